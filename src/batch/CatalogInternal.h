@@ -23,6 +23,9 @@ bool Webbild(Mfrec* mf, Mfdateirec* eintrag, Bildrec*& bild, const FSSpec& quell
 // next page. True when written.
 bool Webseiteschreiben(Mfrec* mf, const std::string& name);
 
+// Web catalog: writes the page of the last image (the catalog ends).
+void Webschliessen();
+
 // Image catalog: the page buffer; the status of its creation.
 OSErr Bildseiteanlegen(Mfrec* mf);
 // Image catalog: columns, rows and pitches of the page for the caption font.

@@ -172,6 +172,7 @@ bool Katalogwegschreiben(Mfrec* mf, const Str255& name, SInt16 art) {
 
 void Katalogschliessen(Mfrec* mf) {
     if (!mf) return;
+    if (mf->Katalogtext) pv::catalog::Webschliessen();
     if (mf->Katalogseitenbild) PrvDisposeGWorld(&mf->Katalogseitenbild);
     mf->Katalogseitenbild = nullptr;
     if (mf->Katalogtext) DisposePtr(mf->Katalogtext);

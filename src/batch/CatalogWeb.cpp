@@ -266,13 +266,13 @@ bool Katalogkopfschreiben(Mfrec* mf) {
 }
 
 // The caption lines (Katalogtexteschreiben).
-void Texteschreiben(std::string& t, const Mfdateirec& eintrag, const Bildwerte& b, bool aufseite) {
+void Texteschreiben(std::string& t, const std::string& eintragname, const Bildwerte& b, bool aufseite) {
     const Parameterrec& p = Kw_prefs();
     bool zeilen = false;
     if (p.Catalogsmall != 0) t += "<small>";
     if (p.Catalogshowname == 1 && (aufseite || p.Catalogshownameonlyonsubpage == 0)) {
         std::string name = b.linkname;
-        if (name.find("thumb.") != std::string::npos) name = pv::batch::Eintragname(eintrag);
+        if (name.find("thumb.") != std::string::npos) name = eintragname;
         if (p.Catalogwithextension == 0) name = pv::batch::Namensstamm(name);
         t += "<br>";
         if (p.Catalogwithpath == 1) t += pv::catalog::Htmltext(b.quellordner + "/");
@@ -300,19 +300,25 @@ void Texteschreiben(std::string& t, const Mfdateirec& eintrag, const Bildwerte& 
     if (zeilen) t += "<br>";
 }
 
-bool Naechsterda(const Mfdateirec& eintrag) {
-    for (Mfdateihdl e = eintrag.Naechstes; e; e = (**e).Naechstes)
-        if ((**e).Art == 0) return true;
-    return false;
-}
+// The page of one image waits for the next image: only an image that loaded
+// gets a page, so the link to the next page is written only when that page
+// will be there.
+struct Offenebildseite {
+    bool da = false;
+    Bildwerte b;
+    std::string eintragname;
+    SInt32 n = 0;
+    std::string index;  // the index page that holds the image
+};
+Offenebildseite g_offen;
 
 // The page of one image, N.html in the images folder.
-void Bildseiteschreiben(Mfrec* mf, const Mfdateirec& eintrag, const Bildwerte& b) {
+void Bildseiteschreiben(const Offenebildseite& o, bool naechster) {
     const Parameterrec& p = Kw_prefs();
     const std::string z = Zeilenende();
-    const SInt32 n = mf->Katalogbildnummer;
-    const std::string index = pv::catalog::Urlmaskiert(pv::catalog::Indexseitenname(mf, mf->Ausgabedateinummer + 1));
-    const bool naechster = Naechsterda(eintrag);
+    const SInt32 n = o.n;
+    const Bildwerte& b = o.b;
+    const std::string index = pv::catalog::Urlmaskiert(o.index);
     std::string t;
     Kopfanfang(t, false);
     Kopfende(t, false);
@@ -343,7 +349,7 @@ void Bildseiteschreiben(Mfrec* mf, const Mfdateirec& eintrag, const Bildwerte& b
     };
     navigation();
     if (p.Cataloghtmllinefeedafternavigation != 0) t += "<br>" + z;
-    if (p.Catalognameposition != 0) Texteschreiben(t, eintrag, b, true);
+    if (p.Catalognameposition != 0) Texteschreiben(t, o.eintragname, b, true);
     const std::string ziel = p.Cataoghtmlclickonthumb != 0 && naechster ? Kw_zahl(n + 1) + ".html" : "../" + index;
     const std::string src = pv::catalog::Urlmaskiert(b.gespeichert);
     const std::string alt = pv::catalog::Htmltext(b.gespeichert);
@@ -359,7 +365,7 @@ void Bildseiteschreiben(Mfrec* mf, const Mfdateirec& eintrag, const Bildwerte& b
              "\"></a><br>";
     }
     t += z;
-    if (p.Catalognameposition == 0) Texteschreiben(t, eintrag, b, true);
+    if (p.Catalognameposition == 0) Texteschreiben(t, o.eintragname, b, true);
     if (p.Cataloghtmllinefeedafternavigation != 0) t += "<br>" + z;
     navigation();
     Seitenende(t);
@@ -412,14 +418,14 @@ bool Zelleschreiben(Mfrec* mf, const Mfdateirec& eintrag, const Bildwerte& b, SI
         }
         t += ">";
     }
-    if (p.Catalognameposition != 0) Texteschreiben(t, eintrag, b, false);
+    if (p.Catalognameposition != 0) Texteschreiben(t, pv::batch::Eintragname(eintrag), b, false);
     t += "<img src=\"" + pv::catalog::Urlmaskiert(g_web.thumbname) + "/" + pv::catalog::Urlmaskiert(b.thumbname) +
          "\" width=\"" + Kw_zahl(b.tw) + "\" height=\"" + Kw_zahl(b.th) + "\" alt=\"" +
          pv::catalog::Htmltext(pv::catalog::Leerzeichenmaskiert(b.linkname)) + "\"";
     if (p.Catalogframe != 0) t += " border=\"" + Kw_zahl(p.Cataloghtmlborderwitdh) + "\"";
     if (verlinkt) t += " title=\"" + pv::catalog::Htmltext(Kw_programmtext(kStrThumbtitel)) + "\"";
     t += ">";
-    if (p.Catalognameposition == 0) Texteschreiben(t, eintrag, b, false);
+    if (p.Catalognameposition == 0) Texteschreiben(t, pv::batch::Eintragname(eintrag), b, false);
     if (verlinkt) t += "</a>" + Kw_slot(kPrefstrLinknachher);
     if (p.Catalogoneline == 0) t += z + tab;
     t += "</td>" + z;
@@ -431,8 +437,14 @@ bool Zelleschreiben(Mfrec* mf, const Mfdateirec& eintrag, const Bildwerte& b, SI
         Systemalrtausfuehren(memFullErr, Str255(), 1);
         return false;
     }
-    if (p.Cataloghtmlimageopenkind == 0 && p.Cataloghtmllinktoimages != 0 && g_web.bilderordner)
-        Bildseiteschreiben(mf, eintrag, b);
+    if (p.Cataloghtmlimageopenkind == 0 && p.Cataloghtmllinktoimages != 0 && g_web.bilderordner) {
+        if (g_offen.da) Bildseiteschreiben(g_offen, true);
+        g_offen.da = true;
+        g_offen.b = b;
+        g_offen.eintragname = pv::batch::Eintragname(eintrag);
+        g_offen.n = mf->Katalogbildnummer;
+        g_offen.index = pv::catalog::Indexseitenname(mf, mf->Ausgabedateinummer + 1);
+    }
     return true;
 }
 
@@ -458,6 +470,7 @@ namespace pv::catalog {
 bool Webbeginnen(Mfrec* mf) {
     const Parameterrec& p = Kw_prefs();
     g_web = Webzustand{};
+    g_offen = Offenebildseite{};
     if (!pv::batch::Ordnerpfad(mf->Ausgabedatei, g_web.ziel)) {
         Systemalrtausfuehren(dirNFErr, Str255(), 1);
         return false;
@@ -732,6 +745,11 @@ bool Webseiteschreiben(Mfrec* mf, const std::string& name) {
     mf->Katalogtextlaenge = 0;
     Katalogkopfschreiben(mf);
     return geschrieben;
+}
+
+void Webschliessen() {
+    if (g_offen.da) Bildseiteschreiben(g_offen, false);
+    g_offen = Offenebildseite{};
 }
 
 }  // namespace pv::catalog

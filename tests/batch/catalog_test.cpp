@@ -130,8 +130,13 @@ TEST_F(Catalogs, WebCatalogOfAwkwardNamesIsValidHtmlAndEveryLinkNamesAFile) {
     Machen(quelle + "/" + namen[3], {"-size", "50x40", "xc:orange"});
     Machen(quelle + "/" + namen[4], {"-size", "2000x100", "gradient:blue-white"});
     for (const char* n : namen) Datei(quelle + "/" + n);
+    // A damaged file last: skipped, and the last image's page has no link
+    // to a next page.
+    FileSandbox::Write(quelle + "/z.jpg", "\xFF\xD8\xFF\xE0 not a picture");
+    Datei(quelle + "/z.jpg");
     Laufen(5, kPosJpeg);
     EXPECT_EQ(mf.Laufabgebrochen, 0);
+    EXPECT_EQ(FileSandbox::Read(ziel + "/images/5.html").find("6.html"), std::string::npos);
     // Five images two to a page: three index pages.
     for (const char* seite : {"index.html", "index2.html", "index3.html"})
         EXPECT_TRUE(fs::is_regular_file(ziel + "/" + seite)) << seite;
