@@ -3,6 +3,7 @@
 // 1700 to 1706 for web catalogs, 1750 and 1751 for image catalogs). Every
 // page is a table of items and the settings they show.
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -417,8 +418,18 @@ bool Programmcreatorholen(OSType& creator) {
     FSSpec app;
     if (!Pv_standardgetfiledialog(&typ, 1, app)) return false;
     FInfo info{};
-    if (FSpGetFInfo(&app, &info) != noErr || info.fdCreator == 0) return false;
-    creator = info.fdCreator;
+    if (FSpGetFInfo(&app, &info) == noErr && info.fdCreator != 0) {
+        creator = info.fdCreator;
+        return true;
+    }
+    // An application package: the creator follows the package type in Contents/PkgInfo.
+    std::string pfad;
+    if (pv::files::SpecToPath(app, pfad) != noErr) return false;
+    std::ifstream paket(pfad + "/Contents/PkgInfo", std::ios::binary);
+    char daten[8];
+    if (!paket.read(daten, sizeof daten)) return false;
+    creator = (OSType(UInt8(daten[4])) << 24) | (OSType(UInt8(daten[5])) << 16) | (OSType(UInt8(daten[6])) << 8) |
+              OSType(UInt8(daten[7]));
     return true;
 }
 
