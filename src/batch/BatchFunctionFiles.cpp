@@ -145,6 +145,32 @@ bool Zielfreigeben(const std::string& ordnerpfad, const std::string& name, Mfrec
     return Einzelname(endname);
 }
 
+bool Gesichertbenennen(Bildrec* bild, const FSSpec& datei, const std::string& endpfad, const std::string& name,
+                       Mfrec* mf) {
+    if (!bild || !G_saveprefsptr) return false;
+    FSSpec temporaer;
+    const std::string endung = Namensendung(name);
+    if (pv::io::FreeSaveName(datei, endung.empty() ? std::string_view() : std::string_view(endung).substr(1),
+                             temporaer) != noErr)
+        return false;
+    Speichereinstellungen einstellungen = *G_saveprefsptr;
+    HFSUniStr255 ohnename{};
+    SInt32 ohneflag = 0;
+    bool ok = pv::services::Bildspeichern(bild, temporaer, ohnename, ohneflag, false, true, false, false, 1, false,
+                                          einstellungen);
+    std::string geschrieben;
+    if (ok && Dateipfad(bild->Dateispec, geschrieben) && geschrieben != endpfad) {
+        // The caller has agreed to replacing: the finished file takes the name in one step.
+        const OSErr umbenannt = Endgueltigbenennen(geschrieben, endpfad, true);
+        if (umbenannt != noErr) {
+            Systemalrtausfuehren(umbenannt, Str255(name.substr(0, 255)), mf ? 1 : 0);
+            ok = false;
+        }
+    }
+    if (!ok) pv::io::RemoveSaveName(temporaer);
+    return ok;
+}
+
 bool Bildunternamensichern(Bildrec* bild, const FSSpec& ordner, const std::string& name, SInt16 zielposition,
                            Mfrec* mf) {
     if (!bild || !G_saveprefsptr || !Einzelname(name)) return false;
@@ -162,27 +188,7 @@ bool Bildunternamensichern(Bildrec* bild, const FSSpec& ordner, const std::strin
         return false;
     }
     if (!Speicherformatinaktbildsetzen(bild, zielposition)) return false;
-    FSSpec temporaer;
-    const std::string endung = Namensendung(name);
-    if (pv::io::FreeSaveName(datei, endung.empty() ? std::string_view() : std::string_view(endung).substr(1),
-                             temporaer) != noErr)
-        return false;
-    Speichereinstellungen einstellungen = *G_saveprefsptr;
-    HFSUniStr255 ohnename{};
-    SInt32 ohneflag = 0;
-    bool ok = pv::services::Bildspeichern(bild, temporaer, ohnename, ohneflag, false, true, false, false, 1, false,
-                                          einstellungen);
-    std::string geschrieben;
-    if (ok && Dateipfad(bild->Dateispec, geschrieben) && geschrieben != endpfad) {
-        // Replacing was agreed to above: the finished file takes the name in one step.
-        const OSErr umbenannt = Endgueltigbenennen(geschrieben, endpfad, true);
-        if (umbenannt != noErr) {
-            Systemalrtausfuehren(umbenannt, Str255(name.substr(0, 255)), mf ? 1 : 0);
-            ok = false;
-        }
-    }
-    if (!ok) pv::io::RemoveSaveName(temporaer);
-    return ok;
+    return Gesichertbenennen(bild, datei, endpfad, name, mf);
 }
 
 }  // namespace pv::batch

@@ -53,6 +53,13 @@ OSErr Endgueltigbenennen(const std::string& temporaer, const std::string& endgue
 bool Zielfreigeben(const std::string& ordnerpfad, const std::string& name, Mfrec* mf, FSSpec& datei,
                    std::string& endname);
 
+// Saves the image, its save format already set, silently under a unique
+// temporary name beside `datei` and gives the finished file the path
+// `endpfad` (replacing); a failed renaming is reported under `name`. True
+// when the file was written.
+bool Gesichertbenennen(Bildrec* bild, const FSSpec& datei, const std::string& endpfad, const std::string& name,
+                       Mfrec* mf);
+
 // Saves a made image (a document of the batch form) in the format of the
 // save-popup position into the folder under the UTF-8 name, after the
 // overwrite decision of the batch record. True when the file was written.

@@ -4,7 +4,6 @@
 #include "batch/SpecialFunctions.h"
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
-#include "browser/CatalogRun.h"
 #include "effects/MergeFiles.h"
 #include "formats/core/MovieOutput.h"
 #include "formats/core/PhotoCd.h"
@@ -27,20 +26,6 @@ void Aufzeichnen(const char* routine, const void* record = nullptr, SInt32 numme
 }
 
 }  // namespace
-
-bool Kataloganlegen(Mfrec* mf, SInt16 art) {
-    Aufzeichnen("Kataloganlegen", mf, art);
-    return false;
-}
-bool Katalogergaenzen(Mfrec* mf, Mfdateirec*, SInt16 art) {
-    Aufzeichnen("Katalogergaenzen", mf, art);
-    return false;
-}
-bool Katalogwegschreiben(Mfrec* mf, const Str255& name, SInt16 art) {
-    Aufzeichnen("Katalogwegschreiben", mf, art, name);
-    return false;
-}
-void Katalogschliessen(Mfrec* mf) { Aufzeichnen("Katalogschliessen", mf); }
 
 bool Hintergruendeladen(Mfrec* mf) {
     // Once per run of function -1: the user learns that the cut-outs are not

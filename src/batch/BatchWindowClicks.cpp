@@ -12,6 +12,7 @@
 #include "batch/BatchRun.h"
 #include "batch/BatchSides.h"
 #include "batch/BatchWatchMode.h"
+#include "batch/Catalogs.h"
 #include "batch/IptcImport.h"
 #include "batch/ListKeys.h"
 #include "batch/RenameDialog.h"
@@ -288,7 +289,7 @@ void Mfstarten(Mfrec* mf) {
             if (speichercode == 15) ok = Nichtverfuegbar(mf, "Movieparameter", "Movie Settings");
             else if (speichercode == 17) ok = Picsparameter();
             break;
-        case 5: case 6: ok = Nichtverfuegbar(mf, "Katalogparameter", "Catalog Settings"); break;
+        case 5: case 6: ok = Katalogparameter(mf, f == 5 ? 0 : 1, nullptr); break;
         case 7: ok = Concatparameter(); break;
         case 10: ok = Lineendingsparameter(); break;
         case 12: ok = Removemetadataparameter(mf); break;

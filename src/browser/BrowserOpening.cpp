@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/BatchFiles.h"
+#include "batch/Catalogs.h"
 #include "batch/BatchListSources.h"
 #include "batch/BatchParameterDialogs.h"
 #include "batch/BatchRun.h"
@@ -34,6 +35,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/MenuHelpers.h"
 #include "foundation/NotAvailable.h"
 #include "foundation/StandardFileDialogs.h"
 #include "metadata/IptcStorage.h"
@@ -59,6 +61,7 @@ constexpr SInt16 kSlideshowlaeuft = 272;      // message: a slide show runs alre
 constexpr SInt16 kOeffnenprogrammfehlt = 282;  // message: the shift-open application is gone
 constexpr SInt16 kDpxordnerprompt = 1033;
 constexpr SInt16 kIptcexport = 11, kKatalog = 5, kDpxkonvertierung = -2;
+constexpr SInt16 kKatalogquellprompt = 1028, kKatalogzielprompt = 1034;
 
 Parameterrec& OeffnenPrefs() { return *G_origingParameterPtr; }
 
@@ -516,6 +519,63 @@ void Browserkatalog(Browserrec* browser, SInt16 volume, SInt32 ordner, const Str
     mf->Ziel.Formatwahl = Speicherindexsortiertermitteln(OeffnenPrefs().Batchdestinationformat);
     Unterordnerein unterordner;
     Auswahlkonvertieren(browser, mf.get(), SInt16(kKatalog + art), ziel);
+}
+
+void Browserkatalogmitparametern(Browserrec* browser, SInt16 art) {
+    if (!browser) return;
+    auto mf = std::make_unique<Mfrec>();
+    mf->Quelle.Formatwahl = 1;
+    mf->Ziel.Formatwahl = Speicherindexsortiertermitteln(OeffnenPrefs().Batchdestinationformat);
+    if (!Katalogparameter(mf.get(), art, nullptr)) return;
+    FSSpec ziel{};
+    Str255 name;
+    if (!Pfadholen(ziel.vRefNum, ziel.parID, name, nullptr, kKatalogzielprompt)) return;
+    Browserkatalog(browser, ziel.vRefNum, ziel.parID, name, art);
+}
+
+void Filekatalog(SInt16 art) {
+    // 1. The global file list is freed on every way out.
+    Globallistefreigeben();
+    struct Listefrei {
+        ~Listefrei() { Globallistefreigeben(); }
+    } frei;
+    FSSpec ordner{};
+    Str255 name;
+    if (!Pfadholen(ordner.vRefNum, ordner.parID, name, nullptr, SInt16(kKatalogquellprompt + art))) return;
+    // 2.
+    SInt32 zaehler = 0;
+    if (!Direinlesen(ordner, true, kSortiertnachname, 0, 99, false, -1, true, zaehler) || !G_anfdateiptr) return;
+    // 3.
+    auto mf = std::make_unique<Mfrec>();
+    mf->Quelle.Formatwahl = 1;
+    MenuRef menue = nullptr;
+    const SInt32 menuid = art == 1 ? Pvgetfreemenuid() : 0;
+    if (menuid > 0) {
+        Formatmenueerzeugen(SInt16(menuid), menue, false, true);
+        mf->Ziel.Formatmenueid = SInt16(menuid);
+        mf->Ziel.Formatmenue = menue;
+    }
+    mf->Ziel.Formatwahl = Speicherindexsortiertermitteln(OeffnenPrefs().Batchdestinationformat);
+    struct Menuefrei {
+        MenuRef& m;
+        ~Menuefrei() {
+            if (m) {
+                DeleteMenu(GetMenuID(m));
+                DisposeMenu(m);
+            }
+        }
+    } menuefrei{menue};
+    // 4., 5.
+    if (!Katalogparameter(mf.get(), art, menue)) return;
+    FSSpec ziel{};
+    if (!Pfadholen(ziel.vRefNum, ziel.parID, name, nullptr, kKatalogzielprompt)) return;
+    // 6.
+    Unterordnerein unterordner;
+    Mfdateihdl liste = nullptr;
+    SInt32 anzahl = 0;
+    Listeausslideshiwgenerieren(liste, anzahl);
+    if (liste) Listekonvertieren(mf.get(), liste, SInt16(kKatalog + art), nullptr, nullptr, &ziel);
+    Listeloeschen(liste);
 }
 
 void Browsertagprofile(Browserrec* browser) {

@@ -82,6 +82,9 @@ void Sonderpfad2useritem(DialogRef dialog, DialogItemIndex item);
 void Tiff16todpx10sonderfunktion(Browserrec* browser);
 // Catalog (kind 0 web, 1 image) of the selection into the given folder.
 void Browserkatalog(Browserrec* browser, SInt16 volume, SInt32 ordner, const Str255& name, SInt16 art);
+// The tool bar's catalog of the selection: the catalog settings (kind 0 web,
+// 1 image), then the destination folder, then Browserkatalog.
+void Browserkatalogmitparametern(Browserrec* browser, SInt16 art);
 // Embeds a chosen ICC profile into the selected files (file command 48,
 // which takes the profile as a Memory Manager block whose size is its
 // length).

@@ -170,7 +170,7 @@ void ToolbarCatalog(Browserrec* b, SInt32 slot) {
     const SInt32 k = ToolbarAskPopup(items);
     (void)slot;
     if (k == 1) return Browserkatalogselected(b);
-    if (k >= 2) pv::standins::NotBuilt("Katalogparameter", "Catalog Settings", b, {k});
+    if (k >= 2) Browserkatalogmitparametern(b, k != 2 ? 1 : 0);
 }
 
 void ToolbarHistory(Browserrec* b, bool zurueck) {

@@ -1,8 +1,7 @@
 // The catalog run: web and image catalogs made from a file list (batch codes
 // 5 and 6; kind 0 web catalog, 1 image catalog).
-// Until they are built their routines are stand-ins in the batch
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (false, or the status unimpErr).
+// The routines are in src/batch (CatalogRun.cpp and its neighbours; the
+// settings and page names in batch/Catalogs.h).
 #pragma once
 
 #include "platform/MacTypes.h"

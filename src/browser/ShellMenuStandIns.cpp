@@ -31,6 +31,4 @@ bool Selecttimezone() {
     return false;
 }
 
-void Filekatalog(SInt16 withOptions) { NotBuilt("Filekatalog", "HTML Catalog", nullptr, {withOptions}); }
-
 void Accessiphotolib(bool flag) { NotBuilt("Accessiphotolib", "Photo Library Export", nullptr, {flag ? 1 : 0}); }

@@ -626,8 +626,8 @@ void Standardsetzen() {
         SInt16 number;
     };
     constexpr ProgramString programStrings[] = {
-        {14, 599}, {15, 600}, {21, 1010}, {24, 537}, {25, 1132}, {36, 820},
-        {40, 868}, {41, 872}, {42, 873}, {43, 874}, {58, 1011}, {59, 1012},
+        {14, 599}, {15, 600}, {21, 1482}, {24, 537}, {25, 1132}, {36, 820},
+        {40, 868}, {41, 872}, {42, 873}, {43, 874}, {58, 1483}, {59, 1012},
     };
     for (const ProgramString& p : programStrings) Stringholen(p.number, G_prefstrptr->str[p.slot]);
 

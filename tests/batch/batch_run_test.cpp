@@ -212,12 +212,18 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
         EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
         EXPECT_TRUE(FileSandbox::List(ziel).empty());
     }
-    // A catalog that cannot start ends the run before its first entry.
-    pv::standins::ClearCalls();
+    // A catalog that cannot start ends the run before its first entry: a
+    // file stands where the web catalog's images folder belongs.
+    mf = Mfrec{};
+    const Str255 bilderordner = G_prefstrptr->str[15];
+    G_prefstrptr->str[15].assign("images");
+    G_origingParameterPtr->Cataloghtmlcreateimagesfolder = 1;
+    FileSandbox::Write(ziel + "/images", "x");
     Laufen(5, kPosPng);
-    EXPECT_EQ(Aufrufe("Kataloganlegen"), 1);
-    EXPECT_EQ(Aufrufe("Katalogergaenzen"), 0);
+    G_prefstrptr->str[15] = bilderordner;
     EXPECT_EQ(mf.Laufabgebrochen, 1);
+    EXPECT_EQ(mf.Katalogbildnummer, 0);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"images"});
 }
 
 // Function 17 writes each file's EXIF thumbnail as "<name>.jpg"; files
