@@ -269,5 +269,6 @@ int PvFuzzPct(const std::uint8_t* data, std::size_t size);
 int PvFuzzImq(const std::uint8_t* data, std::size_t size);
 // PIC 411 files (a JPEG stream behind a bitmap-like header).
 int PvFuzzPic411(const std::uint8_t* data, std::size_t size);
+int PvFuzzPbb(const std::uint8_t* data, std::size_t size);
 // Catalog settings files (type 'KATI') read into the catalog settings.
 int PvFuzzCatalogSettings(const std::uint8_t* data, std::size_t size);
