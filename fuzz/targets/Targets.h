@@ -249,3 +249,9 @@ int PvFuzzMoviePosition(const std::uint8_t* data, std::size_t size);
 int PvFuzzIptcImport(const std::uint8_t* data, std::size_t size);
 // Assignment lists of the text conversion (four tab-separated fields a line).
 int PvFuzzAssignmentList(const std::uint8_t* data, std::size_t size);
+// GPS track files: GPX.
+int PvFuzzGpx(const std::uint8_t* data, std::size_t size);
+// GPS track files: comma-separated logger files.
+int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
+// GPS track files: NMEA 0183 logs.
+int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
