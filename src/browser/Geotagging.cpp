@@ -224,7 +224,8 @@ bool Selecttimezone() {
     const bool gelesen = pv::gpx::Zeitzonenoffset(text.view(), offset, stunden, minuten);
     p->Timezoneoffset = offset;
     if (gelesen && GeoAusfuehrlich())
-        std::printf("[PV] Selected Time Zone Offset: %d:%d > %d\n", int(stunden), int(minuten), int(offset));
+        Diagnosezeileausgeben("[PV] Selected Time Zone Offset: " + std::to_string(stunden) + ":" + std::to_string(minuten) +
+                              " > " + std::to_string(offset));
     ModalLoeschen(d, position);
     return true;
 }

@@ -16,6 +16,7 @@
 
 #include "browser/ExifDates.h"
 #include "browser/ExportSupport.h"
+#include "foundation/Alerts.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/StandardFileDialogs.h"
@@ -62,8 +63,7 @@ std::string_view TrkTrimmen(std::string_view s) {
 void TrkDiagnose(std::string_view zeit, const Datumzeit& d) {
     if (!TrkAusfuehrlich()) return;
     (void)zeit;
-    std::printf("%lld %lld %lld\n", static_cast<long long>(d.stunde), static_cast<long long>(d.minute),
-                static_cast<long long>(d.sekunde));
+    Diagnosezeileausgeben(std::to_string(d.stunde) + " " + std::to_string(d.minute) + " " + std::to_string(d.sekunde));
 }
 
 bool TrkPunktgueltig(double lat, double lon, double alt) {
@@ -156,8 +156,12 @@ void Gpxpunkteinfuegen(SInt64 zeit, double latitude, double longitude, double al
     std::move_backward(stelle, ende, ende + 1);
     *stelle = neu;
     ++G_gpxcount;
-    if (TrkAusfuehrlich())
-        std::printf("lat=%g lon=%g time=%s alt=%g\n", latitude, longitude, zeittext.str().c_str(), altitude);
+    if (TrkAusfuehrlich()) {
+        char zeile[400];
+        std::snprintf(zeile, sizeof zeile, "lat=%g lon=%g time=%s alt=%g", latitude, longitude, zeittext.str().c_str(),
+                      altitude);
+        Diagnosezeileausgeben(zeile);
+    }
 }
 
 bool Rmcdatumzeit(std::string_view zeit, std::string_view datum, SInt64& sekunden) {
@@ -419,7 +423,7 @@ void Opengpxfile(const FSSpec* file, SInt16 mode) {
     Str255 endung;
     Endunguppercaseholen(Str255(spec.name), endung);
     pv::gpx::Tracklesen(daten, endung.view());
-    if (TrkAusfuehrlich()) std::printf("GPX file with %d point imported.\n", int(G_gpxcount));
+    if (TrkAusfuehrlich()) Diagnosezeileausgeben("GPX file with " + std::to_string(G_gpxcount) + " point imported.");
 }
 
 void Opengpxfiles() {

@@ -1,7 +1,7 @@
 // GPS tracks: the GPX, comma-separated and NMEA readers, the track list,
-// geotagging (judged by exiftool's own geotagging of the same tracks, made
-// into NMEA and CSV by gpsbabel), the removal of positions and the KML
-// export (judged by xmllint).
+// positions between points, time-zone texts and the KML document. The
+// files they change are tested with the browser's file commands
+// (file_commands_test.cpp).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,18 +11,18 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../foundation/file_sandbox.h"
-#include "../support/process.h"
 #include "browser/BrowserEntries.h"
 #include "browser/ExifDates.h"
 #include "browser/Geotagging.h"
 #include "browser/GpxImport.h"
 #include "browser/KmlExport.h"
 #include "foundation/Alerts.h"
+#include "foundation/SmallUtilities.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -31,23 +31,6 @@
 
 namespace {
 
-using pvtest::FileSandbox;
-
-constexpr const char* kExiftool = "/usr/bin/exiftool";
-constexpr const char* kConvert = "/usr/bin/convert";
-constexpr const char* kGpsbabel = "/usr/bin/gpsbabel";
-constexpr const char* kXmllint = "/usr/bin/xmllint";
-
-bool Have(std::initializer_list<const char*> programs) {
-    return std::all_of(programs.begin(), programs.end(), [](const char* p) { return access(p, X_OK) == 0; });
-}
-
-pvtest::ProcessResult Judge(const std::vector<std::string>& args) {
-    pvtest::ProcessOptions o;
-    o.out = pvtest::Stream::Capture();
-    o.err = pvtest::Stream::Capture();
-    return pvtest::RunProcess(args, o);
-}
 
 // UTC seconds since 1904 of a calendar moment.
 SInt64 Utc(SInt64 j, SInt64 mo, SInt64 t, SInt64 h, SInt64 mi, SInt64 s) {
@@ -184,6 +167,21 @@ TEST_F(TrackList, PositionsBetweenPoints) {
     EXPECT_FALSE(pv::gpx::Trackposition(99, lat, lon, alt));
 }
 
+// The track dialog opens over any number of points, draws its rows and
+// closes; the time of day and date of a point past 2040 are its own.
+TEST_F(TrackList, TrackDialogShowsThePoints) {
+    Showgpxdata();
+    for (SInt32 i = 0; i < 40; ++i) Gpxpunkteinfuegen(Utc(2100, 1, 1, 0, 0, i), 47 + i / 100.0, 8, i % 2 ? 0 : 400, Str255());
+    Showgpxdata();
+    Str255 uhrzeit, datum;
+    pv::gpx::Gpxzeittexte(Utc(2100, 1, 2, 13, 14, 15), uhrzeit, datum);
+    EXPECT_EQ(uhrzeit.str(), "13:14:15");
+    // The same day of the month as in 2000, not a date wrapped at 2040.
+    Str255 frueher;
+    Prvdatestring(UInt32(Utc(2000, 1, 2, 13, 14, 15)), 0, frueher);
+    EXPECT_EQ(datum.str(), frueher.str());
+}
+
 TEST(TimeZones, ItemTextsGiveOffsets) {
     struct Fall {
         const char* text;
@@ -216,219 +214,6 @@ TEST(Kml, NamesEscapesAndCoordinates) {
     EXPECT_EQ(z[3], "    <name>a&amp;b.jpg</name>");
     EXPECT_EQ(z[8], "      <coordinates>8.5435170000,47.3698970000,0.0000000000</coordinates>");
     EXPECT_EQ(d.find('\n'), std::string::npos);
-}
-
-// ---- Files: geotagging, removal and KML beside real JPEG files
-
-class GpsFiles : public ::testing::Test {
-protected:
-    FileSandbox box_;
-    std::string dir_ = box_.Path("work/pics");
-    Parameterrec saved_{};
-    Browserrec browser_{};
-
-    void SetUp() override {
-        FileSandbox::Mkdir(dir_);
-        saved_ = *G_origingParameterPtr;
-        G_origingParameterPtr->Browserkeepfiledateaftermetadatachange = 1;
-        pv::gpx::Trackleeren();
-    }
-    void TearDown() override {
-        Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
-        *G_origingParameterPtr = saved_;
-        pv::gpx::Trackleeren();
-        pv::alerts::AnswerAlertsWith(0);
-    }
-    std::string At(const std::string& name) const { return dir_ + "/" + name; }
-    void Select(const std::vector<std::string>& names) {
-        Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
-        browser_.Ordnervol = FileSandbox::Spec(At("x")).vRefNum;
-        browser_.Ordnerid = FileSandbox::DirID(dir_);
-        Browsercatalog(browser_.Ordnervol, browser_.Ordnerid, &browser_, false);
-        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster)
-            e->Markiert = std::find(names.begin(), names.end(), e->Dateiname.str()) != names.end();
-    }
-    Browserdateirec* Entry(const std::string& name) {
-        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster)
-            if (e->Dateiname.str() == name) return e;
-        return nullptr;
-    }
-    void Jpeg(const std::string& path, const std::vector<std::string>& tags) {
-        ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x16", "xc:gray", path}).Ok());
-        std::vector<std::string> args = {kExiftool, "-q", "-overwrite_original"};
-        args.insert(args.end(), tags.begin(), tags.end());
-        args.push_back(path);
-        ASSERT_TRUE(pvtest::RunProcess(args).Ok());
-    }
-    // Latitude and longitude as exiftool reads them (signed degrees); false
-    // without a position.
-    bool Position(const std::string& path, double& lat, double& lon) {
-        const pvtest::ProcessResult r = Judge({kExiftool, "-n", "-s3", "-Composite:GPSLatitude", "-Composite:GPSLongitude", path});
-        std::istringstream in(r.out);
-        return bool(in >> lat >> lon);
-    }
-    void Load(const std::string& path) {
-        FSSpec spec = FileSandbox::Spec(path);
-        Opengpxfile(&spec, 1);
-    }
-};
-
-// Photos taken at 12:00 to 12:08 by a camera set to UTC+2 get the positions
-// that exiftool's own geotagging computes from the same track, read as GPX,
-// as NMEA made by gpsbabel, and as comma-separated lines made by gpsbabel.
-TEST_F(GpsFiles, GeotaggingMatchesExiftool) {
-    if (!Have({kExiftool, kConvert, kGpsbabel})) GTEST_SKIP() << "judges missing";
-    std::string gpx =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"t\" "
-        "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n";
-    const double lats[] = {47.3769, 47.3781, 47.3795, 47.3811, 47.3828, 47.3840};
-    const double lons[] = {8.5417, 8.5433, 8.5452, 8.5470, -8.5489, -8.5511};
-    const char* zeiten[] = {"10:00:00", "10:01:00", "10:02:30", "10:04:00", "10:06:00", "10:08:00"};
-    for (int i = 0; i < 6; ++i) {
-        char zeile[256];
-        std::snprintf(zeile, sizeof zeile,
-                      "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%d</ele><fix>3d</fix><time>2024-05-17T%sZ</time></trkpt>\n",
-                      lats[i], lons[i], 400 + i * 3, zeiten[i]);
-        gpx += zeile;
-    }
-    gpx += "</trkseg></trk></gpx>\n";
-    const std::string tracks = box_.Path("work/tracks");
-    FileSandbox::Mkdir(tracks);
-    FileSandbox::Write(tracks + "/walk.gpx", gpx);
-    const std::string style = tracks + "/logger.style";
-    FileSandbox::Write(style,
-                       "FIELD_DELIMITER COMMA\nRECORD_DELIMITER NEWLINE\nBADCHARS COMMA\n"
-                       "PROLOGUE INDEX,TAG,DATE,TIME,LATITUDE N/S,LONGITUDE E/W,HEIGHT\n"
-                       "OFIELD INDEX,\"1\",\"%d\"\nOFIELD CONSTANT,\"T\",\"%s\"\nOFIELD GMT_TIME,\"\",\"%y%m%d\"\n"
-                       "OFIELD GMT_TIME,\"\",\"%H%M%S\"\nOFIELD LAT_DIRDECIMAL,\"\",\"%.8f%c\"\n"
-                       "OFIELD LON_DIRDECIMAL,\"\",\"%.8f%c\"\nOFIELD ALT_METERS,\"\",\"%.1f\"\n");
-    ASSERT_TRUE(Judge({kGpsbabel, "-t", "-i", "gpx", "-f", tracks + "/walk.gpx", "-o", "nmea", "-F", tracks + "/walk.log"}).Ok());
-    ASSERT_TRUE(Judge({kGpsbabel, "-t", "-i", "gpx", "-f", tracks + "/walk.gpx", "-o", "xcsv,style=" + style, "-F",
-                       tracks + "/walk.csv"})
-                    .Ok());
-    // Camera times (UTC+2); the last one lies past the track.
-    const std::vector<std::string> aufnahmen = {"12:00:00", "12:00:30", "12:02:10", "12:05:01", "12:07:59", "12:09:00"};
-    const std::string judged = box_.Path("work/judged");
-    FileSandbox::Mkdir(judged);
-    for (const char* spur : {"walk.gpx", "walk.log", "walk.csv"}) {
-        SCOPED_TRACE(spur);
-        std::vector<std::string> namen;
-        for (std::size_t i = 0; i < aufnahmen.size(); ++i) {
-            const std::string name = std::string(spur).substr(5) + "-" + std::to_string(i) + ".jpg";
-            Jpeg(At(name), {"-DateTimeOriginal=2024:05:17 " + aufnahmen[i]});
-            namen.push_back(name);
-            // exiftool's answer: from the same file, except the CSV lines it
-            // cannot read, which carry the GPX's values.
-            std::filesystem::copy_file(At(name), judged + "/" + name, std::filesystem::copy_options::overwrite_existing);
-            const std::string quelle = std::string(spur) == "walk.log" ? "walk.log" : "walk.gpx";
-            Judge({kExiftool, "-q", "-overwrite_original", "-api", "GeoMaxExtSecs=0", "-geotag", tracks + "/" + quelle,
-                   "-geotime<${DateTimeOriginal}+02:00", judged + "/" + name});
-        }
-        Load(tracks + "/" + spur);
-        ASSERT_EQ(G_gpxcount, 6);
-        G_origingParameterPtr->Defaulttimezone = 18;  // "UTC+2"
-        Select(namen);
-        Applygpx(&browser_);
-        EXPECT_EQ(G_origingParameterPtr->Timezoneoffset, 7200);
-        for (std::size_t i = 0; i < namen.size(); ++i) {
-            SCOPED_TRACE(namen[i]);
-            double lat = 0, lon = 0, elat = 0, elon = 0;
-            const bool ours = Position(At(namen[i]), lat, lon);
-            const bool theirs = Position(judged + "/" + namen[i], elat, elon);
-            ASSERT_EQ(ours, i + 1 < namen.size());
-            EXPECT_EQ(ours, theirs);
-            EXPECT_EQ(Entry(namen[i])->Hatgps, ours ? 1 : 0);
-            if (!ours || !theirs) continue;
-            EXPECT_NEAR(lat, elat, 1e-6);
-            EXPECT_NEAR(lon, elon, 1e-6);
-        }
-    }
-}
-
-// A kept old position leaves the entry unmarked; Cancel in the time-zone
-// dialog changes nothing.
-TEST_F(GpsFiles, DeclinedReplacementAndCancel) {
-    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
-    Jpeg(At("old.jpg"), {"-DateTimeOriginal=2024:05:17 10:00:30", "-GPSLatitude=1", "-GPSLatitudeRef=N",
-                         "-GPSLongitude=2", "-GPSLongitudeRef=E"});
-    Gpxpunkteinfuegen(Utc(2024, 5, 17, 10, 0, 0), 47, 8, 0, Str255());
-    Gpxpunkteinfuegen(Utc(2024, 5, 17, 10, 1, 0), 48, 9, 0, Str255());
-    G_origingParameterPtr->Defaulttimezone = 16;  // "UTC"
-    Select({"old.jpg"});
-    pv::ui::driver::AnswerNextModal(2);  // the time-zone dialog: Cancel
-    Applygpx(&browser_);
-    double lat = 0, lon = 0;
-    ASSERT_TRUE(Position(At("old.jpg"), lat, lon));
-    EXPECT_DOUBLE_EQ(lat, 1);
-    pv::alerts::AnswerAlertsWith(1);  // keep the old position
-    Applygpx(&browser_);
-    ASSERT_TRUE(Position(At("old.jpg"), lat, lon));
-    EXPECT_DOUBLE_EQ(lat, 1);
-    EXPECT_EQ(Entry("old.jpg")->Hatgps, 0);
-    pv::alerts::AnswerAlertsWith(2);  // replace
-    Applygpx(&browser_);
-    ASSERT_TRUE(Position(At("old.jpg"), lat, lon));
-    EXPECT_NEAR(lat, 47.5, 1e-6);
-    EXPECT_EQ(Entry("old.jpg")->Hatgps, 1);
-}
-
-// KML beside the images with a position: valid XML with escaped names and
-// captions, replaced by a second run; a failed rename is reported and
-// leaves no hidden file.
-TEST_F(GpsFiles, KmlDocumentsBesideGeotaggedImages) {
-    if (!Have({kExiftool, kConvert, kXmllint})) GTEST_SKIP() << "judges missing";
-    Jpeg(At("Fish & Chips.jpg"), {"-GPSLatitude=33.5", "-GPSLatitudeRef=S", "-GPSLongitude=70.25",
-                                  "-GPSLongitudeRef=W", "-IPTC:Caption-Abstract=Harbour & <pier>"});
-    Jpeg(At("plain.jpeg"), {"-GPSLatitude=47.369897", "-GPSLatitudeRef=N", "-GPSLongitude=8.543517",
-                            "-GPSLongitudeRef=E"});
-    Jpeg(At("none.jpg"), {"-Artist=x"});
-    Select({"Fish & Chips.jpg", "plain.jpeg", "none.jpg"});
-    Createkml(&browser_);
-    Createkml(&browser_);
-    std::vector<std::string> namen;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) namen.push_back(e.path().filename());
-    std::sort(namen.begin(), namen.end());
-    EXPECT_EQ(namen, (std::vector<std::string>{"Fish & Chips.jpg", "Fish & Chips.kml", "none.jpg", "plain.jpeg",
-                                               "plain.kml"}));
-    for (const char* kml : {"Fish & Chips.kml", "plain.kml"}) {
-        const pvtest::ProcessResult r = Judge({kXmllint, "--noout", At(kml)});
-        EXPECT_TRUE(r.Ok()) << kml << ": " << r.err;
-    }
-    const std::string fish = FileSandbox::Read(At("Fish & Chips.kml"));
-    EXPECT_NE(fish.find("<name>Fish &amp; Chips.jpg</name>"), std::string::npos);
-    EXPECT_NE(fish.find("<description>Harbour &amp; &lt;pier></description>"), std::string::npos);
-    EXPECT_NE(fish.find("<coordinates>-70.2500000000,-33.5000000000,0.0000000000</coordinates>"), std::string::npos);
-    const std::string plain = FileSandbox::Read(At("plain.kml"));
-    EXPECT_NE(plain.find("<description>plain.jpeg</description>"), std::string::npos);
-    // A folder in the document's place: the rename fails and is reported.
-    std::filesystem::remove(At("plain.kml"));
-    FileSandbox::Mkdir(At("plain.kml"));
-    FileSandbox::Write(At("plain.kml/inside"), "x");
-    Select({"plain.jpeg"});
-    const UInt64 vorher = pv::alerts::ReportCount();
-    Createkml(&browser_);
-    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-        EXPECT_NE(e.path().filename().string().rfind(".pv-kml", 0), 0u) << e.path();
-}
-
-// Removing positions after alert 2026: Cancel keeps them, Remove takes them
-// from the files that have one.
-TEST_F(GpsFiles, RemovingPositions) {
-    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
-    Jpeg(At("a.jpg"), {"-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20", "-GPSLongitudeRef=E"});
-    Jpeg(At("b.jpg"), {"-Artist=x"});
-    Select({"a.jpg", "b.jpg"});
-    Entry("a.jpg")->Hatgps = 1;
-    double lat = 0, lon = 0;
-    pv::alerts::AnswerAlertsWith(1);
-    Deletegps(&browser_);
-    EXPECT_TRUE(Position(At("a.jpg"), lat, lon));
-    pv::alerts::AnswerAlertsWith(2);
-    Deletegps(&browser_);
-    EXPECT_FALSE(Position(At("a.jpg"), lat, lon));
-    EXPECT_EQ(Entry("a.jpg")->Hatgps, 0);
-    EXPECT_EQ(Judge({kExiftool, "-s3", "-Artist", At("b.jpg")}).out, "x\n");
 }
 
 }  // namespace
