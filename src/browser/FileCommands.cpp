@@ -112,25 +112,29 @@ struct Lauf {
     }
 };
 
+// The outcome of a command on one file: a failure is reported with the
+// file's name and ends the run (a folder's walk after this file).
+void Dateiergebnis(Lauf& l, OSErr fehler, const FSSpec& datei, bool imordner) {
+    if (fehler == noErr) {
+        l.geaendert = true;
+        return;
+    }
+    Systemalrtausfuehren(fehler, Str255(datei.name), 0);
+    if (imordner)
+        l.stop = true;
+    else
+        l.weiter = false;
+}
+
 // One command on one file; `imordner` for files inside selected folders.
 void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
     const bool keep = CommandPrefs().Browserkeepfiledateaftermetadatachange != 0;
     SInt64 erstellt = 0, geaendert = 0;
     switch (l.befehl) {
         case 1:
-        case 44: {
-            const OSErr fehler = Dosetfiledate(datei, erstellt, geaendert, l.befehl == 44);
-            if (fehler != noErr) {
-                Systemalrtausfuehren(fehler, Str255(datei.name), 0);
-                if (imordner)
-                    l.stop = true;
-                else
-                    l.weiter = false;
-            } else {
-                l.geaendert = true;
-            }
+        case 44:
+            Dateiergebnis(l, Dosetfiledate(datei, erstellt, geaendert, l.befehl == 44), datei, imordner);
             break;
-        }
         case 6:
             if (Istjpeg(datei)) {
                 bool ok = false;
@@ -175,18 +179,9 @@ void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
             l.geaendert = ExiftoolRebuildMetadata(datei, false, keep) == noErr;
             break;
         case 2:
-            if (Istjpeg(datei)) {
-                const OSErr status = Dochangejpegresolutionspec(datei, CommandPrefs().Browserjpegresolution);
-                if (status != noErr) {
-                    Systemalrtausfuehren(status, Str255(datei.name), 0);
-                    if (imordner)
-                        l.stop = true;
-                    else
-                        l.weiter = false;
-                } else {
-                    l.geaendert = true;
-                }
-            }
+            if (Istjpeg(datei))
+                Dateiergebnis(l, Dochangejpegresolutionspec(datei, CommandPrefs().Browserjpegresolution), datei,
+                              imordner);
             break;
         case 34:
         case 62: {

@@ -32,6 +32,7 @@
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "browser/BrowserEntries.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "scripting/GpsDisplay.h"
@@ -54,14 +55,6 @@ constexpr SInt16 GeokBalkenbreite = 15;
 
 Parameterrec* GeoEinstellungen() { return G_origingParameterPtr; }
 bool GeoAusfuehrlich() { return GeoEinstellungen() && GeoEinstellungen()->Miscverboseconsole != 0; }
-
-FSSpec GeoEintragsspec(const Browserdateirec* e) {
-    FSSpec spec{};
-    spec.vRefNum = e->Volumenummer;
-    spec.parID = e->Elternordnerid;
-    std::memcpy(spec.name, e->Dateiname.data, sizeof spec.name);
-    return spec;
-}
 
 // Says how many files were left out, with the program string's "#".
 void GeoSummemelden(SInt16 string, SInt32 anzahl) {
@@ -240,7 +233,7 @@ void Applygpx(Browserrec* browser) {
     SInt32 fehlgeschlagen = 0, index = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e && !abgebrochen; e = e->Naechster, ++index) {
         if (!e->Markiert || e->Eintragsart == 1) continue;
-        const FSSpec spec = GeoEintragsspec(e);
+        const FSSpec spec = pv::browser::Eintragsdatei(*e);
         ExifInfo* exif = nullptr;
         ExifReadFromFile(spec, exif);
         Str255 datumtext;
@@ -278,7 +271,7 @@ void Deletegps(Browserrec* browser) {
     SInt32 fehlgeschlagen = 0, index = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++index) {
         if (!e->Markiert || e->Eintragsart == 1) continue;
-        const FSSpec spec = GeoEintragsspec(e);
+        const FSSpec spec = pv::browser::Eintragsdatei(*e);
         ExifInfo* exif = nullptr;
         ExifReadFromFile(spec, exif);
         if (Gpspositionavailable(exif)) {

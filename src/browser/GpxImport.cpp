@@ -60,10 +60,20 @@ std::string_view TrkTrimmen(std::string_view s) {
     return s;
 }
 
-void TrkDiagnose(std::string_view zeit, const Datumzeit& d) {
-    if (!TrkAusfuehrlich()) return;
-    (void)zeit;
-    Diagnosezeileausgeben(std::to_string(d.stunde) + " " + std::to_string(d.minute) + " " + std::to_string(d.sekunde));
+// The moment of a date and a time of day written as two-digit groups
+// (hour, minute and second from `ab`, `schritt` apart); the diagnostic log
+// gets the time of day.
+SInt64 TrkMoment(SInt64 jahr, SInt64 monat, SInt64 tag, std::string_view zeit, std::size_t ab, std::size_t schritt) {
+    Datumzeit d;
+    d.jahr = jahr;
+    d.monat = monat;
+    d.tag = tag;
+    d.stunde = TrkZahl(zeit, ab, 2);
+    d.minute = TrkZahl(zeit, ab + schritt, 2);
+    d.sekunde = TrkZahl(zeit, ab + 2 * schritt, 2);
+    if (TrkAusfuehrlich())
+        Diagnosezeileausgeben(std::to_string(d.stunde) + " " + std::to_string(d.minute) + " " + std::to_string(d.sekunde));
+    return Datumzusekunden(d);
 }
 
 bool TrkPunktgueltig(double lat, double lon, double alt) {
@@ -166,29 +176,13 @@ void Gpxpunkteinfuegen(SInt64 zeit, double latitude, double longitude, double al
 
 bool Rmcdatumzeit(std::string_view zeit, std::string_view datum, SInt64& sekunden) {
     if (!TrkZiffern(zeit, 0, 6) || !TrkZiffern(datum, 0, 6)) return false;
-    Datumzeit d;
-    d.tag = TrkZahl(datum, 0, 2);
-    d.monat = TrkZahl(datum, 2, 2);
-    d.jahr = TrkJahr(TrkZahl(datum, 4, 2));
-    d.stunde = TrkZahl(zeit, 0, 2);
-    d.minute = TrkZahl(zeit, 2, 2);
-    d.sekunde = TrkZahl(zeit, 4, 2);
-    TrkDiagnose(zeit, d);
-    sekunden = Datumzusekunden(d);
+    sekunden = TrkMoment(TrkJahr(TrkZahl(datum, 4, 2)), TrkZahl(datum, 2, 2), TrkZahl(datum, 0, 2), zeit, 0, 2);
     return true;
 }
 
 bool Csvdatumzeit(std::string_view zeit, std::string_view datum, SInt64& sekunden) {
     if (!TrkZiffern(zeit, 0, 6) || !TrkZiffern(datum, 0, 6)) return false;
-    Datumzeit d;
-    d.jahr = TrkJahr(TrkZahl(datum, 0, 2));
-    d.monat = TrkZahl(datum, 2, 2);
-    d.tag = TrkZahl(datum, 4, 2);
-    d.stunde = TrkZahl(zeit, 0, 2);
-    d.minute = TrkZahl(zeit, 2, 2);
-    d.sekunde = TrkZahl(zeit, 4, 2);
-    TrkDiagnose(zeit, d);
-    sekunden = Datumzusekunden(d);
+    sekunden = TrkMoment(TrkJahr(TrkZahl(datum, 0, 2)), TrkZahl(datum, 2, 2), TrkZahl(datum, 4, 2), zeit, 0, 2);
     return true;
 }
 
@@ -207,14 +201,7 @@ bool Gpxzeitlesen(std::string_view text, SInt64& sekunden) {
     if (!TrkZiffern(text, 0, 4) || !TrkZiffern(text, 5, 2) || !TrkZiffern(text, 8, 2) || !TrkZiffern(text, 11, 2) ||
         !TrkZiffern(text, 14, 2) || !TrkZiffern(text, 17, 2))
         return false;
-    Datumzeit d;
-    d.jahr = TrkZahl(text, 0, 4);
-    d.monat = TrkZahl(text, 5, 2);
-    d.tag = TrkZahl(text, 8, 2);
-    d.stunde = TrkZahl(text, 11, 2);
-    d.minute = TrkZahl(text, 14, 2);
-    d.sekunde = TrkZahl(text, 17, 2);
-    TrkDiagnose(text, d);
+    const SInt64 moment = TrkMoment(TrkZahl(text, 0, 4), TrkZahl(text, 5, 2), TrkZahl(text, 8, 2), text, 11, 3);
     std::size_t p = 19;
     if (p < text.size() && (text[p] == '.' || text[p] == ',')) {
         ++p;
@@ -233,7 +220,7 @@ bool Gpxzeitlesen(std::string_view text, SInt64& sekunden) {
             zone = vorzeichen * minuten * 60;
         }
     }
-    sekunden = Datumzusekunden(d) - zone;
+    sekunden = moment - zone;
     return true;
 }
 

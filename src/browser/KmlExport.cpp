@@ -19,20 +19,13 @@
 #include "metadata/XmpBridge.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "browser/BrowserEntries.h"
 #include "records/BrowserRecords.h"
 #include "scripting/GpsDisplay.h"
 
 namespace {
 
 constexpr char kKmlZeilenende = '\r';
-
-FSSpec KmlEintragsspec(const Browserdateirec* e) {
-    FSSpec spec{};
-    spec.vRefNum = e->Volumenummer;
-    spec.parID = e->Elternordnerid;
-    std::memcpy(spec.name, e->Dateiname.data, sizeof spec.name);
-    return spec;
-}
 
 OSErr KmlSystemfehler(int fehler) {
     switch (fehler) {
@@ -135,7 +128,7 @@ void Createkml(Browserrec* browser) {
     if (!browser) return;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (!e->Markiert || e->Eintragsart == 1) continue;
-        const FSSpec spec = KmlEintragsspec(e);
+        const FSSpec spec = pv::browser::Eintragsdatei(*e);
         ExifInfo* exif = nullptr;
         ExifReadFromFile(spec, exif);
         double lat = 0, lon = 0, richtung = 0, abstand = 0, neigung = 0;

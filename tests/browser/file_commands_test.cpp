@@ -404,16 +404,11 @@ TEST_F(FileCommands, ExifCameraDatesAndTypes) {
 constexpr const char* kGpsbabel = "/usr/bin/gpsbabel";
 constexpr const char* kXmllint = "/usr/bin/xmllint";
 
-// UTC seconds since 1904 of a calendar moment.
-SInt64 Utc(SInt64 j, SInt64 mo, SInt64 t, SInt64 h, SInt64 mi, SInt64 s) {
-    Datumzeit d;
-    d.jahr = j;
-    d.monat = mo;
-    d.tag = t;
-    d.stunde = h;
-    d.minute = mi;
-    d.sekunde = s;
-    return Datumzusekunden(d);
+// UTC seconds since 1904 of a GPX time.
+SInt64 Utc(const char* text) {
+    SInt64 t = 0;
+    EXPECT_TRUE(pv::gpx::Gpxzeitlesen(text, t)) << text;
+    return t;
 }
 
 // The commands that select first and then run dialogs of their own.
@@ -626,8 +621,8 @@ TEST_F(SelectedFiles, DeclinedReplacementAndCancel) {
     if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
     Jpeg("old.jpg", {"-DateTimeOriginal=2024:05:17 10:00:30", "-GPSLatitude=1", "-GPSLatitudeRef=N",
                          "-GPSLongitude=2", "-GPSLongitudeRef=E"});
-    Gpxpunkteinfuegen(Utc(2024, 5, 17, 10, 0, 0), 47, 8, 0, Str255());
-    Gpxpunkteinfuegen(Utc(2024, 5, 17, 10, 1, 0), 48, 9, 0, Str255());
+    Gpxpunkteinfuegen(Utc("2024-05-17T10:00:00Z"), 47, 8, 0, Str255());
+    Gpxpunkteinfuegen(Utc("2024-05-17T10:01:00Z"), 48, 9, 0, Str255());
     G_origingParameterPtr->Defaulttimezone = 16;  // "UTC"
     Select({"old.jpg"});
     pv::ui::driver::AnswerNextModal(2);  // the time-zone dialog: Cancel

@@ -56,6 +56,19 @@ std::vector<Punkt> Track() {
     return v;
 }
 
+// The list holds these points, in this order.
+void ExpectTrack(const std::vector<Punkt>& erwartet) {
+    const std::vector<Punkt> t = Track();
+    ASSERT_EQ(t.size(), erwartet.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t[i].zeit, erwartet[i].zeit);
+        EXPECT_NEAR(t[i].lat, erwartet[i].lat, 1e-9);
+        EXPECT_NEAR(t[i].lon, erwartet[i].lon, 1e-9);
+        EXPECT_NEAR(t[i].alt, erwartet[i].alt, 1e-9);
+    }
+}
+
 class TrackList : public ::testing::Test {
 protected:
     void SetUp() override { pv::gpx::Trackleeren(); }
@@ -75,20 +88,11 @@ TEST_F(TrackList, GpxPointsPairByNameAndTimesBecomeUtc) {
         "<trkpt lat='-33.9' lon='-70.6'><desc>Alt.=42m</desc><time>2024-05-17T05:30:00.750-0430</time></trkpt>\n"
         "<trkpt lat=\"10\" lon=\"20\"><time>2100-01-01T00:00:00Z</time></trkpt>\n";
     EXPECT_EQ(pv::gpx::Gpxlesen(gpx), 3);
-    const std::vector<Punkt> t = Track();
-    ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[0].zeit, Utc(2024, 5, 17, 10, 0, 0));
-    EXPECT_DOUBLE_EQ(t[0].lat, 47.25);
-    EXPECT_DOUBLE_EQ(t[0].lon, 8.5);
-    EXPECT_DOUBLE_EQ(t[0].alt, 408.5);
-    EXPECT_EQ(t[1].zeit, Utc(2024, 5, 17, 10, 0, 0));  // after the first: equal times keep the file order
-    EXPECT_DOUBLE_EQ(t[1].lat, -33.9);
-    EXPECT_DOUBLE_EQ(t[1].lon, -70.6);
-    EXPECT_DOUBLE_EQ(t[1].alt, 42);
-    // Past 2040: the times are 64 bits.
-    EXPECT_EQ(t[2].zeit, Utc(2100, 1, 1, 0, 0, 0));
-    EXPECT_GT(t[2].zeit, SInt64(UINT32_MAX));
-    EXPECT_DOUBLE_EQ(t[2].alt, 0);
+    // Equal times keep the file order; past 2040 the times are 64 bits.
+    ExpectTrack({{Utc(2024, 5, 17, 10, 0, 0), 47.25, 8.5, 408.5},
+                 {Utc(2024, 5, 17, 10, 0, 0), -33.9, -70.6, 42},
+                 {Utc(2100, 1, 1, 0, 0, 0), 10, 20, 0}});
+    EXPECT_GT(G_gpxptr[2].Zeit, SInt64(UINT32_MAX));
 }
 
 // NMEA: RMC positions in degrees and minutes; void fixes make no point; the
@@ -102,15 +106,8 @@ TEST_F(TrackList, NmeaSkipsVoidFixesAndTakesTheAltitudeOfTheSameFix) {
         "$GNRMC,123521.50,A,0130.000,S,00015.000,E,0,0,230394,,*00\r\n"
         "$GNGGA,123521.50,0130.000,S,00015.000,E,1,08,0.9,12.5,M,46.9,M,,*47\r\n";
     EXPECT_EQ(pv::gpx::Nmealesen(nmea), 2);
-    const std::vector<Punkt> t = Track();
-    ASSERT_EQ(t.size(), 2u);
-    EXPECT_NEAR(t[0].lat, 48.1173, 1e-9);
-    EXPECT_NEAR(t[0].lon, -(11 + 31.0 / 60), 1e-9);
-    EXPECT_DOUBLE_EQ(t[0].alt, 545.4);
-    EXPECT_EQ(t[0].zeit, Utc(1994, 3, 23, 12, 35, 19));
-    EXPECT_NEAR(t[1].lat, -1.5, 1e-12);
-    EXPECT_NEAR(t[1].lon, 0.25, 1e-12);
-    EXPECT_DOUBLE_EQ(t[1].alt, 12.5);
+    ExpectTrack({{Utc(1994, 3, 23, 12, 35, 19), 48.1173, -(11 + 31.0 / 60), 545.4},
+                 {Utc(1994, 3, 23, 12, 35, 21), -1.5, 0.25, 12.5}});
 }
 
 // Comma-separated: the header line is skipped, hemisphere letters sign the
@@ -123,14 +120,7 @@ TEST_F(TrackList, CsvLinesWithHemispheres) {
                             "1,T,240517,100000,33.5S" + std::string(3, '\0') + ",70.25W,-3\n" +
                             "3,T,240517,,1N,1E,1\n" + "4,T,240517,100200,,1E,1\n";
     EXPECT_EQ(pv::gpx::Csvlesen(csv), 2);
-    const std::vector<Punkt> t = Track();
-    ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[0].zeit, Utc(2024, 5, 17, 10, 0, 0));
-    EXPECT_DOUBLE_EQ(t[0].lat, -33.5);
-    EXPECT_DOUBLE_EQ(t[0].lon, -70.25);
-    EXPECT_DOUBLE_EQ(t[0].alt, -3);
-    EXPECT_DOUBLE_EQ(t[1].lat, 47.5);
-    EXPECT_DOUBLE_EQ(t[1].alt, 1234.5);
+    ExpectTrack({{Utc(2024, 5, 17, 10, 0, 0), -33.5, -70.25, -3}, {Utc(2024, 5, 17, 10, 1, 0), 47.5, 8.25, 1234.5}});
 }
 
 // The list stays sorted and holds at most 99,999 points.
