@@ -272,3 +272,9 @@ int PvFuzzPic411(const std::uint8_t* data, std::size_t size);
 int PvFuzzPbb(const std::uint8_t* data, std::size_t size);
 // Catalog settings files (type 'KATI') read into the catalog settings.
 int PvFuzzCatalogSettings(const std::uint8_t* data, std::size_t size);
+// GPS track files: GPX.
+int PvFuzzGpx(const std::uint8_t* data, std::size_t size);
+// GPS track files: comma-separated logger files.
+int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
+// GPS track files: NMEA 0183 logs.
+int PvFuzzNmea(const std::uint8_t* data, std::size_t size);

@@ -662,15 +662,16 @@ void Redrawiconleiste(Browserrec* b) {
 }
 
 namespace pv::browser {
-Str255 Gpxspanne(UInt32 anfang, UInt32 ende) {
+Str255 Gpxspanne(SInt64 anfang, SInt64 ende) {
     Str255 text("GPX: "), teil;
     for (int k = 0; k < 2; ++k) {
-        const UInt32 zeit = k == 0 ? anfang : ende;
+        const SInt64 zeit = k == 0 ? anfang : ende;
         if (k == 1) text.append(" - ");
-        Prvtimestring(zeit, false, teil);
+        // The time of day does not depend on the date; the date in 64 bits.
+        Prvtimestring(UInt32((zeit % 86400 + 86400) % 86400), false, teil);
         text.append(teil);
         text.append(' ');
-        Prvdatestring(zeit, 0, teil);
+        Prvlongdatestring(zeit, 0, teil);
         text.append(teil);
     }
     return text;

@@ -86,5 +86,5 @@ void Dropscrollaktion(OpaqueControlRef* control, SInt16 teil);
 namespace pv::browser {
 // The tool bar's line for a loaded GPS track: "GPX: " with the time and date
 // of its first and last point (seconds since 1904).
-Str255 Gpxspanne(UInt32 anfang, UInt32 ende);
+Str255 Gpxspanne(SInt64 anfang, SInt64 ende);
 }  // namespace pv::browser

@@ -20,6 +20,7 @@
 #include "browser/ExifCommands.h"
 #include "browser/ExifDates.h"
 #include "browser/Geotagging.h"
+#include "browser/IptcReplace.h"
 #include "browser/MetadataTransfer.h"
 #include "browser/ResolutionCommands.h"
 #include "browser/RotatingFiles.h"
@@ -66,14 +67,12 @@ struct Befehl {
 Befehl Befehlholen(SInt32 n) {
     switch (n) {
         case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 20: case 21:
-        case 22: case 23: case 24: case 25: case 26: case 30: case 31: case 32: case 36: case 44: case 45: case 48:
-        case 50: case 51: case 52: case 60: case 61:
+        case 22: case 23: case 24: case 25: case 26: case 30: case 31: case 32: case 34: case 36: case 44: case 45:
+        case 48: case 50: case 51: case 52: case 60: case 61: case 62:
             return {Art::Datei, true, ""};
         case 33: case 35: case 37: case 38: case 46: case 47: case 49: case 53: case 54: case 55: case 56: case 57:
         case 58: case 59: case 63:
             return {Art::Datei, false, ""};
-        case 34: return {Art::Nichtgebaut, true, "IPTC Find and Replace"};
-        case 62: return {Art::Nichtgebaut, true, "IPTC Multiple Find and Replace"};
         default: return {};
     }
 }
@@ -100,6 +99,8 @@ struct Lauf {
     // The export file of command 46 and whether it holds text.
     std::FILE* exportdatei = nullptr;
     bool exporttext = false;
+    // The replacements of commands 34 and 62.
+    SInt32 ersetzungen = 0;
     // The profile of command 48.
     const void* profil = nullptr;
     SInt32 profillaenge = 0;
@@ -111,25 +112,29 @@ struct Lauf {
     }
 };
 
+// The outcome of a command on one file: a failure is reported with the
+// file's name and ends the run (a folder's walk after this file).
+void Dateiergebnis(Lauf& l, OSErr fehler, const FSSpec& datei, bool imordner) {
+    if (fehler == noErr) {
+        l.geaendert = true;
+        return;
+    }
+    Systemalrtausfuehren(fehler, Str255(datei.name), 0);
+    if (imordner)
+        l.stop = true;
+    else
+        l.weiter = false;
+}
+
 // One command on one file; `imordner` for files inside selected folders.
 void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
     const bool keep = CommandPrefs().Browserkeepfiledateaftermetadatachange != 0;
     SInt64 erstellt = 0, geaendert = 0;
     switch (l.befehl) {
         case 1:
-        case 44: {
-            const OSErr fehler = Dosetfiledate(datei, erstellt, geaendert, l.befehl == 44);
-            if (fehler != noErr) {
-                Systemalrtausfuehren(fehler, Str255(datei.name), 0);
-                if (imordner)
-                    l.stop = true;
-                else
-                    l.weiter = false;
-            } else {
-                l.geaendert = true;
-            }
+        case 44:
+            Dateiergebnis(l, Dosetfiledate(datei, erstellt, geaendert, l.befehl == 44), datei, imordner);
             break;
-        }
         case 6:
             if (Istjpeg(datei)) {
                 bool ok = false;
@@ -174,8 +179,19 @@ void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
             l.geaendert = ExiftoolRebuildMetadata(datei, false, keep) == noErr;
             break;
         case 2:
-            if (Istjpeg(datei)) Dochangejpegresolutionspec(datei, CommandPrefs().Browserjpegresolution);
+            if (Istjpeg(datei))
+                Dateiergebnis(l, Dochangejpegresolutionspec(datei, CommandPrefs().Browserjpegresolution), datei,
+                              imordner);
             break;
+        case 34:
+        case 62: {
+            const SInt32 vorher = l.ersetzungen;
+            const OSErr status = l.befehl == 34 ? Findandreplaceiptc(datei, l.ersetzungen)
+                                                : Multiplefindandreplaceiptc(datei, l.ersetzungen);
+            if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
+            l.geaendert = status == noErr && l.ersetzungen > vorher;
+            break;
+        }
         case 3:
         case 4: {
             const bool ok = l.befehl == 3 ? Dochangeexifdate(datei) : Dosetexifdate(datei, l.laufindex);

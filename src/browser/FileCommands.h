@@ -3,11 +3,9 @@
 // parameters once and then works with a progress dialog whose stop button
 // ends the run after the current entry. Numbers 0, 5, 13 to 19, 27 to 29,
 // 39 to 43 and those above 63 are unassigned: an empty progress loop that
-// touches no file. Commands whose routine is not in this version yet (the
-// IPTC find-and-replace runs, 34 and 62) say so in an alert and change
-// nothing. The per-file work of the date, metadata, EXIF and resolution
-// commands is in DateCommands, MetadataTransfer, ExifCommands and
-// ResolutionCommands.
+// touches no file. The per-file work of the date, metadata, EXIF,
+// resolution and IPTC replacement commands is in DateCommands,
+// MetadataTransfer, ExifCommands, ResolutionCommands and IptcReplace.
 #pragma once
 
 #include "platform/MacTypes.h"

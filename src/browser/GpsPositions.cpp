@@ -383,7 +383,9 @@ bool Exifgpssetzen(ExifInfo*& exif, double latitude, double longitude, double di
 }
 
 OSErr Setfilegps(const FSSpec& datei, double latitude, double longitude, double altitude, bool mithoehe,
-                 double distance, double tilt, double heading, bool zusatz, bool fragen, bool mehrere, bool& alle) {
+                 double distance, double tilt, double heading, bool zusatz, bool fragen, bool mehrere, bool& alle,
+                 bool* abgelehnt) {
+    if (abgelehnt) *abgelehnt = false;
     ExifInfo* exif = nullptr;
     ExifReadFromFile(datei, exif);
     const bool hatposition = Gpspositionavailable(exif);
@@ -392,7 +394,10 @@ OSErr Setfilegps(const FSSpec& datei, double latitude, double longitude, double 
         const SInt16 knopf =
             Alrtausfuehrenmitrueckgabe(mehrere ? kFragemehrere : kFrageeinedatei, 0,
                                        Str255("\xD2" + Str255(datei.name).str() + "\xD3"), Str255());
-        if (knopf == 1) return noErr;
+        if (knopf == 1) {
+            if (abgelehnt) *abgelehnt = true;
+            return noErr;
+        }
         if (mehrere && knopf == 3) alle = true;
     }
     const Parameterrec* p = Gpseinstellungen();

@@ -50,9 +50,11 @@ void Bildaddgps(Bildrec* bild);
 // Writes one position into one file through the outside metadata tool,
 // keeping its dates. A file that has a position already is asked about
 // while `fragen` (alert 2027 when `mehrere`, else 2024): button 1 skips it
-// (noErr), button 3 of 2027 sets `alle`. The tool's status.
+// (noErr), button 3 of 2027 sets `alle`. The tool's status. `abgelehnt`,
+// when given, tells whether the user kept the old position.
 OSErr Setfilegps(const FSSpec& datei, double latitude, double longitude, double altitude, bool mithoehe,
-                 double distance, double tilt, double heading, bool zusatz, bool fragen, bool mehrere, bool& alle);
+                 double distance, double tilt, double heading, bool zusatz, bool fragen, bool mehrere, bool& alle,
+                 bool* abgelehnt = nullptr);
 
 // Writes a position into an in-memory EXIF record (made when nil, with the
 // Software tag). A record with a position is asked about first (alert

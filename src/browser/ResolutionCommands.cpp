@@ -150,12 +150,16 @@ bool Jpegaufloesungdialog(Browserrec* browser) {
     return item == 1;
 }
 
-void Dochangejpegresolutionspec(const FSSpec& datei, Fixed aufloesung) {
+OSErr Dochangejpegresolutionspec(const FSSpec& datei, Fixed aufloesung) {
     const double dpi = ResFixedToDouble(aufloesung);
     std::string pfad;
-    if (pv::files::SpecToPath(datei, pfad) != noErr) return;
-    PrvSetJPEGFileDPI(pfad.c_str(), SInt32(std::lround(dpi)));
-    if (Befehlseinstellungen().Browserjpegresolutionchangekind != 1) return;
+    const OSErr gefunden = pv::files::SpecToPath(datei, pfad);
+    if (gefunden != noErr) return gefunden;
+    const SInt32 jfif = PrvSetJPEGFileDPI(pfad.c_str(), SInt32(std::lround(dpi)));
+    // The JFIF step's codes as file errors: no memory, a density out of
+    // range, else (unreadable, broken markers, not rewritable) an I/O error.
+    OSErr status = jfif == 0 ? OSErr(noErr) : jfif == -108 ? OSErr(memFullErr) : jfif == -50 ? OSErr(paramErr) : OSErr(ioErr);
+    if (status != noErr || Befehlseinstellungen().Browserjpegresolutionchangekind != 1) return status;
     // The EXIF resolution tags the file has, and the XMP resolution when
     // the file has XMP, written in one rewrite.
     ExifInfo* exif = nullptr;
@@ -180,12 +184,14 @@ void Dochangejpegresolutionspec(const FSSpec& datei, Fixed aufloesung) {
     ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
     const bool mitxmp = xmp && paket && format == FourCC("JPEG");
     if (mitxmp) ChangeXMPResolution(xmp, paket, SInt32(std::lround(dpi)));
-    if (exifgeaendert || mitxmp) Exifinjpegschreiben(datei, exifgeaendert ? exif : nullptr, true, mitxmp ? paket : nullptr);
+    if (exifgeaendert || mitxmp)
+        status = Exifinjpegschreiben(datei, exifgeaendert ? exif : nullptr, true, mitxmp ? paket : nullptr);
     if (exif) ExifDisposeInfo(exif);
     Exitiptchdl(iptc);
     if (paket) DisposeHandle(paket);
     if (kommentar) DisposeHandle(kommentar);
     XMPDispose(xmp);
+    return status;
 }
 
 bool Typcreatordialog(Browserrec* browser) {

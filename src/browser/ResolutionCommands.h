@@ -18,8 +18,9 @@ bool Typcreatordialog(Browserrec* browser);
 // Writes the resolution (16.16 fixed, dots per inch) into the JPEG file
 // without recompressing it: always the JFIF density; with "browser jpeg
 // resolution change kind" 1 also the EXIF resolution tags present and the
-// XMP resolution. Each part that fails stays as it was.
-void Dochangejpegresolutionspec(const FSSpec& datei, Fixed aufloesung);
+// XMP resolution. Each part that fails stays as it was, and the first
+// failure is the result (noErr when every part was written).
+OSErr Dochangejpegresolutionspec(const FSSpec& datei, Fixed aufloesung);
 // Command 26 on one file: the stored type and/or creator codes.
 void Typcreatorsetzen(const FSSpec& datei);
 // Command 48: embeds the ICC profile into a JPEG or TIFF file, keeps its

@@ -15,20 +15,5 @@ using pv::standins::NotBuilt;
 
 void Browserfilessuchen(Browserrec* b) { NotBuilt("Browserfilessuchen", "Find Files", b); }
 void Browsersearchdouble(Browserrec* b) { NotBuilt("Browsersearchdouble", "Find Duplicates", b); }
-void Browseriptcfindandreplace(Browserrec* b) { NotBuilt("Browseriptcfindandreplace", "IPTC Find and Replace", b); }
-void Browseriptcmultiplefindandreplace(Browserrec* b) {
-    NotBuilt("Browseriptcmultiplefindandreplace", "IPTC Find and Replace Several", b);
-}
-
-void Opengpxfile(const FSSpec*, SInt16 mode) { NotBuilt("Opengpxfile", "Open Track File", nullptr, {mode}); }
-void Opengpxfiles() { NotBuilt("Opengpxfiles", "Open Track Files in Folder", nullptr); }
-void Applygpx(Browserrec* b) { NotBuilt("Applygpx", "Geotag from Track", b); }
-void Showgpxdata() { NotBuilt("Showgpxdata", "Show Track Points", nullptr); }
-void Createkml(Browserrec* b) { NotBuilt("Createkml", "Write KML File", b); }
-void Deletegps(Browserrec* b) { NotBuilt("Deletegps", "Remove GPS Data", b); }
-bool Selecttimezone() {
-    NotBuilt("Selecttimezone", "Time Zone", nullptr);
-    return false;
-}
 
 void Accessiphotolib(bool flag) { NotBuilt("Accessiphotolib", "Photo Library Export", nullptr, {flag ? 1 : 0}); }

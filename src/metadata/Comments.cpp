@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/memory/MacMemory.h"
+#include "records/Bildrec.h"
 
 void Kommentarergaenzen(const void* text, SInt32 laenge, bool trennen, Handle& kommentar, bool vorne) {
     if (laenge <= 0 || !text) return;
@@ -91,40 +92,129 @@ void Str255alskommentarergaenzen(const Str255& text, Handle& kommentar) {
     Kommentarergaenzen(text.view().data(), text.length(), true, kommentar, false);
 }
 
-std::string Keywordholen(Handle kommentar, const std::string& schluessel) {
+namespace {
+
+constexpr const char* kBeschreibung = "DESCRIPTION";
+
+std::string Kommentartext(Handle kommentar) {
     if (!kommentar || GetHandleSize(kommentar) <= 0) return {};
-    const std::string text(*kommentar, std::size_t(GetHandleSize(kommentar)));
+    return std::string(*kommentar, std::size_t(GetHandleSize(kommentar)));
+}
+
+// The line of a key: the position of the line start where the key and ":"
+// stand; npos when there is none. `ganz`: the pattern must be followed by
+// at least one byte.
+std::size_t Schluesselzeile(const std::string& text, const std::string& schluessel, bool ganz) {
+    const std::string muster = schluessel + ":";
     for (std::size_t anfang = 0; anfang < text.size();) {
-        std::size_t ende = text.find_first_of("\r\n", anfang);
-        if (ende == std::string::npos) ende = text.size();
-        if (ende - anfang > schluessel.size() && text.compare(anfang, schluessel.size(), schluessel) == 0 &&
-            text[anfang + schluessel.size()] == ':') {
-            std::size_t wert = anfang + schluessel.size() + 1;
-            if (wert < ende && text[wert] == ' ') ++wert;
-            return text.substr(wert, ende - wert);
-        }
+        if (text.compare(anfang, muster.size(), muster) == 0 &&
+            anfang + muster.size() + (ganz ? 1 : 0) <= text.size())
+            return anfang;
+        const std::size_t ende = text.find_first_of("\r\n", anfang);
+        if (ende == std::string::npos) break;
         anfang = ende + 1;
     }
-    return {};
+    return std::string::npos;
+}
+
+// Line ends of a value as the comment keeps them: carriage returns only,
+// zero bytes dropped.
+std::string Kommentarzeilen(const std::string& wert) {
+    std::string aus;
+    for (std::size_t i = 0; i < wert.size(); ++i) {
+        const char c = wert[i];
+        if (c == '\0') continue;
+        if (c == '\r' || c == '\n') {
+            if (i + 1 < wert.size() && (wert[i + 1] == '\r' || wert[i + 1] == '\n') && wert[i + 1] != c) ++i;
+            aus += '\r';
+            continue;
+        }
+        aus += c;
+    }
+    return aus;
+}
+
+void Kommentarersetzen(Handle& kommentar, const std::string& text) {
+    if (!kommentar) {
+        kommentar = NewHandle(SInt32(text.size()));
+        if (!kommentar) return;
+    } else {
+        SetHandleSize(kommentar, SInt32(text.size()));
+        if (MemError() != noErr || GetHandleSize(kommentar) != SInt32(text.size())) return;
+    }
+    if (!text.empty()) std::memcpy(*kommentar, text.data(), text.size());
+}
+
+}  // namespace
+
+std::string Keywordholen(Handle kommentar, const std::string& schluessel) {
+    const std::string text = Kommentartext(kommentar);
+    const std::size_t zeile = Schluesselzeile(text, schluessel, false);
+    if (zeile == std::string::npos) return {};
+    std::size_t wert = zeile + schluessel.size() + 1;
+    while (wert < text.size() && text[wert] == ' ') ++wert;
+    const bool mehrzeilig = schluessel == kBeschreibung;
+    std::size_t ende = mehrzeilig ? text.size() : text.find_first_of("\r\n", wert);
+    if (ende == std::string::npos) ende = text.size();
+    return text.substr(wert, std::min<std::size_t>(ende - wert, 255));
 }
 
 void Keywordsetzen(Handle& kommentar, const std::string& schluessel, const std::string& wert) {
     if (wert.empty()) return;
-    const std::string zeile = schluessel + ": " + wert;
-    std::string text;
-    if (kommentar && GetHandleSize(kommentar) > 0) text.assign(*kommentar, std::size_t(GetHandleSize(kommentar)));
-    std::size_t anfang = 0;
-    while (!text.empty() && anfang <= text.size()) {
-        std::size_t ende = text.find('\r', anfang);
-        if (ende == std::string::npos) ende = text.size();
-        if (ende - anfang > schluessel.size() && text.compare(anfang, schluessel.size(), schluessel) == 0 &&
-            text[anfang + schluessel.size()] == ':') {
-            text.replace(anfang, ende - anfang, zeile);
-            SetHandleSize(kommentar, SInt32(text.size()));
-            if (MemError() == noErr) std::memcpy(*kommentar, text.data(), text.size());
-            return;
-        }
-        anfang = ende + 1;
+    const bool beschreibung = schluessel == kBeschreibung;
+    std::string zeile = schluessel + ": " + Kommentarzeilen(wert);
+    std::string text = Kommentartext(kommentar);
+    const std::size_t k = Schluesselzeile(text, schluessel, false);
+    const std::size_t d = Schluesselzeile(text, kBeschreibung, false);
+    if (!kommentar || (k == std::string::npos && d == std::string::npos)) {
+        // A carriage return separates it from text already there (the
+        // description too: glued to the last line it would not be found).
+        Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, kommentar, false);
+        return;
     }
-    Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, kommentar, false);
+    if (beschreibung) {
+        // The old description and everything after it go; the new one ends
+        // the comment.
+        text.resize(d);
+        text += zeile;
+    } else if (k != std::string::npos) {
+        std::size_t ende = text.find_first_of("\r\n", k);
+        if (ende == std::string::npos)
+            ende = text.size();
+        else
+            zeile += '\r';
+        text.replace(k, ende == text.size() ? ende - k : ende + 1 - k, zeile);
+    } else {
+        // A new key goes before the description, which stays last.
+        text.insert(d, zeile + '\r');
+    }
+    Kommentarersetzen(kommentar, text);
+}
+
+void Keywordsetzen(Bildrec* bild, const std::string& schluessel, const std::string& wert) {
+    if (bild) Keywordsetzen(bild->Kommentarhdl, schluessel, wert);
+}
+
+void Keywordsetzenlong(Bildrec* bild, const std::string& schluessel, SInt32 zahl) {
+    Keywordsetzen(bild, schluessel, std::to_string(zahl));
+}
+
+std::string Keywordholen(Bildrec* bild, const std::string& schluessel) {
+    return bild ? Keywordholen(bild->Kommentarhdl, schluessel) : std::string();
+}
+
+SInt32 Keywordsuchen(Bildrec* bild, const std::string& schluessel) {
+    if (!bild) return -1;
+    const std::size_t p = Schluesselzeile(Kommentartext(bild->Kommentarhdl), schluessel, true);
+    return p == std::string::npos ? -1 : SInt32(p);
+}
+
+SInt32 Stringincommenthdlsuchen(Handle text, const std::string& muster) {
+    if (muster.empty()) return -1;
+    const std::size_t p = Kommentartext(text).find(muster);
+    return p == std::string::npos ? -1 : SInt32(p);
+}
+
+SInt32 Stringincommentsuchen(Bildrec* bild, const std::string& muster) {
+    return bild ? Stringincommenthdlsuchen(bild->Kommentarhdl, muster) : -1;
 }

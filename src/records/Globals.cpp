@@ -78,6 +78,7 @@ Ptr G_datecacheptr = nullptr;
 bool G_previewwarnunggezeigt = false;
 Gpxpunkt* G_gpxptr = nullptr;
 SInt32 G_gpxcount = 0;
+SInt32 G_gpxarrlen = 0;
 Utilfensterrec** G_utilfensterhdl = nullptr;
 
 void Top_init() {

@@ -132,16 +132,17 @@ extern Ptr G_datecacheptr;          // the date conversion's cache block
 extern bool G_previewwarnunggezeigt;
 
 // The loaded GPS track: its points in time order (32 bytes each: latitude,
-// longitude and elevation, the time in seconds since 1904 local time) and
-// their count; nil and 0 while no track is loaded.
+// longitude and elevation, the time in seconds since 1904 UTC, 64 bits so
+// that no date wraps), their count and the array's capacity; nil and 0
+// while no track is loaded.
 struct Gpxpunkt {
     double Breite = 0, Laenge = 0, Hoehe = 0;
-    UInt32 Zeit = 0;
-    UInt32 Reserve = 0;
+    SInt64 Zeit = 0;
 };
 static_assert(sizeof(Gpxpunkt) == 32);
 extern Gpxpunkt* G_gpxptr;
 extern SInt32 G_gpxcount;
+extern SInt32 G_gpxarrlen;
 
 // The Window menu's window list: the listed windows in menu order (slot j is
 // Window menu item 26 + j; a separator between two kinds of window holds

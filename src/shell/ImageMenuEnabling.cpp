@@ -21,6 +21,7 @@
 #include "shell/MenuEnabling.h"
 #include "slideshow/SlideshowSettings.h"
 #include "records/Bildrec.h"
+#include "records/Globals.h"
 #include "windows/ClipboardWindow.h"
 #include "windows/LayoutEditing.h"
 #include "records/WindowRecords.h"
@@ -468,8 +469,7 @@ void Utilitymenueflagssetzen(const Menuefensterzustand& z, bool fileListItem) {
 }
 
 void Gpsmenueflagssetzen(const Menuefensterzustand& z) {
-    // No GPX track is loaded while the track import is not built.
-    constexpr bool kTrackLoaded = false;
+    const bool kTrackLoaded = G_gpxptr && G_gpxcount >= 1;
     // The browser's entries do not carry a known GPS position yet.
     const bool position = z.browserFront ? false : z.imageFront && GpsPosition(z.bild);
     for (SInt16 item : {1, 2, 3}) On(kGps, item, position);
@@ -478,5 +478,6 @@ void Gpsmenueflagssetzen(const Menuefensterzustand& z) {
     On(kGps, 9, true);
     On(kGps, 10, z.browserFront && kTrackLoaded);
     On(kGps, 11, kTrackLoaded);
+    On(kGps, 13, z.browserFront && z.selectedCount > 0);
     On(kGps, 15, z.browserFront && z.selectedCount > 0);
 }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,17 @@
 #include "browser/ExifCommands.h"
 #include "browser/ExifDates.h"
 #include "browser/FileCommands.h"
+#include "browser/Geotagging.h"
+#include "browser/GpxImport.h"
+#include "browser/IptcReplace.h"
+#include "browser/KmlExport.h"
 #include "browser/MetadataTransfer.h"
 #include "foundation/Alerts.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BrowserRecords.h"
+#include "records/Globals.h"
 
 namespace {
 
@@ -389,6 +396,311 @@ TEST_F(FileCommands, ExifCameraDatesAndTypes) {
     ASSERT_EQ(FSpGetFInfo(&doc, &after), noErr);
     EXPECT_EQ(after.fdCreator, FourCC("ABCD"));
     EXPECT_EQ(after.fdType, before.fdType);
+}
+
+
+// ---- IPTC find and replace, GPS tracks and KML
+
+constexpr const char* kGpsbabel = "/usr/bin/gpsbabel";
+constexpr const char* kXmllint = "/usr/bin/xmllint";
+
+// UTC seconds since 1904 of a GPX time.
+SInt64 Utc(const char* text) {
+    SInt64 t = 0;
+    EXPECT_TRUE(pv::gpx::Gpxzeitlesen(text, t)) << text;
+    return t;
+}
+
+// The commands that select first and then run dialogs of their own.
+class SelectedFiles : public FileCommands {
+protected:
+    void SetUp() override {
+        FileCommands::SetUp();
+        pv::gpx::Trackleeren();
+    }
+    void TearDown() override {
+        pv::gpx::Trackleeren();
+        pv::alerts::AnswerAlertsWith(0);
+        FileCommands::TearDown();
+    }
+    void Select(const Names& names) {
+        Read();
+        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster)
+            e->Markiert = std::find(names.begin(), names.end(), e->Dateiname.str()) != names.end();
+    }
+    Browserdateirec* Entry(const std::string& name) {
+        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster)
+            if (e->Dateiname.str() == name) return e;
+        return nullptr;
+    }
+    // A picture with UTF-8 IPTC texts.
+    void Image(const std::string& name, std::vector<std::string> tags) {
+        tags.insert(tags.begin(), {"-charset", "iptc=UTF8", "-IPTC:CodedCharacterSet=UTF8"});
+        Jpeg(name, tags);
+    }
+    std::string Iptctag(const std::string& tag, const std::string& name) { return Tag(tag, At(name)); }
+    // Latitude and longitude as exiftool reads them (signed degrees); false
+    // without a position.
+    bool Position(const std::string& path, double& lat, double& lon) {
+        std::istringstream in(Judge({kExiftool, "-n", "-s3", "-Composite:GPSLatitude", "-Composite:GPSLongitude", path}));
+        return bool(in >> lat >> lon);
+    }
+    // The positions of the JPEG files of a folder, by name, in one run.
+    std::map<std::string, std::pair<double, double>> Positions(const std::string& ordner) {
+        std::map<std::string, std::pair<double, double>> m;
+        std::istringstream in(Judge({kExiftool, "-n", "-T", "-ext", "jpg", "-FileName", "-Composite:GPSLatitude",
+                                     "-Composite:GPSLongitude", ordner}));
+        for (std::string zeile; std::getline(in, zeile);) {
+            std::istringstream z(zeile);
+            std::string name, lat, lon;
+            if (!std::getline(z, name, '\t') || !std::getline(z, lat, '\t') || !std::getline(z, lon, '\t')) continue;
+            if (lat == "-" || lon == "-") continue;
+            m[name] = {std::stod(lat), std::stod(lon)};
+        }
+        return m;
+    }
+    void Load(const std::string& path) {
+        FSSpec spec = FileSandbox::Spec(path);
+        Opengpxfile(&spec, 1);
+    }
+};
+
+// The single pair through its dialog: captions, headlines and keywords of
+// JPEG and TIFF files change; a PNG file and a file without a match stay as
+// they were; "x" to "ax" ends.
+TEST_F(SelectedFiles, SinglePairThroughTheDialog) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    Image("a.jpg", {"-IPTC:Caption-Abstract=Berlin, Berlin", "-IPTC:Headline=BERLIN", "-IPTC:Keywords=Berlin",
+                    "-IPTC:Keywords=Spree"});
+    Image("b.tif", {"-IPTC:Caption-Abstract=x marks Berlin"});
+    Image("c.png", {"-XMP-dc:Description=Berlin"});
+    Image("d.jpg", {"-IPTC:Caption-Abstract=Hamburg"});
+    const std::string unberuehrt = FileSandbox::Read(At("d.jpg"));
+    G_prefstrptr->str[pv::iptcreplace::kSuchslot] = Str255("Berlin");
+    G_prefstrptr->str[pv::iptcreplace::kErsatzslot] = Str255("M\xC3\xBCnchen");  // UTF-8
+    Select({"a.jpg", "b.tif", "c.png", "d.jpg"});
+    pv::ui::driver::AnswerNextModal(1);
+    Browseriptcfindandreplace(&browser_);
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "a.jpg"), "M\xC3\xBCnchen, M\xC3\xBCnchen");
+    EXPECT_EQ(Iptctag("-IPTC:Headline", "a.jpg"), "BERLIN");
+    EXPECT_EQ(Iptctag("-IPTC:Keywords", "a.jpg"), "M\xC3\xBCnchen, Spree");
+    EXPECT_EQ(Iptctag("-XMP-dc:Description", "a.jpg"), "M\xC3\xBCnchen, M\xC3\xBCnchen");
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "b.tif"), "x marks M\xC3\xBCnchen");
+    EXPECT_EQ(Iptctag("-XMP-dc:Description", "c.png"), "Berlin");
+    EXPECT_EQ(FileSandbox::Read(At("d.jpg")), unberuehrt);
+    G_prefstrptr->str[pv::iptcreplace::kSuchslot] = Str255("x");
+    G_prefstrptr->str[pv::iptcreplace::kErsatzslot] = Str255("ax");
+    Select({"b.tif"});
+    Jpegsubmenu(&browser_, 34, 0, nullptr);
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "b.tif"), "ax marks M\xC3\xBCnchen");
+    // Cancel: nothing runs, the stored texts stay.
+    G_prefstrptr->str[pv::iptcreplace::kSuchslot] = Str255("marks");
+    pv::ui::driver::AnswerNextModal(2);
+    Browseriptcfindandreplace(&browser_);
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "b.tif"), "ax marks M\xC3\xBCnchen");
+}
+
+// Several pairs in order; a pair without a find text is passed over.
+TEST_F(SelectedFiles, SeveralPairsInOrder) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    Image("a.jpg", {"-IPTC:Caption-Abstract=red green blue", "-IPTC:City=Rome"});
+    for (SInt16 s = 0; s < 2 * pv::iptcreplace::kPaare; ++s) G_prefstrptr->str[pv::iptcreplace::kPaarslot + s] = Str255();
+    G_prefstrptr->str[96] = Str255("red");
+    G_prefstrptr->str[97] = Str255("green");
+    G_prefstrptr->str[99] = Str255("ignored");
+    G_prefstrptr->str[100] = Str255("green");
+    G_prefstrptr->str[101] = Str255("cyan");
+    G_prefstrptr->str[114] = Str255("Rome");
+    G_prefstrptr->str[115] = Str255("Roma");
+    Select({"a.jpg"});
+    pv::ui::driver::AnswerNextModal(1);
+    Browseriptcmultiplefindandreplace(&browser_);
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "a.jpg"), "cyan cyan blue");
+    EXPECT_EQ(Iptctag("-IPTC:City", "a.jpg"), "Roma");
+}
+
+// A file that is no JPEG in a JPEG's name: the resolution change says so.
+TEST_F(SelectedFiles, FailedResolutionChangeIsReported) {
+    FileSandbox::Write(At("broken.jpg"), "not a jpeg at all");
+    G_origingParameterPtr->Browserjpegresolution = 300 << 16;
+    G_origingParameterPtr->Browserjpegresolutionchangekind = 0;
+    Select({"broken.jpg", "x.txt"});
+    FileSandbox::Write(At("x.txt"), "x");
+    Select({"broken.jpg", "x.txt"});
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Jpegsubmenu(&browser_, 2, 0, nullptr);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    EXPECT_EQ(FileSandbox::Read(At("broken.jpg")), "not a jpeg at all");
+}
+
+// Photos taken at 12:00 to 12:08 by a camera set to UTC+2 get the positions
+// that exiftool's own geotagging computes from the same track, read as GPX,
+// as NMEA made by gpsbabel, and as comma-separated lines made by gpsbabel.
+TEST_F(SelectedFiles, GeotaggingMatchesExiftool) {
+    if (!Have({kExiftool, kConvert, kGpsbabel})) GTEST_SKIP() << "judges missing";
+    std::string gpx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+        "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n";
+    const double lats[] = {47.3769, 47.3781, 47.3795, 47.3811, 47.3828, 47.3840};
+    const double lons[] = {8.5417, 8.5433, 8.5452, 8.5470, -8.5489, -8.5511};
+    const char* zeiten[] = {"10:00:00", "10:01:00", "10:02:30", "10:04:00", "10:06:00", "10:08:00"};
+    for (int i = 0; i < 6; ++i) {
+        char zeile[256];
+        std::snprintf(zeile, sizeof zeile,
+                      "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%d</ele><fix>3d</fix><time>2024-05-17T%sZ</time></trkpt>\n",
+                      lats[i], lons[i], 400 + i * 3, zeiten[i]);
+        gpx += zeile;
+    }
+    gpx += "</trkseg></trk></gpx>\n";
+    const std::string tracks = box_.Path("work/tracks");
+    FileSandbox::Mkdir(tracks);
+    FileSandbox::Write(tracks + "/walk.gpx", gpx);
+    const std::string style = tracks + "/logger.style";
+    FileSandbox::Write(style,
+                       "FIELD_DELIMITER COMMA\nRECORD_DELIMITER NEWLINE\nBADCHARS COMMA\n"
+                       "PROLOGUE INDEX,TAG,DATE,TIME,LATITUDE N/S,LONGITUDE E/W,HEIGHT\n"
+                       "OFIELD INDEX,\"1\",\"%d\"\nOFIELD CONSTANT,\"T\",\"%s\"\nOFIELD GMT_TIME,\"\",\"%y%m%d\"\n"
+                       "OFIELD GMT_TIME,\"\",\"%H%M%S\"\nOFIELD LAT_DIRDECIMAL,\"\",\"%.8f%c\"\n"
+                       "OFIELD LON_DIRDECIMAL,\"\",\"%.8f%c\"\nOFIELD ALT_METERS,\"\",\"%.1f\"\n");
+    ASSERT_TRUE(pvtest::RunProcess({kGpsbabel, "-t", "-i", "gpx", "-f", tracks + "/walk.gpx", "-o", "nmea", "-F", tracks + "/walk.log"}).Ok());
+    ASSERT_TRUE(pvtest::RunProcess({kGpsbabel, "-t", "-i", "gpx", "-f", tracks + "/walk.gpx", "-o", "xcsv,style=" + style, "-F",
+                       tracks + "/walk.csv"})
+                    .Ok());
+    // Camera times (UTC+2); the last one lies past the track. One base
+    // picture; the dates go in with one exiftool run per folder.
+    const std::vector<std::string> aufnahmen = {"12:00:00", "12:00:30", "12:02:10", "12:05:01", "12:07:59", "12:09:00"};
+    const std::string basis = box_.Path("work/base.jpg");
+    ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x16", "xc:gray", basis}).Ok());
+    const std::string judged = box_.Path("work/judged");
+    FileSandbox::Mkdir(judged);
+    for (const char* spur : {"walk.gpx", "walk.log", "walk.csv"}) {
+        SCOPED_TRACE(spur);
+        std::vector<std::string> namen;
+        std::string argumente;
+        for (std::size_t i = 0; i < aufnahmen.size(); ++i) {
+            const std::string name = std::string(spur).substr(5) + "-" + std::to_string(i) + ".jpg";
+            namen.push_back(name);
+            std::filesystem::copy_file(basis, At(name));
+            argumente += "-q\n-overwrite_original\n-DateTimeOriginal=2024:05:17 " + aufnahmen[i] + "\n" + At(name) +
+                         "\n-execute\n";
+        }
+        FileSandbox::Write(tracks + "/dates.args", argumente);
+        ASSERT_TRUE(pvtest::RunProcess({kExiftool, "-@", tracks + "/dates.args"}).Ok());
+        // exiftool's answer: from the same file, except the CSV lines it
+        // cannot read, which carry the GPX's values.
+        const std::string ihre = judged + "/" + std::string(spur).substr(5);
+        FileSandbox::Mkdir(ihre);
+        for (const std::string& n : namen) std::filesystem::copy_file(At(n), ihre + "/" + n);
+        const std::string quelle = std::string(spur) == "walk.log" ? "walk.log" : "walk.gpx";
+        Judge({kExiftool, "-q", "-overwrite_original", "-api", "GeoMaxExtSecs=0", "-geotag", tracks + "/" + quelle,
+               "-geotime<${DateTimeOriginal}+02:00", ihre});
+        Load(tracks + "/" + spur);
+        ASSERT_EQ(G_gpxcount, 6);
+        G_origingParameterPtr->Defaulttimezone = 18;  // "UTC+2"
+        Select(namen);
+        Applygpx(&browser_);
+        EXPECT_EQ(G_origingParameterPtr->Timezoneoffset, 7200);
+        const auto unsere = Positions(dir_), erwartet = Positions(ihre);
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            SCOPED_TRACE(namen[i]);
+            const auto a = unsere.find(namen[i]), b = erwartet.find(namen[i]);
+            const bool ours = a != unsere.end(), theirs = b != erwartet.end();
+            ASSERT_EQ(ours, i + 1 < namen.size());
+            EXPECT_EQ(ours, theirs);
+            EXPECT_EQ(Entry(namen[i])->Hatgps, ours ? 1 : 0);
+            if (!ours || !theirs) continue;
+            EXPECT_NEAR(a->second.first, b->second.first, 1e-6);
+            EXPECT_NEAR(a->second.second, b->second.second, 1e-6);
+        }
+    }
+}
+
+// A kept old position leaves the entry unmarked; Cancel in the time-zone
+// dialog changes nothing.
+TEST_F(SelectedFiles, DeclinedReplacementAndCancel) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    Jpeg("old.jpg", {"-DateTimeOriginal=2024:05:17 10:00:30", "-GPSLatitude=1", "-GPSLatitudeRef=N",
+                         "-GPSLongitude=2", "-GPSLongitudeRef=E"});
+    Gpxpunkteinfuegen(Utc("2024-05-17T10:00:00Z"), 47, 8, 0, Str255());
+    Gpxpunkteinfuegen(Utc("2024-05-17T10:01:00Z"), 48, 9, 0, Str255());
+    G_origingParameterPtr->Defaulttimezone = 16;  // "UTC"
+    Select({"old.jpg"});
+    pv::ui::driver::AnswerNextModal(2);  // the time-zone dialog: Cancel
+    Applygpx(&browser_);
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(Position(At("old.jpg"), lat, lon));
+    EXPECT_DOUBLE_EQ(lat, 1);
+    pv::alerts::AnswerAlertsWith(1);  // keep the old position
+    Applygpx(&browser_);
+    ASSERT_TRUE(Position(At("old.jpg"), lat, lon));
+    EXPECT_DOUBLE_EQ(lat, 1);
+    EXPECT_EQ(Entry("old.jpg")->Hatgps, 0);
+    pv::alerts::AnswerAlertsWith(2);  // replace
+    Applygpx(&browser_);
+    ASSERT_TRUE(Position(At("old.jpg"), lat, lon));
+    EXPECT_NEAR(lat, 47.5, 1e-6);
+    EXPECT_EQ(Entry("old.jpg")->Hatgps, 1);
+}
+
+// KML beside the images with a position: valid XML with escaped names and
+// captions, replaced by a second run; a failed rename is reported and
+// leaves no hidden file.
+TEST_F(SelectedFiles, KmlDocumentsBesideGeotaggedImages) {
+    if (!Have({kExiftool, kConvert, kXmllint})) GTEST_SKIP() << "judges missing";
+    Jpeg("Fish & Chips.jpg", {"-GPSLatitude=33.5", "-GPSLatitudeRef=S", "-GPSLongitude=70.25",
+                                  "-GPSLongitudeRef=W", "-IPTC:Caption-Abstract=Harbour & <pier>"});
+    Jpeg("plain.jpeg", {"-GPSLatitude=47.369897", "-GPSLatitudeRef=N", "-GPSLongitude=8.543517",
+                            "-GPSLongitudeRef=E"});
+    Jpeg("none.jpg", {"-Artist=x"});
+    Select({"Fish & Chips.jpg", "plain.jpeg", "none.jpg"});
+    Createkml(&browser_);
+    Createkml(&browser_);
+    std::vector<std::string> namen;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) namen.push_back(e.path().filename());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, (std::vector<std::string>{"Fish & Chips.jpg", "Fish & Chips.kml", "none.jpg", "plain.jpeg",
+                                               "plain.kml"}));
+    for (const char* kml : {"Fish & Chips.kml", "plain.kml"}) {
+        pvtest::ProcessOptions o;
+        o.err = pvtest::Stream::Capture();
+        const pvtest::ProcessResult r = pvtest::RunProcess({kXmllint, "--noout", At(kml)}, o);
+        EXPECT_TRUE(r.Ok()) << kml << ": " << r.err;
+    }
+    const std::string fish = FileSandbox::Read(At("Fish & Chips.kml"));
+    EXPECT_NE(fish.find("<name>Fish &amp; Chips.jpg</name>"), std::string::npos);
+    EXPECT_NE(fish.find("<description>Harbour &amp; &lt;pier></description>"), std::string::npos);
+    EXPECT_NE(fish.find("<coordinates>-70.2500000000,-33.5000000000,0.0000000000</coordinates>"), std::string::npos);
+    const std::string plain = FileSandbox::Read(At("plain.kml"));
+    EXPECT_NE(plain.find("<description>plain.jpeg</description>"), std::string::npos);
+    // A folder in the document's place: the rename fails and is reported.
+    std::filesystem::remove(At("plain.kml"));
+    FileSandbox::Mkdir(At("plain.kml"));
+    FileSandbox::Write(At("plain.kml/inside"), "x");
+    Select({"plain.jpeg"});
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Createkml(&browser_);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_NE(e.path().filename().string().rfind(".pv-kml", 0), 0u) << e.path();
+}
+
+// Removing positions after alert 2026: Cancel keeps them, Remove takes them
+// from the files that have one.
+TEST_F(SelectedFiles, RemovingPositions) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    Jpeg("a.jpg", {"-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20", "-GPSLongitudeRef=E"});
+    Jpeg("b.jpg", {"-Artist=x"});
+    Select({"a.jpg", "b.jpg"});
+    Entry("a.jpg")->Hatgps = 1;
+    double lat = 0, lon = 0;
+    pv::alerts::AnswerAlertsWith(1);
+    Deletegps(&browser_);
+    EXPECT_TRUE(Position(At("a.jpg"), lat, lon));
+    pv::alerts::AnswerAlertsWith(2);
+    Deletegps(&browser_);
+    EXPECT_FALSE(Position(At("a.jpg"), lat, lon));
+    EXPECT_EQ(Entry("a.jpg")->Hatgps, 0);
+    EXPECT_EQ(Tag("-Artist", At("b.jpg")), "x");
 }
 
 }  // namespace
