@@ -24,7 +24,7 @@ int PvFuzzPbb(const std::uint8_t* data, std::size_t size) {
     Initbildptr(bild);
     if (!bild) return 0;
     Seitenzaehlerrec seite;
-    const bool ok = Pbb_pba_auspacken(bild, nullptr, 0, spec, FourCC("PBB+"), kOpenModeBatch, nullptr, false, &seite);
+    const bool ok = Pbb_pba_auspacken(bild, nullptr, 0, spec, FourCC("PBB+"), pv::fuzz::kOpenModeBatch, nullptr, false, &seite);
     pv::fuzz::CheckImage(bild, ok);
     if (ok) pv::fuzz::Check(bild->Seitenanzahl == 0 || bild->Seitenindex < bild->Seitenanzahl);
     Bildinhaltloeschen(bild);

@@ -18,6 +18,7 @@
 #include "foundation/NewImage.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/ValueExchange.h"
+#include "browser/CustomIcons.h"
 #include "browser/ResourceExtras.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/FileCommands.h"
