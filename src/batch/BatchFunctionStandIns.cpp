@@ -1,6 +1,5 @@
 #include "batch/BatchLists.h"
 #include "batch/BatchRun.h"
-#include "batch/CutOuts.h"
 #include "batch/SpecialFunctions.h"
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
@@ -41,13 +40,6 @@ bool Katalogwegschreiben(Mfrec* mf, const Str255& name, SInt16 art) {
 }
 void Katalogschliessen(Mfrec* mf) { Aufzeichnen("Katalogschliessen", mf); }
 
-bool Hintergruendeladen(Mfrec* mf) {
-    Aufzeichnen("Hintergruendeladen", mf);
-    return false;
-}
-void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Freistellermontage", mf, 0, Str255(quelle.name));
-}
 
 
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {

@@ -11,6 +11,9 @@
 struct Mfrec;
 
 bool Picsparameter();                 // dialog 180
+// Dialog 177, the movie export settings; the compression button is enabled
+// only with `kompression`.
+bool Movieparameter(bool kompression);
 bool Concatparameter();               // dialog 196
 bool Removemetadataparameter(Mfrec* mf);  // dialog 456; "metadata verify iptc" is always 0 afterwards
 bool Mergeparameter();                // dialog 458
