@@ -42,7 +42,10 @@ constexpr const char* kKeinspeicher = "Allocieren des Speichers für die Erzeugu
 constexpr const char* kJpegfehler = "Sichern des Zielbildes als JPEG schlug fehl.";
 constexpr const char* kUmbenennfehler = "Umbenennen des Zielbildes schlug fehl.";
 
-void Melden(const char* text, const FSSpec* datei) { FehlerInDatei(Str255(text), kFehlerdatei, datei); }
+// The texts are UTF-8 here; the error file takes them in the system encoding.
+void Melden(const char* text, const FSSpec* datei) {
+    FehlerInDatei(Str255(pv::text::Utf8ToMacRoman(text).substr(0, 255)), kFehlerdatei, datei);
+}
 
 // A 32-bit buffer's pixels (byte 0 unused, then red, green, blue).
 struct Raster {
