@@ -249,3 +249,5 @@ int PvFuzzMoviePosition(const std::uint8_t* data, std::size_t size);
 int PvFuzzIptcImport(const std::uint8_t* data, std::size_t size);
 // Assignment lists of the text conversion (four tab-separated fields a line).
 int PvFuzzAssignmentList(const std::uint8_t* data, std::size_t size);
+// Cut-out paths of product pictures (path data of a path "frei").
+int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);

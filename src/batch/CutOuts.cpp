@@ -87,7 +87,8 @@ bool Kanalalsmaske(GWorldPtr kanal, SInt32 breite, SInt32 hoehe, Maske& maske) {
 // into rectangle z of the target, clipped to the target. With a mask, the
 // source is laid over what the target holds by its opacity (colours weighted
 // by opacity, so no fringe of the cut-away colour shows).
-void Skaliertkopieren(const Raster& quelle, const Rect& q, const Raster& ziel, const Rect& z, const Maske* maske) {
+void Skaliertkopieren(const Raster& quelle, const pv::batch::Freistellerrechteck& q, const Raster& ziel,
+                      const pv::batch::Freistellerrechteck& z, const Maske* maske) {
     const SInt32 qb = q.right - q.left, qh = q.bottom - q.top;
     const SInt32 zb = z.right - z.left, zh = z.bottom - z.top;
     if (qb <= 0 || qh <= 0 || zb <= 0 || zh <= 0) return;
@@ -230,17 +231,18 @@ GWorldPtr Hintergrundlesen(AliasHandle alias) {
 
 namespace pv::batch {
 
-Rect Freistellerplatz(const Rect& a, const Freistellerseiten& seiten, SInt32 breite, SInt32 hoehe) {
-    const double ab = std::max(1, a.right - a.left), ah = std::max(1, a.bottom - a.top);
-    Rect c{};
+Freistellerrechteck Freistellerplatz(const Freistellerrechteck& a, const Freistellerseiten& seiten, SInt32 breite,
+                                     SInt32 hoehe) {
+    const double ab = std::max<SInt32>(1, a.Breite()), ah = std::max<SInt32>(1, a.Hoehe());
+    Freistellerrechteck c;
     if (seiten.Anzahl() >= 3) {
         // Covers the target: the smaller relative side fits.
         const double f = std::max(breite / ab, hoehe / ah);
         const SInt32 cb = SInt32(std::lround(ab * f)), ch = SInt32(std::lround(ah * f));
-        c.left = SInt16((breite - cb) / 2);
-        c.top = SInt16((hoehe - ch) / 2);
-        c.right = SInt16(c.left + cb);
-        c.bottom = SInt16(c.top + ch);
+        c.left = (breite - cb) / 2;
+        c.top = (hoehe - ch) / 2;
+        c.right = c.left + cb;
+        c.bottom = c.top + ch;
         return c;
     }
     const double f = std::min({1.0, breite / ab, hoehe / ah});
@@ -250,15 +252,15 @@ Rect Freistellerplatz(const Rect& a, const Freistellerseiten& seiten, SInt32 bre
     if (seiten.links) links = 0;
     if (seiten.unten) oben = hoehe - ch;
     if (seiten.rechts) links = breite - cb;
-    c.left = SInt16(links);
-    c.top = SInt16(oben);
-    c.right = SInt16(links + cb);
-    c.bottom = SInt16(oben + ch);
+    c.left = links;
+    c.top = oben;
+    c.right = links + cb;
+    c.bottom = oben + ch;
     return c;
 }
 
-Rect Hintergrundausschnitt(SInt32 bildbreite, SInt32 bildhoehe, SInt32 breite, SInt32 hoehe) {
-    Rect r{};
+Freistellerrechteck Hintergrundausschnitt(SInt32 bildbreite, SInt32 bildhoehe, SInt32 breite, SInt32 hoehe) {
+    Freistellerrechteck r;
     if (bildbreite < 1 || bildhoehe < 1 || breite < 1 || hoehe < 1) return r;
     SInt32 b = bildbreite, h = SInt32(std::lround(double(bildbreite) * hoehe / breite));
     if (h > bildhoehe) {
@@ -267,11 +269,62 @@ Rect Hintergrundausschnitt(SInt32 bildbreite, SInt32 bildhoehe, SInt32 breite, S
     }
     b = std::clamp<SInt32>(b, 1, bildbreite);
     h = std::clamp<SInt32>(h, 1, bildhoehe);
-    r.left = SInt16((bildbreite - b) / 2);
-    r.top = SInt16((bildhoehe - h) / 2);
-    r.right = SInt16(r.left + b);
-    r.bottom = SInt16(r.top + h);
+    r.left = (bildbreite - b) / 2;
+    r.top = (bildhoehe - h) / 2;
+    r.right = r.left + b;
+    r.bottom = r.top + h;
     return r;
+}
+
+bool Freistellerschnitt(Bildrec* dokument, SInt32 pfad, std::vector<UInt8>& maske, Freistellerrechteck& a,
+                        Freistellerseiten& seiten) {
+    if (!dokument || !dokument->Bildgworld) return false;
+    SInt32 db = 0, dh = 0;
+    PrvGetGWorldSize(dokument->Bildgworld, &db, &dh);
+    Pfadausdehnung aus;
+    Pfadinalpha(dokument, pfad, true, aus);
+    if (!Kanalalsmaske(dokument->Alphagworld, db, dh, maske) || aus.minx > aus.maxx || aus.miny > aus.maxy)
+        return false;
+    const SInt32 rand = SInt32(std::lround(0.1 * db));
+    a.left = std::clamp<SInt32>(aus.minx - rand, 0, db);
+    a.top = std::clamp<SInt32>(aus.miny - rand, 0, dh);
+    a.right = std::clamp<SInt32>(aus.maxx + rand, 0, db);
+    a.bottom = std::clamp<SInt32>(aus.maxy + rand, 0, dh);
+    seiten = {aus.oben, aus.links, aus.unten, aus.rechts};
+    return a.right > a.left && a.bottom > a.top;
+}
+
+void Freistellerzeichnen(GWorldPtr ziel, GWorldPtr dokument, const Freistellerrechteck& a,
+                         const Freistellerseiten& seiten, const std::vector<UInt8>& maske, GWorldPtr hintergrund,
+                         bool moebelmodus) {
+    if (!ziel || !dokument || PrvGetPixelDepth(ziel) != 32 || PrvGetPixelDepth(dokument) != 32) return;
+    pv::bridges::GWorldLock sperre(ziel), dsperre(dokument);
+    const Raster t(ziel), d(dokument);
+    const SInt32 w = t.breite, h = t.hoehe;
+    Weissfuellen(t);
+    // 2. (The furniture mode erases it again.)
+    if (hintergrund && !moebelmodus && PrvGetPixelDepth(hintergrund) == 32) {
+        pv::bridges::GWorldLock hsperre(hintergrund);
+        const Raster hg(hintergrund);
+        Skaliertkopieren(hg, Hintergrundausschnitt(hg.breite, hg.hoehe, w, h), t, Freistellerrechteck{0, 0, h, w},
+                         nullptr);
+    }
+    // The object rectangle within the document.
+    const Freistellerrechteck o{std::clamp<SInt32>(a.top, 0, d.hoehe), std::clamp<SInt32>(a.left, 0, d.breite),
+                                std::clamp<SInt32>(a.bottom, 0, d.hoehe), std::clamp<SInt32>(a.right, 0, d.breite)};
+    if (o.Breite() < 1 || o.Hoehe() < 1) return;
+    // 4.
+    const Freistellerrechteck c = Freistellerplatz(o, seiten, w, h);
+    // 5.
+    if (moebelmodus) {
+        const double s = double(c.Breite()) / o.Breite();
+        const Freistellerrechteck weit{c.top - SInt32(std::lround(o.top * s)), c.left - SInt32(std::lround(o.left * s)),
+                                       c.bottom + SInt32(std::lround((d.hoehe - o.bottom) * s)),
+                                       c.right + SInt32(std::lround((d.breite - o.right) * s))};
+        Skaliertkopieren(d, Freistellerrechteck{0, 0, d.hoehe, d.breite}, t, weit, nullptr);
+    } else if (maske.size() == std::size_t(d.breite) * std::size_t(d.hoehe)) {
+        Skaliertkopieren(d, o, t, c, &maske);
+    }
 }
 
 bool Istbegleitname(const std::string& name) { return name.size() >= 2 && name.compare(name.size() - 2, 2, "01") == 0; }
@@ -354,22 +407,10 @@ void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel) {
     // 5.
     for (const Schnitt& schnitt : schnitte) {
         Maske pfadmaske;
-        Rect a{0, 0, SInt16(dh), SInt16(db)};
+        pv::batch::Freistellerrechteck a{0, 0, dh, db};
         pv::batch::Freistellerseiten seiten;
-        if (schnitt.pfad >= 0) {
-            // 5.3.
-            Pfadausdehnung aus;
-            Pfadinalpha(bild, schnitt.pfad, true, aus);
-            if (!Kanalalsmaske(bild->Alphagworld, db, dh, pfadmaske) || aus.minx > aus.maxx || aus.miny > aus.maxy)
-                continue;
-            const SInt32 rand = SInt32(std::lround(0.1 * db));
-            a.left = SInt16(std::max<SInt32>(0, aus.minx - rand));
-            a.top = SInt16(std::max<SInt32>(0, aus.miny - rand));
-            a.right = SInt16(std::min<SInt32>(db, aus.maxx + rand));
-            a.bottom = SInt16(std::min<SInt32>(dh, aus.maxy + rand));
-            if (a.right <= a.left || a.bottom <= a.top) continue;
-            seiten = {aus.oben, aus.links, aus.unten, aus.rechts};
-        }
+        // 5.3.
+        if (schnitt.pfad >= 0 && !pv::batch::Freistellerschnitt(bild, schnitt.pfad, pfadmaske, a, seiten)) continue;
         const Maske& maske = schnitt.pfad >= 0 ? pfadmaske : begleitmaske;
         for (SInt32 k = 0; k < kZielgroessen; ++k) {
             const SInt32 w = groessen[k][0], h = groessen[k][1];
@@ -382,32 +423,9 @@ void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel) {
                 Systemalrtausfuehren(status != noErr ? status : OSErr(memFullErr), Str255(), 1);
                 continue;
             }
-            {
-                pv::bridges::GWorldLock sperre(zielpuffer), dsperre(bild->Bildgworld);
-                const Raster t(zielpuffer), d(bild->Bildgworld);
-                Weissfuellen(t);
-                const Rect ganz{0, 0, SInt16(h), SInt16(w)};
-                // 5.2.
-                GWorldPtr hintergrund = w > h ? mf->Sonderbild1 : mf->Sonderbild2;
-                if (hintergrund && !(schnitt.pfad >= 0 && p.Bscalemoebelmodus != 0)) {
-                    pv::bridges::GWorldLock hsperre(hintergrund);
-                    const Raster hg(hintergrund);
-                    Skaliertkopieren(hg, pv::batch::Hintergrundausschnitt(hg.breite, hg.hoehe, w, h), t, ganz, nullptr);
-                }
-                // 5.4.
-                const Rect c = pv::batch::Freistellerplatz(a, seiten, w, h);
-                // 5.5.
-                if (p.Bscalemoebelmodus != 0) {
-                    Weissfuellen(t);
-                    const double s = double(c.right - c.left) / std::max(1, a.right - a.left);
-                    const Rect weit{SInt16(c.top - std::lround(a.top * s)), SInt16(c.left - std::lround(a.left * s)),
-                                    SInt16(c.bottom + std::lround((dh - a.bottom) * s)),
-                                    SInt16(c.right + std::lround((db - a.right) * s))};
-                    Skaliertkopieren(d, Rect{0, 0, SInt16(dh), SInt16(db)}, t, weit, nullptr);
-                } else {
-                    Skaliertkopieren(d, a, t, c, &maske);
-                }
-            }
+            // 5.2. to 5.5.
+            pv::batch::Freistellerzeichnen(zielpuffer, bild->Bildgworld, a, seiten, maske,
+                                           w > h ? mf->Sonderbild1 : mf->Sonderbild2, p.Bscalemoebelmodus != 0);
             // 5.6.
             Bildrec* zielbild = nullptr;
             Initbildptr(zielbild);

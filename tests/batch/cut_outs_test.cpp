@@ -23,15 +23,16 @@
 namespace pvtest {
 namespace {
 
+using pv::batch::Freistellerrechteck;
 using pv::batch::Freistellerseiten;
 
 TEST(CutOutPlacement, FitsCentresAndFollowsTheEdgesTheObjectTouches) {
     struct Fall {
         const char* was;
-        Rect a;
+        Freistellerrechteck a;
         Freistellerseiten seiten;
         SInt32 w, h;
-        Rect c;
+        Freistellerrechteck c;
     };
     const Fall faelle[] = {
         {"small object: centred, not enlarged", {10, 20, 70, 80}, {}, 200, 150, {45, 70, 105, 130}},
@@ -45,12 +46,12 @@ TEST(CutOutPlacement, FitsCentresAndFollowsTheEdgesTheObjectTouches) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
-        const Rect c = pv::batch::Freistellerplatz(f.a, f.seiten, f.w, f.h);
+        const Freistellerrechteck c = pv::batch::Freistellerplatz(f.a, f.seiten, f.w, f.h);
         EXPECT_EQ((std::vector<int>{c.top, c.left, c.bottom, c.right}),
                   (std::vector<int>{f.c.top, f.c.left, f.c.bottom, f.c.right}));
     }
     // The background: the largest centred rectangle of the target's shape.
-    const Rect b = pv::batch::Hintergrundausschnitt(400, 300, 600, 800);
+    const Freistellerrechteck b = pv::batch::Hintergrundausschnitt(400, 300, 600, 800);
     EXPECT_EQ((std::vector<int>{b.top, b.left, b.bottom, b.right}), (std::vector<int>{0, 87, 300, 312}));
 }
 
