@@ -14,6 +14,7 @@
 #include "batch/BatchFiles.h"
 #include "batch/BatchListSources.h"
 #include "batch/BatchParameterDialogs.h"
+#include "batch/CutOuts.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvFinder.h"
@@ -31,6 +32,7 @@
 #include "foundation/StandardFileDialogs.h"
 #include "metadata/IptcStorage.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextUtils.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/FolderChoosers.h"
@@ -52,6 +54,8 @@ constexpr SInt16 kSlideshowlaeuft = 272;      // message: a slide show runs alre
 constexpr SInt16 kOeffnenprogrammfehlt = 282;  // message: the shift-open application is gone
 constexpr SInt16 kDpxordnerprompt = 1033;
 constexpr SInt16 kIptcexport = 11, kKatalog = 5, kDpxkonvertierung = -2;
+constexpr SInt16 kFreisteller = -1;                      // cut-out pictures on backgrounds
+constexpr const char* kKonvertiertordner = "Konvertiert";
 
 Parameterrec& OeffnenPrefs() { return *G_origingParameterPtr; }
 
@@ -377,6 +381,28 @@ void Browsersonderfunktion(Browserrec* browser) {
     ziel.parID = browser->Ordnerid;
     Auswahlkonvertieren(browser, mf.get(), kIptcexport, ziel);
     p.Batchiptccomextractkind = 0;
+    Refreshbrowser(browser, 1, 0);
+}
+
+void Browsersonderfunktiondialog(Browserrec* browser) {
+    if (!browser || !Freistellerparameter()) return;
+    // The results go into a new folder "Konvertiert" in the browser's folder;
+    // a folder of that name that exists already is not written into.
+    FSSpec ordner{};
+    ordner.vRefNum = browser->Ordnervol;
+    ordner.parID = browser->Ordnerid;
+    ordner.name = Str63(Str255(kKonvertiertordner));
+    SInt32 neu = 0;
+    const OSErr status = FSpDirCreate(&ordner, smSystemScript, &neu);
+    if (status != noErr) {
+        Systemalrtausfuehren(status, Str255(kKonvertiertordner), 0);
+    } else {
+        auto mf = std::make_unique<Mfrec>();
+        FSSpec ziel{};
+        ziel.vRefNum = browser->Ordnervol;
+        ziel.parID = neu;
+        Auswahlkonvertieren(browser, mf.get(), kFreisteller, ziel);
+    }
     Refreshbrowser(browser, 1, 0);
 }
 

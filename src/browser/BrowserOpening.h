@@ -67,6 +67,9 @@ void Exportdisclabel(Browserrec* browser);
 // first), and with fixed settings (one file, comments extracted as kind 2).
 void Browserexportiptc(Browserrec* browser);
 void Browsersonderfunktion(Browserrec* browser);
+// Cut-out pictures of the selection on their backgrounds: the settings
+// dialog, then batch function -1 into a new folder "Konvertiert".
+void Browsersonderfunktiondialog(Browserrec* browser);
 // The selection from 16-bit TIFF to 10-bit DPX into a chosen folder.
 void Tiff16todpx10sonderfunktion(Browserrec* browser);
 // Catalog (kind 0 web, 1 image) of the selection into the given folder.
