@@ -406,6 +406,17 @@ bool Freistellerparameter() {
     return ok;
 }
 
+void Farbfeldzeichnen(DialogRef d, DialogItemIndex item, const RGBColor& farbe) {
+    SetPortDialogPort(d);
+    Rect r = Itemrechteck(d, SInt16(item));
+    ForeColor(blackColor);
+    FrameRect(&r);
+    InsetRect(&r, 1, 1);
+    RGBForeColor(&farbe);
+    PaintRect(&r);
+    ForeColor(blackColor);
+}
+
 // ---- Movie export (dialog 177)
 
 namespace {
@@ -427,16 +438,6 @@ struct Filmdialogzustand {
 };
 Filmdialogzustand g_film;
 
-void Farbfeldzeichnen(DialogRef d, DialogItemIndex item, const RGBColor& farbe) {
-    SetPortDialogPort(d);
-    Rect r = Itemrechteck(d, SInt16(item));
-    ForeColor(blackColor);
-    FrameRect(&r);
-    InsetRect(&r, 1, 1);
-    RGBForeColor(&farbe);
-    PaintRect(&r);
-    ForeColor(blackColor);
-}
 void Titelfarbezeichnen(DialogRef d, DialogItemIndex item) { Farbfeldzeichnen(d, item, g_film.titelfarbe); }
 void Hintergrundfarbezeichnen(DialogRef d, DialogItemIndex item) { Farbfeldzeichnen(d, item, g_film.hintergrundfarbe); }
 void Rahmenzeichnen(DialogRef d, DialogItemIndex item) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Dialogs.h"
 
@@ -24,6 +25,10 @@ bool Losslesscroppingparameter();     // dialog 4033
 bool Iptcparameter();                 // dialog 445
 bool Iptcexportparameter();           // dialog 4016
 bool Multiscaleparameter();           // dialog 4055; an algorithm of 0 becomes 2 first
+
+// A colour item of a dialog: a black frame filled, one pixel inside, with
+// the colour.
+void Farbfeldzeichnen(DialogRef dialog, DialogItemIndex item, const RGBColor& farbe);
 
 // Refill a popup with the IPTC templates ('8BFI' files of the "IPTC" support
 // folder) or the rename patterns ('renx' files of the "Rename" folder; the

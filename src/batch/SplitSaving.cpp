@@ -138,7 +138,7 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
         ton = &musik;
     // 5.
     // The frames were drawn at the movie's size (Filmbildschreiben).
-    const bool eigenegroesse = p.Savemoviesize != 0 && mf->Filmbreite > 0 && mf->Filmhoehe > 0;
+    const bool eigenegroesse = p.Savemoviesize2 != 0 && mf->Filmbreite > 0 && mf->Filmhoehe > 0;
     const SInt32 breite = eigenegroesse ? mf->Filmbreite : p.Savemoviewidth;
     const SInt32 hoehe = eigenegroesse ? mf->Filmhoehe : p.Savemovieheight;
     OSErr status = noErr;

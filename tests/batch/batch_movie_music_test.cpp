@@ -1,6 +1,7 @@
 // The batch movie with the slide show's background music: ffprobe finds the
 // sound track beside the frames, cut to the movie's length; without the
 // music flag, or with a music file that is gone, the movie has no sound.
+// The frames take the images' own size only with the size switch on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,7 +30,8 @@ protected:
         G_folderptr->Slideshowsound = nullptr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Savemoviekind = 1;
-        p.Savemoviesize = 0;
+        p.Savemoviesize = 9;  // the number of the key's first field, a new user's 9: not the size switch
+        p.Savemoviesize2 = 0;
         p.Savemoviewidth = 64;
         p.Savemovieheight = 48;
         p.Exportmovieuseeffects = 0;
@@ -52,6 +54,13 @@ protected:
             if (!std::filesystem::exists(quelle + "/" + n)) Png(quelle + "/" + n, 30, 20);
             Datei(quelle + "/" + n);
         }
+    }
+    std::string Videogroesse() {
+        std::string aus;
+        Programm({"/usr/bin/ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
+                  "-of", "csv=p=0", ziel + "/Movie.mov"},
+                 aus);
+        return aus;
     }
     // "codec_type,duration" of every stream, one a line.
     std::string Stroeme() {
@@ -88,6 +97,9 @@ TEST_F(BatchMovieMusic, SlideshowMusicBecomesTheMoviesSoundTrack) {
     const double laenge = std::atof(stroeme.c_str() + ton + 6);
     EXPECT_GT(laenge, 1.8);
     EXPECT_LT(laenge, 2.3);
+    // The frames have the size of the settings unless the size switch (the
+    // dialog's check box) takes the images' own.
+    EXPECT_EQ(Videogroesse(), "64,48\n");
 
     // Flag off: no sound.
     std::filesystem::remove(ziel + "/Movie.mov");
@@ -99,7 +111,9 @@ TEST_F(BatchMovieMusic, SlideshowMusicBecomesTheMoviesSoundTrack) {
     EXPECT_NE(stroeme.find("video"), std::string::npos) << stroeme;
     EXPECT_EQ(stroeme.find("audio"), std::string::npos) << stroeme;
 
-    // A music file that is gone leaves the movie silent, and it is made.
+    // A music file that is gone leaves the movie silent, and it is made; the
+    // images' own size with the switch on.
+    G_origingParameterPtr->Savemoviesize2 = 1;
     std::filesystem::remove(ziel + "/Movie.mov");
     std::filesystem::remove(musik);
     Musikflag(true);
@@ -109,6 +123,7 @@ TEST_F(BatchMovieMusic, SlideshowMusicBecomesTheMoviesSoundTrack) {
     stroeme = Stroeme();
     EXPECT_NE(stroeme.find("video"), std::string::npos) << stroeme;
     EXPECT_EQ(stroeme.find("audio"), std::string::npos) << stroeme;
+    EXPECT_EQ(Videogroesse(), "30,20\n");
 }
 
 }  // namespace
