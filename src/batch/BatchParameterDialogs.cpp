@@ -12,7 +12,6 @@
 
 #include "batch/CutOuts.h"
 #include "bridges/ColorPickerStandIns.h"
-#include "bridges/PrvControls.h"
 #include "effects/VideoEffects.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "foundation/Aliases.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Menus.h"
+#include "prefs/FolderChoosers.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -333,17 +333,8 @@ void Aliaspfadzeichnen(DialogRef d, DialogItemIndex item, AliasHandle alias) {
     EraseRect(&r);
     FSSpec datei;
     std::string pfad;
-    if (!alias || pv::aliases::ResolveAliasHandle(alias, datei) != noErr || pv::files::SpecToPath(datei, pfad) != noErr)
-        return;
-    CFStringRef text = CFStringCreateWithCString(nullptr, pfad.c_str(), kCFStringEncodingUTF8);
-    if (!text) return;
-    RgnHandle alt = NewRgn();
-    GetClip(alt);
-    ClipRect(&r);
-    PrvDrawCFStringTruncated(text, &r, 0);
-    SetClip(alt);
-    DisposeRgn(alt);
-    CFRelease(text);
+    if (alias && pv::aliases::ResolveAliasHandle(alias, datei) == noErr && pv::files::SpecToPath(datei, pfad) == noErr)
+        pv::prefs::Pfadzeilezeichnen(pfad, r);
 }
 
 void Sonderpfad1useritem(DialogRef d, DialogItemIndex item) {

@@ -166,6 +166,20 @@ CFStringRef Titelmachen(SInt32 promptIndex) {
 
 namespace pv::prefs {
 
+void Pfadzeilezeichnen(const std::string& pfad, const Rect& r) {
+    if (pfad.empty()) return;
+    CFStringRef text = CFStringCreateWithCString(nullptr, pfad.c_str(), kCFStringEncodingUTF8);
+    if (!text) return;
+    // Clipped to the box: the shortened text never runs past it.
+    RgnHandle alt = NewRgn();
+    GetClip(alt);
+    ClipRect(&r);
+    PrvDrawCFStringTruncated(text, &r, 0);
+    SetClip(alt);
+    DisposeRgn(alt);
+    CFRelease(text);
+}
+
 bool Applikationzeigen(const std::string& path, bool folder, bool package, OSType fileType, bool visible) {
     const bool unsichtbarok = visible || Unsichtbarezeigen();
     const std::string name = Letztername(path);
@@ -268,18 +282,9 @@ void Pfaduseritemausgeben(DialogRef dialog, SInt16 item, AliasHandle alias) {
         DrawString(text);
         return;
     }
-    // 4. Clipped to the item: the shortened text never runs past it.
+    // 4.
     std::string pfad;
-    if (pv::files::DirIDToPath(ordner, pfad) != noErr || pfad.empty()) return;
-    CFStringRef text = CFStringCreateWithCString(nullptr, pfad.c_str(), kCFStringEncodingUTF8);
-    if (!text) return;
-    RgnHandle alt = NewRgn();
-    GetClip(alt);
-    ClipRect(&r);
-    PrvDrawCFStringTruncated(text, &r, 0);
-    SetClip(alt);
-    DisposeRgn(alt);
-    CFRelease(text);
+    if (pv::files::DirIDToPath(ordner, pfad) == noErr) pv::prefs::Pfadzeilezeichnen(pfad, r);
 }
 
 bool Applikationauswaehlen(StandardFileReply& reply, OSType type) {

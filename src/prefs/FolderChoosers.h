@@ -7,6 +7,7 @@
 #include "foundation/Aliases.h"
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Dialogs.h"
 
@@ -59,6 +60,9 @@ struct StandardFileReply {
 bool Applikationauswaehlen(StandardFileReply& reply, OSType type);
 
 namespace pv::prefs {
+// Draws a POSIX path (UTF-8) on one line in the box of the current port,
+// shortened in the middle with "..." when it does not fit, never past the box.
+void Pfadzeilezeichnen(const std::string& pfad, const Rect& box);
 // The application chooser's rule for one listed item, apart from the dialog
 // (tests): the item's path, whether it is a folder, whether the dialog offers
 // it as a package, its file type and its visibility.

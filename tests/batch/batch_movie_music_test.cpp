@@ -62,6 +62,15 @@ protected:
                  aus);
         return aus;
     }
+    // A run over four images with the music flag as given; the movie's streams.
+    std::string Filmlauf(bool musik) {
+        std::filesystem::remove(ziel + "/Movie.mov");
+        Musikflag(musik);
+        mf = Mfrec{};
+        Bilder();
+        Laufen(1, kPosMusikfilm);
+        return Stroeme();
+    }
     // "codec_type,duration" of every stream, one a line.
     std::string Stroeme() {
         std::string aus;
@@ -87,10 +96,7 @@ TEST_F(BatchMovieMusic, SlideshowMusicBecomesTheMoviesSoundTrack) {
     ASSERT_EQ(Newaliasfuerfile(FileSandbox::Spec(musik), G_folderptr->Slideshowsound), noErr);
 
     // Four frames at two a second: two seconds of sound out of five.
-    Musikflag(true);
-    Bilder();
-    Laufen(1, kPosMusikfilm);
-    std::string stroeme = Stroeme();
+    std::string stroeme = Filmlauf(true);
     ASSERT_NE(stroeme.find("video"), std::string::npos) << stroeme;
     const std::size_t ton = stroeme.find("audio,");
     ASSERT_NE(ton, std::string::npos) << stroeme;
@@ -102,25 +108,15 @@ TEST_F(BatchMovieMusic, SlideshowMusicBecomesTheMoviesSoundTrack) {
     EXPECT_EQ(Videogroesse(), "64,48\n");
 
     // Flag off: no sound.
-    std::filesystem::remove(ziel + "/Movie.mov");
-    Musikflag(false);
-    mf = Mfrec{};
-    Bilder();
-    Laufen(1, kPosMusikfilm);
-    stroeme = Stroeme();
+    stroeme = Filmlauf(false);
     EXPECT_NE(stroeme.find("video"), std::string::npos) << stroeme;
     EXPECT_EQ(stroeme.find("audio"), std::string::npos) << stroeme;
 
     // A music file that is gone leaves the movie silent, and it is made; the
     // images' own size with the switch on.
     G_origingParameterPtr->Savemoviesize2 = 1;
-    std::filesystem::remove(ziel + "/Movie.mov");
     std::filesystem::remove(musik);
-    Musikflag(true);
-    mf = Mfrec{};
-    Bilder();
-    Laufen(1, kPosMusikfilm);
-    stroeme = Stroeme();
+    stroeme = Filmlauf(true);
     EXPECT_NE(stroeme.find("video"), std::string::npos) << stroeme;
     EXPECT_EQ(stroeme.find("audio"), std::string::npos) << stroeme;
     EXPECT_EQ(Videogroesse(), "30,20\n");

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "batch/CutOuts.h"
 #include "batch_run_support.h"
+#include "cut_out_settings.h"
 #include "fileio/FileIO.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Aliases.h"
@@ -71,11 +73,7 @@ class CutOuts : public BatchRunFixture {
 protected:
     void SetUp() override {
         BatchRunFixture::SetUp();
-        for (int i = 0; i < 5; ++i) zusaetze_[i] = G_prefstrptr->str[116 + i];
-        quer_ = G_folderptr->Backgroundlandscape;
-        hoch_ = G_folderptr->Backgroundportrait;
-        G_folderptr->Backgroundlandscape = nullptr;
-        G_folderptr->Backgroundportrait = nullptr;
+        sicher_ = std::make_unique<FreistellereinstellungenSicher>();
         if (const char* d = std::getenv("XDG_DESKTOP_DIR")) desktop_ = d;
         schreibtisch = box.Path("desktop");
         FileSandbox::Mkdir(schreibtisch);
@@ -102,11 +100,7 @@ protected:
         Machen(box.Path("dok.png"), {"-size", "100x80", "gradient:red-blue", "-depth", "8"});
     }
     void TearDown() override {
-        for (AliasHandle a : {G_folderptr->Backgroundlandscape, G_folderptr->Backgroundportrait})
-            if (a) DisposeHandle(a);
-        G_folderptr->Backgroundlandscape = quer_;
-        G_folderptr->Backgroundportrait = hoch_;
-        for (int i = 0; i < 5; ++i) G_prefstrptr->str[116 + i] = zusaetze_[i];
+        sicher_.reset();
         if (desktop_.empty()) unsetenv("XDG_DESKTOP_DIR");
         else setenv("XDG_DESKTOP_DIR", desktop_.c_str(), 1);
         BatchRunFixture::TearDown();
@@ -176,8 +170,7 @@ protected:
     std::string schreibtisch;
 
 private:
-    Str255 zusaetze_[5];
-    AliasHandle quer_ = nullptr, hoch_ = nullptr;
+    std::unique_ptr<FreistellereinstellungenSicher> sicher_;
     std::string desktop_;
 };
 
