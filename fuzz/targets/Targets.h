@@ -278,3 +278,5 @@ int PvFuzzGpx(const std::uint8_t* data, std::size_t size);
 int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
 // GPS track files: NMEA 0183 logs.
 int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
+// Cut-out paths of product pictures (path data of a path "frei").
+int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);

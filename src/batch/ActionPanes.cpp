@@ -12,6 +12,7 @@
 
 #include "batch/ActionEditorState.h"
 #include "batch/ActionListEditor.h"
+#include "batch/BatchParameterDialogs.h"
 #include "bridges/ColorPickerStandIns.h"
 #include "effects/InfoFieldSelection.h"
 #include "foundation/Aliases.h"
@@ -214,18 +215,8 @@ void Farbesetzen(Aktionrec& a, SInt16 n, const RGBColor& c) {
     else a.Farbe1setzen(c);
 }
 
-void Swatchzeichnen(DialogRef d, DialogItemIndex item, const RGBColor& farbe) {
-    Rect r = Itemrechteck(d, SInt16(item));
-    ForeColor(blackColor);
-    FrameRect(&r);
-    InsetRect(&r, 1, 1);
-    RGBForeColor(&farbe);
-    PaintRect(&r);
-    ForeColor(blackColor);
-}
-
-void Farbfeld1zeichnen(DialogRef d, DialogItemIndex item) { Swatchzeichnen(d, item, g_farbeA); }
-void Farbfeld2zeichnen(DialogRef d, DialogItemIndex item) { Swatchzeichnen(d, item, g_farbeB); }
+void Farbfeld1zeichnen(DialogRef d, DialogItemIndex item) { Farbfeldzeichnen(d, item, g_farbeA); }
+void Farbfeld2zeichnen(DialogRef d, DialogItemIndex item) { Farbfeldzeichnen(d, item, g_farbeB); }
 
 // Swatch B mirrors colour 2 of kind 45 and colour 3 of kind 40.
 bool IstfarbeB(SInt16 art, SInt16 farbe) { return (art == 45 && farbe == 2) || (art == 40 && farbe == 3); }
@@ -536,8 +527,7 @@ void Aktionsbereichklick(DialogRef d, SInt16 k) {
                 if (GetColor(Point{0, 0}, prompt.data, &alt, &neu)) {
                     Farbesetzen(*a, p.a, neu);
                     (IstfarbeB(a->Art, p.a) ? g_farbeB : g_farbeA) = neu;
-                    SetPortDialogPort(d);
-                    Swatchzeichnen(d, Item(k), neu);
+                    Farbfeldzeichnen(d, Item(k), neu);
                 }
             }
         }

@@ -1,6 +1,5 @@
 #include "batch/BatchLists.h"
 #include "batch/BatchRun.h"
-#include "batch/CutOuts.h"
 #include "batch/SpecialFunctions.h"
 #include "bridges/PrvPdfPages.h"
 #include "browser/BrowserRefresh.h"
@@ -27,15 +26,6 @@ void Aufzeichnen(const char* routine, const void* record = nullptr, SInt32 numme
 
 }  // namespace
 
-bool Hintergruendeladen(Mfrec* mf) {
-    // Once per run of function -1: the user learns that the cut-outs are not
-    // made yet.
-    pv::standins::NotBuilt("Hintergruendeladen", "Multi-Size Conversion", mf);
-    return false;
-}
-void Freistellermontage(Mfrec* mf, const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Freistellermontage", mf, 0, Str255(quelle.name));
-}
 
 
 OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {

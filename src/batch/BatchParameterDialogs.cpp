@@ -5,21 +5,35 @@
 #include "batch/BatchParameterDialogs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "batch/CutOuts.h"
+#include "bridges/ColorPickerStandIns.h"
+#include "effects/VideoEffects.h"
+#include "formats/core/QuickTimeHelpers.h"
+#include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
+#include "foundation/Messages.h"
+#include "foundation/RealNumbers.h"
+#include "foundation/StandardFileDialogs.h"
 #include "foundation/Strings.h"
 #include "platform/files/Files.h"
 #include "platform/text/TextUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Menus.h"
+#include "prefs/FolderChoosers.h"
+#include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
+#include "records/SlideshowSettings.h"
 
 namespace {
 
@@ -298,4 +312,274 @@ void Rebuildiptcliste(const Str255& gewaehlt, DialogRef dialog, SInt16 popupitem
 
 void Rebuildliste(const Str255& gewaehlt, DialogRef dialog, SInt16 popupitem, bool allesleeren) {
     Popupneufuellen(gewaehlt, dialog, popupitem, kSupportRename, FourCC("renx"), allesleeren ? 0 : 3);
+}
+
+// ---- Cut-out pictures on backgrounds (dialog 4063)
+
+namespace {
+
+constexpr SInt16 kFreistellerdialog = 4063;
+constexpr SInt16 kFreistellerzusatz = 116;  // long preference strings 116 to 120: the rows' name additions
+constexpr SInt16 kFreistellerqualitaet = 28;
+constexpr SInt16 kHintergrundquer = 32, kHintergrundquerpfad = 33;
+constexpr SInt16 kHintergrundhoch = 35, kHintergrundhochpfad = 36;
+constexpr SInt16 kMoebelmodus = 37;
+
+// The file an alias names, drawn as one line of its path (shortened in the
+// middle, never past the item).
+void Aliaspfadzeichnen(DialogRef d, DialogItemIndex item, AliasHandle alias) {
+    SetPortDialogPort(d);
+    const Rect r = Itemrechteck(d, SInt16(item));
+    EraseRect(&r);
+    FSSpec datei;
+    std::string pfad;
+    if (alias && pv::aliases::ResolveAliasHandle(alias, datei) == noErr && pv::files::SpecToPath(datei, pfad) == noErr)
+        pv::prefs::Pfadzeilezeichnen(pfad, r);
+}
+
+void Sonderpfad1useritem(DialogRef d, DialogItemIndex item) {
+    Aliaspfadzeichnen(d, item, G_folderptr ? G_folderptr->Backgroundlandscape : nullptr);
+}
+void Sonderpfad2useritem(DialogRef d, DialogItemIndex item) {
+    Aliaspfadzeichnen(d, item, G_folderptr ? G_folderptr->Backgroundportrait : nullptr);
+}
+
+SInt32& Bscale(Parameterrec& p, int i) {
+    SInt32* werte[10] = {&p.Bscale0, &p.Bscale1, &p.Bscale2, &p.Bscale3, &p.Bscale4,
+                         &p.Bscale5, &p.Bscale6, &p.Bscale7, &p.Bscale8, &p.Bscale9};
+    return *werte[i];
+}
+
+}  // namespace
+
+bool Freistellerparameter() {
+    if (!G_origingParameterPtr || !G_prefstrptr || !G_folderptr) return false;
+    std::vector<Bindung> items;
+    for (int r = 0; r < 5; ++r) {
+        items.push_back(Zahl(SInt16(3 + 5 * r), [r](Parameterrec& q) -> SInt32& { return Bscale(q, 2 * r); }));
+        items.push_back(Zahl(SInt16(5 + 5 * r), [r](Parameterrec& q) -> SInt32& { return Bscale(q, 2 * r + 1); }));
+        items.push_back(Text(SInt16(7 + 5 * r),
+                             [r](Parameterrec&) -> Str255& { return G_prefstrptr->str[kFreistellerzusatz + r]; }));
+    }
+    items.push_back(Zahl(kFreistellerqualitaet, PV_FELD(Bscalequality)));
+    items.push_back(Box(kMoebelmodus, PV_FELD(Bscalemoebelmodus)));
+    static UserItemUPP zeichner1 = nullptr, zeichner2 = nullptr;
+    Dialogablauf a{kFreistellerdialog, std::move(items)};
+    a.geladen = [](DialogRef d) {
+        zeichner1 = Useritemsetzen(d, kHintergrundquerpfad, Sonderpfad1useritem);
+        zeichner2 = Useritemsetzen(d, kHintergrundhochpfad, Sonderpfad2useritem);
+    };
+    // Both backgrounds are needed before a run can start.
+    a.vorjederwartezeit = [](DialogRef d) {
+        Controlflagsetzen(d, 1, G_folderptr->Backgroundlandscape && G_folderptr->Backgroundportrait);
+    };
+    a.klick = [](DialogRef d, SInt16 item) {
+        if (item != kHintergrundquer && item != kHintergrundhoch) return;
+        const OSType typ = FourCC("TIFF");
+        FSSpec datei{};
+        if (!Pv_standardgetfiledialog(&typ, 1, datei)) return;
+        AliasHandle& alias = item == kHintergrundquer ? G_folderptr->Backgroundlandscape : G_folderptr->Backgroundportrait;
+        AliasHandle neu = nullptr;
+        if (Newaliasfuerfile(datei, neu) != noErr || !neu) return;
+        if (alias) DisposeHandle(alias);
+        alias = neu;
+        if (item == kHintergrundquer) Sonderpfad1useritem(d, kHintergrundquerpfad);
+        else Sonderpfad2useritem(d, kHintergrundhochpfad);
+    };
+    a.gespeichert = [](DialogRef) {
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Bscalequality = std::clamp<SInt32>(p.Bscalequality, 1, 100);
+        for (int i = 0; i < 10; ++i) Bscale(p, i) = std::clamp<SInt32>(Bscale(p, i), 1, 30000);
+    };
+    const bool ok = Ausfuehren(a);
+    Useritemfreigeben(zeichner1);
+    Useritemfreigeben(zeichner2);
+    return ok;
+}
+
+void Farbfeldzeichnen(DialogRef d, DialogItemIndex item, const RGBColor& farbe) {
+    SetPortDialogPort(d);
+    Rect r = Itemrechteck(d, SInt16(item));
+    ForeColor(blackColor);
+    FrameRect(&r);
+    InsetRect(&r, 1, 1);
+    RGBForeColor(&farbe);
+    PaintRect(&r);
+    ForeColor(blackColor);
+}
+
+// ---- Movie export (dialog 177)
+
+namespace {
+
+constexpr SInt16 kFilmdialog = 177;
+constexpr SInt16 kFilmflach = 4, kFilmtiefe = 7, kFilmbreite = 8, kFilmhoehe = 9, kFilmkompression = 12;
+constexpr SInt16 kFilmtitelfarbe = 14, kFilmfarbtabelle = 20, kFilmhintergrundfarbe = 21, kFilmrahmen = 28;
+constexpr SInt16 kFilmeigenegroesse = 36, kFilmmusik = 37, kFilmmusikwahl = 38, kFilmmusikname = 39;
+constexpr SInt16 kFilmschrift = 41, kFilmeffektwahl = 44, kFilmsekunden = 46;
+constexpr SInt16 kFarbprompt = 366;
+constexpr SInt32 kMusikflag = 124;  // background-music flag of the slideshow settings
+
+// The dialog's state beside the bound settings: colours and flags are stored
+// only on accept.
+struct Filmdialogzustand {
+    RGBColor titelfarbe{}, hintergrundfarbe{};
+    SInt32 musik = 0;
+    UInt8 flach = 0;
+};
+Filmdialogzustand g_film;
+
+void Titelfarbezeichnen(DialogRef d, DialogItemIndex item) { Farbfeldzeichnen(d, item, g_film.titelfarbe); }
+void Hintergrundfarbezeichnen(DialogRef d, DialogItemIndex item) { Farbfeldzeichnen(d, item, g_film.hintergrundfarbe); }
+void Rahmenzeichnen(DialogRef d, DialogItemIndex item) {
+    SetPortDialogPort(d);
+    Rect r = Itemrechteck(d, SInt16(item));
+    ForeColor(blackColor);
+    FrameRect(&r);
+}
+
+void Slideshowsettingssetzen(SInt32 offset, SInt32 wert) {
+    UInt8* z = G_slideshowsettingsptr->image + offset;
+    for (int i = 0; i < 4; ++i) z[i] = UInt8(UInt32(wert) >> (8 * i));
+}
+
+void Musiknamezeigen(DialogRef d) {
+    FSSpec datei;
+    std::string pfad;
+    Str255 name;
+    if (G_folderptr && G_folderptr->Slideshowsound &&
+        pv::aliases::ResolveAliasHandle(G_folderptr->Slideshowsound, datei) == noErr &&
+        pv::files::SpecToPath(datei, pfad) == noErr)
+        name = Str255(pfad.substr(pfad.rfind('/') + 1).substr(0, 255));
+    Itemtextutf8setzenausstring(d, kFilmmusikname, name);
+}
+
+void Sekundenzeigen(DialogRef d) {
+    const double rate = double(Speicherwort(*G_saveprefsptr, kSpFilmbildrate)) / 65536.0;
+    Setzeitemtextausextended(d, kFilmsekunden, rate > 0 ? 1.0 / rate : 1.0, 3, false);
+}
+
+void Schriftenfuellen(DialogRef d) {
+    MenuRef m = Popupmenuhandleholen(d, kFilmschrift);
+    ControlRef c = DialogControlHandleHolen(d, kFilmschrift);
+    if (!m || !c) return;
+    if (CountMenuItems(m) == 0) AppendResMenu(m, FourCC("FONT"));
+    SetControl32BitMaximum(c, CountMenuItems(m));
+    SInt16 wahl = 1;
+    for (SInt16 i = 1; i <= CountMenuItems(m); ++i) {
+        Str255 name;
+        GetMenuItemText(m, i, name);
+        short nummer = 0;
+        GetFNum(name, &nummer);
+        if (nummer == G_origingParameterPtr->Exportmoviefontid) wahl = i;
+    }
+    SetControl32BitValue(c, wahl);
+}
+
+void Tiefeabhaengigkeit(DialogRef d) {
+    Controlflagsetzen(d, kFilmfarbtabelle, Popupcontrolwertholen(d, kFilmtiefe) <= 4);
+}
+
+}  // namespace
+
+bool Movieparameter(bool kompression) {
+    if (!G_origingParameterPtr || !G_saveprefsptr || !G_folderptr) return false;
+    Parameterrec& p = *G_origingParameterPtr;
+    g_film = {p.Savemoviecolor, p.Savemoviebackcolor, Slideshowsettingswert(kMusikflag), p.Savemovieflatten};
+    std::vector<Bindung> items = {
+        Popup(kFilmtiefe, PV_FELD(Savemoviedepth)),
+        Zahl(kFilmbreite, PV_FELD(Savemoviewidth)),
+        Zahl(kFilmhoehe, PV_FELD(Savemovieheight)),
+        Radio(10, 11, PV_FELD(Savemoviekind)),
+        Box(13, PV_FELD(Savemovietitle)),
+        Zahl(17, PV_FELD(Savemoviesize)),
+        Box(18, PV_FELD(Savemoviedither)),
+        Popup(kFilmfarbtabelle, PV_FELD(Batchmoviecolortable)),
+        Box(22, PV_FELD(Savemoviebackactive)),
+        Radio(24, 27, PV_FELD(Savemovietextposition)),
+        Text(30, [](Parameterrec&) -> Str255& { return G_prefstrptr->str[24]; }),
+        Box(31, PV_FELD(Movieignoreimage)),
+        Zahl(32, PV_FELD(Movieignoreevery)),
+        Zahl(34, PV_FELD(Movieignorefrom)),
+        Box(kFilmeigenegroesse, PV_FELD(Savemoviesize2)),
+        Box(42, PV_FELD(Exportmovieantialiastext)),
+        Box(43, PV_FELD(Exportmovieuseeffects)),
+        Zahl(49, PV_FELD(Slideshowexportuseimage)),
+    };
+    static UserItemUPP zeichner[3] = {};
+    static bool kompressionan = false;
+    kompressionan = kompression;
+    Dialogablauf a{kFilmdialog, std::move(items)};
+    a.geladen = [](DialogRef d) {
+        zeichner[0] = Useritemsetzen(d, kFilmtitelfarbe, Titelfarbezeichnen);
+        zeichner[1] = Useritemsetzen(d, kFilmhintergrundfarbe, Hintergrundfarbezeichnen);
+        zeichner[2] = Useritemsetzen(d, kFilmrahmen, Rahmenzeichnen);
+        Controlstatussetzen(d, kFilmflach, g_film.flach != 0);
+        Controlstatussetzen(d, kFilmmusik, g_film.musik != 0);
+        Controlflagsetzen(d, kFilmkompression, kompressionan);
+        Schriftenfuellen(d);
+        Musiknamezeigen(d);
+        Sekundenzeigen(d);
+    };
+    a.vorjederwartezeit = [](DialogRef d) {
+        Tiefeabhaengigkeit(d);
+        const bool eigene = Controlstatusholen(d, kFilmeigenegroesse);
+        Controlflagsetzen(d, 1, eigene || (Integerholen(d, kFilmbreite) >= 10 && Integerholen(d, kFilmhoehe) >= 10));
+    };
+    a.klick = [](DialogRef d, SInt16 item) {
+        switch (item) {
+            case kFilmflach: Checkbox(d, kFilmflach); break;
+            case kFilmmusik: Checkbox(d, kFilmmusik); break;
+            case kFilmkompression:
+                Filmkompressionfestlegen(nullptr, true);
+                Sekundenzeigen(d);
+                break;
+            case kFilmtitelfarbe:
+            case kFilmhintergrundfarbe: {
+                RGBColor& farbe = item == kFilmtitelfarbe ? g_film.titelfarbe : g_film.hintergrundfarbe;
+                Str255 prompt;
+                Stringholen(kFarbprompt, prompt);
+                RGBColor neu = farbe;
+                if (GetColor(Point{0, 0}, prompt.data, &farbe, &neu)) {
+                    farbe = neu;
+                    Farbfeldzeichnen(d, item, farbe);
+                }
+                break;
+            }
+            case kFilmmusikwahl: {
+                const OSType typen[4] = {FourCC("MPG3"), FourCC("M4P "), FourCC("MPEG"), FourCC("M4A ")};
+                FSSpec datei{};
+                if (!Pv_standardgetfiledialog(typen, 4, datei)) break;
+                AliasHandle neu = nullptr;
+                if (Newaliasfuerfile(datei, neu) != noErr || !neu) break;
+                if (G_folderptr->Slideshowsound) DisposeHandle(G_folderptr->Slideshowsound);
+                G_folderptr->Slideshowsound = neu;
+                Musiknamezeigen(d);
+                break;
+            }
+            case kFilmeffektwahl: PrvChooseTransitionEffect(Gmovieexporteffekthdl); break;
+            default: break;
+        }
+    };
+    a.gespeichert = [](DialogRef d) {
+        Parameterrec& q = *G_origingParameterPtr;
+        q.Savemovieflatten = Controlstatusholen(d, kFilmflach) ? 1 : 0;
+        q.Savemoviecolor = g_film.titelfarbe;
+        q.Savemoviebackcolor = g_film.hintergrundfarbe;
+        Slideshowsettingssetzen(kMusikflag, Controlstatusholen(d, kFilmmusik) ? 1 : 0);
+        if (MenuRef m = Popupmenuhandleholen(d, kFilmschrift)) {
+            Str255 name;
+            GetMenuItemText(m, Popupcontrolwertholen(d, kFilmschrift), name);
+            short nummer = 0;
+            GetFNum(name, &nummer);
+            q.Exportmoviefontid = nummer;
+        }
+        // Seconds per image, stored as the frame rate (16.16).
+        const double sekunden = Holeitemtextalsextended(d, kFilmsekunden);
+        if (sekunden > 0.0009 && sekunden < 32768.0)
+            Speicherwortsetzen(*G_saveprefsptr, kSpFilmbildrate, SInt32(std::lround(65536.0 / sekunden)));
+    };
+    const bool ok = Ausfuehren(a);
+    for (UserItemUPP& z : zeichner) Useritemfreigeben(z);
+    return ok;
 }

@@ -5,12 +5,16 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Dialogs.h"
 
 struct Mfrec;
 
 bool Picsparameter();                 // dialog 180
+// Dialog 177, the movie export settings; the compression button is enabled
+// only with `kompression`.
+bool Movieparameter(bool kompression);
 bool Concatparameter();               // dialog 196
 bool Removemetadataparameter(Mfrec* mf);  // dialog 456; "metadata verify iptc" is always 0 afterwards
 bool Mergeparameter();                // dialog 458
@@ -21,6 +25,10 @@ bool Losslesscroppingparameter();     // dialog 4033
 bool Iptcparameter();                 // dialog 445
 bool Iptcexportparameter();           // dialog 4016
 bool Multiscaleparameter();           // dialog 4055; an algorithm of 0 becomes 2 first
+
+// A colour item of a dialog: a black frame filled, one pixel inside, with
+// the colour.
+void Farbfeldzeichnen(DialogRef dialog, DialogItemIndex item, const RGBColor& farbe);
 
 // Refill a popup with the IPTC templates ('8BFI' files of the "IPTC" support
 // folder) or the rename patterns ('renx' files of the "Rename" folder; the

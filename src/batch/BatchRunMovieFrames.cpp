@@ -97,7 +97,7 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
 
     // 1. The frame size.
     SInt32 breite = p.Savemoviewidth, hoehe = p.Savemovieheight;
-    if (p.Savemoviesize != 0) {
+    if (p.Savemoviesize2 != 0) {
         if (mf->Filmbreite == 0 || mf->Filmhoehe == 0) {
             mf->Filmbreite = bild->Bildbreite;
             mf->Filmhoehe = bild->Bildhoehe;

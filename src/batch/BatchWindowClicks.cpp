@@ -31,6 +31,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Lists.h"
+#include "prefs/FolderChoosers.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/SaveFormatPopup.h"
@@ -286,7 +287,7 @@ void Mfstarten(Mfrec* mf) {
     switch (f) {
         case 1:
         case 2:
-            if (speichercode == 15) ok = Nichtverfuegbar(mf, "Movieparameter", "Movie Settings");
+            if (speichercode == 15) ok = Movieparameter(true);
             else if (speichercode == 17) ok = Picsparameter();
             break;
         case 5: case 6: ok = Katalogparameter(mf, f == 5 ? 0 : 1, nullptr); break;
@@ -299,7 +300,13 @@ void Mfstarten(Mfrec* mf) {
         case 42: ok = Changecreatorparameter(); break;
         case 45: ok = Tiffoffsetoptionen(); break;
         case 8: ok = Splittendialog(); break;
-        case 15: ok = Nichtverfuegbar(mf, "Applikationauswaehlen", "Repair TIFF"); break;
+        case 15: {
+            // The intact TIFF whose header the repair copies.
+            StandardFileReply antwort;
+            ok = Applikationauswaehlen(antwort, FourCC("TIFF"));
+            if (ok) mf->Referenzdatei = antwort.sfFile;
+            break;
+        }
         case 35: ok = Umbenennenvorschau(mf); break;
         default: break;
     }

@@ -27,7 +27,7 @@ void Umbenennendateilesen(Umbenennendatei& d) {
     Getfilecreationmodificationdate(d.spec, d.erstellt, geaendert);
 }
 
-bool Dateienumbenennen(std::vector<Umbenennendatei>& dateien) {
+bool Umbenennenfragen(const std::vector<Umbenennendatei>& dateien) {
     if (dateien.empty()) return false;
     Renamelisterec vorschau;
     for (const Umbenennendatei& d : dateien) {
@@ -36,8 +36,11 @@ bool Dateienumbenennen(std::vector<Umbenennendatei>& dateien) {
                      : pv::text::MacRomanToUtf8(d.spec.name.view());
         Renamelisteanhaengen(vorschau, Str255(name), SInt32(d.erstellt), d.spec, d.ordner);
     }
-    if (!Renameparameter(vorschau)) return false;
+    return Renameparameter(vorschau);
+}
 
+bool Dateienumbenennen(std::vector<Umbenennendatei>& dateien) {
+    if (!Umbenennenfragen(dateien)) return false;
     auto mf = std::make_unique<Mfrec>();
     mf->Quelle.Formatwahl = 1;
     Mfdateihdl liste = nullptr, zuletzt = nullptr;

@@ -26,6 +26,8 @@ void Umbenennendateilesen(Umbenennendatei& datei);
 // Runs the dialog and, after OK, the renaming. False when the user
 // cancelled (nothing renamed).
 bool Dateienumbenennen(std::vector<Umbenennendatei>& dateien);
+// The rename dialog over the files' names alone; true on OK.
+bool Umbenennenfragen(const std::vector<Umbenennendatei>& dateien);
 
 // The camera download's renaming: the pattern file `muster` is loaded, then
 // each file is renamed with a run state of its own (its counter carried in

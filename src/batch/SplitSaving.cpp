@@ -13,6 +13,7 @@
 #include "bridges/PrvMovieExport.h"
 #include "fileio/FileIO.h"
 #include "fileio/FormatCodes.h"
+#include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/OptimalPalette.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BatchRecords.h"
@@ -34,6 +36,8 @@
 #include "records/SlideshowSettings.h"
 
 namespace {
+
+constexpr SInt32 kHintergrundmusik = 124;  // background-music flag of the slideshow settings
 
 Bildrec* Batchladen(Mfdateirec* eintrag, Ladeoptionen* bereich) {
     Bildrec* bild = nullptr;
@@ -125,14 +129,21 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
             return;
         }
     }
-    // 5. (The background music of the slide show is not added to batch movies.)
+    // 2. The slide show's background music; a file that cannot be found
+    // leaves the movie silent.
+    FSSpec musik;
+    const FSSpec* ton = nullptr;
+    if (Slideshowsettingswert(kHintergrundmusik) != 0 && G_folderptr && G_folderptr->Slideshowsound &&
+        pv::aliases::ResolveAliasHandle(G_folderptr->Slideshowsound, musik) == noErr)
+        ton = &musik;
+    // 5.
     // The frames were drawn at the movie's size (Filmbildschreiben).
-    const bool eigenegroesse = p.Savemoviesize != 0 && mf->Filmbreite > 0 && mf->Filmhoehe > 0;
+    const bool eigenegroesse = p.Savemoviesize2 != 0 && mf->Filmbreite > 0 && mf->Filmhoehe > 0;
     const SInt32 breite = eigenegroesse ? mf->Filmbreite : p.Savemoviewidth;
     const SInt32 hoehe = eigenegroesse ? mf->Filmhoehe : p.Savemovieheight;
     OSErr status = noErr;
     if (p.Exportmovieuseeffects == 0) {
-        status = PrvMakePictureMovie(ziel, mf->Filmbildanzahl, nullptr, dauer, OSType(Speicherwort(s, kSpFilmcodectyp)),
+        status = PrvMakePictureMovie(ziel, mf->Filmbildanzahl, ton, dauer, OSType(Speicherwort(s, kSpFilmcodectyp)),
                                      SInt16(Speicherwort(s, kSpFilmtiefe) & 0xFFFF),
                                      Speicherwort(s, kSpFilmqualitaet), Speicherwort(s, kSpFilmzeitqualitaet),
                                      Speicherwort(s, kSpFilmschluesselbildrate), false, breite, hoehe);
@@ -141,7 +152,7 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
         // none has been chosen yet.
         Handle eigenes = Gmovieexporteffekthdl ? nullptr : PrvNewEffectDescription(FourCC("dslv"));
         Handle effekt = Gmovieexporteffekthdl ? Gmovieexporteffekthdl : eigenes;
-        status = effekt ? PrvMakeTransitionMovie(ziel, effekt, mf->Filmbildanzahl, nullptr, dauer, false, breite, hoehe)
+        status = effekt ? PrvMakeTransitionMovie(ziel, effekt, mf->Filmbildanzahl, ton, dauer, false, breite, hoehe)
                         : memFullErr;
         if (eigenes) DisposeHandle(eigenes);
     }

@@ -15,6 +15,7 @@
 #include "batch/Catalogs.h"
 #include "batch/BatchListSources.h"
 #include "batch/BatchParameterDialogs.h"
+#include "batch/CutOuts.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvFinder.h"
@@ -40,6 +41,7 @@
 #include "foundation/StandardFileDialogs.h"
 #include "metadata/IptcStorage.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextUtils.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/FolderChoosers.h"
@@ -62,6 +64,8 @@ constexpr SInt16 kOeffnenprogrammfehlt = 282;  // message: the shift-open applic
 constexpr SInt16 kDpxordnerprompt = 1033;
 constexpr SInt16 kIptcexport = 11, kKatalog = 5, kDpxkonvertierung = -2;
 constexpr SInt16 kKatalogquellprompt = 1028, kKatalogzielprompt = 1034;
+constexpr SInt16 kFreisteller = -1;                      // cut-out pictures on backgrounds
+constexpr const char* kKonvertiertordner = "Konvertiert";
 
 Parameterrec& OeffnenPrefs() { return *G_origingParameterPtr; }
 
@@ -390,6 +394,28 @@ void Browsersonderfunktion(Browserrec* browser) {
     Refreshbrowser(browser, 1, 0);
 }
 
+void Browsersonderfunktiondialog(Browserrec* browser) {
+    if (!browser || !Freistellerparameter()) return;
+    // The results go into a new folder "Konvertiert" in the browser's folder;
+    // a folder of that name that exists already is not written into.
+    FSSpec ordner{};
+    ordner.vRefNum = browser->Ordnervol;
+    ordner.parID = browser->Ordnerid;
+    ordner.name = Str63(Str255(kKonvertiertordner));
+    SInt32 neu = 0;
+    const OSErr status = FSpDirCreate(&ordner, smSystemScript, &neu);
+    if (status != noErr) {
+        Systemalrtausfuehren(status, Str255(kKonvertiertordner), 0);
+    } else {
+        auto mf = std::make_unique<Mfrec>();
+        FSSpec ziel{};
+        ziel.vRefNum = browser->Ordnervol;
+        ziel.parID = neu;
+        Auswahlkonvertieren(browser, mf.get(), kFreisteller, ziel);
+    }
+    Refreshbrowser(browser, 1, 0);
+}
+
 void Tiff16todpx10sonderfunktion(Browserrec* browser) {
     if (!browser) return;
     FSSpec ziel{};
@@ -397,114 +423,6 @@ void Tiff16todpx10sonderfunktion(Browserrec* browser) {
     if (!Pfadholen(ziel.vRefNum, ziel.parID, name, nullptr, kDpxordnerprompt)) return;
     auto mf = std::make_unique<Mfrec>();
     Auswahlkonvertieren(browser, mf.get(), kDpxkonvertierung, ziel);
-    Refreshbrowser(browser, 1, 0);
-}
-
-namespace {
-
-constexpr SInt16 kMehrgroessendialog = 4063, kMehrgroessenfunktion = -1;
-constexpr SInt16 kErsterwert = 3, kQualitaet = 28, kWahl1 = 32, kPfad1 = 33, kWahl2 = 35, kPfad2 = 36,
-                 kMoebelmodus = 37;
-constexpr SInt16 kMehrgroessennamen = 116;  // G_prefstrptr slots 116 to 120: the rows' names
-
-// The rows' widths and heights: "bscale 0" to "bscale 9".
-constexpr SInt32 Parameterrec::* kMehrgroessenfelder[10] = {
-    &Parameterrec::Bscale0, &Parameterrec::Bscale1, &Parameterrec::Bscale2, &Parameterrec::Bscale3,
-    &Parameterrec::Bscale4, &Parameterrec::Bscale5, &Parameterrec::Bscale6, &Parameterrec::Bscale7,
-    &Parameterrec::Bscale8, &Parameterrec::Bscale9};
-
-// The path of a chosen background picture, shortened in the middle to its
-// box; empty while none is chosen.
-void Mehrgroessenpfad(DialogRef d, SInt16 item, AliasHandle alias) {
-    const Rect r = Itemrechteck(d, item);
-    EraseRect(&r);
-    FSSpec spec{};
-    std::string pfad;
-    if (!alias || Getaliasspecrec(alias, spec) != noErr || pv::files::SpecToPath(spec, pfad) != noErr) return;
-    CFStringRef text = CFStringCreateWithCString(nullptr, pfad.c_str(), kCFStringEncodingUTF8);
-    if (!text) return;
-    PrvDrawCFStringTruncated(text, &r, 0);
-    CFRelease(text);
-}
-
-}  // namespace
-
-void Sonderpfad1useritem(DialogRef d, DialogItemIndex item) {
-    Mehrgroessenpfad(d, SInt16(item), G_folderptr ? G_folderptr->Backgroundlandscape : nullptr);
-}
-void Sonderpfad2useritem(DialogRef d, DialogItemIndex item) {
-    Mehrgroessenpfad(d, SInt16(item), G_folderptr ? G_folderptr->Backgroundportrait : nullptr);
-}
-
-void Browsersonderfunktiondialog(Browserrec* browser) {
-    if (!browser || !G_folderptr || !G_prefstrptr) return;
-    Parameterrec& p = OeffnenPrefs();
-    static SInt32 position = 0;
-    DialogRef d = ModalZeichnen(kMehrgroessendialog, position);
-    if (!d) return;
-    for (SInt16 r = 0; r < 5; ++r) {
-        Integersetzen(d, SInt16(kErsterwert + 3 * r), p.*kMehrgroessenfelder[2 * r]);
-        Integersetzen(d, SInt16(kErsterwert + 3 * r + 1), p.*kMehrgroessenfelder[2 * r + 1]);
-        ItemTextSetzen(d, SInt16(kErsterwert + 3 * r + 2), G_prefstrptr->str[kMehrgroessennamen + r]);
-    }
-    Integersetzen(d, kQualitaet, p.Bscalequality);
-    Controlstatussetzen(d, kMoebelmodus, p.Bscalemoebelmodus != 0);
-    Itemtextselektieren(d, kErsterwert);
-    UserItemUPP pfad1 = Useritemsetzen(d, kPfad1, Sonderpfad1useritem);
-    UserItemUPP pfad2 = Useritemsetzen(d, kPfad2, Sonderpfad2useritem);
-    SInt16 item = 0;
-    do {
-        Controlflagsetzen(d, 1, G_folderptr->Backgroundlandscape && G_folderptr->Backgroundportrait);
-        Modalwartenauftastenormal(d, item);
-        if (item == kWahl1 || item == kWahl2) {
-            const OSType typ = FourCC("TIFF");
-            FSSpec spec{};
-            if (!Pv_standardgetfiledialog(&typ, 1, spec)) continue;
-            AliasHandle& alias = item == kWahl1 ? G_folderptr->Backgroundlandscape : G_folderptr->Backgroundportrait;
-            AliasHandle neu = nullptr;
-            if (Newaliasfuerfile(spec, neu) != noErr || !neu) continue;
-            if (alias) DisposeHandle(reinterpret_cast<Handle>(alias));
-            alias = neu;
-            SetPortDialogPort(d);
-            (item == kWahl1 ? Sonderpfad1useritem : Sonderpfad2useritem)(d, item + 1);
-        } else if (item == kMoebelmodus) {
-            Checkbox(d, kMoebelmodus);
-        }
-        // Without both backgrounds the dialog cannot be confirmed (a
-        // scripted answer that cannot wait counts as cancel).
-        if (item == 1 && !(G_folderptr->Backgroundlandscape && G_folderptr->Backgroundportrait))
-            item = pv::ui::ModalAnswersAtOnce() ? 2 : 0;
-    } while (item != 1 && item != 2);
-    if (item == 1) {
-        for (SInt16 r = 0; r < 5; ++r) {
-            p.*kMehrgroessenfelder[2 * r] = Integerholen(d, SInt16(kErsterwert + 3 * r));
-            p.*kMehrgroessenfelder[2 * r + 1] = Integerholen(d, SInt16(kErsterwert + 3 * r + 1));
-            Itemtextholen(d, SInt16(kErsterwert + 3 * r + 2), G_prefstrptr->str[kMehrgroessennamen + r]);
-        }
-        p.Bscalequality = Integerholen(d, kQualitaet);
-        p.Bscalemoebelmodus = Controlstatusholen(d, kMoebelmodus) ? 1 : 0;
-    }
-    ModalLoeschen(d, position);
-    Useritemfreigeben(pfad1);
-    Useritemfreigeben(pfad2);
-    if (item != 1) return;
-    // The pictures go into a new folder "Konvertiert" beside the files; a
-    // folder of that name from an earlier run is not written into.
-    FSSpec ordner{};
-    ordner.vRefNum = browser->Ordnervol;
-    ordner.parID = browser->Ordnerid;
-    ordner.name.assign("Konvertiert");
-    SInt32 id = 0;
-    const OSErr fehler = FSpDirCreate(&ordner, 0, &id);
-    if (fehler != noErr) {
-        Systemalrtausfuehren(fehler, Str255(ordner.name), 0);
-    } else {
-        auto mf = std::make_unique<Mfrec>();
-        FSSpec ziel{};
-        ziel.vRefNum = ordner.vRefNum;
-        ziel.parID = id;
-        Auswahlkonvertieren(browser, mf.get(), kMehrgroessenfunktion, ziel);
-    }
     Refreshbrowser(browser, 1, 0);
 }
 

@@ -68,16 +68,9 @@ void Exportdisclabel(Browserrec* browser);
 // first), and with fixed settings (one file, comments extracted as kind 2).
 void Browserexportiptc(Browserrec* browser);
 void Browsersonderfunktion(Browserrec* browser);
-// The multi-size conversion (batch function -1): dialog 4063 sets its five
-// sizes, their names, quality, the two background pictures and the
-// furniture mode; after OK the selection is converted into a new folder
-// "Konvertiert" in the browser's folder (an existing one is reported and
-// nothing is converted). The browser is re-read either way.
+// Cut-out pictures of the selection on their backgrounds: the settings
+// dialog, then batch function -1 into a new folder "Konvertiert".
 void Browsersonderfunktiondialog(Browserrec* browser);
-// Draw the path of the first or the second background picture in a user
-// item of dialog 4063.
-void Sonderpfad1useritem(DialogRef dialog, DialogItemIndex item);
-void Sonderpfad2useritem(DialogRef dialog, DialogItemIndex item);
 // The selection from 16-bit TIFF to 10-bit DPX into a chosen folder.
 void Tiff16todpx10sonderfunktion(Browserrec* browser);
 // Catalog (kind 0 web, 1 image) of the selection into the given folder.

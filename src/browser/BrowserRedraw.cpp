@@ -638,7 +638,8 @@ void Redrawiconleiste(Browserrec* b) {
     if (art == 2) {
         such = RedrawBox(anzahl * 24 + 8, 4, anzahl * 24 + 258, 26);
     } else {
-        const SInt32 x1 = anzahl * (art == 0 ? 64 : 48) + 16;
+        // Right of the conversion controls when they are shown.
+        const SInt32 x1 = anzahl * (art == 0 ? 64 : 48) + 16 + (b->Actionpopup ? 430 : 0);
         such = RedrawBox(x1, 10, x1 + 250, 32);
     }
     Browserstandardfarbesetzen();

@@ -510,8 +510,7 @@ void Browserkonvertieren(Browserrec* b) {
     const SInt16 code = Speicherindexnumeriertermitteln(mf->Ziel.Formatwahl);
     bool laufen = true;
     if (code == kMovieFormat) {
-        pv::standins::NotBuilt("Movieparameter", "Movie Export Settings", b);
-        laufen = false;
+        laufen = Movieparameter(true);
     } else if (code == kPicsFormat) {
         laufen = Picsparameter();
     }

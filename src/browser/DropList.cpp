@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "batch/BatchListSources.h"
+#include "batch/BatchRun.h"
 #include "batch/RenameRun.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvDialogs.h"
@@ -38,6 +41,7 @@
 #include "prefs/FolderChoosers.h"
 #include "prefs/Parameterrec.h"
 #include "printing/CatalogueSheets.h"
+#include "records/BatchRecords.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "records/SlideshowRecords.h"
@@ -46,6 +50,7 @@
 namespace {
 
 constexpr SInt32 kDropmax = 999;
+constexpr SInt16 kDropumbenennen = 35;     // batch function: renaming
 constexpr SInt16 kDropTexts = 31098;      // own texts of the panes (STR#)
 constexpr SInt16 kDropFull = 2;
 constexpr SInt16 kSlideshowRunning = 272;  // message: a slide show runs
@@ -363,9 +368,9 @@ void Browsersavedrop(Browserrec* b) {
     }
 }
 
-// Renames the drop list's files by the rename dialog's pattern (batch
-// function 35 over the drop items in their order); the drop items then name
-// the files under their new names.
+// Renames the drop list's files by the rename dialog's pattern: batch
+// function 35 over the batch list of the drop items, in their order; the
+// drop items then name the files under their new names.
 void Browserrenamedrop(Browserrec* b) {
     if (!b || b->Dropliste.empty()) return;
     std::vector<pv::batch::Umbenennendatei> dateien;
@@ -379,8 +384,28 @@ void Browserrenamedrop(Browserrec* b) {
         pv::batch::Umbenennendateilesen(d);
         dateien.push_back(d);
     }
-    if (!pv::batch::Dateienumbenennen(dateien)) return;
-    for (std::size_t i = 0; i < dateien.size() && i < b->Dropliste.size(); ++i) b->Dropliste[i].spec = dateien[i].spec;
+    if (!pv::batch::Umbenennenfragen(dateien)) return;
+    auto mf = std::make_unique<Mfrec>();
+    mf->Quelle.Formatwahl = 1;
+    Mfdateihdl liste = nullptr;
+    SInt32 anzahl = 0, ordner = 0;
+    if (Listeausdropgenerieren(b, liste, kDropumbenennen, anzahl, ordner) && liste) {
+        FSSpec ort{};
+        ort.vRefNum = b->Dropliste.front().spec.vRefNum;
+        ort.parID = b->Dropliste.front().spec.parID;
+        Listekonvertieren(mf.get(), liste, kDropumbenennen, nullptr, nullptr, &ort);
+        // Each entry names the drop item it was made from by its file.
+        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) {
+            const Mfdateirec& r = **e;
+            if (r.Umbenanntspec.name.length() == 0) continue;
+            for (Browserrec::Dropitem& item : b->Dropliste)
+                if (item.spec.vRefNum == r.Vrefnum && item.spec.parID == r.Parid && Str255(item.spec.name) == r.Name) {
+                    item.spec = r.Umbenanntspec;
+                    break;
+                }
+        }
+    }
+    Listeloeschen(liste);
     Browserrenamedropaktualisieren(b);
 }
 

@@ -244,7 +244,7 @@ void Dateilisteauswahlbox() {
     SInt16 volume = 0;
     SInt32 ordnerid = 0;
     Str255 ordnername;
-    if (!Pfadholen(volume, ordnerid, ordnername, nullptr, kListFolderPrompt)) return;
+    if (!Pfadholen(volume, ordnerid, ordnername, SInt16(1), kListFolderPrompt)) return;
     Dateinamenrec* anfang = nullptr;
     SInt32 letzter = -1, aktuell = -1, ordner = 0;
     if (!Dirholen(volume, ordnerid, false, kSortiertnachname, 0, 20, false, nullptr, anfang, letzter, aktuell,

@@ -5,11 +5,16 @@
 // rename patterns and IPTC templates list the folder's files newest first.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "batch/BatchParameterDialogs.h"
+#include "batch/CutOuts.h"
+#include "cut_out_settings.h"
+#include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
@@ -19,6 +24,8 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "records/SlideshowSettings.h"
 #include "support/open_documents.h"
 
 namespace {
@@ -166,6 +173,97 @@ TEST_F(BatchParameterDialogs, PatternPopupListsTheFolderNewestFirst) {
     Rebuildliste(Str255(), d, item, true);
     EXPECT_EQ(CountMenuItems(m), 3);
     ModalLoeschen(d, position);
+}
+
+// The movie export settings (dialog 177) and the cut-out settings (dialog
+// 4063): OK waits for a usable size or for both background pictures,
+// seconds per image become the movie's frame rate, and the background-music
+// flag goes to the slideshow settings.
+class MovieAndCutoutDialogs : public BatchParameterDialogs {
+protected:
+    void SetUp() override {
+        BatchParameterDialogs::SetUp();
+        speicher_ = *G_saveprefsptr;
+        diashow_ = *G_slideshowsettingsptr;
+        sicher_ = std::make_unique<pvtest::FreistellereinstellungenSicher>();
+    }
+    void TearDown() override {
+        sicher_.reset();
+        *G_slideshowsettingsptr = diashow_;
+        *G_saveprefsptr = speicher_;
+        BatchParameterDialogs::TearDown();
+    }
+    FileSandbox box;
+
+private:
+    Speichereinstellungen speicher_{};
+    Slideshowsettingsrec diashow_{};
+    std::unique_ptr<pvtest::FreistellereinstellungenSicher> sicher_;
+};
+
+TEST_F(MovieAndCutoutDialogs, MovieSettingsAreStoredOnAcceptOnly) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savemoviewidth = 5;
+    p.Savemovieheight = 240;
+    p.Savemoviesize2 = 0;
+    p.Savemovieflatten = 0;
+    Speicherwortsetzen(*G_saveprefsptr, kSpFilmbildrate, 2 << 16);
+    std::memset(G_slideshowsettingsptr->image + 124, 0, 4);
+    bool okan = true;
+    std::string sekunden;
+    auto Aendern = [&](DialogRef d) {
+        okan = Controlflagholen(d, 1);
+        Str255 t;
+        Itemtextholen(d, 46, t);
+        sekunden = t.str();
+        ItemTextSetzen(d, 8, Str255("320"));
+        ItemTextSetzen(d, 46, Str255("0.25"));
+        Controlstatussetzen(d, 4, true);
+        Controlstatussetzen(d, 37, true);
+    };
+    EXPECT_FALSE(Lauf([] { return Movieparameter(true); }, {2}, Aendern));
+    // A width below 10 keeps OK off; half a second per image at 2 frames a second.
+    EXPECT_FALSE(okan);
+    EXPECT_EQ(sekunden.substr(0, 3), "0.5");
+    EXPECT_EQ(p.Savemoviewidth, 5);
+    EXPECT_EQ(p.Savemovieflatten, 0);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpFilmbildrate), 2 << 16);
+    EXPECT_EQ(Slideshowsettingswert(124), 0);
+
+    EXPECT_TRUE(Lauf([] { return Movieparameter(true); }, {1}, Aendern));
+    EXPECT_EQ(p.Savemoviewidth, 320);
+    EXPECT_EQ(p.Savemovieflatten, 1);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpFilmbildrate), 4 << 16);
+    EXPECT_EQ(Slideshowsettingswert(124), 1);
+}
+
+TEST_F(MovieAndCutoutDialogs, CutoutSettingsNeedBothBackgrounds) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Bscale0 = 80;
+    p.Bscalequality = 90;
+    p.Bscalemoebelmodus = 0;
+    bool okan = true;
+    auto Aendern = [&](DialogRef d) {
+        okan = Controlflagholen(d, 1);
+        ItemTextSetzen(d, 3, Str255("800"));
+        ItemTextSetzen(d, 7, Str255("_gross"));
+        ItemTextSetzen(d, 28, Str255("250"));
+    };
+    EXPECT_FALSE(Lauf(Freistellerparameter, {37, 2}, Aendern));
+    EXPECT_FALSE(okan);
+    EXPECT_EQ(p.Bscale0, 80);
+    EXPECT_EQ(p.Bscalemoebelmodus, 0);
+
+    pvtest::FileSandbox::Write(box.Path("quer.tif"), "x");
+    pvtest::FileSandbox::Write(box.Path("hoch.tif"), "x");
+    ASSERT_EQ(Newaliasfuerfile(FileSandbox::Spec(box.Path("quer.tif")), G_folderptr->Backgroundlandscape), noErr);
+    ASSERT_EQ(Newaliasfuerfile(FileSandbox::Spec(box.Path("hoch.tif")), G_folderptr->Backgroundportrait), noErr);
+    EXPECT_TRUE(Lauf(Freistellerparameter, {37, 1}, Aendern));
+    EXPECT_TRUE(okan);
+    EXPECT_EQ(p.Bscale0, 800);
+    EXPECT_EQ(G_prefstrptr->str[116].str(), "_gross");
+    EXPECT_EQ(p.Bscalequality, 100);  // kept within 1 to 100
+    EXPECT_EQ(p.Bscalemoebelmodus, 1);
 }
 
 }  // namespace

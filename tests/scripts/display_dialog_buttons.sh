@@ -55,35 +55,6 @@ expect_screen() {
   [ "$ok" -eq 0 ] || fail "$what: the screen $([ "$op" = eq ] && echo "still differs" || echo "did not change")"
   echo "$name: $what"
 }
-# The dialog's content origin DX, DY: of the areas that differ from the
-# first picture, the one as wide as the dialog with its frame. A dialog
-# opens again where it was: its place is found once.
-declare -A origins
-dialog_origin() {
-  local width=$1 height=$2 box w h x y
-  if [ -n "${origins[${width}x$height]:-}" ]; then
-    read -r DX DY <<<"${origins[${width}x$height]}"
-    return
-  fi
-  # A loaded machine may still be drawing the dialog: look again until it
-  # shows whole or the step's time is up.
-  local end=$((SECONDS + step_wait))
-  while :; do
-    box=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -threshold 0 \
-      -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
-      -connected-components 8 null: 2>/dev/null |
-      awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
-    [ -n "$box" ] || [ "$SECONDS" -ge "$end" ] && break
-    sleep 0.2
-    shot
-  done
-  [ -n "$box" ] || fail "no dialog $width pixels wide on the screen"
-  IFS='x+' read -r w h x y <<<"$box"
-  DX=$((x + 1))
-  DY=$((y + h - 1 - height))
-  origins[${width}x$height]="$DX $DY"
-  echo "$name: dialog content at $DX,$DY ($box)"
-}
 # Opens the dialog from the Image menu and finds it on the screen.
 open_dialog() {
   local item=$1 dlog=$2 size

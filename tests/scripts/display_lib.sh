@@ -489,3 +489,36 @@ choose_save_format() {
   xdotool mouseup 1
   sleep 0.3
 }
+
+# The content origin DX, DY of a dialog `width` x `height` on the screen: of
+# the areas where the screen differs from the picture before it opened
+# (`reference`, $tmp/first.ppm when not given), the one as wide as the dialog
+# with its frame (width + 2) is the dialog; its content ends one pixel above
+# the frame's bottom edge. A dialog opens again where it was: the place found
+# for a size is kept.
+declare -gA dialog_origins
+dialog_origin() {
+  local width=$1 height=$2 reference=${3:-$tmp/first.ppm} box w h x y end
+  if [ -n "${dialog_origins[${width}x$height]:-}" ]; then
+    read -r DX DY <<<"${dialog_origins[${width}x$height]}"
+    return
+  fi
+  # A loaded machine may still be drawing the dialog: look again until it
+  # shows whole or the step's time is up.
+  end=$((SECONDS + step_wait))
+  while :; do
+    box=$("$convert" "$reference" "$tmp/shot.ppm" -compose difference -composite -threshold 0 \
+      -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
+      -connected-components 8 null: 2>/dev/null |
+      awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
+    [ -n "$box" ] || [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.2
+    shot
+  done
+  [ -n "$box" ] || fail "no dialog $width pixels wide on the screen"
+  IFS='x+' read -r w h x y <<<"$box"
+  DX=$((x + 1))
+  DY=$((y + h - 1 - height))
+  dialog_origins[${width}x$height]="$DX $DY"
+  echo "$name: dialog content at $DX,$DY ($box)"
+}

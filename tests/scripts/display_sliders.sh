@@ -54,33 +54,6 @@ open_framed_gradient
 settle
 cp "$tmp/shot.ppm" "$tmp/first.ppm"
 
-# The dialog's content origin: of the areas that differ from the first
-# picture, the one as wide as the dialog with its frame (`width` + 2) is
-# the dialog; its content (`height` pixels high) ends one pixel above the
-# frame's bottom edge.
-declare -A origins
-dialog_origin() {
-  local width=$1 height=$2 box
-  # A loaded machine may still be drawing the dialog: look again until it
-  # shows whole or the step's time is up.
-  local end=$((SECONDS + step_wait))
-  while :; do
-    box=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -threshold 0 \
-      -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
-      -connected-components 8 null: 2>/dev/null |
-      awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
-    [ -n "$box" ] || [ "$SECONDS" -ge "$end" ] && break
-    sleep 0.2
-    shot
-  done
-  [ -n "$box" ] || fail "no dialog $width pixels wide on the screen"
-  local w h x y
-  IFS='x+' read -r w h x y <<<"$box"
-  DX=$((x + 1))
-  DY=$((y + h - 1 - height))
-  echo "$name: dialog content at $DX,$DY ($box)"
-}
-
 # Opens the dialog (content `size` as WxH) from the menu, drags the slider
 # whose thumb is at (tx, ty) in the dialog by `dx` and checks the previews.
 open_and_drag() {
@@ -89,13 +62,7 @@ open_and_drag() {
   [ -n "$sub" ] && item=$sub
   expect_screen ne "$tmp/first.ppm" "$item opens its dialog"
   settle
-  # A dialog opens again where it was: its place is found once.
-  if [ -n "${origins[$size]:-}" ]; then
-    read -r DX DY <<<"${origins[$size]}"
-  else
-    dialog_origin "${size%x*}" "${size#*x}"
-    origins[$size]="$DX $DY"
-  fi
+  dialog_origin "${size%x*}" "${size#*x}"
   cp "$tmp/shot.ppm" "$tmp/open.ppm"
   xdotool mousemove $((DX + tx)) $((DY + ty)) mousedown 1
   local step

@@ -302,10 +302,11 @@ TEST_F(MenuBar, EveryMenuResourceHasItems) {
         // the dialog opens, as are the date stamp's and the page settings'
         // font popups (31010, 31020, 31022), the download options' rename
         // patterns and IPTC templates (31015, 31016) with the files of their
-        // support folders, and the e-mail dialog's font and action-set popups
-        // (31182, 31183), and the catalog settings' font popup (31254).
+        // support folders, the e-mail dialog's font and action-set popups
+        // (31182, 31183), the catalog settings' font popup (31254) and the
+        // movie settings' font popup (31242).
         if (id == 145 || id == 146 || id == 1427 || id == 31010 || id == 31015 || id == 31016 || id == 31020 ||
-            id == 31022 || id == 31182 || id == 31183 || id == 31254)
+            id == 31022 || id == 31182 || id == 31183 || id == 31254 || id == 31242)
             EXPECT_EQ(CountMenuItems(m), 0) << id;
         else EXPECT_GT(CountMenuItems(m), 0) << id;
     }
