@@ -69,6 +69,7 @@
 #include "windows/DragHandlers.h"
 #include "windows/ResourceCopies.h"
 #include "browser/ExifDates.h"
+#include "browser/FlatView.h"
 #include "fileio/PreviewsAndIcons.h"
 
 namespace {
@@ -164,6 +165,7 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.SeqGrabClose = &SeqGrabClose;
     t.Browserhintergrundundtextfarbesetzen = &Browserhintergrundundtextfarbesetzen;
     t.Neuerbrowser = &Neuerbrowser;
+    t.Browserdosearch = &Browserdosearch;
     t.Nameenthalten = &Nameenthalten;
     t.Bufferfreigeben = &Bufferfreigeben;
     t.Slideshowoeffnen = &Slideshowoeffnen;
