@@ -33,7 +33,6 @@ bool Selecttimezone() {
 
 void Filekatalog(SInt16 withOptions) { NotBuilt("Filekatalog", "HTML Catalog", nullptr, {withOptions}); }
 
-void Accessiphotolib(bool flag) { NotBuilt("Accessiphotolib", "Photo Library Export", nullptr, {flag ? 1 : 0}); }
 void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo) {
     NotBuilt("Dobildaktionausfuehren", "Run Action", bild, {number, undo ? 1 : 0});
 }
