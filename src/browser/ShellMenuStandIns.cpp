@@ -14,7 +14,6 @@
 using pv::standins::NotBuilt;
 
 void Browserfilessuchen(Browserrec* b) { NotBuilt("Browserfilessuchen", "Find Files", b); }
-void Browsersearchdouble(Browserrec* b) { NotBuilt("Browsersearchdouble", "Find Duplicates", b); }
 void Browseriptcfindandreplace(Browserrec* b) { NotBuilt("Browseriptcfindandreplace", "IPTC Find and Replace", b); }
 void Browseriptcmultiplefindandreplace(Browserrec* b) {
     NotBuilt("Browseriptcmultiplefindandreplace", "IPTC Find and Replace Several", b);
