@@ -35,7 +35,6 @@ void Exporttoast(Browserrec* browser) { NotBuilt("Exporttoast", "Export to Disc 
 void Exportdisclabel(Browserrec* browser) { NotBuilt("Exportdisclabel", "Export Disc Label", browser); }
 void Browserrotatethumbnail(Browserrec* browser, SInt16 art) { NotBuilt("Browserrotatethumbnail", "Rotate Thumbnail", browser, {art}); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
-void Browsercopyscrolltext(Browserrec* browser) { NotBuilt("Browsercopyscrolltext", "Copy Text", browser); }
 void Katalogdrucken(SInt16 art, const FSSpec&, SInt16 flag, void*) {
     NotBuilt("Katalogdrucken", "Print Catalogue", nullptr, {art, flag});
 }

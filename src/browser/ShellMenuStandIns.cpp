@@ -13,7 +13,6 @@
 
 using pv::standins::NotBuilt;
 
-void Browserfilessuchen(Browserrec* b) { NotBuilt("Browserfilessuchen", "Find Files", b); }
 void Browseriptcfindandreplace(Browserrec* b) { NotBuilt("Browseriptcfindandreplace", "IPTC Find and Replace", b); }
 void Browseriptcmultiplefindandreplace(Browserrec* b) {
     NotBuilt("Browseriptcmultiplefindandreplace", "IPTC Find and Replace Several", b);

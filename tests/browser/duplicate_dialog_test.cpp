@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "../foundation/file_sandbox.h"
 #include "browser/DuplicateDialog.h"
 #include "browser/DuplicateSearch.h"
+#include "browser/SmallServices.h"
 #include "prefs/Parameterrec.h"
 
 namespace {
@@ -125,4 +128,16 @@ TEST_F(DuplicateDialog, LinksOfPairsGoIntoOneDesktopFolder) {
     EXPECT_EQ(fs::read_symlink(ordner + "/00002 B"), dir_ + "/n2");
 }
 
+}  // namespace
+
+namespace {
+TEST(SmallBrowserServices, NumbersPaddedToTheirDigits) {
+    const std::vector<std::tuple<SInt32, SInt32, const char*>> cases = {
+        {7, 2, "x07"}, {2024, 2, "x2024"}, {5, 0, "x5"}, {5, -1, "x5"}, {42, 5, "x00042"}};
+    for (const auto& [zahl, stellen, erwartet] : cases) {
+        Str255 text("x");
+        Addnummbertostring(text, zahl, stellen);
+        EXPECT_EQ(text, erwartet) << zahl << " " << stellen;
+    }
+}
 }  // namespace

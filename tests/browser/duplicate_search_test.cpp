@@ -192,3 +192,35 @@ TEST(DuplicateSearch, HistogramToleranceAndGroupMoves) {
 }
 
 }  // namespace
+
+namespace {
+// Two nearly equal pictures and a different one, opened through the
+// readers: only the first two are grouped.
+TEST(DuplicateSearch, SimilarImagesFromRealFiles) {
+    if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP();
+    pvtest::TempDir t("pv-dups");
+    pvtest::ProcessOptions q;
+    q.out = pvtest::Stream::Null();
+    q.err = pvtest::Stream::Null();
+    for (const auto& [name, farbe] : std::vector<std::pair<std::string, std::string>>{
+             {"a.png", "gradient:red-blue"}, {"b.png", "gradient:red-blue"}, {"c.png", "gradient:green-yellow"}})
+        ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "120x80", farbe, (t / name).string()}, q).Ok());
+    // b differs from a in a few pixels.
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", (t / "b.png").string(), "-fill", "white", "-draw",
+                                    "rectangle 0,0 3,3", (t / "b.png").string()},
+                                   q)
+                    .Ok());
+    for (bool thumbnails : {false, true}) {
+        Duplikatliste liste;
+        Duplikatbeobachter still;
+        ASSERT_TRUE(Kandidatensammeln(t.String(), liste, still));
+        bool abgebrochen = false, mangel = false;
+        EXPECT_EQ(pv::browser::duplicates::Aehnlichesuchen(liste, thumbnails, false, 1, still, abgebrochen, mangel), 1);
+        ASSERT_EQ(liste.size(), 3u);
+        const auto g = pv::browser::duplicates::Gruppenmitglieder(liste, 1);
+        ASSERT_EQ(g.size(), 2u);
+        EXPECT_EQ(fs::path(liste[g[0]].Pfad).filename(), "a.png");
+        EXPECT_EQ(fs::path(liste[g[1]].Pfad).filename(), "b.png");
+    }
+}
+}  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "../foundation/file_sandbox.h"
 #include "../support/process.h"
 #include "browser/BrowserEntries.h"
+#include "browser/FindFiles.h"
 #include "browser/FlatView.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -190,6 +192,48 @@ TEST(LastSearch, StoredImageRoundTripsAndDamagedImagesAreClamped) {
     EXPECT_EQ(Searchrecentpacken(bild, sizeof bild).anzahl, 32);
     EXPECT_EQ(Searchrecentpacken(bild, 4 + 272 + 10).anzahl, 1);
     EXPECT_EQ(Searchrecentpacken(bild, 3).anzahl, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FindFilesRows, RowsAreReadAsTheSearchTakesThem) {
+    using pv::browser::findfiles::Zeilelesen;
+    EXPECT_EQ(Zeilelesen(2, 2, "100").Kriteriumzahl, 102400);
+    EXPECT_EQ(Zeilelesen(2, 2, "-5").Kriteriumzahl, 0);
+    EXPECT_EQ(Zeilelesen(5, 1, ".jpg").Kriteriumtext, "jpg");
+    const Suchkriterium datum = Zeilelesen(3, 2, "2024-03-05");
+    std::tm tm{};
+    tm.tm_year = 124;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_sec = 1;
+    tm.tm_isdst = -1;
+    EXPECT_EQ(SInt64(datum.Kriteriumdatum), pv::browser::Unixzeitnach1904(std::mktime(&tm)));
+    EXPECT_EQ(Zeilelesen(3, 2, "not a date").Kriteriumdatum, 0u);
+}
+
+TEST(FindFilesRows, AddingAndRemovingRows) {
+    using namespace pv::browser::findfiles;
+    Searchrec rec;
+    rec.anzahl = 1;
+    rec.zeilen[0] = Suchkriterium{1, 4, Str255("a"), 0, 0};
+    Zeileentfernen(rec, 0);  // the only row stays
+    EXPECT_EQ(rec.anzahl, 1);
+    Zeilehinzufuegen(rec, 0);  // after the only row: kind 1, operator 1
+    ASSERT_EQ(rec.anzahl, 2);
+    EXPECT_EQ(rec.zeilen[1].Kriteriumart, 1);
+    Zeilehinzufuegen(rec, 1);  // at the end of two rows: the next kind
+    ASSERT_EQ(rec.anzahl, 3);
+    EXPECT_EQ(rec.zeilen[2].Kriteriumart, 3);
+    rec.zeilen[2].Kriteriumtext = Str255("third");
+    Zeileentfernen(rec, 1);
+    ASSERT_EQ(rec.anzahl, 2);
+    EXPECT_EQ(rec.zeilen[1].Kriteriumtext, "third");
+    while (rec.anzahl < kZeilenhoechstens) Zeilehinzufuegen(rec, 0);
+    Zeilehinzufuegen(rec, 0);
+    EXPECT_EQ(rec.anzahl, kZeilenhoechstens);
 }
 
 }  // namespace
