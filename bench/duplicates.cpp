@@ -47,6 +47,22 @@ void Bild(const std::filesystem::path& p, unsigned seed) {
         }
 }
 
+// The best time of `runs` runs of the search and the most memory one of
+// them took beyond what was resident before.
+template <typename Suche>
+void Messen(int runs, Suche suche, double& beste, long& spitze) {
+    beste = 1e30;
+    spitze = 0;
+    for (int r = 0; r < runs; ++r) {
+        pvbench::ResetPeak();
+        const long vorher = pvbench::StatusKilobytes("VmRSS:");
+        const auto start = pvbench::Clock::now();
+        suche();
+        beste = std::min(beste, pvbench::SecondsSince(start));
+        spitze = std::max(spitze, pvbench::StatusKilobytes("VmHWM:") - vorher);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,46 +93,38 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(baum / "images");
     for (int n = 0; n < bilder; ++n) Bild(baum / "images" / ("image" + std::to_string(n) + ".ppm"), unsigned(n));
 
-    double unsere = 1e30, fdupes = 1e30;
-    SInt32 gruppen = 0;
-    long spitze = 0;
-    for (int r = 0; r < runs; ++r) {
-        pvbench::ResetPeak();
-        const long vorher = pvbench::StatusKilobytes("VmRSS:");
-        const auto start = pvbench::Clock::now();
-        Duplikatliste liste;
-        Duplikatbeobachter still;
-        bool abgebrochen = false;
-        Kandidatensammeln(baum.string(), liste, still);
-        gruppen = pv::browser::duplicates::Identischesuchen(liste, still, abgebrochen);
-        unsere = std::min(unsere, pvbench::SecondsSince(start));
-        spitze = std::max(spitze, pvbench::StatusKilobytes("VmHWM:") - vorher);
-        const auto start2 = pvbench::Clock::now();
-        if (!pvbench::Run({"/usr/bin/fdupes", "-r", "-q", baum.string()}, nullptr, {}, true)) {
-            std::fprintf(stderr, "fdupes -r failed (is it installed?)\n");
-            return 1;
-        }
-        fdupes = std::min(fdupes, pvbench::SecondsSince(start2));
+    double unsere = 0, fdupes = 0, aehnlich = 0;
+    long spitze = 0, aehnlichspitze = 0;
+    SInt32 gruppen = 0, aehnlichegruppen = 0;
+    Messen(
+        runs,
+        [&] {
+            Duplikatliste liste;
+            Duplikatbeobachter still;
+            bool abgebrochen = false;
+            Kandidatensammeln(baum.string(), liste, still);
+            gruppen = pv::browser::duplicates::Identischesuchen(liste, still, abgebrochen);
+        },
+        unsere, spitze);
+    fdupes = pvbench::BestRun({"/usr/bin/fdupes", "-r", "-q", baum.string()}, runs);
+    if (fdupes < 0) {
+        std::fprintf(stderr, "fdupes -r failed (is it installed?)\n");
+        return 1;
     }
     std::printf("%d files (%d images), best of %d\n", anzahl, bilder, runs);
     std::printf("identical contents: %.3f s, %d groups, peak memory +%ld KiB   fdupes -r: %.3f s   ratio %.2f\n", unsere,
                 int(gruppen), spitze, fdupes, unsere / fdupes);
-
-    double aehnlich = 1e30;
-    SInt32 aehnlichegruppen = 0;
-    long aehnlichspitze = 0;
-    for (int r = 0; r < runs; ++r) {
-        pvbench::ResetPeak();
-        const long vorher = pvbench::StatusKilobytes("VmRSS:");
-        const auto start = pvbench::Clock::now();
-        Duplikatliste liste;
-        Duplikatbeobachter still;
-        bool abgebrochen = false, mangel = false;
-        Kandidatensammeln((baum / "images").string(), liste, still);
-        aehnlichegruppen = pv::browser::duplicates::Aehnlichesuchen(liste, false, false, 5.0, still, abgebrochen, mangel);
-        aehnlich = std::min(aehnlich, pvbench::SecondsSince(start));
-        aehnlichspitze = std::max(aehnlichspitze, pvbench::StatusKilobytes("VmHWM:") - vorher);
-    }
+    Messen(
+        runs,
+        [&] {
+            Duplikatliste liste;
+            Duplikatbeobachter still;
+            bool abgebrochen = false, mangel = false;
+            Kandidatensammeln((baum / "images").string(), liste, still);
+            aehnlichegruppen =
+                pv::browser::duplicates::Aehnlichesuchen(liste, false, false, 5.0, still, abgebrochen, mangel);
+        },
+        aehnlich, aehnlichspitze);
     std::printf("similar images (histograms, tolerance 5): %.3f s, %d groups, peak memory +%ld KiB\n", aehnlich,
                 int(aehnlichegruppen), aehnlichspitze);
     std::filesystem::remove_all(baum);

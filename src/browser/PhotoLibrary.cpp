@@ -110,24 +110,20 @@ void AlbenMetadaten(const std::string& kopie, const std::string& caption, const 
 bool AlbenBildpfad(SInt32 key, std::string& pfad, bool melden) {
     std::string bild, thumb;
     PrvIPhotoImageInfo(key, nullptr, nullptr, nullptr, &bild, &thumb);
-    struct stat st {};
-    if (!bild.empty() && bild.size() <= 1024 && ::stat(bild.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        pfad = bild;
-        return true;
-    }
-    if (melden) {
-        std::printf("[PV] Error in the iPhoto database: %d will try to use thumbnail; incorrect path: \n", int(fnfErr));
+    const struct {
+        const std::string& pfad;
+        const char* meldung;
+    } wege[] = {{bild, " will try to use thumbnail; incorrect path: "}, {thumb, " incorrect thumbnail path: "}};
+    for (const auto& weg : wege) {
+        struct stat st {};
+        if (!weg.pfad.empty() && weg.pfad.size() <= 1024 && ::stat(weg.pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            pfad = weg.pfad;
+            return true;
+        }
+        if (!melden) continue;
+        std::printf("[PV] Error in the iPhoto database: %d%s\n", int(fnfErr), weg.meldung);
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", bild.c_str());
-    }
-    if (!thumb.empty() && thumb.size() <= 1024 && ::stat(thumb.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        pfad = thumb;
-        return true;
-    }
-    if (melden) {
-        std::printf("[PV] Error in the iPhoto database: %d incorrect thumbnail path: \n", int(fnfErr));
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", thumb.c_str());
+        std::fprintf(stderr, "%s\n", weg.pfad.c_str());
     }
     return false;
 }

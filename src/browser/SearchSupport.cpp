@@ -34,21 +34,12 @@ long SuchCodepoint(std::string_view s, std::size_t& i) {
     return c;
 }
 
-void SuchUtf8anhaengen(std::string& out, long c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+void SuchUtf16anhaengen(std::u16string& out, long c) {
+    if (c < 0x10000) {
+        out += char16_t(c);
     } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | (c >> 12 & 0x3F));
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+        out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
     }
 }
 
@@ -71,7 +62,7 @@ bool Inignoreliste(const Ignorelistrec& liste, std::string_view endung) {
 }
 
 std::string Grossohneakzent(std::string_view utf8) {
-    std::string out;
+    std::u16string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -80,14 +71,14 @@ std::string Grossohneakzent(std::string_view utf8) {
         if (c < 0) {
             mac = static_cast<UInt8>(utf8[i++]);
         } else if (!pv::text::UnicodeToMacRoman(char32_t(c), &mac)) {
-            SuchUtf8anhaengen(out, c);
+            SuchUtf16anhaengen(out, c);
             continue;
         }
         char byte = static_cast<char>(mac);
         UppercaseStripDiacritics(&byte, 1, 0);
-        SuchUtf8anhaengen(out, long(pv::text::MacRomanToUnicode(static_cast<UInt8>(byte))));
+        out += pv::text::MacRomanToUnicode(static_cast<UInt8>(byte));
     }
-    return out;
+    return pv::text::Utf16ToUtf8(out);
 }
 
 std::string Grossendung(std::string_view name) {
