@@ -172,8 +172,8 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         // in tests/batch/batch_window_test.cpp.)
         {"storyboard", "Klickinstoryboard"},
         // A browser whose tool bar is one symbol filling the window, the
-        // find-files command: its click runs that command.
-        {"browser", "Browserfilessuchen"},
+        // contextual-menu symbol: its click runs that command.
+        {"browser", "Klickinkontextmenue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -191,7 +191,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
             browser->Eintraganzahl = 1;
             browser->Toolsymbolrects[0] = Rect{0, 0, 300, 400};
             G_origingParameterPtr->Browsericoncount = 1;
-            G_origingParameterPtr->Browsericonlist[0] = 11;
+            G_origingParameterPtr->Browsericonlist[0] = 7;
         }
         WindowRef front = pvtest::WindowKinds::Window(kDocumentWindowClass, {120, 500, 300, 800});
         SelectWindow(front);
