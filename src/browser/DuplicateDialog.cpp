@@ -138,9 +138,8 @@ OSErr Duplikatloeschen(const FSSpec& datei) {
         }
     }
     if (status != noErr) {
-        std::printf("[PV] Trashing of file \"%s\" failed with error %d\n",
-                    pv::text::MacRomanToUtf8(datei.name.view()).c_str(), int(status));
-        std::fflush(stdout);
+        std::fprintf(stderr, "[PV] Trashing of file \"%s\" failed with error %d\n",
+                     pv::text::MacRomanToUtf8(datei.name.view()).c_str(), int(status));
     }
     return status;
 }

@@ -24,7 +24,7 @@ void Duplikatdialog(Browserrec* browser, SInt32 gruppen, Duplikatliste& liste, b
 
 // To the Trash with "browser trash instead delete", else deleted; the
 // status (0 done). A failure writes "[PV] Trashing of file …" to standard
-// output.
+// error.
 OSErr Duplikatloeschen(const FSSpec& datei);
 
 namespace pv::browser::duplicates {

@@ -121,9 +121,10 @@ bool AlbenBildpfad(SInt32 key, std::string& pfad, bool melden) {
             return true;
         }
         if (!melden) continue;
-        std::printf("[PV] Error in the iPhoto database: %d%s\n", int(fnfErr), weg.meldung);
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", weg.pfad.c_str());
+        // Always written, to standard error (standard output is the command
+        // line's).
+        std::fprintf(stderr, "[PV] Error in the iPhoto database: %d%s\n%s\n", int(fnfErr), weg.meldung,
+                     weg.pfad.c_str());
     }
     return false;
 }

@@ -20,6 +20,7 @@
 #include "browser/PreviewStore.h"
 #include "browser/SearchSupport.h"
 #include "formats/tiffjpeg/CameraRawRecognition.h"
+#include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "metadata/FileMetadataReaders.h"
@@ -256,8 +257,7 @@ void Browserdospotlightsearch(const Spotlightanfrage& anfrage) {
 
     const std::vector<std::u16string> begriffe = pv::browser::quicksearch::Begriffe(text);
     const std::string abfrage = pv::browser::quicksearch::Abfrage(begriffe);
-    const bool laut = G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole;
-    if (laut) std::printf("Search Query: %s \n", abfrage.c_str());
+    Diagnosezeileausgeben("Search Query: " + abfrage + " ");
     // A text without terms makes no query: the window keeps what it shows.
     if (abfrage.empty()) return;
 

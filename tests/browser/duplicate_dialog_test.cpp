@@ -15,12 +15,13 @@
 #include "browser/DuplicateSearch.h"
 #include "browser/SmallServices.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pvtest::FileSandbox;
-using namespace pv::browser::duplicates;
+using namespace ::pv::browser::duplicates;
 
 class DuplicateDialog : public ::testing::Test {
 protected:
@@ -28,6 +29,7 @@ protected:
     std::string dir_ = box_.Path("work/d");
     SInt32 savedTrash_ = 0;
     void SetUp() override {
+        for (SInt16 slot : {27, 59, 62}) G_prefstrptr->str[slot].clear();
         fs::create_directories(dir_);
         savedTrash_ = G_origingParameterPtr->Browsertrashinsteaddelete;
         G_origingParameterPtr->Browsertrashinsteaddelete = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "browser/DuplicateSearch.h"
+#include "prefs/SettingsRecords.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -32,7 +33,7 @@ Gruppen UnsereGruppen(const Duplikatliste& liste, SInt32 n) {
     Gruppen g;
     for (SInt32 j = 1; j <= n; ++j) {
         std::set<std::string> menge;
-        for (std::size_t i : pv::browser::duplicates::Gruppenmitglieder(liste, j)) menge.insert(liste[i].Pfad);
+        for (std::size_t i : ::pv::browser::duplicates::Gruppenmitglieder(liste, j)) menge.insert(liste[i].Pfad);
         g.insert(menge);
     }
     return g;
@@ -61,10 +62,12 @@ Gruppen FdupesGruppen(const std::string& ordner) {
 }
 
 SInt32 Suchen(const std::string& ordner, Duplikatliste& liste) {
+    // No ignore lists: every file counts, as for fdupes.
+    for (SInt16 slot : {27, 59, 62}) G_prefstrptr->str[slot].clear();
     Duplikatbeobachter still;
     EXPECT_TRUE(Kandidatensammeln(ordner, liste, still));
     bool abgebrochen = true;
-    const SInt32 n = pv::browser::duplicates::Identischesuchen(liste, still, abgebrochen);
+    const SInt32 n = ::pv::browser::duplicates::Identischesuchen(liste, still, abgebrochen);
     EXPECT_FALSE(abgebrochen);
     return n;
 }
@@ -161,7 +164,7 @@ Duplikateintrag MitFingerabdruck(std::vector<UInt8> f) {
 }
 
 TEST(DuplicateSearch, HistogramToleranceAndGroupMoves) {
-    using namespace pv::browser::duplicates;
+    using namespace ::pv::browser::duplicates;
     // All black and all white pictures: their histograms differ by 510.
     std::vector<UInt8> schwarz(std::size_t(kFingerseite) * kFingerseite * 4, 0), weiss(schwarz.size(), 255);
     const std::vector<UInt8> hs = Histogrammaus32bit(schwarz.data(), kFingerseite * 4);
@@ -215,9 +218,9 @@ TEST(DuplicateSearch, SimilarImagesFromRealFiles) {
         Duplikatbeobachter still;
         ASSERT_TRUE(Kandidatensammeln(t.String(), liste, still));
         bool abgebrochen = false, mangel = false;
-        EXPECT_EQ(pv::browser::duplicates::Aehnlichesuchen(liste, thumbnails, false, 1, still, abgebrochen, mangel), 1);
+        EXPECT_EQ(::pv::browser::duplicates::Aehnlichesuchen(liste, thumbnails, false, 1, still, abgebrochen, mangel), 1);
         ASSERT_EQ(liste.size(), 3u);
-        const auto g = pv::browser::duplicates::Gruppenmitglieder(liste, 1);
+        const auto g = ::pv::browser::duplicates::Gruppenmitglieder(liste, 1);
         ASSERT_EQ(g.size(), 2u);
         EXPECT_EQ(fs::path(liste[g[0]].Pfad).filename(), "a.png");
         EXPECT_EQ(fs::path(liste[g[1]].Pfad).filename(), "b.png");

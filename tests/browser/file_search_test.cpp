@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pv::browser::filesearch::Sucheinstellungen;
+using ::pv::browser::filesearch::Sucheinstellungen;
 using pvtest::FileSandbox;
 
 class FileSearch : public ::testing::Test {
@@ -50,16 +50,16 @@ protected:
         std::ofstream(p, std::ios::binary) << std::string(bytes, 'x');
     }
     // The names found, sorted.
-    std::vector<std::string> Find(const Searchrec& k, pv::browser::filesearch::Suchzaehler* z = nullptr) {
+    std::vector<std::string> Find(const Searchrec& k, ::pv::browser::filesearch::Suchzaehler* z = nullptr) {
         std::vector<std::string> namen;
-        pv::browser::filesearch::Suchzaehler zaehler;
-        EXPECT_TRUE(pv::browser::filesearch::Suchen(
+        ::pv::browser::filesearch::Suchzaehler zaehler;
+        EXPECT_TRUE(::pv::browser::filesearch::Suchen(
             root_, k, e_,
             [&](Browserdateirec* entry) {
-                namen.push_back(pv::text::MacRomanToUtf8(entry->Dateiname.view()));
+                namen.push_back(::pv::text::MacRomanToUtf8(entry->Dateiname.view()));
                 Browsernameptrloeschen(entry);
             },
-            [](const pv::browser::filesearch::Suchzaehler&) { return true; }, zaehler));
+            [](const ::pv::browser::filesearch::Suchzaehler&) { return true; }, zaehler));
         if (z) *z = zaehler;
         std::sort(namen.begin(), namen.end());
         return namen;
@@ -85,7 +85,7 @@ TEST_F(FileSearch, FlatViewListsTheTreeWithHidingRules) {
     fs::create_symlink("nowhere", fs::path(root_) / "broken link");
     fs::create_symlink(root_, fs::path(root_) / "sub/loop");  // a folder link is skipped
     G_prefstrptr->str[27] = Str255("XMP2");
-    pv::browser::filesearch::Suchzaehler z;
+    ::pv::browser::filesearch::Suchzaehler z;
     EXPECT_EQ(Find(Searchrec{}, &z), (Names{"a.jpg", "b.png", "c.txt"}));
     EXPECT_EQ(z.gefunden, 3);
     e_.verstecktezeigen = true;
@@ -163,14 +163,14 @@ TEST_F(FileSearch, IptcAndExifTexts) {
 TEST_F(FileSearch, StopEndsTheWalkKeepingWhatWasFound) {
     for (int i = 0; i < 50; ++i) Put("f" + std::to_string(100 + i), 1);
     SInt32 found = 0;
-    pv::browser::filesearch::Suchzaehler z;
-    EXPECT_FALSE(pv::browser::filesearch::Suchen(
+    ::pv::browser::filesearch::Suchzaehler z;
+    EXPECT_FALSE(::pv::browser::filesearch::Suchen(
         root_, Searchrec{}, e_,
         [&](Browserdateirec* entry) {
             ++found;
             Browsernameptrloeschen(entry);
         },
-        [](const pv::browser::filesearch::Suchzaehler&) { return false; }, z));
+        [](const ::pv::browser::filesearch::Suchzaehler&) { return false; }, z));
     EXPECT_EQ(found, 19);  // the items before the first progress step
 }
 
@@ -199,7 +199,7 @@ TEST(LastSearch, StoredImageRoundTripsAndDamagedImagesAreClamped) {
 namespace {
 
 TEST(FindFilesRows, RowsAreReadAsTheSearchTakesThem) {
-    using pv::browser::findfiles::Zeilelesen;
+    using ::pv::browser::findfiles::Zeilelesen;
     EXPECT_EQ(Zeilelesen(2, 2, "100").Kriteriumzahl, 102400);
     EXPECT_EQ(Zeilelesen(2, 2, "-5").Kriteriumzahl, 0);
     EXPECT_EQ(Zeilelesen(5, 1, ".jpg").Kriteriumtext, "jpg");
@@ -210,12 +210,12 @@ TEST(FindFilesRows, RowsAreReadAsTheSearchTakesThem) {
     tm.tm_mday = 5;
     tm.tm_sec = 1;
     tm.tm_isdst = -1;
-    EXPECT_EQ(SInt64(datum.Kriteriumdatum), pv::browser::Unixzeitnach1904(std::mktime(&tm)));
+    EXPECT_EQ(SInt64(datum.Kriteriumdatum), ::pv::browser::Unixzeitnach1904(std::mktime(&tm)));
     EXPECT_EQ(Zeilelesen(3, 2, "not a date").Kriteriumdatum, 0u);
 }
 
 TEST(FindFilesRows, AddingAndRemovingRows) {
-    using namespace pv::browser::findfiles;
+    using namespace ::pv::browser::findfiles;
     Searchrec rec;
     rec.anzahl = 1;
     rec.zeilen[0] = Suchkriterium{1, 4, Str255("a"), 0, 0};

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pvtest::FileSandbox;
-using namespace pv::browser::photolibrary;
+using namespace ::pv::browser::photolibrary;
 
 class PhotoLibrary : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
     SInt32 savedPref_ = 0;
 
     void SetUp() override {
-        pv::bridges::detail::ResetPhotoAlbums();
+        ::pv::bridges::detail::ResetPhotoAlbums();
         for (const std::string& d : {lib_, pics_, out_}) fs::create_directories(d);
         savedPref_ = G_origingParameterPtr->Browseruseralternativeiphotolib;
     }
@@ -40,7 +40,7 @@ protected:
         G_origingParameterPtr->Browseruseralternativeiphotolib = savedPref_;
         if (G_folderptr->Iphotolib) DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Iphotolib));
         G_folderptr->Iphotolib = nullptr;
-        pv::bridges::detail::ResetPhotoAlbums();
+        ::pv::bridges::detail::ResetPhotoAlbums();
     }
     void Image(const std::string& name) {
         pvtest::ProcessOptions q;

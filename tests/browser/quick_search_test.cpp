@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace pv::browser::quicksearch;
+using namespace ::pv::browser::quicksearch;
 
 std::string Query(const std::u16string& text) { return Abfrage(Begriffe(text)); }
 
