@@ -34,9 +34,6 @@ using pv::standins::NotBuilt;
 void Exporttoast(Browserrec* browser) { NotBuilt("Exporttoast", "Export to Disc Burning", browser); }
 void Exportdisclabel(Browserrec* browser) { NotBuilt("Exportdisclabel", "Export Disc Label", browser); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
-void Browserflatview(Browserrec* browser) { NotBuilt("Browserflatview", "Flat View", browser); }
-void Browserflatview2(Browserrec* browser, SInt32 ordnerid, SInt16 volume) { NotBuilt("Browserflatview2", "Flat View of Folder", browser, {ordnerid, volume}); }
-void Browsercopyscrolltext(Browserrec* browser) { NotBuilt("Browsercopyscrolltext", "Copy Text", browser); }
 void Katalogdrucken(SInt16 art, const FSSpec&, SInt16 flag, void*) {
     NotBuilt("Katalogdrucken", "Print Catalogue", nullptr, {art, flag});
 }

@@ -1,5 +1,9 @@
 #include "browser/SmallServices.h"
 
+#include "foundation/Prvgrafik.h"
+#include "platform/text/TextEncoding.h"
+#include "records/BrowserRecords.h"
+
 #include <cstring>
 #include <string>
 
@@ -49,4 +53,28 @@ void GetUTF8FromUnicode(const void* text, SInt32 bytelaenge, char* puffer, SInt3
     if (utf8.size() + 1 > std::size_t(kUtf8puffergroesse)) return;
     std::memcpy(puffer, utf8.data(), utf8.size());
     laenge = SInt32(std::strlen(puffer));
+}
+
+void Addnummbertostring(Str255& text, SInt32 zahl, SInt32 stellen) {
+    std::string ziffern = std::to_string(zahl);
+    while (stellen >= 0 && SInt32(ziffern.size()) < stellen) ziffern.insert(ziffern.begin(), '0');
+    text.append(ziffern);
+}
+
+// The text strip of the big preview: "label<tab>value<return>" per line, in
+// a buffer of 102,400 bytes; lines that would not fit are left out.
+void Browsercopyscrolltext(Browserrec* browser) {
+    if (!browser) return;
+    const auto& zeilen = browser->Bpreviewslots[0].Textzeilen;
+    if (zeilen.empty()) return;
+    constexpr std::size_t kPuffer = 102400;
+    std::string text;
+    for (const auto& z : zeilen) {
+        const std::string zeile =
+            std::string(z.Label.view()) + '\t' + pv::text::Utf8ToMacRoman(z.Wert.view()) + '\r';
+        if (text.size() + zeile.size() > kPuffer) break;
+        text += zeile;
+    }
+    Prvzeroscrap();
+    Prvputscrap(SInt32(text.size()), 0x54455854, text.data());  // 'TEXT'
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
 
 struct Browserrec;
 
@@ -18,3 +19,7 @@ void Browsercopyscrolltext(Browserrec* browser);
 // UTF-16 or does not fit.
 constexpr SInt32 kUtf8puffergroesse = 1024;
 void GetUTF8FromUnicode(const void* text, SInt32 bytelaenge, char* puffer, SInt32& laenge, bool vertauscht);
+
+// Appends the number in decimal, padded with leading zeros to at least
+// `stellen` digits (none for a negative count).
+void Addnummbertostring(Str255& text, SInt32 zahl, SInt32 stellen);

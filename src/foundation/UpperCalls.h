@@ -168,6 +168,9 @@ inline void SeqGrabClose() {
 inline void Browserhintergrundundtextfarbesetzen() {
     if (auto f = Documents().Browserhintergrundundtextfarbesetzen) f();
 }
+inline void Browserdosearch(Browserrec* browser, const Searchrec& kriterien) {
+    if (auto f = Documents().Browserdosearch) f(browser, kriterien);
+}
 inline bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
     auto f = Documents().Neuerbrowser;
     return f && f(browser, folder);

@@ -33,6 +33,7 @@ struct Browserrec;
 struct Dateinamenrec;
 struct Ordnerleseschalter;
 struct Prozentdialogrec;
+struct Searchrec;
 struct PrvLongRect;
 struct Speichereinstellungen;
 
@@ -308,6 +309,9 @@ struct DocumentServices {
     // (batch/RenameRun.h); the specifications follow the files. Not
     // installed: the files keep their names.
     void (*Kameradateienumbenennen)(std::vector<FSSpec>& dateien, const Str255& muster) = nullptr;
+    // Fills the browser with the files of its folder tree that meet the
+    // criteria (browser/FlatView.h). Nil: nothing.
+    void (*Browserdosearch)(Browserrec* browser, const Searchrec& kriterien) = nullptr;
 };
 DocumentServices& Documents();
 

@@ -15,7 +15,6 @@
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/StandardFileDialogs.h"
 #include "foundation/Strings.h"
@@ -24,11 +23,13 @@
 #include "metadata/KeywordDrags.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HelpTags.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BrowserRecords.h"
+#include "records/BrowserSettings.h"
 #include "records/KeywordStore.h"
 
 namespace {
@@ -351,8 +352,16 @@ void Keywordsearch() {
     }
     Browserrec* browser = nullptr;
     if (!Browsersuchen(browser, FrontWindow()) || !browser) return;
-    // The browser's search by criteria is its own to run.
-    pv::standins::NotBuilt("Browserdosearch", "Keyword search", nullptr, {SInt32(gesucht.size())});
+    // One criterion "some keyword contains" per marked keyword.
+    Searchrec kriterien;
+    for (const Str255& wort : gesucht) {
+        if (kriterien.anzahl == kSuchkriterienmax) break;
+        Suchkriterium& k = kriterien.zeilen[kriterien.anzahl++];
+        k.Kriteriumart = 6;
+        k.Kriteriumoperator = 1;
+        k.Kriteriumtext.assign(pv::text::MacRomanToUtf8(wort.view()));
+    }
+    pv::services::Browserdosearch(browser, kriterien);
 }
 
 }  // namespace

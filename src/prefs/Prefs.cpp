@@ -632,7 +632,7 @@ void Standardsetzen() {
     for (const ProgramString& p : programStrings) Stringholen(p.number, G_prefstrptr->str[p.slot]);
 
     // The last search, the notes, the HTML templates and the offered formats.
-    std::memset(G_searchrec.image, 0, 4);
+    G_searchrec = Searchrec{};
     std::fill(std::begin(G_notearr), std::end(G_notearr), 0);
     for (const HtmlTemplate& t : kHtmlTemplates) SetHandle(*t.handle, NewHandle(0));
     for (SInt16 n = 1; n <= kSaveformatCount; ++n) G_savefilteraktivarr[n] = 0;
@@ -740,7 +740,7 @@ void Prefsladen() {
     // The last search, the bad pixels and the offered formats.
     {
         const std::vector<UInt8> search = ReadData(DataKey("last search", suffix), kSearchrecSize, app);
-        if (!search.empty()) std::memcpy(G_searchrec.image, search.data(), search.size());
+        if (!search.empty()) G_searchrec = Searchrecentpacken(search.data(), search.size());
     }
     if (PrvPrefsGetDataSize(DataKey("bad pixel", suffix), app) > 0) {
         Handle h = NewHandleClear(kBadpixelSize);
@@ -861,7 +861,11 @@ Boolean Prefssichern() {
     WriteHandle(KeyOf("page format"), G_pageformat, app);
     WriteHandle(KeyOf("print settings"), G_printsettings, app);
 
-    PrvPrefsSetData(DataKey("last search", suffix), kSearchrecSize, G_searchrec.image, app);
+    {
+        UInt8 search[kSearchrecSize];
+        Searchrecpacken(G_searchrec, search);
+        PrvPrefsSetData(DataKey("last search", suffix), kSearchrecSize, search, app);
+    }
     WriteWords(KeyOf("available formats"), G_savefilteraktivarr, kSaveformatCount + 1, app);
 
     {

@@ -72,6 +72,7 @@
 #include "windows/DragHandlers.h"
 #include "windows/ResourceCopies.h"
 #include "browser/ExifDates.h"
+#include "browser/FlatView.h"
 #include "fileio/PreviewsAndIcons.h"
 
 namespace {
@@ -171,6 +172,7 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.SeqGrabClose = &SeqGrabClose;
     t.Browserhintergrundundtextfarbesetzen = &Browserhintergrundundtextfarbesetzen;
     t.Neuerbrowser = &Neuerbrowser;
+    t.Browserdosearch = &Browserdosearch;
     t.Nameenthalten = &Nameenthalten;
     t.Bufferfreigeben = &Bufferfreigeben;
     t.Slideshowoeffnen = &Slideshowoeffnen;

@@ -31,6 +31,7 @@
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "scripting/MailFiles.h"

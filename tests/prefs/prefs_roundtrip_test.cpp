@@ -207,7 +207,8 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     const UInt8 keywords[] = {0, 0, 0, 1, 3, 'c', 'a', 't', 0, 0, 0, 0};
     Keywordloadfromrecord(keywords, sizeof keywords);
     PtrToHand("page", &G_pageformat, 4);
-    G_searchrec.image[8707] = 3;
+    G_searchrec.anzahl = 32;
+    G_searchrec.zeilen[31] = Suchkriterium{6, 2, Str255("beach"), 102400, 3u << 24};
     Speicherwortsetzen(*G_saveprefsptr, 100, 55);
     G_folderposanz = 2;
     G_folderposptr[1] = Folderposition{3, 4, -1, 77};
@@ -287,7 +288,12 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     EXPECT_EQ(std::memcmp(block, keywords, sizeof keywords), 0);
     DisposePtr(block);
     EXPECT_EQ(bytesOf(G_pageformat), std::vector<UInt8>({'p', 'a', 'g', 'e'}));
-    EXPECT_EQ(G_searchrec.image[8707], 3);
+    EXPECT_EQ(G_searchrec.anzahl, 32);
+    EXPECT_EQ(G_searchrec.zeilen[31].Kriteriumart, 6);
+    EXPECT_EQ(G_searchrec.zeilen[31].Kriteriumoperator, 2);
+    EXPECT_EQ(G_searchrec.zeilen[31].Kriteriumtext, "beach");
+    EXPECT_EQ(G_searchrec.zeilen[31].Kriteriumzahl, 102400);
+    EXPECT_EQ(G_searchrec.zeilen[31].Kriteriumdatum, 3u << 24);
     EXPECT_EQ(Speicherwort(*G_saveprefsptr, 100), 55);
     ASSERT_EQ(G_folderposanz, 2);
     EXPECT_EQ(G_folderposptr[1].volume, -1);

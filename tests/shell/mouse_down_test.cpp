@@ -6,6 +6,7 @@
 
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
+#include "records/BrowserSettings.h"
 
 #include "foundation/Geometry.h"
 #include "foundation/WindowLookup.h"
@@ -172,8 +173,9 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         // in tests/batch/batch_window_test.cpp.)
         {"storyboard", "Klickinstoryboard"},
         // A browser whose tool bar is one symbol filling the window, the
-        // find-files command: its click runs that command.
-        {"browser", "Browserfilessuchen"},
+        // find-files command: its click runs that command, whose dialog
+        // (answered at once with OK) stores its one row as the last search.
+        {"browser", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -192,17 +194,19 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
             browser->Toolsymbolrects[0] = Rect{0, 0, 300, 400};
             G_origingParameterPtr->Browsericoncount = 1;
             G_origingParameterPtr->Browsericonlist[0] = 11;
+            G_searchrec = Searchrec{};
         }
         WindowRef front = pvtest::WindowKinds::Window(kDocumentWindowClass, {120, 500, 300, 800});
         SelectWindow(front);
         pv::standins::ClearCalls();
 
+        const auto ran = [&] { return *c.routine ? Called(c.routine) : G_searchrec.anzahl == 1; };
         ClickAt(Center(Bounds(target, kWindowContentRgn)));
-        EXPECT_FALSE(Called(c.routine));
+        EXPECT_FALSE(ran());
         EXPECT_EQ(FrontNonFloatingWindow(), target);
 
         ClickAt(Center(Bounds(target, kWindowContentRgn)));
-        EXPECT_TRUE(Called(c.routine));
+        EXPECT_TRUE(ran());
         *G_origingParameterPtr = saved;
     }
 }

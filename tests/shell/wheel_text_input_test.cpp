@@ -359,7 +359,11 @@ TEST_F(TextInputTest, BrowserEditFieldKeys) {
     br->Editsuchfeld = true;
     driver::TypeKey(3);
     EXPECT_EQ(pvtest::Pump(), "");
-    EXPECT_EQ(CallCount("Browserdospotlightsearch"), 1);
+    // The search took the field's (empty) text and closed the field.
+    EXPECT_EQ(br->Edittxnobjekt, nullptr);
+    EXPECT_FALSE(br->Editsuchfeld);
+    br->Edittxnobjekt = Field();
+    br->Editsuchfeld = true;
 
     driver::TypeKey(':');
     driver::TypeKey('a');
