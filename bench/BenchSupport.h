@@ -231,4 +231,27 @@ inline std::size_t FilesIn(const std::filesystem::path& dir, double& mib) {
     return n;
 }
 
+// The arguments "[width height] [--runs n]": the size given (else the
+// defaults passed in) and the number of runs (at least 1). False, after a
+// usage line on standard error, for sizes outside 8..30000 or stray words.
+inline bool SizeAndRuns(int argc, char** argv, long& width, long& height, int& runs) {
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            rest.push_back(a);
+    }
+    if (rest.size() == 2) {
+        width = std::atol(rest[0].c_str());
+        height = std::atol(rest[1].c_str());
+    }
+    if ((rest.size() != 0 && rest.size() != 2) || width < 8 || height < 8 || width > 30000 || height > 30000) {
+        std::fprintf(stderr, "usage: %s [width height] [--runs n]\n", argv[0]);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace pvbench

@@ -36,24 +36,10 @@ double Mib(const fs::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SInt32 width = 6000, height = 4000;
+    long w = 6000, h = 4000;
     int runs = 2;
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            rest.push_back(a);
-    }
-    if (rest.size() == 2) {
-        width = SInt32(std::atol(rest[0].c_str()));
-        height = SInt32(std::atol(rest[1].c_str()));
-    }
-    if (width < 8 || height < 8 || width > 30000 || height > 30000) {
-        std::fprintf(stderr, "usage: %s [width height] [--runs n]\n", argv[0]);
-        return 2;
-    }
+    if (!pvbench::SizeAndRuns(argc, argv, w, h, runs)) return 2;
+    const SInt32 width = SInt32(w), height = SInt32(h);
     Parameterrec& prefs = *G_origingParameterPtr;
     pv::prefs::SetRecordDefaults(prefs);
     prefs.Saveepsaddpreview = 0;

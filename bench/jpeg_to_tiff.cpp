@@ -127,22 +127,7 @@ bool Ours(const fs::path& jpeg, const FSSpec& in, const FSSpec& out, SInt16 meth
 int main(int argc, char** argv) {
     long width = 6000, height = 4000;
     int runs = 3;
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            rest.push_back(a);
-    }
-    if (rest.size() == 2) {
-        width = std::atol(rest[0].c_str());
-        height = std::atol(rest[1].c_str());
-    }
-    if (width < 8 || height < 8 || width > 30000 || height > 30000) {
-        std::fprintf(stderr, "usage: %s [width height] [--runs n]\n", argv[0]);
-        return 2;
-    }
+    if (!pvbench::SizeAndRuns(argc, argv, width, height, runs)) return 2;
     if (access(kConvert, X_OK) != 0 || access(kCjpeg, X_OK) != 0) {
         std::fprintf(stderr, "convert and cjpeg are needed\n");
         return 2;
