@@ -237,7 +237,10 @@ void Epsfaddepsipreview(Epsausgabe& a, GWorldPtr quelle, SInt32 breite, SInt32 h
     SInt32 pw = 0, ph = 0;
     pv::eps::Epsivorschaugroesse(breite, hoehe, pw, ph);
     GWorldPtr klein = nullptr;
-    if (PrvNewGWorld(&klein, pw, ph, 8, GetCTable(40)) != noErr || !klein) return;
+    CTabHandle grau = GetCTable(40);  // the GWorld takes a copy
+    const bool gemacht = PrvNewGWorld(&klein, pw, ph, 8, grau) == noErr && klein;
+    if (grau) DisposeCTable(grau);
+    if (!gemacht) return;
     {
         pv::bridges::GWorldLock sperre(klein);
         GWorldRetten();
@@ -612,7 +615,10 @@ void Epsfaddtiffpreview(const Bildrec* bild, GWorldPtr quelle, const FSSpec& zie
     const SInt32 pw = pv::eps::Vorschaupixel(breite, bild->Aufloesungx);
     const SInt32 ph = pv::eps::Vorschaupixel(hoehe, bild->Aufloesungy);
     GWorldPtr einbit = nullptr;
-    if (PrvNewGWorld(&einbit, pw, ph, 1, GetCTable(1)) != noErr || !einbit) return;
+    CTabHandle schwarzweiss = GetCTable(1);  // the GWorld takes a copy
+    const bool gemacht = PrvNewGWorld(&einbit, pw, ph, 1, schwarzweiss) == noErr && einbit;
+    if (schwarzweiss) DisposeCTable(schwarzweiss);
+    if (!gemacht) return;
     std::vector<UInt8> tiff;
     {
         pv::bridges::GWorldLock sperre(einbit);
