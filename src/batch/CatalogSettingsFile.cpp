@@ -262,21 +262,21 @@ void Katalogeinstellungenladen(Mfrec* mf, DialogRef dialog) {
     pv::catalog::Einstellungenlesen(daten.data(), daten.size());
 }
 
-bool Verzeichniserzeugen(FSSpec& spec, const Str255& name) {
+bool Verzeichniserzeugen(FSSpec& ort, const Str255& name) {
     Str63 kurz(name.view().substr(0, 63));
-    FSSpec ordner = spec;
+    FSSpec ordner = ort;
     ordner.name = kurz;
     SInt32 neu = 0;
     if (FSpDirCreate(&ordner, 0, &neu) == noErr) {
-        spec.name = kurz;
-        spec.parID = neu;
+        ort.name = kurz;
+        ort.parID = neu;
         return true;
     }
     // It may exist already: then its own id is taken, but only when it is a folder.
     std::string pfad;
     SInt32 id = 0;
     if (pv::files::SpecToPath(ordner, pfad) != noErr || pv::files::PathToDirID(pfad, id) != noErr) return false;
-    spec.name = kurz;
-    spec.parID = id;
+    ort.name = kurz;
+    ort.parID = id;
     return true;
 }

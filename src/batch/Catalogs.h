@@ -39,10 +39,10 @@ bool Katalogparameter(Mfrec* mf, SInt32 mode, MenuRef formatmenu);
 void Katalogeinstellungensichern(Mfrec* mf, DialogRef dialog);
 void Katalogeinstellungenladen(Mfrec* mf, DialogRef dialog);
 
-// Makes (or finds) the folder `name` in the folder of `spec`; the spec's
-// parID then addresses the inside of that folder. False when no folder of
-// that name can be had (the spec is left as it was).
-bool Verzeichniserzeugen(FSSpec& spec, const Str255& name);
+// Makes (or finds) the folder `name` inside the folder `ort` names; `ort`
+// then names that folder (its parID addresses the folder's inside). False
+// when no folder of that name can be had (`ort` is left as it was).
+bool Verzeichniserzeugen(FSSpec& ort, const Str255& name);
 
 namespace pv::catalog {
 
