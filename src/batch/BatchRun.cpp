@@ -7,8 +7,6 @@
 #include "batch/BatchRun.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +37,7 @@
 #include "browser/Labels.h"
 #include "effects/MergeFiles.h"
 #include "fileio/FileIO.h"
+#include "foundation/UpperCalls.h"
 #include "fileio/PreviewsAndIcons.h"
 #include "prefs/SaveCodes.h"
 #include "formats/core/GifWriter.h"
@@ -97,33 +96,14 @@ constexpr SInt16 kStringpalettename = 411;     // its default name
 constexpr SInt16 kStringfortschritt = 899;     // progress title before the entry's name
 
 // The outside raw decoder's TIFF, a temporary file of the run, becomes the
-// target `ziel`: renamed on one file system, else copied beside the target
-// and renamed over it. The temporary never stays behind.
+// target `ziel` (moved, across file systems too, over a file of that name).
+// The temporary never stays behind.
 OSErr BatchRunTiffablegen(const FSSpec& tiff, const FSSpec& ziel) {
     std::string von, nach;
     OSErr err = pv::files::SpecToPath(tiff, von);
     if (err == noErr) err = pv::files::SpecToPath(ziel, nach);
-    if (err != noErr) {
-        PrvDeleteFile(tiff);
-        return err;
-    }
-    if (std::rename(von.c_str(), nach.c_str()) == 0) return noErr;
-    if (errno != EXDEV) {
-        err = pv::files::ErrnoToOSErr(errno);
-        std::remove(von.c_str());
-        return err;
-    }
-    std::string teil;
-    for (int k = 0; k < 1000; ++k) {
-        teil = nach + ".part" + std::to_string(k);
-        err = pv::files::CopyItem(von, teil);
-        if (err != dupFNErr) break;
-    }
-    if (err == noErr && std::rename(teil.c_str(), nach.c_str()) != 0) {
-        err = pv::files::ErrnoToOSErr(errno);
-        std::remove(teil.c_str());
-    }
-    std::remove(von.c_str());
+    if (err == noErr) err = pv::services::Dateikopierenpfad(von, nach, true, true);
+    if (err != noErr) PrvDeleteFile(tiff);
     return err;
 }
 
