@@ -137,6 +137,13 @@ TEST_F(EpsWriter, DocumentLinesAndDataLayout) {
     EXPECT_NE(e.find("imageff00grestore"), std::string::npos);
     Bildrec* sechzehn = Behalten(pvtest::Testbild(1, 1, 16, [](SInt32, SInt32) { return 0x0203u; }));
     EXPECT_NE(Schreiben(sechzehn, "16.eps").find("colorimage008018grestore"), std::string::npos);
+
+    // A long UTF-8 name is written under that very name.
+    std::string lang = "Größe ünd Stücke ";
+    while (lang.size() < 230) lang += "lang ";
+    lang += ".eps";
+    EXPECT_NE(Schreiben(eins, lang).find("%%EOF"), std::string::npos);
+    EXPECT_TRUE(pvtest::FileSandbox::Exists(Pfad(lang)));
 }
 
 // What Ghostscript draws from our files: the same pixels for both
