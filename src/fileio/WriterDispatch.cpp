@@ -23,6 +23,7 @@
 #include "formats/core/ResourceWriters.h"
 #include "formats/psd/PsdWriter.h"
 #include "formats/vector/EpsWriter.h"
+#include "formats/vector/WmfWriter.h"
 #include "formats/raster1/UnixFormats.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
@@ -274,6 +275,10 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return Epsfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent,
                               a.name);
+     }},
+    {kWmfcode,
+     [](const Schreibaufruf& a) {
+         return Wmfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kSwfcode,
      [](const Schreibaufruf& a) {
