@@ -23,6 +23,7 @@
 #include "formats/core/ResourceWriters.h"
 #include "formats/psd/PsdWriter.h"
 #include "formats/vector/EpsWriter.h"
+#include "formats/vector/HpglWriter.h"
 #include "formats/vector/WmfWriter.h"
 #include "formats/raster1/UnixFormats.h"
 #include "formats/core/Psion.h"
@@ -275,6 +276,10 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return Epsfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent,
                               a.name);
+     }},
+    {kHpglcode,
+     [](const Schreibaufruf& a) {
+         return Hpgleinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kWmfcode,
      [](const Schreibaufruf& a) {
