@@ -280,3 +280,5 @@ int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
 int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
 // Cut-out paths of product pictures (path data of a path "frei").
 int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
+// Raster metafiles: 512-byte blocks of run-coded 8-bit images.
+int PvFuzzRasterMetafile(const std::uint8_t* data, std::size_t size);

@@ -59,11 +59,6 @@ Boolean Mrsidauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     return Nichtgelesen("Mrsidauspacken", bild, modus);
 }
 
-Boolean Nasametafileauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, bool probe, SInt32 modus,
-                              Prozentdialogrec* prozent, bool vorschau, bool& abgebrochen) {
-    return Nichtgelesen("Nasametafileauspacken", bild, modus);
-}
-
 Boolean Prnauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
                      bool& abgebrochen) {
     return Nichtgelesen("Prnauspacken", bild, modus);
