@@ -282,3 +282,5 @@ int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
 int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
 // Raster metafiles: 512-byte blocks of run-coded 8-bit images.
 int PvFuzzRasterMetafile(const std::uint8_t* data, std::size_t size);
+// RISC OS Draw files.
+int PvFuzzAcornDraw(const std::uint8_t* data, std::size_t size);
