@@ -131,6 +131,17 @@ void Kopfschreiben(std::vector<UInt8>& aus, const Kopfwerte& k) {
     Be16(aus, k.anzahl);
 }
 
+void Einsatzkopf(std::vector<UInt8>& aus, const std::string& name, OSType typ, OSType ersteller) {
+    Kopfwerte k;
+    k.name = name;
+    k.datum = kDatumviewer;
+    k.typ = typ;
+    k.ersteller = ersteller;
+    k.anzahl = 1;
+    Kopfschreiben(aus, k);
+    Satzeintrag(aus, 86, 0x40, 0x6F8000);
+}
+
 void Satzeintrag(std::vector<UInt8>& aus, UInt32 offset, UInt8 attribute, UInt32 id) {
     Be32(aus, offset);
     aus.push_back(attribute);

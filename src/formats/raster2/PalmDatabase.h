@@ -104,6 +104,10 @@ struct Kopfwerte {
 };
 // The 78-byte header (no list).
 void Kopfschreiben(std::vector<UInt8>& aus, const Kopfwerte& k);
+// The header and the entry of a database of one record that follows the
+// entry at once (offset 86), as the TealPaint and TinyViewer writers write
+// it: their fixed date, attributes 0x40, unique id 0x6F8000.
+void Einsatzkopf(std::vector<UInt8>& aus, const std::string& name, OSType typ, OSType ersteller);
 // One 8-byte record entry.
 void Satzeintrag(std::vector<UInt8>& aus, UInt32 offset, UInt8 attribute, UInt32 id);
 

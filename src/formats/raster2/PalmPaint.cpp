@@ -306,14 +306,7 @@ Boolean Tealpaintpdbeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, con
     const std::vector<UInt8> pixel = gepackt ? pv::tealpaint::RlePack(zeilen.data(), zeilen.size()) : zeilen;
 
     std::vector<UInt8> aus;
-    pv::palm::Kopfwerte k;
-    k.name = dateiname.str();
-    k.datum = pv::palm::kDatumviewer;
-    k.typ = FourCC("Data");
-    k.ersteller = FourCC("TlPt");
-    k.anzahl = 1;
-    pv::palm::Kopfschreiben(aus, k);
-    pv::palm::Satzeintrag(aus, 86, 0x40, 0x6F8000);
+    pv::palm::Einsatzkopf(aus, dateiname.str(), FourCC("Data"), FourCC("TlPt"));
     const UInt32 kopflaenge = tiefe == 1 ? 26 : 28;
     pv::palm::Be32(aus, kopflaenge);
     pv::palm::Be32(aus, 88);
@@ -328,7 +321,7 @@ Boolean Tealpaintpdbeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, con
     pv::palm::Nullen(aus, 88);
     aus.insert(aus.end(), pixel.begin(), pixel.end());
     std::vector<UInt8> name;
-    pv::palm::Namenfeld(name, k.name);
+    pv::palm::Namenfeld(name, dateiname.str());
     aus.insert(aus.end(), name.begin(), name.begin() + 31);
     (void)prozent;
     return pv::palm::Palmdateischreiben(ziel, FourCC("TlPt"), FourCC("PXVN"), aus, modus);

@@ -177,33 +177,28 @@ Boolean Jpegpdbeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 
 Boolean Palmeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
                       const Str255& dateiname, SInt32 modus, Prozentdialogrec* prozent, OSType& formatcode,
                       SInt16& formatname) {
+    // The format code and name of each kind, by the setting's value.
+    struct Palmart {
+        OSType code;
+        SInt16 name;
+    };
+    static constexpr Palmart kArten[] = {{FourCC("PDB "), kStrfireviewerformat}, {FourCC("KSic"), kStrtinyviewerformat},
+                                         {FourCC("TlPt"), kStrfireviewerformat}, {FourCC("MkLG"), kStrmonkeylogoformat},
+                                         {FourCC("MkCF"), kStrmonkeycardformat}, {FourCC("Foto"), kStrpalmfoto}};
+    const SInt32 art = pv::prefs::Settings().Savepalmmethod;
+    if (art < 0 || art > 5) return false;
     bool ok = false;
-    switch (pv::prefs::Settings().Savepalmmethod) {
-        case 0:
-            ok = Fireviewerpdbeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, modus, prozent);
-            formatcode = FourCC("PDB "), formatname = kStrfireviewerformat;
-            break;
-        case 1:
-            ok = Tinyviewerpdbeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, modus, prozent);
-            formatcode = FourCC("KSic"), formatname = kStrtinyviewerformat;
-            break;
-        case 2:
-            ok = Tealpaintpdbeinpacken(quelle, breite, hoehe, ziel, dateiname, modus, prozent);
-            formatcode = FourCC("TlPt"), formatname = kStrfireviewerformat;
-            break;
+    switch (art) {
+        case 0: ok = Fireviewerpdbeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, modus, prozent); break;
+        case 1: ok = Tinyviewerpdbeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, modus, prozent); break;
+        case 2: ok = Tealpaintpdbeinpacken(quelle, breite, hoehe, ziel, dateiname, modus, prozent); break;
         case 3:
-            ok = Monkeylogocardeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, true, modus, prozent);
-            formatcode = FourCC("MkLG"), formatname = kStrmonkeylogoformat;
-            break;
         case 4:
-            ok = Monkeylogocardeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, false, modus, prozent);
-            formatcode = FourCC("MkCF"), formatname = kStrmonkeycardformat;
+            ok = Monkeylogocardeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, art == 3, modus, prozent);
             break;
-        case 5:
-            ok = Jpegpdbeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, modus, prozent);
-            formatcode = FourCC("Foto"), formatname = kStrpalmfoto;
-            break;
-        default: return false;
+        default: ok = Jpegpdbeinpacken(bild, quelle, breite, hoehe, ziel, dateiname, modus, prozent); break;
     }
+    formatcode = kArten[art].code;
+    formatname = kArten[art].name;
     return ok;
 }

@@ -429,15 +429,8 @@ Boolean Tinyviewerpdbeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     const std::vector<UInt8> daten = gepackt ? pv::palm::Tinyviewerkodieren(zeilen.data(), zeilen.size()) : zeilen;
 
     std::vector<UInt8> aus;
-    pv::palm::Kopfwerte k;
-    k.name = dateiname.str();
-    k.datum = pv::palm::kDatumviewer;
-    k.typ = FourCC("vIMG");
-    k.ersteller = FourCC("KSic");
-    k.anzahl = 1;
-    pv::palm::Kopfschreiben(aus, k);
-    pv::palm::Satzeintrag(aus, 86, 0x40, 0x6F8000);
-    Viewerrecordkopf(aus, k.name, 0, gepackt ? 1 : 0, tiefe == 1 ? 255 : 0, 0, 1, 0, w, hoehe);
+    pv::palm::Einsatzkopf(aus, dateiname.str(), FourCC("vIMG"), FourCC("KSic"));
+    Viewerrecordkopf(aus, dateiname.str(), 0, gepackt ? 1 : 0, tiefe == 1 ? 255 : 0, 0, 1, 0, w, hoehe);
     aus.insert(aus.end(), daten.begin(), daten.end());
     return pv::palm::Palmdateischreiben(ziel, FourCC("KSic"), FourCC("PXVN"), aus, modus);
 }
