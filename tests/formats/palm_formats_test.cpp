@@ -328,6 +328,20 @@ TEST_F(PalmFormats, TealPaintRoundTripsThroughTheModuleAndTheRecordParse) {
             EXPECT_EQ(eigen.bild->Bildbreite, 160);
             EXPECT_EQ(eigen.bild->Bildtiefe, q->Bildtiefe == 1 ? 1 : 8);
             if (q == mono) EXPECT_EQ(pvtest::Abweichung(eigen.Bild(), Palmaufweiss(q, 160, 160)), 0);
+            if (q == farbe) {
+                // The smaller picture keeps its size, centred on white; red and
+                // blue become the palette's nearest, whose darkest level is 0x11.
+                pvtest::Rgbabild erwartet;
+                erwartet.breite = erwartet.hoehe = 160;
+                erwartet.rgba.assign(160 * 160 * 4, 255);
+                for (SInt32 y = 60; y < 100; ++y)
+                    for (SInt32 x = 40; x < 120; ++x) {
+                        UInt8* p = erwartet.rgba.data() + (std::size_t(y) * 160 + std::size_t(x)) * 4;
+                        // Source columns alternate blue (even) and red (odd).
+                        p[0] = x % 2 ? 255 : 0x11, p[1] = 0x11, p[2] = x % 2 ? 0x11 : 255;
+                    }
+                EXPECT_EQ(pvtest::Abweichung(eigen.Bild(), erwartet), 0);
+            }
             Gelesen modul(datei, [&](Bildrec* b, Ptr p, SInt32 n) {
                 return Tealpaintpdbauspacken(b, p, n, 1, nullptr, datei_spec, nullptr);
             });
