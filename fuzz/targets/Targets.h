@@ -284,3 +284,5 @@ int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
 int PvFuzzRasterMetafile(const std::uint8_t* data, std::size_t size);
 // RISC OS Draw files.
 int PvFuzzAcornDraw(const std::uint8_t* data, std::size_t size);
+// Palm databases and bitmaps: every Palm picture reader.
+int PvFuzzPalm(const std::uint8_t* data, std::size_t size);

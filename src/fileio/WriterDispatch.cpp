@@ -37,6 +37,7 @@
 #include "formats/rare/SmallFormatWriters.h"
 #include "formats/raster1/UnixWriters.h"
 #include "formats/raster2/IconWriters.h"
+#include "formats/raster2/PalmWriters.h"
 #include "formats/raster2/Electricimage.h"
 #include "formats/raster2/VideoStills.h"
 #include "formats/raster1/ScientificFormats.h"
@@ -371,6 +372,25 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return Jpeg2000einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, true, true, a.auftrag.modus,
                                   a.prozent);
+     }},
+    // The Palm databases: the kind "save palm method" chooses, and PGPF.
+    {kPalmcode,
+     [](const Schreibaufruf& a) {
+         Bildrec* bild = a.auftrag.bild;
+         OSType code = 0;
+         SInt16 name = 0;
+         const bool ok = Palmeinpacken(bild, a.quelle, a.breite, a.hoehe, a.ziel, a.name, a.auftrag.modus,
+                                       a.prozent, code, name);
+         if (ok && !a.auftrag.nurauswahl && !a.auftrag.kopie) {
+             bild->Formatcode = code;
+             Stringholen(name, bild->Formatname);
+         }
+         return bool(ok);
+     }},
+    {kPgpfcode,
+     [](const Schreibaufruf& a) {
+         return bool(Pgpfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.name, a.auftrag.modus,
+                                   a.prozent));
      }},
     // Pictures in resource files build their picture from the image record.
     {kStartscreencode,

@@ -67,11 +67,6 @@ Boolean Doodleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& 
     return Nichtgelesen("Doodleauspacken", bild, modus);
 }
 
-Boolean Drawitpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                           Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Drawitpdbauspacken", bild, modus);
-}
-
 Boolean Ecwauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus,
                      Prozentdialogrec* prozent, bool& abgebrochen) {
     return Nichtgelesen("Ecwauspacken", bild, modus);
@@ -80,15 +75,6 @@ Boolean Ecwauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laen
 bool Displayecwpreview(const char* pfad, const Rect&) {
     pv::standins::RecordCall(pv::standins::Call{"Displayecwpreview", nullptr, nullptr, 0, pfad ? pfad : "", false});
     return false;
-}
-
-Boolean Fireviewerpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Fireviewerpdbauspacken", bild, modus);
-}
-
-Boolean Graypaintpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                              Seitenanforderung* seite) {
-    return Nichtgelesen("Graypaintpdbauspacken", bild, modus);
 }
 
 Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -106,10 +92,6 @@ Boolean Imauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, cons
 }
 
 
-Boolean Jpegpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Jpegpdbauspacken", bild, modus);
-}
-
 Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
                       Prozentdialogrec* prozent) {
     return Nichtgelesen("Logoauspacken", bild, modus);
@@ -117,10 +99,6 @@ Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
 
 Boolean Magauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Magauspacken", bild, modus);
-}
-
-Boolean Monkeylogocardpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Monkeylogocardpdbauspacken", bild, modus);
 }
 
 Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -132,11 +110,6 @@ Boolean Otaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     return Nichtgelesen("Otaauspacken", bild, modus);
 }
 
-Boolean Palmnativeimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                                 Prozentdialogrec* prozent) {
-    return Nichtgelesen("Palmnativeimageauspacken", bild, modus);
-}
-
 Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Pcpaintauspacken", bild, modus);
 }
@@ -144,11 +117,6 @@ Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
 Boolean Pgc_pgf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                           Prozentdialogrec* prozent) {
     return Nichtgelesen("Pgc_pgf_auspacken", bild, modus);
-}
-
-Boolean Pgpfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                      Seitenanforderung* seite) {
-    return Nichtgelesen("Pgpfauspacken", bild, modus);
 }
 
 Boolean Pixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, OSType dateityp,
@@ -166,11 +134,6 @@ Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     return Nichtgelesen("Qlauspacken", bild, modus);
 }
 
-Boolean Screenshothackpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                                   Seitenanforderung* seite) {
-    return Nichtgelesen("Screenshothackpdbauspacken", bild, modus);
-}
-
 Boolean Shpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Shpauspacken", bild, modus);
 }
@@ -182,11 +145,6 @@ Boolean Sinclairauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
 
 Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("T2bauspacken", bild, modus);
-}
-
-Boolean Tealpaintpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                              const FSSpec& datei, Seitenanforderung* seite) {
-    return Nichtgelesen("Tealpaintpdbauspacken", bild, modus);
 }
 
 Boolean Timauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
