@@ -280,3 +280,9 @@ int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
 int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
 // Cut-out paths of product pictures (path data of a path "frei").
 int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
+// Atari ST and Falcon pictures (the first byte picks the reader).
+int PvFuzzAtari(const std::uint8_t* data, std::size_t size);
+// Apple IIgs pictures.
+int PvFuzzAppleIIgs(const std::uint8_t* data, std::size_t size);
+// FLI and FLC animations: the reader and every later frame's decoders.
+int PvFuzzFli(const std::uint8_t* data, std::size_t size);
