@@ -5,6 +5,7 @@
 // back; the header rules and damaged files of every reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -80,22 +81,30 @@ Bytes Atvorlage(int breite, int hoehe, int farben) {
     return b;
 }
 
-// PackBits of Degas Elite (runs of 2 to 128 as 257 - n).
+// PackBits of Degas Elite: runs of 3 to 128 as 257 - n, the bytes between
+// them as literals of up to 128.
 void Atpackbits(const UInt8* q, int n, Bytes& aus) {
+    int literal = 0;
+    auto literale = [&](int bis) {
+        for (int a = literal; a < bis; a += 128) {
+            const int k = std::min(128, bis - a);
+            aus.push_back(UInt8(k - 1));
+            aus.insert(aus.end(), q + a, q + a + k);
+        }
+    };
     for (int i = 0; i < n;) {
         int lauf = 1;
         while (i + lauf < n && lauf < 128 && q[i + lauf] == q[i]) ++lauf;
-        if (lauf >= 2) {
-            aus.insert(aus.end(), {UInt8(257 - lauf), q[i]});
+        if (lauf < 3) {
             i += lauf;
             continue;
         }
-        int roh = 1;
-        while (i + roh < n && roh < 128 && !(i + roh + 1 < n && q[i + roh] == q[i + roh + 1])) ++roh;
-        aus.push_back(UInt8(roh - 1));
-        aus.insert(aus.end(), q + i, q + i + roh);
-        i += roh;
+        literale(i);
+        aus.insert(aus.end(), {UInt8(257 - lauf), q[i]});
+        i += lauf;
+        literal = i;
     }
+    literale(n);
 }
 
 // A compressed Degas file of a plain one: each line's planes packed one

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace pvtest::flic {
@@ -53,60 +54,44 @@ int Lauf(const T* z, int x, int breite, int hoechstens) {
     return n;
 }
 
-// Byte runs of a frame (type 15), or of 16-bit pixels (type 25, each pixel
-// written low byte first).
-inline Bytes Brunzeile(const std::uint8_t* z, int breite) {
-    Bytes d;
+inline void Wert(Bytes& d, std::uint8_t v) { d.push_back(v); }
+inline void Wert(Bytes& d, std::uint16_t v) { Le16(d, v); }
+
+// One row of byte runs: a packet count, then runs of 2 to 127 equal values
+// (n, the value) and literals of up to 127 (256 - n, the values).
+template <typename T>
+void Brunzeile(const T* z, int breite, Bytes& d) {
+    const std::size_t anfang = d.size();
     d.push_back(0);
-    std::size_t pakete = 0;
+    unsigned pakete = 0;
     for (int x = 0; x < breite; ++pakete) {
         const int n = Lauf(z, x, breite, 127);
-        if (n >= 3) {
-            d.push_back(std::uint8_t(n)), d.push_back(z[x]);
+        if (n >= 2) {
+            d.push_back(std::uint8_t(n));
+            Wert(d, z[x]);
             x += n;
             continue;
         }
         int roh = 0;
-        while (x + roh < breite && roh < 127 && Lauf(z, x + roh, breite, 3) < 3) ++roh;
+        while (x + roh < breite && roh < 127 && Lauf(z, x + roh, breite, 2) < 2) ++roh;
         roh = std::max(roh, 1);
         d.push_back(std::uint8_t(256 - roh));
-        d.insert(d.end(), z + x, z + x + roh);
+        for (int i = 0; i < roh; ++i) Wert(d, z[x + i]);
         x += roh;
     }
-    d[0] = std::uint8_t(pakete);
-    return d;
+    d[anfang] = std::uint8_t(pakete);
 }
-inline Bytes Brun(const std::uint8_t* bild, int breite, int hoehe) {
+
+// Byte runs of a frame (type 15), or of 16-bit pixels (type 25, each pixel
+// written low byte first).
+template <typename T>
+Bytes Brunbild(unsigned typ, const T* bild, int breite, int hoehe) {
     Bytes d;
-    for (int y = 0; y < hoehe; ++y) {
-        const Bytes z = Brunzeile(bild + std::size_t(y) * std::size_t(breite), breite);
-        d.insert(d.end(), z.begin(), z.end());
-    }
-    return Subchunk(15, d);
+    for (int y = 0; y < hoehe; ++y) Brunzeile(bild + std::size_t(y) * std::size_t(breite), breite, d);
+    return Subchunk(typ, d);
 }
-inline Bytes Brun16(const std::uint16_t* bild, int breite, int hoehe) {
-    Bytes d;
-    for (int y = 0; y < hoehe; ++y) {
-        const std::uint16_t* z = bild + std::size_t(y) * std::size_t(breite);
-        d.push_back(0);
-        for (int x = 0; x < breite;) {
-            const int n = Lauf(z, x, breite, 127);
-            if (n >= 2) {
-                d.push_back(std::uint8_t(n));
-                Le16(d, z[x]);
-                x += n;
-                continue;
-            }
-            int roh = 0;
-            while (x + roh < breite && roh < 127 && Lauf(z, x + roh, breite, 2) < 2) ++roh;
-            roh = std::max(roh, 1);
-            d.push_back(std::uint8_t(256 - roh));
-            for (int i = 0; i < roh; ++i) Le16(d, z[x + i]);
-            x += roh;
-        }
-    }
-    return Subchunk(25, d);
-}
+inline Bytes Brun(const std::uint8_t* bild, int breite, int hoehe) { return Brunbild(15, bild, breite, hoehe); }
+inline Bytes Brun16(const std::uint16_t* bild, int breite, int hoehe) { return Brunbild(25, bild, breite, hoehe); }
 
 // The uncompressed frame (type 16).
 inline Bytes Kopie(const std::uint8_t* bild, int breite, int hoehe) {

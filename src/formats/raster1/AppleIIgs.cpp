@@ -92,6 +92,13 @@ void Gsentpacken(const UInt8* d, SInt64 laenge, SInt64 pos, UInt8* zeile, SInt32
     }
 }
 
+// The end of a read: the format's name from its program string.
+Boolean Gsfertig(Bildrec* bild, SInt16 name, OSType code) {
+    Str255 text;
+    Stringholen(name, text);
+    return pv::raster::Lesenfertig(bild, text, code);
+}
+
 }  // namespace
 
 Boolean Appleiihiresauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -110,11 +117,7 @@ Boolean Appleiihiresauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 m
         Gszeilesetzen(d + y * kGszeilenbytes, 320, farben, Zeilenanfang(bild->Bildgworld, y));
         if (prozent) ProzentZahlSetzen(prozent, 100 * (y + 1) / kGszeilen);
     }
-    PrvUnlockGWorld(bild->Bildgworld);
-    Stringholen(kStrgs3200, bild->Formatname);
-    bild->Formatcode = FourCC("gsHi");
-    Zaehler_stoppen(bild);
-    return true;
+    return Gsfertig(bild, kStrgs3200, FourCC("gsHi"));
 }
 
 Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -159,9 +162,5 @@ Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         }
         if (prozent) ProzentZahlSetzen(prozent, 100 * (y + 1) / hoehe);
     }
-    PrvUnlockGWorld(bild->Bildgworld);
-    Stringholen(kStrgsbevorzugt, bild->Formatname);
-    bild->Formatcode = FourCC("gsPr");
-    Zaehler_stoppen(bild);
-    return true;
+    return Gsfertig(bild, kStrgsbevorzugt, FourCC("gsPr"));
 }

@@ -65,15 +65,6 @@ bool Ataribitsumkehren(GWorldPtr gw) {
     return hell(e[1].rgb) > hell(e[0].rgb);
 }
 
-// The end of a reader that filled its locked buffer.
-Boolean Atarilesenfertig(Bildrec* bild, const Str255& name, OSType code) {
-    PrvUnlockGWorld(bild->Bildgworld);
-    bild->Formatname = name;
-    bild->Formatcode = code;
-    Zaehler_stoppen(bild);
-    return true;
-}
-
 // A one-bit copy of the source at the size asked for (the source itself
 // when it already is one), with a note when it had to be converted. Nil
 // after a reported failure.
@@ -180,7 +171,7 @@ Boolean F_pacauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     Stringholen(kStrstad, name);
     Stringholen(zeilen ? kStrstad85 : kStrstad86, art);
     name.append(art);
-    return Atarilesenfertig(bild, name, FourCC("STAD"));
+    return pv::raster::Lesenfertig(bild, name, FourCC("STAD"));
 }
 
 Boolean Paceinpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus, Prozentdialogrec* prozent) {
@@ -252,7 +243,7 @@ Boolean Bldauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     }
     Str255 name;
     Stringholen(kStrbld, name);
-    return Atarilesenfertig(bild, name, FourCC("BLD "));
+    return pv::raster::Lesenfertig(bild, name, FourCC("BLD "));
 }
 
 // Compressed rows only where the reader takes them back (9 to 7,679 pixels
@@ -450,7 +441,7 @@ Boolean Iss_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, S
         std::memcpy(Zeilenanfang(bild->Bildgworld, SInt32(y)), d + kIsskopf + y * abstand, std::size_t(zeile));
     Str255 name;
     Stringholen(kStriss, name);
-    return Atarilesenfertig(bild, name, FourCC("ISS "));
+    return pv::raster::Lesenfertig(bild, name, FourCC("ISS "));
 }
 
 Boolean Iss_einpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, SInt32 modus, Prozentdialogrec* prozent) {

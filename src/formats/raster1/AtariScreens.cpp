@@ -45,12 +45,14 @@ struct Atariaufloesung {
 constexpr Atariaufloesung kAtariaufloesungen[3] = {{320, 200, 4, 160}, {640, 200, 2, 160}, {640, 400, 1, 80}};
 
 // Sets the size and depth of a resolution and makes the locked, zeroed
-// pixel buffer with the record's palette.
+// pixel buffer with the record's palette; on failure the timing stops.
 bool Ataripuffer(Bildrec* bild, const Atariaufloesung& a, SInt32 modus) {
     bild->Bildbreite = a.breite;
     bild->Bildhoehe = a.hoehe;
     bild->Bildtiefe = a.ebenen;
-    return pv::raster::Bildpufferanlegen(bild, Str255(), modus);
+    if (pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return true;
+    Zaehler_stoppen(bild);
+    return false;
 }
 
 // One screen line of interleaved planes into the chunky row.
@@ -66,14 +68,19 @@ void Atarischirmsetzen(Bildrec* bild, const UInt8* schirm, const Atariaufloesung
         Atarischirmzeile(schirm + std::size_t(y) * std::size_t(a.zeile), Zeilenanfang(bild->Bildgworld, y), a);
 }
 
-// The end of a reader: unlocks the buffer, names the format and stops the
-// timing.
+// The end of a reader: the format's name from its program string.
 Boolean Atarifertig(Bildrec* bild, SInt16 name, OSType code) {
-    PrvUnlockGWorld(bild->Bildgworld);
-    Stringholen(name, bild->Formatname);
-    bild->Formatcode = code;
-    Zaehler_stoppen(bild);
-    return true;
+    Str255 text;
+    Stringholen(name, text);
+    return pv::raster::Lesenfertig(bild, text, code);
+}
+
+// A whole picture of one screen: buffer, pixels, name and code.
+Boolean Atarischirmbild(Bildrec* bild, const Atariaufloesung& a, const UInt8* schirm, SInt32 modus, SInt16 name,
+                        OSType code) {
+    if (!Ataripuffer(bild, a, modus)) return false;
+    Atarischirmsetzen(bild, schirm, a);
+    return Atarifertig(bild, name, code);
 }
 
 // One line of separate planes (plane 0 first, `bpl` bytes each, the top bit
@@ -303,12 +310,7 @@ Boolean F_neochromeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 mo
     Zaehler_starten(bild);
     Infotitelausgebennr(prozent, kStrneochromelesen);
     Ataripalettelesen(bild, d + 4);
-    if (!Ataripuffer(bild, kAtariaufloesungen[0], modus)) {
-        Zaehler_stoppen(bild);
-        return false;
-    }
-    Atarischirmsetzen(bild, d + 128, kAtariaufloesungen[0]);
-    return Atarifertig(bild, kStrneochrome, FourCC("NeoC"));
+    return Atarischirmbild(bild, kAtariaufloesungen[0], d + 128, modus, kStrneochrome, FourCC("NeoC"));
 }
 
 Boolean F_degasauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -326,10 +328,7 @@ Boolean F_degasauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         Infotitelausgebennr(prozent, kStrdegaslesen);
         Prozentbalkenzeichnen(prozent, true);
     }
-    if (!Ataripuffer(bild, a, modus)) {
-        Zaehler_stoppen(bild);
-        return false;
-    }
+    if (!Ataripuffer(bild, a, modus)) return false;
     if (komprimiert) Degasentpacken(bild, d, laenge, a, prozent);
     else Atarischirmsetzen(bild, d + 34, a);
     return Atarifertig(bild, SInt16(kStrdegasniedrig + aufloesung), FourCC("Dega"));
@@ -340,12 +339,8 @@ Boolean F_picauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     if (!bild || !puffer || laenge != kAtarischirm) return false;
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    if (!Ataripuffer(bild, kAtariaufloesungen[2], modus)) {
-        Zaehler_stoppen(bild);
-        return false;
-    }
-    Atarischirmsetzen(bild, reinterpret_cast<const UInt8*>(puffer), kAtariaufloesungen[2]);
-    return Atarifertig(bild, kStrbildschirmkopie, FourCC("PICc"));
+    return Atarischirmbild(bild, kAtariaufloesungen[2], reinterpret_cast<const UInt8*>(puffer), modus,
+                           kStrbildschirmkopie, FourCC("PICc"));
 }
 
 Boolean Tinyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -365,12 +360,7 @@ Boolean Tinyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     if (art % 3 == 2) Standardfarbpalettesetzen(1, bild->Bildpalette);
     std::vector<UInt8> schirm(kAtarischirm, 0);
     Tinyentpacken(d, kopf, kopf + steuer, laenge, schirm);
-    if (!Ataripuffer(bild, a, modus)) {
-        Zaehler_stoppen(bild);
-        return false;
-    }
-    Atarischirmsetzen(bild, schirm.data(), a);
-    return Atarifertig(bild, kStrtiny, FourCC("TINY"));
+    return Atarischirmbild(bild, a, schirm.data(), modus, kStrtiny, FourCC("TINY"));
 }
 
 Boolean F_spectrum512auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {

@@ -222,6 +222,38 @@ bool Flissdelta(const UInt8* d, SInt32 ende, SInt32& pos, const Fliflaeche& f, b
     return true;
 }
 
+// The uncompressed frame: rows of the row's pixel bytes one after another
+// (16-bit pixels converted); `pos` is not moved.
+bool Flikopie(const UInt8* d, SInt32 ende, SInt32 pos, const Fliflaeche& f) {
+    const bool sechzehn = f.tiefe == 16;
+    const SInt32 kodierung = sechzehn ? pv::prefs::Settings().Openflhencoding : 0;
+    SInt64 q = pos;
+    for (SInt32 y = 0; y < f.hoehe; ++y) {
+        UInt8* z = f.Zeile(y);
+        const SInt64 n = std::min<SInt64>(f.bytes, ende - q);
+        if (n <= 0) return false;
+        if (sechzehn) {
+            for (SInt64 x = 0; 2 * x + 1 < n; ++x)
+                Flipixelsetzen(z, SInt32(x), Flipixel(d[q + 2 * x], d[q + 2 * x + 1], kodierung));
+        } else {
+            std::memcpy(z, d + q, std::size_t(n));
+        }
+        if (n < f.bytes) return false;
+        q += f.bytes;
+    }
+    return true;
+}
+
+// Runs a decoder on the locked buffer; false without data or buffer, or
+// when the buffer is not of the depth asked for (0: any).
+template <typename Dekodierer>
+Boolean Fliaufpuffer(const UInt8* daten, GWorldPtr puffer, SInt16 tiefe, Dekodierer dekodieren) {
+    if (!daten || !puffer) return false;
+    Flisperre s(puffer);
+    if (tiefe && s.f.tiefe != tiefe) return false;
+    return dekodieren(s.f);
+}
+
 // A colour sub-chunk; `sechsbit` widens 6-bit components.
 bool Flifarben(const UInt8* d, SInt32 ende, SInt32& pos, GWorldPtr puffer, RGBColor* palette, CTabHandle& tabelle,
                bool sechsbit) {
@@ -296,65 +328,28 @@ Boolean Palettesetzen256(const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr
     return daten && Flifarben(daten, ende, pos, puffer, palette, farbtabelle, false);
 }
 
-Boolean Brunauspacken(Bildrec* bild, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
-    (void)bild;
-    if (!daten || !puffer) return false;
-    Flisperre s(puffer);
-    return Flibrun(daten, ende, pos, s.f, false);
+Boolean Brunauspacken(Bildrec*, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
+    return Fliaufpuffer(daten, puffer, 0, [&](const Fliflaeche& f) { return Flibrun(daten, ende, pos, f, false); });
 }
 
-Boolean Brun16auspacken(Bildrec* bild, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
-    (void)bild;
-    if (!daten || !puffer) return false;
-    Flisperre s(puffer);
-    if (s.f.tiefe != 16) return false;
-    return Flibrun(daten, ende, pos, s.f, true);
+Boolean Brun16auspacken(Bildrec*, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
+    return Fliaufpuffer(daten, puffer, 16, [&](const Fliflaeche& f) { return Flibrun(daten, ende, pos, f, true); });
 }
 
-Boolean Lcauspacken(Bildrec* bild, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
-    (void)bild;
-    if (!daten || !puffer) return false;
-    Flisperre s(puffer);
-    return Flilc(daten, ende, pos, s.f);
+Boolean Lcauspacken(Bildrec*, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
+    return Fliaufpuffer(daten, puffer, 0, [&](const Fliflaeche& f) { return Flilc(daten, ende, pos, f); });
 }
 
-Boolean Ss2auspacken(Bildrec* bild, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
-    (void)bild;
-    if (!daten || !puffer) return false;
-    Flisperre s(puffer);
-    return Flissdelta(daten, ende, pos, s.f, false);
+Boolean Ss2auspacken(Bildrec*, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
+    return Fliaufpuffer(daten, puffer, 0, [&](const Fliflaeche& f) { return Flissdelta(daten, ende, pos, f, false); });
 }
 
-Boolean Ss2_16_auspacken(Bildrec* bild, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
-    (void)bild;
-    if (!daten || !puffer) return false;
-    Flisperre s(puffer);
-    if (s.f.tiefe != 16) return false;
-    return Flissdelta(daten, ende, pos, s.f, true);
+Boolean Ss2_16_auspacken(Bildrec*, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
+    return Fliaufpuffer(daten, puffer, 16, [&](const Fliflaeche& f) { return Flissdelta(daten, ende, pos, f, true); });
 }
 
-Boolean Copyauspacken(Bildrec* bild, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
-    (void)bild;
-    if (!daten || !puffer) return false;
-    Flisperre s(puffer);
-    const Fliflaeche& f = s.f;
-    const bool sechzehn = f.tiefe == 16;
-    const SInt32 kodierung = sechzehn ? pv::prefs::Settings().Openflhencoding : 0;
-    SInt64 q = pos;
-    for (SInt32 y = 0; y < f.hoehe; ++y) {
-        UInt8* z = f.Zeile(y);
-        const SInt64 n = std::min<SInt64>(f.bytes, ende - q);
-        if (n <= 0) return false;
-        if (sechzehn) {
-            for (SInt64 x = 0; 2 * x + 1 < n; ++x)
-                Flipixelsetzen(z, SInt32(x), Flipixel(daten[q + 2 * x], daten[q + 2 * x + 1], kodierung));
-        } else {
-            std::memcpy(z, daten + q, std::size_t(n));
-        }
-        if (n < f.bytes) return false;
-        q += f.bytes;
-    }
-    return true;
+Boolean Copyauspacken(Bildrec*, const UInt8* daten, SInt32 ende, SInt32& pos, GWorldPtr puffer) {
+    return Fliaufpuffer(daten, puffer, 0, [&](const Fliflaeche& f) { return Flikopie(daten, ende, pos, f); });
 }
 
 void Blackauspacken(Bildrec* bild, GWorldPtr puffer) {
@@ -452,7 +447,7 @@ Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
     bild->Bildbreite = kopf.breite;
     bild->Bildhoehe = kopf.hoehe;
     bild->Bildtiefe = kopf.tiefe;
-    Standardfarbpalettesetzen(kopf.tiefe, bild->Bildpalette);
+    if (kopf.tiefe <= 8) Standardfarbpalettesetzen(kopf.tiefe, bild->Bildpalette);
     if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
     PrvEraseWhiteGWorld(bild->Bildgworld);
 
