@@ -49,8 +49,8 @@ bool Isslesen(Bildrec* b, Ptr p, SInt32 n) {
 bool Gs3200lesen(Bildrec* b, Ptr p, SInt32 n) { return Appleiihiresauspacken(b, p, n, kAtmodus, nullptr); }
 bool Gslesen(Bildrec* b, Ptr p, SInt32 n) { return Appleiiauspacken(b, p, n, kAtmodus, nullptr); }
 
-void Be16(Bytes& b, unsigned v) { b.push_back(UInt8(v >> 8)), b.push_back(UInt8(v)); }
-void Be32(Bytes& b, UInt32 v) { Be16(b, v >> 16), Be16(b, v & 0xFFFF); }
+void Atbe16(Bytes& b, unsigned v) { b.push_back(UInt8(v >> 8)), b.push_back(UInt8(v)); }
+void Atbe32(Bytes& b, UInt32 v) { Atbe16(b, v >> 16), Atbe16(b, v & 0xFFFF); }
 
 // Samples as the levels of a table of eight values (the nearest one), so
 // that pictures whose tools widen 3-bit levels differently compare exactly.
@@ -142,9 +142,9 @@ Bytes Tinypacken(const Bytes& plain) {
         while (i + lauf < worte.size() && worte[i + lauf] == worte[i]) ++lauf;
         if (lauf >= 2) {
             if (lauf <= 127) steuer.push_back(UInt8(lauf));
-            else steuer.push_back(0), Be16(steuer, unsigned(std::min<std::size_t>(lauf, 65535)));
+            else steuer.push_back(0), Atbe16(steuer, unsigned(std::min<std::size_t>(lauf, 65535)));
             lauf = std::min<std::size_t>(lauf, 65535);
-            Be16(daten, worte[i]);
+            Atbe16(daten, worte[i]);
             i += lauf;
             continue;
         }
@@ -152,14 +152,14 @@ Bytes Tinypacken(const Bytes& plain) {
         while (i + roh < worte.size() && roh < 300 && worte[i + roh] != worte[i + roh - 1]) ++roh;
         if (i + roh < worte.size() && roh > 1) --roh;
         if (roh <= 127) steuer.push_back(UInt8(256 - roh));
-        else steuer.push_back(1), Be16(steuer, unsigned(roh));
-        for (std::size_t k = 0; k < roh; ++k) Be16(daten, worte[i + k]);
+        else steuer.push_back(1), Atbe16(steuer, unsigned(roh));
+        for (std::size_t k = 0; k < roh; ++k) Atbe16(daten, worte[i + k]);
         i += roh;
     }
     Bytes aus = {UInt8(plain[1])};
     aus.insert(aus.end(), plain.begin() + 2, plain.begin() + 34);
-    Be16(aus, unsigned(steuer.size()));
-    Be16(aus, unsigned(daten.size() / 2));
+    Atbe16(aus, unsigned(steuer.size()));
+    Atbe16(aus, unsigned(daten.size() / 2));
     aus.insert(aus.end(), steuer.begin(), steuer.end());
     aus.insert(aus.end(), daten.begin(), daten.end());
     return aus;
@@ -280,13 +280,13 @@ Bytes Spectrumdatei(std::vector<UInt8>& ebenen) {
     for (int y = 0; y < 199; ++y)
         for (int p = 0; p < 3; ++p) {
             const unsigned maske = y % 5 == 0 ? 0x7FFEu : 0x7FFFu;  // some lines leave entry 0 black
-            Be16(farben, maske);
+            Atbe16(farben, maske);
             for (int k = 0; k < 15; ++k)
-                if (maske >> k & 1) Be16(farben, unsigned(((k + y) & 7) << 8 | ((k * 3 + p) & 7) << 4 | ((y / 7 + p) & 7)));
+                if (maske >> k & 1) Atbe16(farben, unsigned(((k + y) & 7) << 8 | ((k * 3 + p) & 7) << 4 | ((y / 7 + p) & 7)));
         }
     Bytes aus = {'S', 'P', 0, 0};
-    Be32(aus, UInt32(bitmap.size()));
-    Be32(aus, UInt32(farben.size()));
+    Atbe32(aus, UInt32(bitmap.size()));
+    Atbe32(aus, UInt32(farben.size()));
     aus.insert(aus.end(), bitmap.begin(), bitmap.end());
     aus.insert(aus.end(), farben.begin(), farben.end());
     return aus;
@@ -380,9 +380,9 @@ TEST_F(AtariPictures, HeaderRulesPalettesAndDamagedFiles) {
     // Counts that promise more than the streams hold, and long runs.
     Bytes wild = {0, 0, 0};
     wild.resize(33, 0);
-    Be16(wild, 6), Be16(wild, 1);
+    Atbe16(wild, 6), Atbe16(wild, 1);
     for (UInt8 c : {UInt8(0), UInt8(0xFF), UInt8(0xFF), UInt8(1), UInt8(0x80), UInt8(0x7F)}) wild.push_back(c);
-    Be16(wild, 0x1234);
+    Atbe16(wild, 0x1234);
     EXPECT_TRUE(Gelesen(wild, Tinylesen).ok);
     EXPECT_FALSE(Gelesen(Bytes{6}, Tinylesen).ok);
     // NEOchrome and screen dumps by their exact length only.
@@ -531,7 +531,7 @@ TEST_F(AtariPictures, EsmAndGfxPictures) {
     // ESM of each kind: black and white (a set bit black), grey, 24-bit.
     auto esm = [](int breite, int hoehe, int bits, int art, const Bytes& pixel) {
         Bytes d = {'T', 'M', 'S', 0};
-        Be16(d, 804), Be16(d, unsigned(breite)), Be16(d, unsigned(hoehe)), Be16(d, unsigned(bits)), Be16(d, unsigned(art));
+        Atbe16(d, 804), Atbe16(d, unsigned(breite)), Atbe16(d, unsigned(hoehe)), Atbe16(d, unsigned(bits)), Atbe16(d, unsigned(art));
         d.resize(804, 0);
         for (int i = 0; i < 256; ++i) d[std::size_t(36 + i)] = UInt8(255 - i), d[std::size_t(292 + i)] = UInt8(i);
         d.insert(d.end(), pixel.begin(), pixel.end());
@@ -567,7 +567,7 @@ TEST_F(AtariPictures, EsmAndGfxPictures) {
         return d;
     };
     Bytes wahr;
-    for (int i = 0; i < 25; ++i) Be16(wahr, i == 0 ? 0xF800u : i == 1 ? 0x07E0u : 0x001Fu);
+    for (int i = 0; i < 25; ++i) Atbe16(wahr, i == 0 ? 0xF800u : i == 1 ? 0x07E0u : 0x001Fu);
     {
         Gelesen g(gfx(0, 0x100, 5, 5, wahr), Gfxlesen);
         ASSERT_TRUE(g.ok);
