@@ -279,7 +279,8 @@ Bytes Spectrumdatei(std::vector<UInt8>& ebenen) {
     Bytes farben;
     for (int y = 0; y < 199; ++y)
         for (int p = 0; p < 3; ++p) {
-            const unsigned maske = y % 5 == 0 ? 0x7FFEu : 0x7FFFu;  // some lines leave entry 0 black
+            // Most lines give 12 entries (the rest black), every fourth all 15.
+            const unsigned maske = y % 4 == 0 ? 0x7FFFu : 0x0FFEu;
             Atbe16(farben, maske);
             for (int k = 0; k < 15; ++k)
                 if (maske >> k & 1) Atbe16(farben, unsigned(((k + y) & 7) << 8 | ((k * 3 + p) & 7) << 4 | ((y / 7 + p) & 7)));
@@ -372,7 +373,7 @@ TEST_F(AtariPictures, HeaderRulesPalettesAndDamagedFiles) {
     }
     // Tiny: the length must be exactly header + controls + data.
     Bytes tiny(37, 0);
-    tiny[34] = 2;  // no controls, two data words
+    tiny[36] = 2;  // no controls, two data words
     tiny.resize(41, 0);
     EXPECT_TRUE(Gelesen(tiny, Tinylesen).ok);
     tiny.push_back(0);
@@ -522,7 +523,8 @@ TEST_F(AtariPictures, IssFilesWriteAndReadBack) {
     EXPECT_FALSE(Gelesen(iss, Isslesen).ok);
     // Rows beyond the data, or a row length shorter than the pixels.
     iss[11] = 1;
-    EXPECT_FALSE(Gelesen(Bytes(iss.begin(), iss.end() - 1), Isslesen).ok);
+    EXPECT_TRUE(Gelesen(Bytes(iss.begin(), iss.end() - 3), Isslesen).ok);  // the last row's padding
+    EXPECT_FALSE(Gelesen(Bytes(iss.begin(), iss.end() - 4), Isslesen).ok);
     iss[17] = 1;
     EXPECT_FALSE(Gelesen(iss, Isslesen).ok);
 }
@@ -627,8 +629,8 @@ TEST_F(AtariPictures, AppleIIgsPictures) {
         return b;
     };
     const std::vector<Bytes> zeilen = {
-        {0x01, 0x12, 0x34},                    // two literal bytes
-        {0x41, 0x56},                          // 0x56 twice
+        {0x01, 0x12, 0x34},                    // two literal bytes (short of the line)
+        {0x41, 0x56},                          // 0x56 twice (short of the line)
         {0x80, 0x9A, 0xBC, 0xDE, 0xF0, 0x7F},  // a four-byte group (then a byte past the line)
         {0xC1, 0x77},                          // 0x77 eight times: past the line's end
     };
@@ -654,8 +656,11 @@ TEST_F(AtariPictures, AppleIIgsPictures) {
         EXPECT_EQ(g.bild->Formatcode, FourCC("gsPr"));
         std::vector<int> index;
         pvtest::Bildpunktedurchgehen(g.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) { index.push_back(p.index); });
-        EXPECT_EQ(index, (std::vector<int>{1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 5, 6, 0, 0, 0, 0, 9, 0xA, 0xB, 0xC, 0xD, 0xE,
-                                           0xF, 0, 7, 7, 7, 7, 7, 7, 7, 7}));
+        // A line whose packed bytes leave it short reads on into the next
+        // line's bytes; the next line starts at its directory position all
+        // the same.
+        EXPECT_EQ(index, (std::vector<int>{1, 2, 3, 4, 5, 6, 5, 6, 5, 6, 5, 6, 9, 0xA, 0xB, 0xC, 9, 0xA, 0xB, 0xC,
+                                           0xD, 0xE, 0xF, 0, 7, 7, 7, 7, 7, 7, 7, 7}));
         EXPECT_EQ(g.bild->Bildpalette[3].red >> 8, 51);
         EXPECT_EQ(g.bild->Bildpalette[3].green >> 8, 51);
         EXPECT_EQ(g.bild->Bildpalette[3].blue >> 8, 51);
