@@ -53,14 +53,19 @@ int Decode(const char* path) {
     const UInt8* film = reinterpret_cast<const UInt8*>(*bild->Filmzusatzhandle);
     pv::fli::Flikopf kopf;
     pv::fli::Kopflesen(film, SInt32(length), kopf);
+    // The reader showed the first frame: the player goes on after it.
     SInt32 pos = kopf.erstesframe;
-    pv::fli::Framedekodieren(film, SInt32(length), pos, bild->Bildgworld, bild->Bildpalette, bild->Bildfarbtabelle);
+    pos += SInt32(UInt32(film[pos]) | UInt32(film[pos + 1]) << 8 | UInt32(film[pos + 2]) << 16 |
+                  UInt32(film[pos + 3]) << 24);
     int frames = 1;
     UInt64 sum = 0;
-    while (pv::fli::Framedekodieren(film, SInt32(length), pos, bild->Bildgworld, bild->Bildpalette,
-                                    bild->Bildfarbtabelle)) {
-        ++frames;
-        sum += UInt8(PrvGetBaseAddr(bild->Bildgworld)[frames % 1000]);
+    {
+        pv::bridges::GWorldLock lock(bild->Bildgworld);
+        while (pv::fli::Framedekodieren(film, SInt32(length), pos, bild->Bildgworld, bild->Bildpalette,
+                                        bild->Bildfarbtabelle)) {
+            ++frames;
+            sum += UInt8(PrvGetBaseAddr(bild->Bildgworld)[frames % 1000]);
+        }
     }
     HUnlock(bild->Filmzusatzhandle);
     const double total = pvbench::SecondsSince(start);

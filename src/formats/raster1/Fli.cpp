@@ -172,15 +172,9 @@ bool Flissdelta(const UInt8* d, SInt32 ende, SInt32& pos, const Fliflaeche& f, b
     SInt32 zeilen = SInt16(Fliu16(d, pos));
     pos += 2;
     SInt64 y = 0;
-    // Two bytes written at byte column x of row z, cut at the row's end.
+    // One 16-bit pixel written at column x of row z, cut at the row's end.
     auto wort = [&](UInt8* z, SInt64 x, UInt8 b1, UInt8 b2) {
-        if (!z || x < 0) return;
-        if (sechzehn) {
-            if (x < f.breite) Flipixelsetzen(z, SInt32(x), Flipixel(b1, b2, kodierung));
-            return;
-        }
-        if (x < f.bytes) z[x] = b1;
-        if (x + 1 < f.bytes) z[x + 1] = b2;
+        if (z && x >= 0 && x < f.breite) Flipixelsetzen(z, SInt32(x), Flipixel(b1, b2, kodierung));
     };
     while (zeilen > 0) {
         SInt32 pakete = -1;
@@ -204,8 +198,18 @@ bool Flissdelta(const UInt8* d, SInt32 ende, SInt32& pos, const Fliflaeche& f, b
             x += d[pos];
             const UInt8 b = d[pos + 1];
             pos += 2;
-            if (b <= 127) {
-                for (SInt32 i = 0; i < b; ++i, x += sechzehn ? 1 : 2) {
+            if (b <= 127 && !sechzehn) {
+                // Literal words of bytes: one copy, cut at the row's end.
+                const SInt64 n = std::min<SInt64>(2 * SInt64(b), (ende - pos) & ~SInt64(1));
+                if (z && x < f.bytes && x + n > 0) {
+                    const SInt64 von = std::max<SInt64>(x, 0), bis = std::min<SInt64>(x + n, f.bytes);
+                    std::memcpy(z + von, d + pos + (von - x), std::size_t(bis - von));
+                }
+                if (n < 2 * SInt64(b)) return false;
+                pos += SInt32(n);
+                x += n;
+            } else if (b <= 127) {
+                for (SInt32 i = 0; i < b; ++i, ++x) {
                     if (ende - pos < 2) return false;
                     wort(z, x, d[pos], d[pos + 1]);
                     pos += 2;
@@ -214,7 +218,16 @@ bool Flissdelta(const UInt8* d, SInt32 ende, SInt32& pos, const Fliflaeche& f, b
                 if (ende - pos < 2) return false;
                 const UInt8 b1 = d[pos], b2 = d[pos + 1];
                 pos += 2;
-                for (SInt32 i = 0; i < 256 - b; ++i, x += sechzehn ? 1 : 2) wort(z, x, b1, b2);
+                if (sechzehn) {
+                    for (SInt32 i = 0; i < 256 - b; ++i, ++x) wort(z, x, b1, b2);
+                } else {
+                    // One word repeated over the bytes, cut at the row's end.
+                    const SInt64 n = 2 * SInt64(256 - b);
+                    if (z)
+                        for (SInt64 i = std::max<SInt64>(x, 0), bis = std::min<SInt64>(x + n, f.bytes); i < bis; ++i)
+                            z[i] = ((i - x) & 1) ? b2 : b1;
+                    x += n;
+                }
             }
         }
         ++y;
