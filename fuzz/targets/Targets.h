@@ -286,3 +286,9 @@ int PvFuzzRasterMetafile(const std::uint8_t* data, std::size_t size);
 int PvFuzzAcornDraw(const std::uint8_t* data, std::size_t size);
 // Palm databases and bitmaps: every Palm picture reader.
 int PvFuzzPalm(const std::uint8_t* data, std::size_t size);
+// Atari ST and Falcon pictures (the first byte picks the reader).
+int PvFuzzAtari(const std::uint8_t* data, std::size_t size);
+// Apple IIgs pictures.
+int PvFuzzAppleIIgs(const std::uint8_t* data, std::size_t size);
+// FLI and FLC animations: the reader and every later frame's decoders.
+int PvFuzzFli(const std::uint8_t* data, std::size_t size);

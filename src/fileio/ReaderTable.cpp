@@ -403,7 +403,7 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"F_pacauspacken", B::immer, {36},
      [](Leserkontext& k) -> Boolean {
-         return F_pacauspacken(k.bild, k.puffer, k.modus, k.prozent);
+         return F_pacauspacken(k.bild, k.puffer, k.laenge, k.modus, k.prozent);
      }},
     {"F_imagicauspacken", B::immer, {44},
      [](Leserkontext& k) -> Boolean {

@@ -26,6 +26,7 @@
 #include "formats/vector/HpglWriter.h"
 #include "formats/vector/WmfWriter.h"
 #include "formats/raster1/UnixFormats.h"
+#include "formats/raster1/Atari.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
 #include "formats/tiffjpeg/DetectorReaders.h"
@@ -343,6 +344,13 @@ constexpr Schreiberzeile kSchreiber[] = {
          return bool(Pcxeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
      }},
     {kLwfcode, [](const Schreibaufruf&) { return bool(Lwfeinpacken()); }},
+    // The Atari STAD, BLD and ISS pictures.
+    {kPaccode, [](const Schreibaufruf& a) { return bool(Paceinpacken(a.quelle, a.ziel, a.auftrag.modus, a.prozent)); }},
+    {kBldcode, [](const Schreibaufruf& a) { return bool(Bldeinpacken(a.quelle, a.ziel, a.auftrag.modus, a.prozent)); }},
+    {kIsscode,
+     [](const Schreibaufruf& a) {
+         return bool(Iss_einpacken(a.auftrag.bild, a.quelle, a.ziel, a.auftrag.modus, a.prozent));
+     }},
     {kCicncode,
      [](const Schreibaufruf& a) {
          return pv::resimages::Cicnschreiben(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.name,

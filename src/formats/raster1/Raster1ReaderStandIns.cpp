@@ -13,13 +13,7 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }  // namespace
 
 
-Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Appleiiauspacken", bild, modus);
-}
 
-Boolean Appleiihiresauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Appleiihiresauspacken", bild, modus);
-}
 
 Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                        Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
@@ -27,10 +21,6 @@ Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
 }
 
 
-Boolean Bldauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool formatgewaehlt,
-                     SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Bldauspacken", bild, modus);
-}
 
 Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Blpauspacken", bild, modus);
@@ -43,24 +33,9 @@ Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& 
     return Nichtgelesen("Drhaloauspacken", bild, modus);
 }
 
-Boolean Esmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Esmauspacken", bild, modus);
-}
 
-Boolean F_animatedneochromeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_animatedneochromeauspacken", bild, modus);
-}
 
-Boolean F_degasauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_degasauspacken", bild, modus);
-}
 
-Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                       Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_fliauspacken", bild, modus);
-}
 
 Boolean F_ibmpicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("F_ibmpicauspacken", bild, modus);
@@ -71,38 +46,19 @@ Boolean F_iffauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
     return Nichtgelesen("F_iffauspacken", bild, modus);
 }
 
-Boolean F_imagicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_imagicauspacken", bild, modus);
-}
 
 Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                        Prozentdialogrec* prozent) {
     return Nichtgelesen("F_imgauspacken", bild, modus);
 }
 
-Boolean F_neochromeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_neochromeauspacken", bild, modus);
-}
-
-Boolean F_pacauspacken(Bildrec* bild, Ptr puffer, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_pacauspacken", bild, modus);
-}
-
-Boolean F_picauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_picauspacken", bild, modus);
-}
-
-Boolean F_spectrum512auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_spectrum512auspacken", bild, modus);
-}
 
 
 
 
-Boolean Gfxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Gfxauspacken", bild, modus);
-}
+
+
+
 
 Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      const Str255& dateiname, bool probe) {
@@ -118,10 +74,6 @@ Boolean Iplabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp
     return Nichtgelesen("Iplabauspacken", bild, modus);
 }
 
-Boolean Iss_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                      bool& abgebrochen) {
-    return Nichtgelesen("Iss_auspacken", bild, modus);
-}
 
 Boolean Kapauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
@@ -163,9 +115,6 @@ Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 
 
 
-Boolean Tinyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Tinyauspacken", bild, modus);
-}
 
 Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Trs80auspacken", bild, modus);

@@ -103,7 +103,7 @@ Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& d
 Boolean F_neochromeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
 
 // STAD; load code 36; content trial position 88
-Boolean F_pacauspacken(Bildrec* bild, Ptr puffer, SInt32 modus, Prozentdialogrec* prozent);
+Boolean F_pacauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
 
 // PCX; load code 14; content trial position 128
 Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,

@@ -197,6 +197,14 @@ bool Lesenbeenden(Bildrec* bild, bool stopp, bool& abgebrochen) {
     return true;
 }
 
+bool Lesenfertig(Bildrec* bild, const Str255& name, OSType code) {
+    PrvUnlockGWorld(bild->Bildgworld);
+    bild->Formatname = name;
+    bild->Formatcode = code;
+    Zaehler_stoppen(bild);
+    return true;
+}
+
 std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos) {
     const SInt32 anfang = pos;
     while (pos < laenge && daten[pos] != 10 && daten[pos] != 13) ++pos;

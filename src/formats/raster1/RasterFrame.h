@@ -64,6 +64,10 @@ void Bildpufferverwerfen(Bildrec* bild);
 // the buffer and gives true.
 bool Lesenbeenden(Bildrec* bild, bool stopp, bool& abgebrochen);
 
+// Ends a reader that filled its locked buffer: unlocks it, sets the format
+// name and code and stops the timing; gives true.
+bool Lesenfertig(Bildrec* bild, const Str255& name, OSType code);
+
 // A line of a text header from `pos` up to its CR or LF (the line end is
 // passed over, not returned); at the end of the data an empty line.
 std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos);
