@@ -280,3 +280,9 @@ int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
 int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
 // Cut-out paths of product pictures (path data of a path "frei").
 int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
+// Pictures inside documents and small in-memory picture formats (KAP, BLP,
+// WBZ, MHT, PDN, office documents, 4D, BAYO, D-Note, IBL/QTL, IM, ArtRage,
+// TNEF), the reader chosen by the first byte.
+int PvFuzzDocpictures(const std::uint8_t* data, std::size_t size);
+// Readers that open the file by its path (B3D, HD Photo, ECW).
+int PvFuzzDecoderfiles(const std::uint8_t* data, std::size_t size);

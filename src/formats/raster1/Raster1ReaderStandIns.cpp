@@ -32,9 +32,6 @@ Boolean Bldauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     return Nichtgelesen("Bldauspacken", bild, modus);
 }
 
-Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Blpauspacken", bild, modus);
-}
 
 
 
@@ -123,10 +120,6 @@ Boolean Iss_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, S
     return Nichtgelesen("Iss_auspacken", bild, modus);
 }
 
-Boolean Kapauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Kapauspacken", bild, modus);
-}
 
 Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Kontronauspacken", bild, modus);
@@ -141,20 +134,8 @@ Boolean Mayaauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, P
     return Nichtgelesen("Mayaauspacken", bild, modus);
 }
 
-Boolean Mhtauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                     Seitenanforderung* seite) {
-    return Nichtgelesen("Mhtauspacken", bild, modus);
-}
 
-Boolean Pdn3auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                      Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pdn3auspacken", bild, modus);
-}
 
-Boolean Pptauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 seitenmodus, SInt32 modus,
-                     Seitenanforderung* seite, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pptauspacken", bild, modus);
-}
 
 
 Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -176,10 +157,6 @@ Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 }
 
 
-Boolean Wbzauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Wbzauspacken", bild, modus);
-}
 
 Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str255& dateiname, SInt32 modus,
                        Prozentdialogrec* prozent) {
