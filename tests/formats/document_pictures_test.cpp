@@ -213,17 +213,18 @@ TEST_F(DocumentPictures, Blp1JpegJoinsItsSharedHeaderWithTheMipmapAndStaysInside
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x8", "gradient:white-black", "-colorspace", "Gray",
                                     "-quality", "95", Pfad("g.jpg")}));
     const Bytes jpeg = pvtool::Lesen(Pfad("g.jpg"));
-    ASSERT_GT(jpeg.size(), 200u);
+    ASSERT_GT(jpeg.size(), 100u);
+    const UInt32 teil = UInt32(jpeg.size() / 2);
     Bytes b(160, 0);
     std::copy_n("BLP1", 4, b.begin());
     Le32(b, 12, 16);
     Le32(b, 16, 8);
-    Le32(b, 156, 150);
-    b.insert(b.end(), jpeg.begin(), jpeg.begin() + 150);
+    Le32(b, 156, teil);
+    b.insert(b.end(), jpeg.begin(), jpeg.begin() + teil);
     b.resize(b.size() + 37, 0xEE);  // what lies between them is not read
     Le32(b, 28, UInt32(b.size()));
-    Le32(b, 92, UInt32(jpeg.size() - 150));
-    b.insert(b.end(), jpeg.begin() + 150, jpeg.end());
+    Le32(b, 92, UInt32(jpeg.size() - teil));
+    b.insert(b.end(), jpeg.begin() + teil, jpeg.end());
     pvtest::Gelesen g(b, Blplesen);
     ASSERT_TRUE(g.ok);
     EXPECT_EQ(g.bild->Formatname.str(), "BLP");

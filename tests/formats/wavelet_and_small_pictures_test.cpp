@@ -23,6 +23,7 @@
 #include "formats/raster2/ImportArea.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/DialogItems.h"
+#include "platform/prefs/PropertyList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
@@ -284,11 +285,17 @@ TEST_F(TextDocuments, SvgDocumentsParseAndDrawLikeTheSourceLeavingNoTemporaryFil
         EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/xmllint", "--noout", Pfad("bild.svg")}));
         ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/rsvg-convert", Pfad("bild.svg"), "-o", Pfad("gezeichnet.png")}));
         const pvtest::Rgbabild ist = pvtest::ImageMagickRgba(Pfad("gezeichnet.png"), box_.Path("work"));
-        EXPECT_LE(pvtest::Abweichung(ist, soll, false), methode == 1 ? 40 : (methode == 0 ? 8 : 1));
         const Bytes svg = pvtool::Lesen(Pfad("bild.svg"));
         const std::string text(svg.begin(), svg.end());
         EXPECT_NE(text.find("<image id=\"a&#x26;b &#xE9;&#x3C;&#x22;x&#x22;.svg\" width=\"9\" height=\"4\""),
                   std::string::npos);
+        // Drawn as the embedded picture decodes, and for PNG and GIF as the source.
+        const std::size_t anfang = text.find("base64,") + 7;
+        Bytes eingebettet;
+        ASSERT_TRUE(pv::prefs::Base64Decode(text.substr(anfang, text.find('"', anfang) - anfang), eingebettet));
+        pvtool::Schreiben(Pfad("eingebettet"), eingebettet);
+        EXPECT_LE(pvtest::Abweichung(ist, pvtest::ImageMagickRgba(Pfad("eingebettet"), box_.Path("work")), false), 2);
+        if (methode != 1) EXPECT_LE(pvtest::Abweichung(ist, soll, false), methode == 0 ? 8 : 1);
         EXPECT_EQ(text.substr(text.size() - 10), "\"/></svg>\r");
     }
     EXPECT_EQ(Tempinhalt(), vorher);

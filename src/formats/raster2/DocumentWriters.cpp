@@ -55,7 +55,7 @@ bool Svgbildschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoe
 
 namespace pv::docwriters::detail {
 
-std::string Svgkopf(const Str255& name, SInt32 breite, SInt32 hoehe) {
+std::string Svgkopf(const Str255& name, SInt32 breite, SInt32 hoehe, SInt32 methode) {
     std::string id;
     const std::string utf8 = pv::text::MacRomanToUtf8(name.view());
     for (std::size_t i = 0; i < utf8.size();) {
@@ -77,13 +77,15 @@ std::string Svgkopf(const Str255& name, SInt32 breite, SInt32 hoehe) {
         }
     }
     const std::string w = std::to_string(breite), h = std::to_string(hoehe);
-    // The root names its size, without which viewers cannot size the document.
+    // The data names its picture format (without one it counts as text), and
+    // the root its size, without which viewers cannot size the document.
+    const char* art = methode == 0 ? "image/gif" : (methode == 1 ? "image/jpeg" : "image/png");
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r"
            "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\" "
            "\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\r"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
            w + "\" height=\"" + h + "\">\r<image id=\"" + id + "\" width=\"" + w + "\" height=\"" + h +
-           "\" xlink:href=\"data:;base64,";
+           "\" xlink:href=\"data:" + art + ";base64,";
 }
 
 }  // namespace pv::docwriters::detail
@@ -144,7 +146,8 @@ bool Svgeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     Svgtempdatei temp;
     if (Prvgettempspec(temp.spec, Str255("svg.tmp")) != noErr) return false;
     temp.da = true;
-    if (!Svgbildschreiben(bild, quelle, breite, hoehe, temp.spec, pv::prefs::Settings().Savesvgmethod, modus))
+    const SInt32 methode = pv::prefs::Settings().Savesvgmethod;
+    if (!Svgbildschreiben(bild, quelle, breite, hoehe, temp.spec, methode, modus))
         return false;
     Ptr daten = nullptr;
     SInt32 laenge = 0;
@@ -160,7 +163,7 @@ bool Svgeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         return false;
     }
     pv::rasterout::Dateiausgabe aus(datei, modus, kSvgblock);
-    aus.Text(pv::docwriters::detail::Svgkopf(name, breite, hoehe));
+    aus.Text(pv::docwriters::detail::Svgkopf(name, breite, hoehe, methode));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(daten);
     constexpr SInt32 kGruppe = 3 * 1024;
     for (SInt32 i = 0; i < laenge && aus.Ok(); i += kGruppe) {

@@ -52,7 +52,8 @@ bool Bayozeiledekodieren(const UInt8* d, SInt64 laenge, SInt64& pos, UInt8* zeil
 
 namespace pv::docwriters::detail {
 // The start of the SVG document up to the comma after "base64" (lines end
-// in CR); the id is the name with XML's special and all non-ASCII
-// characters as character references.
-std::string Svgkopf(const Str255& name, SInt32 breite, SInt32 hoehe);
+// in CR) for a picture of the method's format (0 GIF, 1 JPEG, 2 PNG); the id
+// is the name with XML's special and all non-ASCII characters as character
+// references.
+std::string Svgkopf(const Str255& name, SInt32 breite, SInt32 hoehe, SInt32 methode);
 }  // namespace pv::docwriters::detail
