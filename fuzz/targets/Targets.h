@@ -292,3 +292,9 @@ int PvFuzzAtari(const std::uint8_t* data, std::size_t size);
 int PvFuzzAppleIIgs(const std::uint8_t* data, std::size_t size);
 // FLI and FLC animations: the reader and every later frame's decoders.
 int PvFuzzFli(const std::uint8_t* data, std::size_t size);
+// Pictures inside documents and small in-memory picture formats (KAP, BLP,
+// WBZ, MHT, PDN, office documents, 4D, BAYO, D-Note, IBL/QTL, IM, ArtRage,
+// TNEF), the reader chosen by the first byte.
+int PvFuzzDocpictures(const std::uint8_t* data, std::size_t size);
+// Readers that open the file by its path (B3D, HD Photo, ECW).
+int PvFuzzDecoderfiles(const std::uint8_t* data, std::size_t size);

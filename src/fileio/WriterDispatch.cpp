@@ -40,6 +40,8 @@
 #include "formats/raster2/IconWriters.h"
 #include "formats/raster2/PalmWriters.h"
 #include "formats/raster2/Electricimage.h"
+#include "formats/raster2/DocumentWriters.h"
+#include "formats/raster2/ImportArea.h"
 #include "formats/raster2/VideoStills.h"
 #include "formats/raster1/ScientificFormats.h"
 #include "formats/tiffjpeg/TiffWriting.h"
@@ -436,6 +438,31 @@ constexpr Schreiberzeile kSchreiber[] = {
              return pv::resimages::Pictresourcezurueckschreiben(bild, x.auftrag.ziel, x.ziel, x.auftrag.nurauswahl,
                                                                 x.auftrag.modus, x.prozent);
          }, const_cast<Schreibaufruf*>(&a));
+     }},
+    // The document wrappers, the wavelet format and the small 32-bit pictures.
+    {kRtfcode,
+     [](const Schreibaufruf& a) {
+         return Rtfeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kSvgcode,
+     [](const Schreibaufruf& a) {
+         return Svgeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.name, a.auftrag.modus, a.prozent);
+     }},
+    {kEcwcode,
+     [](const Schreibaufruf& a) {
+         return Ecweinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kImcode,
+     [](const Schreibaufruf& a) {
+         return Imeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kIblcode,
+     [](const Schreibaufruf& a) {
+         return Ibl_qtl_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent, 1);
+     }},
+    {kQtlcode,
+     [](const Schreibaufruf& a) {
+         return Ibl_qtl_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent, 0);
      }},
 };
 

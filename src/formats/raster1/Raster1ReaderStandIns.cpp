@@ -22,9 +22,6 @@ Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
 
 
 
-Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Blpauspacken", bild, modus);
-}
 
 
 
@@ -75,10 +72,6 @@ Boolean Iplabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp
 }
 
 
-Boolean Kapauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Kapauspacken", bild, modus);
-}
 
 Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Kontronauspacken", bild, modus);
@@ -93,20 +86,8 @@ Boolean Mayaauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, P
     return Nichtgelesen("Mayaauspacken", bild, modus);
 }
 
-Boolean Mhtauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                     Seitenanforderung* seite) {
-    return Nichtgelesen("Mhtauspacken", bild, modus);
-}
 
-Boolean Pdn3auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                      Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pdn3auspacken", bild, modus);
-}
 
-Boolean Pptauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 seitenmodus, SInt32 modus,
-                     Seitenanforderung* seite, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pptauspacken", bild, modus);
-}
 
 
 Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -125,10 +106,6 @@ Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 }
 
 
-Boolean Wbzauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Wbzauspacken", bild, modus);
-}
 
 Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str255& dateiname, SInt32 modus,
                        Prozentdialogrec* prozent) {

@@ -23,6 +23,7 @@
 #include "foundation/Strings.h"
 #include "foundation/UpperCalls.h"
 #include "foundation/Utilities.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MacWindows.h"

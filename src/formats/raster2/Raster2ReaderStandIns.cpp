@@ -12,11 +12,6 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean _4dauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     Seitenanforderung* seite) {
-    return Nichtgelesen("_4dauspacken", bild, modus);
-}
-
 Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, SInt32 modus,
                              Prozentdialogrec* prozent, Seitenanforderung* seite) {
     return Nichtgelesen("Acornspriteauspacken", bild, modus);
@@ -25,20 +20,6 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
 Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Artauspacken", bild, modus);
-}
-
-Boolean Artrageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                         const FSSpec& datei) {
-    return Nichtgelesen("Artrageauspacken", bild, modus);
-}
-
-Boolean B3dauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("B3dauspacken", bild, modus);
-}
-
-Boolean Bayoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Bayoauspacken", bild, modus);
 }
 
 Boolean Bufauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
@@ -58,39 +39,14 @@ Boolean Dlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     return Nichtgelesen("Dlauspacken", bild, modus);
 }
 
-Boolean Dntauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus) {
-    return Nichtgelesen("Dntauspacken", bild, modus);
-}
-
 Boolean Doodleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
                         Prozentdialogrec* prozent) {
     return Nichtgelesen("Doodleauspacken", bild, modus);
 }
 
-Boolean Ecwauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Ecwauspacken", bild, modus);
-}
-
-bool Displayecwpreview(const char* pfad, const Rect&) {
-    pv::standins::RecordCall(pv::standins::Call{"Displayecwpreview", nullptr, nullptr, 0, pfad ? pfad : "", false});
-    return false;
-}
-
 Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Handyauspacken", bild, modus);
 }
-
-Boolean Ibl_qtl_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                          Prozentdialogrec* prozent) {
-    return Nichtgelesen("Ibl_qtl_auspacken", bild, modus);
-}
-
-Boolean Imauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname,
-                    Prozentdialogrec* prozent) {
-    return Nichtgelesen("Imauspacken", bild, modus);
-}
-
 
 Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
                       Prozentdialogrec* prozent) {
@@ -151,10 +107,6 @@ Boolean Timauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Timauspacken", bild, modus);
 }
 
-Boolean Tnefauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Tnefauspacken", bild, modus);
-}
-
 Boolean Vbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Vbmauspacken", bild, modus);
@@ -172,10 +124,5 @@ Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
 Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
                       Prozentdialogrec* prozent) {
     return Nichtgelesen("Wbmpauspacken", bild, modus);
-}
-
-Boolean Wmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Wmpauspacken", bild, modus);
 }
 

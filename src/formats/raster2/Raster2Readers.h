@@ -81,8 +81,8 @@ Boolean Drawitpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpe
 Boolean Ecwauspacken(Bildrec* bild, const FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus,
                      Prozentdialogrec* prozent, bool& abgebrochen);
 // The preview of an ECW file (its POSIX path) drawn into the rectangle of
-// the current port; true when drawn. Until the ECW reader is written it
-// records its call and draws nothing (false).
+// the current port, reduced to fit and centred; true when drawn, false
+// (the rectangle erased) when the file cannot be decoded.
 bool Displayecwpreview(const char* pfad, const Rect& rechteck);
 
 // Electric Image; load code 109; content trial position 85

@@ -1,0 +1,198 @@
+// BLP game textures (BLP1 palettised or JPEG, BLP2 with DXT blocks) and the
+// refusal of WBZ picture archives.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "codecs/DxtCodec.h"
+#include "formats/raster1/Raster1Readers.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/Offscreen.h"
+#include "foundation/Strings.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "processing/AlphaChannel.h"
+#include "records/Bildrec.h"
+
+namespace {
+
+constexpr SInt16 kMeldungwbz = 186;
+constexpr SInt32 kBlp1kopf = 156;
+constexpr SInt32 kBlp1indizes = kBlp1kopf + 1024;
+constexpr SInt32 kBlp2kopf = 148;
+
+UInt32 Blple32(const UInt8* p) { return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24; }
+
+// A 32-bit pixel buffer of the texture's size, reported when it cannot be had.
+bool Blppuffer(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt32 modus) {
+    const SInt32 err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, 32, bild->Bildpalette,
+                                           &bild->Bildfarbtabelle);
+    if (err == noErr && bild->Bildgworld) {
+        bild->Bildbreite = breite;
+        bild->Bildhoehe = hoehe;
+        bild->Bildtiefe = 32;
+        return true;
+    }
+    PrvDisposeGWorld(&bild->Bildgworld);
+    PrvDisposeCTab(&bild->Bildfarbtabelle);
+    Systemalrtausfuehren(SInt16(err != noErr ? err : memFullErr), Str255(), modus);
+    return false;
+}
+
+bool Blpgroesseok(UInt32 breite, UInt32 hoehe) {
+    return breite > 0 && hoehe > 0 && breite <= 65535 && hoehe <= 65535 &&
+           UInt64(breite) * hoehe <= UInt64(pv::graphics::MaxImagePixels());
+}
+
+void Blpalpha(Bildrec* bild, SInt32 modus) {
+    Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
+}
+
+Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
+    if (laenge < kBlp2kopf) return false;
+    const UInt32 typ = Blple32(d + 4);
+    const UInt8 kodierung = d[8], alphatiefe = d[9], alphakodierung = d[10];
+    const UInt32 breite = Blple32(d + 12), hoehe = Blple32(d + 16);
+    if (!Blpgroesseok(breite, hoehe)) return false;
+    int art = 0;
+    if (typ == 1 && kodierung == 2) {
+        if (alphatiefe == 0 || alphatiefe == 1) art = 1;
+        else if (alphatiefe == 8 && alphakodierung == 1) art = 3;
+        else if (alphatiefe == 8 && alphakodierung == 7) art = 5;
+    }
+    // The first mipmap must lie inside the file with all its blocks.
+    const UInt32 versatz = Blple32(d + 20), groesse = Blple32(d + 84);
+    std::size_t verfuegbar = 0;
+    if (art != 0) {
+        if (versatz < UInt32(kBlp2kopf) || versatz >= UInt32(laenge)) return false;
+        verfuegbar = std::min<std::size_t>(groesse, std::size_t(laenge) - versatz);
+        if (verfuegbar < pv::dxt::Blockbytes(SInt32(breite), SInt32(hoehe), art)) return false;
+    }
+    Zaehler_starten(bild);
+    if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    if (art == 0) {
+        Diagnosezeileausgeben("Pixvane unsupported BLP2 file: type " + std::to_string(typ) + " encoding " +
+                              std::to_string(kodierung) + " alphadepth " + std::to_string(alphatiefe) +
+                              " alphaencoding " + std::to_string(alphakodierung));
+    } else {
+        bool ok = false;
+        {
+            pv::bridges::GWorldLock sperre(bild->Bildgworld);
+            // Texture rows are stored from the top, as in DDS files.
+            ok = DxtDecode(art, d + versatz, verfuegbar, PrvGetBaseAddr(bild->Bildgworld), SInt32(breite),
+                           SInt32(hoehe), PrvGetRowBytes(bild->Bildgworld), false);
+        }
+        if (!ok) {
+            PrvDisposeGWorld(&bild->Bildgworld);
+            PrvDisposeCTab(&bild->Bildfarbtabelle);
+            Zaehler_stoppen(bild);
+            return false;
+        }
+        if (alphatiefe != 0) Blpalpha(bild, modus);
+    }
+    Zaehler_stoppen(bild);
+    return true;
+}
+
+Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    const auto* d = reinterpret_cast<const UInt8*>(puffer);
+    if (laenge < kBlp1kopf + 4) return false;
+    const UInt32 kompression = Blple32(d + 4);
+    const UInt32 breite = Blple32(d + 12), hoehe = Blple32(d + 16);
+    if (kompression > 1 || !Blpgroesseok(breite, hoehe)) return false;
+    if (kompression == 0) {
+        // The shared JPEG header, then the first mipmap's data: both inside the file.
+        const UInt32 kopf = Blple32(d + kBlp1kopf);
+        const UInt32 versatz = Blple32(d + 28), groesse = Blple32(d + 92);
+        if (kopf > UInt32(laenge) - 160 || versatz >= UInt32(laenge) || groesse > UInt32(laenge) - versatz ||
+            kopf + UInt64(groesse) == 0)
+            return false;
+        const SInt32 gesamt = SInt32(kopf + groesse);
+        Ptr jpeg = NewPtrClear(Size(gesamt) + 8192);
+        if (!jpeg) {
+            Systemalrtausfuehren(memFullErr, Str255(), modus);
+            return false;
+        }
+        std::memcpy(jpeg, d + 160, kopf);
+        std::memcpy(jpeg + kopf, d + versatz, groesse);
+        const FSSpec keine{};
+        const Boolean ok = Jfifauspacken(bild, jpeg, gesamt, keine, FourCC("JPEG"), true, false, 0, modus, prozent,
+                                         false, 0, 0);
+        DisposePtr(jpeg);
+        return ok;
+    }
+    const UInt32 bildtyp = Blple32(d + 20);
+    const UInt64 pixel = UInt64(breite) * hoehe;
+    const bool mitalpha = bildtyp == 3 || bildtyp == 4;
+    if ((bildtyp == 5 || mitalpha) && UInt64(kBlp1indizes) + pixel * (mitalpha ? 2 : 1) > UInt64(laenge))
+        return false;
+    Zaehler_starten(bild);
+    if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    if (bildtyp == 5 || mitalpha) {
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+        const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
+        const UInt8* palette = d + kBlp1kopf;
+        const UInt8* index = d + kBlp1indizes;
+        const UInt8* alpha = index + pixel;
+        for (UInt32 y = 0; y < hoehe; ++y) {
+            UInt8* z = basis + SInt64(y) * zeilenbytes;
+            for (UInt32 x = 0; x < breite; ++x, z += 4) {
+                const std::size_t i = std::size_t(y) * breite + x;
+                // Palette entries are stored blue, green, red, alpha.
+                const UInt8* f = palette + 4 * index[i];
+                z[0] = mitalpha ? alpha[i] : UInt8(255 - f[3]);
+                z[1] = f[2];
+                z[2] = f[1];
+                z[3] = f[0];
+            }
+        }
+    }
+    Blpalpha(bild, modus);
+    Zaehler_stoppen(bild);
+    return true;
+}
+
+}  // namespace
+
+Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    if (!bild || !puffer || laenge < 8) return false;
+    const bool blp1 = std::memcmp(puffer, "BLP1", 4) == 0;
+    const bool blp2 = std::memcmp(puffer, "BLP2", 4) == 0;
+    if (!blp1 && !blp2) return false;
+    const Boolean ok = blp1 ? Blp1lesen(bild, puffer, laenge, modus, prozent)
+                            : Blp2lesen(bild, reinterpret_cast<const UInt8*>(puffer), laenge, modus);
+    if (!ok) return false;
+    bild->Formatname = Str255("BLP");
+    bild->Formatcode = blp1 ? FourCC("BLP1") : FourCC("BLP2");
+    return true;
+}
+
+Boolean Wbzauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
+                     Prozentdialogrec* prozent, Seitenanforderung* seite) {
+    (void)bild;
+    (void)prozent;
+    (void)seite;
+    Str255 endung;
+    Endunguppercaseholen(dateiname, endung);
+    if (!(endung == "WBZ") && !(endung == "WBC") && dateityp != FourCC("WBZf")) return false;
+    if (!puffer || laenge <= 0) return false;
+    const auto* d = reinterpret_cast<const UInt8*>(puffer);
+    static const UInt8 kBlock[4] = {'W', 'W', 'B', 'B'};
+    static const UInt8 kJpeg[3] = {0xFF, 0xD8, 0xFF};
+    const bool bilder = std::search(d, d + laenge, kBlock, kBlock + 4) != d + laenge ||
+                        std::search(d, d + laenge, kJpeg, kJpeg + 3) != d + laenge;
+    if (bilder) ALRTOK(kMeldungwbz, dateiname, Str255(), modus);
+    return false;
+}
