@@ -280,3 +280,7 @@ int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
 int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
 // Cut-out paths of product pictures (path data of a path "frei").
 int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
+// IFF pictures and animations, Maya images.
+int PvFuzzIff(const std::uint8_t* data, std::size_t size);
+// GEM bit images and IBM PIC files.
+int PvFuzzGem(const std::uint8_t* data, std::size_t size);

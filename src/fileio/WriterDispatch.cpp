@@ -24,6 +24,7 @@
 #include "formats/psd/PsdWriter.h"
 #include "formats/vector/EpsWriter.h"
 #include "formats/raster1/UnixFormats.h"
+#include "formats/raster1/IffFormats.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
 #include "formats/tiffjpeg/DetectorReaders.h"
@@ -332,6 +333,20 @@ constexpr Schreiberzeile kSchreiber[] = {
          return bool(Pcxeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
      }},
     {kLwfcode, [](const Schreibaufruf&) { return bool(Lwfeinpacken()); }},
+    // IFF ILBM, GEM IMG and the console C source.
+    {kIffcode,
+     [](const Schreibaufruf& a) {
+         return bool(Iffeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kImgcode,
+     [](const Schreibaufruf& a) {
+         return bool(Imgeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kBytearraycode,
+     [](const Schreibaufruf& a) {
+         return bool(Ndagbaeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent,
+                                     a.name));
+     }},
     {kCicncode,
      [](const Schreibaufruf& a) {
          return pv::resimages::Cicnschreiben(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.name,

@@ -62,22 +62,8 @@ Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
     return Nichtgelesen("F_fliauspacken", bild, modus);
 }
 
-Boolean F_ibmpicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_ibmpicauspacken", bild, modus);
-}
-
-Boolean F_iffauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                       Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("F_iffauspacken", bild, modus);
-}
-
 Boolean F_imagicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("F_imagicauspacken", bild, modus);
-}
-
-Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                       Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_imgauspacken", bild, modus);
 }
 
 Boolean F_neochromeauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -135,10 +121,6 @@ Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
 Boolean Macdrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
                          Prozentdialogrec* prozent) {
     return Nichtgelesen("Macdrawauspacken", bild, modus);
-}
-
-Boolean Mayaauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Mayaauspacken", bild, modus);
 }
 
 Boolean Mhtauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
