@@ -298,3 +298,7 @@ int PvFuzzFli(const std::uint8_t* data, std::size_t size);
 int PvFuzzDocpictures(const std::uint8_t* data, std::size_t size);
 // Readers that open the file by its path (B3D, HD Photo, ECW).
 int PvFuzzDecoderfiles(const std::uint8_t* data, std::size_t size);
+// IFF pictures and animations, Maya images.
+int PvFuzzIff(const std::uint8_t* data, std::size_t size);
+// GEM bit images and IBM PIC files.
+int PvFuzzGem(const std::uint8_t* data, std::size_t size);

@@ -27,6 +27,7 @@
 #include "formats/vector/WmfWriter.h"
 #include "formats/raster1/UnixFormats.h"
 #include "formats/raster1/Atari.h"
+#include "formats/raster1/IffFormats.h"
 #include "formats/core/Psion.h"
 #include "formats/core/Tga.h"
 #include "formats/tiffjpeg/DetectorReaders.h"
@@ -352,6 +353,20 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kIsscode,
      [](const Schreibaufruf& a) {
          return bool(Iss_einpacken(a.auftrag.bild, a.quelle, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    // IFF ILBM, GEM IMG and the console C source.
+    {kIffcode,
+     [](const Schreibaufruf& a) {
+         return bool(Iffeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kImgcode,
+     [](const Schreibaufruf& a) {
+         return bool(Imgeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kBytearraycode,
+     [](const Schreibaufruf& a) {
+         return bool(Ndagbaeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent,
+                                     a.name));
      }},
     {kCicncode,
      [](const Schreibaufruf& a) {

@@ -96,7 +96,7 @@ TEST_F(SaveRoutine, RefusedSavesWriteNothing) {
     };
     const Case cases[] = {
         {"a type no writer knows, without dialog", FourCC("zzzz"), 32, 1, {}},
-        {"a format without writer", FourCC("ILBM"), 32, 1, {"out.x", "cannot write IFF files."}},
+        {"a format without writer", FourCC("HPGL"), 32, 1, {"out.x", "cannot write HP-GL files."}},
         {"a palette file of a 32-bit image, interactive", FourCC("PALl"), 32, 0, {"ALRT ID:524"}},
         {"a palette file of a 32-bit image, batch", FourCC("PALl"), 32, 1, {"ALRT ID:503"}},
         {"a palette file of a 32-bit image, browser", FourCC("PALl"), 32, 4, {"ALRT ID:503"}},

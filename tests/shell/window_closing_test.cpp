@@ -213,7 +213,7 @@ TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
     // storyboard stand-in that never writes: answering "save" loses nothing.
     const pv::fileio::detail::ScopedImageSaveStub realSave(nullptr);
     Bildrec* image = Image("one.jpg", true);
-    image->Formatcode = FourCC("ILBM");
+    image->Formatcode = FourCC("HPGL");
     Storyboardrec* s = kinds.Storyboard(WindowKinds::Window());
     s->Geaendert = true;
     s->Dateivorhanden = true;  // already has a file: its has-file flag alone proves nothing
@@ -227,7 +227,7 @@ TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
     EXPECT_TRUE(image->Bildveraendert);
     EXPECT_EQ(FileSandbox::Read(Path("one.jpg")), "x");
     EXPECT_EQ(FileSandbox::List(box.Path("work")), Names{"one.jpg"});
-    EXPECT_NE(log.find("IFF"), std::string::npos) << log;
+    EXPECT_NE(log.find("HP-GL"), std::string::npos) << log;
 
     FreeImages();
     testing::internal::CaptureStderr();

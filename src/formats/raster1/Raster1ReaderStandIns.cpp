@@ -12,50 +12,15 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-
-
-
 Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                        Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
     return Nichtgelesen("Asciiauspacken", bild, modus);
 }
 
-
-
-
-
-
 Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                         Prozentdialogrec* prozent) {
     return Nichtgelesen("Drhaloauspacken", bild, modus);
 }
-
-
-
-
-
-Boolean F_ibmpicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_ibmpicauspacken", bild, modus);
-}
-
-Boolean F_iffauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                       Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("F_iffauspacken", bild, modus);
-}
-
-
-Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                       Prozentdialogrec* prozent) {
-    return Nichtgelesen("F_imgauspacken", bild, modus);
-}
-
-
-
-
-
-
-
-
 
 Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      const Str255& dateiname, bool probe) {
@@ -71,8 +36,6 @@ Boolean Iplabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp
     return Nichtgelesen("Iplabauspacken", bild, modus);
 }
 
-
-
 Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Kontronauspacken", bild, modus);
 }
@@ -82,20 +45,9 @@ Boolean Macdrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateit
     return Nichtgelesen("Macdrawauspacken", bild, modus);
 }
 
-Boolean Mayaauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Mayaauspacken", bild, modus);
-}
-
-
-
-
-
 Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Qdvauspacken", bild, modus);
 }
-
-
-
 
 Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Trs80auspacken", bild, modus);
@@ -104,8 +56,6 @@ Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
 Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Vffauspacken", bild, modus);
 }
-
-
 
 Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str255& dateiname, SInt32 modus,
                        Prozentdialogrec* prozent) {
