@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -481,7 +482,10 @@ constexpr Schreiberzeile kSchreiber[] = {
      }},
 };
 
+std::atomic<SInt16> g_schreiberluecke{-1};
+
 Schreiber Schreiberholen(SInt16 code) {
+    if (code == g_schreiberluecke.load()) return nullptr;
     for (const Schreiberzeile& z : kSchreiber)
         if (z.code == code) return z.schreiben;
     return nullptr;
@@ -813,3 +817,10 @@ bool Speicherdispatch(Speicherauftrag& a) {
     if (ok && !a.kacheln) Umzeigen(a);
     return ok;
 }
+
+namespace pv::save::detail {
+
+ScopedWriterGap::ScopedWriterGap(SInt16 code) : outer_(g_schreiberluecke.exchange(code)) {}
+ScopedWriterGap::~ScopedWriterGap() { g_schreiberluecke.store(outer_); }
+
+}  // namespace pv::save::detail

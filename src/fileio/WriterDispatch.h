@@ -78,4 +78,16 @@ namespace pv::save::detail {
 OSErr Geschwisterholen(const FSSpec& ziel, FSSpec& geschwister);
 // Whether a file of the file specification's name exists (its data fork opens).
 bool Dateiexistiert(const FSSpec& datei);
+// While one lives, the save code's writer counts as not built: the path a
+// format without a writer takes stays testable when every format has one.
+class ScopedWriterGap {
+public:
+    explicit ScopedWriterGap(SInt16 code);
+    ~ScopedWriterGap();
+    ScopedWriterGap(const ScopedWriterGap&) = delete;
+    ScopedWriterGap& operator=(const ScopedWriterGap&) = delete;
+
+private:
+    SInt16 outer_;
+};
 }  // namespace pv::save::detail

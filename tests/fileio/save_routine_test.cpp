@@ -101,6 +101,7 @@ TEST_F(SaveRoutine, RefusedSavesWriteNothing) {
         {"a palette file of a 32-bit image, batch", FourCC("PALl"), 32, 1, {"ALRT ID:503"}},
         {"a palette file of a 32-bit image, browser", FourCC("PALl"), 32, 4, {"ALRT ID:503"}},
     };
+    const pv::save::detail::ScopedWriterGap ohne(kHpglcode);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bildrec* b = Bild(4, 4, c.typ, c.tiefe);

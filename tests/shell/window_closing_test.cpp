@@ -2,6 +2,8 @@
 // saving all, and the Window-menu entry of the front window. The question is
 // answered through the navigation driver, alerts through the alert answer;
 // what closed or saved is seen in the stand-ins' call log.
+#include "fileio/WriterDispatch.h"
+#include "prefs/SaveCodes.h"
 #include "platform/ui/Dialogs.h"
 #include "foundation/RecordLink.h"
 #include <gtest/gtest.h>
@@ -212,6 +214,7 @@ TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
     // A real save that fails (no writer for the image's format) and the
     // storyboard stand-in that never writes: answering "save" loses nothing.
     const pv::fileio::detail::ScopedImageSaveStub realSave(nullptr);
+    const pv::save::detail::ScopedWriterGap noWriter(kHpglcode);
     Bildrec* image = Image("one.jpg", true);
     image->Formatcode = FourCC("HPGL");
     Storyboardrec* s = kinds.Storyboard(WindowKinds::Window());
