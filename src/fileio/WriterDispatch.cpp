@@ -35,6 +35,7 @@
 #include "formats/rare/SmallFormatWriters.h"
 #include "formats/raster1/UnixWriters.h"
 #include "formats/raster2/IconWriters.h"
+#include "formats/raster2/LegacyWriters.h"
 #include "formats/raster2/Electricimage.h"
 #include "formats/raster2/VideoStills.h"
 #include "formats/raster1/ScientificFormats.h"
@@ -398,6 +399,32 @@ constexpr Schreiberzeile kSchreiber[] = {
              return pv::resimages::Pictresourcezurueckschreiben(bild, x.auftrag.ziel, x.ziel, x.auftrag.nurauswahl,
                                                                 x.auftrag.modus, x.prozent);
          }, const_cast<Schreibaufruf*>(&a));
+     }},
+    // Phone, WAP, Portfolio and e-book formats.
+    {kNggcode,
+     [](const Schreibaufruf& a) {
+         return Handyeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, kNggcode, a.auftrag.modus,
+                               a.prozent);
+     }},
+    {kNolcode,
+     [](const Schreibaufruf& a) {
+         return Handyeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, kNolcode, a.auftrag.modus,
+                               a.prozent);
+     }},
+    {kOtacode,
+     [](const Schreibaufruf& a) {
+         return Otaeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kLogocode,
+     [](const Schreibaufruf& a) {
+         return Logoeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kWbmpcode,
+     [](const Schreibaufruf& a) { return Wbmpeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus); }},
+    {kPgccode, [](const Schreibaufruf& a) { return Pgceinpacken(a.quelle, a.ziel, a.auftrag.modus); }},
+    {kT2bcode,
+     [](const Schreibaufruf& a) {
+         return T2beinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
 };
 

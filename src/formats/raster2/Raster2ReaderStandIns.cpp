@@ -17,16 +17,6 @@ Boolean _4dauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("_4dauspacken", bild, modus);
 }
 
-Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, SInt32 modus,
-                             Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Acornspriteauspacken", bild, modus);
-}
-
-Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Artauspacken", bild, modus);
-}
-
 Boolean Artrageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                          const FSSpec& datei) {
     return Nichtgelesen("Artrageauspacken", bild, modus);
@@ -41,30 +31,8 @@ Boolean Bayoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     return Nichtgelesen("Bayoauspacken", bild, modus);
 }
 
-Boolean Bufauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Bufauspacken", bild, modus);
-}
-
-Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt, SInt32 modus) {
-    return Nichtgelesen("C64auspacken", bild, modus);
-}
-
-Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Colorixauspacken", bild, modus);
-}
-
-Boolean Dlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Dlauspacken", bild, modus);
-}
-
 Boolean Dntauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus) {
     return Nichtgelesen("Dntauspacken", bild, modus);
-}
-
-Boolean Doodleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
-                        Prozentdialogrec* prozent) {
-    return Nichtgelesen("Doodleauspacken", bild, modus);
 }
 
 Boolean Drawitpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
@@ -91,10 +59,6 @@ Boolean Graypaintpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 m
     return Nichtgelesen("Graypaintpdbauspacken", bild, modus);
 }
 
-Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Handyauspacken", bild, modus);
-}
-
 Boolean Ibl_qtl_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                           Prozentdialogrec* prozent) {
     return Nichtgelesen("Ibl_qtl_auspacken", bild, modus);
@@ -105,31 +69,12 @@ Boolean Imauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, cons
     return Nichtgelesen("Imauspacken", bild, modus);
 }
 
-
 Boolean Jpegpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Jpegpdbauspacken", bild, modus);
 }
 
-Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
-                      Prozentdialogrec* prozent) {
-    return Nichtgelesen("Logoauspacken", bild, modus);
-}
-
-Boolean Magauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Magauspacken", bild, modus);
-}
-
 Boolean Monkeylogocardpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Monkeylogocardpdbauspacken", bild, modus);
-}
-
-Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Mspauspacken", bild, modus);
-}
-
-Boolean Otaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Otaauspacken", bild, modus);
 }
 
 Boolean Palmnativeimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
@@ -137,33 +82,9 @@ Boolean Palmnativeimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const
     return Nichtgelesen("Palmnativeimageauspacken", bild, modus);
 }
 
-Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pcpaintauspacken", bild, modus);
-}
-
-Boolean Pgc_pgf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                          Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pgc_pgf_auspacken", bild, modus);
-}
-
 Boolean Pgpfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                       Seitenanforderung* seite) {
     return Nichtgelesen("Pgpfauspacken", bild, modus);
-}
-
-Boolean Pixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, OSType dateityp,
-                     SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Pixauspacken", bild, modus);
-}
-
-Boolean Punktdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, SInt32 modus,
-                        Prozentdialogrec* prozent) {
-    return Nichtgelesen("Punktdauspacken", bild, modus);
-}
-
-Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                    bool& abgebrochen) {
-    return Nichtgelesen("Qlauspacken", bild, modus);
 }
 
 Boolean Screenshothackpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
@@ -171,49 +92,13 @@ Boolean Screenshothackpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SIn
     return Nichtgelesen("Screenshothackpdbauspacken", bild, modus);
 }
 
-Boolean Shpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Shpauspacken", bild, modus);
-}
-
-Boolean Sinclairauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                          const FSSpec& datei, Seitenanforderung* seite) {
-    return Nichtgelesen("Sinclairauspacken", bild, modus);
-}
-
-Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("T2bauspacken", bild, modus);
-}
-
 Boolean Tealpaintpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                               const FSSpec& datei, Seitenanforderung* seite) {
     return Nichtgelesen("Tealpaintpdbauspacken", bild, modus);
 }
 
-Boolean Timauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Timauspacken", bild, modus);
-}
-
 Boolean Tnefauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Tnefauspacken", bild, modus);
-}
-
-Boolean Vbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Vbmauspacken", bild, modus);
-}
-
-Boolean Vitronicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
-                          Prozentdialogrec* prozent) {
-    return Nichtgelesen("Vitronicauspacken", bild, modus);
-}
-
-Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Voxelauspacken", bild, modus);
-}
-
-Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
-                      Prozentdialogrec* prozent) {
-    return Nichtgelesen("Wbmpauspacken", bild, modus);
 }
 
 Boolean Wmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,

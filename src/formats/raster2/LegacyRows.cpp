@@ -1,0 +1,72 @@
+#include "formats/raster2/LegacyRows.h"
+
+#include <algorithm>
+#include <new>
+
+#include "bridges/PrvGWorld.h"
+#include "formats/core/Pixmaputil.h"
+#include "formats/raster1/RasterFrame.h"
+#include "foundation/Alerts.h"
+#include "foundation/Strings.h"
+#include "records/Bildrec.h"
+
+void Cgdos_init() {
+    static bool fertig = false;
+    if (fertig) return;
+    fertig = true;
+}
+
+void Japan_init() {
+    static bool fertig = false;
+    if (fertig) return;
+    fertig = true;
+}
+
+void Tim_init() {
+    static bool fertig = false;
+    if (fertig) return;
+    fertig = true;
+}
+
+namespace pv::legacy {
+
+SInt64 Bytes::Kopieren(SInt64 pos, UInt8* ziel, SInt64 anzahl) const {
+    if (pos < 0 || pos >= n || anzahl <= 0) return 0;
+    const SInt64 k = std::min(anzahl, n - pos);
+    std::memcpy(ziel, p + pos, std::size_t(k));
+    return k;
+}
+
+bool Zeilen::Anlegen(SInt32 b, SInt32 h, SInt32 zb, SInt32 modus) {
+    breite = b, hoehe = h, zeilenbytes = zb;
+    if (!pv::raster::Groesseerlaubt(b, h) || zb <= 0 || SInt64(zb) * h > (SInt64(1) << 31) - 1) {
+        Systemalrtausfuehren(memFullErr, Str255(), modus);
+        return false;
+    }
+    try {
+        daten.assign(std::size_t(zb) * std::size_t(h), 0);
+    } catch (const std::bad_alloc&) {
+        Systemalrtausfuehren(memFullErr, Str255(), modus);
+        return false;
+    }
+    return true;
+}
+
+bool Bildmachen(Bildrec* bild, const Zeilen& z, SInt16 tiefe, SInt32 modus) {
+    bild->Bildbreite = z.breite;
+    bild->Bildhoehe = z.hoehe;
+    bild->Bildtiefe = tiefe;
+    if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
+    const std::size_t n = std::size_t(std::min<SInt32>(z.zeilenbytes, Bpsbestimmen(tiefe, z.breite)));
+    for (SInt32 y = 0; y < z.hoehe; ++y) std::memcpy(Zeilenanfang(bild->Bildgworld, y), z.Zeile(y), n);
+    PrvUnlockGWorld(bild->Bildgworld);
+    return true;
+}
+
+Str255 Endung(const Str255& name) {
+    Str255 endung;
+    Endunguppercaseholen(name, endung);
+    return endung;
+}
+
+}  // namespace pv::legacy

@@ -1,0 +1,64 @@
+// What the readers of the small legacy and home-computer formats share: a
+// bounds-checked view of the file's bytes, the decoded rows a reader fills
+// before the image's pixel buffer is made from them, the upper-cased
+// extension of a name, and the unit initialisers of these readers.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
+
+struct Bildrec;
+
+// Unit initialisers (each runs once).
+void Cgdos_init();
+void Japan_init();
+void Tim_init();
+
+namespace pv::legacy {
+
+// The file's bytes; a byte outside them reads as 0.
+struct Bytes {
+    const UInt8* p = nullptr;
+    SInt64 n = 0;
+    Bytes(const void* daten, SInt64 laenge) : p(static_cast<const UInt8*>(daten)), n(daten ? laenge : 0) {}
+    bool Hat(SInt64 pos, SInt64 anzahl) const { return pos >= 0 && anzahl >= 0 && pos <= n && anzahl <= n - pos; }
+    UInt8 B(SInt64 i) const { return i >= 0 && i < n ? p[i] : 0; }
+    UInt32 W16le(SInt64 i) const { return UInt32(B(i)) | UInt32(B(i + 1)) << 8; }
+    UInt32 W16be(SInt64 i) const { return UInt32(B(i)) << 8 | UInt32(B(i + 1)); }
+    UInt32 W32le(SInt64 i) const { return W16le(i) | W16le(i + 2) << 16; }
+    UInt32 W32be(SInt64 i) const { return W16be(i) << 16 | W16be(i + 2); }
+    bool Gleich(SInt64 pos, const char* text) const {
+        const SInt64 k = SInt64(std::strlen(text));
+        return Hat(pos, k) && std::memcmp(p + pos, text, std::size_t(k)) == 0;
+    }
+    // Copies up to `anzahl` bytes from `pos` (as far as the data reaches);
+    // the number copied.
+    SInt64 Kopieren(SInt64 pos, UInt8* ziel, SInt64 anzahl) const;
+};
+
+// Rows decoded by a reader: `hoehe` rows of `zeilenbytes` bytes, zeroed.
+struct Zeilen {
+    SInt32 breite = 0, hoehe = 0, zeilenbytes = 0;
+    std::vector<UInt8> daten;
+    // Makes the rows for a breite x hoehe image; a size beyond the pixel
+    // ceiling or no memory is reported (status alert in `modus`) and false.
+    bool Anlegen(SInt32 b, SInt32 h, SInt32 zb, SInt32 modus);
+    UInt8* Zeile(SInt32 y) { return daten.data() + std::size_t(y) * std::size_t(zeilenbytes); }
+    const UInt8* Zeile(SInt32 y) const { return daten.data() + std::size_t(y) * std::size_t(zeilenbytes); }
+};
+
+// Sets the record's size and depth and makes its pixel buffer (colour table
+// from the record's palette) holding the rows; true when it was made (a
+// failure was reported in `modus`).
+bool Bildmachen(Bildrec* bild, const Zeilen& z, SInt16 tiefe, SInt32 modus);
+
+// The upper-cased extension of a file name (empty without one).
+Str255 Endung(const Str255& name);
+
+// A 6-bit palette component widened to 8 bits.
+inline UInt8 Sechsbit(UInt8 v) { return UInt8((v & 63) * 4 + (v & 63) / 16); }
+
+}  // namespace pv::legacy
