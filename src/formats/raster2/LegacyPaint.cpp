@@ -113,7 +113,9 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Zeilen z;
     bool ok = z.Anlegen(breite, hoehe, zeile, modus);
     const SInt64 roh = SInt64(zeile) * hoehe;
-    if (ok && laenge - 32 < roh) {
+    // Version 2 ("LinS") packs its rows; a version 1 file too short for its
+    // rows is read as packed as well. A set bit in the file is white.
+    if (ok && (!danm || laenge - 32 < roh)) {
         // Rows packed after a table of their lengths.
         SInt64 anfang = 32 + 2 * SInt64(hoehe);
         for (SInt32 y = 0; y < hoehe && anfang < laenge; ++y) {
@@ -140,7 +142,8 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             anfang += l;
         }
     } else if (ok) {
-        d.Kopieren(32, z.daten.data(), roh);
+        const SInt64 kopiert = d.Kopieren(32, z.daten.data(), roh);
+        for (SInt64 i = 0; i < kopiert; ++i) z.daten[std::size_t(i)] = UInt8(~z.daten[std::size_t(i)]);
     }
     ok = ok && pv::legacy::Bildmachen(bild, z, 1, modus);
     if (ok) {
