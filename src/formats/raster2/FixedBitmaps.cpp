@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -19,12 +20,13 @@
 #include "foundation/Messages.h"
 #include "foundation/Palettes.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/Strings.h"
 #include "records/Bildrec.h"
 
 namespace pvfixed {
 
-using pv::legacy::Bytes;
-using pv::legacy::Zeilen;
+using pv::legacy::Quellbytes;
+using pv::legacy::Zeilenpuffer;
 
 constexpr SInt16 kStrshp = 216, kStrshplesen = 215, kStrt2blesen = 215;
 constexpr SInt16 kStrart = 455, kStrartlesen = 454;
@@ -36,7 +38,7 @@ constexpr SInt32 kVoxelseite = 512;
 constexpr SInt32 kPunktdbytes = 8000, kPunktdzeile = 40;
 
 // Sets the name and code after a successful read; stops the timing.
-bool Fertig(Bildrec* bild, bool ok, SInt16 name, OSType code) {
+bool Fixfertig(Bildrec* bild, bool ok, SInt16 name, OSType code) {
     if (ok) {
         Stringholen(name, bild->Formatname);
         bild->Formatcode = code;
@@ -56,7 +58,7 @@ UInt8 Bitsumkehren(UInt8 v) {
 Boolean Shpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvfixed;
     if (!bild || !puffer || laenge <= 576) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     if (d.B(0) != 0x0B || d.B(1) != '4' || d.B(2) != 'X') return false;
     const SInt32 n = laenge / kShpform;
     const SInt32 reihen = std::max<SInt32>(1, SInt32(std::lround(std::sqrt(double(n)))));
@@ -64,7 +66,7 @@ Boolean Shpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Infotitelausgebennr(prozent, kStrshplesen);
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(spalten * kShpbreite, reihen * kShphoehe, spalten * kShpzeile, modus);
     for (SInt32 k = 0; ok && k < n; ++k) {
         const SInt64 quelle = 4 + SInt64(kShpform) * k;
@@ -73,14 +75,14 @@ Boolean Shpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
                        kShpzeile);
     }
     ok = ok && pv::legacy::Bildmachen(bild, z, 1, modus);
-    return Fertig(bild, ok, kStrshp, FourCC("SHPp"));
+    return Fixfertig(bild, ok, kStrshp, FourCC("SHPp"));
 }
 
 Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     using namespace pvfixed;
     if (!bild || !puffer || !(pv::legacy::Endung(dateiname) == "ART")) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const SInt32 breite = SInt32(d.W16le(2)), hoehe = SInt32(d.W16le(6));
     SInt32 zeile = (breite + 7) / 8;
     zeile += zeile & 1;
@@ -88,21 +90,21 @@ Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Infotitelausgebennr(prozent, kStrartlesen);
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, zeile, modus);
     if (ok) {
         d.Kopieren(8, z.daten.data(), SInt64(hoehe) * zeile);
         for (UInt8& b : z.daten) b = UInt8(~b);
         ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     }
-    return Fertig(bild, ok, kStrart, FourCC("ART "));
+    return Fixfertig(bild, ok, kStrart, FourCC("ART "));
 }
 
 Boolean Vitronicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
                           Prozentdialogrec* prozent) {
     using namespace pvfixed;
     if (!bild || !puffer || laenge < 2) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const SInt32 breite = SInt32(d.W16be(0));
     SInt32 hoehe = 10;
     if (breite > 0 && (laenge - 2) / breite > 10) hoehe = std::min<SInt32>((laenge - 2) / breite, 2000);
@@ -115,13 +117,13 @@ Boolean Vitronicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255
     Infotitelausgebennr(prozent, kStrvitroniclesen);
     Zaehler_starten(bild);
     Graustufenpalettesetzen(bild->Bildpalette, 8, false);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, breite, modus);
     if (ok) {
         d.Kopieren(2, z.daten.data(), SInt64(breite) * hoehe);
         ok = pv::legacy::Bildmachen(bild, z, 8, modus);
     }
-    return Fertig(bild, ok, kStrvitronic, FourCC("VITR"));
+    return Fixfertig(bild, ok, kStrvitronic, FourCC("VITR"));
 }
 
 Boolean Vbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
@@ -129,20 +131,20 @@ Boolean Vbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     using namespace pvfixed;
     (void)prozent;
     if (!bild || !puffer || laenge < 8) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const SInt32 breite = SInt32(d.W16be(4)), hoehe = SInt32(d.W16be(6));
     if (d.W32be(0) != 0x424DCB02 || breite <= 0 || hoehe <= 0) return false;
     if (laenge != SInt64(breite) * hoehe / 8 + 8 && !(pv::legacy::Endung(dateiname) == "VBM")) return false;
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
     const SInt32 zeile = (breite + 7) / 8;
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, zeile, modus);
     if (ok) {
         d.Kopieren(8, z.daten.data(), SInt64(zeile) * hoehe);
         ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     }
-    return Fertig(bild, ok, kStrvbm, FourCC("VBM "));
+    return Fixfertig(bild, ok, kStrvbm, FourCC("VBM "));
 }
 
 Boolean Punktdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, SInt32 modus,
@@ -150,10 +152,10 @@ Boolean Punktdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& datein
     using namespace pvfixed;
     (void)prozent;
     if (!bild || !puffer || laenge != kPunktdbytes || !(pv::legacy::Endung(dateiname) == "D")) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(320, 200, kPunktdzeile, modus);
     if (ok) {
         for (SInt32 i = 0; i < kPunktdbytes; ++i) z.daten[std::size_t(i)] = Bitsumkehren(d.B(i));
@@ -163,7 +165,7 @@ Boolean Punktdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& datein
         }
         ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     }
-    return Fertig(bild, ok, kStrpunktd, FourCC(".D  "));
+    return Fixfertig(bild, ok, kStrpunktd, FourCC(".D  "));
 }
 
 Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -172,23 +174,23 @@ Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     if (!bild || !puffer || laenge != kVoxelseite * kVoxelseite) return false;
     Zaehler_starten(bild);
     Graustufenpalettesetzen(bild->Bildpalette, 8, false);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(kVoxelseite, kVoxelseite, kVoxelseite, modus);
     if (ok) {
         std::memcpy(z.daten.data(), puffer, z.daten.size());
         ok = pv::legacy::Bildmachen(bild, z, 8, modus);
     }
-    return Fertig(bild, ok, kStrvoxel, FourCC("VOXE"));
+    return Fixfertig(bild, ok, kStrvoxel, FourCC("VOXE"));
 }
 
 Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvfixed;
     if (!bild || !puffer || laenge != kT2bbytes) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     Infotitelausgebennr(prozent, kStrt2blesen);
     Zaehler_starten(bild);
     Graustufenpalettesetzen(bild->Bildpalette, 8, false);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(kT2bbreite, kT2bhoehe, kT2bbreite, modus);
     if (ok) {
         for (SInt32 y = 0; y < kT2bhoehe; ++y)

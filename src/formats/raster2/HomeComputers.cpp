@@ -33,8 +33,8 @@
 
 namespace pvhomecomp {
 
-using pv::legacy::Bytes;
-using pv::legacy::Zeilen;
+using pv::legacy::Quellbytes;
+using pv::legacy::Zeilenpuffer;
 
 constexpr SInt16 kStrql = 535, kStrqllesen = 536;
 constexpr SInt16 kStrsprite = 650, kStrspritelesen = 651, kMeldungspritemodus = 91;
@@ -59,7 +59,7 @@ constexpr UInt8 kSpritemodi[50] = {1, 2, 4, 1, 1, 2, 1, 4, 2, 4, 8, 2, 4, 8, 4, 
 
 // The run-length packing of C64 pictures: 254, a value and a count (0
 // writes nothing); every other byte is itself. At most `grenze` bytes.
-std::vector<UInt8> C64entpacken(const Bytes& d, std::size_t grenze) {
+std::vector<UInt8> C64entpacken(const Quellbytes& d, std::size_t grenze) {
     std::vector<UInt8> aus;
     for (SInt64 pos = 0; pos < d.n && aus.size() <= grenze;) {
         const UInt8 b = d.B(pos++);
@@ -83,7 +83,7 @@ struct C64speicher {
 };
 
 // The sprite's own palette entries and the RISC OS standard palettes.
-void Spritepalette(const Bytes& d, SInt64 p, SInt64 bildoffset, SInt32 tiefe, RGBColor* palette) {
+void Spritepalette(const Quellbytes& d, SInt64 p, SInt64 bildoffset, SInt32 tiefe, RGBColor* palette) {
     if (tiefe == 1) {
         Rgb8bitsetzen(palette[0], 255, 255, 255);
         Rgb8bitsetzen(palette[1], 0, 0, 0);
@@ -111,7 +111,7 @@ UInt8 Pixelumkehren(UInt8 v, SInt32 tiefe) {
 // Converts the rows of a RISC OS sprite (`zeilen` rows of `breite` pixels,
 // (words) x 4 bytes each from `daten`, as far as `verfuegbar` bytes reach)
 // into rows of the image's layout; false when the rows cannot be made.
-bool Acornspritezeilenkonvertieren(pv::legacy::Zeilen& z, const UInt8* daten, SInt64 verfuegbar, SInt32 breite,
+bool Acornspritezeilenkonvertieren(pv::legacy::Zeilenpuffer& z, const UInt8* daten, SInt64 verfuegbar, SInt32 breite,
                                    SInt32 hoehe, SInt32 tiefe, SInt32 quellzeile, SInt32 spritetyp, SInt32 modus) {
     if (!z.Anlegen(breite, hoehe, Bpsbestimmen(tiefe, breite), modus)) return false;
     const SInt32 n = std::min<SInt32>(quellzeile, z.zeilenbytes);
@@ -171,7 +171,7 @@ Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     }
     const bool modus4 = wahl == 1;
     G_origingParameterPtr->Openqlmethod = modus4 ? 1 : 0;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     Infotitelausgebennr(prozent, kStrqllesen);
     Zaehler_starten(bild);
     Paletteloeschen(bild->Bildpalette);
@@ -183,7 +183,7 @@ Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
         for (int i = 1; i < 8; ++i)
             Rgb8bitsetzen(bild->Bildpalette[i], (i & 2) ? 255 : 0, (i & 4) ? 255 : 0, (i & 1) ? 255 : 0);
     }
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(modus4 ? 512 : 256, 256, 128, modus);
     for (SInt32 y = 0; ok && y < 256; ++y) {
         UInt8* zeile = z.Zeile(y);
@@ -216,7 +216,7 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
                              Prozentdialogrec* prozent, Seitenanforderung* seite) {
     using namespace pvhomecomp;
     if (!bild || !puffer || laenge < 12 + 44) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const SInt64 anzahl = d.W32le(0), erster = d.W32le(4), frei = d.W32le(8);
     if (anzahl < 1 || anzahl > 256 || erster <= 15 || erster >= laenge || frei != SInt64(laenge) + 4) return false;
     SInt64 nummer = 0;
@@ -264,7 +264,7 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
     Spritepalette(d, p, bildoffset, tiefe, bild->Bildpalette);
     Infotitelausgebennr(prozent, kStrspritelesen);
     const SInt32 breite = SInt32(breite64), hoehe = SInt32(zeilen), quellzeile = SInt32(woerter * 4);
-    Zeilen z;
+    Zeilenpuffer z;
     if (!Acornspritezeilenkonvertieren(z, d.p + p + bildoffset, d.n - p - bildoffset, breite, hoehe, tiefe,
                                        quellzeile, spritetyp, modus)) {
         Zaehler_stoppen(bild);
@@ -273,7 +273,7 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
     // Columns outside the used bits are cut off.
     const SInt32 links = erstesbit / tiefe, rechts = (31 - letztesbit) / tiefe;
     SInt32 neubreite = breite;
-    Zeilen beschnitten;
+    Zeilenpuffer beschnitten;
     bool ok = true;
     if ((links || rechts) && breite - links - rechts > 0) {
         neubreite = breite - links - rechts;
@@ -293,7 +293,7 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
             }
         }
     }
-    const Zeilen& fertig = neubreite != breite ? beschnitten : z;
+    const Zeilenpuffer& fertig = neubreite != breite ? beschnitten : z;
     ok = ok && pv::legacy::Bildmachen(bild, fertig, SInt16(tiefe), modus);
     // The mask: solid where any of its bits is set.
     if (ok && maskenoffset != bildoffset && d.Hat(p + maskenoffset, 1)) {
@@ -327,7 +327,7 @@ Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt,
     using namespace pvhomecomp;
     (void)unbenutzt;
     if (!bild || !puffer || laenge < 3) return false;
-    const Bytes roh(puffer, laenge);
+    const Quellbytes roh(puffer, laenge);
     const UInt8 a = roh.B(0), b = roh.B(1);
     SInt16 art = 0;
     SInt64 groesse = 0;
@@ -339,10 +339,10 @@ Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt,
     else if (a == 0x00 && b == 0x60) art = kC64Koala, groesse = 10003;
     if (!art) return false;
     std::vector<UInt8> entpackt;
-    Bytes d = roh;
+    Quellbytes d = roh;
     if (art == kC64Koala && laenge != groesse) {
         entpackt = C64entpacken(roh, 11027);
-        d = Bytes(entpackt.data(), SInt64(entpackt.size()));
+        d = Quellbytes(entpackt.data(), SInt64(entpackt.size()));
     }
     if (d.n < groesse || d.n > groesse + 128) return false;
     Zaehler_starten(bild);
@@ -386,7 +386,7 @@ Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt,
     SInt32 breite = 0, hoehe = 0;
     C64PictureSize(art, breite, hoehe);
     C64palette(bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, breite / 2, modus);
     if (ok) {
         C64DecodePicture(art, m.bitmap.data(), m.schirme.data(), m.farben.data(), m.grund.data(), z.daten.data());
@@ -411,17 +411,17 @@ Boolean Doodleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& 
     const std::string_view name = gross.view();
     const bool gepackt = name.substr(0, 2) == "JJ";
     if (!gepackt && name.substr(0, 2) != "DD") return false;
-    const Bytes roh(puffer, laenge);
+    const Quellbytes roh(puffer, laenge);
     std::vector<UInt8> entpackt;
-    Bytes d = roh;
+    Quellbytes d = roh;
     if (gepackt) {
         entpackt = C64entpacken(roh, 10050);
-        d = Bytes(entpackt.data(), SInt64(entpackt.size()));
+        d = Quellbytes(entpackt.data(), SInt64(entpackt.size()));
     }
     if (d.B(0) != 0x00 || d.B(1) != 0x5C || d.n <= 9025) return false;
     Zaehler_starten(bild);
     C64palette(bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(320, 200, 160, modus);
     for (SInt32 y = 0; ok && y < 200; ++y) {
         UInt8* zeile = z.Zeile(y);

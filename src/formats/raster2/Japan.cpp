@@ -28,7 +28,7 @@ constexpr SInt32 kMagdy[16] = {0, 0, 0, 0, 1, 1, 2, 2, 2, 4, 4, 4, 8, 8, 8, 16};
 Boolean Magauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvmag;
     if (!bild || !puffer) return false;
-    const pv::legacy::Bytes d(puffer, laenge);
+    const pv::legacy::Quellbytes d(puffer, laenge);
     if (!d.Gleich(0, "MAKI02  ")) return false;
     SInt64 h = 8;
     while (h < laenge && d.B(h) != 0x1A) ++h;
@@ -51,7 +51,7 @@ Boolean Magauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     }
     const SInt32 jezeile = farben256 ? breite / 2 : breite / 4;  // units a row
     const SInt32 flagbytes = jezeile / 2;
-    pv::legacy::Zeilen z;
+    pv::legacy::Zeilenpuffer z;
     if (!z.Anlegen(breite, hoehe, Bpsbestimmen(tiefe, breite), modus)) {
         Zaehler_stoppen(bild);
         return false;

@@ -26,9 +26,9 @@
 
 namespace pvpcpaint {
 
-using pv::legacy::Bytes;
+using pv::legacy::Quellbytes;
 using pv::legacy::Sechsbit;
-using pv::legacy::Zeilen;
+using pv::legacy::Zeilenpuffer;
 
 constexpr SInt16 kStrmsp = 203, kStrmsplesen = 202;
 constexpr SInt16 kStrpcpaint = 323, kStrpcpaintlesen = 322;
@@ -42,7 +42,7 @@ constexpr SInt32 kBufbreite = 512, kBufhoehe = 400, kBufebene = kBufbreite * kBu
 constexpr SInt32 kDlschirm = 64000, kDlschirmbreite = 320;
 
 // 256 palette entries of 6-bit red, green and blue from `pos`.
-void Sechsbitpalette(const Bytes& d, SInt64 pos, RGBColor* palette) {
+void Sechsbitpalette(const Quellbytes& d, SInt64 pos, RGBColor* palette) {
     for (SInt32 i = 0; i < 256; ++i)
         Rgb8bitsetzen(palette[i], Sechsbit(d.B(pos + 3 * i)), Sechsbit(d.B(pos + 3 * i + 1)),
                       Sechsbit(d.B(pos + 3 * i + 2)));
@@ -70,7 +70,7 @@ void Hsvnachrgb8(UInt32 h, UInt32 s, UInt32 v, UInt8& r, UInt8& g, UInt8& b) {
 }
 
 // A DL text: stored with every byte inverted, ended by a 0 byte.
-std::string Dltext(const Bytes& d, SInt64 pos, SInt32 n) {
+std::string Dltext(const Quellbytes& d, SInt64 pos, SInt32 n) {
     std::string text;
     for (SInt32 i = 0; i < n; ++i) {
         const UInt8 c = d.B(pos + i);
@@ -101,7 +101,7 @@ constexpr OSType kDlkennung = FourCC("DLdl");
 Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvpcpaint;
     if (!bild || !puffer) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const bool danm = d.Gleich(0, "DanM");
     if (!danm && !d.Gleich(0, "LinS")) return false;
     const SInt32 breite = SInt32(d.W16le(4)), hoehe = SInt32(d.W16le(6));
@@ -110,7 +110,7 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
     const SInt32 zeile = (breite + 7) / 8;
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, zeile, modus);
     const SInt64 roh = SInt64(zeile) * hoehe;
     // Version 2 ("LinS") packs its rows; a version 1 file too short for its
@@ -157,7 +157,7 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvpcpaint;
     if (!bild || !puffer || laenge < 17) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     SInt32 breite = SInt32(d.W16le(2));
     const SInt32 hoehe = SInt32(d.W16le(4));
     const SInt16 tiefe = d.B(10);
@@ -172,7 +172,7 @@ Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         Sechsbitpalette(d, 17, bild->Bildpalette);
     else
         Standardfarbpalettesetzen(tiefe, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, zeile, modus);
     if (ok) {
         Prozentbalkenzeichnen(prozent, true);
@@ -232,13 +232,13 @@ Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
 Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvpcpaint;
     if (!bild || !puffer) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const SInt32 breite = SInt32(d.W16le(4)), hoehe = SInt32(d.W16le(6));
     if (!d.Gleich(0, "RIX3") || breite <= 0 || hoehe <= 0 || laenge != SInt64(breite) * hoehe + 778) return false;
     Infotitelausgebennr(prozent, kStrcolorixlesen);
     Zaehler_starten(bild);
     Sechsbitpalette(d, 10, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, breite, modus);
     if (ok) {
         d.Kopieren(778, z.daten.data(), SInt64(breite) * hoehe);
@@ -256,7 +256,7 @@ Boolean Pixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                      SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvpcpaint;
     if (!bild || !puffer || laenge < 10) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const SInt32 breite = SInt32(d.W16be(0)), hoehe = SInt32(d.W16be(2)), bits = SInt32(d.W16be(8));
     if ((bits != 24 && bits != 8) || breite <= 0 || breite > kPixgrenze || hoehe <= 0 || hoehe > kPixgrenze)
         return false;
@@ -268,7 +268,7 @@ Boolean Pixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     const SInt16 tiefe = bits == 24 ? 32 : 8;
     if (tiefe == 8) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
     const SInt32 bpp = tiefe / 8;
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, breite * bpp, modus);
     if (ok) {
         const SInt64 gesamt = SInt64(breite) * hoehe;
@@ -304,10 +304,10 @@ Boolean Bufauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     using namespace pvpcpaint;
     if (!bild || !puffer) return false;
     if (probe && !(pv::legacy::Endung(dateiname) == "BUF")) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     Infotitelausgebennr(prozent, kStrbuflesen);
     Zaehler_starten(bild);
-    Zeilen z;
+    Zeilenpuffer z;
     if (!z.Anlegen(kBufbreite, kBufhoehe, kBufbreite * 4, modus)) {
         Zaehler_stoppen(bild);
         return false;
@@ -335,7 +335,7 @@ Boolean Bufauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 Boolean Dlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvpcpaint;
     if (!bild || !puffer || laenge < 2) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const SInt32 version = d.B(0);
     if (version != 1 && version != 2) return false;
     const SInt32 format = version == 2 ? d.B(1) : 1;
@@ -399,7 +399,7 @@ Boolean Dlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
         std::memcpy(p + sizeof kopf + folge.size() * 4, d.p + schirmanfang, std::size_t(schirme) * kDlschirm);
         HUnlock(block);
     }
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, breite, modus);
     if (ok) {
         for (SInt32 y = 0; y < hoehe; ++y)

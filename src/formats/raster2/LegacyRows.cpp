@@ -30,14 +30,14 @@ void Tim_init() {
 
 namespace pv::legacy {
 
-SInt64 Bytes::Kopieren(SInt64 pos, UInt8* ziel, SInt64 anzahl) const {
+SInt64 Quellbytes::Kopieren(SInt64 pos, UInt8* ziel, SInt64 anzahl) const {
     if (pos < 0 || pos >= n || anzahl <= 0) return 0;
     const SInt64 k = std::min(anzahl, n - pos);
     std::memcpy(ziel, p + pos, std::size_t(k));
     return k;
 }
 
-bool Zeilen::Anlegen(SInt32 b, SInt32 h, SInt32 zb, SInt32 modus) {
+bool Zeilenpuffer::Anlegen(SInt32 b, SInt32 h, SInt32 zb, SInt32 modus) {
     breite = b, hoehe = h, zeilenbytes = zb;
     if (!pv::raster::Groesseerlaubt(b, h) || zb <= 0 || SInt64(zb) * h > (SInt64(1) << 31) - 1) {
         Systemalrtausfuehren(memFullErr, Str255(), modus);
@@ -52,7 +52,7 @@ bool Zeilen::Anlegen(SInt32 b, SInt32 h, SInt32 zb, SInt32 modus) {
     return true;
 }
 
-bool Bildmachen(Bildrec* bild, const Zeilen& z, SInt16 tiefe, SInt32 modus) {
+bool Bildmachen(Bildrec* bild, const Zeilenpuffer& z, SInt16 tiefe, SInt32 modus) {
     bild->Bildbreite = z.breite;
     bild->Bildhoehe = z.hoehe;
     bild->Bildtiefe = tiefe;

@@ -20,10 +20,10 @@ void Tim_init();
 namespace pv::legacy {
 
 // The file's bytes; a byte outside them reads as 0.
-struct Bytes {
+struct Quellbytes {
     const UInt8* p = nullptr;
     SInt64 n = 0;
-    Bytes(const void* daten, SInt64 laenge) : p(static_cast<const UInt8*>(daten)), n(daten ? laenge : 0) {}
+    Quellbytes(const void* daten, SInt64 laenge) : p(static_cast<const UInt8*>(daten)), n(daten ? laenge : 0) {}
     bool Hat(SInt64 pos, SInt64 anzahl) const { return pos >= 0 && anzahl >= 0 && pos <= n && anzahl <= n - pos; }
     UInt8 B(SInt64 i) const { return i >= 0 && i < n ? p[i] : 0; }
     UInt32 W16le(SInt64 i) const { return UInt32(B(i)) | UInt32(B(i + 1)) << 8; }
@@ -40,7 +40,7 @@ struct Bytes {
 };
 
 // Rows decoded by a reader: `hoehe` rows of `zeilenbytes` bytes, zeroed.
-struct Zeilen {
+struct Zeilenpuffer {
     SInt32 breite = 0, hoehe = 0, zeilenbytes = 0;
     std::vector<UInt8> daten;
     // Makes the rows for a breite x hoehe image; a size beyond the pixel
@@ -53,7 +53,7 @@ struct Zeilen {
 // Sets the record's size and depth and makes its pixel buffer (colour table
 // from the record's palette) holding the rows; true when it was made (a
 // failure was reported in `modus`).
-bool Bildmachen(Bildrec* bild, const Zeilen& z, SInt16 tiefe, SInt32 modus);
+bool Bildmachen(Bildrec* bild, const Zeilenpuffer& z, SInt16 tiefe, SInt32 modus);
 
 // The upper-cased extension of a file name (empty without one).
 Str255 Endung(const Str255& name);

@@ -23,21 +23,21 @@
 
 namespace pvhandy {
 
-using pv::legacy::Bytes;
-using pv::legacy::Zeilen;
+using pv::legacy::Quellbytes;
+using pv::legacy::Zeilenpuffer;
 
 constexpr SInt16 kStrhandy = 705, kStrota = 846, kStrlogo = 799;
 constexpr SInt16 kNotehandyschwarzweiss = 21;
 constexpr SInt16 kHandycodenol = 50;
 
 // The bit of pixel x in a 1-bit row, leftmost pixel in the high bit.
-inline bool Bitgesetzt(const UInt8* zeile, SInt32 x) { return (zeile[x >> 3] >> (7 - (x & 7))) & 1; }
-inline void Bitsetzen(UInt8* zeile, SInt32 x) { zeile[x >> 3] |= UInt8(0x80 >> (x & 7)); }
+inline bool Logobitgesetzt(const UInt8* zeile, SInt32 x) { return (zeile[x >> 3] >> (7 - (x & 7))) & 1; }
+inline void Logobitsetzen(UInt8* zeile, SInt32 x) { zeile[x >> 3] |= UInt8(0x80 >> (x & 7)); }
 
 // The source as black and white at its own size: itself when it already is
 // 1-bit, else a dithered copy in `temp` (the caller frees it). Nil after an
 // out-of-memory report.
-GWorldPtr Schwarzweiss(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, GWorldPtr& temp, const FSSpec& ziel,
+GWorldPtr Logoschwarzweiss(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, GWorldPtr& temp, const FSSpec& ziel,
                        SInt32 modus) {
     bool unveraendert = false;
     temp = nullptr;
@@ -48,7 +48,7 @@ GWorldPtr Schwarzweiss(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, GWorldPtr&
     return nullptr;
 }
 
-SInt32 Hexziffer(UInt8 c) {
+SInt32 Logohexziffer(UInt8 c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -56,12 +56,12 @@ SInt32 Hexziffer(UInt8 c) {
 }
 
 // The digit pair at `pos`; -1 when either is no hexadecimal digit.
-SInt32 Hexpaar(const Bytes& d, SInt64 pos) {
-    const SInt32 a = Hexziffer(d.B(pos)), b = Hexziffer(d.B(pos + 1));
+SInt32 Logohexpaar(const Quellbytes& d, SInt64 pos) {
+    const SInt32 a = Logohexziffer(d.B(pos)), b = Logohexziffer(d.B(pos + 1));
     return a < 0 || b < 0 || !d.Hat(pos, 2) ? -1 : a * 16 + b;
 }
 
-void Hexschreiben(pv::raster::Schreibpuffer& aus, UInt32 wert) {
+void Logohexschreiben(pv::raster::Schreibpuffer& aus, UInt32 wert) {
     static const char kZiffern[] = "0123456789ABCDEF";
     aus.Byte(UInt8(kZiffern[(wert >> 4) & 15]));
     aus.Byte(UInt8(kZiffern[wert & 15]));
@@ -73,7 +73,7 @@ Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     using namespace pvhandy;
     (void)prozent;
     if (!bild || !puffer) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const bool nol = d.Gleich(0, "NOL");
     if (!nol && !d.Gleich(0, "NGG") && !d.Gleich(0, "NCG")) return false;
     if (d.B(3) != 0 || d.W16be(4) != 256) return false;
@@ -88,7 +88,7 @@ Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     if (breite <= 0 || hoehe <= 0 || !d.Hat(start, SInt64(breite) * hoehe)) return false;
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     if (!z.Anlegen(breite, hoehe, Bpsbestimmen(1, breite), modus)) {
         Zaehler_stoppen(bild);
         return false;
@@ -97,7 +97,7 @@ Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         const UInt8* q = d.p + start + SInt64(y) * breite;
         UInt8* zeile = z.Zeile(y);
         for (SInt32 x = 0; x < breite; ++x)
-            if (q[x] != '0') Bitsetzen(zeile, x);
+            if (q[x] != '0') Logobitsetzen(zeile, x);
     }
     const bool ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     if (ok) {
@@ -120,7 +120,7 @@ bool Handyeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     if (PrvGetPixelDepth(quelle) != 1)
         pv::services::Notealrtausfuehren(kNotehandyschwarzweiss, Str255(ziel.name).data, modus);
     GWorldPtr temp = nullptr;
-    GWorldPtr sw = Schwarzweiss(quelle, breite, hoehe, temp, ziel, modus);
+    GWorldPtr sw = Logoschwarzweiss(quelle, breite, hoehe, temp, ziel, modus);
     if (!sw) return false;
     const bool nol = code == kHandycodenol;
     SInt16 datei = 0;
@@ -144,7 +144,7 @@ bool Handyeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
         std::string zeile(std::size_t(breite), '0');
         for (SInt32 y = 0; y < hoehe && aus.ok(); ++y) {
             const UInt8* q = Zeilenanfang(sw, y);
-            for (SInt32 x = 0; x < breite; ++x) zeile[std::size_t(x)] = Bitgesetzt(q, x) ? '1' : '0';
+            for (SInt32 x = 0; x < breite; ++x) zeile[std::size_t(x)] = Logobitgesetzt(q, x) ? '1' : '0';
             aus.Text(zeile);
         }
     }
@@ -158,21 +158,21 @@ Boolean Otaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     using namespace pvhandy;
     (void)prozent;
     if (!bild || !puffer || !(pv::legacy::Endung(Str255(datei.name)) == "OTA")) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const bool gross = (d.B(0) & 0x10) != 0;
     const SInt32 breite = SInt32(gross ? d.W16be(1) : d.B(1)), hoehe = SInt32(gross ? d.W16be(3) : d.B(2));
     const SInt64 kopf = gross ? 6 : 4;
     const SInt64 bits = SInt64(breite) * hoehe;
     if (breite <= 0 || hoehe <= 0 || laenge != kopf + (bits + 7) / 8) return false;
     Graustufenpalettesetzen(bild->Bildpalette, 1, true);
-    Zeilen z;
+    Zeilenpuffer z;
     if (!z.Anlegen(breite, hoehe, Bpsbestimmen(1, breite), modus)) return false;
     Zaehler_starten(bild);
     for (SInt32 y = 0; y < hoehe; ++y) {
         UInt8* zeile = z.Zeile(y);
         for (SInt32 x = 0; x < breite; ++x) {
             const SInt64 bit = SInt64(y) * breite + x;
-            if ((d.B(kopf + bit / 8) >> (7 - bit % 8)) & 1) Bitsetzen(zeile, x);
+            if ((d.B(kopf + bit / 8) >> (7 - bit % 8)) & 1) Logobitsetzen(zeile, x);
         }
     }
     const bool ok = pv::legacy::Bildmachen(bild, z, 1, modus);
@@ -194,7 +194,7 @@ bool Otaeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& z
         return false;
     }
     GWorldPtr temp = nullptr;
-    GWorldPtr sw = Schwarzweiss(quelle, breite, hoehe, temp, ziel, modus);
+    GWorldPtr sw = Logoschwarzweiss(quelle, breite, hoehe, temp, ziel, modus);
     if (!sw) return false;
     SInt16 datei = 0;
     if (!Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC(".OTA"), datei, false, modus)) {
@@ -217,7 +217,7 @@ bool Otaeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& z
         for (SInt32 y = 0; y < hoehe && aus.ok(); ++y) {
             const UInt8* q = Zeilenanfang(sw, y);
             for (SInt32 x = 0; x < breite; ++x) {
-                sammel = sammel << 1 | (Bitgesetzt(q, x) ? 1u : 0u);
+                sammel = sammel << 1 | (Logobitgesetzt(q, x) ? 1u : 0u);
                 if (++anzahl == 8) {
                     aus.Byte(UInt8(sammel));
                     sammel = 0, anzahl = 0;
@@ -238,8 +238,8 @@ Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
     if (!bild || !puffer) return false;
     const Str255 endung = pv::legacy::Endung(dateiname);
     if (probe && !(endung == "PICT") && !(endung == "LOGO")) return false;
-    const Bytes d(puffer, laenge);
-    const SInt32 erste = Hexpaar(d, 0), breite = Hexpaar(d, 2), hoehe = Hexpaar(d, 4), tiefe = Hexpaar(d, 6);
+    const Quellbytes d(puffer, laenge);
+    const SInt32 erste = Logohexpaar(d, 0), breite = Logohexpaar(d, 2), hoehe = Logohexpaar(d, 4), tiefe = Logohexpaar(d, 6);
     if (erste != 0 || breite <= 0 || hoehe <= 0 || tiefe < 0) return false;
     // Rows of whole bytes (as our writer makes them), or the rows cut to
     // width / 8 bytes that the length of older files counts.
@@ -252,11 +252,11 @@ Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
         return false;
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, Bpsbestimmen(1, breite), modus);
     SInt64 pos = 8;
     for (SInt32 y = 0; ok && y < hoehe; ++y)
-        for (SInt32 i = 0; i < zeilenbytes; ++i, pos += 2) z.Zeile(y)[i] = UInt8(std::max<SInt32>(0, Hexpaar(d, pos)));
+        for (SInt32 i = 0; i < zeilenbytes; ++i, pos += 2) z.Zeile(y)[i] = UInt8(std::max<SInt32>(0, Logohexpaar(d, pos)));
     ok = ok && pv::legacy::Bildmachen(bild, z, 1, modus);
     if (ok) {
         Stringholen(kStrlogo, bild->Formatname);
@@ -293,7 +293,7 @@ bool Logoeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& 
         return false;
     }
     pv::raster::Schreibpuffer aus(datei, modus);
-    for (UInt32 wert : {0u, UInt32(b), UInt32(h), 1u}) Hexschreiben(aus, wert);
+    for (UInt32 wert : {0u, UInt32(b), UInt32(h), 1u}) Logohexschreiben(aus, wert);
     {
         pv::bridges::GWorldLock sperre(sw);
         const SInt32 zeilenbytes = (b + 7) / 8;
@@ -303,7 +303,7 @@ bool Logoeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& 
                 // Bits past the last pixel of a row are written clear.
                 const SInt32 rest = b - i * 8;
                 const UInt8 maske = rest >= 8 ? 0xFF : UInt8(0xFF << (8 - rest));
-                Hexschreiben(aus, q[i] & maske);
+                Logohexschreiben(aus, q[i] & maske);
             }
         }
     }

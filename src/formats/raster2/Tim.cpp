@@ -24,7 +24,7 @@ inline UInt8 Fuenfbit(UInt32 v) { return UInt8((v & 31) * 8 + (v & 31) / 4); }
 Boolean Timauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     using namespace pvtim;
     if (!bild || !puffer || laenge < 20) return false;
-    const pv::legacy::Bytes d(puffer, laenge);
+    const pv::legacy::Quellbytes d(puffer, laenge);
     const UInt32 art = d.W32be(4);
     if (d.W32be(0) != 0x10000000 || (art != 0x08000000 && art != 0x09000000 && art != 0x02000000)) return false;
     Zaehler_starten(bild);
@@ -58,7 +58,7 @@ Boolean Timauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     const SInt16 tiefe = art == 0x08000000 ? 4 : art == 0x09000000 ? 8 : 16;
     const SInt32 breite = tiefe == 4 ? w * 4 : tiefe == 8 ? w * 2 : w;
     const SInt32 quellzeile = w * 2;
-    pv::legacy::Zeilen z;
+    pv::legacy::Zeilenpuffer z;
     if (!z.Anlegen(breite, h, quellzeile, modus)) {
         Zaehler_stoppen(bild);
         return false;

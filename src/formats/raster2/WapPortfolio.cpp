@@ -22,8 +22,8 @@
 
 namespace pvwap {
 
-using pv::legacy::Bytes;
-using pv::legacy::Zeilen;
+using pv::legacy::Quellbytes;
+using pv::legacy::Zeilenpuffer;
 
 constexpr SInt16 kStrwbmp = 701, kStrpgc = 702;
 constexpr SInt16 kNotewbmpschwarzweiss = 18, kNotepgcschwarzweiss = 20, kNotewbmpgross = 22;
@@ -32,7 +32,7 @@ constexpr SInt32 kPortbreite = 240, kPorthoehe = 64, kPortzeile = 30, kPortbytes
 
 // A multi-byte integer from `pos` (left after it): 7 bits a byte, most
 // significant group first. -1 when it runs past the data or above 31 bits.
-SInt64 Mehrbytezahl(const Bytes& d, SInt64& pos) {
+SInt64 Mehrbytezahl(const Quellbytes& d, SInt64& pos) {
     SInt64 wert = 0;
     for (int i = 0; i < 5; ++i) {
         if (!d.Hat(pos, 1)) return -1;
@@ -87,7 +87,7 @@ Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
     if (!bild || !puffer) return false;
     const Str255 endung = pv::legacy::Endung(dateiname);
     if (probe && !(endung == "WBM") && !(endung == "WBMP")) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     if (laenge < 4 || d.B(0) != 0) return false;
     SInt64 pos = 2;
     const SInt64 breite = Mehrbytezahl(d, pos);
@@ -97,7 +97,7 @@ Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
     if (!d.Hat(pos, zeile * hoehe)) return false;
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(SInt32(breite), SInt32(hoehe), SInt32(zeile), modus);
     if (ok) {
         std::memcpy(z.daten.data(), d.p + pos, z.daten.size());
@@ -155,13 +155,13 @@ Boolean Pgc_pgf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255
     using namespace pvwap;
     (void)prozent;
     if (!bild || !puffer) return false;
-    const Bytes d(puffer, laenge);
+    const Quellbytes d(puffer, laenge);
     const Str255 endung = pv::legacy::Endung(dateiname);
     const bool pgc = endung == "PGC" && laenge >= 3 && d.B(0) == 'P' && d.B(1) == 'G' && d.B(2) == 1;
     if (!pgc && !(endung == "PGF" && laenge == kPortbytes)) return false;
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    Zeilen z;
+    Zeilenpuffer z;
     bool ok = z.Anlegen(kPortbreite, kPorthoehe, kPortzeile, modus);
     if (ok && !pgc) d.Kopieren(0, z.daten.data(), kPortbytes);
     if (ok && pgc) {
