@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "formats/raster2/LegacyWriters.h"
+#include "formats/raster2/DlAnimation.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "records/Bildrec.h"
 #include "targets/ReaderFrame.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/raster2/DlAnimation.h"
 #include "formats/raster2/LegacyWriters.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "platform/files/WriteFailure.h"

@@ -11,7 +11,7 @@
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/RasterFrame.h"
 #include "formats/raster2/LegacyRows.h"
-#include "formats/raster2/LegacyWriters.h"
+#include "formats/raster2/DlAnimation.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"

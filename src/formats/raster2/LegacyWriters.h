@@ -1,6 +1,5 @@
 // The writers of the phone, WAP, Portfolio and e-book formats beside their
-// readers in Raster2Readers.h, and the DL animation data the DL reader
-// leaves for the animation player.
+// readers in Raster2Readers.h.
 #pragma once
 
 #include <vector>
@@ -34,23 +33,3 @@ std::vector<UInt8> Pgcpacken(const UInt8* q, SInt32 n);
 // The 96 x 144 four-grey e-book picture (save code 84).
 bool T2beinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                   Prozentdialogrec* prozent);
-
-// ---- DL animations
-//
-// The DL reader keeps the whole animation in the record's Filmzusatzhandle
-// (Filmtyp 'DLdl', Filmframeanzahl the number of frames in the sequence,
-// Filmverzoegerung 100): a header, the sequence's image numbers and all
-// screens. The player walks the frames with these two routines.
-struct Dlanimation {
-    SInt32 bildbreite = 0;     // one image: 320 x 200, 160 x 100 or 80 x 50
-    SInt32 bildhoehe = 0;
-    SInt32 bilderjeschirm = 0;  // 1, 4 or 16 images on a 320 x 200 screen
-    SInt32 schirme = 0;
-    SInt32 frames = 0;         // entries of the sequence (each a valid image number)
-};
-// The animation's header; false when the handle holds no DL animation.
-bool Dlanimationlesen(Handle daten, Dlanimation& a);
-// Copies the image that frame `frame` (0 .. frames - 1) of the sequence
-// shows into 8-bit rows `zeilenbytes` apart; false for a frame outside the
-// sequence or a handle without DL data.
-bool Dlframekopieren(Handle daten, SInt32 frame, UInt8* ziel, SInt32 zeilenbytes);
