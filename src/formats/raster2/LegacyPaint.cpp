@@ -181,6 +181,7 @@ Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         pos += 2;
         SInt32 y = hoehe - 1, x = 0;
         bool gestoppt = false;
+        SInt16 zuletzt = -1;
         auto ausgeben = [&](UInt8 wert, SInt64 anzahl) {
             // Once at the top row, a run as long as a row covers all of it.
             if (y == 0 && anzahl >= zeile) {
@@ -193,8 +194,8 @@ Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
                 if (x == zeile) {
                     x = 0;
                     if (y > 0) --y;
-                    Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(hoehe - 1 - y) * 100 / hoehe), false,
-                                                  gestoppt);
+                    const SInt16 jetzt = SInt16(SInt64(hoehe - 1 - y) * 100 / hoehe);
+                    if (jetzt != zuletzt) Prozentzahlsetzenmitabbrechen(prozent, zuletzt = jetzt, false, gestoppt);
                 }
             }
         };
