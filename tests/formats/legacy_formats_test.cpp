@@ -21,6 +21,9 @@
 #include "raster_test_support.h"
 #include "records/Bildrec.h"
 #include "support/temp_dir.h"
+#include "../foundation/dialog_test_support.h"
+#include "platform/ui/Dialogs.h"
+#include "prefs/Parameterrec.h"
 #include "support/writer_fixture.h"
 
 namespace {
@@ -637,10 +640,49 @@ TEST_F(LegacyFormats, RiscOsSpritesChooseTrimAndConvert) {
     testing::internal::GetCapturedStderr();
 }
 
-TEST_F(LegacyFormats, QlScreensAreRefusedOutsideTheWindow) {
+class QlScreens : public pvtest::DialogEngineTest {
+protected:
+    void SetUp() override {
+        DialogEngineTest::SetUp();
+        gemerkt_ = G_origingParameterPtr->Openqlmethod;
+    }
+    void TearDown() override {
+        G_origingParameterPtr->Openqlmethod = gemerkt_;
+        DialogEngineTest::TearDown();
+    }
+    UInt8 gemerkt_ = 0;
+};
+
+TEST_F(QlScreens, TheUserChoosesTheModeAndOutsideTheWindowTheScreenIsRefused) {
+    Bytes schirm(32768, 0);
+    schirm[0] = 0xFF, schirm[1] = 0x00;    // mode 4: eight green pixels
+    schirm[2] = 0x00, schirm[3] = 0xFF;    // eight red
+    schirm[4] = 0xFF, schirm[5] = 0xFF;    // eight white
+    schirm[128] = 0x80, schirm[129] = 0x40;  // mode 8, line 1: green, then blue in pixel 0
     bool abgebrochen = false;
-    Gelesen g(Bytes(32768, 0xFF), [&](Bildrec* b, Ptr p, SInt32 n) { return Qlauspacken(b, p, n, 1, nullptr, abgebrochen); });
-    EXPECT_FALSE(g.ok);
+    auto lesen = [&](SInt32 modus) {
+        return [&, modus](Bildrec* b, Ptr p, SInt32 n) { return Qlauspacken(b, p, n, modus, nullptr, abgebrochen); };
+    };
+    G_origingParameterPtr->Openqlmethod = 1;
+    pv::ui::driver::AnswerNextModal(1);
+    Gelesen vier(schirm, lesen(0));
+    ASSERT_TRUE(vier.ok);
+    EXPECT_EQ(vier.bild->Bildbreite, 512);
+    for (auto [x, index] : {std::pair{0, 1}, std::pair{7, 1}, std::pair{8, 2}, std::pair{16, 3}, std::pair{24, 0}})
+        EXPECT_EQ(Index(vier.bild, x, 0), index) << x;
+    pv::ui::driver::AnswerNextModal(4);
+    pv::ui::driver::AnswerNextModal(1);
+    Gelesen acht(schirm, lesen(0));
+    ASSERT_TRUE(acht.ok);
+    EXPECT_EQ(acht.bild->Bildbreite, 256);
+    EXPECT_EQ(Index(acht.bild, 0, 1), 5);
+    EXPECT_EQ(G_origingParameterPtr->Openqlmethod, 0);
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_FALSE(Gelesen(schirm, lesen(0)).ok);
+    EXPECT_TRUE(abgebrochen);
+    abgebrochen = false;
+    G_origingParameterPtr->Openqlmethod = 1;
+    EXPECT_FALSE(Gelesen(schirm, lesen(1)).ok);
     EXPECT_TRUE(abgebrochen);
 }
 
