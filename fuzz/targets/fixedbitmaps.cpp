@@ -10,9 +10,8 @@ int PvFuzzFixedBitmaps(const std::uint8_t* data, std::size_t size) {
     (void)setUp;
     using pv::fuzz::CheckImage;
     constexpr SInt32 kBatch = pv::fuzz::kOpenModeBatch;
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, Shpauspacken(b, p, n, kBatch, nullptr));
-    });
+    pv::fuzz::RunReader(data, size,
+                        [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, Shpauspacken(b, p, n, kBatch, nullptr)); });
     pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
         CheckImage(b, Artauspacken(b, p, n, Str255("fuzz.art"), kBatch, nullptr));
     });
@@ -26,11 +25,9 @@ int PvFuzzFixedBitmaps(const std::uint8_t* data, std::size_t size) {
         Str255 name("fuzz.d");
         CheckImage(b, Punktdauspacken(b, p, n, name, kBatch, nullptr));
     });
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, Voxelauspacken(b, p, n, kBatch, nullptr));
-    });
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, T2bauspacken(b, p, n, kBatch, nullptr));
-    });
+    pv::fuzz::RunReader(data, size,
+                        [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, Voxelauspacken(b, p, n, kBatch, nullptr)); });
+    pv::fuzz::RunReader(data, size,
+                        [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, T2bauspacken(b, p, n, kBatch, nullptr)); });
     return 0;
 }

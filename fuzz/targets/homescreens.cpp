@@ -15,9 +15,8 @@ int PvFuzzHomeScreens(const std::uint8_t* data, std::size_t size) {
         Seitenanforderung seite;
         CheckImage(b, Acornspriteauspacken(b, p, n, name, kBatch, nullptr, &seite));
     });
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, C64auspacken(b, p, n, 0, kBatch));
-    });
+    pv::fuzz::RunReader(data, size,
+                        [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, C64auspacken(b, p, n, 0, kBatch)); });
     for (const char* name : {"DDfuzz", "JJfuzz"})
         pv::fuzz::RunReader(data, size, [name](Bildrec* b, Ptr& p, SInt32 n) {
             CheckImage(b, Doodleauspacken(b, p, n, Str255(name), true, kBatch, nullptr));

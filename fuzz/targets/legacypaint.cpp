@@ -14,15 +14,12 @@ int PvFuzzLegacyPaint(const std::uint8_t* data, std::size_t size) {
     (void)setUp;
     using pv::fuzz::CheckImage;
     constexpr SInt32 kBatch = pv::fuzz::kOpenModeBatch;
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, Mspauspacken(b, p, n, kBatch, nullptr));
-    });
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, Pcpaintauspacken(b, p, n, kBatch, nullptr));
-    });
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, Colorixauspacken(b, p, n, kBatch, nullptr));
-    });
+    pv::fuzz::RunReader(data, size,
+                        [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, Mspauspacken(b, p, n, kBatch, nullptr)); });
+    pv::fuzz::RunReader(
+        data, size, [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, Pcpaintauspacken(b, p, n, kBatch, nullptr)); });
+    pv::fuzz::RunReader(
+        data, size, [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, Colorixauspacken(b, p, n, kBatch, nullptr)); });
     pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
         CheckImage(b, Pixauspacken(b, p, n, Str255("fuzz.pix"), true, 0, kBatch, nullptr));
     });

@@ -10,11 +10,9 @@ int PvFuzzMagTim(const std::uint8_t* data, std::size_t size) {
     (void)setUp;
     using pv::fuzz::CheckImage;
     constexpr SInt32 kBatch = pv::fuzz::kOpenModeBatch;
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, Magauspacken(b, p, n, kBatch, nullptr));
-    });
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, Timauspacken(b, p, n, kBatch, nullptr));
-    });
+    pv::fuzz::RunReader(data, size,
+                        [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, Magauspacken(b, p, n, kBatch, nullptr)); });
+    pv::fuzz::RunReader(data, size,
+                        [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, Timauspacken(b, p, n, kBatch, nullptr)); });
     return 0;
 }

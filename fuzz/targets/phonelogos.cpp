@@ -10,9 +10,8 @@ int PvFuzzPhoneLogos(const std::uint8_t* data, std::size_t size) {
     (void)setUp;
     using pv::fuzz::CheckImage;
     constexpr SInt32 kBatch = pv::fuzz::kOpenModeBatch;
-    pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
-        CheckImage(b, Handyauspacken(b, p, n, kBatch, nullptr));
-    });
+    pv::fuzz::RunReader(data, size,
+                        [](Bildrec* b, Ptr& p, SInt32 n) { CheckImage(b, Handyauspacken(b, p, n, kBatch, nullptr)); });
     pv::fuzz::RunNamedReader(data, size, "fuzz.ota", Otaauspacken);
     pv::fuzz::RunReader(data, size, [](Bildrec* b, Ptr& p, SInt32 n) {
         CheckImage(b, Logoauspacken(b, p, n, Str255("fuzz.logo"), true, kBatch, nullptr));

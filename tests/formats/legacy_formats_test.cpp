@@ -31,9 +31,15 @@ namespace {
 using namespace pvraster;
 using pvtool::kConvert;
 
-void Le16(Bytes& b, UInt32 v) { b.push_back(UInt8(v)), b.push_back(UInt8(v >> 8)); }
-void Be16(Bytes& b, UInt32 v) { b.push_back(UInt8(v >> 8)), b.push_back(UInt8(v)); }
-void Le32(Bytes& b, UInt32 v) { Le16(b, v & 0xFFFF), Le16(b, v >> 16); }
+void Le16(Bytes& b, UInt32 v) {
+    b.push_back(UInt8(v)), b.push_back(UInt8(v >> 8));
+}
+void Be16(Bytes& b, UInt32 v) {
+    b.push_back(UInt8(v >> 8)), b.push_back(UInt8(v));
+}
+void Le32(Bytes& b, UInt32 v) {
+    Le16(b, v & 0xFFFF), Le16(b, v >> 16);
+}
 
 // A P1 bitmap of `breite` x `hoehe` with a pattern no row repeats.
 std::string Pbm(int breite, int hoehe) {
@@ -44,7 +50,9 @@ std::string Pbm(int breite, int hoehe) {
 }
 
 // The 1-bit pixel (x, y) of the same pattern: set is black.
-bool Pbmpunkt(int x, int y) { return (x * 7 + y * 3 + x / 5) % 3 == 0; }
+bool Pbmpunkt(int x, int y) {
+    return (x * 7 + y * 3 + x / 5) % 3 == 0;
+}
 
 FSSpec Namensspec(const char* name) {
     FSSpec s{};
@@ -77,11 +85,12 @@ protected:
     // A 1-bit test image with the PBM pattern (index 1 black) or an 8-bit
     // grey wedge.
     Bildrec* Einbitbild(SInt32 breite, SInt32 hoehe) {
-        return Behalten(pvtest::Testbild(breite, hoehe, 1, [](SInt32 x, SInt32 y) { return Pbmpunkt(x, y) ? 1u : 0u; },
-                                         true));
+        return Behalten(pvtest::Testbild(
+            breite, hoehe, 1, [](SInt32 x, SInt32 y) { return Pbmpunkt(x, y) ? 1u : 0u; }, true));
     }
     Bildrec* Graubild(SInt32 breite, SInt32 hoehe) {
-        Bildrec* b = pvtest::Testbild(breite, hoehe, 8, [](SInt32 x, SInt32 y) { return UInt32((x * 9 + y * 5) & 255); });
+        Bildrec* b =
+            pvtest::Testbild(breite, hoehe, 8, [](SInt32 x, SInt32 y) { return UInt32((x * 9 + y * 5) & 255); });
         for (int i = 0; i < 256; ++i) b->Bildpalette[i] = Rgb8(i, i, i);
         return Behalten(b);
     }
@@ -93,7 +102,9 @@ protected:
     pvtest::TempDir ordner_;
 };
 
-bool Handylesen(Bildrec* b, Ptr p, SInt32 n) { return Handyauspacken(b, p, n, 1, nullptr); }
+bool Handylesen(Bildrec* b, Ptr p, SInt32 n) {
+    return Handyauspacken(b, p, n, 1, nullptr);
+}
 
 // ---- Phone logos, OTA, logo texts
 
@@ -118,7 +129,8 @@ TEST_F(LegacyFormats, PhoneLogosOfNetpbmReadAndOursMatchThemByteForByte) {
         const std::size_t kopf = nol ? 14 : 10, pixel = kopf + 6;
         ASSERT_EQ(ours.size(), pixel + 72 * 14);
         EXPECT_EQ(Bytes(ours.begin(), ours.begin() + kopf), Bytes(theirs.begin(), theirs.begin() + kopf));
-        EXPECT_EQ(Bytes(ours.begin() + pixel, ours.end()), Bytes(theirs.begin() + pixel, theirs.begin() + pixel + 72 * 14));
+        EXPECT_EQ(Bytes(ours.begin() + pixel, ours.end()),
+                  Bytes(theirs.begin() + pixel, theirs.begin() + pixel + 72 * 14));
     }
     // "NCG" reads like "NGG"; one character short is refused, more are ignored.
     Bytes ncg = Text("NCG");
@@ -360,13 +372,12 @@ TEST_F(LegacyFormats, SpectrumScreensAndAliasPixDecodeAsImageMagickDecodesThem) 
     EXPECT_FALSE(Gelesen(schirm, spectrum("z.scr")).ok);
 
     auto pix = [](const char* name, bool probe, OSType typ) {
-        return [=](Bildrec* b, Ptr p, SInt32 n) {
-            return Pixauspacken(b, p, n, Str255(name), probe, typ, 1, nullptr);
-        };
+        return [=](Bildrec* b, Ptr p, SInt32 n) { return Pixauspacken(b, p, n, Str255(name), probe, typ, 1, nullptr); };
     };
     Bytes rgb;
     for (UInt32 v : {7u, 3u, 0u, 0u, 24u}) Be16(rgb, v);
-    for (int i = 0; i < 9; ++i) rgb.insert(rgb.end(), {UInt8(1 + i % 4), UInt8(i * 30), UInt8(200 - i * 9), UInt8(i * 17)});
+    for (int i = 0; i < 9; ++i)
+        rgb.insert(rgb.end(), {UInt8(1 + i % 4), UInt8(i * 30), UInt8(200 - i * 9), UInt8(i * 17)});
     const fs::path rgbpix = Datei("c.pix", rgb);
     Gelesen farbig(rgb, pix("c.pix", true, 0));
     ASSERT_TRUE(farbig.ok);
@@ -466,9 +477,9 @@ TEST_F(LegacyFormats, DlAnimationsKeepTheirFramesInRange) {
     }
     EXPECT_FALSE(Dlframekopieren(g.bild->Filmzusatzhandle, 5, bild.data(), 160));
     // Screens that the file does not hold in full are refused.
-    EXPECT_FALSE(Gelesen(Bytes(datei.begin(), datei.begin() + 792 + 64000),
-                         [](Bildrec* b, Ptr p, SInt32 n) { return Dlauspacken(b, p, n, 1, nullptr); })
-                     .ok);
+    EXPECT_FALSE(Gelesen(Bytes(datei.begin(), datei.begin() + 792 + 64000), [](Bildrec* b, Ptr p, SInt32 n) {
+                     return Dlauspacken(b, p, n, 1, nullptr);
+                 }).ok);
 }
 
 TEST_F(LegacyFormats, BufRowsAlternateTheirDirection) {
@@ -478,7 +489,8 @@ TEST_F(LegacyFormats, BufRowsAlternateTheirDirection) {
         buf[512 * 400 + std::size_t(y) * 512] = 255;  // saturated
         buf[2 * 512 * 400 + std::size_t(y) * 512] = 255;
     }
-    Gelesen g(buf, [](Bildrec* b, Ptr p, SInt32 n) { return Bufauspacken(b, p, n, Str255("x.buf"), true, 1, nullptr); });
+    Gelesen g(buf,
+              [](Bildrec* b, Ptr p, SInt32 n) { return Bufauspacken(b, p, n, Str255("x.buf"), true, 1, nullptr); });
     ASSERT_TRUE(g.ok);
     const pvtest::Rgbabild r = g.Bild();
     auto rot = [&](int x, int y) { return r.rgba[(std::size_t(y) * 512 + x) * 4]; };
@@ -566,8 +578,10 @@ TEST_F(LegacyFormats, C64AndDoodlePicturesReadPackedAndPlain) {
     for (std::size_t i = 2; i < koala.size();) {
         std::size_t n = 1;
         while (i + n < koala.size() && n < 255 && koala[i + n] == koala[i]) ++n;
-        if (n >= 3 || koala[i] == 254) gepackt.insert(gepackt.end(), {254, koala[i], UInt8(n)});
-        else gepackt.insert(gepackt.end(), koala.begin() + std::ptrdiff_t(i), koala.begin() + std::ptrdiff_t(i + n));
+        if (n >= 3 || koala[i] == 254)
+            gepackt.insert(gepackt.end(), {254, koala[i], UInt8(n)});
+        else
+            gepackt.insert(gepackt.end(), koala.begin() + std::ptrdiff_t(i), koala.begin() + std::ptrdiff_t(i + n));
         i += n;
     }
     auto c64 = [](Bildrec* b, Ptr p, SInt32 n) { return C64auspacken(b, p, n, 0, 1); };
@@ -628,9 +642,9 @@ TEST_F(LegacyFormats, RiscOsSpritesChooseTrimAndConvert) {
     EXPECT_EQ(beschnitten.bild->Bildbreite, 6);
     EXPECT_EQ(Index(beschnitten.bild, 0, 0), 10);
     // CMYK: (0, 0, 0, 255) black, (255, 0, 0, 0) cyan.
-    Gelesen cmyk(Spritedatei(1, 7u << 27 | 90u << 1 | 90u << 14, 0, 31,
-                             {0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-                 lesen(0));
+    Gelesen cmyk(
+        Spritedatei(1, 7u << 27 | 90u << 1 | 90u << 14, 0, 31, {0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        lesen(0));
     ASSERT_TRUE(cmyk.ok);
     const pvtest::Rgbabild c = cmyk.Bild();
     EXPECT_EQ(Bytes(c.rgba.begin(), c.rgba.begin() + 8), (Bytes{0, 0, 0, 255, 0, 255, 255, 255}));
@@ -655,9 +669,9 @@ protected:
 
 TEST_F(QlScreens, TheUserChoosesTheModeAndOutsideTheWindowTheScreenIsRefused) {
     Bytes schirm(32768, 0);
-    schirm[0] = 0xFF, schirm[1] = 0x00;    // mode 4: eight green pixels
-    schirm[2] = 0x00, schirm[3] = 0xFF;    // eight red
-    schirm[4] = 0xFF, schirm[5] = 0xFF;    // eight white
+    schirm[0] = 0xFF, schirm[1] = 0x00;      // mode 4: eight green pixels
+    schirm[2] = 0x00, schirm[3] = 0xFF;      // eight red
+    schirm[4] = 0xFF, schirm[5] = 0xFF;      // eight white
     schirm[128] = 0x80, schirm[129] = 0x40;  // mode 8, line 1: green, then blue in pixel 0
     bool abgebrochen = false;
     auto lesen = [&](SInt32 modus) {

@@ -37,16 +37,6 @@ constexpr SInt32 kT2bbreite = 96, kT2bhoehe = 144, kT2bzeile = 24, kT2bbytes = k
 constexpr SInt32 kVoxelseite = 512;
 constexpr SInt32 kPunktdbytes = 8000, kPunktdzeile = 40;
 
-// Sets the name and code after a successful read; stops the timing.
-bool Fixfertig(Bildrec* bild, bool ok, SInt16 name, OSType code) {
-    if (ok) {
-        Stringholen(name, bild->Formatname);
-        bild->Formatcode = code;
-    }
-    Zaehler_stoppen(bild);
-    return ok;
-}
-
 UInt8 Bitsumkehren(UInt8 v) {
     UInt8 r = 0;
     for (int i = 0; i < 8; ++i) r = UInt8(r << 1 | ((v >> i) & 1));
@@ -71,11 +61,11 @@ Boolean Shpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     for (SInt32 k = 0; ok && k < n; ++k) {
         const SInt64 quelle = 4 + SInt64(kShpform) * k;
         for (SInt32 y = 0; y < kShphoehe; ++y)
-            d.Kopieren(quelle + SInt64(y) * kShpzeile, z.Zeile((k / spalten) * kShphoehe + y) + (k % spalten) * kShpzeile,
-                       kShpzeile);
+            d.Kopieren(quelle + SInt64(y) * kShpzeile,
+                       z.Zeile((k / spalten) * kShphoehe + y) + (k % spalten) * kShpzeile, kShpzeile);
     }
     ok = ok && pv::legacy::Bildmachen(bild, z, 1, modus);
-    return Fixfertig(bild, ok, kStrshp, FourCC("SHPp"));
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrshp, FourCC("SHPp"));
 }
 
 Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
@@ -97,7 +87,7 @@ Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         for (UInt8& b : z.daten) b = UInt8(~b);
         ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     }
-    return Fixfertig(bild, ok, kStrart, FourCC("ART "));
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrart, FourCC("ART "));
 }
 
 Boolean Vitronicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
@@ -123,7 +113,7 @@ Boolean Vitronicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255
         d.Kopieren(2, z.daten.data(), SInt64(breite) * hoehe);
         ok = pv::legacy::Bildmachen(bild, z, 8, modus);
     }
-    return Fixfertig(bild, ok, kStrvitronic, FourCC("VITR"));
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrvitronic, FourCC("VITR"));
 }
 
 Boolean Vbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
@@ -144,7 +134,7 @@ Boolean Vbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         d.Kopieren(8, z.daten.data(), SInt64(zeile) * hoehe);
         ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     }
-    return Fixfertig(bild, ok, kStrvbm, FourCC("VBM "));
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrvbm, FourCC("VBM "));
 }
 
 Boolean Punktdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, SInt32 modus,
@@ -165,7 +155,7 @@ Boolean Punktdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& datein
         }
         ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     }
-    return Fixfertig(bild, ok, kStrpunktd, FourCC(".D  "));
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrpunktd, FourCC(".D  "));
 }
 
 Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -180,7 +170,7 @@ Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         std::memcpy(z.daten.data(), puffer, z.daten.size());
         ok = pv::legacy::Bildmachen(bild, z, 8, modus);
     }
-    return Fixfertig(bild, ok, kStrvoxel, FourCC("VOXE"));
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrvoxel, FourCC("VOXE"));
 }
 
 Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -198,12 +188,7 @@ Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
                 z.Zeile(y)[x] = UInt8(85 * ((d.B(SInt64(y) * kT2bzeile + x / 4) >> (6 - 2 * (x & 3))) & 3));
         ok = pv::legacy::Bildmachen(bild, z, 8, modus);
     }
-    if (ok) {
-        bild->Formatname = Str255("Cybook t2b");
-        bild->Formatcode = FourCC(".T2B");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok, Str255("Cybook t2b"), FourCC(".T2B"));
 }
 
 bool T2beinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,

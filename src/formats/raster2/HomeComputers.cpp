@@ -43,11 +43,10 @@ constexpr SInt16 kAllgemeinql = 6;
 constexpr SInt32 kQllaenge = 32768;
 
 // The 16 colours of the C64.
-constexpr UInt8 kC64farben[16][3] = {
-    {0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0x68, 0x37, 0x2B}, {0x70, 0xA4, 0xB2},
-    {0x6F, 0x3D, 0x86}, {0x58, 0x8D, 0x43}, {0x35, 0x28, 0x79}, {0xB8, 0xC7, 0x6F},
-    {0x6F, 0x4F, 0x25}, {0x43, 0x39, 0x00}, {0x9A, 0x67, 0x59}, {0x44, 0x44, 0x44},
-    {0x6C, 0x6C, 0x6C}, {0x9A, 0xD2, 0x84}, {0x6C, 0x5E, 0xB5}, {0x95, 0x95, 0x95}};
+constexpr UInt8 kC64farben[16][3] = {{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0x68, 0x37, 0x2B}, {0x70, 0xA4, 0xB2},
+                                     {0x6F, 0x3D, 0x86}, {0x58, 0x8D, 0x43}, {0x35, 0x28, 0x79}, {0xB8, 0xC7, 0x6F},
+                                     {0x6F, 0x4F, 0x25}, {0x43, 0x39, 0x00}, {0x9A, 0x67, 0x59}, {0x44, 0x44, 0x44},
+                                     {0x6C, 0x6C, 0x6C}, {0x9A, 0xD2, 0x84}, {0x6C, 0x5E, 0xB5}, {0x95, 0x95, 0x95}};
 
 void C64palette(RGBColor* palette) {
     for (int i = 0; i < 16; ++i) Rgb8bitsetzen(palette[i], kC64farben[i][0], kC64farben[i][1], kC64farben[i][2]);
@@ -198,18 +197,13 @@ Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
                 UInt32 pixel = 0;
                 for (int k = 0; k < 4; ++k)
                     pixel = pixel << 4 | UInt32(((a >> (7 - 2 * k)) & 1) << 2 | ((b >> (7 - 2 * k)) & 1) << 1 |
-                                               ((b >> (6 - 2 * k)) & 1));
+                                                ((b >> (6 - 2 * k)) & 1));
                 zeile[2 * w] = UInt8(pixel >> 8), zeile[2 * w + 1] = UInt8(pixel);
             }
         }
     }
-    ok = ok && pv::legacy::Bildmachen(bild, z, modus4 ? 2 : 4, modus);
-    if (ok) {
-        Stringholen(kStrql, bild->Formatname);
-        bild->Formatcode = FourCC("Qfil");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok && pv::legacy::Bildmachen(bild, z, modus4 ? 2 : 4, modus), kStrql,
+                                         FourCC("Qfil"));
 }
 
 Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& dateiname, SInt32 modus,
@@ -265,8 +259,8 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
     Infotitelausgebennr(prozent, kStrspritelesen);
     const SInt32 breite = SInt32(breite64), hoehe = SInt32(zeilen), quellzeile = SInt32(woerter * 4);
     Zeilenpuffer z;
-    if (!Acornspritezeilenkonvertieren(z, d.p + p + bildoffset, d.n - p - bildoffset, breite, hoehe, tiefe,
-                                       quellzeile, spritetyp, modus)) {
+    if (!Acornspritezeilenkonvertieren(z, d.p + p + bildoffset, d.n - p - bildoffset, breite, hoehe, tiefe, quellzeile,
+                                       spritetyp, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -298,10 +292,8 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
     // The mask: solid where any of its bits is set.
     if (ok && maskenoffset != bildoffset && d.Hat(p + maskenoffset, 1)) {
         const SInt32 maskentiefe = spritetyp ? 1 : tiefe;
-        const SInt32 maskenzeile =
-            spritetyp ? SInt32(((SInt64(breite) + 31) / 32) * 4) : quellzeile;
-        if (Alphagworld32biterzeugen(bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, neubreite,
-                                     hoehe)) {
+        const SInt32 maskenzeile = spritetyp ? SInt32(((SInt64(breite) + 31) / 32) * 4) : quellzeile;
+        if (Alphagworld32biterzeugen(bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, neubreite, hoehe)) {
             pv::bridges::GWorldLock sperre(bild->Alphagworld);
             const SInt64 anfang = p + maskenoffset;
             for (SInt32 y = 0; y < hoehe; ++y) {
@@ -315,12 +307,7 @@ Boolean Acornspriteauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str255& d
             }
         }
     }
-    if (ok) {
-        Stringholen(kStrsprite, bild->Formatname);
-        bild->Formatcode = FourCC("&ff9");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrsprite, FourCC("&ff9"));
 }
 
 Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt, SInt32 modus) {
@@ -332,11 +319,16 @@ Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt,
     SInt16 art = 0;
     SInt64 groesse = 0;
     bool mitzeilenfarben = false;
-    if (a == 0x00 && b == 0x3B) art = kC64Fli, groesse = 17474, mitzeilenfarben = true;
-    else if (a == 0x00 && b == 0x3C) art = kC64Fli, groesse = 17218;
-    else if (a == 0xFF && b == 0x3B && roh.B(2) == 'b') art = kC64Bfli, groesse = 33795;
-    else if (a == 0x00 && b == 0x40) art = kC64Afli, groesse = 16194;
-    else if (a == 0x00 && b == 0x60) art = kC64Koala, groesse = 10003;
+    if (a == 0x00 && b == 0x3B)
+        art = kC64Fli, groesse = 17474, mitzeilenfarben = true;
+    else if (a == 0x00 && b == 0x3C)
+        art = kC64Fli, groesse = 17218;
+    else if (a == 0xFF && b == 0x3B && roh.B(2) == 'b')
+        art = kC64Bfli, groesse = 33795;
+    else if (a == 0x00 && b == 0x40)
+        art = kC64Afli, groesse = 16194;
+    else if (a == 0x00 && b == 0x60)
+        art = kC64Koala, groesse = 10003;
     if (!art) return false;
     std::vector<UInt8> entpackt;
     Quellbytes d = roh;
@@ -356,12 +348,14 @@ Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt,
             }
             d.Kopieren(pos, m.farben.data(), 1024);
             pos += 1024;
-            for (int i = 0; i < 8; ++i, pos += 1024) d.Kopieren(pos, &m.schirme[std::size_t(i) * kC64ScreenPlaneBytes], 1024);
+            for (int i = 0; i < 8; ++i, pos += 1024)
+                d.Kopieren(pos, &m.schirme[std::size_t(i) * kC64ScreenPlaneBytes], 1024);
             d.Kopieren(pos, m.bitmap.data(), 8000);
             break;
         }
         case kC64Afli:
-            for (int i = 0; i < 8; ++i) d.Kopieren(2 + 1024 * i, &m.schirme[std::size_t(i) * kC64ScreenPlaneBytes], 1024);
+            for (int i = 0; i < 8; ++i)
+                d.Kopieren(2 + 1024 * i, &m.schirme[std::size_t(i) * kC64ScreenPlaneBytes], 1024);
             d.Kopieren(2 + 8192, m.bitmap.data(), 8000);
             break;
         case kC64Koala:
@@ -392,13 +386,8 @@ Boolean C64auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 unbenutzt,
         C64DecodePicture(art, m.bitmap.data(), m.schirme.data(), m.farben.data(), m.grund.data(), z.daten.data());
         ok = pv::legacy::Bildmachen(bild, z, 4, modus);
     }
-    if (ok) {
-        const char* namen[] = {"", "FLI", "Koala", "BFLI", "AFLI"};
-        bild->Formatname = Str255(namen[art]);
-        bild->Formatcode = FourCC("64XX");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    const char* namen[] = {"", "FLI", "Koala", "BFLI", "AFLI"};
+    return pv::legacy::Lesenabschliessen(bild, ok, Str255(namen[art]), FourCC("64XX"));
 }
 
 Boolean Doodleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
@@ -436,19 +425,14 @@ Boolean Doodleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& 
         }
     }
     ok = ok && pv::legacy::Bildmachen(bild, z, 4, modus);
-    if (ok) {
-        Stringholen(gepackt ? kStrdoodlegepackt : kStrdoodle, bild->Formatname);
-        bild->Formatcode = FourCC(gepackt ? "64JJ" : "64DD");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok, gepackt ? kStrdoodlegepackt : kStrdoodle,
+                                         FourCC(gepackt ? "64JJ" : "64DD"));
 }
 
 Boolean Sinclairauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                           const FSSpec& datei, Seitenanforderung* seite) {
     (void)prozent, (void)seite;
-    if (!bild || !puffer || laenge != kPrvSpectrumScreenBytes ||
-        !(pv::legacy::Endung(Str255(datei.name)) == "SCR"))
+    if (!bild || !puffer || laenge != kPrvSpectrumScreenBytes || !(pv::legacy::Endung(Str255(datei.name)) == "SCR"))
         return false;
     Zaehler_starten(bild);
     bild->Bildbreite = 256;
@@ -458,11 +442,8 @@ Boolean Sinclairauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
         Zaehler_stoppen(bild);
         return false;
     }
-    PrvDecodeSpectrumScreen(reinterpret_cast<const UInt8*>(puffer), reinterpret_cast<Ptr>(Zeilenanfang(bild->Bildgworld, 0)),
-                            PrvGetRowBytes(bild->Bildgworld));
+    PrvDecodeSpectrumScreen(reinterpret_cast<const UInt8*>(puffer),
+                            reinterpret_cast<Ptr>(Zeilenanfang(bild->Bildgworld, 0)), PrvGetRowBytes(bild->Bildgworld));
     PrvUnlockGWorld(bild->Bildgworld);
-    bild->Formatname = Str255("Sinclair (.SCR)");
-    bild->Formatcode = FourCC(".SCR");
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::legacy::Lesenabschliessen(bild, true, Str255("Sinclair (.SCR)"), FourCC(".SCR"));
 }

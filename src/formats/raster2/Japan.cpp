@@ -81,11 +81,5 @@ Boolean Magauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             if (quelle >= 0) ziel[0] = einheit[2 * quelle], ziel[1] = einheit[2 * quelle + 1];
         }
     }
-    const bool ok = pv::legacy::Bildmachen(bild, z, tiefe, modus);
-    if (ok) {
-        Stringholen(kStrmag, bild->Formatname);
-        bild->Formatcode = FourCC("MAG!");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, pv::legacy::Bildmachen(bild, z, tiefe, modus), kStrmag, FourCC("MAG!"));
 }

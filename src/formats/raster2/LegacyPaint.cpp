@@ -57,12 +57,24 @@ void Hsvnachrgb8(UInt32 h, UInt32 s, UInt32 v, UInt8& r, UInt8& g, UInt8& b) {
     const double p = vv * (1 - ss), q = vv * (1 - ss * f), t = vv * (1 - ss * (1 - f));
     double c[3];
     switch (sektor) {
-        case 0: c[0] = vv, c[1] = t, c[2] = p; break;
-        case 1: c[0] = q, c[1] = vv, c[2] = p; break;
-        case 2: c[0] = p, c[1] = vv, c[2] = t; break;
-        case 3: c[0] = p, c[1] = q, c[2] = vv; break;
-        case 4: c[0] = t, c[1] = p, c[2] = vv; break;
-        default: c[0] = vv, c[1] = p, c[2] = q; break;
+        case 0:
+            c[0] = vv, c[1] = t, c[2] = p;
+            break;
+        case 1:
+            c[0] = q, c[1] = vv, c[2] = p;
+            break;
+        case 2:
+            c[0] = p, c[1] = vv, c[2] = t;
+            break;
+        case 3:
+            c[0] = p, c[1] = q, c[2] = vv;
+            break;
+        case 4:
+            c[0] = t, c[1] = p, c[2] = vv;
+            break;
+        default:
+            c[0] = vv, c[1] = p, c[2] = q;
+            break;
     }
     r = UInt8(std::lround(std::clamp(c[0], 0.0, 1.0) * 255));
     g = UInt8(std::lround(std::clamp(c[1], 0.0, 1.0) * 255));
@@ -145,13 +157,8 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         const SInt64 kopiert = d.Kopieren(32, z.daten.data(), roh);
         for (SInt64 i = 0; i < kopiert; ++i) z.daten[std::size_t(i)] = UInt8(~z.daten[std::size_t(i)]);
     }
-    ok = ok && pv::legacy::Bildmachen(bild, z, 1, modus);
-    if (ok) {
-        Stringholen(kStrmsp, bild->Formatname);
-        bild->Formatcode = FourCC("MSPp");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok && pv::legacy::Bildmachen(bild, z, 1, modus), kStrmsp,
+                                         FourCC("MSPp"));
 }
 
 Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -222,12 +229,7 @@ Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         }
         ok = pv::legacy::Bildmachen(bild, z, tiefe, modus);
     }
-    if (ok) {
-        Stringholen(kStrpcpaint, bild->Formatname);
-        bild->Formatcode = FourCC("PC P");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrpcpaint, FourCC("PC P"));
 }
 
 Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -245,12 +247,7 @@ Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         d.Kopieren(778, z.daten.data(), SInt64(breite) * hoehe);
         ok = pv::legacy::Bildmachen(bild, z, 8, modus);
     }
-    if (ok) {
-        Stringholen(kStrcolorix, bild->Formatname);
-        bild->Formatcode = FourCC("RIX3");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrcolorix, FourCC("RIX3"));
 }
 
 Boolean Pixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, OSType dateityp,
@@ -292,12 +289,7 @@ Boolean Pixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         }
         ok = pv::legacy::Bildmachen(bild, z, tiefe, modus);
     }
-    if (ok) {
-        Stringholen(kStrpix, bild->Formatname);
-        bild->Formatcode = FourCC("APIX");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrpix, FourCC("APIX"));
 }
 
 Boolean Bufauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
@@ -324,13 +316,8 @@ Boolean Bufauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         }
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(y * 100 / (kBufhoehe - 1)), true, stopp);
     }
-    const bool ok = !stopp && pv::legacy::Bildmachen(bild, z, 32, modus);
-    if (ok) {
-        Stringholen(kStrbuf, bild->Formatname);
-        bild->Formatcode = FourCC("BUF ");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, !stopp && pv::legacy::Bildmachen(bild, z, 32, modus), kStrbuf,
+                                         FourCC("BUF "));
 }
 
 Boolean Dlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {

@@ -7,6 +7,9 @@
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/RasterFrame.h"
 #include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
+#include "foundation/FileHelpers.h"
+#include "foundation/Messages.h"
 #include "foundation/Strings.h"
 #include "records/Bildrec.h"
 
@@ -61,6 +64,47 @@ bool Bildmachen(Bildrec* bild, const Zeilenpuffer& z, SInt16 tiefe, SInt32 modus
     for (SInt32 y = 0; y < z.hoehe; ++y) std::memcpy(Zeilenanfang(bild->Bildgworld, y), z.Zeile(y), n);
     PrvUnlockGWorld(bild->Bildgworld);
     return true;
+}
+
+bool Lesenabschliessen(Bildrec* bild, bool ok, SInt16 name, OSType code) {
+    Str255 text;
+    if (ok) Stringholen(name, text);
+    return Lesenabschliessen(bild, ok, text, code);
+}
+
+bool Lesenabschliessen(Bildrec* bild, bool ok, const Str255& text, OSType code) {
+    if (ok) {
+        bild->Formatname = text;
+        bild->Formatcode = code;
+    }
+    Zaehler_stoppen(bild);
+    return ok;
+}
+
+bool Einbitdateischreiben(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, OSType typ, SInt32 modus,
+                          const std::function<void(GWorldPtr seite, pv::raster::Schreibpuffer& aus)>& schreiben) {
+    if (!quelle || breite <= 0 || hoehe <= 0) return false;
+    GWorldPtr temp = nullptr;
+    bool unveraendert = false;
+    Tempbilderzeugen(quelle, breite, hoehe, 1, temp, unveraendert);
+    if (!temp && !unveraendert) {
+        Systemalrtausfuehren(memFullErr, Str255(ziel.name), modus);
+        return false;
+    }
+    SInt16 datei = 0;
+    if (!Dateianlegenundoeffnen(ziel, FourCC("PXVN"), typ, datei, false, modus)) {
+        Tempbildfreigeben(temp);
+        return false;
+    }
+    GWorldPtr seite = temp ? temp : quelle;
+    pv::raster::Schreibpuffer aus(datei, modus);
+    {
+        pv::bridges::GWorldLock sperre(seite);
+        schreiben(seite, aus);
+    }
+    const bool ok = aus.Leeren();
+    Tempbildfreigeben(temp);
+    return pv::raster::Dateiabschliessen(datei, ok, ziel, modus);
 }
 
 Str255 Endung(const Str255& name) {

@@ -5,12 +5,19 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/PascalStrings.h"
 
 struct Bildrec;
+
+namespace pv::raster {
+class Schreibpuffer;
+}
 
 // Unit initialisers (each runs once).
 void Cgdos_init();
@@ -55,10 +62,25 @@ struct Zeilenpuffer {
 // failure was reported in `modus`).
 bool Bildmachen(Bildrec* bild, const Zeilenpuffer& z, SInt16 tiefe, SInt32 modus);
 
+// The end of a read: with `ok` the format's name (program string `name`,
+// or the text `text`) and code go into the record; the timing stops. `ok`.
+bool Lesenabschliessen(Bildrec* bild, bool ok, SInt16 name, OSType code);
+bool Lesenabschliessen(Bildrec* bild, bool ok, const Str255& text, OSType code);
+
+// Writes a black-and-white file of type `typ`: the source at breite x hoehe
+// and 1 bit (itself when it already is, else a copy error-diffused to 1 bit
+// and scaled to fit) is handed to `schreiben` with the file's buffered
+// output; the file replaces its target only when every write succeeded.
+// Out of memory and file errors are reported with the file's name.
+bool Einbitdateischreiben(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, OSType typ, SInt32 modus,
+                          const std::function<void(GWorldPtr seite, pv::raster::Schreibpuffer& aus)>& schreiben);
+
 // The upper-cased extension of a file name (empty without one).
 Str255 Endung(const Str255& name);
 
 // A 6-bit palette component widened to 8 bits.
-inline UInt8 Sechsbit(UInt8 v) { return UInt8((v & 63) * 4 + (v & 63) / 16); }
+inline UInt8 Sechsbit(UInt8 v) {
+    return UInt8((v & 63) * 4 + (v & 63) / 16);
+}
 
 }  // namespace pv::legacy

@@ -31,21 +31,11 @@ constexpr SInt16 kNotehandyschwarzweiss = 21;
 constexpr SInt16 kHandycodenol = 50;
 
 // The bit of pixel x in a 1-bit row, leftmost pixel in the high bit.
-inline bool Logobitgesetzt(const UInt8* zeile, SInt32 x) { return (zeile[x >> 3] >> (7 - (x & 7))) & 1; }
-inline void Logobitsetzen(UInt8* zeile, SInt32 x) { zeile[x >> 3] |= UInt8(0x80 >> (x & 7)); }
-
-// The source as black and white at its own size: itself when it already is
-// 1-bit, else a dithered copy in `temp` (the caller frees it). Nil after an
-// out-of-memory report.
-GWorldPtr Logoschwarzweiss(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, GWorldPtr& temp, const FSSpec& ziel,
-                       SInt32 modus) {
-    bool unveraendert = false;
-    temp = nullptr;
-    Tempbilderzeugen(quelle, breite, hoehe, 1, temp, unveraendert);
-    if (temp) return temp;
-    if (unveraendert) return quelle;
-    Systemalrtausfuehren(memFullErr, Str255(ziel.name), modus);
-    return nullptr;
+inline bool Logobitgesetzt(const UInt8* zeile, SInt32 x) {
+    return (zeile[x >> 3] >> (7 - (x & 7))) & 1;
+}
+inline void Logobitsetzen(UInt8* zeile, SInt32 x) {
+    zeile[x >> 3] |= UInt8(0x80 >> (x & 7));
 }
 
 SInt32 Logohexziffer(UInt8 c) {
@@ -99,13 +89,8 @@ Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         for (SInt32 x = 0; x < breite; ++x)
             if (q[x] != '0') Logobitsetzen(zeile, x);
     }
-    const bool ok = pv::legacy::Bildmachen(bild, z, 1, modus);
-    if (ok) {
-        Stringholen(kStrhandy, bild->Formatname);
-        bild->Formatcode = FourCC(nol ? "NOL " : "NGGC");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, pv::legacy::Bildmachen(bild, z, 1, modus), kStrhandy,
+                                         FourCC(nol ? "NOL " : "NGGC"));
 }
 
 bool Handyeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt16 code,
@@ -119,38 +104,27 @@ bool Handyeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     }
     if (PrvGetPixelDepth(quelle) != 1)
         pv::services::Notealrtausfuehren(kNotehandyschwarzweiss, Str255(ziel.name).data, modus);
-    GWorldPtr temp = nullptr;
-    GWorldPtr sw = Logoschwarzweiss(quelle, breite, hoehe, temp, ziel, modus);
-    if (!sw) return false;
     const bool nol = code == kHandycodenol;
-    SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC(nol ? "NOL " : "NGGC"), datei, false, modus)) {
-        Tempbildfreigeben(temp);
-        return false;
-    }
-    pv::raster::Schreibpuffer aus(datei, modus);
-    aus.Text(nol ? "NOL" : "NGG");
-    aus.Byte(0);
-    aus.Byte(1), aus.Byte(0);
-    if (nol) {
-        aus.Wort16le(UInt16(bild ? bild->Mobillandcode : 0));
-        aus.Wort16le(UInt16(bild ? bild->Mobilnetzcode : 0));
-    }
-    aus.Wort16le(UInt32(breite));
-    aus.Wort16le(UInt32(hoehe));
-    for (UInt8 b : {1, 0, 1, 0, 0x4A, 0}) aus.Byte(b);
-    {
-        pv::bridges::GWorldLock sperre(sw);
-        std::string zeile(std::size_t(breite), '0');
-        for (SInt32 y = 0; y < hoehe && aus.ok(); ++y) {
-            const UInt8* q = Zeilenanfang(sw, y);
-            for (SInt32 x = 0; x < breite; ++x) zeile[std::size_t(x)] = Logobitgesetzt(q, x) ? '1' : '0';
-            aus.Text(zeile);
-        }
-    }
-    const bool ok = aus.Leeren();
-    Tempbildfreigeben(temp);
-    return pv::raster::Dateiabschliessen(datei, ok, ziel, modus);
+    return pv::legacy::Einbitdateischreiben(quelle, breite, hoehe, ziel, FourCC(nol ? "NOL " : "NGGC"), modus,
+                                            [&](GWorldPtr sw, pv::raster::Schreibpuffer& aus) {
+                                                aus.Text(nol ? "NOL" : "NGG");
+                                                aus.Byte(0);
+                                                aus.Byte(1), aus.Byte(0);
+                                                if (nol) {
+                                                    aus.Wort16le(UInt16(bild ? bild->Mobillandcode : 0));
+                                                    aus.Wort16le(UInt16(bild ? bild->Mobilnetzcode : 0));
+                                                }
+                                                aus.Wort16le(UInt32(breite));
+                                                aus.Wort16le(UInt32(hoehe));
+                                                for (UInt8 b : {1, 0, 1, 0, 0x4A, 0}) aus.Byte(b);
+                                                std::string zeile(std::size_t(breite), '0');
+                                                for (SInt32 y = 0; y < hoehe && aus.ok(); ++y) {
+                                                    const UInt8* q = Zeilenanfang(sw, y);
+                                                    for (SInt32 x = 0; x < breite; ++x)
+                                                        zeile[std::size_t(x)] = Logobitgesetzt(q, x) ? '1' : '0';
+                                                    aus.Text(zeile);
+                                                }
+                                            });
 }
 
 Boolean Otaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
@@ -175,60 +149,41 @@ Boolean Otaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
             if ((d.B(kopf + bit / 8) >> (7 - bit % 8)) & 1) Logobitsetzen(zeile, x);
         }
     }
-    const bool ok = pv::legacy::Bildmachen(bild, z, 1, modus);
-    if (ok) {
-        Stringholen(kStrota, bild->Formatname);
-        bild->Formatcode = FourCC(".OTA");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, pv::legacy::Bildmachen(bild, z, 1, modus), kStrota, FourCC(".OTA"));
 }
 
 bool Otaeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                   Prozentdialogrec* prozent) {
     using namespace pvhandy;
     (void)prozent;
-    if (!quelle || breite <= 0 || hoehe <= 0) return false;
     if (breite > 0xFFFF || hoehe > 0xFFFF) {
         Systemalrtausfuehren(paramErr, Str255(ziel.name), modus);
         return false;
     }
-    GWorldPtr temp = nullptr;
-    GWorldPtr sw = Logoschwarzweiss(quelle, breite, hoehe, temp, ziel, modus);
-    if (!sw) return false;
-    SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC(".OTA"), datei, false, modus)) {
-        Tempbildfreigeben(temp);
-        return false;
-    }
-    pv::raster::Schreibpuffer aus(datei, modus);
-    if (breite > 255 || hoehe > 255) {
-        aus.Byte(0x10);
-        aus.Byte(UInt8(breite >> 8)), aus.Byte(UInt8(breite));
-        aus.Byte(UInt8(hoehe >> 8)), aus.Byte(UInt8(hoehe));
-    } else {
-        aus.Byte(0), aus.Byte(UInt8(breite)), aus.Byte(UInt8(hoehe));
-    }
-    aus.Byte(1);
-    {
-        pv::bridges::GWorldLock sperre(sw);
-        UInt32 sammel = 0;
-        int anzahl = 0;
-        for (SInt32 y = 0; y < hoehe && aus.ok(); ++y) {
-            const UInt8* q = Zeilenanfang(sw, y);
-            for (SInt32 x = 0; x < breite; ++x) {
-                sammel = sammel << 1 | (Logobitgesetzt(q, x) ? 1u : 0u);
-                if (++anzahl == 8) {
-                    aus.Byte(UInt8(sammel));
-                    sammel = 0, anzahl = 0;
-                }
-            }
-        }
-        if (anzahl > 0) aus.Byte(UInt8(sammel << (8 - anzahl)));
-    }
-    const bool ok = aus.Leeren();
-    Tempbildfreigeben(temp);
-    return pv::raster::Dateiabschliessen(datei, ok, ziel, modus);
+    return pv::legacy::Einbitdateischreiben(quelle, breite, hoehe, ziel, FourCC(".OTA"), modus,
+                                            [&](GWorldPtr sw, pv::raster::Schreibpuffer& aus) {
+                                                if (breite > 255 || hoehe > 255) {
+                                                    aus.Byte(0x10);
+                                                    aus.Byte(UInt8(breite >> 8)), aus.Byte(UInt8(breite));
+                                                    aus.Byte(UInt8(hoehe >> 8)), aus.Byte(UInt8(hoehe));
+                                                } else {
+                                                    aus.Byte(0), aus.Byte(UInt8(breite)), aus.Byte(UInt8(hoehe));
+                                                }
+                                                aus.Byte(1);
+                                                UInt32 sammel = 0;
+                                                int anzahl = 0;
+                                                for (SInt32 y = 0; y < hoehe && aus.ok(); ++y) {
+                                                    const UInt8* q = Zeilenanfang(sw, y);
+                                                    for (SInt32 x = 0; x < breite; ++x) {
+                                                        sammel = sammel << 1 | (Logobitgesetzt(q, x) ? 1u : 0u);
+                                                        if (++anzahl == 8) {
+                                                            aus.Byte(UInt8(sammel));
+                                                            sammel = 0, anzahl = 0;
+                                                        }
+                                                    }
+                                                }
+                                                if (anzahl > 0) aus.Byte(UInt8(sammel << (8 - anzahl)));
+                                            });
 }
 
 Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
@@ -239,7 +194,8 @@ Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
     const Str255 endung = pv::legacy::Endung(dateiname);
     if (probe && !(endung == "PICT") && !(endung == "LOGO")) return false;
     const Quellbytes d(puffer, laenge);
-    const SInt32 erste = Logohexpaar(d, 0), breite = Logohexpaar(d, 2), hoehe = Logohexpaar(d, 4), tiefe = Logohexpaar(d, 6);
+    const SInt32 erste = Logohexpaar(d, 0), breite = Logohexpaar(d, 2), hoehe = Logohexpaar(d, 4),
+                 tiefe = Logohexpaar(d, 6);
     if (erste != 0 || breite <= 0 || hoehe <= 0 || tiefe < 0) return false;
     // Rows of whole bytes (as our writer makes them), or the rows cut to
     // width / 8 bytes that the length of older files counts.
@@ -256,21 +212,17 @@ Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
     bool ok = z.Anlegen(breite, hoehe, Bpsbestimmen(1, breite), modus);
     SInt64 pos = 8;
     for (SInt32 y = 0; ok && y < hoehe; ++y)
-        for (SInt32 i = 0; i < zeilenbytes; ++i, pos += 2) z.Zeile(y)[i] = UInt8(std::max<SInt32>(0, Logohexpaar(d, pos)));
-    ok = ok && pv::legacy::Bildmachen(bild, z, 1, modus);
-    if (ok) {
-        Stringholen(kStrlogo, bild->Formatname);
-        bild->Formatcode = FourCC("logo");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+        for (SInt32 i = 0; i < zeilenbytes; ++i, pos += 2)
+            z.Zeile(y)[i] = UInt8(std::max<SInt32>(0, Logohexpaar(d, pos)));
+    return pv::legacy::Lesenabschliessen(bild, ok && pv::legacy::Bildmachen(bild, z, 1, modus), kStrlogo,
+                                         FourCC("logo"));
 }
 
 bool Logoeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                    Prozentdialogrec* prozent) {
     using namespace pvhandy;
     (void)prozent;
-    if (!quelle || breite <= 0 || hoehe <= 0) return false;
+    if (breite <= 0 || hoehe <= 0) return false;
     // Two hexadecimal digits hold at most 255: a larger picture is shrunk
     // to fit, keeping its proportions.
     SInt32 b = breite, h = hoehe;
@@ -279,35 +231,18 @@ bool Logoeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& 
         b = std::clamp<SInt32>(SInt32(std::lround(b * s)), 1, 255);
         h = std::clamp<SInt32>(SInt32(std::lround(h * s)), 1, 255);
     }
-    GWorldPtr temp = nullptr;
-    bool unveraendert = false;
-    Tempbilderzeugen(quelle, b, h, 1, temp, unveraendert);
-    if (!temp && !unveraendert) {
-        Systemalrtausfuehren(memFullErr, Str255(ziel.name), modus);
-        return false;
-    }
-    GWorldPtr sw = temp ? temp : quelle;
-    SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC("WBMP"), datei, false, modus)) {
-        Tempbildfreigeben(temp);
-        return false;
-    }
-    pv::raster::Schreibpuffer aus(datei, modus);
-    for (UInt32 wert : {0u, UInt32(b), UInt32(h), 1u}) Logohexschreiben(aus, wert);
-    {
-        pv::bridges::GWorldLock sperre(sw);
-        const SInt32 zeilenbytes = (b + 7) / 8;
-        for (SInt32 y = 0; y < h && aus.ok(); ++y) {
-            const UInt8* q = Zeilenanfang(sw, y);
-            for (SInt32 i = 0; i < zeilenbytes; ++i) {
-                // Bits past the last pixel of a row are written clear.
-                const SInt32 rest = b - i * 8;
-                const UInt8 maske = rest >= 8 ? 0xFF : UInt8(0xFF << (8 - rest));
-                Logohexschreiben(aus, q[i] & maske);
+    return pv::legacy::Einbitdateischreiben(
+        quelle, b, h, ziel, FourCC("WBMP"), modus, [&](GWorldPtr sw, pv::raster::Schreibpuffer& aus) {
+            for (UInt32 wert : {0u, UInt32(b), UInt32(h), 1u}) Logohexschreiben(aus, wert);
+            const SInt32 zeilenbytes = (b + 7) / 8;
+            for (SInt32 y = 0; y < h && aus.ok(); ++y) {
+                const UInt8* q = Zeilenanfang(sw, y);
+                for (SInt32 i = 0; i < zeilenbytes; ++i) {
+                    // Bits past the last pixel of a row are written clear.
+                    const SInt32 rest = b - i * 8;
+                    const UInt8 maske = rest >= 8 ? 0xFF : UInt8(0xFF << (8 - rest));
+                    Logohexschreiben(aus, q[i] & maske);
+                }
             }
-        }
-    }
-    const bool ok = aus.Leeren();
-    Tempbildfreigeben(temp);
-    return pv::raster::Dateiabschliessen(datei, ok, ziel, modus);
+        });
 }

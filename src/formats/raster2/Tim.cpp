@@ -17,7 +17,9 @@ namespace pvtim {
 
 constexpr SInt16 kStrtimlesen = 563, kStrtim = 564;
 
-inline UInt8 Fuenfbit(UInt32 v) { return UInt8((v & 31) * 8 + (v & 31) / 4); }
+inline UInt8 Fuenfbit(UInt32 v) {
+    return UInt8((v & 31) * 8 + (v & 31) / 4);
+}
 
 }  // namespace pvtim
 
@@ -73,11 +75,5 @@ Boolean Timauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             z.daten[i] = UInt8(x >> 8), z.daten[i + 1] = UInt8(x);
         }
     }
-    const bool ok = pv::legacy::Bildmachen(bild, z, tiefe, modus);
-    if (ok) {
-        Stringholen(kStrtim, bild->Formatname);
-        bild->Formatcode = FourCC("TIM ");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, pv::legacy::Bildmachen(bild, z, tiefe, modus), kStrtim, FourCC("TIM "));
 }

@@ -104,12 +104,7 @@ Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
         for (UInt8& b : z.daten) b = UInt8(~b);
         ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     }
-    if (ok) {
-        Stringholen(kStrwbmp, bild->Formatname);
-        bild->Formatcode = FourCC("WBMP");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrwbmp, FourCC("WBMP"));
 }
 
 bool Wbmpeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus) {
@@ -117,37 +112,21 @@ bool Wbmpeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& 
     if (!quelle || breite <= 0 || hoehe <= 0) return false;
     const Str255 name(ziel.name);
     if (PrvGetPixelDepth(quelle) != 1) pv::services::Notealrtausfuehren(kNotewbmpschwarzweiss, name.data, modus);
-    GWorldPtr temp = nullptr;
-    bool unveraendert = false;
-    Tempbilderzeugen(quelle, breite, hoehe, 1, temp, unveraendert);
-    if (!temp && !unveraendert) {
-        Systemalrtausfuehren(memFullErr, name, modus);
-        return false;
-    }
-    GWorldPtr sw = temp ? temp : quelle;
-    SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC("WBMP"), datei, false, modus)) {
-        Tempbildfreigeben(temp);
-        return false;
-    }
     const SInt32 zeile = (breite + 7) / 8;
     if (SInt64(hoehe) * zeile + 4 > kWbmpgrenze) pv::services::Notealrtausfuehren(kNotewbmpgross, name.data, modus);
-    pv::raster::Schreibpuffer aus(datei, modus);
-    aus.Byte(0), aus.Byte(0);
-    Mehrbyteschreiben(aus, UInt32(breite));
-    Mehrbyteschreiben(aus, UInt32(hoehe));
-    {
-        pv::bridges::GWorldLock sperre(sw);
-        std::vector<UInt8> umgekehrt(static_cast<std::size_t>(zeile));
-        for (SInt32 y = 0; y < hoehe && aus.ok(); ++y) {
-            const UInt8* q = Zeilenanfang(sw, y);
-            for (SInt32 i = 0; i < zeile; ++i) umgekehrt[std::size_t(i)] = UInt8(~q[i]);
-            aus.Bytes(umgekehrt.data(), umgekehrt.size());
-        }
-    }
-    const bool ok = aus.Leeren();
-    Tempbildfreigeben(temp);
-    return pv::raster::Dateiabschliessen(datei, ok, ziel, modus);
+    return pv::legacy::Einbitdateischreiben(quelle, breite, hoehe, ziel, FourCC("WBMP"), modus,
+                                            [&](GWorldPtr sw, pv::raster::Schreibpuffer& aus) {
+                                                aus.Byte(0), aus.Byte(0);
+                                                Mehrbyteschreiben(aus, UInt32(breite));
+                                                Mehrbyteschreiben(aus, UInt32(hoehe));
+                                                std::vector<UInt8> umgekehrt(static_cast<std::size_t>(zeile));
+                                                for (SInt32 y = 0; y < hoehe && aus.ok(); ++y) {
+                                                    const UInt8* q = Zeilenanfang(sw, y);
+                                                    for (SInt32 i = 0; i < zeile; ++i)
+                                                        umgekehrt[std::size_t(i)] = UInt8(~q[i]);
+                                                    aus.Bytes(umgekehrt.data(), umgekehrt.size());
+                                                }
+                                            });
 }
 
 Boolean Pgc_pgf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
@@ -181,43 +160,23 @@ Boolean Pgc_pgf_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255
             }
         }
     }
-    ok = ok && pv::legacy::Bildmachen(bild, z, 1, modus);
-    if (ok) {
-        Stringholen(kStrpgc, bild->Formatname);
-        bild->Formatcode = FourCC("PGCF");
-    }
-    Zaehler_stoppen(bild);
-    return ok;
+    return pv::legacy::Lesenabschliessen(bild, ok && pv::legacy::Bildmachen(bild, z, 1, modus), kStrpgc,
+                                         FourCC("PGCF"));
 }
 
 bool Pgceinpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus) {
     using namespace pvwap;
     if (!quelle) return false;
-    const Str255 name(ziel.name);
-    if (PrvGetPixelDepth(quelle) != 1) pv::services::Notealrtausfuehren(kNotepgcschwarzweiss, name.data, modus);
-    GWorldPtr temp = nullptr;
-    bool unveraendert = false;
-    Tempbilderzeugen(quelle, kPortbreite, kPorthoehe, 1, temp, unveraendert);
-    if (!temp && !unveraendert) {
-        Systemalrtausfuehren(memFullErr, name, modus);
-        return false;
-    }
-    GWorldPtr sw = temp ? temp : quelle;
-    SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(ziel, FourCC("PXVN"), FourCC("PGCF"), datei, false, modus)) {
-        Tempbildfreigeben(temp);
-        return false;
-    }
-    std::vector<UInt8> schirm(kPortbytes);
-    {
-        pv::bridges::GWorldLock sperre(sw);
-        for (SInt32 y = 0; y < kPorthoehe; ++y)
-            std::memcpy(&schirm[std::size_t(y) * kPortzeile], Zeilenanfang(sw, y), kPortzeile);
-    }
-    Tempbildfreigeben(temp);
-    pv::raster::Schreibpuffer aus(datei, modus);
-    aus.Byte('P'), aus.Byte('G'), aus.Byte(1);
-    const std::vector<UInt8> gepackt = Pgcpacken(schirm.data(), kPortbytes);
-    aus.Bytes(gepackt.data(), gepackt.size());
-    return pv::raster::Dateiabschliessen(datei, aus.Leeren(), ziel, modus);
+    if (PrvGetPixelDepth(quelle) != 1)
+        pv::services::Notealrtausfuehren(kNotepgcschwarzweiss, Str255(ziel.name).data, modus);
+    return pv::legacy::Einbitdateischreiben(quelle, kPortbreite, kPorthoehe, ziel, FourCC("PGCF"), modus,
+                                            [&](GWorldPtr sw, pv::raster::Schreibpuffer& aus) {
+                                                std::vector<UInt8> schirm(kPortbytes);
+                                                for (SInt32 y = 0; y < kPorthoehe; ++y)
+                                                    std::memcpy(&schirm[std::size_t(y) * kPortzeile],
+                                                                Zeilenanfang(sw, y), kPortzeile);
+                                                aus.Byte('P'), aus.Byte('G'), aus.Byte(1);
+                                                const std::vector<UInt8> gepackt = Pgcpacken(schirm.data(), kPortbytes);
+                                                aus.Bytes(gepackt.data(), gepackt.size());
+                                            });
 }
