@@ -103,6 +103,12 @@ bool Jpegschreiben(const Schreibaufruf& a) {
     return ok;
 }
 
+// Phone logos: a group graphic (NGG) or an operator logo (NOL).
+template <SInt16 code>
+bool Handyschreiben(const Schreibaufruf& a) {
+    return Handyeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, code, a.auftrag.modus, a.prozent);
+}
+
 bool Gifschreiben(const Schreibaufruf& a) {
     return Gifeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.nurauswahl,
                         a.auftrag.unbeaufsichtigt, a.auftrag.code == kGifcode, a.auftrag.modus, a.prozent);
@@ -401,16 +407,8 @@ constexpr Schreiberzeile kSchreiber[] = {
          }, const_cast<Schreibaufruf*>(&a));
      }},
     // Phone, WAP, Portfolio and e-book formats.
-    {kNggcode,
-     [](const Schreibaufruf& a) {
-         return Handyeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, kNggcode, a.auftrag.modus,
-                               a.prozent);
-     }},
-    {kNolcode,
-     [](const Schreibaufruf& a) {
-         return Handyeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, kNolcode, a.auftrag.modus,
-                               a.prozent);
-     }},
+    {kNggcode, Handyschreiben<kNggcode>},
+    {kNolcode, Handyschreiben<kNolcode>},
     {kOtacode,
      [](const Schreibaufruf& a) {
          return Otaeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);

@@ -80,13 +80,7 @@ Boolean Artauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Infotitelausgebennr(prozent, kStrartlesen);
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
-    Zeilenpuffer z;
-    bool ok = z.Anlegen(breite, hoehe, zeile, modus);
-    if (ok) {
-        d.Kopieren(8, z.daten.data(), SInt64(hoehe) * zeile);
-        for (UInt8& b : z.daten) b = UInt8(~b);
-        ok = pv::legacy::Bildmachen(bild, z, 1, modus);
-    }
+    const bool ok = pv::legacy::Rohbildmachen(bild, d, 8, breite, hoehe, zeile, 1, modus, true);
     return pv::legacy::Lesenabschliessen(bild, ok, kStrart, FourCC("ART "));
 }
 
@@ -107,12 +101,7 @@ Boolean Vitronicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255
     Infotitelausgebennr(prozent, kStrvitroniclesen);
     Zaehler_starten(bild);
     Graustufenpalettesetzen(bild->Bildpalette, 8, false);
-    Zeilenpuffer z;
-    bool ok = z.Anlegen(breite, hoehe, breite, modus);
-    if (ok) {
-        d.Kopieren(2, z.daten.data(), SInt64(breite) * hoehe);
-        ok = pv::legacy::Bildmachen(bild, z, 8, modus);
-    }
+    const bool ok = pv::legacy::Rohbildmachen(bild, d, 2, breite, hoehe, breite, 8, modus);
     return pv::legacy::Lesenabschliessen(bild, ok, kStrvitronic, FourCC("VITR"));
 }
 
@@ -128,12 +117,7 @@ Boolean Vbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Zaehler_starten(bild);
     Standardfarbpalettesetzen(1, bild->Bildpalette);
     const SInt32 zeile = (breite + 7) / 8;
-    Zeilenpuffer z;
-    bool ok = z.Anlegen(breite, hoehe, zeile, modus);
-    if (ok) {
-        d.Kopieren(8, z.daten.data(), SInt64(zeile) * hoehe);
-        ok = pv::legacy::Bildmachen(bild, z, 1, modus);
-    }
+    const bool ok = pv::legacy::Rohbildmachen(bild, d, 8, breite, hoehe, zeile, 1, modus);
     return pv::legacy::Lesenabschliessen(bild, ok, kStrvbm, FourCC("VBM "));
 }
 
@@ -164,12 +148,8 @@ Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     if (!bild || !puffer || laenge != kVoxelseite * kVoxelseite) return false;
     Zaehler_starten(bild);
     Graustufenpalettesetzen(bild->Bildpalette, 8, false);
-    Zeilenpuffer z;
-    bool ok = z.Anlegen(kVoxelseite, kVoxelseite, kVoxelseite, modus);
-    if (ok) {
-        std::memcpy(z.daten.data(), puffer, z.daten.size());
-        ok = pv::legacy::Bildmachen(bild, z, 8, modus);
-    }
+    const bool ok = pv::legacy::Rohbildmachen(bild, Quellbytes(puffer, laenge), 0, kVoxelseite, kVoxelseite,
+                                              kVoxelseite, 8, modus);
     return pv::legacy::Lesenabschliessen(bild, ok, kStrvoxel, FourCC("VOXE"));
 }
 

@@ -241,12 +241,7 @@ Boolean Colorixauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     Infotitelausgebennr(prozent, kStrcolorixlesen);
     Zaehler_starten(bild);
     Sechsbitpalette(d, 10, bild->Bildpalette);
-    Zeilenpuffer z;
-    bool ok = z.Anlegen(breite, hoehe, breite, modus);
-    if (ok) {
-        d.Kopieren(778, z.daten.data(), SInt64(breite) * hoehe);
-        ok = pv::legacy::Bildmachen(bild, z, 8, modus);
-    }
+    const bool ok = pv::legacy::Rohbildmachen(bild, d, 778, breite, hoehe, breite, 8, modus);
     return pv::legacy::Lesenabschliessen(bild, ok, kStrcolorix, FourCC("RIX3"));
 }
 

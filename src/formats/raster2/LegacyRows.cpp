@@ -66,6 +66,16 @@ bool Bildmachen(Bildrec* bild, const Zeilenpuffer& z, SInt16 tiefe, SInt32 modus
     return true;
 }
 
+bool Rohbildmachen(Bildrec* bild, const Quellbytes& d, SInt64 pos, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes,
+                   SInt16 tiefe, SInt32 modus, bool invertieren) {
+    Zeilenpuffer z;
+    if (!z.Anlegen(breite, hoehe, zeilenbytes, modus)) return false;
+    const SInt64 kopiert = d.Kopieren(pos, z.daten.data(), SInt64(z.daten.size()));
+    if (invertieren)
+        for (SInt64 i = 0; i < kopiert; ++i) z.daten[std::size_t(i)] = UInt8(~z.daten[std::size_t(i)]);
+    return Bildmachen(bild, z, tiefe, modus);
+}
+
 bool Lesenabschliessen(Bildrec* bild, bool ok, SInt16 name, OSType code) {
     Str255 text;
     if (ok) Stringholen(name, text);

@@ -62,6 +62,12 @@ struct Zeilenpuffer {
 // failure was reported in `modus`).
 bool Bildmachen(Bildrec* bild, const Zeilenpuffer& z, SInt16 tiefe, SInt32 modus);
 
+// Rows stored as they are: hoehe rows of `zeilenbytes` bytes from `pos` (as
+// far as the data reaches; the rest zero), every byte inverted when asked,
+// made into the record's pixel buffer of depth `tiefe`.
+bool Rohbildmachen(Bildrec* bild, const Quellbytes& d, SInt64 pos, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes,
+                   SInt16 tiefe, SInt32 modus, bool invertieren = false);
+
 // The end of a read: with `ok` the format's name (program string `name`,
 // or the text `text`) and code go into the record; the timing stops. `ok`.
 bool Lesenabschliessen(Bildrec* bild, bool ok, SInt16 name, OSType code);
