@@ -31,18 +31,18 @@ namespace {
 using namespace pvraster;
 using pvtool::kConvert;
 
-void Le16(Bytes& b, UInt32 v) {
+void Altle16(Bytes& b, UInt32 v) {
     b.push_back(UInt8(v)), b.push_back(UInt8(v >> 8));
 }
-void Be16(Bytes& b, UInt32 v) {
+void Altbe16(Bytes& b, UInt32 v) {
     b.push_back(UInt8(v >> 8)), b.push_back(UInt8(v));
 }
-void Le32(Bytes& b, UInt32 v) {
-    Le16(b, v & 0xFFFF), Le16(b, v >> 16);
+void Altle32(Bytes& b, UInt32 v) {
+    Altle16(b, v & 0xFFFF), Altle16(b, v >> 16);
 }
 
 // A P1 bitmap of `breite` x `hoehe` with a pattern no row repeats.
-std::string Pbm(int breite, int hoehe) {
+std::string Altpbm(int breite, int hoehe) {
     std::string s = "P1\n" + std::to_string(breite) + " " + std::to_string(hoehe) + "\n";
     for (int y = 0; y < hoehe; ++y)
         for (int x = 0; x < breite; ++x) s += ((x * 7 + y * 3 + x / 5) % 3 == 0) ? "1 " : "0 ";
@@ -61,7 +61,7 @@ FSSpec Namensspec(const char* name) {
 }
 
 // The palette index of pixel (x, y) of an indexed record.
-int Index(const Bildrec* b, SInt32 x, SInt32 y) {
+int Altindex(const Bildrec* b, SInt32 x, SInt32 y) {
     int wert = -1;
     pvtest::Bildpunktedurchgehen(b, [&](SInt32 px, SInt32 py, const pvtest::Bildpunkt& p) {
         if (px == x && py == y) wert = p.index;
@@ -80,7 +80,7 @@ protected:
         pvtool::Schreiben(p, inhalt);
         return p;
     }
-    fs::path Pbmdatei(const std::string& name, int breite, int hoehe) { return Datei(name, Text(Pbm(breite, hoehe))); }
+    fs::path Pbmdatei(const std::string& name, int breite, int hoehe) { return Datei(name, Text(Altpbm(breite, hoehe))); }
     pvtest::Rgbabild Magick(const fs::path& p) { return pvtest::ImageMagickRgba(p, ordner_.Path()); }
     // A 1-bit test image with the PBM pattern (index 1 black) or an 8-bit
     // grey wedge.
@@ -141,8 +141,8 @@ TEST_F(LegacyFormats, PhoneLogosOfNetpbmReadAndOursMatchThemByteForByte) {
     Gelesen g(voll, Handylesen);
     ASSERT_TRUE(g.ok);
     EXPECT_EQ(g.bild->Formatcode, FourCC("NGGC"));
-    EXPECT_EQ(Index(g.bild, 0, 0), 1);
-    EXPECT_EQ(Index(g.bild, 1, 0), 0);
+    EXPECT_EQ(Altindex(g.bild, 0, 0), 1);
+    EXPECT_EQ(Altindex(g.bild, 1, 0), 0);
     EXPECT_FALSE(Gelesen(Bytes(voll.begin(), voll.end() - 1), Handylesen).ok);
     voll.push_back('7');
     EXPECT_TRUE(Gelesen(voll, Handylesen).ok);
@@ -157,7 +157,7 @@ TEST_F(LegacyFormats, ADeepPictureIsDitheredIntoABlackAndWhiteLogoAndOperatorCod
     EXPECT_EQ(g.bild->Mobillandcode, 262);
     EXPECT_EQ(g.bild->Mobilnetzcode, 7);
     int schwarz = 0;
-    for (SInt32 x = 0; x < 30; ++x) schwarz += Index(g.bild, x, 5);
+    for (SInt32 x = 0; x < 30; ++x) schwarz += Altindex(g.bild, x, 5);
     EXPECT_GT(schwarz, 0);
     EXPECT_LT(schwarz, 30);
 }
@@ -200,9 +200,9 @@ TEST_F(LegacyFormats, LogoTextsReadTheirRowsAndTheWriterMakesOneBitFirst) {
     ASSERT_TRUE(g.ok);
     EXPECT_EQ(g.bild->Bildbreite, 72);
     EXPECT_EQ(g.bild->Bildhoehe, 14);
-    EXPECT_EQ(Index(g.bild, 0, 0), 1);
-    EXPECT_EQ(Index(g.bild, 4, 0), 0);
-    EXPECT_EQ(Index(g.bild, 12, 0), 1);
+    EXPECT_EQ(Altindex(g.bild, 0, 0), 1);
+    EXPECT_EQ(Altindex(g.bild, 4, 0), 0);
+    EXPECT_EQ(Altindex(g.bild, 12, 0), 1);
     EXPECT_FALSE(Gelesen(Text(text), lesen("phone.txt", true)).ok);
     EXPECT_TRUE(Gelesen(Text(text), lesen("phone.logo", true)).ok);
     EXPECT_FALSE(Gelesen(Text(text + "00"), lesen("phone.logo", false)).ok);
@@ -302,9 +302,9 @@ TEST_F(LegacyFormats, PortfolioScreensPackAndUnpack) {
     // A short packed screen leaves its other rows white; raw screens have one size.
     Gelesen kurz(Bytes{'P', 'G', 1, 0x83, 0xFF}, lesen("k.pgc"));
     ASSERT_TRUE(kurz.ok);
-    EXPECT_EQ(Index(kurz.bild, 0, 0), 1);
-    EXPECT_EQ(Index(kurz.bild, 24, 0), 0);
-    EXPECT_EQ(Index(kurz.bild, 5, 63), 0);
+    EXPECT_EQ(Altindex(kurz.bild, 0, 0), 1);
+    EXPECT_EQ(Altindex(kurz.bild, 24, 0), 0);
+    EXPECT_EQ(Altindex(kurz.bild, 5, 63), 0);
     EXPECT_TRUE(Gelesen(Bytes(1920, 0x55), lesen("r.pgf")).ok);
     EXPECT_FALSE(Gelesen(Bytes(1921, 0x55), lesen("r.pgf")).ok);
 }
@@ -313,14 +313,14 @@ TEST_F(LegacyFormats, PortfolioScreensPackAndUnpack) {
 
 Bytes Tim(UInt32 art, int w, int h, int farben, bool kurz = false) {
     Bytes b;
-    for (UInt32 v : {0x10u, art}) Le32(b, v);
+    for (UInt32 v : {0x10u, art}) Altle32(b, v);
     if (art != 2) {
-        Le32(b, UInt32(12 + 2 * farben));
-        Le16(b, 0), Le16(b, 480), Le16(b, UInt32(farben)), Le16(b, 1);
-        for (int i = 0; i < farben; ++i) Le16(b, UInt32((i * 2897 + 31) & 0xFFFF));
+        Altle32(b, UInt32(12 + 2 * farben));
+        Altle16(b, 0), Altle16(b, 480), Altle16(b, UInt32(farben)), Altle16(b, 1);
+        for (int i = 0; i < farben; ++i) Altle16(b, UInt32((i * 2897 + 31) & 0xFFFF));
     }
-    Le32(b, UInt32(12 + 2 * w * h));
-    Le16(b, 0), Le16(b, 0), Le16(b, UInt32(w)), Le16(b, UInt32(h));
+    Altle32(b, UInt32(12 + 2 * w * h));
+    Altle16(b, 0), Altle16(b, 0), Altle16(b, UInt32(w)), Altle16(b, UInt32(h));
     for (int i = 0; i < 2 * w * (kurz ? h / 2 : h); ++i) b.push_back(UInt8(i * 37 + i / 7));
     return b;
 }
@@ -375,7 +375,7 @@ TEST_F(LegacyFormats, SpectrumScreensAndAliasPixDecodeAsImageMagickDecodesThem) 
         return [=](Bildrec* b, Ptr p, SInt32 n) { return Pixauspacken(b, p, n, Str255(name), probe, typ, 1, nullptr); };
     };
     Bytes rgb;
-    for (UInt32 v : {7u, 3u, 0u, 0u, 24u}) Be16(rgb, v);
+    for (UInt32 v : {7u, 3u, 0u, 0u, 24u}) Altbe16(rgb, v);
     for (int i = 0; i < 9; ++i)
         rgb.insert(rgb.end(), {UInt8(1 + i % 4), UInt8(i * 30), UInt8(200 - i * 9), UInt8(i * 17)});
     const fs::path rgbpix = Datei("c.pix", rgb);
@@ -383,7 +383,7 @@ TEST_F(LegacyFormats, SpectrumScreensAndAliasPixDecodeAsImageMagickDecodesThem) 
     ASSERT_TRUE(farbig.ok);
     EXPECT_EQ(pvtest::Abweichung(farbig.Bild(), Magick(rgbpix)), 0);
     Bytes grau;
-    for (UInt32 v : {6u, 2u, 0u, 0u, 8u}) Be16(grau, v);
+    for (UInt32 v : {6u, 2u, 0u, 0u, 8u}) Altbe16(grau, v);
     grau.insert(grau.end(), {4, 10, 5, 200, 9, 90});  // the last run is cut at the picture's end
     const fs::path graupix = Datei("g.pix", grau);
     Gelesen g8(grau, pix("g.pix", true, 0));
@@ -401,7 +401,7 @@ Bytes Dlversion1(const std::vector<UInt8>& folge, int schirme) {
     Bytes b{1};
     for (int i = 0; i < 20; ++i) b.push_back(i < 4 ? UInt8(255 - "Demo"[i]) : 0);
     b.push_back(UInt8(schirme));
-    Le16(b, UInt32(folge.size()));
+    Altle16(b, UInt32(folge.size()));
     for (int i = 0; i < 768; ++i) b.push_back(UInt8(i % 64));
     for (int s = 0; s < schirme; ++s)
         for (int y = 0; y < 200; ++y)
@@ -413,7 +413,7 @@ Bytes Dlversion1(const std::vector<UInt8>& folge, int schirme) {
 TEST_F(LegacyFormats, PcPaintFormatsFollowTheirSizeRules) {
     // ColoRIX: exactly width x height + 778 bytes.
     Bytes rix = Text("RIX3");
-    Le16(rix, 4), Le16(rix, 2), rix.insert(rix.end(), {0xAF, 0});
+    Altle16(rix, 4), Altle16(rix, 2), rix.insert(rix.end(), {0xAF, 0});
     for (int i = 0; i < 768; ++i) rix.push_back(UInt8(i % 64));
     for (int i = 0; i < 8; ++i) rix.push_back(UInt8(i));
     auto colorix = [](Bildrec* b, Ptr p, SInt32 n) { return Colorixauspacken(b, p, n, 1, nullptr); };
@@ -426,33 +426,33 @@ TEST_F(LegacyFormats, PcPaintFormatsFollowTheirSizeRules) {
 
     // PC Paint: a 161-pixel 4-bit picture becomes 162 wide; rows fill from the bottom.
     Bytes pc;
-    for (UInt32 v : {0x1234u, 161u, 2u, 0u, 0u}) Le16(pc, v);
+    for (UInt32 v : {0x1234u, 161u, 2u, 0u, 0u}) Altle16(pc, v);
     pc.insert(pc.end(), {4, 255, 0});
-    Le16(pc, 0), Le16(pc, 0), Le16(pc, 1);
+    Altle16(pc, 0), Altle16(pc, 0), Altle16(pc, 1);
     const Bytes block = {0xEE, 81, 0x12, 0xEE, 0, 81, 0, 0x34};
-    Le16(pc, UInt32(block.size() + 5)), Le16(pc, 162);
+    Altle16(pc, UInt32(block.size() + 5)), Altle16(pc, 162);
     pc.push_back(0xEE);  // the run marker
     pc.insert(pc.end(), block.begin(), block.end());
     Gelesen p(pc, [](Bildrec* b, Ptr q, SInt32 n) { return Pcpaintauspacken(b, q, n, 1, nullptr); });
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.bild->Bildbreite, 162);
-    EXPECT_EQ(Index(p.bild, 0, 1), 1);
-    EXPECT_EQ(Index(p.bild, 161, 1), 2);
-    EXPECT_EQ(Index(p.bild, 0, 0), 3);
+    EXPECT_EQ(Altindex(p.bild, 0, 1), 1);
+    EXPECT_EQ(Altindex(p.bild, 161, 1), 2);
+    EXPECT_EQ(Altindex(p.bild, 0, 0), 3);
 
     // Microsoft Paint: packed rows with their table; a zero length is a black row.
     Bytes msp = Text("LinS");
-    Le16(msp, 16), Le16(msp, 3);
+    Altle16(msp, 16), Altle16(msp, 3);
     msp.resize(32, 0);
-    Le16(msp, 3), Le16(msp, 0), Le16(msp, 3);
+    Altle16(msp, 3), Altle16(msp, 0), Altle16(msp, 3);
     msp.insert(msp.end(), {0, 2, 0xF0, 2, 0xFF, 0x00});
     Gelesen m(msp, [](Bildrec* b, Ptr q, SInt32 n) { return Mspauspacken(b, q, n, 1, nullptr); });
     ASSERT_TRUE(m.ok);
-    EXPECT_EQ(Index(m.bild, 0, 0), 0);
-    EXPECT_EQ(Index(m.bild, 4, 0), 1);
-    for (SInt32 x : {0, 15}) EXPECT_EQ(Index(m.bild, x, 1), 1);
-    EXPECT_EQ(Index(m.bild, 0, 2), 0);
-    EXPECT_EQ(Index(m.bild, 8, 2), 1);
+    EXPECT_EQ(Altindex(m.bild, 0, 0), 0);
+    EXPECT_EQ(Altindex(m.bild, 4, 0), 1);
+    for (SInt32 x : {0, 15}) EXPECT_EQ(Altindex(m.bild, x, 1), 1);
+    EXPECT_EQ(Altindex(m.bild, 0, 2), 0);
+    EXPECT_EQ(Altindex(m.bild, 8, 2), 1);
 }
 
 TEST_F(LegacyFormats, DlAnimationsKeepTheirFramesInRange) {
@@ -510,8 +510,8 @@ TEST_F(LegacyFormats, FixedLayoutBitmapsTakeTheirSizeFromTheFile) {
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.bild->Bildbreite, 264);
     EXPECT_EQ(s.bild->Bildhoehe, 104);
-    EXPECT_EQ(Index(s.bild, 88 * 2 + 2, 0), 1);
-    EXPECT_EQ(Index(s.bild, 88 + 4, 52), 1);
+    EXPECT_EQ(Altindex(s.bild, 88 * 2 + 2, 0), 1);
+    EXPECT_EQ(Altindex(s.bild, 88 + 4, 52), 1);
 
     auto vitronic = [](const char* name, bool probe) {
         return [=](Bildrec* b, Ptr p, SInt32 n) { return Vitronicauspacken(b, p, n, Str255(name), probe, 1, nullptr); };
@@ -528,7 +528,7 @@ TEST_F(LegacyFormats, FixedLayoutBitmapsTakeTheirSizeFromTheFile) {
 
     // VBM: a wrong size needs the extension; missing rows are white.
     Bytes vbm = {0x42, 0x4D, 0xCB, 0x02};
-    Be16(vbm, 16), Be16(vbm, 4);
+    Altbe16(vbm, 16), Altbe16(vbm, 4);
     vbm.insert(vbm.end(), {0xFF, 0xFF, 0x80, 0x01});
     auto vbmlesen = [](const char* name) {
         return [name](Bildrec* b, Ptr p, SInt32 n) { return Vbmauspacken(b, p, n, Str255(name), 1, nullptr); };
@@ -536,8 +536,8 @@ TEST_F(LegacyFormats, FixedLayoutBitmapsTakeTheirSizeFromTheFile) {
     EXPECT_FALSE(Gelesen(vbm, vbmlesen("x.bin")).ok);
     Gelesen k(vbm, vbmlesen("x.vbm"));
     ASSERT_TRUE(k.ok);
-    EXPECT_EQ(Index(k.bild, 3, 0), 1);
-    EXPECT_EQ(Index(k.bild, 3, 3), 0);
+    EXPECT_EQ(Altindex(k.bild, 3, 0), 1);
+    EXPECT_EQ(Altindex(k.bild, 3, 3), 0);
 
     // Punkt-D: bits reversed, odd bytes moved one odd place to the left.
     Bytes punkt(8000, 0);
@@ -548,9 +548,9 @@ TEST_F(LegacyFormats, FixedLayoutBitmapsTakeTheirSizeFromTheFile) {
         return Punktdauspacken(b, p, n, name, 1, nullptr);
     });
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(Index(d.bild, 39 * 8, 0), 1);
-    EXPECT_EQ(Index(d.bild, 15, 0), 1);
-    EXPECT_EQ(Index(d.bild, 8, 0), 0);
+    EXPECT_EQ(Altindex(d.bild, 39 * 8, 0), 1);
+    EXPECT_EQ(Altindex(d.bild, 15, 0), 1);
+    EXPECT_EQ(Altindex(d.bild, 8, 0), 0);
 }
 
 TEST_F(LegacyFormats, T2bPicturesHoldFourGreys) {
@@ -558,7 +558,7 @@ TEST_F(LegacyFormats, T2bPicturesHoldFourGreys) {
     Bytes t2b(3456, 0x1B);  // 0, 1, 2, 3
     Gelesen g(t2b, lesen);
     ASSERT_TRUE(g.ok);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(Index(g.bild, x, 143), 85 * x);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Altindex(g.bild, x, 143), 85 * x);
     t2b.push_back(0);
     EXPECT_FALSE(Gelesen(t2b, lesen).ok);
     for (auto [wert, byte] : {std::pair{255u, 0xFF}, std::pair{0u, 0x00}, std::pair{128u, 0x55}}) {
@@ -602,8 +602,8 @@ TEST_F(LegacyFormats, C64AndDoodlePicturesReadPackedAndPlain) {
     Gelesen d(doodle, dd("DDsunset"));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.bild->Formatcode, FourCC("64DD"));
-    EXPECT_EQ(Index(d.bild, 0, 0), 1);
-    EXPECT_EQ(Index(d.bild, 7, 0), 15);
+    EXPECT_EQ(Altindex(d.bild, 0, 0), 1);
+    EXPECT_EQ(Altindex(d.bild, 7, 0), 15);
     EXPECT_FALSE(Gelesen(doodle, dd("sunset.dd")).ok);
 }
 
@@ -611,11 +611,11 @@ TEST_F(LegacyFormats, C64AndDoodlePicturesReadPackedAndPlain) {
 Bytes Spritedatei(int sprites, UInt32 mode, UInt32 erstesbit, UInt32 letztesbit, const Bytes& pixel) {
     Bytes b;
     const UInt32 groesse = 44 + UInt32(pixel.size());
-    Le32(b, UInt32(sprites)), Le32(b, 16), Le32(b, 12 + groesse * UInt32(sprites) + 4);
+    Altle32(b, UInt32(sprites)), Altle32(b, 16), Altle32(b, 12 + groesse * UInt32(sprites) + 4);
     for (int s = 0; s < sprites; ++s) {
-        Le32(b, groesse);
+        Altle32(b, groesse);
         for (int i = 0; i < 12; ++i) b.push_back(i == 0 ? UInt8('a' + s) : 0);
-        for (UInt32 v : {1u, 1u, erstesbit, letztesbit, 44u, 44u, mode}) Le32(b, v);
+        for (UInt32 v : {1u, 1u, erstesbit, letztesbit, 44u, 44u, mode}) Altle32(b, v);
         for (UInt8 p : pixel) b.push_back(UInt8(p + s));
     }
     return b;
@@ -636,11 +636,11 @@ TEST_F(LegacyFormats, RiscOsSpritesChooseTrimAndConvert) {
     ASSERT_TRUE(dritter.ok);
     EXPECT_EQ(dritter.bild->Seitenanzahl, 3);
     EXPECT_EQ(dritter.bild->Bildbreite, 8);
-    EXPECT_EQ(Index(dritter.bild, 0, 0), 2);
+    EXPECT_EQ(Altindex(dritter.bild, 0, 0), 2);
     Gelesen beschnitten(Spritedatei(1, 28, 8, 23, pixel), lesen(0));
     ASSERT_TRUE(beschnitten.ok);
     EXPECT_EQ(beschnitten.bild->Bildbreite, 6);
-    EXPECT_EQ(Index(beschnitten.bild, 0, 0), 10);
+    EXPECT_EQ(Altindex(beschnitten.bild, 0, 0), 10);
     // CMYK: (0, 0, 0, 255) black, (255, 0, 0, 0) cyan.
     Gelesen cmyk(
         Spritedatei(1, 7u << 27 | 90u << 1 | 90u << 14, 0, 31, {0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
@@ -683,13 +683,13 @@ TEST_F(QlScreens, TheUserChoosesTheModeAndOutsideTheWindowTheScreenIsRefused) {
     ASSERT_TRUE(vier.ok);
     EXPECT_EQ(vier.bild->Bildbreite, 512);
     for (auto [x, index] : {std::pair{0, 1}, std::pair{7, 1}, std::pair{8, 2}, std::pair{16, 3}, std::pair{24, 0}})
-        EXPECT_EQ(Index(vier.bild, x, 0), index) << x;
+        EXPECT_EQ(Altindex(vier.bild, x, 0), index) << x;
     pv::ui::driver::AnswerNextModal(4);
     pv::ui::driver::AnswerNextModal(1);
     Gelesen acht(schirm, lesen(0));
     ASSERT_TRUE(acht.ok);
     EXPECT_EQ(acht.bild->Bildbreite, 256);
-    EXPECT_EQ(Index(acht.bild, 0, 1), 5);
+    EXPECT_EQ(Altindex(acht.bild, 0, 1), 5);
     EXPECT_EQ(G_origingParameterPtr->Openqlmethod, 0);
     pv::ui::driver::AnswerNextModal(2);
     EXPECT_FALSE(Gelesen(schirm, lesen(0)).ok);
@@ -710,8 +710,8 @@ Bytes Magdatei(int links, int rechts, int zeilen, const Bytes& flags, const Byte
     const int farben = modus & 0x80 ? 256 : 16;
     const UInt32 a = UInt32(32 + 3 * farben), bb = a + UInt32((flags.size() + 7) / 8), u = bb + UInt32(flags.size());
     b.insert(b.end(), {0, 0, 0, modus});
-    Le16(b, UInt32(links)), Le16(b, 0), Le16(b, UInt32(rechts)), Le16(b, UInt32(zeilen - 1));
-    for (UInt32 v : {a, bb, UInt32(flags.size()), u, UInt32(einheiten.size())}) Le32(b, v);
+    Altle16(b, UInt32(links)), Altle16(b, 0), Altle16(b, UInt32(rechts)), Altle16(b, UInt32(zeilen - 1));
+    for (UInt32 v : {a, bb, UInt32(flags.size()), u, UInt32(einheiten.size())}) Altle32(b, v);
     EXPECT_EQ(b.size(), h + 32);
     for (int i = 0; i < farben; ++i) b.insert(b.end(), {UInt8(i * 16), UInt8(i), UInt8(255 - i)});
     b.insert(b.end(), (flags.size() + 7) / 8, 0xFF);
@@ -736,7 +736,7 @@ TEST_F(LegacyFormats, MagUnitsComeLiterallyOrFromTheirNeighbours) {
     const int erwartet[2][16] = {{1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 8, 5, 6, 7, 8},
                                  {1, 2, 3, 4, 9, 10, 11, 12, 0, 0, 0, 0, 5, 6, 7, 8}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 16; ++x) EXPECT_EQ(Index(g.bild, x, y), erwartet[y][x]) << x << "," << y;
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(Altindex(g.bild, x, y), erwartet[y][x]) << x << "," << y;
     // Palette entries are green, red, blue.
     EXPECT_EQ(g.bild->Bildpalette[2].red >> 8, 2);
     EXPECT_EQ(g.bild->Bildpalette[2].green >> 8, 32);
