@@ -91,7 +91,7 @@ protected:
     Bildrec* Graubild(SInt32 breite, SInt32 hoehe) {
         Bildrec* b =
             pvtest::Testbild(breite, hoehe, 8, [](SInt32 x, SInt32 y) { return UInt32((x * 9 + y * 5) & 255); });
-        for (int i = 0; i < 256; ++i) b->Bildpalette[i] = Rgb8(i, i, i);
+        for (int i = 0; i < 256; ++i) b->Bildpalette[i] = pvtest::Rgb8(i, i, i);
         return Behalten(b);
     }
     pvtest::Rgbabild Erwartet(const Bildrec* b) {
@@ -244,7 +244,7 @@ TEST_F(LegacyFormats, APhoneFormatWriteThatFailsLeavesNoFile) {
         pv::files::InjectWriteFailureAfter(7);
         EXPECT_FALSE(schreiben(Spec(name)));
         pv::files::ClearWriteFailureInjection();
-        EXPECT_TRUE(FileSandbox::List(box_.Path("work")).empty());
+        EXPECT_TRUE(pvtest::FileSandbox::List(box_.Path("work")).empty());
     }
     testing::internal::GetCapturedStderr();
 }
@@ -327,7 +327,7 @@ Bytes Tim(UInt32 art, int w, int h, int farben, bool kurz = false) {
 
 TEST_F(LegacyFormats, TimTexturesDecodeAsImageMagickDecodesThem) {
     auto lesen = [](Bildrec* b, Ptr p, SInt32 n) { return Timauspacken(b, p, n, 1, nullptr); };
-    for (auto [art, farben, tiefe] : {std::tuple{8u, 32, 4}, std::tuple{9u, 256, 8}, std::tuple{2u, 0, 16}}) {
+    for (auto [art, farben, tiefe] : {std::tuple{8u, 16, 4}, std::tuple{9u, 256, 8}, std::tuple{2u, 0, 16}}) {
         SCOPED_TRACE(art);
         const fs::path tim = Datei("t.tim", Tim(art, 6, 5, farben));
         Gelesen g(pvtool::Lesen(tim), lesen);
@@ -337,13 +337,17 @@ TEST_F(LegacyFormats, TimTexturesDecodeAsImageMagickDecodesThem) {
         // Rows beyond the data stay empty; the table cannot reach past it.
         EXPECT_TRUE(Gelesen(Tim(art, 6, 5, farben, true), lesen).ok);
     }
+    // A 4-bit table of two palettes: the image shows the first.
+    Gelesen zwei(Tim(8, 2, 2, 32), lesen);
+    ASSERT_TRUE(zwei.ok);
+    EXPECT_EQ(zwei.bild->Bildpalette[1].red >> 8, ((2897 + 31) & 31) * 8 + ((2897 + 31) & 31) / 4);
     Bytes lang = Tim(9, 2, 2, 4);
     lang[8] = 0xFF, lang[9] = 0xFF, lang[10] = 0xFF, lang[11] = 0x7F;
     EXPECT_FALSE(Gelesen(lang, lesen).ok);
     for (UInt32 art : {0u, 1u, 3u}) EXPECT_FALSE(Gelesen(Tim(art, 2, 2, 0), lesen).ok);
 }
 
-TEST_F(LegacyFormats, SpectrumScreensAndAliasPixDecodeAsImageMagickDecodesThem) {
+TEST_F(LegacyFormats, SpectrumScreensDecodeAsImageMagickDecodesThemAndAliasPixRunsFillThePicture) {
     Bytes schirm(6912);
     for (std::size_t i = 0; i < schirm.size(); ++i) schirm[i] = UInt8(i * 131 + i / 256);
     const fs::path scr = Datei("z.scr", schirm);
@@ -378,17 +382,24 @@ TEST_F(LegacyFormats, SpectrumScreensAndAliasPixDecodeAsImageMagickDecodesThem) 
     for (UInt32 v : {7u, 3u, 0u, 0u, 24u}) Altbe16(rgb, v);
     for (int i = 0; i < 9; ++i)
         rgb.insert(rgb.end(), {UInt8(1 + i % 4), UInt8(i * 30), UInt8(200 - i * 9), UInt8(i * 17)});
-    const fs::path rgbpix = Datei("c.pix", rgb);
+    // ImageMagick's reader of this format returns no picture for any file:
+    // the runs are checked against the bytes built here.
     Gelesen farbig(rgb, pix("c.pix", true, 0));
     ASSERT_TRUE(farbig.ok);
-    EXPECT_EQ(pvtest::Abweichung(farbig.Bild(), Magick(rgbpix)), 0);
+    EXPECT_EQ(farbig.bild->Bildtiefe, 32);
+    const pvtest::Rgbabild f = farbig.Bild();
+    ASSERT_EQ(f.rgba.size(), 7u * 3 * 4);
+    // Pixel 1 is the second run's (count 2): blue 30, green 191, red 17.
+    EXPECT_EQ(Bytes(f.rgba.begin() + 4, f.rgba.begin() + 8), (Bytes{17, 191, 30, 255}));
+    EXPECT_EQ(Bytes(f.rgba.end() - 4, f.rgba.end()), (Bytes{136, 128, 240, 255}));
     Bytes grau;
     for (UInt32 v : {6u, 2u, 0u, 0u, 8u}) Altbe16(grau, v);
     grau.insert(grau.end(), {4, 10, 5, 200, 9, 90});  // the last run is cut at the picture's end
-    const fs::path graupix = Datei("g.pix", grau);
     Gelesen g8(grau, pix("g.pix", true, 0));
     ASSERT_TRUE(g8.ok);
-    EXPECT_EQ(pvtest::Abweichung(g8.Bild(), Magick(graupix)), 0);
+    for (auto [x, y, wert] : {std::tuple{0, 0, 10}, std::tuple{3, 0, 10}, std::tuple{4, 0, 200}, std::tuple{2, 1, 200},
+                              std::tuple{3, 1, 90}, std::tuple{5, 1, 90}})
+        EXPECT_EQ(Altindex(g8.bild, x, y), wert) << x << "," << y;
     EXPECT_TRUE(Gelesen(grau, pix("g", true, FourCC("PIX "))).ok);
     EXPECT_FALSE(Gelesen(grau, pix("g", true, 0)).ok);
     grau[0] = UInt8(8097 >> 8), grau[1] = UInt8(8097 & 255);
@@ -561,8 +572,9 @@ TEST_F(LegacyFormats, T2bPicturesHoldFourGreys) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(Altindex(g.bild, x, 143), 85 * x);
     t2b.push_back(0);
     EXPECT_FALSE(Gelesen(t2b, lesen).ok);
-    for (auto [wert, byte] : {std::pair{255u, 0xFF}, std::pair{0u, 0x00}, std::pair{128u, 0x55}}) {
-        SCOPED_TRACE(wert);
+    for (auto [grau, byte] : {std::pair{255u, 0xFF}, std::pair{0u, 0x00}, std::pair{128u, 0x55}}) {
+        SCOPED_TRACE(grau);
+        const UInt32 wert = grau;
         Bildrec* b = Behalten(pvtest::Testbild(96, 144, 32, [wert](SInt32, SInt32) { return wert * 0x010101u; }));
         ASSERT_TRUE(T2beinpacken(b, b->Bildgworld, 96, 144, Spec("g.t2b"), 1, nullptr));
         EXPECT_EQ(pvtool::Lesen(Pfad("g.t2b")), Bytes(3456, UInt8(byte)));
