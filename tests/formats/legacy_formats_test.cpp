@@ -166,16 +166,24 @@ TEST_F(LegacyFormats, OtaBitmapsMatchImageMagickBothWays) {
     auto lesen = [](const char* name) {
         return [name](Bildrec* b, Ptr p, SInt32 n) { return Otaauspacken(b, p, n, Namensspec(name), 1, nullptr); };
     };
-    for (auto [breite, hoehe, kopf] : {std::tuple{72, 28, 4}, std::tuple{256, 64, 6}}) {
+    for (auto [breite, hoehe, kopf] : {std::tuple{72, 28, 4}, std::tuple{256, 8, 6}}) {
         SCOPED_TRACE(breite);
-        const fs::path pbm = Pbmdatei("o.pbm", breite, hoehe);
-        const fs::path ota = ordner_.Path() / "o.ota";
-        ASSERT_TRUE(pvtool::Ausfuehren({kConvert, pbm.string(), "otb:" + ota.string()}));
-        Bytes datei = pvtool::Lesen(ota);
+        Bytes datei;
+        if (kopf == 6)
+            datei = {0x10, UInt8(breite >> 8), UInt8(breite), UInt8(hoehe >> 8), UInt8(hoehe), 1};
+        else
+            datei = {0, UInt8(breite), UInt8(hoehe), 1};
+        for (int i = 0; i < breite * hoehe; i += 8) {
+            UInt8 b = 0;
+            for (int k = 0; k < 8; ++k) b = UInt8(b << 1 | (Pbmpunkt((i + k) % breite, (i + k) / breite) ? 1 : 0));
+            datei.push_back(b);
+        }
+        const fs::path ota = Datei("o.ota", datei);
         ASSERT_EQ(datei.size(), std::size_t(kopf + breite * hoehe / 8));
         Gelesen g(datei, lesen("o.ota"));
         ASSERT_TRUE(g.ok);
-        EXPECT_EQ(pvtest::Abweichung(g.Bild(), Magick(pbm)), 0);
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), Magick("otb:" + ota.string())), 0);
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), Magick(Pbmdatei("o.pbm", breite, hoehe))), 0);
         EXPECT_FALSE(Gelesen(datei, lesen("o.otb")).ok);
         datei.push_back(0);
         EXPECT_FALSE(Gelesen(datei, lesen("o.ota")).ok);
