@@ -13,7 +13,6 @@
 #include "bridges/PrvReaderHelpers.h"
 #include "codecs/C64Picture.h"
 #include "formats/core/Pixmaputil.h"
-#include "formats/core/SaveOptions.h"
 #include "formats/raster1/RasterFrame.h"
 #include "formats/raster2/LegacyRows.h"
 #include "formats/raster2/Raster2Readers.h"
@@ -26,8 +25,6 @@
 #include "foundation/RunState.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
-#include "prefs/Parameterrec.h"
-#include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 
@@ -39,7 +36,6 @@ using pv::legacy::Zeilenpuffer;
 constexpr SInt16 kStrql = 535, kStrqllesen = 536;
 constexpr SInt16 kStrsprite = 650, kStrspritelesen = 651, kMeldungspritemodus = 91;
 constexpr SInt16 kStrdoodle = 721, kStrdoodlegepackt = 722;
-constexpr SInt16 kAllgemeinql = 6;
 constexpr SInt32 kQllaenge = 32768;
 
 // The 16 colours of the C64.
@@ -156,20 +152,11 @@ Boolean Qlauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     using namespace pvhomecomp;
     if (!bild || !puffer || laenge != kQllaenge) return false;
     // The file does not tell its mode: the user chooses.
-    if (!Modusnormal(modus) || !G_origingParameterPtr) {
+    bool modus4 = false;
+    if (!Modusnormal(modus) || !pv::legacy::Qlmodusfragen(modus4)) {
         abgebrochen = true;
         return false;
     }
-    SInt32 wahl = G_origingParameterPtr->Openqlmethod ? 1 : 2;
-    SInt32 position = G_dialogposptr ? G_dialogposptr->pos[kOptionenallgemeinposslot] : 0;
-    const bool ok0 = Optionenallgemein(kAllgemeinql, wahl, position);
-    if (G_dialogposptr) G_dialogposptr->pos[kOptionenallgemeinposslot] = position;
-    if (!ok0) {
-        abgebrochen = true;
-        return false;
-    }
-    const bool modus4 = wahl == 1;
-    G_origingParameterPtr->Openqlmethod = modus4 ? 1 : 0;
     const Quellbytes d(puffer, laenge);
     Infotitelausgebennr(prozent, kStrqllesen);
     Zaehler_starten(bild);

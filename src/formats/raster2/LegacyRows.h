@@ -68,6 +68,11 @@ bool Bildmachen(Bildrec* bild, const Zeilenpuffer& z, SInt16 tiefe, SInt32 modus
 bool Rohbildmachen(Bildrec* bild, const Quellbytes& d, SInt64 pos, SInt32 breite, SInt32 hoehe, SInt32 zeilenbytes,
                    SInt16 tiefe, SInt32 modus, bool invertieren = false);
 
+// Asks which mode a QL screen is shown in (the general two-choice dialog,
+// preset from "open ql method", which keeps the answer): true with
+// `modus4` for OK, false for Cancel.
+bool Qlmodusfragen(bool& modus4);
+
 // The end of a read: with `ok` the format's name (program string `name`,
 // or the text `text`) and code go into the record; the timing stops. `ok`.
 bool Lesenabschliessen(Bildrec* bild, bool ok, SInt16 name, OSType code);
