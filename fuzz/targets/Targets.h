@@ -302,3 +302,13 @@ int PvFuzzDecoderfiles(const std::uint8_t* data, std::size_t size);
 int PvFuzzIff(const std::uint8_t* data, std::size_t size);
 // GEM bit images and IBM PIC files.
 int PvFuzzGem(const std::uint8_t* data, std::size_t size);
+// Legacy PC paint pictures: Microsoft Paint, PC Paint, ColoRIX, Alias PIX, BUF, DL.
+int PvFuzzLegacyPaint(const std::uint8_t* data, std::size_t size);
+// Small fixed-layout bitmaps: SHP, ART, Vitronic, VBM, Punkt-D, voxel maps, T2B.
+int PvFuzzFixedBitmaps(const std::uint8_t* data, std::size_t size);
+// Phone logos, OTA bitmaps, logo texts, WAP bitmaps, Portfolio screens.
+int PvFuzzPhoneLogos(const std::uint8_t* data, std::size_t size);
+// RISC OS sprites, C64 and Doodle pictures, Spectrum and QL screens.
+int PvFuzzHomeScreens(const std::uint8_t* data, std::size_t size);
+// MAG pictures and TIM textures.
+int PvFuzzMagTim(const std::uint8_t* data, std::size_t size);

@@ -41,6 +41,7 @@
 #include "formats/raster1/UnixWriters.h"
 #include "formats/raster2/IconWriters.h"
 #include "formats/raster2/PalmWriters.h"
+#include "formats/raster2/LegacyWriters.h"
 #include "formats/raster2/Electricimage.h"
 #include "formats/raster2/DocumentWriters.h"
 #include "formats/raster2/ImportArea.h"
@@ -108,6 +109,12 @@ bool Jpegschreiben(const Schreibaufruf& a) {
                            auftrag.langername, *G_saveprefsptr);
     bild->Jpegunveraendert = false;
     return ok;
+}
+
+// Phone logos: a group graphic (NGG) or an operator logo (NOL).
+template <SInt16 code>
+bool Handyschreiben(const Schreibaufruf& a) {
+    return Handyeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, code, a.auftrag.modus, a.prozent);
 }
 
 bool Gifschreiben(const Schreibaufruf& a) {
@@ -479,6 +486,24 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kQtlcode,
      [](const Schreibaufruf& a) {
          return Ibl_qtl_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent, 0);
+     }},
+    // Phone, WAP, Portfolio and e-book formats.
+    {kNggcode, Handyschreiben<kNggcode>},
+    {kNolcode, Handyschreiben<kNolcode>},
+    {kOtacode,
+     [](const Schreibaufruf& a) {
+         return Otaeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kLogocode,
+     [](const Schreibaufruf& a) {
+         return Logoeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kWbmpcode,
+     [](const Schreibaufruf& a) { return Wbmpeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus); }},
+    {kPgccode, [](const Schreibaufruf& a) { return Pgceinpacken(a.quelle, a.ziel, a.auftrag.modus); }},
+    {kT2bcode,
+     [](const Schreibaufruf& a) {
+         return T2beinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
 };
 
