@@ -280,3 +280,8 @@ int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
 int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
 // Cut-out paths of product pictures (path data of a path "frei").
 int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
+// EPS and PostScript on the file in memory, and the readers of the formats
+// converted by outside programs (recognition and failures).
+int PvFuzzPostscript(const std::uint8_t* data, std::size_t size);
+// The PostScript interpreter's command text and arguments.
+int PvFuzzPsargs(const std::uint8_t* data, std::size_t size);

@@ -22,6 +22,7 @@
 #include "formats/core/PngExtras.h"
 #include "formats/core/ResourceWriters.h"
 #include "formats/psd/PsdWriter.h"
+#include "formats/vector/ConvertedFormats.h"
 #include "formats/vector/EpsWriter.h"
 #include "formats/raster1/UnixFormats.h"
 #include "formats/core/Psion.h"
@@ -278,6 +279,10 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kSwfcode,
      [](const Schreibaufruf& a) {
          return Swfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kPcdcode,
+     [](const Schreibaufruf& a) {
+         return Pcdeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kPicscode,
      [](const Schreibaufruf& a) { return Picssichern(a.auftrag.bild, a.ziel, 0, 128, a.auftrag.modus, 0); }},
