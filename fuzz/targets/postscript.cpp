@@ -31,6 +31,17 @@ void PostscriptSettings() {
     (void)folders;
 }
 
+// One reader in the readers' frame, with its own stop flag.
+template <typename Reader>
+void PostscriptRead(const std::uint8_t* data, std::size_t size, const char* name, Reader reader) {
+    pv::fuzz::RunNamedReader(data, size, name,
+                             [&](Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
+                                 Prozentdialogrec* prozent) {
+                                 bool abgebrochen = false;
+                                 return reader(bild, puffer, laenge, datei, modus, prozent, abgebrochen);
+                             });
+}
+
 }  // namespace
 
 int PvFuzzPostscript(const std::uint8_t* data, std::size_t size) {
@@ -39,46 +50,30 @@ int PvFuzzPostscript(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t which = data[0] % 4;
     ++data;
     --size;
-    using pv::fuzz::RunNamedReader;
+    using L = Prozentdialogrec*;
     switch (which) {
         case 0:
-            RunNamedReader(data, size, "fuzz.eps",
-                           [](Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
-                              Prozentdialogrec* prozent) {
-                               bool abgebrochen = false;
-                               return Epsfauspacken(bild, puffer, laenge, datei, modus, prozent, abgebrochen);
-                           });
+            PostscriptRead(data, size, "fuzz.eps", [](Bildrec* b, Ptr p, SInt32 n, FSSpec& d, SInt32 m, L pr, bool& ab) {
+                return Epsfauspacken(b, p, n, d, m, pr, ab);
+            });
             break;
         case 1:
-            RunNamedReader(data, size, "fuzz.prn",
-                           [](Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
-                              Prozentdialogrec* prozent) {
-                               bool abgebrochen = false;
-                               return Prnauspacken(bild, puffer, laenge, datei, modus, prozent, abgebrochen);
-                           });
+            PostscriptRead(data, size, "fuzz.prn", [](Bildrec* b, Ptr p, SInt32 n, FSSpec& d, SInt32 m, L pr, bool& ab) {
+                return Prnauspacken(b, p, n, d, m, pr, ab);
+            });
             break;
         case 2:
-            RunNamedReader(data, size, "fuzz.bin",
-                           [](Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
-                              Prozentdialogrec* prozent) {
-                               bool abgebrochen = false;
-                               return Figauspacken(bild, puffer, laenge, datei, modus, prozent, abgebrochen) ||
-                                      Xcfauspacken(bild, puffer, laenge, datei, modus, prozent, abgebrochen) ||
-                                      Mrsidauspacken(bild, puffer, laenge, datei, modus, prozent, false, 0, 0,
-                                                     abgebrochen);
-                           });
+            PostscriptRead(data, size, "fuzz.bin", [](Bildrec* b, Ptr p, SInt32 n, FSSpec& d, SInt32 m, L pr, bool& ab) {
+                return Figauspacken(b, p, n, d, m, pr, ab) || Xcfauspacken(b, p, n, d, m, pr, ab) ||
+                       Mrsidauspacken(b, p, n, d, m, pr, false, 0, 0, ab);
+            });
             break;
         default:
-            RunNamedReader(data, size, "fuzz.svg",
-                           [](Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus,
-                              Prozentdialogrec* prozent) {
-                               bool abgebrochen = false;
-                               // Without a converter neither runs a program.
-                               SetInkfoldPath("");
-                               return Svgauspacken(bild, puffer, laenge, datei, modus, prozent, abgebrochen) ||
-                                      Djvuauspacken(bild, puffer, laenge, datei, modus, prozent, true, abgebrochen,
-                                                    nullptr);
-                           });
+            // Without a converter neither runs a program.
+            SetInkfoldPath("");
+            PostscriptRead(data, size, "fuzz.svg", [](Bildrec* b, Ptr p, SInt32 n, FSSpec& d, SInt32 m, L pr, bool& ab) {
+                return Svgauspacken(b, p, n, d, m, pr, ab) || Djvuauspacken(b, p, n, d, m, pr, true, ab, nullptr);
+            });
             break;
     }
     return 0;

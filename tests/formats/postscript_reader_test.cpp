@@ -533,8 +533,8 @@ protected:
             Fixtures().empty())
             GTEST_SKIP() << "the PostScript tools are missing";
     }
-    void Vergleichen(const fs::path& eps, const fs::path& png) {
-        for (SInt32 route : {0, 1}) {
+    void Vergleichen(const fs::path& eps, const fs::path& png, std::vector<SInt32> routen = {0, 1}) {
+        for (SInt32 route : routen) {
             SCOPED_TRACE(eps.string() + " route " + std::to_string(route));
             G_origingParameterPtr->Openepsinterpreter = route;
             bool ok = false;
@@ -563,11 +563,9 @@ TEST_F(PostScriptTools, JudgesFilesOpenLikeTheirRendering) {
     const std::string png = Pfad("shifted.png");
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
                                     "-sDEVICE=png16m", "-r72", "-sOutputFile=" + png, eps}));
-    for (SInt32 gs : {0, 1}) {
-        SCOPED_TRACE(gs);
-        G_origingParameterPtr->Openepsgs = gs;
-        Vergleichen(eps, png);
-    }
+    Vergleichen(eps, png);
+    G_origingParameterPtr->Openepsgs = 1;
+    Vergleichen(eps, png, {1});
 }
 
 TEST_F(PostScriptTools, HostilePostScriptIsStopped) {

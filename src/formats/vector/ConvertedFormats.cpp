@@ -104,6 +104,17 @@ void Konvertierungsfehler(const std::vector<std::string>& args, const std::strin
     abgebrochen = true;
 }
 
+// The source's path and a new temporary output file; reported (and false)
+// when either cannot be had.
+bool Quelleundziel(const FSSpec& datei, const char* endung, SInt32 modus, bool& abgebrochen, std::string& quelle,
+                   std::string& ziel, FSSpec& ausgabe) {
+    quelle = KonvPfad(datei);
+    if (!quelle.empty() && MakeTemporaryOutput(endung, ziel, ausgabe) == noErr) return true;
+    Systemalrtausfuehren(quelle.empty() ? fnfErr : ioErr, Str255(datei.name), modus);
+    abgebrochen = true;
+    return false;
+}
+
 }  // namespace
 
 namespace pv::eps {
@@ -124,14 +135,9 @@ std::vector<std::string> Convertargumente(const std::string& quelle, const std::
 Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent, bool& abgebrochen) {
     if (!bild || !puffer || laenge < 4 || std::memcmp(puffer, "#FIG", 4) != 0) return false;
-    const std::string quelle = KonvPfad(datei);
-    std::string ziel;
+    std::string quelle, ziel;
     FSSpec eps;
-    if (quelle.empty() || MakeTemporaryOutput(".eps", ziel, eps) != noErr) {
-        Systemalrtausfuehren(quelle.empty() ? fnfErr : ioErr, Str255(datei.name), modus);
-        abgebrochen = true;
-        return false;
-    }
+    if (!Quelleundziel(datei, ".eps", modus, abgebrochen, quelle, ziel, eps)) return false;
     const std::vector<std::string> args = pv::eps::Fig2devargumente(quelle, ziel, 10);
     std::string ausgabe;
     Ptr daten = nullptr;
@@ -152,14 +158,9 @@ Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
 Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent, bool& abgebrochen) {
     if (!bild || !puffer || laenge < 4 || std::memcmp(puffer, "gimp", 4) != 0) return false;
-    const std::string quelle = KonvPfad(datei);
-    std::string ziel;
+    std::string quelle, ziel;
     FSSpec tiff;
-    if (quelle.empty() || MakeTemporaryOutput(".tif", ziel, tiff) != noErr) {
-        Systemalrtausfuehren(quelle.empty() ? fnfErr : ioErr, Str255(datei.name), modus);
-        abgebrochen = true;
-        return false;
-    }
+    if (!Quelleundziel(datei, ".tif", modus, abgebrochen, quelle, ziel, tiff)) return false;
     // The layers flattened onto white, as one picture.
     std::vector<std::string> args = pv::eps::Convertargumente("xcf:" + quelle, "tiff:" + ziel);
     args.insert(args.end() - 1, {"-background", "white", "-flatten"});

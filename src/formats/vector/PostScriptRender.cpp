@@ -118,6 +118,14 @@ void Laufmelden(OSErr fehler, const std::string& ausgabe, const Str255& name, SI
     Toolfehlerzeigen(pv::text::MacRomanToUtf8(name.str()) + ": " + text, modus);
 }
 
+// A rendering resolution of 0 or less is refused (reported), never divided by.
+bool Aufloesungbrauchbar(SInt32 aufloesung, const Str255& name, SInt32 modus, bool& abgebrochen) {
+    if (aufloesung > 0) return true;
+    Systemalrtausfuehren(paramErr, name, modus);
+    abgebrochen = true;
+    return false;
+}
+
 // Routes 1 and 2: render a temporary TIFF and read it.
 Boolean Epsfuebertifflesen(Bildrec* bild, const char* daten, SInt32 laenge, FSSpec datei, SInt32 modus,
                            Prozentdialogrec* prozent, bool& abgebrochen) {
@@ -125,11 +133,7 @@ Boolean Epsfuebertifflesen(Bildrec* bild, const char* daten, SInt32 laenge, FSSp
     const Parameterrec& p = pv::prefs::Settings();
     const Str255 name(datei.name);
     const SInt32 wunsch = Renderaufloesung();
-    if (wunsch <= 0) {
-        Systemalrtausfuehren(paramErr, name, modus);
-        abgebrochen = true;
-        return false;
-    }
+    if (!Aufloesungbrauchbar(wunsch, name, modus, abgebrochen)) return false;
     Interpreterauftrag a;
     a.box = Begrenzunglesen(daten, laenge);
     a.nurbox = p.Openepsgs != 0;
@@ -422,11 +426,7 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
     using namespace pv::eps;
     const Str255 name(datei.name);
     const SInt32 wunsch = Renderaufloesung();
-    if (wunsch <= 0) {
-        Systemalrtausfuehren(paramErr, name, modus);
-        abgebrochen = true;
-        return false;
-    }
+    if (!Aufloesungbrauchbar(wunsch, name, modus, abgebrochen)) return false;
     const std::string quelle = Posixpfad(datei);
     // The bounding box (for the ceiling) from the file's first bytes.
     Begrenzung box;
