@@ -8,7 +8,6 @@
 #include "metadata/OutsideTools.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
-#include "prefs/SettingsSnapshot.h"
 #include "targets/ReaderFrame.h"
 #include "targets/Targets.h"
 
@@ -17,18 +16,15 @@ namespace {
 // The settings of every run: the direct read on, no rendering route, and
 // the folders of fig2dev and convert pointing nowhere.
 void PostscriptSettings() {
-    static const pv::prefs::SettingsOverride settings([](Parameterrec& p) {
-        p.Openepswithouthelper = 1;
-        p.Openepsinterpreter = 99;
-    });
-    static const bool folders = [] {
+    static const bool once = [] {
+        G_origingParameterPtr->Openepswithouthelper = 1;
+        G_origingParameterPtr->Openepsinterpreter = 99;
         G_prefstrptr->str[55] = Str255("/nonexistent-pv-fuzz/");
         G_prefstrptr->str[61] = Str255("/nonexistent-pv-fuzz/");
         SetDdjvuPath("");
         return true;
     }();
-    (void)settings;
-    (void)folders;
+    (void)once;
 }
 
 // One reader in the readers' frame, with its own stop flag.
