@@ -38,7 +38,6 @@
 namespace {
 
 constexpr SInt16 kEpsTexte = 31370;
-constexpr SInt16 kEpsTextFormat = 1;  // format name after a direct read ("EPS")
 constexpr SInt16 kEpsTextLesen = 3;   // progress title of the direct read
 constexpr SInt32 kImagedatafenster = 102400;
 
@@ -247,10 +246,7 @@ bool Imagedatadirektlesen(Bildrec* bild, const char* daten, SInt32 laenge, SInt3
             ProzentZahlSetzen(prozent, SInt32(100LL * (y + 1) / d.zeilen));
         }
     }
-    bild->Formatcode = FourCC("EPSF");
-    Str255 name;
-    PVGetIndString(name, kEpsTexte, kEpsTextFormat);
-    bild->Formatname = name;
+    Epsformatsetzen(bild);
     Zaehler_stoppen(bild);
     return true;
 }

@@ -187,6 +187,13 @@ Boolean Epsfuebertifflesen(Bildrec* bild, const char* daten, SInt32 laenge, FSSp
 
 namespace pv::eps {
 
+void Epsformatsetzen(Bildrec* bild) {
+    bild->Formatcode = FourCC("EPSF");
+    Str255 formatname;
+    PVGetIndString(formatname, kPsTexte, kPsTextFormatPdf);
+    bild->Formatname = formatname;
+}
+
 bool Lesepufferholen(const FSSpec& datei, Ptr& daten, SInt32& laenge) {
     daten = nullptr;
     laenge = 0;
@@ -463,12 +470,7 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
             q.Openpdfresolution = aufloesung;
         });
         ok = Pdfauspacken(bild, nullptr, 0, pdf, modus, prozent, seite, abgebrochen);
-        if (ok) {
-            bild->Formatcode = FourCC("EPSF");
-            Str255 formatname;
-            PVGetIndString(formatname, kPsTexte, kPsTextFormatPdf);
-            bild->Formatname = formatname;
-        }
+        if (ok) Epsformatsetzen(bild);
     }
     // Another page is rendered again from the file itself: the image keeps
     // its own file and the PDF goes.

@@ -106,6 +106,9 @@ bool Randzuschneiden(const Begrenzung& box, bool nurbox, double aufloesung, SInt
 OSErr Ghostscriptausfuehren(const std::vector<std::string>& programm, const std::vector<std::string>& argumente,
                             std::string& ausgabe);
 
+// The format code 'EPSF' and the format name "EPS".
+void Epsformatsetzen(Bildrec* bild);
+
 // A file whole in memory as the readers take it (followed by 8,192 zero
 // bytes); false, with nothing kept, when it is missing or empty.
 bool Lesepufferholen(const FSSpec& datei, Ptr& daten, SInt32& laenge);
