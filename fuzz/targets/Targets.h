@@ -312,3 +312,8 @@ int PvFuzzPhoneLogos(const std::uint8_t* data, std::size_t size);
 int PvFuzzHomeScreens(const std::uint8_t* data, std::size_t size);
 // MAG pictures and TIM textures.
 int PvFuzzMagTim(const std::uint8_t* data, std::size_t size);
+// EPS and PostScript on the file in memory, and the readers of the formats
+// converted by outside programs (recognition and failures).
+int PvFuzzPostscript(const std::uint8_t* data, std::size_t size);
+// The PostScript interpreter's command text and arguments.
+int PvFuzzPsargs(const std::uint8_t* data, std::size_t size);

@@ -36,10 +36,6 @@ OSErr Convertwmftopdf(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("Convertwmftopdf", nullptr, 0, Str255(quelle.name));
     return unimpErr;
 }
-bool Epsfaddtiffpreview(const FSSpec& datei) {
-    Aufzeichnen("Epsfaddtiffpreview", nullptr, 0, Str255(datei.name));
-    return false;
-}
 
 bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec&) {
     Aufzeichnen("Dosetexifdatefromraw", nullptr, 0, Str255(raw.name));

@@ -51,6 +51,7 @@
 #include "formats/tiffjpeg/TiffSurgery.h"
 #include "formats/tiffjpeg/TiffToDpx.h"
 #include "formats/vector/EpsPreviews.h"
+#include "formats/vector/EpsWriter.h"
 #include "formats/vector/MetafileToPdf.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
@@ -574,8 +575,19 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             Bildrec* bild = nullptr;
             if (!Ladenmitfehlern(l, quelle, &bild)) return false;
             const bool eps = bild->Dateityp == FourCC("EPSF") || bild->Formatcode == FourCC("EPSF");
+            if (eps && bild->Bildgworld) Epsfaddtiffpreview(bild, bild->Bildgworld, quelle, 1);
             Fensterinhaltloeschen(bild);
-            return eps ? Epsfaddtiffpreview(quelle) : true;
+            if (!eps) return true;
+            // Done when the file now begins with the binary EPS header.
+            Ptr daten = nullptr;
+            SInt32 laenge = 0;
+            bool vorschau = false;
+            if (PrvReadFileData(quelle, daten, laenge) == noErr && daten) {
+                const auto* b = reinterpret_cast<const UInt8*>(daten);
+                vorschau = laenge >= 4 && b[0] == 0xC5 && b[1] == 0xD0 && b[2] == 0xD3 && b[3] == 0xC6;
+            }
+            if (daten) DisposePtr(daten);
+            return vorschau;
         }
         case 45:
             return Tiffchangediroffset(mf, quelle, r.Tiffwerte);

@@ -524,7 +524,7 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"Epsfauspacken", B::immer, {82},
      [](Leserkontext& k) -> Boolean {
-         return Epsfauspacken(k.bild, k.puffer, k.laenge, k.datei, k.modus, k.prozent, k.abgebrochen);
+         return Epsfauspacken(k.bild, k.puffer, k.laenge, k.datei, k.modus, k.prozent, k.abgebrochen, k.seite);
      }},
     {"Prnauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {

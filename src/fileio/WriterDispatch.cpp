@@ -23,6 +23,7 @@
 #include "formats/core/PngExtras.h"
 #include "formats/core/ResourceWriters.h"
 #include "formats/psd/PsdWriter.h"
+#include "formats/vector/ConvertedFormats.h"
 #include "formats/vector/EpsWriter.h"
 #include "formats/vector/HpglWriter.h"
 #include "formats/vector/WmfWriter.h"
@@ -301,6 +302,10 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kSwfcode,
      [](const Schreibaufruf& a) {
          return Swfeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    {kPcdcode,
+     [](const Schreibaufruf& a) {
+         return Pcdeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kPicscode,
      [](const Schreibaufruf& a) { return Picssichern(a.auftrag.bild, a.ziel, 0, 128, a.auftrag.modus, 0); }},

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <mutex>
 
 #include "bridges/PrvFiles.h"
@@ -26,7 +29,7 @@ constexpr const char* kInstalledExiftool = "/usr/bin/exiftool";
 
 struct ToolPaths {
     std::mutex lock;
-    std::string exiftool, bfconvert, inkfold;
+    std::string exiftool, bfconvert, inkfold, ghostscript, ddjvu;
 };
 
 ToolPaths& Paths() {
@@ -44,6 +47,14 @@ void Store(std::string ToolPaths::*field, const std::string& path) {
     ToolPaths& p = Paths();
     std::lock_guard<std::mutex> hold(p.lock);
     if (Executable(path)) p.*field = path;
+}
+
+// As Store, and an empty path goes back to the installed program.
+void StoreOrReset(std::string ToolPaths::*field, const std::string& path) {
+    ToolPaths& p = Paths();
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (path.empty()) (p.*field).clear();
+    else if (Executable(path)) p.*field = path;
 }
 
 std::string Load(std::string ToolPaths::*field, const char* installed) {
@@ -68,6 +79,8 @@ void Log(bool log, const std::string& text) {
 bool TemporaryOutput(const char* suffix, std::string& path) {
     std::string folder;
     if (pv::files::FindFolderPath(kTemporaryFolderType, true, folder) != noErr || folder.empty()) return false;
+    // The suffix is the program's own (".tif"); it never holds a path part.
+    if (std::strchr(suffix, '/')) return false;
     std::string pattern = folder + "/pv-tool-XXXXXX" + suffix;
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
@@ -139,8 +152,48 @@ void SetInkfoldPath(const std::string& path) { Store(&ToolPaths::inkfold, path);
 std::string ExiftoolPath() { return Load(&ToolPaths::exiftool, kInstalledExiftool); }
 std::string BfconvertPath() { return Load(&ToolPaths::bfconvert, nullptr); }
 std::string InkfoldPath() { return Load(&ToolPaths::inkfold, nullptr); }
+void SetGhostscriptPath(const std::string& path) { StoreOrReset(&ToolPaths::ghostscript, path); }
+std::string GhostscriptPath() { return Load(&ToolPaths::ghostscript, "/usr/bin/gs"); }
+void SetDdjvuPath(const std::string& path) { StoreOrReset(&ToolPaths::ddjvu, path); }
+std::string DdjvuPath() { return Load(&ToolPaths::ddjvu, kDdjvuPath); }
+
+OSErr MakeTemporaryOutput(const char* suffix, std::string& path, FSSpec& spec) {
+    if (!TemporaryOutput(suffix, path)) return ioErr;
+    const OSErr err = pv::files::PathToSpec(path, spec);
+    if (err != noErr) {
+        unlink(path.c_str());
+        path.clear();
+    }
+    return err;
+}
+
+OSErr MakeWorkFolder(std::string& path) {
+    std::string folder;
+    if (pv::files::FindFolderPath(kTemporaryFolderType, true, folder) != noErr || folder.empty()) return ioErr;
+    std::string pattern = folder + "/pv-work-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) return ioErr;
+    path = name.data();
+    return noErr;
+}
+
+void RemoveWorkFolder(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
 
 ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap, const std::string& standardOutput) {
+    ToolRunOptions options;
+    options.cap = cap;
+    options.standardOutput = standardOutput;
+    return RunTool(arguments, options);
+}
+
+ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptions& options) {
+    const std::size_t cap = options.cap;
+    const std::string& standardOutput = options.standardOutput;
     ToolResult result;
     if (arguments.empty() || arguments[0].empty() || arguments[0][0] != '/') return result;
     int pipeFds[2];
@@ -159,13 +212,21 @@ ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap, c
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    if (!options.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+    // A process group of its own, so that a limit stops whatever it started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, arguments[0].c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(pipeFds[1]);
     if (outFd >= 0) close(outFd);
     if (spawned != 0) {
@@ -173,9 +234,26 @@ ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap, c
         return result;
     }
     result.started = true;
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
     // Read to the end, so the tool never blocks on a full pipe; keep up to the cap.
     char buffer[16384];
     for (;;) {
+        if (options.timeLimit > 0) {
+            timespec now {};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const double spent = double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9;
+            const double left = options.timeLimit - spent;
+            pollfd p{pipeFds[0], POLLIN, 0};
+            const int ready = left > 0 ? poll(&p, 1, int(std::min(left * 1000.0, 1e9)) + 1) : 0;
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                kill(-pid, SIGKILL);
+                kill(pid, SIGKILL);
+                result.timedOut = true;
+                break;
+            }
+        }
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -185,9 +263,28 @@ ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap, c
     }
     close(pipeFds[0]);
     int status = 0;
+    // A tool that closed its output but goes on running is held to the
+    // limit as well.
+    while (options.timeLimit > 0 && !result.timedOut) {
+        const pid_t fertig = waitpid(pid, &status, WNOHANG);
+        if (fertig == pid) {
+            result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return result;
+        }
+        if (fertig < 0 && errno != EINTR) break;
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9 >= options.timeLimit) {
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+            result.timedOut = true;
+            break;
+        }
+        usleep(5000);
+    }
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exitStatus = WIFEXITED(status) && !result.timedOut ? WEXITSTATUS(status) : -1;
     return result;
 }
 
@@ -260,8 +357,9 @@ OSErr DjvuConvertToTIFF(const FSSpec& djvu, const FSSpec& tiff, SInt32 page, boo
                         bool log) {
     output.clear();
     std::string in, out;
-    if (!Executable(kDdjvuPath) || !PathOf(djvu, in) || !PathOf(tiff, out)) return fnfErr;
-    std::vector<std::string> args = {kDdjvuPath, "-format=tiff"};
+    const std::string tool = DdjvuPath();
+    if (tool.empty() || !PathOf(djvu, in) || !PathOf(tiff, out)) return fnfErr;
+    std::vector<std::string> args = {tool, "-format=tiff"};
     if (preview) {
         args.push_back("-page=1");
         args.push_back("-4");

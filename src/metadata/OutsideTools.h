@@ -45,6 +45,7 @@ inline constexpr std::size_t kToolOutputCap = 102400;
 
 struct ToolResult {
     bool started = false;    // the program could be started
+    bool timedOut = false;   // it ran past its wall-clock limit and was killed
     int exitStatus = -1;     // its exit status; -1 when it did not exit normally
     std::string output;      // standard output and error, in the order written, up to the cap
     bool truncated = false;  // output went past the cap
@@ -57,9 +58,43 @@ struct ToolResult {
 ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap = kToolOutputCap,
                    const std::string& standardOutput = {});
 
+// A run with a wall-clock limit and a working folder. Past `timeLimit`
+// seconds (0: none) the tool and every process it started are killed (the
+// tool runs in a process group of its own) and the result says so.
+// `workingFolder` non-empty: the tool runs in that folder.
+struct ToolRunOptions {
+    std::size_t cap = kToolOutputCap;
+    std::string standardOutput;
+    double timeLimit = 0;
+    std::string workingFolder;
+};
+ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptions& options);
+
 // noErr when the run succeeded; fnfErr when the tool could not be started;
 // ioErr when it failed (its exit status not 0).
 OSErr ToolStatus(const ToolResult& r);
+
+// ---- Private working places
+
+// A new empty file (mode 0600) in the private temporary folder whose name
+// ends in `suffix` (".tif", ".pdf"); its POSIX path and specification. The
+// name is unique (mkstemps), whatever else runs at the same time.
+OSErr MakeTemporaryOutput(const char* suffix, std::string& path, FSSpec& spec);
+// A new empty folder (mode 0700) in the private temporary folder, for a
+// tool to run in; removed with everything in it by RemoveWorkFolder.
+OSErr MakeWorkFolder(std::string& path);
+void RemoveWorkFolder(const std::string& path);
+
+// ---- Ghostscript and the DjVu decoder
+
+// The interpreter of the PostScript routes that start it by itself (the
+// PDF route), /usr/bin/gs by default; the DjVu decoder, kDdjvuPath by
+// default. Setting an executable path moves them (tests run recording
+// stand-ins of the tools); an empty path restores the default.
+void SetGhostscriptPath(const std::string& path);
+std::string GhostscriptPath();
+void SetDdjvuPath(const std::string& path);
+std::string DdjvuPath();
 
 // ---- dcraw (the program is given by the caller)
 

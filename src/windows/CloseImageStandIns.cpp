@@ -25,8 +25,4 @@ void CloseImageStandInsRecord(const char* routine, const Bildrec* bild, WindowRe
 
 
 
-void Eventaneditcallersenden(SInt32 kind, const FSSpec& file, const FSSpec& /*original*/, OSType openType) {
-    RecordCall(Call{"Eventaneditcallersenden", nullptr, nullptr, SInt32(openType),
-                    file.name.str(), kind != 0});
-}
 

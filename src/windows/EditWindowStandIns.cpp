@@ -11,9 +11,6 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Bildalsbackgroundverwenden(Bildrec* bild) {
-    NotBuilt("Bildalsbackgroundverwenden", "Use as Desktop Picture", bild);
-}
 
 void Invalallwindows() {
     for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) {

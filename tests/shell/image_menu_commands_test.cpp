@@ -340,7 +340,6 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
     };
     const Case cases[] = {
         {162, 24, "Abspielen", ""},  // not a film: disabled
-        {162, 26, "Bildalsbackgroundverwenden", ""},
         {167, 6, "Copyasxface", ""},
         {198, 14, "Flattenlayer", ""},  // no layers: disabled
     };

@@ -1,15 +1,11 @@
 // EPS previews: the preview an EPS file carries, drawn into a rectangle of
-// the current port, and adding a TIFF preview to an EPS file. Adding is a
-// stand-in in the batch (BatchFunctionStandIns.cpp): it records its call in
-// the stand-ins' call log and reports that it did nothing (false).
+// the current port. (Adding a TIFF preview to an EPS file is the EPS
+// writer's Epsfaddtiffpreview, EpsWriter.h.)
 #pragma once
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
-
-// Adds a TIFF preview to an EPS file.
-bool Epsfaddtiffpreview(const FSSpec& datei);
 
 // Draws the preview of an EPS file framed into the rectangle (inset by 1,
 // fitted keeping proportions, outlined): the 'PICT' 256 of its resource

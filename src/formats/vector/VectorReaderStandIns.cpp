@@ -21,21 +21,6 @@ Boolean Cvgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Cvgauspacken", bild, modus);
 }
 
-Boolean Djvuauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                      bool vorschau, bool& abgebrochen, Seitenanforderung* seite) {
-    return Nichtgelesen("Djvuauspacken", bild, modus);
-}
-
-Boolean Epsfauspacken(Bildrec* bild, Ptr puffer, SInt32& laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                      bool& abgebrochen) {
-    return Nichtgelesen("Epsfauspacken", bild, modus);
-}
-
-Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Figauspacken", bild, modus);
-}
-
 Boolean Gemauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Gemauspacken", bild, modus);
@@ -50,21 +35,6 @@ Boolean Lotuspicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
     return Nichtgelesen("Lotuspicauspacken", bild, modus);
 }
 
-Boolean Mrsidauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                       Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen) {
-    return Nichtgelesen("Mrsidauspacken", bild, modus);
-}
-
-Boolean Prnauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                     bool& abgebrochen) {
-    return Nichtgelesen("Prnauspacken", bild, modus);
-}
-
-Boolean Svgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Svgauspacken", bild, modus);
-}
-
 Boolean Wmfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen) {
     return Nichtgelesen("Wmfauspacken", bild, modus);
@@ -75,7 +45,3 @@ Boolean Wpgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str63& dateiname,
     return Nichtgelesen("Wpgauspacken", bild, modus);
 }
 
-Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Xcfauspacken", bild, modus);
-}

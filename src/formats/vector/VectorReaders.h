@@ -32,9 +32,10 @@ Boolean Cvgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 Boolean Djvuauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
                       bool vorschau, bool& abgebrochen, Seitenanforderung* seite);
 
-// EPS and PostScript; load code 82; content trial position 118
+// EPS and PostScript; load code 82; content trial position 118. The page
+// request chooses the page of a document of several pages.
 Boolean Epsfauspacken(Bildrec* bild, Ptr puffer, SInt32& laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
-                      bool& abgebrochen);
+                      bool& abgebrochen, Seitenanforderung* seite = nullptr);
 
 // FIG; load code 188; content trial position 40
 Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,

@@ -1,0 +1,317 @@
+#include "formats/vector/ConvertedFormats.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "bridges/PrvFiles.h"
+#include "formats/tiffjpeg/MultiPageTiff.h"
+#include "formats/tiffjpeg/TiffDecoders.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "formats/tiffjpeg/TiffWriting.h"
+#include "formats/vector/PostScriptRender.h"
+#include "formats/vector/VectorReaders.h"
+#include "foundation/Alerts.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/Strings.h"
+#include "foundation/TempCopies.h"
+#include "foundation/UpperCalls.h"
+#include "metadata/OutsideTools.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
+#include "records/Bildrec.h"
+
+namespace {
+
+constexpr SInt16 kKonvTexte = 31370;
+constexpr SInt16 kKonvFig = 4;          // "FIG"
+constexpr SInt16 kKonvXcf = 5;          // "XCF"
+constexpr SInt16 kKonvPcdtitel = 6;     // progress title of the Photo CD conversion
+constexpr SInt16 kKonvKeinsvg = 10;     // "No SVG converter is installed."
+constexpr SInt16 kKonvKeinprogramm = 11;  // "The program was not found: "
+constexpr SInt16 kKonvSvg = 12;         // "SVG"
+constexpr SInt16 kPrefstrFig2dev = 55;
+constexpr SInt16 kPrefstrConvert = 61;
+constexpr double kKonvZeitgrenze = 300.0;
+
+Str255 KonvText(SInt16 item) {
+    Str255 s;
+    PVGetIndString(s, kKonvTexte, item);
+    return s;
+}
+
+std::string KonvPfad(const FSSpec& spec) {
+    std::string pfad;
+    if (pv::files::SpecToPath(spec, pfad) != noErr || pfad.empty() || pfad[0] != '/') pfad.clear();
+    return pfad;
+}
+
+bool Hatendung(const FSSpec& datei, const char* endung) {
+    Str255 e;
+    Endunguppercaseholen(Str255(datei.name), e);
+    return e.str() == endung;
+}
+
+// The program in the folder of a preference string ("/usr/bin/" while it
+// is empty); empty when the folder is no absolute path of a folder.
+std::string Programmimordner(SInt16 prefstr, const char* name) {
+    std::string ordner = pv::text::MacRomanToUtf8(G_prefstrptr->str[prefstr].str());
+    if (ordner.empty()) ordner = "/usr/bin/";
+    if (ordner[0] != '/') return {};
+    struct stat st {};
+    if (stat(ordner.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    if (ordner.back() != '/') ordner += '/';
+    return ordner + name;
+}
+
+// The command as the tool output shows it: each argument in quotes.
+std::string Befehlszeile(const std::vector<std::string>& args) {
+    std::string zeile;
+    for (const std::string& a : args) zeile += (zeile.empty() ? "\"" : " \"") + a + "\"";
+    return zeile;
+}
+
+// Runs a converter under the time limit in a private working folder.
+OSErr Konvertieren(const std::vector<std::string>& args, std::string& ausgabe) {
+    ausgabe.clear();
+    if (args.empty() || args[0].empty()) return fnfErr;
+    ToolRunOptions optionen;
+    optionen.cap = 16384;
+    optionen.timeLimit = kKonvZeitgrenze;
+    if (MakeWorkFolder(optionen.workingFolder) != noErr) return ioErr;
+    const ToolResult r = RunTool(args, optionen);
+    RemoveWorkFolder(optionen.workingFolder);
+    ausgabe = r.output;
+    if (!r.started) ausgabe = KonvText(kKonvKeinprogramm).str() + " " + args[0];
+    if (r.timedOut) return -1;
+    return ToolStatus(r);
+}
+
+// The output file whole in memory; false when it is missing or empty.
+bool Ausgabelesen(const FSSpec& datei, Ptr& daten, SInt32& laenge) {
+    return pv::eps::Lesepufferholen(datei, daten, laenge);
+}
+
+void Konvertierungsfehler(const std::vector<std::string>& args, const std::string& ausgabe, SInt32 modus,
+                          bool& abgebrochen) {
+    Toolfehlerzeigen(Befehlszeile(args) + "\n" + ausgabe, modus);
+    abgebrochen = true;
+}
+
+// The source's path and a new temporary output file; reported (and false)
+// when either cannot be had.
+bool Quelleundziel(const FSSpec& datei, const char* endung, SInt32 modus, bool& abgebrochen, std::string& quelle,
+                   std::string& ziel, FSSpec& ausgabe) {
+    quelle = KonvPfad(datei);
+    if (!quelle.empty() && MakeTemporaryOutput(endung, ziel, ausgabe) == noErr) return true;
+    Systemalrtausfuehren(quelle.empty() ? fnfErr : ioErr, Str255(datei.name), modus);
+    abgebrochen = true;
+    return false;
+}
+
+}  // namespace
+
+namespace pv::eps {
+
+std::string Fig2devprogramm() { return Programmimordner(kPrefstrFig2dev, "fig2dev"); }
+std::string Convertprogramm() { return Programmimordner(kPrefstrConvert, "convert"); }
+
+std::vector<std::string> Fig2devargumente(const std::string& quelle, const std::string& ziel, SInt32 vergroesserung) {
+    return {Fig2devprogramm(), "-L", "eps", "-m", std::to_string(vergroesserung), quelle, ziel};
+}
+
+std::vector<std::string> Convertargumente(const std::string& quelle, const std::string& ziel) {
+    return {Convertprogramm(), quelle, ziel};
+}
+
+}  // namespace pv::eps
+
+Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    if (!bild || !puffer || laenge < 4 || std::memcmp(puffer, "#FIG", 4) != 0) return false;
+    std::string quelle, ziel;
+    FSSpec eps;
+    if (!Quelleundziel(datei, ".eps", modus, abgebrochen, quelle, ziel, eps)) return false;
+    const std::vector<std::string> args = pv::eps::Fig2devargumente(quelle, ziel, 10);
+    std::string ausgabe;
+    Ptr daten = nullptr;
+    SInt32 datenlaenge = 0;
+    Boolean ok = false;
+    if (Konvertieren(args, ausgabe) != noErr || !Ausgabelesen(eps, daten, datenlaenge)) {
+        Konvertierungsfehler(args, ausgabe, modus, abgebrochen);
+    } else {
+        ok = Epsfauspacken(bild, daten, datenlaenge, eps, modus, prozent, abgebrochen);
+        bild->Formatcode = FourCC(".fig");
+        bild->Formatname = KonvText(kKonvFig);
+        DisposePtr(daten);
+    }
+    PrvDeleteFile(eps);
+    return ok;
+}
+
+Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    if (!bild || !puffer || laenge < 4 || std::memcmp(puffer, "gimp", 4) != 0) return false;
+    std::string quelle, ziel;
+    FSSpec tiff;
+    if (!Quelleundziel(datei, ".tif", modus, abgebrochen, quelle, ziel, tiff)) return false;
+    // The layers flattened onto white, as one picture.
+    std::vector<std::string> args = pv::eps::Convertargumente("xcf:" + quelle, "tiff:" + ziel);
+    args.insert(args.end() - 1, {"-background", "white", "-flatten"});
+    std::string ausgabe;
+    Ptr daten = nullptr;
+    SInt32 datenlaenge = 0;
+    Boolean ok = false;
+    if (Konvertieren(args, ausgabe) != noErr || !Ausgabelesen(tiff, daten, datenlaenge)) {
+        Konvertierungsfehler(args, ausgabe, modus, abgebrochen);
+    } else {
+        ok = Tiff_auspacken(bild, daten, datenlaenge, tiff, modus, prozent, false, 0, 0, nullptr, abgebrochen, nullptr);
+        if (daten) DisposePtr(daten);
+        if (ok) {
+            bild->Formatcode = FourCC(".xcf");
+            bild->Formatname = KonvText(kKonvXcf);
+        }
+    }
+    PrvDeleteFile(tiff);
+    return ok;
+}
+
+Boolean Svgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent, bool& abgebrochen) {
+    if (!bild || !Hatendung(datei, "SVG")) return false;
+    if (InkfoldPath().empty()) {
+        Toolfehlerzeigen(pv::text::MacRomanToUtf8(Str255(datei.name).str()) + ": " + KonvText(kKonvKeinsvg).str(),
+                         modus);
+        abgebrochen = true;
+        return false;
+    }
+    std::string ziel;
+    FSSpec pdf;
+    if (MakeTemporaryOutput(".pdf", ziel, pdf) != noErr) return false;
+    Ptr daten = nullptr;
+    SInt32 datenlaenge = 0;
+    Boolean ok = false;
+    if (InkfoldRun(datei, pdf, pv::prefs::Settings().Miscverboseconsole != 0) == noErr &&
+        Ausgabelesen(pdf, daten, datenlaenge)) {
+        ok = Pdfauspacken(bild, daten, datenlaenge, pdf, modus, prozent, nullptr, abgebrochen);
+        DisposePtr(daten);
+        if (ok) {
+            bild->Formatcode = FourCC("svg ");
+            bild->Formatname = KonvText(kKonvSvg);
+        }
+    }
+    PrvDeleteFile(pdf);
+    return ok;
+}
+
+Boolean Djvuauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                      bool vorschau, bool& abgebrochen, Seitenanforderung* seite) {
+    if (!bild || !Hatendung(datei, "DJVU")) return false;
+    const bool protokoll = pv::prefs::Settings().Miscverboseconsole != 0;
+    std::string ausgabe, ziel;
+    FSSpec tiff;
+    if (MakeTemporaryOutput(".tif", ziel, tiff) != noErr) {
+        Systemalrtausfuehren(ioErr, Str255(datei.name), modus);
+        abgebrochen = true;
+        return false;
+    }
+    SInt32 seitennummer = 0, anzahl = 0;
+    Ptr daten = nullptr;
+    SInt32 datenlaenge = 0;
+    if (!vorschau) {
+        // The page count first, from all pages at 1/16 of their size.
+        if (DjvuConvertToTIFF(datei, tiff, -1, false, ausgabe, protokoll) == noErr &&
+            Ausgabelesen(tiff, daten, datenlaenge)) {
+            anzahl = Tiffseitenanzahl(reinterpret_cast<const UInt8*>(daten), datenlaenge);
+            DisposePtr(daten);
+            daten = nullptr;
+        }
+        if (seite && anzahl > 1) {
+            SInt32 wahl = anzahl;  // the page choice may leave its own count
+            Seitebestimmen(wahl, seitennummer, modus, seite);
+            seitennummer = std::clamp<SInt32>(seitennummer, 0, anzahl - 1);
+        }
+    }
+    Boolean ok = false;
+    ausgabe.clear();
+    if (DjvuConvertToTIFF(datei, tiff, seitennummer, vorschau, ausgabe, protokoll) == noErr &&
+        Ausgabelesen(tiff, daten, datenlaenge)) {
+        ok = Tiff_auspacken(bild, daten, datenlaenge, tiff, modus, prozent, false, 0, 0, nullptr, abgebrochen,
+                            nullptr);
+        if (daten) DisposePtr(daten);
+        if (ok) {
+            if (anzahl > 1) {
+                bild->Seitenanzahl = anzahl;
+                bild->Seitenindex = seitennummer;
+            } else {
+                bild->Seitenanzahl = 0;
+                bild->Seitenindex = 0;
+            }
+            bild->Formatcode = FourCC("DJVU");
+            bild->Formatname = Str255("DJVU");
+        }
+    }
+    if (!ok && !ausgabe.empty()) {
+        Toolfehlerzeigen(ausgabe, modus);
+        abgebrochen = true;
+    }
+    PrvDeleteFile(tiff);
+    return ok;
+}
+
+Boolean Prnauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                     bool& abgebrochen) {
+    if (!bild || !puffer || laenge <= 0 || !Hatendung(datei, "PRN")) return false;
+    static constexpr char kAnfang[] = "%!PS-Adobe-3.0";
+    const SInt32 fenster = std::min<SInt32>(laenge, 10240);
+    const char* f = std::search(puffer, puffer + fenster, kAnfang, kAnfang + sizeof kAnfang - 1);
+    if (f == puffer + fenster) return false;
+    const SInt32 anfang = SInt32(f - puffer);
+    SInt32 teillaenge = laenge - anfang;
+    FSSpec kopie;
+    if (Pvcreatetemporarycopy(puffer + anfang, teillaenge, Str255("PS"), &kopie, modus) != noErr) return false;
+    const Boolean ok = Epsfauspacken(bild, puffer + anfang, teillaenge, kopie, modus, prozent, abgebrochen);
+    PrvDeleteFile(kopie);
+    return ok;
+}
+
+bool Pcdeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
+                  Prozentdialogrec* prozent) {
+    if (!bild || !quelle) return false;
+    std::string tiffpfad;
+    FSSpec tiff;
+    if (MakeTemporaryOutput(".tif", tiffpfad, tiff) != noErr) {
+        Systemalrtausfuehren(ioErr, Str255(ziel.name), modus);
+        return false;
+    }
+    bool ok = false;
+    {
+        const pv::prefs::SettingsOverride methode([](Parameterrec& q) { q.Savetiffmethod = 1; });
+        ok = Tiffeinpacken(bild, quelle, breite, hoehe, tiff, bild->Aufloesungx, bild->Aufloesungy, modus, prozent);
+    }
+    if (ok) {
+        Infotitelausgeben(prozent, KonvText(kKonvPcdtitel));
+        const std::string zielpfad = KonvPfad(ziel);
+        struct stat st {};
+        // A file that was there before is never removed after a failure.
+        const bool vorher = !zielpfad.empty() && lstat(zielpfad.c_str(), &st) == 0;
+        std::string ausgabe;
+        const std::vector<std::string> args = pv::eps::Convertargumente("tiff:" + tiffpfad, "pcd:" + zielpfad);
+        const OSErr fehler = zielpfad.empty() ? fnfErr : Konvertieren(args, ausgabe);
+        ok = fehler == noErr && stat(zielpfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+        if (!ok) {
+            if (!zielpfad.empty() && !vorher) unlink(zielpfad.c_str());
+            bool gemeldet = false;
+            Konvertierungsfehler(args, ausgabe, modus, gemeldet);
+            if (modus != 0) Systemalrtausfuehren(ioErr, Str255(ziel.name), modus);
+        }
+    }
+    PrvDeleteFile(tiff);
+    return ok;
+}

@@ -1,0 +1,518 @@
+#include "formats/vector/PostScriptRender.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "bridges/PrvFiles.h"
+#include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "foundation/Alerts.h"
+#include "foundation/Messages.h"
+#include "foundation/UpperCalls.h"
+#include "metadata/OutsideTools.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
+#include "records/Bildrec.h"
+#include "records/Globals.h"
+#include "records/LoadOptions.h"
+
+namespace {
+
+constexpr SInt16 kPsTexte = 31370;      // this module's own texts
+constexpr SInt16 kPsTextFormatPdf = 2;  // format name after route 0 ("EPS")
+constexpr SInt16 kPsTextAbgelehnt = 7;  // "The interpreter command was refused: "
+constexpr SInt16 kPsTextZeit = 8;       // "The PostScript interpreter was stopped after its time limit."
+constexpr SInt16 kPsTextFehlt = 9;      // "The PostScript interpreter could not be started."
+constexpr SInt16 kPrefstrInterpreter = 40;
+
+std::atomic<SInt32> g_aufloesung{150};
+std::atomic<SInt32> g_farbe{32};
+std::atomic<double> g_zeitgrenze{120.0};
+
+std::string PsText(SInt16 item) {
+    Str255 s;
+    PVGetIndString(s, kPsTexte, item);
+    return pv::text::MacRomanToUtf8(s.str());
+}
+
+// A resolution as Ghostscript reads it: whole numbers without a point.
+std::string Zahltext(double x) {
+    if (x == std::floor(x) && x < 1e9) return std::to_string(static_cast<long long>(x));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", x);
+    return text;
+}
+
+SInt32 Naechste(double x) {
+    if (!(x == x)) return 0;
+    return SInt32(std::clamp(std::llround(x), -2147483647LL, 2147483647LL));
+}
+
+bool Ausfuehrbar(const std::string& pfad) {
+    struct stat st {};
+    return stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(pfad.c_str(), X_OK) == 0;
+}
+
+// Whether an argument would loosen the interpreter's file protection.
+bool Unsicher(const std::string& wort) {
+    std::string w;
+    for (char c : wort) w += char(std::toupper(static_cast<unsigned char>(c)));
+    if (w.rfind("--PERMIT-", 0) == 0) return true;
+    if (w.size() > 2 && w[0] == '-' && w[1] == 'D') {
+        const std::string name = w.substr(2);
+        if (name.rfind("NOSAFER", 0) == 0 || name.rfind("DELAYSAFER", 0) == 0 || name.rfind("SAFER=", 0) == 0 ||
+            name.rfind("SAFER#", 0) == 0)
+            return true;
+    }
+    // -s / -S settings of the same names.
+    if (w.size() > 2 && w[0] == '-' && w[1] == 'S') {
+        const std::string name = w.substr(2);
+        if (name.rfind("NOSAFER", 0) == 0 || name.rfind("DELAYSAFER", 0) == 0 || name.rfind("SAFER", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The program of the interpreter command: its path, or the installed
+// interpreter for an empty text; false when refused.
+bool Interpreterprogramm(std::vector<std::string>& programm, std::string& grund) {
+    const Str255& text = G_prefstrptr->str[kPrefstrInterpreter];
+    if (text.empty()) {
+        programm.clear();  // the installed interpreter
+        return true;
+    }
+    return pv::eps::Interpretertextteilen(pv::text::MacRomanToUtf8(text.str()), programm, grund);
+}
+
+void Logzeile(const std::string& zeile) {
+    if (pv::prefs::Settings().Miscverboseconsole != 0) Diagnosezeileausgeben(zeile);
+}
+
+std::string Posixpfad(const FSSpec& spec) {
+    std::string pfad;
+    if (pv::files::SpecToPath(spec, pfad) != noErr) pfad.clear();
+    return pfad;
+}
+
+// Reports a failed run: the reason and the interpreter's messages.
+void Laufmelden(OSErr fehler, const std::string& ausgabe, const Str255& name, SInt32 modus) {
+    std::string text;
+    if (fehler == -1) text = PsText(kPsTextZeit);
+    else if (fehler == fnfErr) text = PsText(kPsTextFehlt);
+    if (!ausgabe.empty()) text += (text.empty() ? "" : "\n") + ausgabe;
+    if (text.empty()) {
+        Systemalrtausfuehren(fehler, name, modus);
+        return;
+    }
+    Toolfehlerzeigen(pv::text::MacRomanToUtf8(name.str()) + ": " + text, modus);
+}
+
+// A rendering resolution of 0 or less is refused (reported), never divided by.
+bool Aufloesungbrauchbar(SInt32 aufloesung, const Str255& name, SInt32 modus, bool& abgebrochen) {
+    if (aufloesung > 0) return true;
+    Systemalrtausfuehren(paramErr, name, modus);
+    abgebrochen = true;
+    return false;
+}
+
+// Routes 1 and 2: render a temporary TIFF and read it.
+Boolean Epsfuebertifflesen(Bildrec* bild, const char* daten, SInt32 laenge, FSSpec datei, SInt32 modus,
+                           Prozentdialogrec* prozent, bool& abgebrochen) {
+    using namespace pv::eps;
+    const Parameterrec& p = pv::prefs::Settings();
+    const Str255 name(datei.name);
+    const SInt32 wunsch = Renderaufloesung();
+    if (!Aufloesungbrauchbar(wunsch, name, modus, abgebrochen)) return false;
+    Interpreterauftrag a;
+    a.box = Begrenzunglesen(daten, laenge);
+    a.nurbox = p.Openepsgs != 0;
+    a.aufloesung = Geklemmteaufloesung(wunsch, a.box, a.nurbox);
+    // A box so large that it renders below 1 dpi is rendered alone, fitted
+    // into its page (no margins to cut at such a scale).
+    if (a.aufloesung < 1 && a.box.urx > a.box.llx && a.box.ury > a.box.lly) a.nurbox = true;
+    a.schwarzweiss = Renderfarbe() == 1;
+    a.showpage = Showpageanhaengen(daten, laenge);
+    a.quelle = Posixpfad(datei);
+    std::vector<std::string> programm;
+    std::string grund;
+    if (!Interpreterprogramm(programm, grund)) {
+        Toolfehlerzeigen(PsText(kPsTextAbgelehnt) + " " + grund, modus);
+        abgebrochen = true;
+        return false;
+    }
+    FSSpec tiff;
+    if (a.quelle.empty() || MakeTemporaryOutput(".tif", a.ziel, tiff) != noErr) {
+        Systemalrtausfuehren(a.quelle.empty() ? fnfErr : ioErr, name, modus);
+        abgebrochen = true;
+        return false;
+    }
+    std::string ausgabe;
+    const OSErr fehler = Ghostscriptausfuehren(programm, Interpreterargumente(a), ausgabe);
+    Boolean ok = false;
+    if (fehler != noErr) {
+        Laufmelden(fehler, ausgabe, name, modus);
+        abgebrochen = true;
+    } else {
+        Ptr tiffdaten = nullptr;
+        SInt32 tifflaenge = 0;
+        if (!Lesepufferholen(tiff, tiffdaten, tifflaenge)) {
+            Laufmelden(ioErr, ausgabe, name, modus);
+            abgebrochen = true;
+        } else {
+            ok = Tiff_auspacken(bild, tiffdaten, tifflaenge, tiff, modus, prozent, false, 0, 0, nullptr, abgebrochen,
+                                nullptr);
+            if (tiffdaten) DisposePtr(tiffdaten);
+            bild->Formatcode = FourCC("EPSF");
+            SInt32 links = 0, unten = 0;
+            if (ok && Randzuschneiden(a.box, a.nurbox, a.aufloesung, links, unten))
+                ok = pv::services::Randanfuegenausfuehren(bild, 0, -unten, -links, 0, false, true, false, modus);
+        }
+    }
+    PrvDeleteFile(tiff);
+    return ok;
+}
+
+}  // namespace
+
+namespace pv::eps {
+
+void Epsformatsetzen(Bildrec* bild) {
+    bild->Formatcode = FourCC("EPSF");
+    Str255 formatname;
+    PVGetIndString(formatname, kPsTexte, kPsTextFormatPdf);
+    bild->Formatname = formatname;
+}
+
+bool Lesepufferholen(const FSSpec& datei, Ptr& daten, SInt32& laenge) {
+    daten = nullptr;
+    laenge = 0;
+    Ptr roh = nullptr;
+    SInt32 n = 0;
+    if (PrvReadFileData(datei, roh, n) != noErr || !roh || n <= 0 || n > 0x7FFFFFFF - 8192) {
+        if (roh) DisposePtr(roh);
+        return false;
+    }
+    daten = NewPtrClear(Size(n) + 8192);
+    if (daten) std::memcpy(daten, roh, std::size_t(n));
+    DisposePtr(roh);
+    laenge = daten ? n : 0;
+    return daten != nullptr;
+}
+
+SInt32 Renderaufloesung() { return g_aufloesung.load(); }
+void Renderaufloesungsetzen(SInt32 dpi) { g_aufloesung.store(dpi); }
+SInt32 Renderfarbe() { return g_farbe.load(); }
+void Renderfarbesetzen(SInt32 farbe) { g_farbe.store(farbe); }
+double Renderzeitgrenze() { return g_zeitgrenze.load(); }
+void Renderzeitgrenzesetzen(double sekunden) { g_zeitgrenze.store(sekunden); }
+
+Begrenzung Begrenzunglesen(const char* daten, SInt32 laenge) {
+    Begrenzung b;
+    if (!daten || laenge <= 0) return b;
+    static constexpr char kKommentar[] = "%%BoundingBox:";
+    const SInt32 fenster = std::min<SInt32>(laenge, 10240);
+    const char* anfang = std::search(daten, daten + fenster, kKommentar, kKommentar + sizeof kKommentar - 1);
+    if (anfang == daten + fenster) return b;
+    SInt32 pos = SInt32(anfang - daten) + SInt32(sizeof kKommentar - 1);
+    SInt32 ende = pos;
+    while (ende < laenge && daten[ende] != '\r' && daten[ende] != '\n') ++ende;
+    SInt32* werte[4] = {&b.llx, &b.lly, &b.urx, &b.ury};
+    for (SInt32* w : werte) {
+        while (pos < ende && (daten[pos] == ' ' || daten[pos] == '\t')) ++pos;
+        bool negativ = false;
+        if (pos < ende && daten[pos] == '-') {
+            negativ = true;
+            ++pos;
+        }
+        long long v = 0;
+        bool ziffern = false;
+        while (pos < ende && daten[pos] >= '0' && daten[pos] <= '9') {
+            v = std::min<long long>(v * 10 + (daten[pos] - '0'), 2147483647LL);
+            ziffern = true;
+            ++pos;
+        }
+        // A fraction ("0.5") is dropped; the integer part counts.
+        if (pos < ende && daten[pos] == '.') {
+            ++pos;
+            while (pos < ende && daten[pos] >= '0' && daten[pos] <= '9') ++pos;
+        }
+        if (!ziffern) return Begrenzung{};  // "(atend)" and other text: no box
+        *w = SInt32(negativ ? -v : v);
+    }
+    return b;
+}
+
+bool Showpagesuchen(const char* daten, SInt32 laenge) {
+    static constexpr char kWort[] = "showpage";
+    if (!daten || laenge < 8) return false;
+    return std::search(daten, daten + laenge, kWort, kWort + 8) != daten + laenge;
+}
+
+bool Showpageanhaengen(const char* daten, SInt32 laenge) {
+    const Parameterrec& p = pv::prefs::Settings();
+    if (p.Openepsaddshowpage == 0) return false;
+    if (p.Openepsaddshowpageifrequired == 1) return !Showpagesuchen(daten, laenge);
+    return true;
+}
+
+bool Interpretertextteilen(const std::string& text, std::vector<std::string>& woerter, std::string& grund) {
+    woerter.clear();
+    grund.clear();
+    std::string wort;
+    bool imwort = false;
+    char anfuehrung = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (anfuehrung) {
+            if (c == anfuehrung) anfuehrung = 0;
+            else if (c == '\\' && anfuehrung == '"' && i + 1 < text.size()) wort += text[++i];
+            else wort += c;
+            continue;
+        }
+        if (c == ' ' || c == '\t') {
+            if (imwort) woerter.push_back(wort);
+            wort.clear();
+            imwort = false;
+        } else if (c == '"' || c == '\'') {
+            anfuehrung = c;
+            imwort = true;
+        } else if (c == '\\' && i + 1 < text.size()) {
+            wort += text[++i];
+            imwort = true;
+        } else if (c == '\0' || c == '\r' || c == '\n') {
+            grund = "it holds a line break or a zero byte.";
+            woerter.clear();
+            return false;
+        } else {
+            wort += c;
+            imwort = true;
+        }
+    }
+    if (anfuehrung) {
+        grund = "a quote is not closed.";
+        woerter.clear();
+        return false;
+    }
+    if (imwort) woerter.push_back(wort);
+    if (woerter.empty() || woerter[0].empty()) {
+        grund = "it names no program.";
+        woerter.clear();
+        return false;
+    }
+    for (const std::string& w : woerter)
+        if (Unsicher(w)) {
+            grund = "\"" + w + "\" would switch the interpreter's file protection off.";
+            woerter.clear();
+            return false;
+        }
+    std::string& programm = woerter[0];
+    if (programm[0] != '/') {
+        if (programm.find('/') != std::string::npos) {
+            grund = "the program must be an absolute path or a bare name.";
+            woerter.clear();
+            return false;
+        }
+        for (const char* ordner : {"/usr/bin/", "/usr/local/bin/"})
+            if (Ausfuehrbar(ordner + programm)) {
+                programm = ordner + programm;
+                break;
+            }
+        if (programm[0] != '/') {
+            grund = "the program \"" + programm + "\" was not found.";
+            woerter.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> Interpreterargumente(const Interpreterauftrag& a) {
+    std::vector<std::string> args = {"-dSAFER", "-q", "-dNOPAUSE", "-dBATCH"};
+    args.push_back(a.schwarzweiss ? "-sDEVICE=tiffpack" : "-sDEVICE=tiff24nc");
+    // Below 1 dpi the interpreter's halftone screens fail: the page (-g)
+    // keeps the size the resolution gives, and the box is fitted into it.
+    args.push_back("-r" + Zahltext(a.aufloesung < 1 ? 72.0 : a.aufloesung));
+    const double res = a.aufloesung;
+    const double w = a.nurbox ? double(a.box.urx) - a.box.llx : a.box.urx;
+    const double h = a.nurbox ? double(a.box.ury) - a.box.lly : a.box.ury;
+    if (a.box.urx != 0 && a.box.ury != 0 && w > 0 && h > 0) {
+        args.push_back("-g" + std::to_string(std::max<SInt32>(1, Naechste(res * w / 72.0))) + "x" +
+                       std::to_string(std::max<SInt32>(1, Naechste(res * h / 72.0))));
+        // The interpreter fits the box into the page (centred): right when
+        // the page is the box. A page from the origin whose margins are cut
+        // afterwards must show the drawing where it lies.
+        if (a.nurbox || a.aufloesung < 1 || (a.box.llx <= 0 && a.box.lly <= 0)) args.push_back("-dEPSFitPage");
+    }
+    args.push_back("-sOutputFile=" + a.ziel);
+    if (a.nurbox && (a.box.llx != 0 || a.box.lly != 0)) {
+        // The shift to the origin, in default user space units; written
+        // with "neg" so that no word of the code starts with a dash.
+        const auto teil = [](SInt32 v) {
+            return v >= 0 ? std::to_string(v) + " neg" : std::to_string(-SInt64(v));
+        };
+        args.push_back("-c");
+        args.push_back(teil(a.box.llx) + " " + teil(a.box.lly) + " translate");
+    }
+    args.push_back("-f");
+    args.push_back(a.quelle);
+    if (a.showpage) {
+        args.push_back("-c");
+        args.push_back("showpage");
+    }
+    args.push_back("-c");
+    args.push_back("quit");
+    return args;
+}
+
+double Geklemmteaufloesung(double aufloesung, const Begrenzung& box, bool nurbox) {
+    if (!(aufloesung > 0)) return 1;
+    double w = nurbox ? double(box.urx) - box.llx : box.urx;
+    double h = nurbox ? double(box.ury) - box.lly : box.ury;
+    if (box.urx == 0 || box.ury == 0 || w <= 0 || h <= 0) {
+        w = 612;
+        h = 792;
+    }
+    const double pw = aufloesung * w / 72.0, ph = aufloesung * h / 72.0;
+    const double decke = double(pv::graphics::MaxImagePixels());
+    double faktor = 1.0;
+    if (pw * ph > decke) faktor = std::min(faktor, std::sqrt(decke / (pw * ph)));
+    faktor = std::min({faktor, double(pv::graphics::kMaxImageSide) / pw, double(pv::graphics::kMaxImageSide) / ph});
+    if (faktor >= 1.0) return aufloesung;
+    // Rounding of -g may add a pixel per side: keep a margin. Whole dots
+    // per inch where they still fit.
+    const double r = aufloesung * faktor * 0.999;
+    return r >= 1 ? std::floor(r) : r;
+}
+
+bool Randzuschneiden(const Begrenzung& box, bool nurbox, double aufloesung, SInt32& links, SInt32& unten) {
+    links = unten = 0;
+    if (nurbox || !(box.llx > 0 || box.lly > 0) || box.urx <= 0 || box.ury <= 0) return false;
+    links = std::max<SInt32>(0, Naechste(double(box.llx) * aufloesung / 72.0));
+    unten = std::max<SInt32>(0, Naechste(double(box.lly) * aufloesung / 72.0));
+    return links > 0 || unten > 0;
+}
+
+OSErr Ghostscriptausfuehren(const std::vector<std::string>& programm, const std::vector<std::string>& argumente,
+                            std::string& ausgabe) {
+    ausgabe.clear();
+    std::vector<std::string> args = programm;
+    if (args.empty()) args.push_back(GhostscriptPath());
+    if (args[0].empty() || args[0][0] != '/' || !Ausfuehrbar(args[0])) return fnfErr;
+    args.insert(args.end(), argumente.begin(), argumente.end());
+    ToolRunOptions optionen;
+    optionen.cap = 16384;
+    optionen.timeLimit = Renderzeitgrenze();
+    if (MakeWorkFolder(optionen.workingFolder) != noErr) return ioErr;
+    if (pv::prefs::Settings().Miscverboseconsole != 0) {
+        std::string zeile = "[PV] PostScript call:";
+        for (const std::string& a : args) zeile += " [" + a + "]";
+        Diagnosezeileausgeben(zeile);
+    }
+    const ToolResult r = RunTool(args, optionen);
+    RemoveWorkFolder(optionen.workingFolder);
+    ausgabe = r.output;
+    if (r.timedOut) return -1;
+    return ToolStatus(r);
+}
+
+}  // namespace pv::eps
+
+Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
+                              bool& abgebrochen, Seitenanforderung* seite) {
+    using namespace pv::eps;
+    const Str255 name(datei.name);
+    const SInt32 wunsch = Renderaufloesung();
+    if (!Aufloesungbrauchbar(wunsch, name, modus, abgebrochen)) return false;
+    const std::string quelle = Posixpfad(datei);
+    // The bounding box (for the ceiling) from the file's first bytes.
+    Begrenzung box;
+    if (!quelle.empty()) {
+        std::ifstream ein(quelle, std::ios::binary);
+        std::string kopf(10240, '\0');
+        ein.read(kopf.data(), std::streamsize(kopf.size()));
+        box = Begrenzunglesen(kopf.data(), SInt32(ein.gcount()));
+    }
+    std::string ziel;
+    FSSpec pdf;
+    if (quelle.empty() || MakeTemporaryOutput(".pdf", ziel, pdf) != noErr) {
+        Systemalrtausfuehren(quelle.empty() ? fnfErr : ioErr, name, modus);
+        abgebrochen = true;
+        return false;
+    }
+    std::vector<std::string> args = {"-dSAFER", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite"};
+    if (box.urx != 0 && box.ury != 0) args.push_back("-dEPSCrop");
+    args.push_back("-sOutputFile=" + ziel);
+    args.push_back("-f");
+    args.push_back(quelle);
+    std::string ausgabe;
+    const OSErr fehler = Ghostscriptausfuehren({}, args, ausgabe);
+    Boolean ok = false;
+    if (fehler != noErr) {
+        Laufmelden(fehler, ausgabe, name, modus);
+        abgebrochen = true;
+    } else {
+        const SInt32 aufloesung = std::max<SInt32>(
+            1, SInt32(Geklemmteaufloesung((modus == 4 || modus == 2) ? 72 : wunsch, box, true)));
+        // The PDF reader's resolution and dialog switch, for this reading only.
+        const pv::prefs::SettingsOverride pdfwahl([aufloesung](Parameterrec& q) {
+            q.Openpdfshowdialog = 0;
+            q.Openpdfresolution = aufloesung;
+        });
+        ok = Pdfauspacken(bild, nullptr, 0, pdf, modus, prozent, seite, abgebrochen);
+        if (ok) Epsformatsetzen(bild);
+    }
+    // Another page is rendered again from the file itself: the image keeps
+    // its own file and the PDF goes.
+    PrvDeleteFile(pdf);
+    return ok;
+}
+
+Boolean Epsfueberinterpreterlesen(Bildrec* bild, const char* daten, SInt32 laenge, FSSpec datei, SInt32 modus,
+                                  Prozentdialogrec* prozent, bool& abgebrochen) {
+    return Epsfuebertifflesen(bild, daten, laenge, datei, modus, prozent, abgebrochen);
+}
+
+Boolean Epsfueberhelferlesen(Bildrec* bild, const char* daten, SInt32 laenge, FSSpec datei, SInt32 modus,
+                             Prozentdialogrec* prozent, bool& abgebrochen) {
+    Logzeile("[PV] EPS: no helper application here; rendering with the interpreter command");
+    return Epsfuebertifflesen(bild, daten, laenge, datei, modus, prozent, abgebrochen);
+}
+
+void Toolfehlerzeigen(const std::string& text, SInt32 modus) {
+    std::string zeilen = text;
+    std::replace(zeilen.begin(), zeilen.end(), '\n', '\r');
+    Diagnosezeileausgeben("[PV] tool error: " + text);
+    const Str255 werkzeugfehler("tool error");
+    if (G_scriptaktiv) {
+        G_ScriptResultStr = werkzeugfehler;
+        G_scriptfehler = -1;
+        return;
+    }
+    if (!G_messagenormal) {
+        G_messagestr = werkzeugfehler;
+        return;
+    }
+    if (G_evtflag) {
+        G_evtcode = -1;
+        G_evtmsgstr = werkzeugfehler;
+        return;
+    }
+    if (modus != 0) return;
+    pv::alerts::StandardAlert alert;
+    alert.messageUtf8 = zeilen.size() > 1000 ? zeilen.substr(0, 497) + "..." + zeilen.substr(zeilen.size() - 500)
+                                             : zeilen;
+    alert.message = Str255(pv::text::Utf8ToMacRoman(alert.messageUtf8.substr(0, 255), '?'));
+    alert.cancelButton = 0;
+    pv::alerts::ShowStandardAlert(alert);
+}
