@@ -29,6 +29,7 @@
 #include "foundation/Strings.h"
 #include "foundation/UpperCalls.h"
 #include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
 #include "records/Bildrec.h"
 
 namespace {
