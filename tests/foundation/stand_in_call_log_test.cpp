@@ -122,10 +122,9 @@ TEST(StandInCallLog, RecognisingAnUnrecognisedFileKeepsNothingWithoutALog) {
 
     // Fewer stand-ins remain as readers are written; once none is reached
     // there is nothing left for a log to keep.
-    if (asked == 0) GTEST_SKIP() << "the trial order reaches no reader stand-in any more";
     EXPECT_TRUE(Calls().empty());
     // Kept records would take at least a Call each (asked x kRuns of them).
-    EXPECT_LT(after > before ? after - before : 0, asked * sizeof(pv::standins::Call) / 4);
+    if (asked > 0) EXPECT_LT(after > before ? after - before : 0, asked * sizeof(pv::standins::Call) / 4);
 
     Fensterinhaltloeschen(bild);
     *G_origingParameterPtr = saved;
