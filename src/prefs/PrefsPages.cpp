@@ -378,10 +378,12 @@ bool HitPage(const PageTable& table, const PageContext& c, SInt16 pageItem) {
     return table.hit && table.hit(c, pageItem);
 }
 
-void ApplyTableDefaults(const PageTable& table, Parameterrec& rec, Slideshowsettingsrec& show) {
+void ApplyTableDefaults(const PageTable& table, Parameterrec& rec, Slideshowsettingsrec* show) {
+    Slideshowsettingsrec unused;
     for (const PageRow& row : table.rows) {
         if ((row.flags & kRowNoDefault) || row.store == PageStore::None) continue;
-        SetRowValue(row, row.value, rec, show);
+        if (row.store == PageStore::Slideshow && !show) continue;
+        SetRowValue(row, row.value, rec, show ? *show : unused);
     }
 }
 

@@ -97,8 +97,9 @@ void FillPage(const PageTable& table, const PageContext& context);
 void ReadPage(const PageTable& table, const PageContext& context);
 // True when the hit was served by a row or the page's hook.
 bool HitPage(const PageTable& table, const PageContext& context, SInt16 pageItem);
-// The defaults of the table's rows into the records.
-void ApplyTableDefaults(const PageTable& table, Parameterrec& rec, Slideshowsettingsrec& show);
+// The defaults of the table's rows into the records (slideshow rows only
+// with a slideshow record).
+void ApplyTableDefaults(const PageTable& table, Parameterrec& rec, Slideshowsettingsrec* show);
 // The rows that Revert restores, from the snapshot into the records.
 void RevertTable(const PageTable& table, const Parameterrec& snapshot, const Slideshowsettingsrec& showSnapshot,
                  Parameterrec& rec, Slideshowsettingsrec& show);
