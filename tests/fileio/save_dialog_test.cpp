@@ -450,9 +450,7 @@ TEST_F(SaveDialog, CheckBoxesAndButtonsActAtOnceEvenWhenCancelled) {
     EXPECT_EQ(r.flag, 0);
     EXPECT_EQ(P().Savecreatelowsrc, 1);
     EXPECT_EQ(P().Saveformatselection, kPngcode) << "the chosen format stays, as a code";
-    SInt32 page = 0;
-    EXPECT_TRUE(Called("Voreinstellungen", &page));
-    EXPECT_EQ(page, 12);
+    EXPECT_EQ(P().Prefslastselection, 12) << "the preferences opened on the saving page";
     EXPECT_TRUE(jpegoptionen) << "the options of JPEG (code 11)";
 }
 
