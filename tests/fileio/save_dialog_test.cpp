@@ -47,15 +47,6 @@ std::string Utf8(const HFSUniStr255& n) {
     return Utf8(std::u16string(reinterpret_cast<const char16_t*>(n.unicode), n.length));
 }
 
-bool Called(const char* routine, SInt32* number = nullptr) {
-    for (const pv::standins::Call& c : pv::standins::Calls()) {
-        if (c.routine != routine) continue;
-        if (number) *number = c.number;
-        return true;
-    }
-    return false;
-}
-
 class SaveDialog : public ::testing::Test {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:

@@ -175,13 +175,6 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
             EXPECT_NE(Shown().find("is not available"), std::string::npos) << Shown();
         };
     };
-    auto standIn = [](const char* routine, SInt32 number) {
-        return [routine, number](Bildrec*) {
-            SInt32 got = -1;
-            EXPECT_TRUE(Called(routine, &got)) << routine;
-            EXPECT_EQ(got, number) << routine;
-        };
-    };
     struct Saved {
         bool called = false;
         bool ask = false;

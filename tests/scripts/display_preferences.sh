@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The preferences dialog on a virtual X screen: chosen from the application
+# menu it opens on the page last shown; the down-arrow key walks through
+# every page of the list (the format pages shown too), each page is
+# captured, and nothing of a page is drawn outside the dialog. Cancel closes
+# it and the screen is as before. The captures stay in the folder named by
+# PV_DISPLAY_CAPTURES when it is set.
+#
+#   tests/scripts/display_preferences.sh <program> <source folder>
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+program=$1
+source_dir=$2
+name=display-preferences
+source "$(dirname "$0")/display_lib.sh"
+
+read -r width height <<<"$(awk '$1 == "bounds" { print $5 - $3, $4 - $2 }' "$source_dir/resources/DLOG/138-Preferences.dlog")"
+pages=$(grep -c . "$source_dir/resources/STR#/8000-PreferencePages.txt")
+# Page 1 first, the format pages listed.
+write_settings 0 0 "prefs last selection" 1 "save show formats" 1
+layout_tries=300
+start_screen
+start_with_menu_layout --display
+find_window
+wait_for_menu_bar
+settle
+cp "$tmp/shot.ppm" "$tmp/first.ppm"
+
+menu_choose Pixvane "Preferences…" "All Preferences…"
+sleep 0.5
+shot
+dialog_origin "$width" "$height"
+
+# Pixels that differ from the screen before the dialog, outside the dialog
+# and its frame (3 pixels around it).
+outside() {
+  "$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -colorspace gray -threshold 0 \
+    -fill black -draw "rectangle $((DX - 3)),$((DY - 25)) $((DX + width + 3)),$((DY + height + 3))" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+captures=${PV_DISPLAY_CAPTURES:-$tmp/captures}
+mkdir -p "$captures"
+seen=0
+previous=""
+for step in $(seq 0 $((pages + 8))); do
+  settle
+  n=$(outside)
+  [ "$n" -eq 0 ] || fail "step $step: $n pixels changed outside the dialog"
+  "$convert" "$tmp/shot.ppm" -crop "${width}x${height}+$DX+$DY" +repage "$captures/page-$step.png"
+  sum=$(md5sum <"$captures/page-$step.png" | cut -c1-32)
+  [ "$sum" = "$previous" ] && break
+  previous=$sum
+  seen=$((seen + 1))
+  xdotool key Down
+  sleep 0.2
+done
+echo "$name: $seen pages shown, none drawing outside the dialog"
+[ "$seen" -ge 60 ] || fail "only $seen pages were shown"
+
+# Cancel (item 2) closes the dialog; the screen is as before.
+read -r top left bottom right <<<"$(awk '!/^#/ && NF { if (++i == 2) { print $2, $3, $4, $5; exit } }' "$source_dir/resources/DITL/138-Preferences.ditl")"
+xdotool mousemove $((DX + (left + right) / 2)) $((DY + (top + bottom) / 2)) click 1
+sleep 0.5
+settle
+n=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -colorspace gray -threshold 0 \
+  -format '%[fx:round(mean*w*h)]' info:)
+[ "$n" -lt 200 ] || fail "the screen differs after Cancel ($n pixels)"
+echo "$name: ok"
