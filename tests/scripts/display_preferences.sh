@@ -17,8 +17,9 @@ source "$(dirname "$0")/display_lib.sh"
 
 read -r width height <<<"$(awk '$1 == "bounds" { print $5 - $3, $4 - $2 }' "$source_dir/resources/DLOG/138-Preferences.dlog")"
 pages=$(grep -c . "$source_dir/resources/STR#/8000-PreferencePages.txt")
-# Page 1 first, the format pages listed.
-write_settings 0 0 "prefs last selection" 1 "save show formats" 1
+# Page 1 first; the format pages come into the list when the walk reaches
+# their heading (page 53).
+write_settings 0 0 "prefs last selection" 1 "save show formats" 0
 layout_tries=300
 start_screen
 start_with_menu_layout --display
@@ -44,11 +45,13 @@ mkdir -p "$captures"
 seen=0
 previous=""
 for step in $(seq 0 $((pages + 8))); do
-  settle
+  sleep 0.4
+  shot
   n=$(outside)
   [ "$n" -eq 0 ] || fail "step $step: $n pixels changed outside the dialog"
   "$convert" "$tmp/shot.ppm" -crop "${width}x${height}+$DX+$DY" +repage "$captures/page-$step.png"
-  sum=$(md5sum <"$captures/page-$step.png" | cut -c1-32)
+  # The page's title band (item 6) tells the pages apart.
+  sum=$("$convert" "$tmp/shot.ppm" -crop "480x20+$((DX + 150))+$((DY + 10))" +repage ppm:- | md5sum | cut -c1-32)
   [ "$sum" = "$previous" ] && break
   previous=$sum
   seen=$((seen + 1))
