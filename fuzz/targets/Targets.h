@@ -280,3 +280,5 @@ int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
 int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
 // Cut-out paths of product pictures (path data of a path "frei").
 int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
+// Conversion-table files of the preferences ('GEMX').
+int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);
