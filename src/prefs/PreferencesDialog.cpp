@@ -32,6 +32,7 @@
 #include "prefs/PageDefaults.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/PrefsPages.h"
+#include "prefs/PrefsScrolledRows.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BatchRecords.h"
 #include "records/BrowserRecords.h"
@@ -54,7 +55,6 @@ constexpr SInt16 kPageNotBuilt = 31380;
 constexpr SInt16 kRowHeight = 14;
 constexpr SInt16 kListMax = 100;
 constexpr SInt16 kProcSlots = 20;
-constexpr SInt16 kToolbarSlots = 19;  // the stored tool-bar list
 constexpr SInt16 kKeyUp = 126;
 constexpr SInt16 kKeyDown = 125;
 constexpr SInt16 kFormatHeading = 53;
@@ -151,9 +151,7 @@ struct DialogState {
     std::unique_ptr<Parameterrec> openCopy, snapshot;
     std::unique_ptr<Slideshowsettingsrec> showSnapshot;
     std::unique_ptr<OpenRecords> records;
-    SInt32 toolbar[20] = {};
-    SInt32 toolbarCount = 0;
-    SInt32 toolbarConversion = 0;
+    ToolbarCopy toolbar;  // page 57 edits this copy; OK writes it back
     EventHandlerRef wheel = nullptr;
 };
 
@@ -442,26 +440,6 @@ OSStatus PrefsHelp(WindowRef window, Point globalMouse, HMContentRequest request
     return noErr;
 }
 
-void CopyToolbarIn(DialogState& s) {
-    const Parameterrec& p = P();
-    s.toolbarCount = std::clamp<SInt32>(p.Browsericoncount, 0, kToolbarSlots);
-    std::copy(std::begin(p.Browsericonlist), std::end(p.Browsericonlist), s.toolbar);
-    s.toolbarConversion = p.Browsershowconversion;
-}
-
-bool CopyToolbarOut(const DialogState& s) {
-    Parameterrec& p = P();
-    const SInt32 count = std::clamp<SInt32>(s.toolbarCount, 0, kToolbarSlots);
-    bool changed = count != p.Browsericoncount || s.toolbarConversion != p.Browsershowconversion;
-    for (SInt32 i = 0; i < count; ++i) {
-        changed = changed || p.Browsericonlist[i] != s.toolbar[i];
-        p.Browsericonlist[i] = s.toolbar[i];
-    }
-    p.Browsericoncount = count;
-    p.Browsershowconversion = s.toolbarConversion;
-    return changed;
-}
-
 void SetPreferenceShortcuts() {
     MenuRef menu = GetMenuHandle(174);
     if (!menu) return;
@@ -619,7 +597,7 @@ void Voreinstellungen(SInt16 seite, SInt16 art) {
     s.snapshot = std::make_unique<Parameterrec>(P());
     s.showSnapshot = std::make_unique<Slideshowsettingsrec>(*G_slideshowsettingsptr);
     s.records = std::make_unique<OpenRecords>();
-    CopyToolbarIn(s);
+    s.toolbar = ToolbarFromRecord(P());
 
     s.dialog = ModalZeichnen(kPrefsDialog, G_dialogposptr->pos[kPrefsSlot]);
     if (!s.dialog) {
@@ -656,7 +634,7 @@ void Voreinstellungen(SInt16 seite, SInt16 art) {
 
     if (item == 1) {
         Voreinstellungenholen(d, SInt16(P().Prefslastselection), s.frame, s.pageItems);
-        const bool iconsChanged = CopyToolbarOut(s);
+        const bool iconsChanged = ToolbarToRecord(s.toolbar, P());
         pv::services::Voreinstellungenuebernehmen(*s.openCopy, *s.snapshot, iconsChanged, nested, true);
         SetPreferenceShortcuts();
         Updatefiltermenu();

@@ -30,6 +30,7 @@
 #include "prefs/Prefs.h"
 #include "prefs/PrefsLock.h"
 #include "prefs/PrefsPages.h"
+#include "prefs/PrefsScrolledRows.h"
 #include "prefs/PrefsTable.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/ShortSettingsDialog.h"
@@ -223,6 +224,35 @@ TEST(PreferencePageList, GroupsSortingAndArrows) {
         ASSERT_GE(down, 0);
         EXPECT_GE(plain[std::size_t(down)].page, 1);
     }
+}
+
+// The tool bar's working copy: never more icons than the stored list holds,
+// moves between the lists and drags within the bar.
+TEST(PreferenceToolbar, CappedAtTheStoredListAndReorderedByDrags) {
+    ToolbarCopy bar;
+    EXPECT_EQ(IconsOffToolbar(bar).size(), 24u);
+    for (SInt32 icon = 0; icon < 24; ++icon) AddIconToToolbar(bar, icon);
+    EXPECT_EQ(bar.count, kToolbarSlots) << "the 20th and later icons are refused";
+    EXPECT_EQ(IconsOffToolbar(bar), (std::vector<SInt32>{19, 20, 21, 22, 23}));
+    EXPECT_FALSE(AddIconToToolbar(bar, 20));
+    Parameterrec p{};
+    p.Browsericoncount = 20;  // a stored count beyond the list
+    EXPECT_EQ(ToolbarFromRecord(p).count, kToolbarSlots);
+    EXPECT_TRUE(ToolbarToRecord(bar, p));
+    EXPECT_EQ(p.Browsericoncount, kToolbarSlots);
+
+    ToolbarCopy small;
+    for (SInt32 icon : {5, 6, 7, 8}) AddIconToToolbar(small, icon);
+    EXPECT_FALSE(AddIconToToolbar(small, 6)) << "already on the bar";
+    EXPECT_TRUE(MoveToolbarIcon(small, 0, 2));  // onto the row below its neighbour
+    EXPECT_EQ(std::vector<SInt32>(small.icons, small.icons + 4), (std::vector<SInt32>{6, 5, 7, 8}));
+    EXPECT_TRUE(MoveToolbarIcon(small, 3, 0));
+    EXPECT_EQ(std::vector<SInt32>(small.icons, small.icons + 4), (std::vector<SInt32>{8, 6, 5, 7}));
+    EXPECT_FALSE(MoveToolbarIcon(small, 1, 1)) << "its own row";
+    EXPECT_TRUE(RemoveIconFromToolbar(small, 0));
+    EXPECT_EQ(small.count, 3);
+    EXPECT_EQ(ScrolledValue(20, 10, kContextLastFirstRow), 26);
+    EXPECT_EQ(ScrolledValue(3, -10, kContextLastFirstRow), 0);
 }
 
 std::string FileText(const std::string& path) {
