@@ -14,6 +14,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/HandlerInstallation.h"
 #include "foundation/InternalFonts.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"

@@ -13,6 +13,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/PropertyList.h"
