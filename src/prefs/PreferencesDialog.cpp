@@ -165,10 +165,6 @@ bool ScreensAvailable() {
     return ActiveScreens(r, 2) > 1;
 }
 
-bool WindowsOpen() {
-    return (G_anfbrowserptr && G_anfbrowserptr->Naechstes) || (G_anfmfptr && G_anfmfptr->Mfnaechster);
-}
-
 Str255 ListString(SInt16 list, SInt32 index) {
     Str255 s;
     PVGetIndString(s, list, SInt16(index));
@@ -231,7 +227,11 @@ void DrawRow(const DialogState& s, SInt32 row) {
 }
 
 void DrawRows(const DialogState& s) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortDialogPort(s.dialog);
     for (SInt32 row = 0; row < s.visibleRows; ++row) DrawRow(s, row);
+    SetPort(saved);
 }
 
 void Preflistuseritem(DialogRef dialog, DialogItemIndex item) {
@@ -281,7 +281,7 @@ void LayoutList(DialogState& s) {
 }
 
 void RebuildList(DialogState& s, bool nested) {
-    s.list = BuildPageList(nested, P().Saveshowformats != 0, ScreensAvailable(), WindowsOpen());
+    s.list = BuildPageList(nested, P().Saveshowformats != 0, ScreensAvailable(), BrowserOrBatchWindowOpen());
     bool listed = false;
     for (const PrefListEntry& e : s.list) listed = listed || (e.page >= 1 && e.page == P().Prefslastselection);
     if (!listed) P().Prefslastselection = 1;
@@ -453,6 +453,10 @@ void SetPreferenceShortcuts() {
 
 }  // namespace
 
+bool BrowserOrBatchWindowOpen() {
+    return (G_anfbrowserptr && G_anfbrowserptr->Naechstes) || (G_anfmfptr && G_anfmfptr->Mfnaechster);
+}
+
 bool IndentedPage(SInt32 page) { return std::find(std::begin(kIndented), std::end(kIndented), page) != std::end(kIndented); }
 
 std::vector<PrefListEntry> BuildPageList(bool nested, bool formatsListed, bool screens, bool windowsOpen) {
@@ -522,6 +526,9 @@ using namespace pv::prefs;
 
 void Voreinstellungensetzen(DialogRef dialog, SInt16 page, SInt16 frameItems, SInt16& pageItems, bool append) {
     if (!dialog) return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortDialogPort(dialog);
     if (page == kFormatHeading && g_state) {
         P().Saveshowformats = P().Saveshowformats != 0 ? 0 : 1;
         RebuildList(*g_state, G_dialoganz > 1);
@@ -546,6 +553,7 @@ void Voreinstellungensetzen(DialogRef dialog, SInt16 page, SInt16 frameItems, SI
     }
     if (const PageTable* t = FindPageTable(page)) FillPage(*t, PageContext{dialog, frameItems, append});
     if (append) DrawDialog(dialog);
+    SetPort(saved);
 }
 
 void Voreinstellungenholen(DialogRef dialog, SInt16 page, SInt16 frameItems, SInt16 pageItems) {

@@ -38,6 +38,10 @@ struct PrefListEntry {
 // screen; `windowsOpen`: a browser or batch window is open).
 std::vector<PrefListEntry> BuildPageList(bool nested, bool formatsListed, bool screens, bool windowsOpen);
 
+// Whether a browser or batch window is open (page 61 then stands for page 48,
+// and the standard-formats switch of the short settings is locked).
+bool BrowserOrBatchWindowOpen();
+
 // Whether a page is indented in the list (the format pages and their heading).
 bool IndentedPage(SInt32 page);
 

@@ -10,8 +10,6 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/SettingsRecords.h"
-#include "records/BatchRecords.h"
-#include "records/BrowserRecords.h"
 #include "records/SlideshowSettings.h"
 
 namespace pv::prefs {
@@ -35,10 +33,6 @@ void SetShowWord(SInt32 offset, SInt32 value) {
     for (int i = 0; i < 4; ++i) G_slideshowsettingsptr->image[offset + i] = UInt8(UInt32(value) >> (8 * i));
 }
 
-bool WindowsOpen() {
-    return (G_anfbrowserptr && G_anfbrowserptr->Naechstes) || (G_anfmfptr && G_anfmfptr->Mfnaechster);
-}
-
 void Fill(DialogRef d, const Parameterrec& p) {
     Popcontrolwertsetzen(d, 5, SInt16(p.Opendisplaykind + 1));
     Controlstatussetzen(d, 6, p.Showtoolboxwindow != 0);
@@ -52,7 +46,7 @@ void Fill(DialogRef d, const Parameterrec& p) {
     Radiobuttons(d, 15, 16, ShowWord(kShowAdvance) != 0 ? 16 : 15);
     Controlstatussetzen(d, 17, p.Displaybasicctx != 0);
     Controlstatussetzen(d, 18, p.Displaystandardformats != 0);
-    Controlflagsetzen(d, 18, !WindowsOpen());
+    Controlflagsetzen(d, 18, !BrowserOrBatchWindowOpen());
     Controlstatussetzen(d, 19, p.Browserthumbautopreview != 0);
     Controlstatussetzen(d, 20, p.Browserthumbenlarge != 0);
     Controlstatussetzen(d, 21, p.Savesuggestlastformat != 0);

@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ScreenDevices.h"
 #include "prefs/ExternalEditorMenu.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/PageDefaults.h"
@@ -121,8 +122,8 @@ TEST_F(PreferencesDialogTest, ControlsFillAndReadByTheConventions) {
     Close(d);
 }
 
-// Every page with a table: its defaults read back unchanged, Defaults then
-// Revert keeps the defaults, and each number limit holds at both ends.
+// Every page with a table: its defaults read back unchanged, and each
+// number limit holds at both ends.
 TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
     for (const PageTable* t : PageTables()) {
         SCOPED_TRACE(t->page);
@@ -132,13 +133,6 @@ TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
         DialogRef d = OpenPage(t->page, items);
         Voreinstellungenholen(d, t->page, 6, items);
         EXPECT_EQ(std::memcmp(&defaults, &Rec(), sizeof(Parameterrec)), 0) << "defaults read back unchanged";
-
-        // Defaults, then Revert: the defaults stay.
-        Voreinstellungensetzen(d, t->page, 6, items, true);
-        Standardwerte(t->page);
-        Voreinstellungensetzen(d, t->page, 6, items, false);
-        Voreinstellungenzuruecksetzen(t->page);
-        EXPECT_EQ(std::memcmp(&defaults, &Rec(), sizeof(Parameterrec)), 0) << "defaults then revert";
 
         for (const PageRow& row : t->rows) {
             if (row.minimum > row.maximum || row.control == PageControl::Nothing) continue;
@@ -157,6 +151,41 @@ TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
         Voreinstellungenholen(d, t->page, 6, items);
         Close(d);
     }
+}
+
+// In the running dialog, on every page with a table: settings away from
+// their defaults, then Defaults, Revert and OK leave the defaults (Revert
+// after Defaults keeps them), and rows outside the defaults keep their value.
+TEST_F(PreferencesDialogTest, DefaultsThenRevertKeepTheDefaultsOnEveryPage) {
+    GDHandle second = pv::ui::AddScreenDevice(Rect{0, 2000, 768, 3024});
+    ASSERT_NE(second, nullptr);
+    for (const PageTable* t : PageTables()) {
+        SCOPED_TRACE(t->page);
+        Parameterrec defaults = Rec();
+        Standardwerte(t->page);
+        defaults = Rec();
+        for (const PageRow& row : t->rows) {
+            if (row.store != PageStore::Record && row.store != PageStore::Unkeyed) continue;
+            const double v = RowValue(row, Rec(), *G_slideshowsettingsptr);
+            SetRowValue(row, row.control == PageControl::Checkbox ? (v != 0 ? 0 : 1) : v + 1, Rec(),
+                        *G_slideshowsettingsptr);
+        }
+        const Parameterrec edited = Rec();
+        pv::ui::driver::AnswerNextModal(3);
+        pv::ui::driver::AnswerNextModal(4);
+        pv::ui::driver::AnswerNextModal(1);
+        Voreinstellungen(t->page, 0);
+        EXPECT_EQ(Rec().Prefslastselection, t->page);
+        for (const PageRow& row : t->rows) {
+            if (row.store != PageStore::Record && row.store != PageStore::Unkeyed) continue;
+            SCOPED_TRACE(row.key ? row.key : "unkeyed");
+            const double now = RowValue(row, Rec(), *G_slideshowsettingsptr);
+            const Parameterrec& expected = (row.flags & kRowNoDefault) ? edited : defaults;
+            if (row.control == PageControl::Hidden) continue;
+            EXPECT_EQ(now, RowValue(row, expected, *G_slideshowsettingsptr));
+        }
+    }
+    pv::ui::RemoveAddedScreenDevices();
 }
 
 // Page 1's zoom field: shown divided by 100, read back times 100, rounded
