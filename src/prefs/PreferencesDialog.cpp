@@ -21,6 +21,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextUtils.h"
+#include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Icons.h"
