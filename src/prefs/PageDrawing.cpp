@@ -18,7 +18,7 @@ namespace {
 constexpr SInt16 kFrame = 6;
 constexpr SInt16 kLinkTexts = 3400;
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& DrawnSettings() { return *G_origingParameterPtr; }
 
 RGBColor ShowColour(SInt32 offset) {
     const UInt8* p = G_slideshowsettingsptr->image + offset;
@@ -54,12 +54,12 @@ SInt32 MoveFolderSlot(SInt32 page, SInt16 item) {
 
 void Pencolouruseritem(DialogRef dialog, DialogItemIndex item) {
     const SInt32 j = (item - kFrame - 3) / 3;
-    if (j >= 0 && j < 8) Farbfeldmitrahmen(dialog, item, P().Openhpglrec.pens[j].colour);
+    if (j >= 0 && j < 8) Farbfeldmitrahmen(dialog, item, DrawnSettings().Openhpglrec.pens[j].colour);
 }
 
 void Importcolouruseritem(DialogRef dialog, DialogItemIndex item) {
     const SInt32 j = (item - kFrame - 3) / 2;
-    if (j >= 0 && j < 16) Farbfeldmitrahmen(dialog, item, P().Openlotuscolorarray[j]);
+    if (j >= 0 && j < 16) Farbfeldmitrahmen(dialog, item, DrawnSettings().Openlotuscolorarray[j]);
 }
 
 void Slideshowcolour1useritem(DialogRef dialog, DialogItemIndex item) {
@@ -70,7 +70,7 @@ void Slideshowcolour2useritem(DialogRef dialog, DialogItemIndex item) {
 }
 
 void Movefolderuseritem(DialogRef dialog, DialogItemIndex item) {
-    const SInt32 slot = MoveFolderSlot(P().Prefslastselection, item);
+    const SInt32 slot = MoveFolderSlot(DrawnSettings().Prefslastselection, item);
     if (slot >= 0 && slot < kMoveFolderCount) Pfaduseritemausgeben(dialog, item, G_folderptr->Slideshowmovefolder[slot]);
 }
 

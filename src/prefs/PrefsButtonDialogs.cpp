@@ -33,7 +33,7 @@ constexpr OSType kCreator = '<<<<';
 constexpr SInt16 kSavePrompt = 150;
 constexpr SInt16 kSaveName = 151;
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& ButtonSettings() { return *G_origingParameterPtr; }
 
 void InvalBrowsers() {
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
@@ -46,9 +46,9 @@ void InvalBrowsers() {
 
 RGBColor* SwatchColour(SInt16 item) {
     switch (item) {
-        case 4: return &P().Browsertextcolor;
-        case 6: return &P().Browserbackgroundcolor;
-        case 8: return &P().Browseruseotherbackground;
+        case 4: return &ButtonSettings().Browsertextcolor;
+        case 6: return &ButtonSettings().Browserbackgroundcolor;
+        case 8: return &ButtonSettings().Browseruseotherbackground;
         default: return nullptr;
     }
 }
@@ -90,7 +90,7 @@ using namespace pv::prefs;
 void Epsoptionendialog() {
     DialogRef d = ModalZeichnen(kEpsDialog, G_dialogposptr->pos[kEpsSlot]);
     if (!d) return;
-    Parameterrec& p = P();
+    Parameterrec& p = ButtonSettings();
     Controlstatussetzen(d, 3, p.Openepsaddshowpage != 0);
     Controlstatussetzen(d, 4, p.Openepsaddshowpageifrequired != 0);
     Controlstatussetzen(d, 5, p.Openepsgs != 0);
@@ -114,7 +114,7 @@ void Epsoptionendialog() {
 void Browserfarbendialog() {
     DialogRef d = ModalZeichnen(kColourDialog, G_dialogposptr->pos[kColourSlot]);
     if (!d) return;
-    Parameterrec& p = P();
+    Parameterrec& p = ButtonSettings();
     const RGBColor text = p.Browsertextcolor, back = p.Browserbackgroundcolor, other = p.Browseruseotherbackground;
     for (SInt16 item : {4, 6, 8}) Useritemsetzen(d, item, Swatchuseritem);
     SInt16 item = 0;
@@ -153,7 +153,7 @@ void Konvertierungstabelleladen() {
     SInt32 count = kConversionTableBytes;
     FSRead(ref, &count, bytes.data());  // a short file fills the first entries only
     err = FSClose(ref);
-    ReadConversionTable(bytes.data(), std::size_t(std::max<SInt32>(0, count)), P().Charsetconversiontable);
+    ReadConversionTable(bytes.data(), std::size_t(std::max<SInt32>(0, count)), ButtonSettings().Charsetconversiontable);
     if (err != noErr) Systemalrtausfuehren(err, Str255(spec.name), 0);
 }
 
@@ -165,7 +165,7 @@ void Konvertierungstabellesichern() {
     if (!Pv_standardputfiledialog(spec, prompt, name, prompt, kTableType)) return;
     SInt16 ref = 0;
     if (!Dateianlegenundoeffnen(spec, kCreator, kTableType, ref, true, 0)) return;
-    if (!Blockschreiben(ref, kConversionTableBytes, P().Charsetconversiontable, 0)) {
+    if (!Blockschreiben(ref, kConversionTableBytes, ButtonSettings().Charsetconversiontable, 0)) {
         pv::io::AbandonFile(ref);
         return;
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const Parameterrec& Now() { return *G_origingParameterPtr; }
+const Parameterrec& AppliedSettings() { return *G_origingParameterPtr; }
 
 void InvalWhole(WindowRef window) {
     if (!window) return;
@@ -39,7 +39,7 @@ bool Take(SInt32& copy, SInt32 setting) {
 }  // namespace
 
 void Browsereinstellungenuebernehmen(const Parameterrec& snapshot, bool iconsChanged) {
-    const Parameterrec& p = Now();
+    const Parameterrec& p = AppliedSettings();
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
         bool redraw = false, layout = false, sort = false;
         redraw |= Take(b->Thumbfont, p.Browserthumbfont);
@@ -85,7 +85,7 @@ void Voreinstellungenuebernehmen(const Parameterrec& before, const Parameterrec&
         RecomputeBrowsers();
         return;
     }
-    const Parameterrec& p = Now();
+    const Parameterrec& p = AppliedSettings();
     if (p.Displayquality != before.Displayquality || p.Displayshowgrid != before.Displayshowgrid ||
         p.Editshowrulers != before.Editshowrulers) {
         for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) {
