@@ -476,11 +476,11 @@ TEST_F(PreferencesDialogTest, LockKeepsOnlyAHashAndAsksForThePassword) {
 
     // Replacing the lock asks for the current password first.
     enter("zebrafish");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(Sperresetzen());
     Str255 wrong;
     PVGetIndString(wrong, 400, 38);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(wrong.str()), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(wrong.str()), std::string::npos);
     EXPECT_TRUE(LockMatches(Str255("Zebrafish")));
     // Delete clears the entry: "xy", Delete, then the right password.
     TypeText("xy");
@@ -493,9 +493,9 @@ TEST_F(PreferencesDialogTest, LockKeepsOnlyAHashAndAsksForThePassword) {
 
     // Removing: a wrong password is refused, the right one unlocks.
     enter("cd");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(Sperreaufheben());
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Vorlocked());
     enter("Cd");
     EXPECT_TRUE(Sperreaufheben());
@@ -503,9 +503,9 @@ TEST_F(PreferencesDialogTest, LockKeepsOnlyAHashAndAsksForThePassword) {
     // Two different entries change nothing.
     enter("Ef");
     enter("Eg");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(Sperresetzen());
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Vorlocked());
 }
 
