@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "foundation/HandlerInstallation.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
+#include "foundation/RealNumbers.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/UpperCalls.h"
 #include "platform/memory/MacMemory.h"
@@ -33,6 +35,7 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/PageDefaults.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/PrefsButtonDialogs.h"
 #include "prefs/PrefsPages.h"
 #include "prefs/PrefsScrolledRows.h"
 #include "prefs/SettingsRecords.h"
@@ -154,6 +157,8 @@ struct DialogState {
     std::unique_ptr<Slideshowsettingsrec> showSnapshot;
     std::unique_ptr<OpenRecords> records;
     ToolbarCopy toolbar;  // page 57 edits this copy; OK writes it back
+    SInt32 page5Index = 0;     // the last number seen in page 5's index field
+    double page6Value = 0;     // the last value seen in page 6's size field
     EventHandlerRef wheel = nullptr;
 };
 
@@ -386,6 +391,34 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
     return false;
 }
 
+// Two pages update a control live, after every event: page 5 shows the font
+// of the conversion table's entry typed, page 6 the resolution of the size.
+void LiveUpdates(DialogState& s) {
+    const SInt32 page = P().Prefslastselection;
+    if (page == 5 && s.pageItems >= 7) {
+        const SInt32 n = Integerholen(s.dialog, SInt16(s.frame + 7));
+        if (n != s.page5Index) {
+            s.page5Index = n;
+            const SInt32 font = ConversionTableFont(P().Charsetconversiontable, n);
+            if (font >= 0) Popupschriftsetzen(s.dialog, SInt16(font), SInt16(s.frame + 4));
+        }
+    } else if (page == 6 && s.pageItems >= 27) {
+        const double x = Holeitemtextalsextended(s.dialog, SInt16(s.frame + 25));
+        if (x != s.page6Value || std::isnan(x) || std::isnan(s.page6Value)) {
+            s.page6Value = x;
+            const double dots = 1.0 / (x * 0.039370078);
+            const double limited = std::isfinite(dots) ? std::clamp(dots, 5.0, 4096.0) : 4096.0;
+            Integersetzen(s.dialog, SInt16(s.frame + 27), SInt32(std::lround(limited)));
+        }
+    }
+}
+
+Boolean PrefsFilterLive(DialogRef dialog, EventRecord* event, DialogItemIndex* item) {
+    const Boolean handled = PrefsFilter(dialog, event, item);
+    if (g_state) LiveUpdates(*g_state);
+    return handled;
+}
+
 OSStatus PrefsWheel(EventHandlerCallRef, EventRef event, void* data) {
     auto* s = static_cast<DialogState*>(data);
     SInt32 delta = 0;
@@ -545,7 +578,10 @@ void Voreinstellungensetzen(DialogRef dialog, SInt16 page, SInt16 frameItems, SI
         if (AppendDialogItemList(dialog, SInt16(kPageListBase + page), overlayDITL) != noErr)
             AppendDialogItemList(dialog, kPageNotBuilt, overlayDITL);
         pageItems = SInt16(CountDITL(dialog) - before);
-        if (g_state) g_state->shown = page;
+        if (g_state) {
+            g_state->shown = page;
+            g_state->page5Index = 0;
+        }
         Preflisttitel(dialog, 6);
     }
     if (g_state && g_state->snapshot) {
@@ -627,7 +663,7 @@ void Voreinstellungen(SInt16 seite, SInt16 art) {
 
     SInt16 item = 0;
     for (;;) {
-        Modalwartenauftaste(d, item, PrefsFilter, true, true);
+        Modalwartenauftaste(d, item, PrefsFilterLive, true, true);
         if (item == 1 || item == 2) break;
         const SInt16 page = SInt16(P().Prefslastselection);
         if (item == 5 || item == 6) continue;
