@@ -103,7 +103,7 @@ void Link2useritem(DialogRef dialog, DialogItemIndex item) { DrawLink(dialog, it
 }  // namespace pv::prefs
 
 void Genevatextboxausgeben(const Rect& box, SInt16 id) {
-    Handle text = GetResource('TEXT', id);
+    Handle text = GetResource(FourCC("TEXT"), id);
     if (!text) return;
     EraseRect(&box);
     Genevasetzen();

@@ -28,8 +28,8 @@ constexpr SInt16 kEpsDialog = 4013;
 constexpr SInt16 kEpsSlot = 180;
 constexpr SInt16 kColourDialog = 4015;
 constexpr SInt16 kColourSlot = 183;
-constexpr OSType kTableType = 'GEMX';
-constexpr OSType kCreator = '<<<<';
+constexpr OSType kTableType = FourCC("GEMX");
+constexpr OSType kCreator = FourCC("<<<<");
 constexpr SInt16 kSavePrompt = 150;
 constexpr SInt16 kSaveName = 151;
 
@@ -64,9 +64,9 @@ struct CopiedResource {
     ResID to;
 };
 constexpr CopiedResource kCopied[] = {
-    {'vers', 129, 1},       {'vers', 128, 2},       {'STR ', 130, -16397},  {'ICN#', 1000, -16455},
-    {'icl4', 1000, -16455}, {'icl8', 1000, -16455}, {'ics#', 1000, -16455}, {'ics4', 1000, -16455},
-    {'ics8', 1000, -16455},
+    {FourCC("vers"), 129, 1},       {FourCC("vers"), 128, 2},       {FourCC("STR "), 130, -16397},
+    {FourCC("ICN#"), 1000, -16455}, {FourCC("icl4"), 1000, -16455}, {FourCC("icl8"), 1000, -16455},
+    {FourCC("ics#"), 1000, -16455}, {FourCC("ics4"), 1000, -16455}, {FourCC("ics8"), 1000, -16455},
 };
 
 }  // namespace
