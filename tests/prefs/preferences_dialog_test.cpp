@@ -153,6 +153,17 @@ TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
     }
 }
 
+// A page with a table gives every default the key table files under it.
+TEST(PreferencePageTables, HoldEveryKeyedDefaultOfTheirPage) {
+    for (const PageTable* t : PageTables())
+        for (const KeyRow& k : KeyTable()) {
+            if (k.defaultKind != Defaultkind::Page || k.page != t->page) continue;
+            bool found = false;
+            for (const PageRow& row : t->rows) found = found || (row.key && std::string(row.key) == k.key);
+            EXPECT_TRUE(found) << "page " << t->page << ": " << k.key;
+        }
+}
+
 // In the running dialog, on every page with a table: settings away from
 // their defaults, then Defaults, Revert and OK leave the defaults (Revert
 // after Defaults keeps them), and rows outside the defaults keep their value.
