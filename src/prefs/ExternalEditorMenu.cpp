@@ -31,5 +31,5 @@ SInt16 BuildExternalEditorMenu(MenuRef menu) {
 void Updatefiltermenu() {
     MenuRef menu = G_externalhdl;
     if (pv::prefs::BuildExternalEditorMenu(menu) > 0 && !GetMenuHandle(GetMenuID(menu)))
-        InsertMenu(menu, kUtilitiesMenu);
+        InsertMenu(menu, pv::prefs::kUtilitiesMenu);
 }

@@ -149,7 +149,7 @@ void Konvertierungstabelleladen() {
         Systemalrtausfuehren(err, Str255(spec.name), 0);
         return;
     }
-    std::vector<UInt8> bytes(std::size_t(kConversionTableBytes));
+    std::vector<UInt8> bytes(static_cast<std::size_t>(kConversionTableBytes));
     SInt32 count = kConversionTableBytes;
     FSRead(ref, &count, bytes.data());  // a short file fills the first entries only
     err = FSClose(ref);

@@ -334,7 +334,7 @@ TEST_F(PreferencesDialogTest, CancelAfterEditsLeavesTheStoredSettingsAlone) {
             Newaliasfuerordner(here, a);
             G_folderptr->Externaleditor[4] = a;
             // The down arrow moves to the next page.
-            pv::ui::driver::TypeKey(0x1F, 0, kVKDownArrow);
+            pv::ui::driver::TypeKey(0x1F, 0, pv::ui::kVKDownArrow);
         } else if (round == 2) {
             Controlstatussetzen(d, 6 + 1, !Controlstatusholen(d, 6 + 1));
         }
@@ -495,7 +495,7 @@ TEST_F(PreferencesDialogTest, LockKeepsOnlyAHashAndAsksForThePassword) {
     EXPECT_TRUE(LockMatches(Str255("Zebrafish")));
     // Delete clears the entry: "xy", Delete, then the right password.
     TypeText("xy");
-    TypeKey(8, 0, kVKDelete);
+    TypeKey(8, 0, pv::ui::kVKDelete);
     enter("Zebrafish");
     enter("Cd");
     enter("Cd");
