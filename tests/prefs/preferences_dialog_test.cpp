@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -134,17 +135,24 @@ TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
         Voreinstellungenholen(d, t->page, 6, items);
         EXPECT_EQ(std::memcmp(&defaults, &Rec(), sizeof(Parameterrec)), 0) << "defaults read back unchanged";
 
+        Voreinstellungensetzen(d, t->page, 6, items, true);
         for (const PageRow& row : t->rows) {
             if (row.minimum > row.maximum || row.control == PageControl::Nothing) continue;
             SCOPED_TRACE(row.key);
-            const double scale = row.control == PageControl::Real ? row.scale : 1;
-            for (double typed : {row.minimum / scale - 1000, row.maximum / scale + 1000}) {
-                Str255 text;
-                Extendedinstring(typed, 2, text, false);
-                ItemTextSetzen(d, SInt16(6 + row.item), text);
+            // Just past each limit, as short as a person types it.
+            const bool real = row.control == PageControl::Real;
+            const double scale = real ? row.scale : 1;
+            for (double typed : {row.minimum / scale - (real ? 0.15 : 1), row.maximum / scale + 1}) {
+                char typedText[32];
+                if (real) std::snprintf(typedText, sizeof typedText, "%.2f", typed);
+                else std::snprintf(typedText, sizeof typedText, "%d", int(typed));
+                ItemTextSetzen(d, SInt16(6 + row.item), Str255(typedText));
+                Str255 back;
+                Itemtextholen(d, SInt16(6 + row.item), back);
+                ASSERT_EQ(back.str(), typedText);
                 Voreinstellungenholen(d, t->page, 6, items);
                 const double v = RowValue(row, Rec(), *G_slideshowsettingsptr);
-                EXPECT_EQ(v, typed < 0 ? row.minimum : row.maximum);
+                EXPECT_EQ(v, typed < row.minimum / scale ? row.minimum : row.maximum) << typedText;
                 Voreinstellungensetzen(d, t->page, 6, items, true);
             }
         }
@@ -307,6 +315,7 @@ std::string FileText(const std::string& path) {
 // Edits on several pages and in every other record, then Cancel: the stored
 // property list is the same byte for byte, and the records are as before.
 TEST_F(PreferencesDialogTest, CancelAfterEditsLeavesTheStoredSettingsAlone) {
+    G_savefilteraktivarr[5] = 1;
     // A first visit places the dialog; its place is then kept as it is.
     pv::ui::driver::AnswerNextModal(2);
     Voreinstellungen(1, 0);
@@ -352,7 +361,14 @@ TEST_F(PreferencesDialogTest, CancelAfterEditsLeavesTheStoredSettingsAlone) {
     EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[3]), extension);
     EXPECT_EQ(G_folderptr->Externaleditor[4], nullptr);
     ASSERT_TRUE(Prefssichern());
-    EXPECT_EQ(FileText(PlistPath(config_)), before);
+    const std::string after = FileText(PlistPath(config_));
+    EXPECT_TRUE(after == before) << "the stored settings changed";
+    if (after != before)
+        for (std::size_t i = 0; i < std::min(after.size(), before.size()); ++i)
+            if (after[i] != before[i]) {
+                ADD_FAILURE() << "first difference: " << after.substr(i > 200 ? i - 200 : 0, 300);
+                break;
+            }
 }
 
 // OK keeps the page's edits and swaps nothing it was not asked to.
@@ -416,8 +432,9 @@ TEST_F(PreferencesDialogTest, SlideshowRecordTakesThePagesDefaults) {
     EXPECT_EQ(Slideshowsettingswert(96), 1000);
     EXPECT_EQ(Slideshowsettingswert(204), 2);
     const RGBColor back = Slideshowhintergrundfarbe();
-    EXPECT_EQ(back.red, 0xFFFF);
-    EXPECT_EQ(back.blue, 0xFFFF);
+    EXPECT_EQ(back.red, 0);
+    EXPECT_EQ(back.blue, 0);
+    for (int i = 178; i < 184; ++i) EXPECT_EQ(G_slideshowsettingsptr->image[i], 0xFF) << "the second colour white";
 }
 
 TEST_F(PreferencesDialogTest, ExternalEditorMenuListsResolvingEditorsBySlot) {
