@@ -431,13 +431,9 @@ OSStatus PrefsWheel(EventHandlerCallRef, EventRef event, void* data) {
 
 OSStatus PrefsHelp(WindowRef window, Point globalMouse, HMContentRequest request, HMContentProvidedType* provided,
                    HMHelpContentPtr content) {
-    if (!content) return paramErr;
-    if (request == kHMDisposeContent) {
-        content->content[0].contentType = kHMNoContent;
-        content->content[1].contentType = kHMNoContent;
-        return noErr;
-    }
-    if (request != kHMSupplyContent || !provided) return noErr;
+    // Disposing is the modal dialogs' own.
+    if (!content || request != kHMSupplyContent || !provided)
+        return Modalhelpproc(window, globalMouse, request, provided, content);
     *provided = kHMContentNotProvided;
     if (!g_state) return noErr;
     DialogRef dialog = GetDialogFromWindow(window);
