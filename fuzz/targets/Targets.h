@@ -317,3 +317,5 @@ int PvFuzzMagTim(const std::uint8_t* data, std::size_t size);
 int PvFuzzPostscript(const std::uint8_t* data, std::size_t size);
 // The PostScript interpreter's command text and arguments.
 int PvFuzzPsargs(const std::uint8_t* data, std::size_t size);
+// Conversion-table files of the preferences ('GEMX').
+int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);

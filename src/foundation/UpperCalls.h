@@ -330,4 +330,8 @@ inline bool Kameradateienumbenennen(std::vector<FSSpec>& dateien, const Str255& 
     f(dateien, muster);
     return true;
 }
+inline void Voreinstellungenuebernehmen(const Parameterrec& before, const Parameterrec& snapshot, bool iconsChanged,
+                                       bool nested, bool ok) {
+    if (auto f = Shell().Voreinstellungenuebernehmen) f(before, snapshot, iconsChanged, nested, ok);
+}
 }  // namespace pv::services

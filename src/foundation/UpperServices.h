@@ -35,6 +35,7 @@ struct Ordnerleseschalter;
 struct Prozentdialogrec;
 struct Searchrec;
 struct PrvLongRect;
+struct Parameterrec;
 struct Speichereinstellungen;
 
 namespace pv::services {
@@ -414,6 +415,13 @@ struct ShellServices {
     // Starts an acquisition into a new image or into `ziel`
     // (shell/EntryPoints.h). Nil: nothing is acquired.
     void (*Starttwain)(Bildrec* ziel) = nullptr;
+    // Brings the open image and browser windows and the format choices in
+    // line with what the preferences dialog leaves (shell/PreferencesApply.h):
+    // `before` is the record as the dialog opened, `snapshot` the last page
+    // snapshot; ok is false after Cancel. Nil: nothing (windows show the new
+    // settings when they are next redrawn).
+    void (*Voreinstellungenuebernehmen)(const Parameterrec& before, const Parameterrec& snapshot, bool iconsChanged,
+                                        bool nested, bool ok) = nullptr;
 };
 ShellServices& Shell();
 

@@ -7,6 +7,7 @@
 #include "foundation/Messages.h"
 #include "platform/files/AppleDouble.h"
 #include "prefs/Prefs.h"
+#include "prefs/PrefsPages.h"
 #include "prefs/PrefsTable.h"
 #include "prefs/SettingsRecords.h"
 
@@ -50,6 +51,27 @@ constexpr UInt8 kLotusColours[16][3] = {
 
 // The line widths of the eight HP-GL pens, in millimetres.
 constexpr double kPenWidths[8] = {0.25, 0.35, 0.5, 0.7, 1.0, 1.2, 1.2, 1.2};
+
+// The defaults of the slideshow settings record: page, byte offset, value
+// (32-bit words, little-endian as the record is stored).
+struct ShowDefault {
+    SInt16 page;
+    SInt16 offset;
+    SInt32 value;
+};
+constexpr ShowDefault kShowDefaults[] = {
+    {15, 0, 1},    {15, 4, 1},     {15, 8, 1},    {15, 12, 0},   {15, 16, 150}, {15, 20, 0},  {15, 24, 0},
+    {15, 28, 1},   {15, 32, 1},    {15, 36, 0},   {15, 40, 1},   {15, 44, 1},   {15, 48, 1},  {15, 52, 10},
+    {15, 56, 1},   {15, 60, 0},    {15, 64, 1},   {15, 68, 1},   {15, 72, 1},   {15, 76, 0},  {15, 80, 1},
+    {15, 84, 0},   {35, 88, 1},    {35, 92, 0},   {35, 96, 1000}, {35, 100, 0}, {35, 104, 11}, {35, 108, 30},
+    {35, 112, 80}, {35, 116, 0},   {35, 120, 0},  {35, 124, 0},  {16, 128, 0},  {16, 132, 0}, {16, 136, 0},
+    {16, 140, 50}, {16, 144, 0},   {16, 148, 12}, {16, 152, 0},  {16, 156, 0},  {16, 160, 1}, {16, 164, 0},
+    {15, 184, 1},  {16, 188, 0},   {16, 196, 0},  {16, 200, 0},  {15, 204, 2},  {67, 208, 0}, {67, 212, 0},
+    {15, 216, 1},  {15, 220, 0},   {15, 224, 0},  {16, 228, 0},
+};
+// Page 16's colours: the text black (offset 172), the background white (178).
+constexpr SInt16 kShowTextColour = 172;
+constexpr SInt16 kShowBackColour = 178;
 
 // Defaults that are not a plain number of one field.
 void ApplyComputedDefaults(Parameterrec& rec, SInt16 page) {
@@ -100,7 +122,19 @@ void ApplyComputedDefaults(Parameterrec& rec, SInt16 page) {
 
 }  // namespace
 
+void ApplyPageSlideshowDefaults(Slideshowsettingsrec& show, SInt16 page) {
+    for (const ShowDefault& d : kShowDefaults) {
+        if (d.page != page) continue;
+        for (int i = 0; i < 4; ++i) show.image[d.offset + i] = UInt8(UInt32(d.value) >> (8 * i));
+    }
+    if (page == 16) {
+        std::fill(show.image + kShowTextColour, show.image + kShowTextColour + 6, UInt8(0));
+        std::fill(show.image + kShowBackColour, show.image + kShowBackColour + 6, UInt8(0xFF));
+    }
+}
+
 void ApplyPageDefaults(Parameterrec& rec, SInt16 page) {
+    if (const PageTable* table = FindPageTable(page)) ApplyTableDefaults(*table, rec, nullptr);
     const auto rows = KeyTable();
     for (const PageDefault& d : PageDefaults()) {
         if (d.page != page || d.number < 1 || std::size_t(d.number) > rows.size()) continue;
@@ -121,5 +155,8 @@ void ApplyPageStringDefaults(Prefstrrec& strings, SInt16 page) {
 
 void Standardwerte(SInt16 page) {
     pv::prefs::ApplyPageDefaults(*G_origingParameterPtr, page);
+    if (const pv::prefs::PageTable* table = pv::prefs::FindPageTable(page))
+        pv::prefs::ApplyTableDefaults(*table, *G_origingParameterPtr, G_slideshowsettingsptr);
+    pv::prefs::ApplyPageSlideshowDefaults(*G_slideshowsettingsptr, page);
     if (G_prefstrptr) pv::prefs::ApplyPageStringDefaults(*G_prefstrptr, page);
 }

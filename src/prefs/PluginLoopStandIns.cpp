@@ -1,4 +1,3 @@
-#include "prefs/ExternalEditorMenu.h"
 #include "prefs/FilterMenus.h"
 #include "prefs/PluginLists.h"
 #include "prefs/ScriptsMenu.h"
@@ -14,4 +13,3 @@ void Record(const char* routine, SInt32 number = 0) {
 void Extensionseinlesen(SInt32 flag) { Record("Extensionseinlesen", flag); }
 void Scriptseinlesen() { Record("Scriptseinlesen"); }
 void Extensionsfreigeben() { Record("Extensionsfreigeben"); }
-void Updatefiltermenu() { Record("Updatefiltermenu"); }

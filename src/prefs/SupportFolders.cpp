@@ -100,6 +100,7 @@ void Supportordnername(SInt16 index, Str255& name) {
 
 bool Supportordnerda(SInt32 domain, FSSpec& spec, SInt16 subfolder, bool wantDir) {
     if (domain != kSupportLocalDomain && domain != kSupportUserDomain) return false;
+    if (subfolder < 1 || subfolder >= kSupportNameCount) return false;
     SInt16 volume = 0;
     SInt32 appFolder = 0;
     if (!DomainFolder(domain, volume, appFolder)) return false;
@@ -118,6 +119,37 @@ bool Supportordnerda(SInt32 domain, FSSpec& spec, SInt16 subfolder, bool wantDir
     spec.parID = ownID;
     return err == noErr;
 }
+
+bool Getuserdocumentationfolder(FSSpec& spec) {
+    return Supportordnerda(kSupportUserDomain, spec, kSupportDocumentation, true);
+}
+
+bool Getglobaldocumentationfolder(FSSpec& spec) {
+    return Supportordnerda(kSupportLocalDomain, spec, kSupportDocumentation, true);
+}
+
+void Actionsinitialisieren() {
+    FSSpec spec;
+    Supportordnerda(kSupportLocalDomain, spec, kSupportActions, true);
+    Supportordnerda(kSupportUserDomain, spec, kSupportActions, true);
+}
+
+OSErr Ordnerspecholen(SInt16 vRefNum, SInt32 dirID, FSSpec& spec) {
+    CInfoPBRec pb;
+    Str63 name;
+    pb.dirInfo.ioNamePtr = name;
+    pb.dirInfo.ioVRefNum = vRefNum;
+    pb.dirInfo.ioDrDirID = dirID;
+    pb.dirInfo.ioFDirIndex = -1;
+    const OSErr err = PBGetCatInfoSync(&pb);
+    if (err != noErr) return err;
+    spec.vRefNum = vRefNum;
+    spec.parID = pb.dirInfo.ioDrParID;
+    spec.name = name;
+    return noErr;
+}
+
+bool Ordnervorhanden(const FSSpec& spec, SInt32& dirID) { return FolderPresent(spec, dirID); }
 
 bool Getprofilesfolder(SInt16& volume, SInt32& dirID) {
     FSSpec spec;

@@ -50,7 +50,8 @@ enum : SInt16 {
     kSupportServices = 19,             // "Services"
 };
 
-// The name of a table entry; "undefined SU string" for any other index.
+// The name of a table entry; "undefined SU string" for any other index (a
+// request with such an index names no folder and creates nothing).
 void Supportordnername(SInt16 index, Str255& name);
 
 // Finds (creating what is missing) support subfolder `subfolder` of the
@@ -72,6 +73,18 @@ OSErr Getcontextualmenuitemsfolder(FSSpec& spec, SInt32& dirID);
 OSErr Getautomatorfolder(FSSpec& spec, SInt32& dirID);
 OSErr Getcolorpickersfolder(FSSpec& spec, SInt32& dirID);
 OSErr Getservicesfolder(FSSpec& spec, SInt32& dirID);
+
+// The user's and the machine's "Documentation" support folders.
+bool Getuserdocumentationfolder(FSSpec& spec);
+bool Getglobaldocumentationfolder(FSSpec& spec);
+// Makes sure both "Actions" folders exist (at start, with the defaults).
+void Actionsinitialisieren();
+// The specification (volume, parent id, name) of the folder with that
+// directory id; the catalogue's error leaves spec untouched.
+OSErr Ordnerspecholen(SInt16 vRefNum, SInt32 dirID, FSSpec& spec);
+// True when spec names an existing folder; dirID always gets the lookup's
+// directory id (0 when the lookup failed).
+bool Ordnervorhanden(const FSSpec& spec, SInt32& dirID);
 
 namespace pv::support {
 

@@ -120,6 +120,7 @@ extern SInt16 G_Language;
 extern bool G_twainprint;     // the running scanner acquisition is to be printed
 extern bool G_digitalgecheckt;  // the camera check on launch was considered
 extern OpaqueMenuRef* G_filterhdl;  // the plug-in filter menu (nil when none)
+extern OpaqueMenuRef* G_externalhdl;  // menu 704, the external editors (made by the menu bar)
 extern FSSpec G_letzterordner;      // the last folder used
 extern bool G_iptcappendmode;
 extern bool G_lastreglergueltig;    // the last slider values are valid

@@ -74,6 +74,7 @@
 #include "browser/ExifDates.h"
 #include "browser/FlatView.h"
 #include "fileio/PreviewsAndIcons.h"
+#include "shell/PreferencesApply.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Clipboardholen = &::Clipboardholen;
     t.Klickinkontextmenue = &::Klickinkontextmenue;
     t.Starttwain = &::Starttwain;
+    t.Voreinstellungenuebernehmen = &::Voreinstellungenuebernehmen;
 }
 
 const bool g_installed = [] {

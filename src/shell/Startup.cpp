@@ -210,6 +210,7 @@ Boolean Programminit() {
     guard.Step([] {
         *G_slideshowsettingsptr = Slideshowsettingsrec{};
         Standardsetzen();
+        Actionsinitialisieren();
         return true;
     });
     guard.Step([] {

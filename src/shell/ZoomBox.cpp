@@ -33,7 +33,7 @@ constexpr SInt32 kBildmindesthoehe = 180;  // least content height of a zoomed i
 constexpr SInt32 kToolgross[2] = {497, 643};  // the browser tool window's two sizes (width, height)
 constexpr SInt32 kToolklein[2] = {300, 200};
 
-bool Offen(WindowRef window) { return window && IsValidWindowPtr(window); }
+bool Zoomfensteroffen(WindowRef window) { return window && IsValidWindowPtr(window); }
 
 Point Groesse(SInt32 breite, SInt32 hoehe) {
     Point p{};
@@ -98,7 +98,7 @@ Point Idealgroesse(WindowRef window) {
 }  // namespace pv::zoombox::detail
 
 void HandleZoom(WindowRef window, WindowPartCode) {
-    if (!Offen(window)) return;
+    if (!Zoomfensteroffen(window)) return;
     Bildrec* bild = ZoomBoxBildvon(window);
     if (bild) Referenzrahmen(bild);
     Point ideal = pv::zoombox::detail::Idealgroesse(window);

@@ -47,15 +47,6 @@ std::string Utf8(const HFSUniStr255& n) {
     return Utf8(std::u16string(reinterpret_cast<const char16_t*>(n.unicode), n.length));
 }
 
-bool Called(const char* routine, SInt32* number = nullptr) {
-    for (const pv::standins::Call& c : pv::standins::Calls()) {
-        if (c.routine != routine) continue;
-        if (number) *number = c.number;
-        return true;
-    }
-    return false;
-}
-
 class SaveDialog : public ::testing::Test {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
@@ -450,9 +441,7 @@ TEST_F(SaveDialog, CheckBoxesAndButtonsActAtOnceEvenWhenCancelled) {
     EXPECT_EQ(r.flag, 0);
     EXPECT_EQ(P().Savecreatelowsrc, 1);
     EXPECT_EQ(P().Saveformatselection, kPngcode) << "the chosen format stays, as a code";
-    SInt32 page = 0;
-    EXPECT_TRUE(Called("Voreinstellungen", &page));
-    EXPECT_EQ(page, 12);
+    EXPECT_EQ(P().Prefslastselection, 12) << "the preferences opened on the saving page";
     EXPECT_TRUE(jpegoptionen) << "the options of JPEG (code 11)";
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "foundation/file_sandbox.h"
@@ -50,10 +52,38 @@ TEST_F(SupportFoldersTest, AFreshAccountGetsEveryLevel) {
     ASSERT_TRUE(Getprofilesfolder(volume, dirID));
     EXPECT_EQ(dirID, FileSandbox::DirID(box.Support() + "/Profiles"));
 
-    for (SInt16 odd : {0, 20}) {
-        ASSERT_TRUE(Supportordnerda(kSupportUserDomain, spec, odd, true)) << odd;
-        EXPECT_EQ(spec.parID, FileSandbox::DirID(box.Support() + "/undefined SU string"));
+    // An index outside the table names no folder: nothing is made.
+    for (SInt16 odd : {0, 20, -3}) {
+        const FSSpec before = spec;
+        EXPECT_FALSE(Supportordnerda(kSupportUserDomain, spec, odd, true)) << odd;
+        EXPECT_EQ(spec.parID, before.parID);
     }
+    EXPECT_FALSE(std::filesystem::exists(box.Support() + "/undefined SU string"));
+
+    // The documentation folders and both Actions folders.
+    ASSERT_TRUE(Getuserdocumentationfolder(spec));
+    EXPECT_EQ(spec.parID, FileSandbox::DirID(box.Support() + "/Documentation"));
+    Actionsinitialisieren();
+    EXPECT_TRUE(std::filesystem::is_directory(box.Support() + "/Actions"));
+
+    // A folder's own specification from its directory id, and the test for a
+    // folder: a file is none, and the lookup's id comes back either way.
+    FSSpec actions;
+    const SInt32 actionsID = FileSandbox::DirID(box.Support() + "/Actions");
+    ASSERT_EQ(Ordnerspecholen(spec.vRefNum, actionsID, actions), noErr);
+    EXPECT_EQ(actions.name, "Actions");
+    EXPECT_EQ(actions.parID, FileSandbox::DirID(box.Support()));
+    SInt32 id = 0;
+    EXPECT_TRUE(Ordnervorhanden(actions, id));
+    EXPECT_EQ(id, actionsID);
+    FileSandbox::Write(box.Support() + "/Actions/a.txt", "x");
+    FSSpec file = actions;
+    file.parID = actionsID;
+    file.name = Str63("a.txt");
+    EXPECT_FALSE(Ordnervorhanden(file, id));
+    FSSpec untouched = actions;
+    EXPECT_NE(Ordnerspecholen(spec.vRefNum, 987654321, untouched), noErr);
+    EXPECT_EQ(untouched.name, "Actions");
 }
 
 TEST_F(SupportFoldersTest, FailuresLeaveThingsAlone) {

@@ -105,8 +105,7 @@ protected:
 
 TEST_F(BrowserContextMenu, EveryBrowserMenuEndsWithItsViewSwitchesAndPreferences) {
     Choose(Text(15));
-    EXPECT_TRUE(Called("Voreinstellungen(27)"));
-    EXPECT_NE(G_ScriptResultStr.str().find("not available"), std::string::npos);
+    EXPECT_EQ(G_origingParameterPtr->Prefslastselection, 27) << "the preferences opened on the browser's page";
     // The view submenu: its first item switches the tool bar.
     pv::standins::ClearCalls();
     const Parameterrec saved = *G_origingParameterPtr;

@@ -428,10 +428,13 @@ TEST_F(CoreEvents, QuitIsRefusedWhileADialogIsOpen) {
 
 TEST_F(CoreEvents, ShowPreferencesAndOpenApplication) {
     testing::internal::CaptureStderr();
+    SInt16 shown = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&shown](DialogRef d) { shown = GetDialogID(d); });
     AppleEvent pref = Event(kAEShowPreferences);
     EXPECT_EQ(Send(PrefEventAusfuehren, pref), noErr);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(CallCount("Standardeinstellungen"), 1);
+    EXPECT_EQ(shown, 4034) << "the short settings dialog";
 
     AppleEvent oapp = Event(kAEOpenApplication);
     EXPECT_EQ(Send(OappEventAusfuehren, oapp), noErr);

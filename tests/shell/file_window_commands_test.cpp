@@ -175,13 +175,6 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
             EXPECT_NE(Shown().find("is not available"), std::string::npos) << Shown();
         };
     };
-    auto standIn = [](const char* routine, SInt32 number) {
-        return [routine, number](Bildrec*) {
-            SInt32 got = -1;
-            EXPECT_TRUE(Called(routine, &got)) << routine;
-            EXPECT_EQ(got, number) << routine;
-        };
-    };
     struct Saved {
         bool called = false;
         bool ask = false;
@@ -254,7 +247,11 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
          }},
         {"clipboard window", 141, 9, [](Bildrec*) { EXPECT_NE(G_clipboardrec.Clipfenster, nullptr); }},
-        {"preferences", 141, 14, [&](Bildrec* b) { standIn("Voreinstellungen", -1)(b); }},
+        {"preferences", 141, 14, [](Bildrec*) {
+             // The preferences dialog opened on its page and closed again.
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+             EXPECT_GE(G_origingParameterPtr->Prefslastselection, 1);
+         }},
         {"full screen", 141, 11, notAvailable("Full Screen")},
         {"zoom 200 %", 137, 16, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 2.0); }},
         {"zoom 50 %", 137, 11, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 0.5); }},
