@@ -280,3 +280,6 @@ int PvFuzzCsvTrack(const std::uint8_t* data, std::size_t size);
 int PvFuzzNmea(const std::uint8_t* data, std::size_t size);
 // Cut-out paths of product pictures (path data of a path "frei").
 int PvFuzzCutoutPath(const std::uint8_t* data, std::size_t size);
+// Small PC, Mac and text pictures (CUT, GRP, VFF, TRS-80, QDV, ImageLab,
+// Kontron, IPLab, MacDraw, X-Face, numeric text), picked by the first byte.
+int PvFuzzPcmacPictures(const std::uint8_t* data, std::size_t size);

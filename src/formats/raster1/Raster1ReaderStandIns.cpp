@@ -21,11 +21,6 @@ Boolean Appleiihiresauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 m
     return Nichtgelesen("Appleiihiresauspacken", bild, modus);
 }
 
-Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                       Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
-    return Nichtgelesen("Asciiauspacken", bild, modus);
-}
-
 
 Boolean Bldauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool formatgewaehlt,
                      SInt32 modus, Prozentdialogrec* prozent) {
@@ -37,11 +32,6 @@ Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 }
 
 
-
-Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                        Prozentdialogrec* prozent) {
-    return Nichtgelesen("Drhaloauspacken", bild, modus);
-}
 
 Boolean Esmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      bool& abgebrochen) {
@@ -104,20 +94,6 @@ Boolean Gfxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     return Nichtgelesen("Gfxauspacken", bild, modus);
 }
 
-Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
-                     const Str255& dateiname, bool probe) {
-    return Nichtgelesen("Grpauspacken", bild, modus);
-}
-
-Boolean Imagelabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Imagelabauspacken", bild, modus);
-}
-
-Boolean Iplabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
-                       Prozentdialogrec* prozent, const Str255& dateiname, bool vorschau, Ladeoptionen* optionen) {
-    return Nichtgelesen("Iplabauspacken", bild, modus);
-}
-
 Boolean Iss_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
                       bool& abgebrochen) {
     return Nichtgelesen("Iss_auspacken", bild, modus);
@@ -126,15 +102,6 @@ Boolean Iss_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, S
 Boolean Kapauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
     return Nichtgelesen("Kapauspacken", bild, modus);
-}
-
-Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Kontronauspacken", bild, modus);
-}
-
-Boolean Macdrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
-                         Prozentdialogrec* prozent) {
-    return Nichtgelesen("Macdrawauspacken", bild, modus);
 }
 
 Boolean Mayaauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -157,32 +124,15 @@ Boolean Pptauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
 }
 
 
-Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Qdvauspacken", bild, modus);
-}
-
 
 
 Boolean Tinyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Tinyauspacken", bild, modus);
 }
 
-Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Trs80auspacken", bild, modus);
-}
-
-Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Vffauspacken", bild, modus);
-}
-
 
 Boolean Wbzauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, OSType dateityp, SInt32 modus,
                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
     return Nichtgelesen("Wbzauspacken", bild, modus);
-}
-
-Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str255& dateiname, SInt32 modus,
-                       Prozentdialogrec* prozent) {
-    return Nichtgelesen("Xfaceauspacken", bild, modus);
 }
 

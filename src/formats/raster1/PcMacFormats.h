@@ -1,0 +1,58 @@
+// The writers of the small PC, Mac and text picture formats (TRS-80 screen,
+// colour pattern resource, IP phone image, numeric text images, X-Face) and
+// the helpers their readers share. Every writer creates its file with the
+// safe save of Dateianlegenundoeffnen, writes through a buffer that stops at
+// the first failed write and returns true only when the whole file was
+// written and closed.
+#pragma once
+
+#include <string>
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/text/PascalStrings.h"
+
+struct Bildrec;
+struct Prozentdialogrec;
+
+// The palette of a Dr. Halo picture from the PAL file beside the CUT file
+// (its name ending in upper-case "CUT" with that replaced by "PAL"); without
+// one the system 8-bit palette.
+void Drhalopalettelesen(Bildrec* bild, const FSSpec& datei);
+
+// TRS-80 screen, save code 23: 640 x 240 at 1 bit, 19,200 bytes, a set bit
+// white.
+Boolean Trs80einpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus, Prozentdialogrec* prozent);
+
+// Colour pattern, save code 24: resource 'ppat' 128 in the file's resource
+// fork (sides 8 times a power of two).
+Boolean Ppateinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
+                      Prozentdialogrec* prozent);
+
+// IP phone image, save code 70: an XML text with 2-bit grey pixels in
+// hexadecimal.
+Boolean Ciscoeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus);
+
+// Numeric text images, save code 35: pixel values (and palette, or one file
+// per colour channel) as tab-separated decimal numbers. `ziel` is the file
+// written for the chosen file (it holds the pixels, or for images deeper
+// than 8 bits only the header line); the palette and channel files are
+// named after `benannt`, the file the user chose.
+Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, const FSSpec& benannt, SInt32 modus,
+                       Prozentdialogrec* prozent);
+// The text options dialog (300): 1 OK (the settings stored), 2 Cancel.
+SInt16 Asciioptionendialog();
+
+// X-Face: the printable code of the face (the source scaled to 48 x 48 and
+// brought to 1 bit where it is not that already; with `warnen` a note says
+// so). False after a reported failure.
+bool Xfacetexterzeugen(GWorldPtr quelle, std::string& text, bool warnen, const Str255& dateiname, SInt32 modus);
+// X-Face, save code 42: the code as a text file.
+Boolean Xfaceeinpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus);
+
+namespace pv::pcmac {
+// Whether a 1-bit buffer's colour table has its lighter colour at entry 1
+// (a set bit is white), as opposed to the system table (a set bit black).
+bool Bit1istweiss(GWorldPtr gw);
+}  // namespace pv::pcmac
