@@ -141,9 +141,8 @@ SInt64 Trs80walk(const Daten& f, UInt8* ziel, SInt64& ende, bool& lang) {
 
 }  // namespace pv::drhalo
 
-using namespace pv::drhalo;
-
 void Drhalopalettelesen(Bildrec* bild, const FSSpec& datei) {
+    using namespace pv::drhalo;
     // The names are compared on disk (UTF-8, any length).
     std::string pfad;
     FSSpec palspec{};
@@ -190,6 +189,7 @@ bool Bit1istweiss(GWorldPtr gw) {
 
 Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                         Prozentdialogrec* prozent) {
+    using namespace pv::drhalo;
     if (!bild || !puffer || laenge < 6) return false;
     const Daten f{reinterpret_cast<const UInt8*>(puffer), laenge};
     const SInt32 breite = f.le16(0), hoehe = f.le16(2);
@@ -225,6 +225,7 @@ Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& 
 
 Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
                      const Str255& dateiname, bool probe) {
+    using namespace pv::drhalo;
     if (!bild || !puffer || laenge < 22) return false;
     if (probe) {
         Str255 endung;
@@ -352,6 +353,7 @@ SInt64 Vffzahl(const std::string& wort) {
 }  // namespace pv::drhalo
 
 Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    using namespace pv::drhalo;
     if (!bild || !puffer || laenge < 8 || std::memcmp(puffer, "ncaa", 4) != 0) return false;
     const Daten f{reinterpret_cast<const UInt8*>(puffer), laenge};
     const SInt64 kopfende = std::min<SInt64>(laenge, 300);
@@ -398,6 +400,7 @@ Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 }
 
 Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    using namespace pv::drhalo;
     if (!bild || !puffer || laenge < 2) return false;
     const Daten f{reinterpret_cast<const UInt8*>(puffer), laenge};
     enum class Art { roh, kurz, lang, kopf } art;
@@ -455,6 +458,7 @@ Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
 }
 
 Boolean Trs80einpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus, Prozentdialogrec* prozent) {
+    using namespace pv::drhalo;
     if (!quelle) return false;
     GWorldPtr temp = nullptr;
     bool unveraendert = false;
@@ -490,6 +494,7 @@ Boolean Trs80einpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus, Proze
 }
 
 Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    using namespace pv::drhalo;
     (void)prozent;
     if (!bild || !puffer || laenge < 8) return false;
     const Daten f{reinterpret_cast<const UInt8*>(puffer), laenge};

@@ -101,13 +101,12 @@ bool Begleitspec(const FSSpec& datei, std::string_view endung, FSSpec& spec) {
     return e == noErr || e == fnfErr;
 }
 
-std::string_view Endung(int i) { return Einstellungen().Unstored1720[i].view(); }
+std::string_view Textendung(int i) { return Einstellungen().Unstored1720[i].view(); }
 
 }  // namespace pv::imagelab
 
-using namespace pv::imagelab;
-
 Boolean Imagelabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    using namespace pv::imagelab;
     (void)prozent;
     if (!bild || !puffer || laenge < 10) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
@@ -135,6 +134,7 @@ Boolean Imagelabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
 }
 
 Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+    using namespace pv::imagelab;
     (void)prozent;
     if (!bild || !puffer || laenge < 128) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
@@ -157,13 +157,14 @@ Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
 // ---- The options dialog
 
 SInt16 Asciioptionendialog() {
+    using namespace pv::imagelab;
     static SInt32 position = 0;
     DialogRef dialog = Modalzeichnennoshow(kTextoptionendialog, position);
     if (!dialog) return 2;
     Parameterrec& p = Einstellungen();
     Controlstatusintsetzen(dialog, 3, p.Saveasciimethod != 0 ? 1 : 0);
     static constexpr SInt16 kEndungsitems[4] = {5, 7, 9, 11};
-    for (int i = 0; i < 4; ++i) ItemTextSetzen(dialog, kEndungsitems[i], Str255(Endung(i)));
+    for (int i = 0; i < 4; ++i) ItemTextSetzen(dialog, kEndungsitems[i], Str255(Textendung(i)));
     Integersetzen(dialog, 15, p.Saveasciiwidth);
     Integersetzen(dialog, 16, p.Saveasciiheight);
     Integersetzen(dialog, 17, p.Saveasciicolors);
@@ -229,6 +230,7 @@ bool Dateilesen(const FSSpec& spec, std::vector<UInt8>& inhalt) {
 
 Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                        Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
+    using namespace pv::imagelab;
     if (!bild || !puffer || laenge < 0 || !G_origingParameterPtr) return false;
     if ((!optionen || !optionen->Textoptionengefragt) && Modusnormal(modus)) {
         InitCursor();
@@ -258,7 +260,7 @@ Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     } else {
         FSSpec spec[4];
         for (int i = 0; i < 4; ++i)
-            if (!Begleitspec(datei, Endung(i), spec[i])) {
+            if (!Begleitspec(datei, Textendung(i), spec[i])) {
                 Zaehler_stoppen(bild);
                 return false;
             }
@@ -361,6 +363,7 @@ SInt32 Indexwert(const UInt8* zeile, SInt32 x, SInt16 tiefe) {
 
 Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, const FSSpec& benannt, SInt32 modus,
                        Prozentdialogrec* prozent) {
+    using namespace pv::imagelab;
     if (!quelle || !G_origingParameterPtr) return false;
     const Parameterrec& p = Einstellungen();
     const bool mitkopf = p.Saveasciimethod != 0;
@@ -374,7 +377,7 @@ Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, cons
     if (tiefe <= 8) {
         // The palette file beside the chosen file, then the pixel file.
         FSSpec palspec{};
-        if (!Begleitspec(benannt, Endung(3), palspec)) {
+        if (!Begleitspec(benannt, Textendung(3), palspec)) {
             Systemalrtausfuehren(fnfErr, Str255(ziel.name), modus);
             return false;
         }
@@ -389,10 +392,10 @@ Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, cons
             CTabHandle ct = pm && *pm ? (*pm)->pmTable : nullptr;
             for (SInt32 i = 0; i < anzahl; ++i) {
                 RGBColor c{};
-                if (ct && *ct && i <= (*ct)->ctSize)
-                    c = (*ct)->ctTable[i].rgb;
-                else if (palette)
+                if (palette)
                     c = palette[i];
+                else if (ct && *ct && i <= (*ct)->ctSize)
+                    c = (*ct)->ctTable[i].rgb;
                 t.Zahl(c.red >> 8, false), t.Zahl(c.green >> 8, false), t.Zahl(c.blue >> 8, true);
             }
             if (!pv::raster::Dateiabschliessen(datei, t.aus().Leeren(), palspec, modus)) return false;
@@ -411,7 +414,7 @@ Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, cons
     static constexpr SInt32 kAnteil[3] = {0, 33, 67};
     for (int k = 0; k < 3 && !stopp; ++k) {
         FSSpec spec{};
-        if (!Begleitspec(benannt, Endung(k), spec)) {
+        if (!Begleitspec(benannt, Textendung(k), spec)) {
             Systemalrtausfuehren(fnfErr, Str255(ziel.name), modus);
             return false;
         }

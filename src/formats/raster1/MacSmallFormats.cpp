@@ -219,10 +219,9 @@ bool Iplabalt(Bildrec* bild, const Feld& f, SInt32 modus, Prozentdialogrec* proz
 
 }  // namespace pv::macsmall
 
-using namespace pv::macsmall;
-
 Boolean Iplabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
                        Prozentdialogrec* prozent, const Str255& dateiname, bool vorschau, Ladeoptionen* optionen) {
+    using namespace pv::macsmall;
     if (!bild || !puffer || laenge < 16) return false;
     Str255 endung;
     Endunguppercaseholen(dateiname, endung);
@@ -236,6 +235,7 @@ Boolean Iplabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp
 
 Boolean Macdrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateityp, SInt32 modus,
                          Prozentdialogrec* prozent) {
+    using namespace pv::macsmall;
     // Files without a known type (no Finder information on this system) are
     // taken by their first four bytes alone.
     const bool typpasst = dateityp == FourCC("DRWG") || dateityp == FourCC("????") || dateityp == 0;
@@ -267,6 +267,7 @@ Boolean Macdrawauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType dateit
 
 Boolean Ppateinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                       Prozentdialogrec* prozent) {
+    using namespace pv::macsmall;
     if (!quelle) return false;
     if (!Istzweierpotenzmal8(breite) || !Istzweierpotenzmal8(hoehe)) {
         ALRTOK(kMeldungpatterngroesse, Str255(), Str255(), modus);
@@ -352,6 +353,7 @@ Boolean Ppateinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpe
 }
 
 Boolean Ciscoeinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus) {
+    using namespace pv::macsmall;
     if (!quelle || breite < 1 || hoehe < 1 || breite > 32767 || hoehe > 32767) return false;
     CTabHandle grau = GetCTable(34);
     GWorldPtr zwei = nullptr;

@@ -129,10 +129,9 @@ std::string_view Kopfzeileninhalt(const char* d, SInt32 laenge, SInt32 ab) {
 
 }  // namespace pv::xface
 
-using namespace pv::xface;
-
 Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str255& dateiname, SInt32 modus,
                        Prozentdialogrec* prozent) {
+    using namespace pv::xface;
     (void)probe, (void)prozent;
     if (!bild || !puffer || laenge < 7) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
@@ -177,6 +176,7 @@ Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str
 }
 
 bool Xfacetexterzeugen(GWorldPtr quelle, std::string& text, bool warnen, const Str255& dateiname, SInt32 modus) {
+    using namespace pv::xface;
     text.clear();
     if (!quelle) return false;
     SInt32 breite = 0, hoehe = 0;
@@ -213,6 +213,7 @@ bool Xfacetexterzeugen(GWorldPtr quelle, std::string& text, bool warnen, const S
 }
 
 Boolean Xfaceeinpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus) {
+    using namespace pv::xface;
     std::string text;
     if (!Xfacetexterzeugen(quelle, text, true, Str255(ziel.name), modus)) return false;
     SInt16 datei = 0;
@@ -222,6 +223,7 @@ Boolean Xfaceeinpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus) {
 }
 
 void Copyasxface(Bildrec* bild) {
+    using namespace pv::xface;
     if (!bild || !bild->Bildgworld) return;
     GWorldPtr puffer = nullptr, alpha = nullptr;
     SInt32 breite = 0, hoehe = 0, bytes = 0;
@@ -258,6 +260,7 @@ std::string Hfspfad(const std::string& posix) {
 }  // namespace pv::xface
 
 void Copypath(Bildrec* bild, bool hfs) {
+    using namespace pv::xface;
     if (!bild || !bild->Dateivorhanden) return;
     std::string pfad;
     if (pv::files::SpecToPath(bild->Dateispec, pfad) != noErr) return;
