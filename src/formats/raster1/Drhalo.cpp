@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/PcMacFormats.h"
 #include "formats/raster1/Raster1Readers.h"
 #include "formats/raster1/RasterFrame.h"
-#include "bridges/PrvFiles.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/FileHelpers.h"
@@ -24,6 +24,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Palettes.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/Strings.h"
 #include "metadata/Comments.h"
 #include "records/Bildrec.h"
 

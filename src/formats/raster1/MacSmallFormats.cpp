@@ -18,6 +18,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/Geometry.h"
 #include "foundation/Messages.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Palettes.h"
