@@ -17,9 +17,11 @@
 #include "formats/raster1/PcMacFormats.h"
 #include "formats/raster1/Raster1Readers.h"
 #include "formats/raster1/XFace.h"
+#include "foundation/dialog_test_support.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Scrap.h"
 #include "prefs/Parameterrec.h"
 #include "metadata/Comments.h"
@@ -594,6 +596,39 @@ TEST_F(PcMacFormats, PathCopyInBothStyles) {
         }
         DisposeHandle(u), DisposeHandle(t);
     }
+}
+
+// ---- The text options dialog
+
+class TextOptionsDialog : public pvtest::DialogEngineTest {
+protected:
+    void SetUp() override {
+        DialogEngineTest::SetUp();
+        gespeichert_ = *G_origingParameterPtr;
+    }
+    void TearDown() override {
+        *G_origingParameterPtr = gespeichert_;
+        DialogEngineTest::TearDown();
+    }
+    Parameterrec gespeichert_{};
+};
+
+TEST_F(TextOptionsDialog, OkStoresWhatWasChosenAndCancelNothing) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Saveasciimethod = 0, p.Openasciiimportfilekind = 0, p.Openasciiwhiteiszero = 0, p.Saveasciiwidth = 5;
+    p.Unstored1720[0].assign("r");
+    pv::ui::driver::TypeText("rot");
+    for (SInt16 item : {3, 20, 22, 1}) pv::ui::driver::AnswerNextModal(item);
+    EXPECT_EQ(Asciioptionendialog(), 1);
+    EXPECT_EQ(p.Saveasciimethod, 1);
+    EXPECT_EQ(p.Openasciiimportfilekind, 1);
+    EXPECT_EQ(p.Openasciiwhiteiszero, 1);
+    EXPECT_EQ(p.Saveasciiwidth, 5);
+    EXPECT_EQ(p.Unstored1720[0].str(), "rot");
+    for (SInt16 item : {3, 19, 2}) pv::ui::driver::AnswerNextModal(item);
+    EXPECT_EQ(Asciioptionendialog(), 2);
+    EXPECT_EQ(p.Saveasciimethod, 1);
+    EXPECT_EQ(p.Openasciiimportfilekind, 1);
 }
 
 }  // namespace
