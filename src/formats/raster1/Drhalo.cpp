@@ -518,3 +518,11 @@ Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Zaehler_stoppen(bild);
     return true;
 }
+
+void Drhalo_init() {
+    static bool fertig = false;
+    if (fertig) return;
+    fertig = true;
+    // The TRS-80 writer's temporary copies.
+    Macpaint_init();
+}

@@ -438,3 +438,6 @@ Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, cons
     if (mitkopf) t.Zahl(breite, false), t.Zahl(hoehe, true);
     return pv::raster::Dateiabschliessen(datei, t.aus().Leeren(), ziel, modus);
 }
+
+// The unit uses no other unit and keeps no state: nothing to prepare.
+void Imagelab_init() {}

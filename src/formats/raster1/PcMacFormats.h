@@ -51,6 +51,10 @@ bool Xfacetexterzeugen(GWorldPtr quelle, std::string& text, bool warnen, const S
 // X-Face, save code 42: the code as a text file.
 Boolean Xfaceeinpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus);
 
+// Unit initialisers (each runs once).
+void Drhalo_init();
+void Imagelab_init();
+
 namespace pv::pcmac {
 // Whether a 1-bit buffer's colour table has its lighter colour at entry 1
 // (a set bit is white), as opposed to the system table (a set bit black).
