@@ -47,22 +47,7 @@ constexpr SInt16 kStrqdv = 426;
 constexpr SInt32 kTrs80bytes = 19200;
 constexpr SInt32 kTrs80zeile = 80;
 
-// A view of the file: bytes past the end read as zero.
-struct Daten {
-    const UInt8* d;
-    SInt64 n;
-    UInt8 b(SInt64 i) const { return i >= 0 && i < n ? d[i] : 0; }
-    SInt16 le16(SInt64 i) const { return SInt16(UInt16(b(i) | (b(i + 1) << 8))); }
-    SInt16 be16(SInt64 i) const { return SInt16(UInt16((b(i) << 8) | b(i + 1))); }
-    SInt32 le32(SInt64 i) const {
-        return SInt32(UInt32(b(i)) | (UInt32(b(i + 1)) << 8) | (UInt32(b(i + 2)) << 16) | (UInt32(b(i + 3)) << 24));
-    }
-    bool passt(SInt64 ab, SInt64 anzahl) const { return ab >= 0 && anzahl >= 0 && ab <= n && anzahl <= n - ab; }
-    // Copies `anzahl` bytes from `ab`; what lies outside the data is zero.
-    void kopieren(UInt8* ziel, SInt64 ab, SInt64 anzahl) const {
-        for (SInt64 i = 0; i < anzahl; ++i) ziel[i] = b(ab + i);
-    }
-};
+using Daten = pv::pcmac::Dateisicht;
 
 // Makes the record's pixel buffer (its size, depth and palette set before).
 bool Pufferanlegen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus) {
@@ -166,11 +151,11 @@ void Drhalopalettelesen(Bildrec* bild, const FSSpec& datei) {
     // Entries beyond the 256 of the palette, and those the file does not
     // hold, are left as they are (black).
     const Daten f{reinterpret_cast<const UInt8*>(pal), laenge};
-    const SInt32 m = std::min<SInt32>(UInt16(f.le16(12)), 255);
+    const SInt32 m = std::min<SInt32>(UInt16(f.s16(12)), 255);
     for (SInt32 i = 0; i <= m; ++i) {
         const SInt64 p = 40 + SInt64(i) * 6;
         if (!f.passt(p, 6)) break;
-        Rgb8bitsetzen(bild->Bildpalette[i], UInt8(f.le16(p)), UInt8(f.le16(p + 2)), UInt8(f.le16(p + 4)));
+        Rgb8bitsetzen(bild->Bildpalette[i], UInt8(f.s16(p)), UInt8(f.s16(p + 2)), UInt8(f.s16(p + 4)));
     }
     DisposePtr(pal);
 }
@@ -193,12 +178,12 @@ Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& 
     using namespace pv::drhalo;
     if (!bild || !puffer || laenge < 6) return false;
     const Daten f{reinterpret_cast<const UInt8*>(puffer), laenge};
-    const SInt32 breite = f.le16(0), hoehe = f.le16(2);
+    const SInt32 breite = f.s16(0), hoehe = f.s16(2);
     if (breite < 1 || breite > 2047 || hoehe < 1 || hoehe > 2047) return false;
     SInt64 pos = 6;
     for (SInt32 y = 0; y < hoehe; ++y) {
         if (!f.passt(pos, 2)) return false;
-        const SInt32 n = f.le16(pos);
+        const SInt32 n = f.s16(pos);
         if (!Cutzeilepruefen(f, pos + 2, n)) return false;
         pos += 2 + n;
     }
@@ -212,7 +197,7 @@ Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& 
     }
     pos = 6;
     for (SInt32 y = 0; y < hoehe; ++y) {
-        const SInt32 n = f.le16(pos);
+        const SInt32 n = f.s16(pos);
         Cutzeileentpacken(f, pos + 2, n, Zeilenanfang(bild->Bildgworld, y), breite);
         pos += 2 + n;
         pv::raster::Zeilefertig(prozent, y, hoehe);
@@ -235,8 +220,8 @@ Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     }
     const Daten f{reinterpret_cast<const UInt8*>(puffer), laenge};
     const UInt8 art = f.b(0), packung = f.b(1);
-    const SInt32 breite = f.le16(2), hoehe = f.le16(4);
-    const SInt64 a = f.le32(6), b = f.le32(10), c = f.le32(14), d = f.le32(18);
+    const SInt32 breite = f.s16(2), hoehe = f.s16(4);
+    const SInt64 a = f.s32(6), b = f.s32(10), c = f.s32(14), d = f.s32(18);
     if ((art != 64 && art != 96) || (packung != 0 && packung != 10 && packung != 128) || breite < 1 || hoehe < 1 ||
         d > laenge)
         return false;
@@ -271,7 +256,7 @@ Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         UInt8* p2 = p1 + l;
         UInt8* p4 = p2 + l;
         std::vector<UInt8> entpackt(std::size_t(l) * 3, 0);
-        SInt64 pos = f.le32(50);
+        SInt64 pos = f.s32(50);
         for (SInt32 y = 0; y < hoehe; ++y) {
             if (packung == 0) {
                 f.kopieren(p1, b + SInt64(y) * l, l);
@@ -409,8 +394,8 @@ Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     if (laenge == kTrs80bytes) {
         art = Art::roh;
     } else {
-        const SInt32 v = f.le16(0);
-        const SInt32 kopfbreite = SInt32(f.le16(9)) + 1;
+        const SInt32 v = f.s16(0);
+        const SInt32 kopfbreite = SInt32(f.s16(9)) + 1;
         const SInt32 kopfzeilen = SInt32(f.b(11)) + 1;
         SInt64 ende = 0;
         bool lang = false;
@@ -498,8 +483,8 @@ Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     using namespace pv::drhalo;
     (void)prozent;
     if (!bild || !puffer || laenge < 8) return false;
-    const Daten f{reinterpret_cast<const UInt8*>(puffer), laenge};
-    const SInt32 breite = f.be16(0), hoehe = f.be16(2);
+    const Daten f{reinterpret_cast<const UInt8*>(puffer), laenge, false};
+    const SInt32 breite = f.s16(0), hoehe = f.s16(2);
     const SInt32 n = f.b(4);
     if (breite < 1 || hoehe < 1 || SInt64(laenge) != 8 + 3 * SInt64(n) + SInt64(breite) * hoehe) return false;
     Zaehler_starten(bild);

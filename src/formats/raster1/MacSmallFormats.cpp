@@ -40,21 +40,7 @@ constexpr SInt16 kStrmacdrawlesen = 826;
 constexpr SInt16 kMeldungpatterngroesse = 57;
 constexpr SInt16 kNotepatterngross = 10;
 
-// A view of the file in a byte order; bytes past the end read as zero.
-struct Feld {
-    const UInt8* d;
-    SInt64 n;
-    bool le;
-    UInt8 b(SInt64 i) const { return i >= 0 && i < n ? d[i] : 0; }
-    UInt32 u16(SInt64 i) const { return le ? UInt32(b(i) | (b(i + 1) << 8)) : UInt32((b(i) << 8) | b(i + 1)); }
-    UInt32 u32(SInt64 i) const {
-        return le ? UInt32(b(i)) | (UInt32(b(i + 1)) << 8) | (UInt32(b(i + 2)) << 16) | (UInt32(b(i + 3)) << 24)
-                  : (UInt32(b(i)) << 24) | (UInt32(b(i + 1)) << 16) | (UInt32(b(i + 2)) << 8) | UInt32(b(i + 3));
-    }
-    UInt64 u64(SInt64 i) const {
-        return le ? UInt64(u32(i)) | (UInt64(u32(i + 4)) << 32) : (UInt64(u32(i)) << 32) | UInt64(u32(i + 4));
-    }
-};
+using Feld = pv::pcmac::Dateisicht;
 
 bool Istzweierpotenzmal8(SInt32 v) { return v >= 8 && v % 8 == 0 && ((v / 8) & (v / 8 - 1)) == 0; }
 

@@ -56,6 +56,32 @@ void Drhalo_init();
 void Imagelab_init();
 
 namespace pv::pcmac {
+// A view of a file in memory in a byte order (`le` little-endian): every read
+// is checked, and bytes outside the file read as zero.
+struct Dateisicht {
+    const UInt8* d;
+    SInt64 n;
+    bool le = true;
+    UInt8 b(SInt64 i) const { return i >= 0 && i < n ? d[i] : 0; }
+    UInt32 u16(SInt64 i) const { return le ? UInt32(b(i) | (b(i + 1) << 8)) : UInt32((b(i) << 8) | b(i + 1)); }
+    UInt32 u32(SInt64 i) const {
+        return le ? UInt32(b(i)) | (UInt32(b(i + 1)) << 8) | (UInt32(b(i + 2)) << 16) | (UInt32(b(i + 3)) << 24)
+                  : (UInt32(b(i)) << 24) | (UInt32(b(i + 1)) << 16) | (UInt32(b(i + 2)) << 8) | UInt32(b(i + 3));
+    }
+    UInt64 u64(SInt64 i) const {
+        return le ? UInt64(u32(i)) | (UInt64(u32(i + 4)) << 32) : (UInt64(u32(i)) << 32) | UInt64(u32(i + 4));
+    }
+    // Signed 16- and 32-bit values in the view's order.
+    SInt32 s16(SInt64 i) const { return SInt16(UInt16(u16(i))); }
+    SInt32 s32(SInt64 i) const { return SInt32(u32(i)); }
+    // Whether [ab, ab + anzahl) lies inside the file.
+    bool passt(SInt64 ab, SInt64 anzahl) const { return ab >= 0 && anzahl >= 0 && ab <= n && anzahl <= n - ab; }
+    // Copies `anzahl` bytes from `ab`; what lies outside the file is zero.
+    void kopieren(UInt8* ziel, SInt64 ab, SInt64 anzahl) const {
+        for (SInt64 i = 0; i < anzahl; ++i) ziel[i] = b(ab + i);
+    }
+};
+
 // Whether a 1-bit buffer's colour table has its lighter colour at entry 1
 // (a set bit is white), as opposed to the system table (a set bit black).
 bool Bit1istweiss(GWorldPtr gw);
