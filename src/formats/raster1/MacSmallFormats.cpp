@@ -290,6 +290,9 @@ Boolean Ppateinpacken(GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpe
     Wort32(b, 46, UInt32(karte.packSize)), Wort32(b, 50, UInt32(karte.hRes)), Wort32(b, 54, UInt32(karte.vRes));
     Wort16(b, 58, UInt16(karte.pixelType)), Wort16(b, 60, UInt16(karte.pixelSize));
     Wort16(b, 62, UInt16(karte.cmpCount)), Wort16(b, 64, UInt16(karte.cmpSize));
+    // The colour table's offset: in the pixel map's table field (70), where
+    // pattern readers look, and in the word after it (74) as well.
+    Wort32(b, 70, UInt32(pixelende));
     Wort32(b, 74, UInt32(pixelende));
     {
         pv::bridges::GWorldLock sperre(quelle);
