@@ -550,6 +550,7 @@ TEST_F(PcMacFormats, ColourPatternResource) {
     ASSERT_EQ(GetHandleSize(h), 78 + 8 + 8 + 16);
     EXPECT_EQ((r[32] << 8) | r[33], 32769);
     EXPECT_EQ((r[78] ^ r[79]) & 0xFF, 0xFF);  // rows alternate
+    EXPECT_EQ((r[72] << 8) | r[73], 86);  // the colour table's offset
     EXPECT_EQ((r[78 + 8 + 6] << 8) | r[78 + 8 + 7], 1);  // two colour entries
     CloseResFile(gabel);
     EXPECT_EQ(std::filesystem::file_size(Pfad("p.ppat")), 0u);
