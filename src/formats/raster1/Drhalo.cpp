@@ -26,6 +26,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "metadata/Comments.h"
+#include "platform/memory/MacMemory.h"
 #include "records/Bildrec.h"
 
 namespace pv::drhalo {

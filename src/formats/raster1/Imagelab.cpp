@@ -23,6 +23,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/RunState.h"
 #include "foundation/TempCopies.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MacWindows.h"
