@@ -163,6 +163,14 @@ void Drhalopalettelesen(Bildrec* bild, const FSSpec& datei) {
 
 namespace pv::pcmac {
 
+bool Lesenfertig(Bildrec* bild, SInt16 name, OSType code) {
+    if (bild->Bildgworld) PrvUnlockGWorld(bild->Bildgworld);
+    Stringholen(name, bild->Formatname);
+    bild->Formatcode = code;
+    Zaehler_stoppen(bild);
+    return true;
+}
+
 bool Bit1istweiss(GWorldPtr gw) {
     PixMapHandle pm = gw ? GetGWorldPixMap(gw) : nullptr;
     CTabHandle ct = pm && *pm ? (*pm)->pmTable : nullptr;
@@ -203,11 +211,7 @@ Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& 
         pos += 2 + n;
         pv::raster::Zeilefertig(prozent, y, hoehe);
     }
-    PrvUnlockGWorld(bild->Bildgworld);
-    Stringholen(kStrcut, bild->Formatname);
-    bild->Formatcode = FourCC("Halo");
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, kStrcut, FourCC("Halo"));
 }
 
 Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
@@ -301,11 +305,7 @@ Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             pv::raster::Zeilefertig(prozent, y, hoehe);
         }
     }
-    PrvUnlockGWorld(gw);
-    Stringholen(kStrgrp, bild->Formatname);
-    bild->Formatcode = FourCC("GRPp");
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, kStrgrp, FourCC("GRPp"));
 }
 
 namespace pv::drhalo {
@@ -379,11 +379,7 @@ Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         f.kopieren(Zeilenanfang(gw, SInt32(y)), 300 + y * zeilenbytes, zeilenbytes);
         pv::raster::Zeilefertig(prozent, SInt32(y), SInt32(hoehe));
     }
-    PrvUnlockGWorld(gw);
-    Stringholen(kStrvff, bild->Formatname);
-    bild->Formatcode = FourCC("VFFf");
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, kStrvff, FourCC("VFFf"));
 }
 
 Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -436,12 +432,8 @@ Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         std::memcpy(Zeilenanfang(gw, 2 * r), q, zeilenbytes);
         std::memcpy(Zeilenanfang(gw, 2 * r + 1), q, zeilenbytes);
     }
-    PrvUnlockGWorld(gw);
     static constexpr SInt16 kNamen[] = {kStrtrs80roh, kStrtrs80kurz, kStrtrs80lang, kStrtrs80kopf};
-    Stringholen(kNamen[int(art)], bild->Formatname);
-    bild->Formatcode = FourCC("TR80");
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, kNamen[int(art)], FourCC("TR80"));
 }
 
 Boolean Trs80einpacken(GWorldPtr quelle, const FSSpec& ziel, SInt32 modus, Prozentdialogrec* prozent) {
@@ -498,11 +490,7 @@ Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     }
     const SInt64 daten = 8 + 3 * SInt64(n);
     for (SInt32 y = 0; y < hoehe; ++y) f.kopieren(Zeilenanfang(bild->Bildgworld, y), daten + SInt64(y) * breite, breite);
-    PrvUnlockGWorld(bild->Bildgworld);
-    Stringholen(kStrqdv, bild->Formatname);
-    bild->Formatcode = FourCC("QDVf");
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, kStrqdv, FourCC("QDVf"));
 }
 
 void Drhalo_init() {

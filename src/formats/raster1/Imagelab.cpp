@@ -43,22 +43,26 @@ constexpr std::size_t kEndungmax = 5;
 
 Parameterrec& Einstellungen() { return *G_origingParameterPtr; }
 
-// An 8-bit grey image of `breite` x `hoehe` from the rows at `ab` (rows of
-// width bytes; what the file does not hold stays black).
+// Reads an 8-bit grey image of `breite` x `hoehe` from the rows at `ab` (rows
+// of width bytes; what the file does not hold stays black) and ends the read
+// with the format name and code.
 bool Graubildlesen(Bildrec* bild, const UInt8* d, SInt64 laenge, SInt64 ab, SInt32 breite, SInt32 hoehe,
-                   SInt32 modus) {
+                   SInt32 modus, SInt16 name, OSType code) {
+    Zaehler_starten(bild);
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = 8;
     Graustufenpalettesetzen(bild->Bildpalette, 8, false);
-    if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
+    if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) {
+        Zaehler_stoppen(bild);
+        return false;
+    }
     for (SInt32 y = 0; y < hoehe; ++y) {
         const SInt64 p = ab + SInt64(y) * breite;
         if (p >= laenge) break;
         std::memcpy(Zeilenanfang(bild->Bildgworld, y), d + p, std::size_t(std::min<SInt64>(breite, laenge - p)));
     }
-    PrvUnlockGWorld(bild->Bildgworld);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, name, code);
 }
 
 // The decimal numbers of a text: every character that is not a digit is
@@ -123,15 +127,7 @@ Boolean Imagelabauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
         return false;
     }
     if (breite < 1 || hoehe < 1) return false;
-    Zaehler_starten(bild);
-    if (!Graubildlesen(bild, d, laenge, 10, breite, hoehe, modus)) {
-        Zaehler_stoppen(bild);
-        return false;
-    }
-    Stringholen(name, bild->Formatname);
-    bild->Formatcode = FourCC("ILaB");
-    Zaehler_stoppen(bild);
-    return true;
+    return Graubildlesen(bild, d, laenge, 10, breite, hoehe, modus, name, FourCC("ILaB"));
 }
 
 Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -144,15 +140,7 @@ Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     if (le16(0) != 1 || le16(2) != 0x1247 || le16(4) != 0xB06D || breite < 1 || hoehe < 1 ||
         SInt64(laenge) < SInt64(breite) * hoehe + 128)
         return false;
-    Zaehler_starten(bild);
-    if (!Graubildlesen(bild, d, laenge, 128, breite, hoehe, modus)) {
-        Zaehler_stoppen(bild);
-        return false;
-    }
-    Stringholen(kStrkontron, bild->Formatname);
-    bild->Formatcode = FourCC("KONT");
-    Zaehler_stoppen(bild);
-    return true;
+    return Graubildlesen(bild, d, laenge, 128, breite, hoehe, modus, kStrkontron, FourCC("KONT"));
 }
 
 // ---- The options dialog

@@ -136,11 +136,7 @@ bool Iplabneu(Bildrec* bild, const Feld& f, SInt32 modus, Prozentdialogrec* proz
         }
         (void)prozent;
     }
-    PrvUnlockGWorld(gw);
-    Stringholen(kStriplab, bild->Formatname);
-    bild->Formatcode = FourCC("IPLI");
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, kStriplab, FourCC("IPLI"));
 }
 
 // The older IPLab layout (big-endian, a palette of 256 entries).
@@ -197,11 +193,7 @@ bool Iplabalt(Bildrec* bild, const Feld& f, SInt32 modus, Prozentdialogrec* proz
         }
         pv::raster::Zeilefertig(prozent, SInt32(y), SInt32(hoehe));
     }
-    PrvUnlockGWorld(gw);
-    Stringholen(kStriplab, bild->Formatname);
-    bild->Formatcode = FourCC("IPLI");
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, kStriplab, FourCC("IPLI"));
 }
 
 }  // namespace pv::macsmall

@@ -82,6 +82,10 @@ struct Dateisicht {
     }
 };
 
+// The end of a successful read: unlocks the pixel buffer, sets the format
+// name (program string `name`) and code, stops the timing; true.
+bool Lesenfertig(Bildrec* bild, SInt16 name, OSType code);
+
 // Whether a 1-bit buffer's colour table has its lighter colour at entry 1
 // (a set bit is white), as opposed to the system table (a set bit black).
 bool Bit1istweiss(GWorldPtr gw);

@@ -155,8 +155,6 @@ Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str
         Zaehler_stoppen(bild);
         return false;
     }
-    Stringholen(kStrxface, bild->Formatname);
-    bild->Formatcode = FourCC("TEXT");
     bild->Bildbreite = bild->Bildhoehe = kSeite;
     bild->Bildtiefe = 1;
     Rgb8bitsetzen(bild->Bildpalette[0], 255, 255, 255);
@@ -170,9 +168,7 @@ Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str
         for (SInt32 x = 0; x < kSeite; ++x)
             if (gesicht[std::size_t(y * kSeite + x)]) zeile[x >> 3] |= UInt8(0x80 >> (x & 7));
     }
-    PrvUnlockGWorld(bild->Bildgworld);
-    Zaehler_stoppen(bild);
-    return true;
+    return pv::pcmac::Lesenfertig(bild, kStrxface, FourCC("TEXT"));
 }
 
 bool Xfacetexterzeugen(GWorldPtr quelle, std::string& text, bool warnen, const Str255& dateiname, SInt32 modus) {
