@@ -28,6 +28,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 
 namespace pv::imagelab {
@@ -41,7 +42,7 @@ constexpr SInt16 kStrtextschreiben = 545;
 constexpr SInt16 kTextoptionendialog = 300;
 constexpr std::size_t kEndungmax = 5;
 
-Parameterrec& Einstellungen() { return *G_origingParameterPtr; }
+const Parameterrec& Einstellungen() { return pv::prefs::Settings(); }
 
 // Reads an 8-bit grey image of `breite` x `hoehe` from the rows at `ab` (rows
 // of width bytes; what the file does not hold stays black) and ends the read
@@ -106,7 +107,7 @@ bool Begleitspec(const FSSpec& datei, std::string_view endung, FSSpec& spec) {
     return e == noErr || e == fnfErr;
 }
 
-std::string_view Textendung(int i) { return Einstellungen().Unstored1720[i].view(); }
+std::string_view Textendung(const Parameterrec& p, int i) { return p.Unstored1720[i].view(); }
 
 }  // namespace pv::imagelab
 
@@ -143,50 +144,6 @@ Boolean Kontronauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     return Graubildlesen(bild, d, laenge, 128, breite, hoehe, modus, kStrkontron, FourCC("KONT"));
 }
 
-// ---- The options dialog
-
-SInt16 Asciioptionendialog() {
-    using namespace pv::imagelab;
-    static SInt32 position = 0;
-    DialogRef dialog = Modalzeichnennoshow(kTextoptionendialog, position);
-    if (!dialog) return 2;
-    Parameterrec& p = Einstellungen();
-    Controlstatusintsetzen(dialog, 3, p.Saveasciimethod != 0 ? 1 : 0);
-    static constexpr SInt16 kEndungsitems[4] = {5, 7, 9, 11};
-    for (int i = 0; i < 4; ++i) ItemTextSetzen(dialog, kEndungsitems[i], Str255(Textendung(i)));
-    Integersetzen(dialog, 15, p.Saveasciiwidth);
-    Integersetzen(dialog, 16, p.Saveasciiheight);
-    Integersetzen(dialog, 17, p.Saveasciicolors);
-    Radiobuttons(dialog, 19, 20, p.Openasciiimportfilekind == 1 ? 20 : 19);
-    Radiobuttons(dialog, 21, 22, p.Openasciiwhiteiszero != 0 ? 22 : 21);
-    Itemtextselektieren(dialog, 5);
-    ShowWindow(GetDialogWindow(dialog));
-    SInt16 item = 0;
-    for (;;) {
-        Modalwartenauftastenormal(dialog, item);
-        if (item == 1 || item == 2) break;
-        if (item == 3) Checkbox(dialog, 3);
-        if (item == 19 || item == 20) Radiobuttons(dialog, 19, 20, item);
-        if (item == 21 || item == 22) Radiobuttons(dialog, 21, 22, item);
-    }
-    if (item == 1) {
-        p.Saveasciimethod = Controlstatusholen(dialog, 3) ? 1 : 0;
-        for (int i = 0; i < 4; ++i) {
-            Str255 text;
-            Itemtextholen(dialog, kEndungsitems[i], text);
-            text.setLength(std::min<int>(text.length(), int(kEndungmax)));
-            p.Unstored1720[i].assign(text.view());
-        }
-        p.Saveasciiwidth = std::max<SInt32>(0, Integerholen(dialog, 15));
-        p.Saveasciiheight = std::max<SInt32>(0, Integerholen(dialog, 16));
-        p.Saveasciicolors = std::clamp<SInt32>(Integerholen(dialog, 17), 0, 256);
-        p.Openasciiimportfilekind = Controlstatusholen(dialog, 20) ? 1 : 0;
-        p.Openasciiwhiteiszero = Controlstatusholen(dialog, 22) ? 1 : 0;
-    }
-    ModalLoeschen(dialog, position);
-    return item;
-}
-
 // ---- Reading
 
 namespace pv::imagelab {
@@ -220,7 +177,8 @@ bool Dateilesen(const FSSpec& spec, std::vector<UInt8>& inhalt) {
 Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                        Prozentdialogrec* prozent, bool& abgebrochen, Ladeoptionen* optionen) {
     using namespace pv::imagelab;
-    if (!bild || !puffer || laenge < 0 || !G_origingParameterPtr) return false;
+    if (!bild || !puffer || laenge < 0) return false;
+    bool gefragt = false;
     if ((!optionen || !optionen->Textoptionengefragt) && Modusnormal(modus)) {
         InitCursor();
         const SInt16 item = Asciioptionendialog();
@@ -229,8 +187,11 @@ Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             abgebrochen = true;
             return false;
         }
+        gefragt = true;
     }
-    const Parameterrec& p = Einstellungen();
+    // The settings of this read, with what the dialog just stored.
+    Parameterrec p = Einstellungen();
+    if (gefragt) Textoptionenuebernehmen(p);
     const bool mitkopf = p.Saveasciimethod != 0;
     Zaehler_starten(bild);
     Infotitelausgebennr(prozent, kStrtextlesen);
@@ -249,7 +210,7 @@ Boolean Asciiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     } else {
         FSSpec spec[4];
         for (int i = 0; i < 4; ++i)
-            if (!Begleitspec(datei, Textendung(i), spec[i])) {
+            if (!Begleitspec(datei, Textendung(p, i), spec[i])) {
                 Zaehler_stoppen(bild);
                 return false;
             }
@@ -353,7 +314,7 @@ SInt32 Indexwert(const UInt8* zeile, SInt32 x, SInt16 tiefe) {
 Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, const FSSpec& benannt, SInt32 modus,
                        Prozentdialogrec* prozent) {
     using namespace pv::imagelab;
-    if (!quelle || !G_origingParameterPtr) return false;
+    if (!quelle) return false;
     const Parameterrec& p = Einstellungen();
     const bool mitkopf = p.Saveasciimethod != 0;
     SInt32 breite = 0, hoehe = 0;
@@ -366,7 +327,7 @@ Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, cons
     if (tiefe <= 8) {
         // The palette file beside the chosen file, then the pixel file.
         FSSpec palspec{};
-        if (!Begleitspec(benannt, Textendung(3), palspec)) {
+        if (!Begleitspec(benannt, Textendung(p, 3), palspec)) {
             Systemalrtausfuehren(fnfErr, Str255(ziel.name), modus);
             return false;
         }
@@ -403,7 +364,7 @@ Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, cons
     static constexpr SInt32 kAnteil[3] = {0, 33, 67};
     for (int k = 0; k < 3 && !stopp; ++k) {
         FSSpec spec{};
-        if (!Begleitspec(benannt, Textendung(k), spec)) {
+        if (!Begleitspec(benannt, Textendung(p, k), spec)) {
             Systemalrtausfuehren(fnfErr, Str255(ziel.name), modus);
             return false;
         }

@@ -14,6 +14,7 @@
 #include "platform/text/PascalStrings.h"
 
 struct Bildrec;
+struct Parameterrec;
 struct Prozentdialogrec;
 
 // The palette of a Dr. Halo picture from the PAL file beside the CUT file
@@ -43,6 +44,10 @@ Boolean Asciieinpacken(Bildrec* bild, GWorldPtr quelle, const FSSpec& ziel, cons
                        Prozentdialogrec* prozent);
 // The text options dialog (300): 1 OK (the settings stored), 2 Cancel.
 SInt16 Asciioptionendialog();
+// Copies the text-image settings the dialog stores from the settings record
+// into `ziel` (a read's copy of its settings), so that a read after the
+// dialog sees the answers.
+void Textoptionenuebernehmen(Parameterrec& ziel);
 
 // X-Face: the printable code of the face (the source scaled to 48 x 48 and
 // brought to 1 bit where it is not that already; with `warnen` a note says
