@@ -50,13 +50,6 @@ constexpr SInt32 kTrs80zeile = 80;
 
 using Daten = pv::pcmac::Dateisicht;
 
-// Makes the record's pixel buffer (its size, depth and palette set before).
-bool Pufferanlegen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus) {
-    bild->Bildbreite = breite;
-    bild->Bildhoehe = hoehe;
-    bild->Bildtiefe = tiefe;
-    return pv::raster::Bildpufferanlegen(bild, Str255(), modus);
-}
 
 // The row's packets: true when they take exactly `n` bytes of the data.
 bool Cutzeilepruefen(const Daten& f, SInt64 pos, SInt32 n) {
@@ -163,6 +156,13 @@ void Drhalopalettelesen(Bildrec* bild, const FSSpec& datei) {
 
 namespace pv::pcmac {
 
+bool Pufferanlegen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus) {
+    bild->Bildbreite = breite;
+    bild->Bildhoehe = hoehe;
+    bild->Bildtiefe = tiefe;
+    return pv::raster::Bildpufferanlegen(bild, Str255(), modus);
+}
+
 bool Lesenfertig(Bildrec* bild, SInt16 name, OSType code) {
     if (bild->Bildgworld) PrvUnlockGWorld(bild->Bildgworld);
     Stringholen(name, bild->Formatname);
@@ -200,7 +200,7 @@ Boolean Drhaloauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& 
     Infotitelausgebennr(prozent, kStrcutlesen);
     Prozentbalkenzeichnen(prozent, true);
     Drhalopalettelesen(bild, datei);
-    if (!Pufferanlegen(bild, breite, hoehe, 8, modus)) {
+    if (!pv::pcmac::Pufferanlegen(bild, breite, hoehe, 8, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -244,7 +244,7 @@ Boolean Grpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             Rgb8bitsetzen(bild->Bildpalette[i], i < 8 ? kFarben[i][0] : 0, i < 8 ? kFarben[i][1] : 0,
                           i < 8 ? kFarben[i][2] : 0);
     }
-    if (!Pufferanlegen(bild, breite, hoehe, packung == 128 ? 1 : 4, modus)) {
+    if (!pv::pcmac::Pufferanlegen(bild, breite, hoehe, packung == 128 ? 1 : 4, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -365,7 +365,7 @@ Boolean Vffauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         }
     }
     for (int j = 0; j < 16; ++j) Rgb8bitsetzen(bild->Bildpalette[j], UInt8(17 * j), UInt8(17 * j), UInt8(17 * j));
-    if (!Pufferanlegen(bild, SInt32(breite), SInt32(hoehe), 4, modus)) {
+    if (!pv::pcmac::Pufferanlegen(bild, SInt32(breite), SInt32(hoehe), 4, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -412,7 +412,7 @@ Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     Infotitelausgebennr(prozent, kStrtrs80lesen);
     Rgb8bitsetzen(bild->Bildpalette[0], 0, 0, 0);
     Rgb8bitsetzen(bild->Bildpalette[1], 255, 255, 255);
-    if (!Pufferanlegen(bild, breite, 2 * zeilen, 1, modus)) {
+    if (!pv::pcmac::Pufferanlegen(bild, breite, 2 * zeilen, 1, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -484,7 +484,7 @@ Boolean Qdvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     for (int i = 0; i < 256; ++i) Rgb8bitsetzen(bild->Bildpalette[i], 0, 0, 0);
     for (SInt32 i = 0; i <= n; ++i)
         Rgb8bitsetzen(bild->Bildpalette[i], f.b(5 + 3 * i + 2), f.b(5 + 3 * i + 1), f.b(5 + 3 * i));
-    if (!Pufferanlegen(bild, breite, hoehe, 8, modus)) {
+    if (!pv::pcmac::Pufferanlegen(bild, breite, hoehe, 8, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }

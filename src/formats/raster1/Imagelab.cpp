@@ -50,11 +50,8 @@ const Parameterrec& Einstellungen() { return pv::prefs::Settings(); }
 bool Graubildlesen(Bildrec* bild, const UInt8* d, SInt64 laenge, SInt64 ab, SInt32 breite, SInt32 hoehe,
                    SInt32 modus, SInt16 name, OSType code) {
     Zaehler_starten(bild);
-    bild->Bildbreite = breite;
-    bild->Bildhoehe = hoehe;
-    bild->Bildtiefe = 8;
     Graustufenpalettesetzen(bild->Bildpalette, 8, false);
-    if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) {
+    if (!pv::pcmac::Pufferanlegen(bild, breite, hoehe, 8, modus)) {
         Zaehler_stoppen(bild);
         return false;
     }

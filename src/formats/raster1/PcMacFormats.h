@@ -87,6 +87,9 @@ struct Dateisicht {
     }
 };
 
+// Sets the record's size and depth and makes its pixel buffer (the palette
+// set before; a failure reported in `modus`).
+bool Pufferanlegen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus);
 // The end of a successful read: unlocks the pixel buffer, sets the format
 // name (program string `name`) and code, stops the timing; true.
 bool Lesenfertig(Bildrec* bild, SInt16 name, OSType code);
