@@ -319,3 +319,6 @@ int PvFuzzPostscript(const std::uint8_t* data, std::size_t size);
 int PvFuzzPsargs(const std::uint8_t* data, std::size_t size);
 // Conversion-table files of the preferences ('GEMX').
 int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);
+// Small PC, Mac and text pictures (CUT, GRP, VFF, TRS-80, QDV, ImageLab,
+// Kontron, IPLab, MacDraw, X-Face, numeric text), picked by the first byte.
+int PvFuzzPcmacPictures(const std::uint8_t* data, std::size_t size);

@@ -40,6 +40,7 @@
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/rare/SmallFormatWriters.h"
 #include "formats/raster1/UnixWriters.h"
+#include "formats/raster1/PcMacFormats.h"
 #include "formats/raster2/IconWriters.h"
 #include "formats/raster2/PalmWriters.h"
 #include "formats/raster2/LegacyWriters.h"
@@ -509,6 +510,23 @@ constexpr Schreiberzeile kSchreiber[] = {
     {kT2bcode,
      [](const Schreibaufruf& a) {
          return T2beinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
+     }},
+    // Small PC, Mac and text formats.
+    {kTrs80code,
+     [](const Schreibaufruf& a) { return bool(Trs80einpacken(a.quelle, a.ziel, a.auftrag.modus, a.prozent)); }},
+    {kPpatcode,
+     [](const Schreibaufruf& a) {
+         return bool(Ppateinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
+     }},
+    {kAsciicode,
+     [](const Schreibaufruf& a) {
+         const FSSpec& benannt = a.auftrag.kacheln ? a.ziel : a.auftrag.ziel;
+         return bool(Asciieinpacken(a.auftrag.bild, a.quelle, a.ziel, benannt, a.auftrag.modus, a.prozent));
+     }},
+    {kXfacecode, [](const Schreibaufruf& a) { return bool(Xfaceeinpacken(a.quelle, a.ziel, a.auftrag.modus)); }},
+    {kCiscocode,
+     [](const Schreibaufruf& a) {
+         return bool(Ciscoeinpacken(a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus));
      }},
 };
 

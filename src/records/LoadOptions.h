@@ -48,4 +48,6 @@ struct Ladeoptionen {
     SInt32 Yuvgroessefest{};
     SInt32 Yuvbreite{};
     SInt32 Yuvhoehe{};
+    // Non-zero: the text-image options were asked for this open request.
+    SInt32 Textoptionengefragt{};
 };

@@ -7,7 +7,8 @@
 # FormatOptionDialogs.cpp, JpegSaveOptions.cpp) and the Photo CD and camera
 # raw dialogs (PcdSettings.cpp, CameraRawDialog.cpp), the raw import dialog
 # and the raw reader that reads its answers for the following files of an
-# open request (RawFiles.cpp), the VPB texts dialog (Vpb.cpp), the import-area
+# open request (RawFiles.cpp), the text-image options dialog
+# (TextOptionsDialog.cpp), the VPB texts dialog (Vpb.cpp), the import-area
 # dialog of the wavelet formats (Ecw.cpp), the QL screen mode question
 # (QlModeDialog.cpp), the PDF options dialog
 # (PdfOptionsDialog.cpp), the IPTC dialog and the keyword palette
@@ -26,7 +27,7 @@ if hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\./)*sh
     status=1
 fi
 
-if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -vE '^src/formats/(core/(SaveOptions|FormatOptionDialogs|JpegSaveOptions)|photocd/PcdSettings|tiffjpeg/CameraRawDialog|raster1/RawFiles|raster2/(Vpb|Ecw|QlModeDialog)|tiffjpeg/PdfOptionsDialog)\.cpp:|^src/metadata/(IptcDialog|KeywordPalette)\.cpp:'); then
+if hits=$(grep -rn 'G_origingParameterPtr' "${dirs[@]}" | grep -vE '^src/formats/(core/(SaveOptions|FormatOptionDialogs|JpegSaveOptions)|photocd/PcdSettings|tiffjpeg/CameraRawDialog|raster1/(RawFiles|TextOptionsDialog)|raster2/(Vpb|Ecw|QlModeDialog)|tiffjpeg/PdfOptionsDialog)\.cpp:|^src/metadata/(IptcDialog|KeywordPalette)\.cpp:'); then
     echo "readers and writers read the settings through pv::prefs::Settings() (prefs/SettingsSnapshot.h):"
     echo "$hits"
     status=1

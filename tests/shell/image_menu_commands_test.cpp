@@ -17,6 +17,7 @@
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
+#include "foundation/Prvgrafik.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
@@ -332,6 +333,14 @@ TEST_F(ImageMenuCommands, ChannelCommandsChangeThePixels) {
     EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
 }
 
+TEST_F(ImageMenuCommands, CopyAsXFacePutsTheFaceOnTheClipboard) {
+    Prvzeroscrap();
+    G_ScriptResultStr.clear();
+    ASSERT_TRUE(Choose(167, 6));
+    EXPECT_GT(Prvgetscraplength(FourCC("TEXT")), 0);
+    EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+}
+
 TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
     struct Case {
         SInt16 menu, item;
@@ -340,7 +349,6 @@ TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
     };
     const Case cases[] = {
         {162, 24, "Abspielen", ""},  // not a film: disabled
-        {167, 6, "Copyasxface", ""},
         {198, 14, "Flattenlayer", ""},  // no layers: disabled
     };
     for (const Case& c : cases) {

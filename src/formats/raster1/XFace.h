@@ -1,11 +1,11 @@
-// The X-Face format's clipboard copies: the image as an X-Face text, and the
-// path of the image's file as text. Until they are built the routines are
-// stand-ins (CopyFormatStandIns.cpp): each records its call and tells the
-// user that the command is not available.
+// The X-Face format's clipboard copies: the image (or its selection) as an
+// X-Face text, and the path of the image's file as text.
 #pragma once
 
 struct Bildrec;
 
+// The working pixels as X-Face code on the clipboard ('TEXT').
 void Copyasxface(Bildrec* bild);
-// The path of the image's file as text: colon-separated with hfs, else POSIX.
+// The path of the image's file on the clipboard as 'utxt' and 'TEXT':
+// colon-separated with hfs (the volume's name first), else POSIX.
 void Copypath(Bildrec* bild, bool hfs);
