@@ -4,6 +4,7 @@
 // up; every number is big-endian.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -15,6 +16,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
+#include "platform/bytes/ByteReader.h"
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 
