@@ -323,16 +323,21 @@ bool Bmpdatensichern(Bildrec* bild, Ptr arbeitspuffer, SInt16 datei, SInt32 brei
     return ok;
 }
 
-bool Bmpeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, bool windowstyp,
-                  SInt32 modus, Prozentdialogrec* prozent) {
-    if (!quelle) return false;
-    SInt32 kopfgroesse = 0, zeilenbytes = 0, bmpzeilengroesse = 0;
-    SInt16 tiefe = 0, bits = 0;
+void Bmpdatenmitalpha(const Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32& kopfgroesse, SInt16& tiefe,
+                      SInt32& zeilenbytes, SInt16& bits, SInt32& bmpzeilengroesse) {
     Bmpdatenberechnen(quelle, breite, 0, kopfgroesse, tiefe, zeilenbytes, bits, bmpzeilengroesse);
     if (tiefe == 24 && bild && bild->Alphagworld) {
         tiefe = 32;
         bmpzeilengroesse = breite * 4;
     }
+}
+
+bool Bmpeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, FSSpec ziel, bool windowstyp,
+                  SInt32 modus, Prozentdialogrec* prozent) {
+    if (!quelle) return false;
+    SInt32 kopfgroesse = 0, zeilenbytes = 0, bmpzeilengroesse = 0;
+    SInt16 tiefe = 0, bits = 0;
+    Bmpdatenmitalpha(bild, quelle, breite, kopfgroesse, tiefe, zeilenbytes, bits, bmpzeilengroesse);
     // The source must hold the rows asked for, and the file's 32-bit sizes
     // must hold the result.
     SInt32 gwbreite = 0, gwhoehe = 0;

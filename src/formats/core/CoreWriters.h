@@ -30,6 +30,10 @@ bool Bmpeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
 // buffer); a depth other than 1, 2, 4, 8, 16 and 32 gives all zeros.
 void Bmpdatenberechnen(GWorldPtr quelle, SInt32 breite, SInt16 unbenutzt, SInt32& kopfgroesse, SInt16& tiefe,
                        SInt32& zeilenbytes, SInt16& bits, SInt32& bmpzeilengroesse);
+// The same for the image's own bitmap writers: a 32-bit source of an image
+// with an alpha buffer is written at 32 bits.
+void Bmpdatenmitalpha(const Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32& kopfgroesse, SInt16& tiefe,
+                      SInt32& zeilenbytes, SInt16& bits, SInt32& bmpzeilengroesse);
 // Builds the headers in `kopfpuffer` (at least kopfgroesse + 14 bytes) and
 // writes them to the open file in one block; `dateiposition` grows by the bytes written. `version` 0 Windows,
 // 1 OS/2 bitmap array; without `mitdateikopf` only the info header and the

@@ -45,11 +45,7 @@ bool Wmfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     if (!quelle) return false;
     SInt32 kopfgroesse = 0, zeilenbytes = 0, bmpzeilengroesse = 0;
     SInt16 tiefe = 0, bits = 0;
-    Bmpdatenberechnen(quelle, breite, 0, kopfgroesse, tiefe, zeilenbytes, bits, bmpzeilengroesse);
-    if (tiefe == 24 && bild && bild->Alphagworld) {
-        tiefe = 32;
-        bmpzeilengroesse = breite * 4;
-    }
+    Bmpdatenmitalpha(bild, quelle, breite, kopfgroesse, tiefe, zeilenbytes, bits, bmpzeilengroesse);
     SInt32 gwbreite = 0, gwhoehe = 0;
     PrvGetGWorldSize(quelle, &gwbreite, &gwhoehe);
     // The bounding box and the window extent are 16-bit, the sizes in words
