@@ -77,7 +77,7 @@ OSErr ToolStatus(const ToolResult& r);
 // ---- Private working places
 
 // A new empty file (mode 0600) in the private temporary folder whose name
-// ends in `suffix` (".tif", ".pdf"); its POSIX path and specification. The
+// ends in `suffix` (".tif", ".pdf"); its POSIX path and FSSpec. The
 // name is unique (mkstemps), whatever else runs at the same time.
 OSErr MakeTemporaryOutput(const char* suffix, std::string& path, FSSpec& spec);
 // A new empty folder (mode 0700) in the private temporary folder, for a

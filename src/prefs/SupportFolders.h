@@ -79,8 +79,8 @@ bool Getuserdocumentationfolder(FSSpec& spec);
 bool Getglobaldocumentationfolder(FSSpec& spec);
 // Makes sure both "Actions" folders exist (at start, with the defaults).
 void Actionsinitialisieren();
-// The specification (volume, parent id, name) of the folder with that
-// directory id; the catalogue's error leaves spec untouched.
+// The volume, parent id and name of the folder with that directory id, as
+// an FSSpec; the catalogue's error leaves spec untouched.
 OSErr Ordnerspecholen(SInt16 vRefNum, SInt32 dirID, FSSpec& spec);
 // True when spec names an existing folder; dirID always gets the lookup's
 // directory id (0 when the lookup failed).
