@@ -231,6 +231,19 @@ inline std::size_t FilesIn(const std::filesystem::path& dir, double& mib) {
     return n;
 }
 
+// The arguments "[n ...] [--runs n]": the numbers given, each at least 1,
+// in order, and the number of runs (at least 1).
+inline std::vector<int> NumbersAndRuns(int argc, char** argv, int& runs) {
+    std::vector<int> zahlen;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            zahlen.push_back(std::max(1, std::atoi(argv[i])));
+    }
+    return zahlen;
+}
+
 // The arguments "[width height] [--runs n]": the size given (else the
 // defaults passed in) and the number of runs (at least 1). False, after a
 // usage line on standard error, for sizes outside 8..30000 or stray words.

@@ -21,13 +21,7 @@
 
 int main(int argc, char** argv) {
     int anzahl = 1000, megabytes = 2, runs = 3;
-    std::vector<int> zahlen;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            zahlen.push_back(std::max(1, std::atoi(argv[i])));
-    }
+    const std::vector<int> zahlen = pvbench::NumbersAndRuns(argc, argv, runs);
     if (zahlen.size() > 0) anzahl = zahlen[0];
     if (zahlen.size() > 1) megabytes = zahlen[1];
     G_origingParameterPtr->Miscverboseconsole = 0;
