@@ -22,6 +22,7 @@ extern "C" {
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "platform/bytes/ByteWriter.h"
 #include "platform/graphics/ImageFiles.h"
 
 namespace {
@@ -489,14 +490,6 @@ OSErr PrvAddMovieFrame(PrvMovieWriter* w, GWorldPtr bild, SInt32 dauer) {
 
 namespace {
 
-void Be16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(uint8_t(v >> 8));
-    b.push_back(uint8_t(v));
-}
-void Be32(std::vector<uint8_t>& b, uint32_t v) {
-    Be16(b, v >> 16);
-    Be16(b, v & 0xFFFF);
-}
 uint32_t Liesbe32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 void Setzebe32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
@@ -505,38 +498,35 @@ void Setzebe32(uint8_t* p, uint32_t v) {
 // The 'matt' atom: a 'kmat' atom of version 0 with an image description
 // of uncompressed 8-bit grey (depth 40) and the rows.
 std::vector<uint8_t> Matteatom(const std::vector<uint8_t>& zeilen, SInt32 breite, SInt32 hoehe) {
-    std::vector<uint8_t> beschreibung;
-    Be32(beschreibung, 86);
-    for (char c : std::string("raw ")) beschreibung.push_back(uint8_t(c));
-    for (int i = 0; i < 6; ++i) beschreibung.push_back(0);
-    Be16(beschreibung, 1);   // data reference index
-    Be16(beschreibung, 0);   // version
-    Be16(beschreibung, 0);   // revision
-    Be32(beschreibung, 0);   // vendor
-    Be32(beschreibung, 0);   // temporal quality
-    Be32(beschreibung, 0);   // spatial quality
-    Be16(beschreibung, uint32_t(breite));
-    Be16(beschreibung, uint32_t(hoehe));
-    Be32(beschreibung, 72u << 16);
-    Be32(beschreibung, 72u << 16);
-    Be32(beschreibung, uint32_t(zeilen.size()));
-    Be16(beschreibung, 1);   // frame count
-    beschreibung.push_back(4);
-    for (char c : std::string("Grey")) beschreibung.push_back(uint8_t(c));
-    for (int i = 0; i < 27; ++i) beschreibung.push_back(0);
-    Be16(beschreibung, 40);      // 8-bit grey
-    Be16(beschreibung, 0xFFFF);  // no colour table
-    std::vector<uint8_t> kmat;
-    Be32(kmat, uint32_t(8 + 4 + beschreibung.size() + zeilen.size()));
-    for (char c : std::string("kmat")) kmat.push_back(uint8_t(c));
-    Be32(kmat, 0);  // version and flags
-    kmat.insert(kmat.end(), beschreibung.begin(), beschreibung.end());
-    kmat.insert(kmat.end(), zeilen.begin(), zeilen.end());
-    std::vector<uint8_t> matt;
-    Be32(matt, uint32_t(8 + kmat.size()));
-    for (char c : std::string("matt")) matt.push_back(uint8_t(c));
-    matt.insert(matt.end(), kmat.begin(), kmat.end());
-    return matt;
+    pv::bytes::ByteWriter w;
+    w.u32be(0);  // the 'matt' atom's size, patched below
+    w.fourcc(FourCC("matt"));
+    w.u32be(0);  // the 'kmat' atom's size
+    w.fourcc(FourCC("kmat"));
+    w.u32be(0);  // version and flags
+    w.u32be(86);
+    w.fourcc(FourCC("raw "));
+    w.zeros(6);
+    w.u16be(1);  // data reference index
+    w.u16be(0);  // version
+    w.u16be(0);  // revision
+    w.u32be(0);  // vendor
+    w.u32be(0);  // temporal quality
+    w.u32be(0);  // spatial quality
+    w.u16be(UInt16(breite));
+    w.u16be(UInt16(hoehe));
+    w.u32be(72u << 16);
+    w.u32be(72u << 16);
+    w.u32be(UInt32(zeilen.size()));
+    w.u16be(1);  // frame count
+    w.pstring("Grey");
+    w.zeros(27);
+    w.u16be(40);      // 8-bit grey
+    w.u16be(0xFFFF);  // no colour table
+    w.bytes(zeilen.data(), zeilen.size());
+    w.patchU32be(0, UInt32(w.size()));
+    w.patchU32be(8, UInt32(w.size() - 8));
+    return w.take();
 }
 
 // The child atom of `typ` inside [anfang, ende) of `b`: its offset, or
