@@ -231,6 +231,13 @@ inline std::size_t FilesIn(const std::filesystem::path& dir, double& mib) {
     return n;
 }
 
+// A file's size in MiB; 0 when it cannot be had.
+inline double FileMiB(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(p, ec);
+    return ec ? 0.0 : double(n) / (1024.0 * 1024.0);
+}
+
 // The arguments "[n ...] [--runs n]": the numbers given, each at least 1,
 // in order, and the number of runs (at least 1).
 inline std::vector<int> NumbersAndRuns(int argc, char** argv, int& runs) {

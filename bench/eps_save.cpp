@@ -23,17 +23,7 @@
 #include "prefs/Prefs.h"
 #include "records/Bildrec.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-double Mib(const fs::path& p) {
-    std::error_code ec;
-    const auto n = fs::file_size(p, ec);
-    return ec ? 0.0 : double(n) / (1024.0 * 1024.0);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     long w = 6000, h = 4000;
@@ -75,7 +65,7 @@ int main(int argc, char** argv) {
         }
         alle = alle && ok;
         std::printf("Epsfeinpacken, %-15s %7.3f s  %8.2f MiB  peak RSS %ld KiB%s\n",
-                    methode == 1 ? "run-length hex:" : "JPEG:", ok ? best : 0.0, Mib(ours),
+                    methode == 1 ? "run-length hex:" : "JPEG:", ok ? best : 0.0, pvbench::FileMiB(ours),
                     pvbench::StatusKilobytes("VmHWM:"), ok ? "" : "  FAILED");
     }
     PrvDisposeGWorld(&gw);
@@ -87,7 +77,7 @@ int main(int argc, char** argv) {
         if (t < 0)
             std::printf("convert %s failed\n", coder);
         else
-            std::printf("convert %-22s %7.3f s  %8.2f MiB (reads the PPM too)\n", coder, t, Mib(theirs));
+            std::printf("convert %-22s %7.3f s  %8.2f MiB (reads the PPM too)\n", coder, t, pvbench::FileMiB(theirs));
     }
     return alle ? 0 : 1;
 }

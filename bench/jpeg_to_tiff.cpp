@@ -60,12 +60,6 @@ double OwnCpuSeconds() {
     return pvbench::CpuSeconds(r);
 }
 
-double MiB(const fs::path& p) {
-    std::error_code ec;
-    const auto n = fs::file_size(p, ec);
-    return ec ? 0.0 : double(n) / (1024.0 * 1024.0);
-}
-
 // Compression (259) and Predictor (317) of the first directory of a TIFF
 // file, 0 where absent or unreadable; predictor 1 when only compression is
 // there (the tag's default).
@@ -149,7 +143,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     fs::remove(ppm);
-    std::printf("JPEG: %.2f MiB; settings: little-endian, striping on; best of %d runs each\n", MiB(jpeg), runs);
+    std::printf("JPEG: %.2f MiB; settings: little-endian, striping on; best of %d runs each\n", pvbench::FileMiB(jpeg), runs);
 
     FSSpec in;
     pv::files::PathToSpec(jpeg.string(), in);
@@ -196,7 +190,7 @@ int main(int argc, char** argv) {
             const Tiffart art = Tiffartlesen(ours);
             std::printf("  ours: Jfifauspacken + Tiffeinpacken, method %d\n", c.method);
             std::printf("        %7.3f s (CPU %7.3f s)  %8.2f MiB  compression %u predictor %u\n", best, bestCpu,
-                        MiB(ours), art.kompression, art.predictor);
+                        pvbench::FileMiB(ours), art.kompression, art.predictor);
         } else {
             std::printf("  Jfifauspacken + Tiffeinpacken:  failed\n");
         }
@@ -204,7 +198,7 @@ int main(int argc, char** argv) {
             const Tiffart art = Tiffartlesen(theirs);
             std::printf("  %s\n", imText.c_str());
             std::printf("        %7.3f s (CPU %7.3f s)  %8.2f MiB  compression %u predictor %u\n", bestTheirs,
-                        bestTheirsCpu, MiB(theirs), art.kompression, art.predictor);
+                        bestTheirsCpu, pvbench::FileMiB(theirs), art.kompression, art.predictor);
         } else
             std::printf("  convert: failed\n");
         if (ok && theirsOk)

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/CoreWriters.h"
 #include "platform/files/Files.h"
@@ -95,12 +96,6 @@ bool Run(const std::vector<std::string>& args) {
     pvtest::ProcessOptions options;
     options.in = pvtest::Stream::Inherit();
     return pvtest::RunProcess(args, options).Ok();
-}
-
-double MiB(const fs::path& p) {
-    std::error_code ec;
-    const auto n = fs::file_size(p, ec);
-    return ec ? 0.0 : double(n) / (1024.0 * 1024.0);
 }
 
 }  // namespace
@@ -176,9 +171,9 @@ int main(int argc, char** argv) {
     }
     PrvDisposeGWorld(&gw);
 
-    std::printf("Pngeinpacken:                 %7.3f s  %8.2f MiB\n", ok ? best : 0.0, MiB(ours));
+    std::printf("Pngeinpacken:                 %7.3f s  %8.2f MiB\n", ok ? best : 0.0, pvbench::FileMiB(ours));
     if (theirsOk) {
-        std::printf("convert (reads the PPM too):  %7.3f s  %8.2f MiB\n", bestTheirs, MiB(theirs));
+        std::printf("convert (reads the PPM too):  %7.3f s  %8.2f MiB\n", bestTheirs, pvbench::FileMiB(theirs));
         if (ok) std::printf("ratio (ours / convert): %.3f  (best of %d runs each)\n", best / bestTheirs, runs);
     } else {
         std::printf("convert: not available or failed\n");
