@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
@@ -15,29 +16,14 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Prefs.h"
+#include "prefs/PrefsPageGroups.h"
 #include "prefs/PrefsTable.h"
 #include "prefs/SettingsRecords.h"
 
 namespace pv::prefs {
 namespace {
 
-constexpr double kNoMin = 1.0;
-constexpr double kNoMax = 0.0;
-
-// Shorthands for the rows of the tables below.
-constexpr PageRow Check(SInt16 item, const char* key, double def, UInt8 flags = kRowToggles) {
-    return PageRow{item, 0, PageControl::Checkbox, PageStore::Record, key, 0, kNoMin, kNoMax, 1, 0, def, flags};
-}
-constexpr PageRow Popup(SInt16 item, const char* key, double def, UInt8 flags = 0) {
-    return PageRow{item, 0, PageControl::Popup, PageStore::Record, key, 0, kNoMin, kNoMax, 1, 0, def, flags};
-}
-constexpr PageRow Number(SInt16 item, const char* key, double lo, double hi, double def, UInt8 flags = 0) {
-    return PageRow{item, 0, PageControl::Number, PageStore::Record, key, 0, lo, hi, 1, 0, def, flags};
-}
-constexpr PageRow Hidden(SInt16 item) {
-    return PageRow{item, 0, PageControl::Hidden, PageStore::None, nullptr, 0, kNoMin, kNoMax, 1, 0, 0,
-                   kRowNoDefault | kRowNoRevert};
-}
+using namespace rows;
 
 // ---- Page 1: windows and palettes.
 constexpr PageRow kPage1[] = {
@@ -80,7 +66,6 @@ constexpr PageRow kPage2[] = {
 
 ScreenMap g_screens;  // page 2's picture while it is shown
 
-Parameterrec& Live() { return *G_origingParameterPtr; }
 
 void Page2Settle(const PageContext&) {
     Parameterrec& p = Live();
@@ -178,7 +163,17 @@ constexpr PageTable kTables[] = {
     {2, 0, kPage2, Page2Settle, Page2Filled, Page2Hit},
     {7, 3, kPage7, nullptr, nullptr, Page7Hit},
 };
-constexpr const PageTable* kTableList[] = {&kTables[0], &kTables[1], &kTables[2]};
+
+// Every page of every group, in group order.
+const std::vector<const PageTable*>& TableList() {
+    static const std::vector<const PageTable*> list = [] {
+        std::vector<const PageTable*> all;
+        for (std::span<const PageTable> group : {std::span<const PageTable>(kTables), OpeningPages(), BrowserPages()})
+            for (const PageTable& t : group) all.push_back(&t);
+        return all;
+    }();
+    return list;
+}
 
 SInt16 Item(const PageContext& c, SInt16 k) { return SInt16(c.frame + k); }
 
@@ -197,12 +192,12 @@ void SetSlideshowWord(Slideshowsettingsrec& show, SInt32 offset, SInt32 value) {
 }  // namespace
 
 const PageTable* FindPageTable(SInt16 page) {
-    for (const PageTable* t : kTableList)
+    for (const PageTable* t : TableList())
         if (t->page == page) return t;
     return nullptr;
 }
 
-std::span<const PageTable* const> PageTables() { return kTableList; }
+std::span<const PageTable* const> PageTables() { return TableList(); }
 
 SInt32 LeadingInteger(const Str255& text) {
     std::string digits;

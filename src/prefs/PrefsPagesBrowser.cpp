@@ -1,0 +1,8 @@
+// The batch, raster opening, browser, slide-show, import engine, metadata and acquisition pages of the preferences dialog.
+#include "prefs/PrefsPageGroups.h"
+
+namespace pv::prefs {
+
+std::span<const PageTable> BrowserPages() { return {}; }
+
+}  // namespace pv::prefs
