@@ -1,8 +1,9 @@
 // The page tables come in groups, one source file each: the window and
 // display pages (PrefsPages.cpp), the opening, import, saving, editing,
-// slide-show display and general pages (PrefsPagesOpening.cpp), and the
-// batch, raster opening, browser, slide-show, import engine, metadata and
-// acquisition pages (PrefsPagesBrowser.cpp). This header holds what the
+// slide-show display and general pages (PrefsPagesOpening.cpp), the batch,
+// browser, slide-show, metadata and acquisition pages (PrefsPagesBrowser.cpp),
+// and the raster opening, import engine and converter pages
+// (PrefsPagesImport.cpp). This header holds what the
 // group files share: the live record and the shorthands of their rows.
 #pragma once
 
@@ -15,9 +16,10 @@ namespace pv::prefs {
 
 // The opening, import, saving, editing, slide-show display and general pages.
 std::span<const PageTable> OpeningPages();
-// The batch, raster opening, browser, slide-show, import engine, metadata and
-// acquisition pages.
+// The batch, browser, slide-show, metadata and acquisition pages.
 std::span<const PageTable> BrowserPages();
+// The raster opening, import engine and outside converter pages.
+std::span<const PageTable> ImportPages();
 
 // The settings the dialog edits in place.
 inline Parameterrec& Live() { return *G_origingParameterPtr; }

@@ -168,7 +168,8 @@ constexpr PageTable kTables[] = {
 const std::vector<const PageTable*>& TableList() {
     static const std::vector<const PageTable*> list = [] {
         std::vector<const PageTable*> all;
-        for (std::span<const PageTable> group : {std::span<const PageTable>(kTables), OpeningPages(), BrowserPages()})
+        for (std::span<const PageTable> group : {std::span<const PageTable>(kTables), OpeningPages(), BrowserPages(),
+                                                    ImportPages()})
             for (const PageTable& t : group) all.push_back(&t);
         return all;
     }();

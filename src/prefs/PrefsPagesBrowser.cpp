@@ -1,4 +1,4 @@
-// The batch, raster opening, browser, slide-show, import engine, metadata and acquisition pages of the preferences dialog.
+// The batch, browser, slide-show, metadata and acquisition pages of the preferences dialog.
 #include "prefs/PrefsPageGroups.h"
 
 namespace pv::prefs {
