@@ -465,6 +465,37 @@ TEST_F(BatchFunctions, RawToTiffNamesTheTargetAndLeavesNoTemporary) {
     if (ziele.size() > 1) std::filesystem::remove_all(ziele[1]);
 }
 
+// Function 44 gives an EPS file a TIFF preview in place: the file then
+// begins with the binary EPS header, its PostScript is the old file byte for
+// byte, and the preview is a TIFF that libtiff reads. Other files stay.
+TEST_F(BatchFunctions, EpsGetsATiffPreviewInPlace) {
+    if (!pvtool::Vorhanden("/usr/bin/gs") || !pvtool::Vorhanden("/usr/bin/tiffinfo")) GTEST_SKIP() << "gs or tiffinfo missing";
+    const std::string eps = quelle + "/Bild ä.eps";
+    Machen("eps2:" + eps, {"-size", "24x16", "gradient:red-blue", "-depth", "8"});
+    const std::string vorher = FileSandbox::Read(eps);
+    Png(quelle + "/plain.png");
+    const std::string png = FileSandbox::Read(quelle + "/plain.png");
+    Datei(eps);
+    Datei(quelle + "/plain.png");
+    Laufen(44, kPosPng);
+    const std::string nachher = FileSandbox::Read(eps);
+    ASSERT_GE(nachher.size(), 30u);
+    EXPECT_EQ(nachher.substr(0, 4), "\xC5\xD0\xD3\xC6");
+    auto wort = [&](std::size_t o) {
+        return std::uint32_t(std::uint8_t(nachher[o])) | std::uint32_t(std::uint8_t(nachher[o + 1])) << 8 |
+               std::uint32_t(std::uint8_t(nachher[o + 2])) << 16 | std::uint32_t(std::uint8_t(nachher[o + 3])) << 24;
+    };
+    ASSERT_LE(std::size_t(wort(4)) + wort(8), nachher.size());
+    EXPECT_EQ(nachher.substr(wort(4), wort(8)), vorher);
+    ASSERT_LE(std::size_t(wort(20)) + wort(24), nachher.size());
+    const std::string tiff = box.Path("preview.tif");
+    FileSandbox::Write(tiff, nachher.substr(wort(20), wort(24)));
+    std::string aus;
+    EXPECT_TRUE(Programm({"/usr/bin/tiffinfo", tiff}, aus)) << aus;
+    EXPECT_NE(aus.find("Image Width: 24"), std::string::npos) << aus;
+    EXPECT_EQ(FileSandbox::Read(quelle + "/plain.png"), png);
+}
+
 TEST_F(BatchFunctions, ExifTextNames) {
     EXPECT_EQ(::pv::batch::Exiftextname("photo.raw.nef"), "photo.raw.txt");
     EXPECT_EQ(::pv::batch::Exiftextname("photo"), "photo.txt");

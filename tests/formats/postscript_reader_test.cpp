@@ -32,9 +32,15 @@
 #include "formats/vector/PostScriptRender.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/Alerts.h"
+#include "foundation/UpperServices.h"
+#include "foundation/DialogPopups.h"
+#include "foundation/DialogItems.h"
 #include "metadata/OutsideTools.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
@@ -698,16 +704,115 @@ TEST(MrSid, SizeRulesAndNotAvailable) {
     EXPECT_EQ(b->Bildtiefe, 8);
     EXPECT_EQ(b->Formatcode, FourCC("msid"));
     Fensterinhaltloeschen(b);
-    // Without the kit: false, and interactively a message that says so.
-    pv::eps::Mrsidbrueckesetzen(nullptr);
+    // Interactively the region comes from the import-area dialog: the
+    // corners typed there, raised to multiples of 2 at step 2, decode at
+    // half the region's size.
+    static SInt32 bereich[4];
+    static const pv::eps::MrsidBruecke mitbereich{
+        fake.verfuegbar, fake.info,
+        [](const char*, void*, SInt32, SInt32 w, SInt32 h, SInt32, SInt32 x0, SInt32 y0, SInt32 x1, SInt32 y1,
+           SInt32& st) {
+            dekodiert[0] = w, dekodiert[1] = h, st = 0;
+            bereich[0] = x0, bereich[1] = y0, bereich[2] = x1, bereich[3] = y1;
+            return SInt32(0);
+        }};
+    pv::eps::Mrsidbrueckesetzen(&mitbereich);
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef dlg) {
+        const char* ecken[] = {"101", "100", "1099", "600"};
+        for (SInt16 i = 0; i < 4; ++i) ItemTextSetzen(dlg, SInt16(5 + i), Str255(ecken[i]));
+        Popcontrolwertsetzen(dlg, 10, 2);
+    });
+    pv::ui::driver::AnswerNextModal(1);
     Initbildptr(b);
-    const UInt64 meldungen = pv::alerts::ReportCount();
+    EXPECT_TRUE(Mrsidauspacken(b, kopf, 4, d, 0, nullptr, false, 0, 0, ab));
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(std::vector<SInt32>(bereich, bereich + 4), (std::vector<SInt32>{102, 100, 1100, 600}));
+    EXPECT_EQ(dekodiert[0], 499);
+    EXPECT_EQ(dekodiert[1], 250);
+    Fensterinhaltloeschen(b);
+    // Cancelled: nothing decoded, reported set by the reader.
+    dekodiert[0] = 0;
+    ab = false;
+    pv::ui::driver::AnswerNextModal(2);
+    Initbildptr(b);
     EXPECT_FALSE(Mrsidauspacken(b, kopf, 4, d, 0, nullptr, false, 0, 0, ab));
-    EXPECT_EQ(pv::alerts::ReportCount(), meldungen + 1);
-    EXPECT_NE(pv::alerts::LastReport().text.find("MrSID"), std::string::npos);
+    EXPECT_TRUE(ab);
+    EXPECT_EQ(dekodiert[0], 0);
+    Fensterinhaltloeschen(b);
+
+    // Without the kit: false; interactively the kit-missing dialog, whose
+    // second button opens the kit's web page; in a batch a log line only.
+    pv::eps::Mrsidbrueckesetzen(nullptr);
+    static std::string seite;
+    auto& shell = pv::services::Shell();
+    const auto vorher_url = shell.Pvopenwebbrowserwithurl;
+    shell.Pvopenwebbrowserwithurl = [](const Str255& url) { seite = url.str(); };
+    SInt16 gezeigt = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef dlg) { gezeigt = GetWRefCon(GetDialogWindow(dlg)) ? -1 : 4045; });
+    pv::ui::driver::AnswerNextModal(2);
+    Initbildptr(b);
+    EXPECT_FALSE(Mrsidauspacken(b, kopf, 4, d, 0, nullptr, false, 0, 0, ab));
+    EXPECT_EQ(gezeigt, 4045);
+    EXPECT_EQ(seite.rfind("https://", 0), 0u);
+    gezeigt = 0;
+    EXPECT_FALSE(Mrsidauspacken(b, kopf, 4, d, 1, nullptr, false, 0, 0, ab));
+    EXPECT_EQ(gezeigt, 0);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    shell.Pvopenwebbrowserwithurl = vorher_url;
     Fensterinhaltloeschen(b);
     G_origingParameterPtr->Openmrsidreduce = reduzieren;
     pv::graphics::SetMaxImagePixels(vorher);
+}
+
+// The region rule of the import-area dialog, as a table: an empty region is
+// the whole image; corners are raised to the step's multiple but stay inside.
+TEST(MrSid, RegionOfTheImportDialog) {
+    struct Fall {
+        SInt32 w, h, stufe, x0, y0, x1, y1;
+        std::vector<SInt32> erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {4000, 3000, 2, 100, 100, 1100, 600, {100, 100, 1100, 600}},
+        {4000, 3000, 1, 0, 0, 0, 0, {0, 0, 4000, 3000}},
+        {4000, 3000, 3, 1, 2, 3999, 2999, {4, 4, 4000, 3000}},
+        {4000, 3000, 2, 3990, 10, 4001, 20, {3990, 10, 4000, 20}},
+        {4003, 3001, 3, 0, 0, 4002, 3001, {0, 0, 4000, 3000}},
+    };
+    for (const Fall& f : faelle) {
+        SInt32 x0 = f.x0, y0 = f.y0, x1 = f.x1, y1 = f.y1;
+        pv::eps::Mrsidbereich(f.w, f.h, f.stufe, x0, y0, x1, y1);
+        EXPECT_EQ((std::vector<SInt32>{x0, y0, x1, y1}), f.erwartet) << f.stufe << " " << f.x0;
+    }
+    EXPECT_EQ(pv::eps::Mrsidfaktor(1), 1);
+    EXPECT_EQ(pv::eps::Mrsidfaktor(4), 8);
+}
+
+// A failed conversion's output, interactively: the tool output dialog draws
+// every line of it in its box (the long one shortened in the middle) and
+// remembers where it stood; other owners see nothing.
+TEST(ToolOutput, DialogShowsEveryLine) {
+    std::string gezeichnet;
+    bool weiss_innen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef dlg) {
+        const auto* text = reinterpret_cast<const std::string*>(GetWRefCon(GetDialogWindow(dlg)));
+        if (text) gezeichnet = *text;
+        SetPortDialogPort(dlg);
+        Toolfehlertextzeichnen(dlg, 3);
+        const Rect r = Itemrechteck(dlg, 3);
+        RGBColor c;
+        GetCPixel(SInt16(r.right - 4), SInt16(r.bottom - 4), &c);
+        weiss_innen = c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF;
+    });
+    G_dialogposptr->pos[218] = 0;
+    pv::ui::driver::AnswerNextModal(1);
+    Toolfehlerzeigen("convert: no decode delegate\n" + std::string(400, 'x') + "\nlast line", 0);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(gezeichnet, "convert: no decode delegate\r" + std::string(400, 'x') + "\rlast line");
+    EXPECT_TRUE(weiss_innen);
+    EXPECT_NE(G_dialogposptr->pos[218], 0);
+    gezeichnet.clear();
+    Toolfehlerzeigen("batch output", 1);
+    EXPECT_TRUE(gezeichnet.empty());
 }
 
 TEST_F(PostScript, DesktopPictureKeepsThePngSetting) {

@@ -255,12 +255,16 @@ PrvLongRect Bereichklemmen(SInt32 l, SInt32 t, SInt32 r, SInt32 b, SInt32 breite
 }  // namespace pv::importarea::detail
 
 bool Importarea_importdialog(const char* pfad, const FSSpec& datei, SInt32& links, SInt32& oben, SInt32& rechts,
-                             SInt32& unten, OSType format, bool& abgebrochen, SInt32* stufe) {
+                             SInt32& unten, OSType format, bool& abgebrochen, SInt32* stufe, SInt32 breite,
+                             SInt32 hoehe) {
     Importkontext k;
     k.format = format;
     k.datei = datei;
     k.pfad = pfad;
-    if (format == FourCC(".ECW")) {
+    if (breite > 0 && hoehe > 0) {
+        k.breite = breite;
+        k.hoehe = hoehe;
+    } else if (format == FourCC(".ECW")) {
         if (!PrvGetECWSize(pfad, &k.breite, &k.hoehe)) return false;
     } else {
         if (PrvGetMrSIDInfo(pfad, k.breite, k.hoehe, k.farbraum, k.kleinstevergroesserung, k.groesstevergroesserung) !=

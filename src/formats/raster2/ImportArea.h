@@ -17,9 +17,11 @@ struct Prozentdialogrec;
 // (left = right or top = bottom: the whole image) and "open downsample
 // wavelet" the reduction step, which is also given in `stufe`. Cancel sets
 // `abgebrochen`. False without showing anything when the image's size
-// cannot be had.
+// cannot be had. A caller that has the image's size already gives it in
+// `breite` and `hoehe`; otherwise the decoding kit is asked.
 bool Importarea_importdialog(const char* pfad, const FSSpec& datei, SInt32& links, SInt32& oben, SInt32& rechts,
-                             SInt32& unten, OSType format, bool& abgebrochen, SInt32* stufe = nullptr);
+                             SInt32& unten, OSType format, bool& abgebrochen, SInt32* stufe = nullptr,
+                             SInt32 breite = 0, SInt32 hoehe = 0);
 
 // ECW, save code 74: grey images (indexed with a grey palette) as one band
 // of brightness values, everything else as three bands red, green, blue.

@@ -7,16 +7,21 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMrSID.h"
+#include "formats/core/Pixmaputil.h"
 #include "formats/raster1/ReaderBuffers.h"
+#include "formats/raster2/ImportArea.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/Alerts.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
+#include "foundation/ModalDialogs.h"
 #include "foundation/NotAvailable.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "foundation/UpperCalls.h"
 #include "platform/files/Files.h"
 #include "platform/graphics/ImageFiles.h"
+#include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
@@ -27,6 +32,8 @@ constexpr SInt16 kSidTexte = 31370;
 constexpr SInt16 kSidFormat = 13;   // "MrSID"
 constexpr SInt16 kSidLesen = 14;    // progress text of a large decode
 constexpr SInt16 kSidFehlt = 15;    // "MrSID images cannot be opened: ..."
+constexpr SInt16 kSidSeite = 16;    // the decoding kit's web page
+constexpr SInt16 kKitfehltdialog = 4045;  // 1 OK, 2 the web page
 
 const pv::eps::MrsidBruecke kSystembruecke{PrvMrSIDAvailable, PrvGetMrSIDInfo, PrvDecodeMrSID};
 std::atomic<const pv::eps::MrsidBruecke*> g_bruecke{&kSystembruecke};
@@ -71,6 +78,27 @@ void Mrsidausgabegroesse(SInt32 w, SInt32 h, double kleinste, bool vorschau, SIn
     }
 }
 
+SInt32 Mrsidfaktor(SInt32 stufe) { return stufe > 1 ? SInt32(1) << std::min<SInt32>(stufe - 1, 16) : 1; }
+
+void Mrsidbereich(SInt32 w, SInt32 h, SInt32 stufe, SInt32& x0, SInt32& y0, SInt32& x1, SInt32& y1) {
+    if (x0 == x1 || y0 == y1) {
+        x0 = y0 = 0;
+        x1 = w;
+        y1 = h;
+    } else {
+        const PrvLongRect a = pv::importarea::detail::Bereichklemmen(x0, y0, x1, y1, w, h);
+        x0 = a.left, y0 = a.top, x1 = a.right, y1 = a.bottom;
+    }
+    const SInt32 f = Mrsidfaktor(stufe);
+    if (f == 1) return;
+    for (SInt32* kante : {&x0, &y0, &x1, &y1}) Teilbarmachen(*kante, f);
+    // Corners raised past the image stay on its last whole step.
+    x1 = std::min(x1, w / f * f);
+    y1 = std::min(y1, h / f * f);
+    x0 = std::min(x0, x1);
+    y0 = std::min(y0, y1);
+}
+
 }  // namespace pv::eps
 
 Boolean Mrsidauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
@@ -80,11 +108,18 @@ Boolean Mrsidauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     const pv::eps::MrsidBruecke& b = *g_bruecke.load();
     const Str255 name(datei.name);
     if (!b.verfuegbar()) {
-        // No decoding kit: said once per file; only the user who opened it
-        // sees an alert, other readings leave a log line.
+        // No decoding kit: the user who opened the file is told and offered
+        // the kit's web page; other readings leave a log line.
         if (modus == 0) {
-            ALRTOK(kNichtverfuegbarmeldung, SidText(kSidFormat), Str255(), modus);
-            abgebrochen = true;
+            ParamText(name.data, Str255("mrSID").data, Str255().data, Str255().data);
+            SInt32 position = 0;
+            if (DialogRef d = ModalZeichnen(kKitfehltdialog, position)) {
+                SInt16 item = 0;
+                do Modalwartenauftastenormal(d, item);
+                while (item != 1 && item != 2);
+                ModalLoeschen(d, position);
+                if (item == 2) pv::services::Pvopenwebbrowserwithurl(SidText(kSidSeite));
+            }
         } else {
             Diagnosezeileausgeben("[PV] " + name.str() + ": " + SidText(kSidFehlt).str());
         }
@@ -100,6 +135,18 @@ Boolean Mrsidauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         return false;
     }
     const Parameterrec& p = pv::prefs::Settings();
+    // The region: chosen in the import-area dialog by the user who opened
+    // the file, else the whole image.
+    SInt32 x0 = 0, y0 = 0, x1 = w, y1 = h;
+    if (modus == 0 && !vorschau) {
+        SInt32 stufe = 1;
+        if (!Importarea_importdialog(pfad.c_str(), datei, x0, y0, x1, y1, FourCC("msid"), abgebrochen, &stufe, w, h))
+            return false;
+        pv::eps::Mrsidbereich(w, h, stufe, x0, y0, x1, y1);
+        w = (x1 - x0) / pv::eps::Mrsidfaktor(stufe);
+        h = (y1 - y0) / pv::eps::Mrsidfaktor(stufe);
+        if (w <= 0 || h <= 0) return false;
+    }
     SInt32 breite = 0, hoehe = 0;
     pv::eps::Mrsidausgabegroesse(w, h, kleinste, vorschau, maxbreite, maxhoehe, p.Openmrsidreduce != 0, breite,
                                  hoehe);
@@ -115,11 +162,10 @@ Boolean Mrsidauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         Infotitelausgeben(prozent, Str255(SidText(kSidLesen).str() + " (" + groesse.str() + ")"));
     }
     SInt32 dekodierstatus = 0;
-    SInt32 x1 = w, y1 = h;
     {
         pv::bridges::GWorldLock sperre(bild->Bildgworld);
         status = b.dekodieren(pfad.c_str(), PrvGetBaseAddr(bild->Bildgworld), PrvGetRowBytes(bild->Bildgworld),
-                              breite, hoehe, tiefe, 0, 0, x1, y1, dekodierstatus);
+                              breite, hoehe, tiefe, x0, y0, x1, y1, dekodierstatus);
     }
     if ((dekodierstatus == 50014 || dekodierstatus == 50015) && vorschau) {
         // Out of memory in the kit: a smaller preview.
@@ -127,6 +173,7 @@ Boolean Mrsidauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         const SInt32 t = (w > 8192 || h > 8192) ? 32 : 16;
         breite = std::max<SInt32>(1, w / t);
         hoehe = std::max<SInt32>(1, h / t);
+        x0 = y0 = 0;
         x1 = t * breite;
         y1 = t * hoehe;
         if (!Bildpuffermachen(bild, breite, hoehe, tiefe, modus)) return false;

@@ -26,4 +26,11 @@ void Mrsidbrueckesetzen(const MrsidBruecke* bruecke);
 void Mrsidausgabegroesse(SInt32 w, SInt32 h, double kleinstevergroesserung, bool vorschau, SInt32 maxbreite,
                          SInt32 maxhoehe, bool verkleinern, SInt32& breite, SInt32& hoehe);
 
+// The reduction factor of step s of "open downsample wavelet": 2^(s - 1).
+SInt32 Mrsidfaktor(SInt32 stufe);
+// The region the import-area dialog confirmed, made one to decode: an empty
+// one is the whole W x H image, a typed one is brought inside it; at step s
+// above 1 its corners are raised to multiples of 2^(s - 1), within the image.
+void Mrsidbereich(SInt32 w, SInt32 h, SInt32 stufe, SInt32& x0, SInt32& y0, SInt32& x1, SInt32& y1);
+
 }  // namespace pv::eps

@@ -11,14 +11,19 @@
 #include <cstring>
 #include <fstream>
 
+#include "bridges/PrvControls.h"
 #include "bridges/PrvFiles.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
+#include "foundation/DialogPopups.h"
 #include "foundation/Messages.h"
+#include "foundation/ModalDialogs.h"
 #include "foundation/UpperCalls.h"
 #include "metadata/OutsideTools.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -35,6 +40,9 @@ constexpr SInt16 kPsTextAbgelehnt = 7;  // "The interpreter command was refused:
 constexpr SInt16 kPsTextZeit = 8;       // "The PostScript interpreter was stopped after its time limit."
 constexpr SInt16 kPsTextFehlt = 9;      // "The PostScript interpreter could not be started."
 constexpr SInt16 kPrefstrInterpreter = 40;
+constexpr SInt16 kToolausgabedialog = 4029;  // 1 OK, 3 the output (user item)
+constexpr SInt16 kToolausgabetext = 3;
+constexpr SInt16 kToolausgabeslot = 218;     // its remembered position
 
 std::atomic<SInt32> g_aufloesung{150};
 std::atomic<SInt32> g_farbe{32};
@@ -509,10 +517,52 @@ void Toolfehlerzeigen(const std::string& text, SInt32 modus) {
         return;
     }
     if (modus != 0) return;
-    pv::alerts::StandardAlert alert;
-    alert.messageUtf8 = zeilen.size() > 1000 ? zeilen.substr(0, 497) + "..." + zeilen.substr(zeilen.size() - 500)
-                                             : zeilen;
-    alert.message = Str255(pv::text::Utf8ToMacRoman(alert.messageUtf8.substr(0, 255), '?'));
-    alert.cancelButton = 0;
-    pv::alerts::ShowStandardAlert(alert);
+    DialogRef d = ModalZeichnen(kToolausgabedialog, G_dialogposptr->pos[kToolausgabeslot]);
+    if (!d) return;
+    SetWRefCon(GetDialogWindow(d), reinterpret_cast<SRefCon>(&zeilen));
+    UserItemUPP zeichnen = Useritemsetzen(d, kToolausgabetext, Toolfehlertextzeichnen);
+    SInt16 item = 0;
+    do Modalwartenauftastenormal(d, item);
+    while (item != 1);
+    SetWRefCon(GetDialogWindow(d), 0);
+    ModalLoeschen(d, G_dialogposptr->pos[kToolausgabeslot]);
+    Useritemfreigeben(zeichnen);
+}
+
+void Toolfehlertextzeichnen(DialogRef dialog, DialogItemIndex item) {
+    const auto* text = reinterpret_cast<const std::string*>(GetWRefCon(GetDialogWindow(dialog)));
+    Rect r = Itemrechteck(dialog, item);
+    FrameRect(&r);
+    InsetRect(&r, 1, 1);
+    EraseRect(&r);
+    InsetRect(&r, 1, 1);
+    if (!text) return;
+    short courier = 0;
+    GetFNum(Str255("Courier").data, &courier);
+    TextFont(courier);
+    TextSize(12);
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    const SInt16 zeilenhoehe = SInt16(std::max(1, fi.ascent + fi.descent + fi.leading));
+    const RGBColor schwarz{0, 0, 0};
+    RGBForeColor(&schwarz);
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    ClipRect(&r);
+    // One line of the box for each line of the output, each fitted by taking
+    // characters out of its middle (and clipped to the box).
+    Rect zeile{r.top, r.left, SInt16(r.top + zeilenhoehe), r.right};
+    std::size_t anfang = 0;
+    while (anfang <= text->size() && zeile.bottom <= r.bottom) {
+        std::size_t ende = text->find('\r', anfang);
+        if (ende == std::string::npos) ende = text->size();
+        PrvDrawUTF8StringTruncated(Str255(text->substr(anfang, std::min<std::size_t>(ende - anfang, 255))), &zeile,
+                                   teFlushLeft);
+        anfang = ende + 1;
+        OffsetRect(&zeile, 0, zeilenhoehe);
+    }
+    SetClip(clip);
+    DisposeRgn(clip);
+    TextFont(systemFont);
+    TextSize(0);
 }

@@ -33,6 +33,7 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/ui/Dialogs.h"
 #include "records/LoadOptions.h"
 
 struct Bildrec;
@@ -130,6 +131,10 @@ Boolean Epsfueberhelferlesen(Bildrec* bild, const char* daten, SInt32 laenge, FS
 
 // Shows an outside program's output after a failed conversion: to a running
 // script as the result "tool error" (error -1), to a kept message, to the
-// convert event's reply, or, interactively (owner 0), in an alert; other
+// convert event's reply, or, interactively (owner 0), in the tool output
+// dialog (its position remembered); other
 // owners see nothing. Line feeds become line breaks.
 void Toolfehlerzeigen(const std::string& text, SInt32 modus);
+// Draws the output text into user item `item` of the tool output dialog
+// (the text hangs on the dialog window's reference constant).
+void Toolfehlertextzeichnen(DialogRef dialog, DialogItemIndex item);
