@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test sanitize-build test-sanitize bench bench-build bench-check demo run clean
+.PHONY: all setup configure build test check sanitize-build test-sanitize bench bench-build bench-check demo run clean
 
 all: build
 
@@ -44,10 +44,17 @@ sanitize-build: setup $(SAN_BUILD)/build.ninja
 # intercept_tls_get_addr=0: the leak checker's tracer met a bad record of a
 # library's dynamic thread-local storage after a long run of dialogs and
 # crashed at exit; leaks are still checked, without that storage.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt
+
 test-sanitize: sanitize-build
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
-	  scripts/run-tests $(SAN_BUILD) $(JOBS)
+	$(SAN_ENV) scripts/run-tests $(SAN_BUILD) $(JOBS)
+
+# What CI runs: both trees built, and every test once: under the sanitizers,
+# except the display tests and the suites labelled `plain`, which run in the
+# plain tree beside them (docs/ci.md).
+check: build sanitize-build
+	$(SAN_ENV) scripts/run-tests --split $(BUILD) $(SAN_BUILD) $(JOBS)
 
 # The benchmarks (bench/<name>.cpp, each the target bench_<name> of the
 # plain tree; bench/README.md): `make bench-check` compiles them all without

@@ -50,7 +50,15 @@ macro(pv_flush_group)
   set(group_size 0)
 endmacro()
 foreach(suite IN LISTS suites)
-  if(count_${suite} GREATER 10)
+  if(suite MATCHES "^Plain")
+    # A suite that cannot run under the sanitizers (its name begins with
+    # "Plain"): a test of its own, labelled `plain`; CI runs it in the plain
+    # tree and the rest of the suite in the sanitizer tree (docs/ci.md).
+    pv_flush_group()
+    math(EXPR timeout "300 * ${count_${suite}}")
+    string(APPEND text "add_test([=[${suite}]=] [==[${TEST_EXECUTABLE}]==] [=[--gtest_filter=${suite}.*]=])\n"
+      "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT ${timeout} COST ${count_${suite}} LABELS plain)\n")
+  elseif(count_${suite} GREATER 10)
     pv_flush_group()
     list(APPEND group ${suite})
     set(group_count ${count_${suite}})

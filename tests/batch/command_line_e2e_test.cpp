@@ -735,13 +735,16 @@ TEST_F(CommandLineEndToEndTest, ARunStoppedByAFullDiskCountsEveryFileNotConverte
                                                                                                << run.out;
 }
 
+// The address sanitizer reserves terabytes of address space for its shadow
+// memory, so no address-space limit can be set, and a 144-megapixel
+// conversion under it takes minutes: a suite whose name begins with "Plain"
+// is labelled `plain`, and CI runs it in the plain tree.
+class PlainCommandLine : public CommandLineEndToEndTest {};
+
 // A 144-megapixel grey PNG converts, pixel for pixel as netpbm reads it.
 // Under a limit of the address space too small for it, the image is refused
 // before its buffer is made and the message names the limit that was hit.
-TEST_F(CommandLineEndToEndTest, LargeImagesConvertWithinTheMachinesMemoryAndARefusalNamesTheLimit) {
-    // The address sanitizer reserves terabytes of address space for its
-    // shadow memory, so no address-space limit can be set, and a 144-megapixel
-    // conversion under it takes minutes: the plain build runs this test.
+TEST_F(PlainCommandLine, LargeImagesConvertWithinTheMachinesMemoryAndARefusalNamesTheLimit) {
     if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
     for (const char* tool : {"/usr/bin/pgmramp", "/usr/bin/pnmtopng", "/usr/bin/pngtopnm", "/usr/bin/prlimit"})
         if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";

@@ -18,6 +18,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
+#include "prefs/prefs_test_support.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
 
@@ -179,6 +180,12 @@ TEST_F(OutsideTools, EveryCommandPassesTheFileNameAsOneArgument) {
 }
 
 TEST_F(OutsideTools, DcrawWritesIntoThePrivateTemporaryFolder) {
+    // A temporary folder of this test's own: other tests running beside it
+    // make and remove their tools' files in the shared one.
+    pv::prefs::testing::SavedEnv tmpdir("TMPDIR"), runtime("XDG_RUNTIME_DIR");
+    fs::create_directories(dir_ / "tmp");
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
     const FSSpec raw = Spec((dir_ / "photos" / "IMG 0001 $(x).CR2").string());
     pvtool::Schreiben(dir_ / "photos" / "IMG 0001 $(x).CR2", std::vector<UInt8>{'r', 'a', 'w'});
     FSSpec tiff{};

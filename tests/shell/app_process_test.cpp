@@ -136,7 +136,14 @@ TEST_F(AppProcessTest, QuitEventThroughTheSocketEndsItAndSavesTheSettingsOnce) {
     // so the sender asks again, as a person would.
     int status = -1;
     for (int attempt = 0; attempt < 10 && status == -1; ++attempt) {
-        EXPECT_EQ(Send(kAEQuitApplication), noErr);
+        const OSErr sent = Send(kAEQuitApplication);
+        if (sent == procNotFound) {
+            // An earlier quit was taken and the program is on its way out
+            // (slow on a busy machine): it no longer serves the socket.
+            status = WaitForExit();
+            break;
+        }
+        EXPECT_EQ(sent, noErr);
         status = WaitForExit(2s);
     }
     EXPECT_EQ(status, 0) << Stderr();
