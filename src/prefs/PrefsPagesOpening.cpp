@@ -658,6 +658,13 @@ constexpr PageRow kPage20[] = {
     Kept("add margin after minimum", 0),
 };
 
+// Converts the eight margins held in the unit of "metric numbers".
+void ConvertMargins(Parameterrec& p, bool toCentimetres) {
+    for (double* m : {&p.Catalogmarginleft, &p.Catalogmargintop, &p.Catalogmarginright, &p.Catalogmarginbottom,
+                      &p.Listmarginleft, &p.Listmargintop, &p.Listmarginright, &p.Listmarginbottom})
+        *m = toCentimetres ? Zollincmumrechnen(*m) : Cminzollumrechnen(*m);
+}
+
 void ShowMenuChoices(const PageContext& c) {
     Controlstatussetzen(c.dialog, It(c, 5), Live().Showallmenuitems != 0);
     Controlstatussetzen(c.dialog, It(c, 6), Live().Showallmenuitems == 0);
@@ -665,7 +672,11 @@ void ShowMenuChoices(const PageContext& c) {
 }
 
 void Page20Filled(const PageContext& c) {
-    g_unitEntry = Live().Metricnumbers != 0 ? 1 : 2;
+    // Defaults and Revert leave "metric numbers" as it is: margins the popup
+    // converted go back to its unit, so that they never stand in the other.
+    const SInt16 entry = Live().Metricnumbers != 0 ? 1 : 2;
+    if (!c.append && g_unitEntry != entry) ConvertMargins(Live(), entry == 1);
+    g_unitEntry = entry;
     Popcontrolwertsetzen(c.dialog, It(c, 1), g_unitEntry);
     if (Vorlocked()) Activate(c, {5, 6, 7}, false);
     else ShowMenuChoices(c);
@@ -675,13 +686,6 @@ void Page20Filled(const PageContext& c) {
     Popupschriftsetzen(c.dialog, SInt16(Live().Defaultlistfontstandard), It(c, 20));
     Popupschriftsetzen(c.dialog, SInt16(Live().Defaultlistfontsmall), It(c, 21));
     Separators(c, {10, 11});
-}
-
-// Converts the eight margins held in the unit of "metric numbers".
-void ConvertMargins(Parameterrec& p, bool toCentimetres) {
-    for (double* m : {&p.Catalogmarginleft, &p.Catalogmargintop, &p.Catalogmarginright, &p.Catalogmarginbottom,
-                      &p.Listmarginleft, &p.Listmargintop, &p.Listmarginright, &p.Listmarginbottom})
-        *m = toCentimetres ? Zollincmumrechnen(*m) : Cminzollumrechnen(*m);
 }
 
 bool Page20Hit(const PageContext& c, SInt16 k) {

@@ -37,8 +37,8 @@ class OpeningPagesTest : public pv::prefs::testing::PrefsStoreTest {
 protected:
     void SetUp() override {
         PrefsStoreTest::SetUp();
+        Start();  // the settings as a fresh start has them
         pv::ui::driver::Reset();
-        Start();
     }
     void TearDown() override {
         if (d_) Close();
@@ -241,6 +241,11 @@ TEST_F(OpeningPagesTest, GeneralPageUnitsMenusAndLock) {
     Choose(1, 2);
     EXPECT_DOUBLE_EQ(Rec().Catalogmarginleft, 1.0);
     Choose(1, 1);
+    EXPECT_DOUBLE_EQ(Rec().Catalogmarginleft, 2.54);
+    // Defaults and Revert refill the page in the stored unit, the margins with it.
+    Choose(1, 2);
+    Voreinstellungensetzen(d_, 20, 6, items_, false);
+    EXPECT_EQ(Popup(1), 1);
     EXPECT_DOUBLE_EQ(Rec().Catalogmarginleft, 2.54);
     Choose(1, 2);
     Hit(6);
