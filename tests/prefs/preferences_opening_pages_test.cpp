@@ -375,4 +375,38 @@ TEST_F(OpeningPagesTest, HpglResolutionFollowsOnlyAnEditedPixelSize) {
     EXPECT_DOUBLE_EQ(Rec().Openhpglrec.resolution, 1016);
 }
 
+// Edits that pages write into the save settings, the slideshow record and
+// the long strings as soon as they are read back are undone by Cancel.
+TEST_F(OpeningPagesTest, CancelUndoesWhatThePagesWroteOutsideTheMainRecord) {
+    const SInt32 size = Speicherwort(*G_saveprefsptr, 196);
+    const SInt32 extras = Speicherwort(*G_saveprefsptr, 176);
+    const std::string extensions = G_prefstrptr->str[60].str();
+    Rec().Prefslastselection = 12;
+    SInt32 seenSize = 0, seenExtras = 0;
+    int round = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) != 138) return;
+        ++round;
+        if (round == 1) {
+            ItemTextSetzen(d, 6 + 6, Str255("64"));
+            Controlstatussetzen(d, 6 + 23, false);
+            pv::ui::driver::TypeKey(0x1F, 0, pv::ui::kVKDownArrow);  // page 12 is read back
+        } else if (round == 2) {
+            seenSize = Speicherwort(*G_saveprefsptr, 196);
+            seenExtras = Speicherwort(*G_saveprefsptr, 176);
+        }
+    });
+    pv::ui::driver::AnswerNextModal(5);  // the page list: nothing
+    pv::ui::driver::AnswerNextModal(2);  // Cancel
+    Voreinstellungen(-1, 0);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_GE(round, 2);
+    EXPECT_EQ(seenSize, 64) << "page 12 wrote the preview size when it was left";
+    EXPECT_EQ(seenExtras, 0);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, 196), size);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, 176), extras);
+    EXPECT_EQ(G_prefstrptr->str[60].str(), extensions);
+    EXPECT_EQ(Rec().Prefslastselection, 12);
+}
+
 }  // namespace prefsopeningpagestest
