@@ -298,6 +298,11 @@ inline void Farbenzuruecksetzen(Bildrec* bild) {
 inline void Wartenaufmaus(Point& maus, bool shiftBeobachten, bool& shiftUnten) {
     if (auto f = Tools().Wartenaufmaus) f(maus, shiftBeobachten, shiftUnten);
 }
+inline bool Selecttheinformation(Infoselection& liste) {
+    auto f = Tools().Selecttheinformation;
+    if (f) f(liste);
+    return f != nullptr;
+}
 inline void PrvDisplayURLDialog(const Str255& url) {
     if (auto f = Shell().PrvDisplayURLDialog) f(url);
 }

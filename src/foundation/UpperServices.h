@@ -36,6 +36,7 @@ struct Prozentdialogrec;
 struct Searchrec;
 struct PrvLongRect;
 struct Parameterrec;
+struct Infoselection;
 struct Speichereinstellungen;
 
 namespace pv::services {
@@ -181,6 +182,9 @@ struct ToolServices {
     CGImageRef (*Builtinfilterapply)(const std::string& name, CGImageRef input,
                                      const std::vector<std::pair<std::string, std::string>>& values,
                                      const std::vector<std::pair<std::string, CGImageRef>>& images) = nullptr;
+    // The dialog that chooses and orders information fields
+    // (effects/InfoFieldSelection.h). Nil: false, the list unchanged.
+    void (*Selecttheinformation)(Infoselection& liste) = nullptr;
 };
 ToolServices& Tools();
 

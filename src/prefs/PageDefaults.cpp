@@ -7,6 +7,7 @@
 #include "foundation/Messages.h"
 #include "platform/files/AppleDouble.h"
 #include "prefs/Prefs.h"
+#include "prefs/PreferencesDialog.h"
 #include "prefs/PrefsPages.h"
 #include "prefs/PrefsTable.h"
 #include "prefs/SettingsRecords.h"
@@ -109,6 +110,8 @@ void ApplyComputedDefaults(Parameterrec& rec, SInt16 page) {
         case 20:
             rec.Defaultlistfontstandard = InternalFontNumber(1);
             rec.Defaultlistfontsmall = InternalFontNumber(0);
+            // While the preferences are locked the menus stay short.
+            rec.Showallmenuitems = rec.Showsavecommand = Vorlocked() ? 0 : 1;
             return;
         case 21: rec.Iptcseparator = ';'; return;
         case 27: rec.Browserthumbfont = InternalFontNumber(0); return;

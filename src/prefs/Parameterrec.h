@@ -1395,6 +1395,14 @@ struct Parameterrec {
     SInt32 Scaleafterselection;  // 11592 "scale after selection"
     SInt32 Scaleafterselectionwidth;  // 11596 "scale after selection width"
     SInt32 Scaleafterselectionheight;  // 11600 "scale after selection height"
+    // Settings the preference pages edit without a key, after the stored
+    // image: they take their page defaults at every launch.
+    SInt32 Jpegreaderchoice;   // page 11: which JPEG reader (1: the library)
+    SInt32 Saveresourceflag1;  // page 12: resource information of saved files
+    SInt32 Saveresourceflag2;
+    SInt32 Aliaschainfollow;   // page 20: follow aliases of aliases, up to five levels
+    SInt32 Epsresolution;      // page 22: pixels per inch of PostScript pictures
+    SInt32 Epsdepth;           // page 22: their bit depth (1, 8, 16 or 32)
 };
 
 // The application's preference record, read by nearly every subsystem. The

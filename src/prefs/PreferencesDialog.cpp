@@ -585,6 +585,8 @@ void Voreinstellungensetzen(DialogRef dialog, SInt16 page, SInt16 frameItems, SI
         *g_state->showSnapshot = *G_slideshowsettingsptr;
     }
     if (const PageTable* t = FindPageTable(page)) FillPage(*t, PageContext{dialog, frameItems, append});
+    // Page 6's resolution follows its pixel size only once the size is edited.
+    if (page == 6 && g_state) g_state->page6Value = Holeitemtextalsextended(dialog, SInt16(frameItems + 25));
     if (append) DrawDialog(dialog);
     SetPort(saved);
 }

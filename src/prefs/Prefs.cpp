@@ -580,7 +580,6 @@ void Standardsetzen() {
 
     // The save settings record.
     SetSaveSettingsDefaults(*G_saveprefsptr);
-    Speicherwortsetzen(*G_saveprefsptr, 196, 400);
     for (SInt32 at : {16, 20, 28, 32, 36, 40, 220, 224, 240}) Speicherwortsetzen(*G_saveprefsptr, at, 1);
     Speicherwortsetzen(*G_saveprefsptr, 24, 70);
     Speicherwortsetzen(*G_saveprefsptr, 200, 1024);
@@ -608,6 +607,8 @@ void Standardsetzen() {
     for (Str255& s : G_prefstrptr->str) s.clear();
     SetRecordDefaults(*G_origingParameterPtr);
     for (SInt16 page = 1; page <= 70; ++page) Standardwerte(page);
+    // A new user starts with larger previews than page 12's Defaults give.
+    Speicherwortsetzen(*G_saveprefsptr, 196, 400);
 
     // The long preference strings.
     struct Slot {

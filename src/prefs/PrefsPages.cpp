@@ -377,7 +377,7 @@ bool HitPage(const PageTable& table, const PageContext& c, SInt16 pageItem) {
 void ApplyTableDefaults(const PageTable& table, Parameterrec& rec, Slideshowsettingsrec* show) {
     Slideshowsettingsrec unused;
     for (const PageRow& row : table.rows) {
-        if ((row.flags & kRowNoDefault) || row.store == PageStore::None) continue;
+        if ((row.flags & (kRowNoDefault | kRowComputedDefault)) || row.store == PageStore::None) continue;
         if (row.store == PageStore::Slideshow && !show) continue;
         SetRowValue(row, row.value, rec, show ? *show : unused);
     }

@@ -48,6 +48,7 @@ enum : UInt8 {
     kRowToggles = 4,      // a hit toggles the checkbox (radio groups always switch)
     kRowLastState = 8,    // a two-button radio group read back as the state of its last button
     kRowHide = 16,        // the control is hidden at every fill (the setting still defaults and reverts)
+    kRowComputedDefault = 32,  // the page's defaults work the value out themselves (prefs/PageDefaults.cpp)
 };
 
 struct PageRow {

@@ -21,6 +21,7 @@
 #include "browser/ResourceExtras.h"
 #include "browser/StoredPreviews.h"
 #include "effects/ColourProfiles.h"
+#include "effects/InfoFieldSelection.h"
 #include "effects/Margins.h"
 #include "effects/Scaling.h"
 #include "effects/Undo.h"
@@ -129,6 +130,7 @@ void InstallToolServices(pv::services::ToolServices& t) {
     t.Setgenericprofiles = &Setgenericprofiles;
     t.Farbensetzen = &Farbensetzen;
     t.Farbenzuruecksetzen = &Farbenzuruecksetzen;
+    t.Selecttheinformation = &Selecttheinformation;
     t.Wartenaufmaus = &Wartenaufmaus;
 }
 

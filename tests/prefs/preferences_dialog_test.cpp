@@ -180,6 +180,7 @@ TEST_F(PreferencesDialogTest, DefaultsThenRevertKeepTheDefaultsOnEveryPage) {
     ASSERT_NE(second, nullptr);
     for (const PageTable* t : PageTables()) {
         SCOPED_TRACE(t->page);
+        Rec().Saveshowformats = 1;  // the format pages are listed too
         Parameterrec defaults = Rec();
         Standardwerte(t->page);
         defaults = Rec();
