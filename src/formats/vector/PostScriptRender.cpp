@@ -44,8 +44,6 @@ constexpr SInt16 kToolausgabedialog = 4029;  // 1 OK, 3 the output (user item)
 constexpr SInt16 kToolausgabetext = 3;
 constexpr SInt16 kToolausgabeslot = 218;     // its remembered position
 
-std::atomic<SInt32> g_aufloesung{150};
-std::atomic<SInt32> g_farbe{32};
 std::atomic<double> g_zeitgrenze{120.0};
 
 std::string PsText(SInt16 item) {
@@ -218,10 +216,20 @@ bool Lesepufferholen(const FSSpec& datei, Ptr& daten, SInt32& laenge) {
     return daten != nullptr;
 }
 
-SInt32 Renderaufloesung() { return g_aufloesung.load(); }
-void Renderaufloesungsetzen(SInt32 dpi) { g_aufloesung.store(dpi); }
-SInt32 Renderfarbe() { return g_farbe.load(); }
-void Renderfarbesetzen(SInt32 farbe) { g_farbe.store(farbe); }
+SInt32 Renderaufloesung() {
+    const SInt32 dpi = pv::prefs::Settings().Epsresolution;
+    return dpi > 0 ? dpi : 150;
+}
+void Renderaufloesungsetzen(SInt32 dpi) {
+    if (G_origingParameterPtr) G_origingParameterPtr->Epsresolution = dpi;
+}
+SInt32 Renderfarbe() {
+    const SInt32 farbe = pv::prefs::Settings().Epsdepth;
+    return farbe > 0 ? farbe : 32;
+}
+void Renderfarbesetzen(SInt32 farbe) {
+    if (G_origingParameterPtr) G_origingParameterPtr->Epsdepth = farbe;
+}
 double Renderzeitgrenze() { return g_zeitgrenze.load(); }
 void Renderzeitgrenzesetzen(double sekunden) { g_zeitgrenze.store(sekunden); }
 

@@ -46,7 +46,8 @@ namespace pv::eps {
 
 // The EPS rendering resolution in dots per inch (150 by default) and the
 // rendering colour (1 black and white, anything else colour; 32 by
-// default).
+// default): the settings `Epsresolution` and `Epsdepth`, which the
+// PostScript preference page edits, as a reading on this thread sees them.
 SInt32 Renderaufloesung();
 void Renderaufloesungsetzen(SInt32 dpi);
 SInt32 Renderfarbe();
