@@ -1,6 +1,8 @@
 // Fuzz target: Lotus PIC charts (opcodes drawn with Core Graphics into the
 // fixed 3200 x 2311 image, so the pixel ceiling lets that size through),
-// colour support on.
+// colour support on. Every polygon may cover the whole image, so inputs are
+// cut to their first 8 KB (charts are small files): thousands of full-image
+// fills would only measure the rasteriser.
 
 #include "formats/vector/VectorReaders.h"
 #include "prefs/Parameterrec.h"
@@ -14,7 +16,8 @@ int PvFuzzLotusPic(const std::uint8_t* data, std::size_t size) {
         return pv::fuzz::SetUpReaders(SInt64(3200) * 2311);
     }();
     (void)setUp;
-    pv::fuzz::RunReader(data, size, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
+    constexpr std::size_t kMost = 8192;
+    pv::fuzz::RunReader(data, size < kMost ? size : kMost, [](Bildrec* bild, Ptr& buffer, SInt32 length) {
         pv::fuzz::CheckImage(bild, Lotuspicauspacken(bild, buffer, length, pv::fuzz::kOpenModeBatch, nullptr));
     });
     return 0;

@@ -85,6 +85,9 @@ TEST_F(GemMetafile, RectangleLineAndPalette) {
     g.Satz(25, {}, {2}).Satz(23, {}, {1});  // solid red fill
     g.Satz(114, {30, 20, 10, 10});          // corners in either order
     g.Satz(6, {50, 40, 90, 40});            // a black line
+    // A user pattern of 16 x 16 pixels: the left half of every tile set.
+    g.Satz(112, {}, {-256, -256, -256, -256, -256, -256, -256, -256, -256, -256, -256, -256, -256, -256, -256, -256});
+    g.Satz(23, {}, {4}).Satz(114, {0, 30, 40, 50});
     g.Ende();
     Gelesen r(g.d, "CHART.Gem");
     ASSERT_TRUE(r.ok);
@@ -102,6 +105,11 @@ TEST_F(GemMetafile, RectangleLineAndPalette) {
     EXPECT_EQ(r.Farbe(92, 42), kSchwarz);
     EXPECT_EQ(r.Farbe(93, 42), kWeiss);
     EXPECT_EQ(r.Farbe(70, 43), kWeiss);
+    // The pattern rectangle (2, 32)-(42, 52): red where the tile's bit is
+    // set, palette entry 0 elsewhere.
+    for (SInt32 x : {2, 7, 16, 23, 39}) EXPECT_EQ(r.Farbe(x, 40), kRot) << x;
+    for (SInt32 x : {8, 15, 24, 31}) EXPECT_EQ(r.Farbe(x, 45), kWeiss) << x;
+    EXPECT_EQ(r.Farbe(44, 40), kWeiss);
 }
 
 TEST_F(GemMetafile, DepthFollowsTheColours) {

@@ -44,7 +44,7 @@ constexpr SInt32 kCvgtransformation = 32;
 constexpr SInt32 kCvgtransformationaus = 33;
 constexpr SInt64 kCvgtransformationlaenge = 14;
 constexpr SInt64 kCvgobjektfelder = 20;  // box, two colours, flags
-constexpr SInt32 kCvgkurvenstuecke = 1024;  // samples of one curve piece at most
+constexpr SInt32 kCvgkurvenstuecke = 256;  // samples of one curve piece at most
 constexpr short kCvgmuster = 129;
 constexpr short kCvgschraffuren = 130;
 constexpr short kCvgfeinmuster = 131;
@@ -236,8 +236,10 @@ private:
     // from the current point.
     void Hin(Punkt p) {
         if (flaeche_) {
-            if (punkte_.size() < kCvgpunkte) punkte_.push_back(p);
-        } else if (zeichnen_) {
+            // A point where the last one lies adds no edge.
+            const bool gleich = !punkte_.empty() && punkte_.back().x == p.x && punkte_.back().y == p.y;
+            if (!gleich && punkte_.size() < kCvgpunkte) punkte_.push_back(p);
+        } else if (zeichnen_ && (p.x != aktuell_.x || p.y != aktuell_.y)) {
             pv::vectorshapes::Strecke(aktuell_, p);
         }
         aktuell_ = p;

@@ -137,7 +137,7 @@ struct Gemzustand {
     double winkel = 0;
     SInt32 horizontal = 0;
     std::array<UInt16, 16> muster{};
-    RgnHandle musterregion = nullptr;  // the user pattern laid over the buffer, made when first used
+    std::array<RgnHandle, 4> viertel{};  // the buffer's 8 x 8 blocks by quarter of the user pattern
 };
 
 class Gemzeichner {
@@ -147,7 +147,8 @@ public:
         : farben_(farben), breite_(breite), hoehe_(hoehe), massstab_(massstab), textmassstab_(textmassstab),
           minx_(minx), miny_(miny) {}
     ~Gemzeichner() {
-        if (z_.musterregion) DisposeRgn(z_.musterregion);
+        for (RgnHandle r : z_.viertel)
+            if (r) DisposeRgn(r);
     }
     Gemzeichner(const Gemzeichner&) = delete;
     Gemzeichner& operator=(const Gemzeichner&) = delete;
@@ -170,7 +171,7 @@ private:
     // it when the perimeter is visible (fuellen(true) frames it).
     template <class Form>
     void Flaeche(Form form, bool umriss);
-    void Musterfuellen(const std::function<void()>& malen);
+    void Musterfuellen(const std::function<void()>& malen, const RGBColor& farbe);
     void Pfeil(Punkt spitze, Punkt von) const;
     void Marker(Punkt m) const;
     void Text(const Gemsatz& s, SInt32 ab, Punkt ort) const;
@@ -202,13 +203,7 @@ void Gemzeichner::Flaeche(Form form, bool umriss) {
         PenPat(&muster);
         const RGBColor c = z_.fuellfarbe < 0 ? z_.fuellrgb : Farbe(z_.fuellfarbe);
         if (z_.innen == 4) {
-            // The user pattern: its set bits in the fill colour over palette
-            // entry 0.
-            const RGBColor grund = Farbe(0);
-            RGBForeColor(&grund);
-            form(false);
-            RGBForeColor(&c);
-            Musterfuellen([&] { form(false); });
+            Musterfuellen([&] { form(false); }, c);
         } else {
             RGBForeColor(&c);
             form(false);
@@ -220,34 +215,51 @@ void Gemzeichner::Flaeche(Form form, bool umriss) {
     }
 }
 
-// Paints with the clip narrowed to the set bits of the user pattern, laid
-// over the buffer in 16 x 16 tiles.
-void Gemzeichner::Musterfuellen(const std::function<void()>& malen) {
-    if (!z_.musterregion) {
-        z_.musterregion = NewRgn();
-        if (!z_.musterregion) return;
-        const SInt32 zeilenbytes = (breite_ + 15) / 16 * 2;
+// Paints the user pattern, 16 x 16 pixels laid over the buffer, as its four
+// 8 x 8 quarters: each through the pen with the clip narrowed to the
+// buffer's 8 x 8 blocks that take that quarter. Set bits take the fill
+// colour, clear bits palette entry 0.
+void Gemzeichner::Musterfuellen(const std::function<void()>& malen, const RGBColor& farbe) {
+    if (!z_.viertel[0]) {
+        const SInt32 zeilenbytes = (breite_ + 7) / 8;
         std::vector<UInt8> bits(std::size_t(zeilenbytes) * std::size_t(hoehe_));
-        for (SInt32 y = 0; y < hoehe_; ++y)
-            for (SInt32 x = 0; x < zeilenbytes; x += 2) {
-                const UInt16 zeile = z_.muster[std::size_t(y % 16)];
-                bits[std::size_t(y) * zeilenbytes + x] = UInt8(zeile >> 8);
-                bits[std::size_t(y) * zeilenbytes + x + 1] = UInt8(zeile);
-            }
-        BitMap karte;
-        karte.baseAddr = reinterpret_cast<Ptr>(bits.data());
-        karte.rowBytes = zeilenbytes;
-        SetRect(&karte.bounds, 0, 0, short(breite_), short(hoehe_));
-        karte.pixelSize = 1;
-        if (BitMapToRegion(z_.musterregion, &karte) != noErr) SetEmptyRgn(z_.musterregion);
+        for (std::size_t q = 0; q < 4; ++q) {
+            z_.viertel[q] = NewRgn();
+            if (!z_.viertel[q]) return;
+            // Bytes are the 8-pixel columns: every other one, every other
+            // band of 8 rows.
+            for (SInt32 y = 0; y < hoehe_; ++y)
+                for (SInt32 x = 0; x < zeilenbytes; ++x)
+                    bits[std::size_t(y) * zeilenbytes + x] =
+                        (x & 1) == SInt32(q & 1) && ((y >> 3) & 1) == SInt32(q >> 1) ? 0xFF : 0;
+            BitMap karte;
+            karte.baseAddr = reinterpret_cast<Ptr>(bits.data());
+            karte.rowBytes = zeilenbytes;
+            SetRect(&karte.bounds, 0, 0, short(breite_), short(hoehe_));
+            karte.pixelSize = 1;
+            if (BitMapToRegion(z_.viertel[q], &karte) != noErr) SetEmptyRgn(z_.viertel[q]);
+        }
     }
     RgnHandle alt = NewRgn(), neu = NewRgn();
-    if (alt && neu) {
+    if (alt && neu && z_.viertel[3]) {
         GetClip(alt);
-        SectRgn(alt, z_.musterregion, neu);
-        SetClip(neu);
-        malen();
+        const RGBColor grund = Farbe(0);
+        RGBForeColor(&farbe);
+        RGBBackColor(&grund);
+        for (std::size_t q = 0; q < 4; ++q) {
+            Pattern muster;
+            for (std::size_t r = 0; r < 8; ++r) {
+                const UInt16 zeile = z_.muster[(q >> 1) * 8 + r];
+                muster.pat[r] = UInt8(q & 1 ? zeile : zeile >> 8);
+            }
+            SectRgn(alt, z_.viertel[q], neu);
+            SetClip(neu);
+            PenPat(&muster);
+            malen();
+        }
         SetClip(alt);
+        const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF};
+        RGBBackColor(&weiss);
     }
     if (alt) DisposeRgn(alt);
     if (neu) DisposeRgn(neu);
@@ -481,8 +493,6 @@ void Gemzeichner::Ausfuehren(const Gemsatz& s) {
             return;
         case 112:
             for (std::size_t k = 0; k < 16; ++k) z_.muster[k] = UInt16(SInt32(k) < s.werte ? s.i[k] : 0);
-            if (z_.musterregion) DisposeRgn(z_.musterregion);
-            z_.musterregion = nullptr;
             return;
         case 114: {
             if (s.punkte < 2) return;

@@ -32,6 +32,7 @@ constexpr SInt32 kLotusbreite = 3200;
 constexpr SInt32 kLotushoehe = 2311;
 constexpr double kLotusoben = 2310;  // the chart's highest y
 constexpr SInt32 kLotustextgroesse = 59;
+constexpr SInt32 kLotusgroesstetext = 1000;  // larger texts would not fit the chart
 constexpr SInt16 kStrlotuslesen = 367;
 constexpr SInt16 kStrlotusvorlaeufig = 121;
 constexpr SInt16 kStrlotusformat = 368;
@@ -184,7 +185,7 @@ Boolean Lotuspicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
                                   letzter);
         } else if (op == 0xAC) {
             if (o + 4 > laenge) break;
-            groesse = std::clamp(Lotuswort(d, o + 2), 1, kLotushoehe);
+            groesse = std::clamp(Lotuswort(d, o + 2), 1, kLotusgroesstetext);
             o += 4;
         } else if (op >= 0xB0 && op <= 0xBF) {
             if (farbig) PrvCGSetColor(ctx, p.Openlotuscolorarray[op & 0x0F]);
