@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/image_records.h"
+#include "support/drawn_pixels.h"
 #include "formats/vector/VectorReaders.h"
 #include "platform/graphics/ImageFiles.h"
-#include "prefs/Parameterrec.h"
-#include "records/Bildrec.h"
-#include "windows/CloseImage.h"
 
 namespace {
 
@@ -72,33 +69,16 @@ Bytes Quadratpfad(SInt32 rand) {
     return Pfad({{0, rand, rand}, {1, E - rand, rand}, {1, E - rand, E - rand}, {1, rand, E - rand}});
 }
 
-class Cvg : public ::testing::Test {
+class Cvg : public pvtest::Gesichertevorgaben {
 protected:
-    void SetUp() override {
-        gesichert_ = *G_origingParameterPtr;
-        G_origingParameterPtr->Openmaximummetafileimportsize = 1024;
-    }
-    void TearDown() override { *G_origingParameterPtr = gesichert_; }
-
-private:
-    Parameterrec gesichert_{};
+    void SetUp() override { G_origingParameterPtr->Openmaximummetafileimportsize = 1024; }
 };
 
-struct Gelesen {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    std::vector<UInt8> rgba;
-    explicit Gelesen(const Bytes& datei) {
-        Bytes d = datei;
-        Initbildptr(bild);
-        ok = Cvgauspacken(bild, reinterpret_cast<Ptr>(d.data()), SInt32(d.size()), 1, nullptr);
-        if (ok) rgba = pvtest::Rgbapixel(bild);
-    }
-    ~Gelesen() { Fensterinhaltloeschen(bild); }
-    UInt32 Farbe(SInt32 x, SInt32 y) const {
-        const std::size_t i = 4 * (std::size_t(y) * bild->Bildbreite + x);
-        return UInt32(rgba[i]) << 16 | UInt32(rgba[i + 1]) << 8 | rgba[i + 2];
-    }
+struct Gelesen : pvtest::Gezeichnet {
+    explicit Gelesen(const Bytes& datei)
+        : Gezeichnet(datei, [](Bildrec* bild, Ptr d, SInt32 laenge) {
+              return Cvgauspacken(bild, d, laenge, 1, nullptr);
+          }) {}
 };
 
 constexpr UInt32 kWeiss = 0xFFFFFF, kSchwarz = 0, kRot = 0xFF0000, kBlau = 0x0000FF;
@@ -112,8 +92,7 @@ TEST_F(Cvg, ObjectFillsItsBoundingBox) {
     EXPECT_EQ(r.bild->Bildhoehe, 100);
     EXPECT_EQ(r.bild->Bildtiefe, 2);  // white, red, black
     EXPECT_EQ(r.bild->Formatcode, FourCC("CVG "));
-    for (const auto& [x, y] : {std::pair{0, 0}, {199, 0}, {0, 99}, {198, 98}, {100, 50}})
-        EXPECT_EQ(r.Farbe(x, y), kRot) << x << "," << y;
+    r.Erwarten({{0, 0, kRot}, {199, 0, kRot}, {0, 99, kRot}, {198, 98, kRot}, {100, 50, kRot}});
 }
 
 TEST_F(Cvg, HolesStylesAndTransparency) {
@@ -137,12 +116,7 @@ TEST_F(Cvg, HolesStylesAndTransparency) {
     stile.Objekt(4, 200, 0, 100, 100, kDurchsichtig, kBlaucode, 0, Quadratpfad(E / 8));
     Gelesen b(stile.Ende().d);
     ASSERT_TRUE(b.ok);
-    EXPECT_EQ(b.Farbe(50, 50), kWeiss);
-    EXPECT_EQ(b.Farbe(13, 50), kBlau);
-    EXPECT_EQ(b.Farbe(150, 50), kRot);
-    EXPECT_EQ(b.Farbe(113, 50), kRot);
-    EXPECT_EQ(b.Farbe(250, 50), kWeiss);
-    EXPECT_EQ(b.Farbe(213, 50), kBlau);
+    b.Erwarten({{50, 50, kWeiss}, {13, 50, kBlau}, {150, 50, kRot}, {113, 50, kRot}, {250, 50, kWeiss}, {213, 50, kBlau}});
 }
 
 TEST_F(Cvg, GreysPatternsAndManyColours) {

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/image_records.h"
+#include "support/drawn_pixels.h"
 #include "formats/vector/GemMetafile.h"
 #include "formats/vector/VectorReaders.h"
-#include "prefs/Parameterrec.h"
-#include "records/Bildrec.h"
-#include "windows/CloseImage.h"
 
 namespace {
 
@@ -43,38 +40,20 @@ struct Gemdatei {
 };
 
 // The import limits for one test; the preferences come back afterwards.
-class GemMetafile : public ::testing::Test {
+class GemMetafile : public pvtest::Gesichertevorgaben {
 protected:
-    void SetUp() override {
-        gesichert_ = *G_origingParameterPtr;
-        Grenzen(1024, 1024);
-    }
-    void TearDown() override { *G_origingParameterPtr = gesichert_; }
+    void SetUp() override { Grenzen(1024, 1024); }
     static void Grenzen(SInt32 breite, SInt32 hoehe) {
         G_origingParameterPtr->Openmaximummetafileimportsize = breite;
         G_origingParameterPtr->Openmetafilemaxy = hoehe;
     }
-
-private:
-    Parameterrec gesichert_{};
 };
 
-struct Gelesen {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    std::vector<UInt8> rgba;
-    Gelesen(const Bytes& datei, const char* name = "chart.gem") {
-        Bytes d = datei;
-        Initbildptr(bild);
-        ok = Gemauspacken(bild, reinterpret_cast<Ptr>(d.data()), SInt32(d.size()), Str255(name), 1, nullptr);
-        if (ok) rgba = pvtest::Rgbapixel(bild);
-    }
-    ~Gelesen() { Fensterinhaltloeschen(bild); }
-    // Red, green and blue of the pixel as one 0xRRGGBB.
-    UInt32 Farbe(SInt32 x, SInt32 y) const {
-        const std::size_t i = 4 * (std::size_t(y) * bild->Bildbreite + x);
-        return UInt32(rgba[i]) << 16 | UInt32(rgba[i + 1]) << 8 | rgba[i + 2];
-    }
+struct Gelesen : pvtest::Gezeichnet {
+    explicit Gelesen(const Bytes& datei, const char* name = "chart.gem")
+        : Gezeichnet(datei, [name](Bildrec* bild, Ptr d, SInt32 laenge) {
+              return Gemauspacken(bild, d, laenge, Str255(name), 1, nullptr);
+          }) {}
 };
 
 constexpr UInt32 kWeiss = 0xFFFFFF, kSchwarz = 0, kRot = 0xFF0000;
@@ -95,16 +74,10 @@ TEST_F(GemMetafile, RectangleLineAndPalette) {
     EXPECT_EQ(r.bild->Bildhoehe, 54);
     EXPECT_EQ(r.bild->Bildtiefe, 2);  // three colours
     EXPECT_EQ(r.bild->Formatcode, FourCC("GEM-"));
-    // The rectangle covers (12, 12) up to (32, 22), without a frame.
-    EXPECT_EQ(r.Farbe(12, 12), kRot);
-    EXPECT_EQ(r.Farbe(31, 21), kRot);
-    EXPECT_EQ(r.Farbe(32, 21), kWeiss);
-    EXPECT_EQ(r.Farbe(11, 15), kWeiss);
-    // The line runs from (52, 42) to (92, 42), one pixel thick.
-    EXPECT_EQ(r.Farbe(52, 42), kSchwarz);
-    EXPECT_EQ(r.Farbe(92, 42), kSchwarz);
-    EXPECT_EQ(r.Farbe(93, 42), kWeiss);
-    EXPECT_EQ(r.Farbe(70, 43), kWeiss);
+    // The rectangle covers (12, 12) up to (32, 22), without a frame; the
+    // line runs from (52, 42) to (92, 42), one pixel thick.
+    r.Erwarten({{12, 12, kRot}, {31, 21, kRot}, {32, 21, kWeiss}, {11, 15, kWeiss},
+                {52, 42, kSchwarz}, {92, 42, kSchwarz}, {93, 42, kWeiss}, {70, 43, kWeiss}});
     // The pattern rectangle (2, 32)-(42, 52): red where the tile's bit is
     // set, palette entry 0 elsewhere.
     for (SInt32 x : {2, 7, 16, 23, 39}) EXPECT_EQ(r.Farbe(x, 40), kRot) << x;
@@ -179,16 +152,11 @@ TEST_F(GemMetafile, ArcsClipAndArrowheads) {
             for (SInt32 dx = -1; dx <= 1; ++dx) dunkel = dunkel || r.Farbe(x + dx, y + dy) == kSchwarz;
         EXPECT_TRUE(dunkel) << x << "," << y;
     }
-    EXPECT_EQ(r.Farbe(52, 52), kWeiss);
-    // The arrowhead sits at the line's end (192, 52), not at its bend.
-    EXPECT_EQ(r.Farbe(186, 49), kSchwarz);
-    EXPECT_EQ(r.Farbe(186, 55), kSchwarz);
-    EXPECT_EQ(r.Farbe(146, 49), kWeiss);
-    EXPECT_EQ(r.Farbe(156, 55), kWeiss);
-    // The last rectangle shows only inside the clip box (122, 82)-(142, 92).
-    EXPECT_EQ(r.Farbe(130, 85), kSchwarz);
-    EXPECT_EQ(r.Farbe(110, 85), kWeiss);
-    EXPECT_EQ(r.Farbe(130, 95), kWeiss);
+    // The circle's middle stays white; the arrowhead sits at the line's end
+    // (192, 52), not at its bend; the last rectangle shows only inside the
+    // clip box (122, 82)-(142, 92).
+    r.Erwarten({{52, 52, kWeiss}, {186, 49, kSchwarz}, {186, 55, kSchwarz}, {146, 49, kWeiss}, {156, 55, kWeiss},
+                {130, 85, kSchwarz}, {110, 85, kWeiss}, {130, 95, kWeiss}});
 }
 
 TEST_F(GemMetafile, RefusedAndDamagedFiles) {

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/drawn_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/vector/VectorReaders.h"
 #include "prefs/ParameterrecImage.h"
-#include "prefs/Parameterrec.h"
 #include "prefs/PrefsTable.h"
-#include "records/Bildrec.h"
-#include "windows/CloseImage.h"
 
 namespace {
 
@@ -43,10 +41,9 @@ struct Lotusdatei {
     }
 };
 
-class LotusPic : public ::testing::Test {
+class LotusPic : public pvtest::Gesichertevorgaben {
 protected:
     void SetUp() override {
-        gesichert_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Openlotuscolorsupport = 1;
         std::fill(std::begin(p.Openlotuscolorarray), std::end(p.Openlotuscolorarray), RGBColor{});
@@ -54,21 +51,14 @@ protected:
         p.Openlotuscolorarray[7] = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
         p.Openlotuscolorarray[9] = RGBColor{0, 0, 0xFFFF};
     }
-    void TearDown() override { *G_origingParameterPtr = gesichert_; }
-
-private:
-    Parameterrec gesichert_{};
 };
 
-struct Gelesen {
-    Bildrec* bild = nullptr;
-    bool ok = false;
-    explicit Gelesen(const Bytes& datei) {
-        Bytes d = datei;
-        Initbildptr(bild);
-        ok = Lotuspicauspacken(bild, reinterpret_cast<Ptr>(d.data()), SInt32(d.size()), 1, nullptr);
-    }
-    ~Gelesen() { Fensterinhaltloeschen(bild); }
+// The chart's pixels are read where they lie: the image is large.
+struct Gelesen : pvtest::Gelesen {
+    explicit Gelesen(const Bytes& datei)
+        : pvtest::Gelesen(datei, [](Bildrec* bild, Ptr d, SInt32 laenge) {
+              return Lotuspicauspacken(bild, d, laenge, 1, nullptr);
+          }) {}
     // 0xRRGGBB of an image pixel (x, y from the top left).
     UInt32 Farbe(SInt32 x, SInt32 y) const {
         pv::bridges::GWorldLock sperre(bild->Bildgworld);

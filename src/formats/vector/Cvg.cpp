@@ -25,7 +25,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/graphics/ImageFiles.h"
-#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 
 using pv::vectorshapes::Punkt;
@@ -415,7 +415,7 @@ Boolean Cvgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     }
     breite = std::max(breite, 1.0), hoehe = std::max(hoehe, 1.0);
     double grenze = 1.0;
-    const SInt32 groesste = G_origingParameterPtr->Openmaximummetafileimportsize;
+    const SInt32 groesste = pv::prefs::Settings().Openmaximummetafileimportsize;
     if (groesste > 0 && (groesste < breite || groesste < hoehe)) grenze = groesste / std::max(breite, hoehe);
     const double pixel = breite * grenze * hoehe * grenze, decke = double(pv::graphics::MaxImagePixels());
     if (pixel > decke) grenze *= std::sqrt(decke / pixel) * 0.999;
@@ -448,14 +448,7 @@ Boolean Cvgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
                 if (!Cvgobjektlesen(d, laenge, s, t, ob)) break;
                 zeichner.Objekt(s.typ, ob);
             }
-            const auto stand = SInt32(std::min<SInt64>(s.weiter, laenge) * 100 / laenge);
-            if (stand > gezeigt) {
-                gezeigt = stand;
-                GWorldRestaurieren();
-                ProzentZahlSetzen(prozent, stand);
-                GWorldRetten();
-                PrvSetGWorld(bild->Bildgworld);
-            }
+            pv::vectorshapes::Fortschritt(prozent, bild->Bildgworld, s.weiter, laenge, gezeigt);
         }
         GWorldRestaurieren();
     }

@@ -31,7 +31,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
-#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 
 using pv::vectorshapes::Punkt;
@@ -459,7 +459,7 @@ void Gemzeichner::Ausfuehren(const Gemsatz& s) {
         case 20: z_.markerfarbe = Index(i1); return;
         case 21: {
             if (s.werte < 1 || i1 < 0 || i1 > 255) return;
-            const auto schrift = short(G_origingParameterPtr->Charsetconversiontable[i1]);
+            const auto schrift = short(pv::prefs::Settings().Charsetconversiontable[i1]);
             Str255 name;
             GetFontName(schrift, name);
             if (name.empty()) Systemfontsetzen();
@@ -558,7 +558,7 @@ Boolean Gemauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
 
     // Scaled down, keeping the proportions, so that the image with its
     // margins stays within the widest and the highest import.
-    const Parameterrec& p = *G_origingParameterPtr;
+    const Parameterrec& p = pv::prefs::Settings();
     const SInt32 maxbreite = p.Openmaximummetafileimportsize, maxhoehe = p.Openmetafilemaxy;
     double massstab = 1.0, textmassstab = 1.0;
     const bool zubreit = maxbreite > 2 * kGemrand && breite > maxbreite - 2 * kGemrand;
@@ -598,14 +598,7 @@ Boolean Gemauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         Gemsatz s;
         for (SInt64 o = kGemkopf; Gemsatzlesen(d, laenge, o, s); o = s.weiter) {
             zeichner.Ausfuehren(s);
-            const auto stand = SInt32(std::min<SInt64>(s.weiter * 100 / gesamt, 100));
-            if (stand > gezeigt) {
-                gezeigt = stand;
-                GWorldRestaurieren();
-                ProzentZahlSetzen(prozent, stand);
-                GWorldRetten();
-                PrvSetGWorld(bild->Bildgworld);
-            }
+            pv::vectorshapes::Fortschritt(prozent, bild->Bildgworld, s.weiter, gesamt, gezeigt);
         }
         GWorldRestaurieren();
     }

@@ -21,7 +21,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
-#include "prefs/Parameterrec.h"
+#include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 
 namespace {
@@ -117,7 +117,7 @@ Boolean Lotuspicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
     if (!std::equal(d, d + sizeof kLotuskennung, kLotuskennung)) return false;
     Infotitelausgebennr(prozent, kStrlotuslesen);
-    const Parameterrec& p = *G_origingParameterPtr;
+    const Parameterrec& p = pv::prefs::Settings();
     const bool farbig = p.Openlotuscolorsupport != 0;
     Lotuspalette(bild->Bildpalette, farbig, p.Openlotuscolorarray);
     if (!pv::vectorshapes::Vektorpuffermachen(bild, kLotusbreite, kLotushoehe, 32, modus)) return false;

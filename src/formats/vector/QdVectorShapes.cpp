@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "formats/raster1/ReaderBuffers.h"
+#include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
+#include "foundation/Offscreen.h"
+#include "foundation/ProgressDialog.h"
 #include "platform/text/PascalStrings.h"
 
 namespace pv::vectorshapes {
@@ -156,6 +159,16 @@ bool Vektorpuffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe
         return false;
     }
     return Bildpuffermachen(bild, breite, hoehe, tiefe, modus);
+}
+
+void Fortschritt(Prozentdialogrec* prozent, GWorldPtr gw, SInt64 stand, SInt64 gesamt, SInt32& gezeigt) {
+    const auto prozentsatz = SInt32(std::clamp<SInt64>(stand, 0, gesamt) * 100 / std::max<SInt64>(gesamt, 1));
+    if (prozentsatz <= gezeigt) return;
+    gezeigt = prozentsatz;
+    GWorldRestaurieren();
+    ProzentZahlSetzen(prozent, prozentsatz);
+    GWorldRetten();
+    PrvSetGWorld(gw);
 }
 
 }  // namespace pv::vectorshapes

@@ -13,6 +13,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 
 struct Bildrec;
+struct Prozentdialogrec;
 
 namespace pv::vectorshapes {
 
@@ -41,5 +42,10 @@ SInt32 Koordinate(double v);
 // palette) as the readers do: sides beyond 32,767 pixels or past the pixel
 // ceiling are reported as out of memory in `modus`. True when made.
 bool Vektorpuffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus);
+
+// While drawing into `gw` (the current port, saved once): shows the share
+// stand / gesamt of the work when it passed the percentage in `gezeigt`,
+// with the previous port current meanwhile.
+void Fortschritt(Prozentdialogrec* prozent, GWorldPtr gw, SInt64 stand, SInt64 gesamt, SInt32& gezeigt);
 
 }  // namespace pv::vectorshapes
