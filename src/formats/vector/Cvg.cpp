@@ -426,17 +426,9 @@ Boolean Cvgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Stringholen(kStrcvgformat, bild->Formatname);
     Infotitelausgebennr(prozent, kStrcvgzeichnen);
     Prozentbalkenzeichnen(prozent, true);
-    std::copy(u.palette.begin(), u.palette.end(), bild->Bildpalette);
-    if (!pv::vectorshapes::Vektorpuffermachen(bild, bildbreite, bildhoehe, tiefe, modus)) {
-        Zaehler_stoppen(bild);
-        return false;
-    }
-    PrvEraseWhiteGWorld(bild->Bildgworld);
     {
-        pv::bridges::GWorldLock sperre(bild->Bildgworld);
-        GWorldRetten();
-        PrvSetGWorld(bild->Bildgworld);
-        PenNormal();
+        pv::vectorshapes::Zeichenflaeche flaeche(bild, u.palette.data(), bildbreite, bildhoehe, tiefe, modus);
+        if (!flaeche.Gemacht()) return false;
         Cvgzeichner zeichner(d, laenge, system, u.minx, u.miny, seitex * grenze, seitey * grenze);
         Cvgtransformation t;
         Cvgsatz s;
@@ -450,7 +442,6 @@ Boolean Cvgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             }
             pv::vectorshapes::Fortschritt(prozent, bild->Bildgworld, s.weiter, laenge, gezeigt);
         }
-        GWorldRestaurieren();
     }
     bild->Formatcode = FourCC("CVG ");
     Zaehler_stoppen(bild);

@@ -581,17 +581,9 @@ Boolean Gemauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Prozentbalkenzeichnen(prozent, true);
     Stringholen(kStrgemformat, bild->Formatname);
     if ((SInt64(breite) * tiefe) % 8 != 0) breite = (breite + 7) / 8 * 8;
-    std::copy(farben.palette.begin(), farben.palette.end(), bild->Bildpalette);
-    if (!pv::vectorshapes::Vektorpuffermachen(bild, breite, hoehe, tiefe, modus)) {
-        Zaehler_stoppen(bild);
-        return false;
-    }
-    PrvEraseWhiteGWorld(bild->Bildgworld);
     {
-        pv::bridges::GWorldLock sperre(bild->Bildgworld);
-        GWorldRetten();
-        PrvSetGWorld(bild->Bildgworld);
-        PenNormal();
+        pv::vectorshapes::Zeichenflaeche flaeche(bild, farben.palette.data(), breite, hoehe, tiefe, modus);
+        if (!flaeche.Gemacht()) return false;
         Gemzeichner zeichner(farben, breite, hoehe, massstab, textmassstab, minx, miny);
         const SInt64 gesamt = std::max<SInt64>(farben.ende, 1);
         SInt32 gezeigt = 0;
@@ -600,7 +592,6 @@ Boolean Gemauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             zeichner.Ausfuehren(s);
             pv::vectorshapes::Fortschritt(prozent, bild->Bildgworld, s.weiter, gesamt, gezeigt);
         }
-        GWorldRestaurieren();
     }
     bild->Formatcode = FourCC("GEM-");
     Zaehler_stoppen(bild);

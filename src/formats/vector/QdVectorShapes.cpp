@@ -6,9 +6,11 @@
 #include "formats/raster1/ReaderBuffers.h"
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
+#include "foundation/DecodeTimer.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/text/PascalStrings.h"
+#include "records/Bildrec.h"
 
 namespace pv::vectorshapes {
 
@@ -159,6 +161,29 @@ bool Vektorpuffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe
         return false;
     }
     return Bildpuffermachen(bild, breite, hoehe, tiefe, modus);
+}
+
+Zeichenflaeche::Zeichenflaeche(Bildrec* bild, const RGBColor* palette, SInt32 breite, SInt32 hoehe, SInt16 tiefe,
+                               SInt32 modus)
+    : bild_(bild) {
+    std::copy(palette, palette + 256, bild->Bildpalette);
+    if (!Vektorpuffermachen(bild, breite, hoehe, tiefe, modus)) {
+        Zaehler_stoppen(bild);
+        return;
+    }
+    gemacht_ = true;
+    PrvEraseWhiteGWorld(bild->Bildgworld);
+    gesperrt_ = PrvIsGWorldLocked(bild->Bildgworld) == 0;
+    if (gesperrt_) PrvLockGWorld(bild->Bildgworld);
+    GWorldRetten();
+    PrvSetGWorld(bild->Bildgworld);
+    PenNormal();
+}
+
+Zeichenflaeche::~Zeichenflaeche() {
+    if (!gemacht_) return;
+    GWorldRestaurieren();
+    if (gesperrt_) PrvUnlockGWorld(bild_->Bildgworld);
 }
 
 void Fortschritt(Prozentdialogrec* prozent, GWorldPtr gw, SInt64 stand, SInt64 gesamt, SInt32& gezeigt) {

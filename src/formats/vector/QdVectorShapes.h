@@ -43,6 +43,25 @@ SInt32 Koordinate(double v);
 // ceiling are reported as out of memory in `modus`. True when made.
 bool Vektorpuffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus);
 
+// The image's pixel buffer made from the 256-entry palette (as
+// Vektorpuffermachen makes it), erased to white, locked and made the current
+// port with a normal pen, the previous port saved, for the life of the
+// object. When it cannot be made (reported in `modus`) the image's timing is
+// stopped and Gemacht() is false.
+class Zeichenflaeche {
+public:
+    Zeichenflaeche(Bildrec* bild, const RGBColor* palette, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus);
+    ~Zeichenflaeche();
+    Zeichenflaeche(const Zeichenflaeche&) = delete;
+    Zeichenflaeche& operator=(const Zeichenflaeche&) = delete;
+    bool Gemacht() const { return gemacht_; }
+
+private:
+    Bildrec* bild_;
+    bool gemacht_ = false;
+    bool gesperrt_ = false;
+};
+
 // While drawing into `gw` (the current port, saved once): shows the share
 // stand / gesamt of the work when it passed the percentage in `gezeigt`,
 // with the previous port current meanwhile.
