@@ -322,3 +322,9 @@ int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);
 // Small PC, Mac and text pictures (CUT, GRP, VFF, TRS-80, QDV, ImageLab,
 // Kontron, IPLab, MacDraw, X-Face, numeric text), picked by the first byte.
 int PvFuzzPcmacPictures(const std::uint8_t* data, std::size_t size);
+// GEM metafiles.
+int PvFuzzGemMetafile(const std::uint8_t* data, std::size_t size);
+// CVG drawings.
+int PvFuzzCvg(const std::uint8_t* data, std::size_t size);
+// Lotus PIC charts.
+int PvFuzzLotusPic(const std::uint8_t* data, std::size_t size);

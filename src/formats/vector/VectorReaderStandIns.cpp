@@ -17,22 +17,9 @@ Boolean Cgmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     return Nichtgelesen("Cgmauspacken", bild, modus);
 }
 
-Boolean Cvgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Cvgauspacken", bild, modus);
-}
-
-Boolean Gemauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Gemauspacken", bild, modus);
-}
-
 Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname, bool probe,
                       Prozentdialogrec* prozent, Seitenanforderung* seite) {
     return Nichtgelesen("Hpglauspacken", bild, modus);
-}
-
-Boolean Lotuspicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
-    return Nichtgelesen("Lotuspicauspacken", bild, modus);
 }
 
 Boolean Wmfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,

@@ -230,25 +230,33 @@ int EdgeX(const Point& a, const Point& b, int y) {
 }
 
 // The area enclosed by the recorded lines under the even-odd rule: a row's
-// pixels from one edge crossing to the next, every other gap.
+// pixels from one edge crossing to the next, every other gap. The rows are
+// swept once with the edges that reach them (sorted by their top row), so a
+// polygon of many short edges costs about its crossings, not rows x edges.
 MacRegion EdgesArea(const std::vector<std::pair<Point, Point>>& edges) {
     MacRegion out;
-    int top = 32767, bottom = -32767;
+    struct Edge {
+        Point lo, hi;
+    };
+    std::vector<Edge> sorted;
+    sorted.reserve(edges.size());
+    int bottom = -32767;
     for (const auto& [a, b] : edges) {
         if (a.v == b.v) continue;
-        top = std::min<int>(top, std::min(a.v, b.v));
-        bottom = std::max<int>(bottom, std::max(a.v, b.v));
+        sorted.push_back(a.v < b.v ? Edge{a, b} : Edge{b, a});
+        bottom = std::max<int>(bottom, sorted.back().hi.v);
     }
+    std::sort(sorted.begin(), sorted.end(), [](const Edge& x, const Edge& y) { return x.lo.v < y.lo.v; });
+    std::vector<const Edge*> active;
+    std::size_t next = 0;
     std::vector<int> crossings;
     std::vector<short> xs;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = sorted.empty() ? 0 : sorted.front().lo.v; y < bottom; ++y) {
+        while (next < sorted.size() && sorted[next].lo.v <= y) active.push_back(&sorted[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->hi.v <= y; }),
+                     active.end());
         crossings.clear();
-        for (const auto& [a, b] : edges) {
-            if (a.v == b.v) continue;
-            const Point& lo = a.v < b.v ? a : b;
-            const Point& hi = a.v < b.v ? b : a;
-            if (y >= lo.v && y < hi.v) crossings.push_back(EdgeX(lo, hi, y));
-        }
+        for (const Edge* e : active) crossings.push_back(EdgeX(e->lo, e->hi, y));
         std::sort(crossings.begin(), crossings.end());
         xs.clear();
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
