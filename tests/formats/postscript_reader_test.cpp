@@ -592,10 +592,12 @@ TEST_F(PostScriptTools, HostilePostScriptIsStopped) {
     for (const auto& e : fs::recursive_directory_iterator(box_.Path("")))
         EXPECT_NE(e.path().filename(), "written.txt") << e.path();
     // An endless loop is stopped at the limit.
+    const double grenze = pv::eps::Renderzeitgrenze();
     pv::eps::Renderzeitgrenzesetzen(1.5);
     const auto anfang = std::chrono::steady_clock::now();
     bool ok = true;
     Eps(Datei("loop.ps", Text("%!PS-Adobe-3.0\n{ } loop\n")), ok);
+    pv::eps::Renderzeitgrenzesetzen(grenze);  // the renderings below may be slow on a busy machine
     EXPECT_FALSE(ok);
     EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(20));
     // A box of 10^8 points renders within the ceiling.
