@@ -322,3 +322,7 @@ int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);
 // Small PC, Mac and text pictures (CUT, GRP, VFF, TRS-80, QDV, ImageLab,
 // Kontron, IPLab, MacDraw, X-Face, numeric text), picked by the first byte.
 int PvFuzzPcmacPictures(const std::uint8_t* data, std::size_t size);
+// Binary CGM metafiles.
+int PvFuzzCgm(const std::uint8_t* data, std::size_t size);
+// WPG drawings, record formats 1 and 2.
+int PvFuzzWpg(const std::uint8_t* data, std::size_t size);
