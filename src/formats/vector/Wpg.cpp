@@ -613,11 +613,11 @@ void Wpgabspielen(Wpgrec& s, const Wpgdaten& f, Prozentdialogrec* prozent) {
 
 struct Wpg2rec {
     bool doppelt = false;  // 32-bit 16.16 coordinates
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // viewport
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the image's rectangle
+    double einheiten = 1200;                // units per inch
     double massstab = 1;
-    std::vector<RGBColor> palette;
     RGBColor stift{}, pinsel{};
-    double stiftbreite = 0;
+    double stiftbreite = 0;  // units
     bool gestartet = false;
 };
 
@@ -638,18 +638,77 @@ struct Wpg2leser {
     }
 };
 
-RGBColor Wpg2farbe(Wpg2leser& l) {
+// A colour of 8-bit components (16-bit ones in the double-precision
+// records when `breit`), then an opacity that is not used.
+RGBColor Wpg2farbe(Wpg2leser& l, bool breit) {
+    UInt8 k[3];
+    for (UInt8& v : k) v = UInt8(breit ? l.u16() >> 8 : l.u8());
+    breit ? l.u16() : l.u8();
     RGBColor c;
-    const UInt8 r = UInt8(l.u8()), g = UInt8(l.u8()), b = UInt8(l.u8());
-    l.u8();  // alpha
-    Rgb8bitsetzen(c, r, g, b);
+    Rgb8bitsetzen(c, k[0], k[1], k[2]);
     return c;
 }
 
+// The object characteristics before a shape: its flags (bit 13 filled,
+// 14 closed, 15 framed) and the transformation, read as an affine matrix.
+struct Wpg2objekt {
+    bool gefuellt = false, geschlossen = false, umrandet = false;
+    double m[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+    void abbilden(double& x, double& y) const {
+        const double a = m[0][0] * x + m[1][0] * y + m[2][0], b = m[0][1] * x + m[1][1] * y + m[2][1];
+        x = a, y = b;
+    }
+};
+
+Wpg2objekt Wpg2objektlesen(Wpg2leser& l) {
+    Wpg2objekt o;
+    const UInt32 flags = l.u16();
+    o.gefuellt = flags & 0x2000;
+    o.geschlossen = flags & 0x4000;
+    o.umrandet = flags & 0x8000;
+    if (flags & 0x80) l.u32();  // edit lock
+    if (flags & 0x20) {
+        const UInt32 id = l.u16();
+        if (id & 0x8000) l.u16();
+    }
+    if (flags & 0x10) l.u32();  // rotation angle (the matrix holds it)
+    if (flags & 0x18) {
+        o.m[0][0] = SInt32(l.u32()) / 65536.0;
+        o.m[1][1] = SInt32(l.u32()) / 65536.0;
+    }
+    if (flags & 0x14) {
+        o.m[1][0] = SInt32(l.u32()) / 65536.0;
+        o.m[0][1] = SInt32(l.u32()) / 65536.0;
+    }
+    if (flags & 0x02) {
+        l.u16();
+        o.m[2][0] = SInt32(l.u32());
+        l.u16();
+        o.m[2][1] = SInt32(l.u32());
+    }
+    if (flags & 0x01) l.u32(), l.u32();  // taper: not drawn
+    return o;
+}
+
+void Wpg2zeichnen(CGContextRef kontext, const Wpg2rec& s, const Wpg2objekt& o, bool fuellbar) {
+    const bool fuellen = o.gefuellt && fuellbar;
+    if (fuellen) PrvCGSetColor(kontext, s.pinsel);
+    if (o.umrandet) {
+        CGContextSetRGBStrokeColor(kontext, s.stift.red / 65535.0, s.stift.green / 65535.0, s.stift.blue / 65535.0, 1);
+        CGContextSetLineWidth(kontext, std::clamp(s.stiftbreite * s.massstab, 1.0, 1000.0));
+    }
+    if (fuellen || o.umrandet)
+        CGContextDrawPath(kontext, fuellen && o.umrandet ? kCGPathFillStroke : fuellen ? kCGPathFill : kCGPathStroke);
+}
+
 // Walks the records; with a context draws them, else only reads the start.
-void Wpg2durchgehen(const Wpgdaten& f, Wpg2rec& s, CGContextRef kontext, double hoehe) {
-    const auto px = [&](double x) { return (x - s.x1) * s.massstab; };
-    const auto py = [&](double y) { return (y - s.y1) * s.massstab; };  // Core Graphics: y up
+void Wpg2durchgehen(const Wpgdaten& f, Wpg2rec& s, CGContextRef kontext) {
+    // Core Graphics' y grows upwards as the file's does.
+    const auto punkt = [&](const Wpg2objekt& o, double x, double y, double& px, double& py) {
+        o.abbilden(x, y);
+        px = (x - s.x1) * s.massstab;
+        py = (y - s.y1) * s.massstab;
+    };
     for (SInt64 pos = kWpgkopf; pos < f.laenge;) {
         Wpg2leser l{f, pos, f.laenge};
         l.u8();
@@ -661,94 +720,103 @@ void Wpg2durchgehen(const Wpgdaten& f, Wpg2rec& s, CGContextRef kontext, double 
         pos = daten + n;
         if (typ == 0x02) break;
         if (typ == 0x01) {
-            l.u16(), l.u16();
-            s.doppelt = l.u8() == 1;
-            s.x1 = l.zahl(s.doppelt), s.y1 = l.zahl(s.doppelt), s.x2 = l.zahl(s.doppelt), s.y2 = l.zahl(s.doppelt);
+            if (s.gestartet) break;
+            const UInt32 x = l.u16();
+            l.u16();
+            s.einheiten = x ? x : 1200;
+            const UInt32 genauigkeit = l.u8();
+            if (genauigkeit > 1) break;
+            s.doppelt = genauigkeit == 1;
+            for (int i = 0; i < 4; ++i) l.zahl(s.doppelt);  // viewport
+            const double a = l.zahl(s.doppelt), b = l.zahl(s.doppelt), c = l.zahl(s.doppelt), d = l.zahl(s.doppelt);
+            s.x1 = std::min(a, c), s.x2 = std::max(a, c), s.y1 = std::min(b, d), s.y2 = std::max(b, d);
             s.gestartet = true;
             continue;
         }
         if (!kontext || !s.gestartet) continue;
         switch (typ) {
-            case 0x0C: {
-                const UInt32 start = l.u16(), anzahl = l.u16();
-                for (UInt32 i = 0; i < anzahl && start + i < 256 && l.pos < l.ende; ++i) {
-                    if (s.palette.size() <= start + i) s.palette.resize(start + i + 1);
-                    s.palette[start + i] = Wpg2farbe(l);
+            case 0x25: s.stift = Wpg2farbe(l, false); break;
+            case 0x26: s.stift = Wpg2farbe(l, s.doppelt); break;
+            case 0x31:
+            case 0x32:
+                if (l.u8() == 0) s.pinsel = Wpg2farbe(l, typ == 0x32 && s.doppelt);
+                break;
+            case 0x2B: s.stiftbreite = l.u16(); break;
+            case 0x2C: s.stiftbreite = l.u32() / 256.0; break;
+            case 0x15: {
+                const Wpg2objekt o = Wpg2objektlesen(l);
+                const UInt32 anzahl = l.u16();
+                CGContextBeginPath(kontext);
+                for (UInt32 i = 0; i < anzahl && l.pos < l.ende; ++i) {
+                    double x = 0, y = 0;
+                    const double fx = l.zahl(s.doppelt), fy = l.zahl(s.doppelt);
+                    punkt(o, fx, fy, x, y);
+                    if (i == 0) CGContextMoveToPoint(kontext, x, y);
+                    else CGContextAddLineToPoint(kontext, x, y);
                 }
+                if (o.geschlossen) CGContextClosePath(kontext);
+                Wpg2zeichnen(kontext, s, o, true);
                 break;
             }
-            case 0x25: s.stift = Wpg2farbe(l); break;
-            case 0x31:
-                if (l.u8() == 0) s.pinsel = Wpg2farbe(l);
-                break;
-            case 0x2B: s.stiftbreite = l.zahl(s.doppelt); break;
-            case 0x15:
-            case 0x18:
-            case 0x19: {
-                const UInt32 flags = l.u16();
-                // Object characteristics beyond the shape flags (object ids,
-                // transformations) are not read: such objects are passed over.
-                if (flags & 0x0FFF) break;
-                const bool gefuellt = flags & 0x2000, umrandet = flags & 0x4000, geschlossen = flags & 0x8000;
+            case 0x18: {
+                const Wpg2objekt o = Wpg2objektlesen(l);
+                double a = 0, b = 0, c = 0, d = 0;
+                const double fa = l.zahl(s.doppelt), fb = l.zahl(s.doppelt);
+                const double fc = l.zahl(s.doppelt), fd = l.zahl(s.doppelt);
+                punkt(o, fa, fb, a, b);
+                punkt(o, fc, fd, c, d);
                 CGContextBeginPath(kontext);
-                if (typ == 0x15) {
-                    const UInt32 anzahl = l.u16();
-                    for (UInt32 i = 0; i < anzahl && l.pos < l.ende; ++i) {
-                        const double x = px(l.zahl(s.doppelt)), y = py(l.zahl(s.doppelt));
-                        if (i == 0) CGContextMoveToPoint(kontext, x, y);
-                        else CGContextAddLineToPoint(kontext, x, y);
-                    }
-                    if (geschlossen) CGContextClosePath(kontext);
-                } else if (typ == 0x18) {
-                    const double a = px(l.zahl(s.doppelt)), b = py(l.zahl(s.doppelt));
-                    const double c = px(l.zahl(s.doppelt)), d = py(l.zahl(s.doppelt));
-                    CGContextMoveToPoint(kontext, a, b);
-                    CGContextAddLineToPoint(kontext, c, b);
-                    CGContextAddLineToPoint(kontext, c, d);
-                    CGContextAddLineToPoint(kontext, a, d);
+                CGContextMoveToPoint(kontext, a, b);
+                CGContextAddLineToPoint(kontext, c, b);
+                CGContextAddLineToPoint(kontext, c, d);
+                CGContextAddLineToPoint(kontext, a, d);
+                CGContextClosePath(kontext);
+                Wpg2zeichnen(kontext, s, o, true);
+                break;
+            }
+            case 0x19: {
+                const Wpg2objekt o = Wpg2objektlesen(l);
+                const double fx = l.zahl(s.doppelt), fy = l.zahl(s.doppelt);
+                const double rx = std::fabs(l.zahl(s.doppelt) * s.massstab), ry = std::fabs(l.zahl(s.doppelt) * s.massstab);
+                const double ix = l.zahl(s.doppelt), iy = l.zahl(s.doppelt), ex = l.zahl(s.doppelt),
+                             ey = l.zahl(s.doppelt);
+                double cx = 0, cy = 0;
+                punkt(o, fx, fy, cx, cy);
+                if (!(rx > 0) || !(ry > 0) || rx > 1e6 || ry > 1e6) break;
+                CGContextBeginPath(kontext);
+                if (ix == ex && iy == ey) {
+                    CGContextSaveGState(kontext);
+                    CGContextTranslateCTM(kontext, cx, cy);
+                    CGContextScaleCTM(kontext, 1, ry / rx);
+                    CGContextAddArc(kontext, 0, 0, rx, 0, 2 * 3.14159265358979, 0);
                     CGContextClosePath(kontext);
+                    CGContextRestoreGState(kontext);
+                    Wpg2zeichnen(kontext, s, o, true);
                 } else {
-                    const double cx = px(l.zahl(s.doppelt)), cy = py(l.zahl(s.doppelt));
-                    const double rx = std::fabs(l.zahl(s.doppelt) * s.massstab),
-                                 ry = std::fabs(l.zahl(s.doppelt) * s.massstab);
-                    const CGRect r = CGRectMake(cx - rx, cy - ry, 2 * rx, 2 * ry);
-                    if (gefuellt) {
-                        PrvCGSetColor(kontext, s.pinsel);
-                        CGContextFillEllipseInRect(kontext, r);
-                    }
-                    if (umrandet) {
-                        PrvCGSetColor(kontext, s.stift);
-                        CGContextSetLineWidth(kontext, std::max(1.0, s.stiftbreite * s.massstab));
-                        CGContextStrokeEllipseInRect(kontext, r);
-                    }
-                    break;
+                    // An open arc from the start point to the end point,
+                    // counter-clockwise, stroked.
+                    const double a0 = std::atan2(iy * rx, ix * ry), a1 = std::atan2(ey * rx, ex * ry);
+                    CGContextSaveGState(kontext);
+                    CGContextTranslateCTM(kontext, cx, cy);
+                    CGContextScaleCTM(kontext, 1, ry / rx);
+                    CGContextAddArc(kontext, 0, 0, rx, a0, a1, 0);
+                    CGContextRestoreGState(kontext);
+                    Wpg2objekt offen = o;
+                    if (!o.geschlossen) offen.gefuellt = false;
+                    else CGContextClosePath(kontext);
+                    Wpg2zeichnen(kontext, s, offen, true);
                 }
-                const bool fuellen = gefuellt && (geschlossen || typ == 0x18);
-                if (fuellen) {
-                    CGContextSetRGBFillColor(kontext, s.pinsel.red / 65535.0, s.pinsel.green / 65535.0,
-                                             s.pinsel.blue / 65535.0, 1);
-                }
-                if (umrandet) {
-                    CGContextSetRGBStrokeColor(kontext, s.stift.red / 65535.0, s.stift.green / 65535.0,
-                                               s.stift.blue / 65535.0, 1);
-                    CGContextSetLineWidth(kontext, std::max(1.0, s.stiftbreite * s.massstab));
-                }
-                if (fuellen || umrandet)
-                    CGContextDrawPath(kontext, fuellen && umrandet ? kCGPathFillStroke
-                                               : fuellen          ? kCGPathFill
-                                                                  : kCGPathStroke);
                 break;
             }
             default: break;
         }
     }
-    (void)hoehe;
 }
 
 bool Wpg2auspacken(Bildrec* bild, const Wpgdaten& f, const Str255& dateiname, SInt32 modus,
                    Prozentdialogrec* prozent) {
     Wpg2rec s;
-    Wpg2durchgehen(f, s, nullptr, 0);
+    Wpg2durchgehen(f, s, nullptr);
     double w = s.x2 - s.x1, h = s.y2 - s.y1;
     if (!s.gestartet || !(w > 0) || !(h > 0)) {
         ALRTOK(pv::cgmwpg::kMeldungunlesbar, dateiname, Str255(), modus);
@@ -762,8 +830,11 @@ bool Wpg2auspacken(Bildrec* bild, const Wpgdaten& f, const Str255& dateiname, SI
     bild->Bildtiefe = 32;
     pv::cgmwpg::Infotitel(prozent, pv::cgmwpg::kTextwpgzeichnen);
     Zaehler_starten(bild);
-    const SInt32 status = Prvnewgworldandctab(&bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe, 32,
-                                              bild->Bildpalette, &bild->Bildfarbtabelle);
+    const SInt32 status = SInt64(bild->Bildbreite) * bild->Bildhoehe > pv::graphics::MaxImagePixels() ||
+                                  bild->Bildbreite > kWpgseitenmax || bild->Bildhoehe > kWpgseitenmax
+                              ? SInt32(memFullErr)
+                              : Prvnewgworldandctab(&bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe, 32,
+                                                    bild->Bildpalette, &bild->Bildfarbtabelle);
     if (status != noErr) {
         PrvDisposeGWorld(&bild->Bildgworld);
         PrvDisposeCTab(&bild->Bildfarbtabelle);
@@ -776,7 +847,8 @@ bool Wpg2auspacken(Bildrec* bild, const Wpgdaten& f, const Str255& dateiname, SI
         pv::bridges::GWorldLock sperre(bild->Bildgworld);
         CGContextRef kontext = PrvCreateGWorldContext(bild->Bildgworld, false, nullptr, false);
         if (kontext) {
-            Wpg2durchgehen(f, s, kontext, bild->Bildhoehe);
+            s.gestartet = false;
+            Wpg2durchgehen(f, s, kontext);
             PrvReleaseContext(&kontext);
         }
     }
