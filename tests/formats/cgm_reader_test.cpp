@@ -71,6 +71,15 @@ Bytes Anfang() {
     return d;
 }
 
+// BEGIN METAFILE, VDC TYPE real, REAL PRECISION fixed point 16.16.
+Bytes Reell() {
+    Bytes d;
+    El(d, 0, 1, {});
+    El(d, 1, 3, P16({1}));
+    El(d, 1, 5, P16({1, 16, 16}));
+    return d;
+}
+
 void Ende(Bytes& d) { El(d, 0, 2, {}); }
 
 Bytes Farbe(UInt8 r, UInt8 g, UInt8 b) { return {r, g, b}; }
@@ -245,10 +254,7 @@ TEST(CgmReader, PrecisionsAndExtent) {
     EXPECT_EQ(g.bild->Bildhoehe, 72);
 
     // Real VDC: enlarged to the width limit, then down to the height limit.
-    Bytes r;
-    El(r, 0, 1, {});
-    El(r, 1, 3, P16({1}));
-    El(r, 1, 5, P16({1, 16, 16}));  // fixed point 16.16
+    Bytes r = Reell();
     El(r, 4, 1, P16({-10, 0x8000, 0, 0, 10, 0x8000, 5, 0}));  // (-9.5, 0) to (10.5, 5)
     Ende(r);
     Gelesen gr;
@@ -260,10 +266,7 @@ TEST(CgmReader, PrecisionsAndExtent) {
     EXPECT_EQ(gr.bild->Bildhoehe, 127);
 
     // A real drawing of no height is enlarged along its width only.
-    Bytes flach;
-    El(flach, 0, 1, {});
-    El(flach, 1, 3, P16({1}));
-    El(flach, 1, 5, P16({1, 16, 16}));
+    Bytes flach = Reell();
     El(flach, 4, 1, P16({0, 0, 0, 0, 10, 0, 0, 0}));
     Ende(flach);
     Gelesen gf;

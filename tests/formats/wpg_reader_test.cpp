@@ -88,18 +88,23 @@ void Lesen(Gelesen& g, Bytes d, const char* name = "test.wpg") {
 
 // ---- The judge
 
-// wpg2svg's drawing of the file rendered at the given size.
-pvtest::Rgbabild Richter(const pvtest::TempDir& tmp, const Bytes& d, const std::string& name, SInt32 breite,
-                         SInt32 hoehe) {
-    const std::string wpg = (tmp / (name + ".wpg")).string(), svg = (tmp / (name + ".svg")).string(),
-                      png = (tmp / (name + ".png")).string();
+// wpg2svg's SVG of the file (empty when it fails).
+std::string Wpg2svg(const pvtest::TempDir& tmp, const Bytes& d, const std::string& name) {
+    const std::string wpg = (tmp / (name + ".wpg")).string(), svg = (tmp / (name + ".svg")).string();
     std::ofstream(wpg, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size()));
     pvtest::ProcessOptions o;
     o.out = pvtest::Stream::File(svg);
     o.err = pvtest::Stream::Null();
     o.judgeInputs = {wpg};
     o.judgeOutputs = {svg};
-    if (!pvtest::RunProcess({"/usr/bin/wpg2svg", wpg}, o).Ok()) return {};
+    return pvtest::RunProcess({"/usr/bin/wpg2svg", wpg}, o).Ok() ? svg : std::string();
+}
+
+// wpg2svg's drawing of the file rendered at the given size.
+pvtest::Rgbabild Richter(const pvtest::TempDir& tmp, const Bytes& d, const std::string& name, SInt32 breite,
+                         SInt32 hoehe) {
+    const std::string svg = Wpg2svg(tmp, d, name), png = (tmp / (name + ".png")).string();
+    if (svg.empty()) return {};
     pvtest::ProcessOptions r;
     r.err = pvtest::Stream::Null();
     r.judgeInputs = {svg};
@@ -191,9 +196,9 @@ TEST(WpgReader, Format1VectorsMatchLibwpg) {
     EXPECT_TRUE(u[0] > 240 && u[1] > 240 && u[2] > 240);
 }
 
-TEST(WpgReader, Format2VectorsMatchLibwpg) {
-    if (!pvtool::Vorhanden("/usr/bin/wpg2svg") || !pvtool::Vorhanden("/usr/bin/rsvg-convert"))
-        GTEST_SKIP() << "libwpg-tools or librsvg2-bin is not installed";
+// Format 2: a red pen of 4 units, a green rectangle and polygon, a blue
+// ellipse and an open polyline, in an image rectangle of 400 x 300 units.
+Bytes Vektoren2() {
     Bytes d = Kopf(2);
     R2(d, 0x01, H({1200, 1200}) + Bytes{0} + H({0, 0, 400, 300, 0, 0, 400, 300}));
     R2(d, 0x26, Bytes{255, 0, 0, 0});   // pen red
@@ -205,6 +210,13 @@ TEST(WpgReader, Format2VectorsMatchLibwpg) {
     R2(d, 0x19, H({0xE000}) + H({100, 220, 60, 40, 60, 0, 60, 0}));     // ellipse
     R2(d, 0x15, H({0x8000, 3}) + H({220, 200, 300, 280, 380, 200}));    // open polyline
     R2(d, 0x02, {});
+    return d;
+}
+
+TEST(WpgReader, Format2VectorsMatchLibwpg) {
+    if (!pvtool::Vorhanden("/usr/bin/wpg2svg") || !pvtool::Vorhanden("/usr/bin/rsvg-convert"))
+        GTEST_SKIP() << "libwpg-tools or librsvg2-bin is not installed";
+    const Bytes d = Vektoren2();
     Gelesen g;
     Lesen(g, d);
     ASSERT_TRUE(g.ok);
@@ -389,14 +401,8 @@ TEST(WpgReader, BitmapMatchesLibwpg) {
     EXPECT_EQ(g.bild->Bildtiefe, 8);
 
     pvtest::TempDir tmp;
-    const std::string wpg = (tmp / "bm.wpg").string(), svg = (tmp / "bm.svg").string();
-    std::ofstream(wpg, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size()));
-    pvtest::ProcessOptions o;
-    o.out = pvtest::Stream::File(svg);
-    o.err = pvtest::Stream::Null();
-    o.judgeInputs = {wpg};
-    o.judgeOutputs = {svg};
-    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/wpg2svg", wpg}, o).Ok());
+    const std::string svg = Wpg2svg(tmp, d, "bm");
+    ASSERT_FALSE(svg.empty());
     std::ifstream in(svg);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string marke = "data:image/bmp;base64,";

@@ -372,17 +372,11 @@ bool Cgmrahmenbestimmen(const UInt8* d, SInt64 laenge, Cgmrec& s, const Str255& 
                 Cgmtextrahmen(s, p.x, p.y, Cgmstringlesen(e));
                 break;
             }
-            case 0x0409: {
-                Cgmvdcgenauigkeit(s);
-                for (int i = 0; i < 3; ++i) {
-                    const Cgmpunkt p = Cgmpunktlesen(e, s);
-                    Cgmausdehnen(s, p.x, p.y);
-                }
-                break;
-            }
+            case 0x0409:
             case 0x040B: {
+                // The corners of a cell array (P, Q, R) or a rectangle.
                 Cgmvdcgenauigkeit(s);
-                for (int i = 0; i < 2; ++i) {
+                for (int i = 0; i < (code == 0x0409 ? 3 : 2); ++i) {
                     const Cgmpunkt p = Cgmpunktlesen(e, s);
                     Cgmausdehnen(s, p.x, p.y);
                 }
@@ -757,18 +751,8 @@ Boolean Cgmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Prozentbalkenzeichnen(prozent, false);
     Zaehler_starten(bild);
     bild->Bildtiefe = 32;
-    const SInt64 pixel = SInt64(bild->Bildbreite) * bild->Bildhoehe;
-    const SInt32 status = pixel > pv::graphics::MaxImagePixels() || bild->Bildbreite > kCgmseitenmax ||
-                                  bild->Bildhoehe > kCgmseitenmax
-                              ? SInt32(memFullErr)
-                              : Prvnewgworldandctab(&bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe, 32,
-                                                    bild->Bildpalette, &bild->Bildfarbtabelle);
     Boolean ok = false;
-    if (status != noErr) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        Systemalrtausfuehren(SInt16(status), dateiname, modus);
-    } else {
+    if (pv::cgmwpg::Bildpuffermachen(bild, dateiname, modus) == noErr) {
         PrvEraseWhiteGWorld(bild->Bildgworld);
         pv::bridges::GWorldLock sperre(bild->Bildgworld);
         CGContextRef kontext = PrvCreateGWorldContext(bild->Bildgworld, false, nullptr, false);

@@ -7,6 +7,8 @@
 #include "platform/text/PascalStrings.h"
 #include "prefs/Parameterrec.h"
 
+struct Bildrec;
+
 namespace pv::cgmwpg {
 
 inline constexpr SInt16 kTexte = 31420;
@@ -33,6 +35,10 @@ inline double Importhoehe(const Parameterrec& p) {
 }
 
 void Textholen(SInt16 item, Str255& text);
+// The image's pixel buffer of its width, height and depth with its
+// palette; beyond the pixel ceiling or 32,767 pixels a side it is not made.
+// On failure the status is reported for the file name and nothing is left.
+SInt32 Bildpuffermachen(Bildrec* bild, const Str255& dateiname, SInt32 modus);
 void Infotitel(Prozentdialogrec* prozent, SInt16 item);
 
 }  // namespace pv::cgmwpg

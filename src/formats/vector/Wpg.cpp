@@ -52,7 +52,6 @@ constexpr SInt32 kWpgkopf = 16;
 constexpr SInt32 kWpgstart = 32000;
 constexpr SInt16 kWpgmuster = 131;  // fill patterns by fill style
 constexpr SInt32 kWpgbitmapmax = 4096;
-constexpr SInt32 kWpgseitenmax = 32767;
 constexpr double kWpgtextmax = 2000;  // largest text size drawn
 constexpr double kWpgmessgroesse = 256;
 
@@ -830,15 +829,7 @@ bool Wpg2auspacken(Bildrec* bild, const Wpgdaten& f, const Str255& dateiname, SI
     bild->Bildtiefe = 32;
     pv::cgmwpg::Infotitel(prozent, pv::cgmwpg::kTextwpgzeichnen);
     Zaehler_starten(bild);
-    const SInt32 status = SInt64(bild->Bildbreite) * bild->Bildhoehe > pv::graphics::MaxImagePixels() ||
-                                  bild->Bildbreite > kWpgseitenmax || bild->Bildhoehe > kWpgseitenmax
-                              ? SInt32(memFullErr)
-                              : Prvnewgworldandctab(&bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe, 32,
-                                                    bild->Bildpalette, &bild->Bildfarbtabelle);
-    if (status != noErr) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        Systemalrtausfuehren(SInt16(status), dateiname, modus);
+    if (pv::cgmwpg::Bildpuffermachen(bild, dateiname, modus) != noErr) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -899,17 +890,8 @@ Boolean Wpgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str63& dateiname,
     Achtbitpalettebearbeiten(tiefe, bild->Bildpalette);
     pv::cgmwpg::Infotitel(prozent, pv::cgmwpg::kTextwpgzeichnen);
     Prozentbalkenzeichnen(prozent, false);
-    const SInt64 pixel = SInt64(bild->Bildbreite) * bild->Bildhoehe;
-    const SInt32 status = pixel > pv::graphics::MaxImagePixels() || bild->Bildbreite > kWpgseitenmax ||
-                                  bild->Bildhoehe > kWpgseitenmax
-                              ? SInt32(memFullErr)
-                              : Prvnewgworldandctab(&bild->Bildgworld, bild->Bildbreite, bild->Bildhoehe, tiefe,
-                                                    bild->Bildpalette, &bild->Bildfarbtabelle);
     Boolean ok = false;
-    if (status != noErr) {
-        PrvDisposeGWorld(&bild->Bildgworld);
-        PrvDisposeCTab(&bild->Bildfarbtabelle);
-        Systemalrtausfuehren(SInt16(status), name, modus);
+    if (pv::cgmwpg::Bildpuffermachen(bild, name, modus) != noErr) {
         abgebrochen = true;
     } else {
         PrvEraseWhiteGWorld(bild->Bildgworld);
