@@ -382,32 +382,16 @@ TEST(WpgReader, Bitmaps) {
 
 // libwpg's decoding of a bitmap: wpg2svg embeds it as a BMP, which
 // ImageMagick reads.
-TEST(WpgReader, BitmapMatchesLibwpg) {
-    if (!pvtool::Vorhanden("/usr/bin/wpg2svg")) GTEST_SKIP() << "libwpg-tools is not installed";
-    Bytes d = Kopf(1);
-    R1(d, 15, Bytes{1, 0} + H({12, 6}));
-    R1(d, 14, H({0, 4}) + Bytes{255, 255, 255, 255, 0, 0, 0, 0, 255, 0, 160, 0});
-    // Row 0 literal, row 1 a run, opcode 0 repeating it twice, the rest
-    // runs and a run of 255 (index 255, black).
-    R1(d, 11,
-       H({12, 6, 8, 75, 75}) + Bytes{12, 0, 1, 2, 3, 0, 1, 2, 3, 3, 2, 1, 0} + Bytes{128 + 12, 1} + Bytes{0, 2} +
-           Bytes{128 + 6, 3, 128 + 6, 2} + Bytes{128, 12});
-    R1(d, 16, {});
-    Gelesen g;
-    Lesen(g, d);
-    ASSERT_TRUE(g.ok);
-    ASSERT_EQ(g.bild->Bildbreite, 12);
-    ASSERT_EQ(g.bild->Bildhoehe, 6);
-    EXPECT_EQ(g.bild->Bildtiefe, 8);
-
-    pvtest::TempDir tmp;
+// The bitmap that wpg2svg embeds in its SVG, as ImageMagick reads it.
+pvtest::Rgbabild LibwpgBitmap(const pvtest::TempDir& tmp, const Bytes& d) {
     const std::string svg = Wpg2svg(tmp, d, "bm");
-    ASSERT_FALSE(svg.empty());
+    if (svg.empty()) return {};
     std::ifstream in(svg);
+
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string marke = "data:image/bmp;base64,";
     const std::size_t a = text.find(marke);
-    ASSERT_NE(a, std::string::npos) << text;
+    if (a == std::string::npos) return {};
     Bytes bmp;
     UInt32 puffer = 0;
     int bits = 0;
@@ -422,8 +406,42 @@ TEST(WpgReader, BitmapMatchesLibwpg) {
     }
     const std::string datei = (tmp / "bm.bmp").string();
     std::ofstream(datei, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
-    const pvtest::Rgbabild richter = pvtest::ImageMagickRgba(datei, tmp.Path());
-    EXPECT_EQ(pvtest::Abweichung(richter, Als(g), false), 0);
+    return pvtest::ImageMagickRgba(datei, tmp.Path());
+}
+
+TEST(WpgReader, BitmapsMatchLibwpg) {
+    if (!pvtool::Vorhanden("/usr/bin/wpg2svg")) GTEST_SKIP() << "libwpg-tools is not installed";
+    // Format 1, 12 x 6 at 8 bits: row 0 literal, row 1 a run, opcode 0
+    // repeating it twice, the rest runs and a run of 255 (index 255).
+    Bytes d = Kopf(1);
+    R1(d, 15, Bytes{1, 0} + H({12, 6}));
+    R1(d, 14, H({0, 4}) + Bytes{255, 255, 255, 255, 0, 0, 0, 0, 255, 0, 160, 0});
+    R1(d, 11,
+       H({12, 6, 8, 75, 75}) + Bytes{12, 0, 1, 2, 3, 0, 1, 2, 3, 3, 2, 1, 0} + Bytes{128 + 12, 1} + Bytes{0, 2} +
+           Bytes{128 + 6, 3, 128 + 6, 2} + Bytes{128, 12});
+    R1(d, 16, {});
+    // Format 2, the same size at 8 bits with runs: a literal row, a row
+    // repeated, runs of a value, of 0 and of 255, and the run extended.
+    Bytes z = Kopf(2);
+    R2(z, 0x01, H({1200, 1200}) + Bytes{0} + H({0, 0, 12, 6, 0, 0, 12, 6}));
+    R2(z, 0x0C, H({0, 4}) + Bytes{255, 255, 255, 0, 255, 0, 0, 0, 0, 0, 255, 0, 0, 160, 0, 0});
+    R2(z, 0x0C, H({255, 1}) + Bytes{40, 40, 40, 0});
+    R2(z, 0x1B, H({0}) + H({0, 0, 12, 6, 75, 75}));
+    R2(z, 0x0E,
+       H({12, 6}) + Bytes{4, 1} + Bytes{11, 0, 1, 2, 3, 0, 1, 2, 3, 3, 2, 1, 0} + Bytes{0xFE, 0} +
+           Bytes{0x80 + 11, 2} + Bytes{0x7F, 11} + Bytes{0x80 + 5, 3, 0xFD, 5} + Bytes{0xFF, 11});
+    R2(z, 0x02, {});
+    for (const Bytes& datei : {d, z}) {
+        Gelesen g;
+        Lesen(g, datei);
+        ASSERT_TRUE(g.ok);
+        ASSERT_EQ(g.bild->Bildbreite, 12);
+        ASSERT_EQ(g.bild->Bildhoehe, 6);
+        pvtest::TempDir tmp;
+        const pvtest::Rgbabild richter = LibwpgBitmap(tmp, datei);
+        ASSERT_EQ(richter.breite, 12);
+        EXPECT_EQ(pvtest::Abweichung(richter, Als(g), false), 0);
+    }
 }
 
 // ---- Damaged files

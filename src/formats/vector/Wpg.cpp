@@ -13,8 +13,10 @@
 // value follows, bit 15 of which announces a 31-bit one). Coordinates are
 // 16-bit or, in double precision, 32-bit 16.16 values within the viewport of
 // the start record. The lines, polygons, rectangles and arcs with their pen
-// and brush colours and pen sizes are drawn through Core Graphics into a
-// 32-bit buffer; other records are passed over.
+// and brush colours and pen sizes, and bitmaps of palette indexes (raw or
+// in runs) are drawn through Core Graphics into a 32-bit buffer of the
+// start record's image rectangle; text and the other records are passed
+// over.
 //
 // Every record is read within the file: its fields past the file's end
 // read as 0, and the walk moves on by the record's length whatever its
@@ -618,6 +620,9 @@ struct Wpg2rec {
     RGBColor stift{}, pinsel{};
     double stiftbreite = 0;  // units
     bool gestartet = false;
+    std::array<RGBColor, 256> palette{};
+    double bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;  // where the next bitmap data goes (pixels)
+    bool bitmapda = false;
 };
 
 struct Wpg2leser {
@@ -700,8 +705,79 @@ void Wpg2zeichnen(CGContextRef kontext, const Wpg2rec& s, const Wpg2objekt& o, b
         CGContextDrawPath(kontext, fuellen && o.umrandet ? kCGPathFillStroke : fuellen ? kCGPathFill : kCGPathStroke);
 }
 
+// Bitmap data: width, height, colour format (1, 2, 4 or 8 bits of palette
+// index a pixel: formats 1 to 4), compression (0 none, 1 runs), then the
+// rows, each from a whole byte. Drawn into the rectangle of the bitmap
+// record before it; other colour formats are passed over.
+void Wpg2bitmapdaten(Wpg2leser& l, const Wpg2rec& s, CGContextRef kontext, double hoehe) {
+    const SInt64 breite = l.u16(), zeilen = l.u16();
+    const UInt32 format = l.u8(), kompression = l.u8();
+    if (format < 1 || format > 4 || kompression > 1 || breite < 1 || zeilen < 1 ||
+        breite * zeilen > pv::graphics::MaxImagePixels())
+        return;
+    const int bits = format == 4 ? 8 : 1 << (format - 1);
+    const SInt64 zeilenlaenge = (breite * bits + 7) / 8, groesse = zeilenlaenge * zeilen;
+    // Runs repeat at most 256 units of a byte each: data that cannot fill
+    // the bitmap is refused before memory is taken.
+    if (groesse > (l.ende - l.pos) * (kompression ? 256 : 1)) return;
+    std::vector<UInt8> daten;
+    daten.reserve(std::size_t(groesse));
+    if (kompression == 0) {
+        while (SInt64(daten.size()) < groesse && l.pos < l.ende) daten.push_back(UInt8(l.u8()));
+    } else {
+        UInt8 wert = 0;
+        while (SInt64(daten.size()) < groesse && l.pos < l.ende) {
+            const UInt32 op = l.u8();
+            const SInt64 rest = groesse - SInt64(daten.size());
+            if (op == 0x7D) {
+                l.u8();  // unit size: bytes here
+            } else if (op == 0x7F || op == 0xFF || op == 0xFD) {
+                const SInt64 n = std::min<SInt64>(rest, 1 + l.u8());
+                daten.insert(daten.end(), std::size_t(n), op == 0x7F ? 0 : op == 0xFF ? 255 : wert);
+            } else if (op == 0xFE) {
+                const SInt64 n = 1 + l.u8();
+                if (SInt64(daten.size()) < zeilenlaenge) break;
+                for (SInt64 k = 0; k < n && SInt64(daten.size()) < groesse; ++k) {
+                    const std::size_t von = daten.size() - std::size_t(zeilenlaenge);
+                    for (SInt64 i = 0; i < zeilenlaenge && SInt64(daten.size()) < groesse; ++i)
+                        daten.push_back(daten[von + std::size_t(i)]);
+                }
+            } else if (op == 0x7E) {
+                // rows combined by exclusive or: not drawn
+                return;
+            } else if (op >= 0x80) {
+                wert = UInt8(l.u8());
+                daten.insert(daten.end(), std::size_t(std::min<SInt64>(rest, 1 + (op & 0x7F))), wert);
+            } else {
+                for (UInt32 k = 0; k <= op && SInt64(daten.size()) < groesse; ++k) daten.push_back(UInt8(l.u8()));
+            }
+        }
+    }
+    daten.resize(std::size_t(groesse), 0);
+    GWorldPtr zellen = nullptr;
+    if (PrvNewGWorld(&zellen, SInt32(breite), SInt32(zeilen), 32, nullptr) != noErr || !zellen) return;
+    {
+        pv::bridges::GWorldLock sperre(zellen);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(zellen));
+        const SInt64 zeilenbytes = PrvGetRowBytes(zellen);
+        for (SInt64 y = 0; y < zeilen; ++y)
+            for (SInt64 x = 0; x < breite; ++x) {
+                const UInt8 b = daten[std::size_t(y * zeilenlaenge + x * bits / 8)];
+                const int index = (b >> (8 - bits - (x * bits) % 8)) & ((1 << bits) - 1);
+                const RGBColor& c = s.palette[std::size_t(index)];
+                UInt8* p = basis + y * zeilenbytes + 4 * x;
+                p[0] = 0, p[1] = UInt8(c.red >> 8), p[2] = UInt8(c.green >> 8), p[3] = UInt8(c.blue >> 8);
+            }
+    }
+    const auto kurz = [](double v) { return short(std::clamp(std::round(v), -32768.0, 32767.0)); };
+    const Rect ziel{kurz(hoehe - s.by2), kurz(s.bx1), kurz(hoehe - s.by1), kurz(s.bx2)};
+    if (ziel.right > ziel.left && ziel.bottom > ziel.top)
+        PrvCGDrawGWorld(zellen, kontext, nullptr, ziel, SInt32(hoehe), false, 1, false);
+    PrvDisposeGWorld(&zellen);
+}
+
 // Walks the records; with a context draws them, else only reads the start.
-void Wpg2durchgehen(const Wpgdaten& f, Wpg2rec& s, CGContextRef kontext) {
+void Wpg2durchgehen(const Wpgdaten& f, Wpg2rec& s, CGContextRef kontext, double hoehe) {
     // Core Graphics' y grows upwards as the file's does.
     const auto punkt = [&](const Wpg2objekt& o, double x, double y, double& px, double& py) {
         o.abbilden(x, y);
@@ -734,6 +810,27 @@ void Wpg2durchgehen(const Wpgdaten& f, Wpg2rec& s, CGContextRef kontext) {
         }
         if (!kontext || !s.gestartet) continue;
         switch (typ) {
+            case 0x0C: {
+                const UInt32 start = l.u16(), anzahl = l.u16();
+                for (UInt32 i = 0; i < anzahl && start + i < 256 && l.pos < l.ende; ++i)
+                    s.palette[start + i] = Wpg2farbe(l, false);
+                break;
+            }
+            case 0x1B: {
+                const Wpg2objekt o = Wpg2objektlesen(l);
+                const double fa = l.zahl(s.doppelt), fb = l.zahl(s.doppelt);
+                const double fc = l.zahl(s.doppelt), fd = l.zahl(s.doppelt);
+                double a = 0, b = 0, c = 0, d = 0;
+                punkt(o, fa, fb, a, b);
+                punkt(o, fc, fd, c, d);
+                s.bx1 = std::min(a, c), s.bx2 = std::max(a, c), s.by1 = std::min(b, d), s.by2 = std::max(b, d);
+                s.bitmapda = true;
+                break;
+            }
+            case 0x0E:
+                if (s.bitmapda) Wpg2bitmapdaten(l, s, kontext, hoehe);
+                s.bitmapda = false;
+                break;
             case 0x25: s.stift = Wpg2farbe(l, false); break;
             case 0x26: s.stift = Wpg2farbe(l, s.doppelt); break;
             case 0x31:
@@ -815,7 +912,7 @@ void Wpg2durchgehen(const Wpgdaten& f, Wpg2rec& s, CGContextRef kontext) {
 bool Wpg2auspacken(Bildrec* bild, const Wpgdaten& f, const Str255& dateiname, SInt32 modus,
                    Prozentdialogrec* prozent) {
     Wpg2rec s;
-    Wpg2durchgehen(f, s, nullptr);
+    Wpg2durchgehen(f, s, nullptr, 0);
     double w = s.x2 - s.x1, h = s.y2 - s.y1;
     if (!s.gestartet || !(w > 0) || !(h > 0)) {
         ALRTOK(pv::cgmwpg::kMeldungunlesbar, dateiname, Str255(), modus);
@@ -839,7 +936,7 @@ bool Wpg2auspacken(Bildrec* bild, const Wpgdaten& f, const Str255& dateiname, SI
         CGContextRef kontext = PrvCreateGWorldContext(bild->Bildgworld, false, nullptr, false);
         if (kontext) {
             s.gestartet = false;
-            Wpg2durchgehen(f, s, kontext);
+            Wpg2durchgehen(f, s, kontext, bild->Bildhoehe);
             PrvReleaseContext(&kontext);
         }
     }
