@@ -395,7 +395,11 @@ bool Cgmrahmenbestimmen(const UInt8* d, SInt64 laenge, Cgmrec& s, const Str255& 
             case 0x050E:
             case 0x0517:
             case 0x051D: farbe(); break;
-            case 0x050F: s.zeichenhoehe = Cgmmitvorzeichen(e, s.ganzgenau); break;
+            case 0x050F:
+                // A VDC value: with real coordinates the height is a real.
+                Cgmvdcgenauigkeit(s);
+                s.zeichenhoehe = Cgmvdclesen(e, s);
+                break;
             case 0x0512:
                 s.hausrichtung = Cgmwert16(e);
                 s.vausrichtung = Cgmwert16(e);
@@ -688,13 +692,14 @@ void Cgmabspielen(const UInt8* d, SInt64 laenge, Cgmrec& s, Prozentdialogrec* pr
             case 0x050E: s.textfarbe = Cgmfarbangabelesen(e, s); break;
             case 0x0517: s.fuellfarbe = Cgmfarbangabelesen(e, s); break;
             case 0x051D: s.kantenfarbe = Cgmfarbangabelesen(e, s); break;
-            case 0x050F: s.zeichenhoehe = std::round(Cgmmitvorzeichen(e, s.ganzgenau) * s.massstab); break;
+            case 0x050F: s.zeichenhoehe = std::round(Cgmvdclesen(e, s) * s.massstab); break;
             case 0x0512:
                 s.hausrichtung = Cgmwert16(e);
                 s.vausrichtung = Cgmwert16(e);
                 break;
-            case 0x0516: s.innenstil = Cgmmitvorzeichen(e, s.ganzgenau); break;
-            case 0x051E: s.kantensichtbar = Cgmmitvorzeichen(e, s.ganzgenau); break;
+            // Enumerations: 16 bits whatever the integer precision.
+            case 0x0516: s.innenstil = Cgmwert16(e); break;
+            case 0x051E: s.kantensichtbar = Cgmwert16(e); break;
             case 0x0522: Cgmfarbtabelle(e, s); break;
             case 0x0201:
             case 0x0202:
