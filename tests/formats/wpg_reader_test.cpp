@@ -166,36 +166,6 @@ Bytes Vektoren1() {
     return d;
 }
 
-TEST(WpgReader, Format1VectorsMatchLibwpg) {
-    if (!pvtool::Vorhanden("/usr/bin/wpg2svg") || !pvtool::Vorhanden("/usr/bin/rsvg-convert"))
-        GTEST_SKIP() << "libwpg-tools or librsvg2-bin is not installed";
-    const Bytes d = Vektoren1();
-    Gelesen g;
-    Lesen(g, d);
-    ASSERT_TRUE(g.ok);
-    EXPECT_EQ(g.bild->Bildbreite, 402);
-    EXPECT_EQ(g.bild->Bildhoehe, 302);
-    EXPECT_EQ(g.bild->Bildtiefe, 8);  // a colour map of 5 entries
-    EXPECT_EQ(g.bild->Formatcode, FourCC("WPGf"));
-    pvtest::TempDir tmp;
-    // wpg2svg maps y to 300 - y; we map it to 301 - y (a margin row).
-    const pvtest::Rgbabild richter = Richter(tmp, d, "v1", 400, 300);
-    ASSERT_EQ(richter.breite, 400);
-    const pvtest::Rgbabild wir = Als(g);
-    // Our pen hangs right and below its path (QuickDraw's), the judge's is
-    // centred and antialiased: both drawings agree within 4 pixels.
-    EXPECT_GT(Deckung(wir, richter, 4, 0, -1), 0.97);
-    EXPECT_GT(Deckung(richter, wir, 4, 0, 1), 0.97);
-    // The filled shapes: green inside the rectangle and the polygon, blue
-    // inside the ellipse, nothing filled under the polyline.
-    const UInt8* r = g.Punkt(110, 301 - 70);
-    EXPECT_TRUE(r[1] > 120 && r[0] < 60 && r[2] < 60);
-    const UInt8* e = g.Punkt(100, 301 - 220);
-    EXPECT_TRUE(e[2] > 200 && e[0] < 60);
-    const UInt8* u = g.Punkt(300, 301 - 240);
-    EXPECT_TRUE(u[0] > 240 && u[1] > 240 && u[2] > 240);
-}
-
 // Format 2: a red pen of 4 units, a green rectangle and polygon, a blue
 // ellipse and an open polyline, in an image rectangle of 400 x 300 units.
 Bytes Vektoren2() {
@@ -213,26 +183,48 @@ Bytes Vektoren2() {
     return d;
 }
 
-TEST(WpgReader, Format2VectorsMatchLibwpg) {
+// Both record formats against wpg2svg rendered by rsvg-convert at the size
+// of the drawing. Format 1 draws with QuickDraw's pen, which hangs right
+// and below its path, and keeps a margin row (y maps to 301 - y where
+// wpg2svg has 300 - y): it agrees with the judge's centred, antialiased
+// strokes within 4 pixels; format 2 draws through Core Graphics as the
+// judge does, within 2.
+TEST(WpgReader, VectorsMatchLibwpg) {
     if (!pvtool::Vorhanden("/usr/bin/wpg2svg") || !pvtool::Vorhanden("/usr/bin/rsvg-convert"))
         GTEST_SKIP() << "libwpg-tools or librsvg2-bin is not installed";
-    const Bytes d = Vektoren2();
-    Gelesen g;
-    Lesen(g, d);
-    ASSERT_TRUE(g.ok);
-    ASSERT_EQ(g.bild->Bildbreite, 400);
-    ASSERT_EQ(g.bild->Bildhoehe, 300);
-    EXPECT_EQ(g.bild->Bildtiefe, 32);
-    pvtest::TempDir tmp;
-    const pvtest::Rgbabild richter = Richter(tmp, d, "v2", 400, 300);
-    ASSERT_EQ(richter.breite, 400);
-    const pvtest::Rgbabild wir = Als(g);
-    EXPECT_GT(Deckung(wir, richter, 2), 0.98);
-    EXPECT_GT(Deckung(richter, wir, 2), 0.98);
-    const UInt8* r = g.Punkt(110, 300 - 70);
-    EXPECT_TRUE(r[1] > 120 && r[0] < 60 && r[2] < 60);
-    const UInt8* e = g.Punkt(100, 300 - 220);
-    EXPECT_TRUE(e[2] > 200 && e[0] < 60);
+    struct Fall {
+        const char* name;
+        Bytes d;
+        SInt32 breite, hoehe, tiefe, oben;  // oben: the row of y 0 plus one
+        int radius, dy;
+        double mindest;
+    } faelle[] = {
+        {"v1", Vektoren1(), 402, 302, 8, 301, 4, -1, 0.97},  // 8 bits: a colour map of 5 entries
+        {"v2", Vektoren2(), 400, 300, 32, 300, 2, 0, 0.98},
+    };
+    for (const Fall& f : faelle) {
+        Gelesen g;
+        Lesen(g, f.d);
+        ASSERT_TRUE(g.ok) << f.name;
+        ASSERT_EQ(g.bild->Bildbreite, f.breite) << f.name;
+        ASSERT_EQ(g.bild->Bildhoehe, f.hoehe) << f.name;
+        EXPECT_EQ(g.bild->Bildtiefe, f.tiefe) << f.name;
+        EXPECT_EQ(g.bild->Formatcode, FourCC("WPGf"));
+        pvtest::TempDir tmp;
+        const pvtest::Rgbabild richter = Richter(tmp, f.d, f.name, 400, 300);
+        ASSERT_EQ(richter.breite, 400) << f.name;
+        const pvtest::Rgbabild wir = Als(g);
+        EXPECT_GT(Deckung(wir, richter, f.radius, 0, f.dy), f.mindest) << f.name;
+        EXPECT_GT(Deckung(richter, wir, f.radius, 0, -f.dy), f.mindest) << f.name;
+        // The filled shapes: green inside the rectangle, blue inside the
+        // ellipse, nothing filled under the polyline.
+        const UInt8* r = g.Punkt(110, f.oben - 70);
+        EXPECT_TRUE(r[1] > 120 && r[0] < 60 && r[2] < 60) << f.name;
+        const UInt8* e = g.Punkt(100, f.oben - 220);
+        EXPECT_TRUE(e[2] > 200 && e[0] < 60) << f.name;
+        const UInt8* u = g.Punkt(300, f.oben - 240);
+        EXPECT_TRUE(u[0] > 240 && u[1] > 240 && u[2] > 240) << f.name;
+    }
 }
 
 // ---- Sizes, depths and attributes
