@@ -328,3 +328,7 @@ int PvFuzzGemMetafile(const std::uint8_t* data, std::size_t size);
 int PvFuzzCvg(const std::uint8_t* data, std::size_t size);
 // Lotus PIC charts.
 int PvFuzzLotusPic(const std::uint8_t* data, std::size_t size);
+// Binary CGM metafiles.
+int PvFuzzCgm(const std::uint8_t* data, std::size_t size);
+// WPG drawings, record formats 1 and 2.
+int PvFuzzWpg(const std::uint8_t* data, std::size_t size);

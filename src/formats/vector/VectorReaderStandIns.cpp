@@ -12,9 +12,6 @@ Boolean Nichtgelesen(const char* leser, const Bildrec* bild, SInt32 modus) {
 }
 }  // namespace
 
-Boolean Cgmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, bool probe, SInt32 modus,
-                     Prozentdialogrec* prozent) {
-    return Nichtgelesen("Cgmauspacken", bild, modus);
 }
 
 Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname, bool probe,
@@ -26,9 +23,3 @@ Boolean Wmfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                      Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen) {
     return Nichtgelesen("Wmfauspacken", bild, modus);
 }
-
-Boolean Wpgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str63& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool& abgebrochen) {
-    return Nichtgelesen("Wpgauspacken", bild, modus);
-}
-
