@@ -322,3 +322,5 @@ int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);
 // Small PC, Mac and text pictures (CUT, GRP, VFF, TRS-80, QDV, ImageLab,
 // Kontron, IPLab, MacDraw, X-Face, numeric text), picked by the first byte.
 int PvFuzzPcmacPictures(const std::uint8_t* data, std::size_t size);
+// Windows metafiles (placeable and plain).
+int PvFuzzWmf(const std::uint8_t* data, std::size_t size);

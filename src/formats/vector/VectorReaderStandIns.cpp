@@ -35,11 +35,6 @@ Boolean Lotuspicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
     return Nichtgelesen("Lotuspicauspacken", bild, modus);
 }
 
-Boolean Wmfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen) {
-    return Nichtgelesen("Wmfauspacken", bild, modus);
-}
-
 Boolean Wpgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, Str63& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent, bool& abgebrochen) {
     return Nichtgelesen("Wpgauspacken", bild, modus);
