@@ -169,6 +169,15 @@ bool Wmfgroessebestimmen(Wmfrec& rec, SInt32 maxbreite, SInt32 maxhoehe, SInt32&
     return true;
 }
 
+bool Wmfrecordlesen(const UInt8* daten, SInt32 laenge, SInt64 pos, SInt32& groesse, SInt16& funktion, Leser& l) {
+    Leser kopf{daten, pos, laenge};
+    groesse = kopf.s32();
+    funktion = kopf.s16();
+    if (kopf.aus || groesse < 3 || SInt64(groesse) > laenge / 2) return false;
+    l = Leser{daten, kopf.pos, std::min<SInt64>(pos + 2 * SInt64(groesse), laenge)};
+    return true;
+}
+
 bool Wmffarbe(Leser& l, RGBColor& farbe) {
     const UInt8 r = l.u8(), g = l.u8(), b = l.u8(), hoch = l.u8();
     if (hoch != 0 && hoch != 2) return false;
@@ -272,6 +281,33 @@ void Wmfobjektwaehlen(Wmfrec& rec, const Wmfobjekt* o) {
     }
 }
 
+bool Wmfobjektrecord(Wmfrec& rec, Leser& l, SInt16 funktion, bool abspielen) {
+    auto slot = [&](SInt32 i) -> std::optional<Wmfobjekt>* {
+        return i >= 0 && i < SInt32(rec.objekte.size()) ? &rec.objekte[std::size_t(i)] : nullptr;
+    };
+    switch (UInt16(funktion)) {
+    case 0x00F7:
+    case 0x0142:
+    case 0x01F9:
+    case 0x02FA:
+    case 0x02FB:
+    case 0x02FC:
+    case 0x06FF:
+        Wmfobjekterzeugen(rec, l, funktion, abspielen);
+        return true;
+    case 0x012C:
+    case 0x012D:
+    case 0x0234:
+        if (auto* o = slot(l.s16()); o && o->has_value()) Wmfobjektwaehlen(rec, &**o);
+        return true;
+    case 0x01F0:
+        if (auto* o = slot(l.s16())) o->reset();
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 std::string Wmftextfertig(std::string s) {
     if (s.size() > 1 && s[0] == '%' && s[1] == 'u') s.erase(0, 2);
@@ -304,6 +340,38 @@ std::string Wmfexttextlesen(Leser& l, SInt32 anzahl, bool& gelesen) {
 }
 
 Wmfrec::~Wmfrec() { PrvDisposeGWorld(&messport); }
+
+bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y) {
+    if (funktion == 0x0521) {
+        // Count, the text padded to words, then the point.
+        const SInt32 anzahl = l.s16();
+        text = Wmftextlesen(l, anzahl);
+        if (anzahl & 1) l.skip(1);
+        y = l.s16();
+        x = l.s16();
+        return !l.aus;
+    }
+    if (funktion == 0x062F) {
+        // A format word, the count, the rectangle, then the text.
+        l.skip(2);
+        const SInt32 anzahl = l.s16();
+        x = l.s16();
+        y = l.s16();
+        l.skip(4);
+        if (l.aus) return false;
+        text = Wmftextlesen(l, anzahl);
+        return true;
+    }
+    // EXTTEXTOUT: the point, the count, the options (a clipping or opaque
+    // rectangle follows with 2 or 4), the text, then the spacing.
+    y = l.s16();
+    x = l.s16();
+    const SInt32 anzahl = l.s16(), optionen = l.s16();
+    if (optionen & 0x0006) l.skip(8);
+    bool gelesen = false;
+    text = Wmfexttextlesen(l, anzahl, gelesen);
+    return gelesen;
+}
 
 void Wmftextmasse(Wmfrec& rec, const std::string& text, double& breite, double& oben, double& unten) {
     const SInt32 groesse = std::clamp<SInt32>(rec.attr.schriftgroesse, 1, 32767);
@@ -357,6 +425,29 @@ bool Dibkopflesen(Leser& l, Dibkopf& k) {
 }
 
 }  // namespace
+
+bool Wmfbitmaprecordlesen(Leser& l, SInt16 funktion, SInt32 groesse, Wmfbitmaprecord& r) {
+    r = Wmfbitmaprecord{};
+    r.ohnebitmap = groesse == ((UInt16(funktion) >> 8) + 3);
+    if (funktion == 0x0D33) {
+        r.verwendung = l.s16();
+        l.skip(8);
+    } else {
+        l.skip(4);
+        if (funktion == 0x0F43) r.verwendung = l.s16();
+        if (funktion != 0x0940) {
+            r.quellhoehe = l.s16();
+            r.quellbreite = l.s16();
+        }
+        l.skip(4);
+        if (r.ohnebitmap) l.skip(2);
+    }
+    r.hoehe = l.s16();
+    r.breite = l.s16();
+    r.y = l.s16();
+    r.x = l.s16();
+    return !l.aus;
+}
 
 void Wmfdibfarbenlesen(Wmfrec& rec, Leser l, SInt16 verwendung) {
     Dibkopf k;

@@ -176,6 +176,11 @@ struct Leser {
     void skip(SInt64 n) { pos = hat(n) ? pos + n : (aus = true, ende); }
 };
 
+// The record at `pos`: its size in words and function, and in `l` a reader
+// of its parameters bounded by the record and the data. False, as at an end
+// record, for a size below a record header's or past the data.
+bool Wmfrecordlesen(const UInt8* daten, SInt32 laenge, SInt64 pos, SInt32& groesse, SInt16& funktion, Leser& l);
+
 // A colour reference (red, green, blue, high byte); false for a
 // palette-relative one (high byte neither 0 nor 2), which leaves `farbe`.
 bool Wmffarbe(Leser& l, RGBColor& farbe);
@@ -185,15 +190,35 @@ bool Wmffarbe(Leser& l, RGBColor& farbe);
 // colours go to the collected palette (the scan).
 void Wmfobjekterzeugen(Wmfrec& rec, Leser& l, SInt16 funktion, bool abspielen);
 void Wmfobjektwaehlen(Wmfrec& rec, const Wmfobjekt* objekt);
+// The object records: creation, selection (SELECTOBJECT, SELECTPALETTE,
+// SELECTCLIPREGION) and DELETEOBJECT; indexes outside the table are
+// ignored. False for any other function.
+bool Wmfobjektrecord(Wmfrec& rec, Leser& l, SInt16 funktion, bool abspielen);
 
 // Texts: bytes of 32 and above, at most 255, from Windows ANSI into Mac
 // Roman, a leading "%u" dropped.
 std::string Wmftextlesen(Leser& l, SInt32 anzahl);
 std::string Wmfexttextlesen(Leser& l, SInt32 anzahl, bool& gelesen);
 
+// The text records TEXTOUT, DRAWTEXT and EXTTEXTOUT: the text and its
+// reference point. False when the record ends before them.
+bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y);
+
 // Text metrics of the current font in pixels: width of the text, ascent
 // and descent.
 void Wmftextmasse(Wmfrec& rec, const std::string& text, double& breite, double& oben, double& unten);
+
+// The parameters of a bitmap record (DIBBITBLT, STRETCHBLT, DIBSTRETCHBLT,
+// SETDIBTODEV, STRETCHDIB) up to its bitmap; `ohnebitmap` for a record
+// that paints a pattern and holds no bitmap (the size of its parameters
+// alone). False when the record is too short.
+struct Wmfbitmaprecord {
+    bool ohnebitmap = false;
+    SInt16 verwendung = 0;
+    SInt32 quellbreite = 0, quellhoehe = 0;
+    SInt32 hoehe = 0, breite = 0, y = 0, x = 0;
+};
+bool Wmfbitmaprecordlesen(Leser& l, SInt16 funktion, SInt32 groesse, Wmfbitmaprecord& r);
 
 // The bitmap header's colours (bit count and colours used) into the
 // collected palette.

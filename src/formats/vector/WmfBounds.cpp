@@ -78,48 +78,26 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
         SInt64 pos = rec.recordstart;
         bool stop = false;
         while (pos < laenge && !stop) {
-            Leser kopf{daten, pos, laenge};
-            const SInt32 groesse = kopf.s32();
-            const SInt16 funktion = kopf.s16();
+            SInt32 groesse = 0;
+            SInt16 funktion = 0;
+            Leser l;
             // A size below a record header's, or one past the data, ends the
             // walk as an end record does.
-            if (kopf.aus || groesse < 3 || SInt64(groesse) > laenge / 2) {
+            if (!Wmfrecordlesen(daten, laenge, pos, groesse, funktion, l)) {
                 ergebnis = true;
                 break;
             }
-            const SInt64 ende = std::min<SInt64>(pos + 2 * SInt64(groesse), laenge);
-            Leser l{daten, kopf.pos, ende};
-            auto index = [&](SInt32 i) -> std::optional<Wmfobjekt>* {
-                return i >= 0 && i < SInt32(rec.objekte.size()) ? &rec.objekte[std::size_t(i)] : nullptr;
-            };
-            switch (UInt16(funktion)) {
+            if (!Wmfobjektrecord(rec, l, funktion, false)) switch (UInt16(funktion)) {
             case 0x0000:
                 ergebnis = stop = true;
-                break;
-            case 0x00F7:
-            case 0x0142:
-            case 0x01F9:
-            case 0x02FA:
-            case 0x02FB:
-            case 0x02FC:
-            case 0x06FF:
-                Wmfobjekterzeugen(rec, l, funktion, false);
                 break;
             case 0x0103:
                 mapmode = l.s16();
                 mapmodegesehen = true;
                 Wmfzeile(ziel, "MapMode: " + std::to_string(mapmode));
                 break;
-            case 0x012C:
-            case 0x012D:
-            case 0x0234:
-                if (auto* o = index(l.s16()); o && o->has_value()) Wmfobjektwaehlen(rec, &**o);
-                break;
             case 0x012E:
                 rec.attr.textausrichtung = l.s16();
-                break;
-            case 0x01F0:
-                if (auto* o = index(l.s16())) o->reset();
                 break;
             case 0x0201:
             case 0x0209: {
@@ -177,16 +155,6 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
                 }
                 break;
             }
-            case 0x0521: {
-                const SInt32 anzahl = l.s16();
-                const std::string text = Wmftextlesen(l, anzahl);
-                if (anzahl & 1) l.skip(1);
-                const SInt32 y = l.s16(), x = l.s16();
-                if (l.aus) break;
-                s.gezeichnet = true;
-                if (!text.empty()) Wmftextrahmen(s, x, y, text);
-                break;
-            }
             case 0x0538: {
                 const SInt32 polygone = l.s16();
                 std::vector<SInt32> anzahlen;
@@ -198,23 +166,13 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
                     }
                 break;
             }
-            case 0x062F: {
-                l.skip(4);
-                const SInt32 x = l.s16(), y = l.s16();
-                l.skip(4);
-                const SInt32 anzahl = l.s16();
-                const std::string text = Wmftextlesen(l, anzahl);
-                if (l.aus && text.empty()) break;
-                s.punkt(x, y);
-                if (!text.empty()) Wmftextrahmen(s, x, y, text);
-                break;
-            }
+            case 0x0521:
+            case 0x062F:
             case 0x0A32: {
-                const SInt32 y = l.s16(), x = l.s16(), anzahl = l.s16(), optionen = l.s16();
-                if (optionen & 0x0006) l.skip(8);
-                bool gelesen = false;
-                const std::string text = Wmfexttextlesen(l, anzahl, gelesen);
-                if (l.aus && !gelesen) break;
+                // Texts count as drawn even when empty.
+                std::string text;
+                SInt32 x = 0, y = 0;
+                if (!Wmftextrecordlesen(l, funktion, text, x, y)) break;
                 s.gezeichnet = true;
                 if (!text.empty()) Wmftextrahmen(s, x, y, text);
                 break;
@@ -224,36 +182,19 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
             case 0x0B41:
             case 0x0D33:
             case 0x0F43: {
-                // Without a bitmap (the size of the parameters alone) the
-                // record paints a pattern: not a bitmap.
-                const bool ohnebitmap = groesse == ((UInt16(funktion) >> 8) + 3);
-                SInt16 verwendung = 0;
-                SInt32 quellbreite = 0, quellhoehe = 0;
-                if (funktion == 0x0D33) {
-                    verwendung = l.s16();
-                    l.skip(8);
-                } else {
-                    l.skip(4);
-                    if (funktion == 0x0F43) verwendung = l.s16();
-                    if (funktion != 0x0940) {
-                        quellhoehe = l.s16();
-                        quellbreite = l.s16();
-                    }
-                    l.skip(4);
-                    if (ohnebitmap) l.skip(2);
-                }
-                const SInt32 h = l.s16(), w = l.s16(), y = l.s16(), x = l.s16();
-                if (l.aus) break;
-                s.punkt(x, y);
-                s.punkt(SInt16(x + w), SInt16(y + h));
-                if (ohnebitmap) break;
-                Wmfdibfarbenlesen(rec, l, verwendung);
+                // Without a bitmap the record paints a pattern: not a bitmap.
+                Wmfbitmaprecord b;
+                if (!Wmfbitmaprecordlesen(l, funktion, groesse, b)) break;
+                s.punkt(b.x, b.y);
+                s.punkt(SInt16(b.x + b.breite), SInt16(b.y + b.hoehe));
+                if (b.ohnebitmap) break;
+                Wmfdibfarbenlesen(rec, l, b.verwendung);
                 if (funktion == 0x0B23 || funktion == 0x0B41 || funktion == 0x0F43) {
                     if (++rec.bitmaprecords == 1) {
-                        bitmapx = x;
-                        bitmapy = y;
-                        bitmapbreite = std::abs(quellbreite);
-                        bitmaphoehe = std::abs(quellhoehe);
+                        bitmapx = b.x;
+                        bitmapy = b.y;
+                        bitmapbreite = std::abs(b.quellbreite);
+                        bitmaphoehe = std::abs(b.quellhoehe);
                     }
                 }
                 break;

@@ -149,17 +149,12 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
     SInt32 gezeigt = 0;
     SInt64 pos = rec.recordstart;
     while (pos < laenge) {
-        Leser kopf{daten, pos, laenge};
-        const SInt32 groesse = kopf.s32();
-        const SInt16 funktion = kopf.s16();
-        if (kopf.aus || groesse < 3 || SInt64(groesse) > laenge / 2) break;
-        const SInt64 ende = std::min<SInt64>(pos + 2 * SInt64(groesse), laenge);
-        Leser l{daten, kopf.pos, ende};
-        auto slot = [&](SInt32 i) -> std::optional<Wmfobjekt>* {
-            return i >= 0 && i < SInt32(rec.objekte.size()) ? &rec.objekte[std::size_t(i)] : nullptr;
-        };
+        SInt32 groesse = 0;
+        SInt16 funktion = 0;
+        Leser l;
+        if (!Wmfrecordlesen(daten, laenge, pos, groesse, funktion, l)) break;
         bool fertig = false;
-        switch (UInt16(funktion)) {
+        if (!Wmfobjektrecord(rec, l, funktion, true)) switch (UInt16(funktion)) {
         case 0x0000:
             fertig = true;
             break;
@@ -181,15 +176,6 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
             }
             break;
         }
-        case 0x00F7:
-        case 0x0142:
-        case 0x01F9:
-        case 0x02FA:
-        case 0x02FB:
-        case 0x02FC:
-        case 0x06FF:
-            Wmfobjekterzeugen(rec, l, funktion, true);
-            break;
         case 0x0102: rec.attr.hintergrundmodus = l.s16(); break;
         case 0x0104: rec.attr.rasteroperation = l.s16(); break;
         case 0x0106: rec.attr.fuellmodus = l.s16(); break;
@@ -203,14 +189,6 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
         case 0x0415:
         case 0x0416:
         case 0x0626:
-            break;
-        case 0x012C:
-        case 0x012D:
-        case 0x0234:
-            if (auto* o = slot(l.s16()); o && o->has_value()) Wmfobjektwaehlen(rec, &**o);
-            break;
-        case 0x01F0:
-            if (auto* o = slot(l.s16())) o->reset();
             break;
         case 0x0201: Wmffarbe(l, rec.attr.hintergrundfarbe); break;
         case 0x0209: Wmffarbe(l, rec.attr.textfarbe); break;
@@ -350,60 +328,28 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
             }, !bogen, false);
             break;
         }
-        case 0x0521: {
-            const SInt32 anzahl = l.s16();
-            const std::string text = Wmftextlesen(l, anzahl);
-            if (anzahl & 1) l.skip(1);
-            const SInt32 y = l.s16(), x = l.s16();
-            if (!l.aus) Wmftextzeichnen(z, z.mx(x), z.my(y), text);
-            break;
-        }
-        case 0x062F: {
-            l.skip(2);
-            const SInt32 anzahl = l.s16();
-            const SInt32 x = l.s16(), y = l.s16();
-            l.skip(4);
-            const std::string text = Wmftextlesen(l, anzahl);
-            Wmftextzeichnen(z, z.mx(x), z.my(y), text);
-            break;
-        }
+        case 0x0521:
+        case 0x062F:
         case 0x0A32: {
-            const SInt32 y = l.s16(), x = l.s16(), anzahl = l.s16(), optionen = l.s16();
-            if (optionen & 0x0006) l.skip(8);
-            bool gelesen = false;
-            const std::string text = Wmfexttextlesen(l, anzahl, gelesen);
-            if (gelesen) Wmftextzeichnen(z, z.mx(x), z.my(y), text);
+            std::string text;
+            SInt32 x = 0, y = 0;
+            if (Wmftextrecordlesen(l, funktion, text, x, y)) Wmftextzeichnen(z, z.mx(x), z.my(y), text);
             break;
         }
         case 0x0940:
         case 0x0B41:
         case 0x0D33:
         case 0x0F43: {
-            if (groesse == ((UInt16(funktion) >> 8) + 3)) break;  // a pattern fill, no bitmap
-            SInt16 verwendung = 0;
-            SInt32 quellbreite = 0, quellhoehe = 0;
-            if (funktion == 0x0D33) {
-                verwendung = l.s16();
-                l.skip(8);
-            } else {
-                l.skip(4);
-                if (funktion == 0x0F43) verwendung = l.s16();
-                if (funktion != 0x0940) {
-                    quellhoehe = l.s16();
-                    quellbreite = l.s16();
-                }
-                l.skip(4);
-            }
-            const SInt32 h = l.s16(), w = l.s16(), y = l.s16(), x = l.s16();
-            if (l.aus) break;
-            double breite = std::round(w * rec.scale), hoehe = std::round(h * rec.scale);
+            Wmfbitmaprecord b;
+            if (!Wmfbitmaprecordlesen(l, funktion, groesse, b) || b.ohnebitmap) break;  // a pattern fill
+            double breite = std::round(b.breite * rec.scale), hoehe = std::round(b.hoehe * rec.scale);
             if (rec.bitmaprecords == 1 && funktion != 0x0940 && funktion != 0x0D33) {
-                breite = std::round(std::abs(quellbreite) * rec.scale);
-                hoehe = std::round(std::abs(quellhoehe) * rec.scale);
+                breite = std::round(std::abs(b.quellbreite) * rec.scale);
+                hoehe = std::round(std::abs(b.quellhoehe) * rec.scale);
             }
-            double px = z.mx(x), py = z.my(y);
+            double px = z.mx(b.x), py = z.my(b.y);
             if (rec.vertikalspiegeln) py -= std::fabs(hoehe);
-            Wmfdibzeichnen(rec, l, verwendung, px, py, breite, hoehe, context);
+            Wmfdibzeichnen(rec, l, b.verwendung, px, py, breite, hoehe, context);
             break;
         }
         default:
