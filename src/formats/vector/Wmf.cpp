@@ -500,6 +500,9 @@ void Wmfdibzeichnen(Wmfrec& rec, Leser l, SInt16 verwendung, double x, double y,
     const bool gepackt = (k.kompression == 1 && k.bits == 8) || (k.kompression == 2 && k.bits == 4);
     // Rows stored as they are must all lie in the record.
     if (!gepackt && SInt64(zeilenlaenge) * h > l.ende - l.pos) return;
+    // A run codes at most 255 pixels in two bytes: far more pixels than the
+    // codes can cover are refused before any memory is taken.
+    if (gepackt && SInt64(w) * h > 255 * (l.ende - l.pos) + 65536) return;
 
     GWorldPtr bild = nullptr;
     if (PrvNewGWorld(&bild, w, h, 32, nullptr) != noErr || !bild) return;
