@@ -52,6 +52,11 @@ std::vector<UInt8> LargeMetafile(long shapes) {
     };
     Record(body, 0x020B, {0, 0});
     Record(body, 0x020C, {height, width});
+    // A white frame around the whole box: the drawing spans it.
+    Record(body, 0x02FA, {0, 1, 0, 0xFFFF, 0xFF});
+    Record(body, 0x012D, {0});
+    Record(body, 0x041B, {height, width, 0, 0});
+    Record(body, 0x01F0, {0});
     // A pen, a brush and a font in slots 0 to 2, made anew for each shape.
     for (long i = 0; i < shapes; ++i) {
         const long x = next(width - 200), y = next(height - 200), w = 20 + next(180), h = 20 + next(180);
