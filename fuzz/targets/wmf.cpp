@@ -1,6 +1,7 @@
 // Fuzz target: Windows metafiles (placeable and plain, the bounds scan and
 // the replay of every record kind, bitmaps included). The input is named
-// .wmf so that plain metafiles are taken too.
+// .wmf so that plain metafiles are taken too; images stay within 400 x 400
+// pixels so that each run is quick.
 
 #include "formats/vector/VectorReaders.h"
 #include "targets/ReaderFrame.h"
@@ -12,7 +13,7 @@ int PvFuzzWmf(const std::uint8_t* data, std::size_t size) {
                                 Prozentdialogrec* prozent) {
                                  bool gemeldet = false;
                                  return Wmfauspacken(bild, buffer, length, Str255(datei.name), modus, prozent, true,
-                                                     2000, 2000, gemeldet);
+                                                     400, 400, gemeldet);
                              });
     return 0;
 }
