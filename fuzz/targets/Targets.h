@@ -332,3 +332,5 @@ int PvFuzzLotusPic(const std::uint8_t* data, std::size_t size);
 int PvFuzzCgm(const std::uint8_t* data, std::size_t size);
 // WPG drawings, record formats 1 and 2.
 int PvFuzzWpg(const std::uint8_t* data, std::size_t size);
+// Windows metafiles (placeable and plain).
+int PvFuzzWmf(const std::uint8_t* data, std::size_t size);

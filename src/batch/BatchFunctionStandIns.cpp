@@ -32,10 +32,6 @@ OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
     Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
     return unimpErr;
 }
-OSErr Convertwmftopdf(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("Convertwmftopdf", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
 
 bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec&) {
     Aufzeichnen("Dosetexifdatefromraw", nullptr, 0, Str255(raw.name));

@@ -168,35 +168,21 @@ TEST_F(BatchRun, DeleteWarningGoesOnOnlyWithItemTwo) {
     EXPECT_FALSE(FileSandbox::Exists(quelle + "/a.png"));
 }
 
-// Functions whose work is not built call their routine, which fails; the
+// Functions whose conversion fails for a file count it as failed; the
 // result rules decide whether the run goes on.
 TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
-    struct Fall {
-        SInt16 funktion;
-        const char* routine;
-        int aufrufe;      // calls for two files
-        UInt8 abgebrochen;
-    };
-    const Fall faelle[] = {
-        {31, "Convertwmftopdf", 2, 0},       // the result is taken as true
-    };
     Png(quelle + "/a.png");
     Png(quelle + "/b.png");
     Datei(quelle + "/a.png");
     Datei(quelle + "/b.png");
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.routine);
-        pv::standins::ClearCalls();
-        mf = Mfrec{};
-        testing::internal::CaptureStderr();
-        Laufen(f.funktion, kPosPng);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Aufrufe(f.routine), f.aufrufe);
-        EXPECT_EQ(mf.Laufabgebrochen, f.abgebrochen);
-        // Neither file was done: the one a stopped run never reached counts too.
-        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 2);
-        EXPECT_TRUE(FileSandbox::List(ziel).empty());
-    }
+    // Metafile to PDF: PNG files are no metafiles; the run goes on.
+    mf = Mfrec{};
+    testing::internal::CaptureStderr();
+    Laufen(31, kPosPng);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 2);
+    EXPECT_TRUE(FileSandbox::List(ziel).empty());
     // The TIFF to DPX conversion takes only 16-bit TIFF files: PNG files
     // give nothing, and the run goes on.
     mf = Mfrec{};

@@ -1,10 +1,12 @@
 // Metafile to PDF conversion.
-// Until they are built their routines are stand-ins in the batch
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (false, or the status unimpErr).
 #pragma once
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 
+// Converts the Windows metafile `quelle` (placeable, or named .wmf) into a
+// one-page PDF `ziel` of its drawing's size in points (sides at most 8096),
+// lines, shapes and text as vectors. noErr when the PDF was written; any
+// other status leaves `ziel` untouched (not a metafile, nothing drawable,
+// an enhanced metafile, or the read or write failed). No alert.
 OSErr Convertwmftopdf(const FSSpec& quelle, const FSSpec& ziel);

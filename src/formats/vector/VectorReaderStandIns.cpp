@@ -19,7 +19,3 @@ Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, co
     return Nichtgelesen("Hpglauspacken", bild, modus);
 }
 
-Boolean Wmfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
-                     Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen) {
-    return Nichtgelesen("Wmfauspacken", bild, modus);
-}

@@ -174,9 +174,10 @@ void Finish(CGContextRef c) {
 // live as long as the process.
 cairo_font_face_t* FontFaceFor(const std::string& name) {
     const char* file = "DejaVuSans.ttf";
-    if (name == "Monaco" || name == "Courier" || name == "monospace")
+    if (name == "Monaco" || name == "Courier" || name == "monospace" || name == "Courier New")
         file = "DejaVuSansMono.ttf";
-    else if (name == "New York" || name == "Times" || name == "London" || name == "Venice" || name == "serif")
+    else if (name == "New York" || name == "Times" || name == "London" || name == "Venice" || name == "serif" ||
+             name == "Times New Roman" || name == "Palatino" || name == "Athens")
         file = "DejaVuSerif.ttf";
     static std::mutex lock;
     static FT_Library library = nullptr;
@@ -505,6 +506,15 @@ void CGContextShowTextAtPoint(CGContextRef c, double x, double y, const char* by
     cairo_scale(c->cr, 1, -1);
     cairo_new_path(c->cr);
     cairo_move_to(c->cr, 0, 0);
+    if (c->pdf && c->state.textMode == kCGTextFill) {
+        // On a PDF page filled text stays text (it can be found and copied).
+        SetSource(c, c->state.fill);
+        cairo_show_text(c->cr, utf8.c_str());
+        cairo_restore(c->cr);
+        cairo_new_path(c->cr);
+        Touch(c);
+        return;
+    }
     cairo_text_path(c->cr, utf8.c_str());
     cairo_restore(c->cr);
     CGPathDrawingMode mode = kCGPathFill;

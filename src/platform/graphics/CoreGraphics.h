@@ -148,6 +148,7 @@ void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, dou
 // for it (mono for Monaco and Courier, serif for New York, Times, London
 // and Venice, sans-serif for every other name), bytes in the encoding (Mac
 // Roman, or UTF-8 for font-specific), the baseline's start at (x, y).
+// On a PDF page filled text is written as text, not as outlines.
 void CGContextSelectFont(CGContextRef context, const char* name, double size, CGTextEncoding encoding);
 void CGContextSetTextDrawingMode(CGContextRef context, CGTextDrawingMode mode);
 void CGContextShowTextAtPoint(CGContextRef context, double x, double y, const char* bytes, std::size_t length);

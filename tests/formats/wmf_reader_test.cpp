@@ -1,0 +1,573 @@
+// The Windows metafile reader and the metafile-to-PDF conversion: headers,
+// extensions and resolution, the size limits, damaged files, enhanced
+// metafiles, the comment lines, fonts and texts, drawings compared with
+// libwmf's wmf2gd, our own writer's metafiles read back, and the PDF page
+// judged by poppler's tools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "support/process.h"
+#include "support/writer_fixture.h"
+#include "bridges/PrvGWorld.h"
+#include "formats/vector/MetafileToPdf.h"
+#include "formats/vector/VectorReaders.h"
+#include "formats/vector/Wmf.h"
+#include "formats/vector/WmfWriter.h"
+#include "prefs/Parameterrec.h"
+#include "records/Bildrec.h"
+
+namespace {
+
+using Bytes = std::vector<UInt8>;
+
+// ---- A small metafile writer
+
+void W16(Bytes& d, SInt32 v) {
+    d.push_back(UInt8(v));
+    d.push_back(UInt8(UInt32(v) >> 8));
+}
+void W32(Bytes& d, SInt64 v) {
+    W16(d, SInt32(v & 0xFFFF));
+    W16(d, SInt32((UInt64(v) >> 16) & 0xFFFF));
+}
+
+struct Wmf {
+    Bytes records;
+    SInt64 groesster = 3;  // the largest record in words
+    // A record of 16-bit words and raw bytes after them (padded to words).
+    Wmf& R(SInt32 funktion, std::vector<SInt32> worte = {}, Bytes roh = {}) {
+        Bytes b;
+        for (SInt32 w : worte) W16(b, w);
+        b.insert(b.end(), roh.begin(), roh.end());
+        if (b.size() & 1) b.push_back(0);
+        W32(records, SInt64(3 + b.size() / 2));
+        W16(records, funktion);
+        records.insert(records.end(), b.begin(), b.end());
+        groesster = std::max(groesster, SInt64(3 + b.size() / 2));
+        return *this;
+    }
+    // A record given with its own size word (damaged files).
+    Wmf& Roh(SInt64 groesse, SInt32 funktion, std::vector<SInt32> worte = {}) {
+        W32(records, groesse);
+        W16(records, funktion);
+        for (SInt32 w : worte) W16(records, w);
+        return *this;
+    }
+    static std::vector<SInt32> Farbe(UInt8 r, UInt8 g, UInt8 b) { return {r | g << 8, b}; }
+    Wmf& Stift(SInt32 stil, SInt32 breite, UInt8 r, UInt8 g, UInt8 b) {
+        auto f = Farbe(r, g, b);
+        return R(0x02FA, {stil, breite, 0, f[0], f[1]});
+    }
+    Wmf& Pinsel(SInt32 stil, UInt8 r, UInt8 g, UInt8 b) {
+        auto f = Farbe(r, g, b);
+        return R(0x02FC, {stil, f[0], f[1], 0});
+    }
+    Wmf& Schrift(SInt32 hoehe, const std::string& name, SInt32 winkel = 0) {
+        Bytes roh;
+        for (SInt32 w : {hoehe, 0, winkel, winkel, 400}) W16(roh, w);
+        roh.insert(roh.end(), 8, 0);
+        Bytes n(name.begin(), name.end());
+        n.resize(32, 0);
+        roh.insert(roh.end(), n.begin(), n.end());
+        return R(0x02FB, {}, roh);
+    }
+    Wmf& Waehlen(SInt32 i) { return R(0x012D, {i}); }
+    Wmf& Text(SInt32 x, SInt32 y, const std::string& s) {
+        Bytes roh(s.begin(), s.end());
+        if (roh.size() & 1) roh.push_back(0);
+        W16(roh, y);
+        W16(roh, x);
+        return R(0x0521, {SInt32(s.size())}, roh);
+    }
+    // The whole file: a placeable header when box is given, the standard
+    // header, the records and an end record.
+    Bytes Datei(bool placeable = true, std::array<SInt32, 4> box = {0, 0, 100, 100}, SInt32 upi = 72,
+                SInt32 objekte = 8, bool ende = true) const {
+        Bytes body = records;
+        if (ende) {
+            W32(body, 3);
+            W16(body, 0);
+        }
+        Bytes d;
+        if (placeable) {
+            W32(d, 0x9AC6CDD7LL);
+            W16(d, 0);
+            for (SInt32 v : box) W16(d, v);
+            W16(d, upi);
+            W32(d, 0);
+            UInt16 summe = 0;
+            for (std::size_t i = 0; i < 20; i += 2) summe ^= UInt16(d[i] | d[i + 1] << 8);
+            W16(d, summe);
+        }
+        W16(d, 1);
+        W16(d, 9);
+        W16(d, 0x300);
+        W32(d, SInt64(9 + body.size() / 2));
+        W16(d, objekte);
+        W32(d, groesster);
+        W16(d, 0);
+        d.insert(d.end(), body.begin(), body.end());
+        return d;
+    }
+};
+
+// A bitmap record body (STRETCHDIB or SETDIBTODEV): 8-bit rows of indexes
+// with a grey table.
+Bytes Dib8(SInt32 w, SInt32 h, SInt32 zeilen = -1) {
+    Bytes b;
+    for (SInt64 v : {SInt64(40), SInt64(w), SInt64(h)}) W32(b, v);
+    W16(b, 1);
+    W16(b, 8);
+    for (int i = 0; i < 6; ++i) W32(b, i == 4 ? 256 : 0);
+    for (int i = 0; i < 256; ++i) {
+        b.push_back(UInt8(i));
+        b.push_back(UInt8(i));
+        b.push_back(UInt8(i));
+        b.push_back(0);
+    }
+    const SInt32 zeile = (w + 3) / 4 * 4;
+    for (SInt32 y = 0; y < (zeilen < 0 ? h : zeilen); ++y)
+        for (SInt32 x = 0; x < zeile; ++x) b.push_back(UInt8((x * 7 + y * 3) & 0xFF));
+    return b;
+}
+
+class WmfReader : public pvtest::WriterTest {
+protected:
+    void SetUp() override {
+        WriterTest::SetUp();
+        G_origingParameterPtr->Openmaximummetafileimportsize = 4000;
+        G_origingParameterPtr->Openmetafilemaxy = 4000;
+        G_origingParameterPtr->Openwmfusewindoworg = 0;
+        G_origingParameterPtr->Openwmfignorebw = 0;
+        G_origingParameterPtr->Openmetafilefontscale = 0x10000;
+    }
+    struct Ergebnis {
+        bool ok = false, gemeldet = false;
+        Bildrec* bild = nullptr;
+    };
+    Ergebnis Lesen(Bytes d, const std::string& name = "bild.wmf", SInt32 maxb = 0, SInt32 maxh = 0,
+                   SInt32 modus = 1) {
+        Ergebnis e;
+        Initbildptr(e.bild);
+        Behalten(e.bild);
+        e.ok = Wmfauspacken(e.bild, reinterpret_cast<Ptr>(d.data()), SInt32(d.size()), Str255(name), modus, nullptr,
+                            maxb > 0, maxb, maxh, e.gemeldet);
+        return e;
+    }
+    static std::string Kommentar(const Bildrec* b) {
+        if (!b->Kommentarhdl || !*b->Kommentarhdl) return std::string();
+        return std::string(*b->Kommentarhdl, std::size_t(GetHandleSize(b->Kommentarhdl)));
+    }
+    // Renders the file with wmf2gd and compares the two pictures: pixels
+    // further apart than the fuzz.
+    long Abweichendzuwmf2gd(const Bytes& d, const Bildrec* b_, const std::string& name) {
+        const std::string wmf = Pfad(name + ".wmf"), png = Pfad(name + "-gd.png"), unser = Pfad(name + ".ppm");
+        pvtool::Schreiben(wmf, d);
+        // wmf2gd spreads the box over one pixel less than its size: asked
+        // for one pixel more each way, its first width x height pixels put
+        // each unit where we do.
+        const std::string b = std::to_string(b_->Bildbreite), h = std::to_string(b_->Bildhoehe);
+        if (!pvtool::Ausfuehren({"/usr/bin/wmf2gd", "-t", "png", "--maxwidth=" + std::to_string(b_->Bildbreite + 1),
+                                 "--maxheight=" + std::to_string(b_->Bildhoehe + 1), "--maxsize", "-o", png, wmf}) ||
+            !pvtool::Ausfuehren({"/usr/bin/convert", png, "-crop", b + "x" + h + "+0+0", "+repage", png}))
+            return -1;
+        // Our picture as a PPM.
+        std::string ppm = "P6\n" + b + " " + h + "\n255\n";
+        const std::vector<UInt8> rgba = pvtest::Rgbapixel(b_);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) ppm.append(reinterpret_cast<const char*>(&rgba[i]), 3);
+        pvtest::FileSandbox::Write(unser, ppm);
+        pvtest::ProcessOptions c;
+        c.out = pvtest::Stream::Capture();
+        c.err = pvtest::Stream::Capture();
+        const pvtest::ProcessResult r = pvtest::RunProcess(
+            {"/usr/bin/compare", "-metric", "AE", "-fuzz", "20%", png, unser, Pfad(name + "-diff.png")}, c);
+        try {
+            return std::stol(r.err);
+        } catch (...) {
+            return -2;
+        }
+    }
+};
+
+Bytes Linie(SInt32 x0, SInt32 y0, SInt32 x1, SInt32 y1, bool placeable = true) {
+    Wmf w;
+    w.R(0x0214, {y0, x0}).R(0x0213, {y1, x1});
+    return w.Datei(placeable, {0, 0, 100, 100});
+}
+
+// Placeable headers are read under any name, plain ones only as .wmf or
+// .emf; units per inch from 11 to 1999 become the resolution.
+TEST_F(WmfReader, HeadersNamesAndResolution) {
+    struct Fall {
+        bool placeable;
+        const char* name;
+        SInt32 upi;
+        bool ok;
+        double aufloesung;
+    };
+    const Fall faelle[] = {
+        {true, "a.txt", 1440, true, 1440}, {true, "a.wmf", 10, true, 0},  {true, "a.wmf", 2000, true, 0},
+        {false, "a.wmf", 0, true, 0},      {false, "B.Emf", 0, true, 0}, {false, "a.txt", 0, false, 0},
+        {false, "wmf", 0, false, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Wmf w;
+        w.R(0x0214, {0, 0}).R(0x0213, {50, 100});
+        Ergebnis e = Lesen(w.Datei(f.placeable, {0, 0, 100, 50}, f.upi), f.name);
+        EXPECT_EQ(e.ok, f.ok);
+        EXPECT_FALSE(e.gemeldet);
+        if (!e.ok) continue;
+        EXPECT_EQ(e.bild->Bildbreite, 100);
+        EXPECT_EQ(e.bild->Bildhoehe, 50);
+        EXPECT_EQ(e.bild->Bildtiefe, 32);
+        EXPECT_EQ(e.bild->Formatcode, FourCC("WMF "));
+        EXPECT_EQ(e.bild->Aufloesungx, f.aufloesung);
+        EXPECT_EQ(e.bild->Formatname.str(), "WMF");
+    }
+}
+
+// The size limits keep the proportions; the palette holds the colours used.
+TEST_F(WmfReader, SizeLimitsAndPalette) {
+    struct Fall {
+        SInt32 b, h, rb, rh;
+    };
+    for (const Fall& f : {Fall{4000, 1000, 2000, 500}, Fall{1000, 4000, 500, 2000}, Fall{300, 200, 300, 200}}) {
+        Wmf w;
+        w.Stift(0, 1, 255, 0, 0).Waehlen(0).R(0x0214, {0, 0}).R(0x0213, {f.h, f.b});
+        Ergebnis e = Lesen(w.Datei(), "a.wmf", 2000, 2000);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(e.bild->Bildbreite, f.rb);
+        EXPECT_EQ(e.bild->Bildhoehe, f.rh);
+        // White, black and the red pen.
+        int rot = 0;
+        for (int i = 0; i < 4; ++i) rot += e.bild->Bildpalette[i].red == 0xFFFF && e.bild->Bildpalette[i].green == 0;
+        EXPECT_EQ(rot, 1);
+    }
+    // The preferences bound the image when no limits are given.
+    G_origingParameterPtr->Openmaximummetafileimportsize = 400;
+    Ergebnis e = Lesen(Linie(0, 0, 800, 100));
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.bild->Bildbreite, 400);
+    EXPECT_EQ(e.bild->Bildhoehe, 50);
+}
+
+// Damaged and hostile files end safely: a record of size 0 or one past the
+// data ends the walk, point counts stay within their record, SAVEDC levels
+// are bounded, bitmap rows must lie in their record.
+TEST_F(WmfReader, DamagedFilesEndSafely) {
+    struct Fall {
+        const char* was;
+        Bytes datei;
+        bool ok;
+    };
+    std::vector<Fall> faelle;
+    {
+        Wmf w;
+        w.R(0x0214, {0, 0}).R(0x0213, {10, 10}).Roh(0, 0x0213, {20, 20});
+        faelle.push_back({"size 0", w.Datei(true, {0, 0, 100, 100}, 72, 8, false), true});
+    }
+    {
+        Wmf w;
+        w.R(0x0214, {0, 0}).R(0x0213, {10, 10}).Roh(0x7FFFFFFF, 0x0213, {20, 20});
+        faelle.push_back({"size past the data", w.Datei(), true});
+    }
+    {
+        Wmf w;
+        w.R(0x0214, {0, 0}).R(0x0213, {10, 10}).Roh(-5, 0x0213, {20, 20});
+        faelle.push_back({"negative size", w.Datei(), true});
+    }
+    {
+        Wmf w;
+        w.R(0x0538, {3, 30000, 30000, 30000, 5, 5, 50, 50});  // counts far beyond the record
+        w.R(0x0214, {0, 0}).R(0x0213, {10, 10});
+        faelle.push_back({"polypolygon counts", w.Datei(), true});
+    }
+    {
+        Wmf w;
+        for (int i = 0; i < 500; ++i) w.R(0x001E);
+        for (int i = 0; i < 600; ++i) w.R(0x0127, {-1});
+        w.R(0x0214, {0, 0}).R(0x0213, {10, 10});
+        faelle.push_back({"savedc", w.Datei(), true});
+    }
+    {
+        Wmf w;
+        Bytes dib = Dib8(64, 64, 10);  // rows for 10 of 64 lines
+        w.R(0x0F43, {0x20, 0xCC, 0, 64, 64, 0, 0, 64, 64, 0, 0}, dib);
+        faelle.push_back({"bitmap rows past the record", w.Datei(), true});
+    }
+    {
+        Wmf w;
+        Bytes dib = Dib8(9000, 2, 0);
+        w.R(0x0F43, {0x20, 0xCC, 0, 2, 9000, 0, 0, 2, 100, 0, 0}, dib);
+        faelle.push_back({"bitmap too wide", w.Datei(), true});
+    }
+    {
+        Wmf w;
+        w.R(0x0201, {0, 0}).R(0x0102, {1}).R(0x0209, {0, 0});
+        faelle.push_back({"only attributes", w.Datei(), false});
+    }
+    {
+        Wmf w;
+        w.R(0x0214, {0, 0}).R(0x0213, {10, 10});
+        faelle.push_back({"1000 objects", w.Datei(true, {0, 0, 100, 100}, 72, 1000), false});
+    }
+    {
+        Bytes d = Linie(0, 0, 50, 50);
+        d.resize(d.size() - 9);
+        faelle.push_back({"truncated, no end record", d, false});
+    }
+    {
+        Wmf w;
+        w.R(0x0324, {30000, 1, 1, 40, 40});
+        faelle.push_back({"polygon count past the record", w.Datei(), true});
+    }
+    for (Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Ergebnis e = Lesen(f.datei);
+        EXPECT_EQ(e.ok, f.ok);
+        // Every prefix reads without harm (the sanitizers watch).
+        for (std::size_t n = 0; n < f.datei.size(); n += 7) Lesen(Bytes(f.datei.begin(), f.datei.begin() + n));
+    }
+    // A record of size 0 stops the walk before what follows.
+    Ergebnis e = Lesen(faelle[0].datei);
+    EXPECT_EQ(e.bild->Bildbreite, 10);
+}
+
+// An enhanced metafile is sized from its header and refused with a message.
+TEST_F(WmfReader, EnhancedMetafilesAreRefused) {
+    Bytes d;
+    W32(d, 1);
+    W32(d, 88);
+    for (SInt64 v : {0, 0, 639, 479, 0, 0, 1000, 1000}) W32(d, v);
+    d.insert(d.end(), {' ', 'E', 'M', 'F'});
+    d.resize(88, 0);
+    W32(d, 14);
+    W32(d, 20);
+    d.resize(108, 0);
+    testing::internal::CaptureStderr();
+    Ergebnis e = Lesen(d, "bild.emf", 0, 0, 0);
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.gemeldet);
+    EXPECT_NE(text.find("640 x 480"), std::string::npos) << text;
+    EXPECT_NE(text.find("not supported"), std::string::npos) << text;
+}
+
+// The comment: the coordinate set-up, the content, unhandled functions
+// once each, and missing fonts once.
+TEST_F(WmfReader, CommentLines) {
+    Wmf w;
+    w.R(0x020B, {0, 0}).R(0x020C, {50, 100});
+    for (int i = 0; i < 5; ++i) w.R(0x0B23, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    w.Schrift(-12, "Nowhere Sans").Waehlen(0).Text(10, 10, "a").Schrift(-12, "Nowhere Sans").Waehlen(1);
+    w.Text(20, 20, "b").R(0x0214, {0, 0}).R(0x0213, {50, 100});
+    Ergebnis e = Lesen(w.Datei());
+    ASSERT_TRUE(e.ok);
+    const std::string k = Kommentar(e.bild);
+    EXPECT_NE(k.find("WindowOrg: 0 + 0"), std::string::npos) << k;
+    EXPECT_NE(k.find("WindowExt: 100 + 50"), std::string::npos) << k;
+    EXPECT_NE(k.find("Content: 0 + 0 + 100 + 50"), std::string::npos) << k;
+    EXPECT_NE(k.find("Unsupported metafile records: $B23(2851)\r"), std::string::npos) << k;
+    EXPECT_NE(k.find("Missing Fonts:Nowhere Sans"), std::string::npos) << k;
+    EXPECT_EQ(k.find("Nowhere Sans + "), std::string::npos) << k;
+}
+
+// Fonts, texts and objects as the scan and the replay make them.
+TEST_F(WmfReader, FontsTextsAndObjects) {
+    using namespace pv::wmf;
+    Wmfrec rec;
+    rec.objekte.assign(4, std::nullopt);
+    for (auto [hoehe, groesse] : {std::pair{-12, 15}, std::pair{12, 12}}) {
+        Wmf w;
+        w.Schrift(hoehe, "Times New Roman");
+        const Bytes& r = w.records;
+        Leser l{r.data(), 6, SInt64(r.size())};
+        rec.objekte.assign(4, std::nullopt);
+        Wmfobjekterzeugen(rec, l, kSchrift, true);
+        ASSERT_TRUE(rec.objekte[0].has_value());
+        EXPECT_EQ(rec.objekte[0]->groesse, groesse);
+        EXPECT_NE(rec.objekte[0]->schriftnummer, 0);
+        G_origingParameterPtr->Openmetafilefontscale = 0x20000;
+        Wmfobjektwaehlen(rec, &*rec.objekte[0]);
+        EXPECT_EQ(rec.attr.schriftgroesse, 2 * groesse);
+        G_origingParameterPtr->Openmetafilefontscale = 0x10000;
+    }
+    EXPECT_TRUE(rec.fehlendeschriften.empty());
+    {
+        // A pen of width 0 draws one pixel wide.
+        Wmf w;
+        w.Stift(0, 0, 1, 2, 3);
+        Leser l{w.records.data(), 6, SInt64(w.records.size())};
+        rec.objekte.assign(1, std::nullopt);
+        Wmfobjekterzeugen(rec, l, kStift, true);
+        EXPECT_EQ(rec.objekte[0]->breite, 1);
+        // No free slot: nothing is made.
+        Leser l2{w.records.data(), 6, SInt64(w.records.size())};
+        Wmfobjekterzeugen(rec, l2, kStift, true);
+        EXPECT_EQ(rec.objekte.size(), 1u);
+    }
+    struct Text {
+        const char* bytes;
+        SInt32 anzahl;
+        const char* erwartet;
+    };
+    for (const Text& t : {Text{"%uabc", 5, "abc"}, Text{"a\x01" "b", 3, "ab"}, Text{"caf\xE9", 4, "caf\x8E"}}) {
+        const Bytes b(t.bytes, t.bytes + std::strlen(t.bytes));
+        Leser l{b.data(), 0, SInt64(b.size())};
+        EXPECT_EQ(Wmftextlesen(l, t.anzahl), t.erwartet);
+    }
+}
+
+// Hand-built drawings render like libwmf's wmf2gd: fewer than 1 in 40
+// pixels further apart than 20 % (slanted and curved edges are rasterised
+// a little differently).
+TEST_F(WmfReader, RendersLikeWmf2gd) {
+    if (!pvtool::Vorhanden("/usr/bin/wmf2gd")) GTEST_SKIP() << "wmf2gd missing";
+    struct Fall {
+        const char* name;
+        Wmf w;
+    };
+    std::vector<Fall> faelle;
+    auto rahmen = [](Wmf& w, SInt32 b, SInt32 h) {
+        // A white hollow frame over the whole box sets the bounds.
+        w.Stift(0, 1, 255, 255, 255).Pinsel(1, 0, 0, 0).Waehlen(0).Waehlen(1).R(0x041B, {h, b, 0, 0});
+        w.R(0x01F0, {0}).R(0x01F0, {1});
+    };
+    {
+        Wmf w;
+        rahmen(w, 200, 100);
+        w.Stift(0, 3, 255, 0, 0).Pinsel(0, 0, 0, 255).Waehlen(0).Waehlen(1);
+        w.R(0x041B, {60, 80, 10, 10});                        // rectangle
+        w.R(0x0324, {3, 120, 10, 190, 10, 150, 35});           // polygon
+        w.R(0x0214, {95, 5}).R(0x0213, {95, 195});             // line
+        faelle.push_back({"shapes", w});
+    }
+    {
+        Wmf w;
+        rahmen(w, 160, 120);
+        w.Stift(0, 2, 0, 128, 0).Pinsel(0, 255, 200, 0).Waehlen(0).Waehlen(1);
+        w.R(0x0538, {2, 4, 4, 10, 10, 70, 10, 70, 70, 10, 70, 30, 30, 50, 30, 50, 50, 30, 50});  // square with a hole
+        w.R(0x0325, {4, 90, 10, 150, 10, 90, 60, 150, 60});     // polyline
+        w.R(0x01F0, {1}).Pinsel(1, 0, 0, 0).Waehlen(1);
+        w.R(0x0418, {110, 150, 70, 90});                        // hollow ellipse
+        w.R(0x0817, {75, 30, 75, 70, 115, 70, 75, 30});         // arc of a circle: its upper part
+        faelle.push_back({"paths", w});
+    }
+    {
+        Wmf w;
+        rahmen(w, 120, 80);
+        w.R(0x0103, {1});  // device pixels, y downwards
+        w.Stift(0, 1, 0, 0, 0).Pinsel(0, 200, 0, 0).Waehlen(0).Waehlen(1);
+        w.R(0x081A, {10, 60, 40, 110, 70, 110, 10, 10});  // pie: the upper right quarter
+        faelle.push_back({"map mode 1 and pie", w});
+    }
+    for (Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Bytes d = f.w.Datei(true, {0, 0, 0, 0}, 72);
+        // The placeable box of the drawing, for wmf2gd's size.
+        Ergebnis e = Lesen(d);
+        ASSERT_TRUE(e.ok);
+        Bytes mitbox = f.w.Datei(true, {0, 0, e.bild->Bildbreite, e.bild->Bildhoehe}, 72);
+        e = Lesen(mitbox);
+        ASSERT_TRUE(e.ok);
+        const long abweichend = Abweichendzuwmf2gd(mitbox, e.bild, f.name);
+        EXPECT_GE(abweichend, 0);
+        EXPECT_LT(abweichend, e.bild->Bildbreite * e.bild->Bildhoehe / 40);
+        // Something was drawn: dark or coloured pixels.
+        const std::vector<UInt8> rgba = pvtest::Rgbapixel(e.bild);
+        long farbig = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) farbig += rgba[i] < 200 || rgba[i + 1] < 200 || rgba[i + 2] < 200;
+        EXPECT_GT(farbig, 100);
+    }
+}
+
+// Our placeable metafiles read back with the written pixels: palette and
+// colour images, plain and run-length coded.
+TEST_F(WmfReader, OurMetafilesReadBack) {
+    struct Fall {
+        SInt16 tiefe;
+        SInt32 methode;
+    };
+    for (const Fall& f : {Fall{32, 0}, Fall{8, 0}, Fall{8, 1}, Fall{4, 1}, Fall{1, 0}}) {
+        SCOPED_TRACE(testing::Message() << f.tiefe << " bits, method " << f.methode);
+        G_origingParameterPtr->Savewmfmethod = f.methode;
+        Bildrec* b = Behalten(pvtest::Testbild(61, 37, f.tiefe, [&](SInt32 x, SInt32 y) {
+            return f.tiefe == 32 ? 0xFF000000u | UInt32(x * 4) << 16 | UInt32(y * 6) << 8 | UInt32(x ^ y)
+                                 : UInt32(x / 5 + 3 * (y / 7)) % (1u << f.tiefe);
+        }));
+        const std::string name = "r" + std::to_string(f.tiefe) + std::to_string(f.methode) + ".wmf";
+        ASSERT_TRUE(Wmfeinpacken(b, b->Bildgworld, b->Bildbreite, b->Bildhoehe, Spec(name), 1, nullptr));
+        Ergebnis e = Lesen(pvtool::Lesen(Pfad(name)), "kopie.dat");
+        ASSERT_TRUE(e.ok);
+        ASSERT_EQ(e.bild->Bildbreite, 61);
+        ASSERT_EQ(e.bild->Bildhoehe, 37);
+        const std::vector<UInt8> gelesen = pvtest::Rgbapixel(e.bild), quelle = pvtest::Rgbapixel(b);
+        EXPECT_EQ(pvtest::Abweichung(gelesen, quelle, 4, 3), 0);
+    }
+}
+
+// A file whose drawing lies above its window origin is flipped; with "open
+// wmf use window org" the window gives the bounds.
+TEST_F(WmfReader, WindowOriginRules) {
+    Wmf w;
+    w.R(0x020B, {0, 0}).R(0x020C, {1000, 2000}).R(0x0214, {-900, 10}).R(0x0213, {-100, 60});
+    Ergebnis e = Lesen(w.Datei());
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.bild->Bildbreite, 50);
+    EXPECT_EQ(e.bild->Bildhoehe, 800);
+    G_origingParameterPtr->Openwmfusewindoworg = 1;
+    e = Lesen(w.Datei());
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.bild->Bildbreite, 2000);
+    EXPECT_EQ(e.bild->Bildhoehe, 1000);
+    // A single stretched bitmap gives the bounds of its source size.
+    Wmf s;
+    s.R(0x0F43, {0x20, 0xCC, 0, 48, 64, 0, 0, 10, 10, 20, 10}, Dib8(64, 48));
+    e = Lesen(s.Datei());
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.bild->Bildbreite, 64);
+    EXPECT_EQ(e.bild->Bildhoehe, 48);
+    EXPECT_NE(Kommentar(e.bild).find("Content: 10 + 20 + 20 + 30"), std::string::npos);
+}
+
+// Metafile to PDF: the page size within 8096 points, text kept as text, the
+// drawing rendered by poppler; other files give no PDF.
+TEST_F(WmfReader, ConvertsToPdf) {
+    if (!pvtool::AlleVorhanden({"/usr/bin/pdfinfo", "/usr/bin/pdftotext", "/usr/bin/pdftoppm"}))
+        GTEST_SKIP() << "poppler-utils missing";
+    Wmf w;
+    w.Stift(0, 200, 255, 0, 0).Pinsel(0, 255, 0, 0).Waehlen(0).Waehlen(1);
+    w.R(0x041B, {5000, 20000, 0, 0});
+    w.Schrift(-800, "Arial").Waehlen(2).R(0x0209, {0, 0}).Text(1000, 1000, "Metafile caption");
+    pvtool::Schreiben(Pfad("gross.wmf"), w.Datei(false));
+    ASSERT_EQ(Convertwmftopdf(Spec("gross.wmf"), Spec("gross.pdf")), noErr);
+    std::string text;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pdfinfo", Pfad("gross.pdf")}, &text));
+    EXPECT_NE(text.find("Page size:"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 8096 x 2024 pts\n"), std::string::npos) << text;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pdftotext", Pfad("gross.pdf"), Pfad("gross.txt")}));
+    const Bytes t = pvtool::Lesen(Pfad("gross.txt"));
+    EXPECT_NE(std::string(t.begin(), t.end()).find("Metafile caption"), std::string::npos);
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {"/usr/bin/pdftoppm", "-r", "9", "-singlefile", "-png", Pfad("gross.pdf"), Pfad("seite")}));
+    const pvtest::Rgbabild seite = pvtest::ImageMagickRgba(Pfad("seite.png"), box_.Path("work"));
+    ASSERT_GT(seite.breite, 100);
+    // The red filled rectangle covers the page.
+    const std::size_t mitte = 4 * (std::size_t(seite.hoehe / 2 + 5) * seite.breite + seite.breite / 2 + 20);
+    EXPECT_GT(seite.rgba[mitte], 200);
+    EXPECT_LT(seite.rgba[mitte + 1], 60);
+    // Not a metafile, or not placeable under another name: no PDF.
+    pvtool::Schreiben(Pfad("gross.dat"), w.Datei(false));
+    EXPECT_NE(Convertwmftopdf(Spec("gross.dat"), Spec("dat.pdf")), noErr);
+    EXPECT_FALSE(pvtest::FileSandbox::Exists(Pfad("dat.pdf")));
+}
+
+}  // namespace
