@@ -26,11 +26,6 @@ Boolean Gemauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     return Nichtgelesen("Gemauspacken", bild, modus);
 }
 
-Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, const Str255& dateiname, bool probe,
-                      Prozentdialogrec* prozent, Seitenanforderung* seite) {
-    return Nichtgelesen("Hpglauspacken", bild, modus);
-}
-
 Boolean Lotuspicauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     return Nichtgelesen("Lotuspicauspacken", bild, modus);
 }
