@@ -47,6 +47,7 @@ Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, co
     z.einstellungen = p.Openhpglrec;
     if (!(z.einstellungen.scale > 0)) z.einstellungen.scale = 0.25;
     if (!(z.einstellungen.resolution > 0)) z.einstellungen.resolution = 102;
+    if (!(z.einstellungen.value > 0)) z.einstellungen.value = 1.0;
     z.ipscerlaubt = z.einstellungen.defaultSwitch == 1;
     z.orientierungseinstellung = SInt16(std::clamp<SInt32>(p.Openhpglorientation, 0, 3));
     Str255 endung;

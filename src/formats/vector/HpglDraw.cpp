@@ -685,6 +685,8 @@ void Rechteckvermessen(Hpglzustandrec& z, const UInt8* d, bool relativ) {
     const double x = Hpglzahllesen(z, d, f);
     const double y = Hpglzahllesen(z, d, f);
     const HgPunkt p = relativ ? HgRelativ(z, x, y) : HgAbsolut(z, x, y);
+    // The rectangle spans the pen position and its corner: both count.
+    HgErweitern(z, z.stiftx, z.stifty);
     z.stiftx = relativ ? z.stiftx + p.x : p.x;
     z.stifty = relativ ? z.stifty + p.y : p.y;
     HgErweitern(z, z.stiftx, z.stifty);
@@ -920,8 +922,7 @@ bool Hpglvermessen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool& abgebro
             case Hpglcode('I', 'P'):
             case Hpglcode('S', 'C'): HgSkalierung(z, d); break;
             case Hpglcode('P', 'G'):
-                // Pages past the table are not told apart: the last page
-                // kept runs to the end.
+                // Pages past the table's 100 are not offered.
                 if (z.seitenanzahl < kHpglseiten - 1) {
                     ++z.seitenanzahl;
                     z.seitenanfaenge[z.seitenanzahl] = pos;

@@ -141,6 +141,14 @@ void HgEscapelesen(Hpglzustandrec& z, const UInt8* d, SInt32& pos) {
     }
 }
 
+// Inside PA only the embedded PU and PD stay: any other letter starts the
+// next command, also in plots written without separators.
+bool HgEingebettet(const UInt8* d, SInt32 laenge, SInt32 i) {
+    const UInt8 c = d[i];
+    if (c == 'P') return i + 1 < laenge && (d[i + 1] == 'U' || d[i + 1] == 'D');
+    return (c == 'U' || c == 'D') && i > 0 && d[i - 1] == 'P';
+}
+
 bool HgTrenner(UInt8 c) { return c == ' ' || c == '\n' || c == '\r' || c == '-' || c == '"'; }
 
 // PJL lines (and "@SET" lines) up to their line end, then the separators.
@@ -237,7 +245,7 @@ void Hpglbefehllesen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool fortsc
             break;
         } else if (c == ';' || c == '\r' || c == '\n' || (c == ' ' && gezaehlt == 0)) {
             // not counted
-        } else if (gezaehlt >= 2 && HgBuchstabe(c) && !(z.befehl == kPA && c != 'S')) {
+        } else if (gezaehlt >= 2 && HgBuchstabe(c) && !(z.befehl == kPA && HgEingebettet(d, laenge, pos - 1))) {
             --pos;  // the next command's first letter
             break;
         } else {
