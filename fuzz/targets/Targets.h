@@ -322,3 +322,6 @@ int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);
 // Small PC, Mac and text pictures (CUT, GRP, VFF, TRS-80, QDV, ImageLab,
 // Kontron, IPLab, MacDraw, X-Face, numeric text), picked by the first byte.
 int PvFuzzPcmacPictures(const std::uint8_t* data, std::size_t size);
+// HP-GL and HP-GL/2 plots, plain or inside PCL and PJL jobs, with PCL
+// rasters; the first two bytes pick the wrapping and the settings.
+int PvFuzzHpgl(const std::uint8_t* data, std::size_t size);

@@ -16,6 +16,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "platform/graphics/ImageFiles.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 
@@ -113,7 +114,9 @@ Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, co
     }
     const SInt16 tiefe = z.farbanzahl < 3 ? 1 : 32;
     const SInt32 status =
-        Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
+        SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()
+            ? SInt32(memFullErr)
+            : Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
     bool ok = false;
     if (status != noErr || !bild->Bildgworld) {
         PrvDisposeGWorld(&bild->Bildgworld);
