@@ -112,7 +112,7 @@ void Stiftsetzen(Hpglzustandrec& z) {
     }
     double w = breite / 25.4 * z.einstellungen.resolution;
     if (!(w >= 1)) w = 1;
-    w = std::min(w, 1000.0);
+    w = std::min(w, 255.0);  // broader pens only slow the drawing down
     z.stiftversatzx = z.stiftversatzy = SInt16(-std::round(w * 0.5));
     PenSize(short(std::round(w)), short(std::round(w)));
 }
@@ -740,6 +740,34 @@ void HgLinienbefehl(Hpglzustandrec& z, const UInt8* d, bool messen) {
         absolut ? Absolutzeichnen(z, d) : Relativzeichnen(z, d);
 }
 
+// The commands both passes take alike (lines through the pass's own
+// measuring or drawing): true when the command was one of them.
+bool HgGemeinsamerbefehl(Hpglzustandrec& z, const UInt8* d, bool messen) {
+    switch (z.befehl) {
+        case Hpglcode('P', 'D'):
+            if (messen) HgErweitern(z, z.stiftx, z.stifty);
+            z.stiftunten = true;
+            HgLinienbefehl(z, d, messen);
+            return true;
+        case Hpglcode('P', 'U'):
+            z.stiftunten = false;
+            HgLinienbefehl(z, d, messen);
+            return true;
+        case Hpglcode('P', 'A'):
+        case Hpglcode('P', 'R'): HgLinienbefehl(z, d, messen); return true;
+        case Hpglcode('P', 'C'): HgStiftfarbe(z, d); return true;
+        case Hpglcode('I', 'P'):
+        case Hpglcode('S', 'C'): HgSkalierung(z, d); return true;
+        case Hpglcode('D', 'T'):
+        case Hpglcode('D', 'I'):
+        case Hpglcode('S', 'I'):
+        case Hpglcode('S', 'R'):
+        case Hpglcode('S', 'D'):
+        case Hpglcode('S', 'S'): HgLabelbefehl(z, d); return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 // ---- PCL rasters
@@ -884,18 +912,8 @@ bool Hpglvermessen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool& abgebro
             }
             z.fortschrittsschwelle = 0;
         }
+        if (HgGemeinsamerbefehl(z, d, true)) continue;
         switch (z.befehl) {
-            case Hpglcode('P', 'D'):
-                HgErweitern(z, z.stiftx, z.stifty);
-                z.stiftunten = true;
-                HgLinienbefehl(z, d, true);
-                break;
-            case Hpglcode('P', 'U'):
-                z.stiftunten = false;
-                HgLinienbefehl(z, d, true);
-                break;
-            case Hpglcode('P', 'A'):
-            case Hpglcode('P', 'R'): HgLinienbefehl(z, d, true); break;
             case Hpglcode('E', 'A'):
             case Hpglcode('R', 'A'): Rechteckvermessen(z, d, false); break;
             case Hpglcode('E', 'R'):
@@ -912,15 +930,12 @@ bool Hpglvermessen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool& abgebro
             case Hpglcode('P', 'E'): Pebefehl(z, d, pos); break;
             case Hpglcode('L', 'B'): Labelvermessen(z, d); break;
             case Hpglcode('N', 'P'): HgNeuestifttabelle(z, d); break;
-            case Hpglcode('P', 'C'): HgStiftfarbe(z, d); break;
             case Hpglcode('S', 'P'): {
                 bool f = false;
                 z.aktuellerstift = HgStiftnummer(Hpglzahllesen(z, d, f));
                 HgEinstellungsfarbe(z, z.aktuellerstift);
                 break;
             }
-            case Hpglcode('I', 'P'):
-            case Hpglcode('S', 'C'): HgSkalierung(z, d); break;
             case Hpglcode('P', 'G'):
                 // Pages past the table's 100 are not offered.
                 if (z.seitenanzahl < kHpglseiten - 1) {
@@ -928,7 +943,7 @@ bool Hpglvermessen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool& abgebro
                     z.seitenanfaenge[z.seitenanzahl] = pos;
                 }
                 break;
-            default: HgLabelbefehl(z, d); break;
+            default: break;
         }
     }
     if (z.messport) {
@@ -952,22 +967,14 @@ void Hpglzeichnen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool& abgebroc
     z.stifty = z.skalay * z.maxy;
     z.polygonmodus = z.subpolygonmodus = z.subpolygonstartoffen = false;
     z.polygonumrisse.clear();
+    z.parameteranfang = z.parameterende = 0;
     Fensterzeichnen(z, d);  // no parameters: the whole image
 
     while (pos < z.datenlaenge && !abgebrochen) {
         Hpglbefehllesen(z, d, pos, true, abgebrochen);
         if (z.befehl == Hpglcode('P', 'G')) break;
+        if (HgGemeinsamerbefehl(z, d, false)) continue;
         switch (z.befehl) {
-            case Hpglcode('P', 'D'):
-                z.stiftunten = true;
-                HgLinienbefehl(z, d, false);
-                break;
-            case Hpglcode('P', 'U'):
-                z.stiftunten = false;
-                HgLinienbefehl(z, d, false);
-                break;
-            case Hpglcode('P', 'A'):
-            case Hpglcode('P', 'R'): HgLinienbefehl(z, d, false); break;
             case Hpglcode('E', 'A'): Rechteckzeichnen(z, d, false, false); break;
             case Hpglcode('R', 'A'): Rechteckzeichnen(z, d, false, true); break;
             case Hpglcode('E', 'R'): Rechteckzeichnen(z, d, true, false); break;
@@ -990,7 +997,6 @@ void Hpglzeichnen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool& abgebroc
             case Hpglcode('E', 'P'): Polygonumrandung(z); break;
             case Hpglcode('P', 'E'): Pebefehl(z, d, pos); break;
             case Hpglcode('L', 'B'): Labelzeichnen(z, d); break;
-            case Hpglcode('P', 'C'): HgStiftfarbe(z, d); break;
             case Hpglcode('P', 'W'): HgStiftbreite(z, d); break;
             case Hpglcode('S', 'P'): {
                 bool f = false;
@@ -1012,9 +1018,7 @@ void Hpglzeichnen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool& abgebroc
                 break;
             }
             case Hpglcode('I', 'W'): Fensterzeichnen(z, d); break;
-            case Hpglcode('I', 'P'):
-            case Hpglcode('S', 'C'): HgSkalierung(z, d); break;
-            default: HgLabelbefehl(z, d); break;
+            default: break;
         }
     }
     if (z.polygonmodus) CloseRgn(z.polygonregion);

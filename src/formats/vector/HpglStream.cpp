@@ -200,7 +200,8 @@ void Hpglbefehllesen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool fortsc
             pos = 1;
         } else if (laenge >= 5 && std::memcmp(d, "BEGMF", 5) == 0) {
             // A clear-text metafile header: the plot follows its end.
-            const UInt8* e = std::search(d + 5, d + laenge, "ENDMF", "ENDMF" + 5);
+            static constexpr UInt8 kEnde[] = {'E', 'N', 'D', 'M', 'F'};
+            const UInt8* e = std::search(d + 5, d + laenge, std::begin(kEnde), std::end(kEnde));
             pos = e == d + laenge ? laenge : SInt32(e - d) + 5;
         }
     }
@@ -311,6 +312,8 @@ SInt32 Pezahllesen(const UInt8* d, SInt32 laenge, SInt32& pos, bool basis64) {
     int verschiebung = 0;
     const int bits = basis64 ? 6 : 5;
     while (pos < laenge) {
+        // A number cut short ends at the end of the encoded data.
+        if (d[pos] == ';') break;
         const UInt8 c = d[pos++];
         UInt32 ziffer = 0;
         bool letzte = false;
