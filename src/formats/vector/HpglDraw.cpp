@@ -154,22 +154,35 @@ void HgParameterLeerzeichen(Hpglzustandrec& z, const UInt8* d) {
     while (p < z.parameterende && (d[p] == ' ' || d[p] == '\r' || d[p] == '\n' || d[p] == ';')) ++p;
 }
 
-void Absolutzeichnen(Hpglzustandrec& z, const UInt8* d) {
+// The next pair of a line command's parameters, after the embedded PU and
+// PD in front of it (absolute commands only): false when no x is left;
+// `ganz` says whether the y was there too.
+bool HgPaarlesen(Hpglzustandrec& z, const UInt8* d, bool eingebettet, double& x, double& y, bool& ganz) {
+    bool unten = false;
+    while (eingebettet && Hpgleingebettet(z, d, unten)) z.stiftunten = unten;
+    bool fx = false;
+    x = Hpglzahllesen(z, d, fx);
+    if (!fx) return false;
+    y = Hpglzahllesen(z, d, ganz);
+    return true;
+}
+
+// A line command without points: with the pen down (outside polygons) a
+// dot at the pen position.
+void HgPunktohneparameter(Hpglzustandrec& z, const UInt8* d) {
     HgParameterLeerzeichen(z, d);
-    if (z.parameteranfang >= z.parameterende) {
-        if (z.stiftunten && !HgPolygonaufnahme(z)) {
-            const short h = short(HgKurz(z.stiftx) + z.stiftversatzx), v = short(HgKurz(z.stifty) + z.stiftversatzy);
-            MoveTo(h, v);
-            LineTo(h, v);
-        }
+    if (z.parameteranfang >= z.parameterende && z.stiftunten && !HgPolygonaufnahme(z)) {
+        const short h = short(HgKurz(z.stiftx) + z.stiftversatzx), v = short(HgKurz(z.stifty) + z.stiftversatzy);
+        MoveTo(h, v);
+        LineTo(h, v);
     }
-    while (z.parameteranfang < z.parameterende) {
-        bool unten = false;
-        while (Hpgleingebettet(z, d, unten)) z.stiftunten = unten;
-        bool fx = false, fy = false;
-        const double x = Hpglzahllesen(z, d, fx);
-        if (!fx) break;
-        const double y = Hpglzahllesen(z, d, fy);
+}
+
+void Absolutzeichnen(Hpglzustandrec& z, const UInt8* d) {
+    HgPunktohneparameter(z, d);
+    double x = 0, y = 0;
+    bool fy = false;
+    while (z.parameteranfang < z.parameterende && HgPaarlesen(z, d, true, x, y, fy)) {
         const HgPunkt neu = HgPixel(z, HgAbsolut(z, x, y));
         HgBisPunkt(z, {z.stiftx, z.stifty}, neu, fy);
         if (fy) {
@@ -181,17 +194,10 @@ void Absolutzeichnen(Hpglzustandrec& z, const UInt8* d) {
 }
 
 void Relativzeichnen(Hpglzustandrec& z, const UInt8* d) {
-    HgParameterLeerzeichen(z, d);
-    if (z.parameteranfang >= z.parameterende && z.stiftunten && !HgPolygonaufnahme(z)) {
-        const short h = short(HgKurz(z.stiftx) + z.stiftversatzx), v = short(HgKurz(z.stifty) + z.stiftversatzy);
-        MoveTo(h, v);
-        LineTo(h, v);
-    }
-    while (z.parameteranfang < z.parameterende) {
-        bool fx = false, fy = false;
-        const double dx = Hpglzahllesen(z, d, fx);
-        if (!fx) break;
-        const double dy = Hpglzahllesen(z, d, fy);
+    HgPunktohneparameter(z, d);
+    double dx = 0, dy = 0;
+    bool fy = false;
+    while (z.parameteranfang < z.parameterende && HgPaarlesen(z, d, false, dx, dy, fy)) {
         const HgPunkt r = HgRelativ(z, dx, dy);
         const HgPunkt alt{z.stiftx, z.stifty};
         const HgPunkt neu{alt.x + r.x * z.skalax, alt.y - r.y * z.skalay};
@@ -210,17 +216,18 @@ void Relativzeichnen(Hpglzustandrec& z, const UInt8* d) {
     z.absolut = false;
 }
 
+// The pixel of a user point: absolute, or relative to the pen position.
+HgPunkt HgZielpixel(const Hpglzustandrec& z, double x, double y, bool relativ) {
+    if (!relativ) return HgPixel(z, HgAbsolut(z, x, y));
+    const HgPunkt r = HgRelativ(z, x, y);
+    return {z.stiftx + r.x * z.skalax, z.stifty - r.y * z.skalay};
+}
+
 void Rechteckzeichnen(Hpglzustandrec& z, const UInt8* d, bool relativ, bool fuellen) {
     bool f = false;
     const double x = Hpglzahllesen(z, d, f);
     const double y = Hpglzahllesen(z, d, f);
-    HgPunkt ecke;
-    if (relativ) {
-        const HgPunkt r = HgRelativ(z, x, y);
-        ecke = {z.stiftx + r.x * z.skalax, z.stifty - r.y * z.skalay};
-    } else {
-        ecke = HgPixel(z, HgAbsolut(z, x, y));
-    }
+    const HgPunkt ecke = HgZielpixel(z, x, y, relativ);
     if (z.aktuellerstift == 0) return;
     Rect r{HgKurz(std::min(z.stifty, ecke.y)), HgKurz(std::min(z.stiftx, ecke.x)), HgKurz(std::max(z.stifty, ecke.y)),
            HgKurz(std::max(z.stiftx, ecke.x))};
@@ -239,13 +246,7 @@ void Bogenzeichnen(Hpglzustandrec& z, const UInt8* d, bool relativ) {
     const double x = Hpglzahllesen(z, d, f);
     const double y = Hpglzahllesen(z, d, f);
     const double bogen = Hpglzahllesen(z, d, f);
-    HgPunkt c;
-    if (relativ) {
-        const HgPunkt r = HgRelativ(z, x, y);
-        c = {z.stiftx + r.x * z.skalax, z.stifty - r.y * z.skalay};
-    } else {
-        c = HgPixel(z, HgAbsolut(z, x, y));
-    }
+    const HgPunkt c = HgZielpixel(z, x, y, relativ);
     const double r = std::hypot(z.stiftx - c.x, z.stifty - c.y);
     if (!std::isfinite(r) || !std::isfinite(bogen)) return;
     const Rect kasten = HgKasten(c.x, c.y, r);
@@ -650,14 +651,9 @@ void HgStiftbreite(Hpglzustandrec& z, const UInt8* d) {
 // ---- Measuring of lines, rectangles, circles and arcs
 
 void Absolutvermessen(Hpglzustandrec& z, const UInt8* d) {
-    while (z.parameteranfang < z.parameterende) {
-        bool unten = false;
-        while (Hpgleingebettet(z, d, unten)) z.stiftunten = unten;
-        bool fx = false, fy = false;
-        const double x = Hpglzahllesen(z, d, fx);
-        if (!fx) break;
-        const double y = Hpglzahllesen(z, d, fy);
-        if (!fy) break;
+    double x = 0, y = 0;
+    bool fy = false;
+    while (z.parameteranfang < z.parameterende && HgPaarlesen(z, d, true, x, y, fy) && fy) {
         const HgPunkt p = HgAbsolut(z, x, y);
         z.stiftx = p.x;
         z.stifty = p.y;
@@ -667,11 +663,9 @@ void Absolutvermessen(Hpglzustandrec& z, const UInt8* d) {
 }
 
 void Relativvermessen(Hpglzustandrec& z, const UInt8* d) {
-    while (z.parameteranfang < z.parameterende) {
-        bool fx = false, fy = false;
-        const double dx = Hpglzahllesen(z, d, fx);
-        if (!fx) break;
-        const double dy = Hpglzahllesen(z, d, fy);
+    double dx = 0, dy = 0;
+    bool fy = false;
+    while (z.parameteranfang < z.parameterende && HgPaarlesen(z, d, false, dx, dy, fy)) {
         const HgPunkt r = HgRelativ(z, dx, dy);
         z.stiftx += r.x;
         z.stifty += r.y;
