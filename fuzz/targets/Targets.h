@@ -334,3 +334,6 @@ int PvFuzzCgm(const std::uint8_t* data, std::size_t size);
 int PvFuzzWpg(const std::uint8_t* data, std::size_t size);
 // Windows metafiles (placeable and plain).
 int PvFuzzWmf(const std::uint8_t* data, std::size_t size);
+// HP-GL and HP-GL/2 plots, plain or inside PCL and PJL jobs, with PCL
+// rasters; the first two bytes pick the wrapping and the settings.
+int PvFuzzHpgl(const std::uint8_t* data, std::size_t size);
