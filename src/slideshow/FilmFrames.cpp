@@ -619,6 +619,7 @@ bool Bildingifanim(Bildrec* bild) {
 
 bool Frameeinfuegen(Bildrec* quelle, Bildrec* bild) {
     if (!bild || !bild->Bildgworld) return false;
+    if (bild->Filmframeanzahl >= pv::frames::kFrameSlots) return Platzfuereinframe(bild);  // says why
     if (!quelle) {
         Bildrec* neu = nullptr;
         if (!pv::services::Clipboardholen(neu, false, 0, 0, 0, 0, bild) || !bild->Markierungsgworld) return false;
@@ -656,6 +657,11 @@ bool Frameeinfuegen(Bildrec* quelle, Bildrec* bild) {
 
 bool Gworldeinfuegen(GWorldPtr pixel, Bildrec* bild) {
     if (!bild || !pixel || !bild->Bildgworld) return false;
+    if (bild->Filmframeanzahl >= pv::frames::kFrameSlots) {
+        Platzfuereinframe(bild);  // says why
+        PrvDisposeGWorld(&pixel);
+        return false;
+    }
     if ((!Filmworkslikegif(bild) || !bild->Filmframes) && !Bildingifanim(bild)) {
         PrvDisposeGWorld(&pixel);
         return false;
