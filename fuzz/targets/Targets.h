@@ -322,3 +322,9 @@ int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);
 // Small PC, Mac and text pictures (CUT, GRP, VFF, TRS-80, QDV, ImageLab,
 // Kontron, IPLab, MacDraw, X-Face, numeric text), picked by the first byte.
 int PvFuzzPcmacPictures(const std::uint8_t* data, std::size_t size);
+// Playing FLI and FLC animations frame by frame, forward and back.
+int PvFuzzFliFrames(const std::uint8_t* data, std::size_t size);
+// Playing DL animations frame by frame.
+int PvFuzzDlFrames(const std::uint8_t* data, std::size_t size);
+// PICS animations from a resource fork: the reader and every frame.
+int PvFuzzPicsFrames(const std::uint8_t* data, std::size_t size);
