@@ -96,6 +96,7 @@ void Filmschritt(Bildrec* bild, UInt32 jetzt) {
     SInt32 naechstes = bild->Filmaktuellesframe + 1;
     if (naechstes >= bild->Filmframeanzahl) naechstes = Schleifenanfang(bild);
     Bildnranspringen(bild, naechstes, bild->Bildfenster != nullptr, kMausformPfeil, 0);
+    if (bild->Bildfenster) QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
     if (bild->Filmaktuellesframe >= bild->Filmframeanzahl - 1 && Filmworkslikegif(bild) && !bild->Filmschleife) {
         bild->Filmlaeuft = false;
         Abspielknopfsetzen(bild, 0);
