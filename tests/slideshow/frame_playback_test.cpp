@@ -18,6 +18,7 @@
 #include "formats/core/MovieOutput.h"
 #include "formats/raster1/FrameListBuild.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster2/Raster2Readers.h"
 #include "foundation/Offscreen.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -216,6 +217,52 @@ TEST_F(FramePlayback, FliAndFlcFilesPlayFrameByFrameLikeFfmpeg) {
         EXPECT_TRUE(bild->Filmlaeuft);
         EXPECT_EQ(pvtest::Groesstabweichung(pvtest::Auslesen(bild), richter(1)), 0) << "frame 1 after the loop";
     }
+}
+
+// A DL animation of 160 x 100 images (four on a screen): each frame shows
+// the image its sequence names; into an image whose size changed nothing is
+// drawn, but the frame still counts.
+TEST(FramePlaybackDl, FramesShowTheImagesOfTheirSequence) {
+    Bytes datei = {2, 1};
+    datei.resize(datei.size() + 40, 'a');  // title and author
+    datei.push_back(1);                     // one screen
+    datei.insert(datei.end(), {3, 0, 0, 0}); // three entries
+    for (int i = 0; i < 256; ++i) datei.insert(datei.end(), {UInt8(i % 64), UInt8((i / 4) % 64), 7});
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) datei.push_back(UInt8((y / 100) * 2 + x / 160 + 1 + (x % 160 == 5 ? 10 : 0)));
+    datei.insert(datei.end(), {3, 0, 0, 0, 1, 0});  // images 3, 0, 1
+    Ptr block = Block(datei);
+    Geoeffnet g;
+    Initbildptr(g.bild);
+    ASSERT_TRUE(Dlauspacken(g.bild, block, SInt32(datei.size()), 1, nullptr));
+    if (block) DisposePtr(block);
+    Bildrec* b = g.bild;
+    ASSERT_EQ(b->Filmframeanzahl, 3);
+    ASSERT_EQ(b->Bildbreite, 160);
+    auto pixel = [b](int x, int y) {
+        pv::bridges::GWorldLock sperre(b->Bildgworld);
+        return reinterpret_cast<const UInt8*>(PrvGetBaseAddr(b->Bildgworld))[y * PrvGetRowBytes(b->Bildgworld) + x];
+    };
+    for (const auto& [frame, bildnummer] : std::vector<std::pair<SInt32, int>>{{0, 3}, {2, 1}, {1, 0}, {-1, 1}}) {
+        Bildnranspringen(b, frame, false, 0, 0);
+        EXPECT_EQ(pixel(0, 0), bildnummer + 1) << frame;
+        EXPECT_EQ(pixel(5, 99), bildnummer + 11) << frame;
+    }
+    // Cropped to 150 x 100.
+    GWorldPtr schmal = nullptr;
+    CTabHandle tabelle = nullptr;
+    ASSERT_EQ(Prvnewgworldandctab(&schmal, 150, 100, 8, b->Bildpalette, &tabelle), 0);
+    PrvDisposeCTab(&tabelle);
+    {
+        pv::bridges::GWorldLock sperre(schmal);
+        std::memset(PrvGetBaseAddr(schmal), 77, std::size_t(PrvGetGWorldByteCount(schmal)));
+    }
+    PrvDisposeGWorld(&b->Bildgworld);
+    b->Bildgworld = schmal;
+    b->Bildbreite = 150;
+    Bildnranspringen(b, 1, false, 0, 0);
+    EXPECT_EQ(b->Filmaktuellesframe, 1);
+    EXPECT_EQ(pixel(0, 0), 77) << "nothing is drawn into a buffer of another size";
 }
 
 // Delays in ticks, the loop start of each kind, the frame of -1 and of the
