@@ -35,6 +35,7 @@
 #include "records/FilmFrameRecords.h"
 #include "tools/ToolHelpers.h"
 #include "windows/DragHandlers.h"
+#include "windows/WindowDrags.h"
 #include "windows/FilmFrameCommands.h"
 #include "windows/Screens.h"
 #include "windows/WindowTitles.h"
@@ -574,7 +575,7 @@ void Framepalettewaehlen(Bildrec* bild, bool eigene) {
 
 }  // namespace
 
-void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord&) {
+void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord& event) {
     if (!Offen(bild)) return;
     SetPortWindowPort(bild->Filmfenster);
     Schrift();
@@ -640,11 +641,20 @@ void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord&) {
         Filmframedatensetzen(bild);
         return;
     }
-    // A thumbnail: its frame is shown.
+    // A thumbnail: its frame is shown; held down past the double-click
+    // time, the frame is dragged.
     if (where.v < kAbspielbereichoben || where.v >= kAbspielbereichunten || where.h < 3) return;
     const SInt32 schritt = std::max<SInt32>(bild->Filmzellenbreite, 7);
     const SInt32 index = Ersteszelle(bild) + (where.h - 3) / schritt;
-    if (index < 0 || index >= bild->Filmframeanzahl || index == bild->Filmaktuellesframe) return;
-    Bildnranspringen(bild, index, true, 0, 0);
-    Filmframedatensetzen(bild);
+    if (index < 0 || index >= bild->Filmframeanzahl) return;
+    if (index != bild->Filmaktuellesframe) {
+        Bildnranspringen(bild, index, true, 0, 0);
+        Filmframedatensetzen(bild);
+    }
+    QDFlushPortBuffer(GetWindowPort(bild->Filmfenster), nullptr);
+    if (bild->Bildfenster) QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
+    const UInt32 ende = TickCount() + GetDblTime();
+    while (StillDown() && TickCount() < ende) {
+    }
+    if (StillDown() && Filmworkslikegif(bild)) Filmdropdragstarten(bild, event);
 }

@@ -283,6 +283,25 @@ TEST(FramePlaybackRules, DelaysLoopStartsAndFrameNumbers) {
     EXPECT_EQ(pv::film::Schleifenanfang(&b), 0);
 }
 
+// Playing in the window toggles; with a selection it is refused (message
+// 34) and nothing plays.
+TEST(FramePlaybackRules, PlayingTogglesAndIsRefusedWithASelection) {
+    Geoeffnet g;
+    g.bild = pvtest::Testbild(4, 3, 8, [](SInt32, SInt32) { return 1u; });
+    Bildrec* b = g.bild;
+    b->Filmtyp = FourCC("GIFf");
+    b->Filmframeanzahl = 1;
+    EXPECT_FALSE(Abspielen(b, false));
+    EXPECT_TRUE(b->Filmlaeuft);
+    EXPECT_FALSE(Abspielen(b, false));
+    EXPECT_FALSE(b->Filmlaeuft);
+    b->Markierungsregion = NewRgn();
+    EXPECT_TRUE(Abspielen(b, false));
+    EXPECT_FALSE(b->Filmlaeuft);
+    DisposeRgn(b->Markierungsregion);
+    b->Markierungsregion = nullptr;
+}
+
 // A GIF-like animation of 12 x 9 whose frames are whole pictures of one
 // colour index each.
 Bildrec* Animation(const std::vector<UInt32>& farben, SInt16 tiefe = 8) {
