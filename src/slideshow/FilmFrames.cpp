@@ -1,14 +1,19 @@
-// Composing the frames of GIF-like animations: each frame is drawn over the
-// picture of the frames before it, after the area of the previous frame was
-// restored to the clear colour (disposal 2) or to the picture as it was
-// before that frame was drawn (disposal 3) when that frame asked for it.
-// Frame pixels are copied with their transparent index left out. Showing
-// one frame (Bildnranspringen) copies it whole, as the reader made every
-// frame a whole picture; deleting the current frame (Frameloeschen).
+// The frames of multi-frame images. GIF-like animations keep a frame list
+// (Bildrec::Filmframes): each frame is drawn over the picture of the frames
+// before it, after the area of the previous frame was restored to the clear
+// colour (disposal 2) or to the picture as it was before that frame was
+// drawn (disposal 3) when that frame asked for it; frame pixels are copied
+// with their transparent index left out. Showing one frame
+// (Bildnranspringen) copies it whole, as the reader and the insertion make
+// every frame a whole picture. FLI and FLC animations are decoded frame by
+// frame from the file kept with the image, PICS frames drawn from the
+// pictures of their file, DL frames copied from their screens. Also: making
+// an image an animation, inserting and deleting frames, transparency
+// removal and the frame number of the bottom bar.
 //
 // Pixels are reached as raw rows: a frame's buffer may be smaller than its
-// rectangle or the image (frames inserted from elsewhere), and every copy
-// and fill is clipped to both buffers.
+// rectangle or the image (frames made by older versions or by readers), and
+// every copy and fill is clipped to both buffers.
 
 #include "slideshow/FilmFrames.h"
 
@@ -276,10 +281,11 @@ bool Flispringen(Bildrec* bild, SInt32 n) {
         SInt32 pos = kopf.erstesframe;
         SInt32 naechstes = 0;  // the first frame decoded
         const SInt32 aktuell = bild->Filmaktuellesframe;
-        if (aktuell >= 0 && aktuell <= n && aktuell < bild->Filmframeanzahl) {
-            if (aktuell == n) naechstes = n + 1;  // shown already
-            else naechstes = aktuell + 1;
-            for (SInt32 i = 0; i < naechstes && ok && i <= n; ++i) ok = pv::fli::Frameueberspringen(daten, SInt32(laenge), pos);
+        if (aktuell == n) {
+            ok = false;  // shown already
+        } else if (aktuell >= 0 && aktuell < n && aktuell < bild->Filmframeanzahl) {
+            naechstes = aktuell + 1;
+            for (SInt32 i = 0; i < naechstes && ok; ++i) ok = pv::fli::Frameueberspringen(daten, SInt32(laenge), pos);
         } else {
             pv::bridges::GWorldLock sperre(bild->Bildgworld);
             std::memset(PrvGetBaseAddr(bild->Bildgworld), 0, std::size_t(PrvGetGWorldByteCount(bild->Bildgworld)));
