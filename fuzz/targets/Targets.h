@@ -337,3 +337,9 @@ int PvFuzzWmf(const std::uint8_t* data, std::size_t size);
 // HP-GL and HP-GL/2 plots, plain or inside PCL and PJL jobs, with PCL
 // rasters; the first two bytes pick the wrapping and the settings.
 int PvFuzzHpgl(const std::uint8_t* data, std::size_t size);
+// Playing FLI and FLC animations frame by frame, forward and back.
+int PvFuzzFliFrames(const std::uint8_t* data, std::size_t size);
+// Playing DL animations frame by frame.
+int PvFuzzDlFrames(const std::uint8_t* data, std::size_t size);
+// PICS animations from a resource fork: the reader and every frame.
+int PvFuzzPicsFrames(const std::uint8_t* data, std::size_t size);

@@ -383,6 +383,42 @@ bool Dekodieren(Bildrec*& bild, const Eintrag& e, Handle daten, const FSSpec& da
     return true;
 }
 
+// A PICS animation (the current resource file): picture 128 is the first
+// frame, the pictures 129 onward that follow without a gap the others; a
+// 'time' resource 128 gives the delay between them in milliseconds.
+bool Picsoeffnen(Bildrec*& bild, const FSSpec& datei, SInt32 modus, bool& abgebrochen) {
+    constexpr ResID kErstes = 128;
+    Handle daten = Get1Resource(FourCC("PICT"), kErstes);
+    if (!daten) return false;
+    DetachResource(daten);
+    const bool ok = Dekodieren(bild, Eintrag{FourCC("PICT"), kErstes}, daten, datei, modus, abgebrochen);
+    DisposeHandle(daten);
+    if (!ok) return false;
+    SInt32 anzahl = 1;
+    SetResLoad(false);
+    while (kErstes + anzahl <= 32767 && Get1Resource(FourCC("PICT"), ResID(kErstes + anzahl))) ++anzahl;
+    SetResLoad(true);
+    SInt32 verzoegerung = 100;
+    if (Handle zeit = Get1Resource(FourCC("time"), kErstes)) {
+        if (GetHandleSize(zeit) >= 4) {
+            const auto* b = reinterpret_cast<const UInt8*>(*zeit);
+            const UInt32 ms = UInt32(b[0]) << 24 | UInt32(b[1]) << 16 | UInt32(b[2]) << 8 | b[3];
+            if (ms >= 1 && ms <= 3600000) verzoegerung = SInt32(ms);
+        }
+        ReleaseResource(zeit);
+    }
+    bild->Filmtyp = FourCC("PICS");
+    bild->Filmframeanzahl = anzahl;
+    bild->Filmaktuellesframe = 0;
+    bild->Filmverzoegerung = verzoegerung;
+    bild->Picsdatei = datei;
+    bild->Formatname = Str255("PICS");
+    bild->Formatcode = FourCC("PICS");
+    bild->Quelldateispec = datei;
+    bild->Dateispec = datei;
+    return true;
+}
+
 }  // namespace
 
 Boolean Resourceoeffnen(Bildrec*& bild, const FSSpec& datei, OSType dateityp, SInt32 modus, bool fenster,
@@ -401,11 +437,16 @@ Boolean Resourceoeffnen(Bildrec*& bild, const FSSpec& datei, OSType dateityp, SI
         if (bild) Systemalrtausfuehren(fehler != noErr ? fehler : OSErr(resFNotFound), datei.name, modus);
         return false;
     }
-    const std::vector<Eintrag> liste = Resourcenauflisten();
     auto schliessen = [&] {
         CloseResFile(fork);
         UseResFile(vorher);
     };
+    if (dateityp == FourCC("PICS")) {
+        const bool ok = Picsoeffnen(bild, datei, modus, abgebrochen);
+        schliessen();
+        return ok && Dokument(bild, fenster, 0, true, modus);
+    }
+    const std::vector<Eintrag> liste = Resourcenauflisten();
     if (liste.empty()) {
         schliessen();
         return false;

@@ -11,7 +11,8 @@
 
 struct Bildrec;
 
-// Opens an image stored in the file's resource fork as a document. Every
+// Opens an image stored in the file's resource fork as a document. A file
+// of type 'PICS' opens as an animation of its pictures 128 onward. Every
 // resource of the types 'TIFF', 'PICT', 'ppat', 'cicn', 'ICON', 'ICN#',
 // 'icl8' and 'icns' (in that order, each type in its file order) is one page;
 // the page rules of multi-page files choose the one opened. A file without a

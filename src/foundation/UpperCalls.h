@@ -132,8 +132,9 @@ inline OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr q
 inline void Replacechars(char zeichen, Str255& text, SInt32 zahl) {
     if (auto f = Documents().Replacechars) f(zeichen, text, zahl);
 }
-inline void Abspielen(Bildrec* bild, SInt32 a, SInt32 b, SInt32 c, SInt32 d, SInt32 e, SInt32 f, const Str255& text) {
-    if (auto g = Documents().Abspielen) g(bild, a, b, c, d, e, f, text);
+inline bool Abspielen(Bildrec* bild, bool vollbild) {
+    auto f = Documents().Abspielen;
+    return f ? f(bild, vollbild) : true;
 }
 inline OSErr Browserdokopieren(const FSSpec& datei, const FSSpec& ziel, const Str255& name, OSType typ, OSType creator,
                                bool verschieben) {

@@ -247,9 +247,8 @@ struct DocumentServices {
     // Puts a number into the runs of a character of a name (batch/NameRuns.h).
     // Nil: nothing; the text stays.
     void (*Replacechars)(char zeichen, Str255& text, SInt32 zahl) = nullptr;
-    // Plays an animation in its window (slideshow/FramePlayback.h). Nil: nothing.
-    void (*Abspielen)(Bildrec* bild, SInt32 a, SInt32 b, SInt32 c, SInt32 d, SInt32 e, SInt32 f,
-                      const Str255& text) = nullptr;
+    // Plays an animation in its window or full screen (slideshow/FramePlayback.h). Nil: nothing.
+    bool (*Abspielen)(Bildrec* bild, bool vollbild) = nullptr;
     // Copies or moves a file into a folder (browser/BrowserCopy.h). Nil:
     // unimpErr, nothing copied.
     OSErr (*Browserdokopieren)(const FSSpec& datei, const FSSpec& ziel, const Str255& name, OSType typ, OSType creator,

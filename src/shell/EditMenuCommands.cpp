@@ -316,10 +316,8 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         if (bilddaten) Menuebefehlnichtverfuegbar(kPasteMenu, item);  // the position dialog
         break;
     case 3:
-        if (bilddaten && Frameeinfuegen(nullptr, bild))
-            Bildnranspringen(bild, bild->Filmaktuellesframe, true, 4, 0);
-        else if (bilddaten)
-            Menuebefehlnichtverfuegbar(kPasteMenu, item);
+        // A refused insertion has said why.
+        if (bilddaten && Frameeinfuegen(nullptr, bild)) Bildnranspringen(bild, bild->Filmaktuellesframe, true, 4, 0);
         break;
     case 10:
         if (bilddaten) Pasteclipboardintoalpha(bild);

@@ -85,7 +85,7 @@ void Bildmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 19: Pixmapinformation(bild); break;
     case 20: Histogrammanzeigen(bild); break;
     case 22: Vollbild(bild); break;
-    case 24: Abspielen(bild, 1, 0, 1, 1, 0, 0, Str255()); break;
+    case 24: Abspielen(bild, true); break;
     case 26: Bildalsbackgroundverwenden(bild); break;
     default: break;
     }

@@ -23,3 +23,11 @@ void Gifbildrendern(Bildrec* bild, SInt32 n);
 void Gifbilderkomponieren(Bildrec* bild, SInt32 n, const std::function<bool(SInt32)>& nachframe);
 // Composes frame n over frame n - 1 in `ziel` (n at least 1).
 void Gifbildanspringen2(SInt32 n, Handle frames, GWorldPtr ziel);
+
+// Inserts `pixel` (taken over; a buffer of another size or depth becomes a
+// whole picture of the image's) as a frame after the current one, which it
+// becomes; an image without frames becomes an animation first. False when
+// nothing was inserted (the buffer is then disposed).
+bool Gworldeinfuegen(GWorldPtr pixel, Bildrec* bild);
+// True when the image has at most 8 bits and some frame its own colour table.
+bool Isonecolortablecustom(const Bildrec* bild);

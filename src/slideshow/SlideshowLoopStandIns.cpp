@@ -1,4 +1,3 @@
-#include "slideshow/FramePlayback.h"
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowLoopStandIns.h"
 #include "records/SlideshowRecords.h"
@@ -11,12 +10,9 @@
 
 namespace {
 std::atomic<SInt32> g_slideshowidle{0};
-std::atomic<SInt32> g_filmidle{0};
 }  // namespace
 
 void Slideshowidle(SInt32) { ++g_slideshowidle; }
-void Filmidle() { ++g_filmidle; }
-bool Filmwirdabgespielt() { return false; }
 
 void Slideshowstarten(SInt32 a, SInt32 b, SInt32 c, SInt32 d) {
     pv::standins::RecordCall({"Slideshowstarten", nullptr, nullptr, a * 1000 + b * 100 + c * 10 + d, {}, false});
@@ -25,9 +21,7 @@ void Slideshowstarten(SInt32 a, SInt32 b, SInt32 c, SInt32 d) {
 
 namespace pv::slideshow::standins {
 SInt32 SlideshowidleCalls() { return g_slideshowidle; }
-SInt32 FilmidleCalls() { return g_filmidle; }
 void ResetLoopCalls() {
     g_slideshowidle = 0;
-    g_filmidle = 0;
 }
 }  // namespace pv::slideshow::standins

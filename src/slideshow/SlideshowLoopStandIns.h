@@ -7,6 +7,5 @@
 
 namespace pv::slideshow::standins {
 SInt32 SlideshowidleCalls();
-SInt32 FilmidleCalls();
 void ResetLoopCalls();
 }  // namespace pv::slideshow::standins

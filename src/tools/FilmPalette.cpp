@@ -14,7 +14,9 @@
 #include "foundation/Geometry.h"
 #include "foundation/HandlerInstallation.h"
 #include "foundation/Messages.h"
-#include "foundation/NotAvailable.h"
+#include "foundation/DialogItems.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/Utilities.h"
 #include "foundation/PalettePlacement.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
@@ -22,6 +24,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/CarbonEvents.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MacWindows.h"
@@ -30,7 +33,9 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
+#include "tools/ToolHelpers.h"
 #include "windows/DragHandlers.h"
+#include "windows/WindowDrags.h"
 #include "windows/FilmFrameCommands.h"
 #include "windows/Screens.h"
 #include "windows/WindowTitles.h"
@@ -205,7 +210,7 @@ void Filmfenstertoggeln(Bildrec* bild) {
     bild->Tabversteckt = 0;
     if (Ohneframes(bild)) {
         if (Alrtausfuehrenmitrueckgabe(kKeinefilmframes, 0, Str255(bild->Dateispec.name), Str255()) == 1)
-            pv::standins::NotBuilt("Bildingifanim", "Convert to Animation", bild);
+            Bildingifanim(bild);
         if (Ohneframes(bild)) return;
     }
     Point pos{};
@@ -486,7 +491,91 @@ void Filmfenstergroesseaendern(Bildrec* bild, Point where) {
     if (w != Breite(bild)) Filmfenstergroessesetzen(bild, w, pv::film::kFilmhoehe);
 }
 
-void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord&) {
+namespace {
+
+constexpr SInt16 kAlleverzoegerungalert = 2004;   // "give every frame this delay?"
+constexpr SInt16 kTransparenzdialog = 4017;       // transparency of all frames
+constexpr SInt16 kTransparenzallesaus = 3;        // its check box
+SInt32 g_transparenzdialogposition = 0;
+
+// An icon button followed while the mouse is down: pressed while inside.
+// True when released inside.
+bool Knopfverfolgen(const Rect& r, SInt16 icon) {
+    bool innen = true;
+    Knopfzeichnen(r, SInt16(icon + 1), true);
+    while (StillDown()) {
+        Point p{};
+        GetMouse(&p);
+        const bool jetzt = PtInRect(p, &r);
+        if (jetzt != innen) Knopfzeichnen(r, jetzt ? SInt16(icon + 1) : icon, true);
+        innen = jetzt;
+    }
+    Knopfzeichnen(r, icon, true);
+    return innen;
+}
+
+void Verzoegerungfueralle(Bildrec* bild) {
+    Filmframeeintrag* f = Aktuellesframe(bild);
+    if (!f || Alrtausfuehrenmitrueckgabe(kAlleverzoegerungalert, 0, Str255(), Str255()) != 2) return;
+    const SInt32 ms = f->Frameverzoegerung;
+    Filmframeeintrag* alle = Frames(bild);
+    for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i) alle[i].Frameverzoegerung = ms;
+    bild->Filmverzoegerung = ms;
+    Bildgeaendert(bild, true, false, false, false);
+}
+
+void Transparenzoptionen(Bildrec* bild) {
+    const bool spielte = bild->Filmlaeuft;
+    bild->Filmlaeuft = false;
+    DialogRef d = ModalZeichnen(kTransparenzdialog, g_transparenzdialogposition);
+    if (d) {
+        SInt16 item = 0;
+        do {
+            Modalwartenauftastenormal(d, item);
+            if (item == kTransparenzallesaus) Checkbox(d, kTransparenzallesaus);
+        } while (item != 1 && item != 2);
+        const bool aus = Controlstatusholen(d, kTransparenzallesaus);
+        ModalLoeschen(d, g_transparenzdialogposition);
+        if (item == 1) {
+            if (aus) {
+                Filmframeeintrag* alle = Frames(bild);
+                for (SInt32 i = 0; alle && i < bild->Filmframeanzahl; ++i) alle[i].Frametransparenz = false;
+                bild->Transparenzaktiv = false;
+            }
+            Bildgeaendert(bild, true, false, false, false);
+            Redrawfilmthumbarea(bild, false);
+        }
+    }
+    bild->Filmlaeuft = spielte;
+}
+
+// The radio buttons: the shared colours (the frame's picture kept in the
+// image's palette) or a palette of the frame's own.
+void Framepalettewaehlen(Bildrec* bild, bool eigene) {
+    Filmframeeintrag* f = Aktuellesframe(bild);
+    if (!f || f->Frameeigenefarbtabelle == eigene) return;
+    if (!eigene) {
+        Bildnranspringen(bild, bild->Filmaktuellesframe, true, kMausformUhr, 0);
+        f = Aktuellesframe(bild);
+        f->Frameeigenefarbtabelle = false;
+        Gifframekopieren(bild, f->Framerect);
+        if (f->Framepalette) DisposePtr(reinterpret_cast<Ptr>(f->Framepalette));
+        f->Framepalette = nullptr;
+    } else {
+        auto* palette = reinterpret_cast<RGBColor*>(NewPtrClear(sizeof(RGBColor) * 256));
+        if (!palette) return;
+        std::copy(bild->Bildpalette, bild->Bildpalette + 256, palette);
+        if (f->Framepalette) DisposePtr(reinterpret_cast<Ptr>(f->Framepalette));
+        f->Framepalette = palette;
+        f->Frameeigenefarbtabelle = true;
+        Bildnranspringen(bild, bild->Filmaktuellesframe, true, kMausformUhr, 0);
+    }
+    Bildgeaendert(bild, true, false, false, false);
+}
+
+}  // namespace
+
+void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord& event) {
     if (!Offen(bild)) return;
     SetPortWindowPort(bild->Filmfenster);
     Schrift();
@@ -498,11 +587,17 @@ void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord&) {
         }
     }
     if (PtInRect(where, &bild->Filmeinfuegerect)) {
-        if (bild->Filmeinfuegenaktiv) pv::standins::NotBuilt("Klickinfilmfenster", "Paste Frame", bild);
+        if (!bild->Filmeinfuegenaktiv || !Knopfverfolgen(bild->Filmeinfuegerect, kEinfuegenicon)) return;
+        if (Frameeinfuegen(nullptr, bild)) {
+            Bildnranspringen(bild, bild->Filmaktuellesframe, true, kMausformUhr, 0);
+            Bildgeaendert(bild, true, false, false, false);
+        }
+        Redrawfilmthumbarea(bild, true);
+        Filmframedatensetzen(bild);
         return;
     }
     if (PtInRect(where, &bild->Filmloeschrect)) {
-        if (!Filmloeschenmoeglich(bild)) return;
+        if (!Filmloeschenmoeglich(bild) || !Knopfverfolgen(bild->Filmloeschrect, kLoeschenicon)) return;
         Frameloeschen(bild);
         Bildgeaendert(bild, true, false, true, false);
         Redrawfilmthumbarea(bild, true);
@@ -537,20 +632,29 @@ void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord&) {
         } else if (c == bild->Filmallebox) {
             G_origingParameterPtr->Editapplytoallframes = G_origingParameterPtr->Editapplytoallframes ? 0 : 1;
         } else if (c == bild->Filmverzoegerungalle) {
-            pv::standins::NotBuilt("Klickinfilmfenster", "Delay for All Frames", bild);
+            Verzoegerungfueralle(bild);
         } else if (c == bild->Filmtransparenzoptionen) {
-            pv::standins::NotBuilt("Klickinfilmfenster", "Transparency Options", bild);
-        } else if (c == bild->Filmpalettensteuerung1 || c == bild->Filmpalettensteuerung2) {
-            pv::standins::NotBuilt("Klickinfilmfenster", "Frame Palette", bild);
+            Transparenzoptionen(bild);
+        } else if ((c == bild->Filmpalettensteuerung1 || c == bild->Filmpalettensteuerung2) && f) {
+            Framepalettewaehlen(bild, c == bild->Filmpalettensteuerung2);
         }
         Filmframedatensetzen(bild);
         return;
     }
-    // A thumbnail: its frame is shown.
+    // A thumbnail: its frame is shown; held down past the double-click
+    // time, the frame is dragged.
     if (where.v < kAbspielbereichoben || where.v >= kAbspielbereichunten || where.h < 3) return;
     const SInt32 schritt = std::max<SInt32>(bild->Filmzellenbreite, 7);
     const SInt32 index = Ersteszelle(bild) + (where.h - 3) / schritt;
-    if (index < 0 || index >= bild->Filmframeanzahl || index == bild->Filmaktuellesframe) return;
-    Bildnranspringen(bild, index, true, 0, 0);
-    Filmframedatensetzen(bild);
+    if (index < 0 || index >= bild->Filmframeanzahl) return;
+    if (index != bild->Filmaktuellesframe) {
+        Bildnranspringen(bild, index, true, 0, 0);
+        Filmframedatensetzen(bild);
+    }
+    QDFlushPortBuffer(GetWindowPort(bild->Filmfenster), nullptr);
+    if (bild->Bildfenster) QDFlushPortBuffer(GetWindowPort(bild->Bildfenster), nullptr);
+    const UInt32 ende = TickCount() + GetDblTime();
+    while (StillDown() && TickCount() < ende) {
+    }
+    if (StillDown() && Filmworkslikegif(bild)) Filmdropdragstarten(bild, event);
 }

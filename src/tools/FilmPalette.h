@@ -40,11 +40,13 @@ void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32 height);
 void Filmfenstergroesseaendern(Bildrec* bild, Point where);
 
 // A mouse-down in the palette (local coordinates): a thumbnail shows its
-// frame, the delete button deletes the current frame, the check boxes set
-// the loop flag, the current frame's transparency and "edit apply to all
-// frames", the scroll bar scrolls the thumbnails. Pasting a frame, the
-// palette radios, the delay for all frames and the transparency options say
-// that they are not available yet.
+// frame, the paste and delete buttons (followed while the mouse is down)
+// insert the clipboard's picture as a frame or delete the current one, the
+// check boxes set the loop flag, the current frame's transparency and "edit
+// apply to all frames", the radios give the frame the shared or its own
+// colours, the delay button gives every frame the current delay (alert
+// 2004), the transparency options (dialog 4017) can turn transparency off
+// in all frames, the scroll bar scrolls the thumbnails.
 void Klickinfilmfenster(Bildrec* bild, Point where, bool shift, const EventRecord& event);
 
 // A frame can be inserted (the frames work like GIF frames).

@@ -331,7 +331,7 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
         Bildtexteditentfernen(bild);
         if (Knopfgedrueckt(control, where) && Picsaenderungensichern(bild)) {
             Bildnranspringen(bild, bild->Filmaktuellesframe, true, 4, 0);
-            pv::services::Abspielen(bild, 0, 0, 1, 1, 0, 0, Str255());
+            pv::services::Abspielen(bild, false);
         }
         Invaldetailuebersichtfenster(bild);
     } else if (control == bild->Filmknopf2 || control == bild->Filmknopf3) {

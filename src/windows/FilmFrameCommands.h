@@ -14,9 +14,21 @@ void Bildnummerausgeben(Bildrec* bild, bool aktiv);
 // image; when the last goes, the new last is current. The only frame stays.
 void Frameloeschen(Bildrec* bild);
 
-// Animation: appends `neu` as a frame of `bild` (the frame list then owns its
-// pixels); false when it was not appended. The stand-in appends nothing.
+// Animation: inserts a frame after the current one, which it becomes: the
+// pixels of `neu` (taken over), or with nil the clipboard's picture, placed
+// where it is pasted. A frame is always a whole picture of the image's size.
+// An image without frames becomes an animation first; at most 4,097 frames.
+// False when nothing was inserted.
 bool Frameeinfuegen(Bildrec* neu, Bildrec* bild);
+
+// Makes the image an animation of its own picture (or of its movie's
+// frames, as the frame options dialog asks), with the frame buttons in its
+// window. False when cancelled or memory is short (nothing changed).
+bool Bildingifanim(Bildrec* bild);
+
+// Turns transparency off in every frame; the transparent pixels of an
+// indexed frame take the first near-white colour of its palette.
+void Filmtransparenzentfernen(Bildrec* bild);
 
 // Animation: shows frame `index` of the image (negative: the last frame; at
 // or past the count: the first). Frames of a frame list are copied into the

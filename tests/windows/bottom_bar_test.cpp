@@ -304,14 +304,15 @@ TEST_F(BottomBarTest, FooterShowsZoomAndPageInGreyBoxes) {
 TEST_F(BottomBarTest, FooterWithoutDetailsLeavesTheInformationAreaBlank) {
     Bildrec* b = Image(400, 300, true);
     b->Filmtyp = FourCC("GIFf");
+    b->Filmframeanzahl = 3;
     pv::standins::ClearCalls();
     pv::windows::Bildbuttonszeichnen(b);
     const Rect nummer{275, 274, 295, 341};
     EXPECT_TRUE(EqualRect(&b->Bildnummerfeldrect, &nummer));
     EXPECT_EQ(b->Infofeldrect.left, 351);
     EXPECT_TRUE(ColorIs(Pixel(b->Bildfenster, 351, 285), Rgb8(255, 255, 255)));
-    const auto& calls = pv::standins::Calls();
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.routine == "Bildnummerausgeben"; }));
+    // The frame number is drawn in its box.
+    EXPECT_GT(DarkPixels(b->Bildfenster, nummer), 0);
     // The tool panel is drawn only while it is shown: its strip at the top
     // gets the previous and next icons.
     EXPECT_EQ(b->Iconrechtecke[0].right, 0);

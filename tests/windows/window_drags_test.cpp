@@ -466,6 +466,9 @@ TEST_F(FilmDrags, AFrameMovesToTheInsertionMark) {
     };
     for (const Fall& f : faelle) {
         bild_->Bildveraendert = bild_->Framegeaendert = false;
+        // Showing the moved frame updates the palette, which takes the cell
+        // width of its thumbnails for this image: the cases use 40.
+        bild_->Filmzellenbreite = 40;
         const std::vector<int> vorher = Order();
         FrameZiehen(Palette(f.h, f.v));
         std::vector<int> soll;
@@ -497,13 +500,21 @@ TEST_F(FilmDrags, APictureFromAnImageWindowBecomesANewFrameThroughTheClipboard) 
     FindWindow(Palette(20, 100), &unter);
     ASSERT_EQ(unter, palette_);
     Ziehen(andere, Global(andere, 5, 5), Palette(20, 100));
-    int eingefuegt = 0;
-    for (const auto& c : pv::standins::Calls()) eingefuegt += std::string(c.routine) == "Frameeinfuegen";
-    EXPECT_EQ(eingefuegt, 1);
+    // The picture became frame 3, after the current one, which it is now;
+    // the other frames keep their order around it.
     Size groesse = 0;
     EXPECT_EQ(GetScrapFlavorSize(kScrapRefNone, FourCC("PICT"), &groesse), noErr);
     EXPECT_GT(groesse, 0);
-    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4}));
+    ASSERT_EQ(bild_->Filmframeanzahl, 6);
+    EXPECT_EQ(bild_->Filmaktuellesframe, 3);
+    const auto* f = reinterpret_cast<const Filmframeeintrag*>(*bild_->Filmframes);
+    const std::vector<GWorldPtr> soll = {frames_[0], frames_[1], frames_[2], nullptr, frames_[3], frames_[4]};
+    for (int i = 0; i < 6; ++i)
+        if (soll[size_t(i)]) EXPECT_EQ(f[i].Framegworld, soll[size_t(i)]) << i;
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(f[3].Framegworld, &w, &h);
+    EXPECT_EQ(w, 40) << "a whole picture of the image's size";
+    EXPECT_EQ(h, 30);
 }
 
 }  // namespace

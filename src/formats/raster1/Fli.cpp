@@ -441,6 +441,18 @@ bool Framedekodieren(const UInt8* daten, SInt32 laenge, SInt32& pos, GWorldPtr p
     return false;
 }
 
+bool Frameueberspringen(const UInt8* daten, SInt32 laenge, SInt32& pos) {
+    if (!daten) return false;
+    while (pos >= 0 && SInt64(pos) + 6 <= laenge) {
+        const SInt64 groesse = Fliu32(daten, pos);
+        const UInt16 typ = UInt16(Fliu16(daten, pos + 4));
+        if (groesse < 6) return false;
+        pos = SInt32(std::min<SInt64>(SInt64(pos) + groesse, laenge));
+        if (typ == kFramechunk) return true;
+    }
+    return false;
+}
+
 }  // namespace pv::fli
 
 Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,

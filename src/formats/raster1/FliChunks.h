@@ -78,4 +78,9 @@ bool Kopflesen(const UInt8* daten, SInt32 laenge, Flikopf& kopf);
 bool Framedekodieren(const UInt8* daten, SInt32 laenge, SInt32& pos, GWorldPtr puffer, RGBColor* palette,
                      CTabHandle& farbtabelle, bool leser = false);
 
+// Moves `pos` past the frame chunk at or after it (chunks of other kinds
+// before it are passed over) without decoding it. False when no whole chunk
+// header lies there or a chunk claims fewer than 6 bytes.
+bool Frameueberspringen(const UInt8* daten, SInt32 laenge, SInt32& pos);
+
 }  // namespace pv::fli
