@@ -79,13 +79,13 @@ protected:
         G_origingParameterPtr->Openepsaddshowpage = 1;
         G_origingParameterPtr->Openepsaddshowpageifrequired = 1;
         G_origingParameterPtr->Opentiffmultipagekind = 0;
-        pv::eps::Renderaufloesungsetzen(72);
-        pv::eps::Renderfarbesetzen(32);
+        G_origingParameterPtr->Epsresolution = 72;
+        G_origingParameterPtr->Epsdepth = 32;
         pvtest::FileSandbox::Mkdir(box_.Path("stubs"));
     }
     void TearDown() override {
         for (SInt16 i : {40, 55, 61}) G_prefstrptr->str[i] = strings_[i];
-        pv::eps::Renderaufloesungsetzen(150);
+        G_origingParameterPtr->Epsresolution = 150;
         pv::eps::Renderzeitgrenzesetzen(120);
         SetGhostscriptPath("");
         SetDdjvuPath("");
@@ -618,7 +618,7 @@ TEST_F(PostScriptTools, HostilePostScriptIsStopped) {
 TEST_F(PostScriptTools, ConvertedFormats) {
     bool ok = false;
     // FIG from plotutils, at a small resolution (fig2dev magnifies ten times).
-    pv::eps::Renderaufloesungsetzen(8);
+    G_origingParameterPtr->Epsresolution = 8;
     Bildrec* b = Lesen((Fixtures() / "plot.fig").string(), ok, [](Bildrec* r, Ptr p, SInt32& n, FSSpec& s) {
         bool ab = false;
         return bool(Figauspacken(r, p, n, s, 1, nullptr, ab));

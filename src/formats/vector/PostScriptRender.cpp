@@ -220,15 +220,9 @@ SInt32 Renderaufloesung() {
     const SInt32 dpi = pv::prefs::Settings().Epsresolution;
     return dpi > 0 ? dpi : 150;
 }
-void Renderaufloesungsetzen(SInt32 dpi) {
-    if (G_origingParameterPtr) G_origingParameterPtr->Epsresolution = dpi;
-}
 SInt32 Renderfarbe() {
     const SInt32 farbe = pv::prefs::Settings().Epsdepth;
     return farbe > 0 ? farbe : 32;
-}
-void Renderfarbesetzen(SInt32 farbe) {
-    if (G_origingParameterPtr) G_origingParameterPtr->Epsdepth = farbe;
 }
 double Renderzeitgrenze() { return g_zeitgrenze.load(); }
 void Renderzeitgrenzesetzen(double sekunden) { g_zeitgrenze.store(sekunden); }

@@ -49,9 +49,7 @@ namespace pv::eps {
 // default): the settings `Epsresolution` and `Epsdepth`, which the
 // PostScript preference page edits, as a reading on this thread sees them.
 SInt32 Renderaufloesung();
-void Renderaufloesungsetzen(SInt32 dpi);
 SInt32 Renderfarbe();
-void Renderfarbesetzen(SInt32 farbe);
 // The wall-clock limit of one Ghostscript run in seconds (120 by default).
 double Renderzeitgrenze();
 void Renderzeitgrenzesetzen(double sekunden);
