@@ -168,6 +168,16 @@ OSErr Getservicesfolder(FSSpec& spec, SInt32& dirID) { return CompanionFolder(kS
 
 namespace pv::support {
 
+UInt32 FolderStamp(const FSSpec& folder) {
+    CInfoPBRec pb{};
+    Str63 name;
+    pb.dirInfo.ioNamePtr = name;
+    pb.dirInfo.ioVRefNum = folder.vRefNum;
+    pb.dirInfo.ioDrDirID = folder.parID;
+    pb.dirInfo.ioFDirIndex = -1;
+    return PBGetCatInfoSync(&pb) == noErr ? pb.dirInfo.ioDrMdDat : 0;
+}
+
 std::string LocalDomainParentPath() {
     // The first absolute folder of the list, as the base directory
     // specification orders them.

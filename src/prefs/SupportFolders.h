@@ -90,5 +90,8 @@ namespace pv::support {
 
 // The folder that holds the local domain's application folder.
 std::string LocalDomainParentPath();
+// The modification date of the folder that a support-folder request gave
+// (its own id in the folder-id field); 0 when it cannot be read.
+UInt32 FolderStamp(const FSSpec& folder);
 
 }  // namespace pv::support
