@@ -322,3 +322,7 @@ int PvFuzzGemxTable(const std::uint8_t* data, std::size_t size);
 // Small PC, Mac and text pictures (CUT, GRP, VFF, TRS-80, QDV, ImageLab,
 // Kontron, IPLab, MacDraw, X-Face, numeric text), picked by the first byte.
 int PvFuzzPcmacPictures(const std::uint8_t* data, std::size_t size);
+// Plug-in property lists ('PiPL'), from bytes and from a resource fork.
+int PvFuzzPipl(const std::uint8_t* data, std::size_t size);
+// Convolution matrix files of the Plug-ins folders.
+int PvFuzzMatrixfile(const std::uint8_t* data, std::size_t size);
