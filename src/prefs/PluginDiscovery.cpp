@@ -18,6 +18,7 @@
 #include "prefs/MatrixList.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/PluginLists.h"
+#include "prefs/SupportFolders.h"
 
 Filtereintrag** G_anffilterhdl = nullptr;
 SInt32 G_filteranz = 0;
@@ -247,25 +248,13 @@ void Pluginpruefen(const FSSpec& spec, SInt32 packageFlag, const FSRef& bundleRe
 }
 
 void Pluginordnerlesen(SInt16 vRefNum, SInt32 dirID, SInt32 depth) {
-    for (SInt16 index = 1; index > 0; ++index) {
-        CInfoPBRec pb{};
-        Str63 name;
-        pb.hFileInfo.ioNamePtr = name;
-        pb.hFileInfo.ioVRefNum = vRefNum;
-        pb.hFileInfo.ioDirID = dirID;
-        pb.hFileInfo.ioFDirIndex = index;
-        if (PBGetCatInfoSync(&pb) != noErr) break;
-        FSSpec spec{};
-        OSErr status = FSMakeFSSpec(vRefNum, dirID, name, &spec);
-        bool ordner = (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0;
-        const FInfo info = pb.hFileInfo.ioFlFndrInfo;
-        OSType typ = info.fdType;
-        if (status == noErr && !ordner && (info.fdFlags & kIsAlias)) {
-            const FSSpec quelle = spec;
-            SInt32 istordner = 0;
-            status = PrvResolveAliasFile(quelle, spec, istordner, kPluginAliasChain);
-            ordner = istordner != 0;
-        }
+    pv::support::FolderItem item;
+    for (SInt16 index = 1; pv::support::ReadFolderItem(vRefNum, dirID, index, kPluginAliasChain, item) && index > 0;
+         ++index) {
+        FSSpec& spec = item.spec;
+        const OSErr status = item.status;
+        bool ordner = item.folder;
+        OSType typ = item.info.fdType;
         // An item that cannot be resolved is left out; the rest of the folder
         // is still examined.
         if (status != noErr) continue;

@@ -43,28 +43,18 @@ Filtereintrag** ScriptLast() {
 void Skriptordnerlesen(SInt16 vRefNum, SInt32 dirID, SInt32 depth) {
     if (depth > kScriptMaxDepth) return;
     Filtereintrag** letzter = ScriptLast();
-    for (SInt16 index = 1; index > 0; ++index) {
-        CInfoPBRec pb{};
-        Str63 name;
-        pb.hFileInfo.ioNamePtr = name;
-        pb.hFileInfo.ioVRefNum = vRefNum;
-        pb.hFileInfo.ioDirID = dirID;
-        pb.hFileInfo.ioFDirIndex = index;
-        if (PBGetCatInfoSync(&pb) != noErr) break;
-        FSSpec spec{};
-        OSErr status = FSMakeFSSpec(vRefNum, dirID, name, &spec);
-        bool ordner = (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0;
-        const FInfo info = pb.hFileInfo.ioFlFndrInfo;
+    pv::support::FolderItem item;
+    for (SInt16 index = 1; pv::support::ReadFolderItem(vRefNum, dirID, index, 0, item) && index > 0; ++index) {
+        const FSSpec& spec = item.spec;
+        const OSErr status = item.status;
+        const bool ordner = item.folder;
+        const FInfo& info = item.info;
+        const Str63& name = item.name;
         OSType typ = info.fdType;
         if (status == noErr && !ordner && (info.fdFlags & kIsAlias)) {
-            const FSSpec quelle = spec;
-            SInt32 istordner = 0;
-            status = PrvResolveAliasFile(quelle, spec, istordner, 0);
-            ordner = istordner != 0;
-            if (status == noErr && !ordner) {
-                FInfo ziel{};
-                if (FSpGetFInfo(&spec, &ziel) == noErr) typ = ziel.fdType;
-            }
+            // An alias to a file is listed with its target's type.
+            FInfo ziel{};
+            if (FSpGetFInfo(&spec, &ziel) == noErr) typ = ziel.fdType;
         }
         // An item that cannot be resolved is left out, not the rest of the folder.
         if (status != noErr) continue;

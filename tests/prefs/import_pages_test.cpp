@@ -4,6 +4,7 @@
 // 46, and page 49's decimal scales (either separator) and popup.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "foundation/DialogItems.h"
@@ -22,15 +23,21 @@ using namespace pv::prefs;
 
 Parameterrec& Rec() { return *G_origingParameterPtr; }
 
+// The window server starts and ends each test reset.
+struct ServerReset {
+    ServerReset() { pv::ui::driver::Reset(); }
+    ~ServerReset() { pv::ui::driver::Reset(); }
+};
+
 class ImportPages : public pv::prefs::testing::PrefsStoreTest {
 protected:
     void SetUp() override {
         PrefsStoreTest::SetUp();
-        pv::ui::driver::Reset();
+        server_.emplace();
         Start();
     }
     void TearDown() override {
-        pv::ui::driver::Reset();
+        server_.reset();
         PrefsStoreTest::TearDown();
     }
     DialogRef Open(SInt16 page) {
@@ -45,6 +52,7 @@ protected:
         SInt32 pos = 0;
         ModalLoeschen(d, pos);
     }
+    std::optional<ServerReset> server_;
     SInt16 page_ = 0;
     SInt16 items_ = 0;
 };
