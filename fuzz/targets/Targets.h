@@ -343,3 +343,7 @@ int PvFuzzFliFrames(const std::uint8_t* data, std::size_t size);
 int PvFuzzDlFrames(const std::uint8_t* data, std::size_t size);
 // PICS animations from a resource fork: the reader and every frame.
 int PvFuzzPicsFrames(const std::uint8_t* data, std::size_t size);
+// Plug-in property lists ('PiPL'), from bytes and from a resource fork.
+int PvFuzzPipl(const std::uint8_t* data, std::size_t size);
+// Convolution matrix files of the Plug-ins folders.
+int PvFuzzMatrixfile(const std::uint8_t* data, std::size_t size);

@@ -387,7 +387,7 @@ void Aktionsbereichfuellen(DialogRef d) {
             InsertMenu(z->pluginmenue, -1);
             SInt16 n = 0;
             z->pluginpunkt = 1;
-            for (Filtereintrag** f = G_filterlisthdl; f && *f; f = (**f).Naechstes) {
+            for (Filtereintrag** f = G_anffilterhdl; f && *f; f = (**f).Naechstes) {
                 AppendMenu(z->pluginmenue, Str255("x"));
                 ++n;
                 SetMenuItemText(z->pluginmenue, n, (**f).Name);

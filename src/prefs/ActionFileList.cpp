@@ -1,7 +1,5 @@
-// The list of action files of the Actions support folders and the action
-// items of the Scripts menu 157. The script list is not read yet
-// (ScriptListStandIns.cpp finds none), so the menu holds its fixed items,
-// the photo-library items and the action files.
+// The list of action files of the Actions support folders, and the Scripts
+// menu 157 built from the script and action lists.
 #include <new>
 
 #include "foundation/MenuHelpers.h"
@@ -22,27 +20,14 @@ namespace {
 constexpr MenuID kActionScriptsMenu = 157;
 // String list of the menu's two photo-library items.
 constexpr SInt16 kActionMenuTexts = 31230;
+// The text put before a script's name while the option key is held.
+constexpr SInt16 kScriptOpenTexts = 31520;
+constexpr SInt16 kScriptOpenItem = 21;
+constexpr OSType kActionScriptApplication = 0x4150504C;  // 'APPL'
 
 UInt32 g_actions1 = 0, g_actions2 = 0;  // the Actions folders' modification dates when last read
 
-// The folder's modification date; 0 when it cannot be read.
-UInt32 ActionFolderStamp(const FSSpec& ordner) {
-    CInfoPBRec pb{};
-    Str63 name;
-    pb.dirInfo.ioNamePtr = name;
-    pb.dirInfo.ioVRefNum = ordner.vRefNum;
-    pb.dirInfo.ioDrDirID = ordner.parID;
-    pb.dirInfo.ioFDirIndex = -1;
-    return PBGetCatInfoSync(&pb) == noErr ? pb.dirInfo.ioDrMdDat : 0;
-}
-
-void ActionListFree() {
-    while (G_anfactionhdl) {
-        Filtereintrag** naechster = (*G_anfactionhdl)->Naechstes;
-        DisposeHandle(reinterpret_cast<Handle>(G_anfactionhdl));
-        G_anfactionhdl = naechster;
-    }
-}
+void ActionListFree() { Filterlistefreigeben(G_anfactionhdl); }
 
 // Appends every action file of one folder (no subfolders, aliases or
 // invisible items).
@@ -67,6 +52,7 @@ void ActionFolderRead(const FSSpec& ordner, Filtereintrag**& letzter) {
         new (*h) Filtereintrag{};
         (*eintrag)->Name = Str255(name);
         (*eintrag)->Dateispec = datei;
+        (*eintrag)->Dateityp = kAktionendateityp;
         (letzter ? (*letzter)->Naechstes : G_anfactionhdl) = eintrag;
         letzter = eintrag;
     }
@@ -80,7 +66,7 @@ void Actionseinlesen() {
     for (SInt32 domain : {kSupportLocalDomain, kSupportUserDomain}) {
         FSSpec ordner{};
         if (!Supportordnerda(domain, ordner, kSupportActions, true)) continue;
-        (domain == kSupportLocalDomain ? g_actions1 : g_actions2) = ActionFolderStamp(ordner);
+        (domain == kSupportLocalDomain ? g_actions1 : g_actions2) = pv::support::FolderStamp(ordner);
         ActionFolderRead(ordner, letzter);
     }
 }
@@ -90,7 +76,7 @@ void Refreshactions() {
     for (SInt32 domain : {kSupportLocalDomain, kSupportUserDomain}) {
         FSSpec ordner{};
         if (!Supportordnerda(domain, ordner, kSupportActions, true)) continue;
-        if (ActionFolderStamp(ordner) != (domain == kSupportLocalDomain ? g_actions1 : g_actions2)) geaendert = true;
+        if (pv::support::FolderStamp(ordner) != (domain == kSupportLocalDomain ? g_actions1 : g_actions2)) geaendert = true;
     }
     if (geaendert) Actionseinlesen();
 }
@@ -124,7 +110,7 @@ bool Actionname(SInt32 n, Str255& name) {
     return e != nullptr;
 }
 
-void Skriptmenuergaenzen(bool) {
+void Skriptmenuergaenzen(bool optionKeyHeld) {
     MenuRef menu = GetMenuHandle(kActionScriptsMenu);
     if (!menu) return;
     while (CountMenuItems(menu) > 2) DeleteMenuItem(menu, MenuItemIndex(CountMenuItems(menu)));
@@ -134,7 +120,17 @@ void Skriptmenuergaenzen(bool) {
         PVGetIndString(text, kActionMenuTexts, i);
         Pvappendmenu(menu, text);
     }
-    // The scripts follow here once the script list is read.
+    if (G_anfscripthdl) {
+        Pvappendmenu(menu, Str255("-"));
+        Str255 oeffnen;
+        PVGetIndString(oeffnen, kScriptOpenTexts, kScriptOpenItem);
+        for (Filtereintrag** e = G_anfscripthdl; e; e = (*e)->Naechstes) {
+            Str255 text;
+            if (optionKeyHeld && (*e)->Dateityp != kActionScriptApplication) text = oeffnen;
+            text.append((*e)->Name);
+            Pvappendmenu(menu, text);
+        }
+    }
     G_actionmenuoffset = SInt16(CountMenuItems(menu));
     if (!G_anfactionhdl) Actionseinlesen();
     if (!G_anfactionhdl) return;

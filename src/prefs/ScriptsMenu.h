@@ -1,8 +1,8 @@
-// The Scripts and actions menu and its support folders. The action files are
-// read (ActionFileList.cpp); the script routines are stand-ins until the
-// script list is built (ScriptMenuStandIns.cpp, PluginLoopStandIns.cpp,
-// ScriptListStandIns.cpp): each records its call in the stand-ins' call log
-// and finds no script.
+// The Scripts and actions menu (157) and its support folders: the scripts of
+// the Scripts folders (ScriptList.cpp) and the action files of the Actions
+// folders (ActionFileList.cpp), local domain first, then the user's. Each
+// list is read again only when one of its folders changed since it was last
+// read (the folders' modification dates).
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -27,21 +27,29 @@ SInt32 Actionanzahl();
 bool Actiondatei(SInt32 n, FSSpec& datei);
 bool Actionname(SInt32 n, Str255& name);
 
-// Reads the scripts folder; finds none.
+// The scripts: compiled scripts ('osas'), text scripts ('TEXT') and
+// applications ('APPL' files, executable files and application packages) of
+// the Scripts folders and their subfolders down to five levels, in reading
+// order; invisible items are left out, an alias is listed under its own name
+// with its target's file. Nil when none was found.
+extern Filtereintrag** G_anfscripthdl;
+// Reads the script list anew and rebuilds the menu.
 void Scriptseinlesen();
-// Re-reads the script list when a Scripts support folder changed. No script
-// list is read yet: does nothing.
+// Walks one Scripts folder (the folder itself has depth 0).
+void Skriptordnerlesen(SInt16 vRefNum, SInt32 dirID, SInt32 depth);
+// Re-reads the script list when a Scripts support folder changed since it
+// was last read.
 void Refreshscripts();
 // Re-reads the action list when an Actions support folder changed since it
 // was last read.
 void Refreshactions();
-// Rebuilds the Scripts menu 157 (option key held: the variant items of the
-// scripts): its two fixed items, a separator, the two photo-library items,
-// the scripts (none yet), then a separator and the action files when there
-// are any (the list is read when empty).
+// Rebuilds the Scripts menu 157: its two fixed items, a separator, the two
+// photo-library items, then a separator and the scripts when there are any
+// (option key held: "Open " before every script that is no application),
+// then a separator and the action files when there are any (the list is
+// read when empty).
 void Skriptmenuergaenzen(bool optionKeyHeld);
 
 // Script `index` (0 is the first) of the script list: its file and stored
-// file type. False when there is no such script (the stand-in,
-// ScriptListStandIns.cpp, finds none).
+// file type. False when there is no such script.
 bool Scripteintragholen(SInt32 index, FSSpec& file, OSType& type);

@@ -168,6 +168,36 @@ OSErr Getservicesfolder(FSSpec& spec, SInt32& dirID) { return CompanionFolder(kS
 
 namespace pv::support {
 
+bool ReadFolderItem(SInt16 vRefNum, SInt32 dirID, SInt16 index, SInt32 aliasDepth, FolderItem& item) {
+    item = FolderItem{};
+    CInfoPBRec pb{};
+    pb.hFileInfo.ioNamePtr = item.name;
+    pb.hFileInfo.ioVRefNum = vRefNum;
+    pb.hFileInfo.ioDirID = dirID;
+    pb.hFileInfo.ioFDirIndex = index;
+    if (index < 1 || PBGetCatInfoSync(&pb) != noErr) return false;
+    item.info = pb.hFileInfo.ioFlFndrInfo;
+    item.folder = (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0;
+    item.status = FSMakeFSSpec(vRefNum, dirID, item.name, &item.spec);
+    if (item.status == noErr && !item.folder && (item.info.fdFlags & kIsAlias)) {
+        const FSSpec source = item.spec;
+        SInt32 isFolder = 0;
+        item.status = PrvResolveAliasFile(source, item.spec, isFolder, aliasDepth);
+        item.folder = isFolder != 0;
+    }
+    return true;
+}
+
+UInt32 FolderStamp(const FSSpec& folder) {
+    CInfoPBRec pb{};
+    Str63 name;
+    pb.dirInfo.ioNamePtr = name;
+    pb.dirInfo.ioVRefNum = folder.vRefNum;
+    pb.dirInfo.ioDrDirID = folder.parID;
+    pb.dirInfo.ioFDirIndex = -1;
+    return PBGetCatInfoSync(&pb) == noErr ? pb.dirInfo.ioDrMdDat : 0;
+}
+
 std::string LocalDomainParentPath() {
     // The first absolute folder of the list, as the base directory
     // specification orders them.

@@ -90,5 +90,21 @@ namespace pv::support {
 
 // The folder that holds the local domain's application folder.
 std::string LocalDomainParentPath();
+// One item of a folder as a walk of the support folders meets it: its own
+// name and Finder information, and (an alias resolved, starting at chain
+// depth aliasDepth) the specification of what it stands for and whether
+// that is a folder. status not 0: the item or its alias cannot be resolved.
+struct FolderItem {
+    Str63 name;
+    FInfo info;
+    FSSpec spec;
+    bool folder = false;
+    OSErr status = noErr;
+};
+// Item `index` (from 1) of the folder; false past its last item.
+bool ReadFolderItem(SInt16 vRefNum, SInt32 dirID, SInt16 index, SInt32 aliasDepth, FolderItem& item);
+// The modification date of the folder that a support-folder request gave
+// (its own id in the folder-id field); 0 when it cannot be read.
+UInt32 FolderStamp(const FSSpec& folder);
 
 }  // namespace pv::support

@@ -13,6 +13,7 @@
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/PascalStrings.h"
+#include "prefs/MatrixList.h"
 
 struct Bildrec;
 struct Prozentdialogrec;
@@ -43,26 +44,8 @@ inline void Matrizenoperation24(Bildrec* bild, SInt32 art, SInt32 mitte, GWorldP
     Matrizenoperation24(bild, SInt16(art), SInt16(mitte), false, false, gw, durchgaenge, 1, nullptr);
 }
 
-// One named matrix of the filter-matrix menu: n x n weights (n odd) row by row.
-struct Matrixeintrag {
-    SInt32 groesse = 0;
-    Str255 name;
-    std::vector<SInt32> gewichte;
-};
-// The list: the two built-in matrices (names from program strings 477 and
-// 478: a Laplacian and a 3 x 3 matrix of ones) and then those read from
-// matrix files, in name order.
-const std::vector<Matrixeintrag>& Matrixliste();
-// Makes the list exactly the two built-in matrices.
-void Matrixlisteanlegen();
-// Reads a matrix text (a matrix file's bytes): the count n of the integers on
-// the first line gives the size, then n x n integers from the start of the
-// text (runs of digits and '-'; anything else separates; missing ones count
-// as 0). False when the first line holds no integer, n is even or above
-// kMatrixhoechstgroesse (then nothing is added); else the matrix joins the
-// list under `name`.
-inline constexpr SInt32 kMatrixhoechstgroesse = 255;
-bool Matrixtextlesen(std::span<const UInt8> text, const Str255& name);
+// The named matrices of the filter-matrix menu (Matrixeintrag, Matrixliste,
+// Matrixtextlesen) are kept with the filter menus: prefs/MatrixList.h.
 
 // A named matrix over a whole 32-bit (or 8-bit grey) image, no cancelling.
 void Matrixlisteanwenden24(Bildrec* bild, const Matrixeintrag& m, bool interaktiv, SInt32 meldeart,

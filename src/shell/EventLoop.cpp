@@ -614,8 +614,15 @@ void Hauptschleife() {
         UseResFile(Meineresource);
 
         Bildrec* frontImage = nullptr;
-        if (ImageWindowInFront(frontImage) && frontImage->Werkzeugcode == kEventLoopTextTool) Showfontmenu();
+        const bool imageInFront = ImageWindowInFront(frontImage);
+        if (imageInFront && frontImage->Werkzeugcode == kEventLoopTextTool) Showfontmenu();
         else Hidefontmenu();
+        // The Filters menu's title in the bar follows the front window too.
+        if (G_filterhdl && IsMenuItemEnabled(G_filterhdl, 0) != imageInFront) {
+            if (imageInFront) EnableMenuItem(G_filterhdl, 0);
+            else DisableMenuItem(G_filterhdl, 0);
+            InvalMenuBar();
+        }
 
         SleepInputs sleep;
         sleep.sequenceGrabberActive = PrvSequenceGrabberActive() != 0;

@@ -11,6 +11,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextUtils.h"
+#include "prefs/FilterMenus.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 
@@ -343,6 +344,7 @@ bool Menueaufbauen(bool firstBuild) {
     if (!firstBuild) {
         G_formatnormalhdl = Filtermenueerzueinf(kFormatNormalMenuID, true);
         G_formathdl = Filtermenueerzueinf(kFormatMenuID, false);
+        Extensionseinlesen(0);
     }
 
     // The Preferences item leads to its submenu, which cannot also carry a

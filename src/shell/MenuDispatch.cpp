@@ -136,7 +136,7 @@ void Filtermenuebehandlung(Menuekontext& k, SInt16 menuId, SInt16 item) {
     MenuRef menu = G_filterhdl && GetMenuID(G_filterhdl) == menuId ? G_filterhdl : GetMenuHandle(menuId);
     if (GetMenuItemRefCon(menu, item, &referenz) != noErr) return;
     Filtereintrag* filter = nullptr;
-    for (Filtereintrag** h = G_filterlisthdl; h && *h; h = (*h)->Naechstes) {
+    for (Filtereintrag** h = G_anffilterhdl; h && *h; h = (*h)->Naechstes) {
         if ((*h)->Menureferenz == referenz) {
             filter = *h;
             break;

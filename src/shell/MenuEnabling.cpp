@@ -411,7 +411,11 @@ void ClosingSteps(const Menuefensterzustand& z) {
     const Parameterrec* p = MenuEnablingPrefs();
     SetKey(kAcquireMenuID, 1, p && p->Twaindisableshortcut != 0 ? CharParameter(' ') : CharParameter('T'));
 
-    if (G_filterhdl) Prvenabledisablemenu(G_filterhdl, 0, z.imageFront);
+    if (G_filterhdl && IsMenuItemEnabled(G_filterhdl, 0) != z.imageFront) {
+        // The Filters menu's title shows its new state at once.
+        Prvenabledisablemenu(G_filterhdl, 0, z.imageFront);
+        InvalMenuBar();
+    }
 
     const SInt16 editors = SInt16(CountMenuItems(G_externalhdl));
     for (SInt16 item = 1; item <= editors; ++item) Prvenabledisablemenu(G_externalhdl, item, z.imageFront);

@@ -20,6 +20,7 @@
 #include "foundation/Alerts.h"
 #include "windows/PageParameterDialogs.h"
 #include "platform/resources/Resources.h"
+#include "prefs/FilterMenus.h"
 #include "printing/Acquisition.h"
 #include "fileio/OpenMenuUtilities.h"
 #include "printing/CatalogueSheets.h"
@@ -158,7 +159,10 @@ void Erfassenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
             // The system's camera import application has no counterpart here.
             Menuebefehlnichtverfuegbar(kAcquireMenu, item);
             break;
-        default: break;
+        default:
+            // Acquire plug-ins are listed, but no acquire host runs them.
+            if (item >= kFirstAcquirePluginItem) Menuebefehlnichtverfuegbar(kAcquireMenu, item);
+            break;
     }
 }
 

@@ -5,6 +5,8 @@
 // settings dialog's reduced sets, the external-editor menu and the lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -178,9 +180,14 @@ TEST(PreferencePageTables, HoldEveryKeyedDefaultOfTheirPage) {
 TEST_F(PreferencesDialogTest, DefaultsThenRevertKeepTheDefaultsOnEveryPage) {
     GDHandle second = pv::ui::AddScreenDevice(Rect{0, 2000, 768, 3024});
     ASSERT_NE(second, nullptr);
+    // The format pages are listed; a page the list never offers is left out.
+    Rec().Saveshowformats = 1;
+    const auto listed = BuildPageList(false, true, true, false);
     for (const PageTable* t : PageTables()) {
         SCOPED_TRACE(t->page);
         Rec().Saveshowformats = 1;  // the format pages are listed too
+        if (std::none_of(listed.begin(), listed.end(), [&](const PrefListEntry& e) { return e.page == t->page; }))
+            continue;
         Parameterrec defaults = Rec();
         Standardwerte(t->page);
         defaults = Rec();

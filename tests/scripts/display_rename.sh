@@ -31,10 +31,18 @@ wait_for_menu_bar
 expect "rgb(20,140,90)" ge 2000 "the three thumbnails"
 xdotool key ctrl+a
 sleep 0.3
+shot
+base=$(count "$red" 35%)
 menu_choose Edit Find "Rename Files…"
 # The preview: three rows of "-> 00n_x.png" in red (small text, so the
 # pixels of pure red are few; with the edges' blends about twice as many).
-reds() { wait_for_measure "$1" "$2" count "$red" 35% || fail "$3: $measured reddish pixels"; echo "$name: $3: $measured reddish pixels"; }
+# Reddish pixels elsewhere on the screen (an icon of the menu bar) are
+# counted before the dialog opens and left out.
+reds() {
+  wait_for_measure "$1" $(($2 + base)) count "$red" 35% || fail "$3: $((measured - base)) reddish pixels"
+  measured=$((measured - base))
+  echo "$name: $3: $measured reddish pixels"
+}
 reds ge 40 "the new names in the preview"
 numbered=$measured
 read -r rx ry rw rh <<<"$(box_of_colour "$red" 0)"

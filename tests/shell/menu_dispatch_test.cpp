@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override {
         pv::shell::detail::SetMenuDispatchObserver(nullptr);
-        G_filterlisthdl = nullptr;
+        G_anffilterhdl = nullptr;
         *G_origingParameterPtr = saved_;
         G_scriptaktiv = false;
         G_ScriptResultStr.clear();
@@ -186,7 +186,7 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
     Filtereintrag* corePtr = &core;
     std::strcpy(core.Coreimagekennung, "PVColorInvert");
     classic.Naechstes = &corePtr;
-    G_filterlisthdl = &classicPtr;
+    G_anffilterhdl = &classicPtr;
     MenuRef filters = MakeMenu(300, "Filters", {"Blur", "Glow", "Unknown"});
     SetMenuItemRefCon(filters, 1, 77);
     SetMenuItemRefCon(filters, 2, 88);

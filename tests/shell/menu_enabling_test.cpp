@@ -64,11 +64,6 @@ MenuItemAttributes Attributes(MenuID menu, int item) {
 
 int Count(MenuID menu) { return CountMenuItems(GetMenuHandle(menu)); }
 
-bool Called(const char* routine) {
-    const auto& calls = pv::standins::Calls();
-    return std::any_of(calls.begin(), calls.end(), [&](const pv::standins::Call& c) { return c.routine == routine; });
-}
-
 // An alias handle holding a record of a file that is not there (an earlier
 // run's record, resolved by its path only).
 AliasHandle MissingFileAlias(const std::string& name, const std::string& folder) {
@@ -490,7 +485,6 @@ TEST_F(MenuEnabling, FullBarRunsEveryRuleGroup) {
     EXPECT_FALSE(Enabled(162, 2));   // Image rules
     EXPECT_FALSE(Enabled(132, 32));  // Effects rules
     EXPECT_TRUE(IsMenuItemEnabled(gps, 8));  // the GPS rules of both bars
-    EXPECT_TRUE(Called("Refreshscripts"));
     // The Scripts menu is rebuilt: its two fixed items, a separator and the
     // two photo-library items come before the first action.
     EXPECT_EQ(G_actionmenuoffset, 5);

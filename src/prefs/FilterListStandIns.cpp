@@ -1,3 +1,0 @@
-#include "prefs/PluginLists.h"
-
-Filtereintrag** G_filterlisthdl = nullptr;
