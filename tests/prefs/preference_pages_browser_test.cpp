@@ -130,6 +130,8 @@ TEST_F(BrowserPagesTest, EnablingFollowsTheControlsOfEachPage) {
     EXPECT_FALSE(Active(4));
     Close();
     // Page 31: without icons added on saving only the line and item 10 stay.
+    // (The save settings are put back afterwards: later tests save files.)
+    const Speichereinstellungen saved = *G_saveprefsptr;
     Speicherwortsetzen(*G_saveprefsptr, 176, 0);
     Open(31);
     for (SInt16 k : {1, 2, 3, 4, 6, 7, 8, 9}) EXPECT_FALSE(Active(k)) << k;
@@ -143,6 +145,7 @@ TEST_F(BrowserPagesTest, EnablingFollowsTheControlsOfEachPage) {
     for (SInt16 k : {4, 7, 8, 9}) EXPECT_FALSE(Active(k)) << "sizes need the icon family: " << k;
     EXPECT_TRUE(On(7)) << "the state is kept";
     Close();
+    *G_saveprefsptr = saved;
 }
 
 // Settings a page brings into range when it is filled or read back, and
