@@ -294,7 +294,7 @@ Handle Icnserzeugen(Bildrec* bild, GWorldPtr vorschau, GWorldPtr alpha, SInt32 b
     if (p.Savecreateicns == 0 || !vorschau) return nullptr;
     const bool gross256 = !bild || (bild->Bildbreite >= 256 && bild->Bildhoehe >= 256);
     const bool gross512 = !bild || (bild->Bildbreite >= 512 && bild->Bildhoehe >= 512);
-    const bool mit[5] = {true, true, p.Saveaddicns != 0, p.Savecreate256x256icons != 0 && gross256,
+    const bool mit[5] = {true, p.Icon48weglassen == 0, p.Saveaddicns != 0, p.Savecreate256x256icons != 0 && gross256,
                          p.Savecreate512x512icons != 0 && gross512};
     constexpr SInt32 kSeiten[5] = {32, 48, 128, 256, 512};
     GWorldPtr farbe[5] = {}, maske[5] = {};

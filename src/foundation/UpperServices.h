@@ -185,6 +185,9 @@ struct ToolServices {
     // The dialog that chooses and orders information fields
     // (effects/InfoFieldSelection.h). Nil: false, the list unchanged.
     void (*Selecttheinformation)(Infoselection& liste) = nullptr;
+    // Lets the user choose the slide show's transition effect
+    // (effects/VideoEffects.h). Not installed: the description stays.
+    void (*PrvChooseTransitionEffect)(Handle& effekt) = nullptr;
 };
 ToolServices& Tools();
 
@@ -211,6 +214,9 @@ struct FileServices {
     // Makes a file's custom icon and preview (fileio/PreviewsAndIcons.h).
     // Not installed: false, the file unchanged.
     bool (*Bildiconerzeugen)(const FSSpec& datei, bool leise) = nullptr;
+    // The JPEG library's version and notice texts
+    // (formats/tiffjpeg/JpegGlue.h). Not installed: both empty.
+    void (*PrvJpegLibraryVersion)(Str255& version, Str255& notice) = nullptr;
 };
 FileServices& Files();
 
@@ -316,6 +322,11 @@ struct DocumentServices {
     // Fills the browser with the files of its folder tree that meet the
     // criteria (browser/FlatView.h). Nil: nothing.
     void (*Browserdosearch)(Browserrec* browser, const Searchrec& kriterien) = nullptr;
+    // A browser's cell size from the settings (browser/BrowserLayout.h) and
+    // its column count and window size (browser/BrowserLayoutServices.h).
+    // Not installed: nothing; the window keeps its layout.
+    void (*Thumbwertesetzen)(Browserrec* browser) = nullptr;
+    void (*Browserneuberechnung)(Browserrec* browser) = nullptr;
 };
 DocumentServices& Documents();
 

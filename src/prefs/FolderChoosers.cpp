@@ -131,17 +131,24 @@ Boolean Applikationsfilter(NavFilterItem* item, void* info, void*, NavFilterMode
                                         i->visible && Letztername(pfad).rfind('.', 0) != 0);
 }
 
-Boolean Textfilter(NavFilterItem* item, void* info, void*, NavFilterModes modus) {
+// The filters of the text-like kinds: 'TEXT', '.fld' and '****' (the kind
+// is the filter's own, see Dateiwahlzeigen).
+Boolean Dateiartfilter(NavFilterItem* item, void* info, NavFilterModes modus, OSType art) {
     if (modus != kNavFilteringBrowserList) return true;
     const auto* i = static_cast<const NavFileOrFolderInfo*>(info);
     std::string pfad;
     if (!item || !i || pv::files::RefToPath(item->ref, pfad) != noErr) return true;
-    const bool sichtbar = i->visible && Letztername(pfad).rfind('.', 0) != 0;
-    if (!sichtbar && !Unsichtbarezeigen()) return false;
-    if (i->isFolder) return true;
-    if (i->fileInfo.finderInfo.fdType == FourCC("TEXT")) return true;
-    const std::string e = Grossendung(Letztername(pfad));
-    return e == "TXT" || e == "TEXT" || e == "CSV" || e == "TAB" || e == "TSV";
+    const bool sichtbar = (i->visible && Letztername(pfad).rfind('.', 0) != 0) || Unsichtbarezeigen();
+    return pv::prefs::Dateiwahlzeigen(pfad, i->isFolder, sichtbar, i->fileInfo.finderInfo.fdType, art);
+}
+Boolean Textfilter(NavFilterItem* item, void* info, void*, NavFilterModes modus) {
+    return Dateiartfilter(item, info, modus, FourCC("TEXT"));
+}
+Boolean Fldfilter(NavFilterItem* item, void* info, void*, NavFilterModes modus) {
+    return Dateiartfilter(item, info, modus, FourCC(".fld"));
+}
+Boolean Binfilter(NavFilterItem* item, void* info, void*, NavFilterModes modus) {
+    return Dateiartfilter(item, info, modus, FourCC("****"));
 }
 
 Boolean Allesfilter(NavFilterItem* item, void* info, void*, NavFilterModes modus) {
@@ -165,6 +172,16 @@ CFStringRef Titelmachen(SInt32 promptIndex) {
 }  // namespace
 
 namespace pv::prefs {
+
+bool Dateiwahlzeigen(const std::string& path, bool folder, bool visible, OSType fileType, OSType kind) {
+    if (!visible) return false;
+    if (folder || fileType == FourCC("TEXT")) return true;
+    const std::string e = Grossendung(Letztername(path));
+    if (kind == FourCC("****")) return e == "BIN";
+    if (e == "FLD") return true;
+    // Files here carry no type: text files are known by their extension.
+    return kind == FourCC("TEXT") && (e == "TXT" || e == "TEXT" || e == "CSV" || e == "TAB" || e == "TSV");
+}
 
 void Pfadzeilezeichnen(const std::string& pfad, const Rect& r) {
     if (pfad.empty()) return;
@@ -300,6 +317,8 @@ bool Applikationauswaehlen(StandardFileReply& reply, OSType type) {
     NavObjectFilterUPP filter = Allesfilter;
     if (type == FourCC("APPL")) filter = Applikationsfilter;
     else if (type == FourCC("TEXT")) filter = Textfilter;
+    else if (type == FourCC(".fld")) filter = Fldfilter;
+    else if (type == FourCC("****")) filter = Binfilter;
     // 2.
     NavDialogRef dialog = nullptr;
     const OSStatus erstellt =

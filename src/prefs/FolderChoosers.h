@@ -67,4 +67,9 @@ void Pfadzeilezeichnen(const std::string& pfad, const Rect& box);
 // (tests): the item's path, whether it is a folder, whether the dialog offers
 // it as a package, its file type and its visibility.
 bool Applikationzeigen(const std::string& path, bool folder, bool package, OSType fileType, bool visible);
+// The rule of the text-like choosers for one listed item: `kind` 'TEXT' and
+// '.fld' offer text files and files ending in ".fld" (any case; 'TEXT' also
+// the usual text extensions), '****' files ending in ".bin"; both offer
+// visible folders, and nothing invisible.
+bool Dateiwahlzeigen(const std::string& path, bool folder, bool visible, OSType fileType, OSType kind);
 }  // namespace pv::prefs

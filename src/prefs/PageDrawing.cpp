@@ -4,6 +4,7 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
+#include "foundation/UpperServices.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/TextEdit.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr SInt16 kFrame = 6;
 constexpr SInt16 kLinkTexts = 3400;
+constexpr SInt16 kDrawingTexts = 31500;  // 2 and 3: the labels of the library version box
 
 Parameterrec& DrawnSettings() { return *G_origingParameterPtr; }
 
@@ -97,6 +99,22 @@ void Slideshowsounduseritem(DialogRef dialog, DialogItemIndex item) {
 
 void Textbox401useritem(DialogRef dialog, DialogItemIndex item) { Genevatextboxausgeben(Itemrechteck(dialog, item), 401); }
 void Textbox403useritem(DialogRef dialog, DialogItemIndex item) { Genevatextboxausgeben(Itemrechteck(dialog, item), 403); }
+void Libraryversionuseritem(DialogRef dialog, DialogItemIndex item) {
+    const Rect r = Itemrechteck(dialog, item);
+    Str255 version, notice, versionLabel, noticeLabel;
+    if (auto texts = pv::services::Files().PrvJpegLibraryVersion) texts(version, notice);
+    PVGetIndString(versionLabel, kDrawingTexts, 2);
+    PVGetIndString(noticeLabel, kDrawingTexts, 3);
+    Genevasetzen();
+    TextSize(9);
+    MoveTo(r.left, SInt16(r.top + 9));
+    DrawString(Str255(versionLabel.str() + version.str()).data);
+    MoveTo(r.left, SInt16(r.top + 21));
+    DrawString(Str255(noticeLabel.str() + notice.str()).data);
+    TextSize(12);
+    TextFont(systemFont);
+}
+
 void Link1useritem(DialogRef dialog, DialogItemIndex item) { DrawLink(dialog, item, 4); }
 void Link2useritem(DialogRef dialog, DialogItemIndex item) { DrawLink(dialog, item, 3); }
 

@@ -41,6 +41,10 @@ void Textbox403useritem(DialogRef dialog, DialogItemIndex item);
 void Link1useritem(DialogRef dialog, DialogItemIndex item);
 void Link2useritem(DialogRef dialog, DialogItemIndex item);
 
+// The library version box of page 11: "Version: " and the JPEG library's
+// version text, below it the library's notice after its label.
+void Libraryversionuseritem(DialogRef dialog, DialogItemIndex item);
+
 // The slot of the move folder a path item of page `page` shows (-1: none).
 SInt32 MoveFolderSlot(SInt32 page, SInt16 item);
 

@@ -1403,6 +1403,10 @@ struct Parameterrec {
     SInt32 Aliaschainfollow;   // page 20: follow aliases of aliases, up to five levels
     SInt32 Epsresolution;      // page 22: pixels per inch of PostScript pictures
     SInt32 Epsdepth;           // page 22: their bit depth (1, 8, 16 or 32)
+    // Not stored, outside the stored image: saved icons leave out the 48 x 48
+    // size (preferences page 31 shows the size switched on while this is 0;
+    // 0 at every start).
+    SInt32 Icon48weglassen;
 };
 
 // The application's preference record, read by nearly every subsystem. The

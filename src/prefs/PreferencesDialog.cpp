@@ -102,6 +102,7 @@ struct OpenRecords {
     std::unique_ptr<Prefstrrec> strings = std::make_unique<Prefstrrec>(*G_prefstrptr);
     Speichereinstellungen save = *G_saveprefsptr;
     Slideshowsettingsrec show = *G_slideshowsettingsptr;
+    Handle effect = Duplicate(Geffekthdl);  // the slideshow's transition effect
     std::array<SInt32, kSaveformatCount + 1> switches{};
     std::array<Handle, kSaveformatCount + 1> extensions{};
     std::vector<Handle> aliases;
@@ -116,6 +117,7 @@ struct OpenRecords {
             if (h) DisposeHandle(h);
         for (Handle& h : aliases)
             if (h) DisposeHandle(h);
+        if (effect) DisposeHandle(effect);
     }
     OpenRecords(const OpenRecords&) = delete;
     OpenRecords& operator=(const OpenRecords&) = delete;
@@ -125,6 +127,11 @@ struct OpenRecords {
         *G_prefstrptr = *strings;
         *G_saveprefsptr = save;
         *G_slideshowsettingsptr = show;
+        if (!SameHandle(Geffekthdl, effect)) {
+            if (Geffekthdl) DisposeHandle(Geffekthdl);
+            Geffekthdl = effect;
+            effect = nullptr;
+        }
         std::copy(switches.begin(), switches.end(), std::begin(G_savefilteraktivarr));
         for (SInt16 n = 1; n <= kSaveformatCount; ++n) {
             Handle& live = G_sicherneigeneendungarr[n];
@@ -356,6 +363,11 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
             event->what = nullEvent;
             return false;
         }
+        // The scrolled rows and lists of pages 48, 57 and 66.
+        if (s.shown != 0 && ScrolledRowsMouseDown(dialog, s.frame, p, event->modifiers)) {
+            event->what = nullEvent;
+            return false;
+        }
         if (InRect(p, s.rowArea)) {
             const SInt32 e = ScrollValue(s) + (p.v - s.rowArea.top) / kRowHeight;
             event->what = nullEvent;
@@ -395,6 +407,7 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
 // of the conversion table's entry typed, page 6 the resolution of the size.
 void LiveUpdates(DialogState& s) {
     const SInt32 page = P().Prefslastselection;
+    if (s.shown != 0) ScrolledRowsAfterEvent(s.dialog, s.frame);
     if (page == 5 && s.pageItems >= 7) {
         const SInt32 n = Integerholen(s.dialog, SInt16(s.frame + 7));
         if (n != s.page5Index) {
@@ -426,6 +439,7 @@ OSStatus PrefsWheel(EventHandlerCallRef, EventRef event, void* data) {
     if (!s || !Mausradimdialog(event, s->dialog, delta, p)) return eventNotHandledErr;
     // A turn towards the user (delta <= 0) scrolls down.
     if (InRect(p, s->listRect)) ScrollListBy(*s, -delta);
+    else if (s->shown != 0) ScrolledRowsWheel(s->dialog, s->frame, p, delta);
     return noErr;
 }
 
@@ -623,7 +637,16 @@ void Voreinstellungenzuruecksetzen(SInt16 page) {
     if (!g_state || !g_state->snapshot || page > 68) return;
     if (const PageTable* t = FindPageTable(page))
         RevertTable(*t, *g_state->snapshot, *g_state->showSnapshot, P(), *G_slideshowsettingsptr);
+    // Page 57 edits the tool bar's working copy: its list comes back from the
+    // snapshot's list.
+    if (page == 57) {
+        const ToolbarCopy from = ToolbarFromRecord(*g_state->snapshot);
+        std::copy(std::begin(from.icons), std::end(from.icons), g_state->toolbar.icons);
+        g_state->toolbar.count = from.count;
+    }
 }
+
+pv::prefs::ToolbarCopy* pv::prefs::ToolbarWorkingCopy() { return g_state ? &g_state->toolbar : nullptr; }
 
 void Voreinstellungen(SInt16 seite, SInt16 art) {
     if (g_state) return;  // the dialog is open already
@@ -689,6 +712,8 @@ void Voreinstellungen(SInt16 seite, SInt16 art) {
     }
 
     if (s.wheel) RemoveEventHandler(s.wheel);
+    // What the page shown made of its own (Cancel does not read it back).
+    ScrolledRowsRelease();
     HMInstallWindowContentCallback(GetDialogWindow(d), nullptr);
     g_state = nullptr;
     ModalLoeschen(d, G_dialogposptr->pos[kPrefsSlot]);

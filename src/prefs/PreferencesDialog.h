@@ -48,4 +48,9 @@ bool IndentedPage(SInt32 page);
 // The entry the arrow keys move to from entry `from` (-1: none).
 SInt32 ArrowTarget(const std::vector<PrefListEntry>& list, SInt32 from, bool down);
 
+struct ToolbarCopy;
+// The tool bar's working copy while the dialog is open (page 57 edits it, OK
+// writes it back); nil while the dialog is closed.
+ToolbarCopy* ToolbarWorkingCopy();
+
 }  // namespace pv::prefs

@@ -609,6 +609,9 @@ void Standardsetzen() {
     for (SInt16 page = 1; page <= 70; ++page) Standardwerte(page);
     // A new user starts with larger previews than page 12's Defaults give.
     Speicherwortsetzen(*G_saveprefsptr, 196, 400);
+    // A new user is asked before anything is overwritten: the direct default
+    // of "save always confirm overwrite" stands over the one of its page.
+    if (const KeyRow* k = FindKeyRow("save always confirm overwrite")) SetFieldNumber(*G_origingParameterPtr, *k, k->value);
 
     // The long preference strings.
     struct Slot {

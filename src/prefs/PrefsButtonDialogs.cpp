@@ -35,15 +35,6 @@ constexpr SInt16 kSaveName = 151;
 
 Parameterrec& ButtonSettings() { return *G_origingParameterPtr; }
 
-void InvalBrowsers() {
-    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
-        if (!b->Browserfenster) continue;
-        Rect r{};
-        GetWindowPortBounds(b->Browserfenster, &r);
-        InvalWindowRect(b->Browserfenster, &r);
-    }
-}
-
 RGBColor* SwatchColour(SInt16 item) {
     switch (item) {
         case 4: return &ButtonSettings().Browsertextcolor;
@@ -70,6 +61,15 @@ constexpr CopiedResource kCopied[] = {
 };
 
 }  // namespace
+
+void InvalBrowsers() {
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
+        if (!b->Browserfenster) continue;
+        Rect r{};
+        GetWindowPortBounds(b->Browserfenster, &r);
+        InvalWindowRect(b->Browserfenster, &r);
+    }
+}
 
 std::size_t ReadConversionTable(const UInt8* data, std::size_t size, UInt16 (&table)[256]) {
     const std::size_t n = std::min<std::size_t>(data ? size : 0, std::size_t(kConversionTableBytes));

@@ -15,6 +15,8 @@ void Konvertierungstabelleladen();
 void Konvertierungstabellesichern();
 
 namespace pv::prefs {
+// Marks every browser window for redrawing (new colours).
+void InvalBrowsers();
 inline constexpr SInt32 kConversionTableBytes = 512;
 // Takes the bytes of a conversion-table file into the table: at most 512
 // bytes, a shorter file replacing only the first entries. The number of

@@ -349,7 +349,9 @@ void ReadPage(const PageTable& table, const PageContext& c) {
                 break;
             }
             case PageControl::Hidden: store = false; break;
-            case PageControl::Nothing: break;
+            // No control: only a limit has something to do (a colour or a
+            // record would not survive being read as a number).
+            case PageControl::Nothing: store = HasLimits(row); break;
         }
         if (!store) continue;
         SetRowValue(row, v, rec, show);
@@ -381,6 +383,7 @@ void ApplyTableDefaults(const PageTable& table, Parameterrec& rec, Slideshowsett
         if (row.store == PageStore::Slideshow && !show) continue;
         SetRowValue(row, row.value, rec, show ? *show : unused);
     }
+    if (table.defaults) table.defaults(rec);
 }
 
 void RevertTable(const PageTable& table, const Parameterrec& snapshot, const Slideshowsettingsrec& showSnapshot,

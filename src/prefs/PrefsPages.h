@@ -86,6 +86,9 @@ struct PageTable {
     bool (*hit)(const PageContext&, SInt16 pageItem) = nullptr;
     // After the rows are read back.
     void (*afterRead)(const PageContext&) = nullptr;
+    // After the rows' defaults: defaults that are worked out (fonts, texts of
+    // the record, arrays), into the record given.
+    void (*defaults)(Parameterrec&) = nullptr;
 };
 
 // The table of a page; nil for a page that has none yet.

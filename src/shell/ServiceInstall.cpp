@@ -12,6 +12,8 @@
 #include "records/BrowserRecords.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserIdle.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserNotes.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserWindow.h"
@@ -22,6 +24,8 @@
 #include "browser/StoredPreviews.h"
 #include "effects/ColourProfiles.h"
 #include "effects/InfoFieldSelection.h"
+#include "effects/VideoEffects.h"
+#include "formats/tiffjpeg/JpegGlue.h"
 #include "effects/Margins.h"
 #include "effects/Scaling.h"
 #include "effects/Undo.h"
@@ -123,6 +127,7 @@ void InstallToolServices(pv::services::ToolServices& t) {
     t.Gifframekopieren = &Gifframekopieren;
     t.Randanfuegenausfuehren = &Randanfuegenausfuehren;
     t.Cropbox = &pv::effects::Cropbox;
+    t.PrvChooseTransitionEffect = &PrvChooseTransitionEffect;
     t.Breitehoehewertetesten = &Breitehoehewertetesten;
     t.Gworldskalieren = &Gworldskalieren;
     t.Gworldskalierensoft = &Gworldskalierensoft;
@@ -140,10 +145,13 @@ void InstallFileServices(pv::services::FileServices& t) {
     t.Bildspeichern = &Bildspeichern;
     t.Dateieinlesen = &Dateieinlesen;
     t.Bildiconerzeugen = &Bildiconerzeugen;
+    t.PrvJpegLibraryVersion = &PrvJpegLibraryVersion;
 }
 
 void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Idlebrowser = &Idlebrowser;
+    t.Thumbwertesetzen = &Thumbwertesetzen;
+    t.Browserneuberechnung = &Browserneuberechnung;
     t.Slideshowmovieevent = &Slideshowmovieevent;
     t.Refreshdatei = &Refreshdatei;
     t.Notealrtausfuehren = &Notealrtausfuehren;

@@ -50,19 +50,8 @@ using namespace pv::prefs;
 Parameterrec& Rec() { return *G_origingParameterPtr; }
 
 // A fresh start in a private home, the window server reset.
-class PreferencesDialogTest : public pv::prefs::testing::PrefsStoreTest {
+class PreferencesDialogTest : public pv::prefs::testing::PrefsDialogStoreTest {
 protected:
-    void SetUp() override {
-        PrefsStoreTest::SetUp();
-        pv::ui::driver::Reset();
-        Start();
-    }
-    void TearDown() override {
-        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
-        pv::ui::driver::Reset();
-        PrefsStoreTest::TearDown();
-    }
-
     // Opens the frame with page `page` appended and filled.
     DialogRef OpenPage(SInt16 page, SInt16& items) {
         DialogRef d = ModalZeichnen(138, 0);

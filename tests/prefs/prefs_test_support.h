@@ -18,6 +18,7 @@
 
 #include "platform/corefoundation/CFString.h"
 #include "platform/prefs/PropertyList.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
@@ -117,6 +118,22 @@ private:
     SavedEnv pictures_{"XDG_PICTURES_DIR"};
     SavedEnv videos_{"XDG_VIDEOS_DIR"};
     SavedEnv documents_{"XDG_DOCUMENTS_DIR"};
+};
+
+// The same with the settings loaded and the window server reset, for the
+// tests of the preferences dialog and its pages.
+class PrefsDialogStoreTest : public PrefsStoreTest {
+protected:
+    void SetUp() override {
+        PrefsStoreTest::SetUp();
+        pv::ui::driver::Reset();
+        Start();
+    }
+    void TearDown() override {
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        pv::ui::driver::Reset();
+        PrefsStoreTest::TearDown();
+    }
 };
 
 }  // namespace pv::prefs::testing
