@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "bridges/PrvControls.h"
+#include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/CompanionChecks.h"
 #include "foundation/DialogItems.h"
