@@ -92,7 +92,7 @@ namespace pv::support {
 std::string LocalDomainParentPath();
 // One item of a folder as a walk of the support folders meets it: its own
 // name and Finder information, and (an alias resolved, starting at chain
-// depth aliasDepth) the specification of what it stands for and whether
+// depth aliasDepth) the FSSpec of what it stands for and whether
 // that is a folder. status not 0: the item or its alias cannot be resolved.
 struct FolderItem {
     Str63 name;

@@ -48,7 +48,7 @@ std::vector<int> Farbe(const pvtest::Rgbabild& b, int x, int y) {
 class PcMacFormats : public pvtest::WriterTest {
 protected:
     // Reads `datei` saved as `name` in the work folder with a reader given
-    // the file's specification.
+    // the file's FSSpec.
     template <typename Leser>
     bool Mitdatei(const std::string& name, const Bytes& datei, Leser leser, pvtest::Rgbabild* bild = nullptr,
                   std::string* kommentar = nullptr) {

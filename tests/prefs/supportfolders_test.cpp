@@ -66,7 +66,7 @@ TEST_F(SupportFoldersTest, AFreshAccountGetsEveryLevel) {
     Actionsinitialisieren();
     EXPECT_TRUE(std::filesystem::is_directory(box.Support() + "/Actions"));
 
-    // A folder's own specification from its directory id, and the test for a
+    // A folder's own FSSpec from its directory id, and the test for a
     // folder: a file is none, and the lookup's id comes back either way.
     FSSpec actions;
     const SInt32 actionsID = FileSandbox::DirID(box.Support() + "/Actions");
