@@ -65,34 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: fuzz_replay <target> <folder or file>... | fuzz_replay --list\ntargets:");
+    std::fprintf(stderr,
+                 "usage: fuzz_replay <target> <folder or file>... [-- <target> <folder or file>...]... | "
+                 "fuzz_replay --list\ntargets:");
     for (std::size_t i = 0; i < pv::fuzz::kFuzzTargetCount; ++i)
         std::fprintf(stderr, " %s", pv::fuzz::kFuzzTargets[i].name);
     std::fprintf(stderr, "\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Replays the inputs of one target: every file of the folders (recursively)
+// and the files named, in sorted order. Answers 0, or 1 for a missing path.
+int Replay(const pv::fuzz::FuzzTarget& target, const std::vector<const char*>& paths) {
     namespace fs = std::filesystem;
-    if (argc < 2) {
-        Usage();
-        return 2;
-    }
-    if (std::strcmp(argv[1], "--list") == 0) {
-        for (std::size_t i = 0; i < pv::fuzz::kFuzzTargetCount; ++i)
-            std::printf("%s\n", pv::fuzz::kFuzzTargets[i].name);
-        return 0;
-    }
-    const pv::fuzz::FuzzTarget* target = FindTarget(argv[1]);
-    if (!target) {
-        std::fprintf(stderr, "replay: no fuzz target named %s\n", argv[1]);
-        Usage();
-        return 2;
-    }
     std::vector<fs::path> inputs;
-    for (int i = 2; i < argc; ++i) {
-        const fs::path arg(argv[i]);
+    for (const char* name : paths) {
+        const fs::path arg(name);
         std::error_code ec;
         if (fs::is_directory(arg, ec)) {
             for (const auto& entry : fs::recursive_directory_iterator(arg))
@@ -100,7 +87,7 @@ int main(int argc, char** argv) {
         } else if (fs::is_regular_file(arg, ec)) {
             inputs.push_back(arg);
         } else {
-            std::fprintf(stderr, "replay: %s does not exist\n", argv[i]);
+            std::fprintf(stderr, "replay: %s does not exist\n", name);
             return 1;
         }
     }
@@ -112,9 +99,39 @@ int main(int argc, char** argv) {
         // Copied into a block of exactly its size, so that a read past the end
         // is caught by the sanitizers.
         std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
-        target->entry(exact.empty() ? nullptr : exact.data(), exact.size());
+        target.entry(exact.empty() ? nullptr : exact.data(), exact.size());
     }
-    std::printf("replayed %zu inputs of %s\n", inputs.size(), target->name);
+    std::printf("replayed %zu inputs of %s\n", inputs.size(), target.name);
+    return 0;
+}
+
+}  // namespace
+
+// Several targets in one run are separated by "--": a start of the
+// instrumented program costs more than most targets' seeds, so CTest
+// replays them in groups.
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        Usage();
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--list") == 0) {
+        for (std::size_t i = 0; i < pv::fuzz::kFuzzTargetCount; ++i)
+            std::printf("%s\n", pv::fuzz::kFuzzTargets[i].name);
+        return 0;
+    }
+    for (int i = 1; i < argc;) {
+        const pv::fuzz::FuzzTarget* target = FindTarget(argv[i]);
+        if (!target) {
+            std::fprintf(stderr, "replay: no fuzz target named %s\n", argv[i]);
+            Usage();
+            return 2;
+        }
+        std::vector<const char*> paths;
+        for (++i; i < argc && std::strcmp(argv[i], "--") != 0; ++i) paths.push_back(argv[i]);
+        if (i < argc) ++i;  // the separator
+        if (const int status = Replay(*target, paths)) return status;
+    }
     return 0;
 }
 #endif

@@ -45,6 +45,7 @@ private:
 class PrefsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        before_ = *G_origingParameterPtr;
         char tmpl[] = "/tmp/pv-prefstore-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = tmpl;
@@ -56,9 +57,11 @@ protected:
         app_ = CFStringCreateWithCString(nullptr, kPrefsApplicationID, kCFStringEncodingASCII);
     }
 
+    // The settings go back to what the test found: suites that run after it
+    // in the same process start from the program's defaults, not zeros.
     void TearDown() override {
         ReleaseSettings();
-        *G_origingParameterPtr = Parameterrec{};
+        *G_origingParameterPtr = before_;
         if (app_) CFRelease(app_);
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
@@ -112,6 +115,7 @@ protected:
     CFStringRef app_ = nullptr;
 
 private:
+    Parameterrec before_{};
     SavedEnv home_{"HOME"};
     SavedEnv config_home_{"XDG_CONFIG_HOME"};
     SavedEnv data_home_{"XDG_DATA_HOME"};

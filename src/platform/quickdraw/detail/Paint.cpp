@@ -5,6 +5,7 @@
 #include "platform/quickdraw/detail/Paint.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/quickdraw/detail/Pixels.h"
 
@@ -59,15 +60,21 @@ void SpanPainter::PaintClipped(int y, int x0, int x1) const {
     const PixMap& pm = *pm_;
     const UInt8 patRow = UInt8(pat_.pat[y & 7] ^ (invertPattern_ ? 0xFF : 0x00));
     if (pm.pixelSize == 32 && op_ == Op::kCopy) {
-        // The common case of erasing and painting direct pixels.
+        // The common case of erasing and painting direct pixels: the span's
+        // eight pattern phases as pixels once, then copied along the row.
         UInt8* p = Row(pm, y) + std::ptrdiff_t(x0 - pm.bounds.left) * 4;
-        for (int x = x0; x < x1; ++x, p += 4) {
+        UInt8 phases[32];
+        for (int k = 0; k < 8; ++k) {
+            const int x = x0 + k;
             const UInt32 v = ((patRow >> (7 - (x & 7))) & 1) ? fg_ : bg_;
-            p[0] = 0;
-            p[1] = UInt8(v >> 16);
-            p[2] = UInt8(v >> 8);
-            p[3] = UInt8(v);
+            phases[k * 4] = 0;
+            phases[k * 4 + 1] = UInt8(v >> 16);
+            phases[k * 4 + 2] = UInt8(v >> 8);
+            phases[k * 4 + 3] = UInt8(v);
         }
+        std::size_t left = std::size_t(x1 - x0) * 4;
+        for (; left >= sizeof phases; left -= sizeof phases, p += sizeof phases) std::memcpy(p, phases, sizeof phases);
+        std::memcpy(p, phases, left);
         return;
     }
     if (pm.pixelSize == 32 && op_ == Op::kInvert) {
@@ -85,7 +92,11 @@ void SpanPainter::PaintClipped(int y, int x0, int x1) const {
         if (op_ == Op::kInvert) {
             for (int x = x0; x < x1; ++x, ++p) *p = UInt8(~*p);
         } else {
-            for (int x = x0; x < x1; ++x, ++p) *p = UInt8(((patRow >> (7 - (x & 7))) & 1) ? fg_ : bg_);
+            if (patRow == 0x00 || patRow == 0xFF) {
+                std::memset(p, int(UInt8(patRow ? fg_ : bg_)), std::size_t(x1 - x0));
+            } else {
+                for (int x = x0; x < x1; ++x, ++p) *p = UInt8(((patRow >> (7 - (x & 7))) & 1) ? fg_ : bg_);
+            }
         }
         return;
     }
