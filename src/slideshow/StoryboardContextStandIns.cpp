@@ -1,25 +1,11 @@
 #include "slideshow/StoryboardEditing.h"
 #include "slideshow/StoryboardFiles.h"
-#include "slideshow/StoryboardWindow.h"
 
 #include "foundation/NotAvailable.h"
 
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Storyboardgetcolumncounters(Storyboardrec* storyboard, SInt32 spalte, SInt32& erste, SInt32& letzte,
-                                 SInt32& anzahl) {
-    erste = letzte = -1;
-    anzahl = 0;
-    Record("Storyboardgetcolumncounters", storyboard, {spalte});
-}
-bool Storyboardzelleuntermausholen(Storyboardrec* storyboard, Point lokal, SInt32& zeile, SInt32& spalte,
-                                   bool& gefuellt) {
-    zeile = spalte = -1;
-    gefuellt = false;
-    Record("Storyboardzelleuntermausholen", storyboard, {lokal.h, lokal.v});
-    return false;
-}
 bool Storyboardselectionavailable(Storyboardrec* storyboard) {
     Record("Storyboardselectionavailable", storyboard);
     return false;
