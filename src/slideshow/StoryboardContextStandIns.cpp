@@ -1,5 +1,4 @@
 #include "slideshow/StoryboardEditing.h"
-#include "slideshow/StoryboardFiles.h"
 
 #include "foundation/NotAvailable.h"
 
@@ -9,12 +8,6 @@ using pv::standins::Record;
 bool Storyboardselectionavailable(Storyboardrec* storyboard) {
     Record("Storyboardselectionavailable", storyboard);
     return false;
-}
-void Storyboardslideshow(Storyboardrec* storyboard) {
-    NotBuilt("Storyboardslideshow", "Storyboard as Slide Show", storyboard);
-}
-void Storyboardsave(Storyboardrec* storyboard, SInt16 art) {
-    NotBuilt("Storyboardsave", "Export Storyboard", storyboard, {art});
 }
 void Storyboardinsertrow(Storyboardrec* storyboard, SInt32 zeile) {
     NotBuilt("Storyboardinsertrow", "Insert Row", storyboard, {zeile});
