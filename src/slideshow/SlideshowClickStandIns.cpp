@@ -1,6 +1,5 @@
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowToolWindow.h"
-#include "slideshow/StoryboardEditing.h"
 
 #include "records/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"
@@ -11,9 +10,6 @@ void SlideshowClickStandInsRecord(const char* routine, WindowRef window, const v
 }
 }  // namespace
 
-void Klickinstoryboard(Storyboardrec* storyboard, Point, WindowRef window, const EventRecord&) {
-    SlideshowClickStandInsRecord("Klickinstoryboard", window, storyboard);
-}
 void Klickinslideshow(Point, const EventRecord&) { SlideshowClickStandInsRecord("Klickinslideshow", G_slideshowrec.Showfenster, nullptr); }
 void Klickintoolwindow(Point, const EventRecord&) { SlideshowClickStandInsRecord("Klickintoolwindow", G_slideshowrec.Toolfenster, nullptr); }
 void Slideshowgroesseaendern(Point) { SlideshowClickStandInsRecord("Slideshowgroesseaendern", G_slideshowrec.Showfenster, nullptr); }
