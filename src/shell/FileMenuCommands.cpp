@@ -41,6 +41,7 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/WindowClosing.h"
 #include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowSearch.h"
 #include "slideshow/StoryboardFiles.h"
 #include "slideshow/StoryboardWindow.h"
 #include "records/Bildrec.h"
@@ -239,9 +240,13 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case kComment:
             if (k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);
             break;
+        case kSlideshowMovie:
+            if (Slideshowgezeigt()) break;
+            HiliteMenu(0);
+            Exportslideshowtomovie();
+            break;
         case kSlideshow:
         case kSlideshowSettings:
-        case kSlideshowMovie:
             if (Slideshowgezeigt()) break;
             HiliteMenu(0);
             Dateilistefreigeben();
