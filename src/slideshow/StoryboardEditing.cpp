@@ -10,6 +10,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/StandardFileDialogs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/SysBeep.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/StoryboardDrags.h"
 #include "slideshow/StoryboardWindow.h"
@@ -62,6 +63,11 @@ bool Auswaehlen(Storyboardrec* s, SInt32 c, SInt32 r) {
         Invertieren(s, c, r);
     }
     return true;
+}
+
+bool Zellebenutzt(Storyboardrec* s, SInt32 c, SInt32 r) {
+    const Storyboardzellerec* z = Storyboardzelle(s, c, r);
+    return z && z->Spec.name.data[0] != 0;
 }
 
 Storyboardzellerec Leerzelle() {
@@ -251,10 +257,13 @@ void Storyboardwiederholen(Storyboardrec* storyboard, SInt32 n) {
             SInt32 ziel = r;
             for (SInt32 k = 1; k < n; ++k) {
                 ++ziel;
-                // The later cells of this column move down one row; the last
-                // row's cell falls off when the grid is full.
+                // The later cells of this column move down one row; in a full
+                // grid only while its last cell is free, so that none is lost.
                 const SInt32 zeilen = Storyboardzeilenanzahl(storyboard);
-                if (ziel >= kStoryboardzeilen) break;
+                if (ziel >= kStoryboardzeilen || (zeilen == kStoryboardzeilen && Zellebenutzt(storyboard, c, zeilen - 1))) {
+                    SysBeep(1);
+                    break;
+                }
                 if (ziel < zeilen) {
                     const SInt32 letzte = std::min(zeilen, kStoryboardzeilen - 1);
                     for (SInt32 q = letzte; q > ziel; --q) {
@@ -289,7 +298,10 @@ bool Storyboardselectionavailable(Storyboardrec* storyboard) {
 void Storyboardinsertrow(Storyboardrec* storyboard, SInt32 zeile) {
     const SInt32 zeilen = Storyboardzeilenanzahl(storyboard);
     if (!storyboard || zeile < 0 || zeile >= zeilen) return;
-    // The grid gains a row unless it is full (then the last row falls off).
+    // The grid gains a row; a full grid only while its last row is free.
+    if (zeilen == kStoryboardzeilen)
+        for (SInt32 c = 0; c < kStoryboardspalten; ++c)
+            if (Zellebenutzt(storyboard, c, zeilen - 1)) return SysBeep(1);
     for (SInt32 r = std::min(zeilen, kStoryboardzeilen - 1); r > zeile; --r)
         for (SInt32 c = 0; c < kStoryboardspalten; ++c) {
             const Storyboardzellerec oben = *Storyboardzelle(storyboard, c, r - 1);  // the grid may grow

@@ -249,3 +249,24 @@ TEST_F(StoryboardWindow, TheSelectionBlockSpansTheSelectedCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full grid gains no row: inserting or repeating refuses instead of
+// dropping the last row's cells.
+TEST_F(StoryboardWindow, AFullGridLosesNoCell) {
+    Storyboardrec* s = Neu();
+    Setzen(s, 4, kStoryboardzeilen - 1, "last");
+    Setzen(s, 4, 0, "first", true);
+    Storyboardinsertrow(s, 0);
+    EXPECT_EQ(Name(s, 4, 0), "first");
+    EXPECT_EQ(Name(s, 4, kStoryboardzeilen - 1), "last");
+    Storyboardwiederholen(s, 2);
+    EXPECT_EQ(Name(s, 4, 1), "");
+    EXPECT_EQ(Name(s, 4, kStoryboardzeilen - 1), "last");
+    Setzen(s, 4, kStoryboardzeilen - 1, "");
+    Storyboardinsertrow(s, 0);
+    EXPECT_EQ(Name(s, 4, 1), "first");
+}
+
+}  // namespace
