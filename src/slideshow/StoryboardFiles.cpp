@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "batch/BatchFiles.h"
@@ -302,8 +303,10 @@ void Storyboardslideshow(Storyboardrec* storyboard) {
     for (SInt32 r = 0; r < zeilen; ++r) {
         const Storyboardzellerec* z = Storyboardzelle(storyboard, 0, r);
         if (!z || !Benutzt(*z)) continue;
-        auto* e = new (std::nothrow) Dateinamenrec{};
-        if (!e) continue;
+        // Entries are blocks of the Memory Manager, as the list frees them.
+        Ptr block = NewPtrClear(sizeof(Dateinamenrec));
+        if (!block) continue;
+        auto* e = new (block) Dateinamenrec{};
         e->Datei = z->Spec;
         e->Anzeigename = Str255(ConstStringPtr(z->Spec.name));
         if (letzter) letzter->Naechster = e;
