@@ -347,3 +347,5 @@ int PvFuzzPicsFrames(const std::uint8_t* data, std::size_t size);
 int PvFuzzPipl(const std::uint8_t* data, std::size_t size);
 // Convolution matrix files of the Plug-ins folders.
 int PvFuzzMatrixfile(const std::uint8_t* data, std::size_t size);
+// Storyboard files (the data fork: grid rows in either byte order).
+int PvFuzzStoryboard(const std::uint8_t* data, std::size_t size);

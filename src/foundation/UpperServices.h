@@ -374,6 +374,11 @@ struct ShellServices {
     // the window is made. Nil: the window goes without them.
     OSStatus (*Mehrfacheventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     OSStatus (*Mehrfachscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The storyboard window's handler of its window events and its wheel
+    // handler (shell/WindowHandlers.h, shell/WheelAndTextInput.h), installed
+    // when the window is made. Nil: the window goes without them.
+    OSStatus (*Storyboardeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    OSStatus (*Storyboardscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     // Activates or deactivates a window of any kind with the palettes that
     // travel with it (shell/WindowActivation.h). Nil: nothing.
     void (*Fensteraktivieren)(WindowRef window) = nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/ui/CarbonEvents.h"
 #include "platform/ui/MacWindows.h"
 
 struct OpaqueControlRef;
@@ -41,6 +42,15 @@ struct Storyboardrec {
     bool Akzeptiert{};               // the drag being tracked offers files
     bool Hervorgehoben{};            // the drag highlight is shown
     Storyboardrec* Naechstes{};
+    // The window's own state (set when Neuesstoryboard makes it).
+    ControlRef Hschieber{};          // along the bottom edge; never scrolls
+    SInt32 Zeilenstil{};             // bit 1: rows a text line high; bit 2: rows 81 pixels high; 0: Zeilenhoehe as set
+    SInt32 Nummernbreite{};          // width of the row-number column
+    SInt32 Unterlaenge{};            // descent of the window font, refreshed by every measurement
+    EventHandlerUPP Eventupp{};      // the window's event handlers and their references
+    EventHandlerUPP Scrollupp{};
+    EventHandlerRef Eventhandlerref{};
+    EventHandlerRef Scrollhandlerref{};
 };
 
 // The slideshow (one record, G_slideshowrec): the show window is nil while

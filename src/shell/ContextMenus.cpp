@@ -384,7 +384,7 @@ void Storyboardmenue(Bau& bau, Storyboardrec* sb, Point lokal) {
     SInt32 erste = -1, letzte = -1, anzahl = 0, zeile = -1, spalte = -1;
     bool gefuellt = false;
     Storyboardgetcolumncounters(sb, 0, erste, letzte, anzahl);
-    if (!Storyboardzelleuntermausholen(sb, lokal, zeile, spalte, gefuellt)) zeile = -1;
+    if (!Storyboardzelleuntermausholen(sb, lokal, spalte, zeile, gefuellt)) zeile = -1;
     if (anzahl > 0) {
         bau.Add(21);
         bau.Add(22);

@@ -41,7 +41,9 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/WindowClosing.h"
 #include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowSearch.h"
 #include "slideshow/StoryboardFiles.h"
+#include "slideshow/StoryboardWindow.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutWindow.h"
@@ -238,9 +240,13 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case kComment:
             if (k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);
             break;
+        case kSlideshowMovie:
+            if (Slideshowgezeigt()) break;
+            HiliteMenu(0);
+            Exportslideshowtomovie();
+            break;
         case kSlideshow:
         case kSlideshowSettings:
-        case kSlideshowMovie:
             if (Slideshowgezeigt()) break;
             HiliteMenu(0);
             Dateilistefreigeben();
@@ -273,8 +279,7 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 
 void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     // New image from the selection needs an image window; every other item
-    // makes its own document. Storyboards and video capture are not part of
-    // this version.
+    // makes its own document. Video capture is not part of this version.
     switch (item) {
         case 1: Neuesbildbefehl(); break;
         case 2:
@@ -301,9 +306,13 @@ void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             Neueslayoutfenster(FSSpec{}, layout, true);
             break;
         }
+        case 7: {
+            Storyboardrec* storyboard = nullptr;
+            Neuesstoryboard(storyboard, FSSpec{}, false);
+            break;
+        }
         case 8: Dateilisteauswahlbox(); break;
         case 9: Strresourcedrucken(); break;
-        case 7:
         case 10: Menuebefehlnichtverfuegbar(kNewMenu, item); break;
         default: break;
     }

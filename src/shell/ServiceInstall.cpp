@@ -216,6 +216,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Keywordscrolleventhandler = &Keywordscrolleventhandler;
     t.Mehrfacheventhandler = &Mehrfacheventhandler;
     t.Mehrfachscrolleventhandler = &Mehrfachscrolleventhandler;
+    t.Storyboardeventhandler = &Storyboardeventhandler;
+    t.Storyboardscrolleventhandler = &Storyboardscrolleventhandler;
     t.Fensteraktivieren = &Fensteraktivieren;
     t.Fensterdeaktivieren = &Fensterdeaktivieren;
     t.UpdateEventAusfuehren = &UpdateEventAusfuehren;

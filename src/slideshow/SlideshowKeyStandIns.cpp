@@ -1,5 +1,4 @@
 #include "slideshow/SlideshowKeys.h"
-#include "slideshow/StoryboardEditing.h"
 
 #include "records/SlideshowRecords.h"
 #include "windows/WindowStandIns.h"
@@ -10,9 +9,6 @@ void SlideshowKeyStandInsRecord(const char* routine, const void* record, SInt32 
 }
 }  // namespace
 
-void Tasteinstoryboard(Storyboardrec* storyboard, SInt16 tastencode, unsigned char zeichen, const EventRecord& event) {
-    SlideshowKeyStandInsRecord("Tasteinstoryboard", storyboard, tastencode);
-}
 void Slideshowtaste(const EventRecord& event) {
     SlideshowKeyStandInsRecord("Slideshowtaste", nullptr, SInt32(event.message & charCodeMask));
 }

@@ -24,12 +24,9 @@ constexpr FlavorType kHfs = FourCC("hfs ");
 constexpr FlavorType kFurl = FourCC("furl");
 constexpr Size kHfsgroesse = 80;
 
-SInt32 Erstezeile(const Storyboardrec* s) { return s->Vschieber ? GetControl32BitValue(s->Vschieber) : 0; }
+SInt32 Erstezeile(const Storyboardrec* s) { return Storyboarderstezeile(s); }
 
-Storyboardzellerec* Zelle(Storyboardrec* s, SInt32 spalte, SInt32 zeile) {
-    const size_t i = size_t(zeile) * kStoryboardspalten + size_t(spalte);
-    return spalte >= 0 && spalte < kStoryboardspalten && zeile >= 0 && i < s->Zellen.size() ? &s->Zellen[i] : nullptr;
-}
+Storyboardzellerec* Zelle(Storyboardrec* s, SInt32 spalte, SInt32 zeile) { return Storyboardzelle(s, spalte, zeile); }
 
 // The flavour's 70-byte file specification: volume (2), folder (4), name in 64.
 void Specschreiben(UInt8* p, const FSSpec& spec) {
@@ -91,52 +88,6 @@ bool Allesimraster(const UInt8* block, SInt32 dh, SInt32 dv) {
 }
 
 }  // namespace
-
-SInt32 Storyboardbeschriftungsbreite(Storyboardrec* storyboard) {
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    if (storyboard->Storyboardfenster) SetPortWindowPort(storyboard->Storyboardfenster);
-    const SInt32 b = StringWidth(Str255("xxxxx"));
-    SetPort(alt);
-    return b;
-}
-
-SInt32 Getstoryboardcellheight(Storyboardrec* storyboard) { return storyboard->Zeilenhoehe; }
-
-void Storyboardzellerect(Storyboardrec* storyboard, SInt32 spalte, SInt32 zeile, Rect& r) {
-    SInt32 links = Storyboardbeschriftungsbreite(storyboard);
-    for (SInt32 c = 0; c < spalte && c < kStoryboardspalten; ++c) links += storyboard->Spaltenbreite[c];
-    const SInt32 h = Getstoryboardcellheight(storyboard);
-    const SInt32 oben = h * (zeile - Erstezeile(storyboard));
-    const SInt32 breite = spalte >= 0 && spalte < kStoryboardspalten ? storyboard->Spaltenbreite[spalte] : 0;
-    SetRect(&r, SInt16(links), SInt16(oben), SInt16(links + breite), SInt16(oben + h));
-}
-
-OSErr Storyboardsetcell(Storyboardrec* storyboard, SInt32 spalte, SInt32 zeile, const FSSpec& spec, OSType typ,
-                        OSType creator, bool ausgewaehlt) {
-    if (!storyboard || spalte < 0 || spalte >= kStoryboardspalten || zeile < 0 || zeile >= kStoryboardzeilen)
-        return noErr;
-    const size_t noetig = size_t(zeile + 1) * kStoryboardspalten;
-    if (storyboard->Zellen.size() < noetig) {
-        try {
-            storyboard->Zellen.resize(noetig);
-        } catch (const std::bad_alloc&) {
-            return memFullErr;
-        }
-    }
-    Storyboardzellerec& z = *Zelle(storyboard, spalte, zeile);
-    z.Spec = spec;
-    z.Typ = typ;
-    z.Creator = creator;
-    z.Ausgewaehlt = ausgewaehlt ? 1 : 0;
-    if (storyboard->Storyboardfenster) {
-        Rect r;
-        Storyboardzellerect(storyboard, spalte, zeile, r);
-        InvalWindowRect(storyboard->Storyboardfenster, &r);
-    }
-    storyboard->Geaendert = true;
-    return noErr;
-}
 
 Handle Storyboardgetselectionhdl(Storyboardrec* storyboard) {
     SInt32 x0 = kStoryboardspalten, x1 = -1, y0 = kStoryboardzeilen, y1 = -1;

@@ -13,27 +13,15 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Drag.h"
 #include "platform/ui/Events.h"
+#include "slideshow/StoryboardWindow.h"
 
 struct Storyboardrec;
 
-constexpr SInt32 kStoryboardspalten = 10;
-constexpr SInt32 kStoryboardzeilen = 16000;
-constexpr Size kStoryboardzellgroesse = 86;
 constexpr Size kStoryboardkopf = 28;
 
 // A new block in the 'stry' layout of the selected cells; nil when none is
 // selected or memory runs out.
 Handle Storyboardgetselectionhdl(Storyboardrec* storyboard);
-// Stores a cell (its further value stays); a column outside 0 to 9 or a row
-// outside 0 to 15,999 is ignored. Grows the grid by whole rows, redraws the
-// cell and marks the storyboard changed.
-OSErr Storyboardsetcell(Storyboardrec* storyboard, SInt32 spalte, SInt32 zeile, const FSSpec& spec, OSType typ,
-                        OSType creator, bool ausgewaehlt);
-// The cell's rectangle in window coordinates.
-void Storyboardzellerect(Storyboardrec* storyboard, SInt32 spalte, SInt32 zeile, Rect& r);
-SInt32 Getstoryboardcellheight(Storyboardrec* storyboard);
-// Width of the row-label column (the text "xxxxx" in the window's font).
-SInt32 Storyboardbeschriftungsbreite(Storyboardrec* storyboard);
 
 // Starts a drag of the selected cells (the click handling stored the anchor
 // cell); returns when it has ended.

@@ -5,6 +5,8 @@
 // storyboards), and readers that free the buffer or report a stop.
 #include <gtest/gtest.h>
 
+#include "records/SlideshowRecords.h"
+
 #include "records/WindowRecords.h"
 
 #include <algorithm>
@@ -275,8 +277,11 @@ TEST_F(ReaderDispatch, KindsThatOpenThemselves) {
     EXPECT_TRUE(opentest::Standinaufrufe().empty());
     EXPECT_TRUE(Ladeerror);
 
+    // A storyboard goes to the storyboard reader only: one with another
+    // header opens nothing, and no image reader is tried.
     EXPECT_FALSE(Oeffnen(1, Datei("show.storyboard", kUnbekannt), 1));
-    EXPECT_EQ(opentest::Standinaufrufe(), std::vector<std::string>{"Storyboardladen"});
+    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_EQ(G_anfstoryboardptr->Naechstes, nullptr);
     // Without a resource fork there is no picture resource: false, no reader.
     EXPECT_FALSE(MitLadecode(136, Datei("pictures.rsrc", kUnbekannt), 1));
     EXPECT_TRUE(opentest::Standinaufrufe().empty());

@@ -4,6 +4,8 @@
 // of a finished scanner acquisition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "records/BrowserSettings.h"
@@ -171,7 +173,8 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
     const Case cases[] = {
         // (The batch window's first click is tested on a real batch window
         // in tests/batch/batch_window_test.cpp.)
-        {"storyboard", "Klickinstoryboard"},
+        // A storyboard: its click selects the cell under the pointer.
+        {"storyboard", ""},
         // A browser whose tool bar is one symbol filling the window, the
         // find-files command: its click runs that command, whose dialog
         // (answered at once with OK) stores its one row as the last search.
@@ -184,7 +187,7 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         WindowRef target = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 100, 300, 400});
         const std::string kind = c.kind;
         if (kind == "layout") kinds_.Layout(target);
-        if (kind == "storyboard") kinds_.Storyboard(target);
+        Storyboardrec* storyboard = kind == "storyboard" ? kinds_.Storyboard(target) : nullptr;
         if (kind == "batch") kinds_.Batch(target);
         const Parameterrec saved = *G_origingParameterPtr;
         if (kind == "browser") {
@@ -200,7 +203,12 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         SelectWindow(front);
         pv::standins::ClearCalls();
 
-        const auto ran = [&] { return *c.routine ? Called(c.routine) : G_searchrec.anzahl == 1; };
+        const auto ran = [&] {
+            if (storyboard)
+                return std::any_of(storyboard->Zellen.begin(), storyboard->Zellen.end(),
+                                   [](const Storyboardzellerec& z) { return z.Ausgewaehlt != 0; });
+            return *c.routine ? Called(c.routine) : G_searchrec.anzahl == 1;
+        };
         ClickAt(Center(Bounds(target, kWindowContentRgn)));
         EXPECT_FALSE(ran());
         EXPECT_EQ(FrontNonFloatingWindow(), target);

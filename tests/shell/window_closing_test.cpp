@@ -211,8 +211,8 @@ TEST_F(WindowClosing, WithoutTheSaveCommandChangedDocumentsCloseUnasked) {
 }
 
 TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
-    // A real save that fails (no writer for the image's format) and the
-    // storyboard stand-in that never writes: answering "save" loses nothing.
+    // Real saves that fail (no writer for the image's format; a storyboard
+    // whose file is a folder): answering "save" loses nothing.
     const pv::fileio::detail::ScopedImageSaveStub realSave(nullptr);
     const pv::save::detail::ScopedWriterGap noWriter(kHpglcode);
     Bildrec* image = Image("one.jpg", true);
@@ -220,6 +220,7 @@ TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
     Storyboardrec* s = kinds.Storyboard(WindowKinds::Window());
     s->Geaendert = true;
     s->Dateivorhanden = true;  // already has a file: its has-file flag alone proves nothing
+    s->Storyboardspec = FileSandbox::Spec(box.Path("work"));
     pv::alerts::AnswerAlertsWith(1);
     testing::internal::CaptureStderr();
 
@@ -238,7 +239,8 @@ TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Ende);
     EXPECT_EQ(Count(G_anfstoryboardptr), 1);
-    EXPECT_EQ(Calls("Storyboardspeichern"), 1);
+    EXPECT_TRUE(s->Geaendert);
+    EXPECT_EQ(FileSandbox::List(box.Path("work")), Names{"one.jpg"});
 }
 
 TEST_F(WindowClosing, QuittingRecordsTheReopenLists) {
@@ -306,7 +308,7 @@ TEST_F(WindowClosing, ClosingOneWindowByKind) {
 
     const std::pair<WindowRef, Case> cases[] = {
         {layout, {"layout", ""}},        // built: the layout's own routine closes it
-        {storyboard, {"storyboard", "Storyboardfensterschliessen"}},
+        {storyboard, {"storyboard", ""}},  // built: its own routine closes it
         {batch, {"batch", ""}},            // built: Mehrfachschliessen closes it
         {list, {"file list", ""}},       // built: the window goes
         {clipboard, {"clipboard", ""}},
