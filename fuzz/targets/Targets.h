@@ -347,3 +347,5 @@ int PvFuzzPicsFrames(const std::uint8_t* data, std::size_t size);
 int PvFuzzPipl(const std::uint8_t* data, std::size_t size);
 // Convolution matrix files of the Plug-ins folders.
 int PvFuzzMatrixfile(const std::uint8_t* data, std::size_t size);
+// The SVG-to-PDF converter's page size: the root element and its lengths.
+int PvFuzzInkfoldSize(const std::uint8_t* data, std::size_t size);
