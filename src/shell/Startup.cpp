@@ -298,7 +298,8 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
         return result;
     }
     Initmodal();
-    Additionsdialog();
+    // Not in command-line mode: a script waits for no dialog.
+    if (argc - 1 <= 2) Additionsdialog();
     if (argc - 1 > 2) {
         std::fputs("Pixvane launched in commandline mode\n", out);
         std::fflush(out);
