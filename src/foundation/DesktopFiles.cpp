@@ -53,6 +53,14 @@ std::string SendScript(const Programs& p, const std::string& word, const std::st
     return line + " -- \"$@\"\n";
 }
 
+// The head of a KDE service menu. It is written as a hidden application
+// entry (which the KDE file manager reads alike) so that it is a valid
+// desktop file; its own Exec opens the selection.
+std::string MenuHead(const Programs& p, const std::string& name) {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nNoDisplay=true\nExec=" + SendExec(p, "open") +
+           "\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\nMimeType=application/octet-stream;inode/directory;\n";
+}
+
 bool MakeFolders(const std::string& folder) {
     if (folder.empty()) return false;
     struct stat st {};
@@ -195,7 +203,6 @@ std::string DesktopEntryPath() { return DataHome() + "/applications/" + kEntryNa
 std::string DesktopEntry(const Programs& p, const std::vector<std::string>& mimeTypes) {
     std::string t = "[Desktop Entry]\n"
                     "Type=Application\n"
-                    "Version=1.5\n"
                     "Name=Pixvane\n"
                     "GenericName=Image Viewer and Converter\n"
                     "Comment=View, browse, convert and print images\n"
@@ -203,7 +210,7 @@ std::string DesktopEntry(const Programs& p, const std::vector<std::string>& mime
                     "Exec=" + ExecArgument(p.application) + " %F\n"
                     "TryExec=" + ExecArgument(p.application) + "\n"
                     "Terminal=false\n"
-                    "Categories=Graphics;RasterGraphics;Viewer;\n";
+                    "Categories=Graphics;2DGraphics;RasterGraphics;Viewer;\n";
     if (!mimeTypes.empty()) {
         t += "MimeType=";
         for (const std::string& m : mimeTypes) t += m + ";";
@@ -221,7 +228,7 @@ std::vector<File> FileManagerFiles(const Programs& p, bool submenu, const std::v
     std::vector<File> files;
     const std::string data = DataHome();
     // The KDE file manager's service menus (executable, as it wants them).
-    std::string menu = "[Desktop Entry]\nType=Service\nMimeType=application/octet-stream;inode/directory;\nActions=";
+    std::string menu = MenuHead(p, "Pixvane") + "Actions=";
     for (const Command& c : FileManagerCommands()) menu += std::string(c.id) + ";";
     menu += "\n";
     if (submenu) menu += "X-KDE-Submenu=Pixvane\n";
@@ -229,8 +236,7 @@ std::vector<File> FileManagerFiles(const Programs& p, bool submenu, const std::v
         menu += std::string("\n[Desktop Action ") + c.id + "]\nName=" + c.title + "\nExec=" + SendExec(p, c.word) + "\n";
     files.push_back({data + "/kio/servicemenus/pixvane.desktop", menu, 0755});
     if (!actions.empty()) {
-        std::string batch = "[Desktop Entry]\nType=Service\nMimeType=application/octet-stream;inode/directory;\n"
-                            "X-KDE-Submenu=" + std::string(kBatchTitle) + "\nActions=";
+        std::string batch = MenuHead(p, "Pixvane Batch") + "X-KDE-Submenu=" + std::string(kBatchTitle) + "\nActions=";
         for (std::size_t i = 0; i < actions.size(); ++i) batch += "action" + std::to_string(i) + ";";
         batch += "\n";
         for (std::size_t i = 0; i < actions.size(); ++i) {
