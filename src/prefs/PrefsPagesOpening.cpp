@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "bridges/PrvMenus.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
