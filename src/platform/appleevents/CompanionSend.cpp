@@ -192,7 +192,8 @@ int Main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::fputs(kUsage, stdout);
+        // The program's messages all go to standard error.
+        std::fputs(kUsage, stderr);
         return 0;
     }
     SendRequest request;
