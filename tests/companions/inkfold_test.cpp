@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "codecs/InkfoldSize.h"
+#include "metadata/OutsideTools.h"
+#include "platform/files/Files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -200,6 +202,20 @@ TEST_F(InkfoldProgram, ReadsNothingOutsideItsFolderNorOverTheNetwork) {
     EXPECT_LT(read(watch, buf, sizeof buf), 0) << "the outside file was opened";
     close(watch);
     close(server);
+}
+
+// The application's own call of the converter: an old output is removed
+// first (the converter never replaces one), and the PDF it reads back has
+// the drawing's page.
+TEST_F(InkfoldProgram, TheApplicationsCallReplacesAnOldOutput) {
+    Write(dir / "it's a $(name).svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2in" height="1in"/>)");
+    Write(dir / "out.pdf", "old");
+    SetInkfoldPath(Inkfold());
+    FSSpec svg, pdf;
+    ASSERT_EQ(pv::files::PathToSpec(Path("it's a $(name).svg"), svg), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(Path("out.pdf"), pdf), noErr);
+    EXPECT_EQ(InkfoldRun(svg, pdf, false), noErr);
+    EXPECT_EQ(PageSizeLine(Path("out.pdf")), "Page size: 144 x 72 pts");
 }
 
 }  // namespace
