@@ -64,9 +64,14 @@ bool NobodyToAsk() { return pv::ae::LaunchedForEvent() || pv::ui::ModalAnswersAt
 
 }  // namespace
 
+// Nothing is written into the user's folders before the first-run dialog
+// was answered (a run that could not ask, a test's run, installs nothing);
+// the preferences' reinstall always writes.
+static bool Companionsasked(const Parameterrec& p) { return p.Installasked != 0; }
+
 void Checkcmi(SInt32 flag) {
     Parameterrec* p = P();
-    if (!p || p->Installcmi == 0) return;
+    if (!p || p->Installcmi == 0 || (flag == 0 && !Companionsasked(*p))) return;
     const pv::desktop::Programs programs = pv::desktop::InstalledPrograms();
     // Without the sender beside the program there is nothing to point at.
     if (!Executable(programs.sender)) return;
@@ -82,7 +87,7 @@ void Checkcolorpickers() {}
 
 void Checkservices() {
     Parameterrec* p = P();
-    if (!p || p->Installservices == 0) return;
+    if (!p || p->Installservices == 0 || !Companionsasked(*p)) return;
     const pv::desktop::Programs programs = pv::desktop::InstalledPrograms();
     if (!Executable(programs.sender)) return;
     // Installed once; the file-mapping button writes it again.

@@ -7,7 +7,9 @@
 // The file managers' actions ("install cmi"; "install cmi as submenu" puts
 // the KDE items into a submenu): written when missing or out of date, and
 // always with `flag` non-zero (the preferences' reinstall); the Batch items
-// follow the user's Actions folder.
+// follow the user's Actions folder. At start-up (`flag` 0) and for the
+// desktop entry, nothing is written before the first-run dialog was
+// answered ("install asked").
 void Checkcmi(SInt32 flag);
 
 // Workflow actions: none on this system; the flag is kept.

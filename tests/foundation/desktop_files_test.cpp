@@ -303,6 +303,13 @@ TEST_F(CompanionChecks, FlagsDecideWhatIsWrittenAndReinstallRewrites) {
     p.Installcmi = 1;
     p.Installcmiassubmenu = 1;
     p.Installservices = 1;
+    // Not before the first-run dialog was answered.
+    p.Installasked = 0;
+    Checkcmi(0);
+    Checkservices();
+    EXPECT_FALSE(FileSandbox::Exists(script));
+    EXPECT_FALSE(FileSandbox::Exists(pv::desktop::DesktopEntryPath()));
+    p.Installasked = 1;
     Checkcmi(0);
     Checkservices();
     ASSERT_TRUE(FileSandbox::Exists(script));
