@@ -349,3 +349,8 @@ int PvFuzzPipl(const std::uint8_t* data, std::size_t size);
 int PvFuzzMatrixfile(const std::uint8_t* data, std::size_t size);
 // Storyboard files (the data fork: grid rows in either byte order).
 int PvFuzzStoryboard(const std::uint8_t* data, std::size_t size);
+// The SVG-to-PDF converter's page size: the root element and its lengths.
+int PvFuzzInkfoldSize(const std::uint8_t* data, std::size_t size);
+// The 'mapp' records of the file-mapping registration, and mimeapps.list
+// merged with them.
+int PvFuzzMappRecords(const std::uint8_t* data, std::size_t size);

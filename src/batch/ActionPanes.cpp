@@ -13,7 +13,7 @@
 #include "batch/ActionEditorState.h"
 #include "batch/ActionListEditor.h"
 #include "batch/BatchParameterDialogs.h"
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "effects/InfoFieldSelection.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"

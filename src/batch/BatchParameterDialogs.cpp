@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "batch/CutOuts.h"
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "effects/VideoEffects.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "foundation/Aliases.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "batch/Catalogs.h"
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "browser/BrowserLayout.h"
 #include "fileio/FormatCodes.h"
 #include "formats/core/SaveOptions.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/Margins.h"
 #include "effects/Undo.h"

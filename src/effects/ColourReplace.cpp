@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
 #include "foundation/DialogItems.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
 #include "effects/Undo.h"

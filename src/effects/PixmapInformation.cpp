@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "effects/PaletteOperations.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"

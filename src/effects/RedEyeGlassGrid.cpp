@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"

@@ -1,20 +1,30 @@
-// Installation checks of the companion programs and the first-run companion
-// dialog. Until they are built their routines are stand-ins
-// (FoundationLoopStandIns.cpp): each records its call in the stand-ins' call
-// log and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// Installation checks of the desktop companions and the first-run companion
+// dialog (CompanionChecks.cpp; the files themselves in DesktopFiles.h).
 #pragma once
 
 #include "platform/MacTypes.h"
 
-// The contextual-menu plug-in check (`flag` 0 at start-up).
+// The file managers' actions ("install cmi"; "install cmi as submenu" puts
+// the KDE items into a submenu): written when missing or out of date, and
+// always with `flag` non-zero (the preferences' reinstall); the Batch items
+// follow the user's Actions folder. At start-up (`flag` 0) and for the
+// desktop entry, nothing is written before the first-run dialog was
+// answered ("install asked").
 void Checkcmi(SInt32 flag);
 
+// Workflow actions: none on this system; the flag is kept.
 void Checkautomator();
 
+// The colour-picker bundle: none to install here (the colour dialog's Web
+// page follows "install zpwebcolorpicker"); the flag is kept.
 void Checkcolorpickers();
 
+// The desktop entry with its actions ("install services"), written once
+// when missing.
 void Checkservices();
 
-// The first-run dialogs about the companion programs.
+// The first-run dialogs about the companions and a few display settings
+// (dialogs 4040 and 4041), until they are answered with OK ("install
+// asked"). Not shown to a program started to serve an event, nor when no
+// one could answer.
 void Additionsdialog();

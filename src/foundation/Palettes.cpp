@@ -13,7 +13,7 @@ constexpr RGBColor kSchwarz{0, 0, 0};
 constexpr RGBColor kWeiss{0xFFFF, 0xFFFF, 0xFFFF};
 
 bool Gleich(const RGBColor& a, const RGBColor& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
-bool Schwarzoderweiss(const RGBColor& c) { return Gleich(c, kSchwarz) || Gleich(c, kWeiss); }
+bool Palettenschwarzoderweiss(const RGBColor& c) { return Gleich(c, kSchwarz) || Gleich(c, kWeiss); }
 
 RGBColor Aus8bit(UInt32 rgb) {
     auto w = [](UInt32 v) { return static_cast<unsigned short>((v & 0xFF) * 257); };
@@ -138,7 +138,7 @@ void Einbitpruefen(bool whiteFirst, RGBColor* palette) {
     if (!palette) return;
     const RGBColor& a = palette[0];
     const RGBColor& b = palette[1];
-    if (Schwarzoderweiss(a) && Schwarzoderweiss(b) && a.red != b.red && a.green != b.green && a.blue != b.blue) return;
+    if (Palettenschwarzoderweiss(a) && Palettenschwarzoderweiss(b) && a.red != b.red && a.green != b.green && a.blue != b.blue) return;
     palette[0] = whiteFirst ? kWeiss : kSchwarz;
     palette[1] = whiteFirst ? kSchwarz : kWeiss;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"

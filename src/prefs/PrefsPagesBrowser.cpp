@@ -814,7 +814,7 @@ bool Page41Hit(const PageContext&, SInt16 k) {
     if (k != 13) return false;
     Live().Installasked = 0;
     // The first-run companion dialog, then the installation checks.
-    pv::standins::NotBuilt("Additionsdialog", "Install Companions", nullptr);
+    Additionsdialog();
     Checkcmi(1);
     Checkcolorpickers();
     Checkautomator();

@@ -9,13 +9,14 @@
 #include <initializer_list>
 #include <string>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "bridges/PrvMenus.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
+#include "foundation/FileMappings.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
@@ -717,7 +718,7 @@ bool Page20Hit(const PageContext& c, SInt16 k) {
             p.Displayshowfirststeps = 1;
             ALRTOK(kNotesMessage, Str255(), Str255(), 0);
             return true;
-        case 16: pv::standins::NotBuilt("Interneteinstellungen", "Register File Mappings", nullptr); return true;
+        case 16: Interneteinstellungen(true); return true;
         default: return false;
     }
 }

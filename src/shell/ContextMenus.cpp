@@ -14,7 +14,7 @@
 #include "browser/FolderSorting.h"
 #include "processing/PictHandles.h"
 #include "records/BrowserRecords.h"
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvFinder.h"
 #include "bridges/PrvSystemHelpers.h"

@@ -135,6 +135,10 @@ void RemoveCoreHandlers() {
 
 // Hands the outside tools' places to the metadata layer.
 void LocateHelperTools() {
+    // The SVG converter built beside the program; a helper folder's own
+    // copy, when there is one, is taken instead.
+    std::string programFolder;
+    if (pv::bridges::ApplicationFolderPath(programFolder) == noErr) SetInkfoldPath(programFolder + "/inkfold");
     FSSpec folder;
     if (PrvGetHelperFolderSpec(folder) != noErr) return;
     char path[4096];

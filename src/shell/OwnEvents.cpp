@@ -17,6 +17,7 @@
 #include "fileio/FolderLists.h"
 #include "prefs/SaveCodes.h"
 #include "fileio/Save.h"
+#include "fileio/PreviewsAndIcons.h"
 #include "foundation/FSRefLibrary.h"
 #include "foundation/InputQueue.h"
 #include "foundation/MenuHelpers.h"
@@ -26,6 +27,8 @@
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/ui/Dialogs.h"
 #include "prefs/BatchRunSettings.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SaveFormatPopup.h"
@@ -62,6 +65,11 @@ constexpr SInt16 kConvertFunction = 1;
 constexpr SInt16 kRemoveMetadataFunction = 12;
 constexpr SInt16 kFirstPopupPosition = 1;
 constexpr char kDefaultDestinationName[] = "Converted Files";
+constexpr SInt16 kOutsideChangeAlert = 31720;
+// Items of string list kOutsideChangeTexts naming what an outside command does.
+constexpr SInt16 kOutsideChangeTexts = 31720;
+constexpr SInt16 kOutsideConvertText = 1;
+constexpr SInt16 kOutsideResourceForkText = 2;
 
 // A catalog entry: folder or file, the folder's own id, a file's type and
 // Finder flags.
@@ -118,6 +126,41 @@ OSErr ItemAlsRefOderSpec(const AEDescList& liste, long index, FSSpec& spec) {
         groesse == Size(sizeof ref) && PrvRefToSpec(&ref, &spec) == noErr)
         return noErr;
     return ItemAlsSpec(liste, index, spec);
+}
+
+// Whether the event came from another program (the desktop's actions, a
+// script runner): its sender's process is not this one.
+bool VonAussen(const AppleEvent* event) {
+    AEEventSource quelle = kAEUnknownSource;
+    if (AEGetAttributePtr(event, keyEventSourceAttr, typeSInt16, nullptr, &quelle, sizeof quelle, nullptr) != noErr)
+        return false;
+    return quelle == kAELocalProcess || quelle == kAERemoteProcess;
+}
+
+// A command that changes files, sent from outside, runs only when the user
+// agrees here (alert kOutsideChangeAlert: item 2 goes ahead). `wasText` is
+// the program string saying what is to happen.
+bool Aussenbestaetigt(const AppleEvent* event, SInt16 wasText, long anzahl) {
+    if (!VonAussen(event)) return true;
+    Str255 was;
+    PVGetIndString(was, kOutsideChangeTexts, wasText);
+    ParamText(was, Str255(std::to_string(anzahl)), Str255(), Str255());
+    return CautionAlert(kOutsideChangeAlert, nullptr) == 2;
+}
+
+// The listed items (references or specifications) that are files.
+std::vector<FSSpec> Dateienderliste(const AEDescList& liste) {
+    std::vector<FSSpec> dateien;
+    long anzahl = 0;
+    AECountItems(&liste, &anzahl);
+    for (long i = 1; i <= anzahl; ++i) {
+        FSSpec spec;
+        if (ItemAlsRefOderSpec(liste, i, spec) != noErr) continue;
+        Katalogeintrag e;
+        if (Katalogholen(spec, e) != noErr || e.ordner) continue;
+        dateien.push_back(spec);
+    }
+    return dateien;
 }
 
 bool BoolParameter(const AppleEvent* event, AEKeyword key, bool fehlt) {
@@ -376,6 +419,9 @@ OSErr Konvertierereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
             if (fehler == noErr) fehler = PrvRefToSpec(&ref, &aktionen);
             aktionenda = fehler == noErr;
         }
+        long anzahl = 0;
+        AECountItems(&liste, &anzahl);
+        if (fehler == noErr && !Aussenbestaetigt(event, kOutsideConvertText, anzahl)) fehler = userCanceledErr;
         if (fehler != noErr) {
             AEDisposeDesc(&liste);
             return fehler;
@@ -389,6 +435,37 @@ OSErr Metadatenereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
     AEDescList liste;
     const OSErr fehler = AEGetParamDesc(event, keyDirectObject, typeAEList, &liste);
     return Listebatchen(fehler, liste, fehler == noErr, kRemoveMetadataFunction);
+}
+
+OSErr Resourceforkereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
+    AEDescList liste;
+    const OSErr gelesen = AEGetParamDesc(event, keyDirectObject, typeAEList, &liste);
+    if (gelesen != noErr) return gelesen;
+    const std::vector<FSSpec> dateien = Dateienderliste(liste);
+    AEDisposeDesc(&liste);
+    if (dateien.empty()) return noErr;
+    if (!Aussenbestaetigt(event, kOutsideResourceForkText, long(dateien.size()))) return userCanceledErr;
+    OSErr fehler = noErr;
+    for (const FSSpec& spec : dateien) {
+        std::string pfad;
+        OSErr err = pv::files::SpecToPath(spec, pfad);
+        // The fork lives in the file's AppleDouble sidecar; an empty fork
+        // takes it out (and the sidecar with it when nothing else is left).
+        if (err == noErr) err = pv::files::WriteResourceFork(pfad, {});
+        if (err != noErr && fehler == noErr) fehler = err;
+    }
+    return fehler;
+}
+
+OSErr Iconereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
+    AEDescList liste;
+    const OSErr gelesen = AEGetParamDesc(event, keyDirectObject, typeAEList, &liste);
+    if (gelesen != noErr) return gelesen;
+    const std::vector<FSSpec> dateien = Dateienderliste(liste);
+    AEDisposeDesc(&liste);
+    bool alle = true;
+    for (const FSSpec& spec : dateien) alle = Bildiconerzeugen(spec, false) && alle;
+    return alle ? noErr : OSErr(ioErr);
 }
 
 OSErr Druckereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
@@ -504,6 +581,8 @@ constexpr Eintrag kHandlers[] = {
     {kOwnEventClass, FourCC("brow"), Browserereignis},
     {kOwnEventClass, FourCC("conv"), Konvertierereignis},
     {kOwnEventClass, FourCC("meta"), Metadatenereignis},
+    {kOwnEventClass, FourCC("rsrc"), Resourceforkereignis},
+    {kOwnEventClass, FourCC("icon"), Iconereignis},
     {kCoreEventClass, kAEPrintDocuments, Druckereignis},
     {kConvertOneEventClass, FourCC("xCnf"), Einzelkonvertierereignis},
 };

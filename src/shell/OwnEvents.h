@@ -20,6 +20,11 @@ OSErr Slideshowereignis(const AppleEvent* event, AppleEvent* reply, SRefCon refc
 OSErr Browserereignis(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);           // PXVN/brow
 OSErr Konvertierereignis(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);        // PXVN/conv
 OSErr Metadatenereignis(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);         // PXVN/meta
+// The resource forks of the listed files removed; from another program only
+// once the user agrees.
+OSErr Resourceforkereignis(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);      // PXVN/rsrc
+// Custom icons and previews made for the listed files.
+OSErr Iconereignis(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);              // PXVN/icon
 OSErr Druckereignis(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);             // aevt/pdoc
 OSErr Einzelkonvertierereignis(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);  // pvSt/xCnf
 

@@ -298,7 +298,12 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
         return result;
     }
     Initmodal();
-    Additionsdialog();
+    // Not in command-line mode (a script waits for no dialog), nor when the
+    // program was started to open files: the person wants to see those;
+    // the dialog comes at the next plain start.
+    bool filesGiven = false;
+    for (int i = 1; i < argc; ++i) filesGiven = filesGiven || (argv[i] && argv[i][0] != '-');
+    if (argc - 1 <= 2 && !filesGiven) Additionsdialog();
     if (argc - 1 > 2) {
         std::fputs("Pixvane launched in commandline mode\n", out);
         std::fflush(out);

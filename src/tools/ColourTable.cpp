@@ -9,7 +9,7 @@
 #include "foundation/Utilities.h"
 #include "platform/ui/Events.h"
 #include "processing/SliderAdjustment.h"
-#include "tools/ColourPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "records/Bildrec.h"
 #include "windows/Screens.h"
 #include "windows/WindowTitles.h"

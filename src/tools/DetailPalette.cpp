@@ -17,7 +17,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
-#include "tools/ColourPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "records/Bildrec.h"
 #include "bridges/PrvLongRect.h"
 #include "windows/BottomBar.h"

@@ -342,8 +342,7 @@ TEST_F(OpeningPagesTest, ButtonsWithoutWorkersSaySo) {
         SInt16 page, item;
         const char* routine;
     };
-    for (const Press& p : {Press{15, 30, "Slideshowsave"}, Press{15, 31, "SlideshowOpen"}, Press{8, 7, "GetColor"},
-                           Press{16, 1, "GetColor"}, Press{6, 6, "GetColor"}}) {
+    for (const Press& p : {Press{15, 30, "Slideshowsave"}, Press{15, 31, "SlideshowOpen"}}) {
         SCOPED_TRACE(std::to_string(p.page) + "/" + std::to_string(p.item));
         log.Clear();
         Open(p.page);
@@ -352,6 +351,25 @@ TEST_F(OpeningPagesTest, ButtonsWithoutWorkersSaySo) {
         for (const pv::standins::Call& c : log.Calls()) told = told || c.routine == p.routine;
         EXPECT_TRUE(told);
         Close();
+    }
+    EXPECT_EQ(std::memcmp(&before, &Rec().Openlotuscolorarray[2], sizeof before), 0);
+}
+
+// Colour swatches open the colour dialog; cancelled, the colour stays.
+TEST_F(OpeningPagesTest, ColourSwatchesOpenTheColourDialog) {
+    const RGBColor before = Rec().Openlotuscolorarray[2];
+    for (const auto& [page, item] : {std::pair{8, 7}, std::pair{16, 1}, std::pair{6, 6}}) {
+        SCOPED_TRACE(std::to_string(page) + "/" + std::to_string(item));
+        int shown = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (GetDialogID(d) == 31721) ++shown;
+        });
+        Open(page);
+        pv::ui::driver::AnswerNextModal(2);
+        Hit(SInt16(item));
+        Close();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(shown, 1);
     }
     EXPECT_EQ(std::memcmp(&before, &Rec().Openlotuscolorarray[2], sizeof before), 0);
 }

@@ -84,6 +84,8 @@ write_settings() {
 	<key>display show first steps</key>
 	<integer>$first</integer>
 	<key>universal prefs valid</key>
+	<integer>1</integer>
+	<key>install asked</key>
 	<integer>1</integer>$toolbox_entry$more
 </dict>
 </plist>

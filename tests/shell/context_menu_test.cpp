@@ -14,6 +14,8 @@
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
+#include "platform/ui/Dialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/Prvgrafik.h"
@@ -259,7 +261,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {119, &onFile, "Browseremailfiles(0)", false},
         {123, &onFile, "Getparidandname(7700077)", true},
         {170, &onFile, "Browserfilerename(0)", false},
-        {126, &none, "GetColor(0)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " " + ItemText(c.code));
@@ -275,6 +276,31 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         // The menus are gone after every click.
         for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
     }
+}
+
+// The frame colour item opens the colour dialog; the colour typed on its
+// Web page becomes the frame colour.
+TEST_F(ContextMenu, FrameColourComesFromTheColourDialog) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Picturecolorframe = RGBColor{0, 0, 0};
+    int shown = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) != 31721) return;
+        ++shown;
+        ItemTextSetzen(d, 17, Str255("F80"));
+    });
+    // The Web page, the whole-colour field (typed above), then OK.
+    pv::ui::driver::AnswerNextModal(6);
+    pv::ui::driver::AnswerNextModal(17);
+    pv::ui::driver::AnswerNextModal(1);
+    G_ScriptResultStr.clear();
+    Choose(126);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(p.Picturecolorframe.red, 0xFFFF);
+    EXPECT_EQ(p.Picturecolorframe.green, 0x8888);
+    EXPECT_EQ(p.Picturecolorframe.blue, 0);
+    EXPECT_EQ(G_ScriptResultStr.str().find("not available"), std::string::npos);
 }
 
 // The date stamp items: the options and grab dialogs open (and answer OK)

@@ -267,7 +267,10 @@ TEST_F(OwnEventsProcessTest, FirstStepsAreShownToAPersonsStartOnly) {
     EXPECT_TRUE(shown) << Stderr();
 }
 
-TEST_F(OwnEventsProcessTest, ConvertEventRunsTheActionFileIntoANewFolderBesideTheFiles) {
+// A conversion sent by another program changes files only once the user
+// agrees in the application (alert 31720); with no one there to agree,
+// nothing is converted.
+TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramAsksAndConvertsNothingUnanswered) {
     fs::create_directories(root_ + "/files/pics");
     for (const char* name : {"a.bmp", "b.bmp"})
         ASSERT_TRUE(MakeImage({"-size", "6x4", "xc:green", "BMP3:" + root_ + "/files/pics/" + name}));
@@ -287,17 +290,13 @@ TEST_F(OwnEventsProcessTest, ConvertEventRunsTheActionFileIntoANewFolderBesideTh
         },
         [](const AppleEvent&) {});
     AEDisposeDesc(&list);
-    EXPECT_EQ(err, noErr) << Stderr();
-
-    // The last item was a folder: the destination is made inside it.
+    (void)err;  // sent without waiting for the handler's answer
+    EXPECT_NE(Stderr().find("[PV] Alert 31720"), std::string::npos) << Stderr();
     std::vector<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
-        if (entry.path().extension() == ".png") written.push_back(entry.path().filename().string());
+        written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"a.png", "b.png"})) << Stderr();
-    for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
-        if (entry.path().extension() == ".png")
-            EXPECT_EQ(FormatAndSize(entry.path().string()), "PNG 6x4");
+    EXPECT_EQ(written, (std::vector<std::string>{"a.bmp", "b.bmp"})) << Stderr();
 }
 
 TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndSaysPrintingIsNotAvailableYet) {

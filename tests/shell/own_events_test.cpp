@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/files/Files.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
@@ -182,6 +183,53 @@ TEST_F(OwnEvents, MetadataRemovalAsksFirstAndDoesNothingWhenNotConfirmed) {
     AppleEvent e = Event(kOwnEventClass, FourCC("meta"), {"work/pics/a.png"});
     pv::ui::driver::AnswerNextModal(2);  // the remove-metadata dialog is cancelled
     EXPECT_EQ(Metadatenereignis(&e, nullptr, 0), noErr);
+    AEDisposeDesc(&e);
+    EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/pics/Converted Files")));
+}
+
+// Commands that change files, sent by another program (the desktop's
+// actions), ask first; the same command from this program does not.
+TEST_F(OwnEvents, OutsideResourceForkRemovalAsksAndCancelLeavesTheFork) {
+    const std::string file = box_.Path("work/pics/a.png");
+    FileSandbox::Write(file, "x");
+    struct Case {
+        AEEventSource source;
+        DialogItemIndex answer;  // 0: no alert expected
+        bool removed;
+    } const cases[] = {
+        {kAELocalProcess, 1, false},
+        {kAELocalProcess, 2, true},
+        {kAESameProcess, 0, true},
+    };
+    for (const Case& c : cases) {
+        // Some bytes that are no resource map: kept as they are.
+        ASSERT_EQ(pv::files::WriteResourceFork(file, std::vector<UInt8>(300, 7)), noErr);
+        std::vector<UInt8> before;
+        pv::files::ReadResourceFork(file, before);
+        ASSERT_FALSE(before.empty());
+        AppleEvent e = Event(kOwnEventClass, FourCC("rsrc"), {"work/pics/a.png"});
+        AEPutAttributePtr(&e, keyEventSourceAttr, typeSInt16, &c.source, sizeof c.source);
+        if (c.answer) pv::ui::driver::AnswerNextModal(c.answer);
+        const OSErr err = Resourceforkereignis(&e, nullptr, 0);
+        AEDisposeDesc(&e);
+        EXPECT_EQ(err, c.removed ? noErr : OSErr(userCanceledErr)) << int(c.source) << "/" << c.answer;
+        std::vector<UInt8> after;
+        pv::files::ReadResourceFork(file, after);
+        EXPECT_EQ(after.empty(), c.removed) << int(c.source) << "/" << c.answer;
+        EXPECT_EQ(FileSandbox::Read(file), "x");
+    }
+}
+
+TEST_F(OwnEvents, OutsideConversionCancelledConvertsNothing) {
+    FileSandbox::Write(box_.Path("work/pics/a.png"), "x");
+    FileSandbox::Write(box_.Path("work/act"), "not read");
+    AppleEvent e = Event(kOwnEventClass, FourCC("conv"), {"work/pics/a.png"});
+    const FSSpec action = Spec("work/act");
+    AEPutParamPtr(&e, FourCC("Acti"), typeFSS, &action, sizeof action);
+    const AEEventSource source = kAELocalProcess;
+    AEPutAttributePtr(&e, keyEventSourceAttr, typeSInt16, &source, sizeof source);
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_EQ(Konvertierereignis(&e, nullptr, 0), userCanceledErr);
     AEDisposeDesc(&e);
     EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/pics/Converted Files")));
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "bridges/PrvGWorld.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"

@@ -1,0 +1,184 @@
+// inkfold: one SVG file into one PDF file, for the application's SVG import.
+//
+//   inkfold [-maxw W] [-maxh H] [-time S] input.svg [output.pdf]
+//
+// The page size comes from the drawing's root element (codecs/InkfoldSize.h);
+// W and H (default 500 points) stand in when it names none. librsvg draws
+// the drawing on cairo's PDF surface at 72 dots per inch, so a length means
+// the same to both. librsvg runs in its default mode: no network, and
+// outside files only from the SVG's own folder. The PDF is written to a new
+// file beside the output and linked to its name only when whole; an output
+// that exists is never replaced.
+//
+// Exit status (as the shell sees it): 0 written; 255 the SVG cannot be drawn
+// or the PDF cannot be written; 213 the input does not exist; 208 the
+// output exists already; 206 a bad command line.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <librsvg/rsvg.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "codecs/InkfoldSize.h"
+
+namespace {
+
+constexpr int kWritten = 0;
+constexpr int kFailed = -1;
+constexpr int kNoInput = -43;
+constexpr int kOutputExists = -48;
+constexpr int kBadCommandLine = -50;
+// Larger inputs are not drawn.
+constexpr std::uintmax_t kLargestInput = 256u * 1024 * 1024;
+
+struct Options {
+    double maxWidth = pv::inkfold::kDefaultMaximum;
+    double maxHeight = pv::inkfold::kDefaultMaximum;
+    double time = 0;
+    std::string input, output;
+};
+
+int ParseCommandLine(int argc, char** argv, Options& o) {
+    bool haveW = false, haveH = false, haveT = false;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") {
+            ++i;
+            break;
+        }
+        if (a.empty() || a[0] != '-') break;
+        double* target = nullptr;
+        bool* seen = nullptr;
+        if (a == "-maxw") target = &o.maxWidth, seen = &haveW;
+        else if (a == "-maxh") target = &o.maxHeight, seen = &haveH;
+        else if (a == "-time") target = &o.time, seen = &haveT;
+        else return kBadCommandLine;
+        if (*seen || i + 1 >= argc) return kBadCommandLine;
+        double v = 0;
+        if (!pv::inkfold::ParseOptionNumber(argv[++i], v) || v < 0) return kBadCommandLine;
+        *target = v;
+        *seen = true;
+    }
+    if (i >= argc || argv[i][0] == '\0') return kBadCommandLine;
+    o.input = argv[i++];
+    if (i < argc) o.output = argv[i];
+    return kWritten;
+}
+
+std::string Standardized(const std::string& path) {
+    std::error_code ec;
+    const auto p = std::filesystem::absolute(std::filesystem::path(path), ec);
+    return ec ? std::string() : p.lexically_normal().string();
+}
+
+bool ReadAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kLargestInput) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes.resize(std::size_t(size));
+    const bool ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    return ok;
+}
+
+cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {
+    const int fd = *static_cast<int*>(closure);
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+        data += n;
+        length -= unsigned(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Draws the drawing (none for an empty page) into the open file.
+bool WritePdf(int fd, RsvgHandle* handle, const pv::inkfold::PageSize& page) {
+    // A side of 0 still gives a page (an empty one), as small as PDF allows.
+    const double w = page.width >= 1 ? page.width : 1;
+    const double h = page.height >= 1 ? page.height : 1;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToFd, &fd, w, h);
+    cairo_t* cr = cairo_create(surface);
+    bool ok = true;
+    if (handle && page.width > 0 && page.height > 0) {
+        const RsvgRectangle viewport{0, 0, page.width, page.height};
+        GError* error = nullptr;
+        ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+        if (error) g_error_free(error);
+    }
+    cairo_show_page(cr);
+    ok = ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+// Writes through a new file in the output's folder, given the output's
+// name only when whole; kOutputExists when the name was taken meanwhile.
+int WriteAtomically(const std::string& output, RsvgHandle* handle, const pv::inkfold::PageSize& page) {
+    const std::string folder = std::filesystem::path(output).parent_path().string();
+    std::string temp = folder + "/.inkfold-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return kFailed;
+    bool ok = WritePdf(fd, handle, page) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    int result = kFailed;
+    if (ok) {
+        if (::link(temp.c_str(), output.c_str()) == 0) result = kWritten;
+        else if (errno == EEXIST) result = kOutputExists;
+    }
+    ::unlink(temp.c_str());
+    return result;
+}
+
+int Run(int argc, char** argv) {
+    Options o;
+    if (ParseCommandLine(argc, argv, o) != kWritten) return kBadCommandLine;
+    o.input = Standardized(o.input);
+    if (o.input.empty()) return kBadCommandLine;
+    if (o.output.empty()) o.output = std::filesystem::path(o.input).replace_extension("pdf").string();
+    o.output = Standardized(o.output);
+    if (o.output.empty()) return kBadCommandLine;
+    struct stat st {};
+    if (::stat(o.input.c_str(), &st) != 0) return kNoInput;
+    if (::lstat(o.output.c_str(), &st) == 0) return kOutputExists;
+
+    std::vector<std::uint8_t> bytes;
+    if (!ReadAll(o.input, bytes)) return kFailed;
+    pv::inkfold::PageSize page;
+    if (!pv::inkfold::ReadPageSize(bytes.data(), bytes.size(), o.maxWidth, o.maxHeight, page)) return kFailed;
+
+    GFile* file = g_file_new_for_path(o.input.c_str());
+    GError* error = nullptr;
+    // Default flags: librsvg's limits stay on.
+    RsvgHandle* handle = rsvg_handle_new_from_gfile_sync(file, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+    g_object_unref(file);
+    if (!handle) {
+        if (error) g_error_free(error);
+        return kFailed;
+    }
+    rsvg_handle_set_dpi(handle, 72.0);
+    if (o.time > 0) std::this_thread::sleep_for(std::chrono::duration<double>(o.time));
+    const int result = WriteAtomically(o.output, handle, page);
+    g_object_unref(handle);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(argc, argv); }

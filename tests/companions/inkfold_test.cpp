@@ -1,0 +1,221 @@
+// The SVG-to-PDF converter: its size reading (the root element's lengths),
+// and the program as a shell runs it: exit statuses, page sizes judged by
+// pdfinfo, colours judged by pdftoppm, and no reads beyond the SVG's folder
+// or over the network.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "codecs/InkfoldSize.h"
+#include "metadata/OutsideTools.h"
+#include "platform/files/Files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace {
+
+using pv::inkfold::PageSize;
+
+std::string Inkfold() { return std::string(PV_BINARY_DIR) + "/inkfold"; }
+
+void Write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+int RunInkfold(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {Inkfold()};
+    all.insert(all.end(), args.begin(), args.end());
+    return pvtest::detail::RunProcessUncached(all, {}).ExitCode();
+}
+
+std::string PageSizeLine(const std::string& pdf) {
+    const pvtest::ProcessResult r = pvtest::RunProcess({"/usr/bin/pdfinfo", pdf}, {.out = pvtest::Stream::Capture()});
+    const std::size_t at = r.out.find("Page size:");
+    if (at == std::string::npos) return {};
+    std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    // "Page size:       283.5 x 141.75 pts" (pdfinfo pads with blanks).
+    std::string squeezed;
+    for (char c : line)
+        if (!(c == ' ' && !squeezed.empty() && squeezed.back() == ' ')) squeezed += c;
+    return squeezed;
+}
+
+TEST(InkfoldLength, UnitsAndRejections) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double points;
+    } const cases[] = {
+        {"12", true, 12},      {"12pt", true, 12},       {"12 pt", true, 12},    {"12px", true, 12},
+        {"2pc", true, 24},     {"10cm", true, 283.5},    {"10mm", true, 28.35},  {"2in", true, 144},
+        {"1em", true, 16},     {"1ex", true, 8},         {"50%", true, 250},     {"100%", true, 500},
+        {"1.5e1", true, 15},   {"-3", true, -3},         {"12ptx", false, 0},    {"auto", false, 0},
+        {" 12", false, 0},     {"12 ", false, 0},        {"12pp", false, 0},     {"12 p t", false, 0},
+        {"", false, 0},        {"pt", false, 0},         {"12%%", false, 0},     {"1e999", false, 0},
+        {"12mi", false, 0},    {"12\n pt", true, 12},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(pv::inkfold::ParseLength(c.text, 500, v), c.ok) << c.text;
+        if (c.ok) EXPECT_NEAR(v, c.points, 1e-9) << c.text;
+        else EXPECT_EQ(v, -1) << c.text << ": left untouched";
+    }
+}
+
+TEST(InkfoldLength, RootElementGivesThePage) {
+    struct Case {
+        const char* svg;
+        bool ok;
+        double w, h;
+    } const cases[] = {
+        {R"(<svg width="10cm" height="5cm"/>)", true, 283.5, 141.75},
+        {R"(<svg/>)", true, 800, 600},
+        {R"(<svg width="auto" height="12ptx"/>)", true, 0, 0},
+        {R"(<svg width="50%" height="100%"/>)", true, 400, 600},
+        {R"(<svg width="-5" height="1e9"/>)", true, 0, pv::inkfold::kLargestSide},
+        {R"(<?xml version="1.0"?><!DOCTYPE svg><s:svg xmlns:s="http://www.w3.org/2000/svg" width="7"/>)", true, 7, 600},
+        {R"(<g><svg width="3" height="4"/></g>)", true, 3, 4},
+        {R"(<g/>)", false, 0, 0},
+        {R"(<svg width="1" height="2">)", true, 1, 2},  // read up to the root only
+        {"not xml", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string s = c.svg;
+        PageSize page{-1, -1};
+        EXPECT_EQ(pv::inkfold::ReadPageSize(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), 800, 600, page),
+                  c.ok)
+            << s;
+        if (!c.ok) continue;
+        EXPECT_NEAR(page.width, c.w, 1e-9) << s;
+        EXPECT_NEAR(page.height, c.h, 1e-9) << s;
+    }
+}
+
+class InkfoldProgram : public ::testing::Test {
+protected:
+    pvtest::TempDir dir{"pv-inkfold"};
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+};
+
+TEST_F(InkfoldProgram, ExitStatusesAsTheShellSeesThem) {
+    Write(dir / "a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10cm" height="5cm"/>)");
+    Write(dir / "broken.svg", "<svg");
+    Write(dir / "-dash.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)");
+    EXPECT_EQ(RunInkfold({Path("a.svg")}), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.pdf"));
+    EXPECT_EQ(RunInkfold({Path("a.svg")}), 208) << "the output exists";
+    EXPECT_EQ(RunInkfold({Path("missing.svg"), Path("m.pdf")}), 213);
+    EXPECT_EQ(RunInkfold({Path("broken.svg"), Path("b.pdf")}), 255);
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.pdf")) << "no partial PDF";
+    EXPECT_EQ(RunInkfold({"-maxw", "300", "-maxw", "400", Path("a.svg"), Path("c.pdf")}), 206);
+    EXPECT_EQ(RunInkfold({"-maxw", "3x", Path("a.svg"), Path("c.pdf")}), 206);
+    EXPECT_EQ(RunInkfold({"-maxw"}), 206);
+    EXPECT_EQ(RunInkfold({"-zoom", "2", Path("a.svg"), Path("c.pdf")}), 206);
+    EXPECT_EQ(RunInkfold({}), 206);
+    // A file named with a leading dash, after "--".
+    EXPECT_EQ(RunInkfold({"--", Path("-dash.svg"), Path("-dash out.pdf")}), 0);
+    // Nothing but the output appeared in the folder: the temporary files went.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"-dash out.pdf", "-dash.svg", "a.pdf", "a.svg", "broken.svg"}));
+}
+
+TEST_F(InkfoldProgram, PageSizesAndAnEmptyPage) {
+    Write(dir / "cm.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10cm" height="5cm"/>)");
+    Write(dir / "none.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"/>)");
+    Write(dir / "pct.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50%" height="25%"/>)");
+    Write(dir / "auto.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="auto" height="5furlong"/>)");
+    ASSERT_EQ(RunInkfold({Path("cm.svg")}), 0);
+    EXPECT_EQ(PageSizeLine(Path("cm.pdf")), "Page size: 283.5 x 141.75 pts");
+    ASSERT_EQ(RunInkfold({"-maxw", "800", "-maxh", "600", Path("none.svg")}), 0);
+    EXPECT_EQ(PageSizeLine(Path("none.pdf")), "Page size: 800 x 600 pts");
+    ASSERT_EQ(RunInkfold({"-maxw", "800", "-maxh", "600", Path("pct.svg")}), 0);
+    EXPECT_EQ(PageSizeLine(Path("pct.pdf")), "Page size: 400 x 150 pts");
+    // Sides of 0 give an empty page, not a failure.
+    ASSERT_EQ(RunInkfold({Path("auto.svg")}), 0);
+    EXPECT_EQ(PageSizeLine(Path("auto.pdf")), "Page size: 1 x 1 pts");
+}
+
+TEST_F(InkfoldProgram, RedRectangleIsRed) {
+    Write(dir / "red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">
+        <rect x="0" y="0" width="50" height="50" fill="#ff0000"/></svg>)");
+    ASSERT_EQ(RunInkfold({Path("red.svg")}), 0);
+    // At 72 dpi one pixel is one point: the left half red, the right white.
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "72", Path("red.pdf"), Path("page")}).Ok());
+    std::ifstream in(Path("page-1.ppm"), std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(w, 100);
+    ASSERT_EQ(h, 50);
+    std::vector<unsigned char> px(std::size_t(w * h * 3));
+    in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+    auto at = [&](int x, int y) {
+        const std::size_t i = std::size_t((y * w + x) * 3);
+        return std::vector<int>{px[i], px[i + 1], px[i + 2]};
+    };
+    EXPECT_EQ(at(25, 25), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(75, 25), (std::vector<int>{255, 255, 255}));
+}
+
+TEST_F(InkfoldProgram, ReadsNothingOutsideItsFolderNorOverTheNetwork) {
+    // A listener on a local port: an image from it must never be asked for.
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    socklen_t len = sizeof addr;
+    getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string port = std::to_string(ntohs(addr.sin_port));
+
+    std::filesystem::create_directory(dir / "inside");
+    std::filesystem::create_directory(dir / "outside");
+    // A tiny PNG that would be drawn if read.
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "4x4", "xc:blue", Path("outside/secret.png")}).Ok());
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, Path("outside/secret.png").c_str(), IN_OPEN | IN_ACCESS), 0);
+    Write(dir / "inside/refs.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">
+          <image x="0" y="0" width="10" height="10" xlink:href="http://127.0.0.1:)" + port + R"(/a.png"/>
+          <image x="10" y="0" width="10" height="10" xlink:href="../outside/secret.png"/>
+          <image x="0" y="10" width="10" height="10" xlink:href="file://)" + Path("outside/secret.png") + R"("/>
+          </svg>)");
+    EXPECT_EQ(RunInkfold({Path("inside/refs.svg")}), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "inside/refs.pdf"));
+    EXPECT_LT(accept(server, nullptr, nullptr), 0) << "the listener was called";
+    char buf[4096];
+    EXPECT_LT(read(watch, buf, sizeof buf), 0) << "the outside file was opened";
+    close(watch);
+    close(server);
+}
+
+// The application's own call of the converter: an old output is removed
+// first (the converter never replaces one), and the PDF it reads back has
+// the drawing's page.
+TEST_F(InkfoldProgram, TheApplicationsCallReplacesAnOldOutput) {
+    Write(dir / "it's a $(name).svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2in" height="1in"/>)");
+    Write(dir / "out.pdf", "old");
+    SetInkfoldPath(Inkfold());
+    FSSpec svg, pdf;
+    ASSERT_EQ(pv::files::PathToSpec(Path("it's a $(name).svg"), svg), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(Path("out.pdf"), pdf), noErr);
+    EXPECT_EQ(InkfoldRun(svg, pdf, false), noErr);
+    EXPECT_EQ(PageSizeLine(Path("out.pdf")), "Page size: 144 x 72 pts");
+}
+
+}  // namespace
