@@ -216,6 +216,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Keywordscrolleventhandler = &Keywordscrolleventhandler;
     t.Mehrfacheventhandler = &Mehrfacheventhandler;
     t.Mehrfachscrolleventhandler = &Mehrfachscrolleventhandler;
+    t.Slideshoweventhandler = &Slideshoweventhandler;
+    t.Slideshowmainscrolleventhandler = &Slideshowmainscrolleventhandler;
     t.Fensteraktivieren = &Fensteraktivieren;
     t.Fensterdeaktivieren = &Fensterdeaktivieren;
     t.UpdateEventAusfuehren = &UpdateEventAusfuehren;

@@ -21,6 +21,9 @@ void Storyboardgroesseaendern(Storyboardrec* storyboard, Point) {
     SlideshowClickStandInsRecord("Storyboardgroesseaendern", nullptr, storyboard);
 }
 void Slideshowgroesseaendern(Point) { SlideshowClickStandInsRecord("Slideshowgroesseaendern", G_slideshowrec.Showfenster, nullptr); }
+void Slideshowtoolwindowoeffnen() {
+    SlideshowClickStandInsRecord("Slideshowtoolwindowoeffnen", G_slideshowrec.Showfenster, nullptr);
+}
 void Slideshowtoolwindowschliessen() {
     WindowRef& w = G_slideshowrec.Toolfenster;
     SlideshowClickStandInsRecord("Slideshowtoolwindowschliessen", w, nullptr);

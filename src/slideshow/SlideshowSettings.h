@@ -17,6 +17,5 @@ SInt32 Slideshowgruppennamenlaenge();
 bool Slideshowmenuebalkenverstecken();
 
 // The folder-reading switches of the settings (Ordnerleseschalter,
-// fileio/FolderLists.h). Until the settings record has its fields they hold
-// the defaults, which tests may change (SlideshowListStandIns.cpp).
+// fileio/FolderLists.h): sort ascending, enter "Originals" and "Thumbs".
 Ordnerleseschalter Slideshowordnerleseschalter();

@@ -28,9 +28,7 @@ namespace prefsopeningpagestest {
 Parameterrec& Rec() { return *G_origingParameterPtr; }
 
 SInt32 ShowWord(SInt32 offset) { return Slideshowsettingswert(offset); }
-void SetShowWord(SInt32 offset, SInt32 v) {
-    for (int i = 0; i < 4; ++i) G_slideshowsettingsptr->image[offset + i] = UInt8(UInt32(v) >> (8 * i));
-}
+void SetShowWord(SInt32 offset, SInt32 v) { Slideshowsettingswertsetzen(*G_slideshowsettingsptr, offset, v); }
 
 // One page of the dialog's frame, appended and filled; items by page number.
 class OpeningPagesTest : public pv::prefs::testing::PrefsStoreTest {
