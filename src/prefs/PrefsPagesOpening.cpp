@@ -550,8 +550,10 @@ bool Page15Hit(const PageContext& c, SInt16 k) {
             if (!Pv_standardgetfiledialog(&typ, 1, datei)) return true;
             if (const OSErr status = SlideshowOpen(datei); status != noErr)
                 Systemalrtausfuehren(status, Str255(datei.name), 0);
-            else if (const PageTable* seite = FindPageTable(15))
-                FillPage(*seite, PageContext{c.dialog, c.frame, false});
+            else {
+                SInt16 eintraege = 0;
+                Voreinstellungensetzen(c.dialog, 15, c.frame, eintraege, false);
+            }
             return true;
         }
         default: return false;

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "bridges/PosixPath.h"
 #include "bridges/PrvControls.h"
 #include "bridges/PrvFiles.h"
+#include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "platform/corefoundation/CFBase.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Icons.h"
-#include "prefs/Parameterrec.h"
-#include "records/Globals.h"
 #include "records/SlideshowSettings.h"
 
 namespace {
@@ -101,7 +99,7 @@ void Diashowdateinameausgeben(const Rect& rect, const FSSpec& datei, SInt32 numm
     if (bewertung <= 0) return;
     CIconHandle stern = GetCIcon(kSternicon);
     if (!stern) {
-        if (G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0) std::fputs("GetCIcon failed\n", stdout);
+        Diagnosezeileausgeben("GetCIcon failed");
         return;
     }
     // At most as many stars as the rectangle is wide.

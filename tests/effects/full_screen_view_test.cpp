@@ -10,6 +10,7 @@
 #include "effects/EffectCommands.h"
 #include "foundation/NewImage.h"
 #include "foundation/StandInCallLog.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/MacWindows.h"
 #include "records/Bildrec.h"
@@ -63,12 +64,12 @@ TEST_F(FullScreenView, DrawsByTheDisplayKindOfTheSettings) {
 }
 
 TEST_F(FullScreenView, EndsWhenTheShowWindowCannotOpen) {
-    pv::standins::ScopedCallLog log;
     G_slideshowrec.Pausiert = true;
+    pv::memory::InjectAllocationFailureAfter(0);
     Vollbild(bild);
-    ASSERT_FALSE(log.Calls().empty());
-    EXPECT_EQ(log.Calls().front().routine, "Slideshowoeffnen");
+    pv::memory::ClearFailureInjection();
     EXPECT_EQ(G_slideshowrec.Showfenster, nullptr);
+    EXPECT_EQ(FrontWindow(), nullptr) << "nothing of the show is left open";
     EXPECT_FALSE(G_slideshowrec.Pausiert);  // the record was cleared first
     const RGBColor blau{0, 0, 0xFFFF};
     G_slideshowsettingsptr->Hintergrundfarbe = blau;

@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/StandInCallLog.h"
+#include "foundation/Alerts.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/PageDefaults.h"
@@ -340,8 +346,7 @@ TEST_F(OpeningPagesTest, ButtonsWithoutWorkersSaySo) {
         SInt16 page, item;
         const char* routine;
     };
-    for (const Press& p : {Press{15, 30, "Slideshowsave"}, Press{15, 31, "SlideshowOpen"}, Press{8, 7, "GetColor"},
-                           Press{16, 1, "GetColor"}, Press{6, 6, "GetColor"}}) {
+    for (const Press& p : {Press{8, 7, "GetColor"}, Press{16, 1, "GetColor"}, Press{6, 6, "GetColor"}}) {
         SCOPED_TRACE(std::to_string(p.page) + "/" + std::to_string(p.item));
         log.Clear();
         Open(p.page);
@@ -352,6 +357,51 @@ TEST_F(OpeningPagesTest, ButtonsWithoutWorkersSaySo) {
         Close();
     }
     EXPECT_EQ(std::memcmp(&before, &Rec().Openlotuscolorarray[2], sizeof before), 0);
+}
+
+// Page 15's save and load buttons: the settings go into a file of their
+// own and come back from it, and the page shows what was loaded at once. A
+// file that is not a settings file changes nothing and is reported.
+TEST_F(OpeningPagesTest, SlideshowSettingsFilesFromPage15) {
+    const std::string datei = root_ + "/show settings.slid";
+    G_slideshowsettingsptr->Infozeile = 0;
+    G_slideshowsettingsptr->Maxtiefe = 7;
+    Open(15);
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    Hit(30);
+    ASSERT_EQ(std::filesystem::file_size(datei), 232u);
+
+    Hit(4);
+    Type(23, "3");
+    Refill();
+    EXPECT_EQ(G_slideshowsettingsptr->Infozeile, 1);
+    EXPECT_EQ(G_slideshowsettingsptr->Maxtiefe, 3);
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    Hit(31);
+    EXPECT_EQ(G_slideshowsettingsptr->Infozeile, 0);
+    EXPECT_EQ(G_slideshowsettingsptr->Maxtiefe, 7);
+    EXPECT_FALSE(IsOn(4)) << "the page shows the loaded settings";
+    EXPECT_EQ(Text(23), "7");
+
+    // A file of the wrong length: the settings stay, the user is told.
+    const std::string falsch = root_ + "/other.slid";
+    std::ofstream(falsch, std::ios::binary) << std::string(231, '\0');
+    FSSpec spec;
+    ASSERT_EQ(pv::files::PathToSpec(falsch, spec), noErr);
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    info.fdType = FourCC("slid");
+    ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
+    std::FILE* echo = std::tmpfile();
+    pv::alerts::SetEchoStream(echo);
+    const UInt64 vorher = pv::alerts::EchoedLineCount();
+    pv::ui::driver::AnswerNextFileDialog(falsch.c_str());
+    Hit(31);
+    const UInt64 gemeldet = pv::alerts::EchoedLineCount() - vorher;
+    pv::alerts::SetEchoStream(nullptr);
+    std::fclose(echo);
+    EXPECT_EQ(G_slideshowsettingsptr->Maxtiefe, 7);
+    EXPECT_EQ(gemeldet, 1u);
 }
 
 // A stored pixel size and resolution that do not match each other survive
