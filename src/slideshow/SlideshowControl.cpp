@@ -272,14 +272,19 @@ bool Ordnerwaehlen(Str63& gewaehltername) {
     if (!auswahl.gewaehlt) return false;
     G_slideshowrec.Startposition = 1;
     FSSpec ziel = auswahl.datei;
-    SInt32 istordner = 0;
+    SInt32 aliasordner = 0;
     FSSpec aufgeloest;
-    if (PrvResolveAliasFile(auswahl.datei, aufgeloest, istordner, 16) == noErr) ziel = aufgeloest;
+    if (PrvResolveAliasFile(auswahl.datei, aufgeloest, aliasordner, 1) == noErr) ziel = aufgeloest;
+    // A folder is read itself, a file's folder is read.
+    CInfoPBRec pb;
+    Str63 katalogname(ziel.name);
+    pb.hFileInfo.ioNamePtr = katalogname;
+    pb.hFileInfo.ioVRefNum = ziel.vRefNum;
+    pb.hFileInfo.ioDirID = ziel.parID;
+    if (PBGetCatInfoSync(&pb) != noErr) return false;
     FSSpec ordner = ziel;  // volume and the folder to read as parent id
-    if (istordner) {
-        SInt32 id = 0;
-        if (Getspecdirid(Str255(ziel.name), ziel.parID, ziel.vRefNum, id) != noErr) return false;
-        ordner.parID = id;
+    if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) {
+        ordner.parID = pb.hFileInfo.ioDirID;
         gewaehltername = Str63();
     } else {
         gewaehltername = Str63(ziel.name);
