@@ -41,6 +41,7 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/WindowClosing.h"
 #include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
 #include "slideshow/StoryboardFiles.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -239,6 +240,11 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             if (k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);
             break;
         case kSlideshow:
+            if (Slideshowgezeigt()) break;
+            HiliteMenu(0);
+            Dateilistefreigeben();
+            Slideshowstarten(true, 1, true, true);
+            break;
         case kSlideshowSettings:
         case kSlideshowMovie:
             if (Slideshowgezeigt()) break;
@@ -247,9 +253,11 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             Menuebefehlnichtverfuegbar(kFileMenu, item);
             break;
         case kSlideshowAgain:
+            // The list of the last show, without looking for changes in its
+            // folder (the loop's check is not built yet).
             if (Slideshowgezeigt()) break;
             HiliteMenu(0);
-            if (G_anfdateiptr) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            if (G_anfdateiptr) Slideshowstarten(false, 1, false, false);
             break;
         case kPrint:
             if (k.istlayout || k.istbild || k.istbrowser || k.istliste) Menuebefehlnichtverfuegbar(kFileMenu, item);

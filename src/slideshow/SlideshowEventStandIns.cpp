@@ -1,5 +1,4 @@
 #include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowSettings.h"
 #include "slideshow/SlideshowToolWindow.h"
 #include "slideshow/StoryboardWindow.h"
 
@@ -28,4 +27,3 @@ void Slideshowzoom(bool raus, Point, bool) {
 void Getslideshowlisterect(Rect& r) { r = Rect{}; }
 ControlRef Slideshowlistenschieber() { return nullptr; }
 void Dodrawliste() { Record("Dodrawliste", G_slideshowrec.Toolfenster, &G_slideshowrec); }
-bool Slideshowmenuebalkenverstecken() { return false; }

@@ -8,3 +8,5 @@ Ordnerleseschalter Slideshowordnerleseschalter() {
     schalter.thumbszulassen = s.Thumbszulassen;
     return schalter;
 }
+
+bool Slideshowmenuebalkenverstecken() { return G_slideshowsettingsptr->Vollbild != 0; }

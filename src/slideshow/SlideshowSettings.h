@@ -12,8 +12,8 @@
 // (stand-in in batch/BatchFunctionStandIns.cpp).
 SInt32 Slideshowgruppennamenlaenge();
 
-// The switch that hides the menu bar while a show is on screen (stand-in in
-// SlideshowEventStandIns.cpp: off).
+// The switch that hides the menu bar while a show is on screen: the
+// full-screen setting.
 bool Slideshowmenuebalkenverstecken();
 
 // The folder-reading switches of the settings (Ordnerleseschalter,
