@@ -270,7 +270,8 @@ bool Ordnerwaehlen(Str63& gewaehltername) {
     Str63 name;
     Dateizumladenauswaehlen(auswahl, 2, wert, name);
     if (!auswahl.gewaehlt) return false;
-    G_slideshowrec.Startposition = 1;
+    // The chooser's own field: the slide to start with.
+    G_slideshowrec.Startposition = wert >= 1 ? wert : 1;
     FSSpec ziel = auswahl.datei;
     SInt32 aliasordner = 0;
     FSSpec aufgeloest;
