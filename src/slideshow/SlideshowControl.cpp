@@ -119,10 +119,12 @@ Boolean Wartefilter(DialogRef, EventRecord* ereignis, DialogItemIndex* item) {
 // Stop gives up waiting. True when the task has ended.
 bool Ladetaskabwarten(Slideshowtaskrec* rec) {
     const UInt32 start = TickCount();
+    bool notegezeigt = false;
     while (!rec->Taskbeendet.load(std::memory_order_acquire)) {
-        if (TickCount() - start > kWartefrist) {
+        if (!notegezeigt && TickCount() - start > kWartefrist) {
+            notegezeigt = true;
             DialogRef note = GetNewDialog(kWartedialog, nullptr, WindowRef(-1));
-            if (!note) continue;
+            if (!note) continue;  // without the note the close waits on
             DrawDialog(note);
             g_gewartet = rec;
             DialogItemIndex item = 0;
