@@ -272,6 +272,8 @@ int PvFuzzPic411(const std::uint8_t* data, std::size_t size);
 int PvFuzzPbb(const std::uint8_t* data, std::size_t size);
 // Catalog settings files (type 'KATI') read into the catalog settings.
 int PvFuzzCatalogSettings(const std::uint8_t* data, std::size_t size);
+// Slideshow settings files: the checked reading of their 232 bytes.
+int PvFuzzSlideshowSettings(const std::uint8_t* data, std::size_t size);
 // GPS track files: GPX.
 int PvFuzzGpx(const std::uint8_t* data, std::size_t size);
 // GPS track files: comma-separated logger files.

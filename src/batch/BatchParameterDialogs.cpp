@@ -418,7 +418,6 @@ constexpr SInt16 kFilmtitelfarbe = 14, kFilmfarbtabelle = 20, kFilmhintergrundfa
 constexpr SInt16 kFilmeigenegroesse = 36, kFilmmusik = 37, kFilmmusikwahl = 38, kFilmmusikname = 39;
 constexpr SInt16 kFilmschrift = 41, kFilmeffektwahl = 44, kFilmsekunden = 46;
 constexpr SInt16 kFarbprompt = 366;
-constexpr SInt32 kMusikflag = 124;  // background-music flag of the slideshow settings
 
 // The dialog's state beside the bound settings: colours and flags are stored
 // only on accept.
@@ -436,11 +435,6 @@ void Rahmenzeichnen(DialogRef d, DialogItemIndex item) {
     Rect r = Itemrechteck(d, SInt16(item));
     ForeColor(blackColor);
     FrameRect(&r);
-}
-
-void Slideshowsettingssetzen(SInt32 offset, SInt32 wert) {
-    UInt8* z = G_slideshowsettingsptr->image + offset;
-    for (int i = 0; i < 4; ++i) z[i] = UInt8(UInt32(wert) >> (8 * i));
 }
 
 void Musiknamezeigen(DialogRef d) {
@@ -485,7 +479,7 @@ void Tiefeabhaengigkeit(DialogRef d) {
 bool Movieparameter(bool kompression) {
     if (!G_origingParameterPtr || !G_saveprefsptr || !G_folderptr) return false;
     Parameterrec& p = *G_origingParameterPtr;
-    g_film = {p.Savemoviecolor, p.Savemoviebackcolor, Slideshowsettingswert(kMusikflag), p.Savemovieflatten};
+    g_film = {p.Savemoviecolor, p.Savemoviebackcolor, G_slideshowsettingsptr->Hintergrundmusik, p.Savemovieflatten};
     std::vector<Bindung> items = {
         Popup(kFilmtiefe, PV_FELD(Savemoviedepth)),
         Zahl(kFilmbreite, PV_FELD(Savemoviewidth)),
@@ -566,7 +560,7 @@ bool Movieparameter(bool kompression) {
         q.Savemovieflatten = Controlstatusholen(d, kFilmflach) ? 1 : 0;
         q.Savemoviecolor = g_film.titelfarbe;
         q.Savemoviebackcolor = g_film.hintergrundfarbe;
-        Slideshowsettingssetzen(kMusikflag, Controlstatusholen(d, kFilmmusik) ? 1 : 0);
+        G_slideshowsettingsptr->Hintergrundmusik = Controlstatusholen(d, kFilmmusik) ? 1 : 0;
         if (MenuRef m = Popupmenuhandleholen(d, kFilmschrift)) {
             Str255 name;
             GetMenuItemText(m, Popupcontrolwertholen(d, kFilmschrift), name);

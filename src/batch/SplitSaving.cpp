@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr SInt32 kHintergrundmusik = 124;  // background-music flag of the slideshow settings
 
 Bildrec* Batchladen(Mfdateirec* eintrag, Ladeoptionen* bereich) {
     Bildrec* bild = nullptr;
@@ -133,7 +132,7 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
     // leaves the movie silent.
     FSSpec musik;
     const FSSpec* ton = nullptr;
-    if (Slideshowsettingswert(kHintergrundmusik) != 0 && G_folderptr && G_folderptr->Slideshowsound &&
+    if (G_slideshowsettingsptr->Hintergrundmusik != 0 && G_folderptr && G_folderptr->Slideshowsound &&
         pv::aliases::ResolveAliasHandle(G_folderptr->Slideshowsound, musik) == noErr)
         ton = &musik;
     // 5.

@@ -162,12 +162,8 @@ void Auswahlkonvertieren(Browserrec* b, Mfrec* mf, SInt16 funktion, const FSSpec
     Listeloeschen(liste);
 }
 
-// Starts the slide show of the global file list; a show that opens no
-// window is not there yet, which the user is told.
-void Showstarten(const void* von) {
-    Slideshowstarten(1, 1, 0, 1);
-    if (!G_slideshowrec.Showfenster) pv::standins::NotBuilt("Slideshowstarten", "Slide Show", von);
-}
+// Starts the slide show of the global file list.
+void Showstarten() { Slideshowstarten(true, 1, false, true); }
 
 }  // namespace
 
@@ -322,7 +318,7 @@ void Browserslideshow(Browserrec* browser) {
         SInt32 zaehler = 0;
         if (!Direinlesen(ordner, false, kSortiertnachname, 0, 1, false, -1, true, zaehler) || !G_anfdateiptr) return;
     }
-    Showstarten(browser);
+    Showstarten();
 }
 
 void Viewallopenwindowsinslideshow() {
@@ -331,7 +327,7 @@ void Viewallopenwindowsinslideshow() {
     Dateinamenrec* letzter = nullptr;
     for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes)
         if (b->Dateivorhanden && !b->Dateispec.name.empty()) Dateilisteanhaengen(b->Dateispec, letzter);
-    if (G_anfdateiptr) Showstarten(nullptr);
+    if (G_anfdateiptr) Showstarten();
 }
 
 void Browserkatalogselected(Browserrec* browser) {

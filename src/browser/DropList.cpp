@@ -302,7 +302,7 @@ void Droplisteindateiliste(Browserrec* b) {
 void Browserviewdropinslideshow(Browserrec* b) {
     if (G_slideshowrec.Showfenster) return ALRTOK(kSlideshowRunning, Str255(), Str255(), 0);
     Droplisteindateiliste(b);
-    if (G_anfdateiptr) Slideshowstarten(1, 1, 0, 1);
+    if (G_anfdateiptr) Slideshowstarten(true, 1, false, true);
 }
 
 void Browsercatalogdrop(Browserrec* b) {

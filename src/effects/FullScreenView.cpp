@@ -22,8 +22,7 @@ constexpr SInt16 kVollbildcursor = 147;
 void Vollbildinhaltausgeben(Bildrec* bild, const Rect& flaeche) {
     if (!bild) return;
     ObscureCursor();
-    // The settings record holds no tiling switch yet: the image is drawn once.
-    Dovollbildausgeben(bild, flaeche, false, Slideshowanzeigeart(), Slideshowprozent());
+    Dovollbildausgeben(bild, flaeche, G_slideshowsettingsptr->Kacheln != 0, Slideshowanzeigeart(), Slideshowprozent());
 }
 
 void Vollbilddarstellen(Bildrec* bild) {

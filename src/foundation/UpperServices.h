@@ -379,6 +379,12 @@ struct ShellServices {
     // when the window is made. Nil: the window goes without them.
     OSStatus (*Storyboardeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     OSStatus (*Storyboardscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The slide show window's handler of its window events and its wheel
+    // handler (shell/WindowHandlers.h, shell/WheelAndTextInput.h), installed
+    // when the show opens. Nil: the installation fails with paramErr and is
+    // reported like any failed installation; the show goes without them.
+    OSStatus (*Slideshoweventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    OSStatus (*Slideshowmainscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     // Activates or deactivates a window of any kind with the palettes that
     // travel with it (shell/WindowActivation.h). Nil: nothing.
     void (*Fensteraktivieren)(WindowRef window) = nullptr;

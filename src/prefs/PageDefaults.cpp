@@ -70,9 +70,7 @@ constexpr ShowDefault kShowDefaults[] = {
     {15, 184, 1},  {16, 188, 0},   {16, 196, 0},  {16, 200, 0},  {15, 204, 2},  {67, 208, 0}, {67, 212, 0},
     {15, 216, 1},  {15, 220, 0},   {15, 224, 0},  {16, 228, 0},
 };
-// Page 16's colours: the text black (offset 172), the background white (178).
-constexpr SInt16 kShowTextColour = 172;
-constexpr SInt16 kShowBackColour = 178;
+// Page 16's colours: the background black, the text white.
 
 // Defaults that are not a plain number of one field.
 void ApplyComputedDefaults(Parameterrec& rec, SInt16 page) {
@@ -128,11 +126,11 @@ void ApplyComputedDefaults(Parameterrec& rec, SInt16 page) {
 void ApplyPageSlideshowDefaults(Slideshowsettingsrec& show, SInt16 page) {
     for (const ShowDefault& d : kShowDefaults) {
         if (d.page != page) continue;
-        for (int i = 0; i < 4; ++i) show.image[d.offset + i] = UInt8(UInt32(d.value) >> (8 * i));
+        Slideshowsettingswertsetzen(show, d.offset, d.value);
     }
     if (page == 16) {
-        std::fill(show.image + kShowTextColour, show.image + kShowTextColour + 6, UInt8(0));
-        std::fill(show.image + kShowBackColour, show.image + kShowBackColour + 6, UInt8(0xFF));
+        show.Hintergrundfarbe = RGBColor{0, 0, 0};
+        show.Textfarbe = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     }
 }
 

@@ -23,8 +23,7 @@ constexpr SInt16 kDrawingTexts = 31500;  // 2 and 3: the labels of the library v
 Parameterrec& DrawnSettings() { return *G_origingParameterPtr; }
 
 RGBColor ShowColour(SInt32 offset) {
-    const UInt8* p = G_slideshowsettingsptr->image + offset;
-    return RGBColor{UInt16(p[0] | p[1] << 8), UInt16(p[2] | p[3] << 8), UInt16(p[4] | p[5] << 8)};
+    return offset == 172 ? G_slideshowsettingsptr->Hintergrundfarbe : G_slideshowsettingsptr->Textfarbe;
 }
 
 void DrawLink(DialogRef dialog, DialogItemIndex item, SInt16 string) {

@@ -666,7 +666,7 @@ void Prefsladen() {
     // Fixed records, at most their length each.
     {
         const std::vector<UInt8> show = ReadData(DataKey("slideshow prefs", suffix), kSlideshowsettingsSize, app);
-        if (!show.empty()) std::memcpy(G_slideshowsettingsptr->image, show.data(), show.size());
+        Slideshowsettingsausbytes(*G_slideshowsettingsptr, show.data(), show.size());
     }
     ReadWords(DataKey("notification status", suffix), G_notearr, kNoteCount, app);
     ReadWords(DataKey("dialog last position new", suffix), G_dialogposptr->pos, kDialogposCount, app);
@@ -809,7 +809,9 @@ Boolean Prefssichern() {
 
     Prefsrecordschreiben(app, suffix);
 
-    PrvPrefsSetData(DataKey("slideshow prefs", suffix), kSlideshowsettingsSize, G_slideshowsettingsptr->image, app);
+    UInt8 show[kSlideshowsettingsSize] = {};
+    Slideshowsettingsbytes(*G_slideshowsettingsptr, show);
+    PrvPrefsSetData(DataKey("slideshow prefs", suffix), kSlideshowsettingsSize, show, app);
     WriteWords(DataKey("notification status", suffix), G_notearr, kNoteCount, app);
     WriteWords(DataKey("dialog last position new", suffix), G_dialogposptr->pos, kDialogposCount, app);
     WritePalette(DataKey("custom color table", suffix), app);

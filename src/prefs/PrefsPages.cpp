@@ -180,14 +180,9 @@ SInt16 Item(const PageContext& c, SInt16 k) { return SInt16(c.frame + k); }
 
 bool HasLimits(const PageRow& row) { return row.minimum <= row.maximum; }
 
-SInt32 SlideshowWord(const Slideshowsettingsrec& show, SInt32 offset) {
-    if (offset < 0 || offset > kSlideshowsettingsSize - 4) return 0;
-    const UInt8* p = show.image + offset;
-    return SInt32(UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24);
-}
+SInt32 SlideshowWord(const Slideshowsettingsrec& show, SInt32 offset) { return Slideshowsettingswert(show, offset); }
 void SetSlideshowWord(Slideshowsettingsrec& show, SInt32 offset, SInt32 value) {
-    if (offset < 0 || offset > kSlideshowsettingsSize - 4) return;
-    for (int i = 0; i < 4; ++i) show.image[offset + i] = UInt8(UInt32(value) >> (8 * i));
+    Slideshowsettingswertsetzen(show, offset, value);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/NotAvailable.h"
+#include "foundation/StandardFileDialogs.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperCalls.h"
 #include "platform/files/AppleDouble.h"
@@ -35,6 +36,7 @@
 #include "prefs/PrefsLock.h"
 #include "prefs/PrefsPageGroups.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SlideshowSettingsFiles.h"
 #include "records/SlideshowSettings.h"
 
 namespace pv::prefs::openingpages {
@@ -116,19 +118,13 @@ void InvalidateItem(const PageContext& c, SInt16 k) {
 
 // Words and colours of the slideshow settings record (little-endian).
 SInt32 ShowWord(SInt32 offset) { return Slideshowsettingswert(offset); }
-void SetShowWord(SInt32 offset, SInt32 value) {
-    for (int i = 0; i < 4; ++i) G_slideshowsettingsptr->image[offset + i] = UInt8(UInt32(value) >> (8 * i));
+void SetShowWord(SInt32 offset, SInt32 value) { Slideshowsettingswertsetzen(*G_slideshowsettingsptr, offset, value); }
+RGBColor& ShowColour(SInt32 offset) {
+    return offset == 172 ? G_slideshowsettingsptr->Hintergrundfarbe : G_slideshowsettingsptr->Textfarbe;
 }
-RGBColor ShowColourAt(SInt32 offset) {
-    const UInt8* p = G_slideshowsettingsptr->image + offset;
-    return RGBColor{UInt16(p[0] | p[1] << 8), UInt16(p[2] | p[3] << 8), UInt16(p[4] | p[5] << 8)};
-}
+RGBColor ShowColourAt(SInt32 offset) { return ShowColour(offset); }
 void SetShowColourAt(SInt32 offset, const RGBColor& colour) {
-    UInt8* p = G_slideshowsettingsptr->image + offset;
-    for (UInt16 v : {colour.red, colour.green, colour.blue}) {
-        *p++ = UInt8(v);
-        *p++ = UInt8(v >> 8);
-    }
+    ShowColour(offset) = colour;
 }
 
 // The percentage of the "at a percentage" display kinds (dialog 4011).
@@ -542,9 +538,25 @@ bool Page15Hit(const PageContext& c, SInt16 k) {
             Pfadaliasholen(G_folderptr->Slideshowaliasfolder);
             Pfaduseritemausgeben(c.dialog, It(c, 29), G_folderptr->Slideshowaliasfolder);
             return true;
-        // Slideshow settings files are not written or read by this version yet.
-        case 30: pv::standins::NotBuilt("Slideshowsave", "Save Slideshow Settings", G_slideshowsettingsptr); return true;
-        case 31: pv::standins::NotBuilt("SlideshowOpen", "Load Slideshow Settings", G_slideshowsettingsptr); return true;
+        case 30: {
+            FSSpec datei;
+            if (Pv_standardputfiledialog(datei, Str255(), Str255("Slideshow Settings"), Str255(),
+                                         kSlideshowsettingsdateityp))
+                Slideshowsave(datei);
+            return true;
+        }
+        case 31: {
+            FSSpec datei;
+            const OSType typ = kSlideshowsettingsdateityp;
+            if (!Pv_standardgetfiledialog(&typ, 1, datei)) return true;
+            if (const OSErr status = SlideshowOpen(datei); status != noErr)
+                Systemalrtausfuehren(status, Str255(datei.name), 0);
+            else {
+                SInt16 eintraege = 0;
+                Voreinstellungensetzen(c.dialog, 15, c.frame, eintraege, false);
+            }
+            return true;
+        }
         default: return false;
     }
 }

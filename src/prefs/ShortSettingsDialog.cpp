@@ -29,9 +29,7 @@ SInt32 g_ownFormats[kSaveformatCount + 1] = {};
 bool g_ownFormatsKept = false;
 
 SInt32 ShowWord(SInt32 offset) { return Slideshowsettingswert(offset); }
-void SetShowWord(SInt32 offset, SInt32 value) {
-    for (int i = 0; i < 4; ++i) G_slideshowsettingsptr->image[offset + i] = UInt8(UInt32(value) >> (8 * i));
-}
+void SetShowWord(SInt32 offset, SInt32 value) { Slideshowsettingswertsetzen(*G_slideshowsettingsptr, offset, value); }
 
 void Fill(DialogRef d, const Parameterrec& p) {
     Popcontrolwertsetzen(d, 5, SInt16(p.Opendisplaykind + 1));

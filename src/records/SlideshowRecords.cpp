@@ -7,3 +7,4 @@ Storyboardrec g_storyboardlistenkopf;
 
 Storyboardrec* G_anfstoryboardptr = &g_storyboardlistenkopf;
 Slideshowrec G_slideshowrec;
+FSSpec G_slideshowspec;

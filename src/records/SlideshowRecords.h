@@ -1,13 +1,14 @@
-// The storyboard window record and the slideshow record, as far as the
-// window lookup and the update routing use them. These are the slideshow
-// subsystem's own records: the slide show completes them (the storyboard's grid
-// and columns, the show's settings, images and rectangles).
+// The storyboard window record, the slideshow record and the mailboxes of
+// the slideshow's two tasks.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/MacWindows.h"
 
@@ -53,13 +54,111 @@ struct Storyboardrec {
     EventHandlerRef Scrollhandlerref{};
 };
 
+struct Bildrec;
+struct MovieType;
+struct OpaqueEventHandlerRef;
+
+// The mailbox of the slideshow's loading task. Every field has one writer:
+// the main thread hands over a request by clearing `Idle` (only while it is
+// set); the task sets it again once the request is done. Flags are published
+// with release and read with acquire, so that what was written before a
+// flag is seen after it.
+struct Slideshowtaskrec {
+    std::atomic<bool> Beenden{false};      // main thread: end after the current load
+    std::atomic<bool> Taskbeendet{false};  // task: set just before it returns
+    FSSpec Datei;                          // main thread: the file to load
+    std::atomic<bool> Idle{false};         // both: true when no request is pending
+    bool Verkleinert{};                    // main thread: load reduced to the limits
+    SInt32 Maxbreite{};                    // main thread: width limit of a reduced load
+    SInt32 Maxhoehe{};                     // main thread: height limit
+    Bildrec* Bild{};                       // task: the loaded image, nil when loading failed
+    // Who frees the record: the close when the task has ended, else the
+    // task when it ends after the close gave up waiting. Whoever sets this
+    // second frees it.
+    std::atomic<bool> Verlassen{false};
+};
+
+// The mailbox of the music task.
+struct Slideshowmusicrec {
+    std::atomic<bool> Stoppen{false};      // main thread: stop the music
+    MovieType** Film{};                    // main thread: the music, set before the task starts
+    std::atomic<bool> Fertig{false};       // task: the task has finished
+    std::atomic<bool> Verlassen{false};    // as Slideshowtaskrec::Verlassen
+};
+
 // The slideshow (one record, G_slideshowrec): the show window is nil while
-// no show is open; the tool window is the show's file list and controls.
+// no show is open (a show exists exactly while it is set). The record keeps
+// the values of the last show after it ends, which resuming relies on.
 struct Slideshowrec {
-    WindowRef Showfenster{};
-    SInt32 Laeuft{};                 // not 0 while a show runs
-    WindowRef Toolfenster{};
+    WindowRef Showfenster{};               // the show window
+    GWorldPtr Vorderpuffer{};              // 32-bit, the size of the main screen area: what is on screen
+    ControlRef Listenschieber{};           // scroll bar of the tool window's file list
+    GWorldPtr Hinterpuffer{};              // the same size: the next slide is drawn here
+    bool Vorbereitet{};                    // the back buffer holds the slide of Vorbereitindex
+    FSSpec Vorbereitdatei;                 // file of the prepared slide
+    OSType Vorbereitframetyp{};            // frame-list type of the prepared slide ('    ': none)
+    SInt32 Vorbereittiefe{};               // pixel depth of its image
+    double Vorbereitskalierung{};          // percentage at which it is drawn
+    Handle Vorbereitframes{};              // frame list of a multi-frame prepared slide
+    SInt32 Frameindex{};                   // frame of the shown animation that is on screen
+    SInt32 Vorbereitframeanzahl{};
+    Rect Vorbereitbildrect{};              // where the prepared image lies in the back buffer
+    SInt32 Vorbereitbewertung{};           // rating of the prepared slide
+    MovieType** Musikfilm{};               // the background music, nil when none
+    MovieType** Tonfilm{};                 // the sound played with the shown slide
+    double Gezeigtskalierung{};            // percentage of the slide on screen
+    FSSpec Gezeigtdatei;                   // file of the slide on screen
+    OSType Gezeigtframetyp{};
+    SInt32 Gezeigttiefe{};
+    bool Filmgestartet{};                  // the shown slide's movie was restarted after it appeared
+    MovieType** Gezeigtfilm{};             // the movie of the slide on screen when it is one
+    Rect Gezeigtfilmrect{};                // where that movie plays, relative to the display area
+    Handle Gezeigtframes{};                // frame list of the slide on screen
+    SInt32 Gezeigtframeanzahl{};
+    Rect Gezeigtbildrect{};                // where its image lies in the front buffer
+    SInt32 Gezeigtbewertung{};
+    double Minimalzoom{};                  // zoom at which the shown slide fits
+    double Zoom{};                         // current zoom percentage
+    SInt32 Panx{}, Pany{};                 // offsets of a zoomed slide
+    SInt32 Startposition{};                // 1-based position at which order 0 begins
+    bool Pausiert{};                       // the show does not advance by time
+    SInt32 Aktindex{};                     // index of the slide on screen
+    SInt32 Vorbereitindex{};               // index of the entry being loaded into the back buffer
+    UInt32 Weiterzeit{};                   // tick count at which the next slide is due
+    bool Sofortzeigen{};                   // go to the current index at once
+    bool Menuebalkenflag{};                // cleared when the window opens
+    SInt32 Kontrollleiste{};               // kept by the full-screen helpers
+    MovieType** Vorbereitfilm{};           // the movie of the prepared slide when it is one
+    Rect Vorbereitfilmrect{};
+    bool Ordnerbekannt{};                  // Quellordner is valid
+    FSSpec Quellordner;                    // the folder whose files the show shows
+    bool Labelanzeigen{};                  // the info line shows the Finder label
+    bool Dateiengeaendert{};               // files changed during the show: browsers are refreshed
+    EventHandlerUPP Fensterhandlerroutine{};
+    OpaqueEventHandlerRef* Fensterhandler{};
+    EventHandlerUPP Toolhandlerroutine{};
+    OpaqueEventHandlerRef* Toolhandler{};
+    EventHandlerUPP Radhandlerroutine{};
+    OpaqueEventHandlerRef* Radhandler{};
+    WindowRef Toolfenster{};               // the floating tool window, nil when closed
+    ProcPtr Hilferoutine{};                // help-tag content routine of the tool window
+    EventHandlerUPP Tool2handlerroutine{};
+    OpaqueEventHandlerRef* Tool2handler{};
+    bool Schwarz{};                        // the slide is hidden behind black
+    bool Filmspielt{};                     // the shown slide's movie is playing
+    UInt32 Starttick{};                    // when the record was last reset: base of the time display
+    Str255 Zeittext;                       // the elapsed-time text last drawn
+    Rect Anzeigeflaeche{};                 // window coordinates: the main screen's area (or the content)
+    Slideshowmusicrec* Musiktask{};        // the music task's mailbox, nil when none
+    Slideshowtaskrec* Ladetask{};          // the loading task's mailbox, nil when none
+    Rect Zweitflaeche{};                   // window coordinates: the second screen (empty when none)
+    bool Zweitgezeigt{};                   // the prepared slide is already on the second screen
+    bool Listeausordner{};                 // the list was read from a folder by the start
+    bool Textzeigen{};                     // the slide text is drawn under the image
 };
 
 extern Storyboardrec* G_anfstoryboardptr;  // dummy head of the storyboard windows
 extern Slideshowrec G_slideshowrec;
+// The file or folder a slide show was asked to start on (an open-documents
+// event of the finder); volume 0 when none.
+extern FSSpec G_slideshowspec;

@@ -82,7 +82,6 @@
 #include "windows/SelectionMarquee.h"
 
 bool G_uselastclipboardsettings = false;
-FSSpec G_slideshowspec;
 SInt32 G_qt_extensioncount = 0;
 Handle G_qt_extensionrec = nullptr;
 SInt32 G_qt_typcount = 0;
@@ -211,7 +210,7 @@ bool ImageWindowInFront(Bildrec*& bild) {
     return front && Bildfenstersuchen(bild, front) && bild;
 }
 
-bool SlideshowRunning() { return G_slideshowrec.Showfenster && G_slideshowrec.Laeuft != 0; }
+bool SlideshowRunning() { return G_slideshowrec.Showfenster && G_slideshowrec.Ladetask; }
 
 bool SpaceHeld() {
     KeyMap keys{};
@@ -604,7 +603,7 @@ void Hauptschleife() {
             }
             UpdateCheckIdle();
         }
-        if (G_anfdateiptr && G_aktdatei == -1 && !G_slideshowrec.Showfenster) Slideshowstarten(1, 1, 0, 1);
+        if (G_anfdateiptr && G_aktdatei == -1 && !G_slideshowrec.Showfenster) Slideshowstarten(true, 1, false, true);
 
         ProcessSerialNumber front{};
         Boolean isFront = false;

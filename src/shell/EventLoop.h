@@ -9,13 +9,13 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Events.h"
+#include "records/SlideshowRecords.h"  // G_slideshowspec
 
 // Runs the loop; returns when Ende is set.
 void Hauptschleife();
 
 // Shared state the loop resets at its start.
 extern bool G_uselastclipboardsettings;  // the next paste uses the last clipboard settings
-extern FSSpec G_slideshowspec;           // the file the slide show was started on
 // The file-name extensions and file types the movie importer opens.
 extern SInt32 G_qt_extensioncount;
 extern Handle G_qt_extensionrec;

@@ -42,6 +42,7 @@
 #include "shell/WindowClosing.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowSearch.h"
+#include "slideshow/SlideshowControl.h"
 #include "slideshow/StoryboardFiles.h"
 #include "slideshow/StoryboardWindow.h"
 #include "records/Bildrec.h"
@@ -246,6 +247,11 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             Exportslideshowtomovie();
             break;
         case kSlideshow:
+            if (Slideshowgezeigt()) break;
+            HiliteMenu(0);
+            Dateilistefreigeben();
+            Slideshowstarten(true, 1, true, true);
+            break;
         case kSlideshowSettings:
             if (Slideshowgezeigt()) break;
             HiliteMenu(0);
@@ -253,9 +259,11 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             Menuebefehlnichtverfuegbar(kFileMenu, item);
             break;
         case kSlideshowAgain:
+            // The list of the last show, without looking for changes in its
+            // folder (the loop's check is not built yet).
             if (Slideshowgezeigt()) break;
             HiliteMenu(0);
-            if (G_anfdateiptr) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            if (G_anfdateiptr) Slideshowstarten(false, 1, false, false);
             break;
         case kPrint:
             if (k.istlayout || k.istbild || k.istbrowser || k.istliste) Menuebefehlnichtverfuegbar(kFileMenu, item);

@@ -218,6 +218,8 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Mehrfachscrolleventhandler = &Mehrfachscrolleventhandler;
     t.Storyboardeventhandler = &Storyboardeventhandler;
     t.Storyboardscrolleventhandler = &Storyboardscrolleventhandler;
+    t.Slideshoweventhandler = &Slideshoweventhandler;
+    t.Slideshowmainscrolleventhandler = &Slideshowmainscrolleventhandler;
     t.Fensteraktivieren = &Fensteraktivieren;
     t.Fensterdeaktivieren = &Fensterdeaktivieren;
     t.UpdateEventAusfuehren = &UpdateEventAusfuehren;

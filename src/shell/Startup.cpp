@@ -227,7 +227,6 @@ Boolean Programminit() {
     });
 
     G_slideshowrec.Showfenster = nullptr;
-    G_slideshowrec.Laeuft = 0;
     G_slideshowrec.Toolfenster = nullptr;
     G_clipboardrec.Clipfenster = nullptr;
     G_listerec.Listefenster = nullptr;

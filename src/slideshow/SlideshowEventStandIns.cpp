@@ -1,5 +1,4 @@
 #include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowSettings.h"
 #include "slideshow/SlideshowToolWindow.h"
 
 #include "records/SlideshowRecords.h"
@@ -18,4 +17,3 @@ void Slideshowzoom(bool raus, Point, bool) {
 void Getslideshowlisterect(Rect& r) { r = Rect{}; }
 ControlRef Slideshowlistenschieber() { return nullptr; }
 void Dodrawliste() { Record("Dodrawliste", G_slideshowrec.Toolfenster, &G_slideshowrec); }
-bool Slideshowmenuebalkenverstecken() { return false; }

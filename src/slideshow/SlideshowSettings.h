@@ -12,11 +12,10 @@
 // (stand-in in batch/BatchFunctionStandIns.cpp).
 SInt32 Slideshowgruppennamenlaenge();
 
-// The switch that hides the menu bar while a show is on screen (stand-in in
-// SlideshowEventStandIns.cpp: off).
+// The switch that hides the menu bar while a show is on screen: the
+// full-screen setting.
 bool Slideshowmenuebalkenverstecken();
 
 // The folder-reading switches of the settings (Ordnerleseschalter,
-// fileio/FolderLists.h). Until the settings record has its fields they hold
-// the defaults, which tests may change (SlideshowListStandIns.cpp).
+// fileio/FolderLists.h): sort ascending, enter "Originals" and "Thumbs".
 Ordnerleseschalter Slideshowordnerleseschalter();

@@ -10,6 +10,9 @@
 // Clicks into the show window and its tool window (local points).
 void Klickinslideshow(Point where, const EventRecord& event);
 void Klickintoolwindow(Point where, const EventRecord& event);
+// Opens the slide show's tool window beside the show (stand-in: records
+// the call and opens nothing).
+void Slideshowtoolwindowoeffnen();
 // Closes the slide show's tool window (disposes it and clears its field).
 void Slideshowtoolwindowschliessen();
 // Zooms the shown slide (outwards with `raus`) around the window point.

@@ -620,8 +620,7 @@ protected:
         BatchFunctions::TearDown();
     }
     static void Musikflag(bool an) {
-        std::memset(G_slideshowsettingsptr->image + 124, 0, 4);
-        G_slideshowsettingsptr->image[124] = an ? 1 : 0;
+        G_slideshowsettingsptr->Hintergrundmusik = an ? 1 : 0;
     }
     void Bilder() {
         Listeleeren();

@@ -208,7 +208,7 @@ TEST_F(MovieAndCutoutDialogs, MovieSettingsAreStoredOnAcceptOnly) {
     p.Savemoviesize2 = 0;
     p.Savemovieflatten = 0;
     Speicherwortsetzen(*G_saveprefsptr, kSpFilmbildrate, 2 << 16);
-    std::memset(G_slideshowsettingsptr->image + 124, 0, 4);
+    G_slideshowsettingsptr->Hintergrundmusik = 0;
     bool okan = true;
     std::string sekunden;
     auto Aendern = [&](DialogRef d) {

@@ -10,6 +10,7 @@
 #include "effects/EffectCommands.h"
 #include "foundation/NewImage.h"
 #include "foundation/StandInCallLog.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/MacWindows.h"
 #include "records/Bildrec.h"
@@ -21,9 +22,7 @@ namespace {
 
 using pvtest::Rohwert;
 
-void Setze32(SInt32 offset, UInt32 v) {
-    for (int i = 0; i < 4; ++i) G_slideshowsettingsptr->image[offset + i] = UInt8(v >> (8 * i));
-}
+void Setze32(SInt32 offset, UInt32 v) { Slideshowsettingswertsetzen(*G_slideshowsettingsptr, offset, SInt32(v)); }
 
 class FullScreenView : public ::testing::Test {
 protected:
@@ -65,18 +64,15 @@ TEST_F(FullScreenView, DrawsByTheDisplayKindOfTheSettings) {
 }
 
 TEST_F(FullScreenView, EndsWhenTheShowWindowCannotOpen) {
-    pv::standins::ScopedCallLog log;
-    G_slideshowrec.Laeuft = 1;
+    G_slideshowrec.Pausiert = true;
+    pv::memory::InjectAllocationFailureAfter(0);
     Vollbild(bild);
-    ASSERT_FALSE(log.Calls().empty());
-    EXPECT_EQ(log.Calls().front().routine, "Slideshowoeffnen");
+    pv::memory::ClearFailureInjection();
     EXPECT_EQ(G_slideshowrec.Showfenster, nullptr);
-    EXPECT_EQ(G_slideshowrec.Laeuft, 0);  // the record was cleared first
+    EXPECT_EQ(FrontWindow(), nullptr) << "nothing of the show is left open";
+    EXPECT_FALSE(G_slideshowrec.Pausiert);  // the record was cleared first
     const RGBColor blau{0, 0, 0xFFFF};
-    for (int i = 0; i < 3; ++i) {
-        G_slideshowsettingsptr->image[172 + 2 * i] = UInt8(((&blau.red)[i]) & 0xFF);
-        G_slideshowsettingsptr->image[173 + 2 * i] = UInt8(((&blau.red)[i]) >> 8);
-    }
+    G_slideshowsettingsptr->Hintergrundfarbe = blau;
     const RGBColor gelesen = Slideshowhintergrundfarbe();
     EXPECT_EQ(gelesen.blue, 0xFFFF);
     EXPECT_EQ(gelesen.red, 0);

@@ -18,7 +18,6 @@
 #include "prefs/SettingsRecords.h"
 #include "records/Globals.h"
 #include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowListStandIns.h"
 #include "slideshow/SlideshowSettings.h"
 #include "windows/WindowStandIns.h"
 
@@ -100,6 +99,13 @@ TEST(FolderListsFormat, SystemFilesAreNeverTakenAndChoiceOneTakesTheRest) {
 
 // ---- Reading folders
 
+// The three switches of the slideshow settings that steer folder readings.
+void SetFolderReadingSwitches(const Ordnerleseschalter& s) {
+    G_slideshowsettingsptr->Aufsteigend = s.aufsteigend;
+    G_slideshowsettingsptr->Originalszulassen = s.originalszulassen;
+    G_slideshowsettingsptr->Thumbszulassen = s.thumbszulassen;
+}
+
 class FolderLists : public ::testing::Test {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
@@ -107,7 +113,7 @@ protected:
         gespeichert_ = *G_origingParameterPtr;
         G_origingParameterPtr->Openformatselection = 1;
         G_origingParameterPtr->Browsernumbersorting = 1;
-        pv::slideshow::standins::SetFolderReadingSwitches(Ordnerleseschalter{});
+        SetFolderReadingSwitches(Ordnerleseschalter{});
         G_anfdateiptr = nullptr;
         G_dateianz = -1;
         G_aktdatei = -1;
@@ -117,7 +123,7 @@ protected:
     void TearDown() override {
         Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, false);
         *G_origingParameterPtr = gespeichert_;
-        pv::slideshow::standins::SetFolderReadingSwitches(Ordnerleseschalter{});
+        SetFolderReadingSwitches(Ordnerleseschalter{});
         pv::memory::ClearFailureInjection();
         G_messagenormal = true;
     }
@@ -225,7 +231,7 @@ TEST_F(FolderLists, OneFolderSortedAndFiltered) {
     EXPECT_EQ(a->Ordnerpfad, nullptr);
     EXPECT_EQ(a->Aenderungsdatum, pv::files::UnixToMacLocalSeconds(1200000000));
 
-    pv::slideshow::standins::SetFolderReadingSwitches(Ordnerleseschalter{0, 0, 0});
+    SetFolderReadingSwitches(Ordnerleseschalter{0, 0, 0});
     EXPECT_EQ(Lesen(kSortiertnachgroesse), (std::vector<std::string>{"A.jpg", "c9.png", "b.jpg", "c10.png"}));
     EXPECT_EQ(Lesen(kSortiertnachname), (std::vector<std::string>{"c10.png", "c9.png", "b.jpg", "A.jpg"}));
 }
@@ -271,10 +277,10 @@ TEST_F(FolderLists, SubfoldersToTheirDepth) {
     EXPECT_EQ(Lesen(kSortiertnachname, true, 9),
               (std::vector<std::string>{"a.jpg", "d.jpg", "e.jpg", "far.jpg", "top.jpg"}));
 
-    pv::slideshow::standins::SetFolderReadingSwitches(Ordnerleseschalter{1, 1, 1});
+    SetFolderReadingSwitches(Ordnerleseschalter{1, 1, 1});
     EXPECT_EQ(Lesen(kSortiertnachname, true, 2),
               (std::vector<std::string>{"a.jpg", "d.jpg", "far.jpg", "o.jpg", "t.jpg", "top.jpg"}));
-    pv::slideshow::standins::SetFolderReadingSwitches(Ordnerleseschalter{});
+    SetFolderReadingSwitches(Ordnerleseschalter{});
 
     Lesen(kSortiertnachname, true, 9);
     EXPECT_EQ(Relativ(Finden(G_anfdateiptr, "top.jpg")), "(nil)");

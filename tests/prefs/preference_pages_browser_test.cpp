@@ -159,7 +159,7 @@ TEST_F(BrowserPagesTest, PagesKeepTheirSettingsInRange) {
     Close();
     EXPECT_EQ(Rec().Browserthumbfontsize, 9);
 
-    G_slideshowsettingsptr->image[88] = 7;
+    G_slideshowsettingsptr->Uebergangsart = 7;
     Open(35);
     EXPECT_EQ(Slideshowsettingswert(88), 4) << "a transition kind of 7 becomes 4 at once";
     EXPECT_TRUE(On(4));

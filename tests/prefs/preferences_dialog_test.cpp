@@ -331,7 +331,7 @@ TEST_F(PreferencesDialogTest, CancelAfterEditsLeavesTheStoredSettingsAlone) {
             ItemTextSetzen(d, 6 + 11, Str255("7.5"));
             G_prefstrptr->str[47].assign("changed");
             Speicherwortsetzen(*G_saveprefsptr, 176, 0);
-            G_slideshowsettingsptr->image[140] = 99;
+            G_slideshowsettingsptr->Anzeigedauer = 99;
             G_savefilteraktivarr[5] = 0;
             pv::prefs::SetStringHandle(G_sicherneigeneendungarr[3], Str255("xyz"));
             FSSpec here{};
@@ -353,7 +353,7 @@ TEST_F(PreferencesDialogTest, CancelAfterEditsLeavesTheStoredSettingsAlone) {
     EXPECT_EQ(Rec().Prefslastselection, 1);
     EXPECT_EQ(G_prefstrptr->str[47].str(), "PDF PSD");
     EXPECT_NE(Speicherwort(*G_saveprefsptr, 176), 0);
-    EXPECT_NE(G_slideshowsettingsptr->image[140], 99);
+    EXPECT_NE(G_slideshowsettingsptr->Anzeigedauer, 99);
     EXPECT_NE(G_savefilteraktivarr[5], 0);
     EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[3]), extension);
     EXPECT_EQ(G_folderptr->Externaleditor[4], nullptr);
@@ -392,7 +392,7 @@ TEST_F(PreferencesDialogTest, ShortSettingsKeepTheUsersOwnFormats) {
     Rec().Displaystandardformats = 0;
     Rec().Displaybasicctx = 0;
     Slideshowsettingsrec& show = *G_slideshowsettingsptr;
-    show.image[88] = 3;  // a transition kind other than plain
+    show.Uebergangsart = 3;  // a transition kind other than plain
     auto toggle = [](std::initializer_list<SInt16> items) {
         std::vector<SInt16> list(items);
         pv::ui::driver::SetHeadlessAnswerObserver([list](DialogRef d) {
@@ -410,18 +410,18 @@ TEST_F(PreferencesDialogTest, ShortSettingsKeepTheUsersOwnFormats) {
     SInt32 on = 0;
     for (SInt32 v : Rec().Browsercontextarray) on += v != 0;
     EXPECT_EQ(on, 9);
-    EXPECT_EQ(show.image[88], 3) << "a chosen transition stays";
+    EXPECT_EQ(show.Uebergangsart, 3) << "a chosen transition stays";
 
     toggle({12, 18});
     pv::ui::driver::AnswerNextModal(1);
     Standardeinstellungen();
     EXPECT_TRUE(std::equal(std::begin(own), std::end(own), std::begin(G_savefilteraktivarr)))
         << "the user's own set comes back";
-    EXPECT_EQ(show.image[88], 1) << "no transition: plain";
+    EXPECT_EQ(show.Uebergangsart, 1) << "no transition: plain";
     toggle({12});
     pv::ui::driver::AnswerNextModal(2);
     Standardeinstellungen();
-    EXPECT_EQ(show.image[88], 1) << "Cancel changes nothing";
+    EXPECT_EQ(show.Uebergangsart, 1) << "Cancel changes nothing";
 }
 
 TEST_F(PreferencesDialogTest, SlideshowRecordTakesThePagesDefaults) {
@@ -431,7 +431,10 @@ TEST_F(PreferencesDialogTest, SlideshowRecordTakesThePagesDefaults) {
     const RGBColor back = Slideshowhintergrundfarbe();
     EXPECT_EQ(back.red, 0);
     EXPECT_EQ(back.blue, 0);
-    for (int i = 178; i < 184; ++i) EXPECT_EQ(G_slideshowsettingsptr->image[i], 0xFF) << "the second colour white";
+    const RGBColor text = G_slideshowsettingsptr->Textfarbe;
+    EXPECT_EQ(text.red, 0xFFFF) << "the second colour white";
+    EXPECT_EQ(text.green, 0xFFFF);
+    EXPECT_EQ(text.blue, 0xFFFF);
 }
 
 TEST_F(PreferencesDialogTest, ExternalEditorMenuListsResolvingEditorsBySlot) {

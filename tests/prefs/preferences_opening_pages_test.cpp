@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/StandInCallLog.h"
+#include "foundation/Alerts.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/PageDefaults.h"
@@ -28,9 +34,7 @@ namespace prefsopeningpagestest {
 Parameterrec& Rec() { return *G_origingParameterPtr; }
 
 SInt32 ShowWord(SInt32 offset) { return Slideshowsettingswert(offset); }
-void SetShowWord(SInt32 offset, SInt32 v) {
-    for (int i = 0; i < 4; ++i) G_slideshowsettingsptr->image[offset + i] = UInt8(UInt32(v) >> (8 * i));
-}
+void SetShowWord(SInt32 offset, SInt32 v) { Slideshowsettingswertsetzen(*G_slideshowsettingsptr, offset, v); }
 
 // One page of the dialog's frame, appended and filled; items by page number.
 class OpeningPagesTest : public pv::prefs::testing::PrefsStoreTest {
@@ -333,28 +337,6 @@ TEST_F(OpeningPagesTest, ConversionTableEntryFollowsTheIndexField) {
     EXPECT_EQ(Rec().Charsetconversiontable[65], chosen);
 }
 
-// Buttons whose worker this version does not have say so, and colour
-// swatches leave the colour alone when no colour is chosen.
-TEST_F(OpeningPagesTest, ButtonsWithoutWorkersSaySo) {
-    pv::standins::ScopedCallLog log;
-    const RGBColor before = Rec().Openlotuscolorarray[2];
-    struct Press {
-        SInt16 page, item;
-        const char* routine;
-    };
-    for (const Press& p : {Press{15, 30, "Slideshowsave"}, Press{15, 31, "SlideshowOpen"}}) {
-        SCOPED_TRACE(std::to_string(p.page) + "/" + std::to_string(p.item));
-        log.Clear();
-        Open(p.page);
-        Hit(p.item);
-        bool told = false;
-        for (const pv::standins::Call& c : log.Calls()) told = told || c.routine == p.routine;
-        EXPECT_TRUE(told);
-        Close();
-    }
-    EXPECT_EQ(std::memcmp(&before, &Rec().Openlotuscolorarray[2], sizeof before), 0);
-}
-
 // Colour swatches open the colour dialog; cancelled, the colour stays.
 TEST_F(OpeningPagesTest, ColourSwatchesOpenTheColourDialog) {
     const RGBColor before = Rec().Openlotuscolorarray[2];
@@ -372,6 +354,51 @@ TEST_F(OpeningPagesTest, ColourSwatchesOpenTheColourDialog) {
         EXPECT_EQ(shown, 1);
     }
     EXPECT_EQ(std::memcmp(&before, &Rec().Openlotuscolorarray[2], sizeof before), 0);
+}
+
+// Page 15's save and load buttons: the settings go into a file of their
+// own and come back from it, and the page shows what was loaded at once. A
+// file that is not a settings file changes nothing and is reported.
+TEST_F(OpeningPagesTest, SlideshowSettingsFilesFromPage15) {
+    const std::string datei = root_ + "/show settings.slid";
+    G_slideshowsettingsptr->Infozeile = 0;
+    G_slideshowsettingsptr->Maxtiefe = 7;
+    Open(15);
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    Hit(30);
+    ASSERT_EQ(std::filesystem::file_size(datei), 232u);
+
+    Hit(4);
+    Type(23, "3");
+    Refill();
+    EXPECT_EQ(G_slideshowsettingsptr->Infozeile, 1);
+    EXPECT_EQ(G_slideshowsettingsptr->Maxtiefe, 3);
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    Hit(31);
+    EXPECT_EQ(G_slideshowsettingsptr->Infozeile, 0);
+    EXPECT_EQ(G_slideshowsettingsptr->Maxtiefe, 7);
+    EXPECT_FALSE(IsOn(4)) << "the page shows the loaded settings";
+    EXPECT_EQ(Text(23), "7");
+
+    // A file of the wrong length: the settings stay, the user is told.
+    const std::string falsch = root_ + "/other.slid";
+    std::ofstream(falsch, std::ios::binary) << std::string(231, '\0');
+    FSSpec spec;
+    ASSERT_EQ(pv::files::PathToSpec(falsch, spec), noErr);
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    info.fdType = FourCC("slid");
+    ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
+    std::FILE* echo = std::tmpfile();
+    pv::alerts::SetEchoStream(echo);
+    const UInt64 vorher = pv::alerts::EchoedLineCount();
+    pv::ui::driver::AnswerNextFileDialog(falsch.c_str());
+    Hit(31);
+    const UInt64 gemeldet = pv::alerts::EchoedLineCount() - vorher;
+    pv::alerts::SetEchoStream(nullptr);
+    std::fclose(echo);
+    EXPECT_EQ(G_slideshowsettingsptr->Maxtiefe, 7);
+    EXPECT_EQ(gemeldet, 1u);
 }
 
 // A stored pixel size and resolution that do not match each other survive

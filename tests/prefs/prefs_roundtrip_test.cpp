@@ -212,7 +212,7 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     Speicherwortsetzen(*G_saveprefsptr, 100, 55);
     G_folderposanz = 2;
     G_folderposptr[1] = Folderposition{3, 4, -1, 77};
-    G_slideshowsettingsptr->image[231] = 6;
+    G_slideshowsettingsptr->Pfeiletauschen = 0x06000000;  // the record's last byte
     PtrToHand("fx", &Geffekthdl, 2);
     Aktionenloeschen();
     for (int i = 0; i < 3; ++i) {
@@ -298,7 +298,7 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     ASSERT_EQ(G_folderposanz, 2);
     EXPECT_EQ(G_folderposptr[1].volume, -1);
     EXPECT_EQ(G_folderposptr[1].folderID, 77);
-    EXPECT_EQ(G_slideshowsettingsptr->image[231], 6);
+    EXPECT_EQ(G_slideshowsettingsptr->Pfeiletauschen, 0x06000000);
     EXPECT_EQ(bytesOf(Geffekthdl), std::vector<UInt8>({'f', 'x'}));
     ASSERT_EQ(Aktionenanzahl(), 3);
     {

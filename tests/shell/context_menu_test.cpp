@@ -43,6 +43,9 @@
 #include "browser/ExportSupport.h"
 #include "scripting/MailFiles.h"
 #include "browser/FileCommands.h"
+#include "fileio/FolderLists.h"
+#include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
 
 namespace {
 
@@ -257,7 +260,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         {82, &video, "SeqGrabSetVideoSize(2)", true},
         {83, &video, "SeqGrabSetVideoSize(4)", true},
         {84, &video, "SeqGrabRecordMovie(0)", true},
-        {109, &onFile, "Slideshowstarten(1101)", true},
         {119, &onFile, "Browseremailfiles(0)", false},
         {123, &onFile, "Getparidandname(7700077)", true},
         {170, &onFile, "Browserfilerename(0)", false},
@@ -301,6 +303,21 @@ TEST_F(ContextMenu, FrameColourComesFromTheColourDialog) {
     EXPECT_EQ(p.Picturecolorframe.green, 0x8888);
     EXPECT_EQ(p.Picturecolorframe.blue, 0);
     EXPECT_EQ(G_ScriptResultStr.str().find("not available"), std::string::npos);
+// "View all open windows in a slide show": a show of the open images'
+// files opens, with the image's file in its list.
+TEST_F(ContextMenu, SlideShowOfTheOpenWindows) {
+    image_->Dateivorhanden = true;
+    const std::string datei = sandbox_.Path("shown.png");
+    pvtest::FileSandbox::Write(datei, "x");
+    image_->Dateispec = pvtest::FileSandbox::Spec(datei);
+    Choose(109);
+    ASSERT_NE(G_slideshowrec.Showfenster, nullptr);
+    ASSERT_NE(G_anfdateiptr, nullptr);
+    EXPECT_EQ(Str255(G_anfdateiptr->Datei.name), Str255("shown.png"));
+    EXPECT_EQ(G_dateianz, 0);
+    Slideshowschliessen();
+    EXPECT_EQ(G_slideshowrec.Showfenster, nullptr);
+    Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
 }
 
 // The date stamp items: the options and grab dialogs open (and answer OK)

@@ -34,6 +34,7 @@
 #include "prefs/Parameterrec.h"
 #include "shell/FolderNavigation.h"
 #include "records/Globals.h"
+#include "records/SlideshowRecords.h"
 #include "shell/MenuBar.h"
 #include "platform/ui/Menus.h"
 #include "shell/MenuDispatch.h"
@@ -212,7 +213,11 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
              EXPECT_NE(b->Iptcdaten, nullptr);
          }},
-        {"slide show", 160, 26, notAvailable("Slide Show")},
+        // The folder chooser answers Cancel: no show, and no word of anything missing.
+        {"slide show", 160, 26, [](Bildrec*) {
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+             EXPECT_EQ(G_slideshowrec.Showfenster, nullptr);
+         }},
         {"batch", 160, 31, [](Bildrec*) { EXPECT_NE(G_anfmfptr->Mfnaechster, nullptr); }},  // opens the batch window
         {"print", 160, 35, notAvailable("Print")},
         // The new-image dialog answers OK: a white image of the stored defaults.
