@@ -303,6 +303,8 @@ TEST_F(ContextMenu, FrameColourComesFromTheColourDialog) {
     EXPECT_EQ(p.Picturecolorframe.green, 0x8888);
     EXPECT_EQ(p.Picturecolorframe.blue, 0);
     EXPECT_EQ(G_ScriptResultStr.str().find("not available"), std::string::npos);
+}
+
 // "View all open windows in a slide show": a show of the open images'
 // files opens, with the image's file in its list.
 TEST_F(ContextMenu, SlideShowOfTheOpenWindows) {
