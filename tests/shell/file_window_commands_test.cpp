@@ -35,6 +35,7 @@
 #include "shell/FolderNavigation.h"
 #include "records/Globals.h"
 #include "records/SlideshowRecords.h"
+#include "slideshow/StoryboardWindow.h"
 #include "shell/MenuBar.h"
 #include "platform/ui/Menus.h"
 #include "shell/MenuDispatch.h"
@@ -364,7 +365,13 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
              EXPECT_EQ(ImageCount(), 2);
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
          }},
-        {"storyboard", 7, [] {}, notAvailable("New Storyboard")},
+        {"storyboard", 7, [] {},
+         [](Bildrec*) {
+             ASSERT_NE(G_anfstoryboardptr->Naechstes, nullptr);
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+             Storyboardfensterschliessen(G_anfstoryboardptr->Naechstes->Storyboardfenster);
+             EXPECT_EQ(G_anfstoryboardptr->Naechstes, nullptr);
+         }},
         {"video capture", 10, [] {}, notAvailable("Video Capture")},
     };
     const UInt8 vektor = G_origingParameterPtr->Vectorizescale;
