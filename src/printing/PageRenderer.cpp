@@ -39,6 +39,9 @@ void Schriftsetzen(const Str255& fontname) {
     TextFont(nummer);
 }
 
+// Diagnostic lines (with "misc verbose console") go to standard error, as
+// every diagnostic of the application does.
+
 // The caption text with line feeds as returns (a copy; the image keeps its
 // own).
 std::string Bildunterschrift(Bildrec* bild) {
@@ -51,7 +54,7 @@ std::string Bildunterschrift(Bildrec* bild) {
 }
 
 void Rechteckausgeben(const char* was, const Rect& r) {
-    std::printf("%s%d %d %d %d\n", was, r.left, r.top, r.right, r.bottom);
+    std::fprintf(stderr, "%s%d %d %d %d\n", was, r.left, r.top, r.right, r.bottom);
 }
 
 }  // namespace
@@ -89,7 +92,7 @@ void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv
         if (gespraechig) {
             Rechteckausgeben("Paper rect ", papier);
             Rechteckausgeben("Page rect ", seite);
-            std::printf("Print mode %d\n", Druckeinst().Printmethod);
+            std::fprintf(stderr, "Print mode %d\n", Druckeinst().Printmethod);
         }
         SInt32 ueberlappungh = Punkte(Druckeinst().Printoverlap, aufh), ueberlappungv = Punkte(Druckeinst().Printoverlap, aufv);
         Rect druckbar = papier;
