@@ -179,6 +179,16 @@ void Bild_drucken(Bildrec* bild, bool dialog, const Str255& fontName, SInt16 fon
     PrintSetPageRange(G_printsettings, 1, UInt32(animation ? bild->Filmframeanzahl : seitenzahl));
     PrintValidate(G_printsession, G_pageformat, G_printsettings);
 
+    // The job's name (the file name the print dialog proposes for a PDF file).
+    Str255 jobname(bild->Dateispec.name);
+    if (bild->Dateivorhanden) {
+        HFSUniStr255 lang{};
+        SInt32 da = 0;
+        Str255 puffer;
+        if (PrvGetLongName(bild->Dateispec, lang, da, puffer) == noErr && !puffer.empty()) jobname = puffer;
+    }
+    PrintSetJobName(G_printsettings, jobname);
+
     SInt16 status = 0;
     bool abgebrochen = false;
     UInt32 erste = 1, letzte = 1;
@@ -212,13 +222,6 @@ void Bild_drucken(Bildrec* bild, bool dialog, const Str255& fontName, SInt16 fon
         PrintSetPageRange(G_printsettings, 1, 9999);
         Mausformsetzen(kMausformUhr);
 
-        Str255 jobname(bild->Dateispec.name);
-        if (bild->Dateivorhanden) {
-            HFSUniStr255 lang{};
-            SInt32 da = 0;
-            Str255 puffer;
-            if (PrvGetLongName(bild->Dateispec, lang, da, puffer) == noErr && !puffer.empty()) jobname = puffer;
-        }
         status = PrintSetJobName(G_printsettings, jobname);
         if (status == 0) status = PrintBeginDocument(G_printsession, G_pageformat, G_printsettings);
         if (status == 0) {

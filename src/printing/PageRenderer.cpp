@@ -57,6 +57,34 @@ void Rechteckausgeben(const char* was, const Rect& r) {
     std::fprintf(stderr, "%s%d %d %d %d\n", was, r.left, r.top, r.right, r.bottom);
 }
 
+// Copies the part q of the source into a new white buffer of b x h pixels
+// and depth (parts beyond the source stay white), and that buffer onto the
+// current port's rectangle ziel; nothing when the buffer cannot be made.
+void Ueberpufferzeichnen(GWorldPtr quelle, const Rect& q, SInt32 b, SInt32 h, short tiefe, const Rect& ziel,
+                         bool gespraechig) {
+    CGrafPtr port = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&port, &geraet);
+    GWorldPtr puffer = nullptr;
+    const Rect r{0, 0, short(h), short(b)};
+    if (NewGWorld(&puffer, tiefe, &r, nullptr, nullptr, 0) != noErr || !puffer) return;
+    LockPixels(GetGWorldPixMap(puffer));
+    SetGWorld(puffer, nullptr);
+    const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&weiss);
+    EraseRect(&r);
+    const Rect z{0, 0, short(q.bottom - q.top), short(q.right - q.left)};
+    if (q.right > q.left && q.bottom > q.top)
+        CopyBits(GetPortBitMapForCopyBits(quelle), GetPortBitMapForCopyBits(puffer), &q, &z, srcCopy, nullptr);
+    SetGWorld(port, geraet);
+    if (gespraechig) {
+        Rechteckausgeben("Source rect ", q);
+        Rechteckausgeben("Dest rect ", ziel);
+    }
+    Prvcopybitsgworldtografptr(puffer, port, r, ziel, srcCopy, nullptr);
+    DisposeGWorld(puffer);
+}
+
 }  // namespace
 
 void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv, const Rect* vorschau, SInt32& seiten,
@@ -299,42 +327,11 @@ void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv
             const SInt32 kb = SInt32(std::lround(zb * bildaufh / aufh)), kh = SInt32(std::lround(zh * bildaufv / aufv));
             const SInt32 kx = SInt32(std::lround(spalte * (freibreite - ueberlappungh) * bildaufh / aufh));
             const SInt32 ky = SInt32(std::lround(zeile * (freihoehe - ueberlappungv) * bildaufv / aufv));
-            GWorldPtr teil = nullptr;
-            const Rect teilrect{0, 0, short(std::max(1, kh)), short(std::max(1, kb))};
-            if (NewGWorld(&teil, tiefe == 1 ? 1 : 32, &teilrect, nullptr, nullptr, 0) == noErr && teil) {
-                LockPixels(GetGWorldPixMap(teil));
-                SetGWorld(teil, nullptr);
-                RGBBackColor(&weiss);
-                EraseRect(&teilrect);
-                Rect q{short(ky), short(kx), short(std::min<SInt32>(ky + kh, bild->Bildhoehe)),
-                       short(std::min<SInt32>(kx + kb, bild->Bildbreite))};
-                Rect z{0, 0, short(q.bottom - q.top), short(q.right - q.left)};
-                if (q.right > q.left && q.bottom > q.top)
-                    CopyBits(GetPortBitMapForCopyBits(quelle), GetPortBitMapForCopyBits(teil), &q, &z, srcCopy, nullptr);
-                SetGWorld(port, geraet);
-                if (gespraechig) {
-                    Rechteckausgeben("Source rect ", q);
-                    Rechteckausgeben("Dest rect ", ziel);
-                }
-                Prvcopybitsgworldtografptr(teil, port, teilrect, ziel, srcCopy, nullptr);
-                DisposeGWorld(teil);
-            }
+            const Rect q{short(ky), short(kx), short(std::min<SInt32>(ky + kh, bild->Bildhoehe)),
+                         short(std::min<SInt32>(kx + kb, bild->Bildbreite))};
+            Ueberpufferzeichnen(quelle, q, std::max(1, kb), std::max(1, kh), tiefe == 1 ? 1 : 32, ziel, gespraechig);
         } else if (Druckeinst().Printcatalogforce32bit && tiefe < 32) {
-            GWorldPtr tief = nullptr;
-            const Rect r{0, 0, short(qh), short(qb)};
-            if (NewGWorld(&tief, 32, &r, nullptr, nullptr, 0) == noErr && tief) {
-                LockPixels(GetGWorldPixMap(tief));
-                SetGWorld(tief, nullptr);
-                CopyBits(GetPortBitMapForCopyBits(quelle), GetPortBitMapForCopyBits(tief), &quellrect, &r, srcCopy,
-                         nullptr);
-                SetGWorld(port, geraet);
-                if (gespraechig) {
-                    Rechteckausgeben("Source rect ", quellrect);
-                    Rechteckausgeben("Dest rect ", ziel);
-                }
-                Prvcopybitsgworldtografptr(tief, port, r, ziel, srcCopy, nullptr);
-                DisposeGWorld(tief);
-            }
+            Ueberpufferzeichnen(quelle, quellrect, qb, qh, 32, ziel, gespraechig);
         } else {
             if (gespraechig) {
                 Rechteckausgeben("Source rect ", quellrect);

@@ -187,7 +187,10 @@ SInt16 PrintJobDialog(PMPrintSession session, PMPageFormat format, PMPrintSettin
     settings->firstPage = alleseiten ? settings->minPage : UInt32(von);
     settings->lastPage = alleseiten ? settings->maxPage : UInt32(bis);
     if (ziel == pv::print::kPdfFileDestination) {
+        // The job's name with the extension of the output in place of its own.
         std::string name = settings->jobName.empty() ? std::string("Untitled") : settings->jobName;
+        const std::size_t punkt = name.rfind('.');
+        if (punkt != std::string::npos && punkt > 0) name.erase(punkt);
         name += postscript ? ".ps" : ".pdf";
         FSSpec datei{};
         if (!Pv_standardputfiledialog(datei, Str255(), Str255(pv::text::Utf8ToMacRoman(name)), Str255(),

@@ -192,4 +192,45 @@ TEST_F(ImagePrinting, SelectionPrintsAloneAndTheImageStaysAsItWas) {
     EXPECT_NE(text.find("lines"), std::string::npos) << text;
 }
 
+TEST_F(ImagePrinting, LargeImageSpreadsOverTilesEvenWithAnOverlapWiderThanThePage) {
+    // 1500 x 1000 at 150 dpi is 720 x 480 points: wider than A4's 595. An
+    // overlap not smaller than the page counts as none.
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printmethod = 0;
+    p.Printbehaviour = 3;
+    p.Printposition = 0;
+    bild_ = pvtest::Testbild(1500, 1000, 32, [](SInt32 x, SInt32) { return x < 1300 ? 0xFFFF0000u : 0xFF0000FFu; });
+    bild_->Aufloesungx = bild_->Aufloesungy = 150;
+    struct Case {
+        double overlap;  // in the user unit (inches here)
+        int pages;
+    };
+    p.Metricnumbers = 0;
+    for (const Case c : {Case{0, 2}, Case{50, 2}}) {
+        p.Printoverlap = c.overlap;
+        Bild_drucken(bild_, false, Str255(), 0, 1);
+        ASSERT_EQ(pvpdf::Pages(pdf_), c.pages) << c.overlap;
+    }
+    // The second tile holds the 125 points right of the first 595 (the
+    // image's last 260 pixels, of which 60 red).
+    const pvpdf::Raster second = pvpdf::Render(pdf_, 2);
+    EXPECT_TRUE(Red(second.At(3, 100)));
+    EXPECT_TRUE(White(second.At(130, 100)));
+    const pvpdf::Rgb blue = second.At(100, 100);
+    EXPECT_TRUE(blue.b > 230 && blue.r < 30) << blue.r << " " << blue.b;
+}
+
+TEST_F(ImagePrinting, ZeroResolutionsPrintAtSeventyTwo) {
+    G_origingParameterPtr->Printmethod = 0;
+    bild_ = pvtest::Testbild(144, 72, 32, [](SInt32, SInt32) { return 0xFFFF0000u; });
+    bild_->Aufloesungx = bild_->Aufloesungy = 0;
+    G_pageformat->resolution = {0, 0};
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    ASSERT_EQ(pvpdf::Pages(pdf_), 1);
+    const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
+    // 144 points wide, centred.
+    EXPECT_TRUE(Red(Centre(r)));
+    EXPECT_TRUE(White(r.At(r.width / 2 - 80, r.height / 2)));
+}
+
 }  // namespace

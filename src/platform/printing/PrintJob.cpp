@@ -163,16 +163,20 @@ void DropOutput(Session* s) {
     if (s->toQueue && !s->outPath.empty()) unlink(s->outPath.c_str());
 }
 
+// Ends the recording open on the page's port (the recorder closes the
+// picture of the current port).
+void StopRecording(Session* s) {
+    CGrafPtr p = nullptr;
+    GDHandle d = nullptr;
+    GetGWorld(&p, &d);
+    SetGWorld(s->pagePort, nullptr);
+    ClosePicture();
+    SetGWorld(p, d);
+}
+
 void DropPage(Session* s) {
     if (s->recording) {
-        if (s->pagePort) {
-            CGrafPtr p = nullptr;
-            GDHandle d = nullptr;
-            GetGWorld(&p, &d);
-            SetGWorld(s->pagePort, nullptr);
-            ClosePicture();
-            SetGWorld(p, d);
-        }
+        if (s->pagePort) StopRecording(s);
         KillPicture(s->recording);
         s->recording = nullptr;
     }
@@ -299,12 +303,10 @@ CGrafPtr PagePort(Session* s) { return s && s->inPage ? s->pagePort : nullptr; }
 
 OSStatus EndPage(Session* s) {
     if (!s || !s->inPage) return paramErr;
+    StopRecording(s);
     CGrafPtr p = nullptr;
     GDHandle d = nullptr;
     GetGWorld(&p, &d);
-    SetGWorld(s->pagePort, nullptr);
-    ClosePicture();
-    SetGWorld(p, d);
     const bool wanted = UInt32(s->pageNumber) >= s->settings.firstPage && UInt32(s->pageNumber) <= s->settings.lastPage;
     OSStatus status = noErr;
     const Size size = GetHandleSize(Handle(s->recording));
