@@ -233,4 +233,22 @@ TEST_F(ImagePrinting, ZeroResolutionsPrintAtSeventyTwo) {
     EXPECT_TRUE(White(r.At(r.width / 2 - 80, r.height / 2)));
 }
 
+TEST_F(ImagePrinting, InformationHeaderAndCaptionAreText) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printadditionaldetails = 1;
+    p.Printadditional2 = 0;  // the full form
+    p.Printadditionaldata3 = 0;
+    p.Printiptccaption = 1;
+    bild_ = pvtest::Testbild(64, 48, 32, [](SInt32, SInt32) { return 0xFF00FF00u; });
+    bild_->Dateispec.name = Str255("header test");
+    bild_->Iptcdaten = NewHandleClear(Size(sizeof(Iptcrec)));
+    const char caption[] = "A caption";
+    Iptcrecholen(bild_->Iptcdaten)->Caption = NewPtr(sizeof caption - 1);
+    BlockMoveData(caption, Iptcrecholen(bild_->Iptcdaten)->Caption, sizeof caption - 1);
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    const std::string text = pvpdf::Text(pdf_);
+    for (const char* want : {"Name:", "header test", "Size:", "64x48", "Resolution:", "72x72", "Depth:", "A caption"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
 }  // namespace
