@@ -20,7 +20,6 @@ void Klickintoolwindow(Point, const EventRecord&) { SlideshowClickStandInsRecord
 void Storyboardgroesseaendern(Storyboardrec* storyboard, Point) {
     SlideshowClickStandInsRecord("Storyboardgroesseaendern", nullptr, storyboard);
 }
-void Slideshowgroesseaendern(Point) { SlideshowClickStandInsRecord("Slideshowgroesseaendern", G_slideshowrec.Showfenster, nullptr); }
 void Slideshowtoolwindowschliessen() {
     WindowRef& w = G_slideshowrec.Toolfenster;
     SlideshowClickStandInsRecord("Slideshowtoolwindowschliessen", w, nullptr);

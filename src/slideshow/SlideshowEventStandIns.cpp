@@ -21,7 +21,6 @@ void Storyboardcontrolszeichnen(Storyboardrec* s, bool aktiv) {
     Record("Storyboardcontrolszeichnen", Fenster(s), s, aktiv ? 1 : 0);
 }
 void Storyboardscrollen(Storyboardrec* s, SInt32 delta) { Record("Storyboardscrollen", Fenster(s), s, delta); }
-void Slideshowrecalculation() { Record("Slideshowrecalculation", G_slideshowrec.Showfenster, &G_slideshowrec); }
 void Slideshowzoom(bool raus, Point, bool) {
     Record("Slideshowzoom", G_slideshowrec.Showfenster, &G_slideshowrec, raus ? 1 : 0);
 }

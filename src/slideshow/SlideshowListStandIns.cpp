@@ -15,15 +15,6 @@ std::atomic<SInt32> g_originals{0};
 std::atomic<SInt32> g_thumbs{0};
 }  // namespace
 
-void Bufferfreigeben(Dateinamenrec* erster) {
-    pv::standins::RecordCall({"Bufferfreigeben", nullptr, erster, 0, {}, false});
-    for (Dateinamenrec* e = erster; e; e = e->Naechster) {
-        PrvDisposeGWorld(&e->Vorladebild);
-        PrvDisposeCTab(&e->Vorladefarbtabelle);
-        PrvDisposeHandle(&e->Vorladebeschriftung);
-    }
-}
-
 Ordnerleseschalter Slideshowordnerleseschalter() {
     Ordnerleseschalter s;
     s.aufsteigend = g_aufsteigend.load();

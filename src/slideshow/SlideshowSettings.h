@@ -20,3 +20,71 @@ bool Slideshowmenuebalkenverstecken();
 // fileio/FolderLists.h). Until the settings record has its fields they hold
 // the defaults, which tests may change (SlideshowListStandIns.cpp).
 Ordnerleseschalter Slideshowordnerleseschalter();
+
+// The settings the show's loop and display read, from the settings record
+// by its stored offsets. Settings the record has no word for yet hold the
+// defaults given here.
+struct Slideshowwerte {
+    bool Vollbild = false;             // hide the menu bar: the show covers the screen
+    bool Allebildschirme = false;      // cover the other screens too
+    bool Zweitvorschau = false;        // second-screen preview
+    SInt32 Uebergang = 1;              // transition kind 1..4
+    SInt32 Uebergangsschritte = 30;
+    bool Schwarzpause = false;
+    SInt32 Pausenms = 1000;
+    bool Gruppensprung = false;
+    SInt32 Gruppenlaenge = 11;
+    SInt32 Reihenfolge = 1;            // 2: random
+    bool Automatisch = true;           // advance by time
+    SInt32 Verzoegerung = 50;          // tenths of a second
+    bool Wiederholen = false;
+    bool Neulesenbeiwiederholung = false;
+    bool Neulesennachjedem = false;
+    bool Skaliertladen = true;         // decode reduced to the screen size
+    bool Gleichnamigersound = false;
+    bool Zeitanzeige = false;          // elapsed time in the top-right corner
+    bool Infozeile = false;
+    bool Hintergrundmusik = false;
+    SInt32 Skalierungsart = 0;         // 0..6, see Slideinbufferzeichnen
+    SInt32 Prozent = 100;              // of mode 3
+    bool Kacheln = false;
+    bool Hochqualitaet = true;
+    bool Transparenzbehalten = false;
+    SInt32 Ausrichtung = 0;            // 1 top-left, 3 bottom-right, else centred
+    RGBColor Hintergrund{0, 0, 0};
+    RGBColor Textfarbe{0xFFFF, 0xFFFF, 0xFFFF};
+    SInt32 Schrift = 0;
+    SInt32 Schriftgroesse = 12;
+    bool Anzeigeprotokoll = false;
+};
+Slideshowwerte Slideshowwerteholen();
+// Writes one 32-bit word of the settings record at its offset (the stored
+// layout, little-endian); the settings dialog and tests set values so.
+void Slideshowsettingswortsetzen(SInt32 offset, SInt32 wert);
+// The information fields the slide text shows (the preferences' list).
+struct Infoselection;
+const Infoselection& Slideshowtextfelder();
+// Offsets of the words Slideshowwerteholen reads.
+enum : SInt32 {
+    kSlideshowwortinfozeile = 0,
+    kSlideshowwortskalierungsart = 12,
+    kSlideshowwortprozent = 16,
+    kSlideshowwortzufall = 24,
+    kSlideshowwortvollbild = 72,
+    kSlideshowwortallebildschirme = 80,
+    kSlideshowwortsound = 84,
+    kSlideshowwortuebergang = 88,
+    kSlideshowwortschwarzpause = 92,
+    kSlideshowwortpausenms = 96,
+    kSlideshowwortgruppensprung = 100,
+    kSlideshowwortgruppenlaenge = 104,
+    kSlideshowwortschritte = 108,
+    kSlideshowwortautomatisch = 128,
+    kSlideshowwortwiederholen = 136,
+    kSlideshowwortverzoegerung = 140,
+    kSlideshowwortschrift = 144,
+    kSlideshowwortschriftgroesse = 148,
+    kSlideshowwortzeit = 164,
+    kSlideshowworthintergrund = 172,
+    kSlideshowworttextfarbe = 178,
+};

@@ -12,11 +12,6 @@ void Redrawstoryboard(WindowRef window, bool inUpdate) {
     pv::standins::EraseAndValidate(window, inUpdate);
 }
 
-void Redrawslideshow(WindowRef window, bool inUpdate) {
-    pv::standins::RecordCall(pv::standins::Call{"Redrawslideshow", window, nullptr, 0, {}, inUpdate});
-    pv::standins::EraseAndValidate(window, inUpdate);
-}
-
 void Storyboardfensterschliessen(WindowRef window) {
     pv::standins::RecordCall(pv::standins::Call{"Storyboardfensterschliessen", window, nullptr, 0, {}, false});
     for (Storyboardrec* p = G_anfstoryboardptr; p && p->Naechstes; p = p->Naechstes) {
