@@ -38,6 +38,12 @@ Rect Puffergrenzen(GWorldPtr gw) {
     return r;
 }
 
+// The whole source into the whole destination.
+void Ganzkopieren(GWorldPtr quelle, GWorldPtr ziel, SInt32 qualitaet) {
+    const Rect q = Puffergrenzen(quelle), z = Puffergrenzen(ziel);
+    PrvCopyGWorldScaled(quelle, ziel, &q, &z, qualitaet);
+}
+
 // Paints `r` of the current port in the colour.
 void Malen(const Rect& r, const RGBColor& farbe) { RGBForeColorFillRect(&r, &farbe); }
 
@@ -151,7 +157,7 @@ void Slideinbufferzeichnen(GWorldPtr quelle, GWorldPtr ziel, Handle text, bool t
     GWorldPtr flach = nullptr;  // the image over white when its transparency is not kept
     if (quelle && bild && bild->Alphagworld && !w.Transparenzbehalten &&
         PrvNewGWorld(&flach, qw, qh, 32, nullptr) == noErr) {
-        PrvCopyGWorldScaled(quelle, flach, nullptr, nullptr, -1);
+        Ganzkopieren(quelle, flach, -1);
         Doflattengworlds(flach, bild->Alphagworld, 255, 255, 255);
     }
     GWorldPtr src = flach ? flach : quelle;
@@ -315,7 +321,7 @@ void Slideanzeigen() {
     if ((art == 2 || art == 4) && s.Vorderpuffer && s.Hinterpuffer)
         PrvPlayTransitionEffect(s.Vorderpuffer, s.Hinterpuffer, w, effekt, werte.Uebergangsschritte,
                                 Point{s.Anzeigebereich.top, s.Anzeigebereich.left});
-    if (s.Vorderpuffer && s.Hinterpuffer) PrvCopyGWorldScaled(s.Hinterpuffer, s.Vorderpuffer, nullptr, nullptr, -1);
+    if (s.Vorderpuffer && s.Hinterpuffer) Ganzkopieren(s.Hinterpuffer, s.Vorderpuffer, -1);
     s.Gezeigteskalierung = s.Vorbereiteteskalierung;
     s.Gezeigtedatei = s.Vorbereitetedatei;
     s.Panx = s.Pany = 0;
@@ -364,7 +370,7 @@ void Slideshowrecalculation() {
         if (PrvNewGWorld(&neu, std::max<SInt32>(1, Breite(inhalt)), std::max<SInt32>(1, Hoehe(inhalt)), 32,
                          nullptr) != noErr)
             continue;
-        PrvCopyGWorldScaled(*puffer, neu, nullptr, nullptr, 0);
+        Ganzkopieren(*puffer, neu, 0);
         PrvDisposeGWorld(puffer);
         *puffer = neu;
     }

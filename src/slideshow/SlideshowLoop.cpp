@@ -212,7 +212,8 @@ bool Filmschritt() {
         const SInt32 h = s.Gezeigterfilmrect.bottom - s.Gezeigterfilmrect.top;
         if (PrvNewGWorld(&bild, b, h, 32, nullptr) == noErr) {
             if (PrvMovieFrameToGWorld(s.Gezeigterfilm, zeit, bild) == noErr) {
-                PrvCopyGWorldScaled(bild, s.Vorderpuffer, nullptr, &s.Gezeigterfilmrect, -1);
+                const Rect q{0, 0, SInt16(h), SInt16(b)};
+                PrvCopyGWorldScaled(bild, s.Vorderpuffer, &q, &s.Gezeigterfilmrect, -1);
                 Doredrawslideshow();
                 if (s.Showfenster) QDFlushPortBuffer(GetWindowPort(s.Showfenster), nullptr);
             }
