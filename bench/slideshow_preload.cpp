@@ -8,8 +8,8 @@
 // hand, so the run takes only as long as the preparing. Beside it
 // ImageMagick decodes and resizes the same files to the screen size
 // (`convert photo.jpg -resize 1440x900 out.ppm`), one process per file.
-// Prints the mean, largest and smallest prepare time, our peak resident
-// memory, and convert's time per file and its peak memory.
+// Prints the mean, largest and smallest prepare time, our CPU time per
+// slide and peak resident memory, and convert's time per file and its peak memory.
 //
 // Usage: bench_slideshow_preload [--count n] [--size WxH] [--convert n]
 //   --count  slides (default 100); --size  the photo (default 6000x4000);
@@ -41,6 +41,12 @@ namespace {
 
 UInt32 g_ticks = 1000;
 UInt32 Ticks() { return g_ticks; }
+
+double CpuNow() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return pvbench::CpuSeconds(r);
+}
 
 long PeakKiB(int who) {
     rusage r{};
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
     G_abbrechen = false;
     Slideshowladetaskoeffnen();
 
+    const double cpuStart = CpuNow();
     std::vector<double> prepare;
     SInt32 shown = -1;
     auto since = pvbench::Clock::now();
@@ -121,6 +128,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const long peakKiB = PeakKiB(RUSAGE_SELF);
+    const double cpuPerSlide = (CpuNow() - cpuStart) / double(std::max<std::size_t>(1, prepare.size() + 1));
     Slideshowladetaskschliessen();
     if (s.Showfenster) DisposeWindow(s.Showfenster);
     PrvDisposeGWorld(&s.Vorderpuffer);
@@ -137,6 +145,7 @@ int main(int argc, char** argv) {
     if (!prepare.empty())
         std::printf("  ours:    prepare per slide mean %.3f s, max %.3f s, min %.3f s (%zu slides)\n",
                     sum / double(prepare.size()), most, least, prepare.size());
+    std::printf("  ours:    CPU per slide %.3f s (all threads)\n", cpuPerSlide);
     std::printf("  ours:    peak resident %.1f MiB (%.1f MiB before the show)\n", double(peakKiB) / 1024,
                 double(baseKiB) / 1024);
 
@@ -158,7 +167,8 @@ int main(int argc, char** argv) {
                         convertSum / double(n), convertCpu / double(n), n);
             std::printf("  convert: peak resident %.1f MiB\n", double(PeakKiB(RUSAGE_CHILDREN)) / 1024);
             if (!prepare.empty())
-                std::printf("  ratio:   ours / convert per slide %.2f\n", (sum / double(prepare.size())) / (convertSum / double(n)));
+                std::printf("  ratio:   ours / convert per slide %.2f wall, %.2f CPU\n",
+                            (sum / double(prepare.size())) / (convertSum / double(n)), cpuPerSlide / (convertCpu / double(n)));
         }
     }
     return 0;
