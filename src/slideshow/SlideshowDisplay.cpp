@@ -12,7 +12,10 @@
 #include "bridges/PrvTextDrawing.h"
 #include "effects/VideoEffects.h"
 #include "fileio/FolderLists.h"
+#include "foundation/Aliases.h"
 #include "foundation/Geometry.h"
+#include "foundation/Stamps.h"
+#include "prefs/FolderRecord.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Screen.h"
@@ -204,6 +207,21 @@ void Slideinbufferzeichnen(GWorldPtr quelle, GWorldPtr ziel, Handle text, bool t
         }
     }
     if (flach) PrvDisposeGWorld(&flach);
+
+    // The logo at the chosen corner of the image; one that does not resolve
+    // leaves the slide without.
+    FSSpec logo;
+    if (w.Logo && G_folderptr && G_folderptr->Slideshowlogoalias &&
+        Getaliasspecrec(G_folderptr->Slideshowlogoalias, logo) == noErr) {
+        Stempelplatz platz;
+        platz.anker = w.Logoecke;
+        const bool rechts = w.Logoecke >= 2, unten = w.Logoecke == 1 || w.Logoecke == 3;
+        platz.versatzx = std::max<SInt32>(0, rechts ? grenzen.right - zrect.right : zrect.left - grenzen.left);
+        platz.versatzy = std::max<SInt32>(0, unten ? grenzen.bottom - zrect.bottom : zrect.top - grenzen.top);
+        const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF};
+        Pictlogoeinsetzen(bild, ziel, platz, logo, weiss, 1, w.Logodeckkraft);
+        PrvSetGWorld(ziel);
+    }
 
     if (!txt.empty() && texthoehe > 0) {
         ClipRect(&grenzen);

@@ -55,6 +55,9 @@ struct Slideshowwerte {
     RGBColor Textfarbe{0xFFFF, 0xFFFF, 0xFFFF};
     SInt32 Schrift = 0;
     SInt32 Schriftgroesse = 12;
+    bool Logo = false;
+    SInt32 Logoecke = 0;               // 0 top left, 1 bottom left, 2 top right, 3 bottom right
+    SInt32 Logodeckkraft = 80;         // per cent
     bool Anzeigeprotokoll = false;
 };
 Slideshowwerte Slideshowwerteholen();
@@ -79,6 +82,9 @@ enum : SInt32 {
     kSlideshowwortgruppensprung = 100,
     kSlideshowwortgruppenlaenge = 104,
     kSlideshowwortschritte = 108,
+    kSlideshowwortlogodeckkraft = 112,
+    kSlideshowwortlogo = 116,
+    kSlideshowwortlogoecke = 120,      // the settings page's order: top left, top right, bottom left, bottom right
     kSlideshowwortautomatisch = 128,
     kSlideshowwortwiederholen = 136,
     kSlideshowwortverzoegerung = 140,

@@ -35,6 +35,10 @@ Slideshowwerte Slideshowwerteholen() {
     w.Schriftgroesse = Slideshowsettingswert(kSlideshowwortschriftgroesse);
     if (w.Schriftgroesse <= 0) w.Schriftgroesse = 12;
     w.Zeitanzeige = An(kSlideshowwortzeit);
+    w.Logo = An(kSlideshowwortlogo);
+    static constexpr SInt32 kEcken[4] = {0, 2, 1, 3};
+    w.Logoecke = kEcken[std::clamp<SInt32>(Slideshowsettingswert(kSlideshowwortlogoecke), 0, 3)];
+    w.Logodeckkraft = std::clamp<SInt32>(Slideshowsettingswert(kSlideshowwortlogodeckkraft), 10, 100);
     w.Hintergrund = Farbe(kSlideshowworthintergrund);
     w.Textfarbe = Farbe(kSlideshowworttextfarbe);
     return w;

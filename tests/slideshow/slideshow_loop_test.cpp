@@ -13,7 +13,10 @@
 
 #include "bridges/PrvGWorld.h"
 #include "fileio/FolderLists.h"
+#include "foundation/Aliases.h"
 #include "foundation/RunState.h"
+#include "prefs/FolderRecord.h"
+#include "support/external_tools.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/MacWindows.h"
@@ -345,6 +348,46 @@ TEST(SlideshowScaling, ModeThreeAtHalfDrawsTheImageCentredOnTheBackground) {
     PrvDisposeGWorld(&bild);
     PrvDisposeGWorld(&puffer);
     G_slideshowrec = Slideshowrec{};
+    *G_slideshowsettingsptr = gespeichert;
+}
+
+TEST(SlideshowLogo, TheLogoSitsInTheChosenCornerOfTheImage) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    pvtest::TempDir ordner("pv-slideshow-logo");
+    const std::string logo = (ordner / "logo.png").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "20x10", "xc:#00ff00", "-type", "TrueColor", logo}));
+    FSSpec spec;
+    ASSERT_EQ(pv::files::PathToSpec(logo, spec), noErr);
+    AliasHandle alt = G_folderptr->Slideshowlogoalias;
+    G_folderptr->Slideshowlogoalias = nullptr;
+    ASSERT_EQ(Newaliasfuerfile(spec, G_folderptr->Slideshowlogoalias), noErr);
+    Slideshowsettingsrec gespeichert = *G_slideshowsettingsptr;
+    *G_slideshowsettingsptr = Slideshowsettingsrec{};
+    Slideshowsettingswortsetzen(kSlideshowwortlogo, 1);
+    Slideshowsettingswortsetzen(kSlideshowwortlogoecke, 1);  // top right on the settings page
+    Slideshowsettingswortsetzen(kSlideshowwortlogodeckkraft, 100);
+    GWorldPtr bild = nullptr, puffer = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&bild, 100, 100, 32, nullptr), 0);
+    ASSERT_EQ(PrvNewGWorld(&puffer, 400, 300, 32, nullptr), 0);
+    {
+        pv::bridges::GWorldLock sperre(bild);
+        for (SInt32 y = 0; y < 100; ++y)
+            for (SInt32 x = 0; x < 100; ++x) Pixelsetzen(bild, x, y, 0x0000FFu);
+    }
+    Rect r{};
+    Slideinbufferzeichnen(bild, puffer, nullptr, false, r, FSSpec{}, 0x20202020, 32, nullptr, false);
+    ASSERT_EQ(r.left, 150);
+    ASSERT_EQ(r.top, 100);
+    // The image's top right corner is (250, 100): the logo's 20 x 10 end there.
+    EXPECT_EQ(Pixel(puffer, 230, 100), 0x00FF00u);
+    EXPECT_EQ(Pixel(puffer, 249, 109), 0x00FF00u);
+    EXPECT_EQ(Pixel(puffer, 229, 100), 0x0000FFu);
+    EXPECT_EQ(Pixel(puffer, 249, 110), 0x0000FFu);
+    EXPECT_EQ(Pixel(puffer, 150, 100), 0x0000FFu);
+    PrvDisposeGWorld(&bild);
+    PrvDisposeGWorld(&puffer);
+    DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Slideshowlogoalias));
+    G_folderptr->Slideshowlogoalias = alt;
     *G_slideshowsettingsptr = gespeichert;
 }
 
