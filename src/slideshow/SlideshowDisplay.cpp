@@ -17,6 +17,7 @@
 #include "foundation/Stamps.h"
 #include "prefs/FolderRecord.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
@@ -330,6 +331,15 @@ void Slideanzeigen() {
     ClipRect(&inhalt);
     ValidWindowRect(w, &inhalt);
 
+    // The tool window's list follows the slide: it stays among the nine
+    // lines shown.
+    if (ControlRef liste = Slideshowlistenschieber()) {
+        SInt32 v = GetControl32BitValue(liste);
+        if (s.Aktindex < v) v = s.Aktindex;
+        if (s.Aktindex >= v + 9) v = s.Aktindex - 1;
+        SetControl32BitValue(liste, std::clamp<SInt32>(v, 0, std::max<SInt32>(0, GetControl32BitMaximum(liste))));
+    }
+
     if (art == 1 && werte.Schwarzpause && !Gleichegruppe(werte)) {
         const RGBColor schwarz{0, 0, 0};
         Malen(inhalt, schwarz);
@@ -435,4 +445,35 @@ void Slideshowgroesseaendern(Point where) {
     if (!Klickingrowbox(w, where, 400, 400, 4000, 4000, breite, hoehe)) return;
     Prvsizewindow(w, breite, hoehe, true);
     Slideshowrecalculation();
+}
+
+void Getslideshowlisterect(Rect& r) {
+    r = Rect{};
+    if (!Slideshowlistenschieber() || !S().Toolfenster) return;
+    GetWindowPortBounds(S().Toolfenster, &r);
+    r.left = 0;
+    r.right = SInt16(r.right - 15);
+    r.bottom = SInt16(r.top + 120);
+}
+
+namespace {
+void Listerollen(SInt32 delta, bool zeichnen, WindowRef fenster) {
+    ControlRef liste = Slideshowlistenschieber();
+    if (!liste) return;
+    const SInt32 neu = std::max<SInt32>(0, std::min<SInt32>(GetControl32BitValue(liste) + delta, G_dateianz - 9));
+    SetControl32BitValue(liste, neu);
+    if (!zeichnen) return;
+    Dodrawliste();
+    Fensterflush(fenster);
+}
+}  // namespace
+
+void Slideshowlistehoch(SInt32 zeilen, bool zeichnen, WindowRef fenster) { Listerollen(-zeilen, zeichnen, fenster); }
+void Slideshowlisterunter(SInt32 zeilen, bool zeichnen, WindowRef fenster) { Listerollen(zeilen, zeichnen, fenster); }
+
+void Doredrawtoolwindow() {
+    if (!S().Toolfenster) return;
+    Dodrawliste();
+    DrawControls(S().Toolfenster);
+    Fensterflush(S().Toolfenster);
 }

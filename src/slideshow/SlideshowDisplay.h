@@ -51,6 +51,13 @@ void Slideshowrecalculation();
 // one).
 void Getslideshowlisterect(Rect& r);
 ControlRef Slideshowlistenschieber();
+// Scroll the tool window's list by `zeilen` lines up or down (not above the
+// first line, not below the last nine); with `zeichnen` the list is drawn
+// and the window flushed.
+void Slideshowlistehoch(SInt32 zeilen, bool zeichnen, WindowRef fenster);
+void Slideshowlisterunter(SInt32 zeilen, bool zeichnen, WindowRef fenster);
+// Redraws the tool window's list, controls and buttons.
+void Doredrawtoolwindow();
 // Frees the preloaded image, colour table and caption of every entry from
 // `erster` on and clears those fields; the entries stay.
 void Bufferfreigeben(Dateinamenrec* erster);

@@ -24,7 +24,6 @@ void Storyboardscrollen(Storyboardrec* s, SInt32 delta) { Record("Storyboardscro
 void Slideshowzoom(bool raus, Point, bool) {
     Record("Slideshowzoom", G_slideshowrec.Showfenster, &G_slideshowrec, raus ? 1 : 0);
 }
-void Getslideshowlisterect(Rect& r) { r = Rect{}; }
 ControlRef Slideshowlistenschieber() { return nullptr; }
 void Dodrawliste() { Record("Dodrawliste", G_slideshowrec.Toolfenster, &G_slideshowrec); }
 bool Slideshowmenuebalkenverstecken() { return false; }
