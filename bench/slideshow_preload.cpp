@@ -7,7 +7,8 @@
 // stays below the one-second delay. The clock of the show is moved on by
 // hand, so the run takes only as long as the preparing. Beside it
 // ImageMagick decodes and resizes the same files to the screen size
-// (`convert photo.jpg -resize 1440x900 out.ppm`), one process per file.
+// (`convert photo.jpg -resize 1440x900 out.ppm`), one process per file,
+// plainly and with its shrink-on-load hint (`-define jpeg:size=2880x1800`).
 // Prints the mean, largest and smallest prepare time, our CPU time per
 // slide and peak resident memory, and convert's time per file and its peak memory.
 //
@@ -149,27 +150,35 @@ int main(int argc, char** argv) {
     std::printf("  ours:    peak resident %.1f MiB (%.1f MiB before the show)\n", double(peakKiB) / 1024,
                 double(baseKiB) / 1024);
 
-    if (converted > 0) {
-        const std::string out = (folder.Path() / "out.ppm").string();
+    // ImageMagick plainly, and with its shrink-on-load hint (the JPEG decoder
+    // reduces by up to 8 on reading, as our scaled loading does).
+    const std::string out = (folder.Path() / "out.ppm").string();
+    const std::string hint = "jpeg:size=" + std::to_string(2 * 1440) + "x" + std::to_string(2 * 900);
+    const std::vector<std::string> kinds[] = {{}, {"-define", hint}};
+    for (const auto& extra : kinds) {
         double convertSum = 0, convertCpu = 0;
         long n = 0;
         for (const auto& f : files) {
             if (n >= converted) break;
+            std::vector<std::string> args{"/usr/bin/convert"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            args.insert(args.end(), {f.string(), "-resize", "1440x900", out});
             double cpu = 0;
             const auto t0 = pvbench::Clock::now();
-            if (!pvbench::Run({"/usr/bin/convert", f.string(), "-resize", "1440x900", out}, &cpu, {}, true)) break;
+            if (!pvbench::Run(args, &cpu, {}, true)) break;
             convertSum += pvbench::SecondsSince(t0);
             convertCpu += cpu;
             ++n;
         }
-        if (n > 0) {
-            std::printf("  convert: decode and resize per file %.3f s wall, %.3f s CPU (%ld files)\n",
-                        convertSum / double(n), convertCpu / double(n), n);
-            std::printf("  convert: peak resident %.1f MiB\n", double(PeakKiB(RUSAGE_CHILDREN)) / 1024);
-            if (!prepare.empty())
-                std::printf("  ratio:   ours / convert per slide %.2f wall, %.2f CPU\n",
-                            (sum / double(prepare.size())) / (convertSum / double(n)), cpuPerSlide / (convertCpu / double(n)));
-        }
+        if (n == 0) continue;
+        const char* label = extra.empty() ? "convert" : "convert -define jpeg:size";
+        std::printf("  %s: decode and resize per file %.3f s wall, %.3f s CPU (%ld files)\n", label,
+                    convertSum / double(n), convertCpu / double(n), n);
+        if (!prepare.empty())
+            std::printf("    ratio ours / it per slide: %.2f wall, %.2f CPU\n",
+                        (sum / double(prepare.size())) / (convertSum / double(n)), cpuPerSlide / (convertCpu / double(n)));
     }
+    if (converted > 0)
+        std::printf("  convert: peak resident of the largest run %.1f MiB\n", double(PeakKiB(RUSAGE_CHILDREN)) / 1024);
     return 0;
 }
