@@ -73,6 +73,14 @@ bool Warten(Slideshowtaskrec* t) {
     return Slideshowaufidlewarten(t, [&] { return std::chrono::steady_clock::now() < ende; });
 }
 
+// Waits (at most ten seconds) until `n` pictures have been freed.
+bool Freigegebenwarten(int n) {
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (g_freigegeben < n && std::chrono::steady_clock::now() < ende)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return g_freigegeben >= n;
+}
+
 class SlideshowTasks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,9 +127,7 @@ TEST_F(SlideshowTasks, AClosingThatStopsWaitingLeavesTheRecordToTheTaskWhichFree
     EXPECT_EQ(g_freigegeben, 0);
     g_tor.Setzen(true);
     // The task finishes the picture nobody takes any more and frees it with its record.
-    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_freigegeben == 0 && std::chrono::steady_clock::now() < ende)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(Freigegebenwarten(1));
     EXPECT_EQ(g_freigegeben, 1);
 }
 
@@ -145,7 +151,9 @@ TEST_F(SlideshowTasks, ManyHandOversKeepEveryPictureAndFreeAllLeftOvers) {
     Slideshowladeauftrag(t, Datei("last.jpg"), false, 0, 0);
     ASSERT_TRUE(Warten(t));
     EXPECT_TRUE(Slideshowladetaskbeenden(t, [] { return true; }));
-    EXPECT_EQ(g_freigegeben, 201);  // the last one freed with the record
+    // The last one is freed with the record, by whichever side lets go last.
+    EXPECT_TRUE(Freigegebenwarten(201));
+    EXPECT_EQ(g_freigegeben, 201);
 }
 
 // A player whose music lasts `laenge` steps.
