@@ -2,7 +2,10 @@
 #include "slideshow/SlideshowMovie.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <thread>
 
 #include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvDisplayFade.h"
@@ -19,6 +22,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Cursors.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
@@ -55,10 +59,24 @@ void Fensterflush(WindowRef w) {
     if (w && IsValidWindowPtr(w)) QDFlushPortBuffer(GetWindowPort(w), nullptr);
 }
 
-// The text of a slide-text handle (UTF-8 lines ended by returns).
-std::string_view Textvon(Handle text) {
+bool GueltigesUtf8(std::string_view t) {
+    for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > t.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// The text of a slide-text handle (UTF-8 lines ended by returns) in the
+// drawing's encoding; a text that is not UTF-8 is taken as it is.
+std::string Textvon(Handle text) {
     if (!text || !*text) return {};
-    return std::string_view(*text, std::size_t(GetHandleSize(text)));
+    const std::string_view roh(*text, std::size_t(GetHandleSize(text)));
+    return GueltigesUtf8(roh) ? pv::text::Utf8ToMacRoman(roh) : std::string(roh);
 }
 
 // The height of the text wrapped into `breite` pixels in the current port.
@@ -77,10 +95,13 @@ bool Gleichegruppe(const Slideshowwerte& w) {
     return !a.empty() && a == b;
 }
 
-UInt32 Wartebisticks(UInt32 ticks) {
+// Waits the ticks with the screen kept up to date (the black pause).
+void Wartebisticks(UInt32 ticks) {
     const UInt32 bis = TickCount() + ticks;
-    while (SInt32(bis - TickCount()) > 0) pv::ui::UpdateScreen();
-    return bis;
+    while (SInt32(bis - TickCount()) > 0) {
+        pv::ui::UpdateScreen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace
@@ -149,7 +170,7 @@ void Slideinbufferzeichnen(GWorldPtr quelle, GWorldPtr ziel, Handle text, bool t
     const Rect grenzen = Puffergrenzen(ziel);
     TextFont(SInt16(w.Schrift));
     TextSize(SInt16(w.Schriftgroesse));
-    const std::string_view txt = textzeigen ? Textvon(text) : std::string_view();
+    const std::string txt = textzeigen ? Textvon(text) : std::string();
     const SInt32 texthoehe = std::min<SInt32>(Texthoehe(txt, Breite(grenzen)), Hoehe(grenzen) / 2);
     Slideshowschwaerzen(ziel);
     PrvSetGWorld(ziel);

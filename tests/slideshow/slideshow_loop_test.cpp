@@ -351,6 +351,36 @@ TEST(SlideshowScaling, ModeThreeAtHalfDrawsTheImageCentredOnTheBackground) {
     *G_slideshowsettingsptr = gespeichert;
 }
 
+TEST(SlideshowText, TheSlideTextTakesItsLinesFromTheBottomAndTheImageShrinks) {
+    Slideshowsettingsrec gespeichert = *G_slideshowsettingsptr;
+    *G_slideshowsettingsptr = Slideshowsettingsrec{};
+    Slideshowsettingswortsetzen(kSlideshowwortskalierungsart, 1);
+    // White text on black.
+    for (SInt32 k = 0; k < 6; ++k) G_slideshowsettingsptr->image[kSlideshowworttextfarbe + k] = 0xFF;
+    GWorldPtr bild = nullptr, puffer = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&bild, 100, 100, 32, nullptr), 0);
+    ASSERT_EQ(PrvNewGWorld(&puffer, 400, 300, 32, nullptr), 0);
+    const std::string zeilen = "Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBC" "nchen\rZweite Zeile\r";
+    Handle text = NewHandle(Size(zeilen.size()));
+    std::memcpy(*text, zeilen.data(), zeilen.size());
+    Rect ohne{}, mit{};
+    Slideinbufferzeichnen(bild, puffer, text, false, ohne, FSSpec{}, 0x20202020, 32, nullptr, false);
+    Slideinbufferzeichnen(bild, puffer, text, true, mit, FSSpec{}, 0x20202020, 32, nullptr, false);
+    EXPECT_EQ(ohne.bottom - ohne.top, 300);
+    const SInt32 texthoehe = 300 - (mit.bottom - mit.top);
+    EXPECT_GE(texthoehe, 20);  // two lines
+    EXPECT_LE(texthoehe, 60);
+    // Something white was drawn in the text's box right under the image.
+    int weiss = 0;
+    for (SInt32 y = mit.bottom; y < 300; ++y)
+        for (SInt32 x = 0; x < 400; ++x) weiss += Pixel(puffer, x, y) == 0xFFFFFFu;
+    EXPECT_GT(weiss, 20);
+    DisposeHandle(text);
+    PrvDisposeGWorld(&bild);
+    PrvDisposeGWorld(&puffer);
+    *G_slideshowsettingsptr = gespeichert;
+}
+
 TEST(SlideshowLogo, TheLogoSitsInTheChosenCornerOfTheImage) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
     pvtest::TempDir ordner("pv-slideshow-logo");
