@@ -53,13 +53,8 @@ UInt32 g_naechstesframe = 0;
 UInt32 Jetzt() { return g_ticks ? g_ticks() : TickCount(); }
 Slideshowrec& Schau() { return G_slideshowrec; }
 
-bool Gesprachig() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
-void Zeile(const std::string& text) {
-    if (!Gesprachig()) return;
-    std::fputs(text.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+// A diagnostic line (shown in verbose mode only).
+void Zeile(const std::string& text) { Diagnosezeileausgeben(text); }
 std::string Name(const FSSpec& d) { return std::string(d.name.view()); }
 
 Bildrec* Anwendungladen(const FSSpec& datei, bool skaliert, SInt32 maxbreite, SInt32 maxhoehe) {
@@ -539,7 +534,7 @@ void Slideshowidle(bool warten) {
 
 void Slideshowladetaskoeffnen() {
     if (Schau().Ladetask) return;
-    Schau().Ladetask = Slideshowladetaskstarten(g_laden ? g_laden : &Anwendungladen, &Anwendungfreigeben, Gesprachig());
+    Schau().Ladetask = Slideshowladetaskstarten(g_laden ? g_laden : &Anwendungladen, &Anwendungfreigeben, &Zeile);
 }
 
 void Slideshowladetaskschliessen() {

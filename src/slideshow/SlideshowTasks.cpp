@@ -1,7 +1,6 @@
 #include "slideshow/SlideshowTasks.h"
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -43,13 +42,9 @@ SInt32 Slideshowloadtask(Slideshowtaskrec* task) {
             // A request: the main thread wrote it before clearing Idle.
             const FSSpec datei = task->Datei;
             Bildrec* bild = task->Laden ? task->Laden(datei, task->Skaliert, task->Maxbreite, task->Maxhoehe) : nullptr;
-            if (task->Protokoll) {
-                if (bild)
-                    std::printf("Slideshow Task: %s loaded\n", NameOf(datei).c_str());
-                else
-                    std::printf("Pixvane: %s failed to open\n", NameOf(datei).c_str());
-                std::fflush(stdout);
-            }
+            if (task->Protokoll)
+                task->Protokoll(bild ? "Slideshow Task: " + NameOf(datei) + " loaded"
+                                     : "Pixvane: " + NameOf(datei) + " failed to open");
             task->Bild = bild;
             task->Idle.store(true, std::memory_order_release);
             Wecken(task->Weckmutex, task->Wecker);
@@ -61,7 +56,7 @@ SInt32 Slideshowloadtask(Slideshowtaskrec* task) {
 }
 
 Slideshowtaskrec* Slideshowladetaskstarten(Slideshowladeroutine laden, Slideshowbildfreigabe freigeben,
-                                           bool protokoll) {
+                                           void (*protokoll)(const std::string& zeile)) {
     auto* task = new Slideshowtaskrec;
     task->Laden = laden;
     task->Freigeben = freigeben;

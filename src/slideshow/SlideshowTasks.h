@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -52,14 +53,14 @@ struct Slideshowtaskrec {
     // Wakes the task at once for a request or the quit (no 100 ms naps).
     std::mutex Weckmutex;
     std::condition_variable Wecker;
-    // Log lines of the task in verbose mode.
-    bool Protokoll{};
+    // Receives the task's log lines (nil: none).
+    void (*Protokoll)(const std::string& zeile){};
 };
 
 // Starts the loading task with its routines; nil when the thread cannot be
 // made. The record starts idle.
 Slideshowtaskrec* Slideshowladetaskstarten(Slideshowladeroutine laden, Slideshowbildfreigabe freigeben,
-                                           bool protokoll);
+                                           void (*protokoll)(const std::string& zeile));
 // Body of the loading task (runs until the quit request). Returns 0.
 SInt32 Slideshowloadtask(Slideshowtaskrec* task);
 // Hands a request to the idle task: the file, the scaled flag and the limits

@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(SlideshowTasks, RequestsAndPicturesPassThroughTheIdleFlag) {
-    Slideshowtaskrec* t = Slideshowladetaskstarten(&Laden, &Freigeben, false);
+    Slideshowtaskrec* t = Slideshowladetaskstarten(&Laden, &Freigeben, nullptr);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(Slideshowtaskidle(t));
     const char* namen[] = {"a.jpg", "bad.jpg", "c.jpg"};
@@ -112,7 +112,7 @@ TEST_F(SlideshowTasks, RequestsAndPicturesPassThroughTheIdleFlag) {
 }
 
 TEST_F(SlideshowTasks, AClosingThatStopsWaitingLeavesTheRecordToTheTaskWhichFreesItsPicture) {
-    Slideshowtaskrec* t = Slideshowladetaskstarten(&Laden, &Freigeben, false);
+    Slideshowtaskrec* t = Slideshowladetaskstarten(&Laden, &Freigeben, nullptr);
     ASSERT_NE(t, nullptr);
     g_tor.Setzen(false);
     Slideshowladeauftrag(t, Datei("big.jpg"), false, 0, 0);
@@ -132,7 +132,7 @@ TEST_F(SlideshowTasks, AClosingThatStopsWaitingLeavesTheRecordToTheTaskWhichFree
 }
 
 TEST_F(SlideshowTasks, ManyHandOversKeepEveryPictureAndFreeAllLeftOvers) {
-    Slideshowtaskrec* t = Slideshowladetaskstarten(&Laden, &Freigeben, false);
+    Slideshowtaskrec* t = Slideshowladetaskstarten(&Laden, &Freigeben, nullptr);
     ASSERT_NE(t, nullptr);
     for (int i = 0; i < 200; ++i) {
         const std::string n = "p" + std::to_string(i) + ".jpg";
