@@ -694,6 +694,19 @@ bool Tonlesen(const std::string& pfad, int64_t hoechstensdauer600, std::vector<i
 
 }  // namespace
 
+bool PrvDecodeSound(const FSSpec& file, SInt32 maxLength, std::vector<SInt16>& samples, SInt32& rate,
+                    SInt32& channels) {
+    Stille();
+    const std::string pfad = Pfad(file);
+    int r = 0, k = 0;
+    std::vector<int16_t> proben;
+    if (pfad.empty() || !Tonlesen(pfad, maxLength, proben, r, k)) return false;
+    samples.assign(proben.begin(), proben.end());
+    rate = r;
+    channels = k;
+    return true;
+}
+
 OSErr PrvAddMovieSound(PrvMovieWriter* w, const FSSpec& ton, SInt32 laenge) {
     if (!w || w->fehler || w->kopfgeschrieben || w->ton) return paramErr;
     const std::string pfad = Pfad(ton);

@@ -10,6 +10,8 @@
 // running on.
 #pragma once
 
+#include <vector>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -59,6 +61,13 @@ SInt32 PrvMovieTrackCount(Movie movie);
 // Draws the frame shown at `time` into the 32-bit buffer, scaled to its
 // bounds. noErr or a status; the buffer is unchanged on failure.
 OSErr PrvMovieFrameToGWorld(Movie movie, SInt32 time, GWorldPtr buffer);
+
+// Decodes the first sound stream of the file (a movie or a sound file) as
+// interleaved 16-bit samples of at most two channels, at most `maxLength`
+// 600ths of a second. False when the file holds no sound the libraries can
+// decode.
+bool PrvDecodeSound(const FSSpec& file, SInt32 maxLength, std::vector<SInt16>& samples, SInt32& rate,
+                    SInt32& channels);
 
 // ---- Writing
 

@@ -1,8 +1,7 @@
-// The storyboard window record, the slideshow record and the mailboxes of
-// the slideshow's two tasks.
+// The storyboard window record and the slideshow record (the mailboxes of
+// the slideshow's two tasks are in slideshow/SlideshowTasks.h).
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -13,6 +12,11 @@
 #include "platform/ui/MacWindows.h"
 
 struct OpaqueControlRef;
+struct MovieType;
+using Movie = MovieType**;
+struct Slideshowtaskrec;   // the loading task's mailbox (slideshow/SlideshowTasks.h)
+struct Slideshowmusicrec;  // the music task's mailbox (slideshow/SlideshowTasks.h)
+struct PrvSound;           // a playing sound file (bridges/PrvSound.h)
 using ControlRef = OpaqueControlRef*;
 
 // One cell of a storyboard's grid; an empty name marks a free cell.
@@ -54,37 +58,7 @@ struct Storyboardrec {
     EventHandlerRef Scrollhandlerref{};
 };
 
-struct Bildrec;
-struct MovieType;
 struct OpaqueEventHandlerRef;
-
-// The mailbox of the slideshow's loading task. Every field has one writer:
-// the main thread hands over a request by clearing `Idle` (only while it is
-// set); the task sets it again once the request is done. Flags are published
-// with release and read with acquire, so that what was written before a
-// flag is seen after it.
-struct Slideshowtaskrec {
-    std::atomic<bool> Beenden{false};      // main thread: end after the current load
-    std::atomic<bool> Taskbeendet{false};  // task: set just before it returns
-    FSSpec Datei;                          // main thread: the file to load
-    std::atomic<bool> Idle{false};         // both: true when no request is pending
-    bool Verkleinert{};                    // main thread: load reduced to the limits
-    SInt32 Maxbreite{};                    // main thread: width limit of a reduced load
-    SInt32 Maxhoehe{};                     // main thread: height limit
-    Bildrec* Bild{};                       // task: the loaded image, nil when loading failed
-    // Who frees the record: the close when the task has ended, else the
-    // task when it ends after the close gave up waiting. Whoever sets this
-    // second frees it.
-    std::atomic<bool> Verlassen{false};
-};
-
-// The mailbox of the music task.
-struct Slideshowmusicrec {
-    std::atomic<bool> Stoppen{false};      // main thread: stop the music
-    MovieType** Film{};                    // main thread: the music, set before the task starts
-    std::atomic<bool> Fertig{false};       // task: the task has finished
-    std::atomic<bool> Verlassen{false};    // as Slideshowtaskrec::Verlassen
-};
 
 // The slideshow (one record, G_slideshowrec): the show window is nil while
 // no show is open (a show exists exactly while it is set). The record keeps
@@ -96,7 +70,7 @@ struct Slideshowrec {
     GWorldPtr Hinterpuffer{};              // the same size: the next slide is drawn here
     bool Vorbereitet{};                    // the back buffer holds the slide of Vorbereitindex
     FSSpec Vorbereitdatei;                 // file of the prepared slide
-    OSType Vorbereitframetyp{};            // frame-list type of the prepared slide ('    ': none)
+    OSType Vorbereitframetyp{0x20202020};  // frame-list type of the prepared slide ('    ': none)
     SInt32 Vorbereittiefe{};               // pixel depth of its image
     double Vorbereitskalierung{};          // percentage at which it is drawn
     Handle Vorbereitframes{};              // frame list of a multi-frame prepared slide
@@ -104,11 +78,10 @@ struct Slideshowrec {
     SInt32 Vorbereitframeanzahl{};
     Rect Vorbereitbildrect{};              // where the prepared image lies in the back buffer
     SInt32 Vorbereitbewertung{};           // rating of the prepared slide
-    MovieType** Musikfilm{};               // the background music, nil when none
-    MovieType** Tonfilm{};                 // the sound played with the shown slide
+    PrvSound* Tonfilm{};                   // the same-name sound of the shown slide, nil when none
     double Gezeigtskalierung{};            // percentage of the slide on screen
     FSSpec Gezeigtdatei;                   // file of the slide on screen
-    OSType Gezeigtframetyp{};
+    OSType Gezeigtframetyp{0x20202020};
     SInt32 Gezeigttiefe{};
     bool Filmgestartet{};                  // the shown slide's movie was restarted after it appeared
     MovieType** Gezeigtfilm{};             // the movie of the slide on screen when it is one
@@ -146,6 +119,7 @@ struct Slideshowrec {
     OpaqueEventHandlerRef* Tool2handler{};
     bool Schwarz{};                        // the slide is hidden behind black
     bool Filmspielt{};                     // the shown slide's movie is playing
+    double Filmstart{};                    // tick at which the shown movie started
     UInt32 Starttick{};                    // when the record was last reset: base of the time display
     Str255 Zeittext;                       // the elapsed-time text last drawn
     Rect Anzeigeflaeche{};                 // window coordinates: the main screen's area (or the content)

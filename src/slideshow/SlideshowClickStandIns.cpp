@@ -12,7 +12,6 @@ void SlideshowClickStandInsRecord(const char* routine, WindowRef window, const v
 
 void Klickinslideshow(Point, const EventRecord&) { SlideshowClickStandInsRecord("Klickinslideshow", G_slideshowrec.Showfenster, nullptr); }
 void Klickintoolwindow(Point, const EventRecord&) { SlideshowClickStandInsRecord("Klickintoolwindow", G_slideshowrec.Toolfenster, nullptr); }
-void Slideshowgroesseaendern(Point) { SlideshowClickStandInsRecord("Slideshowgroesseaendern", G_slideshowrec.Showfenster, nullptr); }
 void Slideshowtoolwindowoeffnen() {
     SlideshowClickStandInsRecord("Slideshowtoolwindowoeffnen", G_slideshowrec.Showfenster, nullptr);
 }

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMovie.h"
+#include "bridges/PrvSound.h"
 #include "bridges/PrvSystemHelpers.h"
 #include "browser/BrowserRefresh.h"
 #include "fileio/FolderLists.h"
@@ -25,6 +25,7 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/ScreenDevices.h"
@@ -43,10 +44,6 @@
 namespace {
 
 constexpr SInt16 kFenstertitel = 757;     // program string: the show window's title
-constexpr SInt16 kWartedialog = 4019;     // the note while the close waits for the loading task
-constexpr SInt16 kWartestop = 1;          // its Stop button
-constexpr SInt16 kWartefertig = 2;        // answered by the filter when the task has ended
-constexpr UInt32 kWartefrist = 180;       // ticks before the note shows
 constexpr SInt16 kIgnorierliste = 26;     // the preference string of extensions a folder show skips
 
 Parameterrec& P() { return *G_origingParameterPtr; }
@@ -55,10 +52,7 @@ void Aktivieren(WindowRef fenster, bool an) {
     const auto& shell = pv::services::Shell();
     if (auto f = an ? shell.Fensteraktivieren : shell.Fensterdeaktivieren) f(fenster);
 }
-Slideshowsettingsrec& S() { return *G_slideshowsettingsptr; }
-
-pv::slideshow::Ladetaskkoerper g_ladekoerper = &Slideshowloadtask;
-pv::slideshow::Musiktaskkoerper g_musikkoerper = &Slideshowmusictask;
+Slideshowsettingsrec& Einst() { return *G_slideshowsettingsptr; }
 
 // ---- Screens
 
@@ -80,80 +74,6 @@ Rect Verschoben(Rect r, SInt16 dh, SInt16 dv) {
     return r;
 }
 
-// ---- Tasks
-
-// Whoever of the close and the task comes second frees the record.
-template <typename Rec>
-void Abgeben(Rec* rec) {
-    if (rec->Verlassen.exchange(true, std::memory_order_acq_rel)) delete rec;
-}
-
-void Ladetaskstarten(Slideshowtaskrec* rec) {
-    auto koerper = g_ladekoerper;
-    std::thread([rec, koerper] {
-        koerper(rec);
-        Abgeben(rec);
-    }).detach();
-}
-
-void Musiktaskstarten(Slideshowmusicrec* rec) {
-    auto koerper = g_musikkoerper;
-    std::thread([rec, koerper] {
-        koerper(rec);
-        Abgeben(rec);
-    }).detach();
-}
-
-// The wait note's filter: ends the note once the task has ended.
-Slideshowtaskrec* g_gewartet = nullptr;
-Boolean Wartefilter(DialogRef, EventRecord* ereignis, DialogItemIndex* item) {
-    if (g_gewartet && g_gewartet->Taskbeendet.load(std::memory_order_acquire)) {
-        *item = kWartefertig;
-        return true;
-    }
-    if (ereignis && ereignis->what == nullEvent) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return false;
-}
-
-// Waits for the loading task to end; after 180 ticks with the note whose
-// Stop gives up waiting. True when the task has ended.
-bool Ladetaskabwarten(Slideshowtaskrec* rec) {
-    const UInt32 start = TickCount();
-    bool notegezeigt = false;
-    while (!rec->Taskbeendet.load(std::memory_order_acquire)) {
-        if (!notegezeigt && TickCount() - start > kWartefrist) {
-            notegezeigt = true;
-            DialogRef note = GetNewDialog(kWartedialog, nullptr, WindowRef(-1));
-            if (!note) continue;  // without the note the close waits on
-            DrawDialog(note);
-            g_gewartet = rec;
-            DialogItemIndex item = 0;
-            do {
-                ModalDialog(&Wartefilter, &item);
-            } while (item != kWartestop && item != kWartefertig);
-            g_gewartet = nullptr;
-            DisposeDialog(note);
-            return item == kWartefertig;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-void Ladetaskbeenden() {
-    Slideshowtaskrec* rec = G_slideshowrec.Ladetask;
-    if (!rec) return;
-    G_slideshowrec.Ladetask = nullptr;
-    rec->Beenden.store(true, std::memory_order_release);
-    if (Ladetaskabwarten(rec) && rec->Bild) {
-        // An image loaded for a slide that is no longer shown.
-        PrvDisposeGWorld(&rec->Bild->Bildgworld);
-        PrvDisposeCTab(&rec->Bild->Bildfarbtabelle);
-        Disposebildptr(rec->Bild);
-    }
-    Abgeben(rec);
-}
-
 // ---- Opening
 
 void Hintergrundmalen(WindowRef fenster) {
@@ -162,7 +82,7 @@ void Hintergrundmalen(WindowRef fenster) {
     SetPortWindowPort(fenster);
     Rect r{};
     GetWindowPortBounds(fenster, &r);
-    const RGBColor farbe = S().Hintergrundfarbe;
+    const RGBColor farbe = Einst().Hintergrundfarbe;
     RGBBackColor(&farbe);
     EraseRect(&r);
     BackColor(whiteColor);
@@ -176,7 +96,7 @@ OSErr Puffermachen(GWorldPtr& puffer, SInt32 breite, SInt32 hoehe) {
     GDHandle altgeraet = nullptr;
     GetGWorld(&altport, &altgeraet);
     SetGWorld(puffer, nullptr);
-    const RGBColor farbe = S().Hintergrundfarbe;
+    const RGBColor farbe = Einst().Hintergrundfarbe;
     RGBBackColor(&farbe);
     Rect r{0, 0, SInt16(hoehe), SInt16(breite)};
     EraseRect(&r);
@@ -200,7 +120,7 @@ WindowRef Vollbildfenster(const Str255& titel, Rect& haupt, Rect& zweit) {
     if (text >= 0 && text < SInt32(schirme.size()) && text != hauptnummer) zweit = schirme[std::size_t(text)];
     Rect alle = schirme.front();
     for (const Rect& r : schirme) UnionRect(&alle, &r, &alle);
-    const Rect fensterrect = S().Allebildschirme != 0 ? alle : haupt;
+    const Rect fensterrect = Einst().Allebildschirme != 0 ? alle : haupt;
     WindowRef fenster = nullptr;
     if (CreateNewWindow(kPlainWindowClass, kWindowNoShadowAttribute, &fensterrect, &fenster) != noErr) return nullptr;
     SetWTitle(fenster, titel.data);
@@ -230,31 +150,14 @@ WindowRef Fensterfenster(const Str255& titel, Rect& flaeche) {
     return fenster;
 }
 
+// The background music of the settings: the sound file the folder
+// preferences name, played by the music task; a file that cannot be played
+// leaves the show silent.
 void Musikstarten() {
-    if (S().Hintergrundmusik == 0 || !G_folderptr) return;
+    if (Einst().Hintergrundmusik == 0 || !G_folderptr) return;
     FSSpec datei;
     if (Getaliasspecrec(G_folderptr->Slideshowsound, datei) != noErr) return;
-    Movie film = nullptr;
-    SInt32 breite = 0, hoehe = 0;
-    if (PrvOpenMovie(datei, film, breite, hoehe) != noErr || !film) return;
-    PrvSetMovieTime(film, 0);
-    auto* rec = new (std::nothrow) Slideshowmusicrec;
-    if (!rec) {
-        PrvDisposeMovie(film);
-        return;
-    }
-    rec->Film = film;
-    G_slideshowrec.Musikfilm = film;
-    G_slideshowrec.Musiktask = rec;
-    Musiktaskstarten(rec);
-}
-
-void Ladetaskanlegen() {
-    auto* rec = new (std::nothrow) Slideshowtaskrec;
-    if (!rec) return;
-    rec->Idle.store(true, std::memory_order_release);
-    G_slideshowrec.Ladetask = rec;
-    Ladetaskstarten(rec);
+    Slideshowmusikstarten(datei);
 }
 
 void Filmfreigeben(MovieType**& film) {
@@ -294,7 +197,7 @@ bool Ordnerwaehlen(Str63& gewaehltername) {
     }
     Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
     SInt32 ordnerzaehler = 0;
-    const Slideshowsettingsrec& s = S();
+    const Slideshowsettingsrec& s = Einst();
     if (!Direinlesen(ordner, s.Unterordner != 0, s.Sortierart, s.Ordnergruppieren, s.Maxtiefe, s.Relativerordner != 0,
                      kIgnorierliste, true, ordnerzaehler))
         return false;
@@ -313,15 +216,8 @@ SInt32 Positionvon(const Str63& name) {
 
 }  // namespace
 
-namespace pv::slideshow {
-void SetTaskBodies(Ladetaskkoerper laden, Musiktaskkoerper musik) {
-    g_ladekoerper = laden ? laden : &Slideshowloadtask;
-    g_musikkoerper = musik ? musik : &Slideshowmusictask;
-}
-}  // namespace pv::slideshow
-
 void Slideshowstarten(bool zuruecksetzen, SInt32 startposition, bool ausordner, bool startsuchen) {
-    Slideshowsettingsrec& s = S();
+    Slideshowsettingsrec& s = Einst();
     if (s.Zweitbildschirmvorschau != 0 && AktiveBildschirme().size() < 2) s.Zweitbildschirmvorschau = 0;
     // A show still open is ended before its record is cleared.
     if (G_slideshowrec.Showfenster) Slideshowschliessen();
@@ -368,12 +264,12 @@ void Slideshowstarten(bool zuruecksetzen, SInt32 startposition, bool ausordner, 
     G_slideshowrec.Vorbereitindex = G_aktdatei != -1 ? G_aktdatei : G_slideshowrec.Aktindex;
     G_slideshowrec.Weiterzeit = TickCount();
     G_abbrechen = false;
-    Slideshowidle(0);
+    Slideshowidle(false);
 }
 
 SInt16 Slideshowoeffnen(bool mitpuffern, bool mitladetask) {
     if (G_slideshowrec.Showfenster) Slideshowschliessen();
-    const bool vollbild = S().Vollbild != 0;
+    const bool vollbild = Einst().Vollbild != 0;
     Str255 titel;
     Stringholen(kFenstertitel, titel);
     Rect haupt{}, zweit{};
@@ -402,7 +298,6 @@ SInt16 Slideshowoeffnen(bool mitpuffern, bool mitladetask) {
     r.Dateiengeaendert = false;
     r.Vorbereitet = false;
     r.Labelanzeigen = false;
-    r.Musikfilm = nullptr;
     r.Tonfilm = nullptr;
     r.Musiktask = nullptr;
     r.Ladetask = nullptr;
@@ -428,30 +323,24 @@ SInt16 Slideshowoeffnen(bool mitpuffern, bool mitladetask) {
     Prvfenstershow(fenster);
     if (mitpuffern) {
         Redrawslideshow(fenster, false);
-        if (S().Toolfenster != 0) Slideshowtoolwindowoeffnen();
+        if (Einst().Toolfenster != 0) Slideshowtoolwindowoeffnen();
     }
     Musikstarten();
-    if (mitladetask) Ladetaskanlegen();
+    if (mitladetask) Slideshowladetaskoeffnen();
     return noErr;
 }
 
 void Slideshowschliessen() {
     Slideshowrec& r = G_slideshowrec;
     if (!r.Showfenster) return;
-    Ladetaskbeenden();
-    if (r.Musikfilm) {
-        if (r.Musiktask) {
-            Slideshowmusikstoppen();
-            Abgeben(r.Musiktask);
-            r.Musiktask = nullptr;
-        }
-        Filmfreigeben(r.Musikfilm);
-    }
+    Slideshowladetaskschliessen();
+    Slideshowmusikstoppen(r.Musiktask);
+    PrvDisposeSound(r.Tonfilm);
+    pv::ui::display::AllowScreenSaver();
     Slideshowtoolwindowschliessen();
-    Filmfreigeben(r.Tonfilm);
     Filmfreigeben(r.Gezeigtfilm);
     Filmfreigeben(r.Vorbereitfilm);
-    const bool vollbild = S().Vollbild != 0;
+    const bool vollbild = Einst().Vollbild != 0;
     if (!vollbild && IsValidWindowPtr(r.Showfenster)) {
         Rect aussen{};
         if (GetWindowBounds(r.Showfenster, kWindowContentRgn, &aussen) == noErr) {

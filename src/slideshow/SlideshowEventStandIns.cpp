@@ -10,10 +10,8 @@ void Record(const char* name, WindowRef window, const void* record, SInt32 numbe
 }
 }  // namespace
 
-void Slideshowrecalculation() { Record("Slideshowrecalculation", G_slideshowrec.Showfenster, &G_slideshowrec); }
 void Slideshowzoom(bool raus, Point, bool) {
     Record("Slideshowzoom", G_slideshowrec.Showfenster, &G_slideshowrec, raus ? 1 : 0);
 }
-void Getslideshowlisterect(Rect& r) { r = Rect{}; }
 ControlRef Slideshowlistenschieber() { return nullptr; }
 void Dodrawliste() { Record("Dodrawliste", G_slideshowrec.Toolfenster, &G_slideshowrec); }

@@ -1,23 +1,48 @@
-// The slide show's loop and its two tasks. Until they are built the
-// routines are stand-ins (SlideshowLoopStandIns.cpp): the loop only counts
-// its calls, the loading task answers every request with a failed load,
-// the music task plays nothing and waits for its stop request.
+// The slide show's loop: one bounded step of work per call from the event
+// loop's idle work (and from the show's commands after they changed the
+// current index), the loading task that decodes the next slide, and the
+// background music.
 #pragma once
 
+#include <functional>
+
 #include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
+#include "slideshow/SlideshowTasks.h"
 
-struct Slideshowtaskrec;
-struct Slideshowmusicrec;
+// One pass of the loop. With `warten` a pass that needs a slide waits for the
+// loading task (after 180 ticks with a note whose Stop ends the show) instead
+// of returning, so that the wanted slide is shown at once.
+void Slideshowidle(bool warten);
 
-// Gives the running slide show its time.
-void Slideshowidle(SInt32 mode);
+// Starts the loading task of the show (G_slideshowrec.Ladetask) with the
+// application's loader, unless one runs.
+void Slideshowladetaskoeffnen();
+// Ends the loading task: waits for its end, after 180 ticks with a note and
+// its Stop button; a task still decoding when the user stops the wait frees
+// its record itself when it ends. The field becomes nil.
+void Slideshowladetaskschliessen();
+// Starts the background music of the file (G_slideshowrec.Musiktask); a file
+// that cannot be played leaves the show silent. False then.
+bool Slideshowmusikstarten(const FSSpec& datei);
+// Stops the music task and frees its record; the field becomes nil. Waits at
+// most 180 ticks, then leaves the record to the task.
+void Slideshowmusikstoppen(Slideshowmusicrec*& musik);
 
-// The bodies of the loading task and the music task, each run on a thread
-// of its own by Slideshowoeffnen with the task's mailbox. Each returns only
-// after it has seen its quit (stop) request, setting Taskbeendet (Fertig)
-// just before it returns; the record stays the caller's.
-void Slideshowloadtask(Slideshowtaskrec* rec);
-void Slideshowmusictask(Slideshowmusicrec* rec);
-// Stops the music task of the show: sets its stop request and waits until
-// it has finished.
-void Slideshowmusikstoppen();
+// Re-reads the show's source folder; when its file list differs, the list is
+// replaced and the show positioned at the shown file (or the first that
+// sorts after it). `geaendert` tells whether it did.
+void Slideshowcheckforchanges(bool& geaendert);
+
+// The same-name sound of the shown slide (".WAV", else ".AIFF" beside the
+// file), started when the setting asks for it.
+void Slideshowsoundstarten();
+
+namespace pv::slideshow {
+// The elapsed-time text of a tick count ("07", "03:07", "01:03:07").
+Str255 Zeittextvon(UInt32 ticks);
+// Replace the tick source and the loader of the loading task (tests); nil
+// restores TickCount and the application's loader.
+void SetTickSourceForTests(UInt32 (*ticks)());
+void SetLoaderForTests(Slideshowladeroutine laden);
+}  // namespace pv::slideshow

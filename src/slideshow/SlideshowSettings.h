@@ -19,3 +19,46 @@ bool Slideshowmenuebalkenverstecken();
 // The folder-reading switches of the settings (Ordnerleseschalter,
 // fileio/FolderLists.h): sort ascending, enter "Originals" and "Thumbs".
 Ordnerleseschalter Slideshowordnerleseschalter();
+
+// The settings the show's loop and display read, taken from the settings
+// record's fields with their ranges enforced.
+struct Slideshowwerte {
+    bool Vollbild = false;             // hide the menu bar: the show covers the screen
+    bool Allebildschirme = false;      // cover the other screens too
+    bool Zweitvorschau = false;        // second-screen preview
+    SInt32 Uebergang = 1;              // transition kind 1..4
+    SInt32 Uebergangsschritte = 30;
+    bool Schwarzpause = false;
+    SInt32 Pausenms = 1000;
+    bool Gruppensprung = false;
+    SInt32 Gruppenlaenge = 11;
+    SInt32 Reihenfolge = 1;            // 2: random
+    bool Automatisch = true;           // advance by time
+    SInt32 Verzoegerung = 50;          // tenths of a second
+    bool Wiederholen = false;
+    bool Neulesenbeiwiederholung = false;
+    bool Neulesennachjedem = false;
+    bool Skaliertladen = true;         // decode reduced to the screen size
+    bool Gleichnamigersound = false;
+    bool Zeitanzeige = false;          // elapsed time in the top-right corner
+    bool Infozeile = false;
+    bool Hintergrundmusik = false;
+    SInt32 Skalierungsart = 0;         // 0..6, see Slideinbufferzeichnen
+    SInt32 Prozent = 100;              // of mode 3
+    bool Kacheln = false;
+    bool Hochqualitaet = true;
+    bool Transparenzbehalten = false;
+    SInt32 Ausrichtung = 0;            // 1 top-left, 3 bottom-right, else centred
+    RGBColor Hintergrund{0, 0, 0};
+    RGBColor Textfarbe{0xFFFF, 0xFFFF, 0xFFFF};
+    SInt32 Schrift = 0;
+    SInt32 Schriftgroesse = 12;
+    bool Logo = false;
+    SInt32 Logoecke = 0;               // 0 top left, 1 bottom left, 2 top right, 3 bottom right
+    SInt32 Logodeckkraft = 80;         // per cent
+    bool Anzeigeprotokoll = false;
+};
+Slideshowwerte Slideshowwerteholen();
+// The information fields the slide text shows (the preferences' list).
+struct Infoselection;
+const Infoselection& Slideshowtextfelder();

@@ -11,6 +11,7 @@
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"
+#include "foundation/UpperServices.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -323,13 +324,21 @@ TEST_F(FolderLists, TwelveFilesGiveLastIndexElevenAndReadingWithoutClearingAdds)
     ASSERT_EQ(namen.size(), 13u);
     EXPECT_EQ(namen[6], "f5b.jpg");
 
-    pv::standins::ClearCalls();
+    // Freeing with the preloaded pictures hands the whole list to the
+    // slideshow's Bufferfreigeben once, before the entries go.
+    static std::vector<Dateinamenrec*> freigegeben;
+    freigegeben.clear();
+    auto& dienste = pv::services::Documents();
+    const auto installiert = dienste.Bufferfreigeben;
+    dienste.Bufferfreigeben = [](Dateinamenrec* erster) { freigegeben.push_back(erster); };
+    Dateinamenrec* kopf = G_anfdateiptr;
     Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+    dienste.Bufferfreigeben = installiert;
     EXPECT_EQ(G_anfdateiptr, nullptr);
     EXPECT_EQ(G_dateianz, -1);
     EXPECT_EQ(G_aktdatei, -1);
-    ASSERT_EQ(pv::standins::Calls().size(), 1u);
-    EXPECT_EQ(pv::standins::Calls()[0].routine, "Bufferfreigeben");
+    ASSERT_EQ(freigegeben.size(), 1u);
+    EXPECT_EQ(freigegeben[0], kopf);
 }
 
 // Single insertions as the slideshow and the open events make them.

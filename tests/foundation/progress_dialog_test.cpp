@@ -14,9 +14,14 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
 #include "foundation/dialog_test_support.h"
-#include "slideshow/SlideshowMovie.h"
+#include "foundation/UpperServices.h"
 
 namespace {
+
+// The slideshow's sound steps the progress calls give, counted in place of
+// the installed routine.
+int g_movieSteps = 0;
+void CountMovieStep() { ++g_movieSteps; }
 
 using pvtest::ContentOf;
 using pvtest::SettleEvents;
@@ -48,11 +53,14 @@ class ProgressDialogTest : public pvtest::DialogEngineTest {
 protected:
     void SetUp() override {
         DialogEngineTest::SetUp();
-        pv::slideshow::standins::ResetSlideshowmovieeventCalls();
+        g_movieSteps = 0;
+        savedMovieEvent_ = pv::services::Documents().Slideshowmovieevent;
+        pv::services::Documents().Slideshowmovieevent = &CountMovieStep;
         G_origingParameterPtr->Showpercentdialog = 0;
         G_dialogposptr->pos[kProzentdialogposslot] = 0;
     }
     void TearDown() override {
+        pv::services::Documents().Slideshowmovieevent = savedMovieEvent_;
         Infodialogloeschen(rec_);
         DialogEngineTest::TearDown();
     }
@@ -77,6 +85,7 @@ protected:
     }
 
     Prozentdialogrec* rec_ = nullptr;
+    void (*savedMovieEvent_)() = nullptr;
 };
 
 TEST(ProgressTimeText, RoundsSecondsAndLimitsToTenMinutes) {
@@ -116,7 +125,7 @@ TEST_F(ProgressDialogTest, ModesWithoutRecord) {
     Infodialogloeschen(none);
     EXPECT_FALSE(cancelled);
     // The slideshow's movie still moves on at each percentage call.
-    EXPECT_EQ(pv::slideshow::standins::SlideshowmovieeventCalls(), 3);
+    EXPECT_EQ(g_movieSteps, 3);
 }
 
 TEST_F(ProgressDialogTest, QuietModeNeverShowsButTheMovieAdvances) {
@@ -133,7 +142,7 @@ TEST_F(ProgressDialogTest, QuietModeNeverShowsButTheMovieAdvances) {
     Musterkreiseln(rec_, cancelled, true, false, EventRecord{});
     Infotitelausgeben(rec_, Str255("title"));
     Progresssofortausgeben(rec_);
-    EXPECT_EQ(pv::slideshow::standins::SlideshowmovieeventCalls(), 5);
+    EXPECT_EQ(g_movieSteps, 5);
     EXPECT_FALSE(rec_->dialogoffen);
     EXPECT_EQ(rec_->dialog, nullptr);
     EXPECT_EQ(G_dialoganz, 0);

@@ -128,7 +128,7 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
     const Case cases[] = {
         {"Redraw_layout", layout},      {"Redraw", image},          {"Redrawlistefenster", list},
         {"Redrawclipboardfenster", clip}, {"Redrawbrowser", browser}, {"Redrawstoryboard", story},
-        {"Redrawmehrfach", batch},      {"Redrawslideshow", show},  {"Redrawslideshow", tool},
+        {"Redrawmehrfach", batch},      {"Redrawslideshow", show},  {"Dodrawliste", tool},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.routine);
@@ -138,7 +138,7 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
         if (c.window == image || c.window == list || c.window == clip || c.window == layout || c.window == browser ||
-            c.window == batch) {
+            c.window == batch || c.window == show) {
             // The image, file-list, clipboard, layout, browser and batch windows
             // draw themselves for real: the steps that are not built yet show up in
             // the log, the other kinds' redraws do not.
@@ -149,6 +149,8 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         ASSERT_EQ(pv::standins::Calls().size(), 1u);
         const auto& call = pv::standins::Calls()[0];
         EXPECT_EQ(call.routine, c.routine);
+        // The slide show draws its tool window's list (not built yet) for it.
+        if (c.window == tool) continue;
         EXPECT_EQ(call.window, c.window);
         EXPECT_TRUE(call.inUpdate);
     }
@@ -213,7 +215,8 @@ TEST_F(UpdateEvents, BrowserWindowsAndFloatingStrangers) {
     ASSERT_EQ(FrontWindow(), tool);
     ASSERT_EQ(FrontNonFloatingWindow(), front->Browserfenster);
     UpdateEventAusfuehren(tool);
-    EXPECT_EQ(Routines(), std::vector<std::string>{"Redrawslideshow"});
+    EXPECT_FALSE(UpdatePending(tool));
+    EXPECT_EQ(Routines(), std::vector<std::string>{"Dodrawliste"});
 }
 
 // A palette's update redraws through its image with the palette, and shows

@@ -279,9 +279,10 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
         Prvinstallextendedwindoweventhandler(w, c.handler, &ref, data);
         pv::standins::ClearCalls();
 
-        // The file-list, clipboard, keyword and batch windows draw for real: the update
-        // they get leaves nothing to update.
-        const bool gebaut = n == "list" || n == "clipboard" || n == "browser" || n == "keyword" || n == "batch";
+        // The file-list, clipboard, keyword, batch and slide show windows draw for
+        // real: the update they get leaves nothing to update.
+        const bool gebaut = n == "list" || n == "clipboard" || n == "browser" || n == "keyword" || n == "batch" ||
+                            n == "slideshow" || n == "slideshow tool";
         if (gebaut) {
             Rect r{0, 0, 50, 50};
             InvalWindowRect(w, &r);
@@ -294,8 +295,12 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
             Rect port{};
             GetWindowPortBounds(w, &port);
             EXPECT_GE(port.right - port.left, 214);
+            // The show lays itself out for its new size.
+            if (n == "slideshow") EXPECT_EQ(G_slideshowrec.Anzeigeflaeche.right - G_slideshowrec.Anzeigeflaeche.left,
+                                            port.right - port.left);
             if (n == "browser") static_cast<Browserrec*>(data)->Browserfenster = nullptr;
             DisposeWindow(w);
+            G_slideshowrec.Showfenster = G_slideshowrec.Toolfenster = nullptr;
             G_listerec.Listefenster = G_clipboardrec.Clipfenster = nullptr;
             G_keywordwindowrec.Keywordfenster = nullptr;
             continue;

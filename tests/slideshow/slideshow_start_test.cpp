@@ -32,7 +32,7 @@
 #include "records/SlideshowSettings.h"
 #include "slideshow/SlideInfoLine.h"
 #include "slideshow/SlideshowControl.h"
-#include "slideshow/SlideshowLoopStandIns.h"
+#include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowTasks.h"
 
 namespace {
@@ -64,12 +64,11 @@ protected:
         G_slideshowspec = FSSpec();
         ordner_ = box_.Path("work/show");
         for (const char* n : {"a.png", "b.png", "c.png"}) FileSandbox::Write(ordner_ + "/" + n, "x");
-        pv::slideshow::standins::ResetLoopCalls();
     }
     void TearDown() override {
         Slideshowschliessen();
         Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
-        pv::slideshow::SetTaskBodies(nullptr, nullptr);
+        pv::slideshow::SetLoaderForTests(nullptr);
         pv::memory::ClearFailureInjection();
         *G_origingParameterPtr = gespeichert_;
         *G_slideshowsettingsptr = einstellungen_;
@@ -124,8 +123,6 @@ TEST_F(SlideshowStart, RunsFullScreenOnTheGivenList) {
     EXPECT_EQ(breite, r.Anzeigeflaeche.right - r.Anzeigeflaeche.left);
     EXPECT_EQ(hoehe, r.Anzeigeflaeche.bottom - r.Anzeigeflaeche.top);
     ASSERT_NE(r.Ladetask, nullptr);
-    EXPECT_TRUE(r.Ladetask->Idle.load());
-    EXPECT_EQ(pv::slideshow::standins::SlideshowidleCalls(), 1);
 
     Slideshowschliessen();
     EXPECT_EQ(r.Showfenster, nullptr);
@@ -207,16 +204,16 @@ TEST_F(SlideshowStart, AShowThatCannotOpenFreesTheList) {
 // record when it ends.
 std::atomic<bool> g_weiter{false};
 std::atomic<bool> g_geendet{false};
-void LangsamerLader(Slideshowtaskrec* rec) {
+Bildrec* LangsamerLader(const FSSpec&, bool, SInt32, SInt32) {
     while (!g_weiter.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    rec->Taskbeendet.store(true, std::memory_order_release);
     g_geendet.store(true);
+    return nullptr;
 }
 
 TEST_F(SlideshowStart, CloseWaitsForTheLoadingTaskWithANote) {
     g_weiter = false;
     g_geendet = false;
-    pv::slideshow::SetTaskBodies(&LangsamerLader, nullptr);
+    pv::slideshow::SetLoaderForTests(&LangsamerLader);
     G_slideshowsettingsptr->Vollbild = 1;
     Liste();
     Slideshowstarten(true, 1, false, true);

@@ -28,4 +28,11 @@ void SetBrightness(int level, int holdMs);
 // The level in force now (255 once its time is over).
 int Brightness();
 
+// Holds the desktop's screen saver and display sleep off (a slide show on
+// screen) until AllowScreenSaver. Nothing headless.
+void HoldScreenSaverOff();
+void AllowScreenSaver();
+// True while the hold is in force.
+bool ScreenSaverHeldOff();
+
 }  // namespace pv::ui::display

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -566,5 +568,21 @@ int Brightness() {
     if (d.brightness != 255 && Clock::now() >= d.brightnessUntil) d.brightness = 255;
     return d.brightness;
 }
+
+namespace {
+std::atomic<bool> g_screenSaverHeld{false};
+}  // namespace
+
+void HoldScreenSaverOff() {
+    if (!D().window || g_screenSaverHeld.exchange(true)) return;
+    SDL_DisableScreenSaver();
+}
+
+void AllowScreenSaver() {
+    if (!g_screenSaverHeld.exchange(false)) return;
+    if (D().window) SDL_EnableScreenSaver();
+}
+
+bool ScreenSaverHeldOff() { return g_screenSaverHeld.load(); }
 
 }  // namespace pv::ui::display
