@@ -45,8 +45,4 @@ Str255 Pcdgetpcdserial(SInt16 vrefnum) {
     Aufzeichnen("Pcdgetpcdserial", nullptr, vrefnum);
     return Str255();
 }
-SInt32 Slideshowgruppennamenlaenge() {
-    Aufzeichnen("Slideshowgruppennamenlaenge");
-    return 0;
-}
 

@@ -8,9 +8,14 @@
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/CarbonEvents.h"
 #include "platform/ui/MacWindows.h"
 
 struct OpaqueControlRef;
+struct MovieType;
+struct OpaqueEventHandlerRef;
 using ControlRef = OpaqueControlRef*;
 
 // One cell of a storyboard's grid; an empty name marks a free cell.
@@ -49,6 +54,34 @@ struct Slideshowrec {
     WindowRef Showfenster{};
     SInt32 Laeuft{};                 // not 0 while a show runs
     WindowRef Toolfenster{};
+    // What the slide commands, the keys and the tool window read and change.
+    ControlRef Listenschieber{};           // scroll bar of the tool window's file list
+    GWorldPtr Vorderpuffer{};              // what is on screen
+    FSSpec Gezeigtdatei;                   // file of the slide on screen
+    OSType Gezeigtframetyp{};
+    SInt32 Gezeigttiefe{};
+    MovieType** Gezeigtfilm{};             // the movie of the slide on screen when it is one
+    MovieType** Tonfilm{};                 // the sound played with the shown slide
+    Rect Gezeigtbildrect{};                // where its image lies in the front buffer
+    SInt32 Gezeigtbewertung{};
+    double Minimalzoom{};                  // zoom at which the shown slide fits
+    double Zoom{};                         // current zoom percentage
+    SInt32 Panx{}, Pany{};                 // offsets of a zoomed slide
+    bool Pausiert{};                       // the show does not advance by time
+    SInt32 Aktindex{};                     // index of the slide on screen
+    SInt32 Vorbereitindex{};               // index of the entry being loaded into the back buffer
+    UInt32 Weiterzeit{};                   // tick count at which the next slide is due
+    bool Sofortzeigen{};                   // go to the current index at once
+    bool Labelanzeigen{};                  // the info line shows the Finder label
+    bool Dateiengeaendert{};               // files changed during the show: browsers are refreshed
+    EventHandlerUPP Toolhandlerroutine{};
+    OpaqueEventHandlerRef* Toolhandler{};
+    EventHandlerUPP Tool2handlerroutine{};
+    OpaqueEventHandlerRef* Tool2handler{};
+    bool Schwarz{};                        // the slide is hidden behind black
+    bool Filmspielt{};                     // the shown slide's movie is playing
+    Rect Anzeigeflaeche{};                 // window coordinates: where slides are drawn
+    bool Textzeigen{};                     // the slide text is drawn under the image
 };
 
 extern Storyboardrec* G_anfstoryboardptr;  // dummy head of the storyboard windows

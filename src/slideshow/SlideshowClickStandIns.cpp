@@ -1,5 +1,4 @@
 #include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowToolWindow.h"
 #include "slideshow/StoryboardEditing.h"
 #include "slideshow/StoryboardWindow.h"
 
@@ -15,15 +14,7 @@ void SlideshowClickStandInsRecord(const char* routine, WindowRef window, const v
 void Klickinstoryboard(Storyboardrec* storyboard, Point, WindowRef window, const EventRecord&) {
     SlideshowClickStandInsRecord("Klickinstoryboard", window, storyboard);
 }
-void Klickinslideshow(Point, const EventRecord&) { SlideshowClickStandInsRecord("Klickinslideshow", G_slideshowrec.Showfenster, nullptr); }
-void Klickintoolwindow(Point, const EventRecord&) { SlideshowClickStandInsRecord("Klickintoolwindow", G_slideshowrec.Toolfenster, nullptr); }
 void Storyboardgroesseaendern(Storyboardrec* storyboard, Point) {
     SlideshowClickStandInsRecord("Storyboardgroesseaendern", nullptr, storyboard);
 }
 void Slideshowgroesseaendern(Point) { SlideshowClickStandInsRecord("Slideshowgroesseaendern", G_slideshowrec.Showfenster, nullptr); }
-void Slideshowtoolwindowschliessen() {
-    WindowRef& w = G_slideshowrec.Toolfenster;
-    SlideshowClickStandInsRecord("Slideshowtoolwindowschliessen", w, nullptr);
-    if (w && IsValidWindowPtr(w)) DisposeWindow(w);
-    w = nullptr;
-}

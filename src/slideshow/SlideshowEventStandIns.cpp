@@ -1,5 +1,4 @@
 #include "slideshow/SlideshowDisplay.h"
-#include "slideshow/SlideshowSettings.h"
 #include "slideshow/SlideshowToolWindow.h"
 #include "slideshow/StoryboardWindow.h"
 
@@ -22,10 +21,11 @@ void Storyboardcontrolszeichnen(Storyboardrec* s, bool aktiv) {
 }
 void Storyboardscrollen(Storyboardrec* s, SInt32 delta) { Record("Storyboardscrollen", Fenster(s), s, delta); }
 void Slideshowrecalculation() { Record("Slideshowrecalculation", G_slideshowrec.Showfenster, &G_slideshowrec); }
-void Slideshowzoom(bool raus, Point, bool) {
-    Record("Slideshowzoom", G_slideshowrec.Showfenster, &G_slideshowrec, raus ? 1 : 0);
+// The file list lies in the tool window's top 120 pixels, left of its scroll
+// bar; empty without a list.
+void Getslideshowlisterect(Rect& r) {
+    r = Rect{};
+    if (G_slideshowrec.Toolfenster && G_slideshowrec.Listenschieber)
+        r = Rect{0, 0, kToollistenhoehe, SInt16(kToolfensterbreite - 15)};
 }
-void Getslideshowlisterect(Rect& r) { r = Rect{}; }
-ControlRef Slideshowlistenschieber() { return nullptr; }
-void Dodrawliste() { Record("Dodrawliste", G_slideshowrec.Toolfenster, &G_slideshowrec); }
-bool Slideshowmenuebalkenverstecken() { return false; }
+ControlRef Slideshowlistenschieber() { return G_slideshowrec.Listenschieber; }

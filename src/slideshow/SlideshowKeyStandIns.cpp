@@ -1,4 +1,3 @@
-#include "slideshow/SlideshowKeys.h"
 #include "slideshow/StoryboardEditing.h"
 
 #include "records/SlideshowRecords.h"
@@ -12,7 +11,4 @@ void SlideshowKeyStandInsRecord(const char* routine, const void* record, SInt32 
 
 void Tasteinstoryboard(Storyboardrec* storyboard, SInt16 tastencode, unsigned char zeichen, const EventRecord& event) {
     SlideshowKeyStandInsRecord("Tasteinstoryboard", storyboard, tastencode);
-}
-void Slideshowtaste(const EventRecord& event) {
-    SlideshowKeyStandInsRecord("Slideshowtaste", nullptr, SInt32(event.message & charCodeMask));
 }
