@@ -26,6 +26,8 @@ inline SInt32 Slideshowsettingswert(SInt32 offset) {
     const UInt8* p = G_slideshowsettingsptr->image + offset;
     return SInt32(UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24);
 }
+// Writes a 32-bit field by its stored offset.
+void Slideshowsettingswertsetzen(Slideshowsettingsrec& rec, SInt32 offset, SInt32 wert);
 inline SInt32 Slideshowanzeigeart() { return Slideshowsettingswert(12); }
 inline SInt32 Slideshowprozent() { return Slideshowsettingswert(16); }
 inline RGBColor Slideshowhintergrundfarbe() {

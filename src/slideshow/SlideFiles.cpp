@@ -69,11 +69,20 @@ HFSUniStr255 Uniname(const std::string& utf8) {
     return u;
 }
 
-// A short name of the folder that no item has yet: "Tmp_" + ticks + "_" + n.
-FSSpec Arbeitsname(SInt16 volume, SInt32 ordner) {
+// A short name of the folder that no item has yet: "Tmp_" + ticks + "_" + n,
+// with the extension of `vorbild` (so that the name implies the same kind
+// of file and no side file is needed for it).
+FSSpec Arbeitsname(SInt16 volume, SInt32 ordner, const std::string& vorbild) {
+    std::string endung;
+    const std::size_t punkt = vorbild.rfind('.');
+    if (punkt != std::string::npos && punkt > 0 && vorbild.size() - punkt <= 8) {
+        endung = vorbild.substr(punkt);
+        for (unsigned char c : endung)
+            if (c != '.' && !std::isalnum(c)) endung.clear();
+    }
     FSSpec s{};
     for (UInt32 n = 0;; ++n) {
-        const Str255 name("Tmp_" + std::to_string(TickCount()) + "_" + std::to_string(n));
+        const Str255 name("Tmp_" + std::to_string(TickCount()) + "_" + std::to_string(n) + endung);
         if (FSMakeFSSpec(volume, ordner, name, &s) == fnfErr) return s;
     }
 }
@@ -249,7 +258,7 @@ void Slidealiasanlegen(Dateinamenrec* eintrag) {
     if (Vorhanden(ordnerpfad + "/" + name)) return;
     FInfo info{};
     if (FSpGetFInfo(&eintrag->Datei, &info) != noErr) return;
-    FSSpec alias = Arbeitsname(volume, ordner);
+    FSSpec alias = Arbeitsname(volume, ordner, name);
     if (!Aliasschreiben(eintrag->Datei, alias, info.fdCreator, info.fdType, nullptr)) {
         PrvDeleteFile(alias);
         return;
@@ -325,7 +334,7 @@ bool Slideinordner(Dateinamenrec* eintrag, SInt32 slot, bool option) {
         if (!katalogok || Vorhanden(ordnerpfad + "/" + name)) return katalogok;
         FInfo info{};
         if (FSpGetFInfo(&eintrag->Datei, &info) != noErr) return false;
-        FSSpec alias = Arbeitsname(volume, ordner);
+        FSSpec alias = Arbeitsname(volume, ordner, name);
         if (!Aliasschreiben(eintrag->Datei, alias, info.fdCreator, info.fdType, Eigenesicon(eintrag->Datei)) ||
             PrvRenameUnicode(alias, Uniname(name), 0) != noErr) {
             PrvDeleteFile(alias);
@@ -364,7 +373,7 @@ bool Slideinordner(Dateinamenrec* eintrag, SInt32 slot, bool option) {
         pv::files::SpecToPath(eintrag->Datei, quellpfad);
         const SInt64 datengroesse = Groesse(quellpfad);
         if (PBGetCatInfoSync(&pb) == noErr && datengroesse >= 0 && datengroesse <= 0x7FFFFFFF) {
-            FSSpec arbeit = Arbeitsname(volume, ordner);
+            FSSpec arbeit = Arbeitsname(volume, ordner, name);
             Dokopierenrec p;
             p.quelle = eintrag->Datei;
             p.ziel = &arbeit;

@@ -26,10 +26,7 @@ enum : SInt32 {
 
 bool An(SInt32 offset) { return Slideshowsettingswert(offset) != 0; }
 
-void Setzen(SInt32 offset, SInt32 wert) {
-    UInt8* p = G_slideshowsettingsptr->image + offset;
-    for (int i = 0; i < 4; ++i) p[i] = UInt8(UInt32(wert) >> (8 * i));
-}
+void Setzen(SInt32 offset, SInt32 wert) { Slideshowsettingswertsetzen(*G_slideshowsettingsptr, offset, wert); }
 
 }  // namespace
 
