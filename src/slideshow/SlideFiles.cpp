@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "batch/FileCopy.h"
 #include "bridges/PrvFiles.h"
@@ -157,6 +158,42 @@ std::size_t Zeichen(const std::string& utf8) {
     return n;
 }
 
+// The edit field holds Mac Roman: a character of the old name that Mac Roman
+// lacks shows as '?'. Where the new text keeps the old one's beginning and
+// end, those parts come from the old name, so such characters survive an
+// edit of the rest.
+std::string Neuername(const std::string& altutf8, const std::string& neuroman) {
+    std::vector<std::string> zeichen;  // the old name's characters, UTF-8 each
+    for (std::size_t i = 0; i < altutf8.size();) {
+        std::size_t n = 1;
+        while (i + n < altutf8.size() && (UInt8(altutf8[i + n]) & 0xC0) == 0x80) ++n;
+        zeichen.push_back(altutf8.substr(i, n));
+        i += n;
+    }
+    std::string altroman;
+    for (const std::string& z : zeichen) {
+        const std::string r = pv::text::Utf8ToMacRoman(z);
+        altroman += r.size() == 1 ? r : std::string("?");
+    }
+    auto gleich = [](char a, char b) { return std::tolower(UInt8(a)) == std::tolower(UInt8(b)); };
+    std::size_t vorn = 0, hinten = 0;
+    while (vorn < altroman.size() && vorn < neuroman.size() && gleich(altroman[vorn], neuroman[vorn])) ++vorn;
+    while (hinten < altroman.size() - vorn && hinten < neuroman.size() - vorn &&
+           gleich(altroman[altroman.size() - 1 - hinten], neuroman[neuroman.size() - 1 - hinten]))
+        ++hinten;
+    // A kept character: the old one where the field could not show it, else
+    // the one typed (the user may have changed its case).
+    auto behalten = [&](std::size_t alt, std::size_t neu) {
+        return altroman[alt] == '?' && zeichen[alt] != "?" ? zeichen[alt]
+                                                           : pv::text::MacRomanToUtf8(neuroman.substr(neu, 1));
+    };
+    std::string aus;
+    for (std::size_t i = 0; i < vorn; ++i) aus += behalten(i, i);
+    aus += pv::text::MacRomanToUtf8(std::string_view(neuroman).substr(vorn, neuroman.size() - vorn - hinten));
+    for (std::size_t i = hinten; i > 0; --i) aus += behalten(altroman.size() - i, neuroman.size() - i);
+    return aus;
+}
+
 // Names that differ only in letter case count as the same (accents count).
 bool Gleichername(const std::string& a, const std::string& b) {
     const std::u16string x = pv::files::DiskNameToUnicode(a), y = pv::files::DiskNameToUnicode(b);
@@ -276,7 +313,7 @@ bool Slideumbenennen(Dateinamenrec* eintrag) {
     if (d) {
         // The names go in and out as UTF-8, so any name Linux allows works.
         ItemTextSetzen(d, 4, Str255(pv::text::Utf8ToMacRoman(alt)));
-        Itemtextutf8setzenausstring(d, 6, Str255(alt));
+        SetDialogItemTextUtf8(d, 6, alt);
         const std::size_t punkt = alt.rfind('.');
         const bool mitendung = punkt != std::string::npos && punkt > 0 && punkt + 1 < alt.size();
         SelectDialogItemText(d, 6, 0, SInt16(Zeichen(mitendung ? alt.substr(0, punkt) : alt)));
@@ -285,10 +322,10 @@ bool Slideumbenennen(Dateinamenrec* eintrag) {
             Modalwartenauftaste(d, item, nullptr, false, true);
         } while (item != 1 && item != 2);
         Str255 neu;
-        Itemtextutf8holeninstring(d, 6, neu);
+        Itemtextholen(d, 6, neu);
         SInt32 position = 0;
         ModalLoeschen(d, position);
-        const std::string neuutf8(neu.view());
+        const std::string neuutf8 = Neuername(alt, neu.str());
         if (item == 1 && !neuutf8.empty() && !Gleichername(neuutf8, alt)) {
             HFSUniStr255 uni = Uniname(neuutf8);
             FSSpec datei = eintrag->Datei;
