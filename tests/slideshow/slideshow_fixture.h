@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "../support/fake_wait_clock.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -122,6 +123,7 @@ protected:
     FileSandbox box_;
     std::string dir_;
     pv::standins::ScopedCallLog calls_;
+    FakeWaitClock clock_;  // the pause that shows a pressed button costs no time
 
 private:
     Parameterrec prefs_;
