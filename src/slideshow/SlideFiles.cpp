@@ -12,6 +12,7 @@
 #include "bridges/PrvMemory.h"
 #include "browser/BrowserCopy.h"
 #include "browser/BrowserRefresh.h"
+#include "browser/DroppedEntries.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr SInt16 kTrashfehleralert = 513;  // the Trash did not take the file: item 2 deletes at once
 constexpr SInt16 kUmbenennendialog = 405;  // 4 the old name, 6 the new name
-constexpr ResID kAliasid = 0;
 constexpr ResID kIconid = -16455;
 
 Str255 Anzeigename(const Dateinamenrec* e) { return Str255(e->Datei.name); }
@@ -96,33 +96,23 @@ std::string Freiername(const std::string& vorher, SInt32 i) {
     return vorher.substr(0, punkt) + "_" + std::to_string(i) + vorher.substr(punkt);
 }
 
-// Writes the alias file; `icon` (may be nil) becomes 'icns' -16455.
-bool Aliasschreiben(const FSSpec& ziel, const FSSpec& aliasdatei, OSType creator, OSType typ, Handle icon) {
-    FSpCreateResFile(&aliasdatei, creator, typ, 0);
-    if (ResError() != noErr) return false;
-    AliasHandle alias = nullptr;
-    if (Newaliasfuerfile(ziel, alias) != noErr || !alias) {
-        if (alias) DisposeHandle(reinterpret_cast<Handle>(alias));
+// Writes the alias file (the browser's alias writer), then `icon` (may be
+// nil; it is used up) as 'icns' -16455 with the custom-icon flags.
+bool Aliasschreiben(const FSSpec& ziel, const FSSpec& aliasdatei, Handle icon) {
+    if (!Aliasdateierzeugen(ziel, aliasdatei)) {
+        if (icon) DisposeHandle(icon);
         return false;
     }
+    if (!icon) return true;
     const ResFileRefNum fork = FSpOpenResFile(&aliasdatei, fsRdWrPerm);
     if (fork <= 0 || ResError() != noErr) {
-        DisposeHandle(reinterpret_cast<Handle>(alias));
-        return false;
-    }
-    AddResource(reinterpret_cast<Handle>(alias), FourCC("alis"), kAliasid, Str255("Pixvane Alias"));
-    bool gelungen = ResError() == noErr;
-    if (!gelungen) DisposeHandle(reinterpret_cast<Handle>(alias));  // else the fork owns it
-    bool mitIcon = false;
-    if (gelungen && icon) {
-        AddResource(icon, FourCC("icns"), kIconid, Str255());
-        mitIcon = ResError() == noErr;
-        if (!mitIcon) DisposeHandle(icon);
-    } else if (icon) {
         DisposeHandle(icon);
+        return true;
     }
+    AddResource(icon, FourCC("icns"), kIconid, Str255());
+    const bool mitIcon = ResError() == noErr;
+    if (!mitIcon) DisposeHandle(icon);
     CloseResFile(fork);
-    if (!gelungen || Setaliasflag(aliasdatei) != noErr) return false;
     if (mitIcon) Customiconflagssetzen(aliasdatei, true);
     return true;
 }
@@ -282,7 +272,7 @@ void Doaliaserzeugen(FSSpec ziel, FSSpec aliasdatei) {
     if (FSpGetFInfo(&ziel, &info) != noErr) return;
     FSSpec vorhanden{};
     if (FSMakeFSSpec(aliasdatei.vRefNum, aliasdatei.parID, Str255(aliasdatei.name), &vorhanden) == noErr) return;
-    Aliasschreiben(ziel, aliasdatei, info.fdCreator, info.fdType, Eigenesicon(ziel));
+    Aliasschreiben(ziel, aliasdatei, Eigenesicon(ziel));
 }
 
 void Slidealiasanlegen(Dateinamenrec* eintrag) {
@@ -296,7 +286,7 @@ void Slidealiasanlegen(Dateinamenrec* eintrag) {
     FInfo info{};
     if (FSpGetFInfo(&eintrag->Datei, &info) != noErr) return;
     FSSpec alias = Arbeitsname(volume, ordner, name);
-    if (!Aliasschreiben(eintrag->Datei, alias, info.fdCreator, info.fdType, nullptr)) {
+    if (!Aliasschreiben(eintrag->Datei, alias, nullptr)) {
         PrvDeleteFile(alias);
         return;
     }
@@ -372,7 +362,7 @@ bool Slideinordner(Dateinamenrec* eintrag, SInt32 slot, bool option) {
         FInfo info{};
         if (FSpGetFInfo(&eintrag->Datei, &info) != noErr) return false;
         FSSpec alias = Arbeitsname(volume, ordner, name);
-        if (!Aliasschreiben(eintrag->Datei, alias, info.fdCreator, info.fdType, Eigenesicon(eintrag->Datei)) ||
+        if (!Aliasschreiben(eintrag->Datei, alias, Eigenesicon(eintrag->Datei)) ||
             PrvRenameUnicode(alias, Uniname(name), 0) != noErr) {
             PrvDeleteFile(alias);
             return false;
