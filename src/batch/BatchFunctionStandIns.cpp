@@ -13,7 +13,6 @@
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/vector/EpsPreviews.h"
 #include "formats/vector/MetafileToPdf.h"
-#include "slideshow/SlideshowSettings.h"
 
 #include "windows/WindowStandIns.h"
 #include "foundation/NotAvailable.h"

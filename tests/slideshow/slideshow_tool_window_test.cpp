@@ -150,3 +150,35 @@ TEST_F(SlideshowToolWindow, ClicksInTheShowWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zooming the slide on screen: centred steps keep the visible part in the
+// middle of the image; at a point the offsets stay inside the image; the
+// minimum zoom stops zooming out.
+TEST_F(SlideshowToolWindow, ZoomStepsMoveThePanOffsets) {
+    Show({"a.jpg"});
+    Dateinamenrec* e = Slideeintrag(0);
+    const Rect bild{0, 0, 1000, 2000};
+    ASSERT_EQ(NewGWorld(&e->Vorladebild, 32, &bild, nullptr, nullptr, 0), noErr);
+    G_slideshowrec.Zoom = G_slideshowrec.Minimalzoom = 30;  // 2000 x 1000 fits 800 x 600 at 30 %
+    G_slideshowrec.Gezeigtdatei = e->Datei;
+    Slideshowzoom(true, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 33.33);
+    EXPECT_EQ(G_slideshowrec.Panx, 0);  // all of it still fits
+    Slideshowzoom(true, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 50);
+    // 1600 x 1000 visible of 2000 x 1000 at 50 %: centred horizontally.
+    EXPECT_EQ(G_slideshowrec.Panx, 200);
+    EXPECT_EQ(G_slideshowrec.Pany, 0);
+    Slideshowzoom(true, Point{600, 800}, true);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 66.67);
+    EXPECT_LE(G_slideshowrec.Panx + 800 / 0.6667, 2000 + 1);
+    EXPECT_LE(G_slideshowrec.Pany + 600 / 0.6667, 1000 + 1);
+    for (int i = 0; i < 3; ++i) Slideshowzoom(false, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 30);
+    Slideshowzoom(false, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 30);
+}
+
+}  // namespace
