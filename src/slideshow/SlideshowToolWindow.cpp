@@ -352,7 +352,7 @@ OSStatus Toolwindowhilfe(WindowRef window, Point globalmaus, HMContentRequest an
         Str255 zusatz;
         PVGetIndString(zusatz, kHilfezusatzliste, SInt16(n + 1));
         if (zusatz.length() > 0) text = Str255(text.str() + " - " + zusatz.str());
-    } else {
+    } else if (G_folderptr) {
         AliasHandle& alias = G_folderptr->Slideshowmovefolder[n - 15];
         SInt16 volume = 0;
         SInt32 ordner = 0;
