@@ -107,6 +107,8 @@ protected:
         const std::string pfad = box_.Path("work/" + name);
         FileSandbox::Mkdir(pfad);
         AliasHandle& a = k == 30 ? G_folderptr->Slideshowaliasfolder : G_folderptr->Slideshowmovefolder[k];
+        if (a) DisposeHandle(reinterpret_cast<Handle>(a));
+        a = nullptr;
         EXPECT_EQ(Newaliasfuerordner(FileSandbox::Spec(pfad), a), noErr);
         return pfad;
     }
