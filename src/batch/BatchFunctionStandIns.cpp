@@ -13,7 +13,6 @@
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/vector/EpsPreviews.h"
 #include "formats/vector/MetafileToPdf.h"
-#include "slideshow/SlideshowSettings.h"
 
 #include "windows/WindowStandIns.h"
 #include "foundation/NotAvailable.h"
@@ -44,9 +43,5 @@ bool Exifblockausrawschreiben(const FSSpec& raw, const FSSpec&) {
 Str255 Pcdgetpcdserial(SInt16 vrefnum) {
     Aufzeichnen("Pcdgetpcdserial", nullptr, vrefnum);
     return Str255();
-}
-SInt32 Slideshowgruppennamenlaenge() {
-    Aufzeichnen("Slideshowgruppennamenlaenge");
-    return 0;
 }
 

@@ -194,6 +194,13 @@ inline bool Bildwirklichschliessen(Bildrec* bild, bool quitting, OSType saveOpti
     auto f = Shell().Bildwirklichschliessen;
     return f && f(bild, quitting, saveOption);
 }
+inline bool Seitenzahlholen(SInt32 aktuell, SInt32 anzahl, SInt32& seite, bool variante) {
+    auto f = Shell().Seitenzahlholen;
+    return f && f(aktuell, anzahl, seite, variante);
+}
+inline void Menuebehandlung(SInt16 menuId, SInt16 item, SInt16 modifiers, bool controlFlag) {
+    if (auto f = Shell().Menuebehandlung) f(menuId, item, modifiers, controlFlag);
+}
 inline void Bildimordner(Bildrec* bild, SInt32 richtung) {
     if (auto f = Shell().Bildimordner) f(bild, richtung);
 }

@@ -366,6 +366,15 @@ struct ShellServices {
     // when the window is made. Nil: the window goes without them.
     OSStatus (*Browsereventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
     OSStatus (*Browserscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The slide show's tool window: its handler of the window events and the
+    // wheel handler of its file list (shell/WindowHandlers.h,
+    // shell/WheelAndTextInput.h). Nil: the window goes without them.
+    OSStatus (*Slideshowtooleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    OSStatus (*Slideshowscrolleventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;
+    // The go-to-page dialog (shell/SmallDialogs.h). Nil: false, nothing chosen.
+    bool (*Seitenzahlholen)(SInt32 aktuell, SInt32 anzahl, SInt32& seite, bool variante) = nullptr;
+    // Runs a menu command (shell/MenuDispatch.h). Nil: nothing.
+    void (*Menuebehandlung)(SInt16 menuId, SInt16 item, SInt16 modifiers, bool controlFlag) = nullptr;
     // The keyword palette's window and wheel handlers (shell/WindowHandlers.h,
     // shell/WheelAndTextInput.h). Nil: the palette goes without them.
     OSStatus (*Keywordeventhandler)(EventHandlerCallRef next, EventRef event, void* userData) = nullptr;

@@ -40,6 +40,7 @@
 #include "shell/MenuBar.h"
 #include "shell/ImageEditCommands.h"
 #include "shell/MenuEnabling.h"
+#include "shell/MenuDispatch.h"
 #include "shell/SmallDialogs.h"
 #include "shell/UpdateEvents.h"
 #include "shell/WheelAndTextInput.h"
@@ -212,6 +213,10 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Clipboardeventhandler = &Clipboardeventhandler;
     t.Browsereventhandler = &Browsereventhandler;
     t.Browserscrolleventhandler = &Browserscrolleventhandler;
+    t.Slideshowtooleventhandler = &Slideshowtooleventhandler;
+    t.Slideshowscrolleventhandler = &Slideshowscrolleventhandler;
+    t.Seitenzahlholen = &Seitenzahlholen;
+    t.Menuebehandlung = &Menuebehandlung;
     t.Keywordeventhandler = &Keywordeventhandler;
     t.Keywordscrolleventhandler = &Keywordscrolleventhandler;
     t.Mehrfacheventhandler = &Mehrfacheventhandler;

@@ -315,8 +315,8 @@ OSStatus Storyboardscrolleventhandler(EventHandlerCallRef, EventRef event, void*
 OSStatus Slideshowmainscrolleventhandler(EventHandlerCallRef, EventRef event, void*) {
     const Rad rad = Radlesen(event);
     if (rad.status != noErr || !rad.vertikal || !Offen(G_slideshowrec.Showfenster)) return rad.status;
-    // Turning the wheel towards the user zooms the slide out.
-    Slideshowzoom(rad.delta < 0, Lokal(G_slideshowrec.Showfenster, rad.ort), true);
+    // Turning the wheel away from the user zooms the slide in.
+    Slideshowzoom(rad.delta > 0, Lokal(G_slideshowrec.Showfenster, rad.ort), true);
     return rad.status;
 }
 

@@ -28,6 +28,7 @@
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 #include "records/SlideshowRecords.h"
+#include "slideshow/SlideCommands.h"
 #include "slideshow/SlideInfoLine.h"
 #include "slideshow/SlideshowSettings.h"
 #include "slideshow/SlideshowToolWindow.h"
@@ -486,6 +487,8 @@ void Slideshowgroesseaendern(Point where) {
     Slideshowrecalculation();
 }
 
+ControlRef Slideshowlistenschieber() { return S().Listenschieber; }
+
 void Getslideshowlisterect(Rect& r) {
     r = Rect{};
     if (!Slideshowlistenschieber() || !S().Toolfenster) return;
@@ -514,5 +517,6 @@ void Doredrawtoolwindow() {
     if (!S().Toolfenster) return;
     Dodrawliste();
     DrawControls(S().Toolfenster);
+    Toolbuttonsallezeichnen();
     Fensterflush(S().Toolfenster);
 }

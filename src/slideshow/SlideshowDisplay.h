@@ -61,3 +61,20 @@ void Doredrawtoolwindow();
 // Frees the preloaded image, colour table and caption of every entry from
 // `erster` on and clears those fields; the entries stay.
 void Bufferfreigeben(Dateinamenrec* erster);
+
+// Draws the show window from its front buffer.
+void Doredrawslideshow();
+// Redraws the tool window: its file list, scroll bar and buttons.
+void Doredrawtoolwindow();
+// Renders one slide from `quelle` into `ziel`; `bildrect` receives where the
+// image lies. With `vorbereitet` the result counts as the prepared slide.
+void Slideinbufferzeichnen(GWorldPtr quelle, GWorldPtr ziel, Handle text, bool textzeigen, Rect& bildrect,
+                           const FSSpec& datei, OSType frametyp, SInt32 tiefe, Bildrec* bild, bool vorbereitet);
+// The movie of the slide on screen and the sound played with it.
+enum Slideshowfilmbefehl : SInt32 {
+    kFilmstarten = 0,
+    kFilmanhalten = 1,
+    kFilmansende = 2,      // sends the movie to its end
+    kTonfreigeben = 3,     // stops and frees the sound of the slide on screen
+};
+void Slideshowfilmsteuern(Slideshowfilmbefehl befehl);

@@ -32,6 +32,7 @@
 #include "records/FilmFrameRecords.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/FilmFrames.h"
+#include "slideshow/SlideFiles.h"
 #include "slideshow/SlideshowControl.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowMovie.h"
@@ -111,25 +112,17 @@ void Filmfreigeben(Movie& film) {
     film = nullptr;
 }
 
-// Takes the entry at `index` out of the global list (the browsers keep
-// theirs until the slide file operations remove it there too). The prepare
-// index moves back when it lay after the entry.
+// Takes the entry at `index` out of the show (its list and the browsers,
+// Slideausliste); the entry after it takes its place, so the prepare index
+// stays where it was.
 void Eintragentfernen(SInt32 index) {
-    Dateinamenrec* vorher = nullptr;
-    Dateinamenrec* e = G_anfdateiptr;
-    for (SInt32 i = 0; e && i < index; ++i) {
-        vorher = e;
-        e = e->Naechster;
-    }
-    if (!e) return;
-    (vorher ? vorher->Naechster : G_anfdateiptr) = e->Naechster;
-    e->Naechster = nullptr;
-    SInt32 letzter = 0, akt = -1;
-    Dateinamenlistefreigeben(e, letzter, akt, true);
-    --G_dateianz;
+    Dateinamenrec* e = Eintrag(index);
+    if (!e || index < 0) return;
+    const SInt32 vorbereitet = Schau().Vorbereitindex;
+    Slideausliste(e);
+    Schau().Vorbereitindex = vorbereitet > index ? vorbereitet - 1 : vorbereitet;
     if (G_aktdatei > index) --G_aktdatei;
     if (G_aktdatei > G_dateianz) G_aktdatei = G_dateianz;
-    if (Schau().Vorbereitindex > index) --Schau().Vorbereitindex;
     if (Schau().Aktindex > index) --Schau().Aktindex;
     Schau().Dateiengeaendert = true;
 }
@@ -215,6 +208,7 @@ bool Filmschritt() {
         s.Filmstart = jetzt;
         s.Filmgestartet = true;
     }
+    if (!s.Filmspielt) return false;  // paused by the show's commands
     const SInt32 zeit = SInt32((double(jetzt) - s.Filmstart) * 10.0);  // ticks to 600ths
     if (zeit >= PrvMovieDuration(s.Gezeigtfilm)) {
         s.Filmspielt = false;
@@ -550,6 +544,35 @@ void Slideshowidle(bool warten) {
     }
     // The desktop stays awake and its screen saver off while the show runs.
     pv::ui::display::HoldScreenSaverOff();
+}
+
+void Slideshowfilmsteuern(Slideshowfilmbefehl befehl) {
+    Slideshowrec& s = Schau();
+    const double jetzt = Jetzt();
+    switch (befehl) {
+        case kFilmstarten:
+            if (!s.Gezeigtfilm || s.Filmspielt) return;
+            // While paused, Filmstart holds the ticks already played.
+            s.Filmstart = s.Filmgestartet ? jetzt - s.Filmstart : jetzt;
+            s.Filmgestartet = true;
+            s.Filmspielt = true;
+            return;
+        case kFilmanhalten:
+            if (!s.Gezeigtfilm || !s.Filmspielt) return;
+            s.Filmstart = jetzt - s.Filmstart;
+            s.Filmspielt = false;
+            return;
+        case kFilmansende:
+            if (!s.Gezeigtfilm) return;
+            // The next step finds the movie at its end (600ths to ticks).
+            s.Filmstart = jetzt - double(PrvMovieDuration(s.Gezeigtfilm)) / 10.0;
+            s.Filmgestartet = true;
+            s.Filmspielt = true;
+            return;
+        case kTonfreigeben:
+            PrvDisposeSound(s.Tonfilm);
+            return;
+    }
 }
 
 void Slideshowladetaskoeffnen() {

@@ -8,13 +8,29 @@
 #include "records/SlideshowSettings.h"
 
 // The group name length of the settings (the leading characters compared
-// for group skips; batch code 41); 0 while the record has no such field
-// (stand-in in batch/BatchFunctionStandIns.cpp).
+// for group skips; batch code 41).
 SInt32 Slideshowgruppennamenlaenge();
 
 // The switch that hides the menu bar while a show is on screen: the
 // full-screen setting.
 bool Slideshowmenuebalkenverstecken();
+
+// The settings that drive a running show's commands, keys and tool window
+// (SlideshowSettingsFields.cpp reads them from the record).
+bool Slideshowinfozeile();              // show the info line
+bool Slideshownummerzeigen();           // the slide number in the info line
+bool Slideshowtoolfensteran();          // the tool window is on
+void Slideshowtoolfenstersetzen(bool an);
+bool Slideshowzweitereihe();            // the second button row (the folder slots)
+bool Slideshowgruppenspringen();        // 'n' skips groups of similar names
+bool Slideshowschleife();               // start again after the last slide
+bool Slideshowpfeilhochpause();         // the up arrow toggles pause
+bool Slideshowrueckschrittmitbefehl();  // backspace needs the command key
+SInt32 Slideshowreihenfolge();          // 0, 1, 2 (2: random order)
+bool Slideshowdateimitdrehen();         // turning a slide turns its file too
+bool Slideshownachbewertungweiter();    // advance after a rating or label
+bool Slideshowpfeiltausch();            // arrows and unshuffled steps swap in random order
+void Slideshowpfeiltauschsetzen(bool an);
 
 // The folder-reading switches of the settings (Ordnerleseschalter,
 // fileio/FolderLists.h): sort ascending, enter "Originals" and "Thumbs".

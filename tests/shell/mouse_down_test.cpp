@@ -29,6 +29,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
+#include "records/SlideshowSettings.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MouseDown.h"
 #include "records/Bildrec.h"
@@ -265,13 +266,20 @@ TEST_F(MouseDown, BrowserGroupAndSlideShowClicks) {
     WindowRef tool = pvtest::WindowKinds::Window(kDocumentWindowClass, {500, 400, 700, 600});
     G_slideshowrec.Showfenster = show;
     G_slideshowrec.Toolfenster = tool;
+    // The pause button of the tool window's row (the fourth, at its bottom).
+    const Slideshowsettingsrec einstellungen = *G_slideshowsettingsptr;
+    Slideshowsettingswertsetzen(*G_slideshowsettingsptr, 56, 1);  // tool window on
+    const Rect werkzeug = Bounds(tool, kWindowContentRgn);
+    const Point pause{SInt16(werkzeug.bottom - 8), SInt16(werkzeug.left + 3 * 19 + 8)};
     SelectWindow(other);
     pv::standins::ClearCalls();
-    ClickAt(Center(Bounds(tool, kWindowContentRgn)));
+    ClickAt(pause);
     EXPECT_EQ(FrontNonFloatingWindow(), show);
-    EXPECT_FALSE(Called("Klickintoolwindow"));
-    ClickAt(Center(Bounds(tool, kWindowContentRgn)));
-    EXPECT_TRUE(Called("Klickintoolwindow"));
+    EXPECT_FALSE(G_slideshowrec.Pausiert);
+    ClickAt(pause);
+    EXPECT_TRUE(G_slideshowrec.Pausiert);
+    G_slideshowrec.Pausiert = false;
+    *G_slideshowsettingsptr = einstellungen;
 }
 
 // ---- Close boxes

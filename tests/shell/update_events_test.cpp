@@ -138,10 +138,10 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
         if (c.window == image || c.window == list || c.window == clip || c.window == layout || c.window == browser ||
-            c.window == batch || c.window == show) {
-            // The image, file-list, clipboard, layout, browser and batch windows
-            // draw themselves for real: the steps that are not built yet show up in
-            // the log, the other kinds' redraws do not.
+            c.window == batch || c.window == show || c.window == tool || c.window == story) {
+            // The image, file-list, clipboard, layout, browser, storyboard, batch
+            // and slide show windows draw themselves for real: the steps that are
+            // not built yet show up in the log, the other kinds' redraws do not.
             for (const auto& call : pv::standins::Calls())
                 EXPECT_EQ(call.routine.rfind("Redraw", 0), std::string::npos) << call.routine;
             continue;
@@ -149,8 +149,6 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         ASSERT_EQ(pv::standins::Calls().size(), 1u);
         const auto& call = pv::standins::Calls()[0];
         EXPECT_EQ(call.routine, c.routine);
-        // The slide show draws its tool window's list (not built yet) for it.
-        if (c.window == tool) continue;
         EXPECT_EQ(call.window, c.window);
         EXPECT_TRUE(call.inUpdate);
     }
@@ -215,8 +213,9 @@ TEST_F(UpdateEvents, BrowserWindowsAndFloatingStrangers) {
     ASSERT_EQ(FrontWindow(), tool);
     ASSERT_EQ(FrontNonFloatingWindow(), front->Browserfenster);
     UpdateEventAusfuehren(tool);
+    // The tool window draws itself: its update is done and no stand-in drew it.
     EXPECT_FALSE(UpdatePending(tool));
-    EXPECT_EQ(Routines(), std::vector<std::string>{"Dodrawliste"});
+    for (const std::string& r : Routines()) EXPECT_EQ(r.rfind("Redraw", 0), std::string::npos) << r;
 }
 
 // A palette's update redraws through its image with the palette, and shows

@@ -279,10 +279,10 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
         Prvinstallextendedwindoweventhandler(w, c.handler, &ref, data);
         pv::standins::ClearCalls();
 
-        // The file-list, clipboard, keyword, batch and slide show windows draw for
-        // real: the update they get leaves nothing to update.
+        // The file-list, clipboard, storyboard, keyword, batch and slide show
+        // windows draw for real: the update they get leaves nothing to update.
         const bool gebaut = n == "list" || n == "clipboard" || n == "browser" || n == "keyword" || n == "batch" ||
-                            n == "slideshow" || n == "slideshow tool";
+                            n == "storyboard" || n == "slideshow" || n == "slideshow tool";
         if (gebaut) {
             Rect r{0, 0, 50, 50};
             InvalWindowRect(w, &r);

@@ -1,0 +1,184 @@
+// The slide show's tool window and zoom: the 19 zoom steps, the window's
+// size and place, its file list and buttons, clicks into it and into the
+// show window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/HelpTags.h"
+#include "records/SlideshowSettings.h"
+#include "slideshow/SlideCommands.h"
+#include "slideshow/SlideFiles.h"
+#include "slideshow/SlideshowToolWindow.h"
+#include "slideshow_fixture.h"
+
+namespace {
+
+using pvtest::SlideshowFixture;
+
+// Zoom steps: in and out from a percentage, the minimum zoom raising the
+// result.
+TEST(SlideshowZoom, StepTable) {
+    struct Fall {
+        double von;
+        bool rein;
+        double minimum;
+        double erwartet;
+    };
+    const Fall faelle[] = {
+        {100, true, 0, 150},  {100, false, 0, 85},   {90, false, 0, 85},     {2000, true, 0, 5000},
+        {5000, true, 0, 5000}, {5, false, 0, 5},     {6.25, false, 0, 5},    {85, true, 0, 100},
+        {33.33, true, 0, 50}, {33.33, false, 0, 25}, {12.5, false, 20, 20},  {4, true, 0, 5},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_DOUBLE_EQ(Slideshowzoomschritt(f.von, f.rein, f.minimum), f.erwartet)
+            << f.von << (f.rein ? " in" : " out") << " minimum " << f.minimum;
+}
+
+class SlideshowToolWindow : public SlideshowFixture {
+protected:
+    static Rect Inhalt(WindowRef w) {
+        Rect r{};
+        GetWindowBounds(w, kWindowContentRgn, &r);
+        return r;
+    }
+    static void Klick(Point lokal, EventModifiers mods = 0) {
+        EventRecord e{};
+        e.what = mouseDown;
+        e.modifiers = mods;
+        Klickintoolwindow(lokal, e);
+    }
+};
+
+// Its height: 19 for one row, 38 for two, 120 more with the list; the
+// default place is at the bottom left of the main screen; a stored place
+// outside every screen is ignored, one on the desktop used and kept on close.
+TEST_F(SlideshowToolWindow, SizeAndPlace) {
+    Show({"a.jpg", "b.jpg"});
+    Einstellung(pvtest::kEinstToolfenster, 1);
+    G_origingParameterPtr->Slideshowtoolposition = Point{-3000, -3000};
+    Slideshowtoolwindowoeffnen();
+    ASSERT_NE(G_slideshowrec.Toolfenster, nullptr);
+    Rect r = Inhalt(G_slideshowrec.Toolfenster);
+    EXPECT_EQ(r.right - r.left, 285);
+    EXPECT_EQ(r.bottom - r.top, 19);
+    EXPECT_EQ(r.left, 2);
+    EXPECT_EQ(r.bottom, 900 - 8);
+    EXPECT_EQ(Toolbuttonanzahl(), 15);
+    Slideshowtoolwindowschliessen();
+    EXPECT_EQ(G_slideshowrec.Toolfenster, nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Slideshowtoolposition.v, 900 - 8 - 19);
+
+    Einstellung(pvtest::kEinstZweitereihe, 1);
+    G_origingParameterPtr->Slideshowlist = 1;
+    G_origingParameterPtr->Slideshowtoolposition = Point{300, 400};
+    Slideshowtoolwindowoeffnen();
+    r = Inhalt(G_slideshowrec.Toolfenster);
+    EXPECT_EQ(r.top, 300);
+    EXPECT_EQ(r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 38 + 120);
+    EXPECT_EQ(Toolbuttonanzahl(), 30);
+    ASSERT_NE(G_slideshowrec.Listenschieber, nullptr);
+    // Hiding the list: 120 pixels lower and smaller; showing it again.
+    Slideshowfunktion(kSlideliste, 0, false, Point{});
+    EXPECT_EQ(G_origingParameterPtr->Slideshowlist, 0);
+    r = Inhalt(G_slideshowrec.Toolfenster);
+    EXPECT_EQ(r.top, 420);
+    EXPECT_EQ(r.bottom - r.top, 38);
+    EXPECT_EQ(G_slideshowrec.Listenschieber, nullptr);
+    Slideshowfunktion(kSlideliste, 0, false, Point{});
+    r = Inhalt(G_slideshowrec.Toolfenster);
+    EXPECT_EQ(r.top, 300);
+    EXPECT_NE(G_slideshowrec.Listenschieber, nullptr);
+}
+
+// A click on a list line shows that file; below the last file nothing
+// changes; a click on a button runs its command.
+TEST_F(SlideshowToolWindow, ClicksOnTheListAndTheButtons) {
+    Show({"a.jpg", "b.jpg", "c.jpg"});
+    Einstellung(pvtest::kEinstToolfenster, 1);
+    G_origingParameterPtr->Slideshowlist = 1;
+    Slideshowtoolwindowoeffnen();
+    ASSERT_NE(G_slideshowrec.Listenschieber, nullptr);
+    EXPECT_EQ(GetControl32BitMaximum(G_slideshowrec.Listenschieber), 0);
+    Klick(Point{2 * 12 + 5, 40});
+    EXPECT_EQ(G_slideshowrec.Aktindex, 2);
+    Klick(Point{5 * 12 + 5, 40});
+    EXPECT_EQ(G_slideshowrec.Aktindex, 2);
+    Klick(Point{120 + 10, 3 * 19 + 5});  // pause
+    EXPECT_TRUE(G_slideshowrec.Pausiert);
+    Klick(Point{120 + 10, 0 * 19 + 5});  // previous
+    EXPECT_EQ(G_slideshowrec.Aktindex, 1);
+    Klick(Point{120 + 10, 4 * 19 + 5});  // end
+    EXPECT_FALSE(Offen());
+}
+
+// Help tags name the button under the mouse; none without the setting.
+TEST_F(SlideshowToolWindow, HelpTags) {
+    Show({"a.jpg"});
+    Einstellung(pvtest::kEinstToolfenster, 1);
+    Slideshowtoolwindowoeffnen();
+    const Rect r = Inhalt(G_slideshowrec.Toolfenster);
+    HMHelpContentRec inhalt;
+    HMContentProvidedType geliefert = kHMContentNotProvided;
+    G_origingParameterPtr->Displayshowtooltips = 1;
+    Toolwindowhilfe(G_slideshowrec.Toolfenster, Point{SInt16(r.top + 5), SInt16(r.left + 19 + 5)}, kHMSupplyContent,
+                    &geliefert, &inhalt);
+    EXPECT_EQ(geliefert, kHMContentProvided);
+    EXPECT_EQ(inhalt.content[0].tagString.str().rfind("Next slide", 0), 0u) << inhalt.content[0].tagString.str();
+    EXPECT_EQ(inhalt.absHotRect.left, r.left + 19);
+    G_origingParameterPtr->Displayshowtooltips = 0;
+    Toolwindowhilfe(G_slideshowrec.Toolfenster, Point{SInt16(r.top + 5), SInt16(r.left + 5)}, kHMSupplyContent,
+                    &geliefert, &inhalt);
+    EXPECT_EQ(geliefert, kHMContentNotProvided);
+}
+
+// A plain click on a paused show advances and leaves it paused; shift goes
+// back one slide.
+TEST_F(SlideshowToolWindow, ClicksInTheShowWindow) {
+    Show({"a.jpg", "b.jpg", "c.jpg"}, 1);
+    G_slideshowrec.Pausiert = true;
+    EventRecord e{};
+    e.what = mouseDown;
+    Klickinslideshow(Point{300, 400}, e);
+    EXPECT_TRUE(G_slideshowrec.Pausiert);
+    e.modifiers = shiftKey;
+    Klickinslideshow(Point{300, 400}, e);
+    EXPECT_EQ(G_slideshowrec.Aktindex, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Zooming the slide on screen: centred steps keep the visible part in the
+// middle of the image; at a point the offsets stay inside the image; the
+// minimum zoom stops zooming out.
+TEST_F(SlideshowToolWindow, ZoomStepsMoveThePanOffsets) {
+    Show({"a.jpg"});
+    Dateinamenrec* e = Slideeintrag(0);
+    const Rect bild{0, 0, 1000, 2000};
+    ASSERT_EQ(NewGWorld(&e->Vorladebild, 32, &bild, nullptr, nullptr, 0), noErr);
+    G_slideshowrec.Zoom = G_slideshowrec.Minimalzoom = 30;  // 2000 x 1000 fits 800 x 600 at 30 %
+    G_slideshowrec.Gezeigtdatei = e->Datei;
+    Slideshowzoom(true, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 33.33);
+    EXPECT_EQ(G_slideshowrec.Panx, 0);  // all of it still fits
+    Slideshowzoom(true, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 50);
+    // 1600 x 1000 visible of 2000 x 1000 at 50 %: centred horizontally.
+    EXPECT_EQ(G_slideshowrec.Panx, 200);
+    EXPECT_EQ(G_slideshowrec.Pany, 0);
+    Slideshowzoom(true, Point{600, 800}, true);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 66.67);
+    EXPECT_LE(G_slideshowrec.Panx + 800 / 0.6667, 2000 + 1);
+    EXPECT_LE(G_slideshowrec.Pany + 600 / 0.6667, 1000 + 1);
+    for (int i = 0; i < 3; ++i) Slideshowzoom(false, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 30);
+    Slideshowzoom(false, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 30);
+}
+
+}  // namespace
