@@ -1,4 +1,3 @@
-#include "printing/Acquisition.h"
 #include "printing/CatalogueSheets.h"
 #include "printing/ImagePrinting.h"
 
@@ -10,14 +9,4 @@ void Bild_drucken(Bildrec* bild, bool dialog, const Str255&, SInt16, SInt32 copi
 
 void Katalogdrucken(SInt32 mode, const FSSpec*, SInt32 flags, void*) {
     pv::standins::NotBuilt("Katalogdrucken", "Print Catalog", nullptr, {mode, flags});
-}
-
-SInt32 TwainSelectSource() {
-    pv::standins::Record("TwainSelectSource", nullptr);
-    return -1;
-}
-
-SInt32 CameraCount() {
-    pv::standins::Record("CameraCount", nullptr);
-    return 0;
 }
