@@ -132,6 +132,16 @@ public:
         info = ScanImageInfo{};
         if (started_) sane_cancel(h_);
         started_ = false;
+        // Options are read before the start: a scanning source may refuse.
+        double res = 0;
+        for (SANE_Int i = 1;; ++i) {
+            const SANE_Option_Descriptor* d = sane_get_option_descriptor(h_, i);
+            if (!d) break;
+            if (d->name && std::strcmp(d->name, "resolution") == 0 && SANE_OPTION_IS_ACTIVE(d->cap)) {
+                res = std::strtod(OptionValueText(h_, i, *d).c_str(), nullptr);
+                break;
+            }
+        }
         SANE_Status s = sane_start(h_);
         if (s != SANE_STATUS_GOOD) return SaneStatus(s);
         started_ = true;
@@ -146,15 +156,6 @@ public:
         info.width = p_.pixels_per_line;
         info.height = p_.lines;
         info.bytesPerRow = p_.depth == 1 ? (p_.pixels_per_line + 7) / 8 : p_.pixels_per_line * samples;
-        double res = 0;
-        for (SANE_Int i = 1;; ++i) {
-            const SANE_Option_Descriptor* d = sane_get_option_descriptor(h_, i);
-            if (!d) break;
-            if (d->name && std::strcmp(d->name, "resolution") == 0 && SANE_OPTION_IS_ACTIVE(d->cap)) {
-                res = std::strtod(OptionValueText(h_, i, *d).c_str(), nullptr);
-                break;
-            }
-        }
         info.xResolution = info.yResolution = res > 0 ? res : 72;
         outRow_ = info.bytesPerRow;
         row_ = 0;
