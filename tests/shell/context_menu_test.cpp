@@ -19,6 +19,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/StandInCallLog.h"
 #include "metadata/Exif.h"
+#include "platform/acquire/Video.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
+#include "printing/Acquisition.h"
 #include "shell/ContextMenus.h"
 #include "shell/EventLoop.h"
 #include "records/Globals.h"
@@ -223,7 +225,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     };
     const Prepare slices = ZweiSlices;
     const Prepare sliceTool = [](Bildrec* b) { b->Werkzeugcode = 25; };
-    const Prepare video = [](Bildrec* b) { b->Bildfilm = kVerstecktesbildfilm; };
     const Prepare points = [](Bildrec* b) {
         Handle h = NewHandleClear(8);
         b->Punktaufzeichnung = h;
@@ -249,12 +250,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         bool notAvailable;  // the worker is not built: the user is told
     };
     const Case cases[] = {
-        {79, &video, "SeqGrabVideoSettingsDialog(0)", true},
-        {80, &video, "SeqGrabSoundSettingsDialog(0)", true},
-        {81, &video, "SeqGrabSetVideoSize(1)", true},
-        {82, &video, "SeqGrabSetVideoSize(2)", true},
-        {83, &video, "SeqGrabSetVideoSize(4)", true},
-        {84, &video, "SeqGrabRecordMovie(0)", true},
         {109, &onFile, "Slideshowstarten(1101)", true},
         {119, &onFile, "Browseremailfiles(0)", false},
         {123, &onFile, "Getparidandname(7700077)", true},
@@ -275,6 +270,51 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         // The menus are gone after every click.
         for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
     }
+}
+
+// The video items act on the open video source: the sizes resize the
+// window, the settings dialog opens, and only sound, which this system does
+// not record, says that it is not available.
+TEST_F(ContextMenu, VideoItemsWorkOnTheOpenSource) {
+    struct Source : pv::acquire::VideoSource {
+        std::string Name() const override { return "camera"; }
+        void Size(int& w, int& h) const override { w = 640, h = 480; }
+        std::vector<std::pair<int, int>> Sizes() const override { return {{640, 480}}; }
+        int SetSize(int, int) override { return 0; }
+        int Grab(pv::acquire::VideoFrame&, int) override { return pv::acquire::kVideoFailed; }
+    };
+    struct Service : pv::acquire::VideoService {
+        int Count() override { return 1; }
+        std::unique_ptr<pv::acquire::VideoSource> Open(int, int& status) override {
+            status = 0;
+            return std::make_unique<Source>();
+        }
+    };
+    pv::acquire::SetVideoService(std::make_unique<Service>());
+    image_->Bildfilm = kVerstecktesbildfilm;
+    ASSERT_EQ(SeqGrabOpenVideoWindow(image_->Bildfenster), 0);
+    const auto size = [&] {
+        Rect r{};
+        GetWindowPortBounds(image_->Bildfenster, &r);
+        return std::make_pair(r.right - r.left, r.bottom - r.top);
+    };
+    struct Case {
+        SInt16 code;
+        std::pair<int, int> size;
+        bool notAvailable;
+    };
+    for (const Case& c : {Case{83, {160, 120}, false}, Case{82, {320, 240}, false}, Case{81, {640, 480}, false},
+                          Case{79, {640, 480}, false}, Case{84, {640, 480}, false}, Case{80, {640, 480}, true}}) {
+        SCOPED_TRACE(c.code);
+        G_ScriptResultStr.clear();
+        const std::vector<std::string> shown = Choose(c.code);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(c.code)), shown.end()) << "not offered";
+        EXPECT_EQ(size(), c.size);
+        EXPECT_EQ(G_ScriptResultStr.str().find("not available") != std::string::npos, c.notAvailable)
+            << G_ScriptResultStr.str();
+    }
+    SeqGrabClose();
+    pv::acquire::SetVideoService(nullptr);
 }
 
 // The date stamp items: the options and grab dialogs open (and answer OK)
