@@ -50,8 +50,33 @@
 #include "support/image_records.h"
 #include "windows/WindowStandIns.h"
 #include "records/WindowRecords.h"
+#include "platform/acquire/Video.h"
+#include "printing/Acquisition.h"
 
 namespace {
+
+// Video services for the New menu's video window: none, and one CIF camera.
+struct NoVideo : pv::acquire::VideoService {
+    int Count() override { return 0; }
+    std::unique_ptr<pv::acquire::VideoSource> Open(int, int& status) override {
+        status = -1;
+        return nullptr;
+    }
+};
+struct CifCamera : pv::acquire::VideoSource {
+    std::string Name() const override { return "camera"; }
+    void Size(int& w, int& h) const override { w = 352, h = 288; }
+    std::vector<std::pair<int, int>> Sizes() const override { return {{352, 288}}; }
+    int SetSize(int, int) override { return 0; }
+    int Grab(pv::acquire::VideoFrame&, int) override { return pv::acquire::kVideoNoFrame; }
+};
+struct OneVideo : pv::acquire::VideoService {
+    int Count() override { return 1; }
+    std::unique_ptr<pv::acquire::VideoSource> Open(int, int& status) override {
+        status = 0;
+        return std::make_unique<CifCamera>();
+    }
+};
 
 using pvtest::FileSandbox;
 
@@ -360,7 +385,28 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
          }},
         {"storyboard", 7, [] {}, notAvailable("New Storyboard")},
-        {"video capture", 10, [] {}, notAvailable("Video Capture")},
+        {"video capture without a source", 10, [] { pv::acquire::SetVideoService(std::make_unique<NoVideo>()); },
+         [](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 1);
+             EXPECT_FALSE(PrvSequenceGrabberActive());
+             pv::acquire::SetVideoService(nullptr);
+         }},
+        {"video capture", 10, [] { pv::acquire::SetVideoService(std::make_unique<OneVideo>()); },
+         [](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 2);
+             Bildrec* video = G_anfbildptr->Naechstes;
+             while (video && video->Bildfilm != kVerstecktesbildfilm) video = video->Naechstes;
+             ASSERT_NE(video, nullptr);
+             EXPECT_TRUE(PrvSequenceGrabberActive());
+             Rect r{};
+             GetWindowPortBounds(video->Bildfenster, &r);
+             EXPECT_EQ(r.right - r.left, 352);
+             EXPECT_EQ(r.bottom - r.top, 288);
+             bool refused = false;
+             Fenster_loeschen(video, refused);
+             EXPECT_FALSE(PrvSequenceGrabberActive());
+             pv::acquire::SetVideoService(nullptr);
+         }},
     };
     const UInt8 vektor = G_origingParameterPtr->Vectorizescale;
     for (const Row& row : rows) {
