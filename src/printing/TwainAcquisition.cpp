@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MacWindows.h"
 #include "printing/Acquisition.h"
+#include "printing/AcquisitionDialogs.h"
 #include "records/Bildrec.h"
 #include "windows/NewImage.h"
 
@@ -112,14 +113,7 @@ bool RunOptionsDialog(pv::acquire::ScanSource& source) {
     if (resolution) ItemTextSetzen(d, kOptResolution, Str255(resolution->value));
     else HideDialogItem(d, kOptResolution);
     ShowWindow(GetDialogWindow(d));
-    SInt16 item = 0;
-    do {
-        Modalwartenauftastenormal(d, item);
-        if (item >= kOptColour && item <= kOptLineart) {
-            chosen = item;
-            Radiobuttons(d, kOptColour, kOptLineart, item);
-        }
-    } while (item != 1 && item != 2);
+    const SInt16 item = Radiogruppewarten(d, kOptColour, kOptLineart, chosen);
     if (item == kOptScan) {
         if (chosen) source.SetOption("mode", ModeChoice(mode, chosen));
         if (resolution) {
@@ -238,32 +232,14 @@ SInt32 TwainSelectSource() {
     if (!s.managerOpen && OpenManager() != 0) return kNoSource;
     const std::vector<std::string> sources = pv::acquire::Scanners().Sources();
     if (sources.empty()) return kNoSource;
-    SInt32 position = 0;
-    DialogRef d = Modalzeichnennoshow(kSourceDialog, position);
-    if (!d) return kNoSource;
-    SInt16 chosen = kSrcFirst;
-    for (SInt16 item = kSrcFirst; item <= kSrcLast; ++item) {
-        const std::size_t i = std::size_t(item - kSrcFirst);
-        if (i < sources.size()) {
-            Controltextsetzen(d, item, Shown(sources[i]));
-            if (sources[i] == s.sourceName) chosen = item;
-        } else {
-            HideDialogItem(d, item);
-        }
+    std::vector<Str255> names;
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        names.push_back(Shown(sources[i]));
+        if (sources[i] == s.sourceName) chosen = i;
     }
-    Radiobuttons(d, kSrcFirst, kSrcLast, chosen);
-    ShowWindow(GetDialogWindow(d));
-    SInt16 item = 0;
-    do {
-        Modalwartenauftastenormal(d, item);
-        if (item >= kSrcFirst && item <= kSrcLast) {
-            chosen = item;
-            Radiobuttons(d, kSrcFirst, kSrcLast, item);
-        }
-    } while (item != 1 && item != 2);
-    ModalLoeschen(d, position);
-    if (item != 1) return kTwrcCancel;
-    const std::string name = sources[std::size_t(chosen - kSrcFirst)];
+    if (!Namenwaehlen(kSourceDialog, kSrcFirst, kSrcLast, names, chosen)) return kTwrcCancel;
+    const std::string name = sources[chosen];
     if (name != s.sourceName && s.sourceOpen) {
         s.source.reset();
         s.sourceOpen = false;

@@ -23,6 +23,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
 #include "printing/Acquisition.h"
+#include "printing/AcquisitionDialogs.h"
 
 namespace {
 
@@ -213,33 +214,13 @@ void SeqGrabVideoSettingsDialog(WindowRef window) {
     if (!s.source) return;
     const std::vector<std::pair<int, int>> sizes = s.source->Sizes();
     ParamText(Str255(pv::text::Utf8ToMacRoman(s.source->Name())), Str255(), Str255(), Str255());
-    SInt32 position = 0;
-    DialogRef d = Modalzeichnennoshow(kVideoSettingsDialog, position);
-    if (!d) return;
-    SInt16 chosen = kSizeFirst;
-    for (SInt16 item = kSizeFirst; item <= kSizeLast; ++item) {
-        const std::size_t i = std::size_t(item - kSizeFirst);
-        if (i < sizes.size()) {
-            Controltextsetzen(d, item,
-                              Str255(std::to_string(sizes[i].first) + " x " + std::to_string(sizes[i].second)));
-            if (sizes[i].first == s.sourceWidth && sizes[i].second == s.sourceHeight) chosen = item;
-        } else {
-            HideDialogItem(d, item);
-        }
+    std::vector<Str255> names;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        names.push_back(Str255(std::to_string(sizes[k].first) + " x " + std::to_string(sizes[k].second)));
+        if (sizes[k].first == s.sourceWidth && sizes[k].second == s.sourceHeight) i = k;
     }
-    Radiobuttons(d, kSizeFirst, kSizeLast, chosen);
-    ShowWindow(GetDialogWindow(d));
-    SInt16 item = 0;
-    do {
-        Modalwartenauftastenormal(d, item);
-        if (item >= kSizeFirst && item <= kSizeLast) {
-            chosen = item;
-            Radiobuttons(d, kSizeFirst, kSizeLast, item);
-        }
-    } while (item != 1 && item != 2);
-    ModalLoeschen(d, position);
-    const std::size_t i = std::size_t(chosen - kSizeFirst);
-    if (item != 1 || i >= sizes.size()) return;
+    if (!Namenwaehlen(kVideoSettingsDialog, kSizeFirst, kSizeLast, names, i)) return;
     if (sizes[i].first == s.sourceWidth && sizes[i].second == s.sourceHeight) return;
     if (s.source->SetSize(sizes[i].first, sizes[i].second) != pv::acquire::kVideoOK) return;
     s.source->Size(s.sourceWidth, s.sourceHeight);

@@ -19,7 +19,6 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/StandInCallLog.h"
 #include "metadata/Exif.h"
-#include "platform/acquire/Video.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -34,6 +33,7 @@
 #include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/MoreMenuCommands.h"
+#include "support/fake_video.h"
 #include "support/menu_tests.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -276,21 +276,7 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
 // window, the settings dialog opens, and only sound, which this system does
 // not record, says that it is not available.
 TEST_F(ContextMenu, VideoItemsWorkOnTheOpenSource) {
-    struct Source : pv::acquire::VideoSource {
-        std::string Name() const override { return "camera"; }
-        void Size(int& w, int& h) const override { w = 640, h = 480; }
-        std::vector<std::pair<int, int>> Sizes() const override { return {{640, 480}}; }
-        int SetSize(int, int) override { return 0; }
-        int Grab(pv::acquire::VideoFrame&, int) override { return pv::acquire::kVideoFailed; }
-    };
-    struct Service : pv::acquire::VideoService {
-        int Count() override { return 1; }
-        std::unique_ptr<pv::acquire::VideoSource> Open(int, int& status) override {
-            status = 0;
-            return std::make_unique<Source>();
-        }
-    };
-    pv::acquire::SetVideoService(std::make_unique<Service>());
+    pvtest::ScopedFakeVideo camera(640, 480);
     image_->Bildfilm = kVerstecktesbildfilm;
     ASSERT_EQ(SeqGrabOpenVideoWindow(image_->Bildfenster), 0);
     const auto size = [&] {
@@ -314,7 +300,6 @@ TEST_F(ContextMenu, VideoItemsWorkOnTheOpenSource) {
             << G_ScriptResultStr.str();
     }
     SeqGrabClose();
-    pv::acquire::SetVideoService(nullptr);
 }
 
 // The date stamp items: the options and grab dialogs open (and answer OK)

@@ -50,33 +50,10 @@
 #include "support/image_records.h"
 #include "windows/WindowStandIns.h"
 #include "records/WindowRecords.h"
-#include "platform/acquire/Video.h"
+#include "support/fake_video.h"
 #include "printing/Acquisition.h"
 
 namespace {
-
-// Video services for the New menu's video window: none, and one CIF camera.
-struct NoVideo : pv::acquire::VideoService {
-    int Count() override { return 0; }
-    std::unique_ptr<pv::acquire::VideoSource> Open(int, int& status) override {
-        status = -1;
-        return nullptr;
-    }
-};
-struct CifCamera : pv::acquire::VideoSource {
-    std::string Name() const override { return "camera"; }
-    void Size(int& w, int& h) const override { w = 352, h = 288; }
-    std::vector<std::pair<int, int>> Sizes() const override { return {{352, 288}}; }
-    int SetSize(int, int) override { return 0; }
-    int Grab(pv::acquire::VideoFrame&, int) override { return pv::acquire::kVideoNoFrame; }
-};
-struct OneVideo : pv::acquire::VideoService {
-    int Count() override { return 1; }
-    std::unique_ptr<pv::acquire::VideoSource> Open(int, int& status) override {
-        status = 0;
-        return std::make_unique<CifCamera>();
-    }
-};
 
 using pvtest::FileSandbox;
 
@@ -307,7 +284,8 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
 // image from the selection, from the clipboard after Copy (both variants,
 // marked changed, the vector scaling setting as it was), the folder's file
 // box and a file's string list in the file-list window; the new-image
-// dialog, storyboards and video capture say they are not available.
+// dialog, storyboards say they are not available; video capture opens the
+// video window on a camera and, without one, says so and opens nothing.
 TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
     const std::string a = Png("a.png", "red");
     const std::string ordner = box_.Path("liste");
@@ -360,6 +338,7 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
         std::function<void()> setup;
         std::function<void(Bildrec*)> check;
     };
+    std::unique_ptr<pvtest::ScopedFakeVideo> kamera;
     const std::vector<Row> rows = {
         {"from the selection", 5, [] {}, neuesbild(false)},
         {"from the clipboard", 2, kopieren, neuesbild(true)},
@@ -385,27 +364,27 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
          }},
         {"storyboard", 7, [] {}, notAvailable("New Storyboard")},
-        {"video capture without a source", 10, [] { pv::acquire::SetVideoService(std::make_unique<NoVideo>()); },
-         [](Bildrec*) {
+        {"video capture without a source", 10, [&] { kamera = std::make_unique<pvtest::ScopedFakeVideo>(0, 0); },
+         [&](Bildrec*) {
              EXPECT_EQ(ImageCount(), 1);
              EXPECT_FALSE(PrvSequenceGrabberActive());
-             pv::acquire::SetVideoService(nullptr);
+             kamera.reset();
          }},
-        {"video capture", 10, [] { pv::acquire::SetVideoService(std::make_unique<OneVideo>()); },
-         [](Bildrec*) {
+        {"video capture", 10, [&] { kamera = std::make_unique<pvtest::ScopedFakeVideo>(352, 288); },
+         [&](Bildrec*) {
              EXPECT_EQ(ImageCount(), 2);
-             Bildrec* video = G_anfbildptr->Naechstes;
-             while (video && video->Bildfilm != kVerstecktesbildfilm) video = video->Naechstes;
-             ASSERT_NE(video, nullptr);
+             Bildrec* fenster = G_anfbildptr->Naechstes;
+             while (fenster && fenster->Bildfilm != kVerstecktesbildfilm) fenster = fenster->Naechstes;
+             ASSERT_NE(fenster, nullptr);
              EXPECT_TRUE(PrvSequenceGrabberActive());
              Rect r{};
-             GetWindowPortBounds(video->Bildfenster, &r);
+             GetWindowPortBounds(fenster->Bildfenster, &r);
              EXPECT_EQ(r.right - r.left, 352);
              EXPECT_EQ(r.bottom - r.top, 288);
              bool refused = false;
-             Fenster_loeschen(video, refused);
+             Fenster_loeschen(fenster, refused);
              EXPECT_FALSE(PrvSequenceGrabberActive());
-             pv::acquire::SetVideoService(nullptr);
+             kamera.reset();
          }},
     };
     const UInt8 vektor = G_origingParameterPtr->Vectorizescale;

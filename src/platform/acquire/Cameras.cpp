@@ -1,4 +1,5 @@
 #include "platform/acquire/Cameras.h"
+#include "platform/acquire/ServiceSlot.h"
 
 #include <gphoto2/gphoto2.h>
 
@@ -191,19 +192,15 @@ GphotoService& GphotoSystem() {
     return s;
 }
 
-std::unique_ptr<CameraService>& InstalledCameras() {
-    static std::unique_ptr<CameraService> s;
-    return s;
-}
-
 }  // namespace
 
 CameraService& Cameras() {
-    if (InstalledCameras()) return *InstalledCameras();
-    return GphotoSystem();
+    return detail::ServiceInUse<CameraService>(GphotoSystem());
 }
 
-void SetCameraService(std::unique_ptr<CameraService> service) { InstalledCameras() = std::move(service); }
+void SetCameraService(std::unique_ptr<CameraService> service) {
+    detail::InstalledService<CameraService>() = std::move(service);
+}
 
 void AddCameraPort(const std::string& model, const std::string& port) { GphotoSystem().Add(model, port); }
 

@@ -1,4 +1,5 @@
 #include "platform/acquire/Scanners.h"
+#include "platform/acquire/ServiceSlot.h"
 
 #include <sane/sane.h>
 
@@ -263,20 +264,16 @@ public:
     }
 };
 
-std::unique_ptr<ScanManager>& InstalledScanners() {
-    static std::unique_ptr<ScanManager> m;
-    return m;
-}
-
 }  // namespace
 
 ScanManager& Scanners() {
     static SaneManager system;
-    if (InstalledScanners()) return *InstalledScanners();
-    return system;
+    return detail::ServiceInUse<ScanManager>(system);
 }
 
-void SetScanManager(std::unique_ptr<ScanManager> manager) { InstalledScanners() = std::move(manager); }
+void SetScanManager(std::unique_ptr<ScanManager> manager) {
+    detail::InstalledService<ScanManager>() = std::move(manager);
+}
 
 std::size_t PreferredStripBytes(int bytesPerRow) {
     if (bytesPerRow <= 0) return kStripBytes;

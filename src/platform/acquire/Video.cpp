@@ -1,4 +1,5 @@
 #include "platform/acquire/Video.h"
+#include "platform/acquire/ServiceSlot.h"
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -210,20 +211,16 @@ public:
     }
 };
 
-std::unique_ptr<VideoService>& InstalledVideos() {
-    static std::unique_ptr<VideoService> s;
-    return s;
-}
-
 }  // namespace
 
 VideoService& Videos() {
     static V4l2Service system;
-    if (InstalledVideos()) return *InstalledVideos();
-    return system;
+    return detail::ServiceInUse<VideoService>(system);
 }
 
-void SetVideoService(std::unique_ptr<VideoService> service) { InstalledVideos() = std::move(service); }
+void SetVideoService(std::unique_ptr<VideoService> service) {
+    detail::InstalledService<VideoService>() = std::move(service);
+}
 
 void ConvertYuyv(const std::uint8_t* yuyv, int width, int height, int bytesPerLine, std::uint8_t* argb) {
     for (int y = 0; y < height; ++y) {
