@@ -289,7 +289,8 @@ std::vector<UInt8> CameraDownloadObject(UInt32 object, SInt32& length, Prozentdi
         return {};
     }
     length = SInt32(data.size());
-    if (progress) Infotitelausgeben(progress, Str255(std::to_string(length)));
+    // The progress line keeps the image's name; its size is in the log.
+    (void)progress;
     return data;
 }
 
