@@ -347,3 +347,5 @@ int PvFuzzPicsFrames(const std::uint8_t* data, std::size_t size);
 int PvFuzzPipl(const std::uint8_t* data, std::size_t size);
 // Convolution matrix files of the Plug-ins folders.
 int PvFuzzMatrixfile(const std::uint8_t* data, std::size_t size);
+// Frames as a video capture source sends them: YUYV rows and motion-JPEG frames.
+int PvFuzzCapturedFrame(const std::uint8_t* data, std::size_t size);

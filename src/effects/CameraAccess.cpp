@@ -219,6 +219,9 @@ GWorldPtr CameraGetThumbnail(UInt32 object) {
     if (!d || object == 0) return nullptr;
     std::vector<UInt8> data;
     if (d->Thumbnail(object, data) != pv::acquire::kCameraOK || data.empty()) return nullptr;
+    // Camera previews are JPEG as a rule; other kinds go to the importer.
+    if (data.size() <= 0x7FFFFFFF)
+        if (GWorldPtr jpeg = PasGetJPEGGWorld(data.data(), SInt32(data.size()))) return jpeg;
     GWorldPtr gw = nullptr;
     SInt16 depth = 0;
     SInt32 w = 0, h = 0;

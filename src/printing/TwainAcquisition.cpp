@@ -24,7 +24,7 @@
 namespace {
 
 constexpr SInt16 kOptionsDialog = 31700, kSourceDialog = 31701;
-constexpr SInt16 kOptScan = 1, kOptColour = 4, kOptGrey = 5, kOptLineart = 6, kOptResolution = 8;
+constexpr SInt16 kOptScan = 1, kOptColour = 5, kOptGrey = 6, kOptLineart = 7, kOptResolution = 9;
 constexpr SInt16 kSrcFirst = 4, kSrcLast = 11;
 constexpr SInt16 kTwrcCancel = 3;
 constexpr SInt16 kNoSource = -1, kOutOfMemory = -108;

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvGWorld.h"
 #include "effects/CameraAccess.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/Lists.h"
 #include "platform/acquire/Cameras.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
@@ -70,9 +73,10 @@ public:
         out.assign(it->second.begin(), it->second.end());
         return 0;
     }
+    std::string thumbnail;  // the preview of every image (empty: none)
     int Thumbnail(std::uint32_t, std::vector<std::uint8_t>& out) override {
-        out.clear();
-        return pv::acquire::kCameraFailed;
+        out.assign(thumbnail.begin(), thumbnail.end());
+        return thumbnail.empty() ? pv::acquire::kCameraFailed : 0;
     }
     int Delete(std::uint32_t object) override {
         deleted.push_back(object);
@@ -215,6 +219,43 @@ TEST_F(CameraAccess, CameraListIsSortedByName) {
     EXPECT_EQ(names, (std::vector<std::string>{"a.JPG", "A.jpg", "b.jpg"}));
     EXPECT_EQ(index, (std::vector<SInt32>{3, 1, 0}));
     EXPECT_EQ(G_cameraliste->entries[0].date.str(), "2024:01:02 03:04:05");
+}
+
+// A row: the camera's preview scaled into the 80 x 80 square at the left, a
+// selected row inverted.
+TEST_F(CameraAccess, RowsDrawTheCamerasPreview) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const std::string jpeg = (dir_ / "thumb.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "160x120", "xc:#ff0000", "-quality", "95", jpeg}));
+    camera_.thumbnail = Read(jpeg);
+    camera_.Add("IMG_1.JPG", "data");
+    UseFake();
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, false), 1);
+    GWorldPtr row = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&row, 600, 82, 32, nullptr), 0);
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    const auto pixel = [&](int x, int y) {
+        pv::bridges::GWorldLock lock(row);
+        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(row)) + std::size_t(y) * PrvGetRowBytes(row) + 4 * x;
+        return std::vector<int>{p[1], p[2], p[3]};
+    };
+    for (bool selected : {false, true}) {
+        SetGWorld(row, nullptr);
+        Rect r{0, 0, 82, 600};
+        CameraListDrawRow(lDrawMsg, selected, &r, Cell{0, 0}, 0, 0, nullptr);
+        SetGWorld(savedPort, savedDevice);
+        // Red, inverted cyan, within the JPEG's rounding.
+        const std::vector<int> centre = pixel(52, 41);
+        const std::vector<int> want = selected ? std::vector<int>{0, 255, 255} : std::vector<int>{255, 0, 0};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[std::size_t(k)], want[std::size_t(k)], 8) << selected << k;
+        const int corner = selected ? 0 : 255;
+        EXPECT_EQ(pixel(2, 2), (std::vector<int>{corner, corner, corner}));
+    }
+    EXPECT_NE(G_cameraliste->entries[0].thumbnail, nullptr);
+    PrvDisposeGWorld(&row);
 }
 
 // Delete after download removes exactly the images written; a write error

@@ -15,6 +15,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "platform/acquire/Scanners.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
@@ -113,7 +114,7 @@ TEST_F(Scanning, TestBackendScanMatchesScanimage) {
         const char* mode;
         SInt16 depth;
     };
-    for (const Case& c : {Case{4, "Color", 32}, Case{5, "Gray", 8}}) {
+    for (const Case& c : {Case{5, "Color", 32}, Case{6, "Gray", 8}}) {
         SCOPED_TRACE(c.mode);
         const std::string ref = dir.String() + "/ref-" + c.mode + ".pnm";
         const std::string ours = dir.String() + "/ours-" + c.mode + ".ppm";
@@ -141,6 +142,32 @@ TEST_F(Scanning, TestBackendScanMatchesScanimage) {
         EXPECT_EQ(r.err, "0") << "compare " << ref << " " << ours;
         EXPECT_EQ(TwainIsOpen(), 0);
     }
+}
+
+// The settings dialog shows the source's mode and resolution; what the user
+// sets there is what the source scans with.
+TEST_F(Scanning, SettingsDialogShowsAndSetsTheSource) {
+    bool seen = false, colour = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (seen) return;
+        seen = true;
+        // The backend's mode (it keeps the last one set) is marked.
+        colour = Controlstatusholen(d, 5);
+        EXPECT_NE(colour, Controlstatusholen(d, 6));
+        EXPECT_FALSE(Controlflagholen(d, 7));  // the backend has no black and white
+        Str255 text;
+        Itemtextholen(d, 9, text);
+        EXPECT_EQ(text.str(), "150");
+        ItemTextSetzen(d, 9, Str255("100"));
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_EQ(TwainAcquire(1, 0, nullptr, false), 0);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(TwainAcquiredImages().size(), 1u);
+    EXPECT_EQ(TwainAcquiredImages().front()->Aufloesungx, 100);
+    EXPECT_EQ(TwainAcquiredImages().front()->Bildtiefe, colour ? 32 : 8);
+    // 40 x 30 mm at 100 dpi.
+    EXPECT_EQ(TwainAcquiredImages().front()->Bildbreite, 157);
 }
 
 // The chooser lists the service's sources; the chosen one scans.

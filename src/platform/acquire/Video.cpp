@@ -31,6 +31,18 @@ class V4l2Source final : public VideoSource {
 public:
     ~V4l2Source() override { Close(); }
 
+    // Whether the device captures video frames by streaming (checked
+    // without starting it).
+    static bool Captures(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        v4l2_capability cap{};
+        const bool ok = VideoIoctl(fd, VIDIOC_QUERYCAP, &cap) == 0;
+        ::close(fd);
+        const std::uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+        return ok && (caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING);
+    }
+
     int Open(const std::string& path) {
         path_ = path;
         fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -189,23 +201,17 @@ class V4l2Service final : public VideoService {
 public:
     int Count() override {
         int n = 0;
-        for (const std::string& p : VideoDevicePaths()) {
-            V4l2Source s;
-            if (s.Open(p) == kVideoOK) ++n;
-        }
+        for (const std::string& p : VideoDevicePaths()) n += V4l2Source::Captures(p) ? 1 : 0;
         return n;
     }
     std::unique_ptr<VideoSource> Open(int index, int& status) override {
         status = kVideoNoDevice;
         int n = 0;
         for (const std::string& p : VideoDevicePaths()) {
+            if (!V4l2Source::Captures(p) || n++ != index) continue;
             auto s = std::make_unique<V4l2Source>();
-            const int r = s->Open(p);
-            if (r != kVideoOK) continue;
-            if (n++ == index) {
-                status = kVideoOK;
-                return s;
-            }
+            status = s->Open(p);
+            return status == kVideoOK ? std::move(s) : nullptr;
         }
         return nullptr;
     }
