@@ -136,6 +136,9 @@ TEST_F(CameraAccess, DirectoryCameraMatchesGphoto2) {
     Write(card / "DCIM/100TEST/IMG_0001.JPG", std::string(3000, 'a') + "1");
     Write(card / "DCIM/100TEST/IMG_0002.JPG", std::string(5000, 'b') + "2");
     Write(card / "DCIM/101TEST/MVI_0003.MOV", std::string(700, 'c') + "3");
+    // Only the named port: the service's search of all ports is not part of
+    // what is judged here.
+    pv::acquire::SetCameraPortSearch(false);
     pv::acquire::AddCameraPort("Directory Browse", "disk:" + card.string());
 
     ASSERT_GE(CameraCount(), 1);
@@ -177,7 +180,7 @@ TEST_F(CameraAccess, DirectoryCameraMatchesGphoto2) {
     }
     // Nothing deleted without the setting.
     EXPECT_TRUE(fs::exists(card / "DCIM/100TEST/IMG_0001.JPG"));
-    pv::acquire::ResetCameras();
+    pv::acquire::SetCameraPortSearch(true);
 }
 
 // A device's names become one file name in the target: no path leaves it.

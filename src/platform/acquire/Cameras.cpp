@@ -14,6 +14,25 @@ GPContext* GphotoContext() {
     return c;
 }
 
+// The service's port search keeps blocks it cannot free (the USB port
+// library takes a device list for every camera model and drops it); under
+// LeakSanitizer those are not ours to report. The sanitizer's interface is
+// declared weak: without the sanitizer the calls are skipped.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+class PortSearchLeaksIgnored {
+public:
+    PortSearchLeaksIgnored() {
+        if (__lsan_disable) __lsan_disable();
+    }
+    ~PortSearchLeaksIgnored() {
+        if (__lsan_enable) __lsan_enable();
+    }
+    PortSearchLeaksIgnored(const PortSearchLeaksIgnored&) = delete;
+    PortSearchLeaksIgnored& operator=(const PortSearchLeaksIgnored&) = delete;
+};
+
 class GphotoDevice final : public CameraDevice {
 public:
     GphotoDevice(std::string model, std::string port) : model_(std::move(model)), port_(std::move(port)) {}
@@ -160,15 +179,25 @@ public:
         devices_.clear();
         found_ = false;
     }
+    void Search(bool on) {
+        search_ = on;
+        Reset();
+    }
 
 private:
     void Find() {
         if (found_) return;
         found_ = true;
         for (const auto& [model, port] : added_) devices_.push_back(std::make_unique<GphotoDevice>(model, port));
+        if (!search_) return;
         CameraList* list = nullptr;
         if (gp_list_new(&list) < GP_OK) return;
-        if (gp_camera_autodetect(list, GphotoContext()) >= GP_OK) {
+        int found = GP_ERROR;
+        {
+            const PortSearchLeaksIgnored ignored;
+            found = gp_camera_autodetect(list, GphotoContext());
+        }
+        if (found >= GP_OK) {
             for (int i = 0, n = gp_list_count(list); i < n; ++i) {
                 const char* model = nullptr;
                 const char* port = nullptr;
@@ -185,6 +214,7 @@ private:
     std::vector<std::pair<std::string, std::string>> added_;
     std::vector<std::unique_ptr<GphotoDevice>> devices_;
     bool found_ = false;
+    bool search_ = true;
 };
 
 GphotoService& GphotoSystem() {
@@ -205,5 +235,7 @@ void SetCameraService(std::unique_ptr<CameraService> service) {
 void AddCameraPort(const std::string& model, const std::string& port) { GphotoSystem().Add(model, port); }
 
 void ResetCameras() { GphotoSystem().Reset(); }
+
+void SetCameraPortSearch(bool search) { GphotoSystem().Search(search); }
 
 }  // namespace pv::acquire

@@ -57,7 +57,10 @@ void SetCameraService(std::unique_ptr<CameraService> service);
 // Adds a device by the camera service's model name and port ("Directory
 // Browse", "disk:/media/card") ahead of the ones found on the ports.
 void AddCameraPort(const std::string& model, const std::string& port);
-// Forgets the devices found and added (they are looked for again).
+// Forgets the devices found (they are looked for again); the added ones stay.
 void ResetCameras();
+// Off: the devices added by AddCameraPort are all there is; the ports are
+// not searched (a test of a named port judges that port alone).
+void SetCameraPortSearch(bool search);
 
 }  // namespace pv::acquire
