@@ -15,7 +15,8 @@ GPContext* GphotoContext() {
 }
 
 // The service's port search keeps blocks it cannot free (the USB port
-// library takes a device list for every camera model and drops it); under
+// library takes device lists and drops them, once for every camera model
+// while it looks for cameras); under
 // LeakSanitizer those are not ours to report. The sanitizer's interface is
 // declared weak: without the sanitizer the calls are skipped.
 extern "C" void __lsan_disable() __attribute__((weak));
@@ -70,6 +71,8 @@ private:
         if (cam_) return true;
         if (failed_) return false;
         failed_ = true;
+        // Loading the port list searches the USB ports too.
+        const PortSearchLeaksIgnored ignored;
         Camera* cam = nullptr;
         if (gp_camera_new(&cam) < GP_OK) return false;
         CameraAbilitiesList* al = nullptr;
