@@ -356,3 +356,5 @@ int PvFuzzInkfoldSize(const std::uint8_t* data, std::size_t size);
 // The 'mapp' records of the file-mapping registration, and mimeapps.list
 // merged with them.
 int PvFuzzMappRecords(const std::uint8_t* data, std::size_t size);
+// Frames as a video capture source sends them: YUYV rows and motion-JPEG frames.
+int PvFuzzCapturedFrame(const std::uint8_t* data, std::size_t size);

@@ -52,6 +52,8 @@
 #include "support/image_records.h"
 #include "windows/WindowStandIns.h"
 #include "records/WindowRecords.h"
+#include "support/fake_video.h"
+#include "printing/Acquisition.h"
 
 namespace {
 
@@ -288,7 +290,8 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
 // image from the selection, from the clipboard after Copy (both variants,
 // marked changed, the vector scaling setting as it was), the folder's file
 // box and a file's string list in the file-list window; the new-image
-// dialog, storyboards and video capture say they are not available.
+// dialog, storyboards say they are not available; video capture opens the
+// video window on a camera and, without one, says so and opens nothing.
 TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
     const std::string a = Png("a.png", "red");
     const std::string ordner = box_.Path("liste");
@@ -341,6 +344,7 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
         std::function<void()> setup;
         std::function<void(Bildrec*)> check;
     };
+    std::unique_ptr<pvtest::ScopedFakeVideo> kamera;
     const std::vector<Row> rows = {
         {"from the selection", 5, [] {}, neuesbild(false)},
         {"from the clipboard", 2, kopieren, neuesbild(true)},
@@ -372,7 +376,28 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
              Storyboardfensterschliessen(G_anfstoryboardptr->Naechstes->Storyboardfenster);
              EXPECT_EQ(G_anfstoryboardptr->Naechstes, nullptr);
          }},
-        {"video capture", 10, [] {}, notAvailable("Video Capture")},
+        {"video capture without a source", 10, [&] { kamera = std::make_unique<pvtest::ScopedFakeVideo>(0, 0); },
+         [&](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 1);
+             EXPECT_FALSE(PrvSequenceGrabberActive());
+             kamera.reset();
+         }},
+        {"video capture", 10, [&] { kamera = std::make_unique<pvtest::ScopedFakeVideo>(352, 288); },
+         [&](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 2);
+             Bildrec* fenster = G_anfbildptr->Naechstes;
+             while (fenster && fenster->Bildfilm != kVerstecktesbildfilm) fenster = fenster->Naechstes;
+             ASSERT_NE(fenster, nullptr);
+             EXPECT_TRUE(PrvSequenceGrabberActive());
+             Rect r{};
+             GetWindowPortBounds(fenster->Bildfenster, &r);
+             EXPECT_EQ(r.right - r.left, 352);
+             EXPECT_EQ(r.bottom - r.top, 288);
+             bool refused = false;
+             Fenster_loeschen(fenster, refused);
+             EXPECT_FALSE(PrvSequenceGrabberActive());
+             kamera.reset();
+         }},
     };
     const UInt8 vektor = G_origingParameterPtr->Vectorizescale;
     for (const Row& row : rows) {
