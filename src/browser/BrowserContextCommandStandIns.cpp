@@ -40,4 +40,3 @@ void Katalogdrucken(SInt16 art, const FSSpec&, SInt16 flag, void*) {
 void OrdnerDrucken(SInt16 art, const FSSpec&, SInt16 flag) {
     NotBuilt("OrdnerDrucken", "Print Images of Folder", nullptr, {art, flag});
 }
-void Updateallbrowsers() { pv::standins::Record("Updateallbrowsers", nullptr); }
