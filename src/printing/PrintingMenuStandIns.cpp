@@ -8,7 +8,7 @@ void Bild_drucken(Bildrec* bild, bool dialog, const Str255&, SInt16, SInt32 copi
     pv::standins::NotBuilt("Bild_drucken", "Print", bild, {dialog ? 1 : 0, copies});
 }
 
-void Katalogdrucken(SInt32 mode, const FSSpec*, SInt32 flags, void*) {
+void Katalogdrucken(SInt16 mode, const FSSpec&, SInt16 flags, const FSSpec*) {
     pv::standins::NotBuilt("Katalogdrucken", "Print Catalog", nullptr, {mode, flags});
 }
 
