@@ -38,11 +38,20 @@ void Katalogdrucken(SInt16 ordnergegeben, const FSSpec& ordner, SInt16 dateienge
 // Runs the initialisers of the units the catalogue uses, once.
 void Katalogutil_init();
 
-// The catalogue options dialog (223) on the page format (may be nil: the
-// margin button then has no printer to ask). True when left with OK, which
-// stores the settings; Cancel keeps them, except the margins set by the
-// margin button and colours chosen on the swatches, which are stored at once.
-bool Katalogoptionendialog(void* seitenformat);
+// What the options dialog's margin button needs of the page format: the
+// paper and the imageable area in device dots and the resolution.
+struct Katalogseitenformat {
+    Rect papier{};
+    Rect seite{};
+    SInt32 aufloesungh = 72, aufloesungv = 72;
+};
+
+// The contact sheet options dialog (223). `format` (may be nil: the current
+// page format at 72 dots per inch) serves the margin button. True when left
+// with OK, which stores the settings; Cancel keeps them, except the margins
+// set by the margin button, the information lines and the colours chosen on
+// the swatches, which are stored at once.
+bool Katalogoptionendialog(const Katalogseitenformat* format);
 
 namespace pv::katalog {
 
