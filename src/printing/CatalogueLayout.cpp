@@ -8,6 +8,9 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvProfileFiles.h"
+#include "effects/ColourProfiles.h"
+#include "effects/Scaling.h"
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
 #include "fileio/ResourceImages.h"
@@ -34,7 +37,6 @@
 #include "records/Bildrec.h"
 #include "tools/ImageInformationTexts.h"
 #include "windows/CloseImage.h"
-#include "effects/Scaling.h"
 
 namespace pv::katalog {
 namespace {
@@ -275,6 +277,15 @@ void Infotextefuellen(Katalogzelle& c, Bildrec* bild) {
     }
 }
 
+// A 32-bit image with a profile of its own is converted into the printer
+// profile of the settings.
+void Druckerprofil(Bildrec* bild) {
+    const Parameterrec& p = Kz_p();
+    if (p.Printprofilindex <= 1 || bild->Bildtiefe != 32 || !bild->Farbprofilaktiv) return;
+    FSSpec profil{};
+    if (PrvFindProfileByName(p.Printerprofile, profil) == 0) Changecolorprofile(bild, profil, true);
+}
+
 // Turns the image when its orientation differs from the cell's.
 void Autodrehen(Katalogzustand& z, Bildrec* bild) {
     if (!Kz_p().Printcatalogautorotate) return;
@@ -498,6 +509,7 @@ void Katalogseitenfuellen(Katalogzustand& z) {
             if (bild->Bildtiefe > 1 && bild->Bildtiefe < 32) Pixmapnach32bit(bild, false, 0, 1);
             bild->Hintergrundfarbe = RGBColor{0xffff, 0xffff, 0xffff};
             if (bild->Alphagworld) Flattenalphakanal(bild, false);
+            Druckerprofil(bild);
             Autodrehen(z, bild);
             Katalogzelle& c = z.zellen[size_t(z.zellenanzahl)];
             c = Katalogzelle{};

@@ -55,6 +55,7 @@ public:
         seiten.push_back(g);
         zellen.push_back(z_.zellenanzahl);
         dateien.push_back(Zelldateien());
+        for (SInt32 i = 0; i < z_.zellenanzahl; ++i) tiefen.push_back(z_.zellen[size_t(i)].tiefe);
         SetGWorld(g, nullptr);
         return noErr;
     }
@@ -71,6 +72,7 @@ public:
     std::vector<GWorldPtr> seiten;
     std::vector<SInt32> zellen;
     std::vector<std::vector<std::string>> dateien;
+    std::vector<SInt16> tiefen;
 
 private:
     Katalogzustand& z_;
@@ -249,6 +251,33 @@ TEST_F(CatalogueSheets, WideTrueColourRowsAreParkedWhole) {
     EXPECT_EQ(pv::katalog::Katalogseitezeichnen(z_), noErr);
     EXPECT_EQ(puffer_.Pixel(0, 10, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(puffer_.Pixel(0, 90, 10), (std::array<int, 3>{0, 0, 255}));
+}
+
+TEST_F(CatalogueSheets, OnlyOneBitImagesAreParkedIndexed) {
+    std::string aus;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", "40x30", "xc:white", "-fill", "black", "-draw",
+                                  "rectangle 0,0 19,29", "-monochrome", ordner_ + "/a.pbm"}, aus)) << aus;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", "40x30", "xc:orange", "-type", "Palette",
+                                  "PNG8:" + ordner_ + "/b.png"}, aus)) << aus;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(puffer_.tiefen, (std::vector<SInt16>{1, 32}));
+    // The black half of the 1-bit picture in the first cell (204 x 396 dots,
+    // the 40 x 30 picture enlarged to 204 x 153 and centred).
+    EXPECT_EQ(puffer_.Pixel(0, 50, 198), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(puffer_.Pixel(0, 150, 198), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(puffer_.Pixel(0, 306, 198), (std::array<int, 3>{255, 165, 0}));
+}
+
+TEST_F(CatalogueSheets, StopKeepsThePageUnderWay) {
+    for (int i = 0; i < 4; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    pv::ui::driver::TypeKey(27);  // Escape, seen after the first picture
+    Lauf();
+    EXPECT_TRUE(z_.abgebrochen);
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(puffer_.zellen[0], 1);
+    EXPECT_EQ(z_.gezeichneteseiten, 1);
+    EXPECT_TRUE(Zelldateien().empty());
 }
 
 struct Platzhalterfall {
