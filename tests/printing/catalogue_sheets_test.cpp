@@ -19,6 +19,8 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "foundation/Alerts.h"
+#include "printing/CatalogueRun.h"
 #include "printing/CatalogueSheets.h"
 #include "support/external_tools.h"
 
@@ -278,6 +280,86 @@ TEST_F(CatalogueSheets, StopKeepsThePageUnderWay) {
     EXPECT_EQ(puffer_.zellen[0], 1);
     EXPECT_EQ(z_.gezeichneteseiten, 1);
     EXPECT_TRUE(Zelldateien().empty());
+}
+
+// A session whose pages are counted and whose steps are written down.
+class Probesitzung : public pv::katalog::Katalogsitzung {
+public:
+    OSErr Oeffnen() override {
+        schritte += "open ";
+        return noErr;
+    }
+    void Aufloesungwaehlen(bool, SInt32& h, SInt32& v) override { h = v = 72; }
+    void Seitenbereich(SInt32 erste, SInt32 letzte) override { bereich = {erste, letzte}; }
+    void Seitenbereichholen(SInt32& erste, SInt32& letzte) override {
+        erste = bereich.first;
+        letzte = bereich.second;
+    }
+    OSErr Dateiziel(const FSSpec&) override {
+        schritte += "pdf ";
+        return noErr;
+    }
+    OSErr Jobdialog() override {
+        schritte += "dialog ";
+        return noErr;
+    }
+    void Jobname(const Str255&) override {}
+    void Papierundseite(Rect& papier, Rect& seite) override { papier = seite = Rect{0, 0, 792, 612}; }
+    OSErr Dokumentbeginnen() override {
+        schritte += "begin ";
+        return noErr;
+    }
+    void Dokumentbeenden() override { schritte += "end "; }
+    void Schliessen() override { schritte += "close"; }
+    OSErr Seitebeginnen() override {
+        ++seiten;
+        const Rect r{0, 0, 10, 10};
+        if (!port && NewGWorld(&port, 32, &r, nullptr, nullptr, 0) != noErr) return memFullErr;
+        SetGWorld(port, nullptr);
+        return noErr;
+    }
+    void Seitebeenden() override {}
+    OSErr Fehler() override { return noErr; }
+    ~Probesitzung() override {
+        if (port) DisposeGWorld(port);
+    }
+
+    std::string schritte;
+    std::pair<SInt32, SInt32> bereich{0, 0};
+    int seiten = 0;
+    GWorldPtr port = nullptr;
+};
+
+TEST_F(CatalogueSheets, AnExistingPdfIsReplacedOnlyAfterTheUserAgreed) {
+    for (int i = 0; i < 3; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    const std::string pdf = box_.Path("work/sheet.pdf");
+    FileSandbox::Write(pdf, "old");
+    const FSSpec ziel = FileSandbox::Spec(pdf);
+    {
+        Probesitzung s;
+        pv::katalog::Katalogausfuehren(s, true, Ordner(), false, &ziel);
+        EXPECT_EQ(s.schritte, "");
+        EXPECT_EQ(FileSandbox::Read(pdf), "old");
+    }
+    pv::alerts::AnswerAlertsWith(1);
+    Probesitzung s;
+    pv::katalog::Katalogausfuehren(s, true, Ordner(), false, &ziel);
+    pv::alerts::AnswerAlertsWith(0);
+    EXPECT_EQ(s.schritte, "open pdf begin end close");
+    EXPECT_EQ(s.seiten, 1);
+    // A PDF is not cut after page 999.
+    EXPECT_EQ(s.bereich.second, pv::katalog::kOhneende);
+}
+
+TEST_F(CatalogueSheets, APrintedRunAsksItsDialogAndKeepsNothingParked) {
+    for (int i = 0; i < 7; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    Probesitzung s;
+    pv::katalog::Katalogausfuehren(s, true, Ordner(), false, nullptr);
+    EXPECT_EQ(s.schritte, "open dialog begin end close");
+    EXPECT_EQ(s.seiten, 2);
+    EXPECT_EQ(G_origingParameterPtr->Printcatalogcounter, 2);
+    EXPECT_TRUE(Zelldateien().empty());
+    EXPECT_EQ(G_anfdateiptr, nullptr);
 }
 
 struct Platzhalterfall {
