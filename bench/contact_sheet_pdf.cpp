@@ -8,8 +8,6 @@
 //   count (default 100) copies of one photo-like JPEG of width x height
 //   (default 2000 x 1500), 4 x 5 cells per A4 page at 300 dots per inch,
 //   pictures reduced to the printed size; --keep leaves the folder.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,17 +22,7 @@
 #include "prefs/SettingsRecords.h"
 #include "printing/CatalogueRun.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-double OwnCpuSeconds() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return pvbench::CpuSeconds(r);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     long count = 100, width = 2000, height = 1500;
@@ -80,13 +68,13 @@ int main(int argc, char** argv) {
 
     pvbench::ResetPeak();
     const long before = pvbench::StatusKilobytes("VmRSS:");
-    const double cpu0 = OwnCpuSeconds();
+    const double cpu0 = pvbench::OwnCpuSeconds();
     const auto start = pvbench::Clock::now();
     {
         auto sitzung = pv::katalog::Drucksitzung();
         pv::katalog::Katalogausfuehren(*sitzung, true, ordner, false, &ziel);
     }
-    const double oursWall = pvbench::SecondsSince(start), oursCpu = OwnCpuSeconds() - cpu0;
+    const double oursWall = pvbench::SecondsSince(start), oursCpu = pvbench::OwnCpuSeconds() - cpu0;
     const long oursPeak = pvbench::StatusKilobytes("VmHWM:");
 
     double mWall = 0, mCpu = 0;
