@@ -152,16 +152,16 @@ inline Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alph
 inline void Standardaufloesungsetzen(bool sitzungoeffnen) {
     if (auto f = Documents().Standardaufloesungsetzen) f(sitzungoeffnen);
 }
-inline void PrintUnlockOrientation(Handle seitenformat) {
+inline void PrintUnlockOrientation(PMPageFormat seitenformat) {
     if (auto f = Documents().PrintUnlockOrientation) f(seitenformat);
 }
-inline OSStatus PrintGetPaperRect(void* sitzung, Handle seitenformat, Rect& rect) {
+inline SInt16 PrintGetPaperRect(PMPrintSession sitzung, PMPageFormat seitenformat, Rect* rect) {
     auto f = Documents().PrintGetPaperRect;
-    return f ? f(sitzung, seitenformat, rect) : OSStatus(paramErr);
+    return f ? f(sitzung, seitenformat, rect) : SInt16(paramErr);
 }
-inline OSStatus PrintGetPageRect(void* sitzung, Handle seitenformat, Rect& rect) {
+inline SInt16 PrintGetPageRect(PMPrintSession sitzung, PMPageFormat seitenformat, Rect* rect) {
     auto f = Documents().PrintGetPageRect;
-    return f ? f(sitzung, seitenformat, rect) : OSStatus(paramErr);
+    return f ? f(sitzung, seitenformat, rect) : SInt16(paramErr);
 }
 inline void SeqGrabClose() {
     if (auto f = Documents().SeqGrabClose) f();

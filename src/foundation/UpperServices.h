@@ -19,6 +19,7 @@
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/graphics/CoreGraphics.h"
+#include "platform/printing/PrintService.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
@@ -264,12 +265,12 @@ struct DocumentServices {
     // Reads an icon family (browser/IconPreviews.h). Nil: false.
     Boolean (*Icnsauspacken)(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) = nullptr;
     // The page format's resolution and orientation and its rectangles
-    // (printing/PageFormat.h). Nil: nothing, and the rectangles answer
+    // (printing/PrintSession.h). Nil: nothing, and the rectangles answer
     // paramErr with `rect` unchanged.
     void (*Standardaufloesungsetzen)(bool sitzungoeffnen) = nullptr;
-    void (*PrintUnlockOrientation)(Handle seitenformat) = nullptr;
-    OSStatus (*PrintGetPaperRect)(void* sitzung, Handle seitenformat, Rect& rect) = nullptr;
-    OSStatus (*PrintGetPageRect)(void* sitzung, Handle seitenformat, Rect& rect) = nullptr;
+    void (*PrintUnlockOrientation)(PMPageFormat seitenformat) = nullptr;
+    SInt16 (*PrintGetPaperRect)(PMPrintSession sitzung, PMPageFormat seitenformat, Rect* rect) = nullptr;
+    SInt16 (*PrintGetPageRect)(PMPrintSession sitzung, PMPageFormat seitenformat, Rect* rect) = nullptr;
     // Closes the video acquisition (printing/Acquisition.h). Nil: nothing.
     void (*SeqGrabClose)() = nullptr;
     // Sets the browser's background and text colours in the current port

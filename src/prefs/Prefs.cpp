@@ -23,6 +23,7 @@
 #include "platform/corefoundation/CFPreferences.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/PageDefaults.h"
@@ -478,6 +479,118 @@ void WriteFolderPositions(ConstStr255Param key, SInt32 count, CFStringRef appID)
 }
 
 constexpr const char* kHistoryNames[3] = {"title", "owner", "category"};
+// ---- The page format and the print settings
+// Each field under "page format <field>" or "print settings <field>", with a
+// version field; a record of another version is not read (the first print
+// session then makes the destination's defaults). A field outside its range
+// keeps its default. The job name and a file destination belong to one job
+// and are not stored.
+constexpr SInt32 kPageFormatVersion = 1;
+constexpr SInt32 kPrintSettingsVersion = 1;
+
+Str255 PrintKey(const char* record, const char* field) { return Str255(std::string(record) + " " + field); }
+
+std::string ReadUtf8(ConstStr255Param key, CFStringRef app) {
+    Str255 text;
+    PrvPrefsGetPString(key, text, app);
+    return pv::text::MacRomanToUtf8(text.view());
+}
+
+void WriteUtf8(ConstStr255Param key, const std::string& text, CFStringRef app) {
+    PrvPrefsSetPString(key, Str255(pv::text::Utf8ToMacRoman(text)), app);
+}
+
+// A stored double inside [low, high], else `value` stays.
+void ReadBounded(ConstStr255Param key, double low, double high, double& value, CFStringRef app) {
+    if (!PrvPrefsHasKey(key, app)) return;
+    double v = value;
+    PrvPrefsGetDouble(key, v, app);
+    if (std::isfinite(v) && v >= low && v <= high) value = v;
+}
+
+void ReadBounded(ConstStr255Param key, SInt32 low, SInt32 high, SInt32& value, CFStringRef app) {
+    if (!PrvPrefsHasKey(key, app)) return;
+    SInt32 v = value;
+    PrvPrefsGetLong(key, v, app);
+    if (v >= low && v <= high) value = v;
+}
+
+void ReadPrintObjects(CFStringRef app) {
+    constexpr const char* pf = "page format";
+    constexpr const char* ps = "print settings";
+    SInt32 version = 0;
+    ReadBounded(PrintKey(pf, "version"), 0, 0x7FFFFFFF, version, app);
+    if (version == kPageFormatVersion) {
+        auto* f = new pv::print::PageFormat;
+        pv::print::Paper& p = f->paper;
+        p.name = ReadUtf8(PrintKey(pf, "paper"), app);
+        ReadBounded(PrintKey(pf, "paper width"), 36.0, 14400.0, p.width, app);
+        ReadBounded(PrintKey(pf, "paper height"), 36.0, 14400.0, p.height, app);
+        double* margins[] = {&p.left, &p.top, &p.right, &p.bottom};
+        const char* names[] = {"margin left", "margin top", "margin right", "margin bottom"};
+        for (int i = 0; i < 4; ++i) ReadBounded(PrintKey(pf, names[i]), 0.0, 720.0, *margins[i], app);
+        if (p.left + p.right >= p.width || p.top + p.bottom >= p.height) p.left = p.top = p.right = p.bottom = 0;
+        SInt32 orientation = f->orientation, locked = 0;
+        ReadBounded(PrintKey(pf, "orientation"), 1, 2, orientation, app);
+        ReadBounded(PrintKey(pf, "orientation locked"), 0, 1, locked, app);
+        f->orientation = SInt16(orientation);
+        f->orientationLocked = locked != 0;
+        ReadBounded(PrintKey(pf, "scale"), 1.0, 10000.0, f->scale, app);
+        ReadBounded(PrintKey(pf, "horizontal resolution"), 1.0, 10000.0, f->resolution.h, app);
+        ReadBounded(PrintKey(pf, "vertical resolution"), 1.0, 10000.0, f->resolution.v, app);
+        f->formattedFor = ReadUtf8(PrintKey(pf, "printer"), app);
+        delete G_pageformat;
+        G_pageformat = f;
+    }
+    version = 0;
+    ReadBounded(PrintKey(ps, "version"), 0, 0x7FFFFFFF, version, app);
+    if (version == kPrintSettingsVersion) {
+        auto* s = new pv::print::PrintSettings;
+        s->printer = ReadUtf8(PrintKey(ps, "printer"), app);
+        ReadBounded(PrintKey(ps, "copies"), 1, 9999, s->copies, app);
+        SInt32 pages[4] = {1, 9999, 1, 9999};
+        const char* names[] = {"minimum page", "maximum page", "first page", "last page"};
+        for (int i = 0; i < 4; ++i) ReadBounded(PrintKey(ps, names[i]), 1, 9999, pages[i], app);
+        if (pages[1] < pages[0]) pages[1] = pages[0];
+        s->minPage = UInt32(pages[0]);
+        s->maxPage = UInt32(pages[1]);
+        s->firstPage = UInt32(std::clamp(pages[2], pages[0], pages[1]));
+        s->lastPage = UInt32(std::clamp(pages[3], pages[2], pages[1]));
+        delete G_printsettings;
+        G_printsettings = s;
+    }
+}
+
+void WritePrintObjects(CFStringRef app) {
+    constexpr const char* pf = "page format";
+    constexpr const char* ps = "print settings";
+    if (const pv::print::PageFormat* f = G_pageformat) {
+        PrvPrefsSetLong(PrintKey(pf, "version"), kPageFormatVersion, app);
+        WriteUtf8(PrintKey(pf, "paper"), f->paper.name, app);
+        PrvPrefsSetDouble(PrintKey(pf, "paper width"), f->paper.width, app);
+        PrvPrefsSetDouble(PrintKey(pf, "paper height"), f->paper.height, app);
+        PrvPrefsSetDouble(PrintKey(pf, "margin left"), f->paper.left, app);
+        PrvPrefsSetDouble(PrintKey(pf, "margin top"), f->paper.top, app);
+        PrvPrefsSetDouble(PrintKey(pf, "margin right"), f->paper.right, app);
+        PrvPrefsSetDouble(PrintKey(pf, "margin bottom"), f->paper.bottom, app);
+        PrvPrefsSetLong(PrintKey(pf, "orientation"), f->orientation, app);
+        PrvPrefsSetLong(PrintKey(pf, "orientation locked"), f->orientationLocked ? 1 : 0, app);
+        PrvPrefsSetDouble(PrintKey(pf, "scale"), f->scale, app);
+        PrvPrefsSetDouble(PrintKey(pf, "horizontal resolution"), f->resolution.h, app);
+        PrvPrefsSetDouble(PrintKey(pf, "vertical resolution"), f->resolution.v, app);
+        WriteUtf8(PrintKey(pf, "printer"), f->formattedFor, app);
+    }
+    if (const pv::print::PrintSettings* s = G_printsettings) {
+        PrvPrefsSetLong(PrintKey(ps, "version"), kPrintSettingsVersion, app);
+        WriteUtf8(PrintKey(ps, "printer"), s->printer, app);
+        PrvPrefsSetLong(PrintKey(ps, "copies"), s->copies, app);
+        PrvPrefsSetLong(PrintKey(ps, "minimum page"), SInt32(s->minPage), app);
+        PrvPrefsSetLong(PrintKey(ps, "maximum page"), SInt32(s->maxPage), app);
+        PrvPrefsSetLong(PrintKey(ps, "first page"), SInt32(s->firstPage), app);
+        PrvPrefsSetLong(PrintKey(ps, "last page"), SInt32(s->lastPage), app);
+    }
+}
+
 Handle* HistoryHandle(int i) {
     static Handle* const handles[3] = {&G_historytitlehdl, &G_historyownerhdl, &G_historycategoryhdl};
     return handles[i];
@@ -550,8 +663,10 @@ void ReleaseSettings() {
     for (const HtmlTemplate& t : kHtmlTemplates) DisposeAndClear(*t.handle);
     for (const EffectDescription& e : kEffects) DisposeAndClear(*e.handle);
     DisposeAndClear(G_badpixelhdl);
-    DisposeAndClear(G_pageformat);
-    DisposeAndClear(G_printsettings);
+    delete G_pageformat;
+    G_pageformat = nullptr;
+    delete G_printsettings;
+    G_printsettings = nullptr;
     Aktionenloeschen();
     Initkeywordsfromresource();
 }
@@ -737,9 +852,8 @@ void Prefsladen() {
         SetHandle(*HistoryHandle(i), h);
     }
 
-    // Print objects, kept in their flattened form.
-    if (Handle h = ReadHandle(KeyOf("page format"), app)) SetHandle(G_pageformat, h);
-    if (Handle h = ReadHandle(KeyOf("print settings"), app)) SetHandle(G_printsettings, h);
+    // The page format and the print settings, field by field.
+    ReadPrintObjects(app);
 
     // The last search, the bad pixels and the offered formats.
     {
@@ -862,8 +976,7 @@ Boolean Prefssichern() {
         PrvPrefsSetPString(key, G_prefstrptr->str[n], app);
     }
 
-    WriteHandle(KeyOf("page format"), G_pageformat, app);
-    WriteHandle(KeyOf("print settings"), G_printsettings, app);
+    WritePrintObjects(app);
 
     {
         UInt8 search[kSearchrecSize];

@@ -1,4 +1,5 @@
 #include "records/PrintObjects.h"
 
-Handle G_pageformat = nullptr;
-Handle G_printsettings = nullptr;
+PMPrintSession G_printsession = nullptr;
+PMPageFormat G_pageformat = nullptr;
+PMPrintSettings G_printsettings = nullptr;

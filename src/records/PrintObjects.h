@@ -1,10 +1,11 @@
-// The printing service's page format and print settings as the settings
-// store keeps them. Until printing is built, each is held in its flattened
-// form, a handle of the bytes as stored (nil when there is none), so that a
-// save writes back what the last load read.
+// The printing service's objects the application keeps: the session of the
+// job under way, and the page format and print settings, which live for the
+// whole run and are stored field by field in the settings (nil until the
+// settings or the first print session made them).
 #pragma once
 
-#include "platform/MacTypes.h"
+#include "platform/printing/PrintService.h"
 
-extern Handle G_pageformat;
-extern Handle G_printsettings;
+extern PMPrintSession G_printsession;
+extern PMPageFormat G_pageformat;
+extern PMPrintSettings G_printsettings;

@@ -33,7 +33,7 @@
 #include "fileio/FormatCodes.h"
 #include "printing/Acquisition.h"
 #include "processing/filters/BuiltinFilterServices.h"
-#include "printing/PageFormat.h"
+#include "printing/PrintSession.h"
 #include "shell/Clipboard.h"
 #include "shell/BrowserContextCommands.h"
 #include "shell/FolderNavigation.h"

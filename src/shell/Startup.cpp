@@ -37,6 +37,7 @@
 #include "prefs/ScriptsMenu.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
+#include "printing/PrintSession.h"
 #include "records/PrintObjects.h"
 #include "shell/CommandLine.h"
 #include "shell/EventLoop.h"
@@ -159,8 +160,7 @@ bool Shutdown() {
         DisposePtr(G_datecacheptr);
         G_datecacheptr = nullptr;
     }
-    G_pageformat = nullptr;
-    G_printsettings = nullptr;
+    PrintDisposeGlobals(&G_pageformat, &G_printsettings);
     return saved;
 }
 
@@ -171,8 +171,7 @@ Boolean Programminit() {
     G_tempcounter = 0;
     std::fesetround(FE_TONEAREST);
     G_showerrors = true;
-    G_pageformat = nullptr;
-    G_printsettings = nullptr;
+    PrintInitGlobals(&G_pageformat, &G_printsettings);
     G_lastreglergueltig = false;
     G_tagdicomhdl = nullptr;
     G_filerequesteroffen = false;

@@ -51,8 +51,8 @@ Rect Portrect() {
 // Paper and page fields from the page format.
 void Papierholen() {
     Rect a{}, b{};
-    pv::services::PrintGetPaperRect(nullptr, G_pageformat, a);
-    pv::services::PrintGetPageRect(nullptr, G_pageformat, b);
+    pv::services::PrintGetPaperRect(nullptr, G_pageformat, &a);
+    pv::services::PrintGetPageRect(nullptr, G_pageformat, &b);
     L().Seitenbreite = b.right - b.left;
     L().Seitenhoehe = b.bottom - b.top;
     L().Papierbreite = std::abs(a.left) + a.right;

@@ -91,9 +91,10 @@ TEST_F(FileListWindow, OpensWithThePagesOfTheList) {
     GetWTitle(G_listerec.Listefenster, titel);
     Stringholen(156, erwartet);
     EXPECT_EQ(titel, erwartet);
-    // The default sheet: A4 with the printable area inside it.
+    // The default sheet: A4 (595.28 x 841.89 points, each side cut toward
+    // zero) with the printable area inside it.
     EXPECT_EQ(G_listerec.Papierbreite, 595);
-    EXPECT_EQ(G_listerec.Papierhoehe, 842);
+    EXPECT_EQ(G_listerec.Papierhoehe, 841);
     EXPECT_GT(G_listerec.Zeilenproseite, 10);
     // An empty list: page 1 of 0.
     EXPECT_EQ(G_listerec.Seitenanzahl, 0);

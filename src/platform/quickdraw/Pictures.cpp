@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/bytes/ByteReader.h"
@@ -52,6 +53,9 @@ struct Opcode {
 
 struct Spieler {
     bool zeichnen = true;
+    pv::qd::PictureSink* senke = nullptr;
+    std::string utf8;  // the UTF-8 of the next text opcode (recorder's comment)
+    bool utf8da = false;
     int version = 1;
     Rect rahmen;    // picture frame
     Rect ziel;      // destination
@@ -225,9 +229,14 @@ bool LesePixel(ByteReader& r, Pixelbild& bild, SInt32 zeilenbytes, SInt32 breite
                int packtyp, int komponenten, bool direkt) {
     if (breite <= 0 || hoehe <= 0 || zeilenbytes <= 0) return false;
     if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return false;
-    // Packed data expands at most 64-fold; anything beyond is damaged.
+    // Packed data expands at most 64-fold (a two-byte run of 128 units)
+    // plus the row counts; anything beyond is damaged. Packed 32-bit rows
+    // hold only their three or four component planes.
+    const SInt64 gespeichert = direkt && pixelgroesse == 32 && packtyp != 1 && packtyp != 2
+                                   ? SInt64(breite) * std::clamp(komponenten, 3, 4)
+                                   : SInt64(zeilenbytes);
     const SInt64 moeglich = SInt64(r.remaining()) * 64 + 64;
-    if (SInt64(zeilenbytes) * hoehe > moeglich) return false;
+    if (gespeichert * hoehe > moeglich) return false;
     // Direct pixels have three or four components; a larger count is damage
     // (it would size every row by it).
     if (direkt && (komponenten < 0 || komponenten > 4)) return false;
@@ -396,6 +405,10 @@ void Bits(Spieler& s, UInt16 op, ByteReader& r) {
     for (const Rect& k : s.komprimiertziele)
         if (EqualRect(&k, &ziel)) return;
     const Rect abbild = s.R(ziel);
+    if (s.senke) {
+        s.senke->Bits(pm, quelle, abbild, short(modus & ~0x80));
+        return;
+    }
     CopyBits(&pm, GetPortBitMapForCopyBits(port), &quelle, &abbild, short(modus & ~0x80), maske);
 }
 
@@ -508,6 +521,10 @@ void Linie(Spieler& s, UInt16 op, ByteReader& r) {
     s.stift = bis;
     if (s.info) s.info->lineCount++;
     if (!s.zeichnen) return;
+    if (s.senke) {
+        s.senke->Line(Point{s.V(von.v), s.H(von.h)}, Point{s.V(bis.v), s.H(bis.h)});
+        return;
+    }
     MoveTo(s.H(von.h), s.V(von.v));
     LineTo(s.H(bis.h), s.V(bis.v));
 }
@@ -527,6 +544,15 @@ void Text(Spieler& s, UInt16 op, ByteReader& r) {
     if (!r.ok()) return;
     if (s.info) s.info->textCount++;
     if (!s.zeichnen) return;
+    if (s.senke) {
+        const Point ort{s.V(s.textort.v), s.H(s.textort.h)};
+        if (s.utf8da)
+            s.senke->Text(ort, s.utf8, true);
+        else
+            s.senke->Text(ort, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), false);
+        s.utf8da = false;
+        return;
+    }
     MoveTo(s.H(s.textort.h), s.V(s.textort.v));
     DrawText(text.data(), 0, short(text.size()));
 }
@@ -569,6 +595,10 @@ void Form(Spieler& s, UInt16 op, ByteReader& r) {
     }
     if (!s.zeichnen) return;
     const Rect x = s.R(*letzt);
+    if (s.senke) {
+        if (art == 3 && verb != Invertieren) s.senke->Rectangle(verb, x);
+        return;
+    }
     const short ow = s.SkalaH(s.ovalgroesse.h), oh = s.SkalaV(s.ovalgroesse.v);
     switch (art) {
         case 3:
@@ -697,7 +727,14 @@ void Region(Spieler& s, UInt16 op, ByteReader& r) {
 
 void Kommentar(Spieler& s, UInt16 op, ByteReader& r) {
     const SInt16 art = r.s16be();
-    if (op == 0xA1) r.skip(r.u16be());
+    if (op == 0xA1) {
+        const UInt16 n = r.u16be();
+        auto daten = r.view(n);
+        if (r.ok() && s.senke && art == pv::qd::kUtf8TextComment) {
+            s.utf8.assign(reinterpret_cast<const char*>(daten.data()), daten.size());
+            s.utf8da = true;
+        }
+    }
     if (!r.ok() || !s.info) return;
     s.info->commentCount++;
     s.kommentare.insert(art);
@@ -1032,6 +1069,22 @@ bool DrawPictureData(std::span<const UInt8> data, const Rect& dstRect) {
     const bool ok = Spielen(s, data);
     t_letztesbildbeschaedigt = ok && (!s.ende || s.pixelschaden);
     return ok;
+}
+
+bool PlayPictureData(std::span<const UInt8> data, const Rect& dstRect, PictureSink& sink) {
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    if (!port || data.size() < 12) return false;
+    Portzustand zustand(port);
+    Spieler s;
+    s.senke = &sink;
+    s.ziel = dstRect;
+    s.ausgangsclip = zustand.clip;
+    PenNormal();
+    TextFont(0);
+    TextSize(0);
+    TextFace(0);
+    return Spielen(s, data);
 }
 
 bool PictureInfo(std::span<const UInt8> data, PictInfo& info) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -74,6 +75,32 @@ OSErr GetPictInfo(PicHandle picture, PictInfo* info, short verb, short colorsReq
 Rect* QDGetPictureBounds(PicHandle picture, Rect* bounds);
 
 namespace pv::qd {
+// The kind of the long picture comment the recorder puts before text drawn
+// as UTF-8: the comment holds the whole text, the text opcode after it at most
+// its first 255 bytes.
+constexpr short kUtf8TextComment = 0x5538;
+
+// Receives what a picture draws instead of a port (PlayPictureData). The
+// text state (font, size, face) and the colours are those of the current
+// port when a call arrives: the player sets them there as the picture says.
+// Coordinates are already mapped into the destination rectangle.
+class PictureSink {
+public:
+    virtual ~PictureSink() = default;
+    // The part src of the pixel map, drawn onto dst.
+    virtual void Bits(const PixMap& pixMap, const Rect& src, const Rect& dst, short mode) = 0;
+    virtual void Line(Point from, Point to) = 0;
+    // Text with its baseline starting at `at`; UTF-8 when utf8 is set, else
+    // in the system encoding.
+    virtual void Text(Point at, std::string_view text, bool utf8) = 0;
+    // A rectangle framed (0), painted (1), erased (2) or filled (4).
+    virtual void Rectangle(int verb, const Rect& r) = 0;
+};
+
+// Plays picture data into dstRect of a sink; the current port carries the
+// text state and colours while it plays. False without a valid header.
+bool PlayPictureData(std::span<const UInt8> data, const Rect& dstRect, PictureSink& sink);
+
 // Plays picture data (size word, frame, opcodes) from memory into dstRect of
 // the current port. False when the data has no valid picture header; a
 // picture that ends early draws what it had.

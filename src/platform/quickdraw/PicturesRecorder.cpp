@@ -29,6 +29,11 @@ struct Aufnahme {
     PicHandle ergebnis = nullptr;
     bool farbegesetzt = false;  // RGBFgCol written for the lines
     RGBColor farbe{};
+    bool hintergrundgesetzt = false;  // RGBBkCol written for erasing
+    RGBColor hintergrund{};
+    bool schriftgesetzt = false;  // font, size and face written for text
+    short schrift = 0, groesse = 0;
+    Style stil = 0;
 };
 
 std::optional<Aufnahme>& Laufend() {
@@ -173,26 +178,90 @@ bool Zeilenlaengemehrdeutig(SInt32 breite, int tiefe, bool alpha) {
 }
 }
 
+namespace {
+void Farbe(Aufnahme& a, const RGBColor& c, bool hintergrund) {
+    bool& gesetzt = hintergrund ? a.hintergrundgesetzt : a.farbegesetzt;
+    RGBColor& alt = hintergrund ? a.hintergrund : a.farbe;
+    if (gesetzt && alt.red == c.red && alt.green == c.green && alt.blue == c.blue) return;
+    Opcode(a.w, hintergrund ? 0x001B : 0x001A);
+    a.w.u16be(c.red);
+    a.w.u16be(c.green);
+    a.w.u16be(c.blue);
+    gesetzt = true;
+    alt = c;
+}
+}  // namespace
+
 namespace pv::qd::detail {
 
 void RecordLine(GrafPtr port, Point from, Point to, const RGBColor& colour) {
     auto& a = Laufend();
     if (!a || port != a->port) return;
     ByteWriter& w = a->w;
-    if (!a->farbegesetzt || a->farbe.red != colour.red || a->farbe.green != colour.green ||
-        a->farbe.blue != colour.blue) {
-        Opcode(w, 0x001A);  // RGBFgCol
-        w.u16be(colour.red);
-        w.u16be(colour.green);
-        w.u16be(colour.blue);
-        a->farbegesetzt = true;
-        a->farbe = colour;
-    }
+    Farbe(*a, colour, false);
     Opcode(w, 0x0020);  // Line: from pnLoc to newPt
     w.s16be(from.v);
     w.s16be(from.h);
     w.s16be(to.v);
     w.s16be(to.h);
+}
+
+
+void RecordText(GrafPtr port, const UInt8* text, int count, bool utf8) {
+    auto& a = Laufend();
+    if (!a || port != a->port || !text || count <= 0) return;
+    ByteWriter& w = a->w;
+    if (!a->schriftgesetzt || a->schrift != port->txFont) {
+        Str255 name;
+        GetFontName(port->txFont, name);
+        Opcode(w, 0x002C);  // font name: data length, family, name
+        w.u16be(UInt16(3 + name.length()));
+        w.s16be(port->txFont);
+        w.u8(UInt8(name.length()));
+        w.bytes(reinterpret_cast<const UInt8*>(name.view().data()), std::size_t(name.length()));
+        Opcode(w, 0x0003);
+        w.s16be(port->txFont);
+    }
+    if (!a->schriftgesetzt || a->groesse != port->txSize) {
+        Opcode(w, 0x000D);
+        w.s16be(port->txSize);
+    }
+    if (!a->schriftgesetzt || a->stil != port->txFace) {
+        Opcode(w, 0x0004);
+        w.u8(UInt8(port->txFace));
+        w.u8(0);
+    }
+    a->schriftgesetzt = true;
+    a->schrift = port->txFont;
+    a->groesse = port->txSize;
+    a->stil = port->txFace;
+    Farbe(*a, port->rgbFgColor, false);
+    const int n = std::min(count, 255);
+    if (utf8) {
+        // The whole text as UTF-8 in a comment, then the text opcode with
+        // the first bytes for readers that do not know the comment.
+        const std::size_t m = std::min<std::size_t>(std::size_t(count), 0x7FF0);
+        Opcode(w, 0x00A1);
+        w.s16be(pv::qd::kUtf8TextComment);
+        w.u16be(UInt16(m));
+        w.bytes(text, m);
+    }
+    Opcode(w, 0x0028);  // long text: baseline point, count, bytes
+    w.s16be(port->pnLoc.v);
+    w.s16be(port->pnLoc.h);
+    w.u8(UInt8(n));
+    w.bytes(text, std::size_t(n));
+}
+
+void RecordRect(GrafPtr port, int verb, const Rect& r) {
+    auto& a = Laufend();
+    if (!a || port != a->port || verb < 0 || verb > 4 || verb == 3) return;
+    if (verb == 2)
+        Farbe(*a, port->rgbBkColor, true);
+    else
+        Farbe(*a, port->rgbFgColor, false);
+    Opcode(a->w, UInt16(0x0030 + (verb == 4 ? 1 : verb)));
+    Rechteck(a->w, r);
 }
 
 void RecordCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, short mode,

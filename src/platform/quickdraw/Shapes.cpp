@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/quickdraw/detail/Paint.h"
+#include "platform/quickdraw/detail/PicturesRecorder.h"
 #include "platform/quickdraw/detail/Pixels.h"
 #include "platform/quickdraw/detail/Regions.h"
 
@@ -186,6 +187,7 @@ void DrawShape(const Rect* r, Verb verb, const Pattern* pat, AreaFn area) {
 }
 
 void DrawRectShape(const Rect* r, Verb verb, const Pattern* pat) {
+    if (r && !EmptyRect(r)) pv::qd::detail::RecordRect(CurrentPort(), int(verb), *r);
     DrawShape(r, verb, pat, [](const Rect& box, int, int, const Rect&) {
         return RectRegion(box.left, box.top, box.right, box.bottom);
     });

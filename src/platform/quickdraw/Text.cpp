@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/quickdraw/detail/Fonts.h"
+#include "platform/quickdraw/detail/PicturesRecorder.h"
 #include "platform/quickdraw/detail/Pixels.h"
 #include "platform/quickdraw/detail/Regions.h"
 #include "platform/text/TextEncoding.h"
@@ -240,6 +241,7 @@ void StandardDraw(const UInt8* text, int count) {
     if (!port || count <= 0) return;
     const auto strike = PortStrike(*port);
     if (!strike) return;
+    pv::qd::detail::RecordText(port, text, count, false);
     DrawChars(*port, *strike, CharsOfBytes(*strike, text, count));
 }
 
@@ -364,6 +366,8 @@ void StdUtf8Text(const char* text, long byteCount) {
     const std::string_view utf8(text, std::size_t(byteCount));
     const auto strike = PortStrike(*port);
     if (!strike) return;
+    pv::qd::detail::RecordText(port, reinterpret_cast<const UInt8*>(text), int(std::min<long>(byteCount, 0x7FFFFFFF)),
+                               true);
     DrawChars(*port, *strike, CharsOfUtf8(*strike, utf8));
 }
 
