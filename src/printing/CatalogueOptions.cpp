@@ -17,7 +17,8 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SmallDialogs.h"
 #include "printing/CatalogueSheets.h"
-#include "printing/PageFormat.h"
+#include "printing/PrintSession.h"
+#include "records/PrintObjects.h"
 #include "records/SlideshowSettings.h"
 
 namespace {
@@ -161,9 +162,11 @@ void Druckerraendersetzen(DialogRef d, const Katalogseitenformat* format) {
     Katalogseitenformat f;
     if (format) {
         f = *format;
-    } else {
-        PrintGetPaperRect(nullptr, nullptr, f.papier);
-        PrintGetPageRect(nullptr, nullptr, f.seite);
+    } else if (Druckeroeffnen()) {
+        PrintGetPaperRect(G_printsession, G_pageformat, &f.papier);
+        PrintGetPageRect(G_printsession, G_pageformat, &f.seite);
+        PrintGetResolution(G_pageformat, &f.aufloesungh, &f.aufloesungv);
+        Druckerschliessen();
     }
     const double h = std::max<SInt32>(1, f.aufloesungh), v = std::max<SInt32>(1, f.aufloesungv);
     const double faktor = Ko_p().Metricnumbers ? 2.54 : 1.0;

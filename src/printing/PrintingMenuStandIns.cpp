@@ -1,15 +1,10 @@
 #include "printing/Acquisition.h"
-#include "printing/CatalogueSheets.h"
 #include "printing/ImagePrinting.h"
 
 #include "foundation/NotAvailable.h"
 
 void Bild_drucken(Bildrec* bild, bool dialog, const Str255&, SInt16, SInt32 copies) {
     pv::standins::NotBuilt("Bild_drucken", "Print", bild, {dialog ? 1 : 0, copies});
-}
-
-void Katalogdrucken(SInt16 mode, const FSSpec&, SInt16 flags, const FSSpec*) {
-    pv::standins::NotBuilt("Katalogdrucken", "Print Catalog", nullptr, {mode, flags});
 }
 
 SInt32 TwainSelectSource() {

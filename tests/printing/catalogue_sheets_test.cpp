@@ -23,6 +23,7 @@
 #include "printing/CatalogueRun.h"
 #include "printing/CatalogueSheets.h"
 #include "support/external_tools.h"
+#include "support/pdf_judge.h"
 
 namespace pvtest {
 namespace {
@@ -360,6 +361,29 @@ TEST_F(CatalogueSheets, APrintedRunAsksItsDialogAndKeepsNothingParked) {
     EXPECT_EQ(G_origingParameterPtr->Printcatalogcounter, 2);
     EXPECT_TRUE(Zelldateien().empty());
     EXPECT_EQ(G_anfdateiptr, nullptr);
+}
+
+TEST_F(CatalogueSheets, APdfOfTenImagesInThreeByTwoCells) {
+    if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler's tools are missing";
+    const char* farben[] = {"red", "green", "blue", "yellow", "cyan", "magenta", "orange", "purple", "gray", "brown"};
+    for (int i = 0; i < 10; ++i) Bild("b" + std::to_string(i) + ".png", "90x60", farben[i]);
+    G_prefstrptr->str[75] = Str255("Page &page of &pages");
+    const std::string pdf = box_.Path("work/Contact sheet 'one'.pdf");
+    const FSSpec ziel = FileSandbox::Spec(pdf);
+    Katalogdrucken(1, Ordner(), 0, &ziel);
+    EXPECT_EQ(pvpdf::Pages(pdf), 2);
+    int erste = 0, zweite = 0;
+    for (const pvpdf::Image& im : pvpdf::Images(pdf)) {
+        (im.page == 1 ? erste : zweite) += 1;
+        EXPECT_EQ(im.width, 90);
+        EXPECT_EQ(im.height, 60);
+    }
+    EXPECT_EQ(erste, 6);
+    EXPECT_EQ(zweite, 4);
+    const std::string text = pvpdf::Text(pdf);
+    EXPECT_NE(text.find("Page 1 of 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 2 of 2"), std::string::npos) << text;
+    EXPECT_TRUE(Zelldateien().empty());
 }
 
 struct Platzhalterfall {
