@@ -115,7 +115,8 @@ void Katalogausfuehren(Katalogsitzung& sitzung, bool ordnergegeben, const FSSpec
         sitzung.Schliessen();
     }
     if (dateiengegeben) Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, false);
-    if (status != noErr && status != kDruckabbruch && status != kDruckdialogabgelehnt) {
+    if (status != noErr && status != kDruckabbruch && status != kDruckdialogabgelehnt &&
+        status != kEigenerdialogabgelehnt) {
         Systemalrtausfuehren(status, Str255(), 0);
     } else if (z.abgebrochen) {
         Str255 meldung, erklaerung, ok("OK");

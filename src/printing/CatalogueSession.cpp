@@ -4,6 +4,8 @@
 
 #include "printing/CatalogueRun.h"
 #include "printing/CatalogueSheets.h"
+#include "printing/CatalogueTexts.h"
+#include "foundation/StandardFileDialogs.h"
 #include "printing/PrintSession.h"
 #include "records/PrintObjects.h"
 
@@ -39,6 +41,16 @@ public:
         PrintGetResolution(G_pageformat, &f.aufloesungh, &f.aufloesungv);
         if (!Katalogoptionendialog(&f)) return kEigenerdialogabgelehnt;
         PrintValidate(G_printsession, G_pageformat, G_printsettings);
+        // A destination that writes a file needs the file: asked for here
+        // (the save dialog confirms replacing an existing one).
+        if (pv::print::CurrentPrinter(G_printsession).isFile && G_printsettings->filePath.empty()) {
+            Str255 titel, name;
+            Katalogtext(kKtTitel, titel);
+            name = Str255(std::string(titel.view()) + ".pdf");
+            FSSpec ziel{};
+            if (!Pv_standardputfiledialog(ziel, Str255(), name, titel, 'PDF ')) return kDruckdialogabgelehnt;
+            return PrintSetFileDestination(G_printsession, G_printsettings, ziel, 0);
+        }
         return noErr;
     }
     void Jobname(const Str255& name) override { PrintSetJobName(G_printsettings, name); }
