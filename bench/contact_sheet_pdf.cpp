@@ -1,6 +1,7 @@
 // A contact sheet of many camera-size JPEGs written as one PDF, side by side
-// with ImageMagick's montage making the same grid into a PDF: wall time, CPU
-// time and peak resident memory of each. Our run parks every cell's pixels in
+// with ImageMagick's montage making the same grid: wall time, CPU time and
+// peak resident memory of each. Debian's ImageMagick policy bars its PDF
+// writer, so montage writes its pages as one multi-page TIFF. Our run parks every cell's pixels in
 // a file of its own, so its memory holds one decoded picture at a time
 // however many files there are; montage keeps every picture it reads.
 //
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     long mPeak = 0;
     const bool montage = pvbench::RunMeasured(
         {"/usr/bin/montage", "-density", "300", "-tile", "4x5", "-geometry", "600x600+20+20",
-         (sources / "photo-*.jpg").string(), (root / "montage.pdf").string()},
+         (sources / "photo-*.jpg").string(), (root / "montage.tif").string()},
         mWall, mCpu, mPeak);
 
     std::printf("%ld JPEGs of %ld x %ld into one PDF (4 x 5 cells per page, 300 dpi)\n", count, width, height);
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
                 oursWall, oursCpu, oursPeak / 1024.0, before / 1024.0, pvbench::FileMiB(root / "ours.pdf"));
     if (montage)
         std::printf("montage: wall %.2f s, CPU %.2f s, peak %.1f MiB, %.1f MiB file; ratio wall %.2f, peak %.2f\n", mWall,
-                    mCpu, mPeak / 1024.0, pvbench::FileMiB(root / "montage.pdf"), oursWall / mWall,
+                    mCpu, mPeak / 1024.0, pvbench::FileMiB(root / "montage.tif"), oursWall / mWall,
                     double(oursPeak) / double(mPeak));
     else
         std::printf("montage failed\n");
