@@ -4,13 +4,14 @@
 
 #include "printing/CatalogueRun.h"
 #include "printing/CatalogueSheets.h"
-#include "printing/CatalogueTexts.h"
-#include "foundation/StandardFileDialogs.h"
+#include "printing/PrintDialogs.h"
 #include "printing/PrintSession.h"
 #include "records/PrintObjects.h"
 
 namespace pv::katalog {
 namespace {
+
+constexpr SInt16 kKatalogjobart = 1201;  // the print options of catalogue sheets
 
 class Druckweg final : public Katalogsitzung {
 public:
@@ -18,6 +19,7 @@ public:
     OSErr Oeffnen() override {
         const SInt16 status = PrintOpenSession(&G_printsession, &G_pageformat, &G_printsettings);
         offen_ = status == noErr;
+        if (offen_ && G_printsettings) vorher_ = *G_printsettings;
         return status;
     }
     void Aufloesungwaehlen(bool standard, SInt32& h, SInt32& v) override {
@@ -33,6 +35,7 @@ public:
         letzte = SInt32(std::min<UInt32>(b, kOhneende));
     }
     OSErr Dateiziel(const FSSpec& pdf) override {
+        datei_ = true;
         return PrintSetFileDestination(G_printsession, G_printsettings, pdf, 0);
     }
     OSErr Jobdialog() override {
@@ -40,18 +43,9 @@ public:
         Papierundseite(f.papier, f.seite);
         PrintGetResolution(G_pageformat, &f.aufloesungh, &f.aufloesungv);
         if (!Katalogoptionendialog(&f)) return kEigenerdialogabgelehnt;
-        PrintValidate(G_printsession, G_pageformat, G_printsettings);
-        // A destination that writes a file needs the file: asked for here
-        // (the save dialog confirms replacing an existing one).
-        if (pv::print::CurrentPrinter(G_printsession).isFile && G_printsettings->filePath.empty()) {
-            Str255 titel, name;
-            Katalogtext(kKtTitel, titel);
-            name = Str255(std::string(titel.view()) + ".pdf");
-            FSSpec ziel{};
-            if (!Pv_standardputfiledialog(ziel, Str255(), name, titel, 'PDF ')) return kDruckdialogabgelehnt;
-            return PrintSetFileDestination(G_printsession, G_printsettings, ziel, 0);
-        }
-        return noErr;
+        // The print dialog: destination, copies and pages (a file
+        // destination asks for its file there).
+        return Meinjobdialog(nullptr, G_pageformat, G_printsettings, kKatalogjobart, false);
     }
     void Jobname(const Str255& name) override { PrintSetJobName(G_printsettings, name); }
     void Papierundseite(Rect& papier, Rect& seite) override {
@@ -67,8 +61,22 @@ public:
         if (begonnen_) PrintEndDocument(G_printsession);
         begonnen_ = false;
     }
+    // The user's print settings come back: all of them after a run into a
+    // PDF file (so that no later job writes into that file), the page range
+    // after a printed one.
     void Schliessen() override {
-        if (offen_) Druckerschliessen();
+        if (!offen_) return;
+        if (G_printsettings) {
+            if (datei_) {
+                *G_printsettings = vorher_;
+            } else {
+                G_printsettings->minPage = vorher_.minPage;
+                G_printsettings->maxPage = vorher_.maxPage;
+                G_printsettings->firstPage = vorher_.firstPage;
+                G_printsettings->lastPage = vorher_.lastPage;
+            }
+        }
+        Druckerschliessen();
         offen_ = false;
     }
     OSErr Seitebeginnen() override { return PrintBeginPage(G_printsession, G_pageformat); }
@@ -78,6 +86,8 @@ public:
 private:
     bool offen_ = false;
     bool begonnen_ = false;
+    bool datei_ = false;
+    pv::print::PrintSettings vorher_;
 };
 
 }  // namespace

@@ -42,6 +42,8 @@
 #include "shell/WindowClosing.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/StoryboardFiles.h"
+#include "printing/ImagePrinting.h"
+#include "printing/PrintDialogs.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutWindow.h"
@@ -252,7 +254,11 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             if (G_anfdateiptr) Menuebefehlnichtverfuegbar(kFileMenu, item);
             break;
         case kPrint:
-            if (k.istlayout || k.istbild || k.istbrowser || k.istliste) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            // Layouts, browsers and the file list print in a later step.
+            if (k.istbild && k.bild)
+                Bild_drucken(k.bild, true, Str255(), 0, 1);
+            else if (k.istlayout || k.istbrowser || k.istliste)
+                Menuebefehlnichtverfuegbar(kFileMenu, item);
             break;
         case kBrowse: PasBrowser(); break;
         // The flat view of a folder tree comes with the file search.
@@ -262,7 +268,7 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             Mehrfachoeffnen(mf);
             break;
         }
-        case kPageSetup:
+        case kPageSetup: Seitenaufbau(); break;
         case kPrintFolder: Menuebefehlnichtverfuegbar(kFileMenu, item); break;
         case kProfile: Editcolorsyncprofile(k.istbild && k.bild, k.istbild ? k.bild : nullptr); break;
         case kMerge: Mergefilesintoimage(nullptr, 0, FSSpec{}, 0); break;

@@ -22,6 +22,7 @@
 #include "foundation/Alerts.h"
 #include "printing/CatalogueRun.h"
 #include "printing/CatalogueSheets.h"
+#include "records/PrintObjects.h"
 #include "support/external_tools.h"
 #include "support/pdf_judge.h"
 
@@ -371,6 +372,9 @@ TEST_F(CatalogueSheets, APdfOfTenImagesInThreeByTwoCells) {
     const std::string pdf = box_.Path("work/Contact sheet 'one'.pdf");
     const FSSpec ziel = FileSandbox::Spec(pdf);
     Katalogdrucken(1, Ordner(), 0, &ziel);
+    // The user's print settings are as they were: no later job writes into the file.
+    ASSERT_NE(G_printsettings, nullptr);
+    EXPECT_EQ(G_printsettings->filePath.find("Contact sheet"), std::string::npos);
     EXPECT_EQ(pvpdf::Pages(pdf), 2);
     int erste = 0, zweite = 0;
     for (const pvpdf::Image& im : pvpdf::Images(pdf)) {

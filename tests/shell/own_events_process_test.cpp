@@ -300,7 +300,7 @@ TEST_F(OwnEventsProcessTest, ConvertEventRunsTheActionFileIntoANewFolderBesideTh
             EXPECT_EQ(FormatAndSize(entry.path().string()), "PNG 6x4");
 }
 
-TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndSaysPrintingIsNotAvailableYet) {
+TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndShowsThePrintDialog) {
     const std::string source = root_ + "/files/page.bmp";
     ASSERT_TRUE(MakeImage({"-size", "5x5", "xc:white", "BMP3:" + source}));
     AEDescList list;
@@ -310,10 +310,13 @@ TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndSaysPrintingIsNotAvailable
     EXPECT_EQ(Send(kCoreEventClass, kAEPrintDocuments, &list), noErr);
     AEDisposeDesc(&list);
     for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
-        if (Stderr().find("Print") != std::string::npos) break;
+        if (Stderr().find("File dialog") != std::string::npos) break;
         std::this_thread::sleep_for(20ms);
     }
-    EXPECT_NE(Stderr().find("\xE2\x80\x9CPrint\xE2\x80\x9D"), std::string::npos) << Stderr();
+    // The print dialog (31641) answers Print; the file dialog of the "PDF
+    // file" destination has no answer and cancels the job.
+    EXPECT_NE(Stderr().find("Dialog 31641"), std::string::npos) << Stderr();
+    EXPECT_NE(Stderr().find("cancelled"), std::string::npos) << Stderr();
 }
 
 TEST_F(OwnEventsProcessTest, AnEventOfAnotherUserIsRefusedBeforeAnyHandler) {

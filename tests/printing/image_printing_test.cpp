@@ -1,0 +1,195 @@
+// Printing an image into a PDF file: the page renderer's fitting and
+// placement, frames of an animation, smart rotation, a selection printed
+// without touching the image, and the print session's page count and paper.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bridges/PrvGWorld.h"
+#include "codecs/Iptc.h"
+#include "effects/Undo.h"
+#include "platform/memory/MacMemory.h"
+#include "prefs/Parameterrec.h"
+#include "printing/ImagePrinting.h"
+#include "printing/PrintSession.h"
+#include "records/Bildrec.h"
+#include "records/FilmFrameRecords.h"
+#include "records/PrintObjects.h"
+#include "support/dialog_environment.h"
+#include "support/image_records.h"
+#include "support/pdf_judge.h"
+#include "support/temp_dir.h"
+#include "foundation/DialogItems.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Navigation.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+class ImagePrinting : public pvtest::DialogEnvironmentTest {
+protected:
+    void SetUp() override {
+        DialogEnvironmentTest::SetUp();
+        if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm, pdfimages, pdftotext) missing";
+        PrintInitGlobals(&G_pageformat, &G_printsettings);
+        G_pageformat = new pv::print::PageFormat;
+        G_pageformat->paper = pv::print::Paper{"iso_a4_210x297mm", 595.276, 841.89, 0, 0, 0, 0};
+        G_pageformat->formattedFor = pv::print::kPdfFileDestination;
+        G_printsettings = new pv::print::PrintSettings;
+        G_printsettings->printer = pv::print::kPdfFileDestination;
+        pdf_ = (dir_ / "print -1 'x'.pdf").string();
+        G_printsettings->destinationType = pv::print::kDestinationFile;
+        G_printsettings->filePath = pdf_;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Printmethod = 1;  // fit
+        p.Printposition = 4;  // centre
+        p.Printall = 1;
+        p.Printadditionaldetails = 0;
+        p.Printiptccaption = 0;
+        p.Printsmartimagerotation = 0;
+        p.Printsmarttrim = 0;
+        p.Catalogmarginleft = p.Catalogmargintop = p.Catalogmarginright = p.Catalogmarginbottom = 0;
+        p.Miscverboseconsole = 0;
+    }
+    void TearDown() override {
+        if (bild_) {
+            Undofreecomplete(bild_);
+            Fensterinhaltloeschen(bild_);
+        }
+        PrintDisposeGlobals(&G_pageformat, &G_printsettings);
+        DialogEnvironmentTest::TearDown();
+    }
+    static pvpdf::Rgb Centre(const pvpdf::Raster& r) { return r.At(r.width / 2, r.height / 2); }
+    static bool Red(pvpdf::Rgb c) { return c.r > 230 && c.g < 30 && c.b < 30; }
+    static bool White(pvpdf::Rgb c) { return c.r > 240 && c.g > 240 && c.b > 240; }
+
+    pvtest::TempDir dir_{"pv-printing"};
+    std::string pdf_;
+    Bildrec* bild_ = nullptr;
+};
+
+TEST_F(ImagePrinting, TwoBlankPagesThroughTheSession) {
+    ASSERT_EQ(PrintOpenSession(&G_printsession, &G_pageformat, &G_printsettings), 0);
+    ASSERT_EQ(PrintBeginDocument(G_printsession, G_pageformat, G_printsettings), 0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(PrintBeginPage(G_printsession, G_pageformat), 0);
+        EXPECT_NE(PrintGetPort(G_printsession), nullptr);
+        PrintEndPage(G_printsession);
+    }
+    PrintEndDocument(G_printsession);
+    EXPECT_EQ(PrintGetError(G_printsession), 0);
+    Druckerschliessen();
+    EXPECT_EQ(pvpdf::Pages(pdf_), 2);
+    EXPECT_EQ(pvpdf::Info(pdf_, "Page size"), "595.276 x 841.89 pts (A4)");
+}
+
+TEST_F(ImagePrinting, RedImageFittedToThePageKeepsItsPixels) {
+    bild_ = pvtest::Testbild(300, 200, 32, [](SInt32, SInt32) { return 0xFFFF0000u; });
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    ASSERT_EQ(pvpdf::Pages(pdf_), 1);
+    const auto images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 300);
+    EXPECT_EQ(images[0].height, 200);
+    const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
+    EXPECT_TRUE(Red(Centre(r)));
+    EXPECT_TRUE(White(r.At(2, 2)));
+    EXPECT_TRUE(White(r.At(r.width - 3, r.height - 3)));
+    // Fitted: the full width of the sheet, 2/3 of it high, centred.
+    EXPECT_TRUE(Red(r.At(3, r.height / 2)));
+    EXPECT_TRUE(White(r.At(r.width / 2, r.height / 2 - 220)));
+    // After the job the page range offers the image's one page again.
+    EXPECT_EQ(G_printsettings->firstPage, 1u);
+    EXPECT_EQ(G_printsettings->lastPage, 1u);
+}
+
+TEST_F(ImagePrinting, FramesTwoToFourOfAnAnimationPrintThreePages) {
+    bild_ = pvtest::Testbild(40, 30, 32, [](SInt32, SInt32) { return 0u; });
+    bild_->Filmtyp = 'GIFf';
+    constexpr SInt32 kFrames = 5;
+    const UInt32 colours[kFrames] = {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0x00FFFF00u, 0x0000FFFFu};
+    bild_->Filmframes = NewHandleClear(Size(sizeof(Filmframeeintrag)) * kFrames);
+    bild_->Filmframeanzahl = kFrames;
+    auto* f = reinterpret_cast<Filmframeeintrag*>(*bild_->Filmframes);
+    for (SInt32 k = 0; k < kFrames; ++k) {
+        f[k].Framerect = PrvLongRect{0, 0, 40, 30};
+        f[k].Frametiefe = 32;
+        ASSERT_EQ(PrvNewGWorld(&f[k].Framegworld, 40, 30, 32, nullptr), 0);
+        pvtest::Pixelfuellen(f[k].Framegworld, 40, 30, [&](SInt32, SInt32) { return colours[k]; });
+    }
+    // The print dialog: "From 2 to 4", then the file to write.
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+        Str255 titel;
+        GetWTitle(GetDialogWindow(d), titel);
+        if (titel.view() != "Print") return;
+        Radiobuttons(d, 6, 7, 7);
+        Integersetzen(d, 8, 2);
+        Integersetzen(d, 10, 4);
+    });
+    pv::ui::driver::AnswerNextFileDialog(pdf_.c_str());
+    Bild_drucken(bild_, true, Str255(), 0, 1);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_EQ(pvpdf::Pages(pdf_), 3);
+    const UInt32 expected[3] = {colours[1], colours[2], colours[3]};
+    for (int page = 1; page <= 3; ++page) {
+        const pvpdf::Rgb c = Centre(pvpdf::Render(pdf_, page));
+        const UInt32 e = expected[page - 1];
+        EXPECT_NEAR(c.r, int((e >> 16) & 255), 3) << page;
+        EXPECT_NEAR(c.g, int((e >> 8) & 255), 3) << page;
+        EXPECT_NEAR(c.b, int(e & 255), 3) << page;
+    }
+    // The image shows its first frame again, and the dialog offers the
+    // user's pages next time.
+    EXPECT_EQ(bild_->Filmaktuellesframe, 0);
+    EXPECT_EQ(G_printsettings->firstPage, 2u);
+    EXPECT_EQ(G_printsettings->lastPage, 4u);
+}
+
+TEST_F(ImagePrinting, SmartRotationTurnsLandscapePaperForAPortraitImage) {
+    G_origingParameterPtr->Printsmartimagerotation = 1;
+    G_pageformat->orientation = kPrintLandscape;
+    bild_ = pvtest::Testbild(200, 300, 32, [](SInt32, SInt32) { return 0xFFFF0000u; });
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    EXPECT_EQ(pvpdf::Info(pdf_, "Page size"), "595.276 x 841.89 pts (A4)");
+    const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
+    // Fitted into the turned sheet: the full height, centred across.
+    EXPECT_TRUE(Red(Centre(r)));
+    EXPECT_TRUE(Red(r.At(r.width / 2, 2)));
+    EXPECT_TRUE(White(r.At(5, r.height / 2)));
+    // The user's landscape orientation is back.
+    EXPECT_EQ(G_pageformat->orientation, kPrintLandscape);
+    // Without smart rotation the image is fitted onto the landscape sheet.
+    G_origingParameterPtr->Printsmartimagerotation = 0;
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    EXPECT_EQ(pvpdf::Info(pdf_, "Page size"), "841.89 x 595.276 pts (A4)");
+    EXPECT_TRUE(White(pvpdf::Render(pdf_, 1).At(10, 297)));
+}
+
+TEST_F(ImagePrinting, SelectionPrintsAloneAndTheImageStaysAsItWas) {
+    G_origingParameterPtr->Editremoveselection = 1;
+    G_origingParameterPtr->Printiptccaption = 1;
+    bild_ = pvtest::Testbild(100, 100, 32, [](SInt32 x, SInt32) { return x < 50 ? 0xFF0000FFu : 0xFFFF0000u; });
+    bild_->Markierungsregion = NewRgn();
+    SetRectRgn(bild_->Markierungsregion, 60, 10, 90, 30);
+    bild_->Iptcdaten = NewHandleClear(Size(sizeof(Iptcrec)));
+    const char caption[] = "two\nlines";
+    Iptcrecholen(bild_->Iptcdaten)->Caption = NewPtr(sizeof caption - 1);
+    BlockMoveData(caption, Iptcrecholen(bild_->Iptcdaten)->Caption, sizeof caption - 1);
+    const std::vector<UInt8> before = pvtest::Rgbapixel(bild_);
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    const auto images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 30);
+    EXPECT_EQ(images[0].height, 20);
+    EXPECT_TRUE(Red(Centre(pvpdf::Render(pdf_, 1))));
+    EXPECT_EQ(pvtest::Rgbapixel(bild_), before);
+    EXPECT_NE(bild_->Markierungsregion, nullptr);
+    EXPECT_EQ(bild_->Markierungsgworld, nullptr);
+    EXPECT_EQ(std::string(Iptcrecholen(bild_->Iptcdaten)->Caption, sizeof caption - 1), "two\nlines");
+    const std::string text = pvpdf::Text(pdf_);
+    EXPECT_NE(text.find("two"), std::string::npos) << text;
+    EXPECT_NE(text.find("lines"), std::string::npos) << text;
+}
+
+}  // namespace
