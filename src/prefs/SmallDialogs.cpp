@@ -1,6 +1,6 @@
 #include "prefs/SmallDialogs.h"
 
-#include "bridges/ColorPickerStandIns.h"
+#include "bridges/ColorPicker.h"
 #include "foundation/DialogItems.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/RealNumbers.h"

@@ -149,9 +149,8 @@ void Uebernehmen(DialogRef d) {
     p.Printcatalogusedefaultresolution = Schalterwert(d, kKoStandardaufloesung);
     p.Catalogprintframe = Schalterwert(d, kKoRahmen);
     if (G_slideshowsettingsptr) {
-        // The flag is a whole 32-bit word of the record (little-endian).
-        const UInt32 wert = UInt32(Schalterwert(d, kKoSlideshowschalter));
-        for (int i = 0; i < 4; ++i) G_slideshowsettingsptr->image[kSlideshowschalter + i] = UInt8(wert >> (8 * i));
+        // The flag is a whole 32-bit field of the record.
+        Slideshowsettingswertsetzen(*G_slideshowsettingsptr, kSlideshowschalter, SInt32(Schalterwert(d, kKoSlideshowschalter)));
     }
     p.Catalogprintmultipage = Schalterwert(d, kKoMehrseitig);
     p.Printcatalogcounter = Integerholen(d, kKoZaehler);

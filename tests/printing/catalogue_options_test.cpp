@@ -104,11 +104,10 @@ TEST_F(CatalogueOptions, OkStoresTemplatesLayoutAndSwitchesCancelKeepsThem) {
     EXPECT_EQ(p.Catalogprintkind, 1);
     EXPECT_EQ(p.Catalogshrink, 0);
     EXPECT_EQ(G_prefstrptr->str[74].length(), strings_.str[74].length());
-    EXPECT_EQ(Slideshowsettingswert(40), show_.image[40] | show_.image[41] << 8 | show_.image[42] << 16 |
-                                             show_.image[43] << 24);
+    EXPECT_EQ(Slideshowsettingswert(40), Slideshowsettingswert(show_, 40));
 
     // The switch of the slideshow record is one 32-bit word: all of it is written.
-    for (int i = 40; i < 44; ++i) G_slideshowsettingsptr->image[i] = 0xff;
+    G_slideshowsettingsptr->Ordnergruppieren = -1;  // every bit of the word set
     EXPECT_TRUE(Dialog(eingabe, {28, 53, 66, 1}));
     EXPECT_EQ(p.Catalogprintkind, 0);
     EXPECT_EQ(p.Catalogshrink, 1);
