@@ -89,6 +89,7 @@ protected:
         pv::standins::ClearCalls();
     }
     void TearDown() override {
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
         CloseAll();
         ClearMenuBar();
         *G_origingParameterPtr = saved_;
@@ -168,6 +169,10 @@ TEST_F(FileWindowCommands, OpenThroughTheDialogMakesTheWindowAndQueuesFurtherFil
 
 // One row per command: what is set up, the command, what must follow.
 TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
+    int dialoge = 0;  // print dialogs shown
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) == 31641) ++dialoge;
+    });
     struct Row {
         const char* name;
         SInt16 menu, item;
@@ -222,7 +227,13 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
              EXPECT_EQ(G_slideshowrec.Showfenster, nullptr);
          }},
         {"batch", 160, 31, [](Bildrec*) { EXPECT_NE(G_anfmfptr->Mfnaechster, nullptr); }},  // opens the batch window
-        {"print", 160, 35, notAvailable("Print")},
+        {"print", 160, 35,
+         [&](Bildrec*) {
+             // The print dialog opens (and is left with OK; the file name
+             // for the PDF is then cancelled).
+             EXPECT_EQ(dialoge, 1);
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
         // The new-image dialog answers OK: a white image of the stored defaults.
         {"new image", 149, 1, [](Bildrec*) {
              EXPECT_EQ(ImageCount(), 2);
