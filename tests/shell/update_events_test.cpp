@@ -138,9 +138,9 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
         if (c.window == image || c.window == list || c.window == clip || c.window == layout || c.window == browser ||
-            c.window == batch) {
-            // The image, file-list, clipboard, layout, browser and batch windows
-            // draw themselves for real: the steps that are not built yet show up in
+            c.window == batch || c.window == story) {
+            // The image, file-list, clipboard, layout, browser, batch and
+            // storyboard windows draw themselves for real: the steps that are not built yet show up in
             // the log, the other kinds' redraws do not.
             for (const auto& call : pv::standins::Calls())
                 EXPECT_EQ(call.routine.rfind("Redraw", 0), std::string::npos) << call.routine;

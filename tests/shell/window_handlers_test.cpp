@@ -279,9 +279,10 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
         Prvinstallextendedwindoweventhandler(w, c.handler, &ref, data);
         pv::standins::ClearCalls();
 
-        // The file-list, clipboard, keyword and batch windows draw for real: the update
-        // they get leaves nothing to update.
-        const bool gebaut = n == "list" || n == "clipboard" || n == "browser" || n == "keyword" || n == "batch";
+        // The file-list, clipboard, keyword, batch and storyboard windows draw for
+        // real: the update they get leaves nothing to update.
+        const bool gebaut =
+            n == "list" || n == "clipboard" || n == "browser" || n == "keyword" || n == "batch" || n == "storyboard";
         if (gebaut) {
             Rect r{0, 0, 50, 50};
             InvalWindowRect(w, &r);
