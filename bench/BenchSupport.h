@@ -47,6 +47,13 @@ inline double CpuSeconds(const rusage& r) {
     return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
+// The CPU seconds this process has used so far.
+inline double OwnCpuSeconds() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return CpuSeconds(r);
+}
+
 // Runs a program and waits for it. `env` replaces the environment when not
 // empty; `quiet` sends its output to /dev/null; cpu (if given) receives its
 // CPU time. True when it ran and exited with status 0.

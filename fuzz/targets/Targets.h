@@ -16,6 +16,9 @@ int PvFuzzImageFiles(const std::uint8_t* data, std::size_t size);
 // Flattened Apple events as they arrive over the socket: parsing, and the
 // parsed descriptor flattening back alike.
 int PvFuzzAEFlatten(const std::uint8_t* data, std::size_t size);
+// Header and footer templates of contact sheets through their placeholder
+// expansion.
+int PvFuzzSheetTemplate(const std::uint8_t* data, std::size_t size);
 // BMP files through the BMP reader.
 int PvFuzzBmp(const std::uint8_t* data, std::size_t size);
 // The BMP relatives: clipboard, Z32, LCD5 and PhotoLine files.
@@ -356,3 +359,5 @@ int PvFuzzInkfoldSize(const std::uint8_t* data, std::size_t size);
 // The 'mapp' records of the file-mapping registration, and mimeapps.list
 // merged with them.
 int PvFuzzMappRecords(const std::uint8_t* data, std::size_t size);
+// Frames as a video capture source sends them: YUYV rows and motion-JPEG frames.
+int PvFuzzCapturedFrame(const std::uint8_t* data, std::size_t size);

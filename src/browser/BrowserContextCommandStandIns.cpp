@@ -34,10 +34,6 @@ using pv::standins::NotBuilt;
 void Exporttoast(Browserrec* browser) { NotBuilt("Exporttoast", "Export to Disc Burning", browser); }
 void Exportdisclabel(Browserrec* browser) { NotBuilt("Exportdisclabel", "Export Disc Label", browser); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
-void Katalogdrucken(SInt16 art, const FSSpec&, SInt16 flag, void*) {
-    NotBuilt("Katalogdrucken", "Print Catalogue", nullptr, {art, flag});
-}
 void OrdnerDrucken(SInt16 art, const FSSpec&, SInt16 flag) {
     NotBuilt("OrdnerDrucken", "Print Images of Folder", nullptr, {art, flag});
 }
-void Updateallbrowsers() { pv::standins::Record("Updateallbrowsers", nullptr); }

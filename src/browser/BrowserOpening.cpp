@@ -337,7 +337,7 @@ void Browserkatalogselected(Browserrec* browser) {
         FSSpec ordner{};
         ordner.vRefNum = browser->Ordnervol;
         ordner.parID = browser->Ordnerid;
-        Katalogdrucken(SInt16(0), ordner, SInt16(0), nullptr);
+        Katalogdrucken(SInt16(0), ordner, SInt16(1), nullptr);
     }
     Globallistefreigeben();
 }

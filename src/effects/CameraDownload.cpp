@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "bridges/PrvGWorld.h"
+#include "effects/CameraAccess.h"
 #include "codecs/Iptc.h"
 #include "effects/EdgeAndFrame.h"
 #include "formats/tiffjpeg/CameraDownload.h"
@@ -459,13 +460,24 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     if (!G_origingParameterPtr || !G_dialogposptr) return;
     Parameterrec& p = *G_origingParameterPtr;
     Downloadlisterec z;
-    // The images: a folder's files; a camera's list is empty on this system.
-    if (index < 0 && quelle) z.dateien = pv::effects::Downloadbilderimordner(DlPfad(*quelle));
+    // The images: a folder's files, or the camera's list (CameraAccess.h).
+    const bool kamera = index >= 0;
+    SInt32 kameraanzahl = 0;
+    if (kamera) {
+        CameraSetWriteLog(p.Digitalcamerawritelog != 0);
+        CameraBuildImageList(index, kameraanzahl, nullptr, p.Digitalcameratoolboxdownload != 0, false);
+    } else if (quelle) {
+        z.dateien = pv::effects::Downloadbilderimordner(DlPfad(*quelle));
+    }
+    const std::size_t zeilen = kamera ? std::size_t(kameraanzahl) : z.dateien.size();
     z.vorschau.assign(z.dateien.size(), nullptr);
     z.versucht.assign(z.dateien.size(), false);
     SInt32& position = G_dialogposptr->pos[kDownloadposslot];
     DialogRef d = Modalzeichnennoshow(kDownloaddialog, position);
-    if (!d) return;
+    if (!d) {
+        if (kamera) CameraFreeImageList();
+        return;
+    }
     z.dialog = d;
     g_downloadliste = &z;
     SetPortDialogPort(d);
@@ -474,7 +486,7 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     const ListBounds grenzen{0, 0, 0, 1};
     ListDefSpec definition{};
     definition.defType = kListDefUserProcType;
-    definition.u.userProc = DlListedefinition;
+    definition.u.userProc = kamera ? CameraListDrawRow : DlListedefinition;
     CreateCustomList(&ansicht, &grenzen, Point{kDlzeilenhoehe, short(ansicht.right - ansicht.left)}, &definition,
                      GetDialogWindow(d), false, false, false, true, &z.liste);
     UserItemUPP liste = Useritemsetzen(d, kDlliste, Downloadlistezeichnen);
@@ -482,16 +494,16 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     EventHandlerUPP radupp = NewEventHandlerUPP(Downloadlisterad);
     EventHandlerRef rad = nullptr;
     Prvinstallscrolleventhandler(GetDialogWindow(d), radupp, &rad, &z, kEventMouseWheelMoved);
-    Integersetzen(d, kDlanzahl, SInt32(z.dateien.size()));
+    Integersetzen(d, kDlanzahl, SInt32(zeilen));
     if (z.liste) {
-        LAddRow(short(std::min<std::size_t>(z.dateien.size(), 32000)), 0, z.liste);
+        LAddRow(short(std::min<std::size_t>(zeilen, 32000)), 0, z.liste);
         for (short i = 0; i < (**z.liste).dataBounds.bottom; ++i) LSetCell(&i, sizeof i, Cell{i, 0}, z.liste);
         LSetDrawingMode(true, z.liste);
     }
     SInt16 item = 0;
     if (automatisch) {
         if (z.liste) DlAllewaehlen(z.liste);
-        item = z.dateien.empty() || !z.liste ? 2 : 1;
+        item = zeilen == 0 || !z.liste ? 2 : 1;
     } else {
         ShowWindow(GetDialogWindow(d));
         do {
@@ -502,10 +514,15 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
         } while (item != 1 && item != 2);
     }
     std::vector<std::string> gewaehlt;
+    std::vector<bool> kameraauswahl(zeilen, false);
+    std::size_t gewaehltzahl = 0;
     if (item == 1 && z.liste) {
         for (short i = 0; i < (**z.liste).dataBounds.bottom; ++i) {
             Cell c{i, 0};
-            if (LGetSelect(false, &c, z.liste)) gewaehlt.push_back(z.dateien[std::size_t(i)]);
+            if (!LGetSelect(false, &c, z.liste)) continue;
+            ++gewaehltzahl;
+            if (kamera) kameraauswahl[std::size_t(i)] = true;
+            else gewaehlt.push_back(z.dateien[std::size_t(i)]);
         }
     }
     if (rad) RemoveEventHandler(rad);
@@ -516,7 +533,14 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     ModalLoeschen(d, position);
     Useritemfreigeben(liste);
     Useritemfreigeben(kopf);
-    if (item != 1 || gewaehlt.empty()) return;
+    // The camera's list lives until the download is over.
+    struct Listefreigeben {
+        bool an;
+        ~Listefreigeben() {
+            if (an) CameraFreeImageList();
+        }
+    } freigabe{kamera};
+    if (item != 1 || gewaehltzahl == 0) return;
 
     // IPTC data for the copies: a template, then the dialog when asked.
     Exitiptchdl(G_iptchdl);
@@ -566,7 +590,21 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     Str255 titel;
     Stringholen(kDlordnermeldung, titel);
     Prozentdialogrec* fortschritt = Infodialogzeichnen(0, titel, Str255(ordner.name), kProzentmodusstill);
-    const SInt32 ergebnis = pv::effects::Downloaddateien(gewaehlt, ordner, p.Digitalcameradeleteafterdownload != 0);
+    SInt32 ergebnis = 0;
+    if (kamera) {
+        // The camera's files go into the folder itself: its id is the parent
+        // of each file written.
+        FSSpec innen = ordner;
+        std::string pfad = DlPfad(ordner);
+        OSErr status = pfad.empty() ? OSErr(dirNFErr) : pv::files::PathToDirID(pfad, innen.parID);
+        if (status == noErr) {
+            ergebnis = CameraDownloadSelected(innen, index, kameraauswahl, fortschritt,
+                                              p.Digitalcameradeleteafterdownload != 0, status);
+        }
+        if (ergebnis == 0 && status != noErr) ergebnis = status;
+    } else {
+        ergebnis = pv::effects::Downloaddateien(gewaehlt, ordner, p.Digitalcameradeleteafterdownload != 0);
+    }
     Infodialogloeschen(fortschritt);
     Exitiptchdl(G_iptchdl);
     if (ergebnis > 0) {

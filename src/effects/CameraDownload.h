@@ -4,8 +4,8 @@
 // browser window on the result. The files are written by the download
 // writer of the camera formats (formats/tiffjpeg/CameraDownload.h) and
 // post-processed by Processwithscript (formats/tiffjpeg/ImportSorting.h).
-// Cameras are not reached on this system (printing/Acquisition.h): their
-// lists are empty; folders and memory cards are listed here.
+// A camera's images are listed, drawn and downloaded by the camera access
+// (effects/CameraAccess.h); folders and memory cards are listed here.
 #pragma once
 
 #include <string>

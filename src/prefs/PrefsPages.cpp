@@ -19,6 +19,7 @@
 #include "prefs/PrefsPageGroups.h"
 #include "prefs/PrefsTable.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SmallDialogs.h"
 
 namespace pv::prefs {
 namespace {
@@ -127,8 +128,6 @@ bool Page2Hit(const PageContext& c, SInt16 k) {
 }
 
 // ---- Page 7: how an opened image is shown.
-constexpr SInt16 kPercentDialog = 4011;
-constexpr SInt16 kPercentSlot = 179;
 constexpr SInt16 kPercentEntry = 4;
 
 constexpr PageRow kPage7[] = {
@@ -146,15 +145,8 @@ constexpr PageRow kPage7[] = {
 
 bool Page7Hit(const PageContext& c, SInt16 k) {
     if (k != 1 || Popupcontrolwertholen(c.dialog, SInt16(c.frame + 1)) != kPercentEntry) return false;
-    DialogRef d = ModalZeichnen(kPercentDialog, G_dialogposptr->pos[kPercentSlot]);
-    if (!d) return true;
-    Integersetzen(d, 4, Live().Opendisplaypercent);
-    Itemtextselektieren(d, 4);
-    SInt16 item = 0;
-    do Modalwartenauftastenormal(d, item);
-    while (item != 1 && item != 2);
-    if (item == 1) Live().Opendisplaypercent = SInt16(std::clamp<SInt32>(Integerholen(d, 4), -32768, 32767));
-    ModalLoeschen(d, G_dialogposptr->pos[kPercentSlot]);
+    SInt32 percent = Live().Opendisplaypercent;
+    if (Getpercent(percent)) Live().Opendisplaypercent = SInt16(std::clamp<SInt32>(percent, -32768, 32767));
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/FolderChoosers.h"
 #include "prefs/FolderRecord.h"
+#include "prefs/SmallDialogs.h"
 #include "prefs/PageDrawing.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/PrefsButtonDialogs.h"
@@ -125,21 +126,6 @@ RGBColor& ShowColour(SInt32 offset) {
 RGBColor ShowColourAt(SInt32 offset) { return ShowColour(offset); }
 void SetShowColourAt(SInt32 offset, const RGBColor& colour) {
     ShowColour(offset) = colour;
-}
-
-// The percentage of the "at a percentage" display kinds (dialog 4011).
-constexpr SInt16 kPercentageDialog = 4011;
-constexpr SInt16 kPercentageSlot = 179;
-bool AskPercentage(SInt32& percent) {
-    DialogRef d = ModalZeichnen(kPercentageDialog, G_dialogposptr->pos[kPercentageSlot]);
-    if (!d) return false;
-    Integersetzen(d, 4, percent);
-    Itemtextselektieren(d, 4);
-    SInt16 hit = 0;
-    while (hit != 1 && hit != 2) Modalwartenauftastenormal(d, hit);
-    if (hit == 1) percent = Integerholen(d, 4);
-    ModalLoeschen(d, G_dialogposptr->pos[kPercentageSlot]);
-    return hit == 1;
 }
 
 // Radio buttons first..last show `on` (an index from 0; any other value shows none).
@@ -527,7 +513,7 @@ bool Page15Hit(const PageContext& c, SInt16 k) {
         case 10:
             if (Popupcontrolwertholen(c.dialog, It(c, 10)) == kPercentEntry) {
                 SInt32 percent = ShowWord(kShowPercent);
-                if (AskPercentage(percent)) SetShowWord(kShowPercent, percent);
+                if (Getpercent(percent)) SetShowWord(kShowPercent, percent);
             }
             return true;
         case 11:

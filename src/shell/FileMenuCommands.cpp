@@ -48,6 +48,10 @@
 #include "printing/ImagePrinting.h"
 #include "printing/PrintDialogs.h"
 #include "records/Bildrec.h"
+#include "printing/Acquisition.h"
+#include "bridges/PrvGWorld.h"
+#include "foundation/NewImage.h"
+#include "windows/NewImage.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutWindow.h"
 #include "windows/WindowTitles.h"
@@ -291,9 +295,44 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     }
 }
 
+namespace {
+
+// A window previewing the first video source: a white document that the
+// video module sizes to the source, titles and draws into.
+void Videofensteroeffnen() {
+    pv::alerts::StandardAlert keine;
+    keine.message = Str255("No video source was found.");
+    keine.explanation = Str255("Connect a camera that delivers video and try again.");
+    if (PrvSequenceGrabberActive() || SeqGrabCount() <= 0) {
+        if (!PrvSequenceGrabberActive()) pv::alerts::ShowStandardAlert(keine);
+        return;
+    }
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    if (!b) return;
+    Initfuerneuesbild(b);
+    b->Bildbreite = 320;
+    b->Bildhoehe = 240;
+    b->Bildtiefe = 32;
+    b->Dateispec.name = Str63("Video");
+    if (PrvNewGWorld(&b->Bildgworld, b->Bildbreite, b->Bildhoehe, 32, nullptr) != noErr) {
+        Disposebildptr(b);
+        return;
+    }
+    if (!Neuesbild(b, true, 0, false, false, 0, 0, kOeffnenmodusnormal, false, false) || !b) return;
+    b->Bildfilm = kVerstecktesbildfilm;
+    if (SeqGrabOpenVideoWindow(b->Bildfenster) != 0) {
+        bool refused = false;
+        Fenster_loeschen(b, refused);
+        pv::alerts::ShowStandardAlert(keine);
+    }
+}
+
+}  // namespace
+
 void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     // New image from the selection needs an image window; every other item
-    // makes its own document. Video capture is not part of this version.
+    // makes its own document.
     switch (item) {
         case 1: Neuesbildbefehl(); break;
         case 2:
@@ -327,7 +366,7 @@ void Neumenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         }
         case 8: Dateilisteauswahlbox(); break;
         case 9: Strresourcedrucken(); break;
-        case 10: Menuebefehlnichtverfuegbar(kNewMenu, item); break;
+        case 10: Videofensteroeffnen(); break;
         default: break;
     }
 }

@@ -24,6 +24,7 @@
 #include "tools/ToolHelpers.h"
 #include "tools/ToolBox.h"
 #include "records/Bildrec.h"
+#include "printing/Acquisition.h"
 #include "windows/ClipboardWindow.h"
 #include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
@@ -83,11 +84,13 @@ void M_aktbildpaste(Bildrec* bild, SInt32 ampunkt, SInt16 h, SInt16 v) {
 
 void M_aktbildcopy(Bildrec* bild) {
     if (!bild) return;
-    if (bild->Bildfilm == kVerstecktesbildfilm || bild->Bildfilm) {
-        // Pictures of movies and of the video source are not built yet.
+    if (bild->Bildfilm == kVerstecktesbildfilm) {
+        // The video window copies a still of the source.
+        SeqGrabCopyPictureToClipboard();
+    } else if (bild->Bildfilm) {
+        // Pictures of movies are not built yet.
         Menuebefehlnichtverfuegbar(161, 5);
-        if (bild->Bildfilm != kVerstecktesbildfilm && bild->Transparenzaktiv)
-            Notealrtausfuehren(kTransparenznotiz, Str255(), 0);
+        if (bild->Transparenzaktiv) Notealrtausfuehren(kTransparenznotiz, Str255(), 0);
     } else if (pv::shell::Hatmarkierung(bild)) {
         Clipboardsetzen(bild, PrvLongRectWidth(&bild->Markierungsrect), PrvLongRectHeight(&bild->Markierungsrect),
                         true, false, true);

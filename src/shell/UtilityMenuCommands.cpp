@@ -170,8 +170,8 @@ void Katalogmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
     switch (item) {
         case 1: {
             Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
-            FSSpec folder;
-            Katalogdrucken(0, &folder, 0, nullptr);
+            const FSSpec folder{};
+            Katalogdrucken(0, folder, 0, nullptr);
             break;
         }
         case 2: Filekatalog(0); break;

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "effects/CameraDownload.h"
+#include "platform/acquire/Cameras.h"
 #include "foundation/Messages.h"
 #include "foundation/SmallUtilities.h"
 #include "platform/files/Files.h"
@@ -27,6 +29,34 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A camera of the camera service with the images it is given.
+struct FakeCamera : pv::acquire::CameraDevice {
+    std::vector<pv::acquire::CameraFile> files;
+    std::vector<std::string> bytes;
+    void Add(const std::string& name, const std::string& data) {
+        bytes.push_back(data);
+        files.push_back({"/", name, "", data.size(), std::uint32_t(bytes.size())});
+    }
+    std::string Name() const override { return "Camera"; }
+    int Files(std::vector<pv::acquire::CameraFile>& out) override {
+        out = files;
+        return 0;
+    }
+    int Download(std::uint32_t object, std::vector<std::uint8_t>& out) override {
+        if (object == 0 || object > bytes.size()) return -2;
+        out.assign(bytes[object - 1].begin(), bytes[object - 1].end());
+        return 0;
+    }
+    int Thumbnail(std::uint32_t, std::vector<std::uint8_t>&) override { return -2; }
+    int Delete(std::uint32_t) override { return 0; }
+};
+struct FakeCameras : pv::acquire::CameraService {
+    explicit FakeCameras(FakeCamera* c) : camera(c) {}
+    FakeCamera* camera;
+    int Count() override { return 1; }
+    pv::acquire::CameraDevice* Device(int index) override { return index == 0 ? camera : nullptr; }
+};
 
 void Datei(const fs::path& p, const std::string& inhalt) {
     fs::create_directories(p.parent_path());
@@ -175,9 +205,23 @@ TEST_F(CameraDownload, AutomaticDownloadIntoTheNewFolder) {
     const FSSpec leerquelle = Spec(dir_ / "empty");
     Downloadsomeimage(-1, leer, true, &leerquelle);
     EXPECT_FALSE(fs::exists(Pfad(leer)));
-    // A camera: none is reached here, so nothing happens.
+    // A camera without images: nothing happens.
+    FakeCamera kamera;
+    pv::acquire::SetCameraService(std::make_unique<FakeCameras>(&kamera));
     Downloadsomeimage(0, leer, true, nullptr);
     EXPECT_FALSE(fs::exists(Pfad(leer)));
+    // A camera's images are downloaded by the camera access, its names made
+    // safe, into the new folder; the browser shows it.
+    kamera.Add("IMG_7.JPG", "seven");
+    kamera.Add("../IMG_8.JPG", "eight");
+    G_origingParameterPtr->Digitalcameratoolboxdownload = 1;
+    Downloadsomeimage(0, leer, true, nullptr);
+    pv::acquire::SetCameraService(nullptr);
+    ASSERT_TRUE(fs::is_directory(Pfad(leer)));
+    EXPECT_EQ(Inhalt(Pfad(leer) / "IMG_7.JPG"), "seven");
+    EXPECT_EQ(Inhalt(Pfad(leer) / "_IMG_8.JPG"), "eight");
+    EXPECT_EQ(pvtest::OpenedBrowsers().size(), 1u);
+    pvtest::CloseOpenedBrowsers();
 }
 
 // The list dialog: OK needs a selected row (Command-A selects all); the

@@ -29,11 +29,13 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
+#include "printing/Acquisition.h"
 #include "shell/ContextMenus.h"
 #include "shell/EventLoop.h"
 #include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/MoreMenuCommands.h"
+#include "support/fake_video.h"
 #include "support/menu_tests.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -228,7 +230,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     };
     const Prepare slices = ZweiSlices;
     const Prepare sliceTool = [](Bildrec* b) { b->Werkzeugcode = 25; };
-    const Prepare video = [](Bildrec* b) { b->Bildfilm = kVerstecktesbildfilm; };
     const Prepare points = [](Bildrec* b) {
         Handle h = NewHandleClear(8);
         b->Punktaufzeichnung = h;
@@ -254,12 +255,6 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         bool notAvailable;  // the worker is not built: the user is told
     };
     const Case cases[] = {
-        {79, &video, "SeqGrabVideoSettingsDialog(0)", true},
-        {80, &video, "SeqGrabSoundSettingsDialog(0)", true},
-        {81, &video, "SeqGrabSetVideoSize(1)", true},
-        {82, &video, "SeqGrabSetVideoSize(2)", true},
-        {83, &video, "SeqGrabSetVideoSize(4)", true},
-        {84, &video, "SeqGrabRecordMovie(0)", true},
         {119, &onFile, "Browseremailfiles(0)", false},
         {123, &onFile, "Getparidandname(7700077)", true},
         {170, &onFile, "Browserfilerename(0)", false},
@@ -320,6 +315,36 @@ TEST_F(ContextMenu, SlideShowOfTheOpenWindows) {
     Slideshowschliessen();
     EXPECT_EQ(G_slideshowrec.Showfenster, nullptr);
     Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+}
+
+// The video items act on the open video source: the sizes resize the
+// window, the settings dialog opens, and only sound, which this system does
+// not record, says that it is not available.
+TEST_F(ContextMenu, VideoItemsWorkOnTheOpenSource) {
+    pvtest::ScopedFakeVideo camera(640, 480);
+    image_->Bildfilm = kVerstecktesbildfilm;
+    ASSERT_EQ(SeqGrabOpenVideoWindow(image_->Bildfenster), 0);
+    const auto size = [&] {
+        Rect r{};
+        GetWindowPortBounds(image_->Bildfenster, &r);
+        return std::make_pair(r.right - r.left, r.bottom - r.top);
+    };
+    struct Case {
+        SInt16 code;
+        std::pair<int, int> size;
+        bool notAvailable;
+    };
+    for (const Case& c : {Case{83, {160, 120}, false}, Case{82, {320, 240}, false}, Case{81, {640, 480}, false},
+                          Case{79, {640, 480}, false}, Case{84, {640, 480}, false}, Case{80, {640, 480}, true}}) {
+        SCOPED_TRACE(c.code);
+        G_ScriptResultStr.clear();
+        const std::vector<std::string> shown = Choose(c.code);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(c.code)), shown.end()) << "not offered";
+        EXPECT_EQ(size(), c.size);
+        EXPECT_EQ(G_ScriptResultStr.str().find("not available") != std::string::npos, c.notAvailable)
+            << G_ScriptResultStr.str();
+    }
+    SeqGrabClose();
 }
 
 // The date stamp items: the options and grab dialogs open (and answer OK)

@@ -52,6 +52,8 @@
 #include "support/image_records.h"
 #include "windows/WindowStandIns.h"
 #include "records/WindowRecords.h"
+#include "support/fake_video.h"
+#include "printing/Acquisition.h"
 
 namespace {
 
@@ -87,6 +89,7 @@ protected:
         pv::standins::ClearCalls();
     }
     void TearDown() override {
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
         CloseAll();
         ClearMenuBar();
         *G_origingParameterPtr = saved_;
@@ -166,6 +169,10 @@ TEST_F(FileWindowCommands, OpenThroughTheDialogMakesTheWindowAndQueuesFurtherFil
 
 // One row per command: what is set up, the command, what must follow.
 TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
+    int dialoge = 0;  // print dialogs shown
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) == 31641) ++dialoge;
+    });
     struct Row {
         const char* name;
         SInt16 menu, item;
@@ -220,7 +227,13 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
              EXPECT_EQ(G_slideshowrec.Showfenster, nullptr);
          }},
         {"batch", 160, 31, [](Bildrec*) { EXPECT_NE(G_anfmfptr->Mfnaechster, nullptr); }},  // opens the batch window
-        {"print", 160, 35, notAvailable("Print")},
+        {"print", 160, 35,
+         [&](Bildrec*) {
+             // The print dialog opens (and is left with OK; the file name
+             // for the PDF is then cancelled).
+             EXPECT_EQ(dialoge, 1);
+             EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
+         }},
         // The new-image dialog answers OK: a white image of the stored defaults.
         {"new image", 149, 1, [](Bildrec*) {
              EXPECT_EQ(ImageCount(), 2);
@@ -288,7 +301,8 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
 // image from the selection, from the clipboard after Copy (both variants,
 // marked changed, the vector scaling setting as it was), the folder's file
 // box and a file's string list in the file-list window; the new-image
-// dialog, storyboards and video capture say they are not available.
+// dialog, storyboards say they are not available; video capture opens the
+// video window on a camera and, without one, says so and opens nothing.
 TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
     const std::string a = Png("a.png", "red");
     const std::string ordner = box_.Path("liste");
@@ -341,6 +355,7 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
         std::function<void()> setup;
         std::function<void(Bildrec*)> check;
     };
+    std::unique_ptr<pvtest::ScopedFakeVideo> kamera;
     const std::vector<Row> rows = {
         {"from the selection", 5, [] {}, neuesbild(false)},
         {"from the clipboard", 2, kopieren, neuesbild(true)},
@@ -372,7 +387,28 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
              Storyboardfensterschliessen(G_anfstoryboardptr->Naechstes->Storyboardfenster);
              EXPECT_EQ(G_anfstoryboardptr->Naechstes, nullptr);
          }},
-        {"video capture", 10, [] {}, notAvailable("Video Capture")},
+        {"video capture without a source", 10, [&] { kamera = std::make_unique<pvtest::ScopedFakeVideo>(0, 0); },
+         [&](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 1);
+             EXPECT_FALSE(PrvSequenceGrabberActive());
+             kamera.reset();
+         }},
+        {"video capture", 10, [&] { kamera = std::make_unique<pvtest::ScopedFakeVideo>(352, 288); },
+         [&](Bildrec*) {
+             EXPECT_EQ(ImageCount(), 2);
+             Bildrec* fenster = G_anfbildptr->Naechstes;
+             while (fenster && fenster->Bildfilm != kVerstecktesbildfilm) fenster = fenster->Naechstes;
+             ASSERT_NE(fenster, nullptr);
+             EXPECT_TRUE(PrvSequenceGrabberActive());
+             Rect r{};
+             GetWindowPortBounds(fenster->Bildfenster, &r);
+             EXPECT_EQ(r.right - r.left, 352);
+             EXPECT_EQ(r.bottom - r.top, 288);
+             bool refused = false;
+             Fenster_loeschen(fenster, refused);
+             EXPECT_FALSE(PrvSequenceGrabberActive());
+             kamera.reset();
+         }},
     };
     const UInt8 vektor = G_origingParameterPtr->Vectorizescale;
     for (const Row& row : rows) {

@@ -303,13 +303,14 @@ TEST_F(MenuBar, EveryMenuResourceHasItems) {
         // font popups (31010, 31020, 31022), the download options' rename
         // patterns and IPTC templates (31015, 31016) with the files of their
         // support folders, the e-mail dialog's font and action-set popups
-        // (31182, 31183), the catalog settings' font popup (31254) and the
-        // movie settings' font popup (31242); the font popups of the
+        // (31182, 31183), the catalog settings' font popup (31254), the
+        // contact sheet options' font popup (31660) and the movie settings'
+        // font popup (31242); the font popups of the
         // preferences pages (31481, 31483, 31484, 31486, 31487, 31502) too.
         const bool pageFonts = id == 31481 || id == 31483 || id == 31484 || id == 31486 || id == 31487 ||
                               id == 31502;
         if (id == 145 || id == 146 || id == 1427 || id == 31010 || id == 31015 || id == 31016 || id == 31020 ||
-            id == 31022 || id == 31182 || id == 31183 || id == 31254 || id == 31242 || pageFonts)
+            id == 31022 || id == 31182 || id == 31183 || id == 31254 || id == 31242 || id == 31660 || pageFonts)
             EXPECT_EQ(CountMenuItems(m), 0) << id;
         else EXPECT_GT(CountMenuItems(m), 0) << id;
     }

@@ -87,13 +87,14 @@ protected:
     // forEvent: with the mark LaunchApplication and FindOrLaunchApplication
     // give a program they start to serve an event; without it, as a person
     // starts it.
-    void Launch(bool forEvent) {
+    void Launch(bool forEvent, const std::vector<std::string>& more = {}) {
         const std::string binary = std::string(PV_BINARY_DIR) + "/pixvane";
         ASSERT_TRUE(fs::exists(binary)) << binary;
         std::vector<std::string> env = {"HOME=" + root_ + "/home", "XDG_CONFIG_HOME=" + root_ + "/config",
                                         "XDG_DATA_HOME=" + root_ + "/data", "XDG_RUNTIME_DIR=" + root_ + "/run",
                                         "PATH=/usr/bin:/bin"};
         if (forEvent) env.push_back(std::string(pv::ae::kLaunchedForEventVariable) + "=1");
+        env.insert(env.end(), more.begin(), more.end());
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -297,6 +298,46 @@ TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramAsksAndConvertsNothin
         written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"a.bmp", "b.bmp"})) << Stderr();
+}
+
+// Agreed to in the application, the same conversion runs the action file
+// over the folder into a new folder inside it.
+TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramRunsTheActionFileOnceAgreed) {
+    ::kill(pid_, SIGTERM);
+    ASSERT_GE(WaitForExit(10s), 0);
+    Launch(true, {"PIXVANE_HEADLESS_ANSWERS=2"});  // alert 31720: Convert
+    ASSERT_TRUE(WaitForSocket()) << Stderr();
+    fs::create_directories(root_ + "/files/pics");
+    for (const char* name : {"a.bmp", "b.bmp"})
+        ASSERT_TRUE(MakeImage({"-size", "6x4", "xc:green", "BMP3:" + root_ + "/files/pics/" + name}));
+    for (const char* name : {"save-as-png.actions", "._save-as-png.actions"})
+        fs::copy_file(Examples() + "/" + name, root_ + "/files/" + name);
+    AEDescList list;
+    ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+    const FSSpec folder = Spec(root_ + "/files/pics");
+    ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &folder, sizeof folder), noErr);
+    const FSSpec actions = Spec(root_ + "/files/save-as-png.actions");
+    const OSErr err = Send(
+        kOwnClass, FourCC("conv"),
+        [&](AppleEvent& e) {
+            AEPutParamDesc(&e, keyDirectObject, &list);
+            AEPutParamPtr(&e, FourCC("Acti"), typeFSS, &actions, sizeof actions);
+        },
+        [](const AppleEvent&) {});
+    AEDisposeDesc(&list);
+    EXPECT_EQ(err, noErr) << Stderr();
+    std::vector<std::string> written;
+    for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+        written.clear();
+        for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
+            if (entry.path().extension() == ".png") written.push_back(entry.path().filename().string());
+        if (written.size() >= 2) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"a.png", "b.png"})) << Stderr();
+    for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
+        if (entry.path().extension() == ".png") EXPECT_EQ(FormatAndSize(entry.path().string()), "PNG 6x4");
 }
 
 TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndShowsThePrintDialog) {

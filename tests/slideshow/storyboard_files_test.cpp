@@ -21,6 +21,7 @@
 #include "prefs/Parameterrec.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/StoryboardFiles.h"
+#include "slideshow/SlideshowControl.h"
 #include "slideshow/StoryboardWindow.h"
 
 namespace {
@@ -334,6 +335,10 @@ TEST_F(StoryboardFiles, TheSlideShowListIsTheFirstColumnInRowOrder) {
     for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster) namen.emplace_back(e->Datei.name.view());
     EXPECT_EQ(namen, (std::vector<std::string>{"0.jpg", "2.jpg", "5.jpg"}));
     EXPECT_EQ(G_dateianz, 2);
+    // The show opened on that list.
+    EXPECT_NE(G_slideshowrec.Showfenster, nullptr);
+    Slideshowschliessen();
+    EXPECT_EQ(G_slideshowrec.Showfenster, nullptr);
 }
 
 TEST_F(StoryboardFiles, ExportAsCopiesWritesTheUsedCellsOfTheFirstColumn) {

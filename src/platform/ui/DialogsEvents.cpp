@@ -3,6 +3,7 @@
 // test driver's calls (clicks on items, preset answers, alert captures).
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -28,8 +29,24 @@ struct ModalState {
     bool waitForInput = false;
     std::function<void(DialogRef)> answerObserver;
 };
+// PIXVANE_HEADLESS_ANSWERS (item numbers separated by commas) gives a
+// program run without a screen its first answers, as AnswerNextModal does in
+// a test of its own process: the tests that start the program use it to agree
+// to a question no one could answer there.
 ModalState& M() {
-    static ModalState m;
+    static ModalState m = [] {
+        ModalState s;
+        if (const char* list = std::getenv("PIXVANE_HEADLESS_ANSWERS")) {
+            for (const char* p = list; *p;) {
+                char* end = nullptr;
+                const long item = std::strtol(p, &end, 10);
+                if (end == p) break;
+                if (item > 0 && item < 0x7FFF) s.answers.push_back(DialogItemIndex(item));
+                p = *end == ',' ? end + 1 : end;
+            }
+        }
+        return s;
+    }();
     return m;
 }
 

@@ -1,0 +1,80 @@
+// Camera and memory-card access for the download: the image list (from a
+// camera of the camera service, a folder or the DCIM folders of the mounted
+// volumes), its rows, and the download of the chosen images into a folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/text/PascalStrings.h"
+#include "platform/ui/Lists.h"
+
+struct Prozentdialogrec;
+
+inline constexpr SInt32 kCameraListCapacity = 4096;
+
+// One image of the list.
+struct Cameralisteneintrag {
+    Str255 name;       // camera: the device's name for the file; card: the file name
+    Str255 date;       // capture date text, or empty
+    SInt32 size = 0;   // bytes
+    SInt32 width = 0;  // pixel size from EXIF (card files only)
+    SInt32 height = 0;
+    UInt32 object = 0;  // the camera's object; 0 for card files
+    SInt32 index = 0;   // position in the camera's list; 0 for card files
+    FSSpec file{};      // the card file
+    std::string path;   // the card file's path
+    GWorldPtr thumbnail = nullptr;
+};
+
+struct Cameraliste {
+    SInt32 count = 0;
+    std::vector<Cameralisteneintrag> entries;  // count entries in use
+    SInt32 thumbnailsOff = 0;
+    SInt32 device = -1;  // the camera the list came from, -1 for cards and folders
+};
+
+// The one image list (nil outside CameraBuildImageList .. CameraFreeImageList).
+extern Cameraliste* G_cameraliste;
+
+// The number of cameras of the camera service.
+SInt32 CameraCount();
+// index below 0: empty name, 0; no such device: -1; else the device's name
+// and its number of images.
+SInt32 CameraGetName(SInt32 index, Str255& name);
+// The number of images of camera `index`: 0 or a status.
+OSErr CameraCountImages(SInt32 index, SInt32& count);
+// Builds the list: camera `index` (with `toolboxDownload`, directly), else the
+// files of `folder` (nil: the DCIM folders of the mounted volumes), two
+// levels deep, then the camera when nothing was found. The number of entries.
+SInt32 CameraBuildImageList(SInt32 index, SInt32& count, const FSSpec* folder, bool toolboxDownload, bool thumbnailsOff);
+// The list's row drawing (rows at least 82 dots high; the cell holds the
+// entry index).
+void CameraListDrawRow(short message, Boolean selected, Rect* rect, Cell cell, short dataOffset, short dataLength,
+                       ListHandle list);
+// The camera's preview of an object, decoded; nil when there is none.
+GWorldPtr CameraGetThumbnail(UInt32 object);
+// Draws the buffer scaled with its proportions, centred in the rectangle.
+void CameraDrawThumbnail(GWorldPtr buffer, const Rect& rect);
+// Downloads one camera image into memory; empty on failure (an all-zero
+// file counts as failed).
+std::vector<UInt8> CameraDownloadObject(UInt32 object, SInt32& length, Prozentdialogrec* progress);
+// Downloads the entries marked in `selected` into the folder `target` names
+// (its parID and vRefNum; each file takes the entry's name made one safe
+// file name), then deletes the written ones from the device or card with
+// `deleteAfter`. A write error ends the run and stays in `status`. The
+// number of files written.
+SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vector<bool>& selected,
+                              Prozentdialogrec* progress, bool deleteAfter, OSErr& status);
+void CameraFreeImageList();
+void CameraSetWriteLog(bool on);
+// Start-up hook: nothing to do.
+SInt32 CheckForCameraOnLaunch();
+
+// A device's file name as one file name of this system: separators and
+// control characters (and the colon) become "_", leading dots and blanks go, an empty
+// result is "untitled".
+std::string CameraSafeFileName(const std::string& name);

@@ -1,0 +1,341 @@
+// Camera access: libgphoto2's directory camera lists what gphoto2 lists and
+// downloads byte for byte; a fake camera checks the names it hands us (made
+// one file name inside the target), the order of its list, deletion after a
+// download and a cancelled run; memory-card folders give their EXIF date,
+// size and name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "effects/CameraAccess.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/Lists.h"
+#include "platform/acquire/Cameras.h"
+#include "platform/files/Files.h"
+#include "prefs/Parameterrec.h"
+#include "records/Globals.h"
+#include "support/external_tools.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+FSSpec FolderSpec(const fs::path& folder) {
+    FSSpec s{};
+    SInt32 id = 0;
+    EXPECT_EQ(pv::files::PathToSpec(folder.string(), s), noErr);
+    EXPECT_EQ(pv::files::PathToDirID(folder.string(), id), noErr);
+    s.parID = id;
+    s.name = Str63();
+    return s;
+}
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
+    return out;
+}
+
+class FakeCamera : public pv::acquire::CameraDevice {
+public:
+    std::map<std::uint32_t, std::string> data;
+    std::vector<pv::acquire::CameraFile> files;
+    std::vector<std::uint32_t> deleted;
+    std::string Name() const override { return "Fake Camera"; }
+    int Files(std::vector<pv::acquire::CameraFile>& out) override {
+        out = files;
+        return 0;
+    }
+    int Download(std::uint32_t object, std::vector<std::uint8_t>& out) override {
+        auto it = data.find(object);
+        if (it == data.end()) return pv::acquire::kCameraFailed;
+        out.assign(it->second.begin(), it->second.end());
+        return 0;
+    }
+    std::string thumbnail;  // the preview of every image (empty: none)
+    int Thumbnail(std::uint32_t, std::vector<std::uint8_t>& out) override {
+        out.assign(thumbnail.begin(), thumbnail.end());
+        return thumbnail.empty() ? pv::acquire::kCameraFailed : 0;
+    }
+    int Delete(std::uint32_t object) override {
+        deleted.push_back(object);
+        return 0;
+    }
+    void Add(const std::string& name, const std::string& bytes) {
+        const auto object = std::uint32_t(files.size() + 1);
+        files.push_back({"/DCIM", name, "2024:01:02 03:04:05", bytes.size(), object});
+        data[object] = bytes;
+    }
+};
+
+class FakeService : public pv::acquire::CameraService {
+public:
+    explicit FakeService(FakeCamera* camera) : camera_(camera) {}
+    int Count() override { return 1; }
+    pv::acquire::CameraDevice* Device(int index) override { return index == 0 ? camera_ : nullptr; }
+
+private:
+    FakeCamera* camera_;
+};
+
+class CameraAccess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = *G_origingParameterPtr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Digitalcameraaddicon = 0;
+        p.Digitalcameraaddicc = 0;
+        p.Digitalcamerarotateafterdownload = 0;
+        p.Digitalcameraoffset = 0;
+        fs::create_directories(dir_ / "target");
+    }
+    void TearDown() override {
+        CameraFreeImageList();
+        pv::acquire::SetCameraService(nullptr);
+        *G_origingParameterPtr = saved_;
+    }
+    // Installs the fake camera as the only device.
+    void UseFake() { pv::acquire::SetCameraService(std::make_unique<FakeService>(&camera_)); }
+
+    SInt32 DownloadAll(bool deleteAfter, OSErr& status) {
+        const std::vector<bool> all(std::size_t(G_cameraliste->count), true);
+        return CameraDownloadSelected(FolderSpec(dir_ / "target"), 0, all, nullptr, deleteAfter, status);
+    }
+
+    pvtest::TempDir dir_;
+    FakeCamera camera_;
+    Parameterrec saved_{};
+};
+
+// libgphoto2's directory camera: the list is gphoto2's list, and every
+// download is the file itself.
+TEST_F(CameraAccess, DirectoryCameraMatchesGphoto2) {
+    if (!pvtool::Vorhanden("/usr/bin/gphoto2")) GTEST_SKIP();
+    const fs::path card = dir_ / "card";
+    Write(card / "DCIM/100TEST/IMG_0001.JPG", std::string(3000, 'a') + "1");
+    Write(card / "DCIM/100TEST/IMG_0002.JPG", std::string(5000, 'b') + "2");
+    Write(card / "DCIM/101TEST/MVI_0003.MOV", std::string(700, 'c') + "3");
+    // Only the named port: the service's search of all ports is not part of
+    // what is judged here.
+    pv::acquire::SetCameraPortSearch(false);
+    pv::acquire::AddCameraPort("Directory Browse", "disk:" + card.string());
+
+    ASSERT_GE(CameraCount(), 1);
+    Str255 name;
+    EXPECT_EQ(CameraGetName(0, name), 3);
+    EXPECT_EQ(name.str(), "Directory Browse");
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, true), 3);
+
+    // gphoto2's own listing: lines "#n  name ..." under each folder.
+    pvtest::ProcessOptions o;
+    const std::vector<std::string> env = {"HOME=" + dir_.String(), "PATH=/usr/bin:/bin", "LANG=C"};
+    o.environment = &env;
+    o.out = pvtest::Stream::Capture();
+    o.err = pvtest::Stream::Null();
+    const pvtest::ProcessResult r = pvtest::RunProcess(
+        {"/usr/bin/gphoto2", "--camera", "Directory Browse", "--port", "disk:" + card.string(), "--list-files"}, o);
+    ASSERT_TRUE(r.Ok());
+    std::set<std::string> theirs;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '#') continue;
+        std::istringstream words(line);
+        std::string number, file;
+        words >> number >> file;
+        theirs.insert(file);
+    }
+    std::set<std::string> ours;
+    for (SInt32 i = 0; i < G_cameraliste->count; ++i) ours.insert(G_cameraliste->entries[std::size_t(i)].name.str());
+    EXPECT_EQ(ours, theirs);
+
+    OSErr status = noErr;
+    EXPECT_EQ(DownloadAll(false, status), 3);
+    EXPECT_EQ(status, noErr);
+    for (const char* f : {"DCIM/100TEST/IMG_0001.JPG", "DCIM/100TEST/IMG_0002.JPG", "DCIM/101TEST/MVI_0003.MOV"}) {
+        const fs::path got = dir_ / "target" / fs::path(f).filename();
+        ASSERT_TRUE(fs::exists(got)) << got;
+        EXPECT_TRUE(pvtest::RunProcess({"/usr/bin/cmp", (card / f).string(), got.string()}).Ok()) << f;
+    }
+    // Nothing deleted without the setting.
+    EXPECT_TRUE(fs::exists(card / "DCIM/100TEST/IMG_0001.JPG"));
+    pv::acquire::SetCameraPortSearch(true);
+}
+
+// A device's names become one file name in the target: no path leaves it.
+TEST_F(CameraAccess, DeviceNamesStayInsideTheTarget) {
+    camera_.Add("../x.jpg", "one");
+    camera_.Add("a/b/../../c.jpg", "two");
+    camera_.Add("..", "three");
+    camera_.Add("evil:name.jpg", "four");
+    UseFake();
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, true), 4);
+    OSErr status = noErr;
+    EXPECT_EQ(DownloadAll(false, status), 4);
+    EXPECT_EQ(status, noErr);
+    EXPECT_EQ(FilesIn(dir_ / "target"),
+              (std::set<std::string>{"_x.jpg", "a_b_.._.._c.jpg", "untitled", "evil_name.jpg"}));
+    EXPECT_EQ(FilesIn(dir_.Path()), (std::set<std::string>{"target"}));
+    EXPECT_EQ(Read(dir_ / "target/_x.jpg"), "one");
+    EXPECT_EQ(CameraSafeFileName(" .hidden "), "hidden");
+    EXPECT_EQ(CameraSafeFileName("a\x01" "b"), "a_b");
+}
+
+// The camera's images come sorted by name without regard to case; equal
+// names keep the later one in front; images without bytes are left out.
+TEST_F(CameraAccess, CameraListIsSortedByName) {
+    camera_.Add("b.jpg", "1");
+    camera_.Add("A.jpg", "2");
+    camera_.Add("c.jpg", "");
+    camera_.Add("a.JPG", "4");
+    UseFake();
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, true), 3);
+    std::vector<std::string> names;
+    std::vector<SInt32> index;
+    for (SInt32 i = 0; i < count; ++i) {
+        names.push_back(G_cameraliste->entries[std::size_t(i)].name.str());
+        index.push_back(G_cameraliste->entries[std::size_t(i)].index);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.JPG", "A.jpg", "b.jpg"}));
+    EXPECT_EQ(index, (std::vector<SInt32>{3, 1, 0}));
+    EXPECT_EQ(G_cameraliste->entries[0].date.str(), "2024:01:02 03:04:05");
+}
+
+// A row: the camera's preview scaled into the 80 x 80 square at the left, a
+// selected row inverted.
+TEST_F(CameraAccess, RowsDrawTheCamerasPreview) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const std::string jpeg = (dir_ / "thumb.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "160x120", "xc:#ff0000", "-quality", "95", jpeg}));
+    camera_.thumbnail = Read(jpeg);
+    camera_.Add("IMG_1.JPG", "data");
+    UseFake();
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, false), 1);
+    GWorldPtr row = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&row, 600, 82, 32, nullptr), 0);
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    const auto pixel = [&](int x, int y) {
+        pv::bridges::GWorldLock lock(row);
+        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(row)) + std::size_t(y) * PrvGetRowBytes(row) + 4 * x;
+        return std::vector<int>{p[1], p[2], p[3]};
+    };
+    for (bool selected : {false, true}) {
+        SetGWorld(row, nullptr);
+        Rect r{0, 0, 82, 600};
+        CameraListDrawRow(lDrawMsg, selected, &r, Cell{0, 0}, 0, 0, nullptr);
+        SetGWorld(savedPort, savedDevice);
+        // Red, inverted cyan, within the JPEG's rounding.
+        const std::vector<int> centre = pixel(52, 41);
+        const std::vector<int> want = selected ? std::vector<int>{0, 255, 255} : std::vector<int>{255, 0, 0};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[std::size_t(k)], want[std::size_t(k)], 8) << selected << k;
+        const int corner = selected ? 0 : 255;
+        EXPECT_EQ(pixel(2, 2), (std::vector<int>{corner, corner, corner}));
+    }
+    EXPECT_NE(G_cameraliste->entries[0].thumbnail, nullptr);
+    PrvDisposeGWorld(&row);
+}
+
+// Delete after download removes exactly the images written; a write error
+// stops the run and deletes nothing; an empty selection does nothing.
+TEST_F(CameraAccess, DeleteAfterDownload) {
+    camera_.Add("one.jpg", "1");
+    camera_.Add("two.jpg", std::string(4, '\0'));  // all zero: counts as failed
+    camera_.Add("three.jpg", "3");
+    UseFake();
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, true), 3);
+    OSErr status = noErr;
+    const std::vector<bool> none(3, false);
+    EXPECT_EQ(CameraDownloadSelected(FolderSpec(dir_ / "target"), 0, none, nullptr, true, status), 0);
+    EXPECT_TRUE(camera_.deleted.empty());
+    EXPECT_EQ(DownloadAll(true, status), 2);
+    std::sort(camera_.deleted.begin(), camera_.deleted.end());
+    EXPECT_EQ(camera_.deleted, (std::vector<std::uint32_t>{1, 3}));
+
+    // A status already set: nothing happens.
+    camera_.deleted.clear();
+    status = -1;
+    EXPECT_EQ(DownloadAll(true, status), 0);
+    EXPECT_TRUE(camera_.deleted.empty());
+    // A target that cannot be written: the first write fails, nothing is deleted.
+    status = noErr;
+    FSSpec gone = FolderSpec(dir_ / "target");
+    gone.parID = 0x7FFFFF00;
+    const std::vector<bool> all(3, true);
+    EXPECT_EQ(CameraDownloadSelected(gone, 0, all, nullptr, true, status), 0);
+    EXPECT_NE(status, noErr);
+    EXPECT_TRUE(camera_.deleted.empty());
+}
+
+// A card folder: hidden and empty files and folders are left out; a JPEG's
+// EXIF gives its date (its own length) and pixel size; a file without EXIF
+// keeps its name and size only. Deleting after the download removes the
+// card files written.
+TEST_F(CameraAccess, CardFolderEntries) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const fs::path card = dir_ / "card";
+    fs::create_directories(card / "100TEST/sub/deeper");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x48", "xc:red", (card / "100TEST/IMG_1.JPG").string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original",
+                                    "-DateTimeOriginal=2023:04:05 06:07:08", "-ExifImageWidth=64",
+                                    "-ExifImageHeight=48", (card / "100TEST/IMG_1.JPG").string()}));
+    Write(card / "100TEST/plain.jpg", "not really a jpeg");
+    Write(card / "100TEST/.hidden.jpg", "h");
+    Write(card / "100TEST/empty.jpg", "");
+    Write(card / "100TEST/sub/deeper/far.jpg", "too deep");
+    Write(card / "top.jpg", "top");
+    const FSSpec folder = [&] {
+        FSSpec s{};
+        pv::files::PathToSpec(card.string(), s);
+        return s;
+    }();
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(-1, count, &folder, false, true), 3);
+    std::map<std::string, const Cameralisteneintrag*> byName;
+    for (SInt32 i = 0; i < count; ++i) byName[G_cameraliste->entries[std::size_t(i)].name.str()] = &G_cameraliste->entries[std::size_t(i)];
+    ASSERT_EQ(byName.size(), 3u);
+    ASSERT_TRUE(byName.count("IMG_1.JPG"));
+    EXPECT_EQ(byName["IMG_1.JPG"]->date.str(), "2023:04:05 06:07:08");
+    EXPECT_EQ(byName["IMG_1.JPG"]->width, 64);
+    EXPECT_EQ(byName["IMG_1.JPG"]->height, 48);
+    EXPECT_EQ(byName["IMG_1.JPG"]->object, 0u);
+    ASSERT_TRUE(byName.count("plain.jpg"));
+    EXPECT_EQ(byName["plain.jpg"]->date.str(), "");
+    EXPECT_EQ(byName["plain.jpg"]->size, 17);
+    EXPECT_TRUE(byName.count("top.jpg"));
+
+    OSErr status = noErr;
+    EXPECT_EQ(DownloadAll(true, status), 3);
+    EXPECT_EQ(Read(dir_ / "target/plain.jpg"), "not really a jpeg");
+    EXPECT_FALSE(fs::exists(card / "100TEST/plain.jpg"));
+    EXPECT_FALSE(fs::exists(card / "top.jpg"));
+    EXPECT_TRUE(fs::exists(card / "100TEST/.hidden.jpg"));
+}
+
+}  // namespace

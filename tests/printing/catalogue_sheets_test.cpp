@@ -1,0 +1,440 @@
+// Contact sheets laid out and drawn into plain page buffers: pages and cells
+// of the grid layouts, the spreading of free-flow rows, cell files made in
+// the private temporary folder and removed, wide 32-bit rows parked and read
+// back, the running counter, the placeholders, and the runs that must not
+// divide by zero.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bridges/PrvGWorld.h"
+#include "fileio/FolderLists.h"
+#include "foundation/RunState.h"
+#include "foundation/TempFiles.h"
+#include "foundation/file_sandbox.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "foundation/Alerts.h"
+#include "printing/CatalogueRun.h"
+#include "printing/CatalogueSheets.h"
+#include "records/PrintObjects.h"
+#include "support/external_tools.h"
+#include "support/pdf_judge.h"
+
+namespace pvtest {
+namespace {
+
+using pv::katalog::Katalogausgabe;
+using pv::katalog::Katalogzelle;
+using pv::katalog::Katalogzustand;
+
+// The cell files of the private temporary folder.
+std::vector<std::string> Zelldateien() {
+    SInt16 vol = 0;
+    SInt32 dir = 0;
+    std::vector<std::string> namen;
+    std::string pfad;
+    if (Gettemporaryfolder(vol, dir) != noErr || pv::files::DirIDToPath(dir, pfad) != noErr) return namen;
+    for (const std::string& n : FileSandbox::List(pfad))
+        if (n.find("Temp;PXVN;") != std::string::npos) namen.push_back(pfad + "/" + n);
+    return namen;
+}
+
+// Pages drawn into 32-bit buffers of the paper's size, 72 dots per inch.
+class Seitenpuffer : public Katalogausgabe {
+public:
+    explicit Seitenpuffer(Katalogzustand& z) : z_(z) {}
+    ~Seitenpuffer() override {
+        for (GWorldPtr g : seiten) DisposeGWorld(g);
+    }
+    OSErr Seitebeginnen() override {
+        GWorldPtr g = nullptr;
+        const OSErr err = OSErr(NewGWorld(&g, 32, &z_.papier, nullptr, nullptr, 0));
+        if (err != noErr) return err;
+        seiten.push_back(g);
+        zellen.push_back(z_.zellenanzahl);
+        dateien.push_back(Zelldateien());
+        for (SInt32 i = 0; i < z_.zellenanzahl; ++i) tiefen.push_back(z_.zellen[size_t(i)].tiefe);
+        SetGWorld(g, nullptr);
+        return noErr;
+    }
+    void Seitebeenden() override {}
+    OSErr Fehler() override { return noErr; }
+
+    // Red, green and blue of a pixel of a page.
+    std::array<int, 3> Pixel(size_t seite, int x, int y) const {
+        PixMapHandle pm = GetGWorldPixMap(seiten[seite]);
+        const UInt8* p = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm)) + y * GetPixRowBytes(pm) + x * 4;
+        return {p[1], p[2], p[3]};
+    }
+
+    std::vector<GWorldPtr> seiten;
+    std::vector<SInt32> zellen;
+    std::vector<std::vector<std::string>> dateien;
+    std::vector<SInt16> tiefen;
+
+private:
+    Katalogzustand& z_;
+};
+
+class CatalogueSheets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = *G_origingParameterPtr;
+        strings_ = *G_prefstrptr;
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Metricnumbers = 1;
+        p.Catalogmarginleft = p.Catalogmargintop = p.Catalogmarginright = p.Catalogmarginbottom = 0;
+        p.Catalogppi = 72;
+        p.Printcatalogfont = 0;
+        p.Printcatalogtitlesize = 12;
+        p.Printcatalogtextsize = 10;
+        p.Printinfoselection.count = 0;
+        p.Catalogprintkind = 1;
+        p.Catalogprintxcount = 3;
+        p.Catalogprintycount = 2;
+        p.Catalogshrink = 0;
+        p.Printcatalogautorotate = 0;
+        p.Printcatalogreducetoprinter = 0;
+        p.Catalogprintframe = 0;
+        p.Catalogseparatefolders = 0;
+        p.Printcatalogwithsubfolders = 0;
+        p.Catalogprintmultipage = 0;
+        p.Printcatalogcounter = 0;
+        p.Miscverboseconsole = 0;
+        p.Catalogprintbackcolor = RGBColor{0xffff, 0xffff, 0xffff};
+        p.Catalogprinttextcolor = RGBColor{0, 0, 0};
+        for (int i = 74; i <= 82; ++i) G_prefstrptr->str[i] = Str255();
+        ordner_ = box_.Path("work/pics");
+        FileSandbox::Mkdir(ordner_);
+        z_.zellen.resize(pv::katalog::kZellenjeseite);
+        z_.papier = z_.seite = Rect{0, 0, 792, 612};
+        z_.ausgabe = &puffer_;
+        G_abbrechen = false;
+    }
+    void TearDown() override {
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, false);
+        pv::katalog::Zellenaufraeumen(z_);
+        *G_origingParameterPtr = saved_;
+        *G_prefstrptr = strings_;
+        G_abbrechen = false;
+    }
+
+    // Solid images made by ImageMagick: name, size and colour.
+    void Bild(const std::string& name, const std::string& groesse, const std::string& farbe) {
+        std::string aus;
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", groesse, "xc:" + farbe, ordner_ + "/" + name}, aus))
+            << aus;
+    }
+    FSSpec Ordner() const {
+        FSSpec spec = FileSandbox::Spec(ordner_ + "/x");
+        spec.parID = FileSandbox::DirID(ordner_);
+        spec.name = Str255();
+        return spec;
+    }
+    void Lauf() {
+        z_.wurzel = Ordner();
+        pv::katalog::Ordnerdurchlaufen(z_, {Ordner()}, false);
+    }
+
+    FileSandbox box_;
+    std::string ordner_;
+    Katalogzustand z_;
+    Seitenpuffer puffer_{z_};
+    Parameterrec saved_{};
+    Prefstrrec strings_{};
+};
+
+TEST_F(CatalogueSheets, TenImagesInThreeByTwoCellsGiveTwoPagesOfSixAndFour) {
+    for (int i = 0; i < 10; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    Lauf();
+    EXPECT_EQ(z_.status, noErr);
+    EXPECT_EQ(z_.gesamtseiten, 2);
+    ASSERT_EQ(puffer_.seiten.size(), 2u);
+    EXPECT_EQ(puffer_.zellen, (std::vector<SInt32>{6, 4}));
+    // Every cell had a file of its own while its page was drawn; none is left.
+    EXPECT_EQ(puffer_.dateien[0].size(), 6u);
+    EXPECT_EQ(puffer_.dateien[1].size(), 4u);
+    EXPECT_TRUE(Zelldateien().empty());
+    // The counter counts the printed pages; the first cell is red, the page's
+    // last row of the second page is empty (white).
+    EXPECT_EQ(G_origingParameterPtr->Printcatalogcounter, 2);
+    EXPECT_EQ(puffer_.Pixel(0, 102, 198), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(puffer_.Pixel(1, 510, 600), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(CatalogueSheets, PagesBeforeTheRangeAreLaidOutButNeitherDrawnNorCounted) {
+    for (int i = 0; i < 10; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "blue");
+    z_.ersteseite = 2;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(puffer_.zellen[0], 4);
+    EXPECT_EQ(G_origingParameterPtr->Printcatalogcounter, 1);
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
+TEST_F(CatalogueSheets, EmptySourcesAndCellsThatCannotHoldAPictureEndWithoutPages) {
+    Lauf();  // an empty folder
+    EXPECT_TRUE(puffer_.seiten.empty());
+    Bild("a.png", "20x20", "green");
+    // More information lines than the rows leave room for: no cell, a message.
+    G_origingParameterPtr->Printinfoselection.count = 64;
+    G_origingParameterPtr->Printinfoselection.codes[0] = 0;
+    G_origingParameterPtr->Catalogprintycount = 80;
+    Lauf();
+    EXPECT_TRUE(G_abbrechen);
+    EXPECT_TRUE(puffer_.seiten.empty());
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
+TEST_F(CatalogueSheets, FreeFlowSpreadsARowAndMovesASingleRowToTheMiddle) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 0;
+    Bild("a.png", "100x50", "red");
+    Bild("b.png", "100x50", "blue");
+    // Captions are narrower than the pictures at this size.
+    p.Printcatalogtextsize = 2;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(z_.gesamtseiten, -1);
+    // Free width 612 - 200 = 412: gaps of 137 before, between and after.
+    // Free height 792 - 50 = 742: the row moves down by 371.
+    EXPECT_EQ(puffer_.Pixel(0, 137, 371), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(puffer_.Pixel(0, 136, 371), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(puffer_.Pixel(0, 237, 371), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(puffer_.Pixel(0, 374, 420), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(puffer_.Pixel(0, 300, 370), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(CatalogueSheets, FreeFlowGivesATallImageAPageOfItsOwnAndLosesNoFile) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 0;
+    Bild("a.png", "300x300", "red");
+    Bild("b.png", "200x1500", "green");
+    Bild("c.png", "300x300", "blue");
+    Lauf();
+    // a alone (b does not fit under it), b scaled to the page, then c.
+    ASSERT_EQ(puffer_.seiten.size(), 3u);
+    EXPECT_EQ(puffer_.zellen, (std::vector<SInt32>{1, 1, 1}));
+    EXPECT_EQ(G_origingParameterPtr->Printcatalogcounter, 3);
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
+TEST_F(CatalogueSheets, WideTrueColourRowsAreParkedWhole) {
+    // 9,000 pixels of 4 bytes: rows longer than a 16-bit count.
+    GWorldPtr g = nullptr;
+    const Rect r{0, 0, 2, 9000};
+    ASSERT_EQ(NewGWorld(&g, 32, &r, nullptr, nullptr, 0), noErr);
+    PixMapHandle pm = GetGWorldPixMap(g);
+    UInt8* basis = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
+    const long schritt = GetPixRowBytes(pm);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 9000; ++x) {
+            UInt8* px = basis + y * schritt + x * 4;
+            px[0] = 0xff;
+            px[1] = x < 4500 ? 0xff : 0;
+            px[2] = 0;
+            px[3] = x < 4500 ? 0 : 0xff;
+        }
+    Katalogzelle& c = z_.zellen[0];
+    SInt64 bytes = 0;
+    bool schreibfehler = false;
+    ASSERT_EQ(pv::katalog::Zelleparken(c, g, 32, nullptr, 1, bytes, schreibfehler), noErr);
+    DisposeGWorld(g);
+    EXPECT_EQ(c.zeilenbytes, schritt);
+    EXPECT_GT(c.zeilenbytes, 32767);
+    EXPECT_EQ(bytes, 1536 + 2 * schritt);
+    c.bildrect = Rect{0, 0, 20, 100};
+    z_.zellenanzahl = 1;
+    ASSERT_EQ(puffer_.Seitebeginnen(), noErr);
+    EXPECT_EQ(pv::katalog::Katalogseitezeichnen(z_), noErr);
+    EXPECT_EQ(puffer_.Pixel(0, 10, 10), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(puffer_.Pixel(0, 90, 10), (std::array<int, 3>{0, 0, 255}));
+}
+
+TEST_F(CatalogueSheets, OnlyOneBitImagesAreParkedIndexed) {
+    std::string aus;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", "40x30", "xc:white", "-fill", "black", "-draw",
+                                  "rectangle 0,0 19,29", "-monochrome", ordner_ + "/a.pbm"}, aus)) << aus;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", "40x30", "xc:orange", "-type", "Palette",
+                                  "PNG8:" + ordner_ + "/b.png"}, aus)) << aus;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(puffer_.tiefen, (std::vector<SInt16>{1, 32}));
+    // The black half of the 1-bit picture in the first cell (204 x 396 dots,
+    // the 40 x 30 picture enlarged to 204 x 153 and centred).
+    EXPECT_EQ(puffer_.Pixel(0, 50, 198), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(puffer_.Pixel(0, 150, 198), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(puffer_.Pixel(0, 306, 198), (std::array<int, 3>{255, 165, 0}));
+}
+
+TEST_F(CatalogueSheets, StopKeepsThePageUnderWay) {
+    for (int i = 0; i < 4; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    pv::ui::driver::TypeKey(27);  // Escape, seen after the first picture
+    Lauf();
+    EXPECT_TRUE(z_.abgebrochen);
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(puffer_.zellen[0], 1);
+    EXPECT_EQ(z_.gezeichneteseiten, 1);
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
+// A session whose pages are counted and whose steps are written down.
+class Probesitzung : public pv::katalog::Katalogsitzung {
+public:
+    OSErr Oeffnen() override {
+        schritte += "open ";
+        return noErr;
+    }
+    void Aufloesungwaehlen(bool, SInt32& h, SInt32& v) override { h = v = 72; }
+    void Seitenbereich(SInt32 erste, SInt32 letzte) override { bereich = {erste, letzte}; }
+    void Seitenbereichholen(SInt32& erste, SInt32& letzte) override {
+        erste = bereich.first;
+        letzte = bereich.second;
+    }
+    OSErr Dateiziel(const FSSpec&) override {
+        schritte += "pdf ";
+        return noErr;
+    }
+    OSErr Jobdialog() override {
+        schritte += "dialog ";
+        return noErr;
+    }
+    void Jobname(const Str255&) override {}
+    void Papierundseite(Rect& papier, Rect& seite) override { papier = seite = Rect{0, 0, 792, 612}; }
+    OSErr Dokumentbeginnen() override {
+        schritte += "begin ";
+        return noErr;
+    }
+    void Dokumentbeenden() override { schritte += "end "; }
+    void Schliessen() override { schritte += "close"; }
+    OSErr Seitebeginnen() override {
+        ++seiten;
+        const Rect r{0, 0, 10, 10};
+        if (!port && NewGWorld(&port, 32, &r, nullptr, nullptr, 0) != noErr) return memFullErr;
+        SetGWorld(port, nullptr);
+        return noErr;
+    }
+    void Seitebeenden() override {}
+    OSErr Fehler() override { return noErr; }
+    ~Probesitzung() override {
+        if (port) DisposeGWorld(port);
+    }
+
+    std::string schritte;
+    std::pair<SInt32, SInt32> bereich{0, 0};
+    int seiten = 0;
+    GWorldPtr port = nullptr;
+};
+
+TEST_F(CatalogueSheets, AnExistingPdfIsReplacedOnlyAfterTheUserAgreed) {
+    for (int i = 0; i < 3; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    const std::string pdf = box_.Path("work/sheet.pdf");
+    FileSandbox::Write(pdf, "old");
+    const FSSpec ziel = FileSandbox::Spec(pdf);
+    {
+        Probesitzung s;
+        pv::katalog::Katalogausfuehren(s, true, Ordner(), false, &ziel);
+        EXPECT_EQ(s.schritte, "");
+        EXPECT_EQ(FileSandbox::Read(pdf), "old");
+    }
+    pv::alerts::AnswerAlertsWith(1);
+    Probesitzung s;
+    pv::katalog::Katalogausfuehren(s, true, Ordner(), false, &ziel);
+    pv::alerts::AnswerAlertsWith(0);
+    EXPECT_EQ(s.schritte, "open pdf begin end close");
+    EXPECT_EQ(s.seiten, 1);
+    // A PDF is not cut after page 999.
+    EXPECT_EQ(s.bereich.second, pv::katalog::kOhneende);
+}
+
+TEST_F(CatalogueSheets, APrintedRunAsksItsDialogAndKeepsNothingParked) {
+    for (int i = 0; i < 7; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    Probesitzung s;
+    pv::katalog::Katalogausfuehren(s, true, Ordner(), false, nullptr);
+    EXPECT_EQ(s.schritte, "open dialog begin end close");
+    EXPECT_EQ(s.seiten, 2);
+    EXPECT_EQ(G_origingParameterPtr->Printcatalogcounter, 2);
+    EXPECT_TRUE(Zelldateien().empty());
+    EXPECT_EQ(G_anfdateiptr, nullptr);
+}
+
+// Not in the sanitizer tree: the PDF writer embeds its fonts through
+// fontconfig, which keeps blocks that the leak checker reports at exit.
+class PlainCatalogueSheets : public CatalogueSheets {};
+
+TEST_F(PlainCatalogueSheets, APdfOfTenImagesInThreeByTwoCells) {
+    if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler's tools are missing";
+    const char* farben[] = {"red", "green", "blue", "yellow", "cyan", "magenta", "orange", "purple", "gray", "brown"};
+    for (int i = 0; i < 10; ++i) Bild("b" + std::to_string(i) + ".png", "90x60", farben[i]);
+    G_prefstrptr->str[75] = Str255("Page &page of &pages");
+    const std::string pdf = box_.Path("work/Contact sheet 'one'.pdf");
+    const FSSpec ziel = FileSandbox::Spec(pdf);
+    Katalogdrucken(1, Ordner(), 0, &ziel);
+    // The user's print settings are as they were: no later job writes into the file.
+    ASSERT_NE(G_printsettings, nullptr);
+    EXPECT_EQ(G_printsettings->filePath.find("Contact sheet"), std::string::npos);
+    EXPECT_EQ(pvpdf::Pages(pdf), 2);
+    int erste = 0, zweite = 0;
+    for (const pvpdf::Image& im : pvpdf::Images(pdf)) {
+        (im.page == 1 ? erste : zweite) += 1;
+        EXPECT_EQ(im.width, 90);
+        EXPECT_EQ(im.height, 60);
+    }
+    EXPECT_EQ(erste, 6);
+    EXPECT_EQ(zweite, 4);
+    const std::string text = pvpdf::Text(pdf);
+    EXPECT_NE(text.find("Page 1 of 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 2 of 2"), std::string::npos) << text;
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
+struct Platzhalterfall {
+    const char* vorlage;
+    SInt32 seite, seiten, zaehler;
+    const char* erwartet;
+};
+
+TEST_F(CatalogueSheets, PlaceholdersExpandInTemplates) {
+    const std::string unter = ordner_ + "/sub";
+    FileSandbox::Mkdir(unter);
+    z_.wurzel = Ordner();
+    z_.ordner = Ordner();
+    const Platzhalterfall faelle[] = {
+        {"Page &page of &pages", 1, 2, 0, "Page 1 of 2"},
+        {"&pages/&page", 2, -1, 0, "-1/2"},
+        {"p&page+10 then &page", 3, 5, 0, "p13 then 3"},
+        {"no placeholders at all", 1, 1, 0, "no placeholders at all"},
+        {"#&counter+2 #&counter", 1, 1, 40, "#42 #40"},
+        {"[&folder]", 1, 1, 0, "[pics]"},
+        {"<&deltapath>", 1, 1, 0, "<>"},
+        {"&page+", 4, 1, 0, "4"},
+    };
+    for (const Platzhalterfall& f : faelle) {
+        Str255 aus;
+        pv::katalog::Platzhalterersetzen(z_, Str255(f.vorlage), aus, f.seite, f.seiten, f.zaehler);
+        EXPECT_EQ(std::string(aus.view()), f.erwartet) << f.vorlage;
+    }
+    Str255 aus;
+    pv::katalog::Platzhalterersetzen(z_, Str255("at &path!"), aus, 1, 1, 0);
+    EXPECT_EQ(std::string(aus.view()), "at " + ordner_ + "/!");
+    // A page whose first picture lies in a subfolder of the root.
+    z_.zellenanzahl = 1;
+    z_.zellen[0].ordnervol = Ordner().vRefNum;
+    z_.zellen[0].ordnerid = FileSandbox::DirID(unter);
+    pv::katalog::Platzhalterersetzen(z_, Str255("<&deltapath> &folder"), aus, 1, 1, 0);
+    EXPECT_EQ(std::string(aus.view()), "</sub> sub");
+    z_.zellenanzahl = 0;
+    Str255 datum;
+    pv::katalog::Platzhalterersetzen(z_, Str255("&date"), datum, 1, 1, 0);
+    EXPECT_GT(datum.length(), 5);
+    EXPECT_EQ(std::string(datum.view()).find('&'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pvtest
