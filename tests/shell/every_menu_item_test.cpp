@@ -148,6 +148,7 @@ protected:
         const Seen before = Look();
         const SInt32 quitsBefore = g_quitEvents;
         const SInt32 opensBefore = g_desktopOpens;
+        const unsigned long windowsBefore = pv::ui::driver::WindowsMade();
         pv::standins::ClearCalls();
         ::testing::internal::CaptureStderr();
         bool chosen = false;
@@ -182,6 +183,7 @@ protected:
         else if (g_quitEvents != quitsBefore) what = "quit";
         else if (g_desktopOpens != opensBefore) what = "opened on the desktop";
         else if (!(Look() == before)) what = "changed";
+        else if (pv::ui::driver::WindowsMade() != windowsBefore) what = "showed a window";
         else {
             what = "nothing";
             for (const auto& c : pv::standins::Calls()) what += " [" + c.routine + "]";

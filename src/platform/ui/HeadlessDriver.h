@@ -40,4 +40,8 @@ void Reset();
 // answers; nil turns it off. Reset clears it.
 void SetHeadlessAnswerObserver(std::function<void(DialogRef)> observer);
 
+// How many windows were made since the start: a command whose window comes
+// and goes again (a full-screen view ended by the next key) shows in it.
+unsigned long WindowsMade();
+
 }  // namespace pv::ui::driver

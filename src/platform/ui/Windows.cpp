@@ -1,6 +1,7 @@
 // Window Manager: window records, their backing ports, the window order with
 // its layers, visibility, activation, bounds and update regions.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/quickdraw/QDOffscreen.h"
@@ -120,12 +121,17 @@ void EraseWhole(GrafPtr port) {
     SetPort(saved == port ? port : saved);
 }
 
+namespace {
+std::atomic<unsigned long> g_windowsMade{0};  // windows made since the start (the test driver reads it)
+}  // namespace
+
 OSStatus MakeWindow(WindowClass cls, WindowAttributes attrs, const Rect* bounds, WindowRef* out) {
     if (!out) return paramErr;
     *out = nullptr;
     if (!bounds || !KnownClass(cls) || bounds->right <= bounds->left || bounds->bottom <= bounds->top) return paramErr;
     auto* w = new (std::nothrow) OpaqueWindowPtr;
     if (!w) return memFullErr;
+    g_windowsMade.fetch_add(1, std::memory_order_relaxed);
     w->magic = kWindowMagic;
     w->windowClass = cls;
     w->attributes = attrs;
@@ -828,3 +834,9 @@ RgnHandle GetGrayRgn() {
     RectRgn(gray, &desk);
     return gray;
 }
+
+namespace pv::ui::driver {
+
+unsigned long WindowsMade() { return g_windowsMade.load(std::memory_order_relaxed); }
+
+}  // namespace pv::ui::driver
