@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     // The show as the start leaves it: the list, a full-screen window and its
     // buffers, the loading task; one second per slide, fitted.
     *G_slideshowsettingsptr = Slideshowsettingsrec{};
-    Slideshowsettingswortsetzen(kSlideshowwortautomatisch, 1);
-    Slideshowsettingswortsetzen(kSlideshowwortverzoegerung, 10);
-    Slideshowsettingswortsetzen(kSlideshowwortuebergang, 1);
+    G_slideshowsettingsptr->Automatisch = 1;
+    G_slideshowsettingsptr->Anzeigedauer = 10;
+    G_slideshowsettingsptr->Uebergangsart = 1;
     Dateinamenrec* last = nullptr;
     for (const auto& f : files) {
         Ptr block = NewPtrClear(sizeof(Dateinamenrec));
