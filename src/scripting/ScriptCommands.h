@@ -1,15 +1,24 @@
-// The installation of the application's own Apple events and the frame of its
-// script commands. Until they are built their routines are stand-ins
-// (ScriptingStandIns.cpp): each records its call in the stand-ins' call log
-// and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// The installation of the scripting dictionary: event handlers, object
+// accessors and coercions, and the resolution of a command's window.
 #pragma once
 
 #include "platform/MacTypes.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/ui/MacWindows.h"
 
-inline constexpr OSErr kNoSuchObjectErr = -1728;  // errAENoSuchObject
+inline constexpr OSErr kNoSuchObjectErr = errAENoSuchObject;
 
-// The window an object specifier names; kNoSuchObjectErr here.
+// Installs the handlers, accessors and coercions of the scripting
+// dictionary; called once by the shell after its own handlers.
+void InstallAppleEventHandlers();
+
+// The window an object specifier names; nil and kNoSuchObjectErr when it
+// names none.
 OSErr ResolveWindowObject(const AEDesc& specifier, WindowRef& window);
+
+// The coercions the scripts need: to 'savo', 'hove', 'sfor', 'ptyp', 'fss '
+// and 'alis'.
+OSErr CoerceScriptValue(const AEDesc* from, DescType toType, SRefCon refcon, AEDesc* result);
+
+// Clears the flag that the memory-card check at launch has run.
+void PasResetDigitalFlag();

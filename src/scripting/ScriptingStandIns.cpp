@@ -1,5 +1,4 @@
 #include "scripting/OutgoingScripts.h"
-#include "scripting/ScriptCommands.h"
 
 #include "foundation/NotAvailable.h"
 
@@ -11,10 +10,4 @@ OSErr RunScriptText(const char*, SInt32 length) {
 OSErr RunCompiledScriptFile(const FSSpec& file) {
     pv::standins::Record("RunCompiledScriptFile", nullptr, {file.parID});
     return unimpErr;
-}
-
-OSErr ResolveWindowObject(const AEDesc&, WindowRef& window) {
-    window = nullptr;
-    pv::standins::Record("ResolveWindowObject", nullptr);
-    return kNoSuchObjectErr;
 }

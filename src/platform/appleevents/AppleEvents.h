@@ -192,7 +192,11 @@ enum : OSErr {
     errAEHandlerNotFound = -1717,
     errAEReplyNotArrived = -1718,
     errAEIllegalIndex = -1719,
+    errAENoSuchObject = -1728,
     errAEEventFailed = -10000,
+    errAETypeError = -10001,
+    errAENotModifiable = -10003,
+    errAEIndexTooLarge = -10007,
     procNotFound = -600,
     connectionInvalid = -609,
 };
