@@ -398,7 +398,14 @@ OSErr PasGetSelection(WindowRef window, AEDesc* result) {
             PrvLongRectToRect(&b->Markierungsrect, &r);
             return AECreateDesc(typeQDRectangle, &r, sizeof r, result);
         }
-        const std::vector<UInt8> daten = Regionsdaten(b->Markierungsregion);
+        // The region is kept relative to its rectangle: answered in image pixels.
+        RgnHandle bild = NewRgn();
+        if (!bild) return memFullErr;
+        CopyRgn(b->Markierungsregion, bild);
+        OffsetRgn(bild, short(std::clamp<SInt32>(b->Markierungsrect.left, -32767, 32767)),
+                  short(std::clamp<SInt32>(b->Markierungsrect.top, -32767, 32767)));
+        const std::vector<UInt8> daten = Regionsdaten(bild);
+        DisposeRgn(bild);
         return AECreateDesc(kTypeRegion, daten.data(), Size(daten.size()), result);
     }
     if (Browserrec* browser = BrowserVon(window)) {
@@ -417,12 +424,7 @@ OSErr PasSetSelection(WindowRef window, const Rect& rect) {
     Markierungloeschen(b, true, true);
     const SInt32 l = std::max<SInt32>(rect.left, 0), t = std::max<SInt32>(rect.top, 0);
     const SInt32 r = std::min<SInt32>(rect.right, b->Bildbreite), u = std::min<SInt32>(rect.bottom, b->Bildhoehe);
-    if (l < r && t < u) {
-        const Rect kurz{short(t), short(l), short(r > 32767 ? 32767 : r), short(u > 32767 ? 32767 : u)};
-        PrvLongRect lang;
-        PrvRectToLongRect(&kurz, &lang);
-        Quadratischemarkierung(b, lang.left, lang.top, lang.right, lang.bottom, false);
-    }
+    if (l < r && t < u) Quadratischemarkierung(b, l, t, r, u, false);
     return noErr;
 }
 
