@@ -229,6 +229,8 @@ SInt16 Befehl(WindowRef window, Fn fn) {
         if (G_scriptfehler == 0) ergebnis = errAENoSuchObject;
     } else {
         ergebnis = fn(b);
+        // A failure is the command's error, also for a command it runs in.
+        if (ergebnis != 0 && G_scriptfehler == 0) G_scriptfehler = ergebnis;
     }
     return PasScriptExit(ergebnis);
 }

@@ -20,6 +20,7 @@
 #include "formats/core/CoreWriters.h"
 #include "foundation/Alerts.h"
 #include "foundation/NotAvailable.h"
+#include "foundation/StandInCallLog.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
@@ -30,6 +31,7 @@
 #include "scripting/ScriptProperties.h"
 #include "support/external_tools.h"
 #include "support/image_windows.h"
+#include "tools/Selection.h"
 
 namespace {
 
@@ -476,6 +478,175 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
     EXPECT_EQ(G_origingParameterPtr->Savetiffmethod, 5);
     EXPECT_EQ(G_origingParameterPtr->Savetiffendianess, 1);
     EXPECT_EQ(G_origingParameterPtr->Savetiffusestriping, 1);
+}
+
+// The image's pixels as a PNG file (the writer the save uses).
+void AlsPng(Bildrec* b, const std::string& pfad) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Pngeinpacken(b, b->Bildgworld, b->Bildbreite, b->Bildhoehe, FileSandbox::Spec(pfad), 1, nullptr));
+    testing::internal::GetCapturedStdout();
+}
+
+// Scaling to a size, and a new resolution with and without resampling, as
+// ImageMagick and exiftool read the written image: the pixels are the
+// original's at the new size (ImageMagick's own scaling as the reference),
+// the printed size stays when resampled, and only the values change when not.
+TEST_F(ScriptProperties, SizeAndResolutionAsTheWrittenFileShows) {
+    ASSERT_TRUE(pvtool::Vorhanden("/usr/bin/exiftool"));
+    WindowRef w = W(Fenster::Rgb);
+    Bildrec* b = Bild(Fenster::Rgb);
+    const std::string original = Pfad("rgb.png");
+
+    AEDesc groesse = Liste({L(20), L(16)});
+    ASSERT_EQ(SetWindowProperty(FourCC("wihe"), w, &groesse, true), noErr);
+    AEDisposeDesc(&groesse);
+    AlsPng(b, Pfad("scaled.png"));
+    EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, Pfad("scaled.png"), "-format", "%w %h", "info:"}), "20 16");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, original, "-resize", "20x16!", Pfad("reference.png")}));
+    std::string rmse;
+    pvtool::Ausfuehren({"/usr/bin/compare", "-metric", "RMSE", Pfad("scaled.png"), Pfad("reference.png"), "null:"},
+                       &rmse);
+    // compare writes its measure to standard error; judge with the mean of
+    // the difference instead.
+    const std::string mittel = pvtool::Zeilen({pvtool::kConvert, Pfad("scaled.png"), Pfad("reference.png"),
+                                               "-compose", "difference", "-composite", "-colorspace", "gray",
+                                               "-format", "%[fx:mean*255]", "info:"});
+    ASSERT_FALSE(mittel.empty());
+    EXPECT_LT(std::stod(mittel), 6.0) << "the scaled pixels are far from ImageMagick's scaling";
+
+    // Resampled: the printed size stays, so 72 -> 144 dpi doubles the pixels.
+    AEDesc reso = Liste({L(144), L(144)});
+    ASSERT_EQ(SetWindowProperty(FourCC("reso"), w, &reso, true), noErr);
+    AEDisposeDesc(&reso);
+    AlsPng(b, Pfad("resampled.png"));
+    EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, Pfad("resampled.png"), "-format", "%w %h", "info:"}), "40 32");
+    // 144 dpi is 5669 pixels per metre.
+    EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", Pfad("resampled.png")}),
+              "5669\n5669");
+
+    // Through make (no resampling): only the values change.
+    reso = Liste({L(300), L(300)});
+    ASSERT_EQ(SetWindowProperty(FourCC("reso"), w, &reso, false), noErr);
+    AEDisposeDesc(&reso);
+    EXPECT_TRUE(b->Bildveraendert);
+    AlsPng(b, Pfad("stored.png"));
+    EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, Pfad("stored.png"), "-format", "%w %h", "info:"}), "40 32");
+    EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-PixelsPerUnitX", Pfad("stored.png")}), "11811");
+    EXPECT_EQ(ScriptNesting(), 0);
+    EXPECT_FALSE(G_scriptaktiv);
+}
+
+// A setter that runs a command follows the entry protocol, nested: inside a
+// running command it keeps the state on and the error recorded; on its own
+// it ends with the state off. The depth change it runs is the colour-depth
+// command (answered as not available while that command is missing).
+TEST_F(ScriptProperties, SettersThatRunACommandNestInTheRunningOne) {
+    WindowRef w = W(Fenster::Rgb);
+    Bildrec* b = Bild(Fenster::Rgb);
+    PasScriptInit();
+    AEDesc reso = Liste({L(0), L(0)});
+    EXPECT_EQ(SetWindowProperty(FourCC("reso"), w, &reso, true), -1);
+    AEDisposeDesc(&reso);
+    EXPECT_TRUE(G_scriptaktiv) << "the inner command must not end the outer one";
+    EXPECT_EQ(G_ScriptResultStr, "resolution must be above 0");
+    EXPECT_EQ(PasScriptExit(0), -1);
+    EXPECT_FALSE(G_scriptaktiv);
+
+    pv::standins::ScopedCallLog log;
+    AEDesc tiefe = L(8);
+    const OSErr err = SetWindowProperty(FourCC("dept"), w, &tiefe, true);
+    AEDisposeDesc(&tiefe);
+    bool standin = false;
+    for (const auto& c : log.Calls()) standin |= c.routine == "AColorChange";
+    if (standin) {
+        EXPECT_EQ(err, -1);
+        EXPECT_EQ(b->Bildtiefe, 32);
+    } else {
+        EXPECT_EQ(err, noErr);
+        EXPECT_EQ(b->Bildtiefe, 8);
+    }
+    EXPECT_EQ(ScriptNesting(), 0);
+    EXPECT_FALSE(G_scriptaktiv);
+    // The scale that a size runs refuses a size of nothing.
+    AEDesc null = Liste({L(0), L(10)});
+    EXPECT_EQ(SetWindowProperty(FourCC("wihe"), w, &null, true), -1);
+    AEDisposeDesc(&null);
+    EXPECT_EQ(b->Bildbreite, 40);
+}
+
+// The window order and the services of the object model: what the table
+// answers is what those answer for the window.
+TEST_F(ScriptProperties, IndexSpecifierAndKindComeFromTheObjectModel) {
+    for (Fenster f : {Fenster::Rgb, Fenster::Browser}) {
+        WindowRef w = W(f);
+        AEDesc got, direkt;
+        AEInitializeDesc(&got);
+        AEInitializeDesc(&direkt);
+        ASSERT_EQ(GetWindowProperty(FourCC("pidx"), w, &got), noErr);
+        EXPECT_TRUE(GleichWie(got, L(PasGetWindowIndexNum(w))));
+        AEDisposeDesc(&got);
+        EXPECT_EQ(GetWindowProperty(FourCC("mtyp"), w, &got), PasGetWindowTyp(w, &direkt));
+        EXPECT_EQ(Bytes(got), Bytes(direkt));
+        AEDisposeDesc(&got);
+        AEDisposeDesc(&direkt);
+        EXPECT_EQ(GetWindowProperty(FourCC("deft"), w, &got), MakeWindowSpecifier(w, 2, &direkt));
+        EXPECT_EQ(Bytes(got), Bytes(direkt));
+        AEDisposeDesc(&got);
+        AEDisposeDesc(&direkt);
+        AEDesc zuweit = L(PasNumWindowsOpen() + 1);
+        EXPECT_EQ(SetWindowProperty(FourCC("pidx"), w, &zuweit, true), errAEIndexTooLarge);
+        AEDisposeDesc(&zuweit);
+        AEDesc wert = T("x");
+        EXPECT_EQ(SetWindowProperty(FourCC("pidx"), w, &wert, true), errAECoercionFail);
+        EXPECT_EQ(SetWindowProperty(FourCC("deft"), w, &wert, true), errAENotModifiable);
+        EXPECT_EQ(SetWindowProperty(FourCC("mtyp"), w, &wert, true), errAENotModifiable);
+        AEDisposeDesc(&wert);
+    }
+}
+
+// Colours of an indexed image must be in its palette; a transparent colour
+// the palette holds twice marks the lower entry; a selection that is no
+// rectangle answers its region in the stored form.
+TEST_F(ScriptProperties, PaletteColoursAndRegionSelections) {
+    WindowRef w = W(Fenster::Index);
+    Bildrec* b = Bild(Fenster::Index);
+    const SInt16 vorher = b->Hintergrundindex;
+    AEDesc fremd = Farbe(0x1234, 0x5678, 0x9abc);
+    EXPECT_EQ(SetWindowProperty(FourCC("bcol"), w, &fremd, true), -1);
+    EXPECT_EQ(G_ScriptResultStr, "no such rgb record exits in the color table of the image");
+    EXPECT_EQ(b->Hintergrundindex, vorher);
+    AEDisposeDesc(&fremd);
+
+    b->Bildpalette[5] = b->Bildpalette[2] = RGBColor{0x2200, 0x4400, 0x6600};
+    AEDesc doppelt = Farbe(0x2200, 0x4400, 0x6600);
+    EXPECT_EQ(SetWindowProperty(FourCC("tcol"), w, &doppelt, true), noErr);
+    AEDisposeDesc(&doppelt);
+    EXPECT_EQ(b->Transparenzindex, 2);
+    EXPECT_FALSE(b->Transparenzaktiv) << "the colour does not switch transparency on";
+
+    // An L of two rectangles: (0,0)-(4,2) and (0,2)-(2,4).
+    RgnHandle l = NewRgn(), unten = NewRgn();
+    SetRectRgn(l, 0, 0, 4, 2);
+    SetRectRgn(unten, 0, 2, 2, 4);
+    UnionRgn(l, unten, l);
+    OffsetRgn(l, 3, 1);  // at (3, 1) of the image
+    Regionauswaehlen(b, l);
+    DisposeRgn(l);
+    DisposeRgn(unten);
+    AEDesc got;
+    AEInitializeDesc(&got);
+    ASSERT_EQ(GetWindowProperty(FourCC("sele"), w, &got), noErr);
+    EXPECT_EQ(got.descriptorType, FourCC("Qrgn"));
+    auto be = [](std::vector<UInt8>& v, std::initializer_list<int> words) {
+        for (int x : words) v.insert(v.end(), {UInt8((x >> 8) & 0xFF), UInt8(x & 0xFF)});
+    };
+    std::vector<UInt8> erwartet;
+    be(erwartet, {36, 1, 3, 5, 7});                  // size, bounds top, left, bottom, right
+    be(erwartet, {1, 3, 7, 0x7FFF});                 // row 1: columns 3 to 7 begin
+    be(erwartet, {3, 5, 7, 0x7FFF});                 // row 3: columns 5 to 7 end
+    be(erwartet, {5, 3, 5, 0x7FFF, 0x7FFF});         // row 5: columns 3 to 5 end; the end
+    EXPECT_EQ(Bytes(got), erwartet);
+    AEDisposeDesc(&got);
 }
 
 }  // namespace
