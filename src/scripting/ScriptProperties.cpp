@@ -19,7 +19,9 @@
 #include "foundation/Messages.h"
 #include "foundation/PalettePlacement.h"
 #include "foundation/WindowLookup.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/WindowTitling.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "processing/AlphaChannel.h"
@@ -80,6 +82,18 @@ OSErr Text(AEDesc* result, std::string_view text, DescType type = typeChar) {
 }
 OSErr Rgb(AEDesc* result, const RGBColor& c) { return AECreateDesc(kTypeRGB, &c, sizeof c, result); }
 OSErr Type(AEDesc* result, OSType code) { return AECreateDesc(typeType, &code, sizeof code, result); }
+
+std::string Utf16(const HFSUniStr255& name) {
+    return pv::text::Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(name.unicode), std::min<UInt16>(name.length, 255)));
+}
+
+// A name as 'TEXT' when Mac Roman holds it, else as 'utf8' (nothing of it is lost).
+OSErr Name(AEDesc* result, const std::string& utf8) {
+    bool lossless = true;
+    const std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+    return lossless ? Text(result, roman) : Text(result, utf8, typeUTF8Text);
+}
 
 template <typename T>
 OSErr ListOf(AEDesc* result, DescType type, const std::vector<T>& items) {
@@ -354,16 +368,24 @@ OSErr PasGetWindowTitle(WindowRef window, AEDesc* result) {
     Bildrec* b = BildVon(window);
     if (b && b->Bildfenster == window && b->Dateivorhanden) {
         if (b->Unicodenamevorhanden) {
+            // The long name as the file has it now; the record's own when the
+            // file does not answer (a name given by a script).
             HFSUniStr255 name;
             SInt32 exists = 0;
             PrvGetLongName(b->Dateispec, name, exists, nullptr);
-            if (exists && name.length > 0) {
-                const std::string utf8 = pv::text::Utf16ToUtf8(
-                    std::u16string_view(reinterpret_cast<const char16_t*>(name.unicode), name.length));
-                return Text(result, utf8, typeUTF8Text);
-            }
+            if (!exists || name.length == 0) name = b->Unicodename;
+            if (name.length > 0) return Name(result, Utf16(name));
         }
         return Text(result, b->Dateispec.name.view());
+    }
+    CFStringRef titel = nullptr;
+    if (CopyWindowTitleAsCFString(window, &titel) == noErr && titel) {
+        const CFIndex n = std::min<CFIndex>(CFStringGetLength(titel), 255);
+        HFSUniStr255 einheiten;
+        CFStringGetCharacters(titel, CFRange{0, n}, einheiten.unicode);
+        einheiten.length = UInt16(n);
+        CFRelease(titel);
+        return Name(result, Utf16(einheiten));
     }
     Str255 title;
     GetWTitle(window, title);
@@ -884,10 +906,38 @@ OSErr SetzeEigenschaft(DescType property, WindowRef window, const AEDesc* value,
 
     switch (property) {
     case FourCC("pnam"): {
-        Str255 name;
-        if ((err = GetDescText(value, name, 255)) != noErr) return err;
-        SetWTitle(window, name);
-        PasSetNewWindowName(window, name);
+        // A name of at most 255 characters, kept whole: a name Mac Roman
+        // cannot hold or longer than a file specification's becomes the
+        // image's Unicode name.
+        std::string utf8;
+        AEDesc temp;
+        AEInitializeDesc(&temp);
+        if (!value || AECoerceDesc(value, typeUTF8Text, &temp) != noErr) {
+            AEDisposeDesc(&temp);
+            return errAECoercionFail;
+        }
+        utf8.resize(std::size_t(std::max<Size>(AEGetDescDataSize(&temp), 0)));
+        if (!utf8.empty()) AEGetDescData(&temp, utf8.data(), Size(utf8.size()));
+        AEDisposeDesc(&temp);
+        const std::u16string einheiten = pv::text::Utf8ToUtf16(utf8);
+        if (einheiten.size() > 255) return errAECoercionFail;
+        bool lossless = true;
+        const std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+        CFStringRef titel = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()),
+                                                    CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
+        if (titel) {
+            SetWindowTitleWithCFString(window, titel);
+            CFRelease(titel);
+        } else {
+            SetWTitle(window, Str255(roman));
+        }
+        PasSetNewWindowName(window, Str255(roman));
+        Bildrec* b = BildVon(window);
+        if (b && (!lossless || roman.size() > 63)) {
+            b->Unicodename.length = UInt16(einheiten.size());
+            std::copy(einheiten.begin(), einheiten.end(), reinterpret_cast<char16_t*>(b->Unicodename.unicode));
+            b->Unicodenamevorhanden = 1;
+        }
         return noErr;
     }
     case FourCC("pidx"): {

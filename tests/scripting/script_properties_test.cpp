@@ -275,6 +275,8 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
         {"pnam", F::Rgb, [] { return T("renamed.png"); }, noErr, noErr, {}},
         {"pnam", F::Browser, [] { return T("Pictures"); }, noErr, noErr, {}},
         {"pnam", F::Rgb, [] { return T(std::string(256, 'n')); }, kTyp, noErr, IstText("renamed.png")},
+        {"pnam", F::Index, [] { return U("北京 " + std::string(70, 'x') + ".gif"); }, noErr, noErr, {}},
+        {"pnam", F::Browser, [] { return U("Bilder – 北京"); }, noErr, noErr, {}},
         {"posi", F::Rgb, [] { return Punkt(110, 130); }, noErr, noErr, {}},
         {"posi", F::Rgb, [] { return T("here"); }, kTyp, noErr, Ist(Punkt(110, 130))},
         {"ppos", F::Rgb, [] { return Punkt(120, 140); }, noErr, noErr, {}},
