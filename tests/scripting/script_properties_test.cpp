@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,10 +227,20 @@ struct Fall {
     std::function<void(const AEDesc&, const std::string&)> pruefen;
 };
 
-auto Ist(const AEDesc& want) {
-    return [want](const AEDesc& got, const std::string& wo) {
-        EXPECT_TRUE(GleichWie(got, want)) << wo;
-    };
+// A value kept for later checks, disposed with the last copy of the check.
+std::shared_ptr<AEDesc> Behalten(AEDesc d) {
+    return std::shared_ptr<AEDesc>(new AEDesc(d), [](AEDesc* p) {
+        AEDisposeDesc(p);
+        delete p;
+    });
+}
+// GleichWie with a value made for the comparison only.
+::testing::AssertionResult GleichWieNeu(const AEDesc& got, AEDesc want) {
+    const auto w = Behalten(want);
+    return GleichWie(got, *w);
+}
+auto Ist(AEDesc want) {
+    return [w = Behalten(want)](const AEDesc& got, const std::string& wo) { EXPECT_TRUE(GleichWie(got, *w)) << wo; };
 }
 auto IstText(const std::string& text) {
     return [text](const AEDesc& got, const std::string& wo) { EXPECT_EQ(Textvon(got), text) << wo; };
@@ -329,7 +340,7 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
              ASSERT_GE(Anzahl(got), 2) << wo;
              AEDesc erstes;
              AEGetNthDesc(&got, 1, typeWildCard, nullptr, &erstes);
-             EXPECT_TRUE(GleichWie(erstes, Farbe(0x0101, 0x0202, 0x0303))) << wo;
+             EXPECT_TRUE(GleichWieNeu(erstes, Farbe(0x0101, 0x0202, 0x0303))) << wo;
              AEDisposeDesc(&erstes);
          }},
         {"ctab", F::Rgb, [] { return Liste({Farbe(0, 0, 0)}); }, 1, 1, {}},
@@ -585,7 +596,7 @@ TEST_F(ScriptProperties, IndexSpecifierAndKindComeFromTheObjectModel) {
         AEInitializeDesc(&got);
         AEInitializeDesc(&direkt);
         ASSERT_EQ(GetWindowProperty(FourCC("pidx"), w, &got), noErr);
-        EXPECT_TRUE(GleichWie(got, L(PasGetWindowIndexNum(w))));
+        EXPECT_TRUE(GleichWieNeu(got, L(PasGetWindowIndexNum(w))));
         AEDisposeDesc(&got);
         EXPECT_EQ(GetWindowProperty(FourCC("mtyp"), w, &got), PasGetWindowTyp(w, &direkt));
         EXPECT_EQ(Bytes(got), Bytes(direkt));
