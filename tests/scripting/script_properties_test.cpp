@@ -405,7 +405,11 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
         {"comm", F::Rgb, [] { return U("Grüße aus Zürich"); }, noErr, noErr, {}},
         {"comm", F::Rgb, [] { return Farbe(1, 2, 3); }, kTyp, noErr, Ist(U("Grüße aus Zürich"))},
         {"comm", F::Browser, [] { return T("x"); }, kFalsch, kFalsch, {}},
+        {"comm", F::Rgb, [] { return T(std::string(kScriptCommentCap + 1, 'c')); }, kTyp, noErr,
+         Ist(U("Grüße aus Zürich"))},  // over the cap: refused, the comment kept
         {"ipt1", F::Rgb, [caption] { return T(caption); }, noErr, noErr, {}},
+        {"ipt1", F::Rgb, [] { return T(std::string(kScriptIptcTextCap + 1, 'c')); }, kTyp, noErr,
+         [caption](const AEDesc& got, const std::string& wo) { EXPECT_EQ(Textvon(got), caption) << wo; }},
         {"ipt2", F::Rgb, [] { return U("Zoë"); }, noErr, noErr, {}},
         {"ipt3", F::Rgb, [] { return T("Headline"); }, noErr, noErr, {}},
         {"ipt4", F::Rgb, [] { return T("Hold"); }, noErr, noErr, {}},
@@ -431,6 +435,8 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
         {"iptJ", F::Rgb, [] { return Liste({T("New York"), U("Zürich")}); }, noErr, noErr,
          Texte({"New York", "Zürich"})},
         {"iptJ", F::Rgb, [] { return T("one, two"); }, kTyp, noErr, Texte({"New York", "Zürich"})},
+        {"iptJ", F::Rgb, [] { return Liste(std::vector<AEDesc>(kScriptIptcListCap + 1, AEDesc{})); }, kTyp, noErr,
+         Texte({"New York", "Zürich"})},
         {"ipt1", F::Browser, [] { return T("x"); }, kFalsch, kFalsch, {}},
         // Selections and browser lists.
         {"sele", F::Grau, nichts, noErr, kFalsch, {}},  // no selection
@@ -516,11 +522,7 @@ TEST_F(ScriptProperties, SizeAndResolutionAsTheWrittenFileShows) {
     AlsPng(b, Pfad("scaled.png"));
     EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, Pfad("scaled.png"), "-format", "%w %h", "info:"}), "20 16");
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, original, "-resize", "20x16!", Pfad("reference.png")}));
-    std::string rmse;
-    pvtool::Ausfuehren({"/usr/bin/compare", "-metric", "RMSE", Pfad("scaled.png"), Pfad("reference.png"), "null:"},
-                       &rmse);
-    // compare writes its measure to standard error; judge with the mean of
-    // the difference instead.
+    // The mean difference of the two, in 8-bit steps.
     const std::string mittel = pvtool::Zeilen({pvtool::kConvert, Pfad("scaled.png"), Pfad("reference.png"),
                                                "-compose", "difference", "-composite", "-colorspace", "gray",
                                                "-format", "%[fx:mean*255]", "info:"});
