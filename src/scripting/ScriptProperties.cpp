@@ -136,7 +136,9 @@ OSErr GetDescPoint(const AEDesc* value, Point& p) {
     AEDesc temp;
     AEInitializeDesc(&temp);
     OSErr err = AECoerceDesc(value, typeQDPoint, &temp);
-    if (err == noErr) err = AEGetDescDataSize(&temp) == Size(sizeof p) ? AEGetDescData(&temp, &p, sizeof p) : OSErr(errAECoercionFail);
+    if (err == noErr)
+        err = AEGetDescDataSize(&temp) == Size(sizeof p) ? AEGetDescData(&temp, &p, sizeof p)
+                                                          : OSErr(errAECoercionFail);
     AEDisposeDesc(&temp);
     return err == noErr ? noErr : OSErr(errAECoercionFail);
 }
@@ -504,7 +506,8 @@ OSErr PasSetColorSpace(WindowRef window, OSType space) {
         if (jetzt != FourCC("pic2") && jetzt != FourCC("pic3")) ok = Tiefewechseln(b, 8, false);
         break;
     case FourCC("pic3"):
-        if (jetzt != space) ok = Tiefewechseln(b, SInt16(b->Bildtiefe >= 2 && b->Bildtiefe <= 8 ? b->Bildtiefe : 8), true);
+        if (jetzt != space)
+            ok = Tiefewechseln(b, SInt16(b->Bildtiefe >= 2 && b->Bildtiefe <= 8 ? b->Bildtiefe : 8), true);
         break;
     case FourCC("pic4"):
         if (jetzt != space) ok = Tiefewechseln(b, 32, false);
@@ -604,7 +607,9 @@ bool PasSetJPEGLibrary(WindowRef window, bool) { return BildVon(window) != nullp
 bool PasGetJPEGProgressive(WindowRef window, bool& progressive) {
     Bildrec* b = BildVon(window);
     if (!b) return false;
-    progressive = (b->Eigenejpegeinstellungen ? b->Jpegkodierung : Speicherwort(*G_saveprefsptr, kSpJpegkodierung)) == 1;
+    const SInt32 kodierung =
+        b->Eigenejpegeinstellungen ? b->Jpegkodierung : Speicherwort(*G_saveprefsptr, kSpJpegkodierung);
+    progressive = kodierung == 1;
     return true;
 }
 

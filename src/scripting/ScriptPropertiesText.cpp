@@ -444,11 +444,10 @@ OSErr PasSetBrowserSelection(WindowRef window, const AEDesc* value) {
         CFStringRef eigen = e->Namecfstring;
         CFStringRef gemacht = nullptr;
         if (!eigen) {
-            const std::string utf8 =
-                e->Unicodenamegueltig
-                    ? pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(e->Unicodename.unicode),
-                                                                e->Unicodename.length))
-                    : pv::text::MacRomanToUtf8(e->Dateiname.view());
+            const std::u16string_view lang(reinterpret_cast<const char16_t*>(e->Unicodename.unicode),
+                                           std::min<UInt16>(e->Unicodename.length, 255));
+            const std::string utf8 = e->Unicodenamegueltig ? pv::text::Utf16ToUtf8(lang)
+                                                           : pv::text::MacRomanToUtf8(e->Dateiname.view());
             gemacht = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()),
                                               CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
             eigen = gemacht;

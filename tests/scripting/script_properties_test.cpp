@@ -189,7 +189,8 @@ protected:
             break;
         case Fenster::Browser: {
             for (const char* n : {"a.png", "b.png", "New York.png"})
-                EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "4x4", "xc:gray", Pfad(std::string("pics/") + n)}));
+                EXPECT_TRUE(
+                    pvtool::Ausfuehren({pvtool::kConvert, "-size", "4x4", "xc:gray", Pfad(std::string("pics/") + n)}));
             w = pvtest::WindowKinds::Window(kDocumentWindowClass, Rect{60, 600, 460, 1100});
             browser_ = kinds_.Browser(w);
             browser_->Ordnervol = FileSandbox::Spec(Pfad("pics/a.png")).vRefNum;
@@ -344,7 +345,8 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
              AEDisposeDesc(&erstes);
          }},
         {"ctab", F::Rgb, [] { return Liste({Farbe(0, 0, 0)}); }, 1, 1, {}},
-        {"ctab", F::Bitmap, nichts, noErr, noErr, [](const AEDesc& got, const std::string& wo) { EXPECT_EQ(Anzahl(got), 2) << wo; }},
+        {"ctab", F::Bitmap, nichts, noErr, noErr,
+         [](const AEDesc& got, const std::string& wo) { EXPECT_EQ(Anzahl(got), 2) << wo; }},
         {"ctab", F::Browser, nichts, noErr, kFalsch, {}},
         {"cspa", F::Grau, [] { return Raum("pic2"); }, noErr, noErr,
          [this, grauname, grautiefe](const AEDesc& got, const std::string& wo) {
