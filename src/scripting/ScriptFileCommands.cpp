@@ -10,6 +10,7 @@
 #include <string>
 
 #include "batch/BatchFiles.h"
+#include "bridges/PrvFinder.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchWatchMode.h"
 #include "batch/BatchWindow.h"
@@ -38,6 +39,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SaveFormatPopup.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "printing/Acquisition.h"
 #include "records/Aktionen.h"
 #include "records/BatchRecords.h"
@@ -181,13 +183,22 @@ SInt16 ACreateIcon(const FSSpec& file, bool preview, SInt32 size, bool sharpen) 
     Speicherwortsetzen(einstellungen, kSpVorschauschaerfen, sharpen ? 1 : 0);
     Speicherwortsetzen(einstellungen, kSpVorschaugroesse, size);
 
+    // The preview is made at the size given, whatever the preview kind of
+    // the settings says; an icon is asked for, so one kind of icon is made
+    // even when the settings have both kinds off.
+    const pv::prefs::SettingsOverride art([](Parameterrec& p) {
+        p.Savepreviewkind = 1;
+        if (p.Savecreatestandard == 0 && p.Savecreateicns == 0) p.Savecreateicns = 1;
+    });
     SInt16 ergebnis = -1;
     Bildrec* bild = nullptr;
     if (Bildladen(1, bild, true, file, false, 1, false, false, 0, 0, false, nullptr, nullptr) && bild) {
         FInfo info{};
         FSpGetFInfo(&file, &info);
-        if (Resourceinfomitlocksichern(bild, file, false, false, info.fdType, 1, nullptr, einstellungen) == noErr)
+        if (Resourceinfomitlocksichern(bild, file, false, false, info.fdType, 1, nullptr, einstellungen) == noErr) {
+            PrvNotifyFinder(file);
             ergebnis = 0;
+        }
     }
     if (bild) Fensterinhaltloeschen(bild);
     return PasScriptExit(ergebnis);
@@ -351,8 +362,8 @@ SInt16 PasSetMoveFolderAlias(SInt32 slot, Handle alias) {
         return paramErr;
     }
     AliasHandle& platz = G_folderptr->Slideshowmovefolder[slot - 1];
-    if (platz && reinterpret_cast<Handle>(platz) != alias) DisposeHandle(reinterpret_cast<Handle>(platz));
-    platz = reinterpret_cast<AliasHandle>(alias);
+    if (platz && platz != alias) DisposeHandle(platz);
+    platz = alias;
     return noErr;
 }
 

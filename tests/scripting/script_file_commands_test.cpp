@@ -14,6 +14,8 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
+#include "platform/resources/Resources.h"
+#include "records/SlideshowRecords.h"
 #include "records/Aktionen.h"
 #include "records/Globals.h"
 #include "scripting/ScriptFileCommands.h"
@@ -460,6 +462,81 @@ TEST_F(ScriptFileCommands, PathTextsBecomeFileSpecifications) {
     EXPECT_EQ(coerce(hfs + "::x", spec), bdNamErr);
     EXPECT_EQ(coerce(std::string(kPVVolumeName) + ":tmp:..:etc", spec), bdNamErr);
     EXPECT_EQ(coerce(std::string(5000, 'a'), spec), bdNamErr);
+}
+
+}  // namespace
+
+namespace {
+
+// The preview picture 'PICT' 29876 of a file's resource fork: its frame's
+// width and height (0, 0 when it has none).
+std::pair<int, int> PreviewSize(const FSSpec& datei) {
+    std::pair<int, int> groesse{0, 0};
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum ref = FSpOpenResFile(&datei, fsRdPerm);
+    if (ref == -1) return groesse;
+    UseResFile(ref);
+    if (Handle h = Get1Resource(FourCC("PICT"), 29876)) {
+        if (GetHandleSize(h) >= 10) {
+            const auto* b = reinterpret_cast<const UInt8*>(*h);
+            auto wort = [&](int i) { return SInt16((b[i] << 8) | b[i + 1]); };
+            groesse = {wort(8) - wort(4), wort(6) - wort(2)};
+        }
+        ReleaseResource(h);
+    }
+    CloseResFile(ref);
+    UseResFile(vorher);
+    return groesse;
+}
+
+// Icons from scripts: the preview size is kept within 40 to 500 pixels;
+// the file gets its custom icon; a file that cannot be opened gives -1.
+TEST_F(ScriptFileCommands, IconsAndPreviewsAtTheSizeAsked) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savepreviewkind = 0;
+    p.Savecreate256x256icons = 0;
+    p.Savecreate512x512icons = 0;
+    struct Fall {
+        SInt32 groesse;
+        std::pair<int, int> vorschau;
+    };
+    for (const Fall& f : {Fall{20, {40, 20}}, Fall{1000, {500, 250}}, Fall{300, {300, 150}}}) {
+        const std::string pfad = box.Path("icon" + std::to_string(f.groesse) + ".png");
+        Png(pfad, 600, 300);
+        const FSSpec spec = FileSandbox::Spec(pfad);
+        ASSERT_EQ(ACreateIcon(spec, true, f.groesse, false), noErr) << f.groesse;
+        EXPECT_EQ(PreviewSize(spec), f.vorschau) << f.groesse;
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+        EXPECT_NE(info.fdFlags & kHasCustomIcon, 0);
+    }
+    EXPECT_EQ(p.Savepreviewkind, 0) << "the settings are not changed";
+    const std::string text = box.Path("words.txt");
+    FileSandbox::Write(text, "no image here\n");
+    EXPECT_EQ(ACreateIcon(FileSandbox::Spec(text), true, 100, false), -1);
+    EXPECT_FALSE(G_scriptaktiv);
+}
+
+// Without a running show the remote commands other than start change
+// nothing; notifications follow the switch.
+TEST_F(ScriptFileCommands, RemoteCommandsWithoutAShow) {
+    ASSERT_FALSE(PasSlideshowRunning());
+    const SInt32 index = G_slideshowrec.Aktindex;
+    const bool pausiert = G_slideshowrec.Pausiert;
+    const double zoom = G_slideshowrec.Zoom;
+    for (SInt32 aktion : {0, 1, 2, 4, 5, 7, -1}) RemoteSlideshow(aktion);
+    EXPECT_EQ(G_slideshowrec.Aktindex, index);
+    EXPECT_EQ(G_slideshowrec.Pausiert, pausiert);
+    EXPECT_EQ(G_slideshowrec.Zoom, zoom);
+    EXPECT_FALSE(PasSlideshowRunning());
+    EXPECT_EQ(AStopSlidehow(), noErr);
+
+    const bool vorher = G_shownotifications;
+    ANotificationStatus(false);
+    EXPECT_FALSE(G_shownotifications);
+    ANotificationStatus(true);
+    EXPECT_TRUE(G_shownotifications);
+    G_shownotifications = vorher;
 }
 
 }  // namespace
