@@ -16,6 +16,9 @@
 #include "prefs/FolderRecord.h"
 #include "platform/resources/Resources.h"
 #include "records/SlideshowRecords.h"
+#include "fileio/FileIO.h"
+#include "support/image_windows.h"
+#include "windows/NewImage.h"
 #include "records/Aktionen.h"
 #include "records/Globals.h"
 #include "scripting/ScriptFileCommands.h"
@@ -537,6 +540,74 @@ TEST_F(ScriptFileCommands, RemoteCommandsWithoutAShow) {
     ANotificationStatus(true);
     EXPECT_TRUE(G_shownotifications);
     G_shownotifications = vorher;
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptWindowExif : public pvtest::ImageWindowsTest {
+protected:
+    // The JPEG at `pfad` opened into an image window.
+    WindowRef Fenster(const std::string& pfad) {
+        Bildrec* b = nullptr;
+        EXPECT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(pfad), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        if (!b) return nullptr;
+        EXPECT_TRUE(Neuesbild(b, true, 0, true, false, 0, 0, kOeffnenmodusnormal, false, false));
+        return b->Bildfenster;
+    }
+    static std::string Antwort(const AEDesc& d) {
+        AEDesc t;
+        AEInitializeDesc(&t);
+        if (AECoerceDesc(&d, typeUTF8Text, &t) != noErr) return "<no text>";
+        std::string s(static_cast<std::size_t>(AEGetDescDataSize(&t)), '\0');
+        if (!s.empty()) AEGetDescData(&t, s.data(), Size(s.size()));
+        AEDisposeDesc(&t);
+        return s;
+    }
+    FileSandbox box_;
+};
+
+// A tag's value, or its name and value; an empty text for a tag the image
+// lacks; the fixed answers for an image without EXIF; every line as name,
+// tab, value and return.
+TEST_F(ScriptWindowExif, TagsAndLinesOfTheWindowsImage) {
+    if (!pvtool::Vorhanden(kExiftool)) GTEST_SKIP() << "exiftool missing";
+    const std::string mit = box_.Path("exif.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({kConvert, "-size", "16x16", "xc:teal", mit}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-EXIF:Make=PixCam",
+                                    "-EXIF:ExposureTime=1/125", mit}));
+    const std::string ohne = box_.Path("plain.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({kConvert, "-size", "16x16", "xc:teal", "-strip", ohne}));
+
+    WindowRef w = Fenster(mit);
+    ASSERT_NE(w, nullptr);
+    AEDesc d;
+    AEInitializeDesc(&d);
+    ASSERT_EQ(PasGetEXIF(w, SInt16(0x829A), &d, false), noErr);
+    const std::string wert = Antwort(d);
+    EXPECT_NE(wert.find("1/125"), std::string::npos) << wert;
+    ASSERT_EQ(PasGetEXIF(w, SInt16(0x829A), &d, true), noErr);
+    const std::string mitname = Antwort(d);
+    EXPECT_GT(mitname.size(), wert.size() + 2);
+    EXPECT_EQ(mitname.substr(mitname.size() - wert.size() - 2), ": " + wert);
+    ASSERT_EQ(PasGetEXIF(w, SInt16(0x9286), &d, true), noErr);  // no user comment
+    EXPECT_EQ(Antwort(d), "");
+    ASSERT_EQ(PasGetEXIFAsText(w, &d), noErr);
+    const std::string alles = Antwort(d);
+    ASSERT_FALSE(alles.empty());
+    EXPECT_EQ(alles.back(), '\r');
+    EXPECT_NE(alles.find(mitname.substr(0, mitname.size() - wert.size() - 2) + "\t" + wert + "\r"), std::string::npos)
+        << alles;
+
+    WindowRef leer = Fenster(ohne);
+    ASSERT_NE(leer, nullptr);
+    ASSERT_EQ(PasGetEXIF(leer, SInt16(0x829A), &d, false), noErr);
+    EXPECT_EQ(Antwort(d), "requested EXIF tag not available");
+    ASSERT_EQ(PasGetEXIFAsText(leer, &d), noErr);
+    EXPECT_EQ(Antwort(d), "the file contains no exif data");
+    AEDisposeDesc(&d);
 }
 
 }  // namespace
