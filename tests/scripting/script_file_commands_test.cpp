@@ -18,6 +18,7 @@
 #include "records/SlideshowRecords.h"
 #include "fileio/FileIO.h"
 #include "support/image_windows.h"
+#include "support/opened_browsers.h"
 #include "windows/NewImage.h"
 #include "records/Aktionen.h"
 #include "records/Globals.h"
@@ -608,6 +609,32 @@ TEST_F(ScriptWindowExif, TagsAndLinesOfTheWindowsImage) {
     ASSERT_EQ(PasGetEXIFAsText(leer, &d), noErr);
     EXPECT_EQ(Antwort(d), "the file contains no exif data");
     AEDisposeDesc(&d);
+}
+
+}  // namespace
+
+namespace {
+
+// The search of scripts: the application's own search of the home folder
+// into one new browser (also when the settings ask for searches in a new
+// browser), picture files only with the flag.
+TEST_F(ScriptFileCommands, SearchFromAScriptFillsOneNewBrowser) {
+    FileSandbox::Mkdir(box.Path("home/pics"));
+    Png(box.Path("home/pics/needle one.png"));
+    Png(box.Path("home/pics/other.png"));
+    FileSandbox::Write(box.Path("home/pics/needle notes.txt"), "text\n");
+    G_origingParameterPtr->Browsersearchinnewfolder = 1;
+    const std::string text = "needle";
+    PasSpotlightSearch(text.data(), SInt32(text.size()), true);
+    EXPECT_EQ(G_origingParameterPtr->Browsersearchinnewfolder, 1);
+    ASSERT_EQ(pvtest::OpenedBrowsers().size(), 1u);
+    Browserrec* b = G_anfbrowserptr->Naechstes;
+    while (b && !b->Eigenerrecord) b = b->Naechstes;
+    ASSERT_NE(b, nullptr);
+    std::vector<std::string> namen;
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) namen.push_back(Str255(e->Dateiname).str());
+    EXPECT_EQ(namen, (std::vector<std::string>{"needle one.png"}));
+    pvtest::CloseOpenedBrowsers();
 }
 
 }  // namespace
