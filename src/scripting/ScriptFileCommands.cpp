@@ -82,6 +82,14 @@ OSErr Katalog(const FSSpec& spec, Eintrag& e) {
     return noErr;
 }
 
+// The size of a file's data; -1 when it cannot be had.
+SInt64 Dateigroesse(const FSSpec& spec) {
+    std::string pfad;
+    struct stat st {};
+    if (pv::files::SpecToPath(spec, pfad) != noErr || ::stat(pfad.c_str(), &st) != 0) return -1;
+    return SInt64(st.st_size);
+}
+
 // Keeps a setting for the call and puts it back on every path.
 template <typename T>
 class Einstellunghalten {
@@ -232,8 +240,11 @@ SInt16 PasConcatTIFF(const FSSpec& file, const FSSpec& target) {
     OSErr err = Katalog(file, e);
     if (err == noErr) err = Katalog(target, e);
     if (err != noErr) return err;
+    // The append routine reports its failures to the user only; an append
+    // that took place has made the target longer.
+    const SInt64 vorher = Dateigroesse(target);
     Tiffanfuegen(file, target, 0, false);
-    return noErr;
+    return Dateigroesse(target) > vorher ? OSErr(noErr) : OSErr(ioErr);
 }
 
 SInt16 PasRemoveResource(const FSSpec& file) {

@@ -26,7 +26,8 @@ SInt16 ASetDateFromContent(const FSSpec& file);
 // rotated data goes into a new file of a unique name beside the file and
 // replaces it only when complete; name and dates stay.
 SInt16 ARotateJPEGLossless(const FSSpec& file, SInt32 angle);
-// These answer the file system's status when a file is missing, else 0.
+// These answer the file system's status when a file is missing, else 0;
+// PasConcatTIFF answers ioErr when no page was appended.
 SInt16 PasConcatTIFF(const FSSpec& file, const FSSpec& target);
 SInt16 PasRemoveResource(const FSSpec& file);
 SInt16 PasRebuildEXIFPreview(const FSSpec& file);

@@ -638,3 +638,24 @@ TEST_F(ScriptFileCommands, SearchFromAScriptFillsOneNewBrowser) {
 }
 
 }  // namespace
+
+namespace {
+
+// A TIFF page appended from a script: the target has two pages, the first
+// as it was; a source that is no TIFF appends nothing and says so.
+TEST_F(ScriptFileCommands, TiffPagesAppendedFromAScript) {
+    const std::string ziel = box.Path("book.tif"), seite = box.Path("page.tif");
+    Machen(ziel, {"-size", "10x8", "xc:red", "-depth", "8", "-compress", "none"});
+    Machen(seite, {"-size", "10x8", "xc:blue", "-depth", "8", "-compress", "none"});
+    ASSERT_EQ(PasConcatTIFF(FileSandbox::Spec(seite), FileSandbox::Spec(ziel)), noErr);
+    EXPECT_EQ(Seiten(ziel), 2);
+    EXPECT_EQ(Werkzeugzeile({kConvert, ziel + "[1]", "-format", "%[fx:int(255*p{0,0}.r)],%[fx:int(255*p{0,0}.b)]",
+                             "info:"}),
+              "0,255");
+    const std::string jpeg = Jpeg("page.jpg", 10, 8);
+    EXPECT_NE(PasConcatTIFF(FileSandbox::Spec(jpeg), FileSandbox::Spec(ziel)), noErr);
+    EXPECT_EQ(Seiten(ziel), 2);
+    EXPECT_EQ(PasConcatTIFF(FileSandbox::Spec(box.Path("none.tif")), FileSandbox::Spec(ziel)), fnfErr);
+}
+
+}  // namespace
