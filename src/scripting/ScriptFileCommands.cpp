@@ -212,7 +212,12 @@ SInt16 ACreateIcon(const FSSpec& file, bool preview, SInt32 size, bool sharpen) 
     return PasScriptExit(ergebnis);
 }
 
-SInt16 AChangeComment(const FSSpec& file, Handle comment) { return Kommentaraendern(file, comment); }
+SInt16 AChangeComment(const FSSpec& file, Handle comment) {
+    Eintrag e;
+    const OSErr err = Katalog(file, e);
+    if (err != noErr) return err;
+    return Kommentaraendern(file, comment);
+}
 
 SInt16 ASetDateFromContent(const FSSpec& file) {
     PasScriptInit();

@@ -14,6 +14,7 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/resources/Resources.h"
 #include "records/SlideshowRecords.h"
 #include "fileio/FileIO.h"
@@ -656,6 +657,52 @@ TEST_F(ScriptFileCommands, TiffPagesAppendedFromAScript) {
     EXPECT_NE(PasConcatTIFF(FileSandbox::Spec(jpeg), FileSandbox::Spec(ziel)), noErr);
     EXPECT_EQ(Seiten(ziel), 2);
     EXPECT_EQ(PasConcatTIFF(FileSandbox::Spec(box.Path("none.tif")), FileSandbox::Spec(ziel)), fnfErr);
+}
+
+}  // namespace
+
+namespace {
+
+// Comment, dates from the content, the EXIF preview and the resource fork
+// of files changed from scripts, each judged by exiftool or the fork.
+TEST_F(ScriptFileCommands, FileChangesFromScripts) {
+    if (!pvtool::Vorhanden(kExiftool)) GTEST_SKIP() << "exiftool missing";
+    // The comment goes into the JPEG.
+    const std::string kommentiert = Jpeg("comment.jpg", 16, 16);
+    const std::string text = "Über den Wolken";
+    Handle h = NewHandle(Size(text.size()));
+    std::copy(text.begin(), text.end(), reinterpret_cast<char*>(*h));
+    EXPECT_EQ(AChangeComment(FileSandbox::Spec(kommentiert), h), noErr);
+    EXPECT_EQ(Werkzeugzeile({kExiftool, "-s3", "-File:Comment", kommentiert}), text);
+    EXPECT_EQ(AChangeComment(FileSandbox::Spec(box.Path("none.jpg")), h), fnfErr);
+    DisposeHandle(h);
+
+    // The capture date becomes the file's date; without one the answer is 1.
+    const std::string datiert = Jpeg("dated.jpg", 16, 16);
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {kExiftool, "-q", "-overwrite_original", "-EXIF:DateTimeOriginal=2020:01:02 03:04:05", datiert}));
+    EXPECT_EQ(ASetDateFromContent(FileSandbox::Spec(datiert)), 0);
+    EXPECT_EQ(Werkzeugzeile({kExiftool, "-s3", "-d", "%Y:%m:%d %H:%M:%S", "-FileModifyDate", datiert}),
+              "2020:01:02 03:04:05");
+    EXPECT_EQ(ASetDateFromContent(FileSandbox::Spec(Jpeg("undated.jpg", 8, 8, {"-strip"}))), 1);
+
+    // A turned JPEG is turned upright and its orientation reset.
+    const std::string gedreht = Jpeg("turned.jpg", 32, 16);
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-n", "-EXIF:Orientation=6", gedreht}));
+    EXPECT_EQ(PasRebuildEXIFPreview(FileSandbox::Spec(gedreht)), noErr);
+    EXPECT_EQ(Werkzeugzeile({kExiftool, "-s3", "-n", "-Orientation", gedreht}), "1");
+    EXPECT_EQ(Werkzeugzeile({kConvert, gedreht, "-format", "%wx%h", "info:"}), "16x32");
+
+    // The resource fork goes, the data stays.
+    const std::string gabel = Jpeg("fork.jpg", 8, 8);
+    const std::vector<UInt8> daten = pvtool::Lesen(gabel);
+    ASSERT_EQ(pv::files::WriteResourceFork(gabel, std::vector<UInt8>(300, 7)), noErr);
+    EXPECT_EQ(PasRemoveResource(FileSandbox::Spec(gabel)), noErr);
+    std::vector<UInt8> rest;
+    pv::files::ReadResourceFork(gabel, rest);
+    EXPECT_TRUE(rest.empty());
+    EXPECT_EQ(pvtool::Lesen(gabel), daten);
+    EXPECT_EQ(PasRemoveResource(FileSandbox::Spec(box.Path("none.jpg"))), fnfErr);
 }
 
 }  // namespace
