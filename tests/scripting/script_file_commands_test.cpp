@@ -18,6 +18,8 @@
 #include "platform/resources/Resources.h"
 #include "records/SlideshowRecords.h"
 #include "fileio/FileIO.h"
+#include "foundation/WindowLookup.h"
+#include "platform/ui/Scrap.h"
 #include "support/image_windows.h"
 #include "support/opened_browsers.h"
 #include "windows/NewImage.h"
@@ -703,6 +705,38 @@ TEST_F(ScriptFileCommands, FileChangesFromScripts) {
     EXPECT_TRUE(rest.empty());
     EXPECT_EQ(pvtool::Lesen(gabel), daten);
     EXPECT_EQ(PasRemoveResource(FileSandbox::Spec(box.Path("none.jpg"))), fnfErr);
+}
+
+}  // namespace
+
+namespace {
+
+// A new image from the clipboard: its window, the image marked changed;
+// an empty clipboard gives no window and a failure.
+TEST_F(ScriptWindowExif, NewImageFromTheClipboard) {
+    const std::string png = box_.Path("clip.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({kConvert, "-size", "9x7", "gradient:red-blue", "-depth", "8", png}));
+    const std::vector<UInt8> daten = pvtool::Lesen(png);
+    ClearCurrentScrap();
+    ASSERT_EQ(PutScrapFlavor(kScrapRefNone, FourCC("PNGf"), 0, Size(daten.size()), daten.data()), noErr);
+    G_origingParameterPtr->Vectorizescale = 1;
+    WindowRef w = nullptr;
+    ASSERT_EQ(ANewImageFromClipboard(w), 0);
+    EXPECT_EQ(G_origingParameterPtr->Vectorizescale, 1) << "the setting comes back";
+    ASSERT_NE(w, nullptr);
+    Bildrec* bild = nullptr;
+    ASSERT_TRUE(Bildfenstersuchen(bild, w));
+    EXPECT_EQ(bild->Bildbreite, 9);
+    EXPECT_EQ(bild->Bildhoehe, 7);
+    EXPECT_TRUE(bild->Bildveraendert);
+
+    ClearCurrentScrap();
+    WindowRef keins = reinterpret_cast<WindowRef>(1);
+    // 1, or the alert the paste raised as the script's error with its text.
+    const SInt16 leer = ANewImageFromClipboard(keins);
+    EXPECT_TRUE(leer == 1 || (leer == -1 && !G_ScriptResultStr.empty())) << leer;
+    EXPECT_EQ(keins, nullptr);
+    EXPECT_FALSE(G_scriptaktiv);
 }
 
 }  // namespace
