@@ -740,3 +740,36 @@ TEST_F(ScriptWindowExif, NewImageFromTheClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The caps of the IPTC lists: a 'sipt' item is cut to 255 bytes at a
+// character boundary, and a joined 'gipt' list stops before the item that
+// would pass 10,240 bytes.
+TEST_F(ScriptFileCommands, IptcListsKeepTheirCaps) {
+    const std::string bild = Jpeg("caps.jpg", 8, 8);
+    const FSSpec spec = FileSandbox::Spec(bild);
+    std::string lang;
+    for (int i = 0; i < 200; ++i) lang += "\xC3\xA9";  // 400 bytes of "é"
+    std::vector<std::string> items(18);
+    items[17] = lang;
+    for (int i = 0; i < 60; ++i) items[17] += ";" + std::string(199, char('a' + i % 26)) + std::to_string(i % 10);
+    AEDescList liste = TextListe(items);
+    ASSERT_EQ(PasSetFileIPTC(spec, &liste), noErr);
+    AEDisposeDesc(&liste);
+    AEDesc antwort;
+    AEInitializeDesc(&antwort);
+    ASSERT_EQ(PasGetFileIPTC(spec, &antwort), noErr);
+    const std::vector<std::string> t = ListenTexte(antwort);
+    AEDisposeDesc(&antwort);
+    ASSERT_EQ(t.size(), 24u);
+    const std::string& woerter = t[17];
+    EXPECT_LE(woerter.size(), 10240u);
+    const std::string erstes = woerter.substr(0, woerter.find(';'));
+    EXPECT_EQ(erstes, lang.substr(0, 254)) << "cut at a character boundary";
+    // 254 + 49 items of 200 bytes and their separators fit; the next does not.
+    EXPECT_EQ(std::count(woerter.begin(), woerter.end(), ';'), 49);
+    EXPECT_EQ(woerter.back(), '8');
+}
+
+}  // namespace
