@@ -2,6 +2,7 @@
 #include "scripting/OutgoingScripts.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "bridges/PosixPath.h"
@@ -72,8 +73,10 @@ bool Textform(const std::string& daten) {
 
 // Reads at most kGroessteskript + 1 bytes of the file's data.
 OSErr Dateilesen(const std::string& pfad, std::string& daten) {
+    std::error_code fehler;
+    if (!std::filesystem::is_regular_file(pfad, fehler)) return std::filesystem::exists(pfad, fehler) ? paramErr : fnfErr;
     std::ifstream f(pfad, std::ios::binary);
-    if (!f) return fnfErr;
+    if (!f) return permErr;
     daten.assign(kGroessteskript + 1, '\0');
     f.read(daten.data(), std::streamsize(daten.size()));
     if (f.bad()) return ioErr;
