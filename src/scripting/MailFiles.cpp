@@ -1,18 +1,18 @@
 // The hand-off of files to the mail program (see MailFiles.h).
 #include "scripting/MailFiles.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "bridges/PrvFinder.h"
+#include "foundation/Alerts.h"
 #include "platform/text/TextEncoding.h"
-
-extern char** environ;
 
 namespace {
 
@@ -20,6 +20,7 @@ std::mutex g_mailsperre;
 std::condition_variable g_mailfertig;
 int g_mailoffen = 0;
 std::string g_mailprogramm;  // guarded by g_mailsperre
+constexpr SInt16 kMailprogrammfehltalert = 31830;  // the mail program cannot be started
 
 }  // namespace
 
@@ -61,11 +62,27 @@ void SetMailProgram(const std::string& programm) {
 }  // namespace pv::mail
 
 OSErr MailFilesWithScript(const FSSpec* dateien, SInt32 anzahl, const Str255& empfaenger, const Str255& betreff,
-                          const Str255& nachricht, SInt32, const std::string& aufraeumen) {
+                          const Str255& nachricht, SInt32 programm, const std::string& aufraeumen) {
+    auto ordnerweg = [&aufraeumen] {
+        std::error_code fehler;
+        if (!aufraeumen.empty()) std::filesystem::remove_all(aufraeumen, fehler);
+    };
+    if (programm < 1 || programm > 10) {
+        ordnerweg();
+        return noErr;
+    }
+    anzahl = std::clamp<SInt32>(dateien ? anzahl : 0, 0, pv::mail::kMailhoechstzahl);
     std::vector<std::string> pfade;
-    for (SInt32 i = 0; dateien && i < anzahl; ++i) {
+    for (SInt32 i = 0; i < anzahl; ++i) {
         std::string p;
-        if (pv::files::SpecToPath(dateien[i], p) == noErr) pfade.push_back(p);
+        OSErr status = pv::files::SpecToPath(dateien[i], p);
+        std::error_code fehler;
+        if (status == noErr && !std::filesystem::is_regular_file(p, fehler)) status = fnfErr;
+        if (status != noErr) {
+            ordnerweg();
+            return status;
+        }
+        pfade.push_back(p);
     }
     auto text = [](const Str255& s) {
         std::string t = pv::text::MacRomanToUtf8(s.view());
@@ -74,19 +91,21 @@ OSErr MailFilesWithScript(const FSSpec* dateien, SInt32 anzahl, const Str255& em
         return t;
     };
     const std::vector<std::string> a = pv::mail::Argumente(pfade, text(empfaenger), text(betreff), text(nachricht));
-    std::vector<char*> argv;
-    for (const std::string& s : a) argv.push_back(const_cast<char*>(s.c_str()));
-    argv.push_back(nullptr);
-    std::string programm;
+    std::string name;
     {
         std::lock_guard<std::mutex> lock(g_mailsperre);
-        programm = g_mailprogramm.empty() ? std::string("xdg-email") : g_mailprogramm;
+        name = g_mailprogramm.empty() ? std::string("xdg-email") : g_mailprogramm;
     }
+    const std::string programmpfad = pv::bridges::FindProgram(name);
+    pv::bridges::SpawnOptions optionen;
+    optionen.reap = false;
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, programm.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        std::error_code fehler;
-        if (!aufraeumen.empty()) std::filesystem::remove_all(aufraeumen, fehler);
-        return fnfErr;
+    const OSErr status =
+        programmpfad.empty() ? OSErr(fnfErr) : pv::bridges::SpawnProgram(programmpfad, a, optionen, &pid);
+    if (status != noErr) {
+        ordnerweg();
+        Alrtausfuehrenmitrueckgabe(kMailprogrammfehltalert, 0, Str255(name), Str255());
+        return status;
     }
     {
         std::lock_guard<std::mutex> lock(g_mailsperre);
@@ -95,8 +114,8 @@ OSErr MailFilesWithScript(const FSSpec* dateien, SInt32 anzahl, const Str255& em
     // The mail program may take its time: the folder goes once it has ended,
     // without holding up the window.
     std::thread([pid, aufraeumen] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        int ende = 0;
+        while (::waitpid(pid, &ende, 0) < 0 && errno == EINTR) {
         }
         std::error_code fehler;
         if (!aufraeumen.empty()) std::filesystem::remove_all(aufraeumen, fehler);

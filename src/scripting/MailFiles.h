@@ -11,15 +11,22 @@
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
 
-// Makes the message for the files (`anzahl` of them). The texts are Mac
-// Roman; `programm` is the mail program's number (every number uses the
-// desktop's mail program). When `aufraeumen` is not empty, that folder is
-// removed with its contents once the mail program has taken the files (the
-// xdg-email process has ended). noErr when xdg-email was started.
+// Makes the message for the files (`anzahl` of them, at most the first
+// kMailhoechstzahl). The texts are Mac Roman; `programm` is the mail
+// program's number, 1 to 10 (every one is the desktop's mail program); any
+// other number makes no message and answers 0. Every file must exist: the
+// first that does not ends it with its status before anything is started.
+// When `aufraeumen` is not empty, that folder is removed with its contents
+// once the mail program has taken the files (the xdg-email process has
+// ended), or at once when no message is made. noErr when xdg-email was
+// started; a program that cannot be started is said in an alert and
+// answered with its status.
 OSErr MailFilesWithScript(const FSSpec* dateien, SInt32 anzahl, const Str255& empfaenger, const Str255& betreff,
                           const Str255& nachricht, SInt32 programm, const std::string& aufraeumen = {});
 
 namespace pv::mail {
+// The most files one message takes.
+inline constexpr SInt32 kMailhoechstzahl = 1000;
 // The argument vector given to xdg-email (UTF-8 texts and paths).
 std::vector<std::string> Argumente(const std::vector<std::string>& pfade, const std::string& empfaenger,
                                    const std::string& betreff, const std::string& nachricht);
