@@ -13,10 +13,8 @@
 #include "scripting/ScriptHandlers.h"
 #include "scripting/ScriptOwnSuite.h"
 
-using pv::scripting::OwnSuiteWorkers;
-using pv::scripting::Workers;
-
-namespace {
+// Named rather than anonymous: the sources are compiled in batches.
+namespace pv::scripting::ownsuite {
 
 constexpr OSType kHoriz = FourCC("hori");
 constexpr DescType typeHorizVert = FourCC("hove");
@@ -911,6 +909,6 @@ const OwnSuiteHandler kOwnSuite[] = {
 };
 static_assert(std::size(kOwnSuite) == 63);
 
-}  // namespace
+}  // namespace pv::scripting::ownsuite
 
-std::span<const OwnSuiteHandler> OwnSuiteHandlers() { return kOwnSuite; }
+std::span<const OwnSuiteHandler> OwnSuiteHandlers() { return pv::scripting::ownsuite::kOwnSuite; }

@@ -16,7 +16,8 @@
 
 namespace pv::scripting {
 
-namespace {
+// Named rather than anonymous: the sources are compiled in batches.
+namespace workers {
 
 OwnSuiteWorkers MakeRealWorkers() {
     OwnSuiteWorkers w{};
@@ -342,10 +343,10 @@ OwnSuiteWorkers MakeRecordingWorkers() {
     return w;
 }
 
-}  // namespace
+}  // namespace workers
 
 const OwnSuiteWorkers& RealWorkers() {
-    static const OwnSuiteWorkers real = MakeRealWorkers();
+    static const OwnSuiteWorkers real = workers::MakeRealWorkers();
     return real;
 }
 
@@ -360,13 +361,13 @@ WorkerRecording& Recording() {
 }
 
 const OwnSuiteWorkers& RecordingWorkers() {
-    static const OwnSuiteWorkers recorders = MakeRecordingWorkers();
+    static const OwnSuiteWorkers recorders = workers::MakeRecordingWorkers();
     return recorders;
 }
 
 WindowRef RecordedWindow(int n) {
     if (n < 1 || n > 9) return nullptr;
-    return reinterpret_cast<WindowRef>(g_fakeWindows + n);
+    return reinterpret_cast<WindowRef>(workers::g_fakeWindows + n);
 }
 
 }  // namespace pv::scripting
