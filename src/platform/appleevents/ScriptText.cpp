@@ -641,7 +641,12 @@ OSErr ParseLine(std::string_view line, const ParseOptions& options, AppleEvent* 
             p.Next();
         }
         if (std::find(seen.begin(), seen.end(), key) != seen.end() || (key == keyDirectObject && direct)) {
-            problem = key == keyDirectObject ? "a second direct object" : "parameter " + CodeText(key) + " given twice";
+            OSType word = 0;
+            if (key == keyDirectObject && p.CodeAt(0, word))
+                problem = "a second direct object (a keyword is followed by \":\")" + p.Where();
+            else
+                problem = key == keyDirectObject ? "a second direct object" + p.Where()
+                                                 : "parameter " + CodeText(key) + " given twice";
             AEDisposeDesc(event);
             return paramErr;
         }
