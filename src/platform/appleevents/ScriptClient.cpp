@@ -24,7 +24,9 @@ namespace pv::ae::script {
 
 namespace client {
 
-constexpr const char kUsage[] = "usage: pixvane-script [--launch] [--timeout SECONDS] FILE\n";
+constexpr const char kUsage[] =
+    "usage: pixvane-script [--launch] [--timeout SECONDS] FILE\n"
+    "       pixvane-script --check FILE\n";
 // How long a launched application has to start serving.
 constexpr auto kLaunchWait = std::chrono::seconds(30);
 
@@ -40,6 +42,8 @@ OSErr ParseClientArguments(const std::vector<std::string>& arguments, ClientOpti
             optionsEnd = true;
         } else if (!optionsEnd && a == "--launch") {
             options.launch = true;
+        } else if (!optionsEnd && a == "--check") {
+            options.check = true;
         } else if (!optionsEnd && (a == "--timeout" || a.rfind("--timeout=", 0) == 0)) {
             std::string value;
             if (a == "--timeout") {
@@ -145,6 +149,11 @@ int ClientMain(int argc, char** argv) {
         else
             std::fprintf(stderr, "pixvane-script: %s\n", bad.message.c_str());
         return 2;
+    }
+
+    if (options.check) {
+        for (const ScriptEvent& e : list.events) std::printf("%d: %s\n", e.line, DescribeEvent(e.event).c_str());
+        return 0;
     }
 
     ProcessSerialNumber psn;

@@ -3,6 +3,7 @@
 // application, printing what each answers.
 //
 //   pixvane-script [--launch] [--timeout SECONDS] FILE
+//   pixvane-script --check FILE
 //
 // FILE "-" reads standard input. Every event's outcome goes to standard
 // output, one line each: "result: <the reply's direct object>" ("none"
@@ -11,7 +12,8 @@
 // not be delivered, 2 a bad command line or a bad script (nothing is sent
 // then; the line is named on standard error). With --launch the
 // application ("pixvane" beside this program) is started headless when
-// none of this user runs.
+// none of this user runs. --check only reads the script and prints each
+// event as a line of the text form, sending nothing.
 #pragma once
 
 #include <cstdio>
@@ -26,6 +28,7 @@ namespace pv::ae::script {
 
 struct ClientOptions {
     bool launch = false;
+    bool check = false;
     SInt32 timeoutTicks = kNoTimeOut;
     std::string file;
 };

@@ -458,6 +458,13 @@ std::vector<UInt8> Bytes(const AEDesc& d) {
 
 std::string DescribeAt(const AEDesc& d, int depth);
 
+// A four-character code as a descriptor holds it (host byte order).
+OSType HostCode(const std::vector<UInt8>& b) {
+    OSType c = 0;
+    std::memcpy(&c, b.data(), 4);
+    return c;
+}
+
 std::string Items(const AEDesc& d, bool record, int depth) {
     long count = 0;
     AECountItems(&d, &count);
@@ -509,8 +516,12 @@ std::string DescribeAt(const AEDesc& d, int depth) {
         if (fixed(8)) {
             double v;
             std::memcpy(&v, b.data(), 8);
+            // The shortest text that reads back to the same value.
             char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", v);
+            for (int precision = 15; precision <= 17; ++precision) {
+                std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+                if (std::strtod(buf, nullptr) == v) break;
+            }
             std::string s = buf;
             if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
             return s;
@@ -537,12 +548,12 @@ std::string DescribeAt(const AEDesc& d, int depth) {
     }
     case typeEnumerated:
     case typeAbsoluteOrdinal:
-        if (fixed(4)) return CodeText(CodeFromBytes(std::string_view(reinterpret_cast<const char*>(b.data()), 4)));
+        if (fixed(4)) return CodeText(HostCode(b));
         break;
     case typeType:
     case typeProperty:
     case typeKeyword:
-        if (fixed(4)) return "type " + CodeText(CodeFromBytes(std::string_view(reinterpret_cast<const char*>(b.data()), 4)));
+        if (fixed(4)) return "type " + CodeText(HostCode(b));
         break;
     case typeAEList: return Items(d, false, depth);
     case typeAERecord: return Items(d, true, depth);
@@ -727,6 +738,27 @@ OSErr ParseFile(const std::string& path, const ParseOptions& options, ScriptEven
 }
 
 std::string Describe(const AEDesc& desc) { return DescribeAt(desc, 0); }
+
+std::string DescribeEvent(const AppleEvent& event) {
+    OSType eventClass = 0, eventID = 0;
+    AEGetAttributePtr(&event, keyEventClassAttr, typeType, nullptr, &eventClass, 4, nullptr);
+    AEGetAttributePtr(&event, keyEventIDAttr, typeType, nullptr, &eventID, 4, nullptr);
+    std::string line = CodeText(eventClass) + " " + CodeText(eventID);
+    std::string rest;
+    long count = 0;
+    AECountItems(&event, &count);
+    for (long i = 1; i <= count; ++i) {
+        AEDesc item;
+        AEKeyword key = 0;
+        if (AEGetNthDesc(&event, i, typeWildCard, &key, &item) != noErr) continue;
+        if (key == keyDirectObject)
+            line += " " + Describe(item);
+        else
+            rest += " " + CodeText(key) + ": " + Describe(item);
+        AEDisposeDesc(&item);
+    }
+    return line + rest;
+}
 
 OSErr ReadReply(const AppleEvent& reply, std::string& text) {
     text.clear();

@@ -91,6 +91,10 @@ OSErr ParseFile(const std::string& path, const ParseOptions& options, ScriptEven
 // data of types the form has no word for as «'type' hex bytes».
 std::string Describe(const AEDesc& desc);
 
+// An event written as a line of the text form (its class, id and
+// parameters; the direct object first, without its keyword).
+std::string DescribeEvent(const AppleEvent& event);
+
 // The outcome of a reply: noErr and the rendered '----' ("none" when there
 // is none), or the error number and its text ('errs', else the manager's
 // text for the number).
