@@ -130,6 +130,23 @@ private:
             return false;
         }
         const std::string_view inside = s_.substr(i_ + 1, close - i_ - 1);
+        // '$' and eight hexadecimal digits: any four bytes.
+        if (inside.size() == 9 && inside[0] == '$') {
+            OSType code = 0;
+            bool hex = true;
+            for (std::size_t k = 1; k < 9 && hex; ++k) {
+                const int v = Hex(inside[k]);
+                hex = v >= 0;
+                code = code << 4 | OSType(v < 0 ? 0 : v);
+            }
+            if (hex) {
+                t.kind = Tok::Code;
+                t.code = code;
+                t.text = std::string(inside);
+                i_ = close + 1;
+                return true;
+            }
+        }
         bool lossless = true;
         const std::string mr = pv::text::Utf8ToMacRoman(inside, '?', &lossless);
         if (!lossless || mr.size() != 4) {
@@ -447,6 +464,14 @@ std::string Quote(const std::string& utf8) {
 
 std::string CodeText(OSType c) {
     const char chars[4] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
+    for (char ch : chars) {
+        const auto b = static_cast<UInt8>(ch);
+        if (b < 0x20 || b == 0x7f || ch == '\'') {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "'$%08X'", static_cast<unsigned>(c));
+            return buf;
+        }
+    }
     return "'" + pv::text::MacRomanToUtf8(std::string_view(chars, 4)) + "'";
 }
 

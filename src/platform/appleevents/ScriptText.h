@@ -11,7 +11,8 @@
 // A line is the event's class and id (four-character codes), then at most
 // one value without a keyword (the direct object, also written `----: v`),
 // and keyed parameters `code: value`. A code is a word of exactly four
-// characters or four characters in single quotes ('cut ').
+// characters or four characters in single quotes ('cut '), or any four
+// bytes as '$' and eight hexadecimal digits in single quotes ('$0000000A').
 //
 // Values:
 //   42, -7                  'long' (32-bit)
