@@ -122,6 +122,18 @@ TEST(ScriptTextForm, TextsAndFilesKeepTheirLinesAndFolders) {
     EXPECT_EQ(DescribeEvent(list.events[1].event),
               "'PXVN' 'icon' [file \"" + home.work() + "/a.jpg\", file \"/x/b.jpg\"]");
 
+    // An item that exists goes as an alias record, a missing one (a
+    // target to be made) as a file URL.
+    pvtest::WriteBytes(home.path("a.jpg"), std::string("a"));
+    ASSERT_EQ(ParseText("PXVN abcd file \"a.jpg\" dest: file \"new.jpg\"", options, list, problem), noErr);
+    ASSERT_EQ(list.events.size(), 1u);
+    DescType type = 0;
+    Size size = 0;
+    EXPECT_EQ(AESizeOfParam(&list.events[0].event, keyDirectObject, &type, &size), noErr);
+    EXPECT_EQ(type, typeAlias);
+    EXPECT_EQ(AESizeOfParam(&list.events[0].event, FourCC("dest"), &type, &size), noErr);
+    EXPECT_EQ(type, typeFileURL);
+
     // The first bad line is named and nothing is kept.
     ASSERT_EQ(ParseText("PXVN inve window 1\n#\nPXVN inve window\nPXVN bad_ line", options, list, problem), paramErr);
     EXPECT_EQ(problem.line, 3);

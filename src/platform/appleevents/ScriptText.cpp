@@ -1,5 +1,7 @@
 #include "platform/appleevents/ScriptText.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -359,7 +361,12 @@ private:
                 options_.baseFolder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(options_.baseFolder);
             path = (base / path).lexically_normal().string();
         }
-        const OSErr err = pv::ae::detail::PathToFileDesc(path, typeFileURL, out);
+        // An item that exists goes as an alias record, as the desktop's
+        // sender hands files over; one that does not exist yet (a target)
+        // as a file URL.
+        struct stat st {};
+        OSErr err = ::stat(path.c_str(), &st) == 0 ? pv::ae::detail::PathToFileDesc(path, typeAlias, out) : OSErr(fnfErr);
+        if (err != noErr) err = pv::ae::detail::PathToFileDesc(path, typeFileURL, out);
         if (err != noErr) {
             problem = "\"" + t.text + "\" cannot name a file";
             return false;

@@ -20,7 +20,8 @@
 //   "text"                  'utf8'; escapes \" \\ \n \r \t \xHH
 //   true, false             'bool'
 //   'abcd'                  an enumeration ('enum'); type 'abcd' a 'type'
-//   file "/path"            a file ('furl'); a relative path is taken from
+//   file "/path"            a file (an alias record when the item exists,
+//                           else a file URL); a relative path is taken from
 //                           the base folder (the client: its working folder;
 //                           a script file run by the application: the file's
 //                           folder)
