@@ -316,4 +316,20 @@ TEST_F(OwnSuiteHandlerTest, AnEarlierErrorTextDoesNotLeak) {
     EXPECT_EQ(Send("PXVN inve window 1"), "result: 0");
 }
 
+// The real table names a routine for every entry, and a command whose
+// routine is not built yet says so.
+TEST_F(OwnSuiteHandlerTest, RealWorkersAreAllThere) {
+    const pv::scripting::OwnSuiteWorkers& real = pv::scripting::RealWorkers();
+    static_assert(sizeof real % sizeof(void*) == 0);
+    void* entries[sizeof real / sizeof(void*)];
+    std::memcpy(entries, &real, sizeof real);
+    for (std::size_t i = 0; i < std::size(entries); ++i) EXPECT_NE(entries[i], nullptr) << "entry " << i;
+
+    pv::scripting::ScopedWorkers restore(real);
+    const std::string reply = Send("PXVN stop");
+    if (reply != "result: none")  // built: the show was not running
+        EXPECT_EQ(reply, "error -1: \xE2\x80\x9C" "AStopSlidehow\xE2\x80\x9D is not available in this version");
+    EXPECT_EQ(Send("PXVN srun"), "result: false");
+}
+
 }  // namespace
