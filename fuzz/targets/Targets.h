@@ -16,6 +16,11 @@ int PvFuzzImageFiles(const std::uint8_t* data, std::size_t size);
 // Flattened Apple events as they arrive over the socket: parsing, and the
 // parsed descriptor flattening back alike.
 int PvFuzzAEFlatten(const std::uint8_t* data, std::size_t size);
+// Flattened events dispatched to the scripting dictionary's handlers, their
+// routines replaced by recorders.
+int PvFuzzScriptEvents(const std::uint8_t* data, std::size_t size);
+// The text form of script events: reading, and writing back alike.
+int PvFuzzScriptText(const std::uint8_t* data, std::size_t size);
 // Header and footer templates of contact sheets through their placeholder
 // expansion.
 int PvFuzzSheetTemplate(const std::uint8_t* data, std::size_t size);
