@@ -4,6 +4,7 @@
 // is not installed.
 #pragma once
 
+#include "foundation/NotAvailable.h"
 #include "foundation/UpperServices.h"
 
 namespace pv::services {
@@ -316,6 +317,12 @@ inline void PrvDisplayURLDialog(const Str255& url) {
 }
 inline void Pvopenwebbrowserwithurl(const Str255& url) {
     if (auto f = Shell().Pvopenwebbrowserwithurl) f(url);
+}
+inline void Pvshowingoogleearth(Bildrec* bild, SInt16 mode, const Str255& fileName) {
+    if (auto f = Shell().Pvshowingoogleearth)
+        f(bild, mode, fileName);
+    else
+        pv::standins::NotBuilt("Pvshowingoogleearth", "Show on Map", bild);
 }
 inline void Klickinkontextmenue(const EventRecord& event, Point global, bool vomknopf) {
     if (auto f = Shell().Klickinkontextmenue) f(event, global, vomknopf);

@@ -436,6 +436,9 @@ struct ShellServices {
     // Opens a web address in the user's browser, reporting a failure
     // (shell/MoreMenuCommands.h). Not installed: nothing.
     void (*Pvopenwebbrowserwithurl)(const Str255& url) = nullptr;
+    // Shows the image's GPS position on a map (scripting/GpsDisplay.h; mode
+    // 1: the web map). Not installed: the command says it is not available.
+    void (*Pvshowingoogleearth)(Bildrec* bild, SInt16 mode, const Str255& fileName) = nullptr;
     // Puts the image's selection on the clipboard at a size, and takes the
     // clipboard as a new image or a floating selection (shell/Clipboard.h).
     // Nil: nothing is copied; nothing is pasted (false).

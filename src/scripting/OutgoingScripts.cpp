@@ -158,7 +158,8 @@ OSErr RunCompiledScriptFile(const FSSpec& file) {
     }
     std::vector<pv::outgoing::Textformereignis> ereignisse;
     std::string fehler;
-    status = (g_textformleser ? g_textformleser : pv::outgoing::Textformlesen)(daten, ereignisse, fehler);
+    const std::string ordner = pfad.substr(0, pfad.find_last_of('/') == std::string::npos ? 0 : pfad.find_last_of('/'));
+    status = (g_textformleser ? g_textformleser : pv::outgoing::Textformlesen)(daten, ordner, ereignisse, fehler);
     for (std::size_t i = 0; status == noErr && i < ereignisse.size(); ++i) {
         status = Zustellen(ereignisse[i].event, fehler);
         if (status != noErr) fehler = Zeilentext(ereignisse[i].zeile, fehler);

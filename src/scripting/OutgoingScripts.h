@@ -101,11 +101,14 @@ struct Textformereignis {
 // Reads a script in the client's text form into its events (the caller
 // disposes every one, also after a failure). 0, or the status of the first
 // line that is not understood with its text (the line included) in `fehler`.
-OSErr Textformlesen(const std::string& text, std::vector<Textformereignis>& events, std::string& fehler);
+// Relative file paths of the script are taken from `ordner`.
+OSErr Textformlesen(const std::string& text, const std::string& ordner, std::vector<Textformereignis>& events,
+                   std::string& fehler);
 
 namespace detail {
 // Test hook: reads the text form in place of Textformlesen (nil: Textformlesen).
-using Textformleser = OSErr (*)(const std::string& text, std::vector<Textformereignis>& events, std::string& fehler);
+using Textformleser = OSErr (*)(const std::string& text, const std::string& ordner, std::vector<Textformereignis>& events,
+                                std::string& fehler);
 void SetTextformleser(Textformleser leser);
 }  // namespace detail
 

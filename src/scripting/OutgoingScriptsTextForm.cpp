@@ -1,20 +1,34 @@
-// Reading a script file in the script client's text form into its events.
-//
-// THE TEXT FORM'S READER PLUGS IN HERE. The reader of the form (the one the
-// client pixvane-script uses, in src/platform/appleevents/) is not part of
-// this version yet: until it is, Textformlesen answers unimpErr with a
-// message saying so, and RunCompiledScriptFile runs nothing. Once it is,
-// Textformlesen calls it, turning each event it reads into a
-// Textformereignis (the event and its line) and its failure into the status
-// and the text with the line.
+// Reading a script file in the script client's text form into its events,
+// with the reader the client pixvane-script uses.
 #include "scripting/OutgoingScripts.h"
+
+#include "platform/appleevents/ScriptText.h"
 
 namespace pv::outgoing {
 
-OSErr Textformlesen(const std::string&, std::vector<Textformereignis>& events, std::string& fehler) {
+OSErr Textformlesen(const std::string& text, const std::string& ordner, std::vector<Textformereignis>& events,
+                    std::string& fehler) {
     events.clear();
-    fehler = "Scripts in the text form of pixvane-script are not available in this version.";
-    return unimpErr;
+    fehler.clear();
+    pv::ae::script::ParseOptions optionen;
+    optionen.baseFolder = ordner;
+    pv::ae::script::ScriptEventList liste;
+    pv::ae::script::ScriptProblem problem;
+    const OSErr status = pv::ae::script::ParseText(text, optionen, liste, problem);
+    if (status != noErr) {
+        fehler = problem.line > 0 ? "Line " + std::to_string(problem.line) + ": " + problem.message : problem.message;
+        return status;
+    }
+    // The events change hands: the list keeps none of them.
+    for (pv::ae::script::ScriptEvent& e : liste.events) {
+        Textformereignis t;
+        t.event = e.event;
+        t.zeile = e.line;
+        AEInitializeDesc(&e.event);
+        events.push_back(t);
+    }
+    liste.events.clear();
+    return noErr;
 }
 
 }  // namespace pv::outgoing

@@ -28,13 +28,13 @@ namespace {
 
 constexpr DescType kTypeRegion = FourCC("Qrgn");
 
-Bildrec* BildVon(WindowRef window) {
+Bildrec* TextfensterBild(WindowRef window) {
     if (!window) return nullptr;
     Bildrec* bild = nullptr;
     return Bildfenstersuchen(bild, window) ? bild : nullptr;
 }
 
-Browserrec* BrowserVon(WindowRef window) {
+Browserrec* TextfensterBrowser(WindowRef window) {
     if (!window) return nullptr;
     Browserrec* browser = nullptr;
     return Browsersuchen(browser, window) ? browser : nullptr;
@@ -167,7 +167,7 @@ FSSpec Eintragspec(const Browserdateirec* e) {
     return s;
 }
 
-OSErr Text(AEDesc* result, std::string_view text, DescType type = typeChar) {
+OSErr Textantwort(AEDesc* result, std::string_view text, DescType type = typeChar) {
     return AECreateDesc(type, text.data(), Size(text.size()), result);
 }
 
@@ -229,9 +229,9 @@ OSErr PasDescToUTF8Ptr(const AEDesc* value, Ptr& block, Size cap) {
 // ---- Comment
 
 OSErr PasGetComment(WindowRef window, AEDesc* result) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = TextfensterBild(window);
     if (!b) return errAENoSuchObject;
-    if (!b->Kommentarhdl) return Text(result, {});
+    if (!b->Kommentarhdl) return Textantwort(result, {});
     HLock(b->Kommentarhdl);
     // The comment is held as UTF-8, and so it is typed.
     const OSErr err = AECreateDesc(typeUTF8Text, *b->Kommentarhdl, GetHandleSize(b->Kommentarhdl), result);
@@ -240,7 +240,7 @@ OSErr PasGetComment(WindowRef window, AEDesc* result) {
 }
 
 OSErr PasSetComment(WindowRef window, const AEDesc* value) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = TextfensterBild(window);
     if (!b) return errAENoSuchObject;
     std::string text;
     const OSErr err = Utf8Text(value, text, kScriptCommentCap);
@@ -259,7 +259,7 @@ OSErr PasSetComment(WindowRef window, const AEDesc* value) {
 OSErr PasGetIPTC(WindowRef window, DescType property, AEDesc* result) {
     const Feld* f = FeldVon(property);
     if (!f) return errAEEventNotHandled;
-    Bildrec* b = BildVon(window);
+    Bildrec* b = TextfensterBild(window);
     if (!b) return errAENoSuchObject;
     Iptcrec* r = Iptcvon(b);
     if (!r) return memFullErr;
@@ -269,12 +269,12 @@ OSErr PasGetIPTC(WindowRef window, DescType property, AEDesc* result) {
     case Art::Text:
     case Art::Datum: {
         const std::string_view t = PtrText(r->*(f->text));
-        err = t.empty() ? Text(result, {}) : Text(result, t, typeUTF8Text);
+        err = t.empty() ? Textantwort(result, {}) : Textantwort(result, t, typeUTF8Text);
         break;
     }
     case Art::Dringlichkeit: {
         const char ziffer = char(r->Urgency >= 1 && r->Urgency <= 8 ? '0' + r->Urgency : '0');
-        err = Text(result, std::string_view(&ziffer, 1));
+        err = Textantwort(result, std::string_view(&ziffer, 1));
         break;
     }
     case Art::Liste: {
@@ -302,7 +302,7 @@ OSErr PasGetIPTC(WindowRef window, DescType property, AEDesc* result) {
 OSErr PasSetIPTC(WindowRef window, DescType property, const AEDesc* value) {
     const Feld* f = FeldVon(property);
     if (!f) return errAENotModifiable;
-    Bildrec* b = BildVon(window);
+    Bildrec* b = TextfensterBild(window);
     if (!b) return errAENoSuchObject;
     Iptcrec* r = Iptcvon(b);
     if (!r) return memFullErr;
@@ -391,7 +391,7 @@ OSErr PasSetIPTC(WindowRef window, DescType property, const AEDesc* value) {
 // ---- Selection
 
 OSErr PasGetSelection(WindowRef window, AEDesc* result) {
-    if (Bildrec* b = BildVon(window)) {
+    if (Bildrec* b = TextfensterBild(window)) {
         if (!b->Markierungsregion) return errAENoSuchObject;
         if (b->Markierungrechteckig) {
             Rect r{};
@@ -408,18 +408,18 @@ OSErr PasGetSelection(WindowRef window, AEDesc* result) {
         DisposeRgn(bild);
         return AECreateDesc(kTypeRegion, daten.data(), Size(daten.size()), result);
     }
-    if (Browserrec* browser = BrowserVon(window)) {
+    if (Browserrec* browser = TextfensterBrowser(window)) {
         std::vector<FSSpec> specs;
         for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster)
             if (e->Markiert) specs.push_back(Eintragspec(e));
-        if (specs.empty()) return Text(result, "no selection available");
+        if (specs.empty()) return Textantwort(result, "no selection available");
         return Referenzliste(specs, result);
     }
     return errAENoSuchObject;
 }
 
 OSErr PasSetSelection(WindowRef window, const Rect& rect) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = TextfensterBild(window);
     if (!b) return errAENoSuchObject;
     Markierungloeschen(b, true, true);
     const SInt32 l = std::max<SInt32>(rect.left, 0), t = std::max<SInt32>(rect.top, 0);
@@ -433,7 +433,7 @@ OSErr PasSetBrowserSelection(WindowRef window, const AEDesc* value) {
     // A name of at most 255 characters (up to four bytes each in UTF-8).
     if (Utf8Text(value, name, 255 * 4) != noErr) return errAECoercionFail;
     if (pv::text::Utf8ToUtf16(name).size() > 255) return errAECoercionFail;
-    Browserrec* browser = BrowserVon(window);
+    Browserrec* browser = TextfensterBrowser(window);
     if (!browser) return errAENoSuchObject;
     Browseralledeselektieren(browser, true);
     const Str255 macName(pv::text::Utf8ToMacRoman(name));
@@ -464,19 +464,19 @@ OSErr PasSetBrowserSelection(WindowRef window, const AEDesc* value) {
 // ---- Browser items and drop list
 
 OSErr PasGetItemlist(WindowRef window, AEDesc* result) {
-    Browserrec* browser = BrowserVon(window);
+    Browserrec* browser = TextfensterBrowser(window);
     if (!browser) return errAENoSuchObject;
     std::vector<FSSpec> specs;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) specs.push_back(Eintragspec(e));
-    if (specs.empty()) return Text(result, "no items available");
+    if (specs.empty()) return Textantwort(result, "no items available");
     return Referenzliste(specs, result);
 }
 
 OSErr PasGetDroplist(WindowRef window, AEDesc* result) {
-    Browserrec* browser = BrowserVon(window);
+    Browserrec* browser = TextfensterBrowser(window);
     if (!browser) return errAENoSuchObject;
     std::vector<FSSpec> specs;
     for (const Browserrec::Dropitem& d : browser->Dropliste) specs.push_back(d.spec);
-    if (specs.empty()) return Text(result, "droplist is empty");
+    if (specs.empty()) return Textantwort(result, "droplist is empty");
     return Referenzliste(specs, result);
 }

@@ -37,6 +37,7 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SupportFolders.h"
 #include "scripting/OutgoingScripts.h"
+#include "platform/text/TextEncoding.h"
 #include "shell/EditorWatch.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
@@ -64,9 +65,7 @@ constexpr UInt16 kScriptsHelpCommandsOptionKeyBit = 0x0800;
 constexpr char kEnglishFolder[] = "English.lproj";
 constexpr OSType kAnyType = FourCC("****");
 constexpr OSType kApplicationType = FourCC("APPL");
-constexpr OSType kTextType = FourCC("TEXT");
 constexpr SInt32 kEnvironmentTagSize = 10;
-constexpr SInt32 kMaxScriptText = 16 * 1024 * 1024;
 
 pv::shell::detail::DesktopOpener& Opener() {
     static pv::shell::detail::DesktopOpener opener;
@@ -175,38 +174,19 @@ void RunScript(const FSSpec& file, bool optionKey, OSType type) {
         OpenItemOnDesktop(file);
         return;
     }
-    OSErr err = noErr;
-    if (type == kTextType) {
-        SInt16 ref = 0;
-        err = FSpOpenDF(&file, fsRdPerm, &ref);
-        if (err != noErr) {
-            Systemalrtausfuehren(err, Str255(), 0);
-            return;
-        }
-        SInt32 length = 0;
-        err = GetEOF(ref, &length);
-        std::vector<char> text;
-        if (err == noErr && (length < 0 || length > kMaxScriptText)) err = memFullErr;
-        if (err == noErr) {
-            text.assign(std::size_t(length), '\0');
-            SInt32 count = length;
-            if (length > 0) err = FSRead(ref, &count, text.data());
-        }
-        const OSErr closed = FSClose(ref);
-        if (closed != noErr) {
-            Systemalrtausfuehren(closed, Str255(), 0);
-            return;
-        }
-        if (err == noErr) err = RunScriptText(text.data(), SInt32(text.size()));
-    } else {
-        err = RunCompiledScriptFile(file);
-    }
-    // No script engine is part of this version yet: said as such, not as a
-    // system error.
-    if (err == unimpErr)
+    // A text file is read as a script in the text form of pixvane-script;
+    // compiled scripts and other files cannot run here and say so.
+    const OSErr err = RunCompiledScriptFile(file);
+    if (err == noErr) return;
+    const std::string meldung = pv::outgoing::Runmeldung();
+    if (!meldung.empty()) {
+        Mystandardalert(Str255("The script stopped."), Str255(pv::text::Utf8ToMacRoman(meldung)), Str255("OK"),
+                        Str255(), Str255(), 1);
+    } else if (err == unimpErr) {
         Befehlnichtverfuegbar(Str255("Run Script"));
-    else if (err != noErr)
+    } else {
         Systemalrtausfuehren(err, Str255(), 0);
+    }
 }
 
 // ---- Environments

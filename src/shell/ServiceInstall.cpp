@@ -34,6 +34,7 @@
 #include "printing/Acquisition.h"
 #include "processing/filters/BuiltinFilterServices.h"
 #include "printing/PrintSession.h"
+#include "scripting/GpsDisplay.h"
 #include "shell/Clipboard.h"
 #include "shell/BrowserContextCommands.h"
 #include "shell/FolderNavigation.h"
@@ -240,6 +241,7 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Dateikopierenpfad = &pv::shell::context::Dateikopierenpfad;
     t.PrvDisplayURLDialog = &PrvDisplayURLDialog;
     t.Pvopenwebbrowserwithurl = &Pvopenwebbrowserwithurl;
+    t.Pvshowingoogleearth = [](Bildrec* bild, SInt16 mode, const Str255& name) { ::Pvshowingoogleearth(bild, mode, name); };
     t.Clipboardsetzen = &::Clipboardsetzen;
     t.Clipboardholen = &::Clipboardholen;
     t.Klickinkontextmenue = &::Klickinkontextmenue;

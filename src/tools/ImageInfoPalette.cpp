@@ -574,8 +574,7 @@ void Klickininfofenster(Bildrec* bild, Point where, bool, const EventRecord& eve
         Editcolorsyncprofile(true, bild);
         return;
     }
-    // The outside map belongs to the scripting layer, not built yet: the
-    // user is told.
+    // The outside map and the position on it open in the web browser.
     if (seite == kInKartenseite && Kartenbild() && PtInRect(where, &bild->Bildinfoquellrect)) {
         pv::services::Pvopenwebbrowserwithurl(Str255(kInKartenadresse));
         return;
@@ -583,7 +582,7 @@ void Klickininfofenster(Bildrec* bild, Point where, bool, const EventRecord& eve
     double breitengrad = 0, laengengrad = 0;
     if (seite == kInKartenseite && PtInRect(where, &bild->Bildinfokartenrect) &&
         pv::tools::Exifgpsposition(bild->Exifdaten, breitengrad, laengengrad)) {
-        pv::standins::NotBuilt("Pvshowingoogleearth", "Show on Map", bild);
+        pv::services::Pvshowingoogleearth(bild, 1, Str255(bild->Dateispec.name));
         return;
     }
     const Rect rahmen = TextrahmenIn(breite, hoehe);

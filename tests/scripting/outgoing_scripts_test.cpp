@@ -291,7 +291,8 @@ OSErr Echo(const AppleEvent* event, AppleEvent* reply, SRefCon) {
 // A reader of a tiny text form: one event a line, the line's text as its
 // direct object.
 bool g_readerCalled = false;
-OSErr Reader(const std::string& text, std::vector<pv::outgoing::Textformereignis>& events, std::string&) {
+OSErr Reader(const std::string& text, const std::string&, std::vector<pv::outgoing::Textformereignis>& events,
+             std::string&) {
     g_readerCalled = true;
     SInt32 line = 0;
     std::size_t start = 0;
@@ -351,9 +352,15 @@ TEST_F(ScriptFiles, ScriptTextsAndCompiledScriptsAreNotAvailable) {
     EXPECT_EQ(RunCompiledScriptFile(FileSandbox::Spec(box_.Path("work/none.scpt"))), fnfErr);
 }
 
-TEST_F(ScriptFiles, WithoutTheTextFormReaderNothingRuns) {
-    EXPECT_EQ(RunCompiledScriptFile(Script("s.txt", "PVts echo \"a\"\n")), unimpErr);
-    EXPECT_NE(pv::outgoing::Runmeldung().find("not available"), std::string::npos) << pv::outgoing::Runmeldung();
+TEST_F(ScriptFiles, ATextFormFileRunsItsEventsAndABadLineRunsNone) {
+    EXPECT_EQ(RunCompiledScriptFile(Script("s.txt", "# two events\nPVts echo \"a\"\n\nPVts echo \"b c\"\n")), noErr)
+        << pv::outgoing::Runmeldung();
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"a", "b c"}));
+
+    g_delivered.clear();
+    EXPECT_EQ(RunCompiledScriptFile(Script("bad.txt", "PVts echo \"a\"\nPVts echo \"unclosed\n")), paramErr);
+    EXPECT_TRUE(g_delivered.empty()) << "a script with a bad line runs none of its events";
+    EXPECT_EQ(pv::outgoing::Runmeldung().rfind("Line 2: ", 0), 0u) << pv::outgoing::Runmeldung();
     NothingStarted();
 }
 
