@@ -192,8 +192,9 @@ void Randlesen(DialogRef d) {
 void Druckerraender(DialogRef d, PMPageFormat format) {
     Rect papier{}, seite{};
     SInt32 h = 72, v = 72;
-    PrintGetPaperRect(G_printsession, format, &papier);
-    PrintGetPageRect(G_printsession, format, &seite);
+    // The page format was fitted to the printer when the options step began.
+    PrintGetPaperRect(nullptr, format, &papier);
+    PrintGetPageRect(nullptr, format, &seite);
     PrintGetResolution(format, &h, &v);
     const double rh = std::max<SInt32>(1, h), rv = std::max<SInt32>(1, v);
     const double faktor = Op().Metricnumbers ? 2.54 : 1.0;
