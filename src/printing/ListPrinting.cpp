@@ -120,14 +120,6 @@ void Browserdrucken(Browserrec* browser) {
     Str255 titel;
     GetWTitle(browser->Browserfenster, titel);
     PrintSetJobName(G_printsettings, titel);
-    if (PrintJobDialog(G_printsession, G_pageformat, G_printsettings) != 0) {
-        Druckerschliessen();
-        Prvshowfloatingwindows();
-        return;
-    }
-    UInt32 erste = 1, letzte = 1;
-    PrintGetPageRange(G_printsettings, &erste, &letzte);
-    PrintSetPageRange(G_printsettings, 1, 999);
 
     // The grid on the sheet: the margins, the title band above and the
     // page-number band below.
@@ -137,14 +129,16 @@ void Browserdrucken(Browserrec* browser) {
     GetGWorld(&altport, &altgeraet);
     const FontInfo f9 = Schriftmasse(schrift, 9), f13 = Schriftmasse(schrift, 13);
     Rect raster{};
-    PrintGetPaperRect(G_printsession, G_pageformat, &raster);
-    raster.left = SInt16(raster.left + Randpunkte(p.Catalogmarginleft));
-    raster.right = SInt16(raster.right - Randpunkte(p.Catalogmarginright));
-    raster.top = SInt16(raster.top + Randpunkte(p.Catalogmargintop) + f13.ascent + f13.descent);
-    raster.bottom = SInt16(raster.bottom - Randpunkte(p.Catalogmarginbottom) - f9.descent - f9.ascent);
-    const SInt32 breite = raster.right - raster.left, hoehe = raster.bottom - raster.top;
-    const pv::print::Raster g = pv::print::Browserraster(breite, hoehe, browser->Zellenbreite, browser->Zellenhoehe);
-    if (g.spalten == 0) {
+    pv::print::Raster g;
+    auto gitter = [&] {
+        PrintGetPaperRect(G_printsession, G_pageformat, &raster);
+        raster.left = SInt16(raster.left + Randpunkte(p.Catalogmarginleft));
+        raster.right = SInt16(raster.right - Randpunkte(p.Catalogmarginright));
+        raster.top = SInt16(raster.top + Randpunkte(p.Catalogmargintop) + f13.ascent + f13.descent);
+        raster.bottom = SInt16(raster.bottom - Randpunkte(p.Catalogmarginbottom) - f9.descent - f9.ascent);
+        g = pv::print::Browserraster(raster.right - raster.left, raster.bottom - raster.top, browser->Zellenbreite,
+                                     browser->Zellenhoehe);
+        if (g.spalten > 0) return true;
         // A cell that does not fit would never leave the page loop.
         Druckerschliessen();
         Prvshowfloatingwindows();
@@ -152,8 +146,21 @@ void Browserdrucken(Browserrec* browser) {
         PVGetIndString(meldung, kDrucktexte, 1);
         PVGetIndString(erklaerung, kDrucktexte, 2);
         Mystandardalert(meldung, erklaerung, Str255("OK"), Str255(), Str255(), 1);
+        return false;
+    };
+    // Before the print dialog (which may name a file to write) and again
+    // after it (which may choose another printer and paper).
+    if (!gitter()) return;
+    if (PrintJobDialog(G_printsession, G_pageformat, G_printsettings) != 0) {
+        Druckerschliessen();
+        Prvshowfloatingwindows();
         return;
     }
+    UInt32 erste = 1, letzte = 1;
+    PrintGetPageRange(G_printsettings, &erste, &letzte);
+    PrintSetPageRange(G_printsettings, 1, 999);
+    if (!gitter()) return;
+    const SInt32 breite = raster.right - raster.left;
 
     Mausformsetzen(kMausformUhr);
     DialogRef statusfenster = Druckstatuszeigen(kBrowsertext);
