@@ -26,6 +26,7 @@
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/pdf_judge.h"
+#include "support/print_server.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutWindow.h"
 
@@ -308,6 +309,40 @@ TEST_F(FolderAndLayoutPrinting, LayoutConvertedIntoAnImageHasNoCentreMark) {
     EXPECT_EQ(pixel(0, 150), 0xFFFFFFu);   // no mark
     EXPECT_EQ(pixel(150, 0), 0xFFFFFFu);
     DisposeGWorld(welt);
+}
+
+// The same jobs through a print queue of the tests' own print server: the
+// queue receives one PDF per job.
+TEST_F(FolderAndLayoutPrinting, FolderAndLayoutReachAPrintQueue) {
+    if (const std::string fehlt = pvtest::PrintServer::Missing(); !fehlt.empty()) GTEST_SKIP() << fehlt;
+    pvtest::PrintServer server;
+    ASSERT_TRUE(server.Start());
+    G_printsettings->printer = "pvqueue";
+    G_printsettings->destinationType = pv::print::kDestinationPrinter;
+    G_printsettings->filePath.clear();
+    G_pageformat->formattedFor = "pvqueue";
+    Datei("a.png", "300x200", "red");
+    Datei("b.png", "100x150", "blue");
+    OrdnerDrucken(1, Ordnerspec(), 0);
+    ASSERT_EQ(server.WaitForPages(2), 2);
+    EXPECT_EQ(pvpdf::Info(server.Output(), "Page size", 1), "595.276 x 841.89 pts (A4)");
+    const auto bilder = pvpdf::Images(server.Output());
+    ASSERT_EQ(bilder.size(), 2u);
+    EXPECT_EQ(bilder[1].width, 100);
+    EXPECT_EQ(bilder[1].height, 150);
+    EXPECT_TRUE(Farbe(pvpdf::Render(server.Output(), 2).At(50, 50), 0, 0, 255));
+
+    std::filesystem::remove(server.Output());
+    Layoutrec* layout = nullptr;
+    ASSERT_TRUE(Neueslayoutfenster(FSSpec{}, layout, false));
+    bilder_.push_back(pvtest::Testbild(40, 40, 32, [](SInt32, SInt32) { return 0xFF00FF00u; }));
+    ASSERT_TRUE(Layoutbildanhaengen(layout, bilder_[0], Rect{100, 200, 140, 240}));
+    Beobachten(0, 0);
+    Layout_drucken(layout);
+    ASSERT_EQ(server.WaitForPages(1), 1);
+    const pvpdf::Raster r = pvpdf::Render(server.Output(), 1);
+    EXPECT_TRUE(Farbe(r.At(220, 120), 0, 255, 0));
+    EXPECT_TRUE(Farbe(r.At(198, 120), 255, 255, 255));
 }
 
 TEST(BrowserGrid, CellsGapsAndCellsThatDoNotFit) {
