@@ -28,6 +28,7 @@
 #include "support/pdf_judge.h"
 #include "support/print_server.h"
 #include "windows/CloseImage.h"
+#include "windows/FileListWindow.h"
 #include "windows/LayoutWindow.h"
 
 namespace {
@@ -309,6 +310,46 @@ TEST_F(FolderAndLayoutPrinting, LayoutConvertedIntoAnImageHasNoCentreMark) {
     EXPECT_EQ(pixel(0, 150), 0xFFFFFFu);   // no mark
     EXPECT_EQ(pixel(150, 0), 0xFFFFFFu);
     DisposeGWorld(welt);
+}
+
+// The file-list window prints its pages as it shows them, with the centre
+// mark on the sheet's middle height.
+TEST_F(FolderAndLayoutPrinting, FileListPrintsEveryPageOfTheList) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Listmarkmiddle = 1;
+    p.Listmarginleft = p.Listmargintop = p.Listmarginright = p.Listmarginbottom = 0.5;
+    for (Textrec& t : p.Listtextformatting) t = Textrec{0, 10, 0};
+    Dateilisteloeschen();
+    G_listerec.Listenart = 0;
+    G_listerec.Listentitel = Str255("fotos");
+    Dateilistefensteroeffnen();
+    ASSERT_NE(G_listerec.Listefenster, nullptr);
+    const int zeilen = G_listerec.Zeilenproseite;
+    ASSERT_GT(zeilen, 0);
+    const int anzahl = 2 * zeilen + 3;
+    for (int i = 0; i < anzahl; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bild%03d.png", i);
+        Einelementeinfuegen(FileSandbox::Spec(box_.Path(std::string("work/") + name)), 1000 + i, Str255("PNG"), 300,
+                            200, 8, 72.0, 72.0, 0, 0);
+    }
+    Listezeilenundseiten();
+    ASSERT_EQ(G_listerec.Seitenanzahl, 3);
+    Druckdialog(0, 0);
+    Dateilistedrucken();
+    Listefensterloeschen();
+    Dateilisteloeschen();
+    ASSERT_EQ(pvpdf::Pages(pdf_), 3);
+    const std::string text = pvpdf::Text(pdf_);
+    char letzter[32];
+    std::snprintf(letzter, sizeof letzter, "bild%03d.png", anzahl - 1);
+    EXPECT_NE(text.find("bild000.png"), std::string::npos);
+    EXPECT_NE(text.find(letzter), std::string::npos);
+    EXPECT_LT(text.find("bild000.png"), text.find(letzter));
+    const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
+    const pvpdf::Rgb mark = r.At(7, 420);
+    EXPECT_LT(mark.r + mark.g + mark.b, 3 * 160) << mark.r;
+    EXPECT_TRUE(Farbe(r.At(20, 420), 255, 255, 255));
 }
 
 // The same jobs through a print queue of the tests' own print server: the
