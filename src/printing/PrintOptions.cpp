@@ -110,6 +110,7 @@ struct Vorschaustand {
     Bildrec* bild = nullptr;
     Bildrec abgeglichen{};
     GWorldPtr welt = nullptr;
+    bool versucht = false;  // matched (or tried) with the current profile
     Bildrec* Zeigen() { return welt ? &abgeglichen : bild; }
     void Freigeben() {
         if (welt) DisposeGWorld(welt);
@@ -129,6 +130,7 @@ bool Abgleichbar(const Bildrec* bild) {
 void Abgleichen(Vorschaustand& stand) {
     stand.Freigeben();
     if (!Abgleichbar(stand.bild)) return;
+    stand.versucht = true;
     Str255 text;
     Stringholen(kAbgleichtext, text);
     Prozentdialogrec* fortschritt = Infodialogzeichnen(0, text, Str255(), kProzentmodusnormal);
@@ -269,7 +271,7 @@ bool Bilddruckoptionen(Bildrec* bild, bool vorschau, PMPageFormat format) {
         ShowWindow(GetDialogWindow(d));
         SInt16 item = 0;
         for (;;) {
-            if (!stand.welt && bild && p.Displayusecolormatching && Abgleichbar(bild)) {
+            if (!stand.versucht && bild && p.Displayusecolormatching && Abgleichbar(bild)) {
                 Abgleichen(stand);
                 if (stand.welt && zeichner) Invalitem(d, kDoBild);
             }
@@ -315,7 +317,10 @@ bool Bilddruckoptionen(Bildrec* bild, bool vorschau, PMPageFormat format) {
                 }
                 case kDoTrimmen: p.Printsmarttrim = Schalter(d, item); break;
                 case kDoDrehen: p.Printsmartimagerotation = Schalter(d, item); break;
-                case kDoVorschau: p.Printdialogpreview = Schalter(d, item); break;
+                case kDoVorschau:
+                    p.Printdialogpreview = Schalter(d, item);
+                    stand.versucht = stand.welt != nullptr;
+                    break;
                 case kDoRandlinks:
                 case kDoRandoben:
                 case kDoRandrechts:
@@ -334,6 +339,7 @@ bool Bilddruckoptionen(Bildrec* bild, bool vorschau, PMPageFormat format) {
                     }
                     // Matched again with the new profile.
                     stand.Freigeben();
+                    stand.versucht = false;
                     break;
                 }
                 case kDo32bit: p.Printcatalogforce32bit = Schalter(d, item); break;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,11 @@
 #include "support/dialog_environment.h"
 #include "support/image_records.h"
 #include "windows/CloseImage.h"
+#include "foundation/Aliases.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "prefs/FolderRecord.h"
+#include "support/process.h"
 
 namespace {
 
@@ -246,6 +255,70 @@ TEST_F(PrintOptions, ContactSheetsRunTheirOwnOptionsBeforeThePrintDialog) {
     // Any other kind goes straight to the print dialog.
     EXPECT_EQ(Lauf(nullptr, {2}, 0), kPrintDialogDismissed);
     EXPECT_EQ(titel_, (std::vector<std::string>{"Print"}));
+}
+
+// The preview shows the image matched into the printer profile, as transicc
+// converts its colour; the image keeps its own pixels and buffer.
+TEST_F(PrintOptions, PreviewShowsTheImageMatchedForThePrinter) {
+    const std::string icc = "/usr/share/color/icc/ghostscript/";
+    if (!std::filesystem::exists(icc + "srgb.icc") || !std::filesystem::exists(icc + "a98.icc") ||
+        !std::filesystem::exists("/usr/bin/transicc"))
+        GTEST_SKIP() << "ghostscript's ICC profiles or transicc missing";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printprofilindex = 0;  // the RGB working profile
+    p.Openiccconversion = 4;
+    p.Catalogmarginleft = p.Catalogmargintop = p.Catalogmarginright = p.Catalogmarginbottom = 0;
+    FSSpec srgb{}, adobe{};
+    ASSERT_EQ(pv::files::PathToSpec(icc + "srgb.icc", srgb), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(icc + "a98.icc", adobe), noErr);
+    struct Arbeitsprofil {
+        AliasHandle alt = G_folderptr->RGBalias, neu = nullptr;
+        ~Arbeitsprofil() {
+            G_folderptr->RGBalias = alt;
+            if (neu) DisposeHandle(reinterpret_cast<Handle>(neu));
+        }
+    } arbeit;
+    ASSERT_EQ(Newaliasfuerfile(srgb, arbeit.neu), noErr);
+    G_folderptr->RGBalias = arbeit.neu;
+    const UInt8 farbe[3] = {40, 160, 90};
+    bild_ = pvtest::Testbild(600, 800, 32, [&](SInt32, SInt32) {
+        return 0xFF000000u | UInt32(farbe[0]) << 16 | UInt32(farbe[1]) << 8 | farbe[2];
+    });
+    bild_->Farbprofilaktiv = true;
+    bild_->Farbprofilspec = adobe;
+    const GWorldPtr eigen = bild_->Bildgworld;
+    const std::vector<UInt8> vorher = pvtest::Rgbapixel(bild_);
+    RGBColor gezeigt{};
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        DrawDialog(d);
+        const Rect r = Itemrechteck(d, 32);
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(d);
+        GetCPixel(SInt16((r.left + r.right) / 2), SInt16((r.top + r.bottom) / 2), &gezeigt);
+        SetPort(alt);
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_FALSE(Bilddruckoptionen(bild_, true, G_pageformat));
+    EXPECT_EQ(bild_->Bildgworld, eigen);
+    EXPECT_EQ(pvtest::Rgbapixel(bild_), vorher);
+
+    const std::string eingabe = std::filesystem::temp_directory_path() / "pv-preview-farbe.txt";
+    std::ofstream(eingabe) << int(farbe[0]) << " " << int(farbe[1]) << " " << int(farbe[2]) << "\n";
+    pvtest::ProcessOptions o;
+    o.in = pvtest::Stream::File(eingabe);
+    o.out = pvtest::Stream::Capture();
+    o.err = pvtest::Stream::Null();
+    const auto ergebnis =
+        pvtest::RunProcess({"/usr/bin/transicc", "-i", icc + "a98.icc", "-o", icc + "srgb.icc", "-t", "1", "-n"}, o);
+    std::filesystem::remove(eingabe);
+    ASSERT_TRUE(ergebnis.Ok());
+    std::istringstream aus(ergebnis.out);
+    double soll[3] = {};
+    ASSERT_TRUE(aus >> soll[0] >> soll[1] >> soll[2]) << ergebnis.out;
+    EXPECT_NEAR(gezeigt.red >> 8, soll[0], 2);
+    EXPECT_NEAR(gezeigt.green >> 8, soll[1], 2);
+    EXPECT_NEAR(gezeigt.blue >> 8, soll[2], 2);
 }
 
 }  // namespace
