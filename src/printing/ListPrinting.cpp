@@ -127,7 +127,15 @@ void Browserdrucken(Browserrec* browser) {
     CGrafPtr altport = nullptr;
     GDHandle altgeraet = nullptr;
     GetGWorld(&altport, &altgeraet);
+    // Measured in the current port, whose text settings come back after.
+    const short altfont = altport ? GetPortTextFont(altport) : 0, altgroesse = altport ? GetPortTextSize(altport) : 0;
+    const Style altstil = altport ? GetPortTextFace(altport) : Style(0);
     const FontInfo f9 = Schriftmasse(schrift, 9), f13 = Schriftmasse(schrift, 13);
+    if (altport) {
+        TextFont(altfont);
+        TextSize(altgroesse);
+        TextFace(altstil);
+    }
     Rect raster{};
     pv::print::Raster g;
     auto gitter = [&] {
