@@ -165,6 +165,15 @@ TEST_F(FolderAndLayoutPrinting, ChosenPagesLoadOnlyTheirFilesAndCancelPrintsNoth
     EXPECT_EQ(G_anfdateiptr, nullptr);
 }
 
+TEST_F(FolderAndLayoutPrinting, FolderChosenByTheUserNamesTheJob) {
+    Datei("a.png", "30x20", "red");
+    pv::ui::driver::AnswerNextFileDialog(ordner_.c_str());
+    OrdnerDrucken(0, FSSpec{}, 0);
+    EXPECT_EQ(pvpdf::Pages(pdf_), 1);
+    EXPECT_EQ(G_printsettings->jobName, "Ferien Bilder");
+    EXPECT_EQ(G_origingParameterPtr->Openformatselection, 1);
+}
+
 TEST_F(FolderAndLayoutPrinting, EmptyOrMissingFoldersPrintNothingAndAskNothing) {
     Beobachten(0, 0);
     OrdnerDrucken(1, Ordnerspec(), 1);
