@@ -85,6 +85,13 @@ protected:
             << aus;
     }
     FSSpec Ordnerspec() const { return FileSandbox::Spec(ordner_); }
+    // Places the image in the layout, which then owns it (the test frees it
+    // only when it could not be placed).
+    bool Platzieren(Layoutrec* layout, Bildrec* bild, const Rect& rahmen) {
+        if (Layoutbildanhaengen(layout, bild, rahmen)) return true;
+        bilder_.push_back(bild);
+        return false;
+    }
     // The print dialog chooses pages `von` to `bis` (0: all) and the PDF
     // file; the titles of the dialogs shown are noted.
     void Druckdialog(int von, int bis) {
@@ -226,12 +233,12 @@ TEST_F(FolderAndLayoutPrinting, LayoutPutsItsImagesWhereItPlacedThemOnTheSheet) 
     p.Layoutmarkcenter = 1;
     Layoutrec* layout = nullptr;
     ASSERT_TRUE(Neueslayoutfenster(FSSpec{}, layout, false));
-    bilder_.push_back(pvtest::Testbild(40, 40, 32, [](SInt32, SInt32) { return 0xFFFF0000u; }));
-    bilder_.push_back(pvtest::Testbild(20, 10, 32, [](SInt32, SInt32) { return 0xFF0000FFu; }));
-    bilder_[0]->Dateispec.name = Str255("red one");
-    bilder_[1]->Dateispec.name = Str255("blue one");
-    ASSERT_TRUE(Layoutbildanhaengen(layout, bilder_[0], Rect{36, 72, 108, 144}));   // 72 x 72 points
-    ASSERT_TRUE(Layoutbildanhaengen(layout, bilder_[1], Rect{400, 300, 500, 500}));  // scaled up
+    Bildrec* rot = pvtest::Testbild(40, 40, 32, [](SInt32, SInt32) { return 0xFFFF0000u; });
+    Bildrec* blau = pvtest::Testbild(20, 10, 32, [](SInt32, SInt32) { return 0xFF0000FFu; });
+    rot->Dateispec.name = Str255("red one");
+    blau->Dateispec.name = Str255("blue one");
+    const bool platziert = Platzieren(layout, rot, Rect{36, 72, 108, 144});  // 72 x 72 points
+    ASSERT_TRUE(Platzieren(layout, blau, Rect{400, 300, 500, 500}) && platziert);  // scaled up
     Druckdialog(0, 0);
     Layout_drucken(layout);
     EXPECT_EQ(titel_, (std::vector<std::string>{"Print"}));
@@ -264,8 +271,8 @@ TEST_F(FolderAndLayoutPrinting, LayoutPutsItsImagesWhereItPlacedThemOnTheSheet) 
 TEST_F(FolderAndLayoutPrinting, LayoutPositionsCountFromThePapersEdge) {
     Layoutrec* layout = nullptr;
     ASSERT_TRUE(Neueslayoutfenster(FSSpec{}, layout, false));
-    bilder_.push_back(pvtest::Testbild(10, 10, 32, [](SInt32, SInt32) { return 0xFF0000FFu; }));
-    ASSERT_TRUE(Layoutbildanhaengen(layout, bilder_[0], Rect{36, 72, 46, 82}));
+    ASSERT_TRUE(Platzieren(layout, pvtest::Testbild(10, 10, 32, [](SInt32, SInt32) { return 0xFF0000FFu; }),
+                           Rect{36, 72, 46, 82}));
     GWorldPtr welt = nullptr;
     const Rect r{0, 0, 200, 320};
     ASSERT_EQ(NewGWorld(&welt, 32, &r, nullptr, nullptr, 0), noErr);
@@ -295,8 +302,8 @@ TEST_F(FolderAndLayoutPrinting, LayoutConvertedIntoAnImageHasNoCentreMark) {
     G_origingParameterPtr->Layoutmarkcenter = 1;
     Layoutrec* layout = nullptr;
     ASSERT_TRUE(Neueslayoutfenster(FSSpec{}, layout, false));
-    bilder_.push_back(pvtest::Testbild(10, 10, 32, [](SInt32, SInt32) { return 0xFF00FF00u; }));
-    ASSERT_TRUE(Layoutbildanhaengen(layout, bilder_[0], Rect{36, 72, 46, 82}));
+    ASSERT_TRUE(Platzieren(layout, pvtest::Testbild(10, 10, 32, [](SInt32, SInt32) { return 0xFF00FF00u; }),
+                           Rect{36, 72, 46, 82}));
     // At 150 dots per inch, offsets 0: 72 points land on 150 dots.
     GWorldPtr welt = nullptr;
     const Rect r{0, 0, 300, 300};
@@ -385,8 +392,8 @@ TEST_F(FolderAndLayoutPrinting, FolderAndLayoutReachAPrintQueue) {
     std::filesystem::remove(server.Output());
     Layoutrec* layout = nullptr;
     ASSERT_TRUE(Neueslayoutfenster(FSSpec{}, layout, false));
-    bilder_.push_back(pvtest::Testbild(40, 40, 32, [](SInt32, SInt32) { return 0xFF00FF00u; }));
-    ASSERT_TRUE(Layoutbildanhaengen(layout, bilder_[0], Rect{100, 200, 140, 240}));
+    ASSERT_TRUE(Platzieren(layout, pvtest::Testbild(40, 40, 32, [](SInt32, SInt32) { return 0xFF00FF00u; }),
+                           Rect{100, 200, 140, 240}));
     Beobachten(0, 0);
     Layout_drucken(layout);
     ASSERT_EQ(server.WaitForPages(1), 1);
