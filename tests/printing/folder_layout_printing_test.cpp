@@ -124,6 +124,7 @@ TEST_F(FolderAndLayoutPrinting, FolderPrintsOneImagePerPageAtItsSize) {
     Datei("b.png", "200x300", "lime");
     Datei("c.png", "100x100", "blue");
     FileSandbox::Write(ordner_ + "/d.txt", "not an image");
+    FileSandbox::Write(ordner_ + "/b2.png", std::string("\x89PNG\r\n\x1a\n broken", 15));
     OrdnerDrucken(1, Ordnerspec(), 0);
     ASSERT_EQ(pvpdf::Pages(pdf_), 3);
     for (int seite = 1; seite <= 3; ++seite)
