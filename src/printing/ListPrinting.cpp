@@ -62,7 +62,8 @@ Raster Browserraster(SInt32 breite, SInt32 hoehe, SInt32 zellbreite, SInt32 zell
 }  // namespace pv::print
 
 void Dateilistedrucken() {
-    if (!G_listerec.Listefenster || !G_origingParameterPtr) return;
+    // An empty list has no page to print: no dialog, no empty document.
+    if (!G_listerec.Listefenster || !G_origingParameterPtr || G_listerec.Seitenanzahl <= 0) return;
     const Parameterrec& p = *G_origingParameterPtr;
     if (!Druckeroeffnen()) return;
     Standardaufloesungsetzen(false);

@@ -341,6 +341,11 @@ TEST_F(FolderAndLayoutPrinting, FileListPrintsEveryPageOfTheList) {
     G_listerec.Listentitel = Str255("fotos");
     Dateilistefensteroeffnen();
     ASSERT_NE(G_listerec.Listefenster, nullptr);
+    // An empty list prints nothing and asks nothing.
+    Beobachten(0, 0);
+    Dateilistedrucken();
+    EXPECT_TRUE(titel_.empty());
+    EXPECT_FALSE(FileSandbox::Exists(pdf_));
     const int zeilen = G_listerec.Zeilenproseite;
     ASSERT_GT(zeilen, 0);
     const int anzahl = 2 * zeilen + 3;
