@@ -24,7 +24,6 @@
 #include "browser/SmallServices.h"
 #include "prefs/SmallDialogs.h"
 #include "printing/CatalogueSheets.h"
-#include "printing/FolderPrinting.h"
 
 #include "foundation/NotAvailable.h"
 #include "platform/files/Files.h"
@@ -34,6 +33,3 @@ using pv::standins::NotBuilt;
 void Exporttoast(Browserrec* browser) { NotBuilt("Exporttoast", "Export to Disc Burning", browser); }
 void Exportdisclabel(Browserrec* browser) { NotBuilt("Exportdisclabel", "Export Disc Label", browser); }
 void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }
-void OrdnerDrucken(SInt16 art, const FSSpec&, SInt16 flag) {
-    NotBuilt("OrdnerDrucken", "Print Images of Folder", nullptr, {art, flag});
-}

@@ -38,15 +38,10 @@ public:
         datei_ = true;
         return PrintSetFileDestination(G_printsession, G_printsettings, pdf, 0);
     }
-    OSErr Jobdialog() override {
-        Katalogseitenformat f;
-        Papierundseite(f.papier, f.seite);
-        PrintGetResolution(G_pageformat, &f.aufloesungh, &f.aufloesungv);
-        if (!Katalogoptionendialog(&f)) return kEigenerdialogabgelehnt;
-        // The print dialog: destination, copies and pages (a file
-        // destination asks for its file there).
-        return Meinjobdialog(nullptr, G_pageformat, G_printsettings, kKatalogjobart, false);
-    }
+    // The contact sheet options, then the print dialog: destination, copies
+    // and pages (a file destination asks for its file there). -128
+    // (kEigenerdialogabgelehnt) when the options were cancelled.
+    OSErr Jobdialog() override { return Meinjobdialog(nullptr, G_pageformat, G_printsettings, kKatalogjobart, false); }
     void Jobname(const Str255& name) override { PrintSetJobName(G_printsettings, name); }
     void Papierundseite(Rect& papier, Rect& seite) override {
         PrintGetPaperRect(G_printsession, G_pageformat, &papier);

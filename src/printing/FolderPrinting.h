@@ -1,10 +1,12 @@
-// Printing the images of a folder. Until they are built their routines are
-// stand-ins (BrowserContextCommandStandIns.cpp): each records its call in the
-// stand-ins' call log and does the least that is sound; a command of its own
-// says in an alert that it is not available.
+// Printing the images of a folder, one image per page in one job.
 #pragma once
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 
+// Prints the images of a folder without opening windows for them. `art`: 0
+// asks the user for the folder, 1 the folder `ordner` names (its name and
+// parent), 2 the global file list the caller built. `flag` non-zero shows
+// the print options and the print dialog first. The file list is empty
+// afterwards; files that do not load are passed over.
 void OrdnerDrucken(SInt16 art, const FSSpec& ordner, SInt16 flag);

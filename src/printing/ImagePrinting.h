@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/text/PascalStrings.h"
 
 struct Bildrec;
 

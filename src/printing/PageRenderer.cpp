@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvIccConversions.h"
+#include "bridges/PrvProfileFiles.h"
 #include "bridges/PrvTextDrawing.h"
 #include "codecs/Iptc.h"
+#include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
@@ -14,6 +19,7 @@
 #include "foundation/RealNumbers.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/TextEdit.h"
+#include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "printing/PrintSession.h"
 #include "records/Bildrec.h"
@@ -85,7 +91,68 @@ void Ueberpufferzeichnen(GWorldPtr quelle, const Rect& q, SInt32 b, SInt32 h, sh
     DisposeGWorld(puffer);
 }
 
+// A profile file read whole; released with the block.
+struct Profildaten {
+    Ptr daten = nullptr;
+    SInt32 laenge = 0;
+    explicit Profildaten(const FSSpec* spec) {
+        if (spec && PrvReadFileData(*spec, daten, laenge) != noErr) {
+            daten = nullptr;
+            laenge = 0;
+        }
+    }
+    ~Profildaten() {
+        if (daten) DisposePtr(daten);
+    }
+    bool ok() const { return daten && laenge > 0; }
+    Profildaten(const Profildaten&) = delete;
+    Profildaten& operator=(const Profildaten&) = delete;
+};
+
+bool Arbeitsprofil(FSSpec& spec) {
+    return G_folderptr && G_folderptr->RGBalias && Getaliasspecrec(G_folderptr->RGBalias, spec) == noErr;
+}
+
 }  // namespace
+
+GWorldPtr Druckerabgleich(Bildrec* bild, Prozentdialogrec* fortschritt) {
+    if (!bild || !bild->Bildgworld) return nullptr;
+    PixMapHandle pm = GetGWorldPixMap(bild->Bildgworld);
+    if (!pm || (*pm)->pixelSize != 32) return nullptr;
+    FSSpec drucker{}, arbeit{};
+    const bool arbeitda = Arbeitsprofil(arbeit);
+    bool druckerda = false;
+    if (Druckeinst().Printprofilindex <= 1)
+        druckerda = arbeitda, drucker = arbeit;
+    else
+        druckerda = PrvFindProfileByName(Druckeinst().Printerprofile, drucker) == 0;
+    const FSSpec* bildprofil = bild->Farbprofilaktiv ? &bild->Farbprofilspec : arbeitda ? &arbeit : nullptr;
+    Profildaten ziel(druckerda ? &drucker : nullptr), quelle(bildprofil);
+    if (!ziel.ok() || !quelle.ok()) return nullptr;
+    GWorldPtr kopie = nullptr;
+    Rect grenzen = (*pm)->bounds;
+    if (NewGWorld(&kopie, 32, &grenzen, (*pm)->pmTable, nullptr, 0) != noErr || !kopie) return nullptr;
+    LockPixels(GetGWorldPixMap(kopie));
+    const bool gesperrt = PrvIsGWorldLocked(bild->Bildgworld) != 0;
+    if (!gesperrt) LockPixels(pm);
+    CGrafPtr alt = nullptr;
+    GDHandle altgeraet = nullptr;
+    GetGWorld(&alt, &altgeraet);
+    SetGWorld(kopie, nullptr);
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    CopyBits(GetPortBitMapForCopyBits(bild->Bildgworld), GetPortBitMapForCopyBits(kopie), &grenzen, &grenzen, srcCopy,
+             nullptr);
+    SetGWorld(alt, altgeraet);
+    if (!gesperrt) UnlockPixels(pm);
+    constexpr SInt32 kStill = 99;  // no error reports of the engine
+    if (PrvConvertToProfile(kopie, quelle.daten, quelle.laenge, ziel.daten, ziel.laenge, fortschritt,
+                            Druckeinst().Openiccconversion, kStill) != 0) {
+        DisposeGWorld(kopie);
+        return nullptr;
+    }
+    return kopie;
+}
 
 void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv, const Rect* vorschau, SInt32& seiten,
                         Bildrec* bild) {
@@ -97,6 +164,17 @@ void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv
     bool kacheln = false;
     SInt32 kachel = 0, spalten = 0, zeilen = 0, vollbreite = 0, vollhoehe = 0;
     GWorldPtr quelle = bild->Bildgworld;
+    // Colour matching for the printer, on a copy of the pixels.
+    struct Abgleich {
+        GWorldPtr welt = nullptr;
+        ~Abgleich() {
+            if (welt) DisposeGWorld(welt);
+        }
+    } abgleich;
+    if (drucken && Druckeinst().Displayusecolormatching) {
+        abgleich.welt = Druckerabgleich(bild, nullptr);
+        if (abgleich.welt) quelle = abgleich.welt;
+    }
     const SInt32 groesse = fontsize ? fontsize : 10;
     const std::string unterschrift = Druckeinst().Printiptccaption ? Bildunterschrift(bild) : std::string();
     Rect unterschriftbox{};

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "foundation/DialogItems.h"
+#include "foundation/DialogLifecycle.h"
+#include "foundation/Messages.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/StandardFileDialogs.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
+#include "printing/CatalogueSheets.h"
 #include "printing/PrintSession.h"
 #include "records/PrintObjects.h"
 #include "windows/FileListWindow.h"
@@ -22,6 +25,7 @@
 namespace {
 
 constexpr SInt16 kSeitenformatdialog = 31640;
+constexpr SInt16 kBilddruckoptionen = 1200, kKatalogoptionen = 1201;
 constexpr SInt16 kDruckdialog = 31641;
 SInt32 g_seitenformatposition = 0;
 SInt32 g_druckposition = 0;
@@ -214,10 +218,20 @@ void Seitenaufbau() {
     Druckerschliessen();
 }
 
-SInt16 Meinjobdialog(Bildrec*, PMPageFormat format, PMPrintSettings settings, SInt16, bool) {
+SInt16 Meinjobdialog(Bildrec* bild, PMPageFormat format, PMPrintSettings settings, SInt16 art, bool vorschau) {
     PrintValidate(G_printsession, format, settings);
     PrintSetError(G_printsession, 0);
-    const SInt16 status = PrintJobDialog(G_printsession, format, settings);
+    bool weiter = true;
+    if (art == kBilddruckoptionen) {
+        weiter = Bilddruckoptionen(bild, vorschau, format);
+    } else if (art == kKatalogoptionen) {
+        Katalogseitenformat f;
+        PrintGetPaperRect(G_printsession, format, &f.papier);
+        PrintGetPageRect(G_printsession, format, &f.seite);
+        PrintGetResolution(format, &f.aufloesungh, &f.aufloesungv);
+        weiter = Katalogoptionendialog(&f);
+    }
+    const SInt16 status = weiter ? PrintJobDialog(G_printsession, format, settings) : kPrintOptionsCancelled;
     PrintSetError(G_printsession, 0);
     return status;
 }
@@ -226,4 +240,21 @@ void Druckdialogutil_init() {
     if (g_dialogeinit) return;
     g_dialogeinit = true;
     Drucken_init();
+}
+
+DialogRef Druckstatuszeigen(SInt16 text) {
+    constexpr SInt16 kStatusdialog = 136;
+    DialogRef d = Dialogzeichnen(kStatusdialog);
+    if (!d) return nullptr;
+    Str255 t;
+    Stringholen(text, t);
+    ItemTextSetzen(d, 2, t);
+    ShowWindow(GetDialogWindow(d));
+    DrawDialog(d);
+    return d;
+}
+
+void Druckstatusschliessen(DialogRef& dialog) {
+    if (dialog) Dialogloeschen(dialog);
+    dialog = nullptr;
 }

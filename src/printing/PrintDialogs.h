@@ -5,6 +5,7 @@
 
 #include "platform/MacTypes.h"
 #include "platform/printing/PrintService.h"
+#include "platform/ui/Dialogs.h"
 
 struct Bildrec;
 
@@ -20,5 +21,15 @@ void Seitenaufbau();
 // The options dialog of the kind (1200 image print options, 1201 catalogue
 // options), then the print dialog. 0: print; 2: the print dialog was
 // dismissed; -128: the options dialog was cancelled.
+// The image print options dialog (164) for the image (nil: none, as for a
+// folder) with a preview when allowed; true when left with OK. The settings
+// follow the user's edits; Cancel puts back every one it changed.
+bool Bilddruckoptionen(Bildrec* bild, bool vorschau, PMPageFormat format);
 SInt16 Meinjobdialog(Bildrec* bild, PMPageFormat format, PMPrintSettings settings, SInt16 art, bool vorschau);
 void Druckdialogutil_init();
+
+// The status window of a job (dialog 136) with program string `text` as its
+// second item, drawn once; it stays up unchanged until closed. Nil when it
+// cannot be made.
+DialogRef Druckstatuszeigen(SInt16 text);
+void Druckstatusschliessen(DialogRef& dialog);

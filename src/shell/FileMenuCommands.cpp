@@ -45,7 +45,9 @@
 #include "slideshow/SlideshowControl.h"
 #include "slideshow/StoryboardFiles.h"
 #include "slideshow/StoryboardWindow.h"
+#include "printing/FolderPrinting.h"
 #include "printing/ImagePrinting.h"
+#include "printing/LayoutPrinting.h"
 #include "printing/PrintDialogs.h"
 #include "records/Bildrec.h"
 #include "printing/Acquisition.h"
@@ -272,11 +274,14 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             if (G_anfdateiptr) Slideshowstarten(false, 1, false, false);
             break;
         case kPrint:
-            // Layouts, browsers and the file list print in a later step.
             if (k.istbild && k.bild)
                 Bild_drucken(k.bild, true, Str255(), 0, 1);
-            else if (k.istlayout || k.istbrowser || k.istliste)
-                Menuebefehlnichtverfuegbar(kFileMenu, item);
+            else if (k.istlayout && k.layout)
+                Layout_drucken(k.layout);
+            else if (k.istbrowser && k.browser)
+                Browserdrucken(k.browser);
+            else if (k.istliste)
+                Dateilistedrucken();
             break;
         case kBrowse: PasBrowser(); break;
         // The flat view of a folder tree comes with the file search.
@@ -287,7 +292,7 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             break;
         }
         case kPageSetup: Seitenaufbau(); break;
-        case kPrintFolder: Menuebefehlnichtverfuegbar(kFileMenu, item); break;
+        case kPrintFolder: OrdnerDrucken(0, FSSpec{}, 1); break;
         case kProfile: Editcolorsyncprofile(k.istbild && k.bild, k.istbild ? k.bild : nullptr); break;
         case kMerge: Mergefilesintoimage(nullptr, 0, FSSpec{}, 0); break;
         case kQuit: Alleschliessen(true, kSaveAsk); break;

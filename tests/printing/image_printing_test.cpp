@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
@@ -24,6 +27,10 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Navigation.h"
 #include "windows/CloseImage.h"
+#include "foundation/Aliases.h"
+#include "platform/files/Files.h"
+#include "prefs/FolderRecord.h"
+#include "support/process.h"
 
 namespace {
 
@@ -249,6 +256,68 @@ TEST_F(ImagePrinting, InformationHeaderAndCaptionAreText) {
     const std::string text = pvpdf::Text(pdf_);
     for (const char* want : {"Name:", "header test", "Size:", "64x48", "Resolution:", "72x72", "Depth:", "A caption"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+// Colour matching for the printer: the pixels an image carries in its own
+// profile (Adobe RGB) are printed converted into the printer profile (the
+// RGB working profile, sRGB), as transicc converts them; the image keeps its
+// pixels. Without matching the pixels print as they are.
+TEST_F(ImagePrinting, PrinterMatchingConvertsIntoThePrinterProfile) {
+    const std::string icc = "/usr/share/color/icc/ghostscript/";
+    if (!std::filesystem::exists(icc + "srgb.icc") || !std::filesystem::exists(icc + "a98.icc") ||
+        !std::filesystem::exists("/usr/bin/transicc"))
+        GTEST_SKIP() << "ghostscript's ICC profiles or transicc missing";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Displayusecolormatching = 1;
+    p.Printprofilindex = 0;       // the RGB working profile
+    p.Openiccconversion = 4;      // relative colorimetric
+    FSSpec srgb{}, adobe{};
+    ASSERT_EQ(pv::files::PathToSpec(icc + "srgb.icc", srgb), noErr);
+    ASSERT_EQ(pv::files::PathToSpec(icc + "a98.icc", adobe), noErr);
+    struct Arbeitsprofil {
+        AliasHandle alt = G_folderptr->RGBalias, neu = nullptr;
+        ~Arbeitsprofil() {
+            G_folderptr->RGBalias = alt;
+            if (neu) DisposeHandle(reinterpret_cast<Handle>(neu));
+        }
+    } arbeit;
+    ASSERT_EQ(Newaliasfuerfile(srgb, arbeit.neu), noErr);
+    G_folderptr->RGBalias = arbeit.neu;
+    const UInt8 farbe[3] = {40, 160, 90};
+    bild_ = pvtest::Testbild(60, 40, 32, [&](SInt32, SInt32) {
+        return 0xFF000000u | UInt32(farbe[0]) << 16 | UInt32(farbe[1]) << 8 | farbe[2];
+    });
+    bild_->Farbprofilaktiv = true;
+    bild_->Farbprofilspec = adobe;
+    const std::vector<UInt8> vorher = pvtest::Rgbapixel(bild_);
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    const pvpdf::Rgb gedruckt = Centre(pvpdf::Render(pdf_, 1));
+    EXPECT_EQ(pvtest::Rgbapixel(bild_), vorher);
+
+    // transicc's answer.
+    pvtest::ProcessOptions o;
+    const std::string eingabe = dir_.String() + "/farbe.txt";
+    std::ofstream(eingabe) << int(farbe[0]) << " " << int(farbe[1]) << " " << int(farbe[2]) << "\n";
+    o.in = pvtest::Stream::File(eingabe);
+    o.out = pvtest::Stream::Capture();
+    o.err = pvtest::Stream::Null();
+    const auto r = pvtest::RunProcess({"/usr/bin/transicc", "-i", icc + "a98.icc", "-o", icc + "srgb.icc", "-t", "1", "-n"}, o);
+    ASSERT_TRUE(r.Ok());
+    std::istringstream aus(r.out);
+    double soll[3] = {};
+    ASSERT_TRUE(aus >> soll[0] >> soll[1] >> soll[2]) << r.out;
+    EXPECT_NEAR(gedruckt.r, soll[0], 2);
+    EXPECT_NEAR(gedruckt.g, soll[1], 2);
+    EXPECT_NEAR(gedruckt.b, soll[2], 2);
+    // The conversion shows: Adobe RGB's green is wider than sRGB's.
+    EXPECT_GT(std::abs(gedruckt.r - farbe[0]) + std::abs(gedruckt.g - farbe[1]) + std::abs(gedruckt.b - farbe[2]), 10);
+
+    p.Displayusecolormatching = 0;
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    const pvpdf::Rgb roh = Centre(pvpdf::Render(pdf_, 1));
+    EXPECT_NEAR(roh.r, farbe[0], 2);
+    EXPECT_NEAR(roh.g, farbe[1], 2);
+    EXPECT_NEAR(roh.b, farbe[2], 2);
 }
 
 }  // namespace
