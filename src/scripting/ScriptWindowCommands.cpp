@@ -121,6 +121,11 @@ SInt16 ADoPaste(WindowRef window, bool atPosition, SInt32 first, SInt32 second) 
     if (!Ablagehat(FourCC("PICT")) && !Ablagehat(FourCC("PNGf")) && !Ablagehat(FourCC("TIFF")))
         return PasScriptExit(Fehler(-1, "the clipboard holds no picture to paste"));
     if (!pv::services::Shell().Clipboardholen) return PasScriptExit(ScriptNotAvailable("Clipboardholen", "paste"));
+    // The clipboard's first kind is taken: a script does not wait for the
+    // choice of kinds.
+    Parameterrec& p = P();
+    const SInt32 vorgabe = p.Clipboardusedefault;
+    p.Clipboardusedefault = 1;
     Bildretten(bild, kUndotexteinsetzen, kUndoinhaltpixel, true);
     Markierungloeschen(bild, false, true);
     if (bild->Bildfenster) SetPortWindowPort(bild->Bildfenster);
@@ -133,8 +138,9 @@ SInt16 ADoPaste(WindowRef window, bool atPosition, SInt32 first, SInt32 second) 
         y = std::clamp<SInt32>(y, 0, std::max<SInt32>(bild->Bildhoehe - 1, 0));
     }
     Bildrec* neu = nullptr;
-    if (!pv::services::Clipboardholen(neu, false, x, y, 0, atPosition ? -1 : -2, bild))
-        return PasScriptExit(Fehler(-1, "the clipboard's picture could not be pasted"));
+    const bool eingefuegt = pv::services::Clipboardholen(neu, false, x, y, 0, atPosition ? -1 : -2, bild);
+    p.Clipboardusedefault = vorgabe;
+    if (!eingefuegt) return PasScriptExit(Fehler(-1, "the clipboard's picture could not be pasted"));
     Fensterinhaltzeichnen(bild, true);
     Bildgeaendert(bild, true, false, false, false);
     return PasScriptExit(0);

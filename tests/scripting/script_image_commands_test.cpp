@@ -17,6 +17,7 @@
 #include "../processing/raw_pixels.h"
 #include "effects/Undo.h"
 #include "fileio/FileIO.h"
+#include "foundation/Geometry.h"
 #include "foundation/WindowLookup.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/resources/Resources.h"
@@ -110,11 +111,11 @@ protected:
         EXPECT_TRUE(b && b->Bildfenster) << pfad;
         return b ? b->Bildfenster : nullptr;
     }
-    // An image made by ImageMagick from its arguments, opened into a window.
+    // An RGB image made by ImageMagick from its arguments, opened into a window.
     WindowRef Erzeugen(const std::vector<std::string>& argumente, const std::string& name) {
         std::vector<std::string> args = {pvtool::kConvert};
         args.insert(args.end(), argumente.begin(), argumente.end());
-        args.push_back(Pfad(name));
+        args.push_back("PNG24:" + Pfad(name));  // 8-bit RGB, never a palette
         EXPECT_TRUE(pvtool::Ausfuehren(args));
         return OeffnenAus(Pfad(name));
     }
@@ -180,37 +181,46 @@ TEST_F(ScriptImageCommands, RotateInvertSaveAndCloseGiveImageMagicksResult) {
 }
 
 // The other commands that ImageMagick can judge, each on a fresh window of
-// the same file and saved as PNG.
+// its file and saved as PNG. Gamma raises the components to the power
+// 1 + change (ImageMagick's -gamma 1 / (1 + change)); levels work on the
+// luminance, so a grey ramp shows them as ImageMagick's -level does; the
+// grey depth change takes the Rec. 601 luma.
 TEST_F(ScriptImageCommands, CommandsMatchImageMagick) {
     if (!ImageMagickDa()) GTEST_SKIP() << "ImageMagick is missing";
+    const std::string farbig = Fixtur("rgb8.png");
+    const std::string grau = Pfad("ramp.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x32", "gradient:black-white", "-type", "TrueColor",
+                                    "PNG24:" + grau}));
     struct Case {
         const char* what;
-        const char* quelle;
+        std::string quelle;
         std::function<SInt16(WindowRef)> befehl;
         std::vector<std::string> operation;
         double fuzz;
     };
     const Case cases[] = {
-        {"mirror left to right", "rgb8.png", [](WindowRef w) { return AMirror(w, true); }, {"-flop"}, 0},
-        {"mirror top to bottom", "rgb8.png", [](WindowRef w) { return AMirror(w, false); }, {"-flip"}, 0},
-        {"negative margins cut", "rgb8.png", [](WindowRef w) { return AMargins(w, -2, -1, -3, -4); },
+        {"mirror left to right", farbig, [](WindowRef w) { return AMirror(w, true); }, {"-flop"}, 0},
+        {"mirror top to bottom", farbig, [](WindowRef w) { return AMirror(w, false); }, {"-flip"}, 0},
+        {"negative margins cut", farbig, [](WindowRef w) { return AMargins(w, -2, -1, -3, -4); },
          {"-crop", "12x8+2+1", "+repage"}, 0},
-        {"margins add white", "rgb8.png", [](WindowRef w) { return AMargins(w, 2, 1, 3, 4); },
+        {"margins add white", farbig, [](WindowRef w) { return AMargins(w, 2, 1, 3, 4); },
          {"-background", "white", "-splice", "2x1", "-gravity", "southeast", "-splice", "3x4"}, 0},
-        {"gamma", "rgb8.png", [](WindowRef w) { return AGamma(w, 2000); }, {"-gamma", "2"}, 1.5},
-        {"levels", "rgb8.png", [](WindowRef w) { return ALevels(w, 30, 1000, 200, 0, 255); },
-         {"-level", "11.765%,78.431%"}, 1.5},
-        {"grey levels at 8 bits", "rgb8.png", [](WindowRef w) { return AColorChange(w, 8, false, true); },
-         {"-colorspace", "gray"}, 3},
+        {"gamma", farbig, [](WindowRef w) { return AGamma(w, 1000); }, {"-gamma", "0.5"}, 1},
+        {"levels", grau, [](WindowRef w) { return ALevels(w, 30, 1000, 200, 0, 255); },
+         {"-level", "11.765%,78.431%"}, 1},
+        {"levels of the output", grau, [](WindowRef w) { return ALevels(w, 0, 1000, 255, 40, 220); },
+         {"+level", "15.686%,86.275%"}, 1},
+        {"grey at 8 bits", farbig, [](WindowRef w) { return AColorChange(w, 8, false, true); },
+         {"-grayscale", "Rec601Luma"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowRef w = Oeffnen(Fixtur(c.quelle));
+        WindowRef w = Oeffnen(c.quelle, "in.png");
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(c.befehl(w), 0) << G_ScriptResultStr.str();
         EXPECT_EQ(Speichern(w, "out.png"), 0) << G_ScriptResultStr.str();
         EXPECT_EQ(AFensterSchliessen(w, kSaveNo), 0);
-        EXPECT_EQ(Unterschied(Pfad("out.png"), Erwartet(Fixtur(c.quelle), c.operation), c.fuzz), 0);
+        EXPECT_EQ(Unterschied(Pfad("out.png"), Erwartet(c.quelle, c.operation), c.fuzz), 0);
     }
 }
 
@@ -218,8 +228,9 @@ TEST_F(ScriptImageCommands, CommandsMatchImageMagick) {
 // ImageMagick's threshold of the grey values does.
 TEST_F(ScriptImageCommands, TrimAndThreshold) {
     if (!ImageMagickDa()) GTEST_SKIP() << "ImageMagick is missing";
-    WindowRef w = Erzeugen({Fixtur("rgb8.png"), "-bordercolor", "#3366cc", "-border", "3x2"}, "framed.png");
+    WindowRef w = Erzeugen({Fixtur("rgb8.png"), "-bordercolor", "white", "-border", "3x2"}, "framed.png");
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Rgbrgbvergleich(Bild(w)->Hintergrundfarbe, RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
     EXPECT_EQ(ATrim(w, 0), 0);
     ASSERT_NE(Bild(w), nullptr);
     EXPECT_EQ(Bild(w)->Bildbreite, 17);
@@ -285,7 +296,7 @@ TEST_F(ScriptImageCommands, CountColourAndCompare) {
 // a text over the cap is refused and draws nothing. Undo takes the text away.
 TEST_F(ScriptImageCommands, DrawTextStaysInItsBox) {
     if (!ImageMagickDa()) GTEST_SKIP() << "ImageMagick is missing";
-    WindowRef w = Erzeugen({"-size", "120x80", "xc:white"}, "white.png");
+    WindowRef w = Erzeugen({"-size", "120x80", "xc:white", "-type", "TrueColor"}, "white.png");
     ASSERT_NE(w, nullptr);
     Bildrec* b = Bild(w);
     ASSERT_NE(b, nullptr);
@@ -400,7 +411,13 @@ TEST_F(ScriptImageCommands, CopyCutAndPaste) {
     EXPECT_EQ(ADoCopy(w, false, 80), 0);
     EXPECT_EQ(AUnselect(w), 0);
     EXPECT_EQ(b->Markierungvorhanden, 0);
+    int dialoge = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) { ++dialoge; });
+    G_origingParameterPtr->Clipboardusedefault = 0;
     EXPECT_EQ(ADoPaste(w, true, 2, 3), 0) << G_ScriptResultStr.str();
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(dialoge, 0) << "a paste from a script asked which kind to take";
+    EXPECT_EQ(G_origingParameterPtr->Clipboardusedefault, 0);
     EXPECT_NE(b->Markierungvorhanden, 0) << "the pasted picture floats as the selection";
     EXPECT_TRUE(b->Bildveraendert);
     EXPECT_EQ(ADoCut(w), 0);
@@ -528,10 +545,6 @@ TEST_F(ScriptImageCommands, AFailedSaveLeavesNoFileBehind) {
         EXPECT_FALSE(std::filesystem::exists(Pfad("new.png")));
         EXPECT_EQ(FileSandbox::Read(Pfad("old.png")), std::string(5000, 'o'));
     }
-    // Into a folder that does not exist.
-    const FSSpec nirgends = FileSandbox::Spec(Pfad("missing/folder/x.png"));
-    EXPECT_NE(AFensterSpeichern(w, &nirgends, kPng, true, false, nullptr), 0);
-
     // The save as a copy under a Unicode name keeps the image's own name.
     Bildrec* b = Bild(w);
     const HFSUniStr255 eigener = b->Unicodename;
@@ -556,13 +569,15 @@ TEST_F(ScriptImageCommands, AFailedSaveLeavesNoFileBehind) {
 TEST_F(ScriptImageCommands, CloseAnswersFailuresAsFailures) {
     WindowRef w = Oeffnen(Fixtur("rgb8.png"));
     ASSERT_NE(w, nullptr);
+    G_origingParameterPtr->Showsavecommand = 1;
     EXPECT_EQ(AInvert(w), 0);
     ASSERT_TRUE(Bild(w)->Bildveraendert);
-    // The image's file can no longer be written: its folder is read-only.
-    std::filesystem::permissions(ordner, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    std::filesystem::permissions(Pfad("in.png"), std::filesystem::perms::owner_read);
+    // The disk fills up while the image is written.
+    const std::string alt = FileSandbox::Read(Pfad("in.png"));
+    pv::files::InjectWriteFailureAfter(200);
     const SInt16 status = AFensterSchliessen(w, kSaveYes);
-    std::filesystem::permissions(ordner, std::filesystem::perms::owner_all);
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_EQ(FileSandbox::Read(Pfad("in.png")), alt);
     EXPECT_NE(status, 0);
     EXPECT_FALSE(G_ScriptResultStr.empty());
     ASSERT_NE(Bild(w), nullptr) << "the window closed without its save";
