@@ -275,8 +275,10 @@ SInt16 Textzeichnen(WindowRef fenster, const char* text, SInt32 laenge, const RG
 // ---- The frame
 
 void ScriptBringToFront(WindowRef window) {
-    if (!window || !G_utilfensterhdl || !*G_utilfensterhdl) return;
-    Utilfensterrec& liste = **G_utilfensterhdl;
+    if (!window) return;
+    // The Window menu's list when the shell keeps one, else a list of our own.
+    Utilfensterrec eigene;
+    Utilfensterrec& liste = G_utilfensterhdl && *G_utilfensterhdl ? **G_utilfensterhdl : eigene;
     Fensternamenmenuebasteln(liste.windows, liste.count, nullptr, false);
     const SInt32 anzahl = std::clamp<SInt32>(liste.count, 0, kUtilfensterMax);
     auto indexvon = [&](WindowRef w) {
@@ -317,8 +319,12 @@ SInt16 Bildbefehl(WindowRef fenster, bool nachvorne, Arbeit arbeit) {
 SInt16 AScale(WindowRef window, SInt32 xMilli, SInt32 yMilli, SInt32 algorithm) {
     const Zuruecklegen<SInt32> algorithmus(P().Editscalingalgorithm);
     return Bildbefehl(window, true, [&](Bildrec* bild) -> SInt16 {
+        if (xMilli <= 0 || yMilli <= 0) {
+            G_ScriptResultStr = "the scale factors must be greater than 0";
+            return -1;
+        }
         P().Editscalingalgorithm = algorithm;
-        Bildskalieren(bild, xMilli / 1000.0, yMilli / 1000.0, 0, 0, 0, 0);
+        Bildskalieren(bild, xMilli / 1000.0, yMilli / 1000.0, 0, 0, 1, 0);  // by the factors
         return 0;
     });
 }
@@ -620,6 +626,7 @@ bool PasUnskew(WindowRef window, SInt32 x1, SInt32 y1, SInt32 x2, SInt32 y2, SIn
     const SInt32 punkte[4][2] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
     for (int i = 0; i < 4; ++i)
         bild->Sonderfunktionpunkte[i] = Point{SInt16(punkte[i][1]), SInt16(punkte[i][0])};
+    bild->Sonderfunktionpunktanzahl = 4;
     const OSErr fehler = Sonderfunktionunskew(bild, false, true);
     return PasScriptExit(fehler == noErr ? 0 : -1) == 0;
 }

@@ -354,6 +354,161 @@ TEST_F(ScriptImageCommands, DrawTextStaysInItsBox) {
     EXPECT_EQ(zaehlen(box).aussen, 0);
 }
 
+// The commands ImageMagick does not judge, each on a fresh window: what the
+// command must have done to the image, and nothing asked on the way.
+TEST_F(ScriptImageCommands, EveryCommandWorksOnItsImage) {
+    using Pixel = std::vector<UInt8>;
+    auto helligkeit = [](const Pixel& v) {
+        double s = 0;
+        for (UInt8 b : v) s += b;
+        return v.empty() ? 0 : s / double(v.size());
+    };
+    struct Case {
+        const char* what;
+        std::function<SInt16(WindowRef)> befehl;
+        std::function<void(Bildrec*, const Pixel&)> pruefen;
+    };
+    const Case cases[] = {
+        {"scale", [](WindowRef w) { return AScale(w, 2000, 3000, 1); },
+         [](Bildrec* b, const Pixel&) {
+             EXPECT_EQ(b->Bildbreite, 34);
+             EXPECT_EQ(b->Bildhoehe, 39);
+         }},
+        {"sharpen", [](WindowRef w) { return ASharpen(w, 150, true); },
+         [](Bildrec* b, const Pixel& vorher) { EXPECT_NE(pvtest::Rgbbytes(b), vorher); }},
+        {"unsharp mask", [](WindowRef w) { return AUnsharpMask(w, 2500, 150, 0); },
+         [](Bildrec* b, const Pixel& vorher) {
+             EXPECT_NE(pvtest::Rgbbytes(b), vorher);
+             EXPECT_EQ(b->Bildtiefe, 32);
+         }},
+        {"brightness", [](WindowRef w) { return ABrightness(w, 30); },
+         [&](Bildrec* b, const Pixel& vorher) { EXPECT_GT(helligkeit(pvtest::Rgbbytes(b)), helligkeit(vorher) + 5); }},
+        {"darkness", [](WindowRef w) { return ABrightness(w, -30); },
+         [&](Bildrec* b, const Pixel& vorher) { EXPECT_LT(helligkeit(pvtest::Rgbbytes(b)), helligkeit(vorher) - 5); }},
+        {"contrast", [](WindowRef w) { return AContrast(w, 50); },
+         [](Bildrec* b, const Pixel& vorher) { EXPECT_NE(pvtest::Rgbbytes(b), vorher); }},
+        {"hue", [](WindowRef w) { return AHue(w, 60); },
+         [](Bildrec* b, const Pixel& vorher) { EXPECT_NE(pvtest::Rgbbytes(b), vorher); }},
+        {"saturation", [](WindowRef w) { return ASaturation(w, -100); },
+         [](Bildrec* b, const Pixel&) {
+             const Pixel p = pvtest::Rgbbytes(b);
+             for (std::size_t i = 0; i + 2 < p.size(); i += 3) {
+                 EXPECT_NEAR(p[i], p[i + 1], 2);
+                 EXPECT_NEAR(p[i + 1], p[i + 2], 2);
+             }
+         }},
+        {"even field", [](WindowRef w) { return AEvenField(w); },
+         [](Bildrec* b, const Pixel& vorher) {
+             const Pixel p = pvtest::Rgbbytes(b);
+             const std::size_t zeile = std::size_t(b->Bildbreite) * 3;
+             EXPECT_TRUE(std::equal(p.begin() + zeile, p.begin() + 2 * zeile, vorher.begin()));
+         }},
+        {"swap fields", [](WindowRef w) { return ASwapFields(w); },
+         [](Bildrec* b, const Pixel& vorher) {
+             const Pixel p = pvtest::Rgbbytes(b);
+             const std::size_t zeile = std::size_t(b->Bildbreite) * 3;
+             EXPECT_TRUE(std::equal(p.begin(), p.begin() + zeile, vorher.begin() + zeile));
+         }},
+        {"auto levels", [](WindowRef w) { return AAutoLevels(w); },
+         [](Bildrec* b, const Pixel& vorher) {
+             const Pixel p = pvtest::Rgbbytes(b);
+             EXPECT_GE(*std::max_element(p.begin(), p.end()), *std::max_element(vorher.begin(), vorher.end()));
+         }},
+        {"minimal palette", [](WindowRef w) { return AMinimize(w); },
+         [](Bildrec* b, const Pixel& vorher) {
+             EXPECT_LE(b->Bildtiefe, 8);
+             EXPECT_EQ(pvtest::Rgbbytes(b), vorher);
+         }},
+        {"swap two colours", [](WindowRef w) {
+             Bildrec* b = Bild(w);
+             const UInt32 a = Rohwert(b->Bildgworld, 0, 0), c = Rohwert(b->Bildgworld, 1, 0);
+             auto farbe = [](UInt32 v) {
+                 return RGBColor{UInt16((v >> 16 & 255) * 257), UInt16((v >> 8 & 255) * 257), UInt16((v & 255) * 257)};
+             };
+             return ASwapColors(w, farbe(a), farbe(c), false);
+         },
+         [](Bildrec* b, const Pixel& vorher) {
+             const Pixel p = pvtest::Rgbbytes(b);
+             EXPECT_TRUE(std::equal(p.begin(), p.begin() + 3, vorher.begin() + 3));
+             EXPECT_TRUE(std::equal(p.begin() + 3, p.begin() + 6, vorher.begin()));
+             EXPECT_TRUE(std::equal(p.begin() + 6, p.end(), vorher.begin() + 6));
+         }},
+        {"crop without selection", [](WindowRef w) { return ACropSelection(w); },
+         [](Bildrec* b, const Pixel& vorher) { EXPECT_EQ(pvtest::Rgbbytes(b), vorher); }},
+        {"view at the largest size", [](WindowRef w) { return ViewAtMaxSize(w); },
+         [](Bildrec* b, const Pixel&) { EXPECT_GT(b->Zoomfaktorx, 1.0); }},
+        {"unskew", [](WindowRef w) { return PasUnskew(w, 2, 1, 15, 2, 14, 11, 1, 12) ? 0 : -1; },
+         [](Bildrec* b, const Pixel& vorher) {
+             EXPECT_NE(pvtest::Rgbbytes(b), vorher);
+             EXPECT_EQ(G_origingParameterPtr->Editunskewkind, 0);
+         }},
+    };
+    G_origingParameterPtr->Editscalingalgorithm = 4;
+    G_origingParameterPtr->Editunskewkind = 1;
+    G_origingParameterPtr->Editunskewwidth = 20;
+    G_origingParameterPtr->Editunskewheight = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRef w = Oeffnen(Fixtur("rgb8.png"));
+        ASSERT_NE(w, nullptr);
+        const Pixel vorher = pvtest::Rgbbytes(Bild(w));
+        int dialoge = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) { ++dialoge; });
+        EXPECT_EQ(c.befehl(w), 0) << G_ScriptResultStr.str();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(dialoge, 0);
+        ASSERT_NE(Bild(w), nullptr);
+        c.pruefen(Bild(w), vorher);
+        EXPECT_EQ(G_origingParameterPtr->Editscalingalgorithm, 4);
+        EXPECT_EQ(AFensterSchliessen(w, kSaveNo), 0);
+    }
+
+    // Unskew refuses corners that span nothing, with the reason.
+    WindowRef w = Oeffnen(Fixtur("rgb8.png"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(PasUnskew(w, 3, 3, 3, 3, 3, 3, 3, 3));
+    EXPECT_FALSE(G_ScriptResultStr.empty());
+    // A 1-bit image stays as it is under threshold.
+    EXPECT_EQ(AColorChange(w, 1, false, false), 0);
+    const Pixel einbit = pvtest::Rgbbytes(Bild(w));
+    EXPECT_EQ(AThreshold(w, 10), 0);
+    EXPECT_EQ(pvtest::Rgbbytes(Bild(w)), einbit);
+}
+
+// The palettes hide and show with the Tab key's command, each only when
+// they are not already so.
+TEST_F(ScriptImageCommands, ShowAndHideTheTools) {
+    G_origingParameterPtr->Showtoolboxwindow = 1;
+    WindowRef w = Oeffnen(Fixtur("rgb8.png"));
+    ASSERT_NE(w, nullptr);
+    Bildrec* b = Bild(w);
+    ASSERT_NE(b->Werkzeugfenster, nullptr) << "the image opened without its tool box";
+    EXPECT_EQ(ShowHideTools(w, 1), 0);
+    EXPECT_EQ(b->Tabversteckt, 0) << "showing shown palettes changed them";
+    EXPECT_EQ(ShowHideTools(w, 0), 0);
+    EXPECT_NE(b->Tabversteckt, 0);
+    const UInt16 versteckt = b->Tabversteckt;
+    EXPECT_EQ(ShowHideTools(w, 0), 0);
+    EXPECT_EQ(b->Tabversteckt, versteckt);
+    EXPECT_EQ(ShowHideTools(w, 1), 0);
+    EXPECT_EQ(b->Tabversteckt, 0);
+    EXPECT_NE(b->Werkzeugfenster, nullptr);
+}
+
+// Commands bring their window to the front; count colour and compare leave
+// the order alone.
+TEST_F(ScriptImageCommands, CommandsBringTheirWindowToTheFront) {
+    WindowRef erstes = Oeffnen(Fixtur("rgb8.png"), "one.png");
+    WindowRef zweites = Oeffnen(Fixtur("rgb8.png"), "two.png");
+    ASSERT_TRUE(erstes && zweites);
+    ASSERT_EQ(FrontNonFloatingWindow(), zweites);
+    SInt32 anzahl = 0;
+    EXPECT_EQ(ACountColor(erstes, RGBColor{}, anzahl), 0);
+    EXPECT_EQ(FrontNonFloatingWindow(), zweites);
+    EXPECT_EQ(AInvert(erstes), 0);
+    EXPECT_EQ(FrontNonFloatingWindow(), erstes);
+}
+
 // Undo gives back the pixels of an inversion; revert gives back the file's
 // pixels in the same window; an untitled image cannot be reverted.
 TEST_F(ScriptImageCommands, UndoAndRevert) {
