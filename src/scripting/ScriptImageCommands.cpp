@@ -358,7 +358,11 @@ SInt16 AColorChange(WindowRef window, SInt32 depth, bool dither, bool grey) {
 }
 
 SInt16 ARotate(WindowRef window, SInt32 tenths, bool smooth, bool addAlpha) {
+    // Whole turns are left out: -900 is 2700, 3600 no turn at all.
+    tenths %= 3600;
+    if (tenths < 0) tenths += 3600;
     return Bildbefehl(window, true, [&](Bildrec* bild) -> SInt16 {
+        if (tenths == 0) return 0;
         Parameterrec& p = P();
         p.Editrotationsmooth = smooth ? 1 : 0;
         p.Editrotateaddalpha = addAlpha ? 1 : 0;

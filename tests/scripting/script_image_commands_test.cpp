@@ -740,4 +740,38 @@ TEST_F(ScriptImageCommands, CloseAnswersFailuresAsFailures) {
     EXPECT_EQ(Bild(w), nullptr);
 }
 
+// Save as runs the save dialog: cancelled it answers 1, answered it saves.
+// Closing with "ask" asks; a cancel keeps the window and is a failure.
+TEST_F(ScriptImageCommands, SaveAsAndCloseAsking) {
+    G_origingParameterPtr->Showsavecommand = 1;
+    WindowRef w = Oeffnen(Fixtur("rgb8.png"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(AInvert(w), 0);
+    pv::ui::driver::AnswerNextFileDialog(nullptr);
+    EXPECT_EQ(ASaveAs(w), 1);
+    EXPECT_TRUE(Bild(w)->Bildveraendert);
+    pv::ui::driver::AnswerNextFileDialog(Pfad("saved as.png").c_str());
+    EXPECT_EQ(ASaveAs(w), 0) << G_ScriptResultStr.str();
+    EXPECT_TRUE(std::filesystem::exists(Pfad("saved as.png")));
+    EXPECT_FALSE(Bild(w)->Bildveraendert);
+
+    EXPECT_EQ(AMirror(w, false), 0);
+    pv::ui::driver::AnswerNextSaveChanges(kNavUserActionCancel);
+    EXPECT_EQ(AFensterSchliessen(w, kSaveAsk), -1);
+    EXPECT_FALSE(G_ScriptResultStr.empty());
+    ASSERT_NE(Bild(w), nullptr);
+    pv::ui::driver::AnswerNextSaveChanges(kNavUserActionDontSaveChanges);
+    EXPECT_EQ(AFensterSchliessen(w, kSaveAsk), 0);
+    EXPECT_EQ(Bild(w), nullptr);
+
+    // An untitled image closed with "yes" whose save dialog is cancelled.
+    Bildrec* neu = pvtest::Dokumentdatensatz(32, 8, 8, "untitled");
+    ASSERT_TRUE(Neuesbild(neu, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    neu->Bildveraendert = true;
+    WindowRef u = neu->Bildfenster;
+    pv::ui::driver::AnswerNextFileDialog(nullptr);
+    EXPECT_EQ(AFensterSchliessen(u, kSaveYes), -1);
+    EXPECT_NE(Bild(u), nullptr);
+}
+
 }  // namespace
