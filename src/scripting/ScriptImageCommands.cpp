@@ -233,12 +233,16 @@ void Textinbox(const std::string& text, const Rect& box, SInt32 ausrichtung) {
 // marked changed afterwards.
 template <typename Zeichnen>
 SInt16 Textzeichnen(WindowRef fenster, const char* text, SInt32 laenge, const RGBColor& farbe,
-                    const Str255& schriftname, SInt32 groesse, SInt32 stil, bool glatt, bool imRahmen,
-                    Zeichnen zeichnen) {
+                    const Str255& schriftname, SInt32 groesse, SInt32 stil, bool glatt, Zeichnen zeichnen) {
     Bildrec* bild = ScriptImageBegin(fenster, true);
     if (!bild) return PasScriptExit(-1728);
     if (laenge < 0 || (laenge > 0 && !text) || laenge > kScriptTextMax) {
         G_ScriptResultStr = "the text must hold 0 to 1024 bytes";
+        G_scriptfehler = -1;
+        return PasScriptExit(-1);
+    }
+    if (groesse < 1 || groesse > kScriptTextSizeMax) {
+        G_ScriptResultStr = "the text size must be 1 to 4096 points";
         G_scriptfehler = -1;
         return PasScriptExit(-1);
     }
@@ -252,8 +256,7 @@ SInt16 Textzeichnen(WindowRef fenster, const char* text, SInt32 laenge, const RG
         PrvSetGWorld(bild->Bildgworld);
         UInt32 alteflags = 0;
         if (!glatt) PrvSwapQDTextFlags(0, &alteflags);
-        (void)imRahmen;
-        TextSize(short(std::clamp<SInt32>(groesse, 1, 32767)));
+        TextSize(short(groesse));
         TextFace(Style(stil & 0x7F));
         short nummer = 0;
         GetFNum(schriftname, &nummer);
@@ -571,13 +574,13 @@ SInt16 AUnsharpMask(WindowRef window, SInt32 radiusMilli, SInt32 amount, SInt32 
 
 SInt16 APasDrawText(WindowRef window, const char* text, SInt32 byteCount, SInt32 alignment, const RGBColor& colour,
                     const Rect& box, const Str255& fontName, SInt32 size, SInt32 style, bool antiAliased) {
-    return Textzeichnen(window, text, byteCount, colour, fontName, size, style, antiAliased, true,
+    return Textzeichnen(window, text, byteCount, colour, fontName, size, style, antiAliased,
                         [&](const std::string& utf8) { Textinbox(utf8, box, alignment); });
 }
 
 SInt16 APasDrawTextLine(WindowRef window, const char* text, SInt32 byteCount, SInt32 alignment, const RGBColor& colour,
                         Point position, const Str255& fontName, SInt32 size, SInt32 style, bool antiAliased) {
-    return Textzeichnen(window, text, byteCount, colour, fontName, size, style, antiAliased, false,
+    return Textzeichnen(window, text, byteCount, colour, fontName, size, style, antiAliased,
                         [&](const std::string& utf8) {
                             const short breite = Breite(utf8);
                             switch (alignment) {

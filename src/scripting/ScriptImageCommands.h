@@ -14,6 +14,8 @@ struct Bildrec;
 
 // The most bytes a text drawn by APasDrawText or APasDrawTextLine may hold.
 inline constexpr SInt32 kScriptTextMax = 1024;
+// The largest text size in points they draw.
+inline constexpr SInt32 kScriptTextSizeMax = 4096;
 
 // The frame the commands share. ScriptBringToFront makes the window the
 // active document window as a script's `activate` would (nothing for nil or

@@ -349,6 +349,9 @@ TEST_F(ScriptImageCommands, DrawTextStaysInItsBox) {
     EXPECT_EQ(APasDrawText(w, lang.data(), SInt32(lang.size()), 0, rot, box, Str255(""), 12, 0, true), -1);
     EXPECT_FALSE(G_ScriptResultStr.empty());
     EXPECT_EQ(zaehlen(Rect{0, 0, 80, 120}).innen, 0);
+    EXPECT_EQ(APasDrawText(w, "x", 1, 0, rot, box, Str255(""), kScriptTextSizeMax + 1, 0, true), -1);
+    EXPECT_EQ(APasDrawTextLine(w, "x", 1, 0, rot, punkt, Str255(""), 0, 0, true), -1);
+    EXPECT_EQ(zaehlen(Rect{0, 0, 80, 120}).innen, 0);
     const std::string voll(kScriptTextMax, 'x');
     EXPECT_EQ(APasDrawText(w, voll.data(), SInt32(voll.size()), 0, rot, box, Str255(""), 12, 0, true), 0);
     EXPECT_EQ(zaehlen(box).aussen, 0);
