@@ -666,6 +666,12 @@ TEST_F(ScriptImageCommands, AnAlertBecomesTheErrorText) {
     ASSERT_NE(w, nullptr);
     int dialoge = 0;
     pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) { ++dialoge; });
+    // Scaling beyond the largest size: the size check's alert.
+    EXPECT_EQ(AScale(w, 5000000, 5000000, 1), -1);
+    EXPECT_FALSE(G_ScriptResultStr.empty());
+    EXPECT_EQ(Bild(w)->Bildbreite, 17);
+    EXPECT_EQ(AScale(w, 0, 1000, 1), -1);
+    EXPECT_FALSE(G_ScriptResultStr.empty());
     // A margin that leaves one pixel is refused with the command's own text.
     EXPECT_EQ(AMargins(w, -8, 0, -8, 0), -1728);
     EXPECT_EQ(G_ScriptResultStr.str(), "the width or hight of the image would be 1 or less after the operation");
