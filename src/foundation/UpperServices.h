@@ -460,6 +460,10 @@ struct ShellServices {
     // settings when they are next redrawn).
     void (*Voreinstellungenuebernehmen)(const Parameterrec& before, const Parameterrec& snapshot, bool iconsChanged,
                                         bool nested, bool ok) = nullptr;
+    // The Tab key in an image window: hides the image's palettes, or shows
+    // the hidden ones again (shell/ImageKeys.h). Nil: nothing; the palettes
+    // stay as they are (answers 0).
+    UInt16 (*Tabkeyinbild)(Bildrec* bild) = nullptr;
 };
 ShellServices& Shell();
 

@@ -10,6 +10,22 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/MacWindows.h"
 
+struct Bildrec;
+
+// The most bytes a text drawn by APasDrawText or APasDrawTextLine may hold.
+inline constexpr SInt32 kScriptTextMax = 1024;
+// The largest text size in points they draw.
+inline constexpr SInt32 kScriptTextSizeMax = 4096;
+
+// The frame the commands share. ScriptBringToFront makes the window the
+// active document window as a script's `activate` would (nothing for nil or
+// a window that is not listed). ScriptImageBegin starts a command
+// (PasScriptInit), brings the window to the front when asked and answers its
+// image, or nil when it shows none; either way the caller ends the command
+// with PasScriptExit.
+void ScriptBringToFront(WindowRef window);
+Bildrec* ScriptImageBegin(WindowRef window, bool toFront);
+
 SInt16 AScale(WindowRef window, SInt32 xMilli, SInt32 yMilli, SInt32 algorithm);
 SInt16 AInvert(WindowRef window);
 SInt16 AMirror(WindowRef window, bool horizontal);

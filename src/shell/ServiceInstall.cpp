@@ -40,6 +40,7 @@
 #include "shell/FolderNavigation.h"
 #include "shell/MenuBar.h"
 #include "shell/ImageEditCommands.h"
+#include "shell/ImageKeys.h"
 #include "shell/MenuEnabling.h"
 #include "shell/MenuDispatch.h"
 #include "shell/SmallDialogs.h"
@@ -247,6 +248,7 @@ void InstallShellServices(pv::services::ShellServices& t) {
     t.Klickinkontextmenue = &::Klickinkontextmenue;
     t.Starttwain = &::Starttwain;
     t.Voreinstellungenuebernehmen = &::Voreinstellungenuebernehmen;
+    t.Tabkeyinbild = &::Tabkeyinbild;
 }
 
 const bool g_installed = [] {
