@@ -37,7 +37,7 @@
 
 namespace {
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& Fenstereinstellungen() { return *G_origingParameterPtr; }
 
 constexpr SInt32 kScrapAbsent = -102;
 constexpr SInt16 kUndotexteinsetzen = 81;  // "Paste" in the undo texts
@@ -123,7 +123,7 @@ SInt16 ADoPaste(WindowRef window, bool atPosition, SInt32 first, SInt32 second) 
     if (!pv::services::Shell().Clipboardholen) return PasScriptExit(ScriptNotAvailable("Clipboardholen", "paste"));
     // The clipboard's first kind is taken: a script does not wait for the
     // choice of kinds.
-    Parameterrec& p = P();
+    Parameterrec& p = Fenstereinstellungen();
     const SInt32 vorgabe = p.Clipboardusedefault;
     p.Clipboardusedefault = 1;
     Bildretten(bild, kUndotexteinsetzen, kUndoinhaltpixel, true);
@@ -162,7 +162,7 @@ SInt16 ASaveAs(WindowRef window) {
 
 SInt16 AFensterSpeichern(WindowRef window, const FSSpec* target, OSType format, bool asCopy, bool webReady,
                          const UInt8* unicodeName) {
-    Parameterrec& p = P();
+    Parameterrec& p = Fenstereinstellungen();
     const SInt32 leise = p.Batchsilentmode;
     p.Batchsilentmode = 1;
     Speichereinstellungen einstellungen;
@@ -221,7 +221,7 @@ SInt16 AFensterSpeichern(WindowRef window, const FSSpec* target, OSType format, 
 
 SInt16 AFensterSchliessen(WindowRef window, OSType saveOption) {
     Bildrec* bild = ScriptImageBegin(window, true);
-    if (P().Miscverboseconsole != 0) {
+    if (Fenstereinstellungen().Miscverboseconsole != 0) {
         const char c[5] = {char(saveOption >> 24), char(saveOption >> 16), char(saveOption >> 8), char(saveOption),
                            0};
         Diagnosezeileausgeben(std::string("PV: Close window with options \"") + c + "\"");
