@@ -20,6 +20,7 @@
 #include "platform/appleevents/Processes.h"
 #include "records/Bildrec.h"
 #include "scripting/ScriptCommands.h"
+#include "scripting/ScriptFrame.h"
 #include "scripting/ScriptHandlers.h"
 #include "scripting/ScriptObjects.h"
 #include "support/image_windows.h"
@@ -483,6 +484,52 @@ TEST_F(ScriptDictionaryTest, SaveRefusesUnknownFormatsAndLeavesNoEmptyFile) {
     EXPECT_EQ(richtig.errn == 0, da && st.st_size > 0) << "errn " << richtig.errn;
     if (richtig.errn != 0) EXPECT_FALSE(da) << "a failed save leaves no empty file";
     fs::remove_all(ordner);
+}
+
+TEST_F(ScriptDictionaryTest, WindowServicesNameTheKindTheFileAndTheFront) {
+    WindowRef hinten = Neues("Hinten");
+    WindowRef vorne = Neues("Vorne");
+    AEDesc art;
+    AEInitializeDesc(&art);
+    ASSERT_EQ(PasGetWindowTyp(hinten, &art), noErr);
+    Str255 text;
+    ASSERT_EQ(GetDescText(&art, text), noErr);
+    EXPECT_EQ(std::string(text.view()), "image");
+    AEDisposeDesc(&art);
+
+    // An untitled image shows no file: the front file is empty.
+    char pfad[2048] = "x";
+    SInt32 laenge = -1;
+    PGetVisibleFile(pfad, laenge);
+    EXPECT_EQ(laenge, 0);
+    EXPECT_EQ(pfad[0], '\0');
+    Antwort datei;
+    Get(Property(FourCC("thef"), nullptr), datei);
+    EXPECT_EQ(datei.errn, 0);
+    EXPECT_EQ(datei.direct.descriptorType, typeChar);
+    EXPECT_EQ(datei.Text(), "");
+
+    EXPECT_EQ(PasGetWindowAtIndex(1), vorne);
+    SetActiveWindow(hinten);
+    EXPECT_EQ(PasGetWindowAtIndex(1), hinten);
+    EXPECT_EQ(PasGetWindowIndexNum(vorne), 2);
+    SetActiveWindow(nullptr);
+    EXPECT_EQ(PasGetWindowAtIndex(1), hinten);
+
+    // Set data hands a window property to the property table, which
+    // answers for it.
+    Antwort setzen;
+    Send(
+        kAECoreSuite, kAESetData,
+        [](AppleEvent& e) {
+            AEDesc w = WindowAt(1);
+            AEDesc p = Property(FourCC("pcls"), &w), d = CodeDesc(typeType, cWindow);
+            AEPutParamDesc(&e, keyDirectObject, &p);
+            AEPutParamDesc(&e, keyAEData, &d);
+            for (AEDesc* x : {&w, &p, &d}) AEDisposeDesc(x);
+        },
+        setzen);
+    EXPECT_NE(setzen.errn, 0) << "the class of a window cannot be set";
 }
 
 TEST(ScriptCoercionTest, NamesBecomeCodesAndEnumerationsAreRetyped) {
