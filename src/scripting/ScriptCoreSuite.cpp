@@ -373,6 +373,8 @@ OSErr HandleSave(const AppleEvent* event, AppleEvent* reply, SRefCon) {
     return scfcore::AnswerCode(reply, code);
 }
 
+bool ScriptPathToPosix(const std::string& text, std::string& posix) { return scfcore::PosixPathOf(text, posix); }
+
 OSErr ResolveInsertionLocation(OSType position, AEDesc* object, WindowRef& behind, WindowRef& replaced) {
     behind = nullptr;
     replaced = nullptr;

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -530,6 +531,45 @@ TEST_F(ScriptDictionaryTest, WindowServicesNameTheKindTheFileAndTheFront) {
         },
         setzen);
     EXPECT_NE(setzen.errn, 0) << "the class of a window cannot be set";
+}
+
+TEST(ScriptPathTest, PathTextsBecomePosixPaths) {
+    struct Fall {
+        std::string text;
+        bool ok;
+        std::string pfad;
+    };
+    std::vector<Fall> faelle = {
+        {"/tmp/a b.png", true, "/tmp/a b.png"},
+        {"/tmp/x:y.png", true, "/tmp/x:y.png"},
+        {"Computer:tmp:x.png", true, "/tmp/x.png"},
+        {"Computer:tmp:a/b.png", true, "/tmp/a:b.png"},
+        {"Computer:tmp::x.png", false, ""},
+        {"Computer:tmp:..:etc", false, ""},
+        {"relative.png", false, ""},
+        {"", false, ""},
+        {"No such volume here:x.png", false, ""},
+    };
+    // A mounted volume is found by the last name of its mount point.
+    std::ifstream mounts("/proc/self/mounts");
+    std::string geraet, ort, rest;
+    while (mounts >> geraet >> ort && std::getline(mounts, rest)) {
+        const std::size_t schnitt = ort.find_last_of('/');
+        const std::string name = ort.substr(schnitt + 1);
+        if (ort == "/" || name.empty() || ort.find('\\') != std::string::npos || name == "Computer") continue;
+        // The first mount of that name is the one taken.
+        std::ifstream wieder("/proc/self/mounts");
+        std::string g, o, r, erstes;
+        while (wieder >> g >> o && std::getline(wieder, r))
+            if (erstes.empty() && o.substr(o.find_last_of('/') + 1) == name) erstes = o;
+        faelle.push_back({name + ":Ordner:Bild.tif", true, erstes + "/Ordner/Bild.tif"});
+        break;
+    }
+    for (const Fall& f : faelle) {
+        std::string pfad;
+        EXPECT_EQ(ScriptPathToPosix(f.text, pfad), f.ok) << f.text;
+        if (f.ok) EXPECT_EQ(pfad, f.pfad) << f.text;
+    }
 }
 
 TEST(ScriptCoercionTest, NamesBecomeCodesAndEnumerationsAreRetyped) {
