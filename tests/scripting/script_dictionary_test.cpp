@@ -533,6 +533,38 @@ TEST_F(ScriptDictionaryTest, WindowServicesNameTheKindTheFileAndTheFront) {
     EXPECT_NE(setzen.errn, 0) << "the class of a window cannot be set";
 }
 
+TEST_F(ScriptDictionaryTest, WindowCommandsNeedAWindow) {
+    Neues("Eins");
+    const std::pair<AEEventClass, AEEventID> befehle[] = {
+        {kAEMiscStandards, FourCC("undo")}, {kAEMiscStandards, FourCC("rvrt")}, {kAEMiscStandards, FourCC("copy")},
+        {kAEMiscStandards, FourCC("cut ")}, {kAEMiscStandards, FourCC("past")}, {kAECoreSuite, FourCC("save")},
+        {kAECoreSuite, FourCC("delo")},     {kAECoreSuite, FourCC("move")},     {kAECoreSuite, FourCC("clon")},
+    };
+    for (const auto& [klasse, id] : befehle) {
+        const std::string name(reinterpret_cast<const char*>(&id), 4);
+        Antwort keins, text;
+        Send(
+            klasse, id,
+            [](AppleEvent& e) {
+                AEDesc w = WindowAt(99);
+                AEPutParamDesc(&e, keyDirectObject, &w);
+                AEDisposeDesc(&w);
+            },
+            keins);
+        EXPECT_EQ(keins.errn, errAENoSuchObject) << name;
+        EXPECT_FALSE(keins.HasDirect()) << name;
+        // A direct object that is no object specifier.
+        Send(
+            klasse, id,
+            [](AppleEvent& e) {
+                const SInt32 eins = 1;
+                AEPutParamPtr(&e, keyDirectObject, typeSInt32, &eins, sizeof eins);
+            },
+            text);
+        EXPECT_NE(text.errn, 0) << name;
+    }
+}
+
 TEST(ScriptPathTest, PathTextsBecomePosixPaths) {
     struct Fall {
         std::string text;
