@@ -27,7 +27,7 @@ namespace pv::scripting::objects {
 
 constexpr SInt32 kPathBufferSize = 2048;
 
-// The Window-menu list of the shell, or this part's own while the shell has
+// The Window-menu list of the shell, or this module's own while the shell has
 // none (before start-up).
 Utilfensterrec& Liste() {
     static Utilfensterrec eigene;

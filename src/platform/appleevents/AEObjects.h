@@ -90,8 +90,8 @@ OSErr AEGetObjectAccessor(DescType desiredClass, DescType containerType, OSLAcce
 // Resolves the specifier into the token of the object it names; the
 // container tokens made on the way are disposed. The null descriptor
 // resolves to the null token (the application). errAENotAnObjSpec for a
-// descriptor that is neither, errAECorruptData for a specifier that lacks a
-// part, errAEAccessorNotFound when no accessor serves a step, else the first
+// descriptor that is neither, errAECorruptData for a specifier that lacks its
+// class, form or key, errAEAccessorNotFound when no accessor serves a step, else the first
 // accessor error.
 OSErr AEResolve(const AEDesc* objectSpecifier, SInt16 callbackFlags, AEDesc* theToken);
 OSErr AEDisposeToken(AEDesc* theToken);
