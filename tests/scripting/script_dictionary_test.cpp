@@ -357,7 +357,9 @@ TEST_F(ScriptDictionaryTest, MakeExistsAndCloseAWindow) {
 
     // A property that cannot be set fails the make, and no window is left.
     Antwort halb;
-    make({{FourCC("pcls"), CodeDesc(typeType, cWindow)}}, cWindow, halb);
+    std::vector<std::pair<OSType, AEDesc>> klasseSetzen = {{FourCC("pcls"), CodeDesc(typeType, cWindow)}};
+    make(klasseSetzen, cWindow, halb);
+    AEDisposeDesc(&klasseSetzen[0].second);
     EXPECT_NE(halb.errn, 0);
     EXPECT_FALSE(halb.HasDirect());
     EXPECT_EQ(Count(), jetzt);
