@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "platform/MacTypes.h"
 #include "platform/appleevents/AppleEvents.h"
@@ -26,6 +27,12 @@ OSErr HandleNotHandled(const AppleEvent* event, AppleEvent* reply, SRefCon refco
 // The window to place a moved window behind (-1 the front, 0 behind all) and,
 // for 'rplc', the replaced window.
 OSErr ResolveInsertionLocation(OSType position, AEDesc* object, WindowRef& behind, WindowRef& replaced);
+
+// The POSIX path of a path text a script gives: a text beginning with "/"
+// as it is; an HFS path (volume name, then items separated by colons) on
+// the volume's mount point ("Computer", the volume of the whole file
+// system, on "/"). False for a text that names no path.
+bool ScriptPathToPosix(const std::string& text, std::string& posix);
 
 // The own suite: one handler per event id, in the order they are installed.
 struct OwnSuiteHandler {

@@ -72,6 +72,7 @@
 #include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"
 #include "shell/MouseDown.h"
+#include "scripting/ScriptCommands.h"
 #include "shell/OwnEvents.h"
 #include "shell/UpdateCheck.h"
 #include "records/SlideshowRecords.h"
@@ -522,6 +523,8 @@ void Hauptschleife() {
 
     InstallCoreHandlers();
     InstallOwnEventHandlers();
+    // The scripting dictionary, after the loop's own handlers.
+    InstallAppleEventHandlers();
     // Other processes reach the handlers through the application's socket
     // (served until the shutdown, so that the reply to a quit event still
     // reaches its sender). Another instance that serves it already leaves
