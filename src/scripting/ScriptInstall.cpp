@@ -21,10 +21,6 @@
 #include "scripting/ScriptHandlers.h"
 #include "scripting/ScriptObjects.h"
 
-// The own suite's table comes with its handlers; a program built without
-// them installs the core and miscellaneous suites only.
-[[gnu::weak]] std::span<const OwnSuiteHandler> OwnSuiteHandlers();
-
 namespace pv::scripting::install {
 
 constexpr SInt16 kSaveFormatList = 20000;
@@ -126,9 +122,8 @@ void InstallAppleEventHandlers() {
         if (e.handler == HandleGetData) refcon = reinterpret_cast<SRefCon>(static_cast<std::uintptr_t>(e.id));
         AEInstallEventHandler(e.klasse, e.id, NewAEEventHandlerUPP(e.handler), refcon, false);
     }
-    if (OwnSuiteHandlers)
-        for (const OwnSuiteHandler& h : OwnSuiteHandlers())
-            if (h.handler) AEInstallEventHandler(FourCC("PXVN"), h.id, h.handler, nullptr, false);
+    for (const OwnSuiteHandler& h : OwnSuiteHandlers())
+        if (h.handler) AEInstallEventHandler(FourCC("PXVN"), h.id, h.handler, nullptr, false);
 
     AEObjectInit();
     AEInstallObjectAccessor(cWindow, typeNull, NewOSLAccessorUPP(AccessWindowElement), nullptr, false);
