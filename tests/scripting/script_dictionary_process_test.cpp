@@ -24,6 +24,7 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
 #include "prefs/prefs_test_support.h"
+#include "support/process.h"
 #include "support/test_paths.h"
 
 namespace scframe_process_test {
@@ -196,6 +197,53 @@ TEST_F(ScriptDictionaryProcessTest, CoreEventsAreAnsweredOverTheSocket) {
     ASSERT_EQ(CountWindows(after), noErr);
     EXPECT_EQ(Long(after, keyDirectObject), before + 1);
     AEDisposeDesc(&after);
+}
+
+
+// A script sent by pixvane-script opens a PNG, turns it by 90 degrees
+// clockwise, inverts it, saves it as PNG and closes it; ImageMagick's own
+// rotation and negation of the file give the same pixels.
+TEST_F(ScriptDictionaryProcessTest, AScriptOfTheClientEditsAndSavesAnImage) {
+    if (!fs::exists("/usr/bin/convert") || !fs::exists("/usr/bin/compare")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string in = root_ + "/home/in put.png", out = root_ + "/home/out é.png", ref = root_ + "/ref.png";
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "40x30", "gradient:red-blue", "-fill", "lime",
+                                    "-draw", "rectangle 0,0 9,4", "PNG24:" + in})
+                    .Ok());
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", in, "-rotate", "90", "-negate", "PNG24:" + ref}).Ok());
+    const std::string script = root_ + "/edit.txt";
+    {
+        std::ofstream f(script);
+        // A negative angle turns clockwise, as ImageMagick's positive one does.
+        f << "aevt odoc [file \"" << in << "\"]\n"
+          << "PXVN rota window 1 angl: -90\n"
+          << "PXVN inve window 1\n"
+          << "core save window 1 kfil: \"" << out << "\" fltp: \"PNG\"\n"
+          << "core clos window 1 savo: 'no  '\n";
+    }
+    pvtest::ProcessOptions options;
+    options.out = pvtest::Stream::Capture();
+    options.err = pvtest::Stream::Capture();
+    const pvtest::ProcessResult run =
+        pvtest::RunProcess({std::string(PV_BINARY_DIR) + "/pixvane-script", script}, options);
+    ASSERT_EQ(run.ExitCode(), 0) << run.out << run.err << Stderr();
+    ASSERT_TRUE(fs::exists(out)) << run.out;
+    pvtest::ProcessOptions judged;
+    judged.out = pvtest::Stream::Capture();
+    judged.err = pvtest::Stream::Capture();
+    const pvtest::ProcessResult compared =
+        pvtest::RunProcess({"/usr/bin/compare", "-metric", "AE", out, ref, "null:"}, judged);
+    EXPECT_EQ(compared.err, "0") << compared.out;
+
+    // The window is closed: asking for window 1 of a script now fails, and
+    // the client says so and stops with status 1.
+    {
+        std::ofstream f(script);
+        f << "PXVN inve window 99\nPXVN inve window 1\n";
+    }
+    const pvtest::ProcessResult missing =
+        pvtest::RunProcess({std::string(PV_BINARY_DIR) + "/pixvane-script", script}, options);
+    EXPECT_EQ(missing.ExitCode(), 1);
+    EXPECT_NE(missing.out.find("error -1728"), std::string::npos) << missing.out;
 }
 
 }  // namespace scframe_process_test

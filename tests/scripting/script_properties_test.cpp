@@ -26,7 +26,10 @@
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
+#include "platform/appleevents/AEObjects.h"
+#include "platform/appleevents/Processes.h"
 #include "records/Globals.h"
+#include "scripting/ScriptCommands.h"
 #include "scripting/ScriptFrame.h"
 #include "scripting/ScriptObjects.h"
 #include "scripting/ScriptProperties.h"
@@ -120,6 +123,36 @@ long Anzahl(const AEDesc& list) {
     return n;
 }
 
+// A property of a window read (core/getd) or set (core/setd with `wert`)
+// through the dictionary, as a script does: the event, addressed to this
+// process, names the property of the window by its index and goes through
+// the Apple Event Manager's dispatch to the installed handlers. The answer
+// is the reply's error number (0 without one); `got` receives its result.
+OSErr Verteilt(AEEventID id, DescType code, WindowRef w, const AEDesc* wert, AEDesc* got) {
+    AEDesc app, index, fenster, schluessel, eigenschaft;
+    AEInitializeDesc(&app);
+    CreateOffsetDescriptor(PasGetWindowIndexNum(w), &index);
+    CreateObjSpecifier(cWindow, &app, formAbsolutePosition, &index, true, &fenster);
+    AECreateDesc(typeType, &code, sizeof code, &schluessel);
+    CreateObjSpecifier(cProperty, &fenster, formPropertyID, &schluessel, true, &eigenschaft);
+    const ProcessSerialNumber self{0, kCurrentProcess};
+    AEAddressDesc ziel;
+    AECreateDesc(typeProcessSerialNumber, &self, sizeof self, &ziel);
+    AppleEvent event, reply;
+    AECreateAppleEvent(kAECoreSuite, id, &ziel, kAutoGenerateReturnID, kAnyTransactionID, &event);
+    AEDisposeDesc(&ziel);
+    AEPutParamDesc(&event, keyDirectObject, &eigenschaft);
+    AEDisposeDesc(&eigenschaft);
+    if (wert) AEPutParamDesc(&event, keyAEData, wert);
+    SInt32 errn = 0;
+    const OSErr gesendet = AESend(&event, &reply, kAEWaitReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
+    AEGetParamPtr(&reply, keyErrorNumber, typeSInt32, nullptr, &errn, sizeof errn, nullptr);
+    if (got) AEGetParamDesc(&reply, keyDirectObject, typeWildCard, got);
+    AEDisposeDesc(&event);
+    AEDisposeDesc(&reply);
+    return errn != 0 ? OSErr(errn) : gesendet;
+}
+
 class ScriptProperties : public pvtest::ImageWindowsTest {
 protected:
     void SetUp() override {
@@ -133,6 +166,9 @@ protected:
         G_origingParameterPtr->Editshowpicturetools = 0;
         G_origingParameterPtr->Miscverboseconsole = 0;
         FileSandbox::Mkdir(box_.Path("work/pics"));
+        pv::ae::ResetHandlers();
+        pv::ae::ResetObjectAccessors();
+        InstallAppleEventHandlers();
     }
     void TearDown() override {
         if (browser_) {
@@ -140,6 +176,8 @@ protected:
             DisposeWindow(browser_->Browserfenster);
         }
         *G_saveprefsptr = speicher_;
+        pv::ae::ResetHandlers();
+        pv::ae::ResetObjectAccessors();
         pv::alerts::AnswerAlertsWith(0);
         ImageWindowsTest::TearDown();
     }
@@ -469,13 +507,13 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
         AEInitializeDesc(&wert);
         if (f.wert) {
             wert = f.wert();
-            EXPECT_EQ(SetWindowProperty(code, w, &wert, true), f.setzen) << "set " << wo;
+            EXPECT_EQ(Verteilt(kAESetData, code, w, &wert, nullptr), f.setzen) << "set " << wo;
             EXPECT_EQ(ScriptNesting(), 0) << wo;
             EXPECT_FALSE(G_scriptaktiv) << wo;
         }
         AEDesc got;
         AEInitializeDesc(&got);
-        EXPECT_EQ(GetWindowProperty(code, w, &got), f.holen) << "get " << wo;
+        EXPECT_EQ(Verteilt(kAEGetData, code, w, nullptr, &got), f.holen) << "get " << wo;
         if (f.holen == noErr) {
             if (f.pruefen)
                 f.pruefen(got, wo);
