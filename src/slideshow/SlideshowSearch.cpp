@@ -169,8 +169,8 @@ void Diashowfind() {
         SInt16 volume = 0;
         SInt32 ordnerid = 0;
         Str255 name;
-        const OSErr err = G_folderptr->Slideshowfindfolder ? Getdirid(G_folderptr->Slideshowfindfolder, volume, ordnerid, name)
-                                                           : OSErr(fnfErr);
+        AliasHandle& alias = G_folderptr->Slideshowfindfolder;
+        const OSErr err = alias ? Getdirid(alias, volume, ordnerid, name) : OSErr(fnfErr);
         if (err != noErr) {
             Systemalrtausfuehren(err, Str255(), 0);
             return;

@@ -329,7 +329,8 @@ void Diashowfindausfuehren(SInt16 volume, SInt32 ordnerid, bool& abgebrochen, SI
         Systemalrtausfuehren(memFullErr, Str255(), 0);
         return;
     }
-    suche.prozent = Infodialogzeichnen(diasuche::kStoptitel, diasuche::Meldung(diasuche::kSuchtitel), Str255(), kProzentmodusnormal);
+    suche.prozent =
+        Infodialogzeichnen(diasuche::kStoptitel, diasuche::Meldung(diasuche::kSuchtitel), Str255(), kProzentmodusnormal);
     Musterbalkenzeichnen(suche.prozent);
     Mausformsetzen(diasuche::kCursorUhr);
     Diashowordnerdurchsuchen(volume, ordnerid, suche, feld);
@@ -345,7 +346,10 @@ void Diashowfindausfuehren(SInt16 volume, SInt32 ordnerid, bool& abgebrochen, SI
     Mausformsetzen(diasuche::kCursorPfeil);
 
     abgebrochen = suche.abgebrochen;
-    if (suche.grenzeerreicht) ALRTOK(diasuche::kGrenzemeldung, Str255(std::to_string(suche.grenze)), Str255(std::to_string(suche.grenze)), 0);
+    if (suche.grenzeerreicht) {
+        const Str255 grenze(std::to_string(suche.grenze));
+        ALRTOK(diasuche::kGrenzemeldung, grenze, grenze, 0);
+    }
     if (!G_anfdateiptr) {
         if (!abgebrochen) ALRTOK(diasuche::kNichtsgefunden, Str255(), Str255(), 0);
         return;

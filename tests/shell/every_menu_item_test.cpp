@@ -102,8 +102,8 @@ protected:
         p.Slideshowfindkind = 1;
         std::swap(findFolder_, G_folderptr->Slideshowfindfolder);
         pvtest::FileSandbox::Mkdir(sandbox_.Path("find"));
-        ASSERT_EQ(Newaliasfuerordner(pvtest::FileSandbox::Spec(sandbox_.Path("find")), G_folderptr->Slideshowfindfolder),
-                  noErr);
+        const FSSpec suchordner = pvtest::FileSandbox::Spec(sandbox_.Path("find"));
+        ASSERT_EQ(Newaliasfuerordner(suchordner, G_folderptr->Slideshowfindfolder), noErr);
         ASSERT_TRUE(Menueaufbauen(true));
         image_ = Open();
         fresh_ = Look();

@@ -160,8 +160,9 @@ TEST(SlideshowSearchText, UpperCaseAndLabels) {
         EXPECT_EQ(Diashowlabelpasst(f.flags, f.wahl), f.passt) << "flags " << f.flags << " choice " << f.wahl;
 }
 
-// The criteria against one tree: each row a search and the names it finds. Hidden items, aliases and (unless allowed) "Originals" and
-// "Thumbs" are never found; the loop through the link finds nothing twice.
+// The criteria against one tree: each row a search and the names it finds.
+// Hidden items, aliases and (unless allowed) "Originals" and "Thumbs" are
+// never found; the loop through the link finds nothing twice.
 TEST_F(SlideshowSearch, CriteriaFindTheMatchingFiles) {
     Baum();
     struct Fall {
