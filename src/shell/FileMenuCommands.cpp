@@ -98,7 +98,7 @@ enum : SInt16 {
     kComment = 23,
     kProfile = 24,
     kSlideshow = 26,
-    kSlideshowSettings = 27,
+    kSlideshowFind = 27,
     kSlideshowAgain = 28,
     kSlideshowMovie = 29,
     kBatch = 31,
@@ -260,11 +260,11 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             Dateilistefreigeben();
             Slideshowstarten(true, 1, true, true);
             break;
-        case kSlideshowSettings:
+        case kSlideshowFind:
             if (Slideshowgezeigt()) break;
             HiliteMenu(0);
             Dateilistefreigeben();
-            Menuebefehlnichtverfuegbar(kFileMenu, item);
+            Diashowfind();
             break;
         case kSlideshowAgain:
             // The list of the last show, without looking for changes in its

@@ -421,7 +421,7 @@ void Redrawslideshow(WindowRef window, bool inUpdate) {
     if (window && window == S().Showfenster)
         Doredrawslideshow();
     else if (S().Toolfenster)
-        Dodrawliste();
+        Doredrawtoolwindow();
     if (inUpdate) EndUpdate(window);
 }
 
@@ -514,9 +514,16 @@ void Slideshowlistehoch(SInt32 zeilen, bool zeichnen, WindowRef fenster) { Liste
 void Slideshowlisterunter(SInt32 zeilen, bool zeichnen, WindowRef fenster) { Listerollen(zeilen, zeichnen, fenster); }
 
 void Doredrawtoolwindow() {
-    if (!S().Toolfenster) return;
+    WindowRef w = S().Toolfenster;
+    if (!w) return;
+    // The buttons draw into the current port: the tool window's, whichever
+    // window was current before.
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(w);
     Dodrawliste();
-    DrawControls(S().Toolfenster);
+    DrawControls(w);
     Toolbuttonsallezeichnen();
-    Fensterflush(S().Toolfenster);
+    Fensterflush(w);
+    SetPort(alt);
 }

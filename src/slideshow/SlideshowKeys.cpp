@@ -305,8 +305,8 @@ void Slideshowtaste(const EventRecord& event) {
         return;
     }
     if (zeichen == ' ' && s.Gezeigtfilm) {
+        // The command flips the playing state itself.
         Slideshowfilmsteuern(s.Filmspielt ? kFilmanhalten : kFilmstarten);
-        s.Filmspielt = !s.Filmspielt;
         return;
     }
     if (zeichen == 'w' || zeichen == ' ') {

@@ -23,6 +23,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
 #include "platform/ui/detail/MenuRecords.h"
+#include "fileio/FolderLists.h"
+#include "foundation/Aliases.h"
+#include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "shell/CoreEvents.h"
 #include "records/Globals.h"
@@ -33,6 +36,8 @@
 #include "shell/UpdateCheck.h"
 #include "support/menu_tests.h"
 #include "records/Bildrec.h"
+#include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 #include "windows/WindowStandIns.h"
@@ -92,11 +97,24 @@ protected:
             return OSErr(noErr);
         });
         pv::shell::detail::SetVersionTextAddress("https://127.0.0.1:9/pvstandard_ub.txt");
+        // The slide show search looks in an empty folder of its own, not
+        // through the whole file system.
+        p.Slideshowfindkind = 1;
+        std::swap(findFolder_, G_folderptr->Slideshowfindfolder);
+        pvtest::FileSandbox::Mkdir(sandbox_.Path("find"));
+        const FSSpec suchordner = pvtest::FileSandbox::Spec(sandbox_.Path("find"));
+        ASSERT_EQ(Newaliasfuerordner(suchordner, G_folderptr->Slideshowfindfolder), noErr);
         ASSERT_TRUE(Menueaufbauen(true));
         image_ = Open();
         fresh_ = Look();
     }
     void TearDown() override {
+        // A show that a choice started ends with its windows and list.
+        Slideshowschliessen();
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+        if (G_folderptr->Slideshowfindfolder) DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Slideshowfindfolder));
+        G_folderptr->Slideshowfindfolder = findFolder_;
+        findFolder_ = nullptr;
         CloseAll();
         pv::shell::detail::SetDesktopOpener(nullptr);
         pv::shell::detail::SetVersionTextAddress("");
@@ -197,6 +215,7 @@ protected:
     Parameterrec saved_{};
     Bildrec* image_ = nullptr;
     Seen fresh_;
+    AliasHandle findFolder_ = nullptr;
     UInt8 allItems_ = 1;  // the full menu bar, or the short one
 };
 

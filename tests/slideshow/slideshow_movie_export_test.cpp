@@ -11,6 +11,7 @@
 #include "fileio/FolderLists.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/SettingsRecords.h"
+#include "records/SlideshowSettings.h"
 #include "slideshow/SlideshowSearch.h"
 
 namespace {
@@ -61,6 +62,33 @@ TEST_F(SlideshowMovieExport, EveryThirdOfTenFilesGivesFourFrames) {
     G_origingParameterPtr->Slideshowexportuseimage = 1;
     Exportieren(ziel + "/all.mov");
     EXPECT_EQ(Bilder(ziel + "/all.mov"), "10\n");
+}
+
+// The folder is read as the show reads its folder: with the subfolder
+// switch its subfolders count (down to the deepest level set), without it
+// only its own files.
+TEST_F(SlideshowMovieExport, TheShowsFolderSettingsChooseTheFiles) {
+    if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    const Slideshowsettingsrec gespeichert = *G_slideshowsettingsptr;
+    Png(quelle + "/a.png", 30, 20);
+    Png(quelle + "/b.png", 30, 20);
+    FileSandbox::Mkdir(quelle + "/sub/deeper");
+    Png(quelle + "/sub/c.png", 30, 20);
+    Png(quelle + "/sub/deeper/d.png", 30, 20);
+    G_origingParameterPtr->Slideshowexportuseimage = 1;
+    struct Fall {
+        SInt32 unterordner, maxtiefe;
+        const char* bilder;
+    };
+    for (const Fall& f : {Fall{0, 10, "2\n"}, Fall{1, 10, "4\n"}, Fall{1, 2, "3\n"}}) {
+        SCOPED_TRACE(std::to_string(f.unterordner) + " " + std::to_string(f.maxtiefe));
+        G_slideshowsettingsptr->Unterordner = f.unterordner;
+        G_slideshowsettingsptr->Maxtiefe = f.maxtiefe;
+        const std::string film = ziel + "/tiefe" + std::to_string(f.unterordner) + std::to_string(f.maxtiefe) + ".mov";
+        Exportieren(film);
+        EXPECT_EQ(Bilder(film), f.bilder);
+    }
+    *G_slideshowsettingsptr = gespeichert;
 }
 
 TEST_F(SlideshowMovieExport, KeepingEveryNthEntry) {

@@ -8,6 +8,8 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/HelpTags.h"
+#include "platform/ui/Screen.h"
+#include "slideshow/SlideshowDisplay.h"
 #include "records/SlideshowSettings.h"
 #include "slideshow/SlideCommands.h"
 #include "slideshow/SlideFiles.h"
@@ -113,6 +115,56 @@ TEST_F(SlideshowToolWindow, ClicksOnTheListAndTheButtons) {
     EXPECT_EQ(G_slideshowrec.Aktindex, 1);
     Klick(Point{120 + 10, 4 * 19 + 5});  // end
     EXPECT_FALSE(Offen());
+}
+
+// The buttons are on screen as soon as the window opens (whichever port was
+// current before), and again after an update of the window: each button's
+// black frame at its top-left corner, on one row and on two.
+TEST_F(SlideshowToolWindow, ButtonsAreDrawnWhenItOpens) {
+    Show({"a.jpg", "b.jpg"});
+    ShowWindow(G_slideshowrec.Showfenster);
+    Einstellung(pvtest::kEinstToolfenster, 1);
+    // The buttons with dark pixels (their frames and symbols) on screen.
+    auto knoepfe = [&](SInt16 reihen) {
+        WindowRef w = G_slideshowrec.Toolfenster;
+        const Rect r = Inhalt(w);
+        pv::ui::UpdateScreen();
+        SInt32 gezeichnet = 0;
+        for (SInt16 reihe = 0; reihe < reihen; ++reihe)
+            for (SInt16 n = 0; n < 15; ++n) {
+                SInt32 dunkel = 0;
+                for (short y = 1; y < 18; ++y)
+                    for (short x = 1; x < 18; ++x) {
+                        RGBColor c{};
+                        const short h = short(r.left + n * 19 + x), v = short(r.top + reihe * 19 + y);
+                        if (pv::ui::GetScreenPixel(h, v, &c) && c.red < 0x5000 && c.green < 0x5000 && c.blue < 0x5000)
+                            ++dunkel;
+                    }
+                if (dunkel >= 20) ++gezeichnet;
+            }
+        return gezeichnet;
+    };
+    for (SInt16 reihen : {1, 2}) {
+        SCOPED_TRACE(reihen);
+        Einstellung(pvtest::kEinstZweitereihe, reihen == 2);
+        SetPortWindowPort(G_slideshowrec.Showfenster);
+        Slideshowtoolwindowoeffnen();
+        ASSERT_NE(G_slideshowrec.Toolfenster, nullptr);
+        EXPECT_EQ(knoepfe(reihen), 15 * reihen);
+        // An update of the tool window draws its buttons again.
+        WindowRef w = G_slideshowrec.Toolfenster;
+        SetPortWindowPort(w);
+        Rect alles{};
+        GetWindowPortBounds(w, &alles);
+        EraseRect(&alles);
+        QDFlushPortBuffer(GetWindowPort(w), nullptr);
+        InvalWindowRect(w, &alles);
+        SetPortWindowPort(G_slideshowrec.Showfenster);
+        EXPECT_EQ(knoepfe(reihen), 0);
+        Redrawslideshow(w, true);
+        EXPECT_EQ(knoepfe(reihen), 15 * reihen);
+        Slideshowtoolwindowschliessen();
+    }
 }
 
 // Help tags name the button under the mouse; none without the setting.
