@@ -29,6 +29,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "records/SlideshowSettings.h"
 #include "records/FilmFrameRecords.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/FilmFrames.h"
@@ -273,14 +274,18 @@ void Bilduebernehmen(Dateinamenrec* e, Bildrec* bild) {
     s.Vorbereitet = true;
 }
 
-// Re-reads the source folder into the global list (emptied first). False
-// when the reading failed or was stopped.
+// Re-reads the source folder into the global list (emptied first), as the
+// show first read it: the settings' subfolder, sort, grouping, depth and
+// relative-folder switches. False when the reading failed or was stopped.
 bool Ordnerneulesen() {
-    const Ordnerleseschalter schalter = Slideshowordnerleseschalter();
     FSSpec ordner = Schau().Quellordner;
     SInt32 zaehler = 0;
-    (void)schalter;
-    return Direinlesen(ordner, false, kSortiertnachname, 0, 1, false, 26, true, zaehler) && G_dateianz >= 0;
+    if (!G_slideshowsettingsptr)
+        return Direinlesen(ordner, false, kSortiertnachname, 0, 1, false, 26, true, zaehler) && G_dateianz >= 0;
+    const Slideshowsettingsrec& e = *G_slideshowsettingsptr;
+    return Direinlesen(ordner, e.Unterordner != 0, e.Sortierart, e.Ordnergruppieren, e.Maxtiefe, e.Relativerordner != 0,
+                       26, true, zaehler) &&
+           G_dateianz >= 0;
 }
 
 enum class Vorbereitung { Fertig, Passende };

@@ -22,8 +22,10 @@ namespace fs = std::filesystem;
 TEST(StandardOutput, OnlyTheCommandLineWritesToIt) {
     const fs::path src = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "src";
     ASSERT_TRUE(fs::is_directory(src)) << src;
-    // The command line hands its own stream (standard output) to the mode.
-    const std::set<std::string> allowed = {"shell/main.cpp", "shell/CommandLine.cpp"};
+    // The command line hands its own stream (standard output) to the mode;
+    // the script client, a program of its own, prints its answers there.
+    const std::set<std::string> allowed = {"shell/main.cpp", "shell/CommandLine.cpp",
+                                           "platform/appleevents/ScriptClient.cpp"};
     // stdout by name, the C++ stream, and the C calls that write there
     // without naming a stream.
     const std::regex write(R"(\bstdout\b|std::cout\b|(^|[^\w])(std::)?(printf|puts|putchar|vprintf)\s*\()");

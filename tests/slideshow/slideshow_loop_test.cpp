@@ -4,6 +4,9 @@
 // placing of a slide in the show's buffer by the scaling modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -213,6 +216,33 @@ TEST_F(SlideshowLoop, WithRepeatTheShowStartsAgainWithoutDecodingTheFirstSlide) 
     EXPECT_EQ(Gezeigt(), "p1.png");
     EXPECT_EQ(G_anfdateiptr->Vorladebild, erstes);
     EXPECT_NE(G_slideshowrec.Showfenster, nullptr);
+}
+
+// Re-reading the folder when the show repeats reads it as the show first
+// did: with the subfolder switch on, the files of a subfolder stay in it.
+TEST_F(SlideshowLoop, ReReadingOnRepeatKeepsTheSubfoldersOfTheShow) {
+    G_slideshowsettingsptr->Wiederholen = 1;
+    G_slideshowsettingsptr->Wiederholungneulesen = 1;
+    G_slideshowsettingsptr->Unterordner = 1;
+    G_slideshowsettingsptr->Maxtiefe = 5;
+    std::filesystem::create_directories(ordner_ / "sub");
+    std::ofstream(ordner_ / "sub" / "p3.png") << "p3.png";
+    Starten({"p1.png", "p2.png"});
+    FSSpec ordner;
+    ASSERT_EQ(pv::files::PathToSpec((ordner_ / "p1.png").string(), ordner), noErr);
+    G_slideshowrec.Quellordner = ordner;
+    G_slideshowrec.Quellordner.name = Str63();
+    G_slideshowrec.Ordnerbekannt = true;
+    G_slideshowrec.Listeausordner = true;
+    Laufen();
+    g_jetzt += 120;
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p2.png");
+    g_jetzt += 120;
+    Laufen();
+    const std::vector<std::string> liste = Liste();
+    EXPECT_NE(std::find(liste.begin(), liste.end(), "p3.png"), liste.end()) << "the subfolder's file is read again";
+    EXPECT_EQ(liste.size(), 3u);
 }
 
 TEST_F(SlideshowLoop, PicturesOutsideTheSlideOnScreenPlusMinusFiveAreFreed) {

@@ -203,8 +203,10 @@ TEST_F(SlideshowStart, AShowThatCannotOpenFreesTheList) {
 // after 180 ticks, and its Stop closes the show at once; the task frees its
 // record when it ends.
 std::atomic<bool> g_weiter{false};
+std::atomic<bool> g_begonnen{false};
 std::atomic<bool> g_geendet{false};
 Bildrec* LangsamerLader(const FSSpec&, bool, SInt32, SInt32) {
+    g_begonnen.store(true);
     while (!g_weiter.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     g_geendet.store(true);
     return nullptr;
@@ -212,12 +214,19 @@ Bildrec* LangsamerLader(const FSSpec&, bool, SInt32, SInt32) {
 
 TEST_F(SlideshowStart, CloseWaitsForTheLoadingTaskWithANote) {
     g_weiter = false;
+    g_begonnen = false;
     g_geendet = false;
     pv::slideshow::SetLoaderForTests(&LangsamerLader);
     G_slideshowsettingsptr->Vollbild = 1;
     Liste();
     Slideshowstarten(true, 1, false, true);
     ASSERT_NE(G_slideshowrec.Showfenster, nullptr);
+    // The close is to meet a task inside a load: on a busy machine the task
+    // may not have begun one yet.
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!g_begonnen.load() && std::chrono::steady_clock::now() < bis)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(g_begonnen.load()) << "the loading task never began a load";
     std::vector<SInt16> gezeigt;
     pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) { gezeigt.push_back(GetDialogID(d)); });
     pv::ui::driver::AnswerNextModal(1);  // Stop
