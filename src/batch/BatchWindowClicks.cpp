@@ -24,7 +24,6 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/Messages.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
@@ -99,12 +98,6 @@ void Neuerordnerdialog(Mfrec* mf) {
     DisposeDialog(d);
     SetPortDialogPort(mf->Dialog);
     if (name.length() > 0) Neuenordneranlegen(mf, Fokusseite(mf), mf->Quellfokus ? mf->Ziel : mf->Quelle, name);
-}
-
-// A function whose parameter dialog this version does not have.
-bool Nichtverfuegbar(Mfrec* mf, const char* routine, const char* befehl) {
-    pv::standins::NotBuilt(routine, befehl, mf);
-    return false;
 }
 
 // Renaming (function 35): the rename dialog over the files the run would
