@@ -33,6 +33,7 @@
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "scripting/ScriptFrame.h"
+#include "scripting/ScriptWindowRecords.h"
 #include "scripting/ScriptImageCommands.h"
 #include "scripting/ScriptObjects.h"
 #include "tools/ImageWindowSize.h"
@@ -51,19 +52,6 @@ constexpr DescType kTypeRGB = FourCC("cRGB");
 constexpr DescType kTypeColourSpace = FourCC("ptyp");
 constexpr SInt32 kBildleiste = 15;        // scroll bars right of and below an image's content
 constexpr SInt32 kBildmindesthoehe = 180;  // least content height of a zoomed image window
-
-// The image a window shows (its own window or one of its palettes), or nil.
-Bildrec* BildVon(WindowRef window) {
-    if (!window) return nullptr;
-    Bildrec* bild = nullptr;
-    return Bildfenstersuchen(bild, window) ? bild : nullptr;
-}
-
-Browserrec* BrowserVon(WindowRef window) {
-    if (!window) return nullptr;
-    Browserrec* browser = nullptr;
-    return Browsersuchen(browser, window) ? browser : nullptr;
-}
 
 SInt32 Gerundet(double v) {
     if (!std::isfinite(v)) return 0;
@@ -191,7 +179,7 @@ Point Idealgroesse(WindowRef window) {
         Bildschirmmaxrectsuchen(window, w, h, r);
         return groesse(r.right - r.left, r.bottom - r.top);
     };
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (b && b->Bildfenster == window) {
         const Point r = bildschirm(Gerundet(b->Bildbreite * b->Zoomfaktorx), Gerundet(b->Bildhoehe * b->Zoomfaktory));
         const SInt32 w = std::max<SInt32>(r.h - kBildleiste, Bildfensterminbreite());
@@ -210,7 +198,7 @@ void Zoomen(WindowRef window, bool heraus) {
     if (Gezoomt(window) == heraus) return;
     Point ideal = Idealgroesse(window);
     ZoomWindowIdeal(window, heraus ? inZoomOut : inZoomIn, &ideal);
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (b && b->Bildfenster == window) {
         SetPortWindowPort(window);
         Rect r{};
@@ -221,7 +209,7 @@ void Zoomen(WindowRef window, bool heraus) {
         Bildoffsetsueberpruefen(b, true);
         Zusatzfensterpositionieren(window);
         Referenzrahmen(b);
-    } else if (Browserrec* browser = BrowserVon(window); browser && browser->Browserfenster == window) {
+    } else if (Browserrec* browser = pv::scripting::BrowserVon(window); browser && browser->Browserfenster == window) {
         Browserneuberechnung(browser);
     }
     Invalfenster(window);
@@ -239,7 +227,7 @@ template <typename Fn>
 SInt16 Befehl(WindowRef window, Fn fn) {
     PasScriptInit();
     SetActiveWindow(window);
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     SInt16 ergebnis = 0;
     if (!b) {
         if (G_scriptfehler == 0) ergebnis = errAENoSuchObject;
@@ -270,28 +258,28 @@ constexpr bool IstTextEigenschaft(DescType p) {
 // Accessors
 
 OSErr PasGetWindowWidth(WindowRef window, SInt32& width) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     width = b->Bildbreite;
     return noErr;
 }
 
 OSErr PasGetWindowHeight(WindowRef window, SInt32& height) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     height = b->Bildhoehe;
     return noErr;
 }
 
 OSErr PasGetWindowBitDepth(WindowRef window, SInt32& depth) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     depth = b->Bildtiefe;
     return noErr;
 }
 
 OSErr PasGetWindowDisplayValues(WindowRef window, SInt32& fx, SInt32& fy, SInt32& ox, SInt32& oy) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     fx = Gerundet(b->Zoomfaktorx * 1000);
     fy = Gerundet(b->Zoomfaktory * 1000);
@@ -301,7 +289,7 @@ OSErr PasGetWindowDisplayValues(WindowRef window, SInt32& fx, SInt32& fy, SInt32
 }
 
 OSErr PasSetWindowDisplayValues(WindowRef window, SInt32 fx, SInt32 fy, SInt32 ox, SInt32 oy) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (fx <= 0 || fy <= 0) return errAEEventFailed;  // a factor of nothing shows nothing
     b->Zoomfaktorx = fx / 1000.0;
@@ -315,7 +303,7 @@ OSErr PasSetWindowDisplayValues(WindowRef window, SInt32 fx, SInt32 fy, SInt32 o
 }
 
 OSErr PasGetWindowResolution(WindowRef window, SInt32& h, SInt32& v) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     h = Gerundet(b->Aufloesungx);
     v = Gerundet(b->Aufloesungy);
@@ -359,7 +347,7 @@ SInt16 AScaleToSize(WindowRef window, SInt32 width, SInt32 height) {
 }
 
 OSErr PasSetWindowSize(WindowRef window, SInt32 width, SInt32 height) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     Bildgroessesetzen(b, width, height, true, 0, true);
     return noErr;
@@ -367,7 +355,7 @@ OSErr PasSetWindowSize(WindowRef window, SInt32 width, SInt32 height) {
 
 OSErr PasGetWindowTitle(WindowRef window, AEDesc* result) {
     if (!window || !IsValidWindowPtr(window)) return errAENoSuchObject;
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (b && b->Bildfenster == window && b->Dateivorhanden) {
         if (b->Unicodenamevorhanden) {
             // The long name as the file has it now; the record's own when the
@@ -395,7 +383,7 @@ OSErr PasGetWindowTitle(WindowRef window, AEDesc* result) {
 }
 
 bool PasSetNewWindowName(WindowRef window, const Str255& name) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return false;
     b->Dateispec.name = Str63(name.view().substr(0, 63));
     b->Unicodenamevorhanden = 0;
@@ -403,7 +391,7 @@ bool PasSetNewWindowName(WindowRef window, const Str255& name) {
 }
 
 OSErr PasGetWindowColor(WindowRef window, bool background, RGBColor& colour) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (b->Bildtiefe <= 8) {
         const SInt32 n = 1 << b->Bildtiefe;
@@ -416,7 +404,7 @@ OSErr PasGetWindowColor(WindowRef window, bool background, RGBColor& colour) {
 }
 
 OSErr PasSetWindowColor(WindowRef window, bool background, const RGBColor& colour) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (b->Bildtiefe <= 8) {
         const SInt32 n = 1 << b->Bildtiefe;
@@ -446,7 +434,7 @@ OSErr PasSetWindowColor(WindowRef window, bool background, const RGBColor& colou
 }
 
 OSErr PasGetColorTable(WindowRef window, AEDesc* result) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (b->Bildtiefe > 8) {
         G_ScriptResultStr = "image has no color table";
@@ -457,7 +445,7 @@ OSErr PasGetColorTable(WindowRef window, AEDesc* result) {
 }
 
 OSErr PasSetColorTable(WindowRef window, const AEDesc* value) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (b->Bildtiefe > 8) {
         G_ScriptResultStr = "image has no color table";
@@ -487,14 +475,14 @@ OSErr PasSetColorTable(WindowRef window, const AEDesc* value) {
 }
 
 OSErr PasGetColorSpace(WindowRef window, OSType& space) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     space = Farbraum(b);
     return noErr;
 }
 
 OSErr PasSetColorSpace(WindowRef window, OSType space) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     const OSType jetzt = Farbraum(b);
     bool ok = true;
@@ -520,14 +508,14 @@ OSErr PasSetColorSpace(WindowRef window, OSType space) {
 }
 
 OSErr PasGetGammaValue(WindowRef window, SInt32& hundredths) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     hundredths = b->Gamma;
     return noErr;
 }
 
 OSErr PasSetGammaValue(WindowRef window, SInt32 hundredths) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     const double k = std::clamp(hundredths / 100.0, -1.5, 1.5);
     if (k == 0) return noErr;
@@ -538,34 +526,34 @@ OSErr PasSetGammaValue(WindowRef window, SInt32 hundredths) {
 }
 
 OSErr PasGetModified(WindowRef window, bool& modified) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     modified = b && b->Bildveraendert;
     return noErr;
 }
 
 OSErr PasSetModified(WindowRef window, bool modified) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     Bildgeaendert(b, modified, false, false, true);
     return noErr;
 }
 
 OSErr PasGetCurrentPage(WindowRef window, SInt32& page) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     page = b->Seitenanzahl > 0 ? b->Seitenindex + 1 : 1;
     return noErr;
 }
 
 OSErr PasGetTotalPages(WindowRef window, SInt32& pages) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     pages = std::max<SInt32>(b->Seitenanzahl, 1);
     return noErr;
 }
 
 OSErr PasSetCurrentPage(WindowRef window, SInt32 page) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     SInt32 anzahl = 1, jetzt = 1;
     PasGetTotalPages(window, anzahl);
@@ -580,14 +568,14 @@ OSErr PasSetCurrentPage(WindowRef window, SInt32 page) {
 }
 
 bool PasGetJPEGQuality(WindowRef window, SInt32& quality) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return false;
     quality = b->Eigenejpegeinstellungen ? b->Quellqualitaetprozent : Speicherwort(*G_saveprefsptr, kSpJpegqualitaet);
     return true;
 }
 
 bool PasSetJPEGQuality(WindowRef window, SInt32 quality) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return false;
     if (b->Eigenejpegeinstellungen) {
         b->Quellqualitaetprozent = quality;
@@ -599,13 +587,13 @@ bool PasSetJPEGQuality(WindowRef window, SInt32 quality) {
 
 bool PasGetJPEGLibrary(WindowRef window, bool& ownLibrary) {
     ownLibrary = true;
-    return BildVon(window) != nullptr;
+    return pv::scripting::BildVon(window) != nullptr;
 }
 
-bool PasSetJPEGLibrary(WindowRef window, bool) { return BildVon(window) != nullptr; }
+bool PasSetJPEGLibrary(WindowRef window, bool) { return pv::scripting::BildVon(window) != nullptr; }
 
 bool PasGetJPEGProgressive(WindowRef window, bool& progressive) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return false;
     const SInt32 kodierung =
         b->Eigenejpegeinstellungen ? b->Jpegkodierung : Speicherwort(*G_saveprefsptr, kSpJpegkodierung);
@@ -614,7 +602,7 @@ bool PasGetJPEGProgressive(WindowRef window, bool& progressive) {
 }
 
 bool PasSetJPEGProgressive(WindowRef window, bool progressive) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return false;
     // Progressive is coding 1; turning it off gives baseline (a lossless
     // coding stays lossless).
@@ -643,13 +631,13 @@ void PasSetTIFFSettings(WindowRef, const PasTIFFSettings& s) {
 }
 
 OSErr PasGetAlphaChannel(WindowRef window, bool& present) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     present = b && b->Alphagworld;
     return noErr;
 }
 
 OSErr PasSetAlphaChannel(WindowRef window, bool present) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (!present && b->Alphagworld) {
         Alphakanalentfernen(b);
@@ -662,28 +650,28 @@ OSErr PasSetAlphaChannel(WindowRef window, bool present) {
 }
 
 OSErr PasGetColorMode(WindowRef window, SInt32& mode) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     mode = b->Farbmodus - 1;
     return noErr;
 }
 
 OSErr PasSetColorMode(WindowRef window, SInt32 mode) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (!Moduswechselausfuehren(b, std::clamp<SInt32>(mode, 0, 4) + 1, 0)) return errAEEventFailed;
     return noErr;
 }
 
 OSErr PasGetTransparency(WindowRef window, bool& on) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     on = b->Transparenzaktiv;
     return noErr;
 }
 
 OSErr PasSetTransparency(WindowRef window, bool on) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     b->Transparenzaktiv = on;
     Invalfenster(b->Bildfenster);
@@ -691,14 +679,14 @@ OSErr PasSetTransparency(WindowRef window, bool on) {
 }
 
 OSErr PasGetTransparentColor(WindowRef window, RGBColor& colour) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b || !b->Transparenzaktiv) return errAENoSuchObject;
     colour = b->Transparenzfarbe;
     return noErr;
 }
 
 OSErr PasSetTransparentColor(WindowRef window, const RGBColor& colour) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     b->Transparenzfarbe = colour;
     if (b->Bildtiefe <= 8) {
@@ -714,14 +702,14 @@ OSErr PasSetTransparentColor(WindowRef window, const RGBColor& colour) {
 }
 
 OSErr PasGetTimeCode(WindowRef window, bool userBits, Str255& text) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     text = userBits ? b->Smpteuserbits : b->Smptezeitcode;
     return noErr;
 }
 
 OSErr PasGetWindowFSSpec(WindowRef window, FSSpec& spec) {
-    Bildrec* b = BildVon(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (!b->Dateivorhanden) {
         G_ScriptResultStr = "no valid file";
@@ -906,7 +894,7 @@ OSErr SetzeEigenschaft(DescType property, WindowRef window, const AEDesc* value,
     auto zwei = [&](SInt32 (&v)[2]) {
         return ListItems(value, 2, v, [](const AEDesc* item, SInt32& out) { return GetDescLong(item, out); });
     };
-    auto bild = [&]() { return BildVon(window) ? noErr : OSErr(errAENoSuchObject); };
+    auto bild = [&]() { return pv::scripting::BildVon(window) ? noErr : OSErr(errAENoSuchObject); };
     OSErr err = noErr;
 
     switch (property) {
@@ -937,7 +925,7 @@ OSErr SetzeEigenschaft(DescType property, WindowRef window, const AEDesc* value,
             SetWTitle(window, Str255(roman));
         }
         PasSetNewWindowName(window, Str255(roman));
-        Bildrec* b = BildVon(window);
+        Bildrec* b = pv::scripting::BildVon(window);
         if (b && (!lossless || roman.size() > 63)) {
             b->Unicodename.length = UInt16(einheiten.size());
             std::copy(einheiten.begin(), einheiten.end(), reinterpret_cast<char16_t*>(b->Unicodename.unicode));
@@ -972,7 +960,7 @@ OSErr SetzeEigenschaft(DescType property, WindowRef window, const AEDesc* value,
         if ((err = GetDescRect(value, r)) != noErr) return err;
         if (r.right <= r.left || r.bottom <= r.top) return errAEEventFailed;
         MoveWindow(window, r.left, r.top, false);
-        if (BildVon(window)) PasSetWindowSize(window, r.right - r.left, r.bottom - r.top);
+        if (pv::scripting::BildVon(window)) PasSetWindowSize(window, r.right - r.left, r.bottom - r.top);
         return noErr;
     }
     case FourCC("pvis"):
@@ -1112,7 +1100,7 @@ OSErr SetzeEigenschaft(DescType property, WindowRef window, const AEDesc* value,
         Rect r{};
         const OSErr rechteck = GetDescRect(value, r);
         if (rechteck == noErr) return PasSetSelection(window, r);
-        if (BildVon(window)) return rechteck;  // an image takes only a rectangle
+        if (pv::scripting::BildVon(window)) return rechteck;  // an image takes only a rectangle
         return PasSetBrowserSelection(window, value);
     }
     default:

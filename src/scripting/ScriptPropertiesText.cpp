@@ -20,6 +20,7 @@
 #include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
 #include "scripting/ScriptFrame.h"
+#include "scripting/ScriptWindowRecords.h"
 #include "tools/Selection.h"
 #include "windows/SelectionEnd.h"
 #include "windows/WindowTitles.h"
@@ -27,18 +28,6 @@
 namespace {
 
 constexpr DescType kTypeRegion = FourCC("Qrgn");
-
-Bildrec* TextfensterBild(WindowRef window) {
-    if (!window) return nullptr;
-    Bildrec* bild = nullptr;
-    return Bildfenstersuchen(bild, window) ? bild : nullptr;
-}
-
-Browserrec* TextfensterBrowser(WindowRef window) {
-    if (!window) return nullptr;
-    Browserrec* browser = nullptr;
-    return Browsersuchen(browser, window) ? browser : nullptr;
-}
 
 std::string_view PtrText(Ptr p) {
     if (!p) return {};
@@ -229,7 +218,7 @@ OSErr PasDescToUTF8Ptr(const AEDesc* value, Ptr& block, Size cap) {
 // ---- Comment
 
 OSErr PasGetComment(WindowRef window, AEDesc* result) {
-    Bildrec* b = TextfensterBild(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     if (!b->Kommentarhdl) return Textantwort(result, {});
     HLock(b->Kommentarhdl);
@@ -240,7 +229,7 @@ OSErr PasGetComment(WindowRef window, AEDesc* result) {
 }
 
 OSErr PasSetComment(WindowRef window, const AEDesc* value) {
-    Bildrec* b = TextfensterBild(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     std::string text;
     const OSErr err = Utf8Text(value, text, kScriptCommentCap);
@@ -259,7 +248,7 @@ OSErr PasSetComment(WindowRef window, const AEDesc* value) {
 OSErr PasGetIPTC(WindowRef window, DescType property, AEDesc* result) {
     const Feld* f = FeldVon(property);
     if (!f) return errAEEventNotHandled;
-    Bildrec* b = TextfensterBild(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     Iptcrec* r = Iptcvon(b);
     if (!r) return memFullErr;
@@ -302,7 +291,7 @@ OSErr PasGetIPTC(WindowRef window, DescType property, AEDesc* result) {
 OSErr PasSetIPTC(WindowRef window, DescType property, const AEDesc* value) {
     const Feld* f = FeldVon(property);
     if (!f) return errAENotModifiable;
-    Bildrec* b = TextfensterBild(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     Iptcrec* r = Iptcvon(b);
     if (!r) return memFullErr;
@@ -391,7 +380,7 @@ OSErr PasSetIPTC(WindowRef window, DescType property, const AEDesc* value) {
 // ---- Selection
 
 OSErr PasGetSelection(WindowRef window, AEDesc* result) {
-    if (Bildrec* b = TextfensterBild(window)) {
+    if (Bildrec* b = pv::scripting::BildVon(window)) {
         if (!b->Markierungsregion) return errAENoSuchObject;
         if (b->Markierungrechteckig) {
             Rect r{};
@@ -408,7 +397,7 @@ OSErr PasGetSelection(WindowRef window, AEDesc* result) {
         DisposeRgn(bild);
         return AECreateDesc(kTypeRegion, daten.data(), Size(daten.size()), result);
     }
-    if (Browserrec* browser = TextfensterBrowser(window)) {
+    if (Browserrec* browser = pv::scripting::BrowserVon(window)) {
         std::vector<FSSpec> specs;
         for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster)
             if (e->Markiert) specs.push_back(Eintragspec(e));
@@ -419,7 +408,7 @@ OSErr PasGetSelection(WindowRef window, AEDesc* result) {
 }
 
 OSErr PasSetSelection(WindowRef window, const Rect& rect) {
-    Bildrec* b = TextfensterBild(window);
+    Bildrec* b = pv::scripting::BildVon(window);
     if (!b) return errAENoSuchObject;
     Markierungloeschen(b, true, true);
     const SInt32 l = std::max<SInt32>(rect.left, 0), t = std::max<SInt32>(rect.top, 0);
@@ -433,7 +422,7 @@ OSErr PasSetBrowserSelection(WindowRef window, const AEDesc* value) {
     // A name of at most 255 characters (up to four bytes each in UTF-8).
     if (Utf8Text(value, name, 255 * 4) != noErr) return errAECoercionFail;
     if (pv::text::Utf8ToUtf16(name).size() > 255) return errAECoercionFail;
-    Browserrec* browser = TextfensterBrowser(window);
+    Browserrec* browser = pv::scripting::BrowserVon(window);
     if (!browser) return errAENoSuchObject;
     Browseralledeselektieren(browser, true);
     const Str255 macName(pv::text::Utf8ToMacRoman(name));
@@ -464,7 +453,7 @@ OSErr PasSetBrowserSelection(WindowRef window, const AEDesc* value) {
 // ---- Browser items and drop list
 
 OSErr PasGetItemlist(WindowRef window, AEDesc* result) {
-    Browserrec* browser = TextfensterBrowser(window);
+    Browserrec* browser = pv::scripting::BrowserVon(window);
     if (!browser) return errAENoSuchObject;
     std::vector<FSSpec> specs;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) specs.push_back(Eintragspec(e));
@@ -473,7 +462,7 @@ OSErr PasGetItemlist(WindowRef window, AEDesc* result) {
 }
 
 OSErr PasGetDroplist(WindowRef window, AEDesc* result) {
-    Browserrec* browser = TextfensterBrowser(window);
+    Browserrec* browser = pv::scripting::BrowserVon(window);
     if (!browser) return errAENoSuchObject;
     std::vector<FSSpec> specs;
     for (const Browserrec::Dropitem& d : browser->Dropliste) specs.push_back(d.spec);
