@@ -160,8 +160,14 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     for (int i = 3; i < n; ++i) {
         const std::string source = Argument(argv, i);
         FSSpec spec{};
-        if (PrvPathToSpec(source.c_str(), &spec, nullptr) != noErr) {
+        Boolean isFolder = false;
+        if (PrvPathToSpec(source.c_str(), &spec, &isFolder) != noErr) {
             out.Write("error: file not found: " + pv::batch::ShownText(source) + "\n");
+            return ExitNow();
+        }
+        // A folder is no image: said as such, not as a failed conversion.
+        if (isFolder) {
+            out.Write("error: a folder is not a file to convert: " + pv::batch::ShownText(source) + "\n");
             return ExitNow();
         }
         pv::batch::CommandLineSource entry;
