@@ -32,7 +32,7 @@ bool Umbenennenfragen(const std::vector<Umbenennendatei>& dateien);
 // The camera download's renaming: the pattern file `muster` is loaded, then
 // each file is renamed with a run state of its own (its counter carried in
 // "rename global index" when "rename use global index" is on), its side
-// files with it; the specifications follow the files.
+// files with it; the FSSpecs follow the files.
 void Kameradateienumbenennen(std::vector<FSSpec>& dateien, const Str255& muster);
 
 }  // namespace pv::batch

@@ -317,7 +317,7 @@ struct DocumentServices {
     // Nil: false, the text empty.
     bool (*Getexifdate)(Bildrec* bild, Str255& text) = nullptr;
     // Renames downloaded camera files by the named rename pattern
-    // (batch/RenameRun.h); the specifications follow the files. Not
+    // (batch/RenameRun.h); the FSSpecs follow the files. Not
     // installed: the files keep their names.
     void (*Kameradateienumbenennen)(std::vector<FSSpec>& dateien, const Str255& muster) = nullptr;
     // Fills the browser with the files of its folder tree that meet the

@@ -184,7 +184,7 @@ void Utf8ToUniName(const std::string& text, HFSUniStr255& name) {
 
 // The target of a save given as a path text: its file specification and
 // Unicode name. A file that does not exist is made empty first (`neu`),
-// so that it has a specification; the caller takes it away again when the
+// so that it has an FSSpec; the caller takes it away again when the
 // save fails.
 OSErr PathTarget(const AppleEvent* event, FSSpec& spec, HFSUniStr255& uniname, std::string& pfad, bool& neu) {
     neu = false;
@@ -214,7 +214,7 @@ OSErr PathTarget(const AppleEvent* event, FSSpec& spec, HFSUniStr255& uniname, s
         PrvGetLongName(spec, uniname, vorhanden, nullptr);
         return noErr;
     }
-    // The folder's specification, and a name of its own for the file.
+    // The folder's FSSpec, and a name of its own for the file.
     const std::size_t schnitt = pfad.find_last_of('/');
     const std::string ordner = schnitt == 0 ? std::string("/") : pfad.substr(0, schnitt);
     FSSpec ordnerspec;

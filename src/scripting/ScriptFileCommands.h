@@ -75,12 +75,12 @@ SInt16 PasGetFileInfo(const FSSpec& file, AEDesc* reply);
 SInt16 PasGetDPXMetadata(const FSSpec& file, AEDesc* reply);
 // The EXIF tags of a file as text ('gexi'): "$IFD,$TAG,name,value" lines.
 SInt16 PasGetFileEXIFText(const FSSpec& file, AEDesc* reply);
-// A path text to a file specification ('fss '): a text starting with "/"
+// A path text to an FSSpec ('fss '): a text starting with "/"
 // is a POSIX path, any other an HFS path ("Volume:folder:name") whose volume
 // is the root volume or a mounted file system's folder of that name. At
 // most 4,096 bytes; "::", "." and ".." names are refused (-37); an unknown
-// volume is -35. -43 still gives the specification of a file that does not
-// exist yet; a long last name is carried by the specification itself.
+// volume is -35. -43 still gives the FSSpec of a file that does not exist
+// yet; a long last name is carried by the FSSpec itself.
 SInt16 CoercePathTextToFSSpec(Handle text, AEDesc* result);
 // Puts a non-zero error as 'errn' into an existing reply.
 OSErr PutReplyErrorNumber(AppleEvent* reply, OSErr error);

@@ -95,7 +95,7 @@ OSErr TextToFile(const AEDesc* from, AEDesc* result) {
     if (err != noErr) return err;
     err = CoercePathTextToFSSpec(h, result);
     DisposeHandle(h);
-    // A file that does not exist yet still has its specification.
+    // A file that does not exist yet still has its FSSpec.
     if (err == fnfErr && result->descriptorType == typeFSS) err = noErr;
     return err;
 }

@@ -43,8 +43,8 @@ OSErr PasSetWindowSize(WindowRef window, SInt32 width, SInt32 height);
 // (UTF-8) or the file specification's name for an image with a file, else
 // the window title.
 OSErr PasGetWindowTitle(WindowRef window, AEDesc* result);
-// Stores the name (cut to 63 bytes) as the name of the image's file
-// specification and clears the Unicode name; false for a window without image.
+// Stores the name (cut to 63 bytes) as the name of the image's FSSpec
+// and clears the Unicode name; false for a window without image.
 bool PasSetNewWindowName(WindowRef window, const Str255& name);
 // Foreground (`background` false) or background colour.
 OSErr PasGetWindowColor(WindowRef window, bool background, RGBColor& colour);

@@ -148,7 +148,7 @@ bool Aussenbestaetigt(const AppleEvent* event, SInt16 wasText, long anzahl) {
     return CautionAlert(kOutsideChangeAlert, nullptr) == 2;
 }
 
-// The listed items (references or specifications) that are files.
+// The listed items (FSRefs or FSSpecs) that are files.
 std::vector<FSSpec> Dateienderliste(const AEDescList& liste) {
     std::vector<FSSpec> dateien;
     long anzahl = 0;

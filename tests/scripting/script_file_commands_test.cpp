@@ -424,7 +424,7 @@ TEST_F(ScriptFileCommands, ExifOfAWindowThatIsNoImage) {
 }
 
 // Path texts: POSIX paths as they stand, HFS paths from their volume's
-// mount point; a file that is not there yet still gets its specification.
+// mount point; a file that is not there yet still gets its FSSpec.
 TEST_F(ScriptFileCommands, PathTextsBecomeFileSpecifications) {
     const std::string datei = box.Path("doc file.png");
     Png(datei);
