@@ -35,6 +35,7 @@
 #include "records/Globals.h"
 #include "records/SlideshowRecords.h"
 #include "records/SlideshowSettings.h"
+#include "slideshow/SlideshowSettings.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowTasks.h"
@@ -44,7 +45,6 @@
 namespace {
 
 constexpr SInt16 kFenstertitel = 757;     // program string: the show window's title
-constexpr SInt16 kIgnorierliste = 26;     // the preference string of extensions a folder show skips
 
 Parameterrec& P() { return *G_origingParameterPtr; }
 
@@ -197,10 +197,7 @@ bool Ordnerwaehlen(Str63& gewaehltername) {
     }
     Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
     SInt32 ordnerzaehler = 0;
-    const Slideshowsettingsrec& s = Einst();
-    if (!Direinlesen(ordner, s.Unterordner != 0, s.Sortierart, s.Ordnergruppieren, s.Maxtiefe, s.Relativerordner != 0,
-                     kIgnorierliste, true, ordnerzaehler))
-        return false;
+    if (!Slideshowordnereinlesen(ordner, ordnerzaehler)) return false;
     G_slideshowrec.Ordnerbekannt = true;
     G_slideshowrec.Quellordner = ordner;
     return true;

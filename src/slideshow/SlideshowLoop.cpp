@@ -29,7 +29,6 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
-#include "records/SlideshowSettings.h"
 #include "records/FilmFrameRecords.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/FilmFrames.h"
@@ -280,12 +279,7 @@ void Bilduebernehmen(Dateinamenrec* e, Bildrec* bild) {
 bool Ordnerneulesen() {
     FSSpec ordner = Schau().Quellordner;
     SInt32 zaehler = 0;
-    if (!G_slideshowsettingsptr)
-        return Direinlesen(ordner, false, kSortiertnachname, 0, 1, false, 26, true, zaehler) && G_dateianz >= 0;
-    const Slideshowsettingsrec& e = *G_slideshowsettingsptr;
-    return Direinlesen(ordner, e.Unterordner != 0, e.Sortierart, e.Ordnergruppieren, e.Maxtiefe, e.Relativerordner != 0,
-                       26, true, zaehler) &&
-           G_dateianz >= 0;
+    return Slideshowordnereinlesen(ordner, zaehler) && G_dateianz >= 0;
 }
 
 enum class Vorbereitung { Fertig, Passende };

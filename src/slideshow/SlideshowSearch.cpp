@@ -32,13 +32,13 @@
 #include "prefs/SettingsRecords.h"
 #include "records/BatchRecords.h"
 #include "records/SlideshowSettings.h"
+#include "slideshow/SlideshowSettings.h"
 
 namespace sbsuche {
 
 constexpr SInt16 kMeldungen = 400;
 constexpr SInt16 kExportprompt = 955, kExporttitel = 956, kExportname = 957;
 constexpr SInt16 kFormatmenue = 31622;      // the save-format popup of the export (private id)
-constexpr SInt32 kIgnorierliste = 26;       // the slide show's ignore list
 constexpr SInt16 kOrdnerprompt = 955;
 
 // The search dialog and its items.
@@ -215,12 +215,8 @@ void Exportslideshowtomovie() {
     ordner.vRefNum = volume;
     ordner.parID = ordnerid;
     SInt32 ordnerzaehler = 0;
-    // The folder is read as a show reads its folder: the settings' subfolder,
-    // sort, grouping, depth and relative-folder switches.
-    const Slideshowsettingsrec& s = *G_slideshowsettingsptr;
-    if (!Direinlesen(ordner, s.Unterordner != 0, std::clamp<SInt32>(s.Sortierart, 0, 3), s.Ordnergruppieren,
-                     std::max<SInt32>(s.Maxtiefe, 1), s.Relativerordner != 0, kIgnorierliste, true, ordnerzaehler) ||
-        !G_anfdateiptr)
+    // The folder is read as a show reads its folder.
+    if (!Slideshowordnereinlesen(ordner, ordnerzaehler) || !G_anfdateiptr)
         return Listefreigeben();
 
     FSSpec film;

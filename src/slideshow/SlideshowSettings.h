@@ -36,6 +36,11 @@ void Slideshowpfeiltauschsetzen(bool an);
 // fileio/FolderLists.h): sort ascending, enter "Originals" and "Thumbs".
 Ordnerleseschalter Slideshowordnerleseschalter();
 
+// Reads a show's folder into the global file list as every show reads it:
+// the settings' subfolder, sort, grouping, depth and relative-folder
+// switches and the show's ignore list. False when the reading failed.
+bool Slideshowordnereinlesen(FSSpec& ordner, SInt32& ordnerzaehler);
+
 // The settings the show's loop and display read, taken from the settings
 // record's fields with their ranges enforced.
 struct Slideshowwerte {
