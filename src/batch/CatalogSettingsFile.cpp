@@ -25,27 +25,27 @@ namespace {
 constexpr OSType kKatityp = FourCC("KATI");
 constexpr SInt32 kHandlegrenze = 10240;
 
-enum class Feldart { Zahl, Reserviert4, Text, Reserviert256, Block, Navigation };
+enum class Dateifeldart { Zahl, Reserviert4, Text, Reserviert256, Block, Navigation };
 
-struct Feld {
-    Feldart art;
+struct Dateifeld {
+    Dateifeldart art;
     SInt32 Parameterrec::* zahl = nullptr;
     OSType Parameterrec::* code = nullptr;
     SInt16 slot = -1;
     Handle* block = nullptr;
 };
 
-constexpr Feld Z(SInt32 Parameterrec::* f) { return Feld{Feldart::Zahl, f}; }
-constexpr Feld C(OSType Parameterrec::* f) { return Feld{Feldart::Zahl, nullptr, f}; }
-constexpr Feld T(SInt16 slot) { return Feld{Feldart::Text, nullptr, nullptr, slot}; }
-constexpr Feld R4() { return Feld{Feldart::Reserviert4}; }
-constexpr Feld R256() { return Feld{Feldart::Reserviert256}; }
+constexpr Dateifeld Z(SInt32 Parameterrec::* f) { return Dateifeld{Dateifeldart::Zahl, f}; }
+constexpr Dateifeld C(OSType Parameterrec::* f) { return Dateifeld{Dateifeldart::Zahl, nullptr, f}; }
+constexpr Dateifeld T(SInt16 slot) { return Dateifeld{Dateifeldart::Text, nullptr, nullptr, slot}; }
+constexpr Dateifeld R4() { return Dateifeld{Dateifeldart::Reserviert4}; }
+constexpr Dateifeld R256() { return Dateifeld{Dateifeldart::Reserviert256}; }
 
 SInt32* Rahmenzahl() { return &G_katalogthumbrahmen; }
 
 // Fields 1 to 59 (the blocks and field 64 follow them).
-const Feld* Felder(std::size_t& anzahl) {
-    static const Feld felder[] = {
+const Dateifeld* Felder(std::size_t& anzahl) {
+    static const Dateifeld felder[] = {
         Z(&Parameterrec::Cataloghtmlbackgroundimage), Z(&Parameterrec::Displaywysiwygfontmenu),
         Z(&Parameterrec::Catalogfont), Z(&Parameterrec::Catalogsize), Z(&Parameterrec::Catalogdepth),
         Z(&Parameterrec::Catalogcolortable), R4(), Z(&Parameterrec::Catalogwidth), Z(&Parameterrec::Catalogheight),
@@ -53,7 +53,7 @@ const Feld* Felder(std::size_t& anzahl) {
         Z(&Parameterrec::Cataloghtmlthumbwidth), Z(&Parameterrec::Cataloghtmlthumbheight),
         Z(&Parameterrec::Catalogshowsize), Z(&Parameterrec::Catalogshowname), Z(&Parameterrec::Catalogshowfilesize),
         Z(&Parameterrec::Catalogwithextension), Z(&Parameterrec::Catalogwithpath),
-        Z(&Parameterrec::Catalogmakesquare), Feld{Feldart::Zahl},  // 21: the thumbnail frame (session setting)
+        Z(&Parameterrec::Catalogmakesquare), Dateifeld{Dateifeldart::Zahl},  // 21: the thumbnail frame (session setting)
         Z(&Parameterrec::Catalogwithiptccaption), Z(&Parameterrec::Catalogsharpen), T(21), R4(),
         C(&Parameterrec::Catalogcreator), Z(&Parameterrec::Cataloghtmlthumbnailformat),
         Z(&Parameterrec::Catalogframe), Z(&Parameterrec::Catalogtabs), Z(&Parameterrec::Catalogoneline),
@@ -70,7 +70,7 @@ const Feld* Felder(std::size_t& anzahl) {
     return felder;
 }
 
-SInt32* Zahlfeld(const Feld& f, Parameterrec& p, std::size_t index) {
+SInt32* Zahlfeld(const Dateifeld& f, Parameterrec& p, std::size_t index) {
     if (f.zahl) return &(p.*f.zahl);
     if (f.code) return reinterpret_cast<SInt32*>(&(p.*f.code));
     if (index == 20) return Rahmenzahl();
@@ -112,24 +112,24 @@ std::vector<UInt8> Einstellungsbytes() {
     std::vector<UInt8> aus;
     Parameterrec& p = *G_origingParameterPtr;
     std::size_t anzahl = 0;
-    const Feld* felder = Felder(anzahl);
+    const Dateifeld* felder = Felder(anzahl);
     static const UInt8 leer[256] = {0};
     for (std::size_t i = 0; i < anzahl; ++i) {
-        const Feld& f = felder[i];
+        const Dateifeld& f = felder[i];
         switch (f.art) {
-            case Feldart::Zahl: {
+            case Dateifeldart::Zahl: {
                 const SInt32* z = Zahlfeld(f, p, i);
                 const SInt32 wert = z ? *z : 0;
                 Anhaengen(aus, &wert, 4);
                 break;
             }
-            case Feldart::Reserviert4: {
+            case Dateifeldart::Reserviert4: {
                 const SInt32 null = 0;
                 Anhaengen(aus, &null, 4);
                 break;
             }
-            case Feldart::Text: Anhaengen(aus, G_prefstrptr->str[f.slot].data, 256); break;
-            case Feldart::Reserviert256: Anhaengen(aus, leer, 256); break;
+            case Dateifeldart::Text: Anhaengen(aus, G_prefstrptr->str[f.slot].data, 256); break;
+            case Dateifeldart::Reserviert256: Anhaengen(aus, leer, 256); break;
             default: break;
         }
     }
@@ -147,20 +147,20 @@ std::vector<UInt8> Einstellungsbytes() {
 SInt32 Einstellungenlesen(const UInt8* daten, std::size_t laenge) {
     Parameterrec& p = *G_origingParameterPtr;
     std::size_t anzahl = 0, pos = 0;
-    const Feld* felder = Felder(anzahl);
+    const Dateifeld* felder = Felder(anzahl);
     SInt32 fehler = 0;
     bool letztesda = false;
     for (std::size_t i = 0; i < anzahl; ++i) {
-        const Feld& f = felder[i];
+        const Dateifeld& f = felder[i];
         bool ok = true;
-        if (f.art == Feldart::Text || f.art == Feldart::Reserviert256) {
+        if (f.art == Dateifeldart::Text || f.art == Dateifeldart::Reserviert256) {
             UInt8 slot[256];
             ok = Lesen(daten, laenge, pos, slot, 256);
-            if (ok && f.art == Feldart::Text) std::memcpy(G_prefstrptr->str[f.slot].data, slot, 256);
+            if (ok && f.art == Dateifeldart::Text) std::memcpy(G_prefstrptr->str[f.slot].data, slot, 256);
         } else {
             SInt32 wert = 0;
             ok = Lesen(daten, laenge, pos, &wert, 4);
-            SInt32* z = f.art == Feldart::Zahl ? Zahlfeld(f, p, i) : nullptr;
+            SInt32* z = f.art == Dateifeldart::Zahl ? Zahlfeld(f, p, i) : nullptr;
             if (ok && z) *z = wert;
         }
         if (!ok) {

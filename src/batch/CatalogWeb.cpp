@@ -58,7 +58,7 @@ constexpr SInt16 kPrefstrAutor = 0, kPrefstrBeschreibung = 1, kPrefstrStichwoert
                  kPrefstrBildaktionen = 69, kPrefstrThumbaktionen = 83;
 constexpr SInt16 kStrErste = 661, kStrVorige = 662, kStrNaechste = 663, kStrLetzte = 664, kStrIndex = 836,
                  kStrThumbtitel = 844, kStrBildtitel = 845;
-constexpr SInt32 kGlattskalieren = 10;
+constexpr SInt32 kWebGlattskalieren = 10;
 constexpr SInt32 kSchaerfenmatrix = 201;
 const char* const kNavigationsnamen[5] = {"first.gif", "last.gif", "next.gif", "previous.gif", "up.gif"};
 
@@ -595,7 +595,7 @@ bool Webbild(Mfrec* mf, Mfdateirec* eintrag, Bildrec*& bild, const FSSpec& quell
             if (zugross) {
                 const double f = std::min(double(p.Cataloghtmllinkedimagewidth) / b.w,
                                           double(p.Cataloghtmllinkedimageheight) / b.h);
-                Doskalieren(bild, f, f, 0, 0, false, false, 1, nullptr, kGlattskalieren, 0);
+                Doskalieren(bild, f, f, 0, 0, false, false, 1, nullptr, kWebGlattskalieren, 0);
             }
             bild->Unicodenamevorhanden = 0;
             SInt16 code = kJpegcode;
@@ -645,7 +645,7 @@ bool Webbild(Mfrec* mf, Mfdateirec* eintrag, Bildrec*& bild, const FSSpec& quell
     Eingepasst(p.Cataloghtmlthumbwidth, p.Cataloghtmlthumbheight, b.tw, b.th);
     if (bild->Bildtiefe != 32) Pixmapnach32bit(bild, false, 0, 1);
     if (b.tw != bild->Bildbreite || b.th != bild->Bildhoehe)
-        Doskalieren(bild, 0, 0, b.tw, b.th, true, false, 1, nullptr, kGlattskalieren, 0);
+        Doskalieren(bild, 0, 0, b.tw, b.th, true, false, 1, nullptr, kWebGlattskalieren, 0);
     // 4.
     if (p.Catalogmakesquare == 1) {
         bild->Hintergrundfarbe = p.Catalogsquarethumbcolor;

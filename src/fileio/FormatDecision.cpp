@@ -41,17 +41,17 @@ namespace {
 constexpr SInt16 kMeldungLeer = 145;         // both forks empty
 constexpr SInt16 kMeldungZuGross = 193;      // data fork of 2 GiB or more
 constexpr SInt16 kMeldungKeineResourcen = 140;  // resource-only file without resources
-constexpr SInt16 kCursorUhr = 4;
+constexpr SInt16 kEntscheidungCursorUhr = 4;
 constexpr SInt32 kLadecodePictresourcen = 136;
 constexpr SInt32 kNurKopf = 1024;            // MrSID and ECW readers read the file themselves
 // How deep alias chains are followed from the file given (the settings' run-time
 // default).
-constexpr SInt32 kAliasstarttiefe = 1;
+constexpr SInt32 kEntscheidungAliastiefe = 1;
 // Encoded input may hold encoded input again; a decoded file is opened at most
 // this many times over before the open gives up.
 constexpr SInt32 kMaxEntpacktiefe = 8;
 
-bool IstTyp(OSType typ, const char (&code)[5]) { return typ == FourCC(code); }
+bool IstEntscheidungsTyp(OSType typ, const char (&code)[5]) { return typ == FourCC(code); }
 
 // A symbolic link of the file system is followed to the file it points to,
 // so that the file record names the real file (its name, its folder, its
@@ -79,7 +79,7 @@ OSErr Aufloesen(FSSpec& datei) {
     if (err != noErr) return err;
     FSSpec ziel;
     SInt32 istordner = 0;
-    err = PrvResolveAliasFile(datei, ziel, istordner, kAliasstarttiefe);
+    err = PrvResolveAliasFile(datei, ziel, istordner, kEntscheidungAliastiefe);
     if (err != noErr) return err;
     if (istordner) return paramErr;
     datei = ziel;
@@ -124,7 +124,7 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     if (!auswahl.gewaehlt) return false;
 
     if (zuletztmerken) Specrechinzufuegen(auswahl.datei);
-    if (modus == 0) Mausformsetzen(kCursorUhr);
+    if (modus == 0) Mausformsetzen(kEntscheidungCursorUhr);
 
     const Str255 gegebenername(auswahl.datei.name);
     OSErr err = Aufloesen(auswahl.datei);
@@ -151,10 +151,10 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     const SInt32 ladecode = LadecodeDerFormatwahl();
     const OSType typ = finderinfo.fdType;
     auswahl.dateityp = typ;
-    Layoutdatei = IstTyp(typ, "Layo");
+    Layoutdatei = IstEntscheidungsTyp(typ, "Layo");
     Resourcebild = false;
 
-    photocd = IstTyp(typ, "PCDI") || IstTyp(typ, "PCDO") || pv::services::Nameenthalten(dateiname, Str255(".PCD"));
+    photocd = IstEntscheidungsTyp(typ, "PCDI") || IstEntscheidungsTyp(typ, "PCDO") || pv::services::Nameenthalten(dateiname, Str255(".PCD"));
 
     // Sizes of 2 GiB or more never become a length: the data fork's length
     // is negative for them, so no reader and no allocation ever sees it.
@@ -174,7 +174,7 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     }
 
     if (photocd || Layoutdatei) return true;
-    if ((datenleer || ladecode == kLadecodePictresourcen || IstTyp(typ, "PICS") || IstTyp(typ, "SCRN")) &&
+    if ((datenleer || ladecode == kLadecodePictresourcen || IstEntscheidungsTyp(typ, "PICS") || IstEntscheidungsTyp(typ, "SCRN")) &&
         Resourcepruefen) {
         if (!datenleer) {
             Resourcebild = true;

@@ -38,7 +38,7 @@ namespace {
 constexpr SInt16 kVersion = 512;
 constexpr SInt16 kOldVersion = 256;
 constexpr OSType kLayoutType = FourCC("Layo");
-constexpr OSType kCreator = FourCC("PXVN");
+constexpr OSType kLayoutCreator = FourCC("PXVN");
 constexpr SInt16 kUnreadableMessage = 8;    // list 400: the file is no layout this version reads
 constexpr SInt16 kLayoutFormatString = 140;  // program string: the format name of a placed image
 constexpr SInt16 kLayoutSaveKind = 2;        // save dialog kind of a layout document
@@ -296,7 +296,7 @@ void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProg
     // The document is written under a hidden name beside its target and
     // replaces it only when complete.
     SInt16 ref = 0;
-    if (!Dateianlegenundoeffnen(ziel, kCreator, kLayoutType, ref, false, 0)) return;
+    if (!Dateianlegenundoeffnen(ziel, kLayoutCreator, kLayoutType, ref, false, 0)) return;
     const bool geschrieben = Blockschreiben(ref, SInt32(bytes.size()), bytes.data(), 0);
     if (Dateischliessen(ref) != noErr || !geschrieben) return;
     if (saveAs && unicodeflag != 0) {

@@ -28,7 +28,7 @@ namespace {
 
 constexpr OSType kAnwendungssignatur = FourCC("PXVN");
 constexpr OSType kVierleerzeichen = FourCC("    ");
-constexpr OSType kUnbekannt = FourCC("????");
+constexpr OSType kAbschlussUnbekannt = FourCC("????");
 constexpr ResType kTexttyp = FourCC("TEXT");
 constexpr ResID kKommentarresource = 29876;
 constexpr ResType kRechtecktyp = FourCC("RECT");
@@ -123,7 +123,7 @@ bool Dateitypstempeln(const Bildrec* bild, const FSSpec& datei, const FInfo& fin
     if (format == kVierleerzeichen || format == 0) return false;
     // A file whose name implies its type keeps no record of its creator and
     // reports the unknown one: stamping it would write what is there already.
-    const bool eigenercreator = finderinfo.fdCreator == kAnwendungssignatur || finderinfo.fdCreator == kUnbekannt;
+    const bool eigenercreator = finderinfo.fdCreator == kAnwendungssignatur || finderinfo.fdCreator == kAbschlussUnbekannt;
     if (finderinfo.fdType == format && eigenercreator) return false;
 
     // A substring search, as the list is a plain text of blank-separated

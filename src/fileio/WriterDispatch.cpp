@@ -76,7 +76,7 @@
 
 namespace {
 
-constexpr SInt16 kStoptitel = 2;           // "Cancel" on the progress dialog
+constexpr SInt16 kSchreiberStoptitel = 2;           // "Cancel" on the progress dialog
 constexpr SInt16 kTitelbildspeichern = 19;  // progress title of a write
 constexpr SInt16 kSchreibcursor = 4;       // the watch
 
@@ -770,7 +770,7 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
 
     Str255 titel;
     Stringholen(kTitelbildspeichern, titel);
-    Prozentdialogrec* prozent = Infodialogzeichnen(kStoptitel, titel, Str255(ziel.name), a.modus);
+    Prozentdialogrec* prozent = Infodialogzeichnen(kSchreiberStoptitel, titel, Str255(ziel.name), a.modus);
     Mausformsetzen(kSchreibcursor);
 
     // Over an existing file the writer writes a sibling, which replaces the

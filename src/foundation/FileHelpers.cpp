@@ -35,10 +35,10 @@ bool g_ioInitialised = false;
 constexpr OSType kOwnCreator = FourCC("PXVN");
 constexpr int kSaveNameTries = 100;
 
-bool VerboseConsole() { return pv::prefs::Settings().Miscverboseconsole != 0; }
+bool FileHelpersVerboseConsole() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 
 // Diagnostic lines: standard error, when verbose.
-void WriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
+void FileHelpersWriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
 
 // Names in log lines: the name as the disk has it (UTF-8).
 std::string LogName(const Str63& name) { return pv::text::MacRomanToUtf8(name.view()); }
@@ -277,8 +277,8 @@ bool Dateianlegenundoeffnen(FSSpec spec, OSType creator, OSType fileType, SInt16
         else
             Systemalrtausfuehren(err, Str255(spec.name), context);
     }
-    if (VerboseConsole())
-        WriteLine("[PV] Creation of file: " + LogName(spec.name) + " result: " + std::to_string(err));
+    if (FileHelpersVerboseConsole())
+        FileHelpersWriteLine("[PV] Creation of file: " + LogName(spec.name) + " result: " + std::to_string(err));
     return err == noErr;
 }
 
@@ -421,15 +421,15 @@ OSErr ItemInDenPapierkorb(FSSpec spec) {
     OSErr err = FindFolder(spec.vRefNum, kTrashFolderType, kCreateFolder, &volume, &dirID);
     if (err != noErr) err = FindFolder(spec.vRefNum, kWhereToEmptyTrashFolderType, kCreateFolder, &volume, &dirID);
     if (err != noErr) {
-        WriteLine("[PV] Find trash folder for deletion of file/folder \"" + name + "\" failed with error " +
+        FileHelpersWriteLine("[PV] Find trash folder for deletion of file/folder \"" + name + "\" failed with error " +
                   std::to_string(err));
-        WriteLine("[PV] The item was not deleted");
+        FileHelpersWriteLine("[PV] The item was not deleted");
         return err;
     }
     err = pv::files::MoveToTrash(spec);
     if (err == noErr) return noErr;
-    WriteLine("[PV] Moving of file/folder \"" + name + "\" failed with error " + std::to_string(err));
-    WriteLine("[PV] The item was not deleted");
+    FileHelpersWriteLine("[PV] Moving of file/folder \"" + name + "\" failed with error " + std::to_string(err));
+    FileHelpersWriteLine("[PV] The item was not deleted");
     return err;
 }
 

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr SInt16 kSeitenformatdialog = 31640;
-constexpr SInt16 kBilddruckoptionen = 1200, kKatalogoptionen = 1201;
+constexpr SInt16 kDialogeBilddruckoptionen = 1200, kDialogeKatalogoptionen = 1201;
 constexpr SInt16 kDruckdialog = 31641;
 SInt32 g_seitenformatposition = 0;
 SInt32 g_druckposition = 0;
@@ -222,9 +222,9 @@ SInt16 Meinjobdialog(Bildrec* bild, PMPageFormat format, PMPrintSettings setting
     PrintValidate(G_printsession, format, settings);
     PrintSetError(G_printsession, 0);
     bool weiter = true;
-    if (art == kBilddruckoptionen) {
+    if (art == kDialogeBilddruckoptionen) {
         weiter = Bilddruckoptionen(bild, vorschau, format);
-    } else if (art == kKatalogoptionen) {
+    } else if (art == kDialogeKatalogoptionen) {
         Katalogseitenformat f;
         PrintGetPaperRect(G_printsession, format, &f.papier);
         PrintGetPageRect(G_printsession, format, &f.seite);

@@ -174,7 +174,7 @@ void Vorschauzeichnen(DialogRef d, DialogItemIndex item) {
     DisposeGWorld(puffer);
 }
 
-void Randzeigen(DialogRef d) {
+void OptionenRandzeigen(DialogRef d) {
     const Parameterrec& p = Op();
     Setzeitemtextausextended(d, kDoRandlinks, p.Catalogmarginleft, 3, true);
     Setzeitemtextausextended(d, kDoRandoben, p.Catalogmargintop, 3, true);
@@ -205,10 +205,10 @@ void Druckerraender(DialogRef d, PMPageFormat format) {
     p.Catalogmarginright = std::abs(papier.right - seite.right) / rh * faktor;
     p.Catalogmargintop = std::abs(seite.top - papier.top) / rv * faktor;
     p.Catalogmarginbottom = std::abs(papier.bottom - seite.bottom) / rv * faktor;
-    Randzeigen(d);
+    OptionenRandzeigen(d);
 }
 
-void Fuellen(DialogRef d) {
+void OptionenFuellen(DialogRef d) {
     Parameterrec& p = Op();
     Popcontrolwertsetzen(d, kDoAlles, p.Printall ? 1 : 2);
     Popcontrolwertsetzen(d, kDoMethode, SInt16(std::clamp<SInt32>(p.Printmethod, 0, 3) + 1));
@@ -224,7 +224,7 @@ void Fuellen(DialogRef d) {
     Controlstatussetzen(d, kDoTrimmen, p.Printsmarttrim != 0);
     Controlstatussetzen(d, kDoDrehen, p.Printsmartimagerotation != 0);
     Controlstatussetzen(d, kDoVorschau, p.Printdialogpreview != 0);
-    Randzeigen(d);
+    OptionenRandzeigen(d);
     Popcontrolwertsetzen(d, kDoPosition, SInt16(std::clamp<SInt32>(p.Printposition, 0, 8) + 1));
     SInt16 wert = 1;
     Setpopup(d, kDoProfil, kDruckermenue, p.Printerprofile, wert);
@@ -267,7 +267,7 @@ bool Bilddruckoptionen(Bildrec* bild, bool vorschau, PMPageFormat format) {
         } else {
             Controlflagsetzen(d, kDoVorschau, false);
         }
-        Fuellen(d);
+        OptionenFuellen(d);
         ShowWindow(GetDialogWindow(d));
         SInt16 item = 0;
         for (;;) {

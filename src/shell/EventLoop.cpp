@@ -105,7 +105,7 @@ constexpr SInt16 kEventLoopFileMenu = 160;
 constexpr std::size_t kArgumentMax = 1024;
 constexpr std::size_t kCrashLogTextSize = 2048;
 
-const Parameterrec& Prefs() { return *G_origingParameterPtr; }
+const Parameterrec& EventLoopPrefs() { return *G_origingParameterPtr; }
 
 // The core-suite handlers the loop installs (print documents is one of the
 // application's own handlers, shell/OwnEvents.h).
@@ -179,8 +179,8 @@ bool SmallScreen() {
 void OpenBrowserAtLaunch() {
     if (G_openedbyevent || G_anfbrowserptr->Naechstes) return;
     AliasHandle alias = nullptr;
-    if (Prefs().Browserreopenkind == 1) alias = G_folderptr->Browserlast;
-    else if (Prefs().Browserreopenkind == 2) alias = G_folderptr->Browserselected;
+    if (EventLoopPrefs().Browserreopenkind == 1) alias = G_folderptr->Browserlast;
+    else if (EventLoopPrefs().Browserreopenkind == 2) alias = G_folderptr->Browserselected;
     if (!alias) return;
     FSSpec spec;
     if (Getaliasspecrec(alias, spec) != noErr) return;
@@ -198,7 +198,7 @@ void OpenBrowserAtLaunch() {
 // Reopens the batch window in watch mode when it was in that mode at the
 // last quit (asking again before it deletes sources).
 void ReopenAutomaticBatch() {
-    if (!Prefs().Batchautomodewasactive) return;
+    if (!EventLoopPrefs().Batchautomodewasactive) return;
     Mfrec* mf = nullptr;
     Mehrfachoeffnen(mf);
     if (!mf || !mf->Dialog) return;
@@ -245,7 +245,7 @@ void FallbackCommand(const EventRecord& event, SInt16& menu, SInt16& item) {
     } else if (ch == ';' || ch == ',') {
         menu = 174;
         bool second = Shift_taste;
-        if (Prefs().Displaytogglepreferenceshortcut) second = !second;
+        if (EventLoopPrefs().Displaytogglepreferenceshortcut) second = !second;
         item = second ? 2 : 1;
     }
 }
@@ -269,7 +269,7 @@ void Dispatch(const EventRecord& event) {
 
     if (TwainIsOpen()) {
         EventRecord copy = event;
-        if (TwainHandleEvent(copy, Prefs().Twainclose, Prefs().Twaininvertbw)) {
+        if (TwainHandleEvent(copy, EventLoopPrefs().Twainclose, EventLoopPrefs().Twaininvertbw)) {
             Shownotifications();
             return;
         }
@@ -336,7 +336,7 @@ void FirstStepsDialog() {
     if (!dialog) return;
     for (SInt16 i : {10, 11, 12}) HideDialogItem(dialog, i);
     Controlstatussetzen(dialog, 9, false);
-    SInt32 selection = Prefs().Displayfirststepsselection;
+    SInt32 selection = EventLoopPrefs().Displayfirststepsselection;
     if (selection < 0 || selection > 4) selection = 0;
     Radiobuttons(dialog, 4, 8, SInt16(4 + selection));
     SInt16 item = 0;
@@ -353,7 +353,7 @@ void FirstStepsDialog() {
     ModalLoeschen(dialog, position);
     if (item != 1) return;
     static constexpr SInt16 kFileItems[] = {2, 4, 26, 31};
-    const SInt32 chosen = Prefs().Displayfirststepsselection;
+    const SInt32 chosen = EventLoopPrefs().Displayfirststepsselection;
     if (chosen >= 0 && chosen < 4) Menuebehandlung(kEventLoopFileMenu, kFileItems[chosen], 0, false);
 }
 
@@ -530,7 +530,7 @@ void Hauptschleife() {
     // reaches its sender). Another instance that serves it already leaves
     // this one without.
     if (!pv::ae::ServerRunning()) pv::ae::StartServer(pv::ae::kPixvaneSignature);
-    if (Prefs().Digitalcameracheckonlaunch) CheckForCameraOnLaunch();
+    if (EventLoopPrefs().Digitalcameracheckonlaunch) CheckForCameraOnLaunch();
     PrvInstallDockMenu();
     if (PasLastBrowserValid()) PrvAddDockBrowserItem();
     LocateHelperTools();
@@ -569,7 +569,7 @@ void Hauptschleife() {
             break;
         }
         ++pass;
-        if (Prefs().Cmiasked == 0) {
+        if (EventLoopPrefs().Cmiasked == 0) {
             Checkcmi(0);
             G_origingParameterPtr->Cmiasked = 1;
         }
@@ -590,17 +590,17 @@ void Hauptschleife() {
             Naechstedateioeffnen();
             // First steps are for a person who started the program, not for
             // a program started to serve an event.
-            if (!queueHadEntries && Prefs().Displayshowfirststeps && !pv::ae::LaunchedForEvent()) FirstStepsDialog();
+            if (!queueHadEntries && EventLoopPrefs().Displayshowfirststeps && !pv::ae::LaunchedForEvent()) FirstStepsDialog();
             firstIdleDone = true;
             if (!G_digitalgecheckt) {
                 G_digitalgecheckt = true;
-                if (Prefs().Digitalcameracheckonlaunch) CameraCheck();
+                if (EventLoopPrefs().Digitalcameracheckonlaunch) CameraCheck();
             }
-            if (!note38Shown && !Prefs().Showallmenuitems) {
+            if (!note38Shown && !EventLoopPrefs().Showallmenuitems) {
                 note38Shown = true;
                 Notealrtausfuehren(kAllMenuItemsNote, Str255(), 0);
             }
-            if (!note39Shown && !Prefs().Showsavecommand) {
+            if (!note39Shown && !EventLoopPrefs().Showsavecommand) {
                 note39Shown = true;
                 Notealrtausfuehren(kSaveCommandNote, Str255(), 0);
             }
@@ -614,7 +614,7 @@ void Hauptschleife() {
 
         EventRecord event;
         if (TwainIsOpen()) {
-            TwainHandleEvent(event, Prefs().Twainclose, Prefs().Twaininvertbw);
+            TwainHandleEvent(event, EventLoopPrefs().Twainclose, EventLoopPrefs().Twaininvertbw);
             if (!TwainIsOpen()) Twainnachbearbeiten();
         }
         UseResFile(Meineresource);

@@ -62,7 +62,7 @@
 
 namespace {
 
-constexpr SInt16 kFileMenu = 160;
+constexpr SInt16 kFileMenuId = 160;
 constexpr SInt16 kNewMenu = 149;
 constexpr SInt16 kRecentItemsMenu = 146;
 constexpr SInt16 kRecentFoldersMenu = 145;
@@ -243,11 +243,11 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
                 if (Iptcfileinfo(k.bild->Iptcdaten, false, false, false, schritt, geaendert, false) && geaendert)
                     Bildgeaendert(k.bild, true, false, false, true);
             } else if (k.istbrowser) {
-                Menuebefehlnichtverfuegbar(kFileMenu, item);
+                Menuebefehlnichtverfuegbar(kFileMenuId, item);
             }
             break;
         case kComment:
-            if (k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenu, item);
+            if (k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenuId, item);
             break;
         case kSlideshowMovie:
             if (Slideshowgezeigt()) break;
@@ -285,7 +285,7 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             break;
         case kBrowse: PasBrowser(); break;
         // The flat view of a folder tree comes with the file search.
-        case kBrowseFlat: Menuebefehlnichtverfuegbar(kFileMenu, item); break;
+        case kBrowseFlat: Menuebefehlnichtverfuegbar(kFileMenuId, item); break;
         case kBatch: {
             Mfrec* mf = nullptr;
             Mehrfachoeffnen(mf);

@@ -33,11 +33,11 @@
 
 namespace {
 
-constexpr SInt32 kScrapAbsent = -102;
+constexpr SInt32 kEditScrapAbsent = -102;
 constexpr SInt16 kTextTool = 20;
 constexpr SInt16 kRectangleTool = 3;
 
-bool Hat(OSType flavour) { return Prvgetscraplength(flavour) != kScrapAbsent; }
+bool ScrapHat(OSType flavour) { return Prvgetscraplength(flavour) != kEditScrapAbsent; }
 
 bool Textboxoffen(const Bildrec* b) { return b->Textboxrect.left != b->Textboxrect.right; }
 
@@ -47,8 +47,8 @@ bool Kommentarfeld(const Bildrec* b) { return b->Bildinfofenster && b->Bildinfot
 
 void M_aktbildpaste(Bildrec* bild, SInt32 ampunkt, SInt16 h, SInt16 v) {
     if (!bild) return;
-    const bool bilddaten = Hat(FourCC("PICT"));
-    const bool text = Hat(FourCC("TEXT"));
+    const bool bilddaten = ScrapHat(FourCC("PICT"));
+    const bool text = ScrapHat(FourCC("TEXT"));
     const bool textwerkzeug = bild->Werkzeugcode == kTextTool;
     const bool bildzweig =
         bilddaten && !(text && textwerkzeug && Textboxoffen(bild) && bild->Texttxnobjekt != nullptr);

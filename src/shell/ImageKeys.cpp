@@ -63,7 +63,7 @@ enum : SInt16 {
     kF1 = 122, kF2 = 120, kF3 = 99, kF4 = 118,
 };
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& ImageKeysPrefs() { return *G_origingParameterPtr; }
 
 bool Unskewmodus(const Bildrec* b) { return b->Sonderfunktionaktiv && b->Sonderfunktion == kUnskew; }
 bool Auswahl(const Bildrec* b) { return b->Markierungsregion != nullptr; }
@@ -124,17 +124,17 @@ void Auswahlloeschen(Bildrec* b) {
 }
 
 void Schiebereset(Bildrec* b) {
-    const SInt32 werte[5] = {P().Operatorval1, P().Operatorval2, P().Operatorval3, P().Operatorval4,
-                             P().Operatorval5};
+    const SInt32 werte[5] = {ImageKeysPrefs().Operatorval1, ImageKeysPrefs().Operatorval2, ImageKeysPrefs().Operatorval3, ImageKeysPrefs().Operatorval4,
+                             ImageKeysPrefs().Operatorval5};
     for (int i = 0; i < 5; ++i) b->Korrekturwerte[i] = werte[i];
-    b->Korrekturwerte[6] = P().Operatorcurval7;
+    b->Korrekturwerte[6] = ImageKeysPrefs().Operatorcurval7;
     for (int i = 0; i < 7; ++i) {
         ControlRef c = b->Werkzeugleistencontrols[i];
         if (!c) continue;
         SetControl32BitValue(c, b->Korrekturwerte[i]);
         Controlvalueausgeben(b, c);
     }
-    if (P().Editfullscreenpreview) Fensterinhaltzeichnen(b, false);
+    if (ImageKeysPrefs().Editfullscreenpreview) Fensterinhaltzeichnen(b, false);
 }
 
 void Unskewzuruecksetzen(Bildrec* b) {
@@ -150,17 +150,17 @@ void Unskewzuruecksetzen(Bildrec* b) {
 void Zuschneiden(Bildrec* b) {
     Abschneiden(b);
     if (Shift_taste) {
-        const SInt32 k = P().Editselectionformatkind;
+        const SInt32 k = ImageKeysPrefs().Editselectionformatkind;
         if (k >= 20 && k <= 23 && b->Bildbreite > 0 && b->Bildhoehe > 0) {
-            const SInt32* xs = &P().Editselarrx0;
-            const SInt32* ys = &P().Editselarry0;
+            const SInt32* xs = &ImageKeysPrefs().Editselarrx0;
+            const SInt32* ys = &ImageKeysPrefs().Editselarry0;
             b->Zoomfaktorx = double(xs[k - 20]) / b->Bildbreite;
             b->Zoomfaktory = double(ys[k - 20]) / b->Bildhoehe;
             Einbruzeln(b, 1, 0);
         }
-    } else if (P().Scaleafterselection) {
-        P().Editscalingalgorithm = 3;
-        Bildskalieren(b, 0, 0, P().Scaleafterselectionwidth, P().Scaleafterselectionheight, 2, 0);
+    } else if (ImageKeysPrefs().Scaleafterselection) {
+        ImageKeysPrefs().Editscalingalgorithm = 3;
+        Bildskalieren(b, 0, 0, ImageKeysPrefs().Scaleafterselectionwidth, ImageKeysPrefs().Scaleafterselectionheight, 2, 0);
     }
 }
 
@@ -201,8 +201,8 @@ void Bewegung(Bildrec* b, SInt16 code) {
     const SInt16 pfeil = Richtung(code);
     if (Unskewmodus(b)) {
         Unskewtaste(b, code);
-    } else if (Auswahl(b) && P().Editcursormovecontentofselection) {
-        Auswahlheben(b, P().Editremoveselection != 0);
+    } else if (Auswahl(b) && ImageKeysPrefs().Editcursormovecontentofselection) {
+        Auswahlheben(b, ImageKeysPrefs().Editremoveselection != 0);
     }
     if (Auswahl(b)) {
         if (code == pfeil) Markierungverschieben(b, pfeil, Shift_taste, Ctrl_taste, Alt_taste, 1);
@@ -223,7 +223,7 @@ void Bewegung(Bildrec* b, SInt16 code) {
 
 // Rule 14: tool letters, X, and the keys of the image itself.
 void Bildtaste(Bildrec* b, SInt16 code, SInt32 werkzeugposition, unsigned char zeichen) {
-    const bool kurzbefehle = P().Editdisabletoolboxshortcuts == 0;
+    const bool kurzbefehle = ImageKeysPrefs().Editdisabletoolboxshortcuts == 0;
     if (werkzeugposition > 0 && kurzbefehle) {
         const SInt16 n = SInt16(werkzeugposition - 1);
         if (b->Werkzeugfenster) Klickinwerkzeugkiste(b, Point{SInt16((n / 2) * 33), SInt16((n % 2) * 33)});
@@ -303,15 +303,15 @@ bool Reglertaste(Bildrec* bild, SInt16 tastencode) {
         const SInt32 slot = SInt32(reinterpret_cast<intptr_t>(GetControlReference(c))) - 999;
         if (slot >= 1 && slot <= 7) bild->Korrekturwerte[slot - 1] = wert;
         Controlvalueausgeben(bild, c);
-        if (P().Editfullscreenpreview) Fensterinhaltzeichnen(bild, false);
+        if (ImageKeysPrefs().Editfullscreenpreview) Fensterinhaltzeichnen(bild, false);
     }
     if (genommen) {
-        P().Operatorval1 = bild->Korrekturwerte[0];
-        P().Operatorval2 = bild->Korrekturwerte[1];
-        P().Operatorval3 = bild->Korrekturwerte[2];
-        P().Operatorval4 = bild->Korrekturwerte[3];
-        P().Operatorval5 = bild->Korrekturwerte[4];
-        P().Operatorcurval7 = bild->Korrekturwerte[6];
+        ImageKeysPrefs().Operatorval1 = bild->Korrekturwerte[0];
+        ImageKeysPrefs().Operatorval2 = bild->Korrekturwerte[1];
+        ImageKeysPrefs().Operatorval3 = bild->Korrekturwerte[2];
+        ImageKeysPrefs().Operatorval4 = bild->Korrekturwerte[3];
+        ImageKeysPrefs().Operatorval5 = bild->Korrekturwerte[4];
+        ImageKeysPrefs().Operatorcurval7 = bild->Korrekturwerte[6];
     }
     return genommen;
 }
@@ -418,7 +418,7 @@ void Tasteinbild(Bildrec* bild, SInt16 tastencode, unsigned char zeichen, bool, 
         return;
     }
     if ((zeichen == 13 || zeichen == 10) && Unskewmodus(bild)) {
-        SInt32* punkte = &P().Editlastunskew[0];
+        SInt32* punkte = &ImageKeysPrefs().Editlastunskew[0];
         for (int i = 0; i < 4; ++i) {
             punkte[2 * i] = bild->Sonderfunktionpunkte[i].h;
             punkte[2 * i + 1] = bild->Sonderfunktionpunkte[i].v;

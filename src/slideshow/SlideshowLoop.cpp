@@ -107,7 +107,7 @@ void Behaltenbereichdurchsetzen() {
             Eintragfreigeben(e);
 }
 
-void Filmfreigeben(Movie& film) {
+void LoopFilmfreigeben(Movie& film) {
     if (film) PrvDisposeMovie(film);
     film = nullptr;
 }
@@ -254,7 +254,7 @@ void Bilduebernehmen(Dateinamenrec* e, Bildrec* bild) {
     e->Vorladefilm = bild->Bildfilm != nullptr && bild->Bildfilm != kVerstecktesbildfilm;
     bild->Bildgworld = nullptr;
     bild->Bildfarbtabelle = nullptr;
-    Filmfreigeben(s.Vorbereitfilm);
+    LoopFilmfreigeben(s.Vorbereitfilm);
     if (e->Vorladefilm) {
         s.Vorbereitfilm = bild->Bildfilm;
         bild->Bildfilm = nullptr;
@@ -395,7 +395,7 @@ void Zeigen(const Slideshowwerte& w) {
     if (s.Gezeigtfilm) {
         for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster)
             if (e->Vorladefilm) Eintragfreigeben(e);
-        Filmfreigeben(s.Gezeigtfilm);
+        LoopFilmfreigeben(s.Gezeigtfilm);
     }
     s.Aktindex = s.Vorbereitindex;
     s.Gezeigtbewertung = s.Vorbereitbewertung;
@@ -504,7 +504,7 @@ void Slideshowidle(bool warten) {
         s.Vorbereitet = false;
         if (s.Vorbereitfilm) {
             Bufferfreigeben(G_anfdateiptr);
-            Filmfreigeben(s.Vorbereitfilm);
+            LoopFilmfreigeben(s.Vorbereitfilm);
         }
     }
     Dateinamenrec* e = G_dateianz >= 0 && s.Vorbereitindex <= G_dateianz ? Eintrag(s.Vorbereitindex) : nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr SInt32 kIgnorierliste = 26;  // the preference string of extensions a folder show skips
+constexpr SInt32 kShowIgnorierliste = 26;  // the preference string of extensions a folder show skips
 }  // namespace
 
 Ordnerleseschalter Slideshowordnerleseschalter() {
@@ -18,7 +18,7 @@ Ordnerleseschalter Slideshowordnerleseschalter() {
 bool Slideshowordnereinlesen(FSSpec& ordner, SInt32& ordnerzaehler) {
     const Slideshowsettingsrec& s = *G_slideshowsettingsptr;
     return Direinlesen(ordner, s.Unterordner != 0, std::clamp<SInt32>(s.Sortierart, 0, 3), s.Ordnergruppieren,
-                       std::max<SInt32>(s.Maxtiefe, 1), s.Relativerordner != 0, kIgnorierliste, true, ordnerzaehler);
+                       std::max<SInt32>(s.Maxtiefe, 1), s.Relativerordner != 0, kShowIgnorierliste, true, ordnerzaehler);
 }
 
 bool Slideshowmenuebalkenverstecken() { return G_slideshowsettingsptr->Vollbild != 0; }

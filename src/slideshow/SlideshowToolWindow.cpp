@@ -169,8 +169,8 @@ void Zeichnen(GWorldPtr bild, const PrvLongRect& quelle, const Rect& ziel, doubl
     QDFlushPortBuffer(GetWindowPort(w), nullptr);
 }
 
-SInt32 Breite(const Rect& r) { return r.right - r.left; }
-SInt32 Hoehe(const Rect& r) { return r.bottom - r.top; }
+SInt32 WerkzeugBreite(const Rect& r) { return r.right - r.left; }
+SInt32 WerkzeugHoehe(const Rect& r) { return r.bottom - r.top; }
 
 void Schwenken(Point start, GWorldPtr bild, SInt32 bildbreite, SInt32 bildhoehe) {
     Slideshowrec& s = Toolshow();
@@ -183,8 +183,8 @@ void Schwenken(Point start, GWorldPtr bild, SInt32 bildbreite, SInt32 bildhoehe)
     while (StillDown()) {
         dx = SInt32(std::lround((maus.h - start.h) / f));
         dy = SInt32(std::lround((maus.v - start.v) / f));
-        const SInt32 w = std::min<SInt32>(SInt32(Breite(fenster) / f), bildbreite);
-        const SInt32 h = std::min<SInt32>(SInt32(Hoehe(fenster) / f), bildhoehe);
+        const SInt32 w = std::min<SInt32>(SInt32(WerkzeugBreite(fenster) / f), bildbreite);
+        const SInt32 h = std::min<SInt32>(SInt32(WerkzeugHoehe(fenster) / f), bildhoehe);
         const PrvLongRect quelle =
             Quelleimbild(s.Panx + dx + w / 2, s.Pany + dy + h / 2, w, h, bildbreite, bildhoehe);
         const Rect ziel = Zentriert(fenster, SInt32(std::lround(w * f)), SInt32(std::lround(h * f)));
@@ -205,9 +205,9 @@ void Lupe(Point start, bool zweifach, GWorldPtr bild, SInt32 bildbreite, SInt32 
     const SInt32 m = zweifach ? 2 : 1;
     Point maus = start;
     do {
-        const SInt32 x = Breite(gezeigt) > 0 ? SInt32(SInt64(bildbreite) * (maus.h - flaeche.left) / Breite(gezeigt)) : 0;
-        const SInt32 y = Hoehe(gezeigt) > 0 ? SInt32(SInt64(bildhoehe) * (maus.v - flaeche.top) / Hoehe(gezeigt)) : 0;
-        const PrvLongRect quelle = Quelleimbild(x, y, Breite(flaeche) / m, Hoehe(flaeche) / m, bildbreite, bildhoehe);
+        const SInt32 x = WerkzeugBreite(gezeigt) > 0 ? SInt32(SInt64(bildbreite) * (maus.h - flaeche.left) / WerkzeugBreite(gezeigt)) : 0;
+        const SInt32 y = WerkzeugHoehe(gezeigt) > 0 ? SInt32(SInt64(bildhoehe) * (maus.v - flaeche.top) / WerkzeugHoehe(gezeigt)) : 0;
+        const PrvLongRect quelle = Quelleimbild(x, y, WerkzeugBreite(flaeche) / m, WerkzeugHoehe(flaeche) / m, bildbreite, bildhoehe);
         const Rect ziel = Zentriert(flaeche, (quelle.right - quelle.left) * m, (quelle.bottom - quelle.top) * m);
         Zeichnen(bild, quelle, ziel, m * 100.0);
         if (!StillDown()) break;
@@ -461,8 +461,8 @@ void Slideshowzoom(bool rein, Point where, bool ampunkt) {
         s.Panx = std::max<SInt32>(0, SInt32(std::lround(where.h / f0)) + s.Panx - SInt32(std::lround(where.h / f)));
         s.Pany = std::max<SInt32>(0, SInt32(std::lround(where.v / f0)) + s.Pany - SInt32(std::lround(where.v / f)));
     }
-    const double w = std::min(Breite(flaeche) / f, double(bildbreite));
-    const double h = std::min(Hoehe(flaeche) / f, double(bildhoehe));
+    const double w = std::min(WerkzeugBreite(flaeche) / f, double(bildbreite));
+    const double h = std::min(WerkzeugHoehe(flaeche) / f, double(bildhoehe));
     const SInt32 rw = SInt32(std::lround(w)), rh = SInt32(std::lround(h));
     const Rect ziel = Zentriert(flaeche, SInt32(std::lround(w * f)), SInt32(std::lround(h * f)));
     if (ampunkt) {
@@ -518,8 +518,8 @@ void Slideshoworiginalgroesse() {
     SInt32 w = 0, h = 0;
     GWorldPtr bild = Aktbild(w, h);
     const Rect flaeche = s.Anzeigeflaeche;
-    const SInt32 dw = Breite(flaeche), dh = Hoehe(flaeche);
-    const SInt32 sw = Breite(s.Gezeigtbildrect), sh = Hoehe(s.Gezeigtbildrect);
+    const SInt32 dw = WerkzeugBreite(flaeche), dh = WerkzeugHoehe(flaeche);
+    const SInt32 sw = WerkzeugBreite(s.Gezeigtbildrect), sh = WerkzeugHoehe(s.Gezeigtbildrect);
     if (bild && sw > 0 && sh > 0) {
         const SInt32 mx = SInt32(std::lround(double(w) * (dw / 2.0) / sw));
         const SInt32 my = SInt32(std::lround(double(h) * (dh / 2.0) / sh));

@@ -27,10 +27,10 @@ namespace {
 constexpr SInt16 kReferenztitel = 495;  // program string: the palette's title
 constexpr SInt16 kZiehcursor = 150;
 constexpr SInt32 kScrollbalken = 15;
-constexpr SInt16 kDitherkopie = 64;
+constexpr SInt16 kNavigatorDitherkopie = 64;
 constexpr SInt16 kTransparentdither = 100;
 
-bool Offen(const Bildrec* bild) {
+bool NavigatorOffen(const Bildrec* bild) {
     return bild && bild->Referenzfenster && IsValidWindowPtr(bild->Referenzfenster);
 }
 
@@ -88,7 +88,7 @@ void Referenzoffsetsberechnen(const Bildrec* bild, const Rect& p, const Rect& r,
 void Referenzfenstertoggeln(Bildrec* bild) {
     if (!bild) return;
     bild->Tabversteckt = 0;
-    if (Offen(bild)) {
+    if (NavigatorOffen(bild)) {
         Prvfensterloeschen(bild->Referenzfenster);
         PrvDisposeGWorld(&bild->Referenzgworld);
         return;
@@ -111,7 +111,7 @@ void Referenzfenstertoggeln(Bildrec* bild) {
 }
 
 void Recalculatereferenzfenster(Bildrec* bild, bool invalidieren) {
-    if (!Offen(bild)) return;
+    if (!NavigatorOffen(bild)) return;
     PrvDisposeGWorld(&bild->Referenzgworld);
     if (!bild->Bildgworld || bild->Bildbreite <= 0 || bild->Bildhoehe <= 0) return;
     Rect vorschau;
@@ -144,7 +144,7 @@ void Recalculatereferenzfenster(Bildrec* bild, bool invalidieren) {
         Rect quelle;
         GetPortBounds(bild->Bildgworld, &quelle);
         Prvcopybitsgworldtogworld(bild->Bildgworld, bild->Referenzgworld, quelle, ziel,
-                                  zeigen ? kTransparentdither : kDitherkopie, nullptr);
+                                  zeigen ? kTransparentdither : kNavigatorDitherkopie, nullptr);
         BackColor(whiteColor);
         PrvUnlockGWorld(bild->Referenzgworld);
     }
@@ -160,7 +160,7 @@ void Invaldetailuebersichtfenster(Bildrec* bild) {
 }
 
 void Redrawreferenzfenster(Bildrec* bild) {
-    if (!Offen(bild)) return;
+    if (!NavigatorOffen(bild)) return;
     GrafPtr alt = nullptr;
     GetPort(&alt);
     Prvsetportvonwindow(bild->Referenzfenster);
@@ -191,7 +191,7 @@ void Redrawreferenzfenster(Bildrec* bild) {
 }
 
 void Klickinreferenzfenster(Bildrec* bild, Point where, bool, const EventRecord&) {
-    if (!Offen(bild) || !bild->Bildfenster) return;
+    if (!NavigatorOffen(bild) || !bild->Bildfenster) return;
     WindowRef fenster = bild->Referenzfenster;
     Rect vorschau, rahmen;
     Referenzdestrectberechnen(bild, &vorschau);

@@ -35,14 +35,14 @@ constexpr SInt16 kDateilistetitel = 156;
 constexpr SInt16 kStringlistetitel = 157;
 constexpr SInt16 kSeite = 154;
 constexpr SInt16 kVon = 155;
-constexpr SInt16 kRand = 15;       // scroll-bar band
+constexpr SInt16 kListeRand = 15;       // scroll-bar band
 constexpr SInt16 kKnopf = 16;      // page buttons are 16 x 16
 constexpr SInt16 kStreifen = 150;  // the strip left of the horizontal scroll bar
 constexpr SInt32 kPromille = 1000;
 
 Listefensterrec& L() { return G_listerec; }
 
-Rect Portrect() {
+Rect ListePortrect() {
     Rect r{};
     if (L().Listefenster) GetWindowPortBounds(L().Listefenster, &r);
     return r;
@@ -63,17 +63,17 @@ void Papierholen() {
 
 // The scroll bars' thumbs (0 to 1000) for the offsets.
 void Schieberwertesetzen() {
-    const Rect p = Portrect();
+    const Rect p = ListePortrect();
     auto promille = [](SInt32 offset, SInt32 papier, SInt32 sicht) {
         const SInt32 weg = papier - sicht;
         return weg > 0 ? std::clamp<SInt32>(offset * kPromille / weg, 0, kPromille) : 0;
     };
     if (L().Vertikalschieber)
         SetControl32BitValue(L().Vertikalschieber,
-                             promille(L().Listeoffsety, L().Papierhoehe, p.bottom - p.top - kRand));
+                             promille(L().Listeoffsety, L().Papierhoehe, p.bottom - p.top - kListeRand));
     if (L().Horizontalschieber)
         SetControl32BitValue(L().Horizontalschieber,
-                             promille(L().Listeoffsetx, L().Papierbreite, p.right - p.left - kRand));
+                             promille(L().Listeoffsetx, L().Papierbreite, p.right - p.left - kListeRand));
 }
 
 // Moves the content after an offset changed by (dx, dy) and redraws.
@@ -131,9 +131,9 @@ void Dateilistefensteroeffnen() {
     SetPortWindowPort(fenster);
     Genevasetzen();
     TextSize(9);
-    const Rect p = Portrect();
-    const Rect v{SInt16(p.top - 1), SInt16(p.right - kRand), SInt16(p.bottom - 14), SInt16(p.right + 1)};
-    const Rect h{SInt16(p.bottom - kRand), SInt16(p.left + kStreifen - 1), SInt16(p.bottom + 1), SInt16(p.right - 14)};
+    const Rect p = ListePortrect();
+    const Rect v{SInt16(p.top - 1), SInt16(p.right - kListeRand), SInt16(p.bottom - 14), SInt16(p.right + 1)};
+    const Rect h{SInt16(p.bottom - kListeRand), SInt16(p.left + kStreifen - 1), SInt16(p.bottom + 1), SInt16(p.right - 14)};
     L().Vertikalschieber = NewControl(fenster, &v, Str255(), true, 0, 0, kPromille, scrollBarProc, 0);
     L().Horizontalschieber = NewControl(fenster, &h, Str255(), true, 0, 0, kPromille, scrollBarProc, 0);
     Prvactivatewindowliveresizebit(fenster, true);
@@ -173,9 +173,9 @@ void Redrawlistefenster(WindowRef window, bool inUpdate) {
     GetPort(&alt);
     SetPortWindowPort(window);
     if (inUpdate) BeginUpdate(window);
-    const Rect p = Portrect();
+    const Rect p = ListePortrect();
     EraseRect(&p);
-    const Rect inhalt{p.top, p.left, SInt16(p.bottom - kRand), SInt16(p.right - kRand)};
+    const Rect inhalt{p.top, p.left, SInt16(p.bottom - kListeRand), SInt16(p.right - kListeRand)};
     ClipRect(&inhalt);
     const SInt32 ox = L().Listeoffsetx, oy = L().Listeoffsety;
 
@@ -213,11 +213,11 @@ void Redrawlistefenster(WindowRef window, bool inUpdate) {
     Genevasetzen();
     TextSize(9);
     Setlinecolor();
-    MoveTo(p.left, SInt16(p.bottom - kRand));
-    LineTo(SInt16(p.left + kStreifen), SInt16(p.bottom - kRand));
-    MoveTo(SInt16(p.left + kKnopf), SInt16(p.bottom - kRand));
+    MoveTo(p.left, SInt16(p.bottom - kListeRand));
+    LineTo(SInt16(p.left + kStreifen), SInt16(p.bottom - kListeRand));
+    MoveTo(SInt16(p.left + kKnopf), SInt16(p.bottom - kListeRand));
     LineTo(SInt16(p.left + kKnopf), p.bottom);
-    MoveTo(SInt16(p.left + 2 * kKnopf), SInt16(p.bottom - kRand));
+    MoveTo(SInt16(p.left + 2 * kKnopf), SInt16(p.bottom - kListeRand));
     LineTo(SInt16(p.left + 2 * kKnopf), p.bottom);
     ForeColor(blackColor);
     MoveTo(SInt16(p.left + 7), SInt16(p.bottom - 3));
@@ -249,9 +249,9 @@ void Klickinslistefenster(Point where) {
     WindowRef fenster = L().Listefenster;
     if (!fenster) return;
     SetPortWindowPort(fenster);
-    const Rect p = Portrect();
-    const Rect minus{SInt16(p.bottom - kRand), p.left, SInt16(p.bottom - kRand + kKnopf), SInt16(p.left + kKnopf)};
-    const Rect plus{SInt16(p.bottom - kRand), SInt16(p.left + kKnopf), SInt16(p.bottom - kRand + kKnopf),
+    const Rect p = ListePortrect();
+    const Rect minus{SInt16(p.bottom - kListeRand), p.left, SInt16(p.bottom - kListeRand + kKnopf), SInt16(p.left + kKnopf)};
+    const Rect plus{SInt16(p.bottom - kListeRand), SInt16(p.left + kKnopf), SInt16(p.bottom - kListeRand + kKnopf),
                     SInt16(p.left + 2 * kKnopf)};
     if (PtInRect(where, &plus)) {
         if (L().Aktseite < L().Seitenanzahl) {
@@ -270,7 +270,7 @@ void Klickinslistefenster(Point where) {
     ControlRef schieber = nullptr;
     ControlPartCode teil = FindControl(where, fenster, &schieber);
     if (!schieber || (schieber != L().Vertikalschieber && schieber != L().Horizontalschieber)) return;
-    const SInt32 breite = p.right - p.left - kRand, hoehe = p.bottom - p.top - kRand;
+    const SInt32 breite = p.right - p.left - kListeRand, hoehe = p.bottom - p.top - kListeRand;
     const bool vertikal = schieber == L().Vertikalschieber;
     if (teil == kControlIndicatorPart) {
         if (TrackControl(schieber, where, nullptr) == kControlNoPart) return;
@@ -290,13 +290,13 @@ void Klickinslistefenster(Point where) {
 
 void Listescrollhoch(SInt32 n, bool, WindowRef) { Hoch(L().Listeoffsety, n, true); }
 void Listescrollrunter(SInt32 n, bool, WindowRef) {
-    const Rect p = Portrect();
-    Runter(L().Listeoffsety, n, L().Papierhoehe, p.bottom - kRand, true);
+    const Rect p = ListePortrect();
+    Runter(L().Listeoffsety, n, L().Papierhoehe, p.bottom - kListeRand, true);
 }
 void Listescrolllinks(SInt32 n, bool, WindowRef) { Hoch(L().Listeoffsetx, n, false); }
 void Listescrollrechts(SInt32 n, bool, WindowRef) {
-    const Rect p = Portrect();
-    Runter(L().Listeoffsetx, n, L().Papierbreite, p.right - kRand, false);
+    const Rect p = ListePortrect();
+    Runter(L().Listeoffsetx, n, L().Papierbreite, p.right - kListeRand, false);
 }
 
 void Listegroesseaendern(Point where) {
@@ -308,8 +308,8 @@ void Listegroesseaendern(Point where) {
 
 void Listegroessesetzen(SInt32 width, SInt32 height) {
     if (!L().Listefenster) return;
-    width = std::max<SInt32>(214, std::min(width, L().Papierbreite + kRand));
-    height = std::max<SInt32>(64, std::min(height, L().Papierhoehe + kRand));
+    width = std::max<SInt32>(214, std::min(width, L().Papierbreite + kListeRand));
+    height = std::max<SInt32>(64, std::min(height, L().Papierhoehe + kListeRand));
     Fenstergroessesetzen(nullptr, L().Listefenster, width, height, false);
     Listecontrolsverschieben();
     Listeoffsetsueberpruefen();
@@ -318,16 +318,16 @@ void Listegroessesetzen(SInt32 width, SInt32 height) {
 
 void Listecontrolsverschieben() {
     if (!L().Listefenster) return;
-    const Rect p = Portrect();
+    const Rect p = ListePortrect();
     if (ControlRef v = L().Vertikalschieber) {
         HideControl(v);
-        MoveControl(v, SInt16(p.right - kRand), SInt16(p.top - 1));
+        MoveControl(v, SInt16(p.right - kListeRand), SInt16(p.top - 1));
         SizeControl(v, 16, SInt16(p.bottom - p.top - 13));
         ShowControl(v);
     }
     if (ControlRef h = L().Horizontalschieber) {
         HideControl(h);
-        MoveControl(h, SInt16(p.left + kStreifen - 1), SInt16(p.bottom - kRand));
+        MoveControl(h, SInt16(p.left + kStreifen - 1), SInt16(p.bottom - kListeRand));
         SizeControl(h, SInt16(p.right - p.left - 163), 16);
         ShowControl(h);
     }
@@ -335,14 +335,14 @@ void Listecontrolsverschieben() {
 
 void Listeoffsetsueberpruefen() {
     if (!L().Listefenster) return;
-    const Rect p = Portrect();
+    const Rect p = ListePortrect();
     const SInt32 w = p.right - p.left, h = p.bottom - p.top;
-    if (L().Listeoffsetx + w - kRand > L().Papierbreite) {
-        L().Listeoffsetx = std::max<SInt32>(0, L().Papierbreite - w + kRand);
+    if (L().Listeoffsetx + w - kListeRand > L().Papierbreite) {
+        L().Listeoffsetx = std::max<SInt32>(0, L().Papierbreite - w + kListeRand);
         Invalfenster(L().Listefenster);
     }
-    if (L().Listeoffsety + h - kRand > L().Papierhoehe) {
-        L().Listeoffsety = std::max<SInt32>(0, L().Papierhoehe - h + kRand);
+    if (L().Listeoffsety + h - kListeRand > L().Papierhoehe) {
+        L().Listeoffsety = std::max<SInt32>(0, L().Papierhoehe - h + kListeRand);
         Invalfenster(L().Listefenster);
     }
     Schieberwertesetzen();
@@ -357,8 +357,8 @@ void Listeseitenformatgeaendert() {
     L().Listeoffsetx = L().Listeoffsety = 0;
     SInt32 breite = std::min<SInt32>(L().Papierbreite + 16, s.right - s.left - 8);
     SInt32 hoehe = std::min<SInt32>(L().Papierhoehe + 16, s.bottom - s.top - 44);
-    breite = std::max<SInt32>(214, std::min(breite, L().Papierbreite + kRand));
-    hoehe = std::max<SInt32>(64, std::min(hoehe, L().Papierhoehe + kRand));
+    breite = std::max<SInt32>(214, std::min(breite, L().Papierbreite + kListeRand));
+    hoehe = std::max<SInt32>(64, std::min(hoehe, L().Papierhoehe + kListeRand));
     Fenstergroessesetzen(nullptr, L().Listefenster, breite, hoehe, false);
     Listecontrolsverschieben();
     Listeoffsetsueberpruefen();

@@ -142,7 +142,7 @@ constexpr OSType kJpeg2000typ = FourCC("jp2 ");
 constexpr SInt32 kRgbmodus = 4;            // Bildrec::Farbmodus of RGB pixels
 constexpr unsigned char kReturn = 13, kEnter = 3;
 
-Parameterrec* P() { return G_origingParameterPtr; }
+Parameterrec* JpegSavePrefs() { return G_origingParameterPtr; }
 
 pv::formats::detail::Jpegdialogbeobachter& Beobachter() {
     static pv::formats::detail::Jpegdialogbeobachter beobachter;
@@ -563,7 +563,7 @@ void Mehroptionenuseritem(DialogRef d, DialogItemIndex item) {
     Zeichnen zeichnen(d);
     Rect r = Itemrechteck(d, SInt16(item));
     EraseRect(&r);
-    const bool alle = P() && P()->Savejpegshowalloptions != 0;
+    const bool alle = JpegSavePrefs() && JpegSavePrefs()->Savejpegshowalloptions != 0;
     if (CIconHandle icon = GetCIcon(alle ? kIcongross : kIconklein)) {
         Rect ziel{SInt16(r.top + 2), SInt16(r.left + 2), SInt16(r.top + 13), SInt16(r.left + 13)};
         PlotCIcon(&ziel, icon);
@@ -652,24 +652,24 @@ SInt32 Grenzelesen(DialogRef d, SInt16 item, SInt32 groesste) {
 }
 
 void Fenstergroesse(DialogRef d) {
-    const bool alle = P() && P()->Savejpegshowalloptions != 0;
+    const bool alle = JpegSavePrefs() && JpegSavePrefs()->Savejpegshowalloptions != 0;
     SizeWindow(GetDialogWindow(d), alle ? kJpeggrossbreite : kJpegkleinbreite, alle ? kJpeggrosshoehe : kJpegkleinhoehe,
                true);
 }
 
 // The check boxes whose fields the settings copy takes while the dialog runs.
-struct Feld {
+struct Jpegfeld {
     SInt16 item;
     SInt32 stelle;
 };
-constexpr Feld kMetadatenfelder[] = {
+constexpr Jpegfeld kMetadatenfelder[] = {
     {kJIptc, kSpJpegiptc},           {kJKommentar, kSpJpegkommentar},
     {kJExif, kSpJpegexif},           {kJProfil, kSpJpegprofil},
     {kJOhnesrgb, kSpJpegohnesrgb},   {kJExifminiatur, kSpJpegexifminiatur},
     {kJHerstellernotiz, kSpJpegherstellernotiz}, {kJBenutzerkommentar, kSpJpegbenutzerkommentar},
     {kJXmp, kSpJpegxmp},             {kJJfif, kSpJpegjfif},
 };
-constexpr Feld kOkfelder[] = {
+constexpr Jpegfeld kOkfelder[] = {
     {kJKleineminiatur, kSpJpegkleineminiatur},
     {kJExifwiegelesen, kSpJpegexifwiegelesen},
     {kJExiflayout, kSpJpegexiflayout},
@@ -677,7 +677,7 @@ constexpr Feld kOkfelder[] = {
 };
 
 void Metadatenkopieren(DialogRef d, Jpegdialogzustand& z) {
-    for (const Feld& f : kMetadatenfelder) Speicherwortsetzen(z.kopie, f.stelle, Controlstatusholen(d, f.item) ? 1 : 0);
+    for (const Jpegfeld& f : kMetadatenfelder) Speicherwortsetzen(z.kopie, f.stelle, Controlstatusholen(d, f.item) ? 1 : 0);
 }
 
 bool Hatkommentar(const Bildrec* b) { return b->Kommentarhdl && GetHandleSize(b->Kommentarhdl) > 0; }
@@ -700,8 +700,8 @@ void Jpegfreigaben(DialogRef d) {
 }  // namespace
 
 bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
-    if (!P() || !G_saveprefsptr || !G_dialogposptr) return false;
-    Parameterrec& p = *P();
+    if (!JpegSavePrefs() || !G_saveprefsptr || !G_dialogposptr) return false;
+    Parameterrec& p = *JpegSavePrefs();
     if (ohnebild) bild = nullptr;
 
     Jpegdialogzustand z;
@@ -786,8 +786,8 @@ bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
         HideDialogItem(d, kJVorherfragen);
     }
 
-    for (const Feld& f : kMetadatenfelder) Controlstatussetzen(d, f.item, An(z.kopie, f.stelle));
-    for (const Feld& f : kOkfelder) Controlstatussetzen(d, f.item, An(z.kopie, f.stelle));
+    for (const Jpegfeld& f : kMetadatenfelder) Controlstatussetzen(d, f.item, An(z.kopie, f.stelle));
+    for (const Jpegfeld& f : kOkfelder) Controlstatussetzen(d, f.item, An(z.kopie, f.stelle));
     if (bild) {
         Controlflagsetzen(d, kJIptc, bild->Iptcdaten != nullptr);
         Controlflagsetzen(d, kJKommentar, Hatkommentar(bild));
@@ -888,7 +888,7 @@ bool Jpegoptionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
         p.Savejpegaskbeforesave = Controlstatusholen(d, kJVorherfragen) ? 1 : 0;
         p.Saveaddjpegpreview = Controlstatusholen(d, kJVorschauzeigen) ? 1 : 0;
         Metadatenkopieren(d, z);
-        for (const Feld& f : kOkfelder) Speicherwortsetzen(z.kopie, f.stelle, Controlstatusholen(d, f.item) ? 1 : 0);
+        for (const Jpegfeld& f : kOkfelder) Speicherwortsetzen(z.kopie, f.stelle, Controlstatusholen(d, f.item) ? 1 : 0);
         Speicherwortsetzen(z.kopie, kSpJpegqualitaet, z.qualitaet);
         if (bild) {
             bild->Eigenejpegeinstellungen = true;
@@ -927,7 +927,7 @@ bool J2Vorschauenan(DialogRef d, const Jpegdialogzustand& z) {
 }
 
 bool Jpeg2000schreibenmit(Bildrec& bild, GWorldPtr quelle, SInt32 w, SInt32 h, const FSSpec& ziel) {
-    bild.Jpeg2000qualitaet = P() ? P()->Savejpeg2000quality : bild.Jpeg2000qualitaet;
+    bild.Jpeg2000qualitaet = JpegSavePrefs() ? JpegSavePrefs()->Savejpeg2000quality : bild.Jpeg2000qualitaet;
     return Jpeg2000schreiben(&bild, quelle, w, h, ziel, kJpeg2000typ, false, 0, nullptr);
 }
 
@@ -972,7 +972,7 @@ void J2Qualitaetanwenden(DialogRef d, Jpegdialogzustand& z, SInt32 q, bool text,
     if (text) Integersetzen(d, k2Qualitaet, q);
     if (q == z.qualitaet) return;
     z.qualitaet = q;
-    P()->Savejpeg2000quality = q;
+    JpegSavePrefs()->Savejpeg2000quality = q;
     if (ControlRef c = DialogControlHandleHolen(d, k2Qualitaetsregler)) SetControl32BitValue(c, q);
     Integersetzen(d, k2Qualitaet, q);
     if (neu) J2Neuzeichnen(d);
@@ -980,15 +980,15 @@ void J2Qualitaetanwenden(DialogRef d, Jpegdialogzustand& z, SInt32 q, bool text,
 
 // The slider redraws the previews whatever the kind.
 void Jpeg2000qualitaetaction(ControlRef c, ControlPartCode) {
-    if (!c || !P()) return;
+    if (!c || !JpegSavePrefs()) return;
     DialogRef d = GetDialogFromWindow(GetControlOwner(c));
     if (Jpegdialogzustand* z = Zustand(d)) J2Qualitaetanwenden(d, *z, GetControl32BitValue(c), false, true);
 }
 
 Boolean Jpeg2000optionenfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
     Jpegdialogzustand* z = Zustand(d);
-    if (z && event && P()) {
-        Parameterrec& p = *P();
+    if (z && event && JpegSavePrefs()) {
+        Parameterrec& p = *JpegSavePrefs();
         Vorschaumaus(d, *z, *event, J2Vorschauenan(d, *z), k2Quelle, k2Vorschau, Jpeg2000quellezeichnen,
                      Jpeg2000vorschauzeichnen);
         const bool nachqualitaet = p.Savejpeg2000kind == 1;
@@ -1020,8 +1020,8 @@ Boolean Jpeg2000optionenfilter(DialogRef d, EventRecord* event, DialogItemIndex*
 }  // namespace
 
 bool Jpeg2000optionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
-    if (!P() || !G_dialogposptr) return false;
-    Parameterrec& p = *P();
+    if (!JpegSavePrefs() || !G_dialogposptr) return false;
+    Parameterrec& p = *JpegSavePrefs();
     if (ohnebild) bild = nullptr;
     const SInt32 alteart = p.Savejpeg2000kind, altequalitaet = p.Savejpeg2000quality,
                  altegroesse = p.Savejpeg2000maxfilesize;
@@ -1115,14 +1115,14 @@ bool Jpeg2000optionen(Bildrec* bild, bool ohnebild, bool nurauswahl) {
 // The lossless-copy dialog
 
 bool Jpegverlustlosoptionen(Bildrec* bild) {
-    if (!P() || !G_saveprefsptr || !G_dialogposptr) return false;
-    Parameterrec& p = *P();
+    if (!JpegSavePrefs() || !G_saveprefsptr || !G_dialogposptr) return false;
+    Parameterrec& p = *JpegSavePrefs();
     Speichereinstellungen& s = *G_saveprefsptr;
     SInt32& position = G_dialogposptr->pos[kJpegoptionenposslot];
     DialogRef d = Modalzeichnennoshow(kJpegverlustlosdialog, position);
     if (!d) return false;
 
-    constexpr Feld kFelder[] = {
+    constexpr Jpegfeld kFelder[] = {
         {kVIptc, kSpJpegiptc},
         {kVKommentar, kSpJpegkommentar},
         {kVExif, kSpJpegexif},
@@ -1135,7 +1135,7 @@ bool Jpegverlustlosoptionen(Bildrec* bild) {
     };
     Radiobuttons(d, kVAllesbehalten, kVAuswaehlen,
                  SInt16(kVAllesbehalten + std::clamp<SInt32>(p.Savejpeglosslesscopymetadata, 0, 1)));
-    for (const Feld& f : kFelder) Controlstatussetzen(d, f.item, An(s, f.stelle));
+    for (const Jpegfeld& f : kFelder) Controlstatussetzen(d, f.item, An(s, f.stelle));
 
     // A check box can be changed only while the metadata are chosen and the
     // image has that kind of metadata.
@@ -1168,7 +1168,7 @@ bool Jpegverlustlosoptionen(Bildrec* bild) {
     const bool ok = item == kOk;
     if (ok) {
         p.Savejpeglosslesscopymetadata = Controlstatusholen(d, kVAuswaehlen) ? 1 : 0;
-        for (const Feld& f : kFelder) Speicherwortsetzen(s, f.stelle, Controlstatusholen(d, f.item) ? 1 : 0);
+        for (const Jpegfeld& f : kFelder) Speicherwortsetzen(s, f.stelle, Controlstatusholen(d, f.item) ? 1 : 0);
     }
     ModalLoeschen(d, position);
     return ok;

@@ -65,12 +65,12 @@ namespace {
 using pv::bytes::ByteReader;
 
 // Program strings and messages.
-constexpr SInt16 kStrlesetitel = 432;
+constexpr SInt16 kPngStrlesetitel = 432;
 constexpr SInt16 kStrformatpng = 433;
 constexpr SInt16 kStrgrau16 = 450;
 constexpr SInt16 kStrfarbe16 = 451;
-constexpr SInt16 kMeldungbeschaedigt = 122;  // string list 400: the file is damaged
-constexpr SInt16 kMeldungunlesbar = 601;     // ... the image file is damaged and cannot be read
+constexpr SInt16 kPngMeldungbeschaedigt = 122;  // string list 400: the file is damaged
+constexpr SInt16 kPngMeldungunlesbar = 601;     // ... the image file is damaged and cannot be read
 
 constexpr OSType kFormatcode = FourCC("PNGf");
 constexpr OSType kPngReaderJpegtyp = FourCC("JPEG");
@@ -217,7 +217,7 @@ struct Chunk {
     SInt32 position;  // where its data starts
 };
 
-struct Leser {
+struct PngLeser {
     Bildrec* bild;
     UInt8* daten;
     SInt32 laenge;
@@ -241,7 +241,7 @@ struct Leser {
     // Comment lines collected during the walk, separated by carriage returns.
     std::string kommentar;
 
-    Leser(Bildrec* b, Ptr p, SInt32 l, SInt32 m, Prozentdialogrec* pr)
+    PngLeser(Bildrec* b, Ptr p, SInt32 l, SInt32 m, Prozentdialogrec* pr)
         : bild(b), daten(reinterpret_cast<UInt8*>(p)), laenge(l), modus(m), prozent(pr) {
         std::fill(std::begin(palettenalpha), std::end(palettenalpha), UInt8(255));
     }
@@ -251,7 +251,7 @@ struct Leser {
 
 // The lines are collected and added to the comment in one go after the
 // walk (many chunks must not each grow the comment handle).
-void Kommentarzeile(Leser& l, const std::string& text) {
+void Kommentarzeile(PngLeser& l, const std::string& text) {
     if (text.empty()) return;
     if (!l.kommentar.empty()) l.kommentar.push_back('\r');
     l.kommentar += text;
@@ -293,7 +293,7 @@ bool Bisnull(ByteReader& r, std::string_view& feld) {
 // "tEXt": the keyword's terminator becomes ":" and line feeds carriage
 // returns. Software names are dropped, a comment gives its text, any other
 // keyword its whole "keyword:text".
-void Textchunk(Leser& l, ByteReader r) {
+void Textchunk(PngLeser& l, ByteReader r) {
     std::string text(Chunktext(r));
     for (char& c : text) {
         if (c == 0) c = ':';
@@ -338,7 +338,7 @@ void Unbekannterchunk(OSType typ, SInt32 deklariert, ByteReader r) {
 
 // ---- Ancillary chunks
 
-void Transparenzchunk(Leser& l, ByteReader r, SInt32 n) {
+void Transparenzchunk(PngLeser& l, ByteReader r, SInt32 n) {
     Bildrec* bild = l.bild;
     l.alphaanzahl = 0;
     switch (l.farbtyp) {
@@ -381,7 +381,7 @@ void Transparenzchunk(Leser& l, ByteReader r, SInt32 n) {
 
 // "iCCP": the profile inflated and stored as a profile file that the image
 // refers to. The reference changes only when the profile was stored.
-void Profilchunk(Leser& l, ByteReader r) {
+void Profilchunk(PngLeser& l, ByteReader r) {
     // The profile's name and its zero, the compression method, the data.
     std::string_view name;
     if (!Bisnull(r, name) || !r.skip(1) || SInt64(r.remaining()) < kProfilminimum) return;
@@ -409,7 +409,7 @@ void Profilchunk(Leser& l, ByteReader r) {
 
 // "iTXt" other than XMP: UTF-8 text (inflated when compressed), shown as
 // "tEXt" is, line feeds becoming carriage returns.
-void Internationalertext(Leser& l, ByteReader r) {
+void Internationalertext(PngLeser& l, ByteReader r) {
     std::string_view name;
     if (!Bisnull(r, name) || name.empty() || r.remaining() < 2) return;
     const std::string schluessel(name);
@@ -447,7 +447,7 @@ void Internationalertext(Leser& l, ByteReader r) {
     Kommentarzeile(l, kopf == "COMMENT" ? text : schluessel + ":" + text);
 }
 
-void PngReaderXmpchunk(Leser& l, ByteReader r) {
+void PngReaderXmpchunk(PngLeser& l, ByteReader r) {
     const std::string_view p = Chunktext(r);
     if (!p.starts_with(std::string_view(kPngReaderXmpschluessel, kXmpschluessellaenge))) {
         Internationalertext(l, r);
@@ -465,7 +465,7 @@ void PngReaderXmpchunk(Leser& l, ByteReader r) {
 
 // ---- The chunk walk
 
-void Chunkswandern(Leser& l) {
+void Chunkswandern(PngLeser& l) {
     Bildrec* bild = l.bild;
     const ByteReader datei(l.daten, std::size_t(l.laenge));
     SInt64 pos = 8;
@@ -609,12 +609,12 @@ SInt32 Zusammenfuegen(UInt8* daten, const std::vector<Chunk>& liste) {
 
 // The filtered rows, one after another: from the zlib stream over the
 // joined image data, or from the block the Apple variant inflated at once.
-class Zeilenquelle {
+class PngZeilenquelle {
 public:
     enum Ergebnis { kVoll, kLetzte, kEnde, kKurz, kKeine, kFehler };
 
-    explicit Zeilenquelle(ZStreamPtr z) : z_(z) {}
-    Zeilenquelle(const UInt8* block, SInt64 laenge) : block_(block), blocklaenge_(laenge) {}
+    explicit PngZeilenquelle(ZStreamPtr z) : z_(z) {}
+    PngZeilenquelle(const UInt8* block, SInt64 laenge) : block_(block), blocklaenge_(laenge) {}
 
     // Fills n bytes. kVoll: a whole row. kLetzte: the stream ended with this
     // whole row; kEnde: it had ended before. kKurz:
@@ -653,7 +653,7 @@ inline void Pixel32(UInt8* p, UInt8 a, UInt8 r, UInt8 g, UInt8 b) {
     p[3] = b;
 }
 
-struct Ziel {
+struct PngZiel {
     UInt8* basis;
     SInt64 zeilenbytes;
     SInt32 tiefe;
@@ -661,7 +661,7 @@ struct Ziel {
 
 // Places the unfiltered bytes of one row of a pass: pixel k goes to column
 // spalte0 + k * schritt of pixel-buffer row y.
-void Zeileplatzieren(const Leser& l, const Format& f, const Ziel& z, const UInt8* s, SInt64 pixel, SInt32 y,
+void Zeileplatzieren(const PngLeser& l, const Format& f, const PngZiel& z, const UInt8* s, SInt64 pixel, SInt32 y,
                      SInt32 spalte0, SInt32 schritt, bool vertauschen) {
     UInt8* zeile = z.basis + SInt64(y) * z.zeilenbytes;
     const SInt32 bits = l.bittiefe;
@@ -708,7 +708,7 @@ void Zeileplatzieren(const Leser& l, const Format& f, const Ziel& z, const UInt8
 }
 
 // Decodes every row of every pass from the source into the pixel buffer.
-void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& quelle) {
+void Zeilendekodieren(PngLeser& l, const Format& f, const PngZiel& z, PngZeilenquelle& quelle) {
     const Durchgang* durchgaenge = l.interlace ? kAdam7lesen : &kVoll;
     const int anzahl = l.interlace ? 7 : 1;
     SInt64 gesamt = 0, groesste = 0;
@@ -734,11 +734,11 @@ void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& qu
         const SInt64 n = zeilenbytes(spalten);
         std::fill(vorher.begin(), vorher.end(), UInt8(0));
         for (SInt64 r = 0; r < zeilen; ++r) {
-            const Zeilenquelle::Ergebnis e = quelle.Lesen(aktuell.data(), n + 1);
+            const PngZeilenquelle::Ergebnis e = quelle.Lesen(aktuell.data(), n + 1);
             // A stream that ended before the last row, an inflate error or
             // data that runs out leaves the rest 0 and marks the image
             // damaged.
-            if (e == Zeilenquelle::kFehler || e == Zeilenquelle::kKeine || e == Zeilenquelle::kEnde) {
+            if (e == PngZeilenquelle::kFehler || e == PngZeilenquelle::kKeine || e == PngZeilenquelle::kEnde) {
                 l.beschaedigt = true;
                 return;
             }
@@ -759,11 +759,11 @@ void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& qu
                 letzterprozent = prozent;
                 ProzentZahlSetzen(l.prozent, prozent);
             }
-            if (e == Zeilenquelle::kKurz) {
+            if (e == PngZeilenquelle::kKurz) {
                 l.beschaedigt = true;
                 return;
             }
-            if (e == Zeilenquelle::kLetzte) {
+            if (e == PngZeilenquelle::kLetzte) {
                 // The stream ended with this row: damaged unless it is the last.
                 if (fertig < gesamt) l.beschaedigt = true;
                 return;
@@ -775,7 +775,7 @@ void Zeilendekodieren(Leser& l, const Format& f, const Ziel& z, Zeilenquelle& qu
 // The joined JPEG stream of a JNG read into a temporary record and copied
 // over the pixel buffer. False when the JPEG reader finds no picture in it
 // (the buffer stays cleared); the JPEG reader tells of damaged data itself.
-bool Jngdekodieren(Leser& l, const Str255& dateiname) {
+bool Jngdekodieren(PngLeser& l, const Str255& dateiname) {
     const SInt32 laenge = Zusammenfuegen(l.daten, l.jdat);
     if (laenge <= 0) return false;
     Bildrec* temp = nullptr;
@@ -803,7 +803,7 @@ bool Jngdekodieren(Leser& l, const Str255& dateiname) {
 
 // The standard image data: one zlib stream over the joined "IDAT" data.
 // False when the stream could not be made.
-bool Pngdekodieren(Leser& l, const Format& f, const Ziel& z) {
+bool Pngdekodieren(PngLeser& l, const Format& f, const PngZiel& z) {
     if (l.idat.empty()) {
         l.beschaedigt = true;
         return true;
@@ -815,7 +815,7 @@ bool Pngdekodieren(Leser& l, const Format& f, const Ziel& z) {
     }
     const SInt32 laenge = Zusammenfuegen(l.daten, l.idat);
     ZStreamSetInput(strom, l.daten + l.idat[0].position, laenge);
-    Zeilenquelle quelle(strom);
+    PngZeilenquelle quelle(strom);
     Zeilendekodieren(l, f, z, quelle);
     ZInflateEnd(strom);
     ZStreamDispose(strom);
@@ -825,7 +825,7 @@ bool Pngdekodieren(Leser& l, const Format& f, const Ziel& z) {
 // The Apple variant: every "IDAT" chunk a raw deflate stream of its own,
 // inflated at once into a block the size of the image's filtered rows.
 // False when that block cannot be had.
-bool Appledekodieren(Leser& l, const Format& f, const Ziel& z) {
+bool Appledekodieren(PngLeser& l, const Format& f, const PngZiel& z) {
     SInt64 gesamt = 0;
     const Durchgang* durchgaenge = l.interlace ? kAdam7lesen : &kVoll;
     for (int d = 0; d < (l.interlace ? 7 : 1); ++d) {
@@ -841,7 +841,7 @@ bool Appledekodieren(Leser& l, const Format& f, const Ziel& z) {
     SInt32 erzeugt = 0;
     ZInflateRawChunks(l.daten, l.laenge, liste.data(), SInt32(liste.size()), reinterpret_cast<UInt8*>(block),
                       SInt32(gesamt), erzeugt);
-    Zeilenquelle quelle(reinterpret_cast<const UInt8*>(block), erzeugt);
+    PngZeilenquelle quelle(reinterpret_cast<const UInt8*>(block), erzeugt);
     Zeilendekodieren(l, f, z, quelle);
     DisposePtr(block);
     return true;
@@ -854,7 +854,7 @@ bool Appledekodieren(Leser& l, const Format& f, const Ziel& z) {
 // transparent index; any other table (a partly transparent entry, several
 // transparent ones) turns the image into 32-bit pixels with alpha. False
 // when it stays indexed without alpha.
-bool Palettentransparenz(Leser& l) {
+bool Palettentransparenz(PngLeser& l) {
     Bildrec* bild = l.bild;
     SInt32 nullen = 0, nullindex = -1;
     bool sonstvoll = true;
@@ -917,7 +917,7 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     const bool jng = std::memcmp(puffer, kJngsignatur, 8) == 0;
     if (!png && !jng) return false;
 
-    Leser l(bild, puffer, laenge, modus, prozent);
+    PngLeser l(bild, puffer, laenge, modus, prozent);
     l.jng = jng;
     Chunkswandern(l);
     if (!l.kommentar.empty())
@@ -927,17 +927,17 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     // A header that cannot be trusted, or a palette image without its
     // palette: the file is damaged, and nothing of it is shown.
     if (l.unlesbar) {
-        ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+        ALRTOK(kPngMeldungunlesbar, dateiname, Str255(), modus);
         return false;
     }
     if (l.idat.empty() && l.jdat.empty()) return false;
     if (!Formatbestimmen(l.farbtyp, l.bittiefe, f)) return false;
     if (!l.jng && l.farbtyp == kPalette && !l.palette) {
-        ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+        ALRTOK(kPngMeldungunlesbar, dateiname, Str255(), modus);
         return false;
     }
 
-    Infotitelausgebennr(prozent, kStrlesetitel);
+    Infotitelausgebennr(prozent, kPngStrlesetitel);
     Stringholen(kStrformatpng, bild->Formatname);
     if (f.namenszusatz) {
         Str255 zusatz;
@@ -973,7 +973,7 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Zaehler_starten(bild);
     Prozentbalkenzeichnen(prozent, false);
 
-    const Ziel ziel{reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), PrvGetRowBytes(bild->Bildgworld),
+    const PngZiel ziel{reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld)), PrvGetRowBytes(bild->Bildgworld),
                     f.pixeltiefe};
     bool gemacht = true;
     if (l.apple) {
@@ -984,7 +984,7 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             PrvUnlockGWorld(bild->Bildgworld);
             PrvDisposeGWorld(&bild->Bildgworld);
             PrvDisposeCTab(&bild->Bildfarbtabelle);
-            ALRTOK(kMeldungunlesbar, dateiname, Str255(), modus);
+            ALRTOK(kPngMeldungunlesbar, dateiname, Str255(), modus);
             return false;
         }
     } else {
@@ -1007,6 +1007,6 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (alpha)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                            false);
-    if (l.beschaedigt) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
+    if (l.beschaedigt) ALRTOK(kPngMeldungbeschaedigt, dateiname, Str255(), modus);
     return true;
 }

@@ -49,7 +49,7 @@ constexpr SInt16 kStrtgaschreiben = 255;  // progress title, writing
 constexpr SInt16 kMeldungtgahuffman = 19;  // list 400: the compressed types 32 and 33
 constexpr SInt16 kMeldungzeilenfehlen = 107;  // ... the file ends before all of its pixel rows
 constexpr OSType kTgacodetyp = FourCC("TPIC");
-constexpr OSType kEigenercreator = FourCC("PXVN");
+constexpr OSType kTgaEigenercreator = FourCC("PXVN");
 
 constexpr SInt32 kKopflaenge = 18;
 constexpr SInt32 kMaxseite = 15999;
@@ -139,7 +139,7 @@ void Gepacktsetzen(UInt8* zeile, SInt32 tiefe, SInt32 x, UInt8 wert) {
     b = UInt8((b & ~maske) | ((wert << schiebung) & maske));
 }
 
-UInt32 Gepacktholen(const UInt8* zeile, SInt32 tiefe, SInt32 x) {
+UInt32 TgaGepacktholen(const UInt8* zeile, SInt32 tiefe, SInt32 x) {
     if (tiefe == 8) return zeile[x];
     const SInt32 proByte = 8 / tiefe;
     const SInt32 schiebung = (proByte - 1 - x % proByte) * tiefe;
@@ -246,7 +246,7 @@ void Spaltenumdrehen(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 tiefe) {
         UInt8* z = Zeilenanfang(gw, y);
         for (SInt32 a = 0, b = breite - 1; a < b; ++a, --b) {
             if (tiefe <= 8) {
-                const UInt8 wa = UInt8(Gepacktholen(z, tiefe, a)), wb = UInt8(Gepacktholen(z, tiefe, b));
+                const UInt8 wa = UInt8(TgaGepacktholen(z, tiefe, a)), wb = UInt8(TgaGepacktholen(z, tiefe, b));
                 Gepacktsetzen(z, tiefe, a, wb);
                 Gepacktsetzen(z, tiefe, b, wa);
             } else {
@@ -468,7 +468,7 @@ bool Tgaeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         return false;
     }
     SInt16 datei = 0;
-    if (!Dateianlegenundoeffnen(ziel, kEigenercreator, kTgacodetyp, datei, false, modus)) return false;
+    if (!Dateianlegenundoeffnen(ziel, kTgaEigenercreator, kTgacodetyp, datei, false, modus)) return false;
     Infotitelausgebennr(prozent, kStrtgaschreiben);
 
     // Indexed and grey pixels are written a byte each: files of 1, 2 and 4
@@ -526,7 +526,7 @@ bool Tgaeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         const UInt8* q = Zeilenanfang(quelle, hoehe - 1 - n);
         if (indiziert) {
             for (SInt32 x = 0; x < breite; ++x) {
-                const UInt32 index = Gepacktholen(q, quelltiefe, x);
+                const UInt32 index = TgaGepacktholen(q, quelltiefe, x);
                 zeile[std::size_t(x)] = grau ? UInt8(bild->Bildpalette[index].red >> 8) : UInt8(index);
             }
             if (!rle) {

@@ -52,10 +52,10 @@ constexpr SInt16 kMeldungschnittfehlgeschlagen = 583;
 // Largest JPEG file taken into memory for a transformation.
 constexpr SInt64 kGroessteDatei = SInt64(1) << 30;
 
-bool Verbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
+bool JpegLosslessVerbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 
 void Protokoll(const FSSpec& datei, const char* was, SInt32 status) {
-    if (!Verbose()) return;
+    if (!JpegLosslessVerbose()) return;
     Diagnosezeileausgeben("[PV] File: " + Str255(datei.name).str() + " " + was + std::to_string(status));
 }
 
@@ -270,7 +270,7 @@ static OSErr NeuenInhaltEinsetzen(const FSSpec& datei, const std::vector<UInt8>&
     const OSErr miniaturstatus = Gettemporyjpegthumb(temp, miniatur);
     Protokoll(datei, "result of gettemporarythumb: ", miniaturstatus);
     const Parameterrec& p = pv::prefs::Settings();
-    const OSErr werkzeug = ExiftoolResetOrientation(temp, miniaturstatus == noErr ? &miniatur : nullptr, Verbose(),
+    const OSErr werkzeug = ExiftoolResetOrientation(temp, miniaturstatus == noErr ? &miniatur : nullptr, JpegLosslessVerbose(),
                                                     p.Browserkeepfiledateaftermetadatachange != 0);
     if (miniaturstatus == noErr) PrvDeleteFile(miniatur);
     if (werkzeug != noErr) {

@@ -575,7 +575,7 @@ void Schriftname(Spieler& s, UInt16, ByteReader& r) {
     TextFont(nummer ? nummer : id);
 }
 
-enum Verb { Rahmen = 0, Malen = 1, Loeschen = 2, Invertieren = 3, Fuellen = 4 };
+enum Bildverb { Rahmen = 0, Malen = 1, Loeschen = 2, Invertieren = 3, Fuellen = 4 };
 
 void Form(Spieler& s, UInt16 op, ByteReader& r) {
     const int art = (op >> 4) & 0xF;  // 3 rect, 4 rrect, 5 oval, 6 arc

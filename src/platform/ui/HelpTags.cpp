@@ -31,7 +31,7 @@ void ForgetWindow(WindowRef window) {
     std::erase_if(list, [window](const HelpTagsInstalled& i) { return i.window == window; });
 }
 
-void EnsureDisposeHook() {
+void EnsureHelpDisposeHook() {
     HelpState& s = Help();
     if (s.hookInstalled) return;
     pv::ui::detail::AddWindowDisposeHook(ForgetWindow);
@@ -48,7 +48,7 @@ HMWindowContentUPP CallbackOf(WindowRef window) {
 
 OSStatus HMInstallWindowContentCallback(WindowRef inWindow, HMWindowContentUPP inContentUPP) {
     if (!pv::ui::detail::Valid(inWindow)) return paramErr;
-    EnsureDisposeHook();
+    EnsureHelpDisposeHook();
     ForgetWindow(inWindow);
     if (inContentUPP) Help().callbacks.push_back(HelpTagsInstalled{inWindow, inContentUPP});
     return noErr;
