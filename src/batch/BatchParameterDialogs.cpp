@@ -105,7 +105,7 @@ SInt32& Position(SInt16 id) {
     return orte.back().second;
 }
 
-bool Ausfuehren(const Dialogablauf& a) {
+bool BatchParameterDialogsAusfuehren(const Dialogablauf& a) {
     Parameterrec* p = G_origingParameterPtr;
     if (!p) return false;
     SInt32& position = Position(a.id);
@@ -148,11 +148,11 @@ bool Ausfuehren(const Dialogablauf& a) {
 }  // namespace
 
 bool Picsparameter() {
-    return Ausfuehren({180, {Radio(3, 4, PV_FELD(Savepicscreateonefromall))}});
+    return BatchParameterDialogsAusfuehren({180, {Radio(3, 4, PV_FELD(Savepicscreateonefromall))}});
 }
 
 bool Concatparameter() {
-    return Ausfuehren({196, {Zahl(5, PV_FELD(Batchconcatxcount)), Zahl(6, PV_FELD(Batchconcatycount)),
+    return BatchParameterDialogsAusfuehren({196, {Zahl(5, PV_FELD(Batchconcatxcount)), Zahl(6, PV_FELD(Batchconcatycount)),
                              Radio(7, 9, PV_FELD(Batchconcatkind))}});
 }
 
@@ -174,14 +174,14 @@ bool Removemetadataparameter(Mfrec*) {
         if (pruefen) Controlstatussetzen(d, 5, false);
         Controlflagsetzen(d, 5, !pruefen);
     };
-    const bool ok = Ausfuehren(a);
+    const bool ok = BatchParameterDialogsAusfuehren(a);
     p->Metadataverifyiptc = 0;
     return ok;
 }
 
-bool Mergeparameter() { return Ausfuehren({458, {Zahl(4, PV_FELD(Batchmergecount))}}); }
+bool Mergeparameter() { return BatchParameterDialogsAusfuehren({458, {Zahl(4, PV_FELD(Batchmergecount))}}); }
 
-bool Lineendingsparameter() { return Ausfuehren({459, {Radio(4, 6, PV_FELD(Batchlineendings))}}); }
+bool Lineendingsparameter() { return BatchParameterDialogsAusfuehren({459, {Radio(4, 6, PV_FELD(Batchlineendings))}}); }
 
 bool Changecreatorparameter() {
     Dialogablauf a{467, {}};
@@ -195,23 +195,23 @@ bool Changecreatorparameter() {
         G_origingParameterPtr->Batchchangecreator = OSType(UInt8(s[0])) << 24 | OSType(UInt8(s[1])) << 16 |
                                                     OSType(UInt8(s[2])) << 8 | OSType(UInt8(s[3]));
     };
-    return Ausfuehren(a);
+    return BatchParameterDialogsAusfuehren(a);
 }
 
 bool Tiffoffsetoptionen() {
     Dialogablauf a{490, {Zahl(4, PV_FELD(Batchtiffoffset))}};
     a.annehmen = 2;
     a.abbrechen = 1;
-    return Ausfuehren(a);
+    return BatchParameterDialogsAusfuehren(a);
 }
 
 bool Losslesscroppingparameter() {
-    return Ausfuehren({4033, {Zahl(7, PV_FELD(Losslesscropx)), Zahl(8, PV_FELD(Losslesscropy)),
+    return BatchParameterDialogsAusfuehren({4033, {Zahl(7, PV_FELD(Losslesscropx)), Zahl(8, PV_FELD(Losslesscropy)),
                               Zahl(9, PV_FELD(Losslesscropw)), Zahl(10, PV_FELD(Losslesscroph))}});
 }
 
 bool Iptcparameter() {
-    return Ausfuehren({445, {Radio(3, 4, PV_FELD(Batchiptccomextractkind)),
+    return BatchParameterDialogsAusfuehren({445, {Radio(3, 4, PV_FELD(Batchiptccomextractkind)),
                              Box(5, PV_FELD(Batchonefileforeachiptcexport))}});
 }
 
@@ -227,7 +227,7 @@ bool Iptcexportparameter() {
     items.push_back(Box(32, PV_FELD(Batchonefileforeachiptcexport)));
     items.push_back(Box(38, PV_FELD(Openexufwidthheight)));
     items.push_back(Text(40, [](Parameterrec& p) -> Str255& { return p.Listseparator; }));
-    return Ausfuehren({4016, std::move(items)});
+    return BatchParameterDialogsAusfuehren({4016, std::move(items)});
 }
 
 bool Multiscaleparameter() {
@@ -256,7 +256,7 @@ bool Multiscaleparameter() {
         Itemtextholen(d, 70, t);
         if (!t.empty()) G_origingParameterPtr->Multiscaleinsertchar = t[1];
     };
-    return Ausfuehren(a);
+    return BatchParameterDialogsAusfuehren(a);
 }
 
 namespace {
@@ -391,7 +391,7 @@ bool Freistellerparameter() {
         p.Bscalequality = std::clamp<SInt32>(p.Bscalequality, 1, 100);
         for (int i = 0; i < 10; ++i) Bscale(p, i) = std::clamp<SInt32>(Bscale(p, i), 1, 30000);
     };
-    const bool ok = Ausfuehren(a);
+    const bool ok = BatchParameterDialogsAusfuehren(a);
     Useritemfreigeben(zeichner1);
     Useritemfreigeben(zeichner2);
     return ok;
@@ -573,7 +573,7 @@ bool Movieparameter(bool kompression) {
         if (sekunden > 0.0009 && sekunden < 32768.0)
             Speicherwortsetzen(*G_saveprefsptr, kSpFilmbildrate, SInt32(std::lround(65536.0 / sekunden)));
     };
-    const bool ok = Ausfuehren(a);
+    const bool ok = BatchParameterDialogsAusfuehren(a);
     for (UserItemUPP& z : zeichner) Useritemfreigeben(z);
     return ok;
 }

@@ -155,7 +155,7 @@ struct Lauf {
     Renamelauf umbenennen;          // code 35: the rename run's state
 };
 
-Parameterrec& P() { return *G_origingParameterPtr; }
+Parameterrec& BatchRunP() { return *G_origingParameterPtr; }
 
 Str255 Programmstring(SInt16 n) {
     Str255 s;
@@ -166,7 +166,7 @@ Str255 Programmstring(SInt16 n) {
 Str255 Nummertext(SInt32 n) { return Str255(std::to_string(n)); }
 
 // The entry's name for messages and titles: its long name when it has one.
-Str255 Eintragname(const Mfdateirec& r) {
+Str255 BatchRunEintragname(const Mfdateirec& r) {
     if (r.Unicodeflag != 0 && r.Unicodename.length > 0) {
         Str255 s;
         PrvHFSUniStrToPString(&r.Unicodename, s);
@@ -271,7 +271,7 @@ bool Ordneranlegen(SInt16 vrefnum, SInt32 eltern, const Mfdateirec& r, SInt32& i
 // Codes below 34 except 5, 6, 7, 22 and 29, and codes 43 and 47, mirror the
 // source folders in the destination (not code 1 in flat mode).
 bool Spiegelt(SInt16 code) {
-    if (code == kPictcode && P().Batchconvertflat != 0) return false;
+    if (code == kPictcode && BatchRunP().Batchconvertflat != 0) return false;
     if (code == kPalmcode || code == kWbmpcode) return true;
     return code < kClippingcode && code != kIffcode && code != kPcxcode && code != kImgcode && code != kSgicode &&
            code != kPsioncode;
@@ -344,7 +344,7 @@ void Metadatenmeldung(OSErr status, const Mfdateirec& r) {
     if (status == -3) item = 1;
     if (status == -4) item = 2;
     if (status == memFullErr) item = 3;
-    const Str255 name = Eintragname(r);
+    const Str255 name = BatchRunEintragname(r);
     Str255 text;
     if (item > 0) {
         PVGetIndString(text, kMetadatentexte, item);
@@ -405,7 +405,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
     Mfrec* mf = l.mf;
     Mfdateirec& r = **eintrag;
     const FSSpec quelle = Quellspec(r);
-    Parameterrec& p = P();
+    Parameterrec& p = BatchRunP();
     switch (l.funktion) {
         case -2:
             return Tiff16todpx10(mf, quelle, zielordner);
@@ -632,7 +632,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
 
 // Code 13 consumes the files it merged: they are selected and passed over.
 Mfdateihdl Zusammengefuegteueberspringen(Lauf& l, Mfdateihdl eintrag) {
-    SInt32 rest = std::max<SInt32>(P().Batchmergecount, 1) - 1;
+    SInt32 rest = std::max<SInt32>(BatchRunP().Batchmergecount, 1) - 1;
     Mfdateihdl e = (**eintrag).Naechstes;
     while (e && rest > 0) {
         if ((**e).Art != 1) {
@@ -666,7 +666,7 @@ bool Textausgabeoeffnen(Lauf& l, const Str255& name) {
 // Cells of one catalog page: code 6 from the page and cell sizes and the
 // text lines under each picture, code 5 from the column and row counts.
 SInt32 Katalogzellen(SInt16 funktion) {
-    const Parameterrec& p = P();
+    const Parameterrec& p = BatchRunP();
     if (funktion == 5) return std::max<SInt32>(p.Catalogxcount, 1) * std::max<SInt32>(p.Catalogycount, 1);
     const SInt32 zeilen = (p.Catalogshowname != 0) + (p.Catalogshowsize != 0) + (p.Catalogshowfilesize != 0) +
                           (p.Catalogwithiptccaption != 0);
@@ -685,7 +685,7 @@ SInt32 Katalogzellen(SInt16 funktion) {
 // Step 9 of the start: what the function needs before its first entry.
 void Vorbereiten(Lauf& l, Mfdateihdl liste) {
     Mfrec* mf = l.mf;
-    const Parameterrec& p = P();
+    const Parameterrec& p = BatchRunP();
     mf->Dpxbildzaehler = 0;
     const bool konvertieren = l.funktion == 1 || l.funktion == 2;
     if (konvertieren && p.Savemoviekind == 1 && l.zielcode == kFilmcode) {
@@ -696,7 +696,7 @@ void Vorbereiten(Lauf& l, Mfdateihdl liste) {
         mf->Filmbildzaehler = 0;
     } else if (konvertieren && p.Savepicscreateonefromall == 1 && l.zielcode == kPicscode) {
         FSSpec pics = l.ziel;
-        Str255 name = Eintragname(**liste);
+        Str255 name = BatchRunEintragname(**liste);
         name.append(".PICS");
         pics.name = Str63(name);
         SInt16 ref = 0;
@@ -803,7 +803,7 @@ void Laufdateifehlgeschlagen(Mfrec* mf, const Mfdateirec& eintrag) {
 
 void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef dialog, Mfrec*, const FSSpec* ziel) {
     if (!mf || !G_origingParameterPtr) return;
-    Parameterrec& p = P();
+    Parameterrec& p = BatchRunP();
     mf->Laufdateienfehlgeschlagen = 0;
     mf->Laufdateienuebersprungen = 0;
     mf->Laufabgebrochen = 0;
@@ -913,7 +913,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
         Mfdateihdl naechster = (**eintrag).Naechstes;
         {
             Mfdateirec& r = **eintrag;
-            Infotitelausgebennrplus(l.prozent, kStringfortschritt, Eintragname(r));
+            Infotitelausgebennrplus(l.prozent, kStringfortschritt, BatchRunEintragname(r));
             if (mf->Dateizaehler >= 1) {
                 bool gestoppt = false;
                 Prozentzahlsetzenmitabbrechen(l.prozent, static_cast<SInt16>((l.n * 100 + 100) / mf->Dateizaehler),

@@ -343,7 +343,7 @@ void Seiteanhaengen(DialogRef d) {
     Seitefuellen(d);
 }
 
-void Seitelesen(DialogRef d, bool entfernen) {
+void CatalogSettingsDialogSeitelesen(DialogRef d, bool entfernen) {
     Katalogdialogzustand& z = *g_katalog;
     for (const Feld& f : Felder()) {
         if (!Passt(f, z.seite, z.modus)) continue;
@@ -406,7 +406,7 @@ void Seitewechseln(DialogRef d, SInt16 wert) {
     Katalogdialogzustand& z = *g_katalog;
     Parameterrec& p = Kd_prefs();
     if (wert == p.Catalogtabindex) return;
-    Seitelesen(d, true);
+    CatalogSettingsDialogSeitelesen(d, true);
     p.Catalogtabindex = wert;
     z.seite = Seitenart(z.modus, wert);
     Seiteanhaengen(d);
@@ -564,14 +564,14 @@ bool Katalogparameter(Mfrec* mf, SInt32 modus, MenuRef formatmenu) {
             Katalogeinstellungenladen(mf, d);
             Seitefuellen(d);
         } else if (item == kSichern) {
-            Seitelesen(d, false);
+            CatalogSettingsDialogSeitelesen(d, false);
             Katalogeinstellungensichern(mf, d);
         } else if (item > z.basis) {
             Katalogitemklick(d, item);
         }
         Rasterzeigen(d);
     }
-    if (item == kOk) Seitelesen(d, true);
+    if (item == kOk) CatalogSettingsDialogSeitelesen(d, true);
     else {
         for (UserItemUPP& u : z.felder) Useritemfreigeben(u);
         z.felder.clear();

@@ -44,7 +44,7 @@ constexpr Dateifeld R256() { return Dateifeld{Dateifeldart::Reserviert256}; }
 SInt32* Rahmenzahl() { return &G_katalogthumbrahmen; }
 
 // Fields 1 to 59 (the blocks and field 64 follow them).
-const Dateifeld* Felder(std::size_t& anzahl) {
+const Dateifeld* CatalogSettingsFileFelder(std::size_t& anzahl) {
     static const Dateifeld felder[] = {
         Z(&Parameterrec::Cataloghtmlbackgroundimage), Z(&Parameterrec::Displaywysiwygfontmenu),
         Z(&Parameterrec::Catalogfont), Z(&Parameterrec::Catalogsize), Z(&Parameterrec::Catalogdepth),
@@ -88,7 +88,7 @@ void Anhaengen(std::vector<UInt8>& aus, const void* daten, std::size_t n) {
 }
 
 // Reads n bytes at the position; false (reported) when the data ends first.
-bool Lesen(const UInt8* daten, std::size_t laenge, std::size_t& pos, void* ziel, std::size_t n) {
+bool CatalogSettingsFileLesen(const UInt8* daten, std::size_t laenge, std::size_t& pos, void* ziel, std::size_t n) {
     if (laenge - std::min(pos, laenge) < n) {
         pos = laenge;
         return false;
@@ -112,7 +112,7 @@ std::vector<UInt8> Einstellungsbytes() {
     std::vector<UInt8> aus;
     Parameterrec& p = *G_origingParameterPtr;
     std::size_t anzahl = 0;
-    const Dateifeld* felder = Felder(anzahl);
+    const Dateifeld* felder = CatalogSettingsFileFelder(anzahl);
     static const UInt8 leer[256] = {0};
     for (std::size_t i = 0; i < anzahl; ++i) {
         const Dateifeld& f = felder[i];
@@ -147,7 +147,7 @@ std::vector<UInt8> Einstellungsbytes() {
 SInt32 Einstellungenlesen(const UInt8* daten, std::size_t laenge) {
     Parameterrec& p = *G_origingParameterPtr;
     std::size_t anzahl = 0, pos = 0;
-    const Dateifeld* felder = Felder(anzahl);
+    const Dateifeld* felder = CatalogSettingsFileFelder(anzahl);
     SInt32 fehler = 0;
     bool letztesda = false;
     for (std::size_t i = 0; i < anzahl; ++i) {
@@ -155,11 +155,11 @@ SInt32 Einstellungenlesen(const UInt8* daten, std::size_t laenge) {
         bool ok = true;
         if (f.art == Dateifeldart::Text || f.art == Dateifeldart::Reserviert256) {
             UInt8 slot[256];
-            ok = Lesen(daten, laenge, pos, slot, 256);
+            ok = CatalogSettingsFileLesen(daten, laenge, pos, slot, 256);
             if (ok && f.art == Dateifeldart::Text) std::memcpy(G_prefstrptr->str[f.slot].data, slot, 256);
         } else {
             SInt32 wert = 0;
-            ok = Lesen(daten, laenge, pos, &wert, 4);
+            ok = CatalogSettingsFileLesen(daten, laenge, pos, &wert, 4);
             SInt32* z = f.art == Dateifeldart::Zahl ? Zahlfeld(f, p, i) : nullptr;
             if (ok && z) *z = wert;
         }
@@ -173,7 +173,7 @@ SInt32 Einstellungenlesen(const UInt8* daten, std::size_t laenge) {
         bool alle = true;
         for (std::size_t b = 0; b < 4 && alle; ++b) {
             SInt32 n = 0;
-            if (!Lesen(daten, laenge, pos, &n, 4) || n < 0 || n > kHandlegrenze || laenge - pos < std::size_t(n)) {
+            if (!CatalogSettingsFileLesen(daten, laenge, pos, &n, 4) || n < 0 || n > kHandlegrenze || laenge - pos < std::size_t(n)) {
                 alle = false;
                 break;
             }
@@ -189,7 +189,7 @@ SInt32 Einstellungenlesen(const UInt8* daten, std::size_t laenge) {
             *ziel = neu;
         }
         SInt32 navigation = 0;
-        if (alle && Lesen(daten, laenge, pos, &navigation, 4)) p.Cataloghtmlnavigationkind = navigation;
+        if (alle && CatalogSettingsFileLesen(daten, laenge, pos, &navigation, 4)) p.Cataloghtmlnavigationkind = navigation;
     }
     Einstellungenbegrenzen();
     return fehler;

@@ -393,7 +393,7 @@ bool Kontaktbogenschreiben(const std::vector<std::pair<FSSpec, Str255>>& bilder,
 std::vector<Importbild>* g_bericht = nullptr;
 ControlRef g_leiste = nullptr;
 
-SInt16 Zeilen() { return g_bericht ? SInt16((g_bericht->size() + 1) / 2) : 0; }
+SInt16 PhotoImportZeilen() { return g_bericht ? SInt16((g_bericht->size() + 1) / 2) : 0; }
 
 bool Irgendeingewaehlt() {
     return g_bericht && std::any_of(g_bericht->begin(), g_bericht->end(), [](const Importbild& b) { return b.gewaehlt; });
@@ -477,7 +477,7 @@ bool Berichtsdialog(std::vector<Importbild>& liste) {
     g_bericht = &liste;
     const Rect r = Itemrechteck(d, kRaster);
     const Rect leiste{r.top, short(r.right - 16), r.bottom, r.right};
-    g_leiste = NewControl(GetDialogWindow(d), &leiste, Str255().data, true, 0, 0, std::max<SInt16>(0, SInt16(Zeilen() - 1)),
+    g_leiste = NewControl(GetDialogWindow(d), &leiste, Str255().data, true, 0, 0, std::max<SInt16>(0, SInt16(PhotoImportZeilen() - 1)),
                           kControlScrollBarLiveProc, 0);
     if (g_leiste) SetControlViewSize(g_leiste, 1);
     Controlstatussetzen(d, kBerichtoeffnen, G_origingParameterPtr && G_origingParameterPtr->Openreport != 0);

@@ -35,7 +35,7 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
     }
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
+std::string PrvSystemHelpersJoin(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
@@ -52,7 +52,7 @@ std::string FreeNameIn(const std::string& folder, const std::string& name, const
     for (int tries = 0; tries < 1000; ++tries) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".%s-%d-%u", purpose, int(getpid()), ++counter);
-        const std::string candidate = Join(folder, "._" + base + suffix);
+        const std::string candidate = PrvSystemHelpersJoin(folder, "._" + base + suffix);
         if (!Exists(candidate) && !Exists(pv::files::SidecarPath(candidate))) return candidate;
     }
     return {};
@@ -136,9 +136,9 @@ OSErr PrvCopyObjectReplacing(const FSSpec& item, const FSSpec& destinationFolder
     std::string itemFolder, name;
     SplitPath(itemPath, itemFolder, name);
     if (name.empty()) return paramErr;  // the root folder is not copied
-    const std::string target = Join(folderPath, name);
-    const std::string canonicalItem = Join(Canonical(itemFolder), name);
-    const std::string canonicalTarget = Join(Canonical(folderPath), name);
+    const std::string target = PrvSystemHelpersJoin(folderPath, name);
+    const std::string canonicalItem = PrvSystemHelpersJoin(Canonical(itemFolder), name);
+    const std::string canonicalTarget = PrvSystemHelpersJoin(Canonical(folderPath), name);
     // The item already is where it would go: nothing to do.
     if (canonicalItem == canonicalTarget) return noErr;
     // Replacing an item that holds the original would delete the original.

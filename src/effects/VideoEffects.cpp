@@ -67,7 +67,7 @@ SInt32 Atomsuchen(Handle h, OSType typ, SInt32 index) {
     return -1;
 }
 
-Handle Kopie(Handle h) {
+Handle VideoEffectsKopie(Handle h) {
     const Size n = h ? GetHandleSize(h) : 0;
     Handle k = NewHandle(n);
     if (k && n > 0) std::memcpy(*k, *h, std::size_t(n));
@@ -343,7 +343,7 @@ void PrvChooseTransitionEffect(Handle& effekt) {
 }
 
 SInt16 PrvApplySingleEffect(GWorldPtr quelle, GWorldPtr ziel, Handle effekt) {
-    Handle kopie = Kopie(effekt);
+    Handle kopie = VideoEffectsKopie(effekt);
     if (!kopie) return memFullErr;
     UInt8 d[4];
     Schreiben32(d, kQuelleA);

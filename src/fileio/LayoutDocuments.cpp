@@ -43,7 +43,7 @@ constexpr SInt16 kUnreadableMessage = 8;    // list 400: the file is no layout t
 constexpr SInt16 kLayoutFormatString = 140;  // program string: the format name of a placed image
 constexpr SInt16 kLayoutSaveKind = 2;        // save dialog kind of a layout document
 
-Layoutbildrec* Block(Handle h) { return h ? reinterpret_cast<Layoutbildrec*>(*h) : nullptr; }
+Layoutbildrec* LayoutDocumentsBlock(Handle h) { return h ? reinterpret_cast<Layoutbildrec*>(*h) : nullptr; }
 
 class Writer {
 public:
@@ -128,8 +128,8 @@ bool WriteImage(const Layoutbildrec& platziert, Writer& w) {
 }
 
 bool NameInLayout(const Layoutrec* l, const Str255& name) {
-    for (Handle h = l && l->Bilderkopf ? Block(l->Bilderkopf)->Naechstes : nullptr; h; h = Block(h)->Naechstes)
-        if (Block(h)->Bild && Str255(Block(h)->Bild->Dateispec.name) == name) return true;
+    for (Handle h = l && l->Bilderkopf ? LayoutDocumentsBlock(l->Bilderkopf)->Naechstes : nullptr; h; h = LayoutDocumentsBlock(h)->Naechstes)
+        if (LayoutDocumentsBlock(h)->Bild && Str255(LayoutDocumentsBlock(h)->Bild->Dateispec.name) == name) return true;
     return false;
 }
 
@@ -263,13 +263,13 @@ std::vector<UInt8> LayoutDocumentBytes(const Layoutrec& layout, const Parameterr
     w.u16(UInt16(t.ascent));
     w.u16(UInt16(t.widthO));
     SInt32 anzahl = 0;
-    for (Handle h = layout.Bilderkopf ? Block(layout.Bilderkopf)->Naechstes : nullptr; h; h = Block(h)->Naechstes)
+    for (Handle h = layout.Bilderkopf ? LayoutDocumentsBlock(layout.Bilderkopf)->Naechstes : nullptr; h; h = LayoutDocumentsBlock(h)->Naechstes)
         ++anzahl;
     w.u16(UInt16(anzahl));
     complete = anzahl <= 32767;
-    for (Handle h = layout.Bilderkopf ? Block(layout.Bilderkopf)->Naechstes : nullptr; h && complete;
-         h = Block(h)->Naechstes)
-        complete = WriteImage(*Block(h), w);
+    for (Handle h = layout.Bilderkopf ? LayoutDocumentsBlock(layout.Bilderkopf)->Naechstes : nullptr; h && complete;
+         h = LayoutDocumentsBlock(h)->Naechstes)
+        complete = WriteImage(*LayoutDocumentsBlock(h), w);
     return w.bytes;
 }
 

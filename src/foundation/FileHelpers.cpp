@@ -202,7 +202,7 @@ struct Entry {
     FSSpec spec;
 };
 
-OSErr ReadEntry(const FSSpec& spec, Entry& e) {
+OSErr FileHelpersReadEntry(const FSSpec& spec, Entry& e) {
     e.spec = spec;
     e.name = spec.name;
     e.pb = CInfoPBRec();
@@ -222,7 +222,7 @@ UInt16& Flags(Entry& e) {
 // are already as wanted.
 OSErr ChangeFlags(const FSSpec& spec, UInt16 set, UInt16 clear) {
     Entry e;
-    OSErr err = ReadEntry(spec, e);
+    OSErr err = FileHelpersReadEntry(spec, e);
     if (err != noErr) return err;
     UInt16& flags = Flags(e);
     const UInt16 wanted = static_cast<UInt16>((flags | set) & ~clear);
@@ -235,7 +235,7 @@ OSErr ChangeFlags(const FSSpec& spec, UInt16 set, UInt16 clear) {
 
 bool FlagSet(const FSSpec& spec, UInt16 bit) {
     Entry e;
-    return ReadEntry(spec, e) == noErr && (Flags(e) & bit) != 0;
+    return FileHelpersReadEntry(spec, e) == noErr && (Flags(e) & bit) != 0;
 }
 
 }  // namespace
@@ -396,7 +396,7 @@ bool Istformularblock(FSSpec spec) { return FlagSet(spec, kIoStationeryFlag); }
 
 bool Lockedflaggesetzt(FSSpec spec) {
     Entry e;
-    return ReadEntry(spec, e) == noErr && (e.pb.hFileInfo.ioFlAttrib & kioFlAttribLockedMask) != 0;
+    return FileHelpersReadEntry(spec, e) == noErr && (e.pb.hFileInfo.ioFlAttrib & kioFlAttribLockedMask) != 0;
 }
 
 // ---- Resources and the file browser

@@ -65,7 +65,7 @@ CFStringRef PascalToCF(ConstStr255Param s) {
     return CFStringCreateWithPascalString(nullptr, s, kCFStringEncodingMacRoman);
 }
 
-bool Empty(ConstStr255Param s) { return !s || s[0] == 0; }
+bool StandardFileDialogsEmpty(ConstStr255Param s) { return !s || s[0] == 0; }
 
 // The first item of a confirmed reply as an FSSpec.
 bool FirstSpec(const NavReplyRecord& reply, FSSpec* spec) {
@@ -116,8 +116,8 @@ Boolean Pv_standardputfiledialog(FSSpec& spec, ConstStr255Param, ConstStr255Para
     NavDialogCreationOptions options;
     if (NavGetDefaultDialogCreationOptions(&options) != noErr) return false;
     options.optionFlags |= kNavNoTypePopup;
-    if (!Empty(windowTitle)) options.windowTitle = PascalToCF(windowTitle);
-    if (!Empty(defaultName)) options.saveFileName = PascalToCF(defaultName);
+    if (!StandardFileDialogsEmpty(windowTitle)) options.windowTitle = PascalToCF(windowTitle);
+    if (!StandardFileDialogsEmpty(defaultName)) options.saveFileName = PascalToCF(defaultName);
     NavDialogRef dialog = nullptr;
     const OSStatus err = NavCreatePutFileDialog(&options, fileType, kPixvaneSignature, Pvnaveventproc, nullptr, &dialog);
     if (options.windowTitle) CFRelease(options.windowTitle);

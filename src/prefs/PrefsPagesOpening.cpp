@@ -48,7 +48,7 @@ using namespace rows;
 // ---- Row shorthands of this group.
 constexpr UInt8 kRevertOff = kRowToggles | kRowNoRevert;
 
-constexpr PageRow Radio(SInt16 item, SInt16 last, const char* key, double def, UInt8 flags = 0) {
+constexpr PageRow PrefsPagesOpeningRadio(SInt16 item, SInt16 last, const char* key, double def, UInt8 flags = 0) {
     return PageRow{item, last, PageControl::Radio, PageStore::Record, key, 0, kNoMin, kNoMax, 1, 0, def, flags};
 }
 constexpr PageRow Real(SInt16 item, const char* key, SInt16 decimals, double def, UInt8 flags = 0) {
@@ -76,7 +76,7 @@ constexpr PageRow Show(SInt16 item, SInt32 offset, double def, UInt8 flags = kRo
 }
 
 SInt16 It(const PageContext& c, SInt16 k) { return SInt16(c.frame + k); }
-bool On(const PageContext& c, SInt16 k) { return Controlstatusholen(c.dialog, It(c, k)); }
+bool PrefsPagesOpeningOn(const PageContext& c, SInt16 k) { return Controlstatusholen(c.dialog, It(c, k)); }
 void Activate(const PageContext& c, std::initializer_list<SInt16> items, bool active) {
     for (SInt16 k : items) Controlflagsetzen(c.dialog, It(c, k), active);
 }
@@ -129,13 +129,13 @@ void SetShowColourAt(SInt32 offset, const RGBColor& colour) {
 }
 
 // Radio buttons first..last show `on` (an index from 0; any other value shows none).
-void ShowRadio(const PageContext& c, SInt16 first, SInt16 last, SInt32 on) {
+void PrefsPagesOpeningShowRadio(const PageContext& c, SInt16 first, SInt16 last, SInt32 on) {
     for (SInt16 b = first; b <= last; ++b) Controlstatussetzen(c.dialog, It(c, b), on == b - first);
 }
 // The position of the button that is on (a later one wins); `kept` when none is.
 SInt32 RadioPosition(const PageContext& c, SInt16 first, SInt16 last, SInt32 kept) {
     for (SInt16 b = first; b <= last; ++b)
-        if (On(c, b)) kept = b - first;
+        if (PrefsPagesOpeningOn(c, b)) kept = b - first;
     return kept;
 }
 
@@ -169,7 +169,7 @@ constexpr PageRow kPage5[] = {
     Number(3, "open metafile max y", 512, 32767, 1024),
     Check(14, "open metafile minimum size", 1, kRevertOff),
     Real(16, "open metafile font scale", 2, 0.8, kRowNoRevert),
-    Radio(18, 19, "open cgm number format", 0, kRowLastState),
+    PrefsPagesOpeningRadio(18, 19, "open cgm number format", 0, kRowLastState),
 };
 
 void ShowTableFont(const PageContext& c, SInt32 entry) {
@@ -210,7 +210,7 @@ constexpr SInt16 kPens = 8;
 constexpr SInt16 kPenPrompt = 272;
 constexpr PageRow kPage6[] = {
     Kept("open hpgl rec", 0, kRowComputedDefault),
-    Radio(52, 55, "open hpgl orientation", 0),
+    PrefsPagesOpeningRadio(52, 55, "open hpgl orientation", 0),
     Check(59, "open hpgl ignore illegal values", 1),
 };
 
@@ -281,7 +281,7 @@ bool Page8Hit(const PageContext& c, SInt16 k) {
 
 // ---- Page 9: FITS files.
 constexpr PageRow kPage9[] = {
-    Radio(1, 2, "open fits uses statistic", 1),
+    PrefsPagesOpeningRadio(1, 2, "open fits uses statistic", 1),
     Real(4, "open fits min", 2, 1.0),
     Real(7, "open fits max", 2, 3.0),
     Number(10, "open fits points", kNoMin, kNoMax, 100),
@@ -290,13 +290,13 @@ constexpr PageRow kPage9[] = {
 
 void Page9Read(const PageContext& c) {
     Parameterrec& p = Live();
-    p.Openfitsusesstatistic = On(c, 1) ? 0 : 1;
+    p.Openfitsusesstatistic = PrefsPagesOpeningOn(c, 1) ? 0 : 1;
     p.Openfitspoints = std::max<SInt32>(p.Openfitspoints, 1);
 }
 
 // ---- Page 10: Photo CD images.
 constexpr PageRow kPage10[] = {
-    Radio(1, 7, "open pcd resolution", 3),
+    PrefsPagesOpeningRadio(1, 7, "open pcd resolution", 3),
     Check(8, "open pcd ask", 1),
 };
 
@@ -304,7 +304,7 @@ constexpr PageRow kPage10[] = {
 // library's reader (item 2).
 constexpr PageRow kPage11[] = {
     Unkeyed(1, PageControl::Radio, &Parameterrec::Jpegreaderchoice, 1, kRowLastState, 2),
-    Radio(5, 6, "open jpeg from memory", 1, kRowLastState),
+    PrefsPagesOpeningRadio(5, 6, "open jpeg from memory", 1, kRowLastState),
     Check(7, "open jpeg show unknown tags", 0),
     Check(8, "save jpeg ask before save", 1),
     Check(10, "open jpeg unknown unit", 1),
@@ -333,12 +333,12 @@ void Jpegversionuseritem(DialogRef dialog, DialogItemIndex item) {
 void Page11Filled(const PageContext& c) {
     Controlstatussetzen(c.dialog, It(c, 5), Live().Openjpegfrommemory == 0);
     Controlstatussetzen(c.dialog, It(c, 6), Live().Openjpegfrommemory != 0);
-    Activate(c, {5, 6}, On(c, 2));
+    Activate(c, {5, 6}, PrefsPagesOpeningOn(c, 2));
     if (c.append) Useritemsetzen(c.dialog, It(c, 3), Jpegversionuseritem);
 }
 
 bool Page11Hit(const PageContext& c, SInt16 k) {
-    if (k == 1 || k == 2) Activate(c, {5, 6}, On(c, 2));
+    if (k == 1 || k == 2) Activate(c, {5, 6}, PrefsPagesOpeningOn(c, 2));
     return k == 1 || k == 2;
 }
 
@@ -355,7 +355,7 @@ constexpr SInt32 kPreviewSize = 196;
 constexpr PageRow kPage12[] = {
     Saved(1, PageControl::Checkbox, kIcons, 1),
     Saved(2, PageControl::Checkbox, kPreview, 1),
-    Radio(3, 4, "save preview kind", 1),
+    PrefsPagesOpeningRadio(3, 4, "save preview kind", 1),
     Saved(6, PageControl::Number, kPreviewSize, 200),
     Check(9, "save pnot with nil", 0),
     Check(10, "save pnot with creator", 1),
@@ -363,7 +363,7 @@ constexpr PageRow kPage12[] = {
     Check(12, "save gif store ring frame", 0),
     // Off: a first Save As suggests the image's own format, not a stored
     // last format this version may not write.
-    Radio(14, 15, "save suggest last format", 0),
+    PrefsPagesOpeningRadio(14, 15, "save suggest last format", 0),
     Unkeyed(17, PageControl::Checkbox, &Parameterrec::Saveresourceflag1, 0, kRowToggles),
     Unkeyed(18, PageControl::Checkbox, &Parameterrec::Saveresourceflag2, 0, kRowToggles),
     Saved(23, PageControl::Checkbox, kAddExtras, 1),
@@ -393,20 +393,20 @@ void Page12Filled(const PageContext& c) {
 }
 
 bool Page12Hit(const PageContext& c, SInt16 k) {
-    if (k == 2) Activate(c, {3, 4, 5, 9, 24, 27, 28}, On(c, 2));
-    if (k == 23) Page12Enable(c, On(c, 23), On(c, 2));
+    if (k == 2) Activate(c, {3, 4, 5, 9, 24, 27, 28}, PrefsPagesOpeningOn(c, 2));
+    if (k == 23) Page12Enable(c, PrefsPagesOpeningOn(c, 23), PrefsPagesOpeningOn(c, 2));
     return k == 2 || k == 23;
 }
 
 void Page12Read(const PageContext& c) {
-    Live().Savesuggestlastformat = On(c, 14) ? 0 : 1;
+    Live().Savesuggestlastformat = PrefsPagesOpeningOn(c, 14) ? 0 : 1;
     if (Speicherwort(*G_saveprefsptr, kPreviewSize) < 32) Speicherwortsetzen(*G_saveprefsptr, kPreviewSize, 32);
 }
 
 // ---- Page 13: creator and saving behaviour.
 constexpr PageRow kPage13[] = {
     Check(1, "save secure", 0),
-    Radio(2, 6, "save creator kind", 0),
+    PrefsPagesOpeningRadio(2, 6, "save creator kind", 0),
     Check(8, "save hide suffix", 0),
     Check(9, "save use original date", 0, kRevertOff),
     Check(10, "save delete original", 0, kRevertOff),
@@ -421,7 +421,7 @@ constexpr PageRow kPage24[] = {Check(1, "save add icon only", 0)};
 // ---- Page 14: editing.
 constexpr PageRow kPage14[] = {
     Number(1, "add margin after minimum", kNoMin, kNoMax, 0, kRowNoRevert),
-    Radio(4, 5, "edit remove selection", 1, kRowLastState | kRowNoRevert),
+    PrefsPagesOpeningRadio(4, 5, "edit remove selection", 1, kRowLastState | kRowNoRevert),
     Check(6, "window rearrange", 0, kRowToggles | kRowNoDefault | kRowNoRevert),
     Check(7, "drag translucent", 1, kRevertOff),
     Check(8, "edit use colors for all windows", 1),
@@ -481,35 +481,35 @@ constexpr PageRow kPage15[] = {
 };
 
 void Page15Place(const PageContext& c) {
-    Activate(c, {35}, On(c, 1) && On(c, 2));
+    Activate(c, {35}, PrefsPagesOpeningOn(c, 1) && PrefsPagesOpeningOn(c, 2));
 }
 
 void Page15Filled(const PageContext& c) {
     Popcontrolwertsetzen(c.dialog, It(c, 32), SInt16(std::clamp<SInt32>(ShowWord(kShowPlace), 1, 3)));
-    Activate(c, {2}, On(c, 1));
-    Activate(c, {5}, On(c, 4));
-    Activate(c, {18, 19, 20}, On(c, 17));
-    Activate(c, {25}, On(c, 24));
+    Activate(c, {2}, PrefsPagesOpeningOn(c, 1));
+    Activate(c, {5}, PrefsPagesOpeningOn(c, 4));
+    Activate(c, {18, 19, 20}, PrefsPagesOpeningOn(c, 17));
+    Activate(c, {25}, PrefsPagesOpeningOn(c, 24));
     if (c.append) Useritemsetzen(c.dialog, It(c, 29), Slideshowfolderuseritem);
 }
 
 bool Page15Hit(const PageContext& c, SInt16 k) {
     switch (k) {
         case 1:
-            Activate(c, {2}, On(c, 1));
+            Activate(c, {2}, PrefsPagesOpeningOn(c, 1));
             Page15Place(c);
             return true;
         case 2:
         case 32:
         case 33:
         case 35: Page15Place(c); return true;
-        case 4: Activate(c, {5}, On(c, 4)); return true;
-        case 17: Activate(c, {18, 19, 20}, On(c, 17)); return true;
+        case 4: Activate(c, {5}, PrefsPagesOpeningOn(c, 4)); return true;
+        case 17: Activate(c, {18, 19, 20}, PrefsPagesOpeningOn(c, 17)); return true;
         case 22:
             Checkbox(c.dialog, It(c, 22));
-            Activate(c, {23}, On(c, 22));
+            Activate(c, {23}, PrefsPagesOpeningOn(c, 22));
             return true;
-        case 24: Activate(c, {25}, On(c, 24)); return true;
+        case 24: Activate(c, {25}, PrefsPagesOpeningOn(c, 24)); return true;
         case 10:
             if (Popupcontrolwertholen(c.dialog, It(c, 10)) == kPercentEntry) {
                 SInt32 percent = ShowWord(kShowPercent);
@@ -565,7 +565,7 @@ constexpr PageRow kPage16[] = {
 };
 
 void Page16Filled(const PageContext& c) {
-    ShowRadio(c, 12, 13, ShowWord(kShowAdvance) == 1 ? 0 : ShowWord(kShowAdvance) == 0 ? 1 : -1);
+    PrefsPagesOpeningShowRadio(c, 12, 13, ShowWord(kShowAdvance) == 1 ? 0 : ShowWord(kShowAdvance) == 0 ? 1 : -1);
     Popupschriftundgroessesetzen(c.dialog, SInt16(ShowWord(kShowFont)), SInt16(ShowWord(kShowSize)), It(c, 3),
                                  It(c, 6), It(c, 5));
     if (MenuRef fonts = Popupmenuhandleholen(c.dialog, It(c, 3)))
@@ -603,7 +603,7 @@ bool Page16Hit(const PageContext& c, SInt16 k) {
 }
 
 void Page16Read(const PageContext& c) {
-    SetShowWord(kShowAdvance, On(c, 12) ? 1 : 0);
+    SetShowWord(kShowAdvance, PrefsPagesOpeningOn(c, 12) ? 1 : 0);
     SetShowWord(kShowFont, ChosenFont(c, 3, ShowWord(kShowFont)));
 }
 
@@ -702,8 +702,8 @@ bool Page20Hit(const PageContext& c, SInt16 k) {
         case 8:
             if (!Vorlocked()) {
                 if (!Sperresetzen()) return true;
-                p.Showallmenuitems = On(c, 5) ? 1 : 0;
-                p.Showsavecommand = On(c, 7) ? 1 : 0;
+                p.Showallmenuitems = PrefsPagesOpeningOn(c, 5) ? 1 : 0;
+                p.Showsavecommand = PrefsPagesOpeningOn(c, 7) ? 1 : 0;
                 for (SInt16 item : {5, 6, 7}) Controlstatussetzen(c.dialog, It(c, item), false);
                 Activate(c, {5, 6, 7}, false);
             } else if (Sperreaufheben()) {
@@ -724,8 +724,8 @@ bool Page20Hit(const PageContext& c, SInt16 k) {
 void Page20Read(const PageContext& c) {
     Parameterrec& p = Live();
     if (!Vorlocked()) {
-        p.Showallmenuitems = On(c, 5) ? 1 : 0;
-        p.Showsavecommand = On(c, 7) ? 1 : 0;
+        p.Showallmenuitems = PrefsPagesOpeningOn(c, 5) ? 1 : 0;
+        p.Showsavecommand = PrefsPagesOpeningOn(c, 7) ? 1 : 0;
     }
     if (p.Showallmenuitems == 0) p.Showtoolboxwindow = p.Showinformationwindow = p.Showpositionwindow = 0;
     p.Metricnumbers = Popupcontrolwertholen(c.dialog, It(c, 1)) == 1 ? 1 : 0;
@@ -743,8 +743,8 @@ constexpr PageRow kPage21[] = {
 
 void Page21Filled(const PageContext& c) {
     const auto both = UInt16(Live().Batchtextconversion);
-    ShowRadio(c, 1, 5, both >> 8);
-    ShowRadio(c, 6, 10, both & 0xFF);
+    PrefsPagesOpeningShowRadio(c, 1, 5, both >> 8);
+    PrefsPagesOpeningShowRadio(c, 6, 10, both & 0xFF);
     const Str255 separator(std::string(1, char(Live().Iptcseparator)));
     ItemTextSetzen(c.dialog, It(c, 14), separator);
     Itemtextselektieren(c.dialog, It(c, 14));
@@ -769,7 +769,7 @@ void Page21Read(const PageContext& c) {
 
 // ---- Page 23: batch conversion.
 constexpr PageRow kPage23[] = {
-    Radio(1, 2, "batch show errors", 0, kRowLastState),
+    PrefsPagesOpeningRadio(1, 2, "batch show errors", 0, kRowLastState),
     Number(4, "batch idle time", 1, 120, 30),
     Check(6, "batch copy unknown files", 0),
     Check(7, "batch create complete log", 0),
@@ -781,7 +781,7 @@ constexpr SInt32 kDepths[] = {1, 8, 16, 32};
 constexpr PageRow kPage22[] = {
     Unkeyed(2, PageControl::Number, &Parameterrec::Epsresolution, 150, 0, 0, 21, 1200),
     Unkeyed(0, PageControl::Nothing, &Parameterrec::Epsdepth, 32),
-    Radio(5, 7, "open eps interpreter", 0),
+    PrefsPagesOpeningRadio(5, 7, "open eps interpreter", 0),
     LongText(8, 40),
     Check(12, "open eps without helper", 0),
     Kept("open eps add showpage", 1),

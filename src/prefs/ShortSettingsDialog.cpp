@@ -28,8 +28,8 @@ constexpr SInt16 kToggles[] = {6, 7, 8, 10, 11, 12, 17, 18, 19, 20, 21};
 SInt32 g_ownFormats[kSaveformatCount + 1] = {};
 bool g_ownFormatsKept = false;
 
-SInt32 ShowWord(SInt32 offset) { return Slideshowsettingswert(offset); }
-void SetShowWord(SInt32 offset, SInt32 value) { Slideshowsettingswertsetzen(*G_slideshowsettingsptr, offset, value); }
+SInt32 ShortSettingsDialogShowWord(SInt32 offset) { return Slideshowsettingswert(offset); }
+void ShortSettingsDialogSetShowWord(SInt32 offset, SInt32 value) { Slideshowsettingswertsetzen(*G_slideshowsettingsptr, offset, value); }
 
 void Fill(DialogRef d, const Parameterrec& p) {
     Popcontrolwertsetzen(d, 5, SInt16(p.Opendisplaykind + 1));
@@ -39,9 +39,9 @@ void Fill(DialogRef d, const Parameterrec& p) {
     Popcontrolwertsetzen(d, 9, p.Metricnumbers != 0 ? 1 : 2);
     Controlstatussetzen(d, 10, p.Browsernumbersorting != 0);
     Controlstatussetzen(d, 11, Speicherwort(*G_saveprefsptr, kSaveExtrasSwitch) != 0);
-    Controlstatussetzen(d, 12, ShowWord(kShowTransition) != 1);
-    Setzeitemtextausextended(d, 13, ShowWord(kShowTime) / 10.0, 1, false);
-    Radiobuttons(d, 15, 16, ShowWord(kShowAdvance) != 0 ? 16 : 15);
+    Controlstatussetzen(d, 12, ShortSettingsDialogShowWord(kShowTransition) != 1);
+    Setzeitemtextausextended(d, 13, ShortSettingsDialogShowWord(kShowTime) / 10.0, 1, false);
+    Radiobuttons(d, 15, 16, ShortSettingsDialogShowWord(kShowAdvance) != 0 ? 16 : 15);
     Controlstatussetzen(d, 17, p.Displaybasicctx != 0);
     Controlstatussetzen(d, 18, p.Displaystandardformats != 0);
     Controlflagsetzen(d, 18, !BrowserOrBatchWindowOpen());
@@ -62,29 +62,29 @@ void ControlsToDefaults(DialogRef d) {
     Itemtextselektieren(d, 13);
 }
 
-SInt32 On(DialogRef d, SInt16 item) { return Controlstatusholen(d, item) ? 1 : 0; }
+SInt32 ShortSettingsDialogOn(DialogRef d, SInt16 item) { return Controlstatusholen(d, item) ? 1 : 0; }
 
 void Apply(DialogRef d) {
     Parameterrec& p = *G_origingParameterPtr;
     const SInt32 standardBefore = p.Displaystandardformats;
     const SInt32 basicBefore = p.Displaybasicctx;
     p.Opendisplaykind = SInt16(Popupcontrolwertholen(d, 5) - 1);
-    p.Showtoolboxwindow = UInt8(On(d, 6));
-    p.Displayshowfooter = On(d, 7);
+    p.Showtoolboxwindow = UInt8(ShortSettingsDialogOn(d, 6));
+    p.Displayshowfooter = ShortSettingsDialogOn(d, 7);
     p.Metricnumbers = Popupcontrolwertholen(d, 9) == 1 ? 1 : 0;
-    Speicherwortsetzen(*G_saveprefsptr, kSaveExtrasSwitch, On(d, 11));
-    p.Savesuggestlastformat = SInt16(On(d, 21));
-    p.Displaystandardformats = On(d, 18);
-    if (!On(d, 12)) SetShowWord(kShowTransition, 1);
-    else if (ShowWord(kShowTransition) == 1) SetShowWord(kShowTransition, 2);
-    SetShowWord(kShowAdvance, On(d, 16));
+    Speicherwortsetzen(*G_saveprefsptr, kSaveExtrasSwitch, ShortSettingsDialogOn(d, 11));
+    p.Savesuggestlastformat = SInt16(ShortSettingsDialogOn(d, 21));
+    p.Displaystandardformats = ShortSettingsDialogOn(d, 18);
+    if (!ShortSettingsDialogOn(d, 12)) ShortSettingsDialogSetShowWord(kShowTransition, 1);
+    else if (ShortSettingsDialogShowWord(kShowTransition) == 1) ShortSettingsDialogSetShowWord(kShowTransition, 2);
+    ShortSettingsDialogSetShowWord(kShowAdvance, ShortSettingsDialogOn(d, 16));
     const double seconds = Holeitemtextalsextended(d, 13);
-    SetShowWord(kShowTime, SInt32(std::clamp(std::lround(seconds * 10), 0L, 2147483647L)));
-    p.Displaybasicctx = On(d, 17);
-    p.Browserthumbautopreview = On(d, 19);
-    p.Browserthumbenlarge = On(d, 20);
-    p.Browsernumbersorting = On(d, 10);
-    p.Digitalcameracheckonlaunch = On(d, 8);
+    ShortSettingsDialogSetShowWord(kShowTime, SInt32(std::clamp(std::lround(seconds * 10), 0L, 2147483647L)));
+    p.Displaybasicctx = ShortSettingsDialogOn(d, 17);
+    p.Browserthumbautopreview = ShortSettingsDialogOn(d, 19);
+    p.Browserthumbenlarge = ShortSettingsDialogOn(d, 20);
+    p.Browsernumbersorting = ShortSettingsDialogOn(d, 10);
+    p.Digitalcameracheckonlaunch = ShortSettingsDialogOn(d, 8);
     if (p.Displaystandardformats != standardBefore) ApplyStandardFormats(p.Displaystandardformats != 0);
     if (p.Displaybasicctx != basicBefore) ApplyBasicContextEntries(p, p.Displaybasicctx != 0);
 }

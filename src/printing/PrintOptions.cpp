@@ -232,7 +232,7 @@ void OptionenFuellen(DialogRef d) {
     Controlstatussetzen(d, kDo32bit, p.Printcatalogforce32bit != 0);
 }
 
-bool Schalter(DialogRef d, SInt16 item) {
+bool PrintOptionsSchalter(DialogRef d, SInt16 item) {
     Checkbox(d, item);
     return Controlstatusholen(d, item);
 }
@@ -292,10 +292,10 @@ bool Bilddruckoptionen(Bildrec* bild, bool vorschau, PMPageFormat format) {
                     p.Printscale = std::clamp(p.Printscale, 0.1, 50.0);
                     break;
                 }
-                case kDoKopf: p.Printadditionaldetails = Schalter(d, item); break;
-                case kDoKurz: p.Printadditional2 = Schalter(d, item); break;
-                case kDoDatum: p.Printadditionaldata3 = Schalter(d, item); break;
-                case kDoUnterschrift: p.Printiptccaption = Schalter(d, item); break;
+                case kDoKopf: p.Printadditionaldetails = PrintOptionsSchalter(d, item); break;
+                case kDoKurz: p.Printadditional2 = PrintOptionsSchalter(d, item); break;
+                case kDoDatum: p.Printadditionaldata3 = PrintOptionsSchalter(d, item); break;
+                case kDoUnterschrift: p.Printiptccaption = PrintOptionsSchalter(d, item); break;
                 case kDoSchrift: p.Printpicturefontnumber = Popupzeichensatzholen(d, kDoSchrift); break;
                 case kDoGroesse:
                     Groessemenuesetzen(d, kDoGroessepopup, kDoGroesse);
@@ -315,10 +315,10 @@ bool Bilddruckoptionen(Bildrec* bild, bool vorschau, PMPageFormat format) {
                     }
                     break;
                 }
-                case kDoTrimmen: p.Printsmarttrim = Schalter(d, item); break;
-                case kDoDrehen: p.Printsmartimagerotation = Schalter(d, item); break;
+                case kDoTrimmen: p.Printsmarttrim = PrintOptionsSchalter(d, item); break;
+                case kDoDrehen: p.Printsmartimagerotation = PrintOptionsSchalter(d, item); break;
                 case kDoVorschau:
-                    p.Printdialogpreview = Schalter(d, item);
+                    p.Printdialogpreview = PrintOptionsSchalter(d, item);
                     stand.versucht = stand.welt != nullptr;
                     break;
                 case kDoRandlinks:
@@ -342,7 +342,7 @@ bool Bilddruckoptionen(Bildrec* bild, bool vorschau, PMPageFormat format) {
                     stand.versucht = false;
                     break;
                 }
-                case kDo32bit: p.Printcatalogforce32bit = Schalter(d, item); break;
+                case kDo32bit: p.Printcatalogforce32bit = PrintOptionsSchalter(d, item); break;
                 default: break;
             }
             if (zeichner) Invalitem(d, kDoBild);

@@ -309,7 +309,7 @@ bool Analyse::Gehen(ByteReader& r, bool v2) {
 }
 
 // White first, black last among the gathered colours (both added when room).
-void Abschliessen(Pictergebnis& e, Analyse& a) {
+void PictAnalysisAbschliessen(Pictergebnis& e, Analyse& a) {
     if (e.tiefe > 8) return;
     if (e.farben < 256) a.Sammeln(kWeiss);
     if (e.farben < 256) a.Sammeln(kSchwarz);
@@ -369,7 +369,7 @@ Pictergebnis Pictdatenanalysieren(std::span<const UInt8> daten, SInt32 modus, bo
             }
             e.gefunden = true;
         }
-        Abschliessen(e, a);
+        PictAnalysisAbschliessen(e, a);
         e.breite = rahmenbreite, e.hoehe = rahmenhoehe;
         return e;
     }
@@ -399,7 +399,7 @@ Pictergebnis Pictdatenanalysieren(std::span<const UInt8> daten, SInt32 modus, bo
     if (!Leer(eigen) && std::memcmp(&eigen, &rahmen, sizeof(Rect)) == 0 && e.hres > 72) eigen = Rect{};
     // A picture that drew nothing stays at depth 0, with no palette.
     if (e.gefunden)
-        Abschliessen(e, a);
+        PictAnalysisAbschliessen(e, a);
     else
         e.alpha = false, e.profil.clear();
     const Rect& groesse = Leer(eigen) ? rechteck : eigen;

@@ -84,8 +84,8 @@ void Schreiben16(UInt8* p, UInt16 v) {
     p[0] = UInt8(v);
     p[1] = UInt8(v >> 8);
 }
-RGBColor Farbelesen(const UInt8* p) { return RGBColor{Lesen16(p), Lesen16(p + 2), Lesen16(p + 4)}; }
-void Farbeschreiben(UInt8* p, const RGBColor& c) {
+RGBColor SlideshowSettingsFarbelesen(const UInt8* p) { return RGBColor{Lesen16(p), Lesen16(p + 2), Lesen16(p + 4)}; }
+void SlideshowSettingsFarbeschreiben(UInt8* p, const RGBColor& c) {
     Schreiben16(p, c.red);
     Schreiben16(p + 2, c.green);
     Schreiben16(p + 4, c.blue);
@@ -118,16 +118,16 @@ const Slideshowsettingsfeld* Slideshowsettingsfeldbei(SInt32 offset) {
 
 void Slideshowsettingsbytes(const Slideshowsettingsrec& rec, UInt8 (&bytes)[kSlideshowsettingsSize]) {
     for (const Slideshowsettingsfeld& f : kFelder) Schreiben32(bytes + f.offset, UInt32(rec.*f.feld));
-    Farbeschreiben(bytes + kHintergrund, rec.Hintergrundfarbe);
-    Farbeschreiben(bytes + kText, rec.Textfarbe);
+    SlideshowSettingsFarbeschreiben(bytes + kHintergrund, rec.Hintergrundfarbe);
+    SlideshowSettingsFarbeschreiben(bytes + kText, rec.Textfarbe);
 }
 
 void Slideshowsettingsausbytes(Slideshowsettingsrec& rec, const UInt8* bytes, std::size_t laenge) {
     if (!bytes) return;
     for (const Slideshowsettingsfeld& f : kFelder)
         if (std::size_t(f.offset) + 4 <= laenge) rec.*f.feld = SInt32(Lesen32(bytes + f.offset));
-    if (std::size_t(kHintergrund) + 6 <= laenge) rec.Hintergrundfarbe = Farbelesen(bytes + kHintergrund);
-    if (std::size_t(kText) + 6 <= laenge) rec.Textfarbe = Farbelesen(bytes + kText);
+    if (std::size_t(kHintergrund) + 6 <= laenge) rec.Hintergrundfarbe = SlideshowSettingsFarbelesen(bytes + kHintergrund);
+    if (std::size_t(kText) + 6 <= laenge) rec.Textfarbe = SlideshowSettingsFarbelesen(bytes + kText);
 }
 
 OSErr Slideshowsettingsdateilesen(Slideshowsettingsrec& rec, const UInt8* bytes, std::size_t laenge) {

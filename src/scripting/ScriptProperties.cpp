@@ -65,7 +65,7 @@ OSErr Bool(AEDesc* result, bool v) {
     return AECreateDesc(typeBoolean, &b, 1, result);
 }
 OSErr Double(AEDesc* result, double v) { return AECreateDesc(typeIEEE64BitFloatingPoint, &v, sizeof v, result); }
-OSErr Text(AEDesc* result, std::string_view text, DescType type = typeChar) {
+OSErr ScriptPropertiesText(AEDesc* result, std::string_view text, DescType type = typeChar) {
     return AECreateDesc(type, text.data(), Size(text.size()), result);
 }
 OSErr Rgb(AEDesc* result, const RGBColor& c) { return AECreateDesc(kTypeRGB, &c, sizeof c, result); }
@@ -80,7 +80,7 @@ std::string Utf16(const HFSUniStr255& name) {
 OSErr Name(AEDesc* result, const std::string& utf8) {
     bool lossless = true;
     const std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
-    return lossless ? Text(result, roman) : Text(result, utf8, typeUTF8Text);
+    return lossless ? ScriptPropertiesText(result, roman) : ScriptPropertiesText(result, utf8, typeUTF8Text);
 }
 
 template <typename T>
@@ -99,7 +99,7 @@ OSErr ListOf(AEDesc* result, DescType type, const std::vector<T>& items) {
 // ---- Reading values
 // Items 1..n of a list value read by `read`; any failure is -1700.
 template <typename T, typename Read>
-OSErr ListItems(const AEDesc* value, SInt32 n, T* out, Read read) {
+OSErr ScriptPropertiesListItems(const AEDesc* value, SInt32 n, T* out, Read read) {
     if (!value) return errAECoercionFail;
     AEDesc list;
     AEInitializeDesc(&list);
@@ -366,7 +366,7 @@ OSErr PasGetWindowTitle(WindowRef window, AEDesc* result) {
             if (!exists || name.length == 0) name = b->Unicodename;
             if (name.length > 0) return Name(result, Utf16(name));
         }
-        return Text(result, b->Dateispec.name.view());
+        return ScriptPropertiesText(result, b->Dateispec.name.view());
     }
     CFStringRef titel = nullptr;
     if (CopyWindowTitleAsCFString(window, &titel) == noErr && titel) {
@@ -379,7 +379,7 @@ OSErr PasGetWindowTitle(WindowRef window, AEDesc* result) {
     }
     Str255 title;
     GetWTitle(window, title);
-    return Text(result, title.view());
+    return ScriptPropertiesText(result, title.view());
 }
 
 bool PasSetNewWindowName(WindowRef window, const Str255& name) {
@@ -792,7 +792,7 @@ OSErr GetWindowProperty(DescType property, WindowRef window, AEDesc* result) {
             const SInt16 n = SInt16((raum & 0xFF) - '0');
             Str255 name;
             PVGetIndString(name, 20002, n);
-            err = Text(result, name.empty() ? std::string_view(kFarbraumnamen[n - 1]) : name.view());
+            err = ScriptPropertiesText(result, name.empty() ? std::string_view(kFarbraumnamen[n - 1]) : name.view());
         }
         break;
     }
@@ -843,7 +843,7 @@ OSErr GetWindowProperty(DescType property, WindowRef window, AEDesc* result) {
     case FourCC("tcod"): case FourCC("ubit"): {
         Str255 text;
         err = PasGetTimeCode(window, property == FourCC("ubit"), text);
-        if (err == noErr) err = Text(result, text.view());
+        if (err == noErr) err = ScriptPropertiesText(result, text.view());
         break;
     }
     case FourCC("JPG1"):
@@ -892,7 +892,7 @@ OSErr SetzeEigenschaft(DescType property, WindowRef window, const AEDesc* value,
     auto langwert = [&]() { return GetDescLong(value, zahl); };
     auto wahrheit = [&]() { return GetDescBoolean(value, flag); };
     auto zwei = [&](SInt32 (&v)[2]) {
-        return ListItems(value, 2, v, [](const AEDesc* item, SInt32& out) { return GetDescLong(item, out); });
+        return ScriptPropertiesListItems(value, 2, v, [](const AEDesc* item, SInt32& out) { return GetDescLong(item, out); });
     };
     auto bild = [&]() { return pv::scripting::BildVon(window) ? noErr : OSErr(errAENoSuchObject); };
     OSErr err = noErr;
@@ -1006,7 +1006,7 @@ OSErr SetzeEigenschaft(DescType property, WindowRef window, const AEDesc* value,
         PasGetWindowDisplayValues(window, fx, fy, ox, oy);
         if (property == FourCC("fakt")) {
             double v[2];
-            err = ListItems(value, 2, v, [](const AEDesc* item, double& out) { return GetDescDouble(item, out); });
+            err = ScriptPropertiesListItems(value, 2, v, [](const AEDesc* item, double& out) { return GetDescDouble(item, out); });
             if (err != noErr) return err;
             if (!(v[0] * 1000 >= 1 && v[1] * 1000 >= 1 && v[0] < 1e6 && v[1] < 1e6)) return errAEEventFailed;
             fx = SInt32(v[0] * 1000);

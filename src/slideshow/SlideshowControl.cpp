@@ -67,7 +67,7 @@ std::vector<Rect> AktiveBildschirme() {
     return liste;
 }
 
-bool Leer(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool SlideshowControlLeer(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 Rect Verschoben(Rect r, SInt16 dh, SInt16 dv) {
     OffsetRect(&r, dh, dv);
@@ -125,7 +125,7 @@ WindowRef Vollbildfenster(const Str255& titel, Rect& haupt, Rect& zweit) {
     if (CreateNewWindow(kPlainWindowClass, kWindowNoShadowAttribute, &fensterrect, &fenster) != noErr) return nullptr;
     SetWTitle(fenster, titel.data);
     haupt = Verschoben(haupt, SInt16(-fensterrect.left), SInt16(-fensterrect.top));
-    if (!Leer(zweit)) zweit = Verschoben(zweit, SInt16(-fensterrect.left), SInt16(-fensterrect.top));
+    if (!SlideshowControlLeer(zweit)) zweit = Verschoben(zweit, SInt16(-fensterrect.left), SInt16(-fensterrect.top));
     return fenster;
 }
 

@@ -87,7 +87,7 @@ bool Gleichedatei(const FSSpec& a, const FSSpec& b) {
     return a.vRefNum == b.vRefNum && a.parID == b.parID && a.name.view() == b.name.view();
 }
 
-bool Vorhanden(const FSSpec& d) {
+bool SlideshowLoopVorhanden(const FSSpec& d) {
     FInfo info{};
     return FSpGetFInfo(&d, &info) == noErr;
 }
@@ -199,7 +199,7 @@ bool Animationsschritt() {
 }
 
 // Plays the shown movie slide into the front buffer; true while it runs.
-bool Filmschritt() {
+bool SlideshowLoopFilmschritt() {
     Slideshowrec& s = Schau();
     if (!s.Gezeigtfilm || s.Sofortzeigen || G_abbrechen) return false;
     const UInt32 jetzt = Jetzt();
@@ -290,7 +290,7 @@ Vorbereitung Vorbereiten(Dateinamenrec*& e, bool warten, bool& ladefehler) {
     const Slideshowwerte w = Slideshowwerteholen();
     Behaltenbereichdurchsetzen();
     // Files that have gone are skipped.
-    while (e && !Vorhanden(e->Datei)) {
+    while (e && !SlideshowLoopVorhanden(e->Datei)) {
         s.Vorbereitindex += 1;
         e = Eintrag(s.Vorbereitindex);
     }
@@ -346,7 +346,7 @@ Vorbereitung Vorbereiten(Dateinamenrec*& e, bool warten, bool& ladefehler) {
         Boolean abbruch = false;
         Schleifchenpunkt(abbruch);
         if (abbruch) G_abbrechen = true;
-        if (Vorhanden(e->Datei)) {
+        if (SlideshowLoopVorhanden(e->Datei)) {
             Zeile("PV: File failed to open, removed from slideshow list: " + Dateiname(e->Datei));
             Eintragentfernen(s.Vorbereitindex);
             Doredrawslideshow();
@@ -373,7 +373,7 @@ Vorbereitung Vorbereiten(Dateinamenrec*& e, bool warten, bool& ladefehler) {
         }
         if (G_abbrechen || !e) return Vorbereitung::Fertig;
         ladefehler = false;
-        while (e && !Vorhanden(e->Datei)) {
+        while (e && !SlideshowLoopVorhanden(e->Datei)) {
             s.Vorbereitindex += 1;
             e = Eintrag(s.Vorbereitindex);
         }
@@ -496,7 +496,7 @@ void Slideshowidle(bool warten) {
     bool ladefehler = false;
 
     Slideshowmovieevent();
-    if (Filmschritt()) return;
+    if (SlideshowLoopFilmschritt()) return;
     if (Animationsschritt()) return;
 
     if (s.Sofortzeigen && s.Aktindex != s.Vorbereitindex) {
@@ -634,7 +634,7 @@ void Slideshowsoundstarten() {
     for (const char* endung : {".WAV", ".wav", ".AIFF", ".aiff", ".aif"}) {
         FSSpec ton = s.Gezeigtdatei;
         ton.name = Str63((stamm + endung).c_str());
-        if (!Vorhanden(ton)) continue;
+        if (!SlideshowLoopVorhanden(ton)) continue;
         if (PrvOpenSound(ton, s.Tonfilm) == noErr) PrvSoundStart(s.Tonfilm);
         return;
     }

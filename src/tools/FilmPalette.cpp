@@ -54,7 +54,7 @@ constexpr SInt16 kFilmschrift = 3;           // the interface font (Geneva) at 9
 constexpr SInt32 kDaumenoben = 64, kDaumenflaeche = 78;
 constexpr SInt32 kAbspielbereichoben = 61, kAbspielbereichunten = 139;
 
-bool Offen(const Bildrec* bild) { return bild && bild->Filmfenster && IsValidWindowPtr(bild->Filmfenster); }
+bool FilmPaletteOffen(const Bildrec* bild) { return bild && bild->Filmfenster && IsValidWindowPtr(bild->Filmfenster); }
 
 bool Ohneframes(const Bildrec* bild) { return bild->Filmtyp == FourCC("    ") || bild->Filmtyp == 0; }
 
@@ -201,7 +201,7 @@ bool Filmloeschenmoeglich(const Bildrec* bild) {
 
 void Filmfenstertoggeln(Bildrec* bild) {
     if (!bild) return;
-    if (Offen(bild)) {
+    if (FilmPaletteOffen(bild)) {
         bild->Tabversteckt = 0;
         Schliessen(bild);
         return;
@@ -267,7 +267,7 @@ void Filmfenstertoggeln(Bildrec* bild) {
 }
 
 void Filmfensterschliessen(Bildrec* bild) {
-    if (!Offen(bild)) {
+    if (!FilmPaletteOffen(bild)) {
         if (bild) {
             bild->Filmfenster = nullptr;
             Steuerungenvergessen(bild);
@@ -278,7 +278,7 @@ void Filmfensterschliessen(Bildrec* bild) {
 }
 
 void Redrawfilmfenster(Bildrec* bild) {
-    if (!Offen(bild)) return;
+    if (!FilmPaletteOffen(bild)) return;
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortWindowPort(bild->Filmfenster);
@@ -319,7 +319,7 @@ void Redrawfilmfenster(Bildrec* bild) {
 }
 
 void Redrawfilmthumbarea(Bildrec* bild, bool scrollbar) {
-    if (!Offen(bild)) return;
+    if (!FilmPaletteOffen(bild)) return;
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortWindowPort(bild->Filmfenster);
@@ -389,7 +389,7 @@ void Redrawfilmthumbarea(Bildrec* bild, bool scrollbar) {
 }
 
 void Filmframedatensetzen(Bildrec* bild) {
-    if (!Offen(bild)) return;
+    if (!FilmPaletteOffen(bild)) return;
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortWindowPort(bild->Filmfenster);
@@ -428,7 +428,7 @@ void Filmframedatensetzen(Bildrec* bild) {
 }
 
 void Filmstatussetzen(Bildrec* bild) {
-    if (!Offen(bild)) return;
+    if (!FilmPaletteOffen(bild)) return;
     Handle leer = nullptr;
     const bool bild_da = Prvgetscrap(&leer, FourCC("PICT")) != -102;
     if (leer) DisposeHandle(leer);
@@ -450,7 +450,7 @@ void Filmstatussetzen(Bildrec* bild) {
 }
 
 void Tasteinfilmfenster(Bildrec* bild, unsigned char zeichen) {
-    if (!Offen(bild) || !bild->Filmverzoegerungsfeld) return;
+    if (!FilmPaletteOffen(bild) || !bild->Filmverzoegerungsfeld) return;
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortWindowPort(bild->Filmfenster);
@@ -472,7 +472,7 @@ void Tasteinfilmfenster(Bildrec* bild, unsigned char zeichen) {
 }
 
 void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32) {
-    if (!Offen(bild)) return;
+    if (!FilmPaletteOffen(bild)) return;
     const SInt32 w = std::max<SInt32>(width, pv::film::kFilmmindestbreite);
     Prvsizewindow(bild->Filmfenster, w, pv::film::kFilmhoehe, true);
     if (bild->Filmschieber) {
@@ -483,7 +483,7 @@ void Filmfenstergroessesetzen(Bildrec* bild, SInt32 width, SInt32) {
 }
 
 void Filmfenstergroesseaendern(Bildrec* bild, Point where) {
-    if (!Offen(bild)) return;
+    if (!FilmPaletteOffen(bild)) return;
     SInt32 w = 0, h = 0;
     if (!Klickingrowbox(bild->Filmfenster, where, pv::film::kFilmmindestbreite, pv::film::kFilmhoehe, 16000,
                         pv::film::kFilmhoehe, w, h))
@@ -576,7 +576,7 @@ void Framepalettewaehlen(Bildrec* bild, bool eigene) {
 }  // namespace
 
 void Klickinfilmfenster(Bildrec* bild, Point where, bool, const EventRecord& event) {
-    if (!Offen(bild)) return;
+    if (!FilmPaletteOffen(bild)) return;
     SetPortWindowPort(bild->Filmfenster);
     Schrift();
     if (TEHandle te = bild->Filmverzoegerungsfeld) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-short Kurz(SInt64 v) { return short(std::clamp<SInt64>(v, -32767, 32767)); }
+short SelectionEndKurz(SInt64 v) { return short(std::clamp<SInt64>(v, -32767, 32767)); }
 
 bool Einstellung(SInt32 Parameterrec::*feld) { return G_origingParameterPtr && G_origingParameterPtr->*feld != 0; }
 
@@ -39,7 +39,7 @@ RgnHandle Markierungsflaeche(const Bildrec* bild) {
         return nullptr;
     }
     CopyRgn(bild->Markierungsregion, rgn);
-    OffsetRgn(rgn, Kurz(bild->Markierungsrect.left), Kurz(bild->Markierungsrect.top));
+    OffsetRgn(rgn, SelectionEndKurz(bild->Markierungsrect.left), SelectionEndKurz(bild->Markierungsrect.top));
     PrvLongRect ganz;
     PrvSetLongRect(&ganz, 0, 0, bild->Bildbreite, bild->Bildhoehe);
     if (Filmworkslikegif(bild) && bild->Filmframes && *bild->Filmframes && bild->Filmaktuellesframe >= 0 &&
@@ -55,14 +55,14 @@ RgnHandle Markierungsflaeche(const Bildrec* bild) {
     return rgn;
 }
 
-Rect Kurzrect(const PrvLongRect& r) { return Rect{Kurz(r.top), Kurz(r.left), Kurz(r.bottom), Kurz(r.right)}; }
+Rect Kurzrect(const PrvLongRect& r) { return Rect{SelectionEndKurz(r.top), SelectionEndKurz(r.left), SelectionEndKurz(r.bottom), SelectionEndKurz(r.right)}; }
 
 void Ablegen(Bildrec* bild, RgnHandle flaeche) {
     GWorldPtr bildgw = bild->Bildgworld;
     GWorldPtr schwebend = bild->Markierungsgworld;
     SInt32 w = 0, h = 0;
     PrvGetGWorldSize(schwebend, &w, &h);
-    const Rect quelle{0, 0, Kurz(h), Kurz(w)};
+    const Rect quelle{0, 0, SelectionEndKurz(h), SelectionEndKurz(w)};
     const Rect ziel = Kurzrect(bild->Markierungsrect);
     PrvLockGWorld(bildgw);
     PrvLockGWorld(schwebend);

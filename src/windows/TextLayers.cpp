@@ -73,7 +73,7 @@ void Tabellefreigeben(Layerrec*& tabelle, SInt32 anzahl) {
     tabelle = nullptr;
 }
 
-void Invalidieren(Bildrec* bild, bool werkzeuge) {
+void TextLayersInvalidieren(Bildrec* bild, bool werkzeuge) {
     if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
     if (bild->Layerfenster) Redrawlayerfenster(bild);
     if (werkzeuge && bild->Werkzeugfenster) Prvinvalfenster(bild->Werkzeugfenster);
@@ -217,7 +217,7 @@ void Pvactivatelayer(Bildrec* bild, SInt32 index) {
     bild->Vordergrundfarbe = l.Layertextfarbe;
     bild->Hintergrundfarbe = l.Layerfuellfarbe;
     if (G_origingParameterPtr) G_origingParameterPtr->Edittexttoolfillbackground = l.Layerfuellen ? 1 : 0;
-    Invalidieren(bild, true);
+    TextLayersInvalidieren(bild, true);
 }
 
 void Pvremovelayer(Bildrec* bild, SInt32 index, bool mitundo) {
@@ -231,7 +231,7 @@ void Pvremovelayer(Bildrec* bild, SInt32 index, bool mitundo) {
     t[bild->Layeranzahl - 1] = Layerrec{};
     --bild->Layeranzahl;
     if (bild->Aktlayer > index) --bild->Aktlayer;
-    Invalidieren(bild, false);
+    TextLayersInvalidieren(bild, false);
 }
 
 void Pvdeletelayers(Bildrec* bild) {
@@ -303,7 +303,7 @@ void Flattenlayer(Bildrec* bild, SInt32 alphabehalten) {
     Pvdeletelayers(bild);
     if (alphabehalten == 0 && bild->Alphagworld) Alphakanalentfernen(bild);
     Aktbildundoaus(bild);
-    Invalidieren(bild, false);
+    TextLayersInvalidieren(bild, false);
 }
 
 namespace pv::layers {

@@ -95,7 +95,7 @@ Rect Knopfrect(SInt32 index, SInt32 col) {
     }
 }
 
-void Titel(SInt16 n, Str255& s) { Stringholen(n, s); }
+void ToolPanelTitel(SInt16 n, Str255& s) { Stringholen(n, s); }
 
 }  // namespace
 
@@ -204,7 +204,7 @@ void Bildshowtools(Bildrec* bild) {
     Prvsetportvonwindow(bild->Bildfenster);
     for (const Knopfzeile& k : kKnoepfe) {
         Str255 titel;
-        Titel(k.titel, titel);
+        ToolPanelTitel(k.titel, titel);
         const Rect r = Knopfrect(k.index, col);
         ControlRef c = NewControl(bild->Bildfenster, &r, titel, true, SInt16(k.checkbox ? (p.Editfullscreenpreview != 0) : 0),
                                   0, 1, k.checkbox ? kControlCheckBoxProc : kControlPushButtonProc,
@@ -294,7 +294,7 @@ void Werkzeugleistezeichnen(Bildrec* bild) {
     TextFace(normal);
     for (const Reglerzeile& z : kRegler) {
         Str255 s;
-        Titel(z.titel, s);
+        ToolPanelTitel(z.titel, s);
         MoveTo(short(Reglerx(z.spalte, col)), short(z.y - 3));
         DrawString(s);
     }
@@ -302,7 +302,7 @@ void Werkzeugleistezeichnen(Bildrec* bild) {
     if (bild->Dateivorhanden || Bildspecvalid(bild)) {
         const SInt32 b = Knopfrect(kPanelTrash, col).left;
         Str255 s;
-        Titel(kLabeltitel, s);
+        ToolPanelTitel(kLabeltitel, s);
         MoveTo(short(b), 27);
         DrawString(s);
         for (SInt16 i = 0; i < 8; ++i) {

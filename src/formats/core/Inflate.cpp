@@ -174,7 +174,7 @@ UInt8 Sample32To8(UInt32 bits, bool isFloat) {
     return static_cast<UInt8>(v);
 }
 
-void PutColour(UInt8* px, UInt8 r, UInt8 g, UInt8 b) { px[1] = r, px[2] = g, px[3] = b; }
+void InflatePutColour(UInt8* px, UInt8 r, UInt8 g, UInt8 b) { px[1] = r, px[2] = g, px[3] = b; }
 
 // Four samples into a 32-bit pixel: with alpha last, red, green, blue into
 // colour and the fourth into alpha; otherwise in their order.
@@ -190,7 +190,7 @@ void PutRgb(UInt8* dst, SInt64 x, bool packed, UInt8 r, UInt8 g, UInt8 b) {
         UInt8* px = dst + 3 * x;
         px[0] = r, px[1] = g, px[2] = b;
     } else {
-        PutColour(dst + 4 * x, r, g, b);
+        InflatePutColour(dst + 4 * x, r, g, b);
     }
 }
 
@@ -234,7 +234,7 @@ void ConvertRow(const Plan& p, const UInt8* buf, SInt64 r, SInt32 w, UInt8* dst,
             for (SInt64 x = 0; x < W; ++x) {
                 const UInt8 g = src[2 * x];
                 dst[4 * x] = src[2 * x + 1];
-                PutColour(dst + 4 * x, g, g, g);
+                InflatePutColour(dst + 4 * x, g, g, g);
             }
             break;
         case Layout::Rgb8:
@@ -254,7 +254,7 @@ void ConvertRow(const Plan& p, const UInt8* buf, SInt64 r, SInt32 w, UInt8* dst,
                 if (zieltiefe == 32) {
                     UInt8* px = dst + 4 * x;
                     px[0] = p.layout == Layout::One32 ? 0 : Sample32To8(Native32(src + step * x + 4), isFloat);
-                    PutColour(px, v, v, v);
+                    InflatePutColour(px, v, v, v);
                 } else {
                     dst[x] = v;
                 }
@@ -266,7 +266,7 @@ void ConvertRow(const Plan& p, const UInt8* buf, SInt64 r, SInt32 w, UInt8* dst,
                 if (zieltiefe == 32) {
                     UInt8* px = dst + 4 * x;
                     px[0] = static_cast<UInt8>(Native16(src + 4 * x + 2) >> 8);
-                    PutColour(px, v, v, v);
+                    InflatePutColour(px, v, v, v);
                 } else {
                     dst[x] = v;
                 }

@@ -646,7 +646,7 @@ private:
 
 // ---- Placing rows
 
-inline void Pixel32(UInt8* p, UInt8 a, UInt8 r, UInt8 g, UInt8 b) {
+inline void PngReaderPixel32(UInt8* p, UInt8 a, UInt8 r, UInt8 g, UInt8 b) {
     p[0] = a;
     p[1] = r;
     p[2] = g;
@@ -693,15 +693,15 @@ void Zeileplatzieren(const PngLeser& l, const Format& f, const PngZiel& z, const
         UInt8* d = zeile + 4 * (spalte0 + k * schritt);
         switch (l.farbtyp) {
             case kGraualpha:
-                Pixel32(d, q[abstand], q[0], q[0], q[0]);
+                PngReaderPixel32(d, q[abstand], q[0], q[0], q[0]);
                 break;
             case kFarbe:
-                if (vertauschen) Pixel32(d, 0, q[2], q[1], q[0]);
-                else Pixel32(d, 0, q[0], q[abstand], q[2 * abstand]);
+                if (vertauschen) PngReaderPixel32(d, 0, q[2], q[1], q[0]);
+                else PngReaderPixel32(d, 0, q[0], q[abstand], q[2 * abstand]);
                 break;
             default:  // colour with alpha
-                if (vertauschen) Pixel32(d, q[3], q[2], q[1], q[0]);
-                else Pixel32(d, q[3 * abstand], q[0], q[abstand], q[2 * abstand]);
+                if (vertauschen) PngReaderPixel32(d, q[3], q[2], q[1], q[0]);
+                else PngReaderPixel32(d, q[3 * abstand], q[0], q[abstand], q[2 * abstand]);
                 break;
         }
     }
@@ -894,7 +894,7 @@ bool Palettentransparenz(PngLeser& l) {
                 const SInt64 bit = SInt64(x) * tiefe;
                 const UInt32 index = (q[bit >> 3] >> (8 - tiefe - (bit & 7))) & maske;
                 const RGBColor& c = bild->Bildpalette[index];
-                Pixel32(d + 4 * x, l.palettenalpha[index], UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8));
+                PngReaderPixel32(d + 4 * x, l.palettenalpha[index], UInt8(c.red >> 8), UInt8(c.green >> 8), UInt8(c.blue >> 8));
             }
         }
     }

@@ -127,7 +127,7 @@ void Palettelesen(pv::bytes::ByteReader& r, const Tgakopf& k, Bildpalette& palet
 }
 
 // Sets pixel x of a packed row of 1, 2, 4 or 8 bits (pixel 0 in the high bits).
-void Gepacktsetzen(UInt8* zeile, SInt32 tiefe, SInt32 x, UInt8 wert) {
+void TgaGepacktsetzen(UInt8* zeile, SInt32 tiefe, SInt32 x, UInt8 wert) {
     if (tiefe == 8) {
         zeile[x] = wert;
         return;
@@ -231,7 +231,7 @@ struct Dekoder {
     bool Indexrle() {
         const UInt8 maske = UInt8((1 << tiefe) - 1);
         return Pakete(1,
-                      [&](UInt8* z, SInt32 x, const UInt8* p) { Gepacktsetzen(z, tiefe, x, UInt8(p[0] & maske)); });
+                      [&](UInt8* z, SInt32 x, const UInt8* p) { TgaGepacktsetzen(z, tiefe, x, UInt8(p[0] & maske)); });
     }
 
     bool Farbrle() {
@@ -247,8 +247,8 @@ void Spaltenumdrehen(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 tiefe) {
         for (SInt32 a = 0, b = breite - 1; a < b; ++a, --b) {
             if (tiefe <= 8) {
                 const UInt8 wa = UInt8(TgaGepacktholen(z, tiefe, a)), wb = UInt8(TgaGepacktholen(z, tiefe, b));
-                Gepacktsetzen(z, tiefe, a, wb);
-                Gepacktsetzen(z, tiefe, b, wa);
+                TgaGepacktsetzen(z, tiefe, a, wb);
+                TgaGepacktsetzen(z, tiefe, b, wa);
             } else {
                 const std::size_t n = std::size_t(tiefe / 8);
                 std::swap_ranges(z + std::size_t(a) * n, z + std::size_t(a + 1) * n, z + std::size_t(b) * n);

@@ -179,7 +179,7 @@ void Labvorzeichenumsetzen(GWorldPtr gw) {
     }
 }
 
-bool Melden(SInt16 nummer, const Str255& text1, const Str255& text2, SInt32 modus, bool& abgebrochen) {
+bool TiffReaderMelden(SInt16 nummer, const Str255& text1, const Str255& text2, SInt32 modus, bool& abgebrochen) {
     ALRTOK(nummer, text1, text2, modus);
     abgebrochen = true;
     return false;
@@ -414,7 +414,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         // BigTIFF: 64-bit offsets this reader does not follow.
         Stringholen(kStrtiff, bild->Formatname);
         bild->Formatcode = kFormatcodetiff;
-        return Melden(kTiffmeldungbigtiff, dateiname, Str255(), modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldungbigtiff, dateiname, Str255(), modus, abgebrochen);
     }
     const UInt32 ifd0 = TiffReaderLies32(daten + 4, le);
     if (ifd0 < 8 || ifd0 >= UInt32(laenge)) return false;
@@ -588,7 +588,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         if (info.Sampleformate[i] == 3) {
             const SInt32 bits = i < kTiffbitsprosamplemax && bps[i] > 0 ? bps[i] : bps[0];
             Str255 was(std::to_string(bits) + "-bit floating-point samples");
-            return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+            return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
         }
     }
 
@@ -596,7 +596,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     const bool zweiunddreissig = bps[0] == 32 || bps[1] == 32 || bps[2] == 32;
     if (zweiunddreissig && info.Kompression != 8) {
         Str255 was("32-bit samples");
-        return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
     }
 
     // No sample is wider than 32 bits; wider declared samples would only make
@@ -604,43 +604,43 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     for (SInt32 i = 0; i < std::clamp<SInt32>(info.Bitsprosampleanzahl, 0, kTiffbitsprosamplemax); ++i) {
         if (bps[i] > 32) {
             Str255 was("samples over 32 bits");
-            return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+            return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
         }
     }
 
     // Limits.
     if (breite > kGroessemax || hoehe > kGroessemax)
-        return Melden(kTiffmeldunggroesse, dateiname, Str255(), modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldunggroesse, dateiname, Str255(), modus, abgebrochen);
     if (info.Bitspropixel == 32 && info.Samplespropixel >= 3 && (art == kTiffartbitmap || art == kTiffartpalette))
-        return Melden(kTiffmeldung32bit, dateiname, Str255(), modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldung32bit, dateiname, Str255(), modus, abgebrochen);
     if (art == kTiffartrgb && info.Samplespropixel >= 17)
-        return Melden(kTiffmeldungsamples, Zahltext(info.Samplespropixel), dateiname, modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldungsamples, Zahltext(info.Samplespropixel), dateiname, modus, abgebrochen);
     if (info.Falscherfeldtyp != 0)
-        return Melden(kTiffReaderMeldungunlesbar, dateiname, Str255(), modus, abgebrochen);
+        return TiffReaderMelden(kTiffReaderMeldungunlesbar, dateiname, Str255(), modus, abgebrochen);
     if (!info.Stripoffsetsvorhanden && !info.Gekachelt)
-        return Melden(kTiffmeldungkeinestreifen, dateiname, Str255(), modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldungkeinestreifen, dateiname, Str255(), modus, abgebrochen);
     if (tiefe != 1 && tiefe != 2 && tiefe != 4 && tiefe != 8 && tiefe != 32) {
         Str255 was(std::to_string(tiefe) + "-bit pixels");
-        return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
     }
     const SInt32 kompression = info.Kompression;
     const bool bekannt = kompression == 1 || kompression == 32771 || kompression == 2 || kompression == 3 ||
                          kompression == 4 || kompression == 5 || kompression == 6 || kompression == 7 ||
                          kompression == 8 || kompression == 32773;
     if (!bekannt)
-        return Melden(kTiffmeldungkompression, Tiffkompressionsname(kompression), dateiname, modus, abgebrochen);
-    if (breite < 1 || hoehe < 1) return Melden(kTiffmeldungohnegroesse, dateiname, Str255(), modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldungkompression, Tiffkompressionsname(kompression), dateiname, modus, abgebrochen);
+    if (breite < 1 || hoehe < 1) return TiffReaderMelden(kTiffmeldungohnegroesse, dateiname, Str255(), modus, abgebrochen);
     SInt32 bytesprozeile = 0;
     if (Tiffstreifenpassennicht(daten, laenge, le, info, tiefe, bytesprozeile))
-        return Melden(kTiffmeldungstreifenbits, dateiname, Zahltext(bps[0]), modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldungstreifenbits, dateiname, Zahltext(bps[0]), modus, abgebrochen);
     if (kompression == 5 && info.Predictor != 1 && info.Predictor != 2)
-        return Melden(kTiffmeldunglzwpraediktor, dateiname, Str255(), modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldunglzwpraediktor, dateiname, Str255(), modus, abgebrochen);
     // JPEG streams of YCbCr planes stored apart: libtiff writes such files
     // (tiffcp -c jpeg -p separate) but neither it nor any other decoder here
     // reads them back, so nothing tells how their planes were meant.
     if ((kompression == 6 || kompression == 7) && art == kTiffartycbcr && !info.Chunky && info.Samplespropixel >= 2) {
         Str255 was("JPEG-compressed YCbCr in separate planes");
-        return Melden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+        return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
     }
 
     // Buffers.

@@ -47,7 +47,7 @@ OSErr ReadCode(const AEDesc* spec, AEKeyword key, DescType& code) {
     return size == Size(sizeof code) ? OSErr(noErr) : OSErr(errAECorruptData);
 }
 
-OSErr Resolve(const AEDesc* spec, AEDesc* token, int depth) {
+OSErr AEObjectsResolve(const AEDesc* spec, AEDesc* token, int depth) {
     AEInitializeDesc(token);
     if (!spec || spec->descriptorType == typeNull) return noErr;  // the application
     if (spec->descriptorType != typeObjectSpecifier) return errAENotAnObjSpec;
@@ -65,7 +65,7 @@ OSErr Resolve(const AEDesc* spec, AEDesc* token, int depth) {
     if (AEGetKeyDesc(spec, keyAEKeyData, typeWildCard, &keyData) != noErr) return errAECorruptData;
     // A missing container is the application.
     if (AEGetKeyDesc(spec, keyAEContainer, typeWildCard, &containerSpec) == noErr)
-        err = Resolve(&containerSpec, &container, depth + 1);
+        err = AEObjectsResolve(&containerSpec, &container, depth + 1);
     AEDisposeDesc(&containerSpec);
     if (err == noErr) {
         Accessor accessor;
@@ -115,7 +115,7 @@ OSErr AEGetObjectAccessor(DescType desiredClass, DescType containerType, OSLAcce
 
 OSErr AEResolve(const AEDesc* objectSpecifier, SInt16, AEDesc* theToken) {
     if (!theToken) return paramErr;
-    return Resolve(objectSpecifier, theToken, 0);
+    return AEObjectsResolve(objectSpecifier, theToken, 0);
 }
 
 OSErr AEDisposeToken(AEDesc* theToken) { return AEDisposeDesc(theToken); }

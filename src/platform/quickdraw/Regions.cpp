@@ -306,7 +306,7 @@ using namespace pv::qd::detail;
 namespace {
 
 // Replaces dst's contents with the combination of a and b (either may be dst).
-void Combine(RgnHandle a, RgnHandle b, RgnHandle dst, RegionOp op) {
+void RegionsCombine(RgnHandle a, RgnHandle b, RgnHandle dst, RegionOp op) {
     if (!a || !b || !dst) return;
     MacRegion result = CombineRegions(**a, **b, op);
     **dst = std::move(result);
@@ -430,10 +430,10 @@ Boolean IsRegionRectangular(RgnHandle rgn) {
     return rgn && (*rgn)->bands.size() == 1 && (*rgn)->bands.front().xs.size() == 2;
 }
 
-void SectRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { Combine(a, b, dst, RegionOp::kSect); }
-void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { Combine(a, b, dst, RegionOp::kUnion); }
-void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { Combine(a, b, dst, RegionOp::kDiff); }
-void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { Combine(a, b, dst, RegionOp::kXor); }
+void SectRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { RegionsCombine(a, b, dst, RegionOp::kSect); }
+void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { RegionsCombine(a, b, dst, RegionOp::kUnion); }
+void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { RegionsCombine(a, b, dst, RegionOp::kDiff); }
+void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { RegionsCombine(a, b, dst, RegionOp::kXor); }
 
 void InsetRgn(RgnHandle rgn, short dh, short dv) {
     if (!rgn) return;

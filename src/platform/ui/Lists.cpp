@@ -197,7 +197,7 @@ private:
     RgnHandle clip_ = nullptr;
 };
 
-void Flush(const ListRec& l, const Rect& r) {
+void ListsFlush(const ListRec& l, const Rect& r) {
     if (!l.port) return;
     if (RgnHandle rgn = NewRgn()) {
         RectRgn(rgn, &r);
@@ -262,7 +262,7 @@ void CallDef(ListHandle lh, short message, Cell c) {
         l.cells = saved;
         DisposeHandle(one);
     }
-    Flush(l, shown);
+    ListsFlush(l, shown);
 }
 
 // Draws every visible cell and clears the part of rView without cells.
@@ -286,10 +286,10 @@ void DrawAll(ListHandle lh, RgnHandle limit = nullptr) {
             if (limit && !RectInRgn(&r, limit)) continue;
             CallDef(lh, lDrawMsg, Cell{v, h});
         }
-    Flush(l, l.rView);
+    ListsFlush(l, l.rView);
 }
 
-void Redraw(ListHandle lh) { DrawAll(lh); }
+void ListsRedraw(ListHandle lh) { DrawAll(lh); }
 
 ListHandle ListOfScrollBar(ControlRef c) {
     for (ListHandle lh : AllLists())
@@ -305,7 +305,7 @@ void ScrollTo(ListHandle lh, short left, short top) {
     l.visible.top = newTop;
     l.visible.left = newLeft;
     SyncVisible(l);
-    Redraw(lh);
+    ListsRedraw(lh);
 }
 
 void ScrollAction(ControlRef c, ControlPartCode part) {
@@ -428,7 +428,7 @@ ListHandle Make(const Rect* rView, const ListBounds* dataBounds, Point cSize, Li
         Rect none{};
         def(lInitMsg, false, &none, Cell{}, 0, 0, lh);
     }
-    Redraw(lh);
+    ListsRedraw(lh);
     return lh;
 }
 
@@ -499,7 +499,7 @@ short LAddRow(short count, short rowNum, ListHandle lh) {
     }
     if (l.anchor.v >= rowNum) l.anchor.v = short(l.anchor.v + count);
     SyncVisible(l);
-    Redraw(lh);
+    ListsRedraw(lh);
     return rowNum;
 }
 
@@ -526,7 +526,7 @@ short LAddColumn(short count, short colNum, ListHandle lh) {
         return colNum;
     }
     SyncVisible(l);
-    Redraw(lh);
+    ListsRedraw(lh);
     return colNum;
 }
 
@@ -549,7 +549,7 @@ void LDelRow(short count, short rowNum, ListHandle lh) {
     if (l.lastClick.v >= Rows(l)) l.lastClick = Cell{-1, -1};
     if (l.anchor.v >= Rows(l)) l.anchor = Cell{-1, -1};
     SyncVisible(l);
-    Redraw(lh);
+    ListsRedraw(lh);
 }
 
 void LDelColumn(short count, short colNum, ListHandle lh) {
@@ -581,7 +581,7 @@ void LDelColumn(short count, short colNum, ListHandle lh) {
     if (l.lastClick.h >= Cols(l)) l.lastClick = Cell{-1, -1};
     if (l.anchor.h >= Cols(l)) l.anchor = Cell{-1, -1};
     SyncVisible(l);
-    Redraw(lh);
+    ListsRedraw(lh);
 }
 
 void LSetCell(const void* dataPtr, short dataLen, Cell theCell, ListHandle lh) {
@@ -878,7 +878,7 @@ void LSize(short listWidth, short listHeight, ListHandle lh) {
     l.rView.right = short(l.rView.left + std::max<short>(0, listWidth));
     l.rView.bottom = short(l.rView.top + std::max<short>(0, listHeight));
     SyncVisible(l);
-    Redraw(lh);
+    ListsRedraw(lh);
 }
 
 void LCellSize(Point cSize, ListHandle lh) {
@@ -887,7 +887,7 @@ void LCellSize(Point cSize, ListHandle lh) {
     if (cSize.v > 0) l.cellSize.v = cSize.v;
     if (cSize.h > 0) l.cellSize.h = cSize.h;
     SyncVisible(l);
-    Redraw(lh);
+    ListsRedraw(lh);
 }
 
 void LRect(Rect* cellRect, Cell theCell, ListHandle lh) {
@@ -953,7 +953,7 @@ void SetListViewBounds(ListHandle list, const Rect* view) {
     ListRec& l = **list;
     l.rView = *view;
     SyncVisible(l);
-    Redraw(list);
+    ListsRedraw(list);
 }
 
 void SetListPort(ListHandle list, GrafPtr port) {

@@ -339,7 +339,7 @@ void DrawInto(OpaqueTXNObject& o, GrafPtr port) {
     SetPort(saved);
 }
 
-void Redraw(OpaqueTXNObject& o) {
+void TextObjectsRedraw(OpaqueTXNObject& o) {
     if (!o.window || !IsValidWindowPtr(o.window)) return;
     CGrafPtr port = GetWindowPort(o.window);
     DrawInto(o, port);
@@ -550,7 +550,7 @@ OSStatus TXNSetData(TXNObject object, TXNDataType type, const void* data, ByteCo
         return kTXNDataTypeNotAllowedErr;
     }
     const OSStatus err = TextObjectsReplace(*object, start, end, std::move(units));
-    if (err == noErr) Redraw(*object);
+    if (err == noErr) TextObjectsRedraw(*object);
     return err;
 }
 
@@ -584,7 +584,7 @@ OSStatus TXNSetSelection(TXNObject object, TXNOffset start, TXNOffset end) {
     if (!Live(object)) return paramErr;
     Select(*object, start, end);
     TextObjectsRestartCaret(*object);
-    Redraw(*object);
+    TextObjectsRedraw(*object);
     return noErr;
 }
 
@@ -596,7 +596,7 @@ void TXNGetSelection(TXNObject object, TXNOffset* start, TXNOffset* end) {
 void TXNSelectAll(TXNObject object) {
     if (!Live(object)) return;
     Select(*object, 0, UInt32(object->text.size()));
-    Redraw(*object);
+    TextObjectsRedraw(*object);
 }
 
 Boolean TXNIsSelectionEmpty(TXNObject object) { return !Live(object) || object->selStart == object->selEnd; }
@@ -604,7 +604,7 @@ Boolean TXNIsSelectionEmpty(TXNObject object) { return !Live(object) || object->
 void TXNShowSelection(TXNObject object, Boolean showEnd) {
     if (!Live(object)) return;
     ShowOffset(*object, showEnd ? object->selEnd : object->selStart);
-    Redraw(*object);
+    TextObjectsRedraw(*object);
 }
 
 OSStatus TXNScroll(TXNObject object, SInt32* vDelta, SInt32* hDelta) {
@@ -615,7 +615,7 @@ OSStatus TXNScroll(TXNObject object, SInt32* vDelta, SInt32* hDelta) {
     ClampScroll(*object);
     if (vDelta) *vDelta = object->scrollV - oldV;
     if (hDelta) *hDelta = object->scrollH - oldH;
-    Redraw(*object);
+    TextObjectsRedraw(*object);
     return noErr;
 }
 
@@ -625,7 +625,7 @@ OSStatus TXNActivate(TXNObject object, TXNFrameID frameID, TXNScrollBarState) {
     if (!Live(object)) return paramErr;
     if (frameID != object->frameID) return kTXNInvalidFrameIDErr;
     object->active = true;
-    Redraw(*object);
+    TextObjectsRedraw(*object);
     return noErr;
 }
 
@@ -633,7 +633,7 @@ void TXNFocus(TXNObject object, Boolean becomingFocused) {
     if (!Live(object)) return;
     object->focused = becomingFocused;
     TextObjectsRestartCaret(*object);
-    Redraw(*object);
+    TextObjectsRedraw(*object);
 }
 
 void TXNSetRectBounds(TXNObject object, const Rect* viewRect, const TXNLongRect* destRect, Boolean update) {
@@ -642,7 +642,7 @@ void TXNSetRectBounds(TXNObject object, const Rect* viewRect, const TXNLongRect*
     if (destRect && destRect->right > destRect->left) object->dest = *destRect;
     TextObjectsLayout(*object);
     ClampScroll(*object);
-    if (update) Redraw(*object);
+    if (update) TextObjectsRedraw(*object);
 }
 
 OSStatus TXNGetViewRect(TXNObject object, Rect* viewRect) {
@@ -660,7 +660,7 @@ void TXNDraw(TXNObject object, CGrafPtr drawPort) {
     if (drawPort) {
         DrawInto(*object, drawPort);
     } else {
-        Redraw(*object);
+        TextObjectsRedraw(*object);
     }
 }
 
@@ -670,7 +670,7 @@ void TXNIdle(TXNObject object) {
     if (now - object->caretTick < GetCaretTime()) return;
     object->caretOn = !object->caretOn;
     object->caretTick = now;
-    Redraw(*object);
+    TextObjectsRedraw(*object);
 }
 
 void TXNClick(TXNObject object, const EventRecord* event) {
@@ -686,7 +686,7 @@ void TXNClick(TXNObject object, const EventRecord* event) {
             if (where.v < knob.top) o.scrollV -= page;
             else if (where.v >= knob.bottom) o.scrollV += page;
             ClampScroll(o);
-            Redraw(o);
+            TextObjectsRedraw(o);
             return;
         }
     }
@@ -722,7 +722,7 @@ void TXNClick(TXNObject object, const EventRecord* event) {
     }
     TextObjectsRestartCaret(o);
     ShowOffset(o, o.anchor == o.selStart ? o.selEnd : o.selStart);
-    Redraw(o);
+    TextObjectsRedraw(o);
 }
 
 void TXNKeyDown(TXNObject object, const EventRecord* event) {
@@ -796,7 +796,7 @@ void TXNKeyDown(TXNObject object, const EventRecord* event) {
     }
     }
     TextObjectsRestartCaret(o);
-    Redraw(o);
+    TextObjectsRedraw(o);
 }
 
 // ---- Scrap -----------------------------------------------------------------
@@ -814,7 +814,7 @@ OSStatus TXNCut(TXNObject object) {
     if (object->selStart == object->selEnd) return noErr;
     TXNCopy(object);
     const OSStatus err = TextObjectsReplace(*object, object->selStart, object->selEnd, u"");
-    Redraw(*object);
+    TextObjectsRedraw(*object);
     return err;
 }
 
@@ -824,7 +824,7 @@ OSStatus TXNPaste(TXNObject object) {
     if (E().scrap.empty()) return noErr;
     const OSStatus err = TextObjectsReplace(*object, object->selStart, object->selEnd, E().scrap);
     ShowOffset(*object, object->selEnd);
-    Redraw(*object);
+    TextObjectsRedraw(*object);
     return err;
 }
 
@@ -833,7 +833,7 @@ OSStatus TXNClear(TXNObject object) {
     if (object->readOnly) return wrPermErr;
     if (object->selStart == object->selEnd) return noErr;
     const OSStatus err = TextObjectsReplace(*object, object->selStart, object->selEnd, u"");
-    Redraw(*object);
+    TextObjectsRedraw(*object);
     return err;
 }
 
