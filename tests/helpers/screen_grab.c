@@ -27,6 +27,8 @@
  *   colours<TAB>file                   ->  <distinct colours>
  *   differ<TAB>file<TAB>file[<TAB>x<TAB>y<TAB>w<TAB>h]
  *                                      ->  <pixels that differ> | -1
+ *   sum<TAB>file<TAB>x<TAB>y<TAB>w<TAB>h    ->  <16 hex digits>
+ *   cut<TAB>file<TAB>x<TAB>y<TAB>w<TAB>h<TAB>out ->  ok | error <why>
  *
  * The box is the bounding box of the pixels within the colour distance (what
  * ImageMagick's -opaque, -trim and '%X %Y %w %h' give for a colour that
@@ -34,8 +36,12 @@
  * over the rectangle, rounded to 0..255 (its '%[fx:int(255*mean.r+0.5)]');
  * colours is its '%k'; differ counts the pixels of two pictures of one size
  * that differ in any channel (its -metric AE without -fuzz, over the
- * rectangle when given; -1 when the pictures cannot be compared). A rectangle is clipped to the screen; the files are
- * read as for count. The waiting loops ask these of every shot: an
+ * rectangle when given; -1 when the pictures cannot be compared); sum is a
+ * 64-bit FNV-1a hash of the rectangle's RGB bytes, row by row (equal
+ * rectangles, equal sums: a waiting loop tells a changed part of the screen
+ * without keeping the picture before); cut writes the rectangle as a P6 file
+ * (what pamcut or ImageMagick's -crop writes, without a start of either).
+ * A rectangle is clipped to the screen; the files are read as for count. The waiting loops ask these of every shot: an
  * ImageMagick start and a read of the whole screen per question took more
  * of a display test's time than the program it tests.
  *
@@ -188,6 +194,35 @@ static void printMean(const unsigned char* rgb, int pw, Area a) {
         return;
     }
     printf("%d,%d,%d\n", (int)(sum[0] / n + 0.5), (int)(sum[1] / n + 0.5), (int)(sum[2] / n + 0.5));
+}
+
+static void printSum(const unsigned char* rgb, int pw, Area a) {
+    unsigned long long h = 1469598103934665603ULL;
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        const unsigned char* row = rgb + ((size_t)y * pw + a.x) * 3;
+        for (size_t i = 0; i < (size_t)a.w * 3; ++i) {
+            h ^= row[i];
+            h *= 1099511628211ULL;
+        }
+    }
+    printf("%016llx\n", h);
+}
+
+static int writePpm(const char* file, const unsigned char* rgb, int w, int h);
+
+/* The rectangle of the picture as a P6 file. */
+static void printCut(const unsigned char* rgb, int pw, Area a, const char* out) {
+    unsigned char* part = malloc((size_t)a.w * a.h * 3 + 1);
+    if (!part || a.w <= 0 || a.h <= 0) {
+        free(part);
+        printf("error empty rectangle\n");
+        return;
+    }
+    for (int y = 0; y < a.h; ++y)
+        memcpy(part + (size_t)y * a.w * 3, rgb + ((size_t)(a.y + y) * pw + a.x) * 3, (size_t)a.w * 3);
+    if (writePpm(out, part, a.w, a.h)) printf("ok\n");
+    else printf("error %s could not be written\n", out);
+    free(part);
 }
 
 static void printColours(const unsigned char* rgb, size_t n) {
@@ -383,11 +418,13 @@ static void answer(const Grabber* g, char** fields, int nf) {
     const int isBox = strcmp(what, "box") == 0 && nf == 4;
     const int isMean = strcmp(what, "mean") == 0 && nf == 6;
     const int isColours = strcmp(what, "colours") == 0 && nf == 2;
+    const int isSum = strcmp(what, "sum") == 0 && nf == 6;
+    const int isCut = strcmp(what, "cut") == 0 && nf == 7;
     if (strcmp(what, "differ") == 0 && (nf == 3 || nf == 7)) {
         printf("%ld\n", differing(g, fields + 1, nf - 1));
         return;
     }
-    if (!isCount && !isBox && !isMean && !isColours) {
+    if (!isCount && !isBox && !isMean && !isColours && !isSum && !isCut) {
         printf("error unknown request\n");
         return;
     }
@@ -405,7 +442,8 @@ static void answer(const Grabber* g, char** fields, int nf) {
         return;
     }
     Area whole = {0, 0, pw, ph}, a = whole;
-    if ((isCount && nf == 8 && !areaOf(fields + 4, pw, ph, &a)) || (isMean && !areaOf(fields + 2, pw, ph, &a))) {
+    if ((isCount && nf == 8 && !areaOf(fields + 4, pw, ph, &a)) ||
+        ((isMean || isSum || isCut) && !areaOf(fields + 2, pw, ph, &a))) {
         printf("error rectangle\n");
     } else if (isCount) {
         printf("%ld\n", countArea(rgb, pw, a, c, limit));
@@ -413,6 +451,10 @@ static void answer(const Grabber* g, char** fields, int nf) {
         printBox(rgb, pw, ph, c, limit);
     } else if (isMean) {
         printMean(rgb, pw, a);
+    } else if (isSum) {
+        printSum(rgb, pw, a);
+    } else if (isCut) {
+        printCut(rgb, pw, a, fields[6]);
     } else {
         printColours(rgb, (size_t)pw * ph * 3);
     }

@@ -29,17 +29,23 @@ for r in 30 90 150 210; do
   done
 done
 while [ "${#colours[@]}" -lt 30 ]; do colours+=("rgb(250,$((20 + 30 * ${#colours[@]} % 200)),120)"); done
+# The 30 files written by one start of ImageMagick (each image written and
+# dropped in turn: the same files as one start per file).
 files=()
-for i in $(seq 0 29); do
+make=()
+for ((i = 0; i < 30; i++)); do
   case $((i % 3)) in
     0) ext=jpg ;;
     1) ext=png ;;
     *) ext=tif ;;
   esac
-  file="$folder/c$(printf %02d "$i").$ext"
-  "$convert" -size 48x36 "xc:${colours[$i]}" -type TrueColor -quality 98 "$file"
+  printf -v file '%s/c%02d.%s' "$folder" "$i" "$ext"
+  make+=(-size 48x36 "xc:${colours[$i]}" -type TrueColor -quality 98)
+  # The last one is the command's output.
+  [ "$i" -lt 29 ] && make+=(-write "$file" +delete) || make+=("$file")
   files+=("$file")
 done
+"$convert" "${make[@]}"
 
 # Thumbnails of 64 pixels, six across and five down: all 30 cells in view.
 write_settings 0 - "browser thumb width" 64 "browser thumb height" 64 "browser thumb x count" 6 \
@@ -51,17 +57,21 @@ PIXVANE_MENU_LAYOUT="$tmp/layout" "$program" --display "$folder" </dev/null >"$t
 app_pid=$!
 find_window
 
+# ImageMagick's mean colour of each file, one line a file from one start.
+mapfile -t means < <("$convert" "${files[@]}" \
+  -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]\n' info:)
+[ "${#means[@]}" -eq 30 ] || fail "ImageMagick gave ${#means[@]} mean colours for the 30 files"
 # The last file's thumbnail shows once all before it were made.
-last="${files[29]}"
-mean_of() { "$convert" "$1" -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]' info:; }
-expect "rgb($(mean_of "$last"))" ge 1500 "the last thumbnail"
+expect "rgb(${means[29]})" ge 1500 "the last thumbnail"
 settle
 
 bad=0
-for file in "${files[@]}"; do
-  want=$(mean_of "$file")
+for ((i = 0; i < 30; i++)); do
+  file=${files[$i]}
+  want=${means[$i]}
   # The picture's box on the screen: the pixels near the file's colour.
-  box=$(box_of_colour "rgb($want)" 4%)
+  box_of_colour_v "rgb($want)" 4%
+  box=$reply
   bx=0 by=0 bw=0 bh=0
   [ "$box" = none ] || read -r bx by bw bh <<<"$box"
   if [ "$bw" -lt 40 ] || [ "$bw" -gt 56 ] || [ "$bh" -lt 28 ] || [ "$bh" -gt 44 ]; then
@@ -70,7 +80,8 @@ for file in "${files[@]}"; do
     continue
   fi
   # The middle of that box, away from its edges.
-  got=$(mean_in $((bx + 4)) $((by + 4)) $((bw - 8)) $((bh - 8)))
+  mean_in_v $((bx + 4)) $((by + 4)) $((bw - 8)) $((bh - 8))
+  got=$reply
   IFS=, read -r wr wg wb <<<"$want"
   IFS=, read -r gr gg gb <<<"$got"
   for d in $((wr - gr)) $((wg - gg)) $((wb - gb)); do
@@ -98,7 +109,10 @@ mkdir -p "$large"
 first="rgb(230,60,40)" others="rgb(40,120,230)"
 "$convert" -size 2400x1800 "xc:$first" "PNG24:$large/a000.png"
 "$convert" -size 2400x1800 "xc:$others" "PNG24:$large/b000.png"
-for i in $(seq 1 199); do ln "$large/b000.png" "$large/b$(printf %03d "$i").png"; done
+# The 199 links made by one process (perl, which exiftool below needs too)
+# instead of one ln each.
+perl -e 'for (1 .. 199) { link $ARGV[0], sprintf("%s/b%03d.png", $ARGV[1], $_) or die "link: $!\n" }' \
+  "$large/b000.png" "$large" || fail "the links to b000.png could not be made"
 write_settings 0 - "browser thumb width" 50 "browser thumb height" 50 "browser thumb x count" 12 \
   "browser thumb y count" 8 "browser show footer" 1 "browser show tools" 1 "browser width 1" 180 \
   "browser width 3" 0 "browser show drop area" 0 "browser add preview kind" 2 "browser thumb enlarge" 0

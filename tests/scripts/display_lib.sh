@@ -15,6 +15,7 @@ xvfb_pid=""
 app_pid=""
 grab_pid=""
 cleanup() {
+  exec 6>&- 2>/dev/null || true
   if [ -n "$grab_pid" ]; then exec 7>&- 8<&-; kill -TERM "$grab_pid" 2>/dev/null || true; wait "$grab_pid" 2>/dev/null || true; fi
   if [ -n "$app_pid" ]; then kill -TERM "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill -TERM "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
@@ -24,6 +25,14 @@ trap cleanup EXIT
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+
+# The waiting loops' pauses: a read that times out on a pipe nobody writes
+# to, in the shell itself. Each process started (sleep, seq, a command
+# substitution's subshell) costs tens of milliseconds of processor time on
+# a loaded virtual machine, and the loops below turn many times a step.
+mkfifo "$tmp/nap"
+exec 6<>"$tmp/nap"
+nap() { read -r -t "$1" -u 6 _ || true; }
 
 # Colour distance (ImageMagick's -fuzz) within which a screen pixel counts as
 # a colour; 0 for images stored without loss.
@@ -114,19 +123,24 @@ start_grabber() {
   grab_pid=$!
   exec 7>"$tmp/grab.in" 8<"$tmp/grab.out"
 }
-# Asks the serving grabber (one request line, one answer line).
-ask_grabber() {
-  local answer=""
+# Asks the serving grabber (one request line, its fields joined by tabs;
+# one answer line, in `reply`). The functions below that set `reply` (named
+# *_v) ask without a subshell; the ones of the same name without _v print it.
+ask() {
+  local IFS=$'\t'
+  reply=""
   kill -0 "$grab_pid" 2>/dev/null || fail "the screen grabber ended: $(tail -n 3 "$tmp/grab.log" 2>/dev/null)"
-  printf '%s\n' "$1" >&7
-  read -r answer <&8 || fail "the screen grabber gave no answer: $(tail -n 3 "$tmp/grab.log" 2>/dev/null)"
-  echo "$answer"
+  printf '%s\n' "$*" >&7
+  IFS= read -r reply <&8 || fail "the screen grabber gave no answer: $(tail -n 3 "$tmp/grab.log" 2>/dev/null)"
+}
+ask_grabber() {
+  ask "$1"
+  echo "$reply"
 }
 grab() {
   if [ -n "$grab_pid" ]; then
-    local answer
-    answer=$(ask_grabber "$(printf 'grab\t%s' "$1")")
-    [ "$answer" = ok ] || { echo "$name: screen_grab: $answer" >&2; return 2; }
+    ask grab "$1"
+    [ "$reply" = ok ] || { echo "$name: screen_grab: $reply" >&2; return 2; }
   elif [ -x "$grabber" ]; then
     "$grabber" "$1"
   else
@@ -137,87 +151,112 @@ shot() { grab "$tmp/shot.ppm"; }
 
 # The number of screen pixels of a colour (within the colour distance of
 # the second argument when given).
-count() {
-  if [ -x "$grabber" ] && [[ "$1" == rgb\(* ]]; then
-    if [ -n "$grab_pid" ]; then
-      local answer
-      answer=$(ask_grabber "$(printf 'count\t%s\t%s\t%s' "$tmp/shot.ppm" "$1" "${2:-$fuzz}")")
-      [[ "$answer" =~ ^[0-9]+$ ]] || { echo "$name: screen_grab: $answer" >&2; return 2; }
-      echo "$answer"
-    else
-      "$grabber" count "$tmp/shot.ppm" "$1" "${2:-$fuzz}"
-    fi
-    return
+count_v() {
+  if [ -n "$grab_pid" ] && [[ "$1" == rgb\(* ]]; then
+    ask count "$tmp/shot.ppm" "$1" "${2:-$fuzz}"
+    [[ "$reply" =~ ^[0-9]+$ ]] || { echo "$name: screen_grab: $reply" >&2; return 2; }
+  elif [ -x "$grabber" ] && [[ "$1" == rgb\(* ]]; then
+    reply=$("$grabber" count "$tmp/shot.ppm" "$1" "${2:-$fuzz}")
+  else
+    reply=$("$convert" "$tmp/shot.ppm" -fuzz "${2:-$fuzz}" -fill black +opaque "$1" -fill white -opaque "$1" \
+      -format "%[fx:int(mean*w*h+0.5)]" info:)
   fi
-  "$convert" "$tmp/shot.ppm" -fuzz "${2:-$fuzz}" -fill black +opaque "$1" -fill white -opaque "$1" \
-    -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+count() {
+  count_v "$@" || return
+  echo "$reply"
 }
 
 # The bounding box "x y w h" of a colour's pixels in the last screenshot
 # (within the colour distance of the second argument when given), "none"
 # when it has none.
-box_of_colour() {
+box_of_colour_v() {
   local f=${2:-$fuzz}
   if [ -n "$grab_pid" ] && [[ "$1" == rgb\(* ]]; then
-    ask_grabber "$(printf 'box\t%s\t%s\t%s' "$tmp/shot.ppm" "$1" "$f")"
+    ask box "$tmp/shot.ppm" "$1" "$f"
     return
   fi
   local mask=("$convert" "$tmp/shot.ppm" -fuzz "$f" -fill black +opaque "$1" -fill white -opaque "$1")
-  if [ "$("${mask[@]}" -format '%[fx:mean]' info:)" = "0" ]; then echo none; return; fi
-  "${mask[@]}" -trim -format '%X %Y %w %h' info: | tr -d '+'
+  if [ "$("${mask[@]}" -format '%[fx:mean]' info:)" = "0" ]; then reply=none; return; fi
+  reply=$("${mask[@]}" -trim -format '%X %Y %w %h' info: | tr -d '+')
+}
+box_of_colour() {
+  box_of_colour_v "$@" || return
+  echo "$reply"
 }
 # The same box as left top right bottom (right and bottom exclusive), or
 # "none".
-box_of() {
+box_of_v() {
   local x y w h
-  read -r x y w h <<<"$(box_of_colour "$1" "${2:-0}")"
-  if [ "$x" = none ]; then echo none; return; fi
-  echo "$x $y $((x + w)) $((y + h))"
+  box_of_colour_v "$1" "${2:-0}" || return
+  read -r x y w h <<<"$reply"
+  if [ "$x" = none ]; then reply=none; return; fi
+  reply="$x $y $((x + w)) $((y + h))"
+}
+box_of() {
+  box_of_v "$@" || return
+  echo "$reply"
 }
 # The number of pixels of a colour (within the distance $2) inside the
 # rectangle x y w h of the last screenshot.
-count_in() {
+count_in_v() {
   if [ -n "$grab_pid" ] && [[ "$1" == rgb\(* ]]; then
-    ask_grabber "$(printf 'count\t%s\t%s\t%s\t%s\t%s\t%s\t%s' "$tmp/shot.ppm" "$1" "$2" "$3" "$4" "$5" "$6")"
+    ask count "$tmp/shot.ppm" "$1" "$2" "$3" "$4" "$5" "$6"
     return
   fi
-  "$convert" "$tmp/shot.ppm" -crop "${5}x${6}+$3+$4" +repage -fuzz "$2" -fill black +opaque "$1" -fill white \
-    -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
+  reply=$("$convert" "$tmp/shot.ppm" -crop "${5}x${6}+$3+$4" +repage -fuzz "$2" -fill black +opaque "$1" -fill white \
+    -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:)
+}
+count_in() {
+  count_in_v "$@" || return
+  echo "$reply"
 }
 # The mean colour "r,g,b" (0..255) of the rectangle x y w h of the last
 # screenshot.
-mean_in() {
+mean_in_v() {
   if [ -n "$grab_pid" ]; then
-    ask_grabber "$(printf 'mean\t%s\t%s\t%s\t%s\t%s' "$tmp/shot.ppm" "$1" "$2" "$3" "$4")"
+    ask mean "$tmp/shot.ppm" "$1" "$2" "$3" "$4"
     return
   fi
-  "$convert" "$tmp/shot.ppm" -crop "${3}x${4}+$1+$2" +repage \
-    -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]' info:
+  reply=$("$convert" "$tmp/shot.ppm" -crop "${3}x${4}+$1+$2" +repage \
+    -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]' info:)
+}
+mean_in() {
+  mean_in_v "$@" || return
+  echo "$reply"
 }
 # The number of pixels in which two screenshots differ (within the region
 # "WxH+X+Y" of both when given), -1 when they cannot be compared.
-differing_pixels() {
+differing_pixels_v() {
   if [ -n "$grab_pid" ]; then
     local w h x y
     if [ -n "${3:-}" ]; then
       IFS='x+' read -r w h x y <<<"$3"
-      ask_grabber "$(printf 'differ\t%s\t%s\t%s\t%s\t%s\t%s' "$1" "$2" "$x" "$y" "$w" "$h")"
+      ask differ "$1" "$2" "$x" "$y" "$w" "$h"
     else
-      ask_grabber "$(printf 'differ\t%s\t%s' "$1" "$2")"
+      ask differ "$1" "$2"
     fi
     return
   fi
   local crop=()
   [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
-  "$convert" "$1" "$2" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo -1
+  reply=$("$convert" "$1" "$2" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo -1)
+}
+differing_pixels() {
+  differing_pixels_v "$@" || return
+  echo "$reply"
 }
 # The number of distinct colours of the last screenshot.
-colours_shown() {
+colours_shown_v() {
   if [ -n "$grab_pid" ]; then
-    ask_grabber "$(printf 'colours\t%s' "$tmp/shot.ppm")"
+    ask colours "$tmp/shot.ppm"
     return
   fi
-  "$convert" "$tmp/shot.ppm" -format '%k' info:
+  reply=$("$convert" "$tmp/shot.ppm" -format '%k' info:)
+}
+colours_shown() {
+  colours_shown_v "$@" || return
+  echo "$reply"
 }
 
 # How long a step waits for the screen to show its change: a sanitizer build
@@ -243,7 +282,13 @@ wait_for_measure() {
   measured=0
   while :; do
     shot
-    measured=$("$@") || return 2
+    # A measure that answers in `reply` (below) asks without a subshell.
+    if declare -F "${1}_v" >/dev/null; then
+      "${1}_v" "${@:2}" || return 2
+      measured=$reply
+    else
+      measured=$("$@") || return 2
+    fi
     case "$op" in
       eq) [ "$measured" -eq "$n" ] && return 0 ;;
       ge) [ "$measured" -ge "$n" ] && return 0 ;;
@@ -251,7 +296,7 @@ wait_for_measure() {
       near) [ $((measured * 10)) -ge $((n * 9)) ] && [ $((measured * 10)) -le $((n * 11)) ] && return 0 ;;
     esac
     [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.2
+    nap 0.2
   done
 }
 
@@ -262,27 +307,41 @@ expect_change() {
   cp "$tmp/shot.ppm" "$tmp/before.ppm"
   while [ "$SECONDS" -lt "$end" ]; do
     shot
-    if ! cmp -s "$tmp/before.ppm" "$tmp/shot.ppm"; then
+    if ! same_pictures "$tmp/before.ppm" "$tmp/shot.ppm"; then
       echo "$name: $what"
       return 0
     fi
-    sleep 0.2
+    nap 0.2
   done
   fail "$what: the screen did not change"
+}
+
+# Whether two screenshots are the same picture: the serving grabber
+# compares them (one of them the last shot, in its memory), else cmp.
+same_pictures() {
+  if [ -n "$grab_pid" ]; then
+    differing_pixels_v "$1" "$2"
+    [ "$reply" = 0 ]
+  else
+    cmp -s "$1" "$2"
+  fi
 }
 
 # Waits until the screen shows no change for 0.2 s; the settled screen in
 # shot.ppm.
 settle() {
-  grab "$tmp/settle-a.ppm"
-  for _ in $(seq 1 50); do
-    sleep 0.2
-    grab "$tmp/settle-b.ppm"
-    if cmp -s "$tmp/settle-a.ppm" "$tmp/settle-b.ppm"; then
-      mv "$tmp/settle-b.ppm" "$tmp/shot.ppm"
+  local a="$tmp/settle-a.ppm" b="$tmp/settle-b.ppm" i
+  grab "$a"
+  for ((i = 0; i < 50; i++)); do
+    nap 0.2
+    grab "$b"
+    if same_pictures "$a" "$b"; then
+      mv "$b" "$tmp/shot.ppm"
       return 0
     fi
-    mv "$tmp/settle-b.ppm" "$tmp/settle-a.ppm"
+    # The newer shot is the one the next is compared with.
+    local t=$a
+    a=$b b=$t
   done
   fail "the screen does not settle"
 }
@@ -328,9 +387,14 @@ expect_ink() {
 start_screen() {
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$tmp/display" </dev/null >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 1 100); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.1; done
-  local number
-  number=$(head -n 1 "$tmp/display" | tr -dc '0-9')
+  local i
+  local number=""
+  for ((i = 0; i < 100; i++)); do
+    # The number's line, once written whole.
+    read -r number 2>/dev/null <"$tmp/display" && break
+    nap 0.1
+  done
+  number=${number//[!0-9]/}
   [ -n "$number" ] || fail "Xvfb did not start"
   export DISPLAY=":$number"
   unset WAYLAND_DISPLAY
@@ -343,8 +407,9 @@ wait_for_menu_bar() {
   local end=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$end" ]; do
     shot
-    [ "$(colours_shown)" -gt 8 ] && break
-    sleep 0.2
+    colours_shown_v
+    [ "$reply" -gt 8 ] && break
+    nap 0.2
   done
   local window
   window=$(xdotool search --name '^Pixvane$' 2>/dev/null | head -n 1 || true)
@@ -361,7 +426,7 @@ find_window() {
     # program just stopped, or one starting up): that is no answer yet.
     geometry=$(xwininfo -root -children 2>/dev/null | sed -n 's/.*"Pixvane".*  \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\).*/\1 \2 \3 \4/p' | head -n 1 || true)
     [ -n "$geometry" ] && break
-    sleep 0.1
+    nap 0.1
   done
   [ -n "$geometry" ] || fail "no window"
   read -r W H X Y <<<"$geometry"
@@ -384,16 +449,19 @@ scroll_to_far_corner_with_keys() {
 scroll_back_with_scroll_bars() {
   # Page areas: above the vertical bar's thumb, just right of the horizontal
   # bar's left arrow (left of its thumb until the view is back at the left).
-  for _ in 1 2 3 4; do xdotool mousemove $((X + W - 11)) $((Y + 150)) click 1; sleep 0.1; done
-  for _ in 1 2 3 4; do xdotool mousemove $((X + 28)) $((Y + H - 44)) click 1; sleep 0.1; done
+  # One xdotool for the eight clicks, each followed by its pause.
+  local clicks=() i
+  for i in 1 2 3 4; do clicks+=(mousemove $((X + W - 11)) $((Y + 150)) click 1 sleep 0.1); done
+  for i in 1 2 3 4; do clicks+=(mousemove $((X + 28)) $((Y + H - 44)) click 1 sleep 0.1); done
+  xdotool "${clicks[@]}"
   expect "$red" eq 10000 "the scroll bars brought the near corner back"
 }
 
 zoom_to_200_and_back() {
   expect "$magenta" eq 1600 "the middle marker at 100 %"
-  for _ in 1 2; do xdotool mousemove $((X + 76)) $((Y + H - 15)) click 1; sleep 0.3; done
+  xdotool mousemove $((X + 76)) $((Y + H - 15)) click 1 sleep 0.3 click 1 sleep 0.3
   expect "$magenta" eq 6400 "the middle marker at 200 %"
-  for _ in 1 2; do xdotool mousemove $((X + 57)) $((Y + H - 15)) click 1; sleep 0.3; done
+  xdotool mousemove $((X + 57)) $((Y + H - 15)) click 1 sleep 0.3 click 1 sleep 0.3
   expect "$magenta" eq 1600 "the middle marker back at 100 %"
 }
 
@@ -419,17 +487,19 @@ open_framed_gradient() {
   start_with_menu_layout "$tmp/gradient.png"
   # A loaded machine may take long to show the window: wait up to a minute
   # before find_window (which gives up after ten seconds) looks for it.
-  for _ in $(seq 1 600); do
+  local i
+  for ((i = 0; i < 600; i++)); do
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
     xwininfo -root -children 2>/dev/null | grep -q '"Pixvane"' && break
-    sleep 0.1
+    nap 0.1
   done
   find_window
   wait_for_menu_bar
-  for _ in $(seq 1 100); do
+  for ((i = 0; i < 100; i++)); do
     shot
-    [ "$(count "$magenta")" -ge 1396 ] && break
-    sleep 0.2
+    count_v "$magenta"
+    [ "$reply" -ge 1396 ] && break
+    nap 0.2
   done
   local bx by bw bh
   read -r bx by bw bh <<<"$(box_of_colour "$magenta" 0)"
@@ -444,11 +514,12 @@ open_framed_gradient() {
 # records it (`layout_tries` times 0.1 s, 5 s unless the script says).
 layout_point() {
   local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
-  for _ in $(seq 1 "${layout_tries:-50}"); do
+  local i
+  for ((i = 0; i < ${layout_tries:-50}; i++)); do
     point=$(tail -n +$((after + 1)) "$layout" |
       awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && (m == "*" || $2 == m) && $3 == t { p = $4 " " $5 } END { print p }')
     [ -n "$point" ] && break
-    sleep 0.1
+    nap 0.1
   done
   if [ -z "$point" ]; then
     echo "$name: the menus recorded last:" >&2
@@ -467,14 +538,14 @@ menu_choose() {
   read -r ix iy <<<"$(layout_point menu "$title" "$item" "$seen")"
   seen=$(wc -l <"$layout")
   xdotool mousemove $((X + ix)) $((Y + iy))
-  sleep 0.2
+  nap 0.2
   if [ -n "$sub" ]; then
     read -r sx sy <<<"$(layout_point menu "$item" "$sub" "$seen")"
     # Across into the submenu on the item's row first, then onto the item.
     xdotool mousemove $((X + sx)) $((Y + iy))
-    sleep 0.2
+    nap 0.2
     xdotool mousemove $((X + sx)) $((Y + sy))
-    sleep 0.2
+    nap 0.2
   fi
   xdotool mouseup 1
 }
@@ -485,11 +556,11 @@ choose_save_format() {
   seen=$(wc -l <"$layout")
   xdotool mousemove $((X + 675)) $((Y + 455)) mousedown 1
   read -r px py <<<"$(layout_point menu "*" "$1" "$seen")"
-  sleep 0.2
+  nap 0.2
   xdotool mousemove $((X + px)) $((Y + py))
-  sleep 0.3
+  nap 0.3
   xdotool mouseup 1
-  sleep 0.3
+  nap 0.3
 }
 
 # The content origin DX, DY of a dialog `width` x `height` on the screen: of
@@ -514,7 +585,7 @@ dialog_origin() {
       -connected-components 8 null: 2>/dev/null |
       awk -v w="$((width + 2))" '$1 != "0:" && $NF == "srgb(255,255,255)" && index($2, w "x") == 1 { b = $2 } END { print b }')
     [ -n "$box" ] || [ "$SECONDS" -ge "$end" ] && break
-    sleep 0.2
+    nap 0.2
     shot
   done
   [ -n "$box" ] || fail "no dialog $width pixels wide on the screen"

@@ -88,7 +88,8 @@ save_as_png() {
   choose_save_format "PNG (*.png)"
   xdotool key Return
   local saved="$HOME/holiday/turned.png"
-  for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.2; done
+  local i
+  for ((i = 0; i < 50; i++)); do [ -s "$saved" ] && break; nap 0.2; done
   [ -s "$saved" ] || fail "Save As wrote no turned.png"
   # The name ends in .png because the popup set the format.
   local info
@@ -106,13 +107,21 @@ save_as_png() {
   rmse=$("$convert" "$saved" "$tmp/expected.png" -metric RMSE -compare -format '%[distortion]' info:)
   echo "$name: turned.png against ImageMagick's transform: RMSE $rmse"
   awk -v e="$rmse" 'BEGIN { exit !(e < 0.005) }' || fail "turned.png differs from ImageMagick's transform"
-  # Each corner's colour where the transforms put it.
-  local corner at colour
-  for corner in "10,10 $red" "989,10 $cyan" "10,1489 $yellow" "989,1489 $green"; do
+  # Each corner's colour where the transforms put it: one start of
+  # ImageMagick reads the file once and judges the four pixels, one line
+  # each (255 where the pixel is the colour).
+  local corners=("10,10 $red" "989,10 $cyan" "10,1489 $yellow" "989,1489 $green") corner at colour i
+  local judge=("$saved")
+  for corner in "${corners[@]}"; do
     read -r at colour <<<"$corner"
-    [ "$("$convert" "$saved" -crop "1x1+${at%,*}+${at#*,}" +repage -fuzz "$fuzz" \
-      -fill black +opaque "$colour" -fill white -opaque "$colour" -format '%[fx:int(mean*255)]' info:)" -eq 255 ] ||
-      fail "turned.png: pixel $at is not $colour"
+    judge+=(\( -clone 0 -crop "1x1+${at%,*}+${at#*,}" +repage -fuzz "$fuzz" -fill black +opaque "$colour" \
+      -fill white -opaque "$colour" \))
+  done
+  local verdicts=()
+  mapfile -t verdicts < <("$convert" "${judge[@]}" -delete 0 -format '%[fx:int(mean*255)]\n' info:)
+  for ((i = 0; i < 4; i++)); do
+    read -r at colour <<<"${corners[$i]}"
+    [ "${verdicts[$i]:-}" = 255 ] || fail "turned.png: pixel $at is not $colour"
   done
   sha256sum "$saved" >"$tmp/saved.sum"
 }
@@ -131,7 +140,8 @@ close_answering_the_question() {
 
 quit_program() {
   xdotool key ctrl+q
-  for _ in $(seq 1 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+  local i
+  for ((i = 0; i < 50; i++)); do kill -0 "$app_pid" 2>/dev/null || break; nap 0.2; done
   kill -0 "$app_pid" 2>/dev/null && fail "Quit did not end the program"
   local status=0
   wait "$app_pid" || status=$?

@@ -35,21 +35,55 @@ shot
 dialog_origin "$width" "$height"
 
 # Pixels that differ from the screen before the dialog, outside the dialog
-# with its title bar and frame, and below the menu bar (whose menus a modal
-# dialog dims); with the box they lie in.
-outside() {
+# with its title bar and frame (left top right bottom, inclusive), and below
+# the menu bar (rows 0 to Y + 24, whose menus a modal dialog dims).
+frame_l=$((DX - 4)) frame_t=$((DY - 30)) frame_r=$((DX + width + 4)) frame_b=$((DY + height + 4))
+outside_box() {
   "$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -colorspace gray -threshold 0 \
-    -fill black -draw "rectangle $((DX - 4)),$((DY - 30)) $((DX + width + 4)),$((DY + height + 4))" \
+    -fill black -draw "rectangle $frame_l,$frame_t $frame_r,$frame_b" \
     -draw "rectangle 0,0 10000,$((Y + 24))" -format '%[fx:round(mean*w*h)] %@' info:
+}
+# The screen grabber counts them without a start of ImageMagick on the whole
+# screen: the pixels that differ anywhere, less those of the menu bar's rows
+# and those of the dialog's rectangle below them. ImageMagick's difference
+# made grey and thresholded at 0 marks each pixel that differs in any
+# channel, as the grabber's count does; when some lie outside, ImageMagick
+# gives the box they lie in.
+outside() {
+  local all bar dialog top=$((Y + 25))
+  [ "$frame_t" -gt "$top" ] && top=$frame_t
+  differing_pixels_v "$tmp/first.ppm" "$tmp/shot.ppm"
+  all=$reply
+  differing_pixels_v "$tmp/first.ppm" "$tmp/shot.ppm" "1600x$((Y + 25))+0+0"
+  bar=$reply
+  differing_pixels_v "$tmp/first.ppm" "$tmp/shot.ppm" "$((frame_r - frame_l + 1))x$((frame_b - top + 1))+$frame_l+$top"
+  dialog=$reply
+  if [ "$all" -lt 0 ] || [ "$bar" -lt 0 ] || [ "$dialog" -lt 0 ]; then
+    outside_box
+  elif [ $((all - bar - dialog)) -eq 0 ]; then
+    echo 0
+  else
+    outside_box
+  fi
 }
 captures=${PV_DISPLAY_CAPTURES:-$tmp/captures}
 mkdir -p "$captures"
-# The page's title band (item 6) tells the pages apart.
+# The page's title band (item 6) tells the pages apart: the grabber's sum of
+# its pixels in `reply`.
 title() {
-  if command -v pamcut >/dev/null; then
-    pamcut -left $((DX + 150)) -top $((DY + 10)) -width 480 -height 20 "$tmp/shot.ppm" | md5sum | cut -c1-32
+  if [ -n "$grab_pid" ]; then
+    ask sum "$tmp/shot.ppm" $((DX + 150)) $((DY + 10)) 480 20
   else
-    "$convert" "$tmp/shot.ppm" -crop "480x20+$((DX + 150))+$((DY + 10))" +repage ppm:- | md5sum | cut -c1-32
+    reply=$("$convert" "$tmp/shot.ppm" -crop "480x20+$((DX + 150))+$((DY + 10))" +repage ppm:- | md5sum)
+  fi
+}
+# The dialog's content as a picture of its own, in the captures' folder.
+capture() {
+  if [ -n "$grab_pid" ]; then
+    ask cut "$tmp/shot.ppm" "$DX" "$DY" "$width" "$height" "$captures/page-$1.ppm"
+    [ "$reply" = ok ] || fail "page $1: no capture ($reply)"
+  else
+    "$convert" "$tmp/shot.ppm" -crop "${width}x${height}+$DX+$DY" +repage "$captures/page-$1.ppm"
   fi
 }
 check_outside() {
@@ -60,21 +94,19 @@ check_outside() {
 sleep 0.5
 shot
 seen=1
-previous=$(title)
-for step in $(seq 1 $((pages + 8))); do
+title
+previous=$reply
+for ((step = 1; step <= pages + 8; step++)); do
   # Every few pages (and the first) nothing of the page lies outside the dialog.
   [ $((step % 8)) -eq 1 ] && check_outside "$step"
-  if command -v pamcut >/dev/null; then
-    pamcut -left "$DX" -top "$DY" -width "$width" -height "$height" "$tmp/shot.ppm" >"$captures/page-$step.ppm"
-  else
-    "$convert" "$tmp/shot.ppm" -crop "${width}x${height}+$DX+$DY" +repage "$captures/page-$step.ppm"
-  fi
+  capture "$step"
   xdotool key Down
   changed=0
-  for _ in $(seq 1 30); do
-    sleep 0.1
+  for ((try = 0; try < 30; try++)); do
+    nap 0.1
     shot
-    now=$(title)
+    title
+    now=$reply
     if [ "$now" != "$previous" ]; then changed=1; break; fi
   done
   [ "$changed" -eq 1 ] || break
@@ -92,7 +124,8 @@ read -r top left bottom right <<<"$(awk '!/^#/ && NF { if (++i == 2) { print $2,
 xdotool mousemove $((DX + (left + right) / 2)) $((DY + (top + bottom) / 2)) click 1
 sleep 0.5
 settle
-n=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -colorspace gray -threshold 0 \
-  -format '%[fx:round(mean*w*h)]' info:)
-[ "$n" -lt 200 ] || fail "the screen differs after Cancel ($n pixels)"
+# The pixels that differ in any channel (ImageMagick's difference made grey
+# and thresholded at 0), counted by the grabber.
+n=$(differing_pixels "$tmp/first.ppm" "$tmp/shot.ppm")
+[ "$n" -ge 0 ] && [ "$n" -lt 200 ] || fail "the screen differs after Cancel ($n pixels)"
 echo "$name: ok"

@@ -22,21 +22,23 @@ write_settings 0 - "edit cursor move content of selection" 1 "edit remove select
 
 # Waits until the colour's box is the expected one.
 expect_box() {
-  local colour=$1 want=$2 what=$3 got=""
-  for _ in $(seq 1 50); do
+  local colour=$1 want=$2 what=$3 got="" i
+  for ((i = 0; i < 50; i++)); do
     shot
-    got=$(box_of "$colour")
+    box_of_v "$colour"
+    got=$reply
     [ "$got" = "$want" ] && break
-    sleep 0.2
+    nap 0.2
   done
   echo "$name: $what: $got"
   [ "$got" = "$want" ] || fail "$what: expected $want"
 }
 # Pixels of the screenshot inside the rectangle (l t r b, exclusive) that are
-# not the backdrop colour.
+# not the backdrop colour, in `reply` (asked without a subshell).
 marked() {
   local w=$(($3 - $1)) h=$(($4 - $2))
-  echo $((w * h - $(count_in "$backdrop" 0 "$1" "$2" "$w" "$h")))
+  count_in_v "$backdrop" 0 "$1" "$2" "$w" "$h"
+  reply=$((w * h - reply))
 }
 drag() {
   local steps=() s
@@ -55,33 +57,50 @@ marquee_at() {
   xdotool key Escape
   drag "$l" "$t" "$r" "$b"
   local edge="" inner=0 left=0 right=0 top=0 bottom=0
-  for _ in $(seq 1 25); do
+  local i
+  for ((i = 0; i < 25; i++)); do
     shot
-    left=$(marked "$l" "$t" $((l + 1)) "$b")
-    right=$(marked $((r - 1)) "$t" "$r" "$b")
-    top=$(marked "$l" "$t" "$r" $((t + 1)))
-    bottom=$(marked "$l" $((b - 1)) "$r" "$b")
-    inner=$(marked $((l + 1)) $((t + 1)) $((r - 1)) $((b - 1)))
+    marked "$l" "$t" $((l + 1)) "$b"
+    left=$reply
+    marked $((r - 1)) "$t" "$r" "$b"
+    right=$reply
+    marked "$l" "$t" "$r" $((t + 1))
+    top=$reply
+    marked "$l" $((b - 1)) "$r" "$b"
+    bottom=$reply
+    marked $((l + 1)) $((t + 1)) $((r - 1)) $((b - 1))
+    inner=$reply
     edge="$left $right $top $bottom"
     [ "$left" -gt 0 ] && [ "$right" -gt 0 ] && [ "$top" -gt 0 ] && [ "$bottom" -gt 0 ] && [ "$inner" -eq 0 ] && break
-    sleep 0.2
+    nap 0.2
   done
   echo "$name: ants at $zoom % on the edges (left right top bottom): $edge, inside: $inner"
   [ "$left" -gt 0 ] && [ "$right" -gt 0 ] && [ "$top" -gt 0 ] && [ "$bottom" -gt 0 ] || fail "no ants on an edge at $zoom %"
   [ "$inner" -eq 0 ] || fail "ants inside the selection at $zoom %"
   # Nothing marked just outside the rectangle either.
-  [ "$(marked $((l - 3)) $((t + 2)) $((l - 1)) $((b - 2)))" -eq 0 ] || fail "ants left of the selection at $zoom %"
-  [ "$(marked $((r + 1)) $((t + 2)) $((r + 3)) $((b - 2)))" -eq 0 ] || fail "ants right of the selection at $zoom %"
+  marked $((l - 3)) $((t + 2)) $((l - 1)) $((b - 2))
+  [ "$reply" -eq 0 ] || fail "ants left of the selection at $zoom %"
+  marked $((r + 1)) $((t + 2)) $((r + 3)) $((b - 2))
+  [ "$reply" -eq 0 ] || fail "ants right of the selection at $zoom %"
 }
 # Back to the image's top-left corner (without a selection the page keys
 # scroll).
 home() {
   xdotool key Escape
-  for _ in $(seq 1 8); do xdotool key Prior Home; done
+  # Eight times Page Up and Home, from one xdotool.
+  xdotool key Prior Home Prior Home Prior Home Prior Home Prior Home Prior Home Prior Home Prior Home
 }
 origin() {
   shot
-  read -r ox oy _ _ <<<"$(box_of "$red")"
+  box_of_v "$red"
+  read -r ox oy _ _ <<<"$reply"
+}
+# Clicks the zoom control at x (from the window's left) n times, 0.3 s
+# apart, from one xdotool.
+zoom_clicks() {
+  local clicks=() i
+  for ((i = 0; i < $2; i++)); do clicks+=(click 1 sleep 0.3); done
+  xdotool mousemove $((X + $1)) $((Y + H - 15)) "${clicks[@]}"
 }
 
 start_screen
@@ -96,17 +115,17 @@ xdotool mousemove $((ox + 300)) $((oy + 300)) key m
 
 # 1. The marquee at 100 %, 200 % and 50 %.
 marquee_at 100 150 150 250 220
-for _ in 1 2; do xdotool mousemove $((X + 76)) $((Y + H - 15)) click 1; sleep 0.3; done
+zoom_clicks 76 2
 home
 expect "$red" eq 40000 "the corner at 200 %"
 origin
 marquee_at 200 120 120 190 170
-for _ in 1 2 3 4 5; do xdotool mousemove $((X + 57)) $((Y + H - 15)) click 1; sleep 0.3; done
+zoom_clicks 57 5
 home
 expect "$red" eq 2500 "the corner at 50 %"
 origin
 marquee_at 50 300 300 500 460
-for _ in 1 2 3; do xdotool mousemove $((X + 76)) $((Y + H - 15)) click 1; sleep 0.3; done
+zoom_clicks 76 3
 home
 expect "$red" eq 10000 "the corner back at 100 %"
 xdotool key Escape
@@ -114,23 +133,26 @@ xdotool key Escape
 # 2. The hand to the far corner and back.
 origin
 xdotool mousemove $((ox + 300)) $((oy + 300)) key h
-for _ in $(seq 1 8); do
+for ((i = 0; i < 8; i++)); do
   drag $((X + W - 80)) $((Y + H - 80)) $((X + 80)) $((Y + 120))
   shot
-  [ "$(count "$green")" -eq 10000 ] && break
+  count_v "$green"
+  [ "$reply" -eq 10000 ] && break
 done
 expect "$green" eq 10000 "the hand reached the far corner"
 expect "$red" eq 0 "the near corner left the view"
-for _ in $(seq 1 8); do
+for ((i = 0; i < 8; i++)); do
   drag $((X + 80)) $((Y + 120)) $((X + W - 80)) $((Y + H - 80))
   shot
-  [ "$(count "$red")" -eq 10000 ] && break
+  count_v "$red"
+  [ "$reply" -eq 10000 ] && break
 done
 expect "$red" eq 10000 "the hand brought the near corner back"
 
 # 3. The arrow keys move a selection around the magenta marker.
 origin
-read -r ml mt mr mb <<<"$(box_of "$magenta")"
+box_of_v "$magenta"
+read -r ml mt mr mb <<<"$reply"
 [ "$ml $mt $mr $mb" = "$((ox + 680)) $((oy + 380)) $((ox + 720)) $((oy + 420))" ] || fail "the marker is not where it was drawn"
 xdotool mousemove $((ox + 600)) $((oy + 300)) key m
 drag $((ox + 670)) $((oy + 370)) $((ox + 730)) $((oy + 430))

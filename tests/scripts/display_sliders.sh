@@ -25,21 +25,19 @@ write_settings 0 0 "edit fullscreen preview" 1 "edit effect show details" 1
 # The program may take long to draw its menus on a loaded machine.
 layout_tries=300
 
-# Pixels that differ between two screenshots (of the image's rectangle
-# only with a third argument).
-differ() { differing_pixels "$@"; }
 # Waits (up to 20 s) until the screen, or the image's rectangle, differs
 # from (op ne) or equals (op eq) a screenshot.
 expect_screen() {
-  local op=$1 reference=$2 what=$3 region=${4:-} d=-1
-  for _ in $(seq 1 100); do
+  local op=$1 reference=$2 what=$3 region=${4:-} d=-1 i
+  for ((i = 0; i < 100; i++)); do
     shot
-    if [ -n "$region" ]; then d=$(differ "$reference" "$tmp/shot.ppm" "$region"); else d=$(differ "$reference" "$tmp/shot.ppm"); fi
+    differing_pixels_v "$reference" "$tmp/shot.ppm" ${region:+"$region"}
+    d=$reply
     case "$op" in
       ne) [ "$d" != "0" ] && [ "$d" != "-1" ] && break ;;
       eq) [ "$d" = "0" ] && break ;;
     esac
-    sleep 0.2
+    nap 0.2
   done
   echo "$name: $what: $d pixels differ"
   case "$op" in
@@ -64,12 +62,12 @@ open_and_drag() {
   settle
   dialog_origin "${size%x*}" "${size#*x}"
   cp "$tmp/shot.ppm" "$tmp/open.ppm"
-  xdotool mousemove $((DX + tx)) $((DY + ty)) mousedown 1
-  local step
+  # Pressed on the thumb, then eight moves 0.05 s apart, from one xdotool.
+  local step moves=()
   for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((DX + tx + dx * step / 8)) $((DY + ty))
-    sleep 0.05
+    moves+=(mousemove $((DX + tx + dx * step / 8)) $((DY + ty)) sleep 0.05)
   done
+  xdotool mousemove $((DX + tx)) $((DY + ty)) mousedown 1 "${moves[@]}"
   # Still pressed: the previews follow the slider.
   expect_screen ne "$tmp/open.ppm" "$item: the image in its window follows the drag" "$image"
   xdotool mouseup 1
