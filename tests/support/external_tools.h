@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <fstream>
@@ -81,15 +80,10 @@ inline std::vector<std::string> Tabfelder(std::string zeile) {
 }
 
 // The whole file in blocks (a stream iterator reads it a byte at a time,
-// some 50 MB/s, which the tests that read many output files felt), into
-// room for its size made at once (growing the vector block by block moved
-// a large picture's bytes some twenty times).
+// some 50 MB/s, which the tests that read many output files felt).
 inline std::vector<UInt8> Lesen(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::vector<UInt8> bytes;
-    std::error_code fehler;
-    const std::uintmax_t groesse = std::filesystem::file_size(p, fehler);
-    if (!fehler && in) bytes.reserve(std::size_t(groesse));
     char block[1 << 16];
     while (in.read(block, sizeof block), in.gcount() > 0) bytes.insert(bytes.end(), block, block + in.gcount());
     return bytes;
