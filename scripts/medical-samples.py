@@ -15,6 +15,13 @@ with the Debian libraries that write these formats (pydicom, mrcfile).
       MODE 0 (bytes), 1 (signed 16-bit), 2 (32-bit float) or 6 (unsigned
       16-bit); section z,
       row y, column x holds a value from a fixed pattern.
+  medical-samples.py photometric FILE VALUE
+      Reads a DICOM file with pydicom, sets its Photometric Interpretation
+      and saves it in place.
+
+Several commands may follow one another, each after an argument ";", so
+that one start of Python (whose loading of numpy and pydicom takes about a
+second) makes all the files a test suite needs.
 
 The sample values are those of pattern() below, so that a test can work out
 what each pixel must show.
@@ -136,7 +143,15 @@ def mrc_expected(path, out):
             f.write(np.ascontiguousarray(grey).tobytes())
 
 
-def main(a):
+def photometric(path, value):
+    import pydicom
+
+    d = pydicom.dcmread(path)
+    d.PhotometricInterpretation = value
+    d.save_as(path)
+
+
+def command(a):
     if len(a) >= 7 and a[0] == "dicom":
         window = [float(v) for v in a[7:10]] if len(a) >= 10 else None
         dicom(a[1], a[2], a[3], a[4], int(a[5]), int(a[6]), window)
@@ -144,8 +159,18 @@ def main(a):
         mrc_expected(a[1], a[2])
     elif len(a) == 6 and a[0] == "mrc":
         mrc(a[1], int(a[2]), int(a[3]), int(a[4]), int(a[5]))
+    elif len(a) == 3 and a[0] == "photometric":
+        photometric(a[1], a[2])
     else:
         raise SystemExit(__doc__)
+
+
+def main(a):
+    start = 0
+    for i in range(len(a) + 1):
+        if i == len(a) or a[i] == ";":
+            command(a[start:i])
+            start = i + 1
 
 
 if __name__ == "__main__":

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,9 +45,94 @@ bool Pydicomda() {
     return pvtool::Vorhanden(kPython) && pvtool::Ausfuehren({kPython, "-c", "import pydicom, numpy"});
 }
 
-bool Machen(const fs::path& ziel, const std::vector<std::string>& argumente) {
-    std::vector<std::string> a = {kPython, Skript(), "dicom", ziel.string()};
+// The script's commands that make one sample: its kind, layout, size and
+// window (`argumente`), and a Photometric Interpretation pydicom writes
+// over the made one when `photometrisch` is given.
+std::vector<std::string> Befehl(const fs::path& ziel, const std::vector<std::string>& argumente,
+                                const std::string& photometrisch) {
+    std::vector<std::string> a = {"dicom", ziel.string()};
     a.insert(a.end(), argumente.begin(), argumente.end());
+    if (!photometrisch.empty()) a.insert(a.end(), {";", "photometric", ziel.string(), photometrisch});
+    return a;
+}
+
+std::string Schluessel(const std::vector<std::string>& argumente, const std::string& photometrisch) {
+    std::string s = photometrisch;
+    for (const std::string& a : argumente) s += " " + a;
+    return s;
+}
+
+// The samples the tests below ask for. A start of Python that loads numpy
+// and pydicom takes about a second, so the suite makes them all in one
+// start before its first test and Machen copies them; a sample not listed
+// here is made on its own.
+struct Probe {
+    std::vector<std::string> argumente;
+    std::string photometrisch;
+};
+const Probe kProben[] = {
+    {{"gray8", "explicit", "yes", "150", "70"}, {}},
+    {{"gray8", "implicit", "no", "150", "70"}, {}},
+    {{"gray8", "explicit", "no", "150", "70"}, {}},
+    {{"gray16", "explicit", "yes", "150", "70", "1200", "1600", "-1024"}, {}},
+    {{"gray16", "implicit", "yes", "150", "70", "1500", "2500", "-1024"}, {}},
+    {{"gray16", "implicit", "no", "150", "70", "40", "400", "-1024"}, {}},
+    {{"signed16", "explicit", "no", "150", "70", "0", "50000", "0"}, {}},
+    {{"rgb", "explicit", "yes", "150", "70"}, {}},
+    {{"rgbplanar", "implicit", "yes", "150", "70"}, {}},
+    {{"gray8", "explicit", "yes", "20", "10"}, "MONOCHROME1"},
+    {{"flat16", "explicit", "yes", "40", "30"}, {}},
+    {{"gray16", "implicit", "yes", "64", "48"}, {}},
+    {{"gray16", "explicit", "yes", "64", "48"}, {}},
+    {{"gray8", "implicit", "no", "8", "8"}, {}},
+    {{"rgb", "explicit", "yes", "40", "24"}, {}},
+};
+
+struct Vorrat {
+    std::unique_ptr<pvtest::TempDir> ordner;
+    std::map<std::string, fs::path> dateien;  // by Schluessel
+    bool python = false;                      // python3 with pydicom and numpy
+};
+Vorrat& Proben() {
+    static Vorrat v;
+    return v;
+}
+
+// Makes all samples of kProben with one start of the script.
+void Vorratmachen() {
+    Vorrat& v = Proben();
+    v.ordner = std::make_unique<pvtest::TempDir>("pv-dicom");
+    std::vector<std::string> a = {kPython, Skript()};
+    std::map<std::string, fs::path> dateien;
+    int n = 0;
+    for (const Probe& p : kProben) {
+        const fs::path ziel = *v.ordner / ("sample" + std::to_string(n++) + ".dcm");
+        if (a.size() > 2) a.push_back(";");
+        const std::vector<std::string> b = Befehl(ziel, p.argumente, p.photometrisch);
+        a.insert(a.end(), b.begin(), b.end());
+        dateien[Schluessel(p.argumente, p.photometrisch)] = ziel;
+    }
+    if (pvtool::Vorhanden(kPython) && pvtool::Ausfuehren(a)) {
+        v.python = true;
+        v.dateien = std::move(dateien);
+    } else {
+        // Without the samples each test makes its own (and fails there
+        // if the script does).
+        v.python = Pydicomda();
+    }
+}
+
+// Writes the sample into `ziel`: a copy of the suite's when it made it.
+bool Machen(const fs::path& ziel, const std::vector<std::string>& argumente, const std::string& photometrisch = {}) {
+    const auto& dateien = Proben().dateien;
+    const auto gemacht = dateien.find(Schluessel(argumente, photometrisch));
+    if (gemacht != dateien.end()) {
+        std::error_code fehler;
+        return fs::copy_file(gemacht->second, ziel, fs::copy_options::overwrite_existing, fehler);
+    }
+    std::vector<std::string> a = {kPython, Skript()};
+    const std::vector<std::string> b = Befehl(ziel, argumente, photometrisch);
+    a.insert(a.end(), b.begin(), b.end());
     return pvtool::Ausfuehren(a);
 }
 
@@ -100,8 +187,10 @@ std::vector<UInt8> Rgb(const Gelesen& g) {
 
 class DicomReader : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { Vorratmachen(); }
+    static void TearDownTestSuite() { Proben() = {}; }
     void SetUp() override {
-        if (!Pydicomda()) GTEST_SKIP() << "pydicom is not installed";
+        if (!Proben().python) GTEST_SKIP() << "pydicom is not installed";
         if (!pvtool::Vorhanden(kDcm2pnm)) GTEST_SKIP() << "DCMTK is not installed";
     }
     pvtest::TempDir ordner;
@@ -163,11 +252,8 @@ TEST_F(DicomReader, PydicomFilesMatchDcmtk) {
 // MONOCHROME1 shows its smallest sample white, as DCMTK does.
 TEST_F(DicomReader, Monochrome1IsInverted) {
     const fs::path dcm = ordner / "mono1.dcm", pnm = ordner / "mono1.pnm";
-    ASSERT_TRUE(Machen(dcm, {"gray8", "explicit", "yes", "20", "10"}));
-    ASSERT_TRUE(pvtool::Ausfuehren({kPython, "-c",
-                                    "import pydicom,sys\nd=pydicom.dcmread(sys.argv[1])\n"
-                                    "d.PhotometricInterpretation='MONOCHROME1'\nd.save_as(sys.argv[1])",
-                                    dcm.string()}));
+    // pydicom writes MONOCHROME2 and then rewrites the file as MONOCHROME1.
+    ASSERT_TRUE(Machen(dcm, {"gray8", "explicit", "yes", "20", "10"}, "MONOCHROME1"));
     ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, dcm.string(), pnm.string()}));
     Gelesen g(dcm);
     ASSERT_TRUE(g.ok);

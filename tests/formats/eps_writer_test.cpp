@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,25 @@ protected:
         return z;
     }
     // Ghostscript's picture of the file at 72 dpi, as 8-bit RGBA.
-    Bytes Gerendert(const std::string& name) {
-        const std::string ppm = Pfad(name + ".ppm");
-        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
-                                        "-sDEVICE=ppmraw", "-r72", "-sOutputFile=" + ppm, Pfad(name)}));
-        return pvtest::ImageMagickRgba(ppm, box_.Path("work")).rgba;
+    Bytes Gerendert(const std::string& name) { return Gerendert(std::vector<std::string>{name}).front(); }
+    // The same for several files with one start of Ghostscript, which runs
+    // each file in a state of its own (-dEPSCrop sizes each page by its
+    // file's box) and writes one page per file, numbered from 1.
+    std::vector<Bytes> Gerendert(const std::vector<std::string>& namen) {
+        const std::string muster = Pfad("gs-%d.ppm");
+        std::vector<std::string> befehl = {"/usr/bin/gs",      "-q",   "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                                           "-sDEVICE=ppmraw", "-r72", "-sOutputFile=" + muster};
+        for (const std::string& n : namen) befehl.push_back(Pfad(n));
+        EXPECT_TRUE(pvtool::Ausfuehren(befehl));
+        std::vector<Bytes> bilder;
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            const std::string ppm = Pfad("gs-" + std::to_string(i + 1) + ".ppm");
+            bilder.push_back(pvtest::ImageMagickRgba(ppm, box_.Path("work")).rgba);
+            std::filesystem::remove(ppm);
+        }
+        // One page per file, no more.
+        EXPECT_FALSE(std::filesystem::exists(Pfad("gs-" + std::to_string(namen.size() + 1) + ".ppm")));
+        return bilder;
     }
 };
 
@@ -164,6 +179,12 @@ TEST_F(EpsWriter, GhostscriptDrawsThePicture) {
             }
         };
     };
+    // Every file is written first and Ghostscript draws them all at once.
+    struct Datei {
+        std::string name, spur;
+        Bytes erwartet;
+    };
+    std::vector<Datei> dateien;
     for (const Vorlage v : {Vorlage{1, true}, Vorlage{4, false}, Vorlage{8, true}, Vorlage{8, false}, Vorlage{16, false},
                             Vorlage{32, false}}) {
         Bildrec* b = Behalten(pvtest::Testbild(37, 23, v.tiefe, wert(v.tiefe), v.tiefe == 1));
@@ -174,11 +195,13 @@ TEST_F(EpsWriter, GhostscriptDrawsThePicture) {
             for (std::size_t i = 0; i < erwartet.size(); ++i)
                 if (i % 4 != 3) erwartet[i] &= 0xF8;
         for (SInt32 methode : {0, 1}) {
-            SCOPED_TRACE(std::to_string(v.tiefe) + (v.grau ? " grey" : "") + " method " + std::to_string(methode));
+            const std::string spur =
+                std::to_string(v.tiefe) + (v.grau ? " grey" : "") + " method " + std::to_string(methode);
+            SCOPED_TRACE(spur);
             G_origingParameterPtr->Saveepsmethod = methode;
             const std::string name = "d" + std::to_string(v.tiefe) + (v.grau ? "g" : "") + std::to_string(methode) + ".eps";
             Schreiben(b, name);
-            EXPECT_EQ(Gerendert(name), erwartet);
+            dateien.push_back({name, spur, erwartet});
         }
     }
     // The JPEG variant on smooth pictures, colour and grey.
@@ -191,7 +214,6 @@ TEST_F(EpsWriter, GhostscriptDrawsThePicture) {
         };
         Bildrec* b = Behalten(pvtest::Testbild(64, 48, tiefe, glatt));
         if (tiefe == 8) Graustufenpalettesetzen(b->Bildpalette, 8, false);
-        const Bytes erwartet = pvtest::Erwartetrgba(b, tiefe, 64, 48, glatt, false);
         const std::string name = "j" + std::to_string(tiefe) + ".eps";
         const std::string text = Schreiben(b, name);
         EXPECT_NE(text.find(tiefe == 8 ? "%ImageData: 64 48 8 1 0 64 2 } exec\n/"
@@ -199,7 +221,19 @@ TEST_F(EpsWriter, GhostscriptDrawsThePicture) {
                   std::string::npos);
         EXPECT_NE(text.find(tiefe == 8 ? "\n/DeviceGray setcolorspace\n" : "\n/DeviceRGB setcolorspace\n"),
                   std::string::npos);
-        const Bytes jpeg = Gerendert(name);
+        dateien.push_back({name, "JPEG " + std::to_string(tiefe), pvtest::Erwartetrgba(b, tiefe, 64, 48, glatt, false)});
+    }
+    std::vector<std::string> namen;
+    for (const Datei& d : dateien) namen.push_back(d.name);
+    const std::vector<Bytes> gerendert = Gerendert(namen);
+    for (std::size_t k = 0; k < dateien.size(); ++k) {
+        SCOPED_TRACE(dateien[k].spur);
+        const Bytes& erwartet = dateien[k].erwartet;
+        if (dateien[k].name[0] == 'd') {
+            EXPECT_EQ(gerendert[k], erwartet);
+            continue;
+        }
+        const Bytes& jpeg = gerendert[k];
         ASSERT_EQ(jpeg.size(), erwartet.size());
         double quadrate = 0;
         for (std::size_t i = 0; i < jpeg.size(); ++i)

@@ -63,6 +63,12 @@ TEST_F(ThreadedWritersTest, OneThreadAndSeveralDecodeToTheSamePixels) {
         {true, 0, false, false},  {true, 1, false, true},  {true, 4, false, false}, {true, 5, false, false},
         {false, 3, false, false}, {false, 4, false, true}, {false, 3, true, false}, {false, 4, true, true},
     };
+    // The two pictures (without and with an alpha channel), made once for
+    // all rows (the writers leave a picture as it was), and the colours
+    // both must decode to.
+    Bildrec* bilder[2] = {Behalten(pvtest::Testbild(w, h, 32, Foto, false, false)),
+                          Behalten(pvtest::Testbild(w, h, 32, Foto, false, true))};
+    const std::vector<UInt8> bild = pvtest::Erwartetrgba(bilder[0], 32, w, h, Foto, false);
     for (const Fall& f : faelle) {
         const std::string name = std::string(f.png ? "png" : "tif") + std::to_string(f.methode) +
                                  (f.streifen ? "s" : "") + (f.alpha ? "a" : "");
@@ -72,7 +78,7 @@ TEST_F(ThreadedWritersTest, OneThreadAndSeveralDecodeToTheSamePixels) {
         p.Savepnginterlace = 0;
         p.Savetiffmethod = SInt16(f.png ? 1 : f.methode);
         p.Savetiffusestriping = f.streifen ? 1 : 0;
-        Bildrec* b = Behalten(pvtest::Testbild(w, h, 32, Foto, false, f.alpha));
+        Bildrec* b = bilder[f.alpha ? 1 : 0];
         const pvtest::Rgbabild eins = Schreiben(b, f.png, name + "-1." + (f.png ? "png" : "tif"), 1);
         const pvtest::Rgbabild mehrere = Schreiben(b, f.png, name + "-6." + (f.png ? "png" : "tif"), 6);
         ASSERT_EQ(eins.breite, w);
@@ -82,7 +88,6 @@ TEST_F(ThreadedWritersTest, OneThreadAndSeveralDecodeToTheSamePixels) {
         EXPECT_TRUE(mehrere.rgba == eins.rgba);
         // And those are the image's colours (alpha aside, which follows
         // the writer's own rules for the alpha channel).
-        const std::vector<UInt8> bild = pvtest::Erwartetrgba(b, 32, w, h, Foto, false);
         EXPECT_EQ(pvtest::Abweichung(mehrere.rgba, bild, 4, 3), 0);
     }
 }
