@@ -439,6 +439,17 @@ protected:
         Jpeg(name, tags);
     }
     std::string Iptctag(const std::string& tag, const std::string& name) { return Tag(tag, At(name)); }
+    // Several tags of one file as exiftool prints them alone, in one run
+    // (-T: tab-separated, in the order asked).
+    Names Iptctags(const Names& tags, const std::string& name) {
+        std::vector<std::string> args = {kExiftool, "-T"};
+        args.insert(args.end(), tags.begin(), tags.end());
+        args.push_back(At(name));
+        Names values;
+        std::istringstream in(Judge(args));
+        for (std::string v; std::getline(in, v, '\t');) values.push_back(v);
+        return values;
+    }
     // Latitude and longitude as exiftool reads them (signed degrees); false
     // without a position.
     bool Position(const std::string& path, double& lat, double& lon) {
@@ -486,10 +497,8 @@ TEST_F(SelectedFiles, SinglePairThroughTheDialog) {
     Select({"a.jpg", "b.tif", "c.png", "d.jpg"});
     pv::ui::driver::AnswerNextModal(1);
     Browseriptcfindandreplace(&browser_);
-    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "a.jpg"), "M\xC3\xBCnchen, M\xC3\xBCnchen");
-    EXPECT_EQ(Iptctag("-IPTC:Headline", "a.jpg"), "BERLIN");
-    EXPECT_EQ(Iptctag("-IPTC:Keywords", "a.jpg"), "M\xC3\xBCnchen, Spree");
-    EXPECT_EQ(Iptctag("-XMP-dc:Description", "a.jpg"), "M\xC3\xBCnchen, M\xC3\xBCnchen");
+    EXPECT_EQ(Iptctags({"-IPTC:Caption-Abstract", "-IPTC:Headline", "-IPTC:Keywords", "-XMP-dc:Description"}, "a.jpg"),
+              (Names{"M\xC3\xBCnchen, M\xC3\xBCnchen", "BERLIN", "M\xC3\xBCnchen, Spree", "M\xC3\xBCnchen, M\xC3\xBCnchen"}));
     EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "b.tif"), "x marks M\xC3\xBCnchen");
     EXPECT_EQ(Iptctag("-XMP-dc:Description", "c.png"), "Berlin");
     EXPECT_EQ(FileSandbox::Read(At("d.jpg")), unberuehrt);
