@@ -95,16 +95,16 @@ TEST_F(BrowserFiles, UprightByEveryOrientationMatchesJpegtran) {
     const std::vector<std::vector<std::string>> transforms = {
         {}, {"-flip", "horizontal"}, {"-rotate", "180"}, {"-flip", "vertical"},
         {"-transpose"}, {"-rotate", "90"}, {"-transverse"}, {"-rotate", "270"}};
-    // The eight copies get their orientations in one exiftool run.
-    std::string args;
+    // The eight copies get their orientations in one exiftool run (its
+    // commands on the command line, so that the judge cache knows the files).
+    std::vector<std::string> orient{"/usr/bin/exiftool"};
     for (int o = 1; o <= 8; ++o) {
         const std::string file = At("o" + std::to_string(o) + ".jpg");
         std::filesystem::copy_file(base, file, std::filesystem::copy_options::overwrite_existing);
-        args += "-q\n-overwrite_original\n-n\n-Orientation=" + std::to_string(o) + "\n" + file + "\n-execute\n";
+        orient.insert(orient.end(), {"-q", "-overwrite_original", "-n", "-Orientation=" + std::to_string(o), file,
+                                     "-execute"});
     }
-    const std::string argsFile = box_.Path("work/orientations.args");
-    FileSandbox::Write(argsFile, args);
-    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-@", argsFile}));
+    ASSERT_TRUE(pvtool::Ausfuehren(orient));
     std::vector<std::string> turned;
     for (int o = 1; o <= 8; ++o) {
         const std::string file = At("o" + std::to_string(o) + ".jpg"), expected = At("e" + std::to_string(o) + ".jpg");

@@ -588,36 +588,37 @@ TEST_F(SelectedFiles, GeotaggingMatchesExiftool) {
     ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x16", "xc:gray", basis}).Ok());
     const std::string datiert = box_.Path("work/dated");
     FileSandbox::Mkdir(datiert);
-    std::string argumente;
+    // (The commands stand on the command line, so that the judge cache knows
+    // the files.)
+    std::vector<std::string> datieren = {kExiftool};
     for (std::size_t i = 0; i < aufnahmen.size(); ++i) {
         const std::string bild = datiert + "/" + std::to_string(i) + ".jpg";
         std::filesystem::copy_file(basis, bild);
-        argumente += "-q\n-overwrite_original\n-DateTimeOriginal=2024:05:17 " + aufnahmen[i] + "\n" + bild + "\n-execute\n";
+        datieren.insert(datieren.end(),
+                        {"-q", "-overwrite_original", "-DateTimeOriginal=2024:05:17 " + aufnahmen[i], bild, "-execute"});
     }
-    FileSandbox::Write(tracks + "/dates.args", argumente);
-    ASSERT_TRUE(pvtest::RunProcess({kExiftool, "-@", tracks + "/dates.args"}).Ok());
+    ASSERT_TRUE(pvtest::RunProcess(datieren).Ok());
     const std::string judged = box_.Path("work/judged");
     FileSandbox::Mkdir(judged);
     const char* spuren[] = {"walk.gpx", "walk.log", "walk.csv"};
     std::map<std::string, Names> namen;
     // exiftool's answer, one run for the three: from the same file, except
     // the CSV lines it cannot read, which carry the GPX's values.
-    std::string urteil;
+    std::vector<std::string> urteil = {kExiftool};
     for (const char* spur : spuren) {
         const std::string quelle = std::string(spur) == "walk.log" ? "walk.log" : "walk.gpx";
-        urteil += "-q\n-overwrite_original\n-api\nGeoMaxExtSecs=0\n-geotag\n" + tracks + "/" + quelle +
-                  "\n-geotime<${DateTimeOriginal}+02:00\n";
+        urteil.insert(urteil.end(), {"-q", "-overwrite_original", "-api", "GeoMaxExtSecs=0", "-geotag",
+                                     tracks + "/" + quelle, "-geotime<${DateTimeOriginal}+02:00"});
         for (std::size_t i = 0; i < aufnahmen.size(); ++i) {
             const std::string name = std::string(spur).substr(5) + "-" + std::to_string(i) + ".jpg";
             namen[spur].push_back(name);
             std::filesystem::copy_file(datiert + "/" + std::to_string(i) + ".jpg", At(name));
             std::filesystem::copy_file(datiert + "/" + std::to_string(i) + ".jpg", judged + "/" + name);
-            urteil += judged + "/" + name + "\n";
+            urteil.push_back(judged + "/" + name);
         }
-        urteil += "-execute\n";
+        urteil.push_back("-execute");
     }
-    FileSandbox::Write(tracks + "/geotag.args", urteil);
-    Judge({kExiftool, "-@", tracks + "/geotag.args"});
+    Judge(urteil);
     // Ours: each track applied to its own six; the positions of all are
     // read at the end (a later track leaves the earlier files as they were).
     std::map<std::string, int> hatgps;
