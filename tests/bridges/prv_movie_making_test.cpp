@@ -1,8 +1,12 @@
 // Movies made from the temporary pictures, judged by ffprobe and ffmpeg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,28 +71,86 @@ protected:
         return left;
     }
 
-    // ffprobe's value of one entry ("format=duration", "stream=duration" of
-    // the first video or audio stream).
-    std::string Probe(const std::string& file, const std::string& entries, const std::string& streams = {}) {
-        std::vector<std::string> args{"/usr/bin/ffprobe", "-v", "error"};
-        if (!streams.empty()) args.insert(args.end(), {"-select_streams", streams});
-        args.insert(args.end(), {"-show_entries", entries, "-of", "default=noprint_wrappers=1:nokey=1", file});
+    // What ffprobe reports of a movie, read in one run: the container's
+    // duration and, per stream in order, its type, duration, frame count
+    // and size.
+    struct Probed {
+        std::map<std::string, std::string> format;
+        std::vector<std::map<std::string, std::string>> streams;
+        // The value of the first stream of the type ("video", "audio"), as
+        // -select_streams v:0 / a:0 picks it; empty when there is none.
+        std::string Of(const std::string& type, const std::string& key) const {
+            for (const auto& s : streams) {
+                const auto t = s.find("codec_type");
+                if (t == s.end() || t->second != type) continue;
+                const auto v = s.find(key);
+                return v == s.end() ? std::string() : v->second;
+            }
+            return {};
+        }
+        std::string Size(const std::string& type) const { return Of(type, "width") + "\n" + Of(type, "height"); }
+        double Duration() const {
+            const auto d = format.find("duration");
+            return d == format.end() ? -1.0 : std::stod(d->second);
+        }
+        // The types of all streams, one a line.
+        std::string Types() const {
+            std::string out;
+            for (const auto& s : streams) {
+                const auto t = s.find("codec_type");
+                out += (out.empty() ? "" : "\n") + (t == s.end() ? std::string() : t->second);
+            }
+            return out;
+        }
+    };
+    Probed Probe(const std::string& file) {
         std::string out;
-        EXPECT_TRUE(pvtool::Ausfuehren(args, &out)) << file;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                                        "format=duration:stream=codec_type,duration,nb_frames,width,height", "-of",
+                                        "flat", file},
+                                       &out))
+            << file;
+        Probed p;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq);
+            std::string value = line.substr(eq + 1);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            const std::size_t dot = key.rfind('.');
+            if (key.rfind("format.", 0) == 0) {
+                p.format[key.substr(7)] = value;
+            } else if (key.rfind("streams.stream.", 0) == 0 && dot > 15) {
+                const std::size_t n = std::stoul(key.substr(15, dot - 15));
+                if (p.streams.size() <= n) p.streams.resize(n + 1);
+                p.streams[n][key.substr(dot + 1)] = value;
+            }
+        }
+        return p;
     }
 
-    // The colour of frame n's centre, as ffmpeg decodes it.
-    UInt32 CentreColour(const std::string& file, int n, SInt32 w, SInt32 h) {
+    // The colours of the frames' centres, as ffmpeg decodes them in one run
+    // (0xFFFFFFFF for a frame it did not give).
+    std::map<int, UInt32> CentreColours(const std::string& file, std::vector<int> frames, SInt32 w, SInt32 h) {
+        std::sort(frames.begin(), frames.end());
+        std::string select = "select=";
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            select += (i ? "+" : "") + std::string("eq(n\\,") + std::to_string(frames[i]) + ")";
         const std::string raw = box_.Path("work/frame.rgb");
-        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", file, "-vf",
-                                        "select=eq(n\\," + std::to_string(n) + ")", "-fps_mode", "passthrough",
-                                        "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", file, "-vf", select,
+                                        "-fps_mode", "passthrough", "-frames:v", std::to_string(frames.size()), "-f",
+                                        "rawvideo", "-pix_fmt", "rgb24", raw}));
         const std::vector<UInt8> px = pvtool::Lesen(raw);
+        const std::size_t frame = std::size_t(w) * std::size_t(h) * 3;
         const std::size_t at = (std::size_t(h / 2) * std::size_t(w) + std::size_t(w / 2)) * 3;
-        if (px.size() < at + 3) return 0xFFFFFFFF;
-        return UInt32(px[at]) << 16 | UInt32(px[at + 1]) << 8 | px[at + 2];
+        std::map<int, UInt32> colours;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const std::size_t p = i * frame + at;
+            colours[frames[i]] =
+                px.size() < p + 3 ? 0xFFFFFFFF : UInt32(px[p]) << 16 | UInt32(px[p + 1]) << 8 | px[p + 2];
+        }
+        return colours;
     }
 
     static int Distance(UInt32 a, UInt32 b) {
@@ -97,13 +159,29 @@ protected:
         return d;
     }
 
+    // 30 seconds of a 440 Hz tone, made once for the suite (the movies only
+    // read it).
+    static void SetUpTestSuite() {
+        if (!pvtool::Vorhanden("/usr/bin/ffmpeg")) return;
+        std::error_code ec;
+        std::string folder = (fs::temp_directory_path(ec) / "pv-movie-sound-XXXXXX").string();
+        if (!mkdtemp(folder.data())) return;
+        soundFolder_ = folder;
+        pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "sine=frequency=440:duration=30:sample_rate=44100", "-ac", "2", soundFolder_ + "/sound.wav"});
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!soundFolder_.empty()) fs::remove_all(soundFolder_, ec);
+        soundFolder_.clear();
+    }
     std::string Sound30s() {
-        const std::string wav = Path("sound.wav");
-        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                        "sine=frequency=440:duration=30:sample_rate=44100", "-ac", "2", wav}));
+        const std::string wav = soundFolder_ + "/sound.wav";
+        EXPECT_TRUE(!soundFolder_.empty() && fs::is_regular_file(wav));
         return wav;
     }
 
+    static inline std::string soundFolder_;
     pvtest::FileSandbox box_;
     std::string temp_;
 };
@@ -121,17 +199,19 @@ TEST_F(MovieMaking, FourStillsWithTransitionsLastSeventeenSecondsAndTheSoundIsCu
     EXPECT_TRUE(PicturesLeft().empty());
 
     const std::string movie = Path("stills.mov");
-    EXPECT_NEAR(std::stod(Probe(movie, "format=duration")), 17.0, 0.05);
-    EXPECT_NEAR(std::stod(Probe(movie, "stream=duration", "v:0")), 17.0, 0.05);
-    EXPECT_NEAR(std::stod(Probe(movie, "stream=duration", "a:0")), 17.0, 0.05);
+    const Probed p = Probe(movie);
+    EXPECT_NEAR(p.Duration(), 17.0, 0.05);
+    EXPECT_NEAR(std::stod(p.Of("video", "duration")), 17.0, 0.05);
+    EXPECT_NEAR(std::stod(p.Of("audio", "duration")), 17.0, 0.05);
     // The stills (frames 0, 16, 32 and 48), each transition drawn in 15
     // frames; half-way through the first one a dissolve of red and green.
-    EXPECT_EQ(Probe(movie, "stream=nb_frames", "v:0"), "49");
-    EXPECT_LE(Distance(CentreColour(movie, 0, 64, 48), 0xFF0000), 24);
-    EXPECT_LE(Distance(CentreColour(movie, 16, 64, 48), 0x00FF00), 24);
-    EXPECT_LE(Distance(CentreColour(movie, 32, 64, 48), 0x0000FF), 24);
-    EXPECT_LE(Distance(CentreColour(movie, 48, 64, 48), 0xFFFF00), 24);
-    EXPECT_LE(Distance(CentreColour(movie, 8, 64, 48), 0x808000), 40);
+    EXPECT_EQ(p.Of("video", "nb_frames"), "49");
+    std::map<int, UInt32> centre = CentreColours(movie, {0, 16, 32, 48, 8}, 64, 48);
+    EXPECT_LE(Distance(centre[0], 0xFF0000), 24);
+    EXPECT_LE(Distance(centre[16], 0x00FF00), 24);
+    EXPECT_LE(Distance(centre[32], 0x0000FF), 24);
+    EXPECT_LE(Distance(centre[48], 0xFFFF00), 24);
+    EXPECT_LE(Distance(centre[8], 0x808000), 40);
 }
 
 TEST_F(MovieMaking, TransitionTypesAndALoneStill) {
@@ -150,8 +230,9 @@ TEST_F(MovieMaking, TransitionTypesAndALoneStill) {
         Handle effect = PrvNewEffectDescription(c.effect);
         ASSERT_EQ(PrvMakeTransitionMovie(Spec("t.mov"), effect, c.count, nullptr, 600, true, 8, 8), noErr);
         DisposeHandle(effect);
-        EXPECT_NEAR(std::stod(Probe(Path("t.mov"), "format=duration")), c.seconds, 0.05);
-        EXPECT_EQ(Probe(Path("t.mov"), "stream=width,height", "v:0"), "40\n30");
+        const Probed p = Probe(Path("t.mov"));
+        EXPECT_NEAR(p.Duration(), c.seconds, 0.05);
+        EXPECT_EQ(p.Size("video"), "40\n30");
         EXPECT_TRUE(PicturesLeft().empty());
     }
 }
@@ -190,27 +271,29 @@ TEST_F(MovieMaking, PictureMovieOfTenFramesIsCutSoundAndRepeatsAMissingPicture) 
               noErr);
     EXPECT_TRUE(PicturesLeft().empty());
     const std::string movie = Path("frames.mov");
-    EXPECT_NEAR(std::stod(Probe(movie, "format=duration")), 1.0, 0.02);
-    EXPECT_NEAR(std::stod(Probe(movie, "stream=duration", "a:0")), 1.0, 0.02);
+    const Probed p = Probe(movie);
+    EXPECT_NEAR(p.Duration(), 1.0, 0.02);
+    EXPECT_NEAR(std::stod(p.Of("audio", "duration")), 1.0, 0.02);
     // The picture size of picture 1.
-    EXPECT_EQ(Probe(movie, "stream=width,height", "v:0"), "32\n24");
+    EXPECT_EQ(p.Size("video"), "32\n24");
     // Frame 4 repeats frame 3.
-    EXPECT_EQ(Probe(movie, "stream=nb_frames", "v:0"), "10");
-    EXPECT_LE(Distance(CentreColour(movie, 4, 32, 24), 0xFF0000), 24);
-    EXPECT_LE(Distance(CentreColour(movie, 5, 32, 24), 0x0000FF), 24);
+    EXPECT_EQ(p.Of("video", "nb_frames"), "10");
+    std::map<int, UInt32> centre = CentreColours(movie, {4, 5}, 32, 24);
+    EXPECT_LE(Distance(centre[4], 0xFF0000), 24);
+    EXPECT_LE(Distance(centre[5], 0x0000FF), 24);
 
     // One picture with the picture-size flag: the given size.
     Picture(0, 0x00FF00, 32, 24);
     ASSERT_EQ(PrvMakePictureMovie(Spec("one.mov"), 1, nullptr, 60, FourCC("png "), 32, 900, 0, 0, true, 16, 10),
               noErr);
-    EXPECT_EQ(Probe(Path("one.mov"), "stream=width,height", "v:0"), "16\n10");
+    EXPECT_EQ(Probe(Path("one.mov")).Size("video"), "16\n10");
     // A sound file that is no sound is skipped.
     Picture(0, 0x00FF00);
     pvtool::Schreiben(Path("noise.wav"), std::vector<UInt8>(100, 7));
     ASSERT_EQ(pv::files::PathToSpec(Path("noise.wav"), sound), noErr);
     ASSERT_EQ(PrvMakePictureMovie(Spec("mute.mov"), 1, &sound, 600, FourCC("jpeg"), 32, 900, 0, 0, false, 16, 16),
               noErr);
-    EXPECT_EQ(Probe(Path("mute.mov"), "stream=codec_type"), "video");
+    EXPECT_EQ(Probe(Path("mute.mov")).Types(), "video");
 }
 
 TEST_F(MovieMaking, NamesEffectDescriptionsExportAndControllers) {
@@ -237,8 +320,9 @@ TEST_F(MovieMaking, NamesEffectDescriptionsExportAndControllers) {
               noErr);
     pv::ui::driver::AnswerNextFileDialog(Path("copy.mov").c_str());
     EXPECT_EQ(PrvExportMovieFile(Spec("src.mov")), noErr);
-    EXPECT_NEAR(std::stod(Probe(Path("copy.mov"), "format=duration")), 1.0, 0.02);
-    EXPECT_EQ(Probe(Path("copy.mov"), "stream=nb_frames", "v:0"), "3");
+    const Probed copy = Probe(Path("copy.mov"));
+    EXPECT_NEAR(copy.Duration(), 1.0, 0.02);
+    EXPECT_EQ(copy.Of("video", "nb_frames"), "3");
     pv::ui::driver::AnswerNextFileDialog(nullptr);
     EXPECT_EQ(PrvExportMovieFile(Spec("src.mov")), userCanceledErr);
 

@@ -95,11 +95,19 @@ TEST_F(BrowserFiles, UprightByEveryOrientationMatchesJpegtran) {
     const std::vector<std::vector<std::string>> transforms = {
         {}, {"-flip", "horizontal"}, {"-rotate", "180"}, {"-flip", "vertical"},
         {"-transpose"}, {"-rotate", "90"}, {"-transverse"}, {"-rotate", "270"}};
+    // The eight copies get their orientations in one exiftool run (its
+    // commands on the command line, so that the judge cache knows the files).
+    std::vector<std::string> orient{"/usr/bin/exiftool"};
+    for (int o = 1; o <= 8; ++o) {
+        const std::string file = At("o" + std::to_string(o) + ".jpg");
+        std::filesystem::copy_file(base, file, std::filesystem::copy_options::overwrite_existing);
+        orient.insert(orient.end(), {"-q", "-overwrite_original", "-n", "-Orientation=" + std::to_string(o), file,
+                                     "-execute"});
+    }
+    ASSERT_TRUE(pvtool::Ausfuehren(orient));
+    std::vector<std::string> turned;
     for (int o = 1; o <= 8; ++o) {
         const std::string file = At("o" + std::to_string(o) + ".jpg"), expected = At("e" + std::to_string(o) + ".jpg");
-        std::filesystem::copy_file(base, file, std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-n",
-                                        "-Orientation=" + std::to_string(o), file}));
         std::vector<std::string> jt{"/usr/bin/jpegtran", "-trim"};
         jt.insert(jt.end(), transforms[o - 1].begin(), transforms[o - 1].end());
         jt.insert(jt.end(), {"-outfile", expected, base});
@@ -114,11 +122,17 @@ TEST_F(BrowserFiles, UprightByEveryOrientationMatchesJpegtran) {
             pvtest::RunProcess({"/usr/bin/compare", "-metric", "AE", file, expected, "null:"}, opt).err;
         EXPECT_EQ(err.substr(0, err.find_first_of(" \n(")), "0") << "orientation " << o;
         if (o > 1) {
-            EXPECT_EQ(Tool({"/usr/bin/exiftool", "-s3", "-n", "-Orientation", file}), "1") << o;
+            turned.push_back(file);
             stat(file.c_str(), &after);
             EXPECT_EQ(after.st_mtime, before.st_mtime) << o;
         }
     }
+    // The orientations of the turned files, read in one run: 1 each.
+    std::vector<std::string> read{"/usr/bin/exiftool", "-T", "-n", "-FileName", "-Orientation"};
+    read.insert(read.end(), turned.begin(), turned.end());
+    std::string each;
+    for (int o = 2; o <= 8; ++o) each += (o > 2 ? "\n" : "") + ("o" + std::to_string(o) + ".jpg\t1");
+    EXPECT_EQ(Tool(read), each);
 }
 
 // A 3-page TIFF rotated keeps its three pages, each turned; a failure while

@@ -439,23 +439,39 @@ protected:
         Jpeg(name, tags);
     }
     std::string Iptctag(const std::string& tag, const std::string& name) { return Tag(tag, At(name)); }
+    // Several tags of one file as exiftool prints them alone, in one run
+    // (-T: tab-separated, in the order asked).
+    Names Iptctags(const Names& tags, const std::string& name) {
+        std::vector<std::string> args = {kExiftool, "-T"};
+        args.insert(args.end(), tags.begin(), tags.end());
+        args.push_back(At(name));
+        Names values;
+        std::istringstream in(Judge(args));
+        for (std::string v; std::getline(in, v, '\t');) values.push_back(v);
+        return values;
+    }
     // Latitude and longitude as exiftool reads them (signed degrees); false
     // without a position.
     bool Position(const std::string& path, double& lat, double& lon) {
         std::istringstream in(Judge({kExiftool, "-n", "-s3", "-Composite:GPSLatitude", "-Composite:GPSLongitude", path}));
         return bool(in >> lat >> lon);
     }
-    // The positions of the JPEG files of a folder, by name, in one run.
-    std::map<std::string, std::pair<double, double>> Positions(const std::string& ordner) {
-        std::map<std::string, std::pair<double, double>> m;
-        std::istringstream in(Judge({kExiftool, "-n", "-T", "-ext", "jpg", "-FileName", "-Composite:GPSLatitude",
-                                     "-Composite:GPSLongitude", ordner}));
+    // The positions of the JPEG files of the folders, by folder and name, in
+    // one run.
+    std::map<std::string, std::map<std::string, std::pair<double, double>>> Positions(const Names& ordner) {
+        std::map<std::string, std::map<std::string, std::pair<double, double>>> m;
+        std::vector<std::string> args = {kExiftool, "-n", "-T", "-ext", "jpg", "-Directory", "-FileName",
+                                         "-Composite:GPSLatitude", "-Composite:GPSLongitude"};
+        args.insert(args.end(), ordner.begin(), ordner.end());
+        std::istringstream in(Judge(args));
         for (std::string zeile; std::getline(in, zeile);) {
             std::istringstream z(zeile);
-            std::string name, lat, lon;
-            if (!std::getline(z, name, '\t') || !std::getline(z, lat, '\t') || !std::getline(z, lon, '\t')) continue;
+            std::string folder, name, lat, lon;
+            if (!std::getline(z, folder, '\t') || !std::getline(z, name, '\t') || !std::getline(z, lat, '\t') ||
+                !std::getline(z, lon, '\t'))
+                continue;
             if (lat == "-" || lon == "-") continue;
-            m[name] = {std::stod(lat), std::stod(lon)};
+            m[folder][name] = {std::stod(lat), std::stod(lon)};
         }
         return m;
     }
@@ -481,10 +497,8 @@ TEST_F(SelectedFiles, SinglePairThroughTheDialog) {
     Select({"a.jpg", "b.tif", "c.png", "d.jpg"});
     pv::ui::driver::AnswerNextModal(1);
     Browseriptcfindandreplace(&browser_);
-    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "a.jpg"), "M\xC3\xBCnchen, M\xC3\xBCnchen");
-    EXPECT_EQ(Iptctag("-IPTC:Headline", "a.jpg"), "BERLIN");
-    EXPECT_EQ(Iptctag("-IPTC:Keywords", "a.jpg"), "M\xC3\xBCnchen, Spree");
-    EXPECT_EQ(Iptctag("-XMP-dc:Description", "a.jpg"), "M\xC3\xBCnchen, M\xC3\xBCnchen");
+    EXPECT_EQ(Iptctags({"-IPTC:Caption-Abstract", "-IPTC:Headline", "-IPTC:Keywords", "-XMP-dc:Description"}, "a.jpg"),
+              (Names{"M\xC3\xBCnchen, M\xC3\xBCnchen", "BERLIN", "M\xC3\xBCnchen, Spree", "M\xC3\xBCnchen, M\xC3\xBCnchen"}));
     EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "b.tif"), "x marks M\xC3\xBCnchen");
     EXPECT_EQ(Iptctag("-XMP-dc:Description", "c.png"), "Berlin");
     EXPECT_EQ(FileSandbox::Read(At("d.jpg")), unberuehrt);
@@ -567,47 +581,73 @@ TEST_F(SelectedFiles, GeotaggingMatchesExiftool) {
                        tracks + "/walk.csv"})
                     .Ok());
     // Camera times (UTC+2); the last one lies past the track. One base
-    // picture; the dates go in with one exiftool run per folder.
+    // picture, dated six times in one exiftool run; each track gets copies
+    // of the six in the browser's folder and in the judged one.
     const std::vector<std::string> aufnahmen = {"12:00:00", "12:00:30", "12:02:10", "12:05:01", "12:07:59", "12:09:00"};
     const std::string basis = box_.Path("work/base.jpg");
     ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x16", "xc:gray", basis}).Ok());
+    const std::string datiert = box_.Path("work/dated");
+    FileSandbox::Mkdir(datiert);
+    // (The commands stand on the command line, so that the judge cache knows
+    // the files.)
+    std::vector<std::string> datieren = {kExiftool};
+    for (std::size_t i = 0; i < aufnahmen.size(); ++i) {
+        const std::string bild = datiert + "/" + std::to_string(i) + ".jpg";
+        std::filesystem::copy_file(basis, bild);
+        datieren.insert(datieren.end(),
+                        {"-q", "-overwrite_original", "-DateTimeOriginal=2024:05:17 " + aufnahmen[i], bild, "-execute"});
+    }
+    ASSERT_TRUE(pvtest::RunProcess(datieren).Ok());
     const std::string judged = box_.Path("work/judged");
     FileSandbox::Mkdir(judged);
-    for (const char* spur : {"walk.gpx", "walk.log", "walk.csv"}) {
-        SCOPED_TRACE(spur);
-        std::vector<std::string> namen;
-        std::string argumente;
+    const char* spuren[] = {"walk.gpx", "walk.log", "walk.csv"};
+    std::map<std::string, Names> namen;
+    // exiftool's answer, one run for the three: from the same file, except
+    // the CSV lines it cannot read, which carry the GPX's values.
+    std::vector<std::string> urteil = {kExiftool};
+    for (const char* spur : spuren) {
+        const std::string quelle = std::string(spur) == "walk.log" ? "walk.log" : "walk.gpx";
+        urteil.insert(urteil.end(), {"-q", "-overwrite_original", "-api", "GeoMaxExtSecs=0", "-geotag",
+                                     tracks + "/" + quelle, "-geotime<${DateTimeOriginal}+02:00"});
         for (std::size_t i = 0; i < aufnahmen.size(); ++i) {
             const std::string name = std::string(spur).substr(5) + "-" + std::to_string(i) + ".jpg";
-            namen.push_back(name);
-            std::filesystem::copy_file(basis, At(name));
-            argumente += "-q\n-overwrite_original\n-DateTimeOriginal=2024:05:17 " + aufnahmen[i] + "\n" + At(name) +
-                         "\n-execute\n";
+            namen[spur].push_back(name);
+            std::filesystem::copy_file(datiert + "/" + std::to_string(i) + ".jpg", At(name));
+            std::filesystem::copy_file(datiert + "/" + std::to_string(i) + ".jpg", judged + "/" + name);
+            urteil.push_back(judged + "/" + name);
         }
-        FileSandbox::Write(tracks + "/dates.args", argumente);
-        ASSERT_TRUE(pvtest::RunProcess({kExiftool, "-@", tracks + "/dates.args"}).Ok());
-        // exiftool's answer: from the same file, except the CSV lines it
-        // cannot read, which carry the GPX's values.
-        const std::string ihre = judged + "/" + std::string(spur).substr(5);
-        FileSandbox::Mkdir(ihre);
-        for (const std::string& n : namen) std::filesystem::copy_file(At(n), ihre + "/" + n);
-        const std::string quelle = std::string(spur) == "walk.log" ? "walk.log" : "walk.gpx";
-        Judge({kExiftool, "-q", "-overwrite_original", "-api", "GeoMaxExtSecs=0", "-geotag", tracks + "/" + quelle,
-               "-geotime<${DateTimeOriginal}+02:00", ihre});
+        urteil.push_back("-execute");
+    }
+    Judge(urteil);
+    // Ours: each track applied to its own six; the positions of all are
+    // read at the end (a later track leaves the earlier files as they were).
+    std::map<std::string, int> hatgps;
+    for (const char* spur : spuren) {
+        SCOPED_TRACE(spur);
         Load(tracks + "/" + spur);
         ASSERT_EQ(G_gpxcount, 6);
         G_origingParameterPtr->Defaulttimezone = 18;  // "UTC+2"
-        Select(namen);
+        Select(namen[spur]);
         Applygpx(&browser_);
         EXPECT_EQ(G_origingParameterPtr->Timezoneoffset, 7200);
-        const auto unsere = Positions(dir_), erwartet = Positions(ihre);
-        for (std::size_t i = 0; i < namen.size(); ++i) {
-            SCOPED_TRACE(namen[i]);
-            const auto a = unsere.find(namen[i]), b = erwartet.find(namen[i]);
+        for (const std::string& n : namen[spur]) {
+            ASSERT_NE(Entry(n), nullptr) << n;
+            hatgps[n] = Entry(n)->Hatgps;
+        }
+    }
+    auto positionen = Positions({dir_, judged});
+    const auto& unsere = positionen[dir_];
+    const auto& erwartet = positionen[judged];
+    for (const char* spur : spuren) {
+        SCOPED_TRACE(spur);
+        for (std::size_t i = 0; i < namen[spur].size(); ++i) {
+            const std::string& name = namen[spur][i];
+            SCOPED_TRACE(name);
+            const auto a = unsere.find(name), b = erwartet.find(name);
             const bool ours = a != unsere.end(), theirs = b != erwartet.end();
-            ASSERT_EQ(ours, i + 1 < namen.size());
+            ASSERT_EQ(ours, i + 1 < namen[spur].size());
             EXPECT_EQ(ours, theirs);
-            EXPECT_EQ(Entry(namen[i])->Hatgps, ours ? 1 : 0);
+            EXPECT_EQ(hatgps[name], ours ? 1 : 0);
             if (!ours || !theirs) continue;
             EXPECT_NEAR(a->second.first, b->second.first, 1e-6);
             EXPECT_NEAR(a->second.second, b->second.second, 1e-6);

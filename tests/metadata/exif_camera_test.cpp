@@ -88,8 +88,21 @@ protected:
         return info;
     }
 
+    // The tags Compare judges.
+    static std::vector<std::string> Compared(std::vector<std::string> more = {}) {
+        std::vector<std::string> tags = {"IFD0:Orientation", "Make", "Model", "DateTimeOriginal", "CreateDate",
+                                         "ExposureTime", "FNumber", "EXIF:ISO", "GPS:GPSLatitudeRef",
+                                         "GPS:GPSLongitudeRef", "GPS:GPSLatitude", "GPS:GPSLongitude",
+                                         "GPS:GPSAltitude", "GPS:GPSAltitudeRef"};
+        tags.insert(tags.end(), more.begin(), more.end());
+        return tags;
+    }
+
     // Our values against exiftool's for one file.
-    void Compare(const fs::path& file, ExifInfo* info) {
+    void Compare(const fs::path& file, ExifInfo* info) { Compare(file, info, Tools(file, Compared())); }
+    // The same with exiftool's values of the file read already (Compared()
+    // and any more tags, in one run).
+    void Compare(const fs::path& file, ExifInfo* info, std::map<std::string, std::string> tool) {
         ASSERT_NE(info, nullptr);
         // Texts of up to 4 bytes ("N", "E") stand inline in the value field;
         // the record gives them as texts all the same.
@@ -113,9 +126,6 @@ protected:
             EXPECT_EQ(ExifGetRational3(info, 34853, tag, v[0], v[1], v[2], v[3], v[4], v[5]), 1) << tag;
             return double(v[0]) / v[1] + double(v[2]) / v[3] / 60 + double(v[4]) / v[5] / 3600;
         };
-        auto tool = Tools(file, {"IFD0:Orientation", "Make", "Model", "DateTimeOriginal", "CreateDate", "ExposureTime",
-                                 "FNumber", "EXIF:ISO", "GPS:GPSLatitudeRef", "GPS:GPSLongitudeRef", "GPS:GPSLatitude",
-                                 "GPS:GPSLongitude", "GPS:GPSAltitude", "GPS:GPSAltitudeRef"});
         auto Tool = [&](const fs::path&, const std::string& tag) { return tool[tag]; };
         auto toolNumber = [&](const std::string& tag) { return std::strtod(tool[tag].c_str(), nullptr); };
 
@@ -160,9 +170,10 @@ TEST_F(ExifCamera, ParsedValuesEqualExiftool) {
         args.push_back(file.string());
         ASSERT_TRUE(pvtool::Ausfuehren(args));
         ExifInfo* info = Read(file);
-        Compare(file, info);
+        const auto tool = Tools(file, Compared({"ExifByteOrder"}));
+        Compare(file, info, tool);
         if (info) {
-            EXPECT_EQ(info->byteOrder, Tool(file, "ExifByteOrder") == "II" ? 1 : 0);
+            EXPECT_EQ(info->byteOrder, tool.at("ExifByteOrder") == "II" ? 1 : 0);
         }
         ExifDisposeInfo(info);
     }
@@ -178,6 +189,7 @@ TEST_F(ExifCamera, BuiltBlocksReadBackInExiftool) {
     ASSERT_TRUE(pvtool::Ausfuehren(args));
     const std::vector<UInt8> jpeg = pvtool::Lesen(plain);
     ASSERT_GT(jpeg.size(), 2u);
+    const auto sourceTool = Tools(source, Compared());
 
     for (SInt32 intel : {0, 1})
         for (SInt32 ifdsFirst : {0, 1}) {
@@ -192,7 +204,7 @@ TEST_F(ExifCamera, BuiltBlocksReadBackInExiftool) {
             pvtool::Schreiben(file, Splice(jpeg, block, length));
             std::free(block);
 
-            auto tool = Tools(file, {"ExifByteOrder", "Warning", "IFD1:ImageWidth", "IFD1:ImageHeight"});
+            auto tool = Tools(file, Compared({"ExifByteOrder", "Warning", "IFD1:ImageWidth", "IFD1:ImageHeight"}));
             EXPECT_EQ(tool["ExifByteOrder"], intel ? "II" : "MM");
             EXPECT_EQ(tool["Warning"], "-");
             EXPECT_EQ(tool["IFD1:ImageWidth"], "37");
@@ -202,8 +214,8 @@ TEST_F(ExifCamera, BuiltBlocksReadBackInExiftool) {
             EXPECT_EQ(pvtool::Lesen(thumb), jpeg);
 
             ExifInfo* back = Read(file);
-            Compare(file, back);
-            Compare(source, back);
+            Compare(file, back, tool);
+            Compare(source, back, sourceTool);
             ExifDisposeInfo(back);
             ExifDisposeInfo(info);
         }
