@@ -244,11 +244,15 @@ TEST_F(BatchDataSafetyTest, KilledRunsLeaveNoHalfFileAndTheNextRunClearsTheirLef
         sources.push_back(sources_ / ("file" + std::to_string(i) + ".bmp"));
         fs::copy_file(image, sources.back());
     }
-    // A clean run gives the complete files.
+    // A clean run gives the complete file; the sources are copies of one
+    // image, so each target's complete bytes are the same.
     const fs::path reference = Folder("reference");
-    ASSERT_EQ(Convert(sources, reference).status, 0);
-    const auto complete = Contents(reference);
-    ASSERT_EQ(complete.size(), std::size_t(kFiles));
+    ASSERT_EQ(Convert({sources.front()}, reference).status, 0);
+    const auto one = Contents(reference);
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(one.begin()->first, "file0.png");
+    std::map<std::string, std::vector<UInt8>> complete;
+    for (int i = 0; i < kFiles; ++i) complete["file" + std::to_string(i) + ".png"] = one.begin()->second;
 
     const fs::path dest = Folder("out");
     std::mt19937 random(12345);

@@ -117,16 +117,24 @@ TEST_F(PreferencesDialogTest, ControlsFillAndReadByTheConventions) {
 // Every page with a table: its defaults read back unchanged, and each
 // number limit holds at both ends.
 TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
+    // One frame serves every page, as in the running dialog: a page's items
+    // are appended when it is shown and removed when it is left.
+    DialogRef d = ModalZeichnen(138, 0);
+    ASSERT_NE(d, nullptr);
     for (const PageTable* t : PageTables()) {
         SCOPED_TRACE(t->page);
         Standardwerte(t->page);
         const Parameterrec defaults = Rec();
         SInt16 items = 0;
-        DialogRef d = OpenPage(t->page, items);
-        Voreinstellungenholen(d, t->page, 6, items);
+        Voreinstellungensetzen(d, t->page, 6, items, true);
+        // Each read keeps the page's items (none handed to the read) and
+        // each fill fills them again from the record (none appended), as
+        // the dialog does for the page it shows: the page is built and drawn
+        // once, not once per value typed.
+        Voreinstellungenholen(d, t->page, 6, 0);
         EXPECT_EQ(std::memcmp(&defaults, &Rec(), sizeof(Parameterrec)), 0) << "defaults read back unchanged";
 
-        Voreinstellungensetzen(d, t->page, 6, items, true);
+        Voreinstellungensetzen(d, t->page, 6, items, false);
         for (const PageRow& row : t->rows) {
             if (row.minimum > row.maximum || row.control == PageControl::Nothing) continue;
             SCOPED_TRACE(row.key);
@@ -141,15 +149,15 @@ TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
                 Str255 back;
                 Itemtextholen(d, SInt16(6 + row.item), back);
                 ASSERT_EQ(back.str(), typedText);
-                Voreinstellungenholen(d, t->page, 6, items);
+                Voreinstellungenholen(d, t->page, 6, 0);
                 const double v = RowValue(row, Rec(), *G_slideshowsettingsptr);
                 EXPECT_EQ(v, typed < row.minimum / scale ? row.minimum : row.maximum) << typedText;
-                Voreinstellungensetzen(d, t->page, 6, items, true);
+                Voreinstellungensetzen(d, t->page, 6, items, false);
             }
         }
         Voreinstellungenholen(d, t->page, 6, items);
-        Close(d);
     }
+    Close(d);
 }
 
 // A page with a table gives every default the key table files under it.

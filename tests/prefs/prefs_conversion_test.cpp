@@ -277,9 +277,11 @@ TEST_F(PrefsConversion, AKilledSaveLeavesOldOrNewSettings) {
     state(2);
     ASSERT_TRUE(Prefssichern());
     const PlistDict b = ReadStore("kill");
+    const std::string bText = ReadFile(PlistPath("kill"));
     state(1);
     ASSERT_TRUE(Prefssichern());
     const PlistDict a = ReadStore("kill");
+    const std::string aText = ReadFile(PlistPath("kill"));
     ASSERT_FALSE(a == b);
 
     std::mt19937 rng(99);
@@ -297,6 +299,10 @@ TEST_F(PrefsConversion, AKilledSaveLeavesOldOrNewSettings) {
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        // The text of either store is the store; any other text is read
+        // and compared as a store.
+        const std::string text = ReadFile(PlistPath("kill"));
+        if (text == aText || text == bText) continue;
         const PlistDict now = ReadStore("kill");
         EXPECT_TRUE(now == a || now == b) << "round " << round;
     }

@@ -72,7 +72,22 @@ OSErr CountQuit(const AppleEvent*, AppleEvent*, SRefCon) {
 class EveryMenuItem : public ::testing::Test {
     pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
+    // The screen is composited only when something reads it (as in a
+    // conversion from the command line): nothing here judges its pixels, and
+    // the open menus were drawn again at every step of every choice. The
+    // end of the test paints what is left and turns painting on again.
     void SetUp() override {
+        pv::ui::SetScreenPainting(false);
+        Begin();
+    }
+    void TearDown() override {
+        End();
+        pv::ui::SetScreenPainting(true);
+    }
+
+    // The window server, the menus and the image as a test begins, and
+    // everything given back as it ends.
+    void Begin() {
         pvtest::Menuetestbeginnen(1440, 900);
         pv::ui::SetSleepDisabled(true);
         saved_ = *G_origingParameterPtr;
@@ -108,7 +123,7 @@ protected:
         image_ = Open();
         fresh_ = Look();
     }
-    void TearDown() override {
+    void End() {
         // A show that a choice started ends with its windows and list.
         Slideshowschliessen();
         Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
@@ -252,6 +267,7 @@ protected:
         allItems_ = std::get<0>(GetParam());
         EveryMenuItem::SetUp();
     }
+    void TearDown() override { EveryMenuItem::TearDown(); }
 };
 
 TEST_P(EveryMenuItemSlice, EachChoiceChangesSomethingOpensADialogOrSaysWhy) {
@@ -279,8 +295,8 @@ TEST_P(EveryMenuItemSlice, EachChoiceChangesSomethingOpensADialogOrSaysWhy) {
                              std::to_string(it.item) + " \"" + it.text + "\": " + what);
         // A fresh start when the choice left anything changed.
         if (!(Look() == fresh_) || G_dialoganz != 0) {
-            TearDown();
-            SetUp();
+            End();
+            Begin();
         }
     }
     std::string list;

@@ -54,44 +54,105 @@ std::string FormatAndSize(const std::string& path) {
 constexpr AEEventClass kOwnClass = FourCC("PXVN");
 constexpr AEEventClass kConvertOneClass = FourCC("pvSt");
 
+// Most tests only send events to a program started for events; one such
+// program (its own home, settings and socket folder) serves them all and
+// ends with the suite, each test with a files folder of its own and judging
+// only what the program wrote to its error stream since the test began. A
+// test that fails ends it, so that the next one starts a fresh program. The
+// tests of a start itself (the first-steps dialog, an answer given at the
+// start) start programs of their own.
+// A started program: its folders (home, settings, socket, error stream) and
+// its process.
+struct OwnEventsProgram {
+    std::string root;
+    pid_t pid = -1;
+};
+
 class OwnEventsProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/pv-ownev-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        for (const char* d : {"home", "config", "data", "run", "files"}) fs::create_directories(root_ + "/" + d);
-        ::chmod((root_ + "/run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-        // Started as an event launch starts it: no first-steps dialog comes
-        // between the events (its default would run a command of its own
-        // whenever the first idle moment falls).
-        Launch(true);
-        ASSERT_TRUE(WaitForSocket()) << Stderr();
+    using Program = OwnEventsProgram;
+
+    static void TearDownTestSuite() {
+        pv::prefs::testing::SavedEnv runtime{"XDG_RUNTIME_DIR"};
+        End(shared_);
     }
+
     void TearDown() override {
-        // A quit that arrives while a dialog is open is refused (and
-        // answered): ask again, as a person would.
-        for (int attempt = 0; pid_ > 0 && attempt < 40; ++attempt) {
-            Send(kCoreEventClass, kAEQuitApplication, nullptr);
-            if (WaitForExit(250ms) != -1) break;
+        if (own_.pid > 0 || !own_.root.empty()) End(own_);
+        else if (HasFailure()) End(shared_);
+    }
+
+    // The shared program, started when no test has started it yet (or the
+    // last one ended it).
+    void UseSharedProgram() {
+        if (shared_.pid <= 0) {
+            End(shared_);
+            ASSERT_NO_FATAL_FAILURE(StartProgram(shared_, true));
         }
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        Use(shared_);
+        files_ = root_ + "/files-" + std::to_string(++filesMade_);
+        fs::create_directories(files_);
+    }
+
+    // A program of the test's own: forEvent as in Launch, `more` added to
+    // its environment.
+    void StartOwnProgram(bool forEvent, const std::vector<std::string>& more = {}) {
+        End(own_);
+        ASSERT_NO_FATAL_FAILURE(StartProgram(own_, forEvent, more));
+        Use(own_);
+        files_ = root_ + "/files";
+        fs::create_directories(files_);
+    }
+
+    // Quits the program (a quit that arrives while a dialog is open is
+    // refused and answered: ask again, as a person would), kills it if it
+    // will not end, and removes its folders.
+    static void End(Program& p) {
+        if (p.pid > 0) {
+            setenv("XDG_RUNTIME_DIR", (p.root + "/run").c_str(), 1);
+            for (int attempt = 0; p.pid > 0 && attempt < 40; ++attempt) {
+                SendQuit();
+                if (WaitForExit(p.pid, 250ms) != -1) break;
+            }
+        }
+        if (p.pid > 0) {
+            ::kill(p.pid, SIGKILL);
+            ::waitpid(p.pid, nullptr, 0);
+            p.pid = -1;
         }
         std::error_code ec;
-        fs::remove_all(root_, ec);
+        if (!p.root.empty()) fs::remove_all(p.root, ec);
+        p.root.clear();
+    }
+
+    static void StartProgram(Program& p, bool forEvent, const std::vector<std::string>& more = {}) {
+        char tmpl[] = "/tmp/pv-ownev-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        p.root = tmpl;
+        for (const char* d : {"home", "config", "data", "run"}) fs::create_directories(p.root + "/" + d);
+        ::chmod((p.root + "/run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (p.root + "/run").c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(Launch(p, forEvent, more));
+        ASSERT_TRUE(WaitForSocket(p.root)) << ReadStderr(p.root);
+    }
+
+    // The program the test talks to: its folders, its socket, its output.
+    void Use(Program& p) {
+        program_ = &p;
+        root_ = p.root;
+        setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+        stderrStart_ = ReadStderr(root_).size();
     }
 
     // forEvent: with the mark LaunchApplication and FindOrLaunchApplication
     // give a program they start to serve an event; without it, as a person
     // starts it.
-    void Launch(bool forEvent, const std::vector<std::string>& more = {}) {
+    static void Launch(Program& p, bool forEvent, const std::vector<std::string>& more = {}) {
         const std::string binary = std::string(PV_BINARY_DIR) + "/pixvane";
         ASSERT_TRUE(fs::exists(binary)) << binary;
-        std::vector<std::string> env = {"HOME=" + root_ + "/home", "XDG_CONFIG_HOME=" + root_ + "/config",
-                                        "XDG_DATA_HOME=" + root_ + "/data", "XDG_RUNTIME_DIR=" + root_ + "/run",
+        const std::string& root = p.root;
+        std::vector<std::string> env = {"HOME=" + root + "/home", "XDG_CONFIG_HOME=" + root + "/config",
+                                        "XDG_DATA_HOME=" + root + "/data", "XDG_RUNTIME_DIR=" + root + "/run",
                                         "PATH=/usr/bin:/bin"};
         if (forEvent) env.push_back(std::string(pv::ae::kLaunchedForEventVariable) + "=1");
         env.insert(env.end(), more.begin(), more.end());
@@ -102,41 +163,43 @@ protected:
         char* argv[] = {arg0.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (root_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+        posix_spawn_file_actions_addopen(&actions, 2, (root + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        ASSERT_EQ(posix_spawn(&p.pid, binary.c_str(), &actions, nullptr, argv, envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
     }
 
-    std::string SocketFile() const { return root_ + "/run/pixvane-PXVN.sock"; }
+    static std::string SocketFile(const std::string& root) { return root + "/run/pixvane-PXVN.sock"; }
+    std::string SocketFile() const { return SocketFile(root_); }
 
-    bool WaitForSocket() {
+    static bool WaitForSocket(const std::string& root) {
         for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
             ProcessSerialNumber psn;
-            if (fs::exists(SocketFile()) && pv::ae::FindApplication(pv::ae::kPixvaneSignature, &psn) == noErr)
+            if (fs::exists(SocketFile(root)) && pv::ae::FindApplication(pv::ae::kPixvaneSignature, &psn) == noErr)
                 return true;
             std::this_thread::sleep_for(20ms);
         }
         return false;
     }
 
-    int WaitForExit(std::chrono::milliseconds limit) {
+    static int WaitForExit(pid_t& pid, std::chrono::milliseconds limit) {
         for (auto end = std::chrono::steady_clock::now() + limit;;) {
             int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             if (std::chrono::steady_clock::now() >= end) return -1;
             std::this_thread::sleep_for(20ms);
         }
     }
+    int WaitForExit(std::chrono::milliseconds limit) { return WaitForExit(program_->pid, limit); }
 
     // Sends the event with the parameters `fill` adds, waits for the reply
     // and hands it to `read`.
     template <typename Fill, typename Read>
-    OSErr Send(AEEventClass eventClass, AEEventID id, Fill fill, Read read) {
+    static OSErr Send(AEEventClass eventClass, AEEventID id, Fill fill, Read read) {
         const OSType signature = pv::ae::kPixvaneSignature;
         AEAddressDesc target;
         AECreateDesc(typeApplSignature, &signature, sizeof signature, &target);
@@ -151,7 +214,8 @@ protected:
         AEDisposeDesc(&target);
         return err;
     }
-    OSErr Send(AEEventClass eventClass, AEEventID id, const AEDescList* list) {
+    static OSErr SendQuit() { return Send(kCoreEventClass, kAEQuitApplication, nullptr); }
+    static OSErr Send(AEEventClass eventClass, AEEventID id, const AEDescList* list) {
         return Send(
             eventClass, id,
             [&](AppleEvent& e) {
@@ -167,22 +231,33 @@ protected:
     }
     static std::string Examples() { return std::string(PV_FIXTURES_DIR) + "/../../examples"; }
 
-    std::string Stderr() const {
-        std::ifstream in(root_ + "/stderr.txt");
+    static std::string ReadStderr(const std::string& root) {
+        std::ifstream in(root + "/stderr.txt");
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
+    // What the program wrote to its error stream since the test began.
+    std::string Stderr() const {
+        const std::string all = ReadStderr(root_);
+        return all.size() >= stderrStart_ ? all.substr(stderrStart_) : all;
+    }
 
-    std::string root_;
-    pid_t pid_ = -1;
+    static inline Program shared_;
+    static inline int filesMade_ = 0;
+    Program own_;
+    Program* program_ = nullptr;
+    std::string root_;   // the folders of the program the test talks to
+    std::string files_;  // the test's own files
+    std::size_t stderrStart_ = 0;
     pv::prefs::testing::SavedEnv runtime_{"XDG_RUNTIME_DIR"};
 };
 
 TEST_F(OwnEventsProcessTest, ConvertOneFileWritesTheTargetOrRepliesWithTheError) {
-    const std::string source = root_ + "/files/in.bmp";
+    ASSERT_NO_FATAL_FAILURE(UseSharedProgram());
+    const std::string source = files_ + "/in.bmp";
     ASSERT_TRUE(MakeImage({"-size", "7x5", "gradient:red-blue", "BMP3:" + source}));
-    const std::string target = root_ + "/files/out.png";
+    const std::string target = files_ + "/out.png";
 
     // errn is -32768 when the reply has none (success).
     auto convert = [&](SInt16 code, const std::string& from, bool background, SInt16& errn, std::string& errs) {
@@ -222,7 +297,7 @@ TEST_F(OwnEventsProcessTest, ConvertOneFileWritesTheTargetOrRepliesWithTheError)
     // would have shown comes back in the reply instead of an alert.
     fs::remove(target);
     const std::size_t before = Stderr().size();
-    const std::string garbage = root_ + "/files/garbage.bmp";
+    const std::string garbage = files_ + "/garbage.bmp";
     std::ofstream(garbage) << "this is not an image at all";
     ASSERT_EQ(convert(kPngcode, garbage, false, errn, errs), noErr);
     EXPECT_FALSE(fs::exists(target));
@@ -246,20 +321,22 @@ TEST_F(OwnEventsProcessTest, ConvertOneFileWritesTheTargetOrRepliesWithTheError)
 // started to serve an event skips it, however long the first idle moment
 // takes to come.
 TEST_F(OwnEventsProcessTest, FirstStepsAreShownToAPersonsStartOnly) {
-    // The program of SetUp was started for an event: it has had its idle
-    // passes once it answers an event.
+    // A program started for an event has had its idle passes once it
+    // answers an event.
+    ASSERT_NO_FATAL_FAILURE(StartOwnProgram(true));
     ASSERT_EQ(Send(kCoreEventClass, kAEOpenApplication, nullptr), noErr) << Stderr();
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(Stderr().find("[PV] Dialog 457"), std::string::npos) << Stderr();
-    for (int attempt = 0; pid_ > 0 && attempt < 40; ++attempt) {
+    for (int attempt = 0; own_.pid > 0 && attempt < 40; ++attempt) {
         Send(kCoreEventClass, kAEQuitApplication, nullptr);
         WaitForExit(250ms);
     }
-    ASSERT_EQ(pid_, -1) << "the first program did not end";
+    ASSERT_EQ(own_.pid, -1) << "the first program did not end";
 
     // The same settings, started as a person starts it: the dialog shows.
-    Launch(false);
-    ASSERT_TRUE(WaitForSocket()) << Stderr();
+    ASSERT_NO_FATAL_FAILURE(Launch(own_, false));
+    stderrStart_ = 0;  // a new error stream
+    ASSERT_TRUE(WaitForSocket(root_)) << Stderr();
     bool shown = false;
     for (auto end = std::chrono::steady_clock::now() + 20s; !shown && std::chrono::steady_clock::now() < end;) {
         shown = Stderr().find("[PV] Dialog 457") != std::string::npos;
@@ -272,17 +349,18 @@ TEST_F(OwnEventsProcessTest, FirstStepsAreShownToAPersonsStartOnly) {
 // agrees in the application (alert 31720); with no one there to agree,
 // nothing is converted.
 TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramAsksAndConvertsNothingUnanswered) {
-    fs::create_directories(root_ + "/files/pics");
+    ASSERT_NO_FATAL_FAILURE(UseSharedProgram());
+    fs::create_directories(files_ + "/pics");
     for (const char* name : {"a.bmp", "b.bmp"})
-        ASSERT_TRUE(MakeImage({"-size", "6x4", "xc:green", "BMP3:" + root_ + "/files/pics/" + name}));
+        ASSERT_TRUE(MakeImage({"-size", "6x4", "xc:green", "BMP3:" + files_ + "/pics/" + name}));
     for (const char* name : {"save-as-png.actions", "._save-as-png.actions"})
-        fs::copy_file(Examples() + "/" + name, root_ + "/files/" + name);
+        fs::copy_file(Examples() + "/" + name, files_ + "/" + name);
 
     AEDescList list;
     ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
-    const FSSpec folder = Spec(root_ + "/files/pics");
+    const FSSpec folder = Spec(files_ + "/pics");
     ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &folder, sizeof folder), noErr);
-    const FSSpec actions = Spec(root_ + "/files/save-as-png.actions");
+    const FSSpec actions = Spec(files_ + "/save-as-png.actions");
     const OSErr err = Send(
         kOwnClass, FourCC("conv"),
         [&](AppleEvent& e) {
@@ -294,7 +372,7 @@ TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramAsksAndConvertsNothin
     (void)err;  // sent without waiting for the handler's answer
     EXPECT_NE(Stderr().find("[PV] Alert 31720"), std::string::npos) << Stderr();
     std::vector<std::string> written;
-    for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
+    for (const auto& entry : fs::recursive_directory_iterator(files_ + "/pics"))
         written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"a.bmp", "b.bmp"})) << Stderr();
@@ -303,20 +381,17 @@ TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramAsksAndConvertsNothin
 // Agreed to in the application, the same conversion runs the action file
 // over the folder into a new folder inside it.
 TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramRunsTheActionFileOnceAgreed) {
-    ::kill(pid_, SIGTERM);
-    ASSERT_GE(WaitForExit(10s), 0);
-    Launch(true, {"PIXVANE_HEADLESS_ANSWERS=2"});  // alert 31720: Convert
-    ASSERT_TRUE(WaitForSocket()) << Stderr();
-    fs::create_directories(root_ + "/files/pics");
+    ASSERT_NO_FATAL_FAILURE(StartOwnProgram(true, {"PIXVANE_HEADLESS_ANSWERS=2"}));  // alert 31720: Convert
+    fs::create_directories(files_ + "/pics");
     for (const char* name : {"a.bmp", "b.bmp"})
-        ASSERT_TRUE(MakeImage({"-size", "6x4", "xc:green", "BMP3:" + root_ + "/files/pics/" + name}));
+        ASSERT_TRUE(MakeImage({"-size", "6x4", "xc:green", "BMP3:" + files_ + "/pics/" + name}));
     for (const char* name : {"save-as-png.actions", "._save-as-png.actions"})
-        fs::copy_file(Examples() + "/" + name, root_ + "/files/" + name);
+        fs::copy_file(Examples() + "/" + name, files_ + "/" + name);
     AEDescList list;
     ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
-    const FSSpec folder = Spec(root_ + "/files/pics");
+    const FSSpec folder = Spec(files_ + "/pics");
     ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &folder, sizeof folder), noErr);
-    const FSSpec actions = Spec(root_ + "/files/save-as-png.actions");
+    const FSSpec actions = Spec(files_ + "/save-as-png.actions");
     const OSErr err = Send(
         kOwnClass, FourCC("conv"),
         [&](AppleEvent& e) {
@@ -329,19 +404,23 @@ TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramRunsTheActionFileOnce
     std::vector<std::string> written;
     for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
         written.clear();
-        for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
+        for (const auto& entry : fs::recursive_directory_iterator(files_ + "/pics"))
             if (entry.path().extension() == ".png") written.push_back(entry.path().filename().string());
         if (written.size() >= 2) break;
         std::this_thread::sleep_for(50ms);
     }
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"a.png", "b.png"})) << Stderr();
-    for (const auto& entry : fs::recursive_directory_iterator(root_ + "/files/pics"))
+    for (const auto& entry : fs::recursive_directory_iterator(files_ + "/pics"))
         if (entry.path().extension() == ".png") EXPECT_EQ(FormatAndSize(entry.path().string()), "PNG 6x4");
+    // A termination signal ends the program.
+    ::kill(own_.pid, SIGTERM);
+    EXPECT_GE(WaitForExit(10s), 0);
 }
 
 TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndShowsThePrintDialog) {
-    const std::string source = root_ + "/files/page.bmp";
+    ASSERT_NO_FATAL_FAILURE(UseSharedProgram());
+    const std::string source = files_ + "/page.bmp";
     ASSERT_TRUE(MakeImage({"-size", "5x5", "xc:white", "BMP3:" + source}));
     AEDescList list;
     ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
@@ -361,17 +440,30 @@ TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndShowsThePrintDialog) {
 
 TEST_F(OwnEventsProcessTest, AnEventOfAnotherUserIsRefusedBeforeAnyHandler) {
     if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
-    const std::string source = root_ + "/files/in.bmp";
+    ASSERT_NO_FATAL_FAILURE(UseSharedProgram());
+    const std::string source = files_ + "/in.bmp";
     ASSERT_TRUE(MakeImage({"-size", "4x4", "xc:red", "BMP3:" + source}));
     // Open the folders and the socket to everyone, so that only the check of
-    // the peer's user stands between the other user and the handler.
+    // the peer's user stands between the other user and the handler; they
+    // are closed again when the test ends.
+    struct Modes {
+        std::vector<std::pair<std::string, mode_t>> saved;
+        void Keep(const std::string& path) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0) saved.emplace_back(path, st.st_mode & 07777);
+        }
+        ~Modes() {
+            for (const auto& [path, mode] : saved) ::chmod(path.c_str(), mode);
+        }
+    } modes;
+    for (const std::string& path : {root_, root_ + "/run", SocketFile()}) modes.Keep(path);
     ASSERT_EQ(::chmod(root_.c_str(), 0777), 0);
-    ASSERT_EQ(::chmod((root_ + "/files").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((files_).c_str(), 0777), 0);
     ASSERT_EQ(::chmod((root_ + "/run").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(SocketFile().c_str(), 0666), 0);
 
     // A well-formed convert event, made before the switch.
-    const std::string target = root_ + "/files/stolen.png";
+    const std::string target = files_ + "/stolen.png";
     AppleEvent e;
     ASSERT_EQ(AECreateAppleEvent(kConvertOneClass, FourCC("xCnf"), nullptr, kAutoGenerateReturnID, 0, &e), noErr);
     const SInt16 code = kPngcode;
