@@ -108,6 +108,9 @@ function(pv_lazy_libraries target)
       "\tpopq %r10\n\tpopq %rax\n\tpopq %r9\n\tpopq %r8\n\tpopq %rcx\n\tpopq %rdx\n\tpopq %rsi\n\tpopq %rdi\n"
       "\tpopq %rbp\n\taddq $8, %rsp\n\tjmp *%r11\n")
     file(CONFIGURE OUTPUT ${out} CONTENT "${s}" @ONLY)
+    # Compiled by the C compiler's rule, which goes through the compiler
+    # cache (CMake gives assembly no launcher).
+    set_source_files_properties(${out} PROPERTIES LANGUAGE C COMPILE_OPTIONS "-x;assembler-with-cpp")
     list(APPEND sources ${out})
   endforeach()
   target_sources(${target} PRIVATE ${sources})
