@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -234,11 +233,9 @@ bool Generischesprofilschreiben(const char* quelle, const char* ziel, FSSpec& sp
     datei.name = Str63(ziel);
     std::string pfad;
     bool ok = pv::files::SpecToPath(datei, pfad) == noErr;
-    if (ok) {
-        std::ofstream aus(pfad, std::ios::binary | std::ios::trunc);
-        aus.write(*daten, std::streamsize(GetHandleSize(daten)));
-        ok = bool(aus);
-    }
+    // Replaced whole: another run of the program may be reading the file
+    // (command-line conversions side by side each write it at start).
+    if (ok) ok = pv::files::WriteFileAtomically(pfad, *daten, std::size_t(GetHandleSize(daten))) == noErr;
     DisposeHandle(daten);
     if (ok) spec = datei;
     return ok;

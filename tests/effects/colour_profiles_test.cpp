@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../processing/raw_pixels.h"
@@ -204,6 +206,41 @@ TEST_F(ColourProfiles, GenericProfilesAreWrittenAgainWhenDeleted) {
     for (std::size_t i = 0; i < adobe.size(); ++i)
         for (int k = 0; k < 3; ++k)
             EXPECT_LE(std::abs(int(adobe[i] >> (16 - 8 * k) & 0xFF) - int(std::lround(richter[i][std::size_t(k)]))), 2);
+}
+
+// Every start of the program writes the generic profiles; a run beside it
+// (command-line conversions side by side) reads them meanwhile and must never
+// find one empty or cut short.
+TEST_F(ColourProfiles, GenericProfilesAreReplacedWholeWhileAnotherRunReads) {
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
+    Setgenericprofiles();
+    const std::string datei = ordner + "/sRGB.icc";
+    const auto voll = fs::file_size(datei);
+    ASSERT_GT(voll, 128u);
+    std::atomic<bool> fertig{false};
+    std::atomic<int> kurz{0}, gelesen{0};
+    std::thread leser([&] {
+        while (!fertig) {
+            std::ifstream in(datei, std::ios::binary);
+            if (!in) continue;
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ++gelesen;
+            if (bytes.size() != voll) ++kurz;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        for (AliasHandle Folderrec::*a : {&Folderrec::CMYKalias, &Folderrec::SRGBalias, &Folderrec::Uncalibratedalias}) {
+            DisposeHandle(reinterpret_cast<Handle>(G_folderptr->*a));
+            G_folderptr->*a = nullptr;
+        }
+        Setgenericprofiles();
+    }
+    fertig = true;
+    leser.join();
+    EXPECT_GT(gelesen.load(), 0);
+    EXPECT_EQ(kurz.load(), 0) << "reads of " << gelesen.load() << " found the file cut short";
+    EXPECT_EQ(fs::file_size(datei), voll);
 }
 
 TEST_F(ColourProfiles, TheQuestionAssignsOnOkAndPutsBackOnCancel) {
