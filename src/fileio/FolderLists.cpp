@@ -319,9 +319,7 @@ bool ListeLesen(SInt16 volume, SInt32 ordnerid, const Ordnerleseoptionen& option
     Enumeratecatalog(volume, ordnerid, abgebrochen, optionen, 1, Str255(), prozent, letzterindex, ordnerzaehler,
                      feld);
 
-    for (SInt32 i = 0; i < feld.anzahl; ++i)
-        feld.eintraege[i]->Naechster = i + 1 < feld.anzahl ? feld.eintraege[i + 1] : nullptr;
-    anfang = feld.anzahl > 0 ? feld.eintraege[0] : nullptr;
+    anfang = Dateinamenfeldverketten(feld);
     letzterindex = feld.anzahl - 1;
     Dateinamenfeldfreigeben(feld);
     return !abgebrochen;
@@ -407,6 +405,12 @@ bool Dateinamenfeldanlegen(Dateinamenfeld& feld, SInt32 mindestens) {
 void Dateinamenfeldfreigeben(Dateinamenfeld& feld) {
     if (feld.eintraege) DisposePtr(reinterpret_cast<Ptr>(feld.eintraege));
     feld = Dateinamenfeld{};
+}
+
+Dateinamenrec* Dateinamenfeldverketten(Dateinamenfeld& feld) {
+    for (SInt32 i = 0; i < feld.anzahl; ++i)
+        feld.eintraege[i]->Naechster = i + 1 < feld.anzahl ? feld.eintraege[i + 1] : nullptr;
+    return feld.anzahl > 0 ? feld.eintraege[0] : nullptr;
 }
 
 bool Dateinehmen(SInt16 formatwahl, OSType dateityp, const Str255& name) {

@@ -72,6 +72,9 @@ struct Dateinamenfeld {
 bool Dateinamenfeldanlegen(Dateinamenfeld& feld, SInt32 mindestens);
 // Frees the array (not the entries).
 void Dateinamenfeldfreigeben(Dateinamenfeld& feld);
+// Links the entries in the array's order into a list and returns its first
+// entry (nil when the array is empty).
+Dateinamenrec* Dateinamenfeldverketten(Dateinamenfeld& feld);
 
 // Sort kinds.
 enum : SInt32 {

@@ -353,9 +353,7 @@ OSErr Slideshowereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
     Infodialogloeschen(prozent);
     const OSErr entsorgt = AEDisposeDesc(&liste);
 
-    for (SInt32 i = 0; i < feld.anzahl; ++i)
-        feld.eintraege[i]->Naechster = i + 1 < feld.anzahl ? feld.eintraege[i + 1] : nullptr;
-    G_anfdateiptr = feld.anzahl > 0 ? feld.eintraege[0] : nullptr;
+    G_anfdateiptr = Dateinamenfeldverketten(feld);
     G_dateianz = feld.anzahl - 1;
     G_aktdatei = -1;
     Dateinamenfeldfreigeben(feld);

@@ -336,9 +336,7 @@ void Diashowfindausfuehren(SInt16 volume, SInt32 ordnerid, bool& abgebrochen, SI
     Diashowordnerdurchsuchen(volume, ordnerid, suche, feld);
 
     // The found entries, in their sorted order, become the file list.
-    for (SInt32 i = 0; i < feld.anzahl; ++i)
-        feld.eintraege[i]->Naechster = i + 1 < feld.anzahl ? feld.eintraege[i + 1] : nullptr;
-    G_anfdateiptr = feld.anzahl > 0 ? feld.eintraege[0] : nullptr;
+    G_anfdateiptr = Dateinamenfeldverketten(feld);
     G_dateianz = feld.anzahl - 1;
     G_aktdatei = -1;
     Dateinamenfeldfreigeben(feld);
