@@ -133,9 +133,7 @@ SInt16 ADoPaste(WindowRef window, bool atPosition, SInt32 first, SInt32 second) 
     if (!atPosition) {
         Point maus{};
         GetMouse(&maus);
-        Punktingrafikumrechnenxy(bild, maus, x, y);
-        x = std::clamp<SInt32>(x, 0, std::max<SInt32>(bild->Bildbreite - 1, 0));
-        y = std::clamp<SInt32>(y, 0, std::max<SInt32>(bild->Bildhoehe - 1, 0));
+        Punktingrafikumrechnenxy(bild, maus, x, y);  // kept inside the image
     }
     Bildrec* neu = nullptr;
     const bool eingefuegt = pv::services::Clipboardholen(neu, false, x, y, 0, atPosition ? -1 : -2, bild);

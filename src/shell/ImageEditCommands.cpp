@@ -60,9 +60,7 @@ void M_aktbildpaste(Bildrec* bild, SInt32 ampunkt, SInt16 h, SInt16 v) {
         if (ampunkt == 0) {
             Point maus{};
             GetMouse(&maus);
-            Punktingrafikumrechnenxy(bild, maus, x, y);
-            x = std::clamp<SInt32>(x, 0, std::max<SInt32>(bild->Bildbreite - 1, 0));
-            y = std::clamp<SInt32>(y, 0, std::max<SInt32>(bild->Bildhoehe - 1, 0));
+            Punktingrafikumrechnenxy(bild, maus, x, y);  // kept inside the image
         }
         Bildrec* neu = nullptr;
         Clipboardholen(neu, false, x, y, 0, ampunkt != 0 ? -1 : -2, bild);
