@@ -44,7 +44,11 @@ sanitize-build: setup $(SAN_BUILD)/build.ninja
 # intercept_tls_get_addr=0: the leak checker's tracer met a bad record of a
 # library's dynamic thread-local storage after a long run of dialogs and
 # crashed at exit; leaks are still checked, without that storage.
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
+# malloc_context_size=10: a report's allocation and release stacks show ten
+# frames instead of thirty (the failing access keeps its whole stack); every
+# allocation records its stack, and the shorter ones take the tests about a
+# twelfth less time.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:malloc_context_size=10 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt
 
 test-sanitize: sanitize-build

@@ -14,6 +14,23 @@
 if(PV_LAZY_LIBRARIES AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   enable_language(ASM)
 endif()
+# pv_lazy_part(<var> <text> <path>): the part of a tool's output over several
+# files that belongs to <path>, from the line that names it ("<path>:" at a
+# line's start) to the next file's or the end.
+function(pv_lazy_part var text path)
+  string(FIND "${text}" "\n${path}:" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "pv_lazy_libraries: ${path} missing from the tools' output")
+  endif()
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${text}" ${at} -1 part)
+  # The next file's part begins after an empty line.
+  string(FIND "${part}" "\n\n/" end)
+  if(end GREATER_EQUAL 0)
+    string(SUBSTRING "${part}" 0 ${end} part)
+  endif()
+  set(${var} "${part}" PARENT_SCOPE)
+endfunction()
 function(pv_lazy_libraries target)
   add_library(${target} OBJECT)
   if(NOT PV_LAZY_LIBRARIES OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
@@ -28,37 +45,46 @@ function(pv_lazy_libraries target)
   set(outdir ${CMAKE_BINARY_DIR}/generated/lazy)
   file(MAKE_DIRECTORY ${outdir})
   set(sources ${CMAKE_SOURCE_DIR}/src/platform/lazy/LazyResolve.c)
+  set(paths "")
   foreach(name ${ARGN})
     find_library(PV_LIB_${name} NAMES ${name} REQUIRED)
+    list(APPEND paths ${PV_LIB_${name}})
+  endforeach()
+  # The headers and exported symbols of all the libraries, read by one run
+  # of each tool: a start of either costs about a tenth of a second.
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${paths} OUTPUT_VARIABLE dumps RESULT_VARIABLE rc)
+  if(rc)
+    message(FATAL_ERROR "pv_lazy_libraries: ${CMAKE_OBJDUMP} failed on ${paths}")
+  endif()
+  execute_process(COMMAND ${CMAKE_NM} -D --defined-only ${paths} OUTPUT_VARIABLE allsyms RESULT_VARIABLE rc)
+  if(rc)
+    message(FATAL_ERROR "pv_lazy_libraries: ${CMAKE_NM} failed on ${paths}")
+  endif()
+  foreach(name ${ARGN})
     set(path ${PV_LIB_${name}})
     string(MAKE_C_IDENTIFIER "${name}" id)
     set(out ${outdir}/lazy_${id}.S)
     # The generated file depends on the library's exported functions and
     # its name only; it is written again when the library changes.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
-    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${path} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+    pv_lazy_part(dump "${dumps}" "${path}")
     string(REGEX MATCH "SONAME +([^ \n]+)" _ "${dump}")
     set(soname "${CMAKE_MATCH_1}")
-    if(rc OR soname STREQUAL "")
+    if(soname STREQUAL "")
       message(FATAL_ERROR "pv_lazy_libraries: no SONAME in ${path}")
     endif()
-    execute_process(COMMAND ${CMAKE_NM} -D --defined-only ${path} OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
-    if(rc)
-      message(FATAL_ERROR "pv_lazy_libraries: ${CMAKE_NM} failed on ${path}")
-    endif()
-    string(REPLACE "\n" ";" lines "${syms}")
-    set(functions "")
-    foreach(line ${lines})
-      # Strong functions only: weak ones are inline functions and template
-      # instances (of the standard library above all) that the program
-      # makes itself; an entry here would take their place.
-      if(line MATCHES "^[0-9a-fA-F]+ [Ti] ([A-Za-z_][A-Za-z0-9_]*)(@.*)?$")
-        set(function ${CMAKE_MATCH_1})
-        if(NOT function MATCHES "^_ZN?K?(St|Sa|Ss|Si|So|Sd|9__gnu_cxx)")
-          list(APPEND functions ${function})
-        endif()
-      endif()
-    endforeach()
+    pv_lazy_part(syms "${allsyms}" "${path}")
+    # The lists are made by list operations, not by a loop over the
+    # functions: a few libraries export thousands, and a loop of CMake
+    # commands over them took seconds of every configure.
+    string(REPLACE "\n" ";" functions "${syms}")
+    # Strong functions only: weak ones are inline functions and template
+    # instances (of the standard library above all) that the program makes
+    # itself; an entry here would take their place.
+    set(symbol "^[0-9a-fA-F]+ [Ti] ([A-Za-z_][A-Za-z0-9_]*)(@.*)?$")
+    list(FILTER functions INCLUDE REGEX "${symbol}")
+    list(TRANSFORM functions REPLACE "${symbol}" "\\1")
+    list(FILTER functions EXCLUDE REGEX "^_ZN?K?(St|Sa|Ss|Si|So|Sd|9__gnu_cxx)")
     list(REMOVE_DUPLICATES functions)
     list(SORT functions)
     list(LENGTH functions count)
@@ -67,22 +93,23 @@ function(pv_lazy_libraries target)
     endif()
     set(lib "pv_lazy_lib_${id}")
     set(slots "pv_lazy_slots_${id}")
+    # Per function f: its name (.Ln_f), its slot (.Ls_f, in the order of
+    # the names, so that its index is its distance from the first slot over
+    # 8), the entry jumping through the slot, and the slot's first target
+    # (.Lr_f), which hands the index to the resolver.
+    list(TRANSFORM functions REPLACE "^(.+)$" ".Ln_\\1: .asciz \"\\1\"\n" OUTPUT_VARIABLE strings)
+    list(TRANSFORM functions REPLACE "^(.+)$" "\t.quad .Ln_\\1\n" OUTPUT_VARIABLE names)
+    list(TRANSFORM functions REPLACE "^(.+)$" ".Ls_\\1: .quad .Lr_\\1\n" OUTPUT_VARIABLE slotinit)
+    list(TRANSFORM functions REPLACE "^(.+)$"
+      "\t.globl \\1\n\t.type \\1, @function\n\\1:\n\tjmp *.Ls_\\1(%rip)\n\t.size \\1, .-\\1\n.Lr_\\1:\n\tpushq $((.Ls_\\1 - ${slots}) / 8)\n\tjmp .Lresolve\n"
+      OUTPUT_VARIABLE stubs)
+    string(JOIN "" strings ${strings})
+    string(JOIN "" names ${names})
+    string(JOIN "" slotinit ${slotinit})
+    string(JOIN "" stubs ${stubs})
     set(s "/* Generated by cmake/LazyLibraries.cmake from ${soname}: do not edit. */\n")
     string(APPEND s "\t.section .note.GNU-stack,\"\",@progbits\n")
-    string(APPEND s "\t.section .rodata.str1.1,\"aMS\",@progbits,1\n.Lsoname: .asciz \"${soname}\"\n")
-    set(names "")
-    set(slotinit "")
-    set(stubs "")
-    set(i 0)
-    foreach(f ${functions})
-      string(APPEND s ".Ln${i}: .asciz \"${f}\"\n")
-      string(APPEND names "\t.quad .Ln${i}\n")
-      string(APPEND slotinit "\t.quad .Lr${i}\n")
-      math(EXPR offset "${i} * 8")
-      string(APPEND stubs "\t.globl ${f}\n\t.type ${f}, @function\n${f}:\n\tjmp *${slots}+${offset}(%rip)\n"
-                          "\t.size ${f}, .-${f}\n.Lr${i}:\n\tpushq $${i}\n\tjmp .Lresolve\n")
-      math(EXPR i "${i} + 1")
-    endforeach()
+    string(APPEND s "\t.section .rodata.str1.1,\"aMS\",@progbits,1\n.Lsoname: .asciz \"${soname}\"\n${strings}")
     string(APPEND s "\t.section .data.rel.ro,\"aw\",@progbits\n\t.p2align 3\n.Lnames:\n${names}")
     string(APPEND s "\t.data\n\t.p2align 3\n${slots}:\n${slotinit}")
     string(APPEND s "\t.p2align 3\n${lib}:\n\t.quad .Lsoname\n\t.quad .Lnames\n\t.quad ${slots}\n\t.quad 0\n")
