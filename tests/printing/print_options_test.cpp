@@ -5,6 +5,8 @@
 // kind 1201.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -303,7 +305,9 @@ TEST_F(PrintOptions, PreviewShowsTheImageMatchedForThePrinter) {
     EXPECT_EQ(bild_->Bildgworld, eigen);
     EXPECT_EQ(pvtest::Rgbapixel(bild_), vorher);
 
-    const std::string eingabe = std::filesystem::temp_directory_path() / "pv-preview-farbe.txt";
+    // A name of this process's own: test programs may run side by side.
+    const std::string eingabe = std::filesystem::temp_directory_path() /
+                                ("pv-preview-farbe-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(eingabe) << int(farbe[0]) << " " << int(farbe[1]) << " " << int(farbe[2]) << "\n";
     pvtest::ProcessOptions o;
     o.in = pvtest::Stream::File(eingabe);

@@ -5,6 +5,8 @@
 // and grey conventions.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <stdlib.h>
 
 #include <cstring>
@@ -62,6 +64,7 @@ protected:
         TwainInitIdentity();
     }
     void TearDown() override {
+        KeepTheTestBackendLoaded();
         TwainCloseSource();
         pv::acquire::SetScanManager(nullptr);
         while (G_anfbildptr && G_anfbildptr->Naechstes) {
@@ -71,6 +74,25 @@ protected:
         }
         *G_origingParameterPtr = saved_;
         pv::ui::driver::Reset();
+    }
+
+    // The service's test backend, when a scan has loaded it, stays loaded to
+    // the end of the process: the service unloads its backends when the
+    // program ends, before the leak check, which then could not name the
+    // backend of a block it leaves behind (its reader, stopped at the end of
+    // a scan, may leave its buffer; the suppression list names the backend).
+    static void KeepTheTestBackendLoaded() {
+        std::string path;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                const std::string name = info->dlpi_name ? info->dlpi_name : "";
+                const std::string tail = "/libsane-test.so.1";
+                if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+                    *static_cast<std::string*>(data) = name;
+                return 0;
+            },
+            &path);
+        if (!path.empty()) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
 
     // The document's pixels as a binary PPM, through its colour table.
