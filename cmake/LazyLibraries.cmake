@@ -11,9 +11,6 @@
 # linker names the variable), and the library must then stay a normal one.
 # x86-64 only; elsewhere (or with PV_LAZY_LIBRARIES=OFF) <target> links the
 # libraries normally.
-if(PV_LAZY_LIBRARIES AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  enable_language(ASM)
-endif()
 # pv_lazy_part(<var> <text> <path>): the part of a tool's output over several
 # files that belongs to <path>, from the line that names it ("<path>:" at a
 # line's start) to the next file's or the end.
