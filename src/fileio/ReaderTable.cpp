@@ -551,7 +551,7 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"T2bauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {
-         return T2bauspacken(k.bild, k.puffer, k.laenge, k.modus, k.prozent);
+         return T2bauspacken(k.bild, k.puffer, k.laenge, k.modus, k.prozent, &k.dateiname);
      }},
     {"Shpauspacken", B::immer, {24},
      [](Leserkontext& k) -> Boolean {

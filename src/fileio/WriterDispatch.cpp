@@ -802,8 +802,12 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
         if (a.code == kPngcode) Pngxmpvorbereiten(bild, breite, hoehe);
         if (a.code == kTiffcode || a.code == kJpegcode || a.code == kJpeg2000code)
             Xmpvorbereiten(bild, a.code, breite, hoehe);
-        ok = schreiber(
-            Schreibaufruf{a, quelle, breite, hoehe, sicher ? lokal : schreibziel, prozent, Str255(ziel.name.view())});
+        // The name the file gets, for writers that store it inside: a
+        // tile's own, else the target's whole name (the file specification
+        // may name the hidden file a save writes first).
+        const Str255 zielname = kachel || a.langername.empty() ? Str255(ziel.name.view()) : a.langername;
+        const pv::io::ScopedWriterName schreibername(zielname);
+        ok = schreiber(Schreibaufruf{a, quelle, breite, hoehe, sicher ? lokal : schreibziel, prozent, zielname});
     }
     if (sicher) {
         if (ok) {

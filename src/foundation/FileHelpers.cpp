@@ -518,4 +518,16 @@ bool PendingSavePath(SInt16 refNum, std::string& temporaryPath) {
     return true;
 }
 
+namespace {
+thread_local const pv::io::ScopedWriterName* t_writerName = nullptr;
+}  // namespace
+
+ScopedWriterName::ScopedWriterName(const Str255& name) : name_(name), outer_(t_writerName) { t_writerName = this; }
+ScopedWriterName::~ScopedWriterName() { t_writerName = outer_; }
+
+Str255 WriterTargetName(const FSSpec& written) {
+    if (t_writerName && !t_writerName->name_.empty()) return t_writerName->name_;
+    return Str255(written.name.view());
+}
+
 }  // namespace pv::io

@@ -138,4 +138,23 @@ inline constexpr SInt16 kReadOnlyMessage = 1900;
 // closed yet, and the POSIX path it is being written under.
 bool PendingSavePath(SInt16 refNum, std::string& temporaryPath);
 
+// The name a writer stores inside its file (a window name, a database name,
+// an image title): the name of the file the user saves to. The save routine
+// hands it over with a guard while the writer writes under another name (a
+// hidden temporary name, a sibling, a copy in the temporary folder);
+// without a guard it is the written file's own name.
+class ScopedWriterName {
+public:
+    explicit ScopedWriterName(const Str255& name);
+    ~ScopedWriterName();
+    ScopedWriterName(const ScopedWriterName&) = delete;
+    ScopedWriterName& operator=(const ScopedWriterName&) = delete;
+
+private:
+    Str255 name_;
+    const ScopedWriterName* outer_;
+    friend Str255 WriterTargetName(const FSSpec& written);
+};
+Str255 WriterTargetName(const FSSpec& written);
+
 }  // namespace pv::io

@@ -17,7 +17,9 @@
 #include <mutex>
 
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvPackage.h"
 #include "foundation/Aliases.h"
+#include "foundation/FSRefLibrary.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 
@@ -57,7 +59,12 @@ void StoreOrReset(std::string ToolPaths::*field, const std::string& path) {
     else if (Executable(path)) p.*field = path;
 }
 
+// The tools beside the program and in its helper folder, found once, on the
+// first question for a tool's place, in whatever mode the program runs.
+void LocateOnce();
+
 std::string Load(std::string ToolPaths::*field, const char* installed) {
+    LocateOnce();
     ToolPaths& p = Paths();
     std::lock_guard<std::mutex> hold(p.lock);
     if (!(p.*field).empty()) return p.*field;
@@ -146,9 +153,44 @@ std::string Number(const char* format, double value) {
 
 }  // namespace
 
-void SetExiftoolPath(const std::string& path) { Store(&ToolPaths::exiftool, path); }
-void SetBfconvertPath(const std::string& path) { Store(&ToolPaths::bfconvert, path); }
-void SetInkfoldPath(const std::string& path) { Store(&ToolPaths::inkfold, path); }
+namespace {
+
+void LocateOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The SVG converter built beside the program; a helper folder's own
+        // copies, when there are any, are taken instead.
+        std::string programFolder;
+        if (pv::bridges::ApplicationFolderPath(programFolder) == noErr)
+            Store(&ToolPaths::inkfold, programFolder + "/inkfold");
+        FSSpec folder;
+        if (PrvGetHelperFolderSpec(folder) != noErr) return;
+        char path[4096];
+        if (PrvSpecToPosixPath(folder.vRefNum, folder.parID, folder.name, path, sizeof path) != noErr) return;
+        std::string base(path);
+        if (base.empty()) return;
+        if (base.back() == '/') base.pop_back();
+        Store(&ToolPaths::exiftool, base + "/exiftool");
+        Store(&ToolPaths::bfconvert, base + "/bfconvert");
+        Store(&ToolPaths::inkfold, base + "/Inkfold");
+    });
+}
+
+}  // namespace
+
+void LocateOutsideTools() { LocateOnce(); }
+void SetExiftoolPath(const std::string& path) {
+    LocateOnce();
+    Store(&ToolPaths::exiftool, path);
+}
+void SetBfconvertPath(const std::string& path) {
+    LocateOnce();
+    Store(&ToolPaths::bfconvert, path);
+}
+void SetInkfoldPath(const std::string& path) {
+    LocateOnce();
+    Store(&ToolPaths::inkfold, path);
+}
 std::string ExiftoolPath() { return Load(&ToolPaths::exiftool, kInstalledExiftool); }
 std::string BfconvertPath() { return Load(&ToolPaths::bfconvert, nullptr); }
 std::string InkfoldPath() { return Load(&ToolPaths::inkfold, nullptr); }
@@ -328,11 +370,17 @@ OSErr BfconvertRun(const FSSpec& input, const FSSpec& output, bool log) {
     return ToolStatus(r);
 }
 
-OSErr DcmtkConvertToTIFF(const FSSpec& dicom, FSSpec& tiff, bool log) {
+bool Dcmtkvorhanden() { return Executable(kDcmj2pnmPath); }
+
+OSErr DcmtkConvertToTIFF(const FSSpec& dicom, FSSpec& tiff, bool log, const std::vector<std::string>& options) {
     std::string in, out;
     if (!Executable(kDcmj2pnmPath) || !PathOf(dicom, in)) return fnfErr;
     if (!TemporaryOutput(".tif", out)) return ioErr;
-    const ToolResult r = RunTool({kDcmj2pnmPath, "--write-tiff", in, out});
+    std::vector<std::string> args = {kDcmj2pnmPath, "--write-tiff"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(in);
+    args.push_back(out);
+    const ToolResult r = RunTool(args);
     Log(log, r.output);
     struct stat st {};
     OSErr err = ToolStatus(r);

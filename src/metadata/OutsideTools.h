@@ -23,6 +23,13 @@
 
 // ---- Tool places
 
+// The tools beside the program ("inkfold") and in its helper folder
+// (exiftool, bfconvert, Inkfold) are located once, on the first question
+// for a tool's place or the first setting of one, in every mode the program
+// runs in (window, command line, scripts); a path set later replaces them.
+// LocateOutsideTools does it at once.
+void LocateOutsideTools();
+
 // Store the program's POSIX path. An empty path, or one that is no
 // executable file, leaves the tool at its installed path (/usr/bin/exiftool;
 // bfconvert and Inkfold have none).
@@ -119,7 +126,10 @@ OSErr BfconvertRun(const FSSpec& input, const FSSpec& output, bool log);
 // --write-tiff) made new in the private temporary folder; the caller deletes
 // it. fnfErr without the tool; the file is removed when the run fails.
 inline constexpr const char* kDcmj2pnmPath = "/usr/bin/dcmj2pnm";
-OSErr DcmtkConvertToTIFF(const FSSpec& dicom, FSSpec& tiff, bool log);
+// `options` go before the files (the grey window: "+Wi" "1", "+Wm").
+OSErr DcmtkConvertToTIFF(const FSSpec& dicom, FSSpec& tiff, bool log, const std::vector<std::string>& options = {});
+// Whether the converter is installed.
+bool Dcmtkvorhanden();
 // An existing PDF is deleted first.
 OSErr InkfoldRun(const FSSpec& svg, const FSSpec& pdf, bool log);
 // Page `page` (from 0; -1 all pages at 1/16 scale; `preview` the first page

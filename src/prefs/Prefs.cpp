@@ -735,7 +735,7 @@ void Standardsetzen() {
     };
     constexpr Slot literal[] = {
         {4, "images"}, {5, "part_"}, {6, "#000000"}, {19, "PICTs.rsrc"}, {29, "n-cc-rr.x"},
-        {30, "target=\"_blank\""}, {31, "ftp://"}, {34, "/"}, {35, "grab"}, {55, "/sw/bin/"},
+        {30, "target=\"_blank\""}, {31, "ftp://"}, {34, "/"}, {35, "grab"}, {55, "/usr/bin/"},
         {63, "&name.&extension"}, {75, "&path"}, {80, "&date"}, {82, "&page of &pages"},
         {116, "_XS"}, {117, "_S"}, {118, "_M"}, {119, "_L"}, {120, "_XL"}, {121, "YYYY MM DD"},
     };

@@ -133,21 +133,9 @@ void RemoveCoreHandlers() {
     for (const HandlerEntry& e : kCoreHandlers) AERemoveEventHandler(e.eventClass, e.eventID, e.handler, false);
 }
 
-// Hands the outside tools' places to the metadata layer.
-void LocateHelperTools() {
-    // The SVG converter built beside the program; a helper folder's own
-    // copy, when there is one, is taken instead.
-    std::string programFolder;
-    if (pv::bridges::ApplicationFolderPath(programFolder) == noErr) SetInkfoldPath(programFolder + "/inkfold");
-    FSSpec folder;
-    if (PrvGetHelperFolderSpec(folder) != noErr) return;
-    char path[4096];
-    if (PrvSpecToPosixPath(folder.vRefNum, folder.parID, folder.name, path, sizeof path) != noErr) return;
-    const std::string base(path);
-    SetExiftoolPath(base + "/exiftool");
-    SetBfconvertPath(base + "/bfconvert");
-    SetInkfoldPath(base + "/Inkfold");
-}
+// Hands the outside tools' places to the metadata layer (which locates
+// them by itself in every other mode too).
+void LocateHelperTools() { LocateOutsideTools(); }
 
 // The process arguments into the input queue: a folder as kind 2 (with its
 // own directory id), anything else as a file; no valid path: skipped.

@@ -251,19 +251,22 @@ TEST_F(FaxCodec, NetpbmPagesDecodeToTheirSource) {
         ASSERT_TRUE(g.ok);
         EXPECT_EQ(Oben(Ausbild(g.bild), quelle.hoehe), quelle);
     }
-    // A normal-resolution page: fewer rows, each shown twice, as wide as
-    // its rows (pbmtog3 pads them to 1728).
+    // A normal-resolution page (fewer rows than a fine page): its rows as
+    // they are coded, as g3topbm gives them (not each row twice), as wide as
+    // its rows (pbmtog3 pads them to 1728), with 98 dpi vertically.
     const Bitbild klein = Muster(300, 40);
     Pbmschreiben(klein, "klein.pbm");
     ASSERT_TRUE(Ausfuehren({"/usr/bin/pbmtog3", "-nofixedwidth", Pfad("klein.pbm")}, Pfad("klein.g3")));
+    ASSERT_TRUE(Ausfuehren({"/usr/bin/g3topbm", Pfad("klein.g3")}, Pfad("klein_zurueck.pbm")));
+    const Bitbild g3topbm = Pbmlesen(Lesen(Pfad("klein_zurueck.pbm")));
+    ASSERT_EQ(g3topbm.hoehe, 40);
     Gelesen g;
     Fax3lesen(g, Lesen(Pfad("klein.g3")));
     ASSERT_TRUE(g.ok);
-    Bitbild doppelt = Leer(300, 80);
-    for (SInt32 y = 0; y < 80; ++y)
-        std::memcpy(&doppelt.zeilen[std::size_t(y * doppelt.Zeilenbytes())],
-                    &klein.zeilen[std::size_t((y / 2) * klein.Zeilenbytes())], std::size_t(klein.Zeilenbytes()));
-    EXPECT_EQ(Ausbild(g.bild), doppelt);
+    EXPECT_EQ(Ausbild(g.bild), klein);
+    EXPECT_EQ(g.bild->Bildhoehe, g3topbm.hoehe);
+    EXPECT_EQ(g.bild->Aufloesungy, 98.0);
+    EXPECT_EQ(g.bild->Aufloesungx, 196.0);
 }
 
 // Every run length of both colours, make-up and extended make-up codes

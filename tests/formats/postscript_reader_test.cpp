@@ -327,6 +327,12 @@ TEST(PostScriptCommand, ArgumentsBoundingBoxAndCeiling) {
     EXPECT_EQ(box.ury, 400);
     const std::string spaet = "%!PS\n%%BoundingBox: (atend)\n";
     EXPECT_EQ(pv::eps::Begrenzunglesen(spaet.data(), SInt32(spaet.size())).urx, 0);
+    // The trailer's box: the last one of the file.
+    const std::string trailer = spaet + "1 2 moveto\n%%Trailer\n%%BoundingBox: 5 6 70 -80\n%%BoundingBox: 7 8 90 100\n";
+    const Begrenzung amende = pv::eps::Begrenzunglesen(trailer.data(), SInt32(trailer.size()));
+    EXPECT_TRUE(amende.amende);
+    EXPECT_EQ((std::vector<SInt32>{amende.llx, amende.lly, amende.urx, amende.ury}),
+              (std::vector<SInt32>{7, 8, 90, 100}));
     EXPECT_TRUE(pv::eps::Showpagesuchen("xx showpage", 11));
     EXPECT_FALSE(pv::eps::Showpagesuchen("showpag", 7));
 
@@ -572,6 +578,47 @@ TEST_F(PostScriptTools, JudgesFilesOpenLikeTheirRendering) {
     Vergleichen(eps, png);
     G_origingParameterPtr->Openepsgs = 1;
     Vergleichen(eps, png, {1});
+}
+
+// A box that the header leaves to the trailer ("(atend)"), and a file with a
+// DOS EPS header (made by epstool, with a TIFF preview): the drawing is
+// rendered at its box, as Ghostscript renders the same drawing whose box
+// stands in the header (not a whole page with the drawing in a corner).
+TEST_F(PostScriptTools, BoxInTheTrailerOrBehindADosHeader) {
+    if (!pvtool::AlleVorhanden({"/usr/bin/epstool"})) GTEST_SKIP() << "epstool is missing";
+    const std::string zeichnung = "1 0 0 setrgbcolor 100 200 30 40 rectfill\n"
+                                  "0 0 1 setrgbcolor 130 200 30 20 rectfill\n";
+    const std::string kopf = Datei("kopf.eps", Text("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 100 200 160 240\n"
+                                                    "%%EndComments\n" + zeichnung + "showpage\n%%EOF\n"));
+    const std::string ende = Datei("ende.eps", Text("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n"
+                                                    "%%EndComments\n" + zeichnung + "showpage\n%%Trailer\n"
+                                                    "%%BoundingBox: 100 200 160 240\n%%EOF\n"));
+    const std::string dos = Pfad("dos.eps");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/epstool", "--quiet", "-t4", kopf, dos}));
+    ASSERT_EQ(pvtool::Lesen(dos).at(0), 0xC5);
+    // A DOS file whose PostScript stands behind its preview, far from the start.
+    const std::string dosspaet = Pfad("dos-late.eps");
+    {
+        const Bytes ps = pvtool::Lesen(kopf);
+        Bytes d(30, 0);
+        const Bytes vorschau(20000, 0x55);  // stands in for the preview
+        const auto le32 = [&d](std::size_t at, UInt32 v) {
+            for (int i = 0; i < 4; ++i) d[at + i] = UInt8(v >> (8 * i));
+        };
+        le32(0, 0xC6D3D0C5u);
+        le32(4, UInt32(30 + vorschau.size()));
+        le32(8, UInt32(ps.size()));
+        le32(20, 30);
+        le32(24, UInt32(vorschau.size()));
+        d[28] = d[29] = 0xFF;
+        d.insert(d.end(), vorschau.begin(), vorschau.end());
+        d.insert(d.end(), ps.begin(), ps.end());
+        pvtool::Schreiben(dosspaet, d);
+    }
+    const std::string png = Pfad("kopf.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                                    "-sDEVICE=png16m", "-r72", "-sOutputFile=" + png, kopf}));
+    for (const std::string& eps : {ende, dos, dosspaet}) Vergleichen(eps, png);
 }
 
 TEST_F(PostScriptTools, HostilePostScriptIsStopped) {

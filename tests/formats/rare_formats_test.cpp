@@ -604,11 +604,10 @@ TEST(SixelReader, ImageMagickFilesOpenWithTheirPictures) {
         EXPECT_EQ(g.bild->Formatcode, FourCC("SIXE"));
         auto quelle = pvtest::ImageMagickRgba(png, ordner.Path());
         auto bild = g.Bild();
-        // The last band is whole sixes; the picture is its top.
+        // The raster attributes give the height (not the last band's six
+        // rows).
         ASSERT_EQ(bild.breite, quelle.breite);
-        ASSERT_EQ(bild.hoehe, (quelle.hoehe + 5) / 6 * 6);
-        bild.rgba.resize(quelle.rgba.size());
-        bild.hoehe = quelle.hoehe;
+        ASSERT_EQ(bild.hoehe, quelle.hoehe);
         EXPECT_LE(pvtest::Abweichung(bild, quelle, false), 3);
     }
 }
@@ -627,7 +626,12 @@ TEST(SixelReader, BandsRepeatsAndColourDefinitions) {
         {"RGB definition", esc + "0;0;0q#5;2;100;0;0#5!4~-\x1b\\", true, 4, 6, 4, {{3, {255, 0, 0}}}},
         {"HLS hue 0 is blue", esc + "q#2;1;0;50;100#2~-\x1b\\", true, 1, 6, 2, {{0, {0, 0, 255}}}},
         {"HLS hue 120 is red", esc + "q#2;1;120;50;100#2~-\x1b\\", true, 1, 6, 2, {{0, {255, 0, 0}}}},
-        {"a last band without new line", esc + "q#1~-@\x1b\\", true, 1, 12, 1, {{6, {255, 255, 255}}, {7, {0, 0, 0}}}},
+        // Without raster attributes the picture ends at the lowest row set.
+        {"a last band without new line", esc + "q#1~-@\x1b\\", true, 1, 7, 1,
+         {{6, {255, 255, 255}}, {5, {255, 255, 255}}}},
+        {"raster attributes give the size", esc + "q\"1;1;3;4#1~-\x1b\\", true, 3, 4, 1,
+         {{0, {255, 255, 255}}, {2, {0, 0, 0}}, {11, {0, 0, 0}}}},
+        {"the 8-bit introducer and terminator", "\x90q#1~~\x9c", true, 2, 6, 1, {{1, {255, 255, 255}}}},
         {"repeat of 0 draws nothing", esc + "q#1!0~~-\x1b\\", true, 1, 6, 1, {{0, {255, 255, 255}}}},
         {"no terminator: shown, and damaged", esc + "q#1~~~-", true, 3, 6, 1, {{2, {255, 255, 255}}}},
         {"nothing before the end", esc + "q#1", false, 0, 0, 0, {}},
@@ -639,7 +643,9 @@ TEST(SixelReader, BandsRepeatsAndColourDefinitions) {
         Gelesen g(Bytes(f.daten.begin(), f.daten.end()), Sixellesen);
         ASSERT_EQ(g.ok, f.ok);
         // Data that just ends is damaged; a wrong introducer is another format.
-        EXPECT_EQ(meldungen.Text().empty(), f.daten.find("\x1b\\") != std::string::npos || f.daten[2] != 'q');
+        EXPECT_EQ(meldungen.Text().empty(), f.daten.find("\x1b\\") != std::string::npos ||
+                                                f.daten.find('\x9c') != std::string::npos || f.daten[2] != 'q')
+            << meldungen.Text();
         if (!f.ok) continue;
         EXPECT_EQ(g.bild->Bildbreite, f.breite);
         EXPECT_EQ(g.bild->Bildhoehe, f.hoehe);

@@ -842,8 +842,10 @@ TEST_F(PrefsRoundTrip, DefaultsOfTheFurtherSettings) {
     for (SInt32 code = 0; code < 8; ++code) EXPECT_EQ(rec.Browsericonlist[code], code);
     EXPECT_EQ(G_prefstrptr->str[47], "PDF PSD");
     EXPECT_EQ(G_prefstrptr->str[27].length(), 136);
-    EXPECT_EQ(G_prefstrptr->str[61], "/usr/local/bin/");
-    EXPECT_EQ(G_prefstrptr->str[55], "/sw/bin/");  // the direct default comes after the page's
+    // The converters' folders: where the system installs fig2dev and
+    // ImageMagick.
+    EXPECT_EQ(G_prefstrptr->str[61], "/usr/bin/");
+    EXPECT_EQ(G_prefstrptr->str[55], "/usr/bin/");
     EXPECT_EQ(G_prefstrptr->str[72], "0.1 0.5 1.0 2.0 3.0 4.0 5.0 6.0");
 }
 

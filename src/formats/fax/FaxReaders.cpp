@@ -113,15 +113,18 @@ Ccittergebnis G3vermessen(const Ccittbaeume& b, Bytes daten, SInt32 fillorder, S
 }
 
 // A one-dimensional Group 3 page of unknown width: decoded as wide as its
-// longest row and, with fewer rows than a fine page has, every row twice.
+// longest row and, with fewer rows than a fine page has, every row twice
+// when `verdoppeln` is set; otherwise such a page keeps its rows and
+// `normal` says it is of normal (98 dpi) vertical resolution.
 bool G3seitelesen(Bildrec* bild, Bytes daten, SInt32 fillorder, const Str255& dateiname, SInt32 modus,
-                  Prozentdialogrec* prozent) {
+                  Prozentdialogrec* prozent, bool verdoppeln = true, bool* normal = nullptr) {
     Baeume b(kCcittGruppe3);
     if (!b.ok) return false;
     const Ccittergebnis mass = G3vermessen(b.b, daten, fillorder, kRohbreite, kMaxzeilen);
     if (mass.zeilen < 1 || mass.breitestezeile < 1) return false;
     const SInt32 breite = std::min(mass.breitestezeile, kRohbreite);
-    const bool doppelt = mass.zeilen < kNormalaufloesunggrenze;
+    if (normal) *normal = mass.zeilen < kNormalaufloesunggrenze;
+    const bool doppelt = verdoppeln && mass.zeilen < kNormalaufloesunggrenze;
     const SInt32 zeilen = mass.zeilen;
     if (!Bildanlegen(bild, breite, doppelt ? 2 * zeilen : zeilen, dateiname, modus)) return false;
     auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
@@ -175,11 +178,14 @@ Boolean Fax3_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& d
     Infotitelausgebennr(prozent, kStrfax3titel);
     Prozentbalkenzeichnen(prozent, true);
     Zaehler_starten(bild);
-    if (!G3seitelesen(bild, daten, 1, dateiname, modus, prozent)) {
+    // The page's rows as they are coded (as other fax decoders give them);
+    // a page of normal resolution says so by its vertical resolution.
+    bool normal = false;
+    if (!G3seitelesen(bild, daten, 1, dateiname, modus, prozent, false, &normal)) {
         Zaehler_stoppen(bild);
         return false;
     }
-    Fertig(bild, FourCC("FAX3"), kStrfax3, 196, 196);
+    Fertig(bild, FourCC("FAX3"), kStrfax3, 196, normal ? 98 : 196);
     return true;
 }
 

@@ -1,8 +1,11 @@
-// Sixel graphics: ESC P, up to three parameters, "q", then sixel characters
+// Sixel graphics: ESC P (or the 8-bit DCS byte 0x90), up to three
+// parameters, "q", then sixel characters
 // (63 to 126, six pixels of a band, bit 0 the top), "!" repeats, "$" returns
 // to the band's start, "-" starts the next band, "#" selects a colour (and
 // with ";" defines it: 2 = RGB in per cent, otherwise hue, lightness and
-// saturation with hue 0 blue), ending with ESC "\".
+// saturation with hue 0 blue), '"' gives the raster attributes (aspect and
+// the picture's width and height), ending with ESC "\" (or ST, 0x9C). The
+// height is the raster attributes' one, else the lowest row a sixel sets.
 //
 // Two passes: the first finds the width, the band count, the depth (1, 2,
 // 4 or 8 bits by the highest colour number; registers above 255 wrap) and the colours, the second
@@ -116,8 +119,10 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
                        bool& abgebrochen) {
     if (!bild || !puffer || laenge < 4) return false;
     const auto* p = reinterpret_cast<const UInt8*>(puffer);
-    if (p[0] != 27 || p[1] != 'P') return false;
-    Sixeldaten d{p, laenge, 2};
+    // ESC P, or the 8-bit introducer DCS (0x90) that netpbm writes.
+    const bool achtbit = p[0] == 0x90;
+    if (!achtbit && (p[0] != 27 || p[1] != 'P')) return false;
+    Sixeldaten d{p, laenge, achtbit ? 1 : 2};
     int c = 0;
     for (int i = 0; i < 3; ++i) {
         Sixelzahllesen(d);
@@ -131,6 +136,19 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     RGBColor palette[256] = {};
     palette[1] = RGBColor{65535, 65535, 65535};
     SInt32 tiefe = 1, spalte = 0, breite = 0, baender = 0;
+    // The raster attributes' size ("Pan;Pad;Ph;Pv), and the lowest row that
+    // a sixel sets: the picture's height is the one or the other, not the
+    // bands' six rows each.
+    SInt32 rasterbreite = 0, rasterhoehe = 0, tiefstezeile = -1;
+    const auto zeilesetzen = [&](int z) {
+        const int bits = z - 63;
+        for (int i = 5; i >= 0; --i)
+            if (bits & (1 << i)) {
+                const SInt64 zeile = std::min<SInt64>(SInt64(baender) * 6 + i, 1 << 30);
+                tiefstezeile = std::max<SInt32>(tiefstezeile, SInt32(zeile));
+                break;
+            }
+    };
     bool ende = false, zeichenimband = false;
     while (!ende) {
         c = d.Byte();
@@ -138,13 +156,29 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         if (c >= 63 && c <= 126) {
             ++spalte;
             zeichenimband = true;
+            zeilesetzen(c);
         } else if (c == '!') {
             const SInt32 n = Sixelzahllesen(d);
             const int z = d.Byte();
             if (z >= 63 && z <= 126 && n > 0) {
                 spalte += std::min(n, kSixelmaxspalten);
                 zeichenimband = true;
+                zeilesetzen(z);
             }
+        } else if (c == '"') {
+            SInt32 werte[4] = {0, 0, 0, 0};
+            for (int i = 0; i < 4; ++i) {
+                werte[i] = Sixelzahllesen(d);
+                const int naechstes = d.Byte();
+                if (naechstes != ';') {
+                    if (naechstes >= 0) --d.pos;
+                    break;
+                }
+            }
+            rasterbreite = std::min(werte[2], kSixelmaxspalten);
+            rasterhoehe = std::min(werte[3], kSixelmaxspalten);
+        } else if (c == 0x9C) {
+            ende = true;
         } else if (c == '$') {
             spalte = 0;
         } else if (c == '-') {
@@ -168,10 +202,10 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
                 d.Byte();
                 const SInt32 pz = Sixelzahllesen(d);
                 const SInt32 eintrag = farbe & ((1 << tiefe) - 1);
+                // Per cent to the nearest of 256 levels (as other decoders round).
+                const auto prozent = [](SInt32 v) { return UInt16((std::min<SInt32>(v, 100) * 255 + 50) / 100 * 257); };
                 if (pu == 2)
-                    palette[eintrag] = RGBColor{UInt16(std::min<SInt32>(px, 100) * 255 / 100 * 257),
-                                                UInt16(std::min<SInt32>(py, 100) * 255 / 100 * 257),
-                                                UInt16(std::min<SInt32>(pz, 100) * 255 / 100 * 257)};
+                    palette[eintrag] = RGBColor{prozent(px), prozent(py), prozent(pz)};
                 else
                     palette[eintrag] = Sixelhls(px, py, pz);
             } else if (naechstes >= 0) {
@@ -182,6 +216,7 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         breite = std::max(breite, spalte);
     }
     if (zeichenimband) ++baender;
+    if (rasterbreite > 0 && rasterhoehe > 0) breite = std::max(breite, rasterbreite);
     if (breite == 0 || baender == 0) {
         // Recognised, but nothing to show: damaged when the data just ends.
         if (!ende) ALRTOK(kSixelbeschaedigt, Str255(), Str255(), modus);
@@ -189,7 +224,9 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     }
 
     // Second pass.
-    const SInt32 hoehe = 6 * baender;
+    const SInt32 hoehe = rasterbreite > 0 && rasterhoehe > 0 ? rasterhoehe
+                         : tiefstezeile >= 0                ? tiefstezeile + 1
+                                                            : 6 * baender;
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = tiefe;
@@ -225,6 +262,17 @@ Boolean Sixelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
             spalte = 0;
         } else if (c == 27) {
             if (d.pos < d.n && p[d.pos] == '\\') break;
+        } else if (c == 0x9C) {
+            break;
+        } else if (c == '"') {
+            for (int i = 0; i < 4; ++i) {
+                Sixelzahllesen(d);
+                const int naechstes = d.Byte();
+                if (naechstes != ';') {
+                    if (naechstes >= 0) --d.pos;
+                    break;
+                }
+            }
         } else if (c == '#') {
             farbe = Sixelzahllesen(d);
             const int naechstes = d.Byte();

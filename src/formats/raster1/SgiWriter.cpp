@@ -92,7 +92,7 @@ bool Sgieinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     aus.Wortbe(255);
     aus.Wortbe(0);
     UInt8 name[80] = {};
-    const Str63 dateiname(ziel.name);
+    const Str255 dateiname = pv::io::WriterTargetName(ziel);
     std::memcpy(name, dateiname.view().data(), std::min<std::size_t>(dateiname.view().size(), 79));
     aus.Bytes(name, sizeof name);
     aus.Wortbe(0);

@@ -52,7 +52,7 @@ bool Xbmeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     }
     Infotitelausgebennr(prozent, kStrxbmschreiben);
     const bool bytes = pv::prefs::Settings().Savexbmmethod != 0;
-    std::string name = Str63(ziel.name).str();
+    std::string name = pv::io::WriterTargetName(ziel).str();
     for (char& c : name)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) c = '_';
     pv::rasterout::Dateiausgabe aus(datei, modus, 10000);

@@ -72,7 +72,7 @@ bool Xpmeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         freigeben();
         return false;
     }
-    std::string name = Str63(ziel.name).str();
+    std::string name = pv::io::WriterTargetName(ziel).str();
     if (const std::size_t punkt = name.rfind('.'); punkt != std::string::npos && punkt > 0) name.resize(punkt);
     pv::rasterout::Dateiausgabe aus(datei, modus, kXpmpuffer / 2);
     aus.Text("/* XPM */\r\n");

@@ -28,7 +28,8 @@ bool Xwdeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     const bool indiziert = tiefe <= 8;
     const SInt32 farben = indiziert ? SInt32(1) << tiefe : 0;
     const SInt32 zeile = indiziert ? Bpsminimalbestimmen(tiefe, breite) : 4 * breite;
-    const Str63 name(ziel.name);
+    // The window name: the name of the file the user saves to.
+    const Str255 name = pv::io::WriterTargetName(ziel);
     const UInt32 k[25] = {UInt32(100 + name.length() + 1), 7, 2, UInt32(indiziert ? tiefe : 24), UInt32(breite),
                           UInt32(hoehe), 0, 1, UInt32(indiziert ? 8 : 32), 1, UInt32(indiziert ? 8 : 32),
                           UInt32(indiziert ? tiefe : 32), UInt32(zeile), UInt32(indiziert ? 3 : 4),

@@ -70,6 +70,7 @@ constexpr SInt16 kStrdicomlesen = 609;   // progress title
 constexpr SInt16 kStrdicomformat = 610;  // format name
 constexpr OSType kDicomcode = FourCC("DICM");
 constexpr SInt16 kMeldungjpegfehler = 20;  // list 400: the JPEG data is damaged
+constexpr SInt16 kMeldungdicomnichtlesbar = 1922;  // list 400: "The file # cannot be read: #"
 constexpr ResType kTexttyp = FourCC("TEXT");
 constexpr SInt16 kWoerterbuch = 200;
 constexpr SInt32 kWoerterbuchplaetze = 701;
@@ -166,6 +167,7 @@ struct Kopfwerte {
     double fenstermitte = 0, fensterbreite = 0, achsenabschnitt = 0, steigung = 1;
     double zeilenabstand = 0, spaltenabstand = 0;
     bool invertiert = false;  // MONOCHROME1: the smallest sample is white
+    std::string photometrie;  // photometric interpretation, without padding
     std::string syntax;  // transfer syntax UID, without padding
 };
 
@@ -322,7 +324,13 @@ void Elementewandern(Bildrec* bild, const Daten& d, bool praeambel, Kopfwerte& w
         if (gruppe == 0x0028 && k.laenge != kUndefiniert) {
             switch (element) {
                 case 0x0002: w.proben = Ganzzahl(d, k.wert, k.laenge); break;
-                case 0x0004: w.invertiert = Text(d, k.wert, k.laenge).rfind("MONOCHROME1", 0) == 0; break;
+                case 0x0004: {
+                    std::string t = Text(d, k.wert, k.laenge);
+                    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
+                    w.photometrie = t;
+                    w.invertiert = t.rfind("MONOCHROME1", 0) == 0;
+                    break;
+                }
                 case 0x0006: w.planar = Ganzzahl(d, k.wert, k.laenge); break;
                 case 0x0010: w.zeilen = Ganzzahl(d, k.wert, k.laenge); break;
                 case 0x0011: w.spalten = Ganzzahl(d, k.wert, k.laenge); break;
@@ -663,6 +671,38 @@ SInt32 Probe16(const Daten& d, SInt64 p, const Kopfwerte& w) {
     return SInt32(v);
 }
 
+// Whether this reader's own decoding gives the picture: grey samples of 8
+// or 16 bits (monochrome), colour samples of 8 or 16 bits as RGB, JPEG of 8
+// bits. Everything else (YBR colour without JPEG, samples of 1 or 32 bits,
+// JPEG of 12 bits) goes to the outside converter.
+bool Selbstlesbar(const Kopfwerte& w, Syntax syntax) {
+    const bool grau = w.proben == 1 && (w.photometrie.empty() || w.photometrie.rfind("MONOCHROME", 0) == 0);
+    const bool rgb = w.proben == 3 && (w.photometrie.empty() || w.photometrie == "RGB");
+    if (syntax == Syntax::jpeg)
+        return (w.proben == 1 || w.proben == 3) && w.bitsallokiert == 8 && w.bitsgespeichert <= 8;
+    if (grau)
+        return (w.bitsallokiert == 8 && w.bitsgespeichert <= 8) ||
+               (w.bitsallokiert == 16 && w.bitsgespeichert <= 16);
+    if (rgb) return w.bitsallokiert == 8 || w.bitsallokiert == 16;
+    return false;
+}
+
+// The kind of pixel data in words, for a refusal.
+std::string Pixelartbeschreiben(const Kopfwerte& w) {
+    std::string art;
+    const std::string& uid = w.syntax;
+    if (uid.rfind("1.2.840.10008.1.2.4.9", 0) == 0) art = "JPEG 2000";
+    else if (uid == "1.2.840.10008.1.2.4.80" || uid == "1.2.840.10008.1.2.4.81") art = "JPEG-LS";
+    else if (uid == "1.2.840.10008.1.2.5") art = "RLE";
+    else if (uid.rfind("1.2.840.10008.1.2.4.", 0) == 0) art = "JPEG";
+    else if (uid == "1.2.840.10008.1.2.2") art = "big-endian";
+    else art = "uncompressed";
+    art += ", " + std::to_string(w.bitsallokiert) + " bits, " + std::to_string(w.proben) + " sample" +
+           (w.proben == 1 ? "" : "s");
+    if (!w.photometrie.empty()) art += ", " + w.photometrie;
+    return art;
+}
+
 bool Dateiendungdicom(const Str255& dateiname) {
     Str255 endung;
     Endunguppercaseholen(dateiname, endung);
@@ -672,9 +712,17 @@ bool Dateiendungdicom(const Str255& dateiname) {
 // The outside converter's TIFF read back; false when it is not there or
 // gives nothing.
 bool Umwandeln(Bildrec* bild, const Daten& d, bool praeambel, const Str255& dateiname, FSSpec& datei,
-               Prozentdialogrec* prozent, bool& abgebrochen, SInt32 modus) {
+               Prozentdialogrec* prozent, bool& abgebrochen, SInt32 modus, const Kopfwerte& w) {
     const bool endung = Dateiendungdicom(dateiname);
     if ((!endung && !praeambel) || !g_umwandlererlaubt) return false;
+    // Only a file whose header was read: anything else is no DICOM image.
+    const bool bekannt = w.zeilen > 0 && w.spalten > 0 && w.bitsallokiert > 0;
+    const auto ablehnen = [&](const std::string& grund) {
+        if (!bekannt) return false;
+        ALRTOK(kMeldungdicomnichtlesbar, dateiname, Str255(grund.substr(0, 255)), modus);
+        abgebrochen = true;
+        return false;
+    };
     const bool protokoll = pv::prefs::Settings().Miscverboseconsole != 0;
     FSSpec eingabe = datei;
     FSSpec kopie{};
@@ -685,17 +733,36 @@ bool Umwandeln(Bildrec* bild, const Daten& d, bool praeambel, const Str255& date
         kopiert = true;
     }
     FSSpec tiff{};
-    const OSErr err = DcmtkConvertToTIFF(eingabe, tiff, protokoll);
+    // The grey window as the reader's own decoding takes it: the file's
+    // first window (which the converter finds also where this reader cannot
+    // read the header, as in a big-endian file), else the data's range.
+    std::vector<std::vector<std::string>> fenster = {{"+Wi", "1"}, {"+Wm"}};
+    if (pv::prefs::Settings().Opendicomuseminmax != 0) fenster.erase(fenster.begin());
+    OSErr err = fnfErr;
+    for (const std::vector<std::string>& wahl : fenster) {
+        err = DcmtkConvertToTIFF(eingabe, tiff, protokoll, wahl);
+        if (err == noErr || err == fnfErr) break;
+    }
     if (kopiert) PrvDeleteFile(kopie);
-    if (err != noErr) return false;
+    if (err == fnfErr && !Dcmtkvorhanden())
+        return ablehnen("its pixel data (" + Pixelartbeschreiben(w) +
+                        ") needs the DICOM converter dcmj2pnm, which is not installed");
+    if (err != noErr)
+        return ablehnen("its pixel data (" + Pixelartbeschreiben(w) +
+                        ") is of a kind that neither this reader nor the DICOM converter dcmj2pnm decodes");
     Ptr bytes = nullptr;
     SInt32 laenge = 0;
     bool ok = false;
-    if (PrvReadFileData(tiff, bytes, laenge) == noErr && bytes && laenge > 1000) {
-        ok = Tiff_auspacken(bild, bytes, laenge, tiff, 1, prozent, false, 0, 0, nullptr, abgebrochen, nullptr);
+    bool tiffgemeldet = false;
+    if (PrvReadFileData(tiff, bytes, laenge) == noErr && bytes && laenge > 0) {
+        ok = Tiff_auspacken(bild, bytes, laenge, tiff, 1, prozent, false, 0, 0, nullptr, tiffgemeldet, nullptr);
     }
     if (bytes) DisposePtr(bytes);
     PrvDeleteFile(tiff);
+    if (!ok) return ablehnen("the DICOM converter's picture of its pixel data (" + Pixelartbeschreiben(w) +
+                             ") could not be read");
+    Stringholen(kStrdicomformat, bild->Formatname);
+    bild->Formatcode = kDicomcode;
     return ok;
 }
 
@@ -737,7 +804,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
     const Syntax syntax = Syntaxart(w.syntax);
     bool gemacht = false;
     const bool bereit = w.pixeloffset > 0 && w.proben > 0 && w.bitsgespeichert > 0 && w.zeilen > 0 && w.spalten > 0 &&
-                        syntax != Syntax::anderekompression;
+                        syntax != Syntax::anderekompression && Selbstlesbar(w, syntax);
     if (bereit) {
         if (w.pixellaenge > 0) w.pixellaenge = SInt64(w.bitsallokiert / 8) * w.proben * w.spalten * w.zeilen;
         const SInt32 breite = w.spalten, hoehe = w.zeilen;
@@ -860,5 +927,5 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
     // No image of our own: the converter, when the name or the marker allows
     // it. The comment gathered from the header stays.
     bild->Bildbreite = bild->Bildhoehe = bild->Bildtiefe = 0;
-    return Umwandeln(bild, d, praeambel, dateiname, datei, prozent, abgebrochen, modus);
+    return Umwandeln(bild, d, praeambel, dateiname, datei, prozent, abgebrochen, modus, w);
 }

@@ -153,9 +153,34 @@ Boolean Voxelauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     return pv::legacy::Lesenabschliessen(bild, ok, kStrvoxel, FourCC("VOXE"));
 }
 
-Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+// Whether the data begins with a line of text (a header such as MATLAB's
+// "MATLAB 5.0 MAT-file, ..."): printable characters with words and blanks,
+// which no 2-bit picture's first row makes.
+namespace {
+bool T2bTextkopf(const UInt8* d, SInt32 laenge) {
+    const SInt32 n = std::min<SInt32>(laenge, 32);
+    SInt32 buchstaben = 0, leer = 0;
+    for (SInt32 i = 0; i < n; ++i) {
+        const UInt8 c = d[i];
+        if (c < 0x20 || c > 0x7E) return false;
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ++buchstaben;
+        if (c == ' ') ++leer;
+    }
+    return n == 32 && buchstaben >= 8 && leer >= 2;
+}
+}  // namespace
+
+Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     const Str255* dateiname) {
     using namespace pvfixed;
     if (!bild || !puffer || laenge != kT2bbytes) return false;
+    // Known by its length alone, unless it is named so: a file that begins
+    // with a line of text is another kind of file of that length.
+    if (dateiname) {
+        Str255 endung;
+        Endunguppercaseholen(*dateiname, endung);
+        if (!(endung == "T2B") && T2bTextkopf(reinterpret_cast<const UInt8*>(puffer), laenge)) return false;
+    }
     const Quellbytes d(puffer, laenge);
     Infotitelausgebennr(prozent, kStrt2blesen);
     Zaehler_starten(bild);

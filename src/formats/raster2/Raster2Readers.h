@@ -178,7 +178,10 @@ Boolean Sinclairauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus
                           const FSSpec& datei, Seitenanforderung* seite);
 
 // T2B; content trial position 124
-Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
+// Known by its length; with the file's name, a file of another name that
+// begins with a line of text (a MATLAB file of that length) is not taken.
+Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
+                     const Str255* dateiname = nullptr);
 
 // TealPaint; load code 146; content trial position 76
 Boolean Tealpaintpdbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,

@@ -32,6 +32,7 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
+#include "records/Globals.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr SInt16 kStryuvlesen = 803;
 constexpr SInt16 kStryuvformat = 804;
 constexpr SInt16 kStryuvschreiben = 805;
 constexpr OSType kYuvcodetyp = FourCC(".YUV");
+constexpr SInt16 kYuvMeldungnichtlesbar = 1922;  // list 400: "The file # cannot be read: #"
 constexpr OSType kYuvcreator = FourCC("PXVN");
 
 enum class Art { felder, yuyv, uyvy, nv12 };
@@ -163,6 +165,16 @@ Boolean Yuvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, con
             breite = optionen->Yuvbreite;
             hoehe = optionen->Yuvhoehe;
         } else if (modus == 3 || modus == 4) {
+            return false;
+        } else if (modus != 0 || G_scriptaktiv) {
+            // Nobody to ask (a batch, a slide show, a script): the frame's
+            // size is not guessed.
+            ALRTOK(kYuvMeldungnichtlesbar, dateiname,
+                   Str255("its length (" + std::to_string(laenge) +
+                          " bytes) is that of no known frame size, and a raw YUV file says its width nowhere else; "
+                          "open it in the window to give the width"),
+                   modus);
+            abgebrochen = true;
             return false;
         } else if (!Groessendialog(laenge, art, optionen, breite, hoehe)) {
             abgebrochen = true;

@@ -36,6 +36,8 @@ constexpr SInt16 kKonvPcdtitel = 6;     // progress title of the Photo CD conver
 constexpr SInt16 kKonvKeinsvg = 10;     // "No SVG converter is installed."
 constexpr SInt16 kKonvKeinprogramm = 11;  // "The program was not found: "
 constexpr SInt16 kKonvSvg = 12;         // "SVG"
+constexpr SInt16 kKonvNichtinstalliert = 17;  // "# is not installed."
+constexpr SInt16 kKonvMeldungnichtlesbar = 1922;  // list 400: "The file # cannot be read: #"
 constexpr SInt16 kPrefstrFig2dev = 55;
 constexpr SInt16 kPrefstrConvert = 61;
 constexpr double kKonvZeitgrenze = 300.0;
@@ -58,16 +60,39 @@ bool Hatendung(const FSSpec& datei, const char* endung) {
     return e.str() == endung;
 }
 
+bool KonvAusfuehrbar(const std::string& pfad) {
+    struct stat st {};
+    return stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(pfad.c_str(), X_OK) == 0;
+}
+
 // The program in the folder of a preference string ("/usr/bin/" while it
-// is empty); empty when the folder is no absolute path of a folder.
+// is empty); empty when the folder is no absolute path of a folder. A
+// folder of an earlier default ("/sw/bin/", "/usr/local/bin/") that lacks
+// the program gives the program where the system installs it.
 std::string Programmimordner(SInt16 prefstr, const char* name) {
     std::string ordner = pv::text::MacRomanToUtf8(G_prefstrptr->str[prefstr].str());
     if (ordner.empty()) ordner = "/usr/bin/";
     if (ordner[0] != '/') return {};
+    if (ordner.back() != '/') ordner += '/';
+    if ((ordner == "/sw/bin/" || ordner == "/usr/local/bin/") && !KonvAusfuehrbar(ordner + name) &&
+        KonvAusfuehrbar(std::string("/usr/bin/") + name))
+        ordner = "/usr/bin/";
     struct stat st {};
     if (stat(ordner.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-    if (ordner.back() != '/') ordner += '/';
     return ordner + name;
+}
+
+// Reports a converter that is not installed, by its name; true then.
+bool KonvFehlt(const std::string& programm, const char* name, const FSSpec& datei, SInt32 modus,
+               bool& abgebrochen) {
+    if (!programm.empty() && KonvAusfuehrbar(programm)) return false;
+    std::string text = KonvText(kKonvNichtinstalliert).str();
+    const std::size_t raute = text.find('#');
+    if (raute != std::string::npos) text.replace(raute, 1, name);
+    // "The file # cannot be read: fig2dev is not installed."
+    ALRTOK(kKonvMeldungnichtlesbar, Str255(datei.name), Str255(text), modus);
+    abgebrochen = true;
+    return true;
 }
 
 // The command as the tool output shows it: each argument in quotes.
@@ -135,6 +160,7 @@ std::vector<std::string> Convertargumente(const std::string& quelle, const std::
 Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent, bool& abgebrochen) {
     if (!bild || !puffer || laenge < 4 || std::memcmp(puffer, "#FIG", 4) != 0) return false;
+    if (KonvFehlt(pv::eps::Fig2devprogramm(), "fig2dev", datei, modus, abgebrochen)) return false;
     std::string quelle, ziel;
     FSSpec eps;
     if (!Quelleundziel(datei, ".eps", modus, abgebrochen, quelle, ziel, eps)) return false;
@@ -158,6 +184,7 @@ Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
 Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent, bool& abgebrochen) {
     if (!bild || !puffer || laenge < 4 || std::memcmp(puffer, "gimp", 4) != 0) return false;
+    if (KonvFehlt(pv::eps::Convertprogramm(), "ImageMagick", datei, modus, abgebrochen)) return false;
     std::string quelle, ziel;
     FSSpec tiff;
     if (!Quelleundziel(datei, ".tif", modus, abgebrochen, quelle, ziel, tiff)) return false;
@@ -186,8 +213,7 @@ Boolean Svgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
                      Prozentdialogrec* prozent, bool& abgebrochen) {
     if (!bild || !Hatendung(datei, "SVG")) return false;
     if (InkfoldPath().empty()) {
-        Toolfehlerzeigen(pv::text::MacRomanToUtf8(Str255(datei.name).str()) + ": " + KonvText(kKonvKeinsvg).str(),
-                         modus);
+        ALRTOK(kKonvMeldungnichtlesbar, Str255(datei.name), KonvText(kKonvKeinsvg), modus);
         abgebrochen = true;
         return false;
     }

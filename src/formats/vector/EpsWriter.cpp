@@ -575,7 +575,7 @@ bool Epsfeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
         Systemalrtausfuehren(paramErr, Str255(ziel.name), modus);
         return false;
     }
-    w.titel = (titel.length() > 0 ? titel : Str255(ziel.name)).str().substr(0, 63);
+    w.titel = (titel.length() > 0 ? titel : pv::io::WriterTargetName(ziel)).str().substr(0, 63);
     w.datum = Epsdatum();
     Epsausgabe a;
     a.modus = modus;

@@ -64,6 +64,17 @@ Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, co
         Zaehler_stoppen(bild);
         return false;
     }
+    // A plot drawn in user units (SC with parameters, as drawing programs
+    // write it) means nothing without its scaling: it is drawn scaled
+    // whatever the setting says.
+    if (!z.ipscerlaubt && z.scgesetzt && !abgebrochen) {
+        z.ipscerlaubt = true;
+        pos = 0;
+        if (!Hpglvermessen(z, d, pos, abgebrochen)) {
+            Zaehler_stoppen(bild);
+            return false;
+        }
+    }
 
     SInt32 seitenanzahl = z.seitenanzahl, seitenindex = 0;
     if (seitenanzahl > 1) {

@@ -50,7 +50,8 @@ HgPunkt HgGedreht(const Hpglzustandrec& z, double x, double y) {
 
 // User units to plotter units: absolute points add P1.
 HgPunkt HgAbsolut(const Hpglzustandrec& z, double x, double y) {
-    HgPunkt p = HgGedreht(z, x * z.scfaktorx, y * z.scfaktory);
+    // SC's lower left user point lies at P1.
+    HgPunkt p = HgGedreht(z, (x - z.scursprungx) * z.scfaktorx, (y - z.scursprungy) * z.scfaktory);
     return {p.x + z.p1x, p.y + z.p1y};
 }
 HgPunkt HgRelativ(const Hpglzustandrec& z, double x, double y) {
@@ -342,8 +343,8 @@ void Pebefehl(Hpglzustandrec& z, const UInt8* d, SInt32& pos) {
             }
             const double y = wert;
             if (z.vermessen) {
-                z.stiftx = absolutnaechst ? x * z.scfaktorx + z.p1x : z.stiftx + x * z.scfaktorx;
-                z.stifty = absolutnaechst ? y * z.scfaktory + z.p1y : z.stifty + y * z.scfaktory;
+                z.stiftx = absolutnaechst ? (x - z.scursprungx) * z.scfaktorx + z.p1x : z.stiftx + x * z.scfaktorx;
+                z.stifty = absolutnaechst ? (y - z.scursprungy) * z.scfaktory + z.p1y : z.stifty + y * z.scfaktory;
                 HgErweitern(z, z.stiftx, z.stifty);
             } else {
                 z.stiftx = absolutnaechst ? (x * z.scfaktorx - z.transminx) * z.skalax + 2
@@ -541,6 +542,7 @@ void HgLabelbefehl(Hpglzustandrec& z, const UInt8* d) {
 
 // IP and SC, when the settings let the plot set its scaling.
 void HgSkalierung(Hpglzustandrec& z, const UInt8* d) {
+    if (z.befehl == Hpglcode('S', 'C') && z.parameteranfang < z.parameterende) z.scgesetzt = true;
     if (!z.ipscerlaubt) return;
     bool f = false;
     if (z.befehl == Hpglcode('I', 'P')) {
@@ -558,6 +560,7 @@ void HgSkalierung(Hpglzustandrec& z, const UInt8* d) {
         return;
     }
     z.scfaktorx = z.scfaktory = 1.0;
+    z.scursprungx = z.scursprungy = 0;
     if (z.parameteranfang >= z.parameterende) return;
     const double x1 = Hpglzahllesen(z, d, f), x2 = Hpglzahllesen(z, d, f);
     const double y1 = Hpglzahllesen(z, d, f), y2 = Hpglzahllesen(z, d, f);
@@ -573,9 +576,13 @@ void HgSkalierung(Hpglzustandrec& z, const UInt8* d) {
         }
         return;
     }
-    if (z.p2x - z.p1x > 0 && x2 - x1 > 0 && z.p2y - z.p1y > 0 && y2 - y1 > 0) {
+    // Either axis may run backwards (P2 below P1, as drawing programs set
+    // it up to turn the page's y axis round): the factor is then negative.
+    if (z.p2x - z.p1x != 0 && x2 - x1 != 0 && z.p2y - z.p1y != 0 && y2 - y1 != 0) {
         z.scfaktorx = (z.p2x - z.p1x) / (x2 - x1);
         z.scfaktory = (z.p2y - z.p1y) / (y2 - y1);
+        z.scursprungx = x1;
+        z.scursprungy = y1;
     }
 }
 
@@ -590,6 +597,7 @@ void HgPassanfang(Hpglzustandrec& z) {
     z.orientierung = z.orientierungseinstellung;
     z.zeichensatz = 277;
     z.scfaktorx = z.scfaktory = 1.0;
+    z.scursprungx = z.scursprungy = 0;
     z.p1x = z.einstellungen.defaultParameters[0];
     z.p1y = z.einstellungen.defaultParameters[1];
     z.p2x = z.einstellungen.defaultParameters[2];
@@ -688,8 +696,9 @@ void Rechteckvermessen(Hpglzustandrec& z, const UInt8* d, bool relativ) {
 
 void Bogenvermessen(Hpglzustandrec& z, const UInt8* d, bool relativ) {
     bool f = false;
-    const double x = Hpglzahllesen(z, d, f) * z.scfaktorx;
-    const double y = Hpglzahllesen(z, d, f) * z.scfaktory;
+    const double ux = Hpglzahllesen(z, d, f), uy = Hpglzahllesen(z, d, f);
+    const double x = (relativ ? ux : ux - z.scursprungx) * z.scfaktorx;
+    const double y = (relativ ? uy : uy - z.scursprungy) * z.scfaktory;
     const double bogen = Hpglzahllesen(z, d, f);
     const double cx = relativ ? z.stiftx + x : x + z.p1x;
     const double cy = relativ ? z.stifty + y : y + z.p1y;
@@ -712,7 +721,8 @@ void Fensterzeichnen(Hpglzustandrec& z, const UInt8* d) {
         bool f = false;
         const double x1 = Hpglzahllesen(z, d, f), y1 = Hpglzahllesen(z, d, f);
         const double x2 = Hpglzahllesen(z, d, f), y2 = Hpglzahllesen(z, d, f);
-        const HgPunkt a = HgPixel(z, HgAbsolut(z, x1, y1)), b = HgPixel(z, HgAbsolut(z, x2, y2));
+        // The window is given in plotter units, whatever SC sets.
+        const HgPunkt a = HgPixel(z, HgPunkt{x1, y1}), b = HgPixel(z, HgPunkt{x2, y2});
         r = Rect{short(HgKurz(std::min(a.y, b.y)) - 1), short(HgKurz(std::min(a.x, b.x)) - 1),
                  short(HgKurz(std::max(a.y, b.y)) + 1), short(HgKurz(std::max(a.x, b.x)) + 1)};
     }

@@ -86,6 +86,8 @@ struct Hpglzustandrec {
     // Settings of this reading.
     Hpglsettings einstellungen{};
     bool ipscerlaubt = false;
+    bool scgesetzt = false;
+    double scursprungx = 0, scursprungy = 0;  // SC's lower left user point (at P1)  // an SC command with parameters was met (the plot sets up its own scaling)
     SInt16 orientierungseinstellung = 0;  // "open hpgl orientation"
     // Drawing pass: the image's frame and the clip rectangle of IW.
     SInt32 bildbreite = 0, bildhoehe = 0;

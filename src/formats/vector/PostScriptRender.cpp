@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "bridges/PrvControls.h"
 #include "bridges/PrvFiles.h"
@@ -38,6 +39,8 @@ constexpr SInt16 kPsTexte = 31370;      // this module's own texts
 constexpr SInt16 kPsTextFormatPdf = 2;  // format name after route 0 ("EPS")
 constexpr SInt16 kPsTextAbgelehnt = 7;  // "The interpreter command was refused: "
 constexpr SInt16 kPsTextZeit = 8;       // "The PostScript interpreter was stopped after its time limit."
+constexpr SInt16 kPsTextNichtinstalliert = 17;  // "# is not installed."
+constexpr SInt16 kPsMeldungnichtlesbar = 1922;   // list 400: "The file # cannot be read: #"
 constexpr SInt16 kPsTextFehlt = 9;      // "The PostScript interpreter could not be started."
 constexpr SInt16 kPrefstrInterpreter = 40;
 constexpr SInt16 kToolausgabedialog = 4029;  // 1 OK, 3 the output (user item)
@@ -114,6 +117,14 @@ std::string Posixpfad(const FSSpec& spec) {
 // Reports a failed run: the reason and the interpreter's messages.
 void Laufmelden(OSErr fehler, const std::string& ausgabe, const Str255& name, SInt32 modus) {
     std::string text;
+    if (fehler == fnfErr && !Ausfuehrbar(GhostscriptPath())) {
+        // One message that names the missing program.
+        text = PsText(kPsTextNichtinstalliert);
+        const std::size_t raute = text.find('#');
+        if (raute != std::string::npos) text.replace(raute, 1, "ghostscript");
+        ALRTOK(kPsMeldungnichtlesbar, name, Str255(text), modus);
+        return;
+    }
     if (fehler == -1) text = PsText(kPsTextZeit);
     else if (fehler == fnfErr) text = PsText(kPsTextFehlt);
     if (!ausgabe.empty()) text += (text.empty() ? "" : "\n") + ausgabe;
@@ -142,7 +153,7 @@ Boolean Epsfuebertifflesen(Bildrec* bild, const char* daten, SInt32 laenge, FSSp
     if (!Aufloesungbrauchbar(wunsch, name, modus, abgebrochen)) return false;
     Interpreterauftrag a;
     a.box = Begrenzunglesen(daten, laenge);
-    a.nurbox = p.Openepsgs != 0;
+    a.nurbox = p.Openepsgs != 0 || a.box.amende;
     a.aufloesung = Geklemmteaufloesung(wunsch, a.box, a.nurbox);
     // A box so large that it renders below 1 dpi is rendered alone, fitted
     // into its page (no margins to cut at such a scale).
@@ -227,17 +238,31 @@ SInt32 Renderfarbe() {
 double Renderzeitgrenze() { return g_zeitgrenze.load(); }
 void Renderzeitgrenzesetzen(double sekunden) { g_zeitgrenze.store(sekunden); }
 
-Begrenzung Begrenzunglesen(const char* daten, SInt32 laenge) {
-    Begrenzung b;
-    if (!daten || laenge <= 0) return b;
-    static constexpr char kKommentar[] = "%%BoundingBox:";
-    const SInt32 fenster = std::min<SInt32>(laenge, 10240);
-    const char* anfang = std::search(daten, daten + fenster, kKommentar, kKommentar + sizeof kKommentar - 1);
-    if (anfang == daten + fenster) return b;
-    SInt32 pos = SInt32(anfang - daten) + SInt32(sizeof kKommentar - 1);
+namespace {
+
+constexpr char kBoxKommentar[] = "%%BoundingBox:";
+constexpr SInt32 kBoxKopffenster = 10240;
+constexpr SInt32 kBoxEndfenster = 65536;
+
+UInt32 BoxLe32(const char* p) {
+    const auto* u = reinterpret_cast<const UInt8*>(p);
+    return UInt32(u[0]) | UInt32(u[1]) << 8 | UInt32(u[2]) << 16 | UInt32(u[3]) << 24;
+}
+
+// The four numbers of the comment's line from `pos` (just behind the
+// comment); `spaeter` set when the line says "(atend)".
+bool Boxzeilelesen(const char* daten, SInt32 pos, SInt32 laenge, Begrenzung& b, bool& spaeter) {
+    spaeter = false;
     SInt32 ende = pos;
     while (ende < laenge && daten[ende] != '\r' && daten[ende] != '\n') ++ende;
-    SInt32* werte[4] = {&b.llx, &b.lly, &b.urx, &b.ury};
+    SInt32 q = pos;
+    while (q < ende && (daten[q] == ' ' || daten[q] == '\t')) ++q;
+    if (ende - q >= 7 && std::memcmp(daten + q, "(atend)", 7) == 0) {
+        spaeter = true;
+        return false;
+    }
+    Begrenzung neu;
+    SInt32* werte[4] = {&neu.llx, &neu.lly, &neu.urx, &neu.ury};
     for (SInt32* w : werte) {
         while (pos < ende && (daten[pos] == ' ' || daten[pos] == '\t')) ++pos;
         bool negativ = false;
@@ -257,8 +282,99 @@ Begrenzung Begrenzunglesen(const char* daten, SInt32 laenge) {
             ++pos;
             while (pos < ende && daten[pos] >= '0' && daten[pos] <= '9') ++pos;
         }
-        if (!ziffern) return Begrenzung{};  // "(atend)" and other text: no box
+        if (!ziffern) return false;
         *w = SInt32(negativ ? -v : v);
+    }
+    b = neu;
+    return true;
+}
+
+// The last comment of the text (the trailer's), read into `b`.
+bool Boxamendesuchen(const char* daten, SInt32 laenge, Begrenzung& b) {
+    const std::string_view text(daten, std::size_t(std::max<SInt32>(laenge, 0)));
+    std::size_t f = text.rfind(kBoxKommentar);
+    while (f != std::string_view::npos) {
+        bool spaeter = false;
+        if (Boxzeilelesen(daten, SInt32(f + sizeof kBoxKommentar - 1), laenge, b, spaeter)) {
+            b.amende = true;
+            return true;
+        }
+        if (f == 0) break;
+        f = text.rfind(kBoxKommentar, f - 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Dosabschnitt(const char* daten, SInt32 laenge, SInt32& anfang, SInt32& ende) {
+    anfang = 0;
+    ende = std::max<SInt32>(laenge, 0);
+    if (!daten || laenge < 30 || BoxLe32(daten) != 0xC6D3D0C5u) return false;
+    const UInt32 off = BoxLe32(daten + 4), len = BoxLe32(daten + 8);
+    if (off >= UInt32(laenge)) return false;
+    anfang = SInt32(off);
+    ende = SInt32(std::min<UInt64>(UInt64(off) + len, UInt64(laenge)));
+    return true;
+}
+
+Begrenzung Begrenzunglesen(const char* daten, SInt32 laenge) {
+    Begrenzung b;
+    if (!daten || laenge <= 0) return b;
+    SInt32 anfang = 0, ende = laenge;
+    Dosabschnitt(daten, laenge, anfang, ende);
+    const char* text = daten + anfang;
+    const SInt32 n = ende - anfang;
+    const SInt32 fenster = std::min<SInt32>(n, kBoxKopffenster);
+    const char* f = std::search(text, text + fenster, kBoxKommentar, kBoxKommentar + sizeof kBoxKommentar - 1);
+    if (f == text + fenster) return b;
+    bool spaeter = false;
+    if (Boxzeilelesen(text, SInt32(f - text) + SInt32(sizeof kBoxKommentar - 1), n, b, spaeter)) return b;
+    // "(atend)": the box stands in the trailer.
+    if (spaeter) Boxamendesuchen(text, n, b);
+    return b;
+}
+
+Begrenzung Begrenzungausdatei(const std::string& pfad) {
+    Begrenzung b;
+    std::ifstream ein(pfad, std::ios::binary);
+    if (!ein) return b;
+    char dos[30] = {};
+    ein.read(dos, sizeof dos);
+    const bool dos_gelesen = ein.gcount() == std::streamsize(sizeof dos);
+    SInt64 anfang = 0;
+    ein.clear();
+    ein.seekg(0, std::ios::end);
+    SInt64 ende = SInt64(ein.tellg());
+    if (ende <= 0) return b;
+    if (dos_gelesen && BoxLe32(dos) == 0xC6D3D0C5u) {
+        // The PostScript section of the DOS header, within the file.
+        const UInt32 off = BoxLe32(dos + 4), len = BoxLe32(dos + 8);
+        if (SInt64(off) < ende) {
+            anfang = off;
+            ende = std::min<SInt64>(ende, SInt64(off) + len);
+        }
+    }
+    const auto lesen = [&](SInt64 von, SInt64 anzahl) {
+        std::string teil(std::size_t(std::max<SInt64>(anzahl, 0)), '\0');
+        ein.clear();
+        ein.seekg(von);
+        ein.read(teil.data(), std::streamsize(teil.size()));
+        teil.resize(std::size_t(std::max<std::streamsize>(ein.gcount(), 0)));
+        return teil;
+    };
+    const std::string kopf = lesen(anfang, std::min<SInt64>(ende - anfang, kBoxKopffenster));
+    const char* f = std::search(kopf.data(), kopf.data() + kopf.size(), kBoxKommentar,
+                                kBoxKommentar + sizeof kBoxKommentar - 1);
+    if (f == kopf.data() + kopf.size()) return b;
+    bool spaeter = false;
+    if (Boxzeilelesen(kopf.data(), SInt32(f - kopf.data()) + SInt32(sizeof kBoxKommentar - 1), SInt32(kopf.size()), b,
+                      spaeter))
+        return b;
+    if (spaeter) {
+        const SInt64 n = std::min<SInt64>(ende - anfang, kBoxEndfenster);
+        const std::string schluss = lesen(ende - n, n);
+        Boxamendesuchen(schluss.data(), SInt32(schluss.size()), b);
     }
     return b;
 }
@@ -362,7 +478,10 @@ std::vector<std::string> Interpreterargumente(const Interpreterauftrag& a) {
         // The interpreter fits the box into the page (centred): right when
         // the page is the box. A page from the origin whose margins are cut
         // afterwards must show the drawing where it lies.
-        if (a.nurbox || a.aufloesung < 1 || (a.box.llx <= 0 && a.box.lly <= 0)) args.push_back("-dEPSFitPage");
+        // A trailer's box is not seen by the interpreter: the page and the
+        // shift place the drawing.
+        if (!a.box.amende && (a.nurbox || a.aufloesung < 1 || (a.box.llx <= 0 && a.box.lly <= 0)))
+            args.push_back("-dEPSFitPage");
     }
     args.push_back("-sOutputFile=" + a.ziel);
     if (a.nurbox && (a.box.llx != 0 || a.box.lly != 0)) {
@@ -447,12 +566,8 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
     const std::string quelle = Posixpfad(datei);
     // The bounding box (for the ceiling) from the file's first bytes.
     Begrenzung box;
-    if (!quelle.empty()) {
-        std::ifstream ein(quelle, std::ios::binary);
-        std::string kopf(10240, '\0');
-        ein.read(kopf.data(), std::streamsize(kopf.size()));
-        box = Begrenzunglesen(kopf.data(), SInt32(ein.gcount()));
-    }
+    if (!quelle.empty()) box = Begrenzungausdatei(quelle);
+    const bool boxda = box.urx > box.llx && box.ury > box.lly;
     std::string ziel;
     FSSpec pdf;
     if (quelle.empty() || MakeTemporaryOutput(".pdf", ziel, pdf) != noErr) {
@@ -461,8 +576,23 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
         return false;
     }
     std::vector<std::string> args = {"-dSAFER", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite"};
-    if (box.urx != 0 && box.ury != 0) args.push_back("-dEPSCrop");
+    if (box.amende && boxda) {
+        // The interpreter crops to a box in the header only: a trailer's box
+        // becomes the page, the drawing shifted onto it.
+        args.push_back("-dDEVICEWIDTHPOINTS=" + std::to_string(SInt64(box.urx) - box.llx));
+        args.push_back("-dDEVICEHEIGHTPOINTS=" + std::to_string(SInt64(box.ury) - box.lly));
+        args.push_back("-dFIXEDMEDIA");
+    } else if (box.urx != 0 && box.ury != 0) {
+        args.push_back("-dEPSCrop");
+    }
     args.push_back("-sOutputFile=" + ziel);
+    if (box.amende && boxda && (box.llx != 0 || box.lly != 0)) {
+        const auto teil = [](SInt32 v) {
+            return v >= 0 ? std::to_string(v) + " neg" : std::to_string(-SInt64(v));
+        };
+        args.push_back("-c");
+        args.push_back(teil(box.llx) + " " + teil(box.lly) + " translate");
+    }
     args.push_back("-f");
     args.push_back(quelle);
     std::string ausgabe;

@@ -58,11 +58,19 @@ void Renderzeitgrenzesetzen(double sekunden);
 
 struct Begrenzung {
     SInt32 llx = 0, lly = 0, urx = 0, ury = 0;
+    bool amende = false;  // taken from the trailer ("(atend)" in the header)
 };
-// The four integers after "%%BoundingBox:" within the first 10,240 bytes,
-// read no further than the end of that line; all 0 without the comment
-// ("(atend)" reads as zeros).
+// The four integers after "%%BoundingBox:" within the first 10,240 bytes of
+// the PostScript (behind a DOS EPS header: of its PostScript section), read
+// no further than the end of that line; when the line says "(atend)", the
+// last such comment of the PostScript (the trailer's). All 0 without a box.
 Begrenzung Begrenzunglesen(const char* daten, SInt32 laenge);
+// The same from the file itself: its first 10,240 bytes and, for
+// "(atend)", its last 65,536 bytes (of the PostScript section).
+Begrenzung Begrenzungausdatei(const std::string& pfad);
+// The PostScript section of a DOS EPS header (the whole data when there is
+// none, false then).
+bool Dosabschnitt(const char* daten, SInt32 laenge, SInt32& anfang, SInt32& ende);
 // Whether the eight letters "showpage" occur in the data.
 bool Showpagesuchen(const char* daten, SInt32 laenge);
 // The showpage flag of routes 1 and 2 from "open eps add showpage" and
