@@ -27,10 +27,6 @@ void Aufzeichnen(const char* routine, const void* record = nullptr, SInt32 numme
 
 
 
-OSErr PrvPictFileToPDF(const FSSpec& quelle, const FSSpec&) {
-    Aufzeichnen("PrvPictFileToPDF", nullptr, 0, Str255(quelle.name));
-    return unimpErr;
-}
 
 bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec&) {
     Aufzeichnen("Dosetexifdatefromraw", nullptr, 0, Str255(raw.name));
@@ -39,9 +35,5 @@ bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec&) {
 bool Exifblockausrawschreiben(const FSSpec& raw, const FSSpec&) {
     Aufzeichnen("Exifblockausrawschreiben", nullptr, 0, Str255(raw.name));
     return false;
-}
-Str255 Pcdgetpcdserial(SInt16 vrefnum) {
-    Aufzeichnen("Pcdgetpcdserial", nullptr, vrefnum);
-    return Str255();
 }
 

@@ -872,7 +872,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     std::fill(std::begin(l.ordner), std::end(l.ordner), l.ziel.parID);
     // 8. Photo CD serial subfolder.
     if (l.ok && konvertieren && p.Batchpcdsubfolder != 0) {
-        const Str255 serie = Pcdgetpcdserial((**liste).Vrefnum);
+        const Str255 serie = Pcdgetpcdserial((**liste).Vrefnum, (**liste).Parid);
         if (!serie.empty()) {
             Mfdateirec ordner;
             ordner.Name = serie;

@@ -1,4 +1,8 @@
 #include "bridges/PrvBundle.h"
+#include <vector>
+#include <cstdlib>
+#include <cctype>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,23 +194,101 @@ OSStatus PrvLaunchURL(ICInstance, const char* url, SInt32 length) {
     return pv::bridges::OpenWithDesktop(std::string(text));
 }
 
-OSStatus PrvSetDesktopPicture(AliasHandle alias) {
+namespace {
+
+// The desktop's own tools, tried in the order the running desktop
+// (XDG_CURRENT_DESKTOP) suggests; each gets a fixed argument vector.
+enum class Desktopwerkzeug { Gnome, Plasma, Xfce };
+
+bool SetzenGnome(const std::string& gsettings, const std::string& path) {
+    const std::string uri = pv::bridges::FileURIOfPath(path);
+    const std::string schema = "org.gnome.desktop.background";
+    if (pv::bridges::RunProgram(gsettings, {"gsettings", "set", schema, "picture-uri", uri}, 5000) != 0) return false;
+    // Newer desktops keep a second picture for the dark style; older ones
+    // lack the key, which is no failure.
+    pv::bridges::RunProgram(gsettings, {"gsettings", "set", schema, "picture-uri-dark", uri}, 5000);
+    return true;
+}
+
+bool SetzenPlasma(const std::string& werkzeug, const std::string& path) {
+    return pv::bridges::RunProgram(werkzeug, {"plasma-apply-wallpaperimage", path}, 15000) == 0;
+}
+
+bool SetzenXfce(const std::string& xfconf, const std::string& path) {
+    std::string liste;
+    if (pv::bridges::RunProgramOutput(xfconf, {"xfconf-query", "-c", "xfce4-desktop", "-l"}, 5000, liste) != 0)
+        return false;
+    const std::vector<std::string> eigenschaften = pv::bridges::detail::XfceBildeigenschaften(liste);
+    if (eigenschaften.empty())
+        return pv::bridges::RunProgram(xfconf, {"xfconf-query", "-c", "xfce4-desktop", "-p",
+                                                "/backdrop/screen0/monitor0/workspace0/last-image", "-n", "-t",
+                                                "string", "-s", path},
+                                       5000) == 0;
+    bool gesetzt = false;
+    for (const std::string& e : eigenschaften)
+        gesetzt |= pv::bridges::RunProgram(xfconf, {"xfconf-query", "-c", "xfce4-desktop", "-p", e, "-s", path},
+                                           5000) == 0;
+    return gesetzt;
+}
+
+}  // namespace
+
+namespace pv::bridges::detail {
+
+std::vector<std::string> XfceBildeigenschaften(const std::string& liste) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < liste.size()) {
+        std::size_t ende = liste.find('\n', start);
+        if (ende == std::string::npos) ende = liste.size();
+        std::string zeile = liste.substr(start, ende - start);
+        while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == ' ')) zeile.pop_back();
+        const std::string_view endung = "/last-image";
+        if (zeile.rfind("/backdrop/", 0) == 0 && zeile.size() > endung.size() &&
+            zeile.compare(zeile.size() - endung.size(), endung.size(), endung) == 0)
+            out.push_back(zeile);
+        start = ende + 1;
+    }
+    return out;
+}
+
+}  // namespace pv::bridges::detail
+
+OSStatus PrvSetDesktopPicture(AliasHandle alias, std::string* bericht) {
     FSSpec spec;
     OSErr err = pv::aliases::ResolveAliasHandle(alias, spec);
     if (err != noErr) return err;
     std::string path;
     err = pv::files::SpecToPath(spec, path);
     if (err != noErr) return err;
-    const std::string gsettings = pv::bridges::FindProgram("gsettings");
-    if (gsettings.empty()) return unimpErr;
-    const std::string uri = pv::bridges::FileURIOfPath(path);
-    const std::string schema = "org.gnome.desktop.background";
-    if (pv::bridges::RunProgram(gsettings, {"gsettings", "set", schema, "picture-uri", uri}, 5000) != 0)
-        return unimpErr;
-    // Newer desktops keep a second picture for the dark style; older ones
-    // lack the key, which is no failure.
-    pv::bridges::RunProgram(gsettings, {"gsettings", "set", schema, "picture-uri-dark", uri}, 5000);
-    return noErr;
+    std::string desktop;
+    if (const char* d = std::getenv("XDG_CURRENT_DESKTOP")) desktop = d;
+    for (char& c : desktop) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<Desktopwerkzeug> folge;
+    if (desktop.find("kde") != std::string::npos) folge.push_back(Desktopwerkzeug::Plasma);
+    if (desktop.find("xfce") != std::string::npos) folge.push_back(Desktopwerkzeug::Xfce);
+    for (Desktopwerkzeug w : {Desktopwerkzeug::Gnome, Desktopwerkzeug::Plasma, Desktopwerkzeug::Xfce})
+        if (std::find(folge.begin(), folge.end(), w) == folge.end()) folge.push_back(w);
+    std::string versucht;
+    for (Desktopwerkzeug w : folge) {
+        const char* name = w == Desktopwerkzeug::Gnome    ? "gsettings"
+                           : w == Desktopwerkzeug::Plasma ? "plasma-apply-wallpaperimage"
+                                                          : "xfconf-query";
+        const std::string werkzeug = pv::bridges::FindProgram(name);
+        if (werkzeug.empty()) continue;
+        const bool ok = w == Desktopwerkzeug::Gnome    ? SetzenGnome(werkzeug, path)
+                        : w == Desktopwerkzeug::Plasma ? SetzenPlasma(werkzeug, path)
+                                                       : SetzenXfce(werkzeug, path);
+        if (ok) return noErr;
+        if (!versucht.empty()) versucht += ", ";
+        versucht += name;
+    }
+    if (bericht) {
+        *bericht = versucht.empty() ? "no desktop settings tool was found (gsettings, plasma-apply-wallpaperimage or "
+                                      "xfconf-query)"
+                                    : versucht + " could not set it";
+    }
+    return unimpErr;
 }
 
 OSErr PrvOpenFileWithProcess(const ProcessSerialNumber& psn, const FSSpec& spec) { return PrvSendOpenDocument(psn, spec); }

@@ -12,6 +12,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <string>
 #include <string_view>
 
 #include "bridges/PrvFinder.h"
@@ -58,10 +61,18 @@ OSStatus PrvURLDisposeReference(URLReference& reference);
 OSStatus PrvLaunchURL(ICInstance instance, const char* url, SInt32 length);
 
 // Makes the image file an alias names the desktop picture, through the
-// desktop's settings tool (gsettings: the GNOME background, light and dark).
-// The alias's resolution status when it names nothing; unimpErr when the
-// desktop offers no such setting.
-OSStatus PrvSetDesktopPicture(AliasHandle alias);
+// desktop's own settings tool, the running desktop's first: GNOME's
+// gsettings (the background, light and dark), KDE Plasma's
+// plasma-apply-wallpaperimage, Xfce's xfconf-query (every monitor's and
+// workspace's "last-image"). The alias's resolution status when it names
+// nothing; unimpErr when no tool could set it, with the reason in words in
+// `bericht`.
+OSStatus PrvSetDesktopPicture(AliasHandle alias, std::string* bericht = nullptr);
+
+namespace pv::bridges::detail {
+// The picture properties in the listing of xfconf-query -c xfce4-desktop -l.
+std::vector<std::string> XfceBildeigenschaften(const std::string& liste);
+}  // namespace pv::bridges::detail
 
 // Sends the file to the process as a document to open (PrvSendOpenDocument).
 OSErr PrvOpenFileWithProcess(const ProcessSerialNumber& psn, const FSSpec& spec);

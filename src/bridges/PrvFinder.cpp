@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <poll.h>
+#include <algorithm>
 
 #include <cerrno>
 #include <chrono>
@@ -155,6 +157,70 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunProgramOutput(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
+                     std::string& output, std::size_t limit) {
+    output.clear();
+    if (program.empty() || program.front() != '/') return -1;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    std::vector<char*> argv;
+    const std::string name0 = args.empty() ? program : args[0];
+    argv.push_back(const_cast<char*>(name0.c_str()));
+    for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool zeit = false;
+    char buffer[4096];
+    for (;;) {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (rest.count() <= 0) {
+            zeit = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int n = poll(&p, 1, int(rest.count()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            zeit = n == 0;
+            break;
+        }
+        const ssize_t r = read(fds[0], buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        if (output.size() < limit) output.append(buffer, std::min<std::size_t>(std::size_t(r), limit - output.size()));
+    }
+    close(fds[0]);
+    if (zeit) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (zeit) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

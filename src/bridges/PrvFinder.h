@@ -105,6 +105,11 @@ OSErr SpawnProgram(const std::string& program, const std::vector<std::string>& a
 int RunProgram(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
                bool quiet = true);
 
+// The same with the program's standard output read into `output` (at most
+// `limit` bytes kept; standard error goes to /dev/null).
+int RunProgramOutput(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
+                     std::string& output, std::size_t limit = 1 << 20);
+
 // "file://" and the path with every byte outside the unreserved characters
 // and "/" percent-encoded.
 std::string FileURIOfPath(const std::string& path);

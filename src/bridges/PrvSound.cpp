@@ -37,13 +37,9 @@ std::size_t Gesamt(const PrvSound* s) { return s->proben.size(); }
 
 }  // namespace
 
-OSErr PrvOpenSound(const FSSpec& file, PrvSound*& sound) {
-    sound = nullptr;
-    auto* s = new PrvSound;
-    if (!PrvDecodeSound(file, kPrvSoundMaxLength, s->proben, s->rate, s->kanaele) || s->rate <= 0 || s->kanaele <= 0) {
-        delete s;
-        return fnfErr;
-    }
+namespace {
+
+void Ausgabeoeffnen(PrvSound* s) {
     if (AudioBereit()) {
         SDL_AudioSpec wunsch{};
         wunsch.freq = s->rate;
@@ -52,8 +48,95 @@ OSErr PrvOpenSound(const FSSpec& file, PrvSound*& sound) {
         wunsch.samples = 2048;
         s->geraet = SDL_OpenAudioDevice(nullptr, 0, &wunsch, nullptr, 0);
     }
+}
+
+UInt32 SndBe32(const UInt8* p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
+UInt16 SndBe16(const UInt8* p) { return UInt16(p[0] << 8 | p[1]); }
+
+}  // namespace
+
+OSErr PrvOpenSound(const FSSpec& file, PrvSound*& sound) {
+    sound = nullptr;
+    auto* s = new PrvSound;
+    if (!PrvDecodeSound(file, kPrvSoundMaxLength, s->proben, s->rate, s->kanaele) || s->rate <= 0 || s->kanaele <= 0) {
+        delete s;
+        return fnfErr;
+    }
+    Ausgabeoeffnen(s);
     sound = s;
     return noErr;
+}
+
+OSErr PrvOpenSoundSamples(std::vector<SInt16> samples, SInt32 rate, SInt32 channels, PrvSound*& sound) {
+    sound = nullptr;
+    if (rate <= 0 || channels <= 0 || channels > 8 || samples.empty()) return paramErr;
+    auto* s = new PrvSound;
+    s->proben = std::move(samples);
+    s->rate = rate;
+    s->kanaele = channels;
+    Ausgabeoeffnen(s);
+    sound = s;
+    return noErr;
+}
+
+bool PrvDecodeSndResource(const UInt8* data, std::size_t size, std::vector<SInt16>& samples, SInt32& rate,
+                          SInt32& channels) {
+    samples.clear();
+    rate = channels = 0;
+    if (!data || size < 6) return false;
+    const UInt16 format = SndBe16(data);
+    std::size_t at = 2;
+    if (format == 1) {
+        const UInt16 modifiers = SndBe16(data + at);
+        at += 2 + std::size_t(modifiers) * 6;
+    } else if (format == 2) {
+        at += 2;  // the reference count
+    } else {
+        return false;
+    }
+    if (at + 2 > size) return false;
+    const UInt16 befehle = SndBe16(data + at);
+    at += 2;
+    std::size_t kopf = 0;
+    for (UInt16 i = 0; i < befehle; ++i, at += 8) {
+        if (at + 8 > size) return false;
+        const UInt16 befehl = SndBe16(data + at);
+        // soundCmd (80) or bufferCmd (81), with the data-offset flag.
+        if ((befehl & 0x7FFF) == 80 || (befehl & 0x7FFF) == 81) {
+            kopf = SndBe32(data + at + 4);
+            break;
+        }
+    }
+    if (kopf == 0 || kopf + 22 > size) return false;
+    const UInt8* h = data + kopf;
+    const UInt32 festrate = SndBe32(h + 8);
+    rate = SInt32(festrate >> 16);
+    if (rate <= 0) return false;
+    const UInt8 kodierung = h[20];
+    if (kodierung == 0x00) {
+        // The standard header: 8-bit offset mono samples follow it.
+        channels = 1;
+        const std::size_t laenge = std::min<std::size_t>(SndBe32(h + 4), size - kopf - 22);
+        samples.reserve(laenge);
+        for (std::size_t i = 0; i < laenge; ++i) samples.push_back(SInt16((SInt32(h[22 + i]) - 128) << 8));
+    } else if (kodierung == 0xFF) {
+        // The extended header: channels, frames and sample size.
+        if (kopf + 64 > size) return false;
+        channels = SInt32(SndBe32(h + 4));
+        const UInt32 frames = SndBe32(h + 22);
+        const UInt16 bits = SndBe16(h + 48);
+        if (channels < 1 || channels > 8 || (bits != 8 && bits != 16)) return false;
+        const std::size_t bytes = bits / 8;
+        const std::size_t verfuegbar = (size - kopf - 64) / (bytes * std::size_t(channels));
+        const std::size_t n = std::min<std::size_t>(frames, verfuegbar) * std::size_t(channels);
+        const UInt8* p = h + 64;
+        samples.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            samples.push_back(bits == 8 ? SInt16((SInt32(p[i]) - 128) << 8) : SInt16(SndBe16(p + 2 * i)));
+    } else {
+        return false;  // compressed sounds
+    }
+    return !samples.empty();
 }
 
 void PrvSoundStart(PrvSound* s) {

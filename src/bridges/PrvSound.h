@@ -9,6 +9,9 @@
 // so that the show's timing does not depend on the output.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 
@@ -21,6 +24,13 @@ inline constexpr SInt32 kPrvSoundMaxLength = 600 * 60 * 10;
 // libraries decode). noErr with the sound, stopped at its start; or a status
 // (the variable stays nil).
 OSErr PrvOpenSound(const FSSpec& file, PrvSound*& sound);
+// The same for samples in memory (interleaved, 16 bits).
+OSErr PrvOpenSoundSamples(std::vector<SInt16> samples, SInt32 rate, SInt32 channels, PrvSound*& sound);
+// The samples of a sound resource ('snd ' of format 1 or 2 with a sampled
+// sound of the standard or extended header, 8 or 16 bits; compressed sounds
+// are not read): false when it holds none.
+bool PrvDecodeSndResource(const UInt8* data, std::size_t size, std::vector<SInt16>& samples, SInt32& rate,
+                          SInt32& channels);
 // Starts or continues playing.
 void PrvSoundStart(PrvSound* sound);
 // Stops playing (the position stays).

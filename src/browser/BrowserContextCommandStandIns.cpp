@@ -32,4 +32,3 @@ using pv::standins::NotBuilt;
 
 void Exporttoast(Browserrec* browser) { NotBuilt("Exporttoast", "Export to Disc Burning", browser); }
 void Exportdisclabel(Browserrec* browser) { NotBuilt("Exportdisclabel", "Export Disc Label", browser); }
-void Browserfusszeileumschalten(Browserrec* browser) { NotBuilt("Browserfusszeileumschalten", "Show or Hide Footer", browser); }

@@ -8,4 +8,3 @@
 using pv::standins::NotBuilt;
 using pv::standins::Record;
 
-void Browserdateienkopieren(Browserrec* browser) { NotBuilt("Browserdateienkopieren", "Copy", browser); }

@@ -2,6 +2,8 @@
 // folder tree list each take their own keys; the in-place field takes the
 // typing while it is open; other keys jump to an entry by its name.
 #include "browser/BrowserKeys.h"
+#include "browser/DroppedEntries.h"
+#include "browser/BrowserDrags.h"
 
 #include <algorithm>
 #include <string>
@@ -29,7 +31,6 @@
 #include "foundation/Alerts.h"
 #include "foundation/FileNames.h"
 #include "foundation/InternalFonts.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/Strings.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/ui/SysBeep.h"
@@ -415,5 +416,15 @@ void Browserinordnerkopieren(Browserrec* b, AliasHandle ordner) {
         ALRTOK(kLeererordnerkurzbefehl, Str255(), Str255(), 0);
         return;
     }
-    pv::standins::NotBuilt("Browserinordnerkopieren", "Copy or Move to Folder Shortcut", b, {volume, dirID});
+    // The selection as a drop of it would carry it; behaviour 2 makes alias
+    // files, any other but 0 copies, 0 moves.
+    Parameterrec& p = *G_origingParameterPtr;
+    const SInt32 verhalten = p.Browsercopyandmovebehaviour;
+    const SInt16 modus = verhalten == 2 ? kDragcopyAlias : verhalten != 0 ? SInt16(4) : kDragcopyMove;
+    const SInt32 behalten = p.Browserkeepselectionafterdrop;
+    p.Browserkeepselectionafterdrop = 1;
+    const std::vector<Abgelegtereintrag> eintraege =
+        pv::windows::browserdrag::Eintraegeausblock(pv::windows::browserdrag::Eintragblock(b));
+    if (!eintraege.empty()) Dragcopy(eintraege, modus, volume, dirID, b);
+    p.Browserkeepselectionafterdrop = behalten;
 }

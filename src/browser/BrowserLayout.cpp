@@ -265,6 +265,15 @@ void Browserbreiteanpassen(Browserrec* browser) {
     browser->Previewneuzeichnen = true;
 }
 
+void Browserfusszeileumschalten(Browserrec* browser) {
+    if (!browser || !browser->Browserfenster) return;
+    browser->Statuszeilen = browser->Statuszeilen > 0 ? 0 : 1;
+    // The grid is laid out anew for the room the status lines take or give.
+    Browsergroesseindexsetzen(browser, Browsergroesseindexholen(browser), false);
+    if (G_origingParameterPtr) G_origingParameterPtr->Browsershowfooter = browser->Statuszeilen;
+    Invalfenster(browser->Browserfenster);
+}
+
 void Browserpreviewmode(Browserrec* browser, SInt16 art) {
     if (!browser || !browser->Browserfenster) return;
     if (browser->Previewstreifenscrollbar) {

@@ -370,15 +370,19 @@ void Browserdateimitindexausgeben(Browserrec* browser, Browserdateirec* eintrag,
 
 void Dropnummerausgeben(SInt32 nummer, const Rect& r) {
     const SInt32 mh = (r.left + r.right) / 2, mv = (r.top + r.bottom) / 2;
-    const Rect kreis = RedrawBox(mh - 12, mv - 12, mh + 12, mv + 12);
+    // 24 pixels and 12 points on a thumbnail; in the drop strip's 16-pixel
+    // box 16 pixels and 9 points, so that the badge stays inside the strip.
+    const bool klein = r.right - r.left < 24 || r.bottom - r.top < 24;
+    const SInt32 halb = klein ? 8 : 12;
+    const Rect kreis = RedrawBox(mh - halb, mv - halb, mh + halb, mv + halb);
     const RGBColor rot{0xFFFF, 0, 0}, weiss{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&rot);
     PaintOval(&kreis);
     RGBForeColor(&weiss);
     TextFont(kFontIDGeneva);
-    TextSize(12);
+    TextSize(klein ? 9 : 12);
     const Str255 text(std::to_string(nummer));
-    MoveTo(SInt16(mh - StringWidth(text) / 2), SInt16(r.top + (r.bottom - r.top) / 2 + 5));
+    MoveTo(SInt16(mh - StringWidth(text) / 2), SInt16(r.top + (r.bottom - r.top) / 2 + (klein ? 3 : 5)));
     DrawString(text);
     const RGBColor schwarz{0, 0, 0};
     RGBForeColor(&schwarz);

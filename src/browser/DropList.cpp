@@ -51,8 +51,6 @@ namespace {
 
 constexpr SInt32 kDropmax = 999;
 constexpr SInt16 kDropumbenennen = 35;     // batch function: renaming
-constexpr SInt16 kDropTexts = 31098;      // own texts of the panes (STR#)
-constexpr SInt16 kDropFull = 2;
 constexpr SInt16 kSlideshowRunning = 272;  // message: a slide show runs
 constexpr SInt16 kAliasWord = 1003;        // program string: the word in alias names
 constexpr SInt16 kAliasPrompt = 1193;      // prompt of the folder for the aliases
@@ -88,16 +86,6 @@ void DropScrollRange(Browserrec* b) {
 }
 
 // A 1000th file is refused with a message, told once per drop.
-void DropRefuse() {
-    static UInt32 gesagt = 0;
-    const UInt32 jetzt = TickCount();
-    if (gesagt != 0 && jetzt - gesagt < 60) return;
-    Str255 text;
-    PVGetIndString(text, kDropTexts, kDropFull);
-    Mystandardalert(text, Str255(), Str255("OK"), Str255(), Str255(), 1);
-    gesagt = TickCount();
-}
-
 FSSpec DropSpec(const Browserrec::Dropitem& d) { return d.spec; }
 
 }  // namespace
@@ -109,7 +97,7 @@ void Insertintodropliste(Browserrec* b, const FSSpec& datei, OSType typ, OSType 
     for (const Browserrec::Dropitem& d : liste)
         if (d.spec.vRefNum == datei.vRefNum && d.spec.parID == datei.parID && Str255(d.spec.name) == Str255(datei.name))
             return;
-    if (SInt32(liste.size()) >= kDropmax) return DropRefuse();
+    if (SInt32(liste.size()) >= kDropmax) return;  // a full list takes no more, silently
     position = std::clamp<SInt32>(position, 0, SInt32(liste.size()));
     Browserrec::Dropitem d;
     d.spec = datei;

@@ -30,8 +30,12 @@ void Dateienzaehlen(SInt16 volume, SInt32 ordner, SInt32& anzahl);
 void Ordnerbefehlausfuehren(SInt16 volume, SInt32 ordner, SInt32 befehl, SInt32& erledigt, bool& stop,
                             Prozentdialogrec* fortschritt, SInt32 gesamt, SInt32& laufindex);
 
-// Copies the selected entries' records to the clipboard ('FILE').
+// Puts the selected entries' full paths, one a line, on the clipboard as
+// 'FILE', 'utf8' and 'TEXT'; a beep when nothing is selected.
 void Browserdateienkopieren(Browserrec* browser);
+// Copies the files whose paths the clipboard holds as 'FILE' (Browserdateienkopieren)
+// into the browser's folder; false when it holds none.
+bool Browserdateieneinsetzen(Browserrec* browser);
 
 void Browseriptcfindandreplace(Browserrec* browser);
 

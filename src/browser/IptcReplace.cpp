@@ -54,11 +54,8 @@ SInt32 Ersetzeninliste(Handle liste, SInt32 anzahl, const std::vector<Paar>& paa
     return n;
 }
 
-OSErr Dateiersetzen(const FSSpec& datei, const std::vector<Paar>& paare, SInt32& ersetzungen) {
-    FileMetadata m(datei);
-    if (m.format != FourCC("JPEG") && m.format != FourCC("TIFF")) return noErr;
-    Iptcrec* r = Iptcrecholen(m.iptc);
-    if (!r) return noErr;
+// Every text of one IPTC record; the number of replacements.
+SInt32 Satzersetzen(Iptcrec* r, const std::vector<Paar>& paare) {
     SInt32 n = 0;
     for (Ptr* feld : {&r->Caption, &r->Captionwriter, &r->Headline, &r->Specialinstructions, &r->Byline,
                       &r->Bylinetitle, &r->Credit, &r->Source, &r->Objectname, &r->Datecreated, &r->City, &r->State,
@@ -66,6 +63,15 @@ OSErr Dateiersetzen(const FSSpec& datei, const std::vector<Paar>& paare, SInt32&
         n += Ersetzeninfeld(*feld, paare);
     n += Ersetzeninliste(r->Supplementalcategories, r->Supplementalcategoryanzahl, paare);
     n += Ersetzeninliste(r->Keywords, r->Keywordanzahl, paare);
+    return n;
+}
+
+OSErr Dateiersetzen(const FSSpec& datei, const std::vector<Paar>& paare, SInt32& ersetzungen) {
+    FileMetadata m(datei);
+    if (m.format != FourCC("JPEG") && m.format != FourCC("TIFF")) return noErr;
+    Iptcrec* r = Iptcrecholen(m.iptc);
+    if (!r) return noErr;
+    const SInt32 n = Satzersetzen(r, paare);
     if (n == 0) return noErr;
     Str255 endung;
     Endunguppercaseholen(Str255(datei.name), endung);
@@ -156,15 +162,43 @@ void Browseriptcmultiplefindandreplace(Browserrec* browser) {
     if (Paardialog(kMehrfachdialog, kPosMehrfach, slots)) Jpegsubmenu(browser, kBefehlMehrfach, 0, nullptr);
 }
 
-OSErr Findandreplaceiptc(const FSSpec& datei, SInt32& ersetzungen) {
+namespace {
+
+std::vector<Paar> Einzelpaar() {
     using namespace pv::iptcreplace;
-    return Dateiersetzen(datei, {{Slottext(kSuchslot), Slottext(kErsatzslot)}}, ersetzungen);
+    return {{Slottext(kSuchslot), Slottext(kErsatzslot)}};
 }
 
-OSErr Multiplefindandreplaceiptc(const FSSpec& datei, SInt32& ersetzungen) {
+std::vector<Paar> Zehnpaare() {
     using namespace pv::iptcreplace;
     std::vector<Paar> paare;
     for (SInt16 a = 0; a < kPaare; ++a)
         paare.push_back({Slottext(SInt16(kPaarslot + 2 * a)), Slottext(SInt16(kPaarslot + 1 + 2 * a))});
-    return Dateiersetzen(datei, paare, ersetzungen);
+    return paare;
+}
+
+}  // namespace
+
+SInt32 Iptcersetzen(Handle iptc, bool mehrfach, bool mitdialog) {
+    using namespace pv::iptcreplace;
+    if (mitdialog) {
+        if (mehrfach) {
+            std::vector<std::pair<SInt16, SInt16>> slots;
+            for (SInt16 a = 0; a < kPaare; ++a)
+                slots.emplace_back(SInt16(kPaarslot + 2 * a), SInt16(kPaarslot + 1 + 2 * a));
+            if (!Paardialog(kMehrfachdialog, kPosMehrfach, slots)) return -1;
+        } else if (!Paardialog(kEinzeldialog, kPosEinzeln, {{kSuchslot, kErsatzslot}})) {
+            return -1;
+        }
+    }
+    Iptcrec* r = iptc ? Iptcrecholen(iptc) : nullptr;
+    return r ? Satzersetzen(r, mehrfach ? Zehnpaare() : Einzelpaar()) : 0;
+}
+
+OSErr Findandreplaceiptc(const FSSpec& datei, SInt32& ersetzungen) {
+    return Dateiersetzen(datei, Einzelpaar(), ersetzungen);
+}
+
+OSErr Multiplefindandreplaceiptc(const FSSpec& datei, SInt32& ersetzungen) {
+    return Dateiersetzen(datei, Zehnpaare(), ersetzungen);
 }

@@ -23,6 +23,11 @@ void Browseriptcmultiplefindandreplace(Browserrec* browser);
 // changed is written back with its XMP brought up to date; files of other
 // formats and files without IPTC data are passed over. noErr, or the
 // writer's status (the file is then unchanged).
+// The same in an IPTC record in memory (an open image's): with `mitdialog`
+// the dialog of the single pair or of the ten pairs first. The number of
+// replacements; -1 when the dialog was cancelled.
+SInt32 Iptcersetzen(Handle iptc, bool mehrfach, bool mitdialog);
+
 OSErr Findandreplaceiptc(const FSSpec& datei, SInt32& ersetzungen);
 OSErr Multiplefindandreplaceiptc(const FSSpec& datei, SInt32& ersetzungen);
 

@@ -126,6 +126,7 @@ OSErr Kmlschreiben(const std::string& ordner, const std::string& bildname, const
 
 void Createkml(Browserrec* browser) {
     if (!browser) return;
+    SInt32 geschrieben = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (!e->Markiert || e->Eintragsart == 1) continue;
         const FSSpec spec = pv::browser::Eintragsdatei(*e);
@@ -135,6 +136,7 @@ void Createkml(Browserrec* browser) {
         const bool position = Pvgetexifgps(exif, lat, lon, richtung, abstand, neigung);
         if (exif) ExifDisposeInfo(exif);
         if (!position) continue;
+        ++geschrieben;  // a position to write (a failed write is reported on its own)
         std::string pfad;
         if (pv::files::SpecToPath(spec, pfad) != noErr) continue;
         const std::size_t schnitt = pfad.rfind('/');
@@ -151,4 +153,7 @@ void Createkml(Browserrec* browser) {
         const OSErr status = pv::kml::Kmlschreiben(ordner, bildname, pv::kml::Kmldokument(bildname, beschreibung, lat, lon));
         if (status != noErr) Systemalrtausfuehren(status, Str255(pv::kml::Kmlname(e->Dateiname.str())), 0);
     }
+    // Selected files without a GPS position are said, not passed over.
+    constexpr SInt16 kKeinegpsmeldung = 31805;
+    if (geschrieben == 0) ALRTOK(kKeinegpsmeldung, Str255(), Str255(), 0);
 }

@@ -1,6 +1,16 @@
 #include "browser/SmallServices.h"
 
+#include "browser/BrowserSelection.h"
+#include "browser/FileCommands.h"
+#include "browser/DroppedEntries.h"
+#include "browser/BrowserRefresh.h"
 #include "foundation/Prvgrafik.h"
+#include "platform/memory/MacMemory.h"
+#include <sys/stat.h>
+#include <algorithm>
+#include <vector>
+#include "platform/files/Files.h"
+#include "platform/ui/SysBeep.h"
 #include "platform/text/TextEncoding.h"
 #include "records/BrowserRecords.h"
 
@@ -77,4 +87,61 @@ void Browsercopyscrolltext(Browserrec* browser) {
     }
     Prvzeroscrap();
     Prvputscrap(SInt32(text.size()), 0x54455854, text.data());  // 'TEXT'
+}
+
+// The selected entries' full paths, one a line: as 'FILE' for a paste into
+// a browser folder and as text for any other program.
+void Browserdateienkopieren(Browserrec* browser) {
+    if (!browser) return;
+    std::string pfade;
+    Browsereintraginfo info;
+    for (SInt32 i = 0; Browsereintragholen(browser, i, info); ++i) {
+        if (!info.selected) continue;
+        std::string pfad;
+        if (pv::files::SpecToPath(info.spec, pfad) != noErr) continue;
+        if (!pfade.empty()) pfade += '\n';
+        pfade += pfad;
+    }
+    if (pfade.empty()) {
+        SysBeep(1);
+        return;
+    }
+    Prvzeroscrap();
+    Prvputscrap(SInt32(pfade.size()), 0x46494C45, pfade.data());  // 'FILE'
+    Prvputscrap(SInt32(pfade.size()), 0x75746638, pfade.data());  // 'utf8'
+    const std::string text = pv::text::Utf8ToMacRoman(pfade);
+    Prvputscrap(SInt32(text.size()), 0x54455854, text.data());  // 'TEXT'
+}
+
+bool Browserdateieneinsetzen(Browserrec* browser) {
+    const SInt32 laenge = Prvgetscraplength(0x46494C45);  // 'FILE'
+    if (!browser || laenge <= 0) return false;
+    Handle daten = NewHandle(laenge);
+    if (!daten) return false;
+    std::string pfade;
+    if (Prvgetscrap(&daten, 0x46494C45) > 0) pfade.assign(*daten, std::size_t(GetHandleSize(daten)));
+    DisposeHandle(daten);
+    std::vector<Abgelegtereintrag> eintraege;
+    std::size_t start = 0;
+    while (start < pfade.size()) {
+        std::size_t ende = pfade.find('\n', start);
+        if (ende == std::string::npos) ende = pfade.size();
+        const std::string pfad = pfade.substr(start, ende - start);
+        start = ende + 1;
+        FSSpec spec{};
+        if (pfad.empty() || pv::files::PathToSpec(pfad, spec) != noErr) continue;
+        Abgelegtereintrag e;
+        struct stat st{};
+        e.Art = stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+        e.Name = Str63(spec.name);
+        e.Vrefnum = spec.vRefNum;
+        e.Parid = spec.parID;
+        if (e.Art == 0) e.Datengroesse = SInt32(std::min<off_t>(st.st_size, 0x7FFFFFFF));
+        eintraege.push_back(e);
+    }
+    if (eintraege.empty()) return false;
+    Dragcopy(eintraege, 4, browser->Ordnervol, browser->Ordnerid, browser);
+    bool geschlossen = false;
+    Refreshbrowser(browser, true, true, geschlossen);
+    return true;
 }

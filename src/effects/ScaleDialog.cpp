@@ -339,8 +339,8 @@ void Skalieren(Bildrec* bild, bool letztewerte, bool mitdialog) {
     z.yaufloesung = bild->Aufloesungy > 0 ? bild->Aufloesungy : 72;
     const bool letzte = letztewerte && p.Editscalelastwidth > 0 && p.Editscalelastheight > 0;
 
-    if (!mitdialog) {
-        if (!letzte) return;
+    // Without a last scaling to repeat, the dialog asks for one.
+    if (!mitdialog && letzte) {
         SInt32 b = 0, h = 0;
         pv::effects::Letzteskalierung(z.quellbreite, z.quellhoehe, b, h);
         z.breite = std::clamp<SInt32>(b, 1, kSkalierenmaxseite);

@@ -1,11 +1,24 @@
 #include "foundation/NotAvailable.h"
 
 #include <string>
+#include <vector>
 
 #include "foundation/Alerts.h"
 #include "foundation/StandInCallLog.h"
 
-void Befehlnichtverfuegbar(const Str255& befehl) { ALRTOK(kNichtverfuegbarmeldung, befehl, Str255(), 0); }
+namespace {
+std::vector<std::string> g_nichtverfuegbar;  // the commands told so, for the menu walks of the tests
+}  // namespace
+
+void Befehlnichtverfuegbar(const Str255& befehl) {
+    if (g_nichtverfuegbar.size() < 1000) g_nichtverfuegbar.push_back(befehl.str());
+    ALRTOK(kNichtverfuegbarmeldung, befehl, Str255(), 0);
+}
+
+namespace pv::standins {
+std::vector<std::string> NotAvailableTold() { return g_nichtverfuegbar; }
+void ClearNotAvailableTold() { g_nichtverfuegbar.clear(); }
+}  // namespace pv::standins
 
 namespace pv::standins {
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
@@ -14,6 +16,11 @@ inline constexpr SInt16 kNichtverfuegbarmeldung = 458;
 void Befehlnichtverfuegbar(const Str255& befehl);
 
 namespace pv::standins {
+// The commands the alert above named since the last clearing (at most
+// 1,000), for the tests that walk every menu item.
+std::vector<std::string> NotAvailableTold();
+void ClearNotAvailableTold();
+
 // What a stand-in of an interactive command does: records its call in the
 // stand-ins' log (foundation/StandInCallLog.h) with the record and, as text,
 // its arguments separated by commas ("0,1"), then tells the user that the

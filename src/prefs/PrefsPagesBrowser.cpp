@@ -10,8 +10,8 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/StandardFileDialogs.h"
+#include "foundation/UpperCalls.h"
 #include "foundation/UpperServices.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextUtils.h"
@@ -447,8 +447,7 @@ void Page65Filled(const PageContext& c) {
 bool Page65Hit(const PageContext& c, SInt16 k) {
     switch (k) {
         case 4:
-            if (auto edit = pv::services::Tools().Selecttheinformation) edit(Live().Browsermetadatarec);
-            else pv::standins::NotBuilt("Selecttheinformation", "Preview Information", nullptr);
+            pv::services::Selecttheinformation(Live().Browsermetadatarec);
             return true;
         case 5: {
             const bool own = Popupcontrolwertholen(c.dialog, Item(c, 5)) != 1;
@@ -652,7 +651,6 @@ bool Page35Hit(const PageContext& c, SInt16 k) {
         case 4: Radiobuttons(c.dialog, Item(c, 1), Item(c, 4), Item(c, k)); return true;
         case 13:
             if (auto choose = pv::services::Tools().PrvChooseTransitionEffect) choose(Geffekthdl);
-            else pv::standins::NotBuilt("PrvChooseTransitionEffect", "Transition Effect", nullptr);
             return true;
         case 17: ChooseFile(G_folderptr->Slideshowlogoalias, kLogoTypes, 1); return true;
         case 26:

@@ -20,7 +20,6 @@
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/StandardFileDialogs.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperCalls.h"
@@ -102,10 +101,6 @@ SInt16 ChosenFont(const PageContext& c, SInt16 k, SInt32 stored) {
 
 // The system colour picker on a colour; true when the user chose one.
 bool PickColour(Point where, const Str255& prompt, RGBColor& colour) {
-    if (!Colorpickerverfuegbar()) {
-        pv::standins::NotBuilt("GetColor", "Choose a Colour", &colour);
-        return false;
-    }
     RGBColor chosen = colour;
     if (!GetColor(where, prompt.data, &colour, &chosen)) return false;
     colour = chosen;
@@ -517,8 +512,7 @@ bool Page15Hit(const PageContext& c, SInt16 k) {
             }
             return true;
         case 11:
-            if (!pv::services::Selecttheinformation(Live().Browserjpegresolutionchangekind2))
-                pv::standins::NotBuilt("Selecttheinformation", "Information Fields", nullptr);
+            pv::services::Selecttheinformation(Live().Browserjpegresolutionchangekind2);
             return true;
         case 28:
             Pfadaliasholen(G_folderptr->Slideshowaliasfolder);

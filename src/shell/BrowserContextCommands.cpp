@@ -1,5 +1,8 @@
 // What the browser's contextual menu does (see BrowserContextCommands.h).
 #include "shell/BrowserContextCommands.h"
+#include "fileio/FolderLists.h"
+#include "slideshow/SlideshowControl.h"
+#include "slideshow/SlideshowSettings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,9 +163,14 @@ struct Lauf {
     }
 };
 
-// Commands of this menu whose work is still to come.
-void Nochnichtgebaut(const char* routine, const char* befehl, Browserrec* b, SInt32 argument) {
-    pv::standins::NotBuilt(routine, befehl, b, {argument});
+// A slide show of the clicked folder, read as the show reads its folders.
+void Ordnerslideshow(FSSpec ordner) {
+    SInt32 id = 0;
+    if (Getspecdirid(Str255(ordner.name), ordner.parID, ordner.vRefNum, id) != noErr) return;
+    Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+    ordner.parID = id;  // the folder's own directory id
+    SInt32 ordnerzaehler = 0;
+    if (Slideshowordnereinlesen(ordner, ordnerzaehler) && G_dateianz >= 0) Slideshowstarten(true, 1, true, true);
 }
 
 void Beenden(Browserrec* browser, const Lauf& lauf) {
@@ -677,9 +685,11 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 107: return Browserfolderrename(b, G_contextordner);
         case 120: return Duplizieren(b);
         case 121: {
-            if (!ordnergeklickt) return;
+            SInt32 id = 0;
+            if (!ordnergeklickt || Getspecdirid(Str255(ordner.name), ordner.parID, ordner.vRefNum, id) != noErr) return;
+            ordner.parID = id;  // the browser takes the folder's own directory id
             Browserrec* neu = nullptr;
-            if (!Neuerbrowser(neu, ordner)) Befehlnichtverfuegbar(Str255("Open in New Browser"));
+            if (!Neuerbrowser(neu, ordner) && !neu) Systemalrtausfuehren(fnfErr, Str255(ordner.name), 0);
             return;
         }
         case 127: return Browserviewdropinslideshow(b);
@@ -731,7 +741,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
             return Refreshbrowser(b, 1, 0);
         case 196: return Browsercatalogdrop(b);
         case 10:
-            if (ordnergeklickt) return Nochnichtgebaut("Ordnerslideshow", "Slide Show of Folder", b, ordner.parID);
+            if (ordnergeklickt) return Ordnerslideshow(ordner);
             return Browserslideshow(b);
         case 68: return Duplizierenals(b, false);
         case 131: return Dropkopieren(b);

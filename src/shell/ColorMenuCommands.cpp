@@ -34,6 +34,7 @@
 #include "shell/UnbuiltCommands.h"
 #include "shell/MenuDispatch.h"
 #include "records/Bildrec.h"
+#include "browser/BrowserNotes.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr SInt16 kColorsMenu = 164;
 constexpr SInt16 kEffectsMenu = 132;
 constexpr SInt16 kDitherMenu = 140;
 constexpr SInt16 kFilterMatrixMenu = 142;
+constexpr SInt16 kWeissabgleichnotiz = 44;
 
 Bildrec* Bild(const Menuekontext& k) { return k.istbild ? k.bild : nullptr; }
 
@@ -116,13 +118,13 @@ void Effektemenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 5: Enhancelocalcontrast(bild); break;
     case 6: Kantenverstaerkung(bild); break;
     case 8: Benutzerdefiniertesfilter(bild); break;
-    case 11:
+    case 11: pv::shell::Klickmodusstarten(bild, 5); break;  // the unskew handles
     case 12:
-    case 27:
-        // Unskew, white balance and red-eye marking work by clicks in the
-        // image, whose handling is not built yet.
-        Menuebefehlnichtverfuegbar(kEffectsMenu, item);
+        // The click on a neutral place that becomes white.
+        Notealrtausfuehren(kWeissabgleichnotiz, Str255(), 0);
+        pv::shell::Klickmodusstarten(bild, 8);
         break;
+    case 27: pv::shell::Klickmodusstarten(bild, 4); break;  // the oval dragged round a red eye
     case 13: Glassblocks(bild); break;
     case 14: Melden(Shadoweffekt(bild, true, p.Editshadowdepth), kEffectsMenu, item); break;
     case 15: Centerfilter(bild); break;

@@ -563,19 +563,21 @@ void Bildausfuehren(Bildrec* b, SInt16 code, SInt16 item) {
         }
         case 119: return Bildmailen(b);
         case 123: {
+            // A browser on the image's folder (the browser takes the folder's
+            // own directory id, the image's parent id).
             Str31 name;
             SInt32 eltern = 0;
-            // Until the browser exists the item says so instead of doing nothing.
             if (!Getparidandname(b->Dateispec.vRefNum, b->Dateispec.parID, name, eltern)) {
-                Befehlnichtverfuegbar(Str255("Browse Folder"));
+                Systemalrtausfuehren(fnfErr, Str255(b->Dateispec.name), 0);
                 return;
             }
             FSSpec ordner{};
             ordner.vRefNum = b->Dateispec.vRefNum;
-            ordner.parID = eltern;
+            ordner.parID = b->Dateispec.parID;
             ordner.name = Str63(name);
             Browserrec* browser = nullptr;
-            if (!Neuerbrowser(browser, ordner)) Befehlnichtverfuegbar(Str255("Browse Folder"));
+            // False with the browser that shows the folder already, brought forward.
+            if (!Neuerbrowser(browser, ordner) && !browser) Systemalrtausfuehren(fnfErr, Str255(name), 0);
             return;
         }
         case 125: return Copyexiftoscrap(b);

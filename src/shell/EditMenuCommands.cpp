@@ -13,6 +13,17 @@
 #include "effects/Undo.h"
 #include "formats/raster1/XFace.h"
 #include "foundation/Alerts.h"
+#include "metadata/Exif.h"
+#include "metadata/FileMetadataReaders.h"
+#include "records/BrowserRecords.h"
+#include "records/ExifInfo.h"
+#include "scripting/GpsDisplay.h"
+#include "platform/ui/SysBeep.h"
+#include "foundation/DialogItems.h"
+#include "foundation/ModalDialogs.h"
+#include "platform/ui/Controls.h"
+#include "prefs/SettingsRecords.h"
+#include <algorithm>
 #include "shell/Clipboard.h"
 #include "foundation/MenuBarModes.h"
 #include "foundation/Prvgrafik.h"
@@ -51,6 +62,11 @@ constexpr SInt16 kEditMenu = 161;
 constexpr SInt16 kCopyMenu = 167;
 constexpr SInt16 kPasteMenu = 168;
 constexpr SInt16 kAlignMenu = 1540;
+// The HTML tag: the path before the file name is a long preference string;
+// its settings dialog and the place it opens at.
+constexpr SInt16 kHtmlpfadslot = 122;
+constexpr SInt16 kHtmldialog = 407;
+constexpr SInt16 kHtmldialogpos = 54;
 constexpr SInt16 kNothingToCropMessage = 138;
 constexpr SInt32 kEditMenuCommandsScrapAbsent = -102;
 
@@ -86,6 +102,7 @@ void Zahlanhaengen(std::string& s, const char* name, SInt32 wert) {
 void Htmltagkopieren(Bildrec* bild) {
     const Parameterrec& p = P();
     std::string s = "<IMG SRC=\"";
+    if (G_prefstrptr) s += G_prefstrptr->str[kHtmlpfadslot].str();
     s += bild->Dateispec.name.str();
     s += '"';
     const bool markierung = pv::shell::Hatmarkierung(bild);
@@ -106,6 +123,92 @@ void Htmltagkopieren(Bildrec* bild) {
     if (s.size() > 255) s.resize(255);  // a length-prefixed string's worth
     Prvzeroscrap();
     Prvputscrap(SInt32(s.size()), FourCC("TEXT"), s.data());
+}
+
+// Copy items 9 to 11 with a browser in front: the IPTC record (with the XMP
+// packet), the EXIF segment or the GPS position of the first selected file.
+// A beep when it has none.
+void Browsermetadatenkopieren(Browserrec* browser, SInt16 item) {
+    SInt32 index = 0;
+    Browserdateirec* e = Browsergetfirstselected(browser, index);
+    if (!e) {
+        SysBeep(1);
+        return;
+    }
+    FSSpec datei{};
+    datei.vRefNum = e->Volumenummer;
+    datei.parID = e->Elternordnerid;
+    datei.name = e->Dateiname;
+    bool kopiert = false;
+    if (item == 9) {
+        FileMetadata m(datei);
+        Handle block = m.iptc ? Iptcrecorderzeugen(m.iptc) : nullptr;
+        if (block) {
+            Prvzeroscrap();
+            HLock(block);
+            Prvputscrap(SInt32(GetHandleSize(block)), FourCC("ANPA"), *block);
+            DisposeHandle(block);
+            if (m.xmpPacket) {
+                HLock(m.xmpPacket);
+                Prvputscrap(SInt32(GetHandleSize(m.xmpPacket)), FourCC("XMP "), *m.xmpPacket);
+                HUnlock(m.xmpPacket);
+            }
+            kopiert = true;
+        }
+    } else {
+        Handle segment = nullptr;
+        ReadEXIFSegmentHandle(datei, segment);
+        if (segment) {
+            const SInt32 laenge = SInt32(GetHandleSize(segment));
+            HLock(segment);
+            bool passt = item == 10;
+            if (item == 11 && laenge > 6) {
+                ExifInfo* exif = nullptr;
+                ExifParseIFD(reinterpret_cast<const UInt8*>(*segment) + 6, laenge - 6, 0, 0, 0, exif);
+                passt = exif && Gpspositionavailable(exif);
+                if (exif) ExifDisposeInfo(exif);
+            }
+            if (passt) {
+                Prvzeroscrap();
+                Prvputscrap(laenge, item == 10 ? FourCC("EXIF") : FourCC("GPS "), *segment);
+                kopiert = true;
+            }
+            DisposeHandle(segment);
+        }
+    }
+    if (!kopiert) SysBeep(1);
+}
+
+// The settings of the HTML tag: OK stores the six values, Cancel nothing.
+void Htmltageinstellungen() {
+    if (!G_dialogposptr || !G_prefstrptr) return;
+    Parameterrec& p = P();
+    SInt32& position = G_dialogposptr->pos[kHtmldialogpos];
+    DialogRef d = ModalZeichnen(kHtmldialog, position);
+    if (!d) return;
+    Itemtextutf8setzenausstring(d, 4, G_prefstrptr->str[kHtmlpfadslot]);
+    ControlRef ausrichtung = DialogControlHandleHolen(d, 6);
+    if (ausrichtung) SetControl32BitValue(ausrichtung, p.Copyhtmlalign >= 3 && p.Copyhtmlalign <= 11 ? p.Copyhtmlalign : 1);
+    Controlstatussetzen(d, 7, p.Copyhtmlborderactive == 1);
+    Integersetzen(d, 8, p.Copyhtmlbordervalue);
+    Integersetzen(d, 10, p.Copyhtmlhspace);
+    Integersetzen(d, 12, p.Copyhtmlvspace);
+    Itemtextselektieren(d, 4);
+    SInt16 item = 0;
+    do {
+        Modalwartenauftastenormal(d, item);
+        if (item == 7) Checkbox(d, 7);
+    } while (item != 1 && item != 2);
+    if (item == 1) {
+        Itemtextutf8holeninstring(d, 4, G_prefstrptr->str[kHtmlpfadslot]);
+        const SInt32 wert = ausrichtung ? GetControl32BitValue(ausrichtung) : 1;
+        p.Copyhtmlalign = wert >= 3 && wert <= 11 ? wert : 0;
+        p.Copyhtmlborderactive = Controlstatusholen(d, 7) ? 1 : 0;
+        p.Copyhtmlbordervalue = std::max<SInt32>(0, Integerholen(d, 8));
+        p.Copyhtmlhspace = std::max<SInt32>(0, Integerholen(d, 10));
+        p.Copyhtmlvspace = std::max<SInt32>(0, Integerholen(d, 12));
+    }
+    ModalLoeschen(d, position);
 }
 
 void Iptckopieren(Bildrec* bild) {
@@ -274,14 +377,13 @@ void Kopierenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     }
     Bildrec* bild = EditMenuCommandsBild(k);
     if (k.istbrowser && item >= 9 && item <= 11) {
-        // Metadata of browser files needs the browser's file access.
-        Menuebefehlnichtverfuegbar(kCopyMenu, item);
+        if (k.browser) Browsermetadatenkopieren(k.browser, item);
         return;
     }
     if (!bild) return;
     switch (item) {
     case 2: Htmltagkopieren(bild); break;
-    case 3: Menuebefehlnichtverfuegbar(kCopyMenu, item); break;  // the tag settings dialog
+    case 3: Htmltageinstellungen(); break;
     case 4: Kopierenals(bild); break;
     case 5:
         if (bild->Exifdaten) Copyexiftoscrap(bild);
@@ -299,7 +401,7 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     if (k.istbrowser) {
         if (item == 1) {
             if (Hat(FourCC("FILE")))
-                Menuebefehlnichtverfuegbar(kPasteMenu, item);  // copying files into the folder
+                Browserdateieneinsetzen(k.browser);  // copies the files into the folder
             else
                 Browsertextfeldbefehl(k.browser, 3);
         } else if (item == 13 || item == 14) {

@@ -4,6 +4,8 @@
 // the Dock's requests wait in the input queue instead of opening a window
 // under the dialog.
 #include "shell/EntryPoints.h"
+#include "browser/FlatView.h"
+#include "prefs/Parameterrec.h"
 
 #include "bridges/PrvDock.h"
 #include "browser/BrowserOpening.h"
@@ -86,6 +88,22 @@ void PasBrowser() {
     }
     Browserrec* browser = nullptr;
     if (Neuerbrowser(browser, folder)) PrvAddDockBrowserItem();
+}
+
+void PasBrowserFlat() {
+    constexpr SInt16 kFlatPrompt = 1027;
+    SInt16 volume = 0;
+    SInt32 dirID = 0;
+    Str255 name;
+    if (!Pfadholen(volume, dirID, name, nullptr, kFlatPrompt)) return;
+    // The new browser shows the folder as it is; the flat view then fills it
+    // with every file of the tree.
+    Parameterrec& p = *G_origingParameterPtr;
+    const SInt32 vorher = p.Browsersearchinnewfolder;
+    p.Browsersearchinnewfolder = 0;
+    Browserrec* browser = nullptr;
+    if (Neuerbrowser(browser, Ordnerspec(volume, dirID, name)) && browser) Browserflatview2(browser, dirID, volume);
+    p.Browsersearchinnewfolder = vorher;
 }
 
 void PasLastBrowser() {

@@ -7,6 +7,8 @@ struct Bildrec;
 
 void PasOpen();
 void PasBrowser();
+// Browse Folder Tree: a chosen folder's whole tree in a new browser.
+void PasBrowserFlat();
 void PasLastBrowser();
 // 1 when a folder for the last browser can be found, else 0.
 SInt32 PasLastBrowserValid();

@@ -5,6 +5,9 @@
 #include "shell/FileMenuCommands.h"
 
 #include "batch/BatchWindow.h"
+#include "browser/BrowserComments.h"
+#include "browser/IptcEditing.h"
+#include "browser/BrowserWindow.h"
 
 #include <algorithm>
 
@@ -242,12 +245,12 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
                 bool geaendert = false;
                 if (Iptcfileinfo(k.bild->Iptcdaten, false, false, false, schritt, geaendert, false) && geaendert)
                     Bildgeaendert(k.bild, true, false, false, true);
-            } else if (k.istbrowser) {
-                Menuebefehlnichtverfuegbar(kFileMenuId, item);
+            } else if (k.istbrowser && k.browser) {
+                Browseriptcaendern(k.browser, 1);
             }
             break;
         case kComment:
-            if (k.istbrowser) Menuebefehlnichtverfuegbar(kFileMenuId, item);
+            if (k.istbrowser && k.browser) Browsercommentaendern(k.browser);
             break;
         case kSlideshowMovie:
             if (Slideshowgezeigt()) break;
@@ -284,8 +287,7 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
                 Dateilistedrucken();
             break;
         case kBrowse: PasBrowser(); break;
-        // The flat view of a folder tree comes with the file search.
-        case kBrowseFlat: Menuebefehlnichtverfuegbar(kFileMenuId, item); break;
+        case kBrowseFlat: PasBrowserFlat(); break;
         case kBatch: {
             Mfrec* mf = nullptr;
             Mehrfachoeffnen(mf);
@@ -396,7 +398,6 @@ void Letztedateienmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
 
 void Letzteordnermenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
     Folderrec& f = *G_folderptr;
-    const SInt16 chosen = item;
     const UInt32 slot = RecentSlot(kRecentFoldersMenu, item);
     if (slot == pv::shell::kRecentClearReference) {
         Listeleeren(f.Recentbrowseritems, f.Recentbrowseritemsanz, f.Recentbrowseritemschanged);
@@ -413,8 +414,9 @@ void Letzteordnermenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
         ALRTOK(kNotFoundMessage, Str255(f.Recentbrowseritemspecs[item - 1].name), Str255(), 0);
         return;
     }
-    // The browser window is not part of this version.
-    Menuebefehlnichtverfuegbar(kRecentFoldersMenu, chosen);
+    ordner.parID = dirid;  // the browser takes the folder's own directory id
+    Browserrec* browser = nullptr;
+    if (Neuerbrowser(browser, ordner)) PrvAddDockBrowserItem();
 }
 
 void Wiederoeffnenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
@@ -428,8 +430,18 @@ void Wiederoeffnenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
                 Dateioeffnen(datei);
         }
     }
-    if (ordner && G_recentrec.Recentfolderlist > 0) {
-        // Browser windows are not part of this version.
-        Befehlnichtverfuegbar(Str255("Reopen Browsers"));
+    if (ordner) {
+        const SInt32 n = std::min<SInt32>(G_recentrec.Recentfolderlist, kReopenMax);
+        for (SInt32 i = 0; i < n; ++i) {
+            FSSpec ordnerspec;
+            SInt32 dirid = 0;
+            if (!G_recentrec.Recentfolderalias[i] ||
+                Getaliasspecrec(G_recentrec.Recentfolderalias[i], ordnerspec) != noErr ||
+                Getspecdirid(Str255(ordnerspec.name), ordnerspec.parID, ordnerspec.vRefNum, dirid) != noErr)
+                continue;
+            ordnerspec.parID = dirid;
+            Browserrec* browser = nullptr;
+            Neuerbrowser(browser, ordnerspec);
+        }
     }
 }

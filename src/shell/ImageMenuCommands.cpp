@@ -32,6 +32,10 @@
 #include "shell/MenuDispatch.h"
 #include "slideshow/FramePlayback.h"
 #include "records/Bildrec.h"
+#include "records/Globals.h"
+#include "prefs/Parameterrec.h"
+#include "windows/ToolPanel.h"
+#include "foundation/DialogLifecycle.h"
 #include "formats/vector/ExternalEditors.h"
 #include "windows/TextLayers.h"
 #include "windows/SelectionMarquee.h"
@@ -57,6 +61,32 @@ namespace pv::shell {
 
 bool Hatmarkierung(const Bildrec* bild) {
     return bild && (bild->Markierungvorhanden != 0 || bild->Markierungsregion != nullptr);
+}
+
+void Klickmodusstarten(Bildrec* bild, SInt32 modus) {
+    if (!bild) return;
+    bild->Sonderfunktionaktiv = true;
+    bild->Sonderfunktion = modus;
+    if (modus == 5) {
+        const SInt32 w = bild->Bildbreite, h = bild->Bildhoehe;
+        const SInt32 dw = w / 3, dh = h / 3;
+        const SInt32 drittel[4][2] = {{dw, dh}, {2 * dw, dh}, {2 * dw, 2 * dh}, {dw, 2 * dh}};
+        const SInt32* letzte = G_origingParameterPtr ? G_origingParameterPtr->Editlastunskew : nullptr;
+        for (int i = 0; i < 4; ++i) {
+            SInt32 x = drittel[i][0], y = drittel[i][1];
+            if (letzte) {
+                const SInt32 lx = letzte[2 * i], ly = letzte[2 * i + 1];
+                if (lx != 0 && ly != 0 && lx < w && ly < h && lx > 0 && ly > 0) {
+                    x = lx;
+                    y = ly;
+                }
+            }
+            bild->Sonderfunktionpunkte[i] = Point{SInt16(y), SInt16(x)};
+        }
+        bild->Sonderfunktionpunktanzahl = 4;
+    }
+    // The handles and the mode's frame are drawn over the image.
+    if (bild->Bildfenster) Invalfenster(bild->Bildfenster);
 }
 
 }  // namespace pv::shell
@@ -148,11 +178,14 @@ void Drehenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 4:
     case 5:
     case 6:
-    case 7:
-        // The click modes (a line drawn on the image gives the angle) need
-        // the image window's click handling, which is not built yet.
-        Menuebefehlnichtverfuegbar(165, item);
+    case 7: {
+        // The angle of a line then drawn on the image: at once (1, 6) or
+        // in the free-rotation dialog (3, 7), with a live preview (6, 7).
+        static constexpr SInt32 kModi[4] = {1, 3, 6, 7};
+        if (bild->Werkzeugleistenhoehe > 0) Bildhidetools(bild);
+        pv::shell::Klickmodusstarten(bild, kModi[item - 4]);
         break;
+    }
     case 8: Beliebigdrehen(bild); break;
     case 9: Liveoptionen(); break;
     default: break;

@@ -34,4 +34,9 @@ void Farbmodusmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers);  
 namespace pv::shell {
 // The image has a selection.
 bool Hatmarkierung(const Bildrec* bild);
+// Arms the image's special click mode (tools/SpecialFunctions.h): the next
+// click in its window carries the function out. Mode 5 (unskew) also places
+// the four handles: the last unskew's corners where they lie inside the
+// image, else the thirds of the image.
+void Klickmodusstarten(Bildrec* bild, SInt32 modus);
 }  // namespace pv::shell

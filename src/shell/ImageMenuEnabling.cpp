@@ -349,6 +349,11 @@ void Effektfarbmenueflagssetzen(const Menuefensterzustand& z) {
         bool on;
     };
     const Rule effects[] = {
+        // The filter-matrix, colour-space and image-shift submenus act on
+        // an image in front only.
+        {1, img && z.noMovie},
+        {2, img && z.noMovie},
+        {24, img && z.noMovie},
         {3, img && z.depth != 1 && z.noMovie},
         {4, gdu},
         {5, deep && !z.hasSelection},
@@ -458,6 +463,7 @@ void Utilitymenueflagssetzen(const Menuefensterzustand& z, bool fileListItem) {
         return;
     }
     const bool base = z.imageFront && !z.hasSelection && z.noMovie;
+    On(kUtilities, 2, z.imageFront);  // the display-size (zoom) submenu
     On(kUtilities, 6, base);
     const bool learn = base && z.depth == 32;
     const bool table = learn && G_badpixelhdl && *G_badpixelhdl && GetHandleSize(G_badpixelhdl) >= 4 &&

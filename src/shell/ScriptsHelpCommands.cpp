@@ -1,6 +1,11 @@
 // The application menu, the preferences submenu, the Scripts menu, the
 // environments submenu, the external editors submenu and the help menus.
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <utility>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@
 #include "foundation/TempFiles.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
@@ -395,30 +401,61 @@ void Pvopenwebbrowserwithurl(const Str255& url) {
     if (err != noErr) Systemalrtausfuehren(err, url, 0);
 }
 
+// The help documents ship inside the program as HTML ('TEXT' 31730 to
+// 31733). Opening one first writes each document that is missing or out of
+// date into the user's Documentation support folder, where the desktop's
+// web browser opens it (the documents link to each other there).
+constexpr const char* kHilfemarke = "<!-- Pixvane help document:";
+
+void Hilfedokumenteinstallieren(const FSSpec& ordner) {
+    static constexpr std::pair<SInt16, const char*> kDokumente[] = {
+        {31730, "Manual.html"}, {31731, "Workshops.html"}, {31732, "Shortcuts.html"}, {31733, "Troubleshooting.html"}};
+    std::string pfad;
+    if (pv::files::DirIDToPath(ordner.parID, pfad) != noErr) return;
+    for (const auto& [id, name] : kDokumente) {
+        Handle text = GetResource(FourCC("TEXT"), id);
+        if (!text || !*text) continue;
+        std::string html = pv::text::MacRomanToUtf8(std::string_view(*text, std::size_t(GetHandleSize(text))));
+        ReleaseResource(text);
+        for (char& c : html)
+            if (c == '\r') c = '\n';
+        const std::string datei = pfad + "/" + name;
+        std::string vorhanden;
+        if (std::ifstream ein{datei, std::ios::binary}) vorhanden.assign(std::istreambuf_iterator<char>(ein), {});
+        // A page of the user's own (without the program's mark) stays.
+        if (vorhanden == html || (!vorhanden.empty() && vorhanden.find(kHilfemarke) == std::string::npos)) continue;
+        // Written beside and then renamed: a reader never sees half a page.
+        const std::string neu = datei + ".new";
+        {
+            std::ofstream aus(neu, std::ios::binary | std::ios::trunc);
+            aus << html;
+            if (!aus) continue;
+        }
+        std::rename(neu.c_str(), datei.c_str());
+    }
+}
+
 void Openmanual(const Str255& name) {
-    FSSpec localised, english;
-    const bool haveLocalised = ResourcesFolder(LocalisedFolderName(), localised) == noErr;
-    const OSErr englishLookup = ResourcesFolder(Str255(kEnglishFolder), english);
     FSSpec user, shared;
     const bool haveUser = DocumentationFolder(kSupportUserDomain, user);
-    if (englishLookup != noErr) {
-        Systemalrtausfuehren(englishLookup, Str255(), 0);
-        return;
-    }
+    if (haveUser) Hilfedokumenteinstallieren(user);
     const bool haveShared = DocumentationFolder(kSupportLocalDomain, shared);
+    FSSpec localised, english;
+    const bool haveLocalised = ResourcesFolder(LocalisedFolderName(), localised) == noErr;
+    const bool haveEnglish = ResourcesFolder(Str255(kEnglishFolder), english) == noErr;
     OpenFirstFound({{haveUser ? &user : nullptr, name},
                     {haveShared ? &shared : nullptr, name},
                     {haveLocalised ? &localised : nullptr, name},
-                    {&english, name}});
+                    {haveEnglish ? &english : nullptr, name}});
 }
 
 void Helpmenueauswerten(SInt32 item) {
     const bool french = G_Language == kFrench;
     switch (item) {
-        case 1: Openmanual(Str255("Manual.pdf")); break;
+        case 1: Openmanual(Str255("Manual.html")); break;
         case 2:
             if (french) Hilfedokumentoeffnen(1187, 1188);
-            else Openmanual(Str255("Workshops.pdf"));
+            else Openmanual(Str255("Workshops.html"));
             break;
         case 3:
             // The additional documentation is written in French only; the
@@ -428,8 +465,8 @@ void Helpmenueauswerten(SInt32 item) {
             else ALRTOK(kNoAdditionalDocumentationMessage, Str255(), Str255(), 0);
             break;
         case 4: WebPage(1175); break;
-        case 5: Openmanual(Str255("Shortcuts.pdf")); break;
-        case 6: Openmanual(Str255("Troubleshooting.pdf")); break;
+        case 5: Openmanual(Str255("Shortcuts.html")); break;
+        case 6: Openmanual(Str255("Troubleshooting.html")); break;
         case 7: WebPage(1170); break;
         case 9: WebPage(835); break;
         case 10: {

@@ -9,6 +9,9 @@
 #include "browser/FindFiles.h"
 #include "browser/Geotagging.h"
 #include "browser/GpsPositions.h"
+#include "browser/IptcReplace.h"
+#include "windows/WindowTitles.h"
+#include <string>
 #include "browser/GpxImport.h"
 #include "browser/KmlExport.h"
 #include "effects/DitheringDialogs.h"
@@ -43,7 +46,6 @@ constexpr SInt16 kNoCameraMessage = 180;
 constexpr SInt16 kNoCameraImagesMessage = 207;
 constexpr SInt32 kLastCameraAsked = 5;
 constexpr SInt16 kAcquireMenu = 190;
-constexpr SInt16 kFindMenu = 197;
 constexpr SInt16 kGpsMenu = 499;
 
 // Items the enabling pass leaves as they were when no browser is in front
@@ -55,6 +57,21 @@ void BrowserCommand(const Menuekontext& k, SInt16 menu, SInt16 item, void (*comm
 }
 
 void Meldung(SInt16 message) { ALRTOK(message, Str255(), Str255(), 0); }
+
+// Find items 6 and 7 with an image in front: the pairs replaced in the
+// image's own IPTC data, which is saved with the image; the count is shown.
+void Bildiptcersetzen(Bildrec* bild, bool mehrfach) {
+    constexpr SInt16 kErsetzungenmeldung = 31800, kKeineiptcmeldung = 31801;
+    const Str255 name(bild->Dateispec.name);
+    if (!bild->Iptcdaten) {
+        ALRTOK(kKeineiptcmeldung, name, Str255(), 0);
+        return;
+    }
+    const SInt32 n = Iptcersetzen(bild->Iptcdaten, mehrfach, true);
+    if (n < 0) return;
+    if (n > 0) Bildgeaendert(bild, true, false, false, true);
+    ALRTOK(kErsetzungenmeldung, Str255(std::to_string(n)), name, 0);
+}
 
 // Items 5 and 6 of the acquisition menu: the first device that answers with
 // images.
@@ -97,8 +114,11 @@ void Suchenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case 2: if (bild) Vergleichen(); break;
         case 4: if (browser) Browserfilessuchen(k.browser); break;
         case 5: if (browser) Browsersearchdouble(k.browser); break;
-        case 6: BrowserCommand(k, kFindMenu, item, Browseriptcfindandreplace); break;
-        case 7: BrowserCommand(k, kFindMenu, item, Browseriptcmultiplefindandreplace); break;
+        case 6:
+        case 7:
+            if (browser) (item == 6 ? Browseriptcfindandreplace : Browseriptcmultiplefindandreplace)(k.browser);
+            else if (bild) Bildiptcersetzen(k.bild, item == 7);
+            break;
         case 9: if (browser) Browserrenamefiles(k.browser); break;
         default: break;
     }

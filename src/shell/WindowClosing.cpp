@@ -303,8 +303,10 @@ void Allesichern(bool sameFolder) {
 
     const SInt32 imageCount = Count(G_anfbildptr);
     SInt32 done = 0;
+    SInt32 changed = 0;  // documents with changes to save
     for (Bildrec* bild = First(G_anfbildptr); bild && done < imageCount; bild = bild->Naechstes, ++done) {
         if (!bild->Bildveraendert) continue;
+        ++changed;
         const bool hadFile = bild->Dateivorhanden;
         const FSSpec oldSpec = bild->Dateispec;
         const OSType oldCode = bild->Formatcode;
@@ -352,10 +354,18 @@ void Allesichern(bool sameFolder) {
     const SInt32 layoutCount = Count(G_anflayoutptr);
     done = 0;
     for (Layoutrec* layout = First(G_anflayoutptr); layout && done < layoutCount; layout = layout->Naechstes, ++done) {
-        if (layout->Geaendert) Layoutspeichern(layout, layout->Layoutspec, !layout->Dateivorhanden, true);
+        if (!layout->Geaendert) continue;
+        ++changed;
+        Layoutspeichern(layout, layout->Layoutspec, !layout->Dateivorhanden, true);
     }
 
-    if (G_listerec.Listefenster && FrontWindow() == G_listerec.Listefenster) Listespeichern();
+    if (G_listerec.Listefenster && FrontWindow() == G_listerec.Listefenster) {
+        ++changed;
+        Listespeichern();
+    }
+    // Nothing to do is said rather than passed over in silence.
+    constexpr SInt16 kNothingChangedMessage = 31802;
+    if (changed == 0) ALRTOK(kNothingChangedMessage, Str255(), Str255(), 0);
 }
 
 SInt32 Aktuellesfenster() {

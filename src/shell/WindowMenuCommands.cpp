@@ -17,7 +17,16 @@
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
 #include "shell/SmallDialogs.h"
-#include "shell/UnbuiltCommands.h"
+#include "browser/BrowserLayout.h"
+#include "browser/IptcPanel.h"
+#include "browser/BrowserRefresh.h"
+#include "browser/BrowserSelection.h"
+#include "browser/Favourites.h"
+#include "browser/FolderTree.h"
+#include "effects/EffectCommands.h"
+#include "records/BrowserRecords.h"
+#include "slideshow/FramePlayback.h"
+#include "platform/ui/SysBeep.h"
 #include "shell/WindowClosing.h"
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
@@ -37,7 +46,6 @@
 namespace {
 
 constexpr SInt16 kWindowMenu = 163;
-constexpr SInt16 kShortMenu = 141;
 constexpr SInt16 kFirstWindowItem = 26;
 
 bool Gueltig(WindowRef w) { return w && IsValidWindowPtr(w); }
@@ -95,14 +103,6 @@ void Listenfensterwaehlen(SInt16 item) {
     Nachvorne(gewaehlt);
 }
 
-// The toggle of a palette that is not part of this version: the user is
-// told after the toggle had its say.
-template <typename Toggle, typename Arg>
-void Palette(Toggle toggle, Arg arg, SInt16 item) {
-    toggle(arg);
-    Menuebefehlnichtverfuegbar(kWindowMenu, item);
-}
-
 }  // namespace
 
 void Fenstermenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
@@ -124,9 +124,9 @@ void Fenstermenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             Panordnen(item - 5);
             break;
         case 13: Naechstesfenster(); break;
-        case 15: if (bild) Palette(Bildinfotoggeln, bild, item); break;
+        case 15: if (bild) Bildinfotoggeln(bild); break;
         case 16: if (bild) Werkzeugkistetoggeln(bild); break;
-        case 17: if (bild) Palette(Koordinatentoggeln, bild, item); break;
+        case 17: if (bild) Koordinatentoggeln(bild); break;
         case 18: if (bild) Referenzfenstertoggeln(bild); break;
         case 19: if (bild) Detailfenstertoggeln(bild); break;
         case 20: if (bild) Filmfenstertoggeln(bild); break;
@@ -134,13 +134,16 @@ void Fenstermenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             if (WindowRef vorne = FrontNonFloatingWindow()) Layerfenstertoggeln(vorne);
             break;
         case 22:
+            // The big preview in its own window, or none.
+            if (k.istbrowser && k.browser) Browserpreviewmode(k.browser, k.browser->Previewfenster ? 0 : 2);
+            break;
         case 23:
-            if (k.istbrowser) Menuebefehlnichtverfuegbar(kWindowMenu, item);
+            if (k.istbrowser && k.browser) {
+                if (k.browser->Iptcfenster) Browseriptcfensterloeschen(k.browser);
+                else Browseriptcfensteroeffnen(k.browser);
+            }
             break;
-        case 24:
-            Keywordwindowshowhide();
-            Menuebefehlnichtverfuegbar(kWindowMenu, item);
-            break;
+        case 24: Keywordwindowshowhide(); break;
         default:
             if (item >= kFirstWindowItem) Listenfensterwaehlen(item);
             break;
@@ -150,15 +153,17 @@ void Fenstermenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 void Kurzmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     switch (item) {
         case 7:
-            if (k.istbrowser) Menuebefehlnichtverfuegbar(kShortMenu, item);
+            if (k.istbrowser && k.browser) Browserallemarkieren(k.browser);
             break;
         case 9:
             if (G_clipboardrec.Clipfenster) Clipboardfensterschliessen();
             else Clipboardfensteroeffnen();
             break;
         case 11:
+            if (k.istbild && k.bild) Vollbild(k.bild);
+            break;
         case 12:
-            if (k.istbild) Menuebefehlnichtverfuegbar(kShortMenu, item);
+            if (k.istbild && k.bild) Abspielen(k.bild, true);
             break;
         case 14: {
             const UInt8 vorher = G_origingParameterPtr->Showallmenuitems;
@@ -204,7 +209,21 @@ void Navigationsmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             break;
         case 8:
         case 9:
-            if (k.istbrowser) Menuebefehlnichtverfuegbar(150, item);
+            // Forward and back through the browser's folder history.
+            if (k.istbrowser && k.browser) {
+                Browserrec* b = k.browser;
+                const SInt32 ziel = b->Verlaufindex + (item == 8 ? 1 : -1);
+                if (ziel < 0 || ziel >= b->Verlaufanzahl || ziel >= kVerlaufplaetze) {
+                    SysBeep(1);
+                    break;
+                }
+                bool geschlossen = false;
+                Browserneuladen(b, Str255(), b->Verlaufvolumes[ziel], b->Verlaufordner[ziel], geschlossen);
+                if (!geschlossen) {
+                    Redrawbliste(b);
+                    Redrawfavorites(b);
+                }
+            }
             break;
         default: break;
     }

@@ -348,8 +348,10 @@ void Diashowfindausfuehren(SInt16 volume, SInt32 ordnerid, bool& abgebrochen, SI
         const Str255 grenze(std::to_string(suche.grenze));
         ALRTOK(diasuche::kGrenzemeldung, grenze, grenze, 0);
     }
+    // A stopped search shows nothing; what it found stays the file list.
+    if (abgebrochen) return;
     if (!G_anfdateiptr) {
-        if (!abgebrochen) ALRTOK(diasuche::kNichtsgefunden, Str255(), Str255(), 0);
+        ALRTOK(diasuche::kNichtsgefunden, Str255(), Str255(), 0);
         return;
     }
     Slideshowstarten(true, std::max<SInt32>(start, 1), false, true);

@@ -1,6 +1,10 @@
 #include "tools/PointerHand.h"
 
-#include "foundation/NotAvailable.h"
+#include <algorithm>
+
+#include "windows/ImageDrawing.h"
+#include "windows/TextLayers.h"
+#include "windows/WindowTitles.h"
 #include "foundation/Utilities.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
@@ -16,9 +20,43 @@ constexpr SInt16 kHandcursor = 150;
 }  // namespace
 
 void Werkzeugpointer(Bildrec* bild) {
-    if (!bild || bild->Layeranzahl <= 1) return;
-    // Layer tables are not kept by this version: moving a layer says so.
-    pv::standins::NotBuilt("Werkzeugpointer", "Move Layer", bild, {bild->Aktlayer});
+    if (!bild || bild->Layeranzahl <= 1 || !bild->Layerliste || !bild->Bildfenster) return;
+    if (bild->Aktlayer < 0 || bild->Aktlayer >= std::min<SInt32>(bild->Layeranzahl, kLayermaxanzahl)) return;
+    Layerrec& layer = bild->Layerliste[bild->Aktlayer];
+    const PrvLongRect vorher = layer.Layerrect;
+    SetPortWindowPort(bild->Bildfenster);
+    Point start{};
+    GetMouse(&start);
+    Point maus = start;
+    bool shift = false;
+    SInt32 dh = 0, dv = 0;
+    // The layer follows the mouse while the button is down: drawn at the
+    // moved place from its place before the drag.
+    auto folgen = [&]() {
+        const SInt32 h = bild->Zoomfaktorx > 0 ? Naechste((maus.h - start.h) / bild->Zoomfaktorx) : 0;
+        const SInt32 v = bild->Zoomfaktory > 0 ? Naechste((maus.v - start.v) / bild->Zoomfaktory) : 0;
+        if (h == dh && v == dv) return;
+        dh = h;
+        dv = v;
+        layer.Layerrect = vorher;
+        layer.Layerrect.left += dh;
+        layer.Layerrect.right += dh;
+        layer.Layerrect.top += dv;
+        layer.Layerrect.bottom += dv;
+        Fensterinhaltzeichnen(bild, false);
+        SetPortWindowPort(bild->Bildfenster);
+    };
+    while (StillDown()) {
+        Wartenaufmaus(maus, false, shift);
+        folgen();
+    }
+    GetMouse(&maus);
+    folgen();
+    if (dh == 0 && dv == 0) return;
+    // Made current again: the window, the layer palette and the tool box
+    // show the moved layer.
+    Pvactivatelayer(bild, bild->Aktlayer);
+    Bildgeaendert(bild, true, true, true, false);
 }
 
 void Werkzeugpanning(Bildrec* bild) {

@@ -1,4 +1,9 @@
 #include "tools/WindowClick.h"
+#include "formats/core/MovieOutput.h"
+#include "foundation/Alerts.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgressDialog.h"
+#include "windows/WindowTitles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -368,10 +373,18 @@ void Hauptfensterklick(Bildrec* bild, Point where, const EventRecord& event) {
 
 bool Picsaenderungensichern(Bildrec* bild) {
     if (!bild || bild->Filmtyp != FourCC("PICS") || !(bild->Bildveraendert || bild->Framegeaendert)) return true;
-    // Saving a changed frame sequence before another frame shows is not
-    // available yet: the frames stay as they are and nothing steps.
-    pv::standins::NotBuilt("Picsaenderungensichern", "Save Frame Sequence", bild);
-    return false;
+    constexpr SInt16 kPicsfrage = 514, kPicstext = 326;
+    if (Alrtausfuehrenmitrueckgabe(kPicsfrage, 0, Str255(), Str255()) == 2) return true;
+    Str255 titel;
+    Stringholen(kPicstext, titel);
+    Prozentdialogrec* fortschritt = Infodialogzeichnen(0, titel, Str255(bild->Dateispec.name), 2);
+    const bool gesichert = Picssichern(bild, bild->Dateispec, true, 128 + bild->Filmaktuellesframe, 0, 0);
+    Infodialogloeschen(fortschritt);
+    if (gesichert) {
+        bild->Framegeaendert = false;
+        Bildgeaendert(bild, false, false, false, false);
+    }
+    return gesichert;
 }
 
 void Vertikalscrollaktion(ControlRef control, ControlPartCode part) { Scrollaktion(control, part, true); }

@@ -2,6 +2,13 @@
 // under a header line that names its kind and size.
 #include "windows/ClipboardWindow.h"
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "bridges/PrvSound.h"
+#include "foundation/Alerts.h"
+
 #include <string>
 
 #include "foundation/Alerts.h"
@@ -224,9 +231,32 @@ void Klickinclipboard(Point where) {
     FindControl(where, R().Clipfenster, &c);
     if (c != R().Clipabspielknopf) return;
     if (TrackControl(c, where, nullptr) == kControlNoPart) return;
+    Handle snd = R().Clipinhalt;
+    std::vector<SInt16> proben;
+    SInt32 rate = 0, kanaele = 0;
+    bool gelesen = false;
+    if (snd && *snd) {
+        HLock(snd);
+        gelesen = PrvDecodeSndResource(reinterpret_cast<const UInt8*>(*snd), std::size_t(GetHandleSize(snd)), proben,
+                                       rate, kanaele);
+        HUnlock(snd);
+    }
+    PrvSound* klang = nullptr;
+    if (!gelesen || PrvOpenSoundSamples(std::move(proben), rate, kanaele, klang) != noErr) {
+        // A compressed or damaged sound: said, not passed over.
+        constexpr SInt16 kKlangnichtlesbar = 31804;
+        ALRTOK(kKlangnichtlesbar, Str255(), Str255(), 0);
+        return;
+    }
+    // Played to its end, as the sound command does; a click stops it.
     Mausformsetzen(kUhr);
-    // There is no sound output: playing says so instead of doing nothing.
-    pv::standins::NotBuilt("SndPlay", "Play", &G_clipboardrec);
+    PrvSoundStart(klang);
+    while (!PrvSoundTask(klang)) {
+        EventRecord e;
+        if (GetNextEvent(mDownMask | keyDownMask, &e)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    PrvDisposeSound(klang);
     Mausformsetzen(kPfeil);
 }
 

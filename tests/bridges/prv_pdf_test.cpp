@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <fstream>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvPDF.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/Pictures.h"
+#include "bridges/PrvPdfPages.h"
 #include "foundation/SmallUtilities.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/graphics/image_test_support.h"
@@ -417,4 +424,62 @@ TEST_F(PrvPDF, BuffersWrittenAsPages) {
     PrvDisposeGWorld(&rgb);
     PrvDisposeGWorld(&indexed);
     PrvDisposeGWorld(&nibbles);
+}
+
+namespace {
+
+// A PICT file (512-byte header and picture) of a w x h frame: white with a
+// red rectangle over its left half.
+std::string Pictdatei(SInt16 w, SInt16 h) {
+    const Rect rahmen{0, 0, h, w};
+    PicHandle bild = OpenPicture(&rahmen);
+    const RGBColor rot{0xFFFF, 0, 0};
+    RGBForeColor(&rot);
+    const Rect links{0, 0, h, SInt16(w / 2)};
+    PaintRect(&links);
+    ClosePicture();
+    std::string datei(512, '\0');
+    HLock(reinterpret_cast<Handle>(bild));
+    datei.append(reinterpret_cast<const char*>(*bild), std::size_t(GetHandleSize(reinterpret_cast<Handle>(bild))));
+    KillPicture(bild);
+    return datei;
+}
+
+}  // namespace
+
+// The batch's PICT to PDF: one page as large in points as the picture, its
+// drawing as poppler renders it back; a file without a picture is refused
+// and leaves the target alone.
+TEST_F(PrvPDF, PictFilesBecomeOnePagePdfs) {
+    GWorldPtr ziel = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&ziel, 8, 8, 32, nullptr), noErr);
+    CGrafPtr alt = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&alt, &geraet);
+    SetGWorld(ziel, nullptr);
+    const std::string pict = Pictdatei(120, 60);
+    SetGWorld(alt, geraet);
+    PrvDisposeGWorld(&ziel);
+    const FSSpec quelle = Write("drawing.pict", pict);
+    const FSSpec pdf = Spec("drawing.pdf");
+    ASSERT_EQ(PrvPictFileToPDF(quelle, pdf), noErr);
+    const std::string pfad = (dir_ / "drawing.pdf").string();
+    const std::string info = PdfInfo({"/usr/bin/pdfinfo", pfad});
+    EXPECT_NE(info.find("Pages: 1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size: 120 x 60 pts"), std::string::npos) << info;
+    const std::vector<UInt8> back = Poppler(pfad, 1, 72, 120, 60, 4);
+    ASSERT_EQ(back.size(), std::size_t(120 * 60 * 3));
+    auto farbe = [&](int x, int y) {
+        const UInt8* p = &back[(std::size_t(y) * 120 + std::size_t(x)) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(farbe(20, 30), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(farbe(100, 30), (std::array<int, 3>{255, 255, 255}));
+
+    const FSSpec kein = Write("not a picture.pict", std::string(600, 'x'));
+    const std::string vorher = "untouched";
+    const FSSpec ziel2 = Write("kept.pdf", vorher);
+    EXPECT_EQ(PrvPictFileToPDF(kein, ziel2), paramErr);
+    std::ifstream gelesen(dir_ / "kept.pdf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(gelesen), {}), vorher);
 }

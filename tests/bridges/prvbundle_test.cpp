@@ -256,6 +256,60 @@ TEST_F(PrvBundle, DesktopPictureGoesThroughTheDesktopSettings) {
     EXPECT_NE(PrvSetDesktopPicture(nullptr), noErr);
 }
 
+// KDE Plasma and Xfce through their own tools, the running desktop's
+// first; the reason in words when none can set the picture.
+TEST_F(PrvBundle, DesktopPictureOnPlasmaAndXfce) {
+    const std::string picture = root_ + "/dunes 2.png";
+    std::ofstream(picture) << "x";
+    FSSpec spec;
+    ASSERT_EQ(pv::files::PathToSpec(picture, spec), noErr);
+    AliasHandle alias = nullptr;
+    ASSERT_EQ(Newaliasfuerfile(spec, alias), noErr);
+    const char* before = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::string saved = before ? before : "";
+    const std::string log = root_ + "/tools.log";
+    auto tool = [&](const std::string& name, const std::string& body) {
+        const std::string path = root_ + "/bin/" + name;
+        std::ofstream(path) << "#!/bin/sh\nprintf '" << name << "' >> \"" << log << "\"\nprintf '|%s' \"$@\" >> \""
+                            << log << "\"\necho >> \"" << log << "\"\n"
+                            << body;
+        chmod(path.c_str(), 0755);
+    };
+    std::string bericht;
+    EXPECT_EQ(PrvSetDesktopPicture(alias, &bericht), unimpErr);
+    EXPECT_NE(bericht.find("no desktop settings tool"), std::string::npos) << bericht;
+
+    tool("gsettings", "exit 1\n");
+    tool("plasma-apply-wallpaperimage", "");
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    ASSERT_EQ(PrvSetDesktopPicture(alias), noErr);
+    EXPECT_EQ(ReadFile(log), "plasma-apply-wallpaperimage|" + picture + "\n") << "Plasma's tool first, and alone";
+
+    // Xfce: every monitor's and workspace's picture property the listing names.
+    fs::remove(log);
+    tool("xfconf-query",
+         "case \"$3\" in -l) printf '/backdrop/screen0/monitorHDMI-1/workspace0/last-image\\n"
+         "/backdrop/screen0/monitorHDMI-1/workspace0/image-style\\n"
+         "/backdrop/screen0/monitor0/workspace1/last-image\\n';; esac\n");
+    setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    ASSERT_EQ(PrvSetDesktopPicture(alias), noErr);
+    EXPECT_EQ(ReadFile(log), "xfconf-query|-c|xfce4-desktop|-l\n"
+                             "xfconf-query|-c|xfce4-desktop|-p|/backdrop/screen0/monitorHDMI-1/workspace0/last-image|-s|" +
+                                 picture + "\n" +
+                                 "xfconf-query|-c|xfce4-desktop|-p|/backdrop/screen0/monitor0/workspace1/last-image|-s|" +
+                                 picture + "\n");
+
+    // Every tool failing: which ones, in words.
+    tool("plasma-apply-wallpaperimage", "exit 3\n");
+    tool("xfconf-query", "exit 2\n");
+    EXPECT_EQ(PrvSetDesktopPicture(alias, &bericht), unimpErr);
+    EXPECT_NE(bericht.find("could not set it"), std::string::npos) << bericht;
+    EXPECT_NE(bericht.find("xfconf-query"), std::string::npos) << bericht;
+    if (before) setenv("XDG_CURRENT_DESKTOP", saved.c_str(), 1);
+    else unsetenv("XDG_CURRENT_DESKTOP");
+    DisposeHandle(alias);
+}
+
 TEST_F(PrvBundle, SetsFileDates) {
     const std::string path = root_ + "/dated.txt";
     std::ofstream(path) << "x";

@@ -334,7 +334,7 @@ TEST_F(BrowserPanes, FavouritesAreaGrowsButLeavesTheTreeFiftyPixels) {
 }
 
 // A file is collected once; 999 files fill the list and a 1000th is
-// refused with a message; the alias names count from 001.
+// passed over without a message; the alias names count from 001.
 TEST_F(BrowserPanes, DropListTakesEachFileOnceAndAtMost999) {
     Browserrec* b = Open(Folder("drop", 1));
     ASSERT_NE(b, nullptr);
@@ -358,7 +358,7 @@ TEST_F(BrowserPanes, DropListTakesEachFileOnceAndAtMost999) {
     Insertintodropliste(b, f, 'JPEG', 0, 10, 0, pos);
     const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(b->Dropliste.size(), 999u);
-    EXPECT_NE(out.find("drop list holds 999 files"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[PV] Alert"), std::string::npos) << out;
     b->Dropliste[1].selected = b->Dropliste[3].selected = true;
     EXPECT_TRUE(Dropitemsselected(b));
     Browserremoveselecteddropitems(b);

@@ -840,7 +840,6 @@ TEST_F(BmpReader, DamagedFilesFailOrComeOutPartly) {
         {"24 bits run-length", mit([](Bytes& b) { Setze32(b, 30, 1); }), false, false},
         {"8 bits with bit fields", mit([](Bytes& b) { Setze16(b, 28, 8), Setze32(b, 30, 3); }), false, false},
         {"unknown compression", mit([](Bytes& b) { Setze32(b, 30, 4); }), false, false},
-        {"DXT1", mit([](Bytes& b) { b[30] = 'D', b[31] = 'X', b[32] = 'T', b[33] = '1'; }), false, false},
         {"JPEG variant without its mark", mit([](Bytes& b) { Setze32(b, 14, 68); }), false, false},
         {"zero width", mit([](Bytes& b) { Setze32(b, 18, 0); }), false, true},
         {"negative width", mit([](Bytes& b) { Setze32(b, 18, UInt32(-5)); }), false, true},
@@ -871,6 +870,66 @@ TEST_F(BmpReader, DamagedFilesFailOrComeOutPartly) {
     EXPECT_NE(G_messagestr.str().find("test.bmp"), std::string::npos) << G_messagestr.str();
     for (int x = 0; x < 5; ++x) EXPECT_EQ(kurz.bildpunkte.rgba[4 * x], 0) << x;
     EXPECT_EQ(kurz.bildpunkte.rgba[4 * 5], 0x80);  // the next row is there
+}
+
+// DXT-compressed bitmaps (the compression field "DXT1" or "DXT3" in either
+// byte order) decode their 4 x 4 blocks whatever the depth field says; the
+// first block row is the bottom one unless the height is negative. Blocks
+// cut short leave the picture unread and the file said to be damaged.
+TEST_F(BmpReader, DxtCompressedBitmapsDecode) {
+    // Two DXT1 blocks side by side: all pixels of colour 0 (pure red), all
+    // of colour 1 (pure blue).
+    const Bytes bloecke = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x00,
+                           0x00, 0xF8, 0x1F, 0x00, 0x55, 0x55, 0x55, 0x55};
+    Kopf k;
+    k.breite = 8;
+    k.hoehe = 4;
+    k.bpp = 16;
+    for (const char* kennung : {"DXT1", "1TXD"}) {
+        SCOPED_TRACE(kennung);
+        Bytes datei = Bmpdatei(k, {}, bloecke);
+        std::memcpy(&datei[30], kennung, 4);
+        G_messagestr.clear();
+        Ergebnis e;
+        Oeffnen(e, datei);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(e.bild->Bildtiefe, 32);
+        EXPECT_TRUE(G_messagestr.empty()) << G_messagestr.str();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::size_t i = 4 * (std::size_t(y) * 8 + std::size_t(x));
+                const std::array<UInt8, 4> px{e.bildpunkte.rgba[i], e.bildpunkte.rgba[i + 1], e.bildpunkte.rgba[i + 2],
+                                              e.bildpunkte.rgba[i + 3]};
+                EXPECT_EQ(px, (x < 4 ? std::array<UInt8, 4>{255, 0, 0, 255} : std::array<UInt8, 4>{0, 0, 255, 255}))
+                    << x << "," << y;
+            }
+    }
+    // An 8 x 8 DXT3 surface: the bottom block row first, so the top rows
+    // come from the second row of blocks.
+    Bytes dxt3;
+    for (int blockzeile = 0; blockzeile < 2; ++blockzeile)
+        for (int spalte = 0; spalte < 2; ++spalte) {
+            for (int a = 0; a < 8; ++a) dxt3.push_back(0xFF);  // opaque
+            const UInt8 farbe0[2] = {UInt8(blockzeile ? 0xE0 : 0x00), UInt8(blockzeile ? 0x07 : 0xF8)};  // green, red
+            dxt3.insert(dxt3.end(), {farbe0[0], farbe0[1], 0, 0, 0, 0, 0, 0});
+        }
+    k.hoehe = 8;
+    Bytes datei = Bmpdatei(k, {}, dxt3);
+    std::memcpy(&datei[30], "DXT3", 4);
+    Ergebnis e3;
+    Oeffnen(e3, datei);
+    ASSERT_TRUE(e3.ok);
+    EXPECT_EQ(e3.bildpunkte.rgba[1], 255) << "the top rows hold the second block row (green)";
+    EXPECT_EQ(e3.bildpunkte.rgba[4 * 8 * 7], 255) << "the bottom rows the first (red)";
+    // Blocks cut short: opened, and said to be damaged.
+    k.hoehe = 4;
+    Bytes kurz = Bmpdatei(k, {}, Bytes(bloecke.begin(), bloecke.begin() + 10));
+    std::memcpy(&kurz[30], "DXT1", 4);
+    G_messagestr.clear();
+    Ergebnis ek;
+    Oeffnen(ek, kurz);
+    ASSERT_TRUE(ek.ok);
+    EXPECT_FALSE(G_messagestr.empty());
 }
 
 // Damaged pixel data or sizes the data cannot hold: each file is refused, or

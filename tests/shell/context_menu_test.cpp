@@ -256,7 +256,8 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     };
     const Case cases[] = {
         {119, &onFile, "Browseremailfiles(0)", false},
-        {123, &onFile, "Getparidandname(7700077)", true},
+        // A folder that is gone is said to be not found.
+        {123, &onFile, "Getparidandname(7700077)", false},
         {170, &onFile, "Browserfilerename(0)", false},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +20,7 @@
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
+#include "foundation/NotAvailable.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
@@ -35,6 +40,16 @@
 #include "shell/MoreMenuCommands.h"
 #include "shell/UpdateCheck.h"
 #include "support/menu_tests.h"
+#include "support/external_tools.h"
+#include "support/opened_browsers.h"
+#include "support/image_windows.h"
+#include "shell/EventLoop.h"
+#include "shell/ContextMenus.h"
+#include "records/BrowserRecords.h"
+#include "browser/BrowserWindow.h"
+#include "browser/BrowserSelection.h"
+#include "browser/BrowserLayout.h"
+#include "browser/BrowserIdle.h"
 #include "records/Bildrec.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowControl.h"
@@ -61,6 +76,14 @@ struct Seen {
     UInt32 flavours = 0;
     bool operator==(const Seen&) const = default;
 };
+
+// The commands that drive disc programs of another system: the only ones
+// that may answer "not available".
+bool MacOnly(const std::string& befehl) {
+    for (const char* name : {"Export to Disc Burning", "Export Disc Label", "Export to DVD", "Disc Label"})
+        if (befehl == name) return true;
+    return false;
+}
 
 SInt32 g_quitEvents = 0;
 SInt32 g_desktopOpens = 0;  // web pages, documents and folders handed to the desktop
@@ -121,7 +144,30 @@ protected:
         ASSERT_EQ(Newaliasfuerordner(suchordner, G_folderptr->Slideshowfindfolder), noErr);
         ASSERT_TRUE(Menueaufbauen(true));
         image_ = Open();
+        if (withBrowser_) OpenBrowser();
         fresh_ = Look();
+    }
+    // A browser in front on a folder of two pictures and a subfolder, all
+    // of it selected but the last entry (so that Select All has work).
+    void OpenBrowser() {
+        const std::string ordner = sandbox_.Path("folder");
+        std::filesystem::remove_all(ordner);
+        pvtest::FileSandbox::Mkdir(ordner);
+        pvtest::FileSandbox::Mkdir(ordner + "/inner");
+        // Pictures large enough for every file command (the lossless turn
+        // leaves files under 1 KB alone).
+        for (const char* name : {"photo.jpg", "gray.jpg"})
+            ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "200x120", "gradient:red-blue", "-quality", "95",
+                                            ordner + "/" + name}));
+        FSSpec spec = pvtest::FileSandbox::Spec(ordner);
+        spec.parID = pvtest::FileSandbox::DirID(ordner);
+        browser_ = nullptr;
+        ASSERT_TRUE(Neuerbrowser(browser_, spec));
+        for (int i = 0; i < 20; ++i) Idlebrowser();
+        Browserallemarkieren(browser_);
+        SInt32 letzter = -1;
+        for (const Browserdateirec* e = browser_->Dateieintraege; e; e = e->Naechster) ++letzter;
+        if (letzter > 0) Browsereintragabwaehlen(browser_, letzter);
     }
     void End() {
         // A show that a choice started ends with its windows and list.
@@ -130,6 +176,8 @@ protected:
         if (G_folderptr->Slideshowfindfolder) DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Slideshowfindfolder));
         G_folderptr->Slideshowfindfolder = findFolder_;
         findFolder_ = nullptr;
+        pvtest::CloseOpenedBrowsers();
+        browser_ = nullptr;
         CloseAll();
         pv::shell::detail::SetDesktopOpener(nullptr);
         pv::shell::detail::SetVersionTextAddress("");
@@ -171,6 +219,38 @@ protected:
         }
         GetCurrentScrap(&s.scrap);
         GetScrapFlavorCount(s.scrap, &s.flavours);
+        // The browsers' panes and selection, and the files of their folder.
+        for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
+            const SInt32 teile[] = {b->Toolbarhoehe, b->Previewbreite, b->Drophoehe, b->Statuszeilen,
+                                    b->Iptcfenster != nullptr, b->Previewfenster != nullptr, b->Spalten,
+                                    b->Ordnerid};
+            s.image = Fnv(teile, sizeof teile, s.image);
+            for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
+                const SInt64 werte[] = {e->Markiert, e->Etikett, e->Bewertung, e->Gesperrt, e->Aenderungsdatum,
+                                        SInt64(e->Datengroesse)};
+                s.image = Fnv(werte, sizeof werte, s.image);
+            }
+        }
+        if (withBrowser_) {
+            for (const auto& f : std::filesystem::recursive_directory_iterator(sandbox_.Path("folder"))) {
+                const std::string n = f.path().string();
+                s.image = Fnv(n.data(), n.size(), s.image);
+                std::error_code ec;
+                const auto t = std::filesystem::last_write_time(f.path(), ec).time_since_epoch().count();
+                const auto groesse = f.is_regular_file() ? std::filesystem::file_size(f.path(), ec) : 0;
+                s.image = Fnv(&t, sizeof t, s.image);
+                s.image = Fnv(&groesse, sizeof groesse, s.image);
+                struct stat st{};
+                if (stat(n.c_str(), &st) == 0) s.image = Fnv(&st.st_mode, sizeof st.st_mode, s.image);
+                // The contents too: commands that keep a file's dates (a
+                // lossless turn) change only its bytes.
+                if (f.is_regular_file()) {
+                    std::ifstream ein(f.path(), std::ios::binary);
+                    const std::string inhalt{std::istreambuf_iterator<char>(ein), {}};
+                    s.image = Fnv(inhalt.data(), inhalt.size(), s.image);
+                }
+            }
+        }
         return s;
     }
 
@@ -183,6 +263,7 @@ protected:
         const SInt32 opensBefore = g_desktopOpens;
         const unsigned long windowsBefore = pv::ui::driver::WindowsMade();
         pv::standins::ClearCalls();
+        pv::standins::ClearNotAvailableTold();
         ::testing::internal::CaptureStderr();
         bool chosen = false;
         if (pv::ui::driver::ChooseMenuItem(menu, item) == noErr) {
@@ -209,6 +290,13 @@ protected:
             what = "could not be chosen";
             return false;
         }
+        // Only the exports to the disc programs of another system may say
+        // that they are not available.
+        for (const std::string& befehl : pv::standins::NotAvailableTold())
+            if (!MacOnly(befehl)) {
+                what = "said \"" + befehl + "\" is not available";
+                return false;
+            }
         if (err.find("[PV] Alert") != std::string::npos) what = "alert";
         else if (err.find("[PV] Dialog") != std::string::npos) what = "dialog";
         else if (err.find("[PV] File dialog") != std::string::npos || err.find("Navigation") != std::string::npos)
@@ -226,12 +314,22 @@ protected:
         return true;
     }
 
+    // Chooses every choosable item of the menu bar in front (every
+    // kSlices-th, from `slice` on) and lists those that did nothing visible
+    // or said they are not available.
+    std::vector<std::string> WalkMenuBar(bool all, int slice);
+    // The same for every item of the contextual menu that a control-click
+    // at the global point opens (its submenus too).
+    std::vector<std::string> WalkContextMenu(Point where, const std::string& label);
+
     pvtest::FileSandbox sandbox_;
     Parameterrec saved_{};
     Bildrec* image_ = nullptr;
     Seen fresh_;
     AliasHandle findFolder_ = nullptr;
     UInt8 allItems_ = 1;  // the full menu bar, or the short one
+    bool withBrowser_ = false;  // a browser window in front of the image
+    Browserrec* browser_ = nullptr;
 };
 
 struct Item {
@@ -257,9 +355,123 @@ std::vector<Item> ChoosableItems() {
     return items;
 }
 
+
 // The items are tried in slices (every kSlices-th item of one menu bar), each
 // a test of its own, so that the slices run side by side.
 constexpr int kSlices = 6;
+
+std::vector<std::string> EveryMenuItem::WalkMenuBar(bool all, int slice) {
+    // Choices that rightly change nothing: what they ask for is so already.
+    const std::set<std::pair<MenuID, SInt16>> alreadySo = {
+        {137, 1},   // physical size: a 72 dpi image is shown at 100 % already
+        {137, 14},  // 100 %
+        {199, 4},   // colour mode RGB, the image's mode (the item is checked)
+    };
+    std::vector<std::string> silent;
+    const std::vector<Item> items = ChoosableItems();
+    EXPECT_GT(items.size(), withBrowser_ ? 60u : all ? 150u : 20u);
+    std::set<std::pair<MenuID, SInt16>> seen;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        if (int(i % kSlices) != slice) continue;
+        if (!seen.insert({it.menu, it.item}).second || alreadySo.count({it.menu, it.item})) continue;
+        Menueflagssetzen(0);
+        MenuRef m = pv::ui::detail::FindListedMenu(it.menu);
+        if (!m || !IsMenuItemEnabled(m, MenuItemIndex(it.item))) continue;
+        std::string what;
+        if (!ChooseAndWatch(it.menu, it.item, what))
+            silent.push_back(std::string(withBrowser_ ? "browser, " : "") + (all ? "full" : "short") + " bar " +
+                             std::to_string(it.menu) + "/" + std::to_string(it.item) + " \"" + it.text + "\": " + what);
+        // A fresh start when the choice left anything changed.
+        if (!(Look() == fresh_) || G_dialoganz != 0) {
+            End();
+            Begin();
+        }
+    }
+    return silent;
+}
+
+std::vector<std::string> EveryMenuItem::WalkContextMenu(Point where, const std::string& label) {
+    // The menu's items, read while it is open the first time.
+    struct Entry {
+        MenuID menu;
+        SInt16 item;
+        std::string text;
+    };
+    std::vector<Entry> entries;
+    pv::ui::driver::SetMenuTrackingObserver([&entries] {
+        if (!entries.empty()) return;
+        for (MenuID id : kKontextmenueids) {
+            MenuRef m = GetMenuHandle(id);
+            if (!m) continue;
+            for (std::size_t i = 0; i < m->items.size(); ++i) {
+                const auto& it = m->items[i];
+                if (!it.enabled || pv::ui::detail::IsSeparator(it) || it.cmd == hMenuCmd) continue;
+                entries.push_back(Entry{id, SInt16(i + 1), it.text});
+            }
+        }
+    });
+    auto click = [&](MenuID menu, SInt16 item) {
+        pv::ui::driver::AnswerNextContextualMenu(menu, item);
+        pv::ui::driver::Click(where, controlKey);
+        EventRecord e;
+        bool chosen = false;
+        for (int i = 0; i < 100; ++i) {
+            if (!WaitNextEvent(everyEvent, &e, 0, nullptr)) continue;
+            if (e.what == kHighLevelEvent) {
+                AEProcessAppleEvent(&e);
+                continue;
+            }
+            if (e.what != mouseDown) continue;
+            pv::shell::DispatchEvent(e);
+            chosen = true;
+            break;
+        }
+        for (int i = 0; i < 4; ++i) {
+            EventRecord h;
+            if (GetNextEvent(highLevelEventMask, &h) && h.what == kHighLevelEvent) AEProcessAppleEvent(&h);
+        }
+        return chosen;
+    };
+    click(0, 0);
+    pv::ui::driver::SetMenuTrackingObserver(nullptr);
+    std::vector<std::string> silent;
+    EXPECT_GT(entries.size(), 5u) << label;
+    for (const Entry& en : entries) {
+        const Seen before = Look();
+        const SInt32 opensBefore = g_desktopOpens;
+        const unsigned long windowsBefore = pv::ui::driver::WindowsMade();
+        pv::standins::ClearCalls();
+        pv::standins::ClearNotAvailableTold();
+        ::testing::internal::CaptureStderr();
+        const bool chosen = click(en.menu, en.item);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        std::string what;
+        for (const std::string& befehl : pv::standins::NotAvailableTold())
+            if (!MacOnly(befehl)) what = "said \"" + befehl + "\" is not available";
+        if (!chosen) what = "could not be chosen";
+        if (what.empty()) {
+            const bool answered = err.find("[PV] Alert") != std::string::npos ||
+                                  err.find("[PV] Dialog") != std::string::npos ||
+                                  err.find("[PV] File dialog") != std::string::npos ||
+                                  err.find("[PV] Note") != std::string::npos ||
+                                  err.find("Navigation") != std::string::npos || g_desktopOpens != opensBefore ||
+                                  !(Look() == before) || pv::ui::driver::WindowsMade() != windowsBefore;
+            if (!answered) {
+                what = "nothing";
+                for (const auto& c : pv::standins::Calls()) what += " [" + c.routine + "]";
+            }
+        }
+        if (!what.empty())
+            silent.push_back(label + " " + std::to_string(en.menu) + "/" + std::to_string(en.item) + " \"" + en.text +
+                             "\": " + what);
+        if (!(Look() == fresh_) || G_dialoganz != 0) {
+            End();
+            Begin();
+        }
+    }
+    return silent;
+}
 
 class EveryMenuItemSlice : public EveryMenuItem, public ::testing::WithParamInterface<std::tuple<UInt8, int>> {
 protected:
@@ -271,37 +483,10 @@ protected:
 };
 
 TEST_P(EveryMenuItemSlice, EachChoiceChangesSomethingOpensADialogOrSaysWhy) {
-    // Choices that rightly change nothing: what they ask for is so already.
-    const std::set<std::pair<MenuID, SInt16>> alreadySo = {
-        {137, 1},   // physical size: a 72 dpi image is shown at 100 % already
-        {137, 14},  // 100 %
-        {199, 4},   // colour mode RGB, the image's mode (the item is checked)
-    };
     const auto [all, slice] = GetParam();
-    std::vector<std::string> silent;
-    const std::vector<Item> items = ChoosableItems();
-    ASSERT_GT(items.size(), all ? 150u : 20u);
-    std::set<std::pair<MenuID, SInt16>> seen;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item& it = items[i];
-        if (int(i % kSlices) != slice) continue;
-        if (!seen.insert({it.menu, it.item}).second || alreadySo.count({it.menu, it.item})) continue;
-        Menueflagssetzen(0);
-        MenuRef m = pv::ui::detail::FindListedMenu(it.menu);
-        if (!m || !IsMenuItemEnabled(m, MenuItemIndex(it.item))) continue;
-        std::string what;
-        if (!ChooseAndWatch(it.menu, it.item, what))
-            silent.push_back(std::string(all ? "full" : "short") + " bar " + std::to_string(it.menu) + "/" +
-                             std::to_string(it.item) + " \"" + it.text + "\": " + what);
-        // A fresh start when the choice left anything changed.
-        if (!(Look() == fresh_) || G_dialoganz != 0) {
-            End();
-            Begin();
-        }
-    }
     std::string list;
-    for (const std::string& s : silent) list += "\n  " + s;
-    EXPECT_TRUE(silent.empty()) << silent.size() << " items did nothing visible:" << list;
+    for (const std::string& line : WalkMenuBar(all != 0, slice)) list += "\n  " + line;
+    EXPECT_TRUE(list.empty()) << "items did nothing visible or said they are not available:" << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bars, EveryMenuItemSlice,
@@ -310,5 +495,59 @@ INSTANTIATE_TEST_SUITE_P(Bars, EveryMenuItemSlice,
                              return std::string(std::get<0>(info.param) ? "Full" : "Short") + "Slice" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+}  // namespace
+
+namespace {
+
+// The same walk with a browser in front (its folder, selection and panes
+// count as what a choice changes), and through the contextual menus of the
+// image and of the browser.
+class EveryBrowserMenuItem : public EveryMenuItem, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        withBrowser_ = true;
+        EveryMenuItem::SetUp();
+    }
+};
+
+TEST_P(EveryBrowserMenuItem, EachChoiceChangesSomethingOpensADialogOrSaysWhy) {
+    ASSERT_NE(browser_, nullptr);
+    std::string list;
+    for (const std::string& line : WalkMenuBar(true, GetParam())) list += "\n  " + line;
+    EXPECT_TRUE(list.empty()) << "items did nothing visible or said they are not available:" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Browser, EveryBrowserMenuItem, ::testing::Range(0, kSlices));
+
+class EveryContextMenuItem : public EveryMenuItem {
+protected:
+    void SetUp() override {
+        withBrowser_ = true;
+        EveryMenuItem::SetUp();
+    }
+    static Point Centre(WindowRef w) {
+        Rect r{};
+        GetWindowBounds(w, kWindowContentRgn, &r);
+        return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+    }
+};
+
+TEST_F(EveryContextMenuItem, OfTheImageAndOfTheBrowser) {
+    ASSERT_NE(browser_, nullptr);
+    std::string list;
+    // The browser's first cell.
+    Rect zellen{};
+    Itemrectholen(browser_, zellen);
+    Rect fenster{};
+    GetWindowBounds(browser_->Browserfenster, kWindowContentRgn, &fenster);
+    const Point zelle{SInt16(fenster.top + zellen.top + 30), SInt16(fenster.left + zellen.left + 30)};
+    for (const std::string& line : WalkContextMenu(zelle, "browser")) list += "\n  " + line;
+    // The image: its window brought in front first (a fresh start leaves
+    // the browser in front).
+    SelectWindow(image_->Bildfenster);
+    for (const std::string& line : WalkContextMenu(Centre(image_->Bildfenster), "image")) list += "\n  " + line;
+    EXPECT_TRUE(list.empty()) << "items did nothing visible or said they are not available:" << list;
+}
 
 }  // namespace

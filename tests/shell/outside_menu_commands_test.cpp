@@ -235,35 +235,45 @@ TEST_F(OutsideMenuCommands, DamagedEnvironmentFilesChangeNoSetting) {
 }
 
 TEST_F(OutsideMenuCommands, HelpOpensDocumentsAndPagesAndSwitchesTheTooltips) {
-    // Without the package's English.lproj folder nothing is looked for.
-    const std::string package = sandbox_.Path("work/Pixvane");
-    pvtest::FileSandbox::Write(package + "/MacOS/pixvane", "");
-    pv::bridges::SetApplicationExecutablePathForTesting(package + "/MacOS/pixvane");
-    pvtest::FileSandbox::Write(sandbox_.Support() + "/Documentation/Manual.pdf", "%PDF-1.4\n");
-    EXPECT_NE(Captured(kHelp, 1).find("[PV] Alert"), std::string::npos);
-    EXPECT_TRUE(opened_.empty());
-
-    // With it, the user's Documentation folder comes first, then the
-    // package's folder.
-    pvtest::FileSandbox::Write(package + "/Resources/English.lproj/Shortcuts.pdf", "%PDF-1.4\n");
+    // The help documents come with the program: the first help command
+    // writes them into the user's Documentation folder and opens one there,
+    // also without the package's folders.
+    const std::string docs = sandbox_.Support() + "/Documentation";
     Choose(kHelp, 1);
     ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0].second, sandbox_.Support() + "/Documentation/Manual.pdf");
+    EXPECT_EQ(opened_[0].second, docs + "/Manual.html");
+    for (const char* name : {"Manual.html", "Workshops.html", "Shortcuts.html", "Troubleshooting.html"}) {
+        const std::string page = pvtest::FileSandbox::Read(docs + "/" + name);
+        EXPECT_NE(page.find("<html"), std::string::npos) << name;
+        EXPECT_EQ(page.find('\r'), std::string::npos) << name << ": Unix line ends";
+    }
+    EXPECT_NE(pvtest::FileSandbox::Read(docs + "/Troubleshooting.html").find("-43"), std::string::npos);
+    // A page the user wrote stays his; one of the program's that changed is
+    // written anew.
+    pvtest::FileSandbox::Write(docs + "/Shortcuts.html", "<p>my own shortcuts</p>");
+    pvtest::FileSandbox::Write(docs + "/Troubleshooting.html",
+                               "<!-- Pixvane help document: the program writes it anew when its own text changes. -->old");
     Choose(kHelp, 5);
     ASSERT_EQ(opened_.size(), 2u);
-    EXPECT_EQ(opened_[1].second, package + "/Resources/English.lproj/Shortcuts.pdf");
-    // A missing one is reported, nothing opens.
-    EXPECT_NE(Captured(kHelp, 6).find("[PV] Alert"), std::string::npos);
-    EXPECT_EQ(opened_.size(), 2u);
-    pv::bridges::SetApplicationExecutablePathForTesting("");
+    EXPECT_EQ(opened_[1].second, docs + "/Shortcuts.html");
+    EXPECT_EQ(pvtest::FileSandbox::Read(docs + "/Shortcuts.html"), "<p>my own shortcuts</p>");
+    Choose(kHelp, 6);
+    ASSERT_EQ(opened_.size(), 3u);
+    EXPECT_NE(pvtest::FileSandbox::Read(docs + "/Troubleshooting.html").find("<html"), std::string::npos);
+    // Deleted pages come back.
+    std::filesystem::remove_all(docs);
+    opened_.clear();
+    Choose(kHelp, 2);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].second, docs + "/Workshops.html");
     opened_.erase(opened_.begin());
     // Web pages go to the browser.
     Choose(kHelp, 9);
-    ASSERT_EQ(opened_.size(), 2u);
-    EXPECT_EQ(opened_[1].second.rfind("https://", 0), 0u);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].second.rfind("https://", 0), 0u);
     // Items without an action do nothing; 14 twice restores the setting.
     for (SInt32 nothing : {0, 8, 11, 13, 15, 17, 99}) Helpmenueauswerten(nothing);
-    EXPECT_EQ(opened_.size(), 2u);
+    EXPECT_EQ(opened_.size(), 1u);
     G_origingParameterPtr->Displayshowtooltips = 5;
     Choose(kHelp, 14);
     EXPECT_EQ(G_origingParameterPtr->Displayshowtooltips, 0);

@@ -2,7 +2,7 @@
 // type, creator, Finder label; "Originals" and "Thumbs"; hidden items,
 // aliases, a link that loops, a folder that cannot be read, a long UTF-8
 // name), their order, the limit on the number of files found, Stop keeping
-// what was found, and the dialog that starts it.
+// what was found without a show, and the dialog that starts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -278,7 +278,8 @@ TEST_F(SlideshowSearch, LimitStopsWithAMessage) {
 }
 
 // Escape (or Command-period) stops a long search; the files found until then
-// are kept and shown, without the "nothing found" message.
+// are kept as the file list, and nothing is shown: no show, no "nothing
+// found" message.
 TEST_F(SlideshowSearch, StopKeepsWhatWasFound) {
     for (int i = 0; i < 60; ++i) Datei("f" + std::to_string(100 + i) + ".jpg");
     for (const std::pair<unsigned char, EventModifiers>& taste : {std::pair<unsigned char, EventModifiers>{27, 0},
@@ -292,7 +293,7 @@ TEST_F(SlideshowSearch, StopKeepsWhatWasFound) {
         EXPECT_GT(G_dateianz, 0);
         EXPECT_LT(G_dateianz, 59);
         EXPECT_EQ(pv::alerts::ReportCount(), vorher);
-        EXPECT_NE(G_slideshowrec.Showfenster, nullptr);
+        EXPECT_EQ(G_slideshowrec.Showfenster, nullptr) << "a stopped search starts no show";
         Slideshowschliessen();
         Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
     }

@@ -116,3 +116,84 @@ TEST_F(SlideshowSound, TheSameNameSoundOfTheShownSlidePlays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sound resource of format 1 with one bufferCmd and a sampled-sound header.
+std::vector<UInt8> Sndresource(bool erweitert, const std::vector<UInt8>& daten, UInt32 rate, UInt16 kanaele = 1,
+                               UInt16 bits = 8) {
+    std::vector<UInt8> r;
+    auto u16 = [&](unsigned v) {
+        r.push_back(UInt8(v >> 8));
+        r.push_back(UInt8(v));
+    };
+    auto u32 = [&](unsigned v) {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    };
+    u16(1);                 // format 1
+    u16(1);                 // one modifier: sampled synth
+    u16(5);
+    u32(0);
+    u16(1);                 // one command
+    u16(0x8051);            // bufferCmd with the offset flag
+    u16(0);
+    u32(20);                // the header follows the command
+    u32(0);                 // samples follow the header
+    const UInt32 frames = UInt32(daten.size()) / (UInt32(bits / 8) * kanaele);
+    u32(erweitert ? kanaele : UInt32(daten.size()));
+    u32(rate << 16);
+    u32(0);
+    u32(0);
+    r.push_back(erweitert ? 0xFF : 0x00);
+    r.push_back(60);
+    if (erweitert) {
+        u32(frames);
+        for (int i = 0; i < 10; ++i) r.push_back(0);  // the AIFF rate
+        u32(0);
+        u32(0);
+        u32(0);
+        u16(bits);
+        u16(0);
+        u32(0);
+        u32(0);
+        u32(0);
+    }
+    r.insert(r.end(), daten.begin(), daten.end());
+    return r;
+}
+
+TEST(SndResource, StandardAndExtendedSampledSoundsDecode) {
+    std::vector<SInt16> proben;
+    SInt32 rate = 0, kanaele = 0;
+    // 8-bit offset samples: 128 is silence, 255 nearly full, 0 the negative end.
+    const auto standard = Sndresource(false, {128, 255, 0, 192}, 22050);
+    ASSERT_TRUE(PrvDecodeSndResource(standard.data(), standard.size(), proben, rate, kanaele));
+    EXPECT_EQ(rate, 22050);
+    EXPECT_EQ(kanaele, 1);
+    EXPECT_EQ(proben, (std::vector<SInt16>{0, 127 * 256, -128 * 256, 64 * 256}));
+    // Extended: two channels of big-endian 16-bit samples.
+    const auto stereo = Sndresource(true, {0x12, 0x34, 0xFF, 0xFE, 0x80, 0x00, 0x00, 0x01}, 44100, 2, 16);
+    ASSERT_TRUE(PrvDecodeSndResource(stereo.data(), stereo.size(), proben, rate, kanaele));
+    EXPECT_EQ(rate, 44100);
+    EXPECT_EQ(kanaele, 2);
+    EXPECT_EQ(proben, (std::vector<SInt16>{0x1234, -2, -32768, 1}));
+    // A header that claims more than the resource holds reads what is there;
+    // cut short or compressed, nothing.
+    auto kurz = Sndresource(false, {128, 130}, 11025);
+    kurz[kurz.size() - 2 - 22 + 7] = 0xFF;  // the length's low byte: 255 samples claimed
+    ASSERT_TRUE(PrvDecodeSndResource(kurz.data(), kurz.size(), proben, rate, kanaele));
+    EXPECT_EQ(proben.size(), 2u);
+    EXPECT_FALSE(PrvDecodeSndResource(standard.data(), 30, proben, rate, kanaele));
+    auto komprimiert = standard;
+    komprimiert[20 + 20] = 0xFE;
+    EXPECT_FALSE(PrvDecodeSndResource(komprimiert.data(), komprimiert.size(), proben, rate, kanaele));
+    // Decoded samples play through the output like a file's.
+    PrvSound* klang = nullptr;
+    ASSERT_EQ(PrvOpenSoundSamples({0, 100, -100, 0}, 8000, 1, klang), noErr);
+    EXPECT_EQ(PrvSoundLength(klang), 4);
+    PrvDisposeSound(klang);
+    EXPECT_EQ(PrvOpenSoundSamples({}, 8000, 1, klang), paramErr);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 // their end-of-bitmap code, come out black, and the user is told once.
 
 #include "formats/core/Bmp.h"
+#include "codecs/DxtCodec.h"
 
 #include <algorithm>
 #include <bit>
@@ -698,14 +699,16 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         if (kompression == kAlphabitfelder) kompression = kBitfelder;
     }
 
+    // DXT-compressed bitmaps are decoded at 32 bits whatever their depth
+    // field says.
+    const bool dxt = Dxt(kompression);
+    if (dxt) bpp = 32;
     // Variants this reader does not decode: nothing is allocated, no message.
-    // DXT-compressed bitmaps wait for the DXT decoder of the codec modules;
-    // other compressions (embedded JPEG or PNG and the like) are read only
+    // Other compressions (embedded JPEG or PNG and the like) are read only
     // at 32 bits, where the rows are taken as they are whatever the field
     // says; 24-bit data other than plain rows and bit fields of indexed
     // depths have no meaningful pixels.
     if (!Bitspropixelgueltig(bpp)) return false;
-    if (Dxt(kompression)) return false;
     if (kompression > kBitfelder && bpp != 32) return false;
     if (bpp == 24 && kompression != kKeinekompression) return false;
     if (bpp <= 8 && kompression == kBitfelder) return false;
@@ -775,6 +778,8 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         if (lauflaenge) {
             const SInt64 codes = (breite * hoehe + kLauflaengepixelprobyte - 1) / kLauflaengepixelprobyte;
             moeglich = vorhanden >= codes * kLauflaengecodebytes;
+        } else if (dxt) {
+            moeglich = vorhanden >= 8;  // at least one block
         } else {
             const SInt64 pixelbits = bpp == 15 ? 16 : bpp;
             moeglich = vorhanden >= (breite * pixelbits + 7) / 8;
@@ -821,6 +826,27 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         const bool allezeilen = datenoffset + SInt64(h) * quellzeile <= laenge;
         return Rueckgabe(puffer, datenoffset, allezeilen);
     };
+
+    if (dxt) {
+        // The 4 x 4 blocks at the data offset, the first block row at the
+        // bottom unless the file is stored top-down; blocks cut short by the
+        // end of the file leave the picture unread and the file damaged.
+        const bool dxt1 = kompression == FourCC("DXT1") || kompression == FourCC("1TXD");
+        const int art = dxt1 ? 1 : 3;
+        const std::size_t noetig = pv::dxt::Blockbytes(b, h, art);
+        const std::span<const UInt8> bloecke = f.Bytes(datenoffset, SInt64(noetig));
+        const bool gelesen = !bloecke.empty() && DxtDecode(art, bloecke.data(), bloecke.size(),
+                                                           reinterpret_cast<Ptr>(ziel.basis), b, h, ziel.zeilenbytes,
+                                                           !obenzuerst);
+        bild->Formatcode = endung == "BUM" ? FourCC(".bMp") : FourCC("BMP ");
+        PrvUnlockGWorld(bild->Bildgworld);
+        if (gelesen)
+            Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
+                               true);
+        Zaehler_stoppen(bild);
+        if (!gelesen || beschaedigt) ALRTOK(kMeldungteilweise, dateiname, Str255(), modus);
+        return true;
+    }
 
     bool zweiunddreissig = bpp == 32;  // the pixels carry alpha in byte 0
     bool vollstaendig = true;

@@ -1,7 +1,5 @@
 // Photo CD access beyond the reader (formats/core/LaterCoreReaders.h): the
-// browser's preview (formats/photocd/Pcd.cpp) and the disc's serial number,
-// which is still a stand-in in the batch (BatchFunctionStandIns.cpp) that
-// records its call and answers an empty serial.
+// browser's preview and the disc's serial number (formats/photocd/Pcd.cpp).
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -9,9 +7,10 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
 
-// The serial number of the Photo CD disc on a volume; empty when it cannot
-// be read.
-Str255 Pcdgetpcdserial(SInt16 vrefnum);
+// The serial number of the Photo CD disc on a volume (with `ordnerid`: the
+// disc that holds that folder, through its mount point); empty when it
+// cannot be read.
+Str255 Pcdgetpcdserial(SInt16 vrefnum, SInt32 ordnerid = 0);
 
 // Draws the smallest image of a Photo CD file fitted and centred into `rect`
 // of the current port; true when drawn.

@@ -11,6 +11,7 @@
 #include "bridges/PrvMemory.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/PhotoCd.h"
+#include "codecs/PcdDiscSerial.h"
 #include "formats/photocd/PcdSettings.h"
 #include "formats/photocd/PhotoCdKit.h"
 #include "foundation/Alerts.h"
@@ -406,4 +407,16 @@ bool Displaypcdpreview(const FSSpec& datei, const Rect& rect) {
     }
     SetThemeCursor(kThemeArrowCursor);
     return ok;
+}
+
+Str255 Pcdgetpcdserial(SInt16 vrefnum, SInt32 ordnerid) {
+    Str255 serie;
+    std::string pfad;
+    // The disc that holds the folder: its mount point's information file.
+    if (ordnerid != 0 && pv::files::DirIDToPath(ordnerid, pfad) == noErr) {
+        if (PcdReadDiscSerialAt(serie, PcdMountPointOf(pfad).c_str()) != noErr) serie = Str255();
+        return serie;
+    }
+    if (PcdReadDiscSerial(serie, vrefnum) != noErr) serie = Str255();
+    return serie;
 }

@@ -17,7 +17,6 @@
 #include "bridges/PrvPackage.h"
 #include "formats/tiffjpeg/CameraDownload.h"
 #include "foundation/Aliases.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/UpperCalls.h"
 #include "metadata/OutsideTools.h"
 #include "prefs/FolderRecord.h"
@@ -160,10 +159,8 @@ void Processwithscript() {
     }
     // Renaming by the rename pattern the download dialog chose (preference
     // string 118).
-    if (p.Digitalcameraapplyrename != 0 && !G_filearr.empty() && G_prefstrptr &&
-        !pv::services::Kameradateienumbenennen(G_filearr, G_prefstrptr->str[118]))
-        pv::standins::NotBuilt("Kameradateienumbenennen", "Rename downloaded files", nullptr,
-                               {static_cast<SInt32>(G_filearr.size())});
+    if (p.Digitalcameraapplyrename != 0 && !G_filearr.empty() && G_prefstrptr)
+        pv::services::Kameradateienumbenennen(G_filearr, G_prefstrptr->str[118]);
     if (p.Digitalcamerausescript != 0) {
         if (p.Miscverboseconsole != 0) {
             std::fprintf(stderr, "[PV] Download script: %zu files\n", G_filearr.size());

@@ -1,5 +1,7 @@
 #include "formats/vector/ExternalEditors.h"
 
+#include <string>
+
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/CoreWriters.h"
@@ -58,12 +60,16 @@ void Bildalsbackgroundverwenden(Bildrec* bild) {
     if (!geschrieben) return;  // the writer has said why
     AliasHandle alias = nullptr;
     err = Newaliasfuerfile(datei, alias);
+    std::string bericht;
     if (err == noErr && alias) {
         HLock(reinterpret_cast<Handle>(alias));
-        err = OSErr(PrvSetDesktopPicture(alias));
+        err = OSErr(PrvSetDesktopPicture(alias, &bericht));
         DisposeHandle(reinterpret_cast<Handle>(alias));
     }
-    if (err != noErr) Systemalrtausfuehren(err, Str255(), 0);
+    // The desktop's answer in words: which tool failed, or that none exists.
+    constexpr SInt16 kDesktopbildmeldung = 31803;
+    if (err != noErr && !bericht.empty()) ALRTOK(kDesktopbildmeldung, Str255(bericht), Str255(), 0);
+    else if (err != noErr) Systemalrtausfuehren(err, Str255(), 0);
 }
 
 OSErr Dolaunchapplication(const FSSpec& programm) {
