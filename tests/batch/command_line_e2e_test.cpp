@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../../tools/make-example-actions/ExampleActions.h"
+#include "batch/ParallelConversion.h"
 #include "batch/ReadAhead.h"
 #include "foundation/WorkThreads.h"
 #include "records/Aktionen.h"
@@ -346,6 +347,9 @@ TEST_F(CommandLineEndToEndTest, ReadAheadRunWritesAndReportsWhatTheOneThreadRunD
         SInt32 taken = 0;
     };
     std::vector<Outcome> outcomes;
+    // The read-ahead works inside one process: the files of this run are not
+    // spread over processes of their own.
+    pv::batch::detail::AllowParallelFiles(false);
     for (const int threads : {1, 4}) {
         Outcome o;
         o.dest = NewFolder("out-" + std::to_string(threads));
@@ -357,6 +361,7 @@ TEST_F(CommandLineEndToEndTest, ReadAheadRunWritesAndReportsWhatTheOneThreadRunD
         Aktionenloeschen();
         outcomes.push_back(o);
     }
+    pv::batch::detail::AllowParallelFiles(true);
     const Outcome &one = outcomes[0], &four = outcomes[1];
     EXPECT_EQ(one.taken, 0);
     // Loaded ahead: every source that follows a file being saved (not the
