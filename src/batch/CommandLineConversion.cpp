@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "records/Aktionen.h"
 #include "batch/BatchFiles.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
+#include "batch/ParallelConversion.h"
 #include "foundation/FSRefLibrary.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/text/TextEncoding.h"
@@ -144,7 +146,18 @@ bool ReadCommandLineSource(const FSSpec& spec, CommandLineSource& source) {
     return true;
 }
 
+OSErr WriteCommandLineSummary(SInt32 failed, SInt32 skipped, bool stopped, SInt32 total, std::FILE* out) {
+    if (skipped > 0)
+        WriteLine(out, std::to_string(skipped) + " of " + std::to_string(total) +
+                           " files skipped: their targets exist and were kept");
+    if (failed > 0)
+        WriteLine(out, "error: " + std::to_string(failed) + " of " + std::to_string(total) + " files not converted");
+    if (stopped) WriteLine(out, "error: the batch run stopped before the end of the list");
+    return failed == 0 && !stopped ? OSErr(noErr) : OSErr(ioErr);
+}
+
 OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out) {
+    if (const std::optional<OSErr> parallel = ConvertInParallel(job, out)) return *parallel;
     // A cleared batch record: no window, both format choices at the first
     // position (the target format comes from the action list's own target
     // format action, if it has one).
@@ -179,14 +192,15 @@ OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out) {
     Listeloeschen(liste);
 
     const SInt32 failed = mf->Laufdateienfehlgeschlagen + notListed;
-    const SInt32 total = SInt32(job.sources.size()) + job.sourcesLeftOut;
-    if (mf->Laufdateienuebersprungen > 0)
-        WriteLine(out, std::to_string(mf->Laufdateienuebersprungen) + " of " + std::to_string(total) +
-                           " files skipped: their targets exist and were kept");
-    if (failed > 0)
-        WriteLine(out, "error: " + std::to_string(failed) + " of " + std::to_string(total) + " files not converted");
-    if (mf->Laufabgebrochen) WriteLine(out, "error: the batch run stopped before the end of the list");
-    return failed == 0 && mf->Laufabgebrochen == 0 ? OSErr(noErr) : OSErr(ioErr);
+    if (CommandLineGroupResult* group = CurrentGroupResult()) {
+        // One group of a run in parallel: the run writes the closing lines.
+        group->failed = failed;
+        group->skipped = mf->Laufdateienuebersprungen;
+        group->stopped = mf->Laufabgebrochen != 0 ? 1 : 0;
+        return failed == 0 && mf->Laufabgebrochen == 0 ? OSErr(noErr) : OSErr(ioErr);
+    }
+    return WriteCommandLineSummary(failed, mf->Laufdateienuebersprungen, mf->Laufabgebrochen != 0,
+                                   SInt32(job.sources.size()) + job.sourcesLeftOut, out);
 }
 
 }  // namespace pv::batch

@@ -34,6 +34,12 @@ struct CommandLineJob {
     SInt32 destinationDirID = 0;
     MenuRef saveFormatMenu = nullptr;        // the run's temporary save-format menu
     SInt16 saveFormatMenuID = 0;
+    // The stream the run's lines finally reach (under the stream that shows
+    // control characters): the files converted in parallel write into
+    // buffers of their own, which are passed on to it in order. Without it,
+    // or when it has no file descriptor, the files are converted one after
+    // another.
+    std::FILE* rawOut = nullptr;
 };
 
 // A name or path as a line of the output shows it: control characters
@@ -74,6 +80,13 @@ bool ReadCommandLineSource(const FSSpec& spec, CommandLineSource& source);
 // the file list. noErr exactly when every source was converted: none left
 // out, none failed, and the run was not stopped. Writes a closing line to
 // `out` when files were not converted.
+// Files of different name stems are converted in parallel
+// (batch/ParallelConversion.h), with the same output and files.
 OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out);
+
+// The closing lines of a run: how many sources were skipped and not
+// converted of `total`, and whether the run stopped. noErr when none failed
+// and the run was not stopped.
+OSErr WriteCommandLineSummary(SInt32 failed, SInt32 skipped, bool stopped, SInt32 total, std::FILE* out);
 
 }  // namespace pv::batch

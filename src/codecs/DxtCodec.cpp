@@ -156,7 +156,8 @@ void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoe
         const auto [y0, zeilen] = Dxtpixelzeilen(hoehe, erste, ende);
         if (zeilen > 0)
             squish::CompressImage(rgba.get() + std::size_t(y0) * std::size_t(breite) * 4, breite, zeilen,
-                                  static_cast<UInt8*>(ziel) + zeilenbloecke * std::size_t(erste), Dxtflag(art));
+                                  static_cast<UInt8*>(ziel) + zeilenbloecke * std::size_t(erste),
+                                  Dxtflag(art) | squish::kColourRangeFit);
     });
 }
 

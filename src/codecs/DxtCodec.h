@@ -38,7 +38,10 @@ bool DxtDecode(int art, const void* bloecke, std::size_t laenge, Ptr ziel, SInt3
                SInt32 zeilenbytes, bool vonunten);
 
 // Compresses 32-bit rows into DXT1 (methods 0 and 1), DXT3 (2) or DXT5 (3)
-// blocks, Blockbytes() of them; another method writes nothing.
+// blocks, Blockbytes() of them; another method writes nothing. The colours
+// of a block are fitted along their range (libsquish's range fit), a tenth of
+// the cluster fit's time with colours within a few levels of it; the rows of
+// blocks are spread over the work threads.
 void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoehe, void* ziel, SInt32 methode);
 
 // A DDS file in memory: 1 with a new 32-bit pixel buffer (unlocked) and its

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -145,6 +146,14 @@ void Pvgettempfilename(Str255& name, const Str255& base) {
     ++G_tempcounter;
     name.assign(CounterName(G_tempcounter));
     name.append(base);
+}
+
+void Temporarenamenabtrennen(SInt32 nummer) {
+    constexpr SInt32 kAbstand = 1000000;
+    const SInt32 n = std::clamp<SInt32>(nummer, 1, 2000);
+    G_tempcounter += n * kAbstand;
+    const UInt32 jetzt = std::max(g_lastTempTicks.load(), pv::temp::TickCount());
+    g_lastTempTicks.store(jetzt + UInt32(n) * UInt32(kAbstand));
 }
 
 OSErr Prvgettempspec(FSSpec& spec, const Str255& name) {

@@ -29,6 +29,11 @@ OSErr Gettemporaryfolder(SInt16& volume, SInt32& dirID);
 OSErr Gettemporaryspec(FSSpec& spec, const Str255& name);
 // The same form of name, without folder, check or deletion.
 void Pvgettempfilename(Str255& name, const Str255& base);
+// In a process forked to convert beside its parent: the counter and tick
+// names above continue in a range of their own (`nummer` from 1 counts the
+// process among its siblings, up to a million names each), so that no two
+// of them, nor the parent, make the same name.
+void Temporarenamenabtrennen(SInt32 nummer);
 // A specification in the temporary folder named "<ticks>.<name>" (cut to 63
 // bytes), the tick count taken anew and never the same twice in a run. The
 // folder's error, else 0.

@@ -121,6 +121,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     pv::batch::CommandLineJob job;
     job.saveFormatMenu = formatMenu.Menu();
     job.saveFormatMenuID = formatMenu.Id();
+    job.rawOut = out.Stream();
     const std::string settings = Argument(argv, 2);
     out.Write("use batch settings: " + pv::batch::ShownText(settings) + "\n");
     FSSpec settingsSpec{};

@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../tools/make-example-actions/ExampleActions.h"
+#include "batch/ParallelConversion.h"
 #include "batch/ReadAhead.h"
 #include "foundation/WorkThreads.h"
 #include "records/Aktionen.h"
@@ -346,6 +348,9 @@ TEST_F(CommandLineEndToEndTest, ReadAheadRunWritesAndReportsWhatTheOneThreadRunD
         SInt32 taken = 0;
     };
     std::vector<Outcome> outcomes;
+    // The read-ahead works inside one process: the files of this run are not
+    // spread over processes of their own.
+    pv::batch::detail::AllowParallelFiles(false);
     for (const int threads : {1, 4}) {
         Outcome o;
         o.dest = NewFolder("out-" + std::to_string(threads));
@@ -357,6 +362,7 @@ TEST_F(CommandLineEndToEndTest, ReadAheadRunWritesAndReportsWhatTheOneThreadRunD
         Aktionenloeschen();
         outcomes.push_back(o);
     }
+    pv::batch::detail::AllowParallelFiles(true);
     const Outcome &one = outcomes[0], &four = outcomes[1];
     EXPECT_EQ(one.taken, 0);
     // Loaded ahead: every source that follows a file being saved (not the
@@ -782,3 +788,81 @@ TEST_F(PlainCommandLine, LargeImagesConvertWithinTheMachinesMemoryAndARefusalNam
 }
 
 }  // namespace
+
+// Forty sources converted by build/pixvane with one thread and with eight:
+// with eight the files go to processes of their own, and the run must write
+// the same files, byte for byte, under the same names, and the same lines in
+// the same order. Among the sources: two of one stem (the second finds the
+// first one's target and keeps it), an unreadable file, a cut JPEG, a target
+// that exists already, and a picture large enough for the PNG writer's
+// segments.
+TEST_F(CommandLineEndToEndTest, FortyFilesConvertAlikeWithOneThreadAndWithEight) {
+    std::vector<std::string> sources;
+    for (int i = 0; i < 8; ++i)
+        for (const Sample& s : kSamples) {
+            const fs::path copy = sources_ / ("s" + std::to_string(i) + "-" + s.source);
+            fs::copy_file(sources_ / s.source, copy);
+            sources.push_back(copy.string());
+        }
+    const fs::path twin = sources_ / "s3-harbour.jpeg", large = sources_ / "large.jpg";
+    const fs::path broken = sources_ / "broken.png", cut = sources_ / "cut.jpeg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, (sources_ / "harbour.png").string(), twin.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "900x700", "plasma:fractal", "-seed", "7",
+                                    large.string()}));
+    {
+        std::FILE* f = std::fopen(broken.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("\x89PNG\r\n\x1a\n this is not a picture", f);
+        std::fclose(f);
+        const std::vector<UInt8> photo = pvtool::Lesen(sources_ / "photo.jpeg");
+        f = std::fopen(cut.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(photo.data(), 1, photo.size() * 2 / 3, f);
+        std::fclose(f);
+    }
+    sources.insert(sources.begin() + 4, twin.string());
+    sources.insert(sources.begin() + 9, broken.string());
+    sources.insert(sources.begin() + 30, cut.string());
+    // Last: its process shares the processors with few others and compresses
+    // on several threads.
+    sources.resize(39);
+    sources.push_back(large.string());
+    const fs::path actions = Actions("save-as-png.actions");
+
+    struct Outcome {
+        ProcessRun run;
+        std::map<std::string, std::vector<UInt8>> files;
+    };
+    std::vector<Outcome> outcomes;
+    for (const char* threads : {"1", "8"}) {
+        const fs::path dest = NewFolder(std::string("out-") + threads);
+        // A target there already, kept (the settings do not replace).
+        fs::copy_file(sources_ / "harbour.png", dest / "s1-harbour.png");
+        std::vector<std::string> args{"-c", actions.string()};
+        args.insert(args.end(), sources.begin(), sources.end());
+        args.push_back(dest.string());
+        setenv("PIXVANE_THREADS", threads, 1);
+        Outcome o;
+        o.run = RunProgram(args);
+        unsetenv("PIXVANE_THREADS");
+        for (const auto& e : fs::directory_iterator(dest)) o.files[e.path().filename().string()] = pvtool::Lesen(e.path());
+        outcomes.push_back(std::move(o));
+    }
+    const Outcome &one = outcomes[0], &eight = outcomes[1];
+    EXPECT_EQ(one.run.status, 1) << one.run.out;
+    EXPECT_EQ(eight.run.status, one.run.status);
+    std::vector<std::string> a = Lines(one.run.out), b = Lines(eight.run.out);
+    for (auto* lines : {&a, &b})
+        std::erase_if(*lines, [](const std::string& l) { return l.rfind("destination folder: ", 0) == 0; });
+    EXPECT_EQ(b, a) << eight.run.out;
+    EXPECT_EQ(eight.run.err, one.run.err);
+    EXPECT_TRUE(Contains(a, "error: broken.png was not converted")) << one.run.out;
+    EXPECT_TRUE(Contains(a, "2 of 40 files skipped")) << one.run.out;
+    ASSERT_EQ(eight.files.size(), one.files.size());
+    EXPECT_GE(one.files.size(), 36u);
+    for (const auto& [name, bytes] : one.files) {
+        const auto it = eight.files.find(name);
+        ASSERT_NE(it, eight.files.end()) << name;
+        EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+}

@@ -363,10 +363,12 @@ TEST_F(DdsFiles, WrittenSurfacesDecodeInImageMagickWithinDxtTolerance) {
         const auto erwartet = pvtest::Erwartetrgba(b, 32, f.breite, f.hoehe, Ddspixel, f.alpha);
         ASSERT_EQ(im.breite, f.breite);
         ASSERT_EQ(im.hoehe, f.hoehe);
-        // Colours within the 5-6-5 endpoints' reach; DXT3 keeps alpha to 4
-        // bits, DXT5 interpolates it; DXT1 is opaque.
-        EXPECT_LE(pvtest::Abweichung(im.rgba, erwartet, 4, 3), 24);
-        if (f.methode >= 2) EXPECT_LE(pvtest::Abweichung(im.rgba, erwartet, 4), 24);
+        // Colours within the 5-6-5 endpoints' reach (the range fit, the fast
+        // one, misses a block's worst pixel by a few levels more than the
+        // slow cluster fit); DXT3 keeps alpha to 4 bits, DXT5 interpolates
+        // it; DXT1 is opaque.
+        EXPECT_LE(pvtest::Abweichung(im.rgba, erwartet, 4, 3), 28);
+        if (f.methode >= 2) EXPECT_LE(pvtest::Abweichung(im.rgba, erwartet, 4), 28);
         // Our reader decodes the same blocks as ImageMagick.
         Gelesen g(datei, Ddslesen);
         ASSERT_TRUE(g.ok);

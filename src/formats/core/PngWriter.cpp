@@ -961,7 +961,9 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     bool abgebrochen = false;
     // Not interlaced and large enough: segments on several threads.
     const int threads = pv::threads::Arbeitsthreads();
-    const bool parallel = !interlace && threads > 1 && SInt64(zeilenlaenge + 1) * hoehe >= 2 * kSegmentInput;
+    // The segments are the same whatever the number of threads (one thread
+    // compresses them one after another), so the file is too.
+    const bool parallel = !interlace && SInt64(zeilenlaenge + 1) * hoehe >= 2 * kSegmentInput;
     const int passes = parallel ? 0 : interlace ? 7 : 1;
     SInt64 seitflush = 0;
     UInt8* zeile = aktuell.bytes();
