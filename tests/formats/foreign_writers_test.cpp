@@ -7,6 +7,14 @@
 // ImageMagick's JPEG data.
 #include <gtest/gtest.h>
 
+#include <ImfChannelList.h>
+#include <ImfDeepFrameBuffer.h>
+#include <ImfDeepScanLineOutputFile.h>
+#include <ImfHeader.h>
+#include <ImfPartType.h>
+#include <half.h>
+
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -410,6 +418,70 @@ TEST_F(ForeignFiles, BlpTexturesShowTheirColours) {
             EXPECT_EQ(p[3], a) << i;
         }
     }
+}
+
+// ---- OpenEXR
+
+// A deep file of scan lines in one part, written by the OpenEXR library:
+// one sample a pixel (with its depth), so the flat picture the library's
+// compositing makes of it has the samples' colours (linear light, shown in
+// sRGB) and opacity.
+TEST_F(ForeignFiles, DeepScanLineOpenExrOfOnePartOpens) {
+    constexpr int kW = 7, kH = 5;
+    std::vector<unsigned int> anzahl(kW * kH, 1);
+    std::vector<half> werte(std::size_t(kW * kH) * 4);
+    std::vector<half*> zeiger[4];
+    for (int c = 0; c < 4; ++c) zeiger[c].resize(kW * kH);
+    auto wert = [](int x, int y, int c) {
+        return c == 3 ? (x < 3 ? 1.0f : 0.5f) : float(c == 0 ? x : c == 1 ? y : x + y) / 12.0f;
+    };
+    for (int i = 0; i < kW * kH; ++i)
+        for (int c = 0; c < 4; ++c) {
+            half& h = werte[std::size_t(4 * i + c)];
+            const float a = wert(i % kW, i / kW, 3);
+            h = c == 3 ? a : wert(i % kW, i / kW, c) * a;  // colours stored associated with their alpha
+            zeiger[c][std::size_t(i)] = &h;
+        }
+    // Every sample at a depth of its own (deep data without depths is not
+    // composited by the library).
+    std::vector<float> z(kW * kH);
+    std::vector<float*> tiefen(kW * kH);
+    for (int i = 0; i < kW * kH; ++i) z[std::size_t(i)] = 1.0f + float(i), tiefen[std::size_t(i)] = &z[std::size_t(i)];
+    const fs::path datei = Pfad("tief.exr");
+    {
+        Imf::Header kopf(kW, kH);
+        for (const char* n : {"R", "G", "B", "A"}) kopf.channels().insert(n, Imf::Channel(Imf::HALF));
+        kopf.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+        kopf.setType(Imf::DEEPSCANLINE);
+        kopf.compression() = Imf::ZIPS_COMPRESSION;
+        Imf::DeepScanLineOutputFile aus(datei.c_str(), kopf);
+        Imf::DeepFrameBuffer puffer;
+        puffer.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(anzahl.data()),
+                                                 sizeof(unsigned int), sizeof(unsigned int) * kW));
+        const char* namen[4] = {"R", "G", "B", "A"};
+        for (int c = 0; c < 4; ++c)
+            puffer.insert(namen[c], Imf::DeepSlice(Imf::HALF, reinterpret_cast<char*>(zeiger[c].data()),
+                                                   sizeof(half*), sizeof(half*) * kW, sizeof(half)));
+        puffer.insert("Z", Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(tiefen.data()), sizeof(float*),
+                                          sizeof(float*) * kW, sizeof(float)));
+        aus.setFrameBuffer(puffer);
+        aus.writePixels(kH);
+    }
+    const Offen o(datei);
+    ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+    const pvtest::Rgbabild b = o.Bild();
+    ASSERT_EQ(b.breite, kW);
+    ASSERT_EQ(b.hoehe, kH);
+    auto srgb = [](double v) {
+        v = std::clamp(v, 0.0, 1.0);
+        return int(std::lround(255.0 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055)));
+    };
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const double soll = c == 3 ? 255.0 * wert(x, y, 3) : srgb(double(half(wert(x, y, c))));
+                EXPECT_NEAR(b.rgba[std::size_t(4 * (y * kW + x) + c)], soll, 1.5) << x << "," << y << " " << c;
+            }
 }
 
 }  // namespace
