@@ -15,8 +15,10 @@
 #include <half.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/open_file.h"
+#include "support/process.h"
 #include "support/test_paths.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -219,6 +222,60 @@ TEST_F(ForeignFiles, PhotoshopImagesKeepTheirTransparencyInEveryColourMode) {
             EXPECT_LE(pvtest::Abweichung(unser, Magick(Pfad("quelle.png"))), 1);
         }
     }
+}
+
+// Lab and multichannel documents, made from ImageMagick's RGB and CMYK
+// documents by changing the colour mode in the header: a Lab document's
+// colours are its samples (L 0 to 100, a and b offset by 128) converted as
+// Little CMS's transicc converts them; a multichannel one of three or four
+// channels shows its first three as red, green and blue, as ImageMagick
+// reads it, also at 16 bits.
+TEST_F(ForeignFiles, LabAndMultichannelPhotoshopDocumentsOpen) {
+    constexpr const char* kTransicc = "/usr/bin/transicc";
+    if (!pvtool::AlleVorhanden({pvtool::kConvert, kTransicc})) GTEST_SKIP() << "ImageMagick or transicc is missing";
+    auto modus = [&](const char* aus, const char* ein, UInt8 farbmodus) {
+        Bytes d = pvtool::Lesen(Pfad(aus));
+        d[25] = farbmodus;
+        pvtool::Schreiben(Pfad(ein), d);
+    };
+    Machen({pvtool::kConvert, "-size", "6x4", "gradient:#b09070-#70a0c0", "-depth", "8", Pfad("rgb8.psd").string()});
+    Machen({pvtool::kConvert, "-size", "6x4", "gradient:#c08040-#204080", "-depth", "16", Pfad("rgb16.psd").string()});
+    Machen({pvtool::kConvert, "-size", "6x4", "gradient:#c08040-#204080", "-colorspace", "CMYK", "-depth", "8",
+            Pfad("cmyk8.psd").string()});
+    modus("rgb8.psd", "lab.psd", 9);
+    modus("rgb16.psd", "mehr16.psd", 7);
+    modus("cmyk8.psd", "mehr4.psd", 7);
+    for (const char* name : {"mehr16.psd", "mehr4.psd"}) {
+        SCOPED_TRACE(name);
+        const Offen o(Pfad(name));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        EXPECT_LE(pvtest::Abweichung(o.Bild(), Magick(Pfad(name).string() + "[0]")), 1);
+    }
+    // The stored samples, read back as RGB by ImageMagick from the RGB
+    // document, are L, a and b.
+    const pvtest::Rgbabild proben = Magick(Pfad("rgb8.psd").string() + "[0]");
+    std::string eingabe;
+    for (std::size_t i = 0; i < proben.rgba.size(); i += 4)
+        eingabe += std::to_string(proben.rgba[i] * 100.0 / 255.0) + " " + std::to_string(proben.rgba[i + 1] - 128) +
+                   " " + std::to_string(proben.rgba[i + 2] - 128) + "\n";
+    pvtool::Schreiben(Pfad("lab.txt"), Bytes(eingabe.begin(), eingabe.end()));
+    pvtest::ProcessOptions optionen;
+    optionen.in = pvtest::Stream::File(Pfad("lab.txt").string());
+    optionen.out = pvtest::Stream::Capture();
+    optionen.err = pvtest::Stream::Null();
+    const pvtest::ProcessResult lcms =
+        pvtest::RunProcess({kTransicc, "-i", "*Lab", "-o", "*sRGB", "-t", "0", "-n"}, optionen);
+    ASSERT_TRUE(lcms.Ok());
+    const Offen o(Pfad("lab.psd"));
+    ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+    const pvtest::Rgbabild b = o.Bild();
+    std::istringstream zahlen(lcms.out);
+    for (std::size_t i = 0; i < b.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c) {
+            double soll = 0;
+            ASSERT_TRUE(zahlen >> soll) << i;
+            EXPECT_NEAR(b.rgba[i + std::size_t(c)], std::clamp(soll, 0.0, 255.0), 2.5) << i / 4 << " " << c;
+        }
 }
 
 // ---- JPEG 2000

@@ -79,7 +79,9 @@ enum Farbmodus : SInt16 {
     kIndiziert = 2,
     kRgb = 3,
     kCmyk = 4,
+    kMehrkanal = 7,
     kDuoton = 8,
+    kLab = 9,
 };
 
 // A pointer block freed with its scope.
@@ -753,7 +755,8 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     // the picture is opaque.
     const bool grauton = farbmodus == kGrau || farbmodus == kDuoton;
     const bool mittransparenz = gezaehlt < 0 && ((grauton && kanaele > 1) || (farbmodus == kRgb && kanaele > 3) ||
-                                                 (farbmodus == kCmyk && kanaele > 4));
+                                                 (farbmodus == kCmyk && kanaele > 4) ||
+                                                 (farbmodus == kLab && kanaele > 3));
 
     // The merged image's kind.
     SInt16 bildtiefe = 0;
@@ -792,6 +795,20 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         case kRgb:
             bildtiefe = 32;
             ebenenzahl = mittransparenz ? 4 : 3;
+            break;
+        case kLab:
+            // L, a and b in the pixels' colour bytes (a and b offset by
+            // 128), converted when the document is made.
+            bildtiefe = 32;
+            ebenenzahl = mittransparenz ? 4 : 3;
+            break;
+        case kMehrkanal:
+            // Channels of inks of their own: the first three are shown as
+            // red, green and blue, as other decoders show them; fewer as
+            // the grey of the first.
+            bildtiefe = kanaele >= 3 ? 32 : 8;
+            ebenenzahl = kanaele >= 3 ? 3 : 1;
+            if (kanaele < 3) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
             break;
         case kCmyk:
             // The transparency of CMYK images (its pixels hold four inks)
@@ -931,13 +948,14 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     // The merged image of a document with transparency is stored composited
     // over white: that is taken off again, unless the file shows that its
     // writer left the white out.
-    if (!abbruch && gezaehlt < 0 && mittransparenz && farbmodus != kCmyk &&
+    if (!abbruch && gezaehlt < 0 && mittransparenz && farbmodus != kCmyk && farbmodus != kLab &&
         !(bps == 1 && Psdohnematte(daten, kanaldaten, ebenen, farbmodus, gross, ziel)))
         Psdmatteabnehmen(ziel);
     if (!abbruch && !cmykalpha.empty() && !(cmyk16 && profil)) Psdcmykmatteabnehmen(ziel, cmykalpha);
 
-    // Layers, at one byte per sample.
-    if (!abbruch && bps == 1 && bildtiefe >= 8 && l > 0) {
+    // Layers, at one byte per sample (those of Lab and multichannel
+    // documents are not composited: their merged image is shown).
+    if (!abbruch && bps == 1 && bildtiefe >= 8 && l > 0 && farbmodus != kLab && farbmodus != kMehrkanal) {
         const bool platzhalter = Psdohneverbund(ressourcen.first(ganz)) || Psdganzweiss(ziel, farbmodus);
         std::bitset<256> satz;
         const bool getrennt = optionen && optionen->Ebenenalsseiten != 0 && p.Openpsdseparatelayers != 0;
@@ -996,6 +1014,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     if (ressourcenbeschaedigt) ALRTOK(kMeldungressourcen, dateiname, Str255(), modus);
     Stringholen(kStrformat, bild->Formatname);
     bild->Formatcode = kSignatur;
+    if (farbmodus == kLab) bild->Labdaten = 1;
     if (mittransparenz && !cmykalpha.empty()) {
         // The alpha channel holds the transparency, 255 minus the opacity.
         if (Alphagworld32biterzeugen(bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, breite, hoehe)) {
