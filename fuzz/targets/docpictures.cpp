@@ -23,7 +23,7 @@ const DocpicturesZiel kDocpicturesZiele[] = {
      [](Bildrec* b, Ptr p, SInt32 l, FSSpec& d, SInt32 m) -> bool {
          return Kapauspacken(b, p, l, Str255(d.name), m, nullptr);
      }},
-    {"texture.blp", [](Bildrec* b, Ptr p, SInt32 l, FSSpec&, SInt32 m) -> bool { return Blpauspacken(b, p, l, m, nullptr); }},
+    {"texture.blp", [](Bildrec* b, Ptr p, SInt32 l, FSSpec& d, SInt32 m) -> bool { return Blpauspacken(b, p, l, d, m, nullptr); }},
     {"archive.wbz",
      [](Bildrec* b, Ptr p, SInt32 l, FSSpec& d, SInt32 m) -> bool {
          return Wbzauspacken(b, p, l, Str255(d.name), 0, m, nullptr, nullptr);

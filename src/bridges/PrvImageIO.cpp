@@ -481,6 +481,7 @@ struct ExrPart {
     UInt64 pixelBytes = 0;
     UInt32 blockLines = 16;
     bool tiled = false;
+    bool deep = false;  // deep data: samples of varying count a pixel, in blocks of their own layout
     bool hasTiles = false;
     UInt32 tileWidth = 0, tileHeight = 0;
     UInt8 tileModes = 0;  // level mode in the low four bits, rounding above
@@ -603,6 +604,7 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
     for (;;) {
         ExrPart part;
         part.tiled = !multipart && (flags & 0x200) != 0;
+        part.deep = !multipart && (flags & 0x800) != 0;
         for (;;) {
             bool empty = false;
             std::string name;
@@ -635,10 +637,11 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
                 part.tileWidth = value.u32();
                 part.tileHeight = value.u32();
                 part.tileModes = value.u8();
-            } else if (name == "type" && type == "string" && multipart) {
+            } else if (name == "type" && type == "string") {
                 const std::span<const UInt8> kind = value.span();
                 const std::string kindName(kind.begin(), kind.end());
-                part.tiled = kindName == "tiledimage" || kindName == "deeptile";
+                if (multipart) part.tiled = kindName == "tiledimage" || kindName == "deeptile";
+                part.deep = part.deep || kindName == "deepscanline" || kindName == "deeptile";
             }
         }
         found.parts.push_back(part);
@@ -805,7 +808,9 @@ UInt64 ExrRunLengthBytes(ByteReader r) {
 bool ExrScanLinesHoldTheirPixels(const UInt8* data, std::size_t length, const ExrHeaders& headers) {
     if (headers.parts.size() != 1) return true;
     const ExrPart& part = headers.parts[0];
-    if (part.tiled || part.compression > 3) return true;
+    // Deep blocks hold their sample counts before the samples: the library
+    // measures them itself.
+    if (part.tiled || part.deep || part.compression > 3) return true;
     const SInt64 minY = part.window.min.y, maxY = part.window.max.y;
     const UInt64 blocks = UInt64(maxY - minY) / part.blockLines + 1;
     ByteReader table(data, length);

@@ -5,6 +5,7 @@
 // byte reader, and every JP2 file is assembled here around a code stream.
 #include "codecs/Jpeg2000Codec.h"
 
+#include <lcms2.h>
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -320,11 +321,10 @@ using Stromzeiger = std::unique_ptr<opj_stream_t, Stromfrei>;
 
 SInt64 Aufgerundet(SInt64 a, SInt64 b) { return (a + b - 1) / b; }
 
-// The picture lies on the grid of its full-resolution components (those of
-// the smallest subsampling), not on the reference grid: a component of
-// subsampling d decoded `reduktion` levels down spans ceil(ceil(x1 / d) /
-// 2^reduktion) - ceil(ceil(x0 / d) / 2^reduktion) samples, as the decoder
-// makes them.
+// The picture lies on the grid of its components where all are subsampled
+// alike, else on the reference grid: a component of subsampling d decoded
+// `reduktion` levels down spans ceil(ceil(x1 / d) / 2^reduktion) -
+// ceil(ceil(x0 / d) / 2^reduktion) samples, as the decoder makes them.
 SInt64 Komponentenanfang(SInt64 ursprung, SInt64 d, UInt32 reduktion) {
     return Aufgerundet(Aufgerundet(ursprung, d), SInt64(1) << reduktion);
 }
@@ -345,6 +345,58 @@ std::vector<UInt32> Abtastpunkte(SInt64 pixel, SInt64 ursprung, SInt64 voll, SIn
         punkte[std::size_t(i)] = UInt32(std::clamp<SInt64>(k, 0, SInt64(anzahl) - 1));
     }
     return punkte;
+}
+
+// The parameters of a CIELab colour box as the decoder hands them over:
+// nine 32-bit words (colour space 14, "DEF" for the default ranges, then
+// range and offset of L, a and b, and the illuminant).
+UInt32 Jp2Labwerte(const OPJ_BYTE* puffer, int i) {
+    UInt32 w = 0;
+    std::memcpy(&w, puffer + 4 * i, 4);
+    return w;
+}
+
+// Lab samples (already as bytes in red, green and blue) converted to sRGB:
+// a sample v of precision p stands for min + v / (2^p - 1) x range, min =
+// -range x offset / (2^p - 1); the default ranges are 100, 170 and 200 with
+// offsets 0, 2^(p-1) and 2^(p-2) + 2^(p-3), the illuminant D50.
+bool Jp2Labnachrgb(const opj_image_t& bild, UInt8* basis, std::size_t zeilenbytes, SInt64 breite, SInt64 hoehe) {
+    const OPJ_BYTE* b = bild.icc_profile_buf;
+    const bool standard = Jp2Labwerte(b, 1) == 0x44454600;
+    double bereich[3], versatz[3];
+    for (int c = 0; c < 3; ++c) {
+        const double p = double(bild.comps[c].prec), stufen = std::pow(2.0, p) - 1;
+        if (standard) {
+            bereich[c] = c == 0 ? 100 : c == 1 ? 170 : 200;
+            versatz[c] = c == 0 ? 0 : c == 1 ? std::pow(2.0, p - 1) : std::pow(2.0, p - 2) + std::pow(2.0, p - 3);
+        } else {
+            bereich[c] = double(Jp2Labwerte(b, 2 + 2 * c));
+            versatz[c] = double(Jp2Labwerte(b, 3 + 2 * c));
+        }
+        versatz[c] = -bereich[c] * versatz[c] / stufen;  // the minimum
+    }
+    cmsHPROFILE ein = cmsCreateLab4Profile(nullptr), aus = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = ein && aus ? cmsCreateTransform(ein, TYPE_Lab_DBL, aus, TYPE_RGB_8, INTENT_PERCEPTUAL, 0)
+                                 : nullptr;
+    if (ein) cmsCloseProfile(ein);
+    if (aus) cmsCloseProfile(aus);
+    if (!t) return false;
+    std::vector<cmsCIELab> zeile(static_cast<std::size_t>(breite));
+    std::vector<UInt8> rgb(static_cast<std::size_t>(breite) * 3);
+    for (SInt64 y = 0; y < hoehe; ++y) {
+        UInt8* z = basis + std::size_t(y) * zeilenbytes;
+        for (SInt64 x = 0; x < breite; ++x) {
+            const UInt8* p = z + 4 * x;
+            cmsCIELab& l = zeile[std::size_t(x)];
+            l.L = versatz[0] + p[1] / 255.0 * bereich[0];
+            l.a = versatz[1] + p[2] / 255.0 * bereich[1];
+            l.b = versatz[2] + p[3] / 255.0 * bereich[2];
+        }
+        cmsDoTransform(t, zeile.data(), rgb.data(), cmsUInt32Number(breite));
+        for (SInt64 x = 0; x < breite; ++x) std::memcpy(z + 4 * x + 1, &rgb[std::size_t(3 * x)], 3);
+    }
+    cmsDeleteTransform(t);
+    return true;
 }
 
 struct Leseausgabe {
@@ -418,11 +470,12 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         }
         opj_destroy_cstr_info(&info);
     }
+    // Components all subsampled alike give the picture their grid; where
+    // their subsampling differs, the picture has the image's size on the
+    // reference grid, and each component is spread over it.
     SInt64 vollx = bild->comps[0].dx, volly = bild->comps[0].dy;
-    for (UInt32 c = 1; c < bild->numcomps; ++c) {
-        vollx = std::min<SInt64>(vollx, bild->comps[c].dx);
-        volly = std::min<SInt64>(volly, bild->comps[c].dy);
-    }
+    for (UInt32 c = 1; c < bild->numcomps; ++c)
+        if (bild->comps[c].dx != bild->comps[0].dx || bild->comps[c].dy != bild->comps[0].dy) vollx = volly = 1;
     UInt32 reduktion = 0;
     SInt64 breite = 0, hoehe = 0;
     for (;;) {
@@ -476,6 +529,11 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
                 art = n <= 2 ? kJp2Grau : kJp2Rgb;
             break;
     }
+    // A CIELab colour box: the decoder hands its parameters over in place
+    // of a profile (no length, the enumerated colour space 14 first).
+    const bool lab = bild->color_space == OPJ_CLRSPC_UNKNOWN && n >= 3 && bild->icc_profile_buf &&
+                     bild->icc_profile_len == 0 && Jp2Labwerte(bild->icc_profile_buf, 0) == 14;
+    if (lab) art = kJp2Rgb;
     if (n <= 2 && art != kJp2Cmyk) art = kJp2Grau;
     if (art == kJp2Grau && n >= 3) art = kJp2Rgb;
     if (art == kJp2Cmyk && n < 4) art = n <= 2 ? kJp2Grau : kJp2Rgb;
@@ -550,6 +608,8 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
             }
         }
     }
+
+    if (lab && !Jp2Labnachrgb(*bild, basis, zeilenbytes, breite, hoehe)) return memFullErr;
 
     // Metadata.
     if (bild->icc_profile_buf && bild->icc_profile_len > 0) {

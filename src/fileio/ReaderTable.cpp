@@ -101,7 +101,7 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"Blpauspacken", B::immer, {205},
      [](Leserkontext& k) -> Boolean {
-         return Blpauspacken(k.bild, k.puffer, k.laenge, k.modus, k.prozent);
+         return Blpauspacken(k.bild, k.puffer, k.laenge, k.datei, k.modus, k.prozent);
      }},
     {"Poi_auspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {

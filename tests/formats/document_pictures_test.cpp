@@ -144,7 +144,7 @@ Bytes Blp2datei(int art, UInt8 alphatiefe, UInt8 alphakodierung, std::vector<UIn
     return d;
 }
 
-Boolean Blplesen(Bildrec* b, Ptr p, SInt32 l) { return Blpauspacken(b, p, l, 1, nullptr); }
+Boolean Blplesen(Bildrec* b, Ptr p, SInt32 l) { return Blpauspacken(b, p, l, FSSpec{}, 1, nullptr); }
 
 TEST_F(DocumentPictures, BlpTexturesDecodeTopRowFirstWithAlphaOnlyWhereTheKindHasIt) {
     std::vector<UInt8> pixel;
@@ -176,7 +176,7 @@ TEST_F(DocumentPictures, BlpTexturesDecodeTopRowFirstWithAlphaOnlyWhereTheKindHa
     }
     // A kind without a decoder opens blank.
     Bytes leer = Blp2datei(1, 8, 0, pixel);
-    leer[8] = 1;
+    leer[8] = 9;
     pvtest::Gelesen g(leer, Blplesen);
     ASSERT_TRUE(g.ok);
     EXPECT_EQ(g.Bild().rgba[0], 0);

@@ -737,8 +737,8 @@ TEST_F(PsdReader, ModesAndTheirMessages) {
         SInt16 meldung;    // 0: refused without a message
         bool abgebrochen;  // final: no other reader is tried (it would take the thumbnail)
     };
-    Psd lab = Rgb(1, 2, 3);
-    lab.farbmodus = 9;
+    Psd unbekannt = Rgb(1, 2, 3);  // a colour mode no document has (Lab documents are read)
+    unbekannt.farbmodus = 5;
     Psd cmyk32;
     cmyk32.kanaele = 4, cmyk32.farbmodus = 4, cmyk32.tiefe = 32;
     cmyk32.planes.assign(4, Bytes(24, 0));
@@ -749,7 +749,7 @@ TEST_F(PsdReader, ModesAndTheirMessages) {
     Psd kurz = Rgb(1, 2, 3);
     kurz.kanaele = 2;
     const std::vector<Fall> faelle = {
-        {"lab", lab, 36, true},
+        {"unknown colour mode", unbekannt, 36, true},
         {"32-bit cmyk", cmyk32, 36, true},
         {"rgb of two channels", kurz, 36, true},
         {"bitmap of two channels", zwei, 120, true},
@@ -955,12 +955,13 @@ TEST_F(PsdReaderAgainstImageMagick, TheThumbnailIsNeverThePicture) {
         EXPECT_EQ(pvtest::Abweichung(Pixel(o.bild, "rgb"), Referenz("gross.psb", "rgb", 8)), 0);
         Fensterinhaltloeschen(o.bild);
     }
-    Psd lab = Rgb(1, 2, 3);
-    lab.farbmodus = 9;
+    // A colour mode no document has (Lab documents are read).
+    Psd unbekannt = Rgb(1, 2, 3);
+    unbekannt.farbmodus = 5;
     Psd cmyk32;
     cmyk32.kanaele = 4, cmyk32.farbmodus = 4, cmyk32.tiefe = 32;
     cmyk32.planes.assign(4, Bytes(24, 0));
-    for (const Psd& p : {lab, cmyk32}) {
+    for (const Psd& p : {unbekannt, cmyk32}) {
         pvtool::Schreiben(ordner / "abgelehnt.psd", mitvorschau(Bauen(p)));
         pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("abgelehnt.psd"));
         EXPECT_FALSE(o.ok) << "opened as a picture of " << (o.bild ? o.bild->Bildbreite : 0);

@@ -79,7 +79,9 @@ enum Farbmodus : SInt16 {
     kIndiziert = 2,
     kRgb = 3,
     kCmyk = 4,
+    kMehrkanal = 7,
     kDuoton = 8,
+    kLab = 9,
 };
 
 // A pointer block freed with its scope.
@@ -377,20 +379,49 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
             if (speicher && p == 4) std::memset(ebene[p].p, 255, std::size_t(flaeche));
         }
         if (!speicher) break;
+        // The layer's mask (channel -2, unless switched off): its own
+        // rectangle, the default colour outside it; the part on the canvas
+        // is kept.
+        Ebenenausschnitt maskenaus;
+        std::vector<UInt8> maske;
+        const SInt32* mr = e.maskenrect;
+        const SInt64 mw = SInt64(mr[3]) - mr[1], mh = SInt64(mr[2]) - mr[0];
+        const bool mitmaske = e.hatmaske && (e.maskenflags & 2) == 0;
+        if (mitmaske && mw > 0 && mh > 0 && mw <= 65535 && mh <= 65535) {
+            maskenaus.w = SInt32(mw), maskenaus.h = SInt32(mh);
+            maskenaus.x0 = SInt32(std::clamp<SInt64>(-SInt64(mr[1]), 0, mw));
+            maskenaus.y0 = SInt32(std::clamp<SInt64>(-SInt64(mr[0]), 0, mh));
+            maskenaus.breite = SInt32(std::clamp<SInt64>(SInt64(ziel.breite) - mr[1], 0, mw) - maskenaus.x0);
+            maskenaus.hoehe = SInt32(std::clamp<SInt64>(SInt64(ziel.hoehe) - mr[0], 0, mh) - maskenaus.y0);
+            if (maskenaus.breite > 0 && maskenaus.hoehe > 0)
+                maske.assign(std::size_t(maskenaus.breite) * std::size_t(maskenaus.hoehe), UInt8(e.maskenfarbe));
+        }
         if (e.kanalanzahl <= 6) {
             UInt64 kanalort = anfang;
             for (SInt32 k = 0; k < e.kanalanzahl; ++k) {
                 const UInt64 laenge = e.kanallaenge[k];
                 const SInt16 id = e.kanalid[k];
                 const int p = id >= 0 && id <= 3 ? id : id == -1 ? 4 : -1;
-                if (p >= 0 && kanalort < datei.size()) {
+                if ((p >= 0 || (id == -2 && !maske.empty())) && kanalort < datei.size()) {
                     // The channel is read inside its own length and the file.
                     const std::size_t n = std::size_t(std::min<UInt64>(laenge, datei.size() - kanalort));
-                    Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(), aus, gross);
+                    if (p >= 0)
+                        Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(), aus,
+                                       gross);
+                    else
+                        Kanalentpacken(datei.subspan(std::size_t(kanalort), n), maske.data(), maskenaus, gross);
                 }
                 kanalort = Psdsumme(kanalort, laenge);
             }
         }
+        // The mask's value at a place on the canvas.
+        auto maskenwert = [&](SInt64 zx, SInt64 zy) -> int {
+            if (!mitmaske) return 255;
+            const SInt64 mx = zx - mr[1] - maskenaus.x0, my = zy - mr[0] - maskenaus.y0;
+            if (maske.empty() || mx < 0 || my < 0 || mx >= maskenaus.breite || my >= maskenaus.hoehe)
+                return e.maskenfarbe;
+            return maske[std::size_t(my * maskenaus.breite + mx)];
+        };
         const bool schirm = e.blendmodus == FourCC("scrn");
         const bool cmyk = farbmodus == kCmyk;
         // Grey with transparency is read into 32-bit pixels: its one plane
@@ -403,7 +434,7 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
             for (SInt64 x = 0; x < aus.breite; ++x) {
                 const SInt64 zx = SInt64(e.links) + aus.x0 + x;
                 const std::size_t q = std::size_t(y * aus.breite + x);
-                const int a = ebene[4].bytes()[q] * e.deckkraft / 255;
+                const int a = ebene[4].bytes()[q] * e.deckkraft * maskenwert(zx, zy) / (255 * 255);
                 auto mischen = [&](UInt8& bild, int wert) {
                     if (schirm ? wert == 0 : a <= 0) return;
                     bild = UInt8((bild * (255 - a) + wert * a) / 255);
@@ -468,6 +499,28 @@ void Psdmatteabnehmen(const Pixelziel& ziel) {
             }
         }
     }
+}
+
+// The same for CMYK pixels (inks, 0 = none) with their opacity beside them:
+// over white an ink is i' = i x a, so i = i' / a; an ink above a shows an
+// image stored without the white, which is kept as it is.
+void Psdcmykmatteabnehmen(const Pixelziel& ziel, const std::vector<UInt8>& deckung) {
+    auto zeile = [&](SInt32 y) { return ziel.basis + std::size_t(y) * std::size_t(ziel.zeilenbytes); };
+    for (SInt32 y = 0; y < ziel.hoehe; ++y)
+        for (SInt32 x = 0; x < ziel.breite; ++x) {
+            const int a = deckung[std::size_t(y) * std::size_t(ziel.breite) + std::size_t(x)];
+            const UInt8* px = zeile(y) + 4 * std::size_t(x);
+            if (a == 255) continue;
+            for (int c = 0; c < 4; ++c)
+                if (px[c] > a + 1) return;
+        }
+    for (SInt32 y = 0; y < ziel.hoehe; ++y)
+        for (SInt32 x = 0; x < ziel.breite; ++x) {
+            const int a = deckung[std::size_t(y) * std::size_t(ziel.breite) + std::size_t(x)];
+            UInt8* px = zeile(y) + 4 * std::size_t(x);
+            if (a == 0 || a == 255) continue;
+            for (int c = 0; c < 4; ++c) px[c] = UInt8(std::min((px[c] * 255 + a / 2) / a, 255));
+        }
 }
 
 // Whether the merged image is its one layer as it is, without the white
@@ -564,6 +617,44 @@ SInt32 Psdtiefenebenenzahl(std::span<const UInt8> rest, bool gross) {
         }
     }
     return 0;
+}
+
+// Whether the version information resource (1057: version, then a byte
+// that is 0 when the document was saved without a real merged image) says
+// that the merged image is a stand-in.
+bool Psdohneverbund(std::span<const UInt8> ressourcen) {
+    ByteReader r(ressourcen);
+    while (r.remaining() > 0) {
+        const OSType signatur = r.fourcc();
+        const UInt16 id = r.u16be();
+        const std::size_t namenslaenge = r.has(1) ? r.u8() : 0;
+        r.skip(namenslaenge + (namenslaenge % 2 == 0 ? 1 : 0));
+        const UInt32 groesse = r.u32be();
+        if (!r.ok() || signatur != FourCC("8BIM") || groesse > r.remaining()) return false;
+        if (id == 1057 && groesse >= 5) return r.at(r.position() + 4).u8() == 0;
+        r.skip(groesse);
+        if (groesse % 2 != 0 && r.remaining() > 0) r.skip(1);
+    }
+    return false;
+}
+
+// Whether the merged image, as read into the pixels, is white all over (no
+// ink in CMYK): what writers store in place of a composite they leave out.
+bool Psdganzweiss(const Pixelziel& ziel, SInt16 farbmodus) {
+    if (farbmodus == kIndiziert || farbmodus == kBitmap) return false;
+    for (SInt32 y = 0; y < ziel.hoehe; ++y) {
+        const UInt8* z = ziel.basis + std::size_t(y) * std::size_t(ziel.zeilenbytes);
+        for (SInt32 x = 0; x < ziel.breite; ++x) {
+            if (ziel.tiefe == 8) {
+                if (z[x] != 255) return false;
+                continue;
+            }
+            const UInt8* px = z + 4 * std::size_t(x);
+            if (farbmodus == kCmyk ? (px[0] | px[1] | px[2] | px[3]) != 0 : (px[1] & px[2] & px[3]) != 255)
+                return false;
+        }
+    }
+    return true;
 }
 
 void Freigeben(Bildrec* bild) {
@@ -663,7 +754,9 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     // extra channels are channels of their own, masks and selections, and
     // the picture is opaque.
     const bool grauton = farbmodus == kGrau || farbmodus == kDuoton;
-    const bool mittransparenz = gezaehlt < 0 && ((grauton && kanaele > 1) || (farbmodus == kRgb && kanaele > 3));
+    const bool mittransparenz = gezaehlt < 0 && ((grauton && kanaele > 1) || (farbmodus == kRgb && kanaele > 3) ||
+                                                 (farbmodus == kCmyk && kanaele > 4) ||
+                                                 (farbmodus == kLab && kanaele > 3));
 
     // The merged image's kind.
     SInt16 bildtiefe = 0;
@@ -703,9 +796,25 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             bildtiefe = 32;
             ebenenzahl = mittransparenz ? 4 : 3;
             break;
-        case kCmyk:
+        case kLab:
+            // L, a and b in the pixels' colour bytes (a and b offset by
+            // 128), converted when the document is made.
             bildtiefe = 32;
-            ebenenzahl = 4;
+            ebenenzahl = mittransparenz ? 4 : 3;
+            break;
+        case kMehrkanal:
+            // Channels of inks of their own: the first three are shown as
+            // red, green and blue, as other decoders show them; fewer as
+            // the grey of the first.
+            bildtiefe = kanaele >= 3 ? 32 : 8;
+            ebenenzahl = kanaele >= 3 ? 3 : 1;
+            if (kanaele < 3) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
+            break;
+        case kCmyk:
+            // The transparency of CMYK images (its pixels hold four inks)
+            // goes into the alpha channel at the end.
+            bildtiefe = 32;
+            ebenenzahl = mittransparenz ? 5 : 4;
             break;
         default:
             break;
@@ -781,6 +890,8 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     const Planes planes(daten, std::size_t(bilddaten) + 2, kompression == 1, gross, kanaele, hoehe, zeilenlaenge);
     std::vector<UInt8> zeilen(zeilenlaenge * std::size_t(ebenenzahl));
     auto* wort16 = reinterpret_cast<UInt16*>(block16.p);
+    std::vector<UInt8> cmykalpha;
+    if (farbmodus == kCmyk && mittransparenz) cmykalpha.assign(std::size_t(breite) * std::size_t(hoehe), 255);
     bool abbruch = false;
     bool unvollstaendig = false;  // rows of the merged image missing or cut short
     for (SInt32 y = 0; y < hoehe && !abbruch; ++y) {
@@ -817,6 +928,10 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
                 }
             }
         }
+        if (!cmykalpha.empty())
+            for (SInt32 x = 0; x < breite; ++x)
+                cmykalpha[std::size_t(y) * std::size_t(breite) + std::size_t(x)] =
+                    Psdprobe(q + 4 * zeilenlaenge + bps * std::size_t(x), bps);
         abbruch = Abbruchfragen(prozent, y, hoehe);
     }
 
@@ -833,12 +948,15 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     // The merged image of a document with transparency is stored composited
     // over white: that is taken off again, unless the file shows that its
     // writer left the white out.
-    if (!abbruch && gezaehlt < 0 && mittransparenz &&
+    if (!abbruch && gezaehlt < 0 && mittransparenz && farbmodus != kCmyk && farbmodus != kLab &&
         !(bps == 1 && Psdohnematte(daten, kanaldaten, ebenen, farbmodus, gross, ziel)))
         Psdmatteabnehmen(ziel);
+    if (!abbruch && !cmykalpha.empty() && !(cmyk16 && profil)) Psdcmykmatteabnehmen(ziel, cmykalpha);
 
-    // Layers, at one byte per sample.
-    if (!abbruch && bps == 1 && bildtiefe >= 8 && l > 0) {
+    // Layers, at one byte per sample (those of Lab and multichannel
+    // documents are not composited: their merged image is shown).
+    if (!abbruch && bps == 1 && bildtiefe >= 8 && l > 0 && farbmodus != kLab && farbmodus != kMehrkanal) {
+        const bool platzhalter = Psdohneverbund(ressourcen.first(ganz)) || Psdganzweiss(ziel, farbmodus);
         std::bitset<256> satz;
         const bool getrennt = optionen && optionen->Ebenenalsseiten != 0 && p.Openpsdseparatelayers != 0;
         if (getrennt) {
@@ -847,13 +965,16 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             bild->Seitenanzahl = l + 1;
             bild->Seitenindex = std::clamp(seitennr, 0, l);
             if (p.Openpsdlayerswithbackground != 0) satz.set(std::size_t(l));
-        } else if (nurgesamt || import == 1) {
+        } else if ((nurgesamt || import == 1) && !platzhalter) {
             satz.set(std::size_t(l));
         } else {
+            // A merged image that stands in for a composite the writer did
+            // not save gives way to the visible layers wherever it would be
+            // taken.
             for (SInt32 i = 0; i < l; ++i)
                 if ((ebenen[std::size_t(i)].flags & 2) == 0) satz.set(std::size_t(i));
-            if (import != 2) {
-                if (modus == 2) {
+            if (import != 2 && !(nurgesamt || import == 1)) {
+                if (modus == 2 && !platzhalter) {
                     satz.reset();
                     satz.set(std::size_t(l));
                 } else if (modus == 0) {
@@ -893,8 +1014,21 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     if (ressourcenbeschaedigt) ALRTOK(kMeldungressourcen, dateiname, Str255(), modus);
     Stringholen(kStrformat, bild->Formatname);
     bild->Formatcode = kSignatur;
-    if (mittransparenz)
+    if (farbmodus == kLab) bild->Labdaten = 1;
+    if (mittransparenz && !cmykalpha.empty()) {
+        // The alpha channel holds the transparency, 255 minus the opacity.
+        if (Alphagworld32biterzeugen(bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, breite, hoehe)) {
+            pv::bridges::GWorldLock asperre(bild->Alphagworld);
+            for (SInt32 y = 0; y < hoehe; ++y) {
+                UInt8* a = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Alphagworld)) +
+                           std::size_t(y) * std::size_t(PrvGetRowBytes(bild->Alphagworld));
+                const UInt8* q = cmykalpha.data() + std::size_t(y) * std::size_t(breite);
+                for (SInt32 x = 0; x < breite; ++x) a[x] = UInt8(255 - q[x]);
+            }
+        }
+    } else if (mittransparenz) {
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                            false);
+    }
     return true;
 }

@@ -53,12 +53,69 @@ void Blpalpha(Bildrec* bild, SInt32 modus) {
     Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
 }
 
+// A palettised BLP2 texture: the palette (blue, green, red, unused) behind
+// the header, then at the first mipmap's offset one index a pixel and the
+// opacity of 1, 4 or 8 bits a pixel (rows from the top, bits from the
+// lowest). Where the file ends before the opacity, the palette's fourth
+// byte gives it, as some writers store it there.
+Boolean Blp2palettelesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
+    constexpr SInt32 kBlp2palette = kBlp2kopf + 1024;
+    const UInt8 alphatiefe = d[9];
+    const UInt32 breite = Blple32(d + 12), hoehe = Blple32(d + 16);
+    const UInt32 versatz = Blple32(d + 20);
+    if (laenge < kBlp2palette || !Blpgroesseok(breite, hoehe)) return false;
+    if (alphatiefe != 0 && alphatiefe != 1 && alphatiefe != 4 && alphatiefe != 8) return false;
+    const UInt64 pixel = UInt64(breite) * hoehe;
+    if (versatz < UInt32(kBlp2palette) || UInt64(versatz) + pixel > UInt64(laenge)) return false;
+    const UInt64 alphabytes = (pixel * alphatiefe + 7) / 8;
+    const bool alphaebene = alphatiefe != 0 && UInt64(versatz) + pixel + alphabytes <= UInt64(laenge);
+    Zaehler_starten(bild);
+    if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
+        Zaehler_stoppen(bild);
+        return false;
+    }
+    {
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+        const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
+        const UInt8* palette = d + kBlp2kopf;
+        const UInt8* index = d + versatz;
+        const UInt8* alpha = index + pixel;
+        for (UInt32 y = 0; y < hoehe; ++y) {
+            UInt8* z = basis + SInt64(y) * zeilenbytes;
+            for (UInt32 x = 0; x < breite; ++x, z += 4) {
+                const UInt64 i = UInt64(y) * breite + x;
+                const UInt8* f = palette + 4 * index[i];
+                UInt8 a = 255;
+                if (alphaebene && alphatiefe == 8) {
+                    a = alpha[i];
+                } else if (alphaebene && alphatiefe == 4) {
+                    const UInt8 n = UInt8((alpha[i / 2] >> (4 * (i & 1))) & 15);
+                    a = UInt8(n * 17);
+                } else if (alphaebene) {
+                    a = (alpha[i / 8] >> (i & 7)) & 1 ? 255 : 0;
+                } else if (alphatiefe != 0) {
+                    a = f[3];
+                }
+                z[0] = a;
+                z[1] = f[2];
+                z[2] = f[1];
+                z[3] = f[0];
+            }
+        }
+    }
+    if (alphatiefe != 0) Blpalpha(bild, modus);
+    Zaehler_stoppen(bild);
+    return true;
+}
+
 Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
     if (laenge < kBlp2kopf) return false;
     const UInt32 typ = Blple32(d + 4);
     const UInt8 kodierung = d[8], alphatiefe = d[9], alphakodierung = d[10];
     const UInt32 breite = Blple32(d + 12), hoehe = Blple32(d + 16);
     if (!Blpgroesseok(breite, hoehe)) return false;
+    if (typ == 1 && kodierung == 1) return Blp2palettelesen(bild, d, laenge, modus);
     int art = 0;
     if (typ == 1 && kodierung == 2) {
         if (alphatiefe == 0 || alphatiefe == 1) art = 1;
@@ -102,7 +159,8 @@ Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
     return true;
 }
 
-Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                  Prozentdialogrec* prozent) {
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
     if (laenge < kBlp1kopf + 4) return false;
     const UInt32 kompression = Blple32(d + 4);
@@ -123,11 +181,21 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozen
         }
         std::memcpy(jpeg, d + 160, kopf);
         std::memcpy(jpeg + kopf, d + versatz, groesse);
-        const FSSpec keine{};
-        const Boolean ok = Jfifauspacken(bild, jpeg, gesamt, keine, FourCC("JPEG"), true, false, 0, modus, prozent,
+        const Boolean ok = Jfifauspacken(bild, jpeg, gesamt, datei, FourCC("JPEG"), true, false, 0, modus, prozent,
                                          false, 0, 0);
         DisposePtr(jpeg);
-        return ok;
+        if (!ok) return false;
+        // The texture's JPEG planes hold blue, green and red in that order.
+        if (bild->Bildgworld && bild->Bildtiefe == 32 && !bild->Cmykdaten) {
+            pv::bridges::GWorldLock sperre(bild->Bildgworld);
+            auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+            const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
+            for (SInt32 y = 0; y < bild->Bildhoehe; ++y) {
+                UInt8* z = basis + SInt64(y) * zeilenbytes;
+                for (SInt32 x = 0; x < bild->Bildbreite; ++x, z += 4) std::swap(z[1], z[3]);
+            }
+        }
+        return true;
     }
     const UInt32 bildtyp = Blple32(d + 20);
     const UInt64 pixel = UInt64(breite) * hoehe;
@@ -166,12 +234,13 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozen
 
 }  // namespace
 
-Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
+Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 8) return false;
     const bool blp1 = std::memcmp(puffer, "BLP1", 4) == 0;
     const bool blp2 = std::memcmp(puffer, "BLP2", 4) == 0;
     if (!blp1 && !blp2) return false;
-    const Boolean ok = blp1 ? Blp1lesen(bild, puffer, laenge, modus, prozent)
+    const Boolean ok = blp1 ? Blp1lesen(bild, puffer, laenge, datei, modus, prozent)
                             : Blp2lesen(bild, reinterpret_cast<const UInt8*>(puffer), laenge, modus);
     if (!ok) return false;
     bild->Formatname = Str255("BLP");

@@ -44,7 +44,8 @@ Boolean Bldauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                      SInt32 modus, Prozentdialogrec* prozent);
 
 // BLP texture; load code 205; content trial position 18
-Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
+Boolean Blpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
+                     Prozentdialogrec* prozent);
 
 // Fuji BSP; content trial position 20
 Boolean Bspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus);

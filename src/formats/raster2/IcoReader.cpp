@@ -165,9 +165,13 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     k.u32le();  // image size
     k.skip(8);  // resolution
     const UInt32 benutzt = k.u32le();
-    // The header's height holds picture and mask.
-    const SInt32 breite = e.breite ? e.breite : SInt32(UInt16(kopfbreite));
-    const SInt32 hoehe = e.hoehe ? e.hoehe : SInt32(UInt16(kopfhoehe)) / 2;
+    // The header's height holds picture and mask. Some writers count the
+    // mask rows in the directory entry's height too: the picture is never
+    // taller than half the header's height, nor wider than its width.
+    SInt32 breite = e.breite ? e.breite : SInt32(UInt16(kopfbreite));
+    SInt32 hoehe = e.hoehe ? e.hoehe : SInt32(UInt16(kopfhoehe)) / 2;
+    if (kopfbreite > 0 && kopfbreite < breite) breite = kopfbreite;
+    if (kopfhoehe > 1 && kopfhoehe / 2 < hoehe) hoehe = kopfhoehe / 2;
     if (breite < 1 || hoehe < 1) return Icoabbrechen(bild);
 
     // The bit count decides where it says something; else the colour count.
@@ -179,7 +183,7 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     }
     if (bits == 0) bits = farben == 2 ? 1 : farben == 4 ? 2 : farben == 16 ? 4 : farben == 256 ? 8 : 0;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Icoabbrechen(bild);
-    const SInt16 tiefe = bits >= 24 ? 32 : SInt16(bits);
+    SInt16 tiefe = bits >= 24 ? 32 : SInt16(bits);
     if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return Icoabbrechen(bild);
 
     Zaehler_starten(bild);
@@ -202,12 +206,29 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         daten += 4 * std::size_t(eintraege);
     }
     Infotitelausgebennr(prozent, kStricolesen);
+    const SInt32 dateizeile = ((breite * SInt32(bits) + 31) / 32) * 4;
+    // The AND mask, 1 bit a pixel with set bits transparent, behind the
+    // picture. An indexed entry whose mask makes any pixel transparent is
+    // read into 32-bit pixels, so that its transparency stays with it.
+    const UInt64 maske = UInt64(daten) + UInt64(dateizeile) * UInt64(hoehe);
+    const SInt32 maskenzeile = ((breite + 31) / 32) * 4;
+    auto maskenbit = [&](SInt32 x, SInt32 y) {
+        const UInt64 q = maske + UInt64(hoehe - 1 - y) * UInt64(maskenzeile);
+        return (byte(q + UInt64(x >> 3)) >> (7 - (x & 7))) & 1;
+    };
+    bool durchsichtig = false;
+    for (SInt32 y = 0; y < hoehe && tiefe <= 8 && !durchsichtig; ++y)
+        for (SInt32 x = 0; x < breite && !durchsichtig; ++x) durchsichtig = maskenbit(x, y) != 0;
+    const SInt16 indiziert = tiefe;
+    if (durchsichtig) {
+        tiefe = 32;
+        bild->Bildtiefe = 32;
+    }
     if (!Leerbildpuffermachen(bild, breite, hoehe, tiefe, modus)) {
         Zaehler_stoppen(bild);
         return Icoabbrechen(bild);
     }
     GWorldPtr gw = bild->Bildgworld;
-    const SInt32 dateizeile = ((breite * SInt32(bits) + 31) / 32) * 4;
     const SInt32 zielzeile = Bpsminimalbestimmen(tiefe, breite);
     bool alphabytes = false;
     for (SInt32 y = 0; y < hoehe; ++y) {
@@ -217,6 +238,19 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
             if (q + UInt64(zielzeile) <= alles.size()) std::memcpy(z, alles.data() + q, std::size_t(zielzeile));
             else
                 for (SInt32 i = 0; i < zielzeile; ++i) z[i] = byte(q + UInt64(i));
+            continue;
+        }
+        if (indiziert <= 8) {
+            // Indexed pixels through the palette, opaque until the mask.
+            for (SInt32 x = 0; x < breite; ++x) {
+                const UInt64 bit = UInt64(x) * UInt64(indiziert);
+                const int index = (byte(q + (bit >> 3)) >> (8 - indiziert - int(bit & 7))) & ((1 << indiziert) - 1);
+                const RGBColor& c = bild->Bildpalette[index];
+                z[4 * x] = 0;
+                z[4 * x + 1] = UInt8(c.red >> 8);
+                z[4 * x + 2] = UInt8(c.green >> 8);
+                z[4 * x + 3] = UInt8(c.blue >> 8);
+            }
             continue;
         }
         const UInt32 schritt = bits / 8;
@@ -234,16 +268,12 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (alphabytes) {
         Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
     } else {
-        // The AND mask, 1 bit a pixel with set bits transparent; pixels it
-        // does not reach stay opaque.
-        const UInt64 maske = UInt64(daten) + UInt64(dateizeile) * UInt64(hoehe);
-        const SInt32 maskenzeile = ((breite + 31) / 32) * 4;
+        // The AND mask; pixels it does not reach stay opaque.
         if (Alphagworld32biterzeugen(bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, breite, hoehe)) {
             pv::bridges::GWorldLock asperre(bild->Alphagworld);
             for (SInt32 y = 0; y < hoehe; ++y) {
                 UInt8* a = Zeilenanfang(bild->Alphagworld, y);
-                const UInt64 q = maske + UInt64(hoehe - 1 - y) * UInt64(maskenzeile);
-                for (SInt32 x = 0; x < breite; ++x) a[x] = (byte(q + UInt64(x >> 3)) >> (7 - (x & 7))) & 1 ? 255 : 0;
+                for (SInt32 x = 0; x < breite; ++x) a[x] = maskenbit(x, y) ? 255 : 0;
             }
         } else {
             PrvDisposeGWorld(&bild->Alphagworld);

@@ -25,7 +25,8 @@ constexpr SInt16 kNameJpx = 849;       // program string: a JPX file read as a J
 constexpr SInt32 kKleinstelaenge = 128;
 
 bool Jpeg2000endung(const Str255& e) {
-    for (const char* n : {"JP2", "JPX", "JPF", "J2C", "J2K", "JPC"})
+    // JPH and JHC: High-Throughput JPEG 2000 (a JP2 file and a code stream).
+    for (const char* n : {"JP2", "JPX", "JPF", "J2C", "J2K", "JPC", "JPH", "JHC"})
         if (e == n) return true;
     return false;
 }

@@ -244,18 +244,34 @@ bool LesePixel(ByteReader& r, Pixelbild& bild, SInt32 zeilenbytes, SInt32 breite
     bild.daten.assign(std::size_t(auszeile) * hoehe, 0);
     std::vector<UInt8> zeile;
     const bool gepackt = zeilenbytes >= 8 && packtyp != 1 && !(direkt && packtyp == 2);
+    std::size_t roh = zeilenbytes;
+    if (direkt && packtyp == 2 && pixelgroesse == 32) roh = std::size_t(breite) * 3;
+    if (direkt && pixelgroesse == 32 && packtyp != 1 && packtyp != 2 && gepackt)
+        roh = std::size_t(breite) * std::max(komponenten, 3);
+    const int einheit = (direkt && pixelgroesse == 16) ? 2 : 1;
+    // Each packed row starts with its length: two bytes for rows of more than
+    // 250 bytes, one otherwise. Some writers take two bytes from 201 bytes
+    // on: for such rows the first row tells which its writer did (the one
+    // whose codes fill the row exactly).
+    bool zweibyte = zeilenbytes > 250;
+    if (gepackt && zeilenbytes > 200 && zeilenbytes <= 250) {
+        auto passt = [&](bool zwei) {
+            ByteReader probe = r.at(r.position());
+            const std::size_t anzahl = zwei ? probe.u16be() : probe.u8();
+            auto teil = probe.view(anzahl);
+            std::vector<UInt8> versuch(roh, 0);
+            bool ganz = false;
+            return probe.ok() && Entpacken(teil, versuch.data(), versuch.size(), einheit, ganz) && ganz;
+        };
+        zweibyte = !passt(false) && passt(true);
+    }
     for (SInt32 y = 0; y < hoehe; ++y) {
         UInt8* ziel = bild.daten.data() + std::size_t(auszeile) * y;
-        std::size_t roh = zeilenbytes;
-        if (direkt && packtyp == 2 && pixelgroesse == 32) roh = std::size_t(breite) * 3;
-        if (direkt && pixelgroesse == 32 && packtyp != 1 && packtyp != 2 && gepackt)
-            roh = std::size_t(breite) * std::max(komponenten, 3);
         zeile.assign(roh, 0);
         if (gepackt) {
-            const std::size_t anzahl = zeilenbytes > 250 ? r.u16be() : r.u8();
+            const std::size_t anzahl = zweibyte ? r.u16be() : r.u8();
             auto teil = r.view(anzahl);
             if (!r.ok()) return false;
-            const int einheit = (direkt && pixelgroesse == 16) ? 2 : 1;
             bool ganz = false;
             if (!Entpacken(teil, zeile.data(), zeile.size(), einheit, ganz)) return false;
             if (!ganz) bild.unvollstaendig = true;

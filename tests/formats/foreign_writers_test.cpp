@@ -1,0 +1,544 @@
+// Files other programs wrote, read as those programs (or another decoder)
+// decode them: Photoshop documents of GIMP without a real composite,
+// ImageMagick's Photoshop images with transparency, JPEG 2000 of
+// opj_compress with components subsampled unequally and in CIELab, icons of
+// ImageMagick and netpbm whose entry height counts the mask rows,
+// ImageMagick's PICT with 32-bit pixels and alpha, and BLP textures around
+// ImageMagick's JPEG data.
+#include <gtest/gtest.h>
+
+#include <ImfChannelList.h>
+#include <ImfDeepFrameBuffer.h>
+#include <ImfDeepScanLineOutputFile.h>
+#include <ImfHeader.h>
+#include <ImfPartType.h>
+#include <half.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/file_sandbox.h"
+#include "prefs/Parameterrec.h"
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "support/open_file.h"
+#include "support/process.h"
+#include "support/test_paths.h"
+#include "records/Bildrec.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+
+constexpr const char* kOpjCompress = "/usr/bin/opj_compress";
+constexpr const char* kOpjDecompress = "/usr/bin/opj_decompress";
+constexpr const char* kPpmtowinicon = "/usr/bin/ppmtowinicon";
+
+// A file opened through the open routine as the command line opens it,
+// closed at the end.
+struct Offen {
+    pvtest::Geoeffnet o;
+    explicit Offen(const fs::path& p) : o(pvtest::Stilloeffnen(p.string())) {}
+    ~Offen() {
+        if (o.bild) Fensterinhaltloeschen(o.bild);
+    }
+    Offen(const Offen&) = delete;
+    Offen& operator=(const Offen&) = delete;
+    pvtest::Rgbabild Bild() const {
+        pvtest::Rgbabild b;
+        b.breite = o.bild->Bildbreite;
+        b.hoehe = o.bild->Bildhoehe;
+        b.rgba = pvtest::Rgbapixel(o.bild);
+        return b;
+    }
+};
+
+// The opacity samples of a picture.
+Bytes Deckungen(const pvtest::Rgbabild& b) {
+    Bytes a;
+    for (std::size_t i = 3; i < b.rgba.size(); i += 4) a.push_back(b.rgba[i]);
+    return a;
+}
+
+void Be32(Bytes& d, UInt32 v) {
+    for (int k = 3; k >= 0; --k) d.push_back(UInt8(v >> (8 * k)));
+}
+void Le32an(Bytes& d, std::size_t o, UInt32 v) {
+    for (int k = 0; k < 4; ++k) d[o + std::size_t(k)] = UInt8(v >> (8 * k));
+}
+UInt32 Be32an(const Bytes& d, std::size_t o) {
+    return UInt32(d[o]) << 24 | UInt32(d[o + 1]) << 16 | UInt32(d[o + 2]) << 8 | d[o + 3];
+}
+
+class ForeignFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        gespeichert_ = *G_origingParameterPtr;
+        G_origingParameterPtr->Miscverboseconsole = 0;
+        ordner_ = box_.Path("work");
+    }
+    void TearDown() override { *G_origingParameterPtr = gespeichert_; }
+    fs::path Pfad(const std::string& name) const { return ordner_ / name; }
+    void Machen(const std::vector<std::string>& argumente, const std::string& ausgabe = {}) {
+        ASSERT_TRUE(pvtool::Ausfuehren(argumente, ausgabe)) << argumente.front() << " " << argumente.back();
+    }
+    pvtest::Rgbabild Magick(const fs::path& datei) { return pvtest::ImageMagickRgba(datei, ordner_); }
+    // One plane as ImageMagick gives it (its "rgba:" output of grey images
+    // with alpha is wrong): the opacity ("-alpha extract") or the grey.
+    Bytes Magickebene(const std::string& datei, const char* alpha) {
+        const fs::path roh = Pfad("ebene.gray");
+        EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, datei, "-alpha", alpha, "-depth", "8", "gray:" + roh.string()}));
+        return pvtool::Lesen(roh);
+    }
+
+    pvtest::FileSandbox box_;
+    fs::path ordner_;
+    Parameterrec gespeichert_;
+};
+
+// ---- Photoshop
+
+// A Photoshop document in its parts: everything up to the image resources,
+// the resources, the layer and mask section (with its length) and the
+// header's channel count and size.
+struct Psdteile {
+    Bytes kopf, ressourcen, ebenen;
+    UInt32 kanaele = 0, hoehe = 0, breite = 0;
+};
+
+Psdteile Psdzerlegen(const Bytes& d) {
+    Psdteile t;
+    t.kanaele = UInt32(d[12] << 8 | d[13]);
+    t.hoehe = Be32an(d, 14);
+    t.breite = Be32an(d, 18);
+    std::size_t p = 26 + 4 + Be32an(d, 26);
+    t.kopf.assign(d.begin(), d.begin() + std::ptrdiff_t(p));
+    const UInt32 r = Be32an(d, p);
+    t.ressourcen.assign(d.begin() + std::ptrdiff_t(p + 4), d.begin() + std::ptrdiff_t(p + 4 + r));
+    p += 4 + r;
+    const UInt32 e = Be32an(d, p);
+    t.ebenen.assign(d.begin() + std::ptrdiff_t(p), d.begin() + std::ptrdiff_t(p + 4 + e));
+    return t;
+}
+
+// The document with other resources and a raw merged image of one value.
+Bytes Psdmit(const Psdteile& t, const Bytes& ressourcen, UInt8 wert) {
+    Bytes d = t.kopf;
+    Be32(d, UInt32(ressourcen.size()));
+    d.insert(d.end(), ressourcen.begin(), ressourcen.end());
+    d.insert(d.end(), t.ebenen.begin(), t.ebenen.end());
+    d.insert(d.end(), {0, 0});
+    d.insert(d.end(), std::size_t(t.kanaele) * t.hoehe * t.breite, wert);
+    return d;
+}
+
+// The version information resource (1057) saying whether the document has
+// a real merged image.
+Bytes Versionsinfo(bool echt) {
+    Bytes r = {'8', 'B', 'I', 'M', 0x04, 0x21, 0, 0};
+    Be32(r, 5);
+    r.insert(r.end(), {0, 0, 0, 1, UInt8(echt ? 1 : 0), 0});
+    return r;
+}
+
+// GIMP's layered document (a background, a layer at half opacity, a layer
+// half hidden by its mask, a hidden layer) with its merged image replaced by
+// the stand-ins writers leave: all white, or anything at all where the
+// version information says there is no real merged image. Every way of
+// opening shows GIMP's composite, as ImageMagick reads it from the original.
+TEST_F(ForeignFiles, PhotoshopDocumentsWithoutACompositeShowTheirVisibleLayers) {
+    const fs::path vorlage = fs::path(PV_FIXTURES_DIR) / "images" / "gimp-layers.psd";
+    const Bytes original = pvtool::Lesen(vorlage);
+    ASSERT_GT(original.size(), 100u);
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    const pvtest::Rgbabild gimp = Magick(vorlage.string() + "[0]");
+    ASSERT_EQ(gimp.breite, 24);
+    const Psdteile t = Psdzerlegen(original);
+    ASSERT_EQ(t.kanaele, 3u);
+    Bytes mitversion = Versionsinfo(false);
+    mitversion.insert(mitversion.end(), t.ressourcen.begin(), t.ressourcen.end());
+    struct Fall {
+        const char* name;
+        Bytes datei;
+    };
+    const Fall faelle[] = {
+        {"weiss.psd", Psdmit(t, t.ressourcen, 255)},
+        {"ohneverbund.psd", Psdmit(t, mitversion, 0)},
+    };
+    for (const Fall& f : faelle)
+        for (SInt32 import : {0, 1, 3}) {
+            SCOPED_TRACE(std::string(f.name) + " import " + std::to_string(import));
+            G_origingParameterPtr->Openpsdimport = import;
+            pvtool::Schreiben(Pfad(f.name), f.datei);
+            const Offen o(Pfad(f.name));
+            ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+            EXPECT_LE(pvtest::Abweichung(o.Bild(), gimp, false), 1);
+        }
+    // A real merged image stays what it is, even where it differs from the
+    // layers.
+    G_origingParameterPtr->Openpsdimport = 3;
+    Bytes echt = Versionsinfo(true);
+    echt.insert(echt.end(), t.ressourcen.begin(), t.ressourcen.end());
+    pvtool::Schreiben(Pfad("echt.psd"), Psdmit(t, echt, 40));
+    const Offen o(Pfad("echt.psd"));
+    ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+    EXPECT_EQ(o.Bild().rgba[0], 40);
+}
+
+// ImageMagick's Photoshop images with transparency keep it in every colour
+// mode: grey, RGB and CMYK (whose colours go through the colour matching
+// and are not compared), with the opacity ImageMagick reads.
+TEST_F(ForeignFiles, PhotoshopImagesKeepTheirTransparencyInEveryColourMode) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    Machen({pvtool::kConvert, "-size", "12x8", "gradient:#c08040-#204080", "-alpha", "set", "-channel", "A", "-fx",
+            "i<4?0.25:(j<3?0.6:1)", "+channel", "-depth", "8", "PNG32:" + Pfad("quelle.png").string()});
+    for (const char* farbe : {"Gray", "sRGB", "CMYK"}) {
+        SCOPED_TRACE(farbe);
+        const std::string name = std::string(farbe) + ".psd";
+        Machen({pvtool::kConvert, Pfad("quelle.png").string(), "-colorspace", farbe, "-depth", "8",
+                Pfad(name).string()});
+        const Offen o(Pfad(name));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        ASSERT_EQ(o.o.bild->Bildbreite, 12);
+        ASSERT_NE(o.o.bild->Alphagworld, nullptr);
+        const pvtest::Rgbabild unser = o.Bild();
+        const std::string erstes = Pfad(name).string() + "[0]";
+        EXPECT_LE(pvtest::Abweichung(Deckungen(unser), Magickebene(erstes, "extract")), 1);
+        if (std::string(farbe) == "Gray") {
+            Bytes grau;
+            for (std::size_t i = 0; i < unser.rgba.size(); i += 4) grau.push_back(unser.rgba[i]);
+            EXPECT_LE(pvtest::Abweichung(grau, Magickebene(erstes, "off")), 1);
+        } else if (std::string(farbe) == "sRGB") {
+            // ImageMagick reads its own RGB document's colours wrong where
+            // they are partly transparent: they are those of the picture
+            // it was given.
+            EXPECT_LE(pvtest::Abweichung(unser, Magick(Pfad("quelle.png"))), 1);
+        }
+    }
+}
+
+// Lab and multichannel documents, made from ImageMagick's RGB and CMYK
+// documents by changing the colour mode in the header: a Lab document's
+// colours are its samples (L 0 to 100, a and b offset by 128) converted as
+// Little CMS's transicc converts them; a multichannel one of three or four
+// channels shows its first three as red, green and blue, as ImageMagick
+// reads it, also at 16 bits.
+TEST_F(ForeignFiles, LabAndMultichannelPhotoshopDocumentsOpen) {
+    constexpr const char* kTransicc = "/usr/bin/transicc";
+    if (!pvtool::AlleVorhanden({pvtool::kConvert, kTransicc})) GTEST_SKIP() << "ImageMagick or transicc is missing";
+    auto modus = [&](const char* aus, const char* ein, UInt8 farbmodus) {
+        Bytes d = pvtool::Lesen(Pfad(aus));
+        d[25] = farbmodus;
+        pvtool::Schreiben(Pfad(ein), d);
+    };
+    Machen({pvtool::kConvert, "-size", "6x4", "gradient:#b09070-#70a0c0", "-depth", "8", Pfad("rgb8.psd").string()});
+    Machen({pvtool::kConvert, "-size", "6x4", "gradient:#c08040-#204080", "-depth", "16", Pfad("rgb16.psd").string()});
+    Machen({pvtool::kConvert, "-size", "6x4", "gradient:#c08040-#204080", "-colorspace", "CMYK", "-depth", "8",
+            Pfad("cmyk8.psd").string()});
+    modus("rgb8.psd", "lab.psd", 9);
+    modus("rgb16.psd", "mehr16.psd", 7);
+    modus("cmyk8.psd", "mehr4.psd", 7);
+    for (const char* name : {"mehr16.psd", "mehr4.psd"}) {
+        SCOPED_TRACE(name);
+        const Offen o(Pfad(name));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        EXPECT_LE(pvtest::Abweichung(o.Bild(), Magick(Pfad(name).string() + "[0]")), 1);
+    }
+    // The stored samples, read back as RGB by ImageMagick from the RGB
+    // document, are L, a and b.
+    const pvtest::Rgbabild proben = Magick(Pfad("rgb8.psd").string() + "[0]");
+    std::string eingabe;
+    for (std::size_t i = 0; i < proben.rgba.size(); i += 4)
+        eingabe += std::to_string(proben.rgba[i] * 100.0 / 255.0) + " " + std::to_string(proben.rgba[i + 1] - 128) +
+                   " " + std::to_string(proben.rgba[i + 2] - 128) + "\n";
+    pvtool::Schreiben(Pfad("lab.txt"), Bytes(eingabe.begin(), eingabe.end()));
+    pvtest::ProcessOptions optionen;
+    optionen.in = pvtest::Stream::File(Pfad("lab.txt").string());
+    optionen.out = pvtest::Stream::Capture();
+    optionen.err = pvtest::Stream::Null();
+    const pvtest::ProcessResult lcms =
+        pvtest::RunProcess({kTransicc, "-i", "*Lab", "-o", "*sRGB", "-t", "0", "-n"}, optionen);
+    ASSERT_TRUE(lcms.Ok());
+    const Offen o(Pfad("lab.psd"));
+    ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+    const pvtest::Rgbabild b = o.Bild();
+    std::istringstream zahlen(lcms.out);
+    for (std::size_t i = 0; i < b.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c) {
+            double soll = 0;
+            ASSERT_TRUE(zahlen >> soll) << i;
+            EXPECT_NEAR(b.rgba[i + std::size_t(c)], std::clamp(soll, 0.0, 255.0), 2.5) << i / 4 << " " << c;
+        }
+}
+
+// ---- JPEG 2000
+
+// Components subsampled by different amounts (2 x 1 for the first, 4 x 2
+// for the others) are spread over the image's size as opj_decompress
+// -upsample spreads them; a CIELab file is converted as opj_decompress
+// converts it; a High-Throughput name holds a JP2 file like any other.
+TEST_F(ForeignFiles, JpegTwoThousandFilesDecodeAsOpjDecompressDecodesThem) {
+    if (!pvtool::AlleVorhanden({pvtool::kConvert, kOpjCompress, kOpjDecompress}))
+        GTEST_SKIP() << "ImageMagick or the OpenJPEG tools are not installed";
+    // Bare planes of 48 x 32: the first at 24 x 32, the others at 12 x 16.
+    std::string roh;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 24; ++x) roh.push_back(char((x * 9 + y * 2) & 255));
+    for (int c = 1; c <= 2; ++c)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 12; ++x) roh.push_back(char(c == 1 ? y * 15 : x * 20 + y * 3));
+    const fs::path planes = Pfad("planes.raw");
+    pvtool::Schreiben(planes, Bytes(roh.begin(), roh.end()));
+    std::string still;
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", planes.string(), "-o", Pfad("teil.jp2").string(), "-F",
+                                    "48,32,3,8,u@2x1:4x2:4x2", "-n", "3"},
+                                   &still));
+    Machen({pvtool::kConvert, "-size", "40x30", "gradient:#203040-#c0a080", "-depth", "8", Pfad("quelle.ppm").string()});
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {kOpjCompress, "-i", Pfad("quelle.ppm").string(), "-o", Pfad("rgb.jp2").string(), "-n", "3"}, &still));
+    // The colour box (method 1, enumerated colour space) says sRGB for the
+    // planes, as they are (opj_compress calls subsampled ones sYCC), and
+    // CIELab with the default ranges for the picture.
+    auto farbraum = [](Bytes d, UInt8 raum) {
+        const std::string s(d.begin(), d.end());
+        const std::size_t colr = s.find("colr");
+        EXPECT_NE(colr, std::string::npos);
+        if (colr != std::string::npos) d[colr + 10] = raum;
+        return d;
+    };
+    pvtool::Schreiben(Pfad("teil.jp2"), farbraum(pvtool::Lesen(Pfad("teil.jp2")), 16));
+    pvtool::Schreiben(Pfad("lab.jp2"), farbraum(pvtool::Lesen(Pfad("rgb.jp2")), 14));
+    Bytes ht = pvtool::Lesen(Pfad("rgb.jp2"));
+    std::memcpy(ht.data() + 20, "jph ", 4);  // the file type box's brand
+    pvtool::Schreiben(Pfad("rgb.jph"), ht);
+    struct Fall {
+        const char* name;
+        bool upsample;
+        int breite, hoehe;
+    };
+    const Fall faelle[] = {{"teil.jp2", true, 48, 32}, {"lab.jp2", false, 40, 30}, {"rgb.jph", false, 40, 30}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const fs::path ppm = Pfad(std::string(f.name) + ".ppm");
+        std::vector<std::string> arg = {kOpjDecompress, "-i", Pfad(f.name).string(), "-o", ppm.string()};
+        if (std::string(f.name) == "rgb.jph") arg[2] = Pfad("rgb.jp2").string();
+        if (f.upsample) arg.push_back("-upsample");
+        ASSERT_TRUE(pvtool::Ausfuehren(arg, &still));
+        const pvtest::Rgbabild opj = Magick(ppm);
+        ASSERT_EQ(opj.breite, f.breite);
+        ASSERT_EQ(opj.hoehe, f.hoehe);
+        const Offen o(Pfad(f.name));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        EXPECT_LE(pvtest::Abweichung(o.Bild(), opj), 1);
+    }
+}
+
+// ---- Icons
+
+// Icons of ImageMagick (32-bit, with alpha) and netpbm (1-bit, with an AND
+// mask) decode as ImageMagick decodes them, also with the directory entry's
+// height doubled as writers that count the mask rows store it.
+TEST_F(ForeignFiles, IconsKeepTheirSizeAndMaskWhenTheEntryHeightCountsTheMask) {
+    if (!pvtool::AlleVorhanden({pvtool::kConvert, kPpmtowinicon}))
+        GTEST_SKIP() << "ImageMagick or netpbm is not installed";
+    Machen({pvtool::kConvert, "-size", "16x16", "xc:red", "-fill", "blue", "-draw", "rectangle 0,0 7,7", "-fill", "lime",
+            "-draw", "rectangle 8,8 15,15", "-transparent", "blue", Pfad("magick.ico").string()});
+    Machen({pvtool::kConvert, "-size", "16x16", "xc:red", "-fill", "blue", "-draw", "rectangle 0,0 7,7", "-depth", "8",
+            Pfad("bild.ppm").string()});
+    Machen({pvtool::kConvert, "-size", "16x16", "xc:white", "-fill", "black", "-draw", "rectangle 4,4 11,11",
+            "-colorspace", "gray", "-depth", "8", "pgm:" + Pfad("maske.pgm").string()});
+    Machen({kPpmtowinicon, "-andpgms", Pfad("bild.ppm").string(), Pfad("maske.pgm").string()},
+           Pfad("netpbm.ico").string());
+    for (const char* name : {"magick.ico", "netpbm.ico"}) {
+        const pvtest::Rgbabild im = Magick(Pfad(name));
+        ASSERT_EQ(im.hoehe, 16) << name;
+        Bytes doppelt = pvtool::Lesen(Pfad(name));
+        doppelt[7] = 32;
+        pvtool::Schreiben(Pfad(std::string("hoch-") + name), doppelt);
+        for (const std::string datei : {std::string(name), std::string("hoch-") + name}) {
+            SCOPED_TRACE(datei);
+            const Offen o(Pfad(datei));
+            ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+            EXPECT_EQ(pvtest::Abweichung(o.Bild(), im), 0);
+        }
+    }
+}
+
+// ---- PICT
+
+// ImageMagick writes an image with alpha as 32-bit direct pixels of four
+// packed planes (pack type 4), with two-byte row counts from 201 bytes a
+// row on; each width opens with its colours and transparency (ImageMagick's
+// own reader drops the alpha, so that is judged by the PNG of the picture).
+TEST_F(ForeignFiles, ImageMagickPictWithAlphaOpensWithItsPixels) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    for (int breite : {49, 52, 62, 70}) {
+        SCOPED_TRACE(breite);
+        const std::string b = std::to_string(breite);
+        Machen({pvtool::kConvert, "-size", b + "x30", "gradient:red-blue", "(", "-size", b + "x30",
+                "gradient:white-black", ")", "-alpha", "off", "-compose", "copy_opacity", "-composite", "-depth", "8",
+                Pfad("quelle.png").string()});
+        Machen({pvtool::kConvert, Pfad("quelle.png").string(), "PICT:" + Pfad("alpha.pict").string()});
+        const pvtest::Rgbabild quelle = Magick(Pfad("quelle.png"));
+        const Offen o(Pfad("alpha.pict"));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        EXPECT_EQ(o.o.meldungen, "");
+        ASSERT_NE(o.o.bild->Alphagworld, nullptr);
+        EXPECT_EQ(pvtest::Abweichung(o.Bild(), quelle), 0);
+    }
+}
+
+// ---- BLP
+
+// A BLP1 texture around ImageMagick's JPEG data (its planes hold blue,
+// green, red): the picture is ImageMagick's decoding of the JPEG with red and
+// blue exchanged. A palettised BLP2 texture shows its palette's colours with
+// the opacity of its alpha bits (8, 4 or 1 a pixel, or none).
+TEST_F(ForeignFiles, BlpTexturesShowTheirColours) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    Machen({pvtool::kConvert, "-size", "16x12", "gradient:#e02010-#1040c0", "-quality", "95", "-sampling-factor", "1x1",
+            Pfad("planes.jpg").string()});
+    pvtest::Rgbabild erwartet = Magick(Pfad("planes.jpg"));
+    for (std::size_t i = 0; i < erwartet.rgba.size(); i += 4) std::swap(erwartet.rgba[i], erwartet.rgba[i + 2]);
+    const Bytes jpeg = pvtool::Lesen(Pfad("planes.jpg"));
+    const std::string s(jpeg.begin(), jpeg.end());
+    const std::size_t sos = s.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    Bytes blp1(160, 0);
+    std::memcpy(blp1.data(), "BLP1", 4);
+    Le32an(blp1, 12, 16);
+    Le32an(blp1, 16, 12);
+    Le32an(blp1, 156, UInt32(sos));
+    blp1.insert(blp1.end(), jpeg.begin(), jpeg.begin() + std::ptrdiff_t(sos));
+    Le32an(blp1, 28, UInt32(blp1.size()));
+    Le32an(blp1, 92, UInt32(jpeg.size() - sos));
+    blp1.insert(blp1.end(), jpeg.begin() + std::ptrdiff_t(sos), jpeg.end());
+    pvtool::Schreiben(Pfad("jpeg.blp"), blp1);
+    {
+        const Offen o(Pfad("jpeg.blp"));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        EXPECT_EQ(o.o.bild->Formatcode, FourCC("BLP1"));
+        EXPECT_EQ(pvtest::Abweichung(o.Bild(), erwartet), 0);
+    }
+
+    // 4 x 2 pixels of indices 0 to 7 into a palette of blue, green, red,
+    // unused; then the opacity of each pixel.
+    const UInt8 deckung[8] = {255, 0, 128, 255, 17, 34, 0, 255};
+    for (int alphatiefe : {0, 1, 4, 8}) {
+        SCOPED_TRACE(alphatiefe);
+        Bytes d(148 + 1024, 0);
+        std::memcpy(d.data(), "BLP2", 4);
+        Le32an(d, 4, 1);
+        d[8] = 1;
+        d[9] = UInt8(alphatiefe);
+        Le32an(d, 12, 4);
+        Le32an(d, 16, 2);
+        Le32an(d, 20, 148 + 1024);
+        for (int i = 0; i < 8; ++i) {
+            d[std::size_t(148 + 4 * i)] = UInt8(30 * i);
+            d[std::size_t(148 + 4 * i + 1)] = UInt8(100 + i);
+            d[std::size_t(148 + 4 * i + 2)] = UInt8(250 - 20 * i);
+            d.push_back(UInt8(7 - i));
+        }
+        Bytes alpha;
+        if (alphatiefe == 8) alpha.assign(deckung, deckung + 8);
+        if (alphatiefe == 4)
+            for (int i = 0; i < 8; i += 2) alpha.push_back(UInt8(deckung[i] / 17 | (deckung[i + 1] / 17) << 4));
+        if (alphatiefe == 1) {
+            alpha.push_back(0);
+            for (int i = 0; i < 8; ++i) alpha[0] |= UInt8((deckung[i] >= 128) << i);
+        }
+        d.insert(d.end(), alpha.begin(), alpha.end());
+        Le32an(d, 84, UInt32(8 + alpha.size()));
+        pvtool::Schreiben(Pfad("palette.blp"), d);
+        const Offen o(Pfad("palette.blp"));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        EXPECT_EQ(o.o.bild->Formatcode, FourCC("BLP2"));
+        const pvtest::Rgbabild b = o.Bild();
+        ASSERT_EQ(b.breite, 4);
+        ASSERT_EQ(b.hoehe, 2);
+        for (int i = 0; i < 8; ++i) {
+            const int index = 7 - i;
+            const UInt8* p = &b.rgba[std::size_t(4 * i)];
+            EXPECT_EQ(p[0], 250 - 20 * index) << i;
+            EXPECT_EQ(p[1], 100 + index) << i;
+            EXPECT_EQ(p[2], 30 * index) << i;
+            const int a = alphatiefe == 0 ? 255 : alphatiefe == 1 ? (deckung[i] >= 128 ? 255 : 0)
+                        : alphatiefe == 4 ? deckung[i] / 17 * 17 : deckung[i];
+            EXPECT_EQ(p[3], a) << i;
+        }
+    }
+}
+
+// ---- OpenEXR
+
+// A deep file of scan lines in one part, written by the OpenEXR library:
+// one sample a pixel (with its depth), so the flat picture the library's
+// compositing makes of it has the samples' colours (linear light, shown in
+// sRGB) and opacity.
+TEST_F(ForeignFiles, DeepScanLineOpenExrOfOnePartOpens) {
+    constexpr int kW = 7, kH = 5;
+    std::vector<unsigned int> anzahl(kW * kH, 1);
+    std::vector<half> werte(std::size_t(kW * kH) * 4);
+    std::vector<half*> zeiger[4];
+    for (int c = 0; c < 4; ++c) zeiger[c].resize(kW * kH);
+    auto wert = [](int x, int y, int c) {
+        return c == 3 ? (x < 3 ? 1.0f : 0.5f) : float(c == 0 ? x : c == 1 ? y : x + y) / 12.0f;
+    };
+    for (int i = 0; i < kW * kH; ++i)
+        for (int c = 0; c < 4; ++c) {
+            half& h = werte[std::size_t(4 * i + c)];
+            const float a = wert(i % kW, i / kW, 3);
+            h = c == 3 ? a : wert(i % kW, i / kW, c) * a;  // colours stored associated with their alpha
+            zeiger[c][std::size_t(i)] = &h;
+        }
+    // Every sample at a depth of its own (deep data without depths is not
+    // composited by the library).
+    std::vector<float> z(kW * kH);
+    std::vector<float*> tiefen(kW * kH);
+    for (int i = 0; i < kW * kH; ++i) z[std::size_t(i)] = 1.0f + float(i), tiefen[std::size_t(i)] = &z[std::size_t(i)];
+    const fs::path datei = Pfad("tief.exr");
+    {
+        Imf::Header kopf(kW, kH);
+        for (const char* n : {"R", "G", "B", "A"}) kopf.channels().insert(n, Imf::Channel(Imf::HALF));
+        kopf.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+        kopf.setType(Imf::DEEPSCANLINE);
+        kopf.compression() = Imf::ZIPS_COMPRESSION;
+        Imf::DeepScanLineOutputFile aus(datei.c_str(), kopf);
+        Imf::DeepFrameBuffer puffer;
+        puffer.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(anzahl.data()),
+                                                 sizeof(unsigned int), sizeof(unsigned int) * kW));
+        const char* namen[4] = {"R", "G", "B", "A"};
+        for (int c = 0; c < 4; ++c)
+            puffer.insert(namen[c], Imf::DeepSlice(Imf::HALF, reinterpret_cast<char*>(zeiger[c].data()),
+                                                   sizeof(half*), sizeof(half*) * kW, sizeof(half)));
+        puffer.insert("Z", Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(tiefen.data()), sizeof(float*),
+                                          sizeof(float*) * kW, sizeof(float)));
+        aus.setFrameBuffer(puffer);
+        aus.writePixels(kH);
+    }
+    const Offen o(datei);
+    ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+    const pvtest::Rgbabild b = o.Bild();
+    ASSERT_EQ(b.breite, kW);
+    ASSERT_EQ(b.hoehe, kH);
+    auto srgb = [](double v) {
+        v = std::clamp(v, 0.0, 1.0);
+        return int(std::lround(255.0 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055)));
+    };
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const double soll = c == 3 ? 255.0 * wert(x, y, 3) : srgb(double(half(wert(x, y, c))));
+                EXPECT_NEAR(b.rgba[std::size_t(4 * (y * kW + x) + c)], soll, 1.5) << x << "," << y << " " << c;
+            }
+}
+
+}  // namespace
