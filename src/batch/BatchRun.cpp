@@ -971,7 +971,11 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
         Schleifchenpunkt(escape);
         if (escape) l.ok = false;
     }
-    if (!l.ok || !l.katalogok || G_abbrechen) {
+    // The run stopped before the end of the list only when files are left
+    // that it never tried: a failure at the last file ends the list.
+    bool dateienuebrig = false;
+    for (Mfdateihdl e = eintrag; e && !dateienuebrig; e = (**e).Naechstes) dateienuebrig = (**e).Art != 1;
+    if ((!l.ok || !l.katalogok || G_abbrechen) && dateienuebrig) {
         mf->Laufabgebrochen = 1;
         // The files the run never reached were not converted either.
         mf->Laufablehnungsgrund = "the batch run stopped before it";
