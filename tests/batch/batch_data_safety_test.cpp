@@ -85,12 +85,16 @@ protected:
 
     // build/pixvane -c <actions> <sources> <destination>, optionally with a
     // limit on the size of the files it may write (in 512-byte blocks).
-    Run Convert(const std::vector<fs::path>& sources, const fs::path& destination, int fileSizeBlocks = 0) {
+    Run Convert(const std::vector<fs::path>& sources, const fs::path& destination, int fileSizeBlocks = 0,
+                bool asAnotherUser = false) {
         std::vector<std::string> args;
+        // As user 65534, for a run that meets the permissions root ignores.
+        if (asAnotherUser) args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         if (fileSizeBlocks > 0) {
             // Writes past the limit fail (EFBIG) instead of ending the program.
-            args = {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(fileSizeBlocks) + "; exec \"$@\"",
-                    "bash"};
+            args.insert(args.end(), {"/bin/bash", "-c",
+                                     "trap '' XFSZ; ulimit -f " + std::to_string(fileSizeBlocks) + "; exec \"$@\"",
+                                     "bash"});
         }
         args.push_back(binary_);
         for (const char* a : {"-c"}) args.push_back(a);
@@ -396,6 +400,52 @@ TEST_F(BatchDataSafetyTest, TheWarningBeforeDeletingIsPrintedInWords) {
     EXPECT_NE(run.out.find("error: The source files will be deleted after they have been converted."),
               std::string::npos)
         << run.out;
+}
+
+// A run whose last file fails has tried every file: it does not say it
+// stopped before the end of the list; a failure that ends the run with files
+// left untried does.
+TEST_F(BatchDataSafetyTest, OnlyARunWithFilesLeftStoppedBeforeTheEndOfTheList) {
+    Settings(true);
+    const fs::path big = sources_ / "big.bmp";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "400x400", "plasma:", "-seed", "3", big.string()}));
+    const fs::path small = Sample("icon.gif");
+    const std::string stopped = "stopped before the end of the list";
+    {
+        const Run run = Convert({small, big}, Folder("last"), 16);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("error: 1 of 2 files not converted"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(stopped), std::string::npos) << run.out;
+    }
+    {
+        const Run run = Convert({big, small}, Folder("first"), 16);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find(stopped), std::string::npos) << run.out;
+    }
+}
+
+// A destination folder the user may not write is said to be one, by its
+// name; not as a file that cannot be opened. (Root may write anywhere: the
+// run is made as another user.)
+TEST_F(BatchDataSafetyTest, ADestinationFolderThatCannotBeWrittenIsNamed) {
+    if (geteuid() != 0 || !pvtool::Vorhanden("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    Settings(true);
+    const fs::path harbour = Sample("harbour.png");
+    const fs::path dest = Folder("closed");
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+        if (e.path() != dest) ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+    ASSERT_EQ(chown(root_.c_str(), 65534, 65534), 0);
+    fs::permissions(dest, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const Run run = Convert({harbour}, dest, 0, true);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("error: The destination folder “closed” cannot be written: you have no permission to "
+                           "save files in it."),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("permission to open"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(dest));
+    EXPECT_TRUE(fs::exists(harbour));
 }
 
 }  // namespace
