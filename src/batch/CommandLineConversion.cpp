@@ -185,7 +185,9 @@ OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out) {
                            " files skipped: their targets exist and were kept");
     if (failed > 0)
         WriteLine(out, "error: " + std::to_string(failed) + " of " + std::to_string(total) + " files not converted");
-    if (mf->Laufabgebrochen) WriteLine(out, "error: the batch run stopped before the end of the list");
+    // Only a run that left files of the list untried stopped before its end.
+    if (mf->Laufabgebrochen && mf->Laufnichterreicht > 0)
+        WriteLine(out, "error: the batch run stopped before the end of the list");
     return failed == 0 && mf->Laufabgebrochen == 0 ? OSErr(noErr) : OSErr(ioErr);
 }
 

@@ -612,7 +612,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                                  pv::alerts::ReportCount() == meldungenvorher;
         if (einwandfrei) {
             PrvDeleteFile(quelle);
-        } else {
+        } else if (!uebersprungen) {  // a kept target: the run's skipped line says so
             const std::string grund = ablehnungsgrund.empty() && pv::alerts::ReportCount() != meldungenvorher
                                           ? pv::alerts::LastReport().text
                                           : ablehnungsgrund;
