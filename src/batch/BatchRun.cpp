@@ -807,6 +807,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     mf->Laufdateienfehlgeschlagen = 0;
     mf->Laufdateienuebersprungen = 0;
     mf->Laufabgebrochen = 0;
+    mf->Laufnichterreicht = 0;
     mf->Laufschrittfehler = 0;
     const bool konvertieren = funktion == 1 || funktion == 2;
 
@@ -814,6 +815,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     if (konvertieren && p.Batchdeletefiles != 0 && p.Batchshowwarningbeforedelete != 0 &&
         Alrtausfuehrenmitrueckgabe(kLoeschwarnung, 1, Str255(), Str255()) != 2) {
         mf->Laufabgebrochen = 1;
+        for (Mfdateihdl e = liste; e; e = (**e).Naechstes) mf->Laufnichterreicht += (**e).Art != 1 ? 1 : 0;
         return;
     }
     // 2.
@@ -973,10 +975,15 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     }
     if (!l.ok || !l.katalogok || G_abbrechen) {
         mf->Laufabgebrochen = 1;
-        // The files the run never reached were not converted either.
+        // The files the run never reached were not converted either; the run
+        // stopped before the end of the list only when there are such files
+        // (a failure at the last file ends the list).
         mf->Laufablehnungsgrund = "the batch run stopped before it";
-        for (Mfdateihdl e = eintrag; e; e = (**e).Naechstes)
-            if ((**e).Art != 1) Laufdateifehlgeschlagen(mf, **e);
+        for (Mfdateihdl e = eintrag; e; e = (**e).Naechstes) {
+            if ((**e).Art == 1) continue;
+            Laufdateifehlgeschlagen(mf, **e);
+            ++mf->Laufnichterreicht;
+        }
         mf->Laufablehnungsgrund.clear();
     }
 

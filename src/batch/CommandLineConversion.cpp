@@ -146,13 +146,15 @@ bool ReadCommandLineSource(const FSSpec& spec, CommandLineSource& source) {
     return true;
 }
 
-OSErr WriteCommandLineSummary(SInt32 failed, SInt32 skipped, bool stopped, SInt32 total, std::FILE* out) {
+OSErr WriteCommandLineSummary(SInt32 failed, SInt32 skipped, bool stopped, bool filesLeft, SInt32 total,
+                              std::FILE* out) {
     if (skipped > 0)
         WriteLine(out, std::to_string(skipped) + " of " + std::to_string(total) +
                            " files skipped: their targets exist and were kept");
     if (failed > 0)
         WriteLine(out, "error: " + std::to_string(failed) + " of " + std::to_string(total) + " files not converted");
-    if (stopped) WriteLine(out, "error: the batch run stopped before the end of the list");
+    // Only a run that left files of the list untried stopped before its end.
+    if (stopped && filesLeft) WriteLine(out, "error: the batch run stopped before the end of the list");
     return failed == 0 && !stopped ? OSErr(noErr) : OSErr(ioErr);
 }
 
@@ -197,10 +199,11 @@ OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out) {
         group->failed = failed;
         group->skipped = mf->Laufdateienuebersprungen;
         group->stopped = mf->Laufabgebrochen != 0 ? 1 : 0;
+        group->notReached = mf->Laufnichterreicht;
         return failed == 0 && mf->Laufabgebrochen == 0 ? OSErr(noErr) : OSErr(ioErr);
     }
     return WriteCommandLineSummary(failed, mf->Laufdateienuebersprungen, mf->Laufabgebrochen != 0,
-                                   SInt32(job.sources.size()) + job.sourcesLeftOut, out);
+                                   mf->Laufnichterreicht > 0, SInt32(job.sources.size()) + job.sourcesLeftOut, out);
 }
 
 }  // namespace pv::batch

@@ -85,8 +85,9 @@ bool ReadCommandLineSource(const FSSpec& spec, CommandLineSource& source);
 OSErr ConvertFromCommandLine(const CommandLineJob& job, std::FILE* out);
 
 // The closing lines of a run: how many sources were skipped and not
-// converted of `total`, and whether the run stopped. noErr when none failed
-// and the run was not stopped.
-OSErr WriteCommandLineSummary(SInt32 failed, SInt32 skipped, bool stopped, SInt32 total, std::FILE* out);
+// converted of `total`, and whether the run stopped with files of the list
+// left untried. noErr when none failed and the run was not stopped.
+OSErr WriteCommandLineSummary(SInt32 failed, SInt32 skipped, bool stopped, bool filesLeft, SInt32 total,
+                              std::FILE* out);
 
 }  // namespace pv::batch

@@ -11,6 +11,9 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "batch/ActionExecution.h"
 #include "batch/AnimationFrames.h"
@@ -54,6 +57,9 @@ namespace {
 
 constexpr SInt16 kAlertpalettezutief = 503;   // a palette file from an image deeper than 8 bits
 constexpr SInt32 kSpeicherflag = 176;         // the save settings flag that "batch www ready" clears
+constexpr SInt16 kMeldungquellebehalten = 1961;   // "The source “#” was kept: ..."
+constexpr SInt16 kMeldungordnergeschuetzt = 1962; // "The destination folder “#” cannot be written: ..."
+constexpr SInt16 kMeldungordnernurlesbar = 1963;  // "... is on a disk that can only be read"
 constexpr SInt16 kFramenummeritem = 22;       // batch window: the frame being appended
 constexpr SInt16 kAktionstop = 29;
 constexpr SInt16 kAktionende = 30;
@@ -160,6 +166,21 @@ bool Zielschreibgeschuetzt(const FSSpec& ordner, SInt32 uniflag, const HFSUniStr
                                           : pv::text::MacRomanToUtf8(datei.name.view());
     if (name.empty()) return false;
     return pv::files::IsReadOnlyFile(pfad + "/" + name);
+}
+
+// The message for a destination folder this user cannot save into (0 when
+// it can be written, or cannot be judged), and the folder's name for it.
+SInt16 Zielordnermeldung(const FSSpec& ziel, Str255& ordnername) {
+    std::string pfad;
+    if (pv::files::DirIDToPath(ziel.parID, pfad) != noErr) return 0;
+    if (::access(pfad.c_str(), W_OK | X_OK) == 0) return 0;
+    const int fehler = errno;
+    std::string name = pfad.substr(pfad.rfind('/') + 1);
+    if (name.empty()) name = pfad;
+    ordnername = Str255(pv::text::Utf8ToMacRoman(name).substr(0, 255));
+    if (fehler == EROFS) return kMeldungordnernurlesbar;
+    if (fehler == EACCES || fehler == EPERM) return kMeldungordnergeschuetzt;
+    return 0;
 }
 
 struct Schrittzustand {
@@ -379,7 +400,17 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             mf->Laufnaechstergesetzt = 0;
         }
 
-        // f. Save.
+        // f. Save. A destination folder this user cannot write is said to be
+        // one (not a file that cannot be opened), and nothing is saved.
+        if (ok && z.weitermachen) {
+            Str255 ordnername;
+            if (const SInt16 meldung = Zielordnermeldung(ziel, ordnername); meldung != 0) {
+                ALRTOK(meldung, ordnername, Str255(), mf ? 1 : 0);
+                ok = false;
+                fehlgeschlagen = true;
+                z.framemodus = false;
+            }
+        }
         if (ok && z.weitermachen) {
             const Str255 name = Zielname(eintrag->Anzeigename, bild, z.framemodus, z.frameindex, code, zielposition,
                                          Str255(eintrag->Name));
@@ -571,12 +602,26 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
     }
 
     // 5. The source goes only when this step wrote it somewhere else ("batch
-    // delete files", or the delete action of the list).
+    // delete files", or the delete action of the list), completely and
+    // without a word of trouble: a source read only in part, or whose
+    // conversion reported anything at all, stays, and the run says so.
     FSSpec vorgemerkt;
     const bool aktionloeschen = pv::batch::Quelleloeschenvorgemerkt(vorgemerkt);
-    if ((p.Batchdeletefiles != 0 || aktionloeschen) && ok && gespeichert && !fehlgeschlagen && !uebersprungen &&
-        !Gleichedatei(geschrieben, quelle))
-        PrvDeleteFile(quelle);
+    if ((p.Batchdeletefiles != 0 || aktionloeschen) && !G_abbrechen && !Gleichedatei(geschrieben, quelle)) {
+        const bool einwandfrei = ok && gespeichert && !fehlgeschlagen && !uebersprungen &&
+                                 pv::alerts::ReportCount() == meldungenvorher;
+        if (einwandfrei) {
+            PrvDeleteFile(quelle);
+        } else if (!uebersprungen) {  // a kept target: the run's skipped line says so
+            const std::string grund = ablehnungsgrund.empty() && pv::alerts::ReportCount() != meldungenvorher
+                                          ? pv::alerts::LastReport().text
+                                          : ablehnungsgrund;
+            ALRTOK(kMeldungquellebehalten, Str255(eintrag->Name), Str255(), mf ? 1 : 0);
+            // The kept source's own message does not replace the reason the
+            // file failed.
+            if (ablehnungsgrund.empty() && fehlgeschlagen) ablehnungsgrund = grund;
+        }
+    }
 
     // 6.
     if (Speicherindexnumeriertermitteln(zielposition) == kTiffcode && p.Savetiffmultipage == 2)

@@ -225,7 +225,7 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
     std::size_t next = 0, passed = 0;
     int running = 0;
     UInt64 inuse = 0;
-    bool stop = false, noProcess = false;
+    bool stop = false, noProcess = false, filesLeft = false;
     auto start = [&](std::size_t k) -> bool {
         ParallelGroup& g = groups[k];
         g.out = ParallelBuffer("pixvane-batch-output");
@@ -328,7 +328,10 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
                 // A stopped run converts nothing after the file it stopped
                 // at: no group starts any more, and the messages of those
                 // that run on are dropped (what they finish stays).
-                if (results[passed].stopped != 0) stop = true;
+                if (results[passed].stopped != 0) {
+                    stop = true;
+                    filesLeft = results[passed].notReached > 0 || passed + 1 < groups.size();
+                }
             } else {
                 // Not reached by a run that stopped before it.
                 results[passed] = CommandLineGroupResult{};
@@ -385,8 +388,9 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
         total.failed += tail.failed;
         total.skipped += tail.skipped;
         total.stopped |= tail.stopped;
+        filesLeft = filesLeft || tail.notReached > 0;
     }
-    return WriteCommandLineSummary(total.failed + job.sourcesLeftOut, total.skipped, total.stopped != 0,
+    return WriteCommandLineSummary(total.failed + job.sourcesLeftOut, total.skipped, total.stopped != 0, filesLeft,
                                    SInt32(job.sources.size()) + job.sourcesLeftOut, out) == noErr &&
                    total.echoedLines == 0
                ? OSErr(noErr)

@@ -25,6 +25,7 @@ struct CommandLineGroupResult {
     SInt32 failed = 0;       // sources not converted (listed ones)
     SInt32 skipped = 0;      // sources whose targets existed and were kept
     SInt32 stopped = 0;      // 1 when the run was stopped in this group
+    SInt32 notReached = 0;   // sources of the group the stopped run never tried
     SInt32 echoedLines = 0;  // "error:" lines the group's alerts echoed
 };
 

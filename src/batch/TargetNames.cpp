@@ -59,8 +59,7 @@ bool Istziffer(unsigned char c) { return c >= '0' && c <= '9'; }
 Str63 Temporaerername(const FSSpec& ziel, std::string_view endung) {
     FSSpec frei;
     if (pv::io::FreeSaveName(ziel, endung, frei) == noErr) return Str63(frei.name);
-    return Str63(".pv-save-" + std::to_string(getpid()) + "-" + std::to_string(TickCount()) + "." +
-                 std::string(endung));
+    return Str63(pv::io::SaveFileName(endung));
 }
 
 // Whether an item of that Unicode name exists in the target's folder (any

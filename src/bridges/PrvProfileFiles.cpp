@@ -10,7 +10,9 @@
 
 #include "bridges/PrvProfileFiles.h"
 
+#include <fcntl.h>
 #include <lcms2.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +27,9 @@
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvIccConversions.h"
+#include "foundation/FileHelpers.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/files/Ownership.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
@@ -316,6 +321,71 @@ OSErr PrvFlattenProfile(const FSSpec& profildatei, const Str255& profilname, SIn
     return err;
 }
 
+namespace {
+
+// Whether the item of `spec` may be replaced: a folder or a locked file may
+// not; nothing of that name may.
+OSErr Profilersetzbar(const FSSpec& spec) {
+    CInfoPBRec pb;
+    Str63 name(spec.name);
+    pb.hFileInfo.ioNamePtr = name;
+    pb.hFileInfo.ioVRefNum = spec.vRefNum;
+    pb.hFileInfo.ioDirID = spec.parID;
+    pb.hFileInfo.ioFDirIndex = 0;
+    const OSErr err = PBGetCatInfoSync(&pb);
+    if (err == fnfErr) return noErr;
+    if (err != noErr) return err;
+    if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) return dupFNErr;
+    if (pb.hFileInfo.ioFlAttrib & kioFlAttribLockedMask) return fLckdErr;
+    return noErr;
+}
+
+// Writes the profile under a fresh hidden name beside `spec` and only then
+// renames it to `spec`'s name: an old file of that name stays whole until
+// the new one is complete, and a failed write leaves it as it was.
+OSErr Profilbenebenschreiben(const FSSpec& spec, const UInt8* bytes, std::size_t groesse) {
+    OSErr err = Profilersetzbar(spec);
+    if (err != noErr) return err;
+    FSSpec temporaer;
+    err = pv::io::FreeSaveName(spec, "icc", temporaer);
+    if (err != noErr) return err;
+    err = FSpCreate(&temporaer, kProfileCreator, kProfileFileType, smSystemScript);
+    if (err != noErr) return err;
+    SInt16 ref = 0;
+    err = FSpOpenDF(&temporaer, fsWrPerm, &ref);
+    if (err == noErr) {
+        SInt32 anzahl = SInt32(groesse);
+        err = FSWrite(ref, &anzahl, bytes);
+        if (err == noErr && std::size_t(anzahl) != groesse) err = ioErr;
+        const OSErr schliessen = FSClose(ref);
+        if (err == noErr) err = schliessen;
+    }
+    std::string von, nach;
+    if (err == noErr) err = pv::files::SpecToPath(temporaer, von);
+    if (err == noErr) err = pv::files::SpecToPath(spec, nach);
+    if (err == noErr) {
+        if (const int fd = open(von.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            if (fsync(fd) != 0) err = pv::files::ErrnoToOSErr(errno);
+            close(fd);
+        }
+    }
+    if (err == noErr) {
+        pv::files::CopyOwnership(nach, von);
+        if (rename(von.c_str(), nach.c_str()) != 0) {
+            err = pv::files::ErrnoToOSErr(errno);
+        } else {
+            // The new file's information (type and creator) goes with it.
+            const std::string vonseite = pv::files::SidecarPath(von), nachseite = pv::files::SidecarPath(nach);
+            if (rename(vonseite.c_str(), nachseite.c_str()) != 0) unlink(nachseite.c_str());
+            return noErr;
+        }
+    }
+    FSpDelete(&temporaer);
+    return err;
+}
+
+}  // namespace
+
 OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
     const auto* bytes = static_cast<const UInt8*>(daten);
     std::size_t groesse = 0;
@@ -353,17 +423,7 @@ OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
             if (gleich) return noErr;
         }
     }
-    err = FSpDelete(&spec);
-    if (err != noErr && err != fnfErr) return err;
-    err = FSpCreate(&spec, kProfileCreator, kProfileFileType, smSystemScript);
-    if (err != noErr) return err;
-    SInt16 ref = 0;
-    err = FSpOpenDF(&spec, fsWrPerm, &ref);
-    if (err != noErr) return err;
-    SInt32 anzahl = SInt32(groesse);
-    err = FSWrite(ref, &anzahl, bytes);
-    const OSErr schliessen = FSClose(ref);
-    return err != noErr ? err : schliessen;
+    return Profilbenebenschreiben(spec, bytes, groesse);
 }
 
 // ---- Profile references

@@ -71,10 +71,14 @@ struct IptcHoechstlaenge {
     UInt8 datensatz;
     SInt32 laenge;
 };
+// Only the datasets whose value has a fixed form are limited below the
+// dataset's own limit: the urgency's one digit and the date's eight. Every
+// text is written whole (the lengths the IIM recommends for the others are
+// no limit of the record's: a category of more than three letters or a
+// longer transmission reference stays as the user wrote it).
 constexpr IptcHoechstlaenge kHoechstlaengen[] = {
-    {5, 64},    {7, 64},    {10, 1},    {15, 3},    {20, 32},  {22, 32},   {25, 64},   {40, 256},
-    {55, 8},    {80, 32},   {85, 32},   {90, 32},   {92, 32},  {95, 32},   {101, 64},  {103, 32},
-    {105, 256}, {110, 32},  {115, 32},  {116, 128}, {118, 128}, {120, 2000}, {122, 32},
+    {10, 1},
+    {55, 8},
 };
 
 SInt32 Hoechstlaenge(UInt8 datensatz) {
@@ -170,8 +174,8 @@ void Zeichensatzmelden(const Str255& dateiname, const UInt8* wert, SInt32 laenge
 // ---- Building
 
 // The value a dataset is written with: `umkodieren` re-encodes record texts
-// as the export conversion says; the value is cut to the dataset's standard
-// maximum length (Hoechstlaenge).
+// as the export conversion says; the value is cut to the dataset's maximum
+// length (Hoechstlaenge: 32,767 bytes for a text).
 std::string Datensatzwert(UInt8 datensatz, const void* wert, std::size_t laenge, bool umkodieren) {
     std::string text(static_cast<const char*>(wert), laenge);
     if (umkodieren && Exportkonvertierung() != 0) text = Utf8zuziel(text, Exportkonvertierung() == 1);

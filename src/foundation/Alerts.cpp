@@ -18,6 +18,7 @@
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Globals.h"
@@ -107,14 +108,43 @@ void Echo(const std::string& text) {
     g_echoedLines.fetch_add(1);
 }
 
-// An alert shown by number: its number and parameter texts, as the headless
-// log line has them.
-void EchoAlert(SInt16 alertId, const Str255& text1, const Str255& text2) {
+// What an alert shown by number says (UTF-8): its words with the texts put
+// in for ^0 … ^3; for an alert without words, its number and the texts.
+std::string AlertWords(SInt16 alertId, const Str255* texts, int count) {
+    const std::string words = AlertStaticTexts(alertId);
+    if (words.empty()) {
+        std::string text = "alert " + std::to_string(alertId);
+        for (int i = 0; i < count; ++i)
+            if (!texts[i].empty()) text += " " + AlertsUtf8(texts[i]);
+        return text;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == '^' && i + 1 < words.size() && words[i + 1] >= '0' && words[i + 1] <= '3') {
+            const int n = words[i + 1] - '0';
+            if (n < count) out += AlertsUtf8(texts[n]);
+            ++i;
+        } else {
+            out += pv::text::MacRomanToUtf8(std::string_view(&words[i], 1));
+        }
+    }
+    return out;
+}
+
+std::string AlertWords(SInt16 alertId, const Str255& text1, const Str255& text2) {
+    const Str255 texts[2] = {text1, text2};
+    return AlertWords(alertId, texts, 2);
+}
+
+// An alert shown by number: its words, as the alert shows them.
+void EchoAlert(SInt16 alertId, const Str255* texts, int count) {
     if (t_inMessage || !g_echoStream.load()) return;
-    std::string text = "alert " + std::to_string(alertId);
-    for (const Str255* t : {&text1, &text2})
-        if (!t->empty()) text += " " + AlertsUtf8(*t);
-    Echo(text);
+    Echo(AlertWords(alertId, texts, count));
+}
+
+void EchoAlert(SInt16 alertId, const Str255& text1, const Str255& text2) {
+    const Str255 texts[2] = {text1, text2};
+    EchoAlert(alertId, texts, 2);
 }
 
 Str255 AlertIdText(SInt16 alertId) {
@@ -475,7 +505,7 @@ SInt16 DeliverAlert(SInt16 alertId, SInt32 context, const Str255& text1, const S
 
 // The delivery of an alert shown by number with the four texts it keeps.
 void DeliverAlertTexts(SInt16 alertId, SInt32 context, const Str255 (&texts)[4]) {
-    EchoAlert(alertId, texts[0], texts[1]);
+    EchoAlert(alertId, texts, 4);
     if (G_scriptaktiv) {
         G_scriptfehler = -1;
         G_ScriptResultStr = AlertIdText(alertId);
@@ -503,7 +533,7 @@ SInt16 Alrtausfuehrenmitrueckgabe(SInt16 alertId, SInt32 context, const Str255& 
                                   const Str255& fileText2) {
     const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
     const bool noted = !t_inMessage;
-    if (noted) NoteReport(0, alertId, "alert " + std::to_string(alertId));
+    if (noted) NoteReport(0, alertId, AlertWords(alertId, text1, text2));
     if (Kept([alertId, context, text1, text2, noted, report = t_lastReport] {
             if (noted) NoteDeliveredReport(report);
             DeliverAlert(alertId, context, text1, text2);
@@ -521,7 +551,7 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
     } texts;
     for (int i = 0; i < 4; ++i) texts.t[i] = pv::alerts::ShownName(t_paramTexts.text[i]);
     const bool noted = !t_inMessage;
-    if (noted) NoteReport(0, alertId, "alert " + std::to_string(alertId));
+    if (noted) NoteReport(0, alertId, AlertWords(alertId, texts.t, 4));
     if (Kept([alertId, context, texts, noted, report = t_lastReport] {
             if (noted) NoteDeliveredReport(report);
             DeliverAlertTexts(alertId, context, texts.t);

@@ -95,19 +95,84 @@ std::string RandomHex(int digits) {
     return s;
 }
 
-// Files being saved are named ".pv-save-<process id>-<random>", so that the
-// file of a save that was killed can be told from one that another running
-// program is still writing.
+// Files being saved are named ".pv-save-<process id>-<host>-<random>", so
+// that the file of a save that was killed can be told from one that another
+// running program is still writing, and one of this machine from one that
+// another machine writes into a shared folder.
 constexpr std::string_view kSavePrefix = ".pv-save-";
+constexpr std::size_t kHostTagDigits = 8;
+constexpr std::size_t kRandomDigits = 12;
+// The largest process number the kernel ever gives (PID_MAX_LIMIT): a name
+// with a larger one was not made by a save.
+constexpr pid_t kLargestProcessNumber = 4194304;
 
-// The process id in a save file's name; 0 when the name has none.
-pid_t SaveFileOwner(std::string_view name) {
-    if (name.substr(0, kSavePrefix.size()) != kSavePrefix) return 0;
+// The parts of a save file's name.
+struct SaveFileNameParts {
+    pid_t pid = 0;
+    std::string_view host;
+};
+
+// Reads a save file's name; false when the name is not of that form.
+bool ParseSaveFileName(std::string_view name, SaveFileNameParts& parts) {
+    if (name.substr(0, kSavePrefix.size()) != kSavePrefix) return false;
     name.remove_prefix(kSavePrefix.size());
     pid_t pid = 0;
     std::size_t i = 0;
-    for (; i < name.size() && i < 10 && name[i] >= '0' && name[i] <= '9'; ++i) pid = pid * 10 + (name[i] - '0');
-    return i > 0 && i < name.size() && name[i] == '-' ? pid : 0;
+    for (; i < name.size() && i < 8 && name[i] >= '0' && name[i] <= '9'; ++i) pid = pid * 10 + (name[i] - '0');
+    if (i == 0 || i >= name.size() || name[i] != '-' || name[0] == '0') return false;
+    name.remove_prefix(i + 1);
+    const auto hex = [](std::string_view s) {
+        return s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    };
+    if (name.size() < kHostTagDigits + 1 + kRandomDigits || name[kHostTagDigits] != '-') return false;
+    const std::string_view host = name.substr(0, kHostTagDigits);
+    const std::string_view random = name.substr(kHostTagDigits + 1, kRandomDigits);
+    if (!hex(host) || !hex(random)) return false;
+    name.remove_prefix(kHostTagDigits + 1 + kRandomDigits);
+    if (!name.empty() && name[0] != '.') return false;
+    parts.pid = pid;
+    parts.host = host;
+    return true;
+}
+
+// The digits that name this machine in save files: a hash of its host name
+// and machine id (the boot id where it has none), the same for every run.
+std::string ComputeHostTag() {
+    std::string identity;
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) identity = host;
+    for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id", "/proc/sys/kernel/random/boot_id"}) {
+        if (FILE* f = std::fopen(file, "r")) {
+            char line[128] = {};
+            const bool read = std::fgets(line, sizeof line, f) != nullptr;
+            std::fclose(f);
+            if (read && line[0] != '\n' && line[0] != 0) {
+                identity += '\n';
+                identity += line;
+                break;
+            }
+        }
+    }
+    UInt64 h = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : identity) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string tag;
+    for (std::size_t i = 0; i < kHostTagDigits; ++i, h >>= 4) tag.push_back(kHex[h & 15]);
+    return tag;
+}
+
+const std::string& HostTag() {
+    static const std::string tag = ComputeHostTag();
+    return tag;
+}
+
+// Whether the regular file at `path` belongs to this user.
+bool OwnRegularFile(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 
 // Creates an empty file with a fresh hidden name in the target's folder
@@ -449,7 +514,7 @@ OSErr AbandonFile(SInt16 refNum) {
 }
 
 std::string SaveFileName(std::string_view extension) {
-    std::string name = std::string(kSavePrefix) + std::to_string(getpid()) + "-" + RandomHex(12);
+    std::string name = std::string(kSavePrefix) + std::to_string(getpid()) + "-" + HostTag() + "-" + RandomHex(kRandomDigits);
     if (!extension.empty()) name += "." + std::string(extension);
     return name;
 }
@@ -463,7 +528,12 @@ OSErr FreeSaveName(const FSSpec& beside, std::string_view extension, FSSpec& fre
     return dupFNErr;
 }
 
-bool IsOwnSaveName(std::string_view name) { return SaveFileOwner(name) == getpid(); }
+bool IsOwnSaveName(std::string_view name) {
+    SaveFileNameParts parts;
+    return ParseSaveFileName(name, parts) && parts.pid == getpid() && parts.host == HostTag();
+}
+
+std::string SaveFileHostTag() { return HostTag(); }
 
 void RemoveSaveName(const FSSpec& made) {
     if (!IsOwnSaveName(made.name.view())) return;
@@ -497,14 +567,17 @@ void RemoveStaleSaveFiles(SInt32 dirID) {
     if (!dir) return;
     const pid_t self = getpid();
     while (const dirent* entry = readdir(dir)) {
-        const pid_t owner = SaveFileOwner(entry->d_name);
-        if (owner <= 0 || owner == self) continue;
-        if (kill(owner, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        // Only a save file of this machine, of a process number a process can
+        // have and that names no running process now, owned by this user.
+        SaveFileNameParts parts;
+        if (!ParseSaveFileName(entry->d_name, parts)) continue;
+        if (parts.host != HostTag() || parts.pid == self || parts.pid > kLargestProcessNumber) continue;
+        if (kill(parts.pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
         const std::string path = folder + "/" + entry->d_name;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!OwnRegularFile(path)) continue;
         unlink(path.c_str());
-        unlink(pv::files::SidecarPath(path).c_str());
+        const std::string sidecar = pv::files::SidecarPath(path);
+        if (OwnRegularFile(sidecar)) unlink(sidecar.c_str());
     }
     closedir(dir);
 }

@@ -5,7 +5,7 @@
 // folder changed, and moving an item to the Trash.
 //
 // Saving safely. A file made by Dateianlegenundoeffnen is written under a
-// temporary name beside its target (a hidden ".pv-save-<process id>-..."
+// temporary name beside its target (a hidden ".pv-save-<process id>-<host>-..."
 // file in the same folder) and only takes the target's place when it is closed with
 // Dateischliessen: the old file (if any) stays untouched until then. When a
 // write through Blockschreiben or Handleschreiben failed, when the user
@@ -106,8 +106,10 @@ namespace pv::io {
 OSErr AbandonFile(SInt16 refNum);
 
 // Removes the files that saves of programs no longer running left in a
-// folder (a save that was killed before it closed its file). Files of live
-// programs, of this program and everything else stay.
+// folder (a save that was killed before it closed its file): only a file
+// (and its sidecar) whose name says it was made on this machine by a process
+// that has ended, owned by this user. Files of live programs, of this
+// program, of other machines and users, and everything else stay.
 void RemoveStaleSaveFiles(SInt32 dirID);
 // The same, once per folder and process: for runs that save many files into
 // one folder.
@@ -115,7 +117,8 @@ void RemoveStaleSaveFilesOnce(SInt32 dirID);
 
 // A free name of this program's own in the folder of `beside` (its volume
 // and parent), for a file that is written first and renamed to its real name
-// afterwards: hidden, ".pv-save-<process id>-<48 random bits>[.extension]",
+// afterwards: hidden, ".pv-save-<process id>-<host>-<48 random bits>[.extension]"
+// (<host>: the eight hexadecimal digits of SaveFileHostTag),
 // so that it is never the name of a file of the user's, and a killed run's
 // leftover is recognised by RemoveStaleSaveFiles. The file is not made here:
 // the writer creates it (exclusively, as every save does).
@@ -123,6 +126,8 @@ OSErr FreeSaveName(const FSSpec& beside, std::string_view extension, FSSpec& fre
 // A fresh name of that form (not looked up): for callers that create the
 // file themselves, exclusively, and try again when the name is taken.
 std::string SaveFileName(std::string_view extension);
+// The digits that name this machine in save files.
+std::string SaveFileHostTag();
 // Whether a name is one FreeSaveName (or a save) of this process gave.
 bool IsOwnSaveName(std::string_view name);
 // Removes the regular file named by `made` when its name is one this process

@@ -107,8 +107,19 @@ std::string WindowsText(const ExifTagEntry& e, bool motorola) {
 
 }  // namespace
 
-void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool ask, bool replace, const Str255& fileName) {
+bool ExifFilledFields::Has(Ptr Iptcrec::*field) const {
+    for (Ptr Iptcrec::*f : texts)
+        if (f == field) return true;
+    return false;
+}
+
+void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool ask, bool replace, const Str255& fileName,
+                         ExifFilledFields* filled) {
     if (!exif) return;
+    // A field empty before this copy and filled by it.
+    const auto noteFilled = [filled](Ptr Iptcrec::*field, bool wasEmpty, const Iptcrec& r) {
+        if (filled && wasEmpty && r.*field && !filled->Has(field)) filled->texts.push_back(field);
+    };
     const SInt32 merge = pv::prefs::Settings().Savealwaysconfirmoverwrite;
     if (merge == 1) replace = true;
     if (merge == 2) ask = false;
@@ -122,6 +133,7 @@ void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool ask, bo
         SInt32 length = SInt32(e->dataLength);
         if (e->data[length - 1] == 0) --length;  // one terminating zero only
         Ptr& field = r->*t.field;
+        const bool wasEmpty = TextSize(field) == 0;
         if (TextSize(field) > std::size_t(length)) continue;  // a longer text stays
         bool take = !field || replace;
         if (!take && ask) take = Anpaueberschreiben(field, e->data, 0, length, kind, Str255(t.label), fileName);
@@ -132,6 +144,7 @@ void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool ask, bo
         if (!text) continue;
         if (field) DisposePtr(field);
         field = text;
+        noteFilled(t.field, wasEmpty, *r);
     }
 
     const bool motorola = exif->byteOrder == 0;
@@ -146,13 +159,17 @@ void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool ask, bo
         const auto* bytes = reinterpret_cast<const UInt8*>(text.data());
         const SInt32 length = SInt32(text.size());
         if (!t.field) {
+            const bool wasEmpty = r->Keywordanzahl == 0;
             SInt32 position = 0;
             Iptclisteergaenzen(bytes, position, length, r->Keywords, r->Keywordanzahl, true);
+            if (filled && wasEmpty && r->Keywordanzahl > 0) filled->keywords = true;
             continue;
         }
         Ptr& field = r->*t.field;
+        const bool wasEmpty = TextSize(field) == 0;
         bool take = !field || replace;
         if (!take && ask) take = Anpaueberschreiben(field, bytes, 0, length, kind, Str255(t.label), fileName);
         if (take) pv::iptc::Textsetzen(field, text);
+        if (take) noteFilled(t.field, wasEmpty, *r);
     }
 }

@@ -4,10 +4,22 @@
 // by-line, copyright, object name, caption writer, keywords and headline.
 #pragma once
 
+#include <vector>
+
+#include "codecs/Iptc.h"
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
 
 struct ExifInfo;
+
+// The fields of the record that a copy of the EXIF texts filled while they
+// were empty: when the file's XMP is merged into the record afterwards they
+// count as empty, so that the XMP text (the user's) wins over the camera's.
+struct ExifFilledFields {
+    std::vector<Ptr Iptcrec::*> texts;
+    bool keywords = false;
+    bool Has(Ptr Iptcrec::*field) const;
+};
 
 // Copies the EXIF texts into the IPTC record (created when `iptc` is nil and
 // a text is there to copy). Empty fields are filled; a filled field is
@@ -20,4 +32,6 @@ struct ExifInfo;
 // converted from Windows Latin-1 to UTF-8 when "iptc import conversion" is
 // on; the Windows tags are UTF-16, little-endian as Windows writes them (in
 // a Motorola block big-endian text is recognised by its zero bytes).
-void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool ask, bool replace, const Str255& fileName);
+// `filled` (may be nil) receives the fields that were empty and were filled.
+void EXIFtoANPAAuswerten(ExifInfo* exif, Handle& iptc, SInt32 kind, bool ask, bool replace, const Str255& fileName,
+                         ExifFilledFields* filled = nullptr);

@@ -19,6 +19,7 @@
 
 #include "foundation/Alerts.h"
 #include "metadata/Exif.h"
+#include "metadata/ExifToIptc.h"
 #include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "foundation/Md5.h"
@@ -676,21 +677,44 @@ constexpr XmpIptcList kXmpIptcLists[] = {
 }  // namespace
 
 void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind) {
+    XMPToIPTC(xmp, iptc, confirmSetting, kind, nullptr);
+}
+
+void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind, const ExifFilledFields* exifFilled) {
     if (!xmp) return;
     Toolkit t;
     XmpPtr x = Obj(xmp);
+    // A field that the EXIF texts filled during this open counts as empty:
+    // the first XMP value for it replaces the camera's text without asking.
+    ExifFilledFields fromExif = exifFilled ? *exifFilled : ExifFilledFields();
+    const auto confirmFor = [&](int field, const std::string& value) -> SInt32 {
+        if (value.empty() || fromExif.texts.empty()) return confirmSetting;
+        Iptcrec* r = Iptcrecholen(iptc);
+        Ptr* p = r ? TextField(*r, field) : nullptr;
+        if (!p) return confirmSetting;
+        for (auto it = fromExif.texts.begin(); it != fromExif.texts.end(); ++it) {
+            if (&(r->**it) != p) continue;
+            fromExif.texts.erase(it);
+            return 1;
+        }
+        return confirmSetting;
+    };
     for (const XmpIptcSimple& s : kXmpIptcSimple) {
         std::string value;
         const char* ns = NsOfProperty(s.property);
         const bool found = s.localized ? GetLocalized(x, ns, s.property, value) : GetSimple(x, ns, s.property, value);
-        if (found) SetField(iptc, s.field, value, confirmSetting, kind);
+        if (found) SetField(iptc, s.field, value, confirmFor(s.field, value), kind);
     }
-    for (const XmpIptcList& l : kXmpIptcLists)
-        SetList(iptc, l.field, GetArray(x, NsOfProperty(l.property), l.property), confirmSetting);
+    for (const XmpIptcList& l : kXmpIptcLists) {
+        const std::vector<std::string> items = GetArray(x, NsOfProperty(l.property), l.property);
+        SInt32 confirm = confirmSetting;
+        if (l.field == 17 && fromExif.keywords && !items.empty()) confirm = 1;
+        SetList(iptc, l.field, items, confirm);
+    }
     // The creators joined as one by-line.
     std::string byline;
     for (const std::string& c : GetArray(x, NS_DC, "dc:creator")) byline += (byline.empty() ? "" : "; ") + c;
-    SetField(iptc, 4, byline, confirmSetting, kind);
+    SetField(iptc, 4, byline, confirmFor(4, byline), kind);
 }
 
 void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255&, SInt32, SInt32, SInt32 dropExifTiff) {

@@ -26,6 +26,7 @@
 #include "platform/text/PascalStrings.h"
 
 struct ExifInfo;
+struct ExifFilledFields;
 
 // Namespaces of the prefixes the bridge uses ("tiff", "exif", "dc",
 // "photoshop", "xmp", "xmpRights", "Iptc4xmpCore", "mediapro"); nil for
@@ -65,6 +66,10 @@ void XMPToEXIF(void* xmp, ExifInfo*& exif);
 // IPTC merge mode (0 ask per field, 1 replace, 2 keep), `kind` the context
 // kind (1 batch, 2 slideshow, 4 browser never ask).
 void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind);
+// The same, at the open of a file whose EXIF texts were copied into the
+// record first: the fields `exifFilled` names count as empty (the XMP text
+// replaces the camera's without asking).
+void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind, const ExifFilledFields* exifFilled);
 // Merges every filled IPTC field into the object (made when nil): a filled
 // field replaces its property, an empty one leaves the object's property as
 // it is; then serialises the object into a new packet handle.

@@ -140,6 +140,7 @@ struct Mfrec {
     SInt32 Laufdateienfehlgeschlagen = 0;  // files not converted as asked (unreadable, failed action or save, not reached)
     SInt32 Laufdateienuebersprungen = 0;   // files whose existing target was kept (not written)
     UInt8 Laufabgebrochen = 0;             // the loop ended on an error, a stop or a cancel
+    SInt32 Laufnichterreicht = 0;          // files of the list the run never tried (it stopped before them)
     // Told of every file that counts as failed, as it happens (nil: nobody
     // listens); the command-line mode names the file on its output.
     void (*Laufdateifehlgeschlagenmelden)(const struct Mfdateirec& eintrag, void* kontext) = nullptr;

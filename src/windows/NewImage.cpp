@@ -369,7 +369,7 @@ void Exiftextuebernehmen(Bildrec* bild) {
     DisposeHandle(text);
 }
 
-void Xmpanhaengen(Bildrec* bild, SInt32 mode, const Parameterrec& p) {
+void Xmpanhaengen(Bildrec* bild, SInt32 mode, const Parameterrec& p, const ExifFilledFields& exifgefuellt) {
     bild->Xmpdaten = nullptr;
     if (bild->Dateivorhanden && mode != kOeffnenmodusbrowser) {
         XMPFileOeffnen(bild->Dateispec, bild->Xmphdl, mode);
@@ -380,7 +380,7 @@ void Xmpanhaengen(Bildrec* bild, SInt32 mode, const Parameterrec& p) {
     bild->Xmpdaten = XMPInit(*bild->Xmphdl, SInt32(GetHandleSize(bild->Xmphdl)));
     HUnlock(bild->Xmphdl);
     if (!bild->Xmpdaten) return;
-    XMPToIPTC(bild->Xmpdaten, bild->Iptcdaten, p.Savealwaysconfirmoverwrite, mode);
+    XMPToIPTC(bild->Xmpdaten, bild->Iptcdaten, p.Savealwaysconfirmoverwrite, mode, &exifgefuellt);
     XMPToEXIF(bild->Xmpdaten, bild->Exifdaten);
     if (bild->Exifdaten) ExifTagsToText(bild->Exifdaten);
 }
@@ -531,8 +531,10 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     if (bild->Aufloesungy < 20) bild->Aufloesungx = bild->Aufloesungy = 72;
 
     pv::windows::detail::Alphakanalpruefen(bild);
+    // The fields the camera's texts fill now give way to the file's XMP below.
+    ExifFilledFields exifgefuellt;
     EXIFtoANPAAuswerten(bild->Exifdaten, bild->Iptcdaten, mode, p.Savealwaysconfirmoverwrite == 0,
-                        p.Savealwaysconfirmoverwrite == 2, Dateiname(bild));
+                        p.Savealwaysconfirmoverwrite == 2, Dateiname(bild), &exifgefuellt);
 
     if (p.Openscalenonsquearepixels == 0 && Nichtquadratisch(bild) && bild->Bildgworld &&
         PrvGetPixelDepth(bild->Bildgworld) == 1 && p.Scalepixelsasked == 0 && normal) {
@@ -754,7 +756,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         if (inList && p.Windowarrange == 1) Panordnen(-1);
     }
 
-    Xmpanhaengen(bild, mode, p);
+    Xmpanhaengen(bild, mode, p, exifgefuellt);
 
     G_uselastscale = false;
     return ergebnis;

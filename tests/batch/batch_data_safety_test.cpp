@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/FileHelpers.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
 #include "prefs/prefs_test_support.h"
@@ -68,9 +69,11 @@ protected:
     }
 
     // Stores the settings the next runs start with.
-    void Settings(bool overwrite) {
+    void Settings(bool overwrite, int deleteSources = 0, int warnBeforeDeleting = 0) {
         Start();
         G_origingParameterPtr->Batchoverwrite = overwrite ? 1 : 0;
+        G_origingParameterPtr->Batchdeletefiles = deleteSources;
+        G_origingParameterPtr->Batchshowwarningbeforedelete = warnBeforeDeleting;
         ASSERT_TRUE(Prefssichern());
         pv::prefs::ReleaseSettings();
     }
@@ -82,12 +85,16 @@ protected:
 
     // build/pixvane -c <actions> <sources> <destination>, optionally with a
     // limit on the size of the files it may write (in 512-byte blocks).
-    Run Convert(const std::vector<fs::path>& sources, const fs::path& destination, int fileSizeBlocks = 0) {
+    Run Convert(const std::vector<fs::path>& sources, const fs::path& destination, int fileSizeBlocks = 0,
+                bool asAnotherUser = false) {
         std::vector<std::string> args;
+        // As user 65534, for a run that meets the permissions root ignores.
+        if (asAnotherUser) args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         if (fileSizeBlocks > 0) {
             // Writes past the limit fail (EFBIG) instead of ending the program.
-            args = {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(fileSizeBlocks) + "; exec \"$@\"",
-                    "bash"};
+            args.insert(args.end(), {"/bin/bash", "-c",
+                                     "trap '' XFSZ; ulimit -f " + std::to_string(fileSizeBlocks) + "; exec \"$@\"",
+                                     "bash"});
         }
         args.push_back(binary_);
         for (const char* a : {"-c"}) args.push_back(a);
@@ -286,6 +293,159 @@ TEST_F(BatchDataSafetyTest, KilledRunsLeaveNoHalfFileAndTheNextRunClearsTheirLef
     const Run last = Convert(sources, dest);
     EXPECT_EQ(last.status, 0) << last.out;
     EXPECT_EQ(Contents(dest), complete) << "killed while writing: " << killedWhileWriting;
+}
+
+// Of the files named like a save's leftovers in a destination, a batch
+// removes only those that are certainly a killed save's of this program:
+// made on this machine (its host digits in the name), by a process number a
+// process can have that names no running process, owned by this user, a
+// regular file; with them goes their "._" sidecar. Everything else (names
+// with a process number no system can have, of another machine, of the
+// older form without a machine, of another user, links) stays byte-identical
+// with its sidecar.
+TEST_F(BatchDataSafetyTest, OnlyLeftoversOfThisMachinesEndedRunsAreRemoved) {
+    Settings(true);
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);  // its number now names no running process
+    const std::string host = pv::io::SaveFileHostTag();
+    ASSERT_EQ(host.size(), 8u);
+    const std::string other = host == "0badc0de" ? "0badcafe" : "0badc0de";
+    const std::string deadPid = std::to_string(dead);
+    const std::vector<std::string> kept = {
+        ".pv-save-99999999-" + host + "-0123456789ab.png",  // no system has this process number
+        ".pv-save-4194305-" + host + "-0123456789ab",       // one beyond the largest there can be
+        ".pv-save-0-" + host + "-0123456789ab",
+        ".pv-save-99999999-0123456789ab",                    // the older form: no machine
+        ".pv-save-" + deadPid + "-0123456789ab.png",
+        ".pv-save-" + deadPid + "-" + other + "-0123456789ab.png",  // another machine's save in progress
+        ".pv-save-" + deadPid + "-" + host + "-0123456789ab-mine.png",
+        ".pv-save-" + deadPid + "-" + host + "-0123456789zz",
+    };
+    const std::string ours = ".pv-save-" + deadPid + "-" + host + "-0123456789ab.png";
+    const std::string othersFile = ".pv-save-" + deadPid + "-" + host + "-ba9876543210.png";
+    const std::string link = ".pv-save-" + deadPid + "-" + host + "-aaaaaaaaaaaa";
+    const fs::path dest = Folder("out");
+    int n = 0;
+    for (const std::string& name : kept) {
+        pvtool::Schreiben(dest / name, std::vector<UInt8>(10 + n, UInt8('a' + n)));
+        pvtool::Schreiben(dest / ("._" + name), std::vector<UInt8>(4 + n, UInt8('A' + n)));
+        ++n;
+    }
+    pvtool::Schreiben(dest / ours, std::vector<UInt8>(20, 'o'));
+    pvtool::Schreiben(dest / ("._" + ours), std::vector<UInt8>(6, 'O'));
+    pvtool::Schreiben(dest / othersFile, std::vector<UInt8>(20, 'u'));
+    const bool otherUser = geteuid() == 0 && chown((dest / othersFile).c_str(), 65534, 65534) == 0;
+    pvtool::Schreiben(sources_ / "target-of-link", std::vector<UInt8>{'t'});
+    fs::create_symlink(sources_ / "target-of-link", dest / link);
+    const auto before = Contents(dest);
+
+    const Run run = Convert({Sample("harbour.png")}, dest);
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const std::string& name : kept) {
+        EXPECT_EQ(pvtool::Lesen(dest / name), before.at(name)) << name;
+        EXPECT_EQ(pvtool::Lesen(dest / ("._" + name)), before.at("._" + name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(dest / ours)) << "this machine's killed save stays";
+    EXPECT_FALSE(fs::exists(dest / ("._" + ours)));
+    if (otherUser) EXPECT_EQ(pvtool::Lesen(dest / othersFile), before.at(othersFile)) << "another user's file went";
+    EXPECT_TRUE(fs::is_symlink(dest / link));
+    EXPECT_EQ(pvtool::Lesen(sources_ / "target-of-link"), std::vector<UInt8>{'t'});
+    EXPECT_TRUE(fs::exists(dest / "harbour.png"));
+}
+
+// With "batch delete files" on and the warning off, a source goes only when
+// its conversion wrote the target completely without any message: sources
+// cut short (a JPEG and a PNG, two thirds of each) are converted as far as
+// they could be read, and stay, and the run says so; complete ones are gone.
+TEST_F(BatchDataSafetyTest, OnlyCompletelyConvertedSourcesAreDeleted) {
+    Settings(true, 1, 0);
+    const fs::path dest = Folder("out");
+    const fs::path photo = Sample("photo.jpeg"), harbour = Sample("harbour.png");
+    const fs::path cutJpeg = sources_ / "cut.jpeg", cutPng = sources_ / "cut.png";
+    for (const auto& [from, to] : {std::pair{photo, cutJpeg}, std::pair{harbour, cutPng}}) {
+        std::vector<UInt8> bytes = pvtool::Lesen(from);
+        bytes.resize(bytes.size() * 2 / 3);
+        pvtool::Schreiben(to, bytes);
+    }
+    const auto cutJpegBytes = pvtool::Lesen(cutJpeg), cutPngBytes = pvtool::Lesen(cutPng);
+    const fs::path sketch = Sample("sketch.bmp");
+
+    const Run run = Convert({photo, cutJpeg, harbour, cutPng, sketch}, dest);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_FALSE(fs::exists(photo)) << run.out;
+    EXPECT_FALSE(fs::exists(harbour)) << run.out;
+    EXPECT_FALSE(fs::exists(sketch)) << run.out;
+    EXPECT_EQ(pvtool::Lesen(cutJpeg), cutJpegBytes) << run.out;
+    EXPECT_EQ(pvtool::Lesen(cutPng), cutPngBytes) << run.out;
+    for (const char* name : {"cut.jpeg", "cut.png"})
+        EXPECT_NE(run.out.find(std::string("error: The source “") + name + "” was kept"), std::string::npos)
+            << name << "\n" << run.out;
+    for (const char* name : {"photo.jpeg", "harbour.png", "sketch.bmp"})
+        EXPECT_EQ(run.out.find(std::string("“") + name + "” was kept"), std::string::npos) << name << "\n" << run.out;
+}
+
+// With the warning before deleting on, the run that cannot ask stops before
+// its first file with the warning's own words, not a bare alert number, and
+// deletes nothing.
+TEST_F(BatchDataSafetyTest, TheWarningBeforeDeletingIsPrintedInWords) {
+    Settings(true, 1, 1);
+    const fs::path dest = Folder("out");
+    const fs::path harbour = Sample("harbour.png");
+    const Run run = Convert({harbour}, dest);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(fs::exists(harbour));
+    EXPECT_EQ(run.out.find("alert 2010"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("error: The source files will be deleted after they have been converted."),
+              std::string::npos)
+        << run.out;
+}
+
+// A run whose last file fails has tried every file: it does not say it
+// stopped before the end of the list; a failure that ends the run with files
+// left untried does.
+TEST_F(BatchDataSafetyTest, OnlyARunWithFilesLeftStoppedBeforeTheEndOfTheList) {
+    Settings(true);
+    const fs::path big = sources_ / "big.bmp";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "400x400", "plasma:", "-seed", "3", big.string()}));
+    const fs::path small = Sample("icon.gif");
+    const std::string stopped = "stopped before the end of the list";
+    {
+        const Run run = Convert({small, big}, Folder("last"), 16);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("error: 1 of 2 files not converted"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(stopped), std::string::npos) << run.out;
+    }
+    {
+        const Run run = Convert({big, small}, Folder("first"), 16);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find(stopped), std::string::npos) << run.out;
+    }
+}
+
+// A destination folder the user may not write is said to be one, by its
+// name; not as a file that cannot be opened. (Root may write anywhere: the
+// run is made as another user.)
+TEST_F(BatchDataSafetyTest, ADestinationFolderThatCannotBeWrittenIsNamed) {
+    if (geteuid() != 0 || !pvtool::Vorhanden("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    Settings(true);
+    const fs::path harbour = Sample("harbour.png");
+    const fs::path dest = Folder("closed");
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+        if (e.path() != dest) ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+    ASSERT_EQ(chown(root_.c_str(), 65534, 65534), 0);
+    fs::permissions(dest, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const Run run = Convert({harbour}, dest, 0, true);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("error: The destination folder “closed” cannot be written: you have no permission to "
+                           "save files in it."),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("permission to open"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(dest));
+    EXPECT_TRUE(fs::exists(harbour));
 }
 
 }  // namespace

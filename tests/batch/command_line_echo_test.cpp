@@ -48,7 +48,7 @@ TEST(CommandLineEchoTest, EveryReportedMessageReachesTheOutputOnce) {
     // An operating-system error during a batch (context 1): a message that
     // is then shown through the batch alert.
     Systemalrtausfuehren(-39, Str255("holiday.png"), 1);
-    // An alert shown by number.
+    // An alert shown by number: its words, with its text put in.
     Alrtausfuehrenmitrueckgabe(2002, 0, Str255("first"), Str255("second"));
     pv::alerts::SetEchoStream(nullptr);
     Systemalrtausfuehren(-39, Str255("after.png"), 1);
@@ -58,7 +58,8 @@ TEST(CommandLineEchoTest, EveryReportedMessageReachesTheOutputOnce) {
     EXPECT_EQ(Count(text, "\n"), 2u) << text;
     EXPECT_EQ(text.rfind("error: ", 0), 0u) << text;
     EXPECT_NE(text.find("holiday.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("error: alert 2002 first second\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("error: first Click Cancel to stop the batch conversion.\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("alert 2002"), std::string::npos) << text;
     EXPECT_EQ(text.find("after.png"), std::string::npos) << text;
 }
 
@@ -117,7 +118,7 @@ TEST(CommandLineEchoTest, KeptReportsAndProgressReachTheOutputOnlyWhenDelivered)
     pv::progress::EchoTitlesOf(899, nullptr);
     const std::string text = out.Text();
     EXPECT_EQ(Count(text, "\n"), 2u) << text;
-    EXPECT_LT(text.find("first.png"), text.find("error: alert 2002 second.png")) << text;
+    EXPECT_LT(text.find("first.png"), text.find("error: second.png Click Cancel to stop the batch conversion.")) << text;
 }
 
 }  // namespace

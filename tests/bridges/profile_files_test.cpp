@@ -4,6 +4,10 @@
 // the installed profiles or read from its file.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +77,42 @@ TEST_F(ProfileFiles, KeepsGivenNameAndReplacesOldFile) {
     spec.name = Str63("mine.icc");
     ASSERT_EQ(PrvSaveProfileData(p.data(), SInt32(p.size()), spec), noErr);
     EXPECT_EQ(sandbox.Read(ordner + "/mine.icc"), Text(p));
+}
+
+// The new profile is written beside the old file and then takes its name:
+// a write that fails (here the file-size limit stops it) leaves the old file
+// whole and nothing else in the folder; one that succeeds leaves only the
+// new file (with its sidecar).
+TEST_F(ProfileFiles, AFailedWriteKeepsTheOldFile) {
+    const std::string alt = "old contents that are much longer than nothing";
+    sandbox.Write(ordner + "/mine.icc", alt);
+    const Bytes p = Profil("Anything");
+    ASSERT_GT(p.size(), 200u);
+    FSSpec spec = Ordnerspec();
+    spec.name = Str63("mine.icc");
+    {
+        // Writes past the limit fail (EFBIG) instead of ending the program.
+        const sighandler_t vorher = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit alte{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &alte), 0);
+        rlimit knapp = alte;
+        knapp.rlim_cur = 100;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &knapp), 0);
+        const OSErr err = PrvSaveProfileData(p.data(), SInt32(p.size()), spec);
+        setrlimit(RLIMIT_FSIZE, &alte);
+        std::signal(SIGXFSZ, vorher);
+        EXPECT_NE(err, noErr);
+    }
+    EXPECT_EQ(sandbox.Read(ordner + "/mine.icc"), alt);
+    EXPECT_EQ(sandbox.List(ordner), std::vector<std::string>{"mine.icc"});
+
+    ASSERT_EQ(PrvSaveProfileData(p.data(), SInt32(p.size()), spec), noErr);
+    EXPECT_EQ(sandbox.Read(ordner + "/mine.icc"), Text(p));
+    // The file and its sidecar with the profile's type and creator.
+    EXPECT_EQ(sandbox.List(ordner), (std::vector<std::string>{"._mine.icc", "mine.icc"}));
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    EXPECT_EQ(info.fdType, FourCC("prof"));
 }
 
 TEST_F(ProfileFiles, SrgbAndCmykAreNotStored) {

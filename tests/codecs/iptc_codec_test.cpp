@@ -379,20 +379,33 @@ TEST_F(IptcCodec, RoundTrip) {
     }
 }
 
-// Each dataset is written at most as long as the IIM standard allows it; a
-// UTF-8 text is cut before the character the limit would split, and the
-// block stays whole: what follows is read too.
-TEST_F(IptcCodec, LongTextsAreCutToTheirDatasetsMaximum) {
+// Every text is written whole, however far beyond the lengths the IIM
+// recommends: the only limit is the dataset's 32,767 bytes (the date keeps
+// its eight digits). A UTF-8 text longer than that is cut before the
+// character the limit would split, and the block stays whole: what follows
+// is read too.
+TEST_F(IptcCodec, TextsAreWrittenWholeUpToTheDatasetsLimit) {
+    const std::string transmission = "TR-2026-03-01-HARBOUR-EVENING-033";  // 33 characters
+    ASSERT_EQ(transmission.size(), 33u);
     const struct {
         Ptr Iptcrec::*feld;
-        std::size_t laenge;
-    } felder[] = {{&Iptcrec::Caption, 2000},      {&Iptcrec::Headline, 256}, {&Iptcrec::Specialinstructions, 256},
-                  {&Iptcrec::Captionwriter, 32},  {&Iptcrec::Byline, 32},   {&Iptcrec::Objectname, 64},
-                  {&Iptcrec::Datecreated, 8},     {&Iptcrec::Country, 64},  {&Iptcrec::Category, 3},
-                  {&Iptcrec::Copyright, 128},     {&Iptcrec::Source, 32},   {&Iptcrec::Location, 32}};
+        std::string wert;
+        std::string erwartet;
+    } felder[] = {
+        {&Iptcrec::Category, "Category", "Category"},
+        {&Iptcrec::Reference, transmission, transmission},
+        {&Iptcrec::Captionwriter, std::string(33, 'w'), std::string(33, 'w')},
+        {&Iptcrec::Headline, std::string(300, 'h'), std::string(300, 'h')},
+        {&Iptcrec::Caption, std::string(40000, 'x'), std::string(32767, 'x')},
+        {&Iptcrec::Copyright, std::string(32767, 'c'), std::string(32767, 'c')},
+        {&Iptcrec::Objectname, std::string(65, 'o'), std::string(65, 'o')},
+        {&Iptcrec::Country, std::string(65, 'n'), std::string(65, 'n')},
+        {&Iptcrec::Location, std::string(33, 'l'), std::string(33, 'l')},
+        {&Iptcrec::Datecreated, "2026030112", "20260301"},
+    };
     Rec a;
     Initiptchdl(a.h);
-    for (const auto& f : felder) pv::iptc::Textsetzen(a.r().*f.feld, std::string(40000, 'x'));
+    for (const auto& f : felder) pv::iptc::Textsetzen(a.r().*f.feld, f.wert);
     pv::iptc::Listeanhaengen(a.r().Keywords, a.r().Keywordanzahl, std::string(100, 'k'));
     pv::iptc::Listeanhaengen(a.r().Contacts, a.r().Contactanzahl, std::string(200, 'c'));
     pv::iptc::Listeanhaengen(a.r().Supplementalcategories, a.r().Supplementalcategoryanzahl, std::string(40, 's'));
@@ -401,15 +414,16 @@ TEST_F(IptcCodec, LongTextsAreCutToTheirDatasetsMaximum) {
     Rec c;
     c.Parse(Inhalt(b));
     DisposeHandle(b);
-    for (const auto& f : felder) EXPECT_EQ(Text(c.r().*f.feld), std::string(f.laenge, 'x')) << f.laenge;
-    EXPECT_EQ(Liste(c.r().Keywords, c.r().Keywordanzahl), std::vector<std::string>{std::string(64, 'k')});
-    EXPECT_EQ(Liste(c.r().Contacts, c.r().Contactanzahl), std::vector<std::string>{std::string(128, 'c')});
+    for (const auto& f : felder)
+        EXPECT_EQ(Text(c.r().*f.feld), f.erwartet) << f.wert.substr(0, 40) << " (" << f.wert.size() << ")";
+    EXPECT_EQ(Liste(c.r().Keywords, c.r().Keywordanzahl), std::vector<std::string>{std::string(100, 'k')});
+    EXPECT_EQ(Liste(c.r().Contacts, c.r().Contactanzahl), std::vector<std::string>{std::string(200, 'c')});
     EXPECT_EQ(Liste(c.r().Supplementalcategories, c.r().Supplementalcategoryanzahl),
-              std::vector<std::string>{std::string(32, 's')});
+              std::vector<std::string>{std::string(40, 's')});
 
     Rec d;
     Initiptchdl(d.h);
-    std::string lang(1999, 'y');
+    std::string lang(32766, 'y');
     lang += "\xC3\xA9\xC3\xA9";
     pv::iptc::Textsetzen(d.r().Caption, lang);
     pv::iptc::Textsetzen(d.r().Copyright, "after");
@@ -418,7 +432,7 @@ TEST_F(IptcCodec, LongTextsAreCutToTheirDatasetsMaximum) {
     Rec e;
     e.Parse(Inhalt(b));
     DisposeHandle(b);
-    EXPECT_EQ(Text(e.r().Caption), std::string(1999, 'y'));
+    EXPECT_EQ(Text(e.r().Caption), std::string(32766, 'y'));
     EXPECT_EQ(Text(e.r().Copyright), "after");
 }
 

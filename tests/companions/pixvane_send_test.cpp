@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -214,7 +216,8 @@ TEST_F(PixvaneSend, RunningApplicationGetsTheEventAndNothingIsStarted) {
     const std::vector<std::string> files = HostilePaths();
     args.insert(args.end(), files.begin(), files.end());
     args.push_back(home.path("missing file"));
-    EXPECT_EQ(Serve(StartSender(args), false), 0);
+    // The files there are sent; the missing one makes the status 3.
+    EXPECT_EQ(Serve(StartSender(args), false), 3);
     EXPECT_FALSE(pvtest::Exists(marker)) << "a second application was started";
     EXPECT_EQ(arrived.events, 1);
     EXPECT_EQ(arrived.eventID, FourCC("brow"));
@@ -248,6 +251,76 @@ TEST_F(PixvaneSend, EmptyFileListStartsNothing) {
     EXPECT_EQ(Serve(StartSender({"slid"}), false), 3);
     EXPECT_EQ(Serve(StartSender({"conv", "--action"}), false), 2);
     EXPECT_FALSE(pvtest::Exists(marker));
+}
+
+// A file that does not exist is an error: alone, the sender says so and
+// ends with status 3 without starting anything; beside files that exist,
+// those are sent and the run still ends with status 3 naming the missing one.
+TEST_F(PixvaneSend, AMissingFileIsAnError) {
+    const pvtest::ProcessResult alone = pvtest::RunProcess({bin + "/pixvane-send", "open", home.path("missing.png")},
+                                                           {.err = pvtest::Stream::Capture()});
+    EXPECT_EQ(alone.ExitCode(), 3);
+    EXPECT_NE(alone.err.find("no such file: " + home.path("missing.png")), std::string::npos) << alone.err;
+    EXPECT_FALSE(pvtest::Exists(marker));
+
+    ASSERT_EQ(pv::ae::StartServer(pv::ae::kPixvaneSignature), noErr);
+    const std::string there = home.path(kHostileNames[0]);
+    EXPECT_EQ(Serve(StartSender({"open", there, home.path("missing.png")}), false), 3);
+    EXPECT_EQ(arrived.files, std::vector<std::string>{there});
+}
+
+// A socket folder that cannot be used (the per-user folder in the temporary
+// folder made by another user, or not private, or no folder; a runtime
+// folder of another user) is named with what is wrong with it; nothing is
+// started (no program is left waiting for a socket it cannot make), and the
+// sender ends at once with status 4.
+TEST_F(PixvaneSend, AnUnusableSocketFolderIsNamedAndNothingIsStarted) {
+    const std::string perUser = home.root() + "/tmp/pixvane-" + std::to_string(geteuid());
+    const std::string othersRuntime = home.root() + "/others-run";
+    struct Case {
+        const char* label;
+        std::function<bool()> make;  // false: cannot be made here (not root)
+        bool runtime;
+        std::string says;
+    } const cases[] = {
+        {"per-user folder of another user",
+         [&] { return mkdir(perUser.c_str(), 0700) == 0 && geteuid() == 0 && chown(perUser.c_str(), 65534, 65534) == 0; },
+         false, "the socket folder " + perUser + " belongs to user 65534"},
+        {"per-user folder open to others", [&] { return mkdir(perUser.c_str(), 0700) == 0 && chmod(perUser.c_str(), 0755) == 0; },
+         false, "the socket folder " + perUser + " is open to other users (mode 0755"},
+        {"per-user name taken by a file", [&] { pvtest::WriteBytes(perUser, std::string("x")); return true; }, false,
+         "the socket folder " + perUser + " is not a folder"},
+        {"runtime folder of another user",
+         [&] {
+             return mkdir(othersRuntime.c_str(), 0700) == 0 && geteuid() == 0 &&
+                    chown(othersRuntime.c_str(), 65534, 65534) == 0;
+         },
+         true, "the runtime folder " + othersRuntime + " (XDG_RUNTIME_DIR) belongs to user 65534"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(perUser);
+        std::filesystem::remove_all(othersRuntime);
+        if (!c.make()) {
+            EXPECT_NE(geteuid(), 0u) << "could not be set up";
+            continue;  // another user's folder needs root
+        }
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) environment.emplace_back(*e);
+        if (c.runtime) environment.push_back("XDG_RUNTIME_DIR=" + othersRuntime);
+        const auto start = Clock::now();
+        const pvtest::ProcessResult r =
+            pvtest::RunProcess({bin + "/pixvane-send", "open", home.path(kHostileNames[0])},
+                               {.err = pvtest::Stream::Capture(), .environment = &environment});
+        EXPECT_EQ(r.ExitCode(), 4) << r.err;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << "it waited for an application";
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("did not start"), std::string::npos) << r.err;
+        EXPECT_FALSE(pvtest::Exists(marker)) << "a program was started";
+    }
+    std::filesystem::remove_all(perUser);
+    std::filesystem::remove_all(othersRuntime);
 }
 
 // Another user's socket where ours would be is not talked to: the sender
@@ -294,9 +367,16 @@ TEST_F(PixvaneSend, AnotherUsersSocketIsRefusedAndAnAbsentApplicationFails) {
     }
     // The stand-in application never serves: after 1, 2 and 4 s the sender gives up.
     const auto start = Clock::now();
-    EXPECT_EQ(Serve(StartSender({"open", home.path(kHostileNames[0])}), false), 4);
+    const std::string errors = home.root() + "/sender-errors";
+    const pid_t sender = pvtest::SpawnProcess({bin + "/pixvane-send", "open", home.path(kHostileNames[0])},
+                                              {.err = pvtest::Stream::File(errors)});
+    EXPECT_EQ(Serve(sender, false), 4);
     EXPECT_GE(Clock::now() - start, std::chrono::seconds(6));
     EXPECT_TRUE(pvtest::Exists(marker)) << "the application was started";
+    // The refusal is said as such, with the other user's number.
+    const std::string said = pvtest::ReadBytes(errors);
+    EXPECT_NE(said.find("the connection to " + path + " was refused"), std::string::npos) << said;
+    EXPECT_NE(said.find("belongs to user 65534"), std::string::npos) << said;
     kill(other, SIGTERM);
     int status = 0;
     waitpid(other, &status, 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fileio/FinderComments.h"
+#include "foundation/FileHelpers.h"
 #include "prefs/SaveCodes.h"
 #include "platform/files/AppleDouble.h"
 #include "save_test_support.h"
@@ -160,15 +161,18 @@ TEST_F(SafeSave, FilesOfKilledSavesAreRemovedAtTheNextSave) {
     if (tot == 0) _exit(0);
     ASSERT_GT(tot, 0);
     waitpid(tot, nullptr, 0);  // its id now names no running program
-    const std::string verwaist = ".pv-save-" + std::to_string(tot) + "-0123456789ab";
-    const std::string lebend = ".pv-save-1-0123456789ab";  // a running program's save
+    const std::string rechner = pv::io::SaveFileHostTag();
+    const std::string verwaist = ".pv-save-" + std::to_string(tot) + "-" + rechner + "-0123456789ab";
+    const std::string lebend = ".pv-save-1-" + rechner + "-0123456789ab";  // a running program's save
     const std::string altform = ".pv-save-0123456789ab";    // no program id: cannot be judged
-    for (const std::string& n : {verwaist, "._" + verwaist, lebend, altform}) FileSandbox::Write(Pfad(n), "x");
+    const std::string ohnerechner = ".pv-save-" + std::to_string(tot) + "-0123456789ab";  // no machine: not judged
+    for (const std::string& n : {verwaist, "._" + verwaist, lebend, altform, ohnerechner})
+        FileSandbox::Write(Pfad(n), "x");
 
     Bildrec* b = Bild(4, 4, FourCC("PNGf"));
     ASSERT_TRUE(Speichern(b, "next.png"));
 
-    Namen bleiben{lebend, altform, "next.png"};
+    Namen bleiben{lebend, altform, ohnerechner, "next.png"};
     std::sort(bleiben.begin(), bleiben.end());
     EXPECT_EQ(FileSandbox::List(ordner), bleiben);
 }

@@ -246,4 +246,58 @@ TEST_F(BatchMetadata, XmpWithoutIptcFieldsSurvivesWithOpenXmpOff) {
     }
 }
 
+// IPTC texts longer than the lengths the IIM recommends (a category of more
+// than three letters, a 33-character transmission reference, a long
+// headline), set by exiftool, keep their whole value through a conversion.
+// A description the user gave only in XMP wins over the camera's EXIF
+// ImageDescription: the EXIF text fills the empty IPTC caption at the open,
+// but the XMP description merged afterwards replaces it, and the target's
+// XMP and IPTC carry the user's text. Checked by exiftool.
+TEST_F(BatchMetadata, IptcTextsStayWholeAndTheXmpDescriptionWinsOverExif) {
+    const std::string reference = "TR-2026-03-01-HARBOUR-EVENING-033";
+    ASSERT_EQ(reference.size(), 33u);
+    const std::string headline(300, 'h');
+    const std::string caption = "Boats " + std::string(2500, 'c');
+    const fs::path iptc = sources_ / "iptc.jpg";
+    const fs::path xmp = sources_ / "xmp.jpg";
+    for (const fs::path& f : {iptc, xmp})
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "32x24", "gradient:orange-navy", f.string()}));
+    // -m: exiftool itself would cut the values to the recommended lengths.
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-m", "-overwrite_original", "-IPTC:Category=Category",
+                                    "-IPTC:OriginalTransmissionReference=" + reference, "-IPTC:Headline=" + headline,
+                                    "-IPTC:Caption-Abstract=" + caption, iptc.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-EXIF:ImageDescription=CAMERA DESCRIPTION",
+                                    "-XMP-dc:Description=Described by the user", xmp.string()}));
+    {
+        // What exiftool made, as it should be.
+        const auto made = Tags(iptc);
+        ASSERT_EQ(made.count("IPTC:Category"), 1u);
+        ASSERT_EQ(made.at("IPTC:Category"), "Category");
+        ASSERT_EQ(made.at("IPTC:OriginalTransmissionReference"), reference);
+        ASSERT_EQ(Tags(xmp).count("IPTC:Caption-Abstract"), 0u);
+    }
+    Start();
+    G_origingParameterPtr->Saveaddiptc = 1;
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+    const fs::path out = fs::path(root_) / "out";
+    ASSERT_EQ(Convert({iptc.string(), xmp.string()}, out), 0);
+
+    const auto a = Tags(out / "iptc.jpg");
+    const auto tag = [](const std::map<std::string, std::string>& m, const char* key) {
+        const auto found = m.find(key);
+        return found == m.end() ? std::string("<missing>") : found->second;
+    };
+    EXPECT_EQ(tag(a, "IPTC:Category"), "Category");
+    EXPECT_EQ(tag(a, "IPTC:OriginalTransmissionReference"), reference);
+    EXPECT_EQ(tag(a, "IPTC:Headline"), headline);
+    EXPECT_EQ(tag(a, "IPTC:Caption-Abstract"), caption);
+
+    const auto b = Tags(out / "xmp.jpg");
+    EXPECT_EQ(tag(b, "XMP-dc:Description"), "Described by the user");
+    EXPECT_EQ(tag(b, "IPTC:Caption-Abstract"), "Described by the user");
+    // The camera's text stays where the camera put it.
+    EXPECT_EQ(tag(b, "IFD0:ImageDescription"), "CAMERA DESCRIPTION");
+}
+
 }  // namespace

@@ -272,16 +272,18 @@ TEST_F(XmpConversion, APacketTheToolkitRefusesIsPassedOn) {
     EXPECT_EQ(packet, kRefusedPacket);
 }
 
-// XMP texts longer than their IPTC datasets allow are cut to the IIM
-// maximum of each dataset when the conversion copies them into the IPTC
-// block, a UTF-8 text before the character the cut would split. exiftool
-// judges: its validation finds nothing, and its JSON listing shows each
-// field at its limit.
-TEST_F(XmpConversion, IptcCopiesOfLongTextsKeepTheirDatasetLimits) {
+// XMP texts longer than the lengths the IIM recommends keep their whole
+// value when the conversion copies them into the IPTC block: the only limit
+// is the dataset's 32,767 bytes, and a UTF-8 text longer than that is cut
+// before the character the cut would split. exiftool judges: its validation
+// finds only its "too long" notes on the recommended lengths (minor), and
+// its JSON listing shows each field whole.
+TEST_F(XmpConversion, IptcCopiesOfLongTextsKeepTheirWholeValue) {
     const fs::path source = sources_ / "long-texts.jpg";
     fs::copy_file(plain_, source);
-    // "w" and then two-byte characters: byte 2,000 is the middle of one.
-    std::string description = "w";
+    // "wx" and then two-byte characters: the dataset's last byte (the
+    // 32,767th) would be the first half of one.
+    std::string description = "wx";
     for (int i = 0; i < 35000; ++i) description += "\xC3\xA4";
     const fs::path descriptionFile = sources_ / "description.txt";
     std::ofstream(descriptionFile, std::ios::binary) << description;
@@ -289,7 +291,7 @@ TEST_F(XmpConversion, IptcCopiesOfLongTextsKeepTheirDatasetLimits) {
         const char* xmp;    // the XMP property written
         const char* iptc;   // the IPTC dataset exiftool lists for it
         std::size_t given;  // bytes given
-        std::size_t limit;  // the dataset's maximum
+        std::size_t limit;  // the length the IIM recommends (no limit of ours)
     } fields[] = {{"XMP-photoshop:Headline", "Headline", 300, 256}, {"XMP-dc:Subject", "Keywords", 100, 64},
                   {"XMP-dc:Creator", "By-line", 50, 32},          {"XMP-photoshop:City", "City", 40, 32},
                   {"XMP-photoshop:Credit", "Credit", 45, 32},     {"XMP-dc:Rights", "CopyrightNotice", 200, 128}};
@@ -310,7 +312,12 @@ TEST_F(XmpConversion, IptcCopiesOfLongTextsKeepTheirDatasetLimits) {
     std::string validation;
     ASSERT_TRUE(pvtool::Ausfuehren({kXmpConversionExiftool, "-validate", "-warning", "-a", "-s3", target.string()},
                                    &validation));
-    EXPECT_EQ(validation, "OK\n");
+    // Only exiftool's notes on the recommended lengths, each minor.
+    std::istringstream notes(validation);
+    std::getline(notes, validation);
+    EXPECT_NE(validation.find("(all minor)"), std::string::npos) << validation;
+    for (std::string note; std::getline(notes, note);)
+        EXPECT_NE(note.find("[minor] IPTC "), std::string::npos) << note;
     // exiftool -j: one "Name": "text" line per field, the text in JSON's escapes.
     std::string json;
     ASSERT_TRUE(pvtool::Ausfuehren({kXmpConversionExiftool, "-j", "-IPTC:all", target.string()}, &json));
@@ -326,8 +333,11 @@ TEST_F(XmpConversion, IptcCopiesOfLongTextsKeepTheirDatasetLimits) {
         }
         iptc[line.substr(open + 1, close - open - 1)] = value;
     }
-    EXPECT_EQ(iptc["Caption-Abstract"], description.substr(0, 1999));
-    for (const auto& f : fields) EXPECT_EQ(iptc[f.iptc], std::string(f.limit, f.iptc[0])) << f.iptc;
+    EXPECT_EQ(iptc["Caption-Abstract"], description.substr(0, 32766));
+    for (const auto& f : fields) {
+        EXPECT_GT(f.given, f.limit);
+        EXPECT_EQ(iptc[f.iptc], std::string(f.given, f.iptc[0])) << f.iptc;
+    }
 }
 
 // The digest against RFC 1321's test suite.

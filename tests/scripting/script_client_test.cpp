@@ -23,6 +23,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "scripting/ScriptHandlers.h"
 #include "scripting/ScriptOwnSuite.h"
+#include "support/other_user_listener.h"
 #include "support/process.h"
 #include "support/test_paths.h"
 
@@ -191,6 +192,29 @@ TEST_F(ScriptClient, WithoutTheApplicationItFailsUnlessAskedToLaunch) {
     EXPECT_EQ(o.out, "result: false\nresult: 0\n");
     const std::string started = pvtest::ReadBytes(marker);
     EXPECT_NE(started.find(" --headless"), std::string::npos) << started;
+}
+
+// Another user's program at the socket is refused by the peer check, and the
+// client says the connection was refused (not that the application is not
+// running), naming that user.
+TEST_F(ScriptClient, AConnectionRefusedByThePeerCheckIsSaidToBeRefused) {
+    const std::string run = home.root() + "/run";
+    ASSERT_EQ(chmod(home.root().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(run.c_str(), 0777), 0);
+    const std::string path = run + "/pixvane-PXVN.sock";
+    pvtest::OtherUserListener other;
+    switch (other.Start(path)) {
+        case pvtest::OtherUserListener::Started::yes: break;
+        case pvtest::OtherUserListener::Started::noRoot: GTEST_SKIP() << "a socket of another user needs root";
+        case pvtest::OtherUserListener::Started::noUser: GTEST_SKIP() << "user 65534 not available";
+        case pvtest::OtherUserListener::Started::failed: FAIL() << "the other user's listener did not start";
+    }
+    const Outcome o = Run("PXVN srun\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.out.find("the connection to " + path + " was refused"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("belongs to user 65534"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("not running"), std::string::npos) << o.out;
+    EXPECT_TRUE(other.Stop()) << "the other user's program received bytes";
 }
 
 }  // namespace

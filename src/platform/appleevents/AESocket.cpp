@@ -358,18 +358,77 @@ void AcceptLoop(Server& s) {
 
 bool PeerAllowed(const ucred& peer, uid_t self) { return peer.uid == self; }
 
-std::string SocketFolder() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/') return xdg;
+namespace {
+// The per-user folder of the sockets in the temporary folder ($TMPDIR, else
+// /tmp), for sessions without a runtime folder.
+std::string PerUserSocketFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/pixvane-" + std::to_string(::geteuid());
+}
+}  // namespace
+
+std::string SocketFolderProblem() {
     const uid_t uid = ::geteuid();
-    const std::string folder = "/tmp/pixvane-" + std::to_string(uid);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     struct stat st;
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && xdg[0] == '/') {
+        // The runtime folder the session gives: it must be this user's.
+        const std::string folder = xdg;
+        if (::stat(folder.c_str(), &st) != 0)
+            return "the runtime folder " + folder + " (XDG_RUNTIME_DIR) cannot be used: " + std::strerror(errno);
+        if (!S_ISDIR(st.st_mode)) return "the runtime folder " + folder + " (XDG_RUNTIME_DIR) is not a folder";
+        if (st.st_uid != uid)
+            return "the runtime folder " + folder + " (XDG_RUNTIME_DIR) belongs to user " + std::to_string(st.st_uid) +
+                   ", not to this user (" + std::to_string(uid) + ")";
+        return {};
+    }
+    const std::string folder = PerUserSocketFolder();
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return "the socket folder " + folder + " cannot be made: " + std::strerror(errno);
     // Only a private folder of our own will do: anyone else could put a
     // socket of theirs in it.
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0)
-        return {};
-    return folder;
+    if (::lstat(folder.c_str(), &st) != 0)
+        return "the socket folder " + folder + " cannot be used: " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "the socket folder " + folder + " is not a folder (remove it)";
+    if (st.st_uid != uid)
+        return "the socket folder " + folder + " belongs to user " + std::to_string(st.st_uid) +
+               ", not to this user (" + std::to_string(uid) + "); remove it or set XDG_RUNTIME_DIR";
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        return "the socket folder " + folder + " is open to other users (mode " + mode + ", it must be 0700)";
+    }
+    return {};
+}
+
+std::string SocketFolder() {
+    if (!SocketFolderProblem().empty()) return {};
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && xdg[0] == '/') return xdg;
+    return PerUserSocketFolder();
+}
+
+std::string RefusedServer(OSType signature) {
+    const std::string path = SocketPath(signature);
+    sockaddr_un addr;
+    if (path.empty() || !MakeAddress(path, addr)) return {};
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {};
+    int r;
+    do r = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    while (r < 0 && errno == EINTR);
+    ucred cred{};
+    std::string refused;
+    if (r == 0 && PeerCredentials(fd, cred) && !PeerAllowed(cred, ::geteuid()))
+        refused = "the connection to " + path + " was refused: the program listening there (process " +
+                  std::to_string(cred.pid) + ") belongs to user " + std::to_string(cred.uid) + ", not to this user (" +
+                  std::to_string(::geteuid()) + ")";
+    else if (r == 0 && !PeerCredentials(fd, cred))
+        refused = "the connection to " + path + " was refused: the program listening there cannot be identified";
+    ::close(fd);
+    return refused;
 }
 
 std::string SocketPath(OSType signature) {

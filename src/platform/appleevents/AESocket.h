@@ -1,7 +1,7 @@
 // Delivery of Apple events between processes of the same user: each
 // application that receives events serves a Unix-domain socket named after
 // its signature, `pixvane-<signature>.sock`, in $XDG_RUNTIME_DIR (or, when that
-// is unset, in a folder /tmp/pixvane-<uid> of mode 0700). The socket is made
+// is unset, in a folder pixvane-<uid> of mode 0700 in $TMPDIR or /tmp). The socket is made
 // with mode 0600, and every accepted connection is checked with SO_PEERCRED:
 // a peer of another user is closed at once and the refusal is logged.
 //
@@ -29,9 +29,19 @@ namespace pv::ae {
 constexpr std::size_t kMaxFrameSize = 16u * 1024 * 1024 + 64;
 constexpr OSType kPixvaneSignature = FourCC("PXVN");
 
-// The folder of the sockets (made when missing); empty when it cannot be
-// used (a /tmp folder that is not ours or not private is refused).
+// The folder of the sockets: the runtime folder ($XDG_RUNTIME_DIR), else
+// "pixvane-<user id>" in the temporary folder ($TMPDIR, else /tmp), made
+// when missing; empty when it cannot be used (a per-user folder that is not
+// ours or not private is refused, and so is a runtime folder of another
+// user).
 std::string SocketFolder();
+// Why the folder of the sockets cannot be used, in words ("the socket folder
+// /tmp/pixvane-1000 belongs to user 0, ..."); empty when it can.
+std::string SocketFolderProblem();
+// When a program answers at the signature's socket but the peer check
+// refuses it (another user's program): a text that says the connection was
+// refused and why; empty otherwise.
+std::string RefusedServer(OSType signature);
 // The socket of the signature; empty when the folder cannot be used or the
 // path is too long for a socket address.
 std::string SocketPath(OSType signature);

@@ -167,9 +167,17 @@ OSErr Send(const SendRequest& request, const std::string& executable, std::strin
         problem += "no such action file: " + request.actionFile + "\n";
         return fnfErr;
     }
+    // A socket folder that cannot be used: an application started now could
+    // not serve its socket either, so nothing is started.
+    if (const std::string folder = SocketFolderProblem(); !folder.empty()) {
+        problem += folder + "\n";
+        return kSocketFolderUnusable;
+    }
     ProcessSerialNumber psn;
     OSErr err = FindOrLaunchApplication(kPixvaneSignature, executable, &psn);
     if (err != noErr) {
+        // Another user's program at the socket: its connection was refused.
+        if (const std::string refused = RefusedServer(kPixvaneSignature); !refused.empty()) problem += refused + "\n";
         problem += err == procNotFound ? "the application did not start in time\n"
                                        : "the application could not be started (" + std::to_string(err) + ")\n";
         return err;
@@ -184,8 +192,13 @@ OSErr Send(const SendRequest& request, const std::string& executable, std::strin
     err = AESend(&event, &reply, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
     AEDisposeDesc(&reply);
     AEDisposeDesc(&event);
-    if (err != noErr) problem += "the event could not be sent (" + std::to_string(err) + ")\n";
-    return err;
+    if (err != noErr) {
+        problem += "the event could not be sent (" + std::to_string(err) + ")\n";
+        return err;
+    }
+    // The files that exist were handed over; one that does not is an error
+    // all the same.
+    return missing.empty() ? OSErr(noErr) : OSErr(fnfErr);
 }
 
 int Main(int argc, char** argv) {
@@ -206,7 +219,7 @@ int Main(int argc, char** argv) {
     if (!problem.empty()) std::fprintf(stderr, "pixvane-send: %s", problem.c_str());
     if (err == noErr) return 0;
     if (err == fnfErr) return 3;
-    if (err == procNotFound) return 4;
+    if (err == procNotFound || err == kSocketFolderUnusable) return 4;
     return 5;
 }
 

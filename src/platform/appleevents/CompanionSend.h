@@ -9,7 +9,8 @@
 // The files arrive as separate arguments (never through a shell); "--" ends
 // the options, so a file named with a leading dash is taken as a file. Each
 // file becomes an alias record in the event's direct object, in the order
-// given; a file that does not exist is left out.
+// given; a file that does not exist is left out and reported, and the
+// program then ends with an error status.
 #pragma once
 
 #include <string>
@@ -52,14 +53,23 @@ std::vector<std::string> ExistingFiles(const std::vector<std::string>& files, st
 OSErr BuildEvent(const SendRequest& request, const std::vector<std::string>& files,
                  const ProcessSerialNumber& target, AppleEvent* event);
 
+// Send's status when the socket folder cannot be used (permErr).
+constexpr OSErr kSocketFolderUnusable = -54;
+
 // Sends the request: with no existing file nothing is started and fnfErr is
-// returned; otherwise the application serving 'PXVN' is found or started
+// returned; with a socket folder that cannot be used nothing is started and
+// kSocketFolderUnusable is returned (`problem` says what is wrong with the
+// folder); otherwise the application serving 'PXVN' is found or started
 // from `executable` (waiting 1, 2 and 4 seconds for it) and gets the event
-// without a reply being awaited. procNotFound when it did not appear.
+// without a reply being awaited. procNotFound when it did not appear
+// (`problem` says so, and that a connection was refused when another
+// user's program holds the socket). When some files do not exist the others
+// are sent and fnfErr is returned.
 OSErr Send(const SendRequest& request, const std::string& executable, std::string& problem);
 
-// The program: the exit status (0 sent, 2 bad command line, 3 no file,
-// 4 the application did not appear, 5 the event could not be sent).
+// The program: the exit status (0 sent, 2 bad command line, 3 a file does
+// not exist (the others were sent), 4 the application did not appear or the
+// socket folder cannot be used, 5 the event could not be sent).
 int Main(int argc, char** argv);
 
 }  // namespace pv::ae::companion

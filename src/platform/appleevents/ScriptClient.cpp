@@ -158,10 +158,18 @@ int ClientMain(int argc, char** argv) {
 
     ProcessSerialNumber psn;
     err = FindApplication(kPixvaneSignature, &psn);
-    if (err != noErr && options.launch) err = LaunchHeadless(DefaultApplicationPath(), &psn);
+    // With a socket folder that cannot be used a started program could not
+    // serve either: nothing is started.
+    if (err != noErr && options.launch && SocketFolderProblem().empty())
+        err = LaunchHeadless(DefaultApplicationPath(), &psn);
     if (err != noErr) {
-        std::printf("error %d: %s\n", err,
-                    options.launch ? "the application did not start" : "the application is not running (try --launch)");
+        // Why none answers: a socket folder that cannot be used, or another
+        // user's program at the socket whose connection was refused, says so.
+        std::string why = SocketFolderProblem();
+        if (why.empty()) why = RefusedServer(kPixvaneSignature);
+        if (why.empty())
+            why = options.launch ? "the application did not start" : "the application is not running (try --launch)";
+        std::printf("error %d: %s\n", err, why.c_str());
         std::fflush(stdout);
         return 1;
     }

@@ -26,6 +26,7 @@
 // cancel item they are dropped.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/MacTypes.h"
@@ -310,6 +311,10 @@ void ParamTextUtf8(SInt16 index, std::string_view utf8);
 // resources are missing or damaged. StopAlert, NoteAlert and CautionAlert
 // draw their icon in the icon area; Alert draws none.
 DialogItemIndex Alert(SInt16 alertID, ModalFilterUPP modalFilter);
+// The words an alert shows: the texts of its static text items in their
+// order, joined by a space, ^0 … ^3 not yet put in (Mac Roman); empty when
+// the alert or its item list is missing or damaged.
+std::string AlertStaticTexts(SInt16 alertID);
 DialogItemIndex StopAlert(SInt16 alertID, ModalFilterUPP modalFilter);
 DialogItemIndex NoteAlert(SInt16 alertID, ModalFilterUPP modalFilter);
 DialogItemIndex CautionAlert(SInt16 alertID, ModalFilterUPP modalFilter);

@@ -368,6 +368,20 @@ using namespace pv::ui::detail;
 DialogItemIndex Alert(SInt16 alertID, ModalFilterUPP modalFilter) {
     return RunAlert(alertID, modalFilter, AlertIcon::none);
 }
+
+std::string AlertStaticTexts(SInt16 alertID) {
+    AlertTemplate t;
+    if (!ParseAlertTemplate(GetResource(kAlertType, alertID), t)) return {};
+    std::vector<ItemTemplate> items;
+    if (!ParseItemList(Bytes(GetResource(kDialogsAlertsItemListType, t.itemsID)), items)) return {};
+    std::string words;
+    for (const ItemTemplate& item : items) {
+        if ((item.type & ~kItemDisableBit) != kStaticTextDialogItem || item.text.empty()) continue;
+        if (!words.empty()) words += ' ';
+        words += item.text;
+    }
+    return words;
+}
 DialogItemIndex StopAlert(SInt16 alertID, ModalFilterUPP modalFilter) {
     return RunAlert(alertID, modalFilter, AlertIcon::stop);
 }

@@ -155,10 +155,13 @@ TEST_F(AESocketTest, SocketIsPrivateAndStaleSocketsAreReplaced) {
     EXPECT_EQ(pvtest::ReadBytes(path), "mine");
     unlink(path.c_str());
 
-    // Without XDG_RUNTIME_DIR: a private folder under /tmp named by the user.
+    // Without XDG_RUNTIME_DIR: a private folder in the temporary folder
+    // ($TMPDIR, else /tmp) named by the user.
     unsetenv("XDG_RUNTIME_DIR");
+    const char* tmpdir = std::getenv("TMPDIR");
     const std::string folder = pv::ae::SocketFolder();
-    EXPECT_EQ(folder, "/tmp/pixvane-" + std::to_string(geteuid()));
+    EXPECT_EQ(folder, std::string(tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/pixvane-" +
+                          std::to_string(geteuid()));
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
