@@ -22,6 +22,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -255,5 +256,8 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Stringholen(typ == 2 ? kStrcursorname : kStriconame, bild->Formatname);
     bild->Formatcode = FourCC(typ == 2 ? "CUR " : "ICO ");
     Zaehler_stoppen(bild);
+    // The picture and its mask reach past the end of the data: cut short.
+    const UInt64 ende = UInt64(daten) + UInt64(dateizeile) * UInt64(hoehe) + UInt64((breite + 31) / 32 * 4) * UInt64(hoehe);
+    if (ende > alles.size()) pv::raster::Beschaedigtmelden(modus);
     return true;
 }
