@@ -5,13 +5,17 @@
 // no "error:" line, so that it is the cut that is reported. The files are
 // made by netpbm, libjpeg's and OpenJPEG's tools and dcmtk from one small
 // picture; a few formats no tool writes are made here. Also: an empty file
-// says that it is empty.
+// says that it is empty; a JPEG of 2 KB whose frame claims 34,464 x 34,464
+// pixels is refused within a second or two and without taking the gigabytes
+// such a picture would need, while a large valid picture coded as tightly
+// as JPEG allows (one flat colour) still converts.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -21,6 +25,7 @@
 #include "prefs/prefs_test_support.h"
 #include "support/external_tools.h"
 #include "support/process.h"
+#include "support/sanitizers.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -70,6 +75,22 @@ Bytes TruncatedMspFile() {
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w / 8; ++x) b.push_back(UInt8((x + y) % 3 ? 0xF0 : 0x0F));
     return b;
+}
+
+// A copy of the JPEG stream with the frame header's height and width set.
+Bytes TruncatedClaimedSize(Bytes jpeg, unsigned hoehe, unsigned breite) {
+    for (std::size_t p = 2; p + 9 < jpeg.size();) {
+        if (jpeg[p] != 0xFF) break;
+        const UInt8 marke = jpeg[p + 1];
+        const std::size_t laenge = std::size_t(jpeg[p + 2]) << 8 | jpeg[p + 3];
+        if (marke == 0xC0 || marke == 0xC1 || marke == 0xC2) {
+            jpeg[p + 5] = UInt8(hoehe >> 8), jpeg[p + 6] = UInt8(hoehe);
+            jpeg[p + 7] = UInt8(breite >> 8), jpeg[p + 8] = UInt8(breite);
+            return jpeg;
+        }
+        p += 2 + laenge;
+    }
+    return {};
 }
 
 struct TruncatedCase {
@@ -225,6 +246,80 @@ TEST_F(TruncatedInputsTest, AnEmptyFileSaysItIsEmpty) {
     for (const std::string& line : ErrorLines(run.out))
         said = said || (line.find("nothing.png") != std::string::npos && line.find("empty") != std::string::npos);
     EXPECT_TRUE(said) << run.out;
+}
+
+// Peak memory of a refused 2 KB file is measured in a plain build: the
+// address sanitizer's shadow memory would swamp it.
+class PlainPictureBombs : public TruncatedInputsTest {
+protected:
+    struct Measured {
+        Run run;
+        double seconds = 0;
+        long peakKb = 0;
+    };
+    Measured ConvertMeasured(const fs::path& source, const fs::path& destination) {
+        fs::create_directories(destination);
+        const std::vector<std::string> args{std::string(PV_BINARY_DIR) + "/pixvane", "-c",
+                                            kTruncatedSaveAsPng.string(), source.string(), destination.string()};
+        pvtest::ProcessOptions options;
+        options.out = pvtest::Stream::Capture();
+        options.err = pvtest::Stream::Null();
+        const auto start = std::chrono::steady_clock::now();
+        const pvtest::ProcessResult result = pvtest::detail::RunProcessUncached(args, options);
+        Measured m;
+        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m.peakKb = result.maxRssKb;
+        m.run.status = result.Exited() ? result.ExitCode() : 128 + WTERMSIG(result.status);
+        m.run.out = result.out;
+        return m;
+    }
+};
+
+TEST_F(PlainPictureBombs, AFrameClaimingMorePixelsThanItsDataCanCodeIsRefusedQuickly) {
+    if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
+    for (const char* tool : {"/usr/bin/cjpeg", "/usr/bin/pgmmake"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";
+    const fs::path sources = fs::path(root_) / "sources";
+    fs::create_directories(sources);
+    const fs::path ppm = sources / "base.ppm";
+    pvtool::Schreiben(ppm, TruncatedBasePicture());
+    struct Bomb {
+        const char* name;
+        std::vector<std::string> cjpeg;
+    };
+    for (const Bomb& b : {Bomb{"progressive.jpg", {"/usr/bin/cjpeg", "-progressive", "-quality", "95"}},
+                          Bomb{"baseline.jpg", {"/usr/bin/cjpeg", "-quality", "95"}}}) {
+        SCOPED_TRACE(b.name);
+        const fs::path small = sources / (std::string("small-") + b.name);
+        std::vector<std::string> args = b.cjpeg;
+        args.push_back(ppm.string());
+        ASSERT_TRUE(pvtool::Ausfuehren(args, small.string()));
+        const Bytes bomb = TruncatedClaimedSize(pvtool::Lesen(small), 34464, 34464);
+        ASSERT_FALSE(bomb.empty());
+        ASSERT_LT(bomb.size(), 3000u);
+        const fs::path file = sources / b.name;
+        pvtool::Schreiben(file, bomb);
+        const fs::path out = fs::path(root_) / (std::string("out-") + b.name);
+        const Measured m = ConvertMeasured(file, out);
+        EXPECT_EQ(m.run.status, 1) << m.run.out;
+        bool named = false;
+        for (const std::string& line : ErrorLines(m.run.out))
+            named = named || (line.find(b.name) != std::string::npos && line.find("damaged") != std::string::npos);
+        EXPECT_TRUE(named) << m.run.out;
+        EXPECT_LT(m.seconds, 5.0) << m.run.out;
+        EXPECT_LT(m.peakKb, 1024L * 1024L) << "peak resident memory in KiB";
+        EXPECT_TRUE(fs::is_empty(out)) << "nothing is written, no temporary file is left";
+    }
+
+    // 4096 x 4096 pixels of one grey, progressive with optimised tables:
+    // about two bits a block, the tightest such a file gets; it converts.
+    const fs::path pgm = fs::path(root_) / "flat.pgm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmmake", "0.5", "4096", "4096"}, pgm.string()));
+    const fs::path flat = sources / "flat.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjpeg", "-progressive", "-optimize", pgm.string()}, flat.string()));
+    const Measured m = ConvertMeasured(flat, fs::path(root_) / "out-flat");
+    EXPECT_EQ(m.run.status, 0) << m.run.out;
+    EXPECT_TRUE(fs::exists(fs::path(root_) / "out-flat" / "flat.png")) << m.run.out;
 }
 
 }  // namespace
