@@ -77,6 +77,67 @@ Bytes TruncatedMspFile() {
     return b;
 }
 
+void TruncatedPut32le(Bytes& b, unsigned v) {
+    TruncatedPut16le(b, v & 0xFFFF);
+    TruncatedPut16le(b, v >> 16);
+}
+
+// An FLI animation of two 48 x 32 frames: a 64-level palette and the
+// pixels as byte runs (each row: a run of 24 bytes of one colour, 24
+// literal bytes).
+Bytes TruncatedFliFile() {
+    const unsigned w = 48, h = 32;
+    auto frame = [&](bool palette, int shift) {
+        Bytes chunks;
+        unsigned count = 0;
+        if (palette) {
+            Bytes c;
+            TruncatedPut16le(c, 1);  // one packet
+            c.push_back(0);          // skip nothing
+            c.push_back(0);          // 256 entries
+            for (int i = 0; i < 256; ++i) c.push_back(UInt8(i % 64)), c.push_back(UInt8((i * 3) % 64)), c.push_back(UInt8((255 - i) % 64));
+            TruncatedPut32le(chunks, unsigned(c.size() + 6));
+            TruncatedPut16le(chunks, 11);
+            chunks.insert(chunks.end(), c.begin(), c.end());
+            ++count;
+        }
+        Bytes r;
+        for (unsigned y = 0; y < h; ++y) {
+            r.push_back(2);  // packets in the row
+            r.push_back(24);
+            r.push_back(UInt8(y * 4 + shift));
+            r.push_back(UInt8(-24));
+            for (unsigned x = 0; x < 24; ++x) r.push_back(UInt8(x * 7 + y + shift));
+        }
+        if (r.size() & 1) r.push_back(0);
+        TruncatedPut32le(chunks, unsigned(r.size() + 6));
+        TruncatedPut16le(chunks, 15);
+        chunks.insert(chunks.end(), r.begin(), r.end());
+        ++count;
+        Bytes f;
+        TruncatedPut32le(f, unsigned(chunks.size() + 16));
+        TruncatedPut16le(f, 0xF1FA);
+        TruncatedPut16le(f, count);
+        f.resize(16, 0);
+        f.insert(f.end(), chunks.begin(), chunks.end());
+        return f;
+    };
+    const Bytes f1 = frame(true, 0), f2 = frame(false, 9);
+    Bytes b;
+    TruncatedPut32le(b, unsigned(128 + f1.size() + f2.size()));
+    TruncatedPut16le(b, 0xAF11);
+    TruncatedPut16le(b, 2);
+    TruncatedPut16le(b, w);
+    TruncatedPut16le(b, h);
+    TruncatedPut16le(b, 8);
+    TruncatedPut16le(b, 0);
+    TruncatedPut16le(b, 5);  // 5/70 s a frame
+    b.resize(128, 0);
+    b.insert(b.end(), f1.begin(), f1.end());
+    b.insert(b.end(), f2.begin(), f2.end());
+    return b;
+}
+
 // A copy of the JPEG stream with the frame header's height and width set.
 Bytes TruncatedClaimedSize(Bytes jpeg, unsigned hoehe, unsigned breite) {
     for (std::size_t p = 2; p + 9 < jpeg.size();) {
@@ -176,6 +237,7 @@ TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
         {"picture.mac", {"/usr/bin/pbmtomacp", "{pbm}"}},
         {"picture.pict", {"/usr/bin/ppmtopict", "{pgm}"}},
         {"picture.msp", {}},
+        {"picture.fli", {}},
     };
     // The BMP that dcmtk wraps.
     const fs::path bmp = inputs / "base.bmp";
@@ -189,6 +251,8 @@ TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
             fs::copy_file(ppm, whole);
         } else if (std::string(c.name) == "picture.msp") {
             pvtool::Schreiben(whole, TruncatedMspFile());
+        } else if (std::string(c.name) == "picture.fli") {
+            pvtool::Schreiben(whole, TruncatedFliFile());
         } else {
             if (!pvtool::Vorhanden(c.tool[0].c_str())) {
                 ADD_FAILURE() << c.tool[0] << " is missing: add its package to scripts/setup";
