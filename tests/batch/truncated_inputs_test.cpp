@@ -7,12 +7,14 @@
 // picture; a few formats no tool writes are made here. Also: an empty file
 // says that it is empty; a JPEG of 2 KB whose frame claims 34,464 x 34,464
 // pixels is refused within a second or two and without taking the gigabytes
-// such a picture would need, while a large valid picture coded as tightly
-// as JPEG allows (one flat colour) still converts.
+// such a picture would need (and so is a PNG of a few hundred bytes
+// claiming 30,000 x 30,000), while large valid pictures coded as tightly as
+// JPEG and deflate allow (one flat colour) still convert.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +154,36 @@ Bytes TruncatedClaimedSize(Bytes jpeg, unsigned hoehe, unsigned breite) {
         p += 2 + laenge;
     }
     return {};
+}
+
+void TruncatedPut32be(Bytes& b, UInt32 v) {
+    for (int i = 3; i >= 0; --i) b.push_back(UInt8(v >> (8 * i)));
+}
+
+// A PNG whose header claims 30,000 x 30,000 RGB pixels and whose IDAT holds
+// ten zero rows deflated: a few hundred bytes.
+Bytes TruncatedPngBomb() {
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        TruncatedPut32be(b, UInt32(data.size()));
+        Bytes typed(type, type + 4);
+        typed.insert(typed.end(), data.begin(), data.end());
+        b.insert(b.end(), typed.begin(), typed.end());
+        TruncatedPut32be(b, UInt32(crc32(0, typed.data(), uInt(typed.size()))));
+    };
+    Bytes ihdr;
+    TruncatedPut32be(ihdr, 30000);
+    TruncatedPut32be(ihdr, 30000);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    const Bytes rows(std::size_t(30000 * 3 + 1) * 10, 0);
+    uLongf n = compressBound(uLong(rows.size()));
+    Bytes packed(n);
+    compress2(packed.data(), &n, rows.data(), uLong(rows.size()), 9);
+    packed.resize(n);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return b;
 }
 
 struct TruncatedCase {
@@ -352,13 +384,15 @@ TEST_F(PlainPictureBombs, AFrameClaimingMorePixelsThanItsDataCanCodeIsRefusedQui
         std::vector<std::string> cjpeg;
     };
     for (const Bomb& b : {Bomb{"progressive.jpg", {"/usr/bin/cjpeg", "-progressive", "-quality", "95"}},
-                          Bomb{"baseline.jpg", {"/usr/bin/cjpeg", "-quality", "95"}}}) {
+                          Bomb{"baseline.jpg", {"/usr/bin/cjpeg", "-quality", "95"}}, Bomb{"deflated.png", {}}}) {
         SCOPED_TRACE(b.name);
         const fs::path small = sources / (std::string("small-") + b.name);
-        std::vector<std::string> args = b.cjpeg;
-        args.push_back(ppm.string());
-        ASSERT_TRUE(pvtool::Ausfuehren(args, small.string()));
-        const Bytes bomb = TruncatedClaimedSize(pvtool::Lesen(small), 34464, 34464);
+        if (!b.cjpeg.empty()) {
+            std::vector<std::string> args = b.cjpeg;
+            args.push_back(ppm.string());
+            ASSERT_TRUE(pvtool::Ausfuehren(args, small.string()));
+        }
+        const Bytes bomb = b.cjpeg.empty() ? TruncatedPngBomb() : TruncatedClaimedSize(pvtool::Lesen(small), 34464, 34464);
         ASSERT_FALSE(bomb.empty());
         ASSERT_LT(bomb.size(), 3000u);
         const fs::path file = sources / b.name;
@@ -384,6 +418,16 @@ TEST_F(PlainPictureBombs, AFrameClaimingMorePixelsThanItsDataCanCodeIsRefusedQui
     const Measured m = ConvertMeasured(flat, fs::path(root_) / "out-flat");
     EXPECT_EQ(m.run.status, 0) << m.run.out;
     EXPECT_TRUE(fs::exists(fs::path(root_) / "out-flat" / "flat.png")) << m.run.out;
+    // The same for 4096 x 4096 RGB pixels of one colour deflated as tightly
+    // as zlib can (about 850 bytes in a byte).
+    if (!pvtool::AlleVorhanden({"/usr/bin/ppmmake", "/usr/bin/pnmtopng"})) return;
+    const fs::path rgb = fs::path(root_) / "flat.ppm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ppmmake", "rgb:10/20/30", "4096", "4096"}, rgb.string()));
+    const fs::path flatpng = sources / "flatrgb.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pnmtopng", "-force", "-compression", "9", rgb.string()}, flatpng.string()));
+    const Measured p = ConvertMeasured(flatpng, fs::path(root_) / "out-flatrgb");
+    EXPECT_EQ(p.run.status, 0) << p.run.out;
+    EXPECT_TRUE(fs::exists(fs::path(root_) / "out-flatrgb" / "flatrgb.png")) << p.run.out;
 }
 
 }  // namespace
