@@ -256,8 +256,10 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Stringholen(typ == 2 ? kStrcursorname : kStriconame, bild->Formatname);
     bild->Formatcode = FourCC(typ == 2 ? "CUR " : "ICO ");
     Zaehler_stoppen(bild);
-    // The picture and its mask reach past the end of the data: cut short.
-    const UInt64 ende = UInt64(daten) + UInt64(dateizeile) * UInt64(hoehe) + UInt64((breite + 31) / 32 * 4) * UInt64(hoehe);
+    // The picture and its mask (a 32-bit picture's alpha bytes stand for
+    // it) reach past the end of the data: cut short.
+    const UInt64 maskenbytes = alphabytes ? 0 : UInt64((breite + 31) / 32 * 4) * UInt64(hoehe);
+    const UInt64 ende = UInt64(daten) + UInt64(dateizeile) * UInt64(hoehe) + maskenbytes;
     if (ende > alles.size()) pv::raster::Beschaedigtmelden(modus);
     return true;
 }
