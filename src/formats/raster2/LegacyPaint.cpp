@@ -135,8 +135,8 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     if (ok && (!danm || laenge - 32 < roh)) {
         // Rows packed after a table of their lengths.
         SInt64 anfang = 32 + 2 * SInt64(hoehe);
-        if (anfang >= laenge) beschaedigt = true;
-        for (SInt32 y = 0; y < hoehe && anfang < laenge; ++y) {
+        SInt32 y = 0;
+        for (; y < hoehe && anfang < laenge; ++y) {
             UInt8* ziel = z.Zeile(y);
             const SInt32 l = SInt32(d.W16le(32 + 2 * SInt64(y)));
             if (l == 0) {
@@ -160,6 +160,10 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             if (n < zeile || anfang + l > laenge) beschaedigt = true;
             anfang += l;
         }
+        // Rows of data beyond the end of the file (or a table cut off).
+        if (32 + 2 * SInt64(hoehe) > laenge) beschaedigt = true;
+        for (; y < hoehe; ++y)
+            if (d.W16le(32 + 2 * SInt64(y)) != 0) beschaedigt = true;
     } else if (ok) {
         const SInt64 kopiert = d.Kopieren(32, z.daten.data(), roh);
         for (SInt64 i = 0; i < kopiert; ++i) z.daten[std::size_t(i)] = UInt8(~z.daten[std::size_t(i)]);
