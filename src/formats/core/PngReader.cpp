@@ -951,12 +951,6 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         ALRTOK(kPngMeldungunlesbar, dateiname, Str255(), modus);
         return false;
     }
-    if (!l.jng && Datenzuknapp(l)) {
-        // A few bytes claiming a picture their deflate data cannot hold:
-        // refused before its buffer is made.
-        ALRTOK(kPngMeldungunlesbar, dateiname, Str255(), modus);
-        return false;
-    }
 
     Infotitelausgebennr(prozent, kPngStrlesetitel);
     Stringholen(kStrformatpng, bild->Formatname);
@@ -974,6 +968,12 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         fehler = paramErr;
     else if (SInt64(l.breite) * l.hoehe > pv::graphics::MaxImagePixels())
         fehler = memFullErr;
+    if (fehler == noErr && !l.jng && Datenzuknapp(l)) {
+        // A few bytes claiming a picture their deflate data cannot hold:
+        // refused before its buffer is made.
+        ALRTOK(kPngMeldungunlesbar, dateiname, Str255(), modus);
+        return false;
+    }
     if (fehler == noErr) {
         bild->Bildbreite = l.breite;
         bild->Bildhoehe = l.hoehe;
