@@ -739,6 +739,10 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
     bool gemacht = false;
     const bool bereit = w.pixeloffset > 0 && w.proben > 0 && w.bitsgespeichert > 0 && w.zeilen > 0 && w.spalten > 0 &&
                         syntax != Syntax::anderekompression;
+    // Uncompressed pixel data whose stated length reaches past the end of
+    // the file: cut short.
+    const bool abgeschnitten = (syntax == Syntax::implizit || syntax == Syntax::explizit) && w.pixeloffset > 0 &&
+                               w.pixeloffset + w.pixellaenge > SInt64(laenge);
     if (bereit) {
         if (w.pixellaenge > 0) w.pixellaenge = SInt64(w.bitsallokiert / 8) * w.proben * w.spalten * w.zeilen;
         const SInt32 breite = w.spalten, hoehe = w.zeilen;
@@ -758,7 +762,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         Prozentbalkenzeichnen(prozent, false);
         const SInt64 verfuegbar = SInt64(laenge) - w.pixeloffset;
         bool fensterabgebrochen = false;
-        bool beschaedigt = false;  // pixel data cut off, or its JPEG stream missing or damaged
+        bool beschaedigt = abgeschnitten;  // pixel data cut off, or its JPEG stream missing or damaged
         auto jpegsuchen = [&]() -> SInt64 {
             for (SInt64 p = w.pixeloffset; p + 1 < laenge; ++p)
                 if (d.u8(p) == 0xFF && d.u8(p + 1) == 0xD8) return p;
@@ -767,7 +771,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         auto jpegdekodieren = [&](bool farbe) {
             const SInt64 p = jpegsuchen();
             if (p < 0 || laenge - p <= 10) {
-                beschaedigt = true;
+                if (syntax == Syntax::jpeg) beschaedigt = true;  // the stream its syntax names is missing
                 return;
             }
             // The stream's own size may differ from the header's: rows and
@@ -786,7 +790,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
             bild->Jpegsamplingv = ergebnis.samplingv;
             const SInt32 r = ergebnis.status;
             if (farbe && r == 2) ALRTOK(kMeldungjpegfehler, dateiname, Str255(), modus);
-            else if (r != 1) beschaedigt = true;
+            else if (r == 2) beschaedigt = true;
         };
         if (w.proben == 1) {
             const bool komprimiert = syntax == Syntax::jpeg || SInt64(hoehe) * breite * (w.bitsgespeichert / 8) > verfuegbar;
@@ -796,16 +800,12 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
                 for (SInt32 y = 0; y < hoehe; ++y) {
                     const SInt64 o = w.pixeloffset + SInt64(breite) * y;
                     if (d.passt(o, breite)) std::memcpy(Zeilenanfang(gw, y), d.at(o), std::size_t(breite));
-                    else beschaedigt = true;
                 }
             } else {
                 std::vector<SInt32> proben(std::size_t(breite) * std::size_t(hoehe), 0);
                 for (std::size_t i = 0; i < proben.size(); ++i) {
                     const SInt64 o = w.pixeloffset + SInt64(i) * 2;
-                    if (!d.passt(o, 2)) {
-                        beschaedigt = true;
-                        break;
-                    }
+                    if (!d.passt(o, 2)) break;
                     proben[i] = Probe16(d, o, w);
                 }
                 Fenster f;
@@ -840,10 +840,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
                         for (int k = 0; k < 3; ++k) {
                             const SInt64 o = w.planar == 1 ? w.pixeloffset + k * ebene + index * bpp
                                                            : w.pixeloffset + (index * 3 + k) * bpp;
-                            if (!d.passt(o, bpp)) {
-                                beschaedigt = true;
-                                continue;  // keeps the pixel before
-                            }
+                            if (!d.passt(o, bpp)) continue;  // keeps the pixel before
                             rgb[k] = sechzehn ? UInt8(d.u16(o) >> schieben) : d.u8(o);
                         }
                         z[x * 4] = 0;
