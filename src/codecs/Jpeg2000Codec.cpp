@@ -65,6 +65,18 @@ constexpr double kZollProMeter = 0.0254;
 
 void Still(const char*, void*) {}
 
+// The decoder's warnings that say the code stream ends before its data is
+// complete (it then decodes what it has): `zustand` is a bool set to true.
+void Kurzvermerken(const char* text, void* zustand) {
+    if (!text || !zustand) return;
+    const std::string_view t(text);
+    if (t.find("Stream too short") != std::string_view::npos ||
+        t.find("Stream does not end with EOC") != std::string_view::npos ||
+        t.find("EOC is also missing") != std::string_view::npos ||
+        t.find("runcated") != std::string_view::npos)
+        *static_cast<bool*>(zustand) = true;
+}
+
 void Fortschritt(Prozentdialogrec* prozent, SInt32 wert) {
     if (prozent) ProzentZahlSetzen(prozent, std::clamp<SInt32>(wert, 0, 100));
 }
@@ -417,6 +429,7 @@ struct Leseausgabe {
     Handle& iptc;
     Prozentdialogrec* prozent;
     SInt32& komponenten;
+    bool unvollstaendig = false;  // the stream ended before its data was complete
 };
 
 Ptr Blockkopie(const void* daten, std::size_t n) {
@@ -434,7 +447,7 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
     Stromzeiger strom(opj_stream_create(64 * 1024, OPJ_TRUE));
     if (!codec || !strom) return memFullErr;
     opj_set_error_handler(codec.get(), Still, nullptr);
-    opj_set_warning_handler(codec.get(), Still, nullptr);
+    opj_set_warning_handler(codec.get(), Kurzvermerken, &a.unvollstaendig);
     opj_set_info_handler(codec.get(), Still, nullptr);
     Stromzustand zustand{&q, 0};
     opj_stream_set_user_data(strom.get(), &zustand, nullptr);
@@ -997,8 +1010,10 @@ bool IstJpeg2000(std::span<const UInt8> daten) {
 SInt16 Jpeg2000Read(const void* daten, SInt32 laenge, const FSSpec& datei, GWorldPtr& gw, CTabHandle& farbtabelle,
                     const RGBColor* palette, bool& cmyk, SInt32& breite, SInt32& hoehe, SInt32& tiefe,
                     SInt32& farbart, Ptr& icc, SInt32& icclaenge, Ptr& xml, SInt32& xmllaenge, double& aufloesungh,
-                    double& aufloesungv, Handle& iptc, Prozentdialogrec* prozent, SInt32& komponenten) {
+                    double& aufloesungv, Handle& iptc, Prozentdialogrec* prozent, SInt32& komponenten,
+                    bool* unvollstaendig) {
     gw = nullptr;
+    if (unvollstaendig) *unvollstaendig = false;
     farbtabelle = nullptr;
     cmyk = false;
     breite = hoehe = tiefe = farbart = komponenten = 0;
@@ -1009,7 +1024,9 @@ SInt16 Jpeg2000Read(const void* daten, SInt32 laenge, const FSSpec& datei, GWorl
                   icclaenge, xml, xmllaenge, aufloesungh, aufloesungv, iptc, prozent, komponenten};
     if (daten && laenge > 0) {
         Speicherquelle q({static_cast<const UInt8*>(daten), std::size_t(laenge)});
-        return Dekodieren(q, a);
+        const SInt16 ergebnis = Dekodieren(q, a);
+        if (unvollstaendig) *unvollstaendig = ergebnis == noErr && a.unvollstaendig;
+        return ergebnis;
     }
     SInt16 refnum = 0;
     const OSErr err = FSpOpenDF(&datei, fsRdPerm, &refnum);
@@ -1017,6 +1034,7 @@ SInt16 Jpeg2000Read(const void* daten, SInt32 laenge, const FSSpec& datei, GWorl
     Dateiquelle q(refnum);
     const SInt16 ergebnis = Dekodieren(q, a);
     FSClose(refnum);
+    if (unvollstaendig) *unvollstaendig = ergebnis == noErr && a.unvollstaendig;
     return ergebnis;
 }
 

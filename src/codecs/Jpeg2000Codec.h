@@ -59,11 +59,14 @@ inline constexpr SInt16 kJp2GrenzeFehler = -25002;
 // blocks parsed into `iptc`. Images larger than a pixel buffer can be are
 // decoded at a half, quarter, ... of their size; `breite` and `hoehe` report
 // the size decoded. 0 or an error; on error `gw` may hold a buffer for the
-// caller to dispose.
+// caller to dispose. With `unvollstaendig` given, it tells whether a
+// successful decode found its code stream cut short (the picture then holds
+// what the stream had: the caller reports the file as damaged).
 SInt16 Jpeg2000Read(const void* daten, SInt32 laenge, const FSSpec& datei, GWorldPtr& gw, CTabHandle& farbtabelle,
                     const RGBColor* palette, bool& cmyk, SInt32& breite, SInt32& hoehe, SInt32& tiefe,
                     SInt32& farbart, Ptr& icc, SInt32& icclaenge, Ptr& xml, SInt32& xmllaenge, double& aufloesungh,
-                    double& aufloesungv, Handle& iptc, Prozentdialogrec* prozent, SInt32& komponenten);
+                    double& aufloesungv, Handle& iptc, Prozentdialogrec* prozent, SInt32& komponenten,
+                    bool* unvollstaendig = nullptr);
 
 // Compresses the locked pixels (layout as above; with `alpha`, byte 0 of
 // RGB pixels is written as an opacity channel) into the existing file

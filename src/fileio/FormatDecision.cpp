@@ -162,7 +162,8 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     laenge = zugross ? -1 : SInt32(info.dataLogicalSize);
     const bool datenleer = info.dataLogicalSize == 0;
     if (datenleer && info.rsrcLogicalSize == 0) {
-        if (modus == 0) ALRTOK(kMeldungLeer, dateiname, Str255(), modus);
+        // The batch run says it too: its line for the file names the reason.
+        if (modus == 0 || modus == 1) ALRTOK(kMeldungLeer, dateiname, Str255(), modus);
         return false;
     }
 

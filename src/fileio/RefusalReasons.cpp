@@ -17,6 +17,7 @@ namespace {
 constexpr SInt16 kRefusalKeinFormat = 1920;   // "The file # is not in a format Pixvane reads."
 constexpr SInt16 kRefusalBeschaedigt = 1921;  // "The file # is a # file, but it is damaged and cannot be read."
 constexpr std::size_t kRefusalKopf = 16;
+constexpr SInt16 kRefusalDatenfehler = -8969;  // a decoder's "bad data" status (codecBadDataErr)
 
 thread_local std::string t_refusalReason;
 // The message that says the reason when nobody did (0: none is due), with its texts.
@@ -82,6 +83,7 @@ std::string Statusgrund(SInt16 status, const std::string& text) {
         case permErr:
         case afpAccessDenied: return "it cannot be read: you do not have permission to read it";
         case eofErr: return "it is damaged: it ends before its data is complete";
+        case kRefusalDatenfehler: return "it is damaged, or not of the kind its name says: no image could be read from it";
         case memFullErr:
             // The reported text names the limit that was met.
             return "it is too large: " + text;

@@ -60,6 +60,7 @@ struct ProcessResult {
     int status = 0;            // as waitpid gives it
     std::string out, err;      // what was captured
     double cpuSeconds = 0;     // user and system time of the program
+    long maxRssKb = 0;         // its peak resident memory in KiB (RunProcessUncached)
 
     bool Exited() const { return started && WIFEXITED(status); }
     // The exit status, or -1 when it did not start or was killed.
@@ -176,6 +177,7 @@ inline ProcessResult RunProcessUncached(const std::vector<std::string>& args, co
     }
     result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.maxRssKb = usage.ru_maxrss;
     return result;
 }
 

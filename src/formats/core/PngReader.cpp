@@ -908,6 +908,21 @@ bool Palettentransparenz(PngLeser& l) {
     return true;
 }
 
+// Whether the IDAT data is far too short for the rows the header claims:
+// deflate codes at most 1,032 bytes in a byte (258 bytes a match of two
+// bits at best), so data that would give less than the rows' samples and
+// filter bytes cannot hold the picture.
+bool Datenzuknapp(const PngLeser& l) {
+    SInt64 kanaele = 1;
+    if (l.farbtyp == kFarbe) kanaele = 3;
+    else if (l.farbtyp == kGraualpha) kanaele = 2;
+    else if (l.farbtyp == kFarbealpha) kanaele = 4;
+    const SInt64 zeile = (SInt64(std::max<SInt32>(l.breite, 0)) * kanaele * l.bittiefe + 7) / 8 + 1;
+    SInt64 daten = 0;
+    for (const Chunk& c : l.idat) daten += std::max<SInt32>(c.laenge, 0);
+    return zeile * std::max<SInt32>(l.hoehe, 0) > (daten + 1) * 1032 + 65536;
+}
+
 }  // namespace
 
 Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
@@ -953,6 +968,12 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         fehler = paramErr;
     else if (SInt64(l.breite) * l.hoehe > pv::graphics::MaxImagePixels())
         fehler = memFullErr;
+    if (fehler == noErr && !l.jng && Datenzuknapp(l)) {
+        // A few bytes claiming a picture their deflate data cannot hold:
+        // refused before its buffer is made.
+        ALRTOK(kPngMeldungunlesbar, dateiname, Str255(), modus);
+        return false;
+    }
     if (fehler == noErr) {
         bild->Bildbreite = l.breite;
         bild->Bildhoehe = l.hoehe;

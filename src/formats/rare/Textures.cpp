@@ -38,6 +38,8 @@ constexpr OSType kDf3codetyp = FourCC("3df ");
 constexpr OSType kAcecodetyp = FourCC(".ace");
 constexpr OSType kHdrcodetyp = FourCC(".HDR");
 constexpr SInt16 kTexturenzeilenfehlen = 107;
+constexpr SInt16 kTexturenunlesbar = 1921;  // list 400: "The file # is a # file, but it is damaged ..."
+constexpr SInt32 kTexturenkopffehler = -1;    // the Radiance decoder: no signature or size line
 constexpr SInt16 kTexturenbeschaedigt = 122;  // list 400: the file ends before its rows
 
 // One text line from `pos` (ending at CR, LF or CR LF); false at the end.
@@ -185,6 +187,8 @@ Boolean Hdrauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
         if (status == -39) ALRTOK(kTexturenzeilenfehlen, name, Str255(), modus);
         return true;
     }
-    if (status < 0) Systemalrtausfuehren(SInt16(status), name, modus);
+    // A header without the signature or the size line: said in words.
+    if (status == kTexturenkopffehler) ALRTOK(kTexturenunlesbar, name, Str255("Radiance"), modus);
+    else if (status < 0) Systemalrtausfuehren(SInt16(status), name, modus);
     return false;
 }

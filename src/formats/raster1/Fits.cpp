@@ -25,6 +25,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster1/RawSamples.h"
 #include "formats/raster1/ScientificFormats.h"
 #include "foundation/Alerts.h"
@@ -411,6 +412,8 @@ Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, St
     Stringholen(kStrfitsformat, bild->Formatname);
     bild->Formatcode = kFitscodetyp;
     Zaehler_stoppen(bild);
+    // The data ends before the samples of its planes: cut short.
+    if (verfuegbar < ebene * std::max<SInt64>(1, kopf.naxis3)) pv::raster::Beschaedigtmelden(modus);
     return true;
 }
 

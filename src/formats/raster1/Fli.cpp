@@ -478,7 +478,11 @@ Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
 
     Zaehler_starten(bild);
     SInt32 pos = SInt32(erstes);
-    pv::fli::Framedekodieren(d, laenge, pos, bild->Bildgworld, bild->Bildpalette, bild->Bildfarbtabelle, true);
+    // The first frame cut off or damaged, or the file shorter than its
+    // header says (frames missing): reported once the film is made.
+    const bool beschaedigt =
+        !pv::fli::Framedekodieren(d, laenge, pos, bild->Bildgworld, bild->Bildpalette, bild->Bildfarbtabelle, true) ||
+        SInt64(Fliu32(d, 0)) > laenge || erstes + SInt64(Fliu32(d, erstes)) > laenge;
     Zaehler_stoppen(bild);
     PrvUnlockGWorld(bild->Bildgworld);
 
@@ -497,5 +501,6 @@ Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
     bild->Filmverzoegerung = kopf.verzoegerung;
     Stringholen(kStrfli, bild->Formatname);
     bild->Formatcode = FourCC("FLI ");
+    if (beschaedigt) pv::raster::Beschaedigtmelden(modus);
     return true;
 }

@@ -36,13 +36,15 @@ constexpr SInt16 kStrgemschreiben = 179, kStribmpic = 125;
 constexpr OSType kGemcode = FourCC("IMGg");
 
 // Decodes one coded line of `n` bytes into `ziel` (bytes past the line are
-// dropped); a replication item sets `wiederholung` to its count.
-void Gemzeilelesen(ByteReader& r, SInt32 musterlaenge, UInt8* ziel, SInt32 n, SInt32& wiederholung) {
+// dropped); a replication item sets `wiederholung` to its count. False
+// when the data ends before the line is whole.
+bool Gemzeilelesen(ByteReader& r, SInt32 musterlaenge, UInt8* ziel, SInt32 n, SInt32& wiederholung) {
     auto schreiben = [&](SInt32& x, UInt8 wert) {
         if (x < n) ziel[x] = wert;
         ++x;
     };
-    for (SInt32 x = 0; x < n && r.has(1);) {
+    SInt32 x = 0;
+    while (x < n && r.has(1)) {
         const UInt8 b = r.u8();
         if (b == 0x80) {
             const SInt32 anzahl = r.u8();
@@ -64,6 +66,7 @@ void Gemzeilelesen(ByteReader& r, SInt32 musterlaenge, UInt8* ziel, SInt32 n, SI
             for (SInt32 i = 0; i < (b & 0x7F); ++i) schreiben(x, wert);
         }
     }
+    return x >= n && !r.failed();
 }
 
 // The pixel rows from plane lines (`ebenen` sections of `eb` bytes).
@@ -218,15 +221,20 @@ Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& d
     ByteReader bits = daten.at(UInt64(kopfwoerter) * 2);
     const SInt32 eb = (breite + 7) / 8;
     bool stopp = false;
+    bool kurz = false;  // the data ends before the last line
 
     if (ebenen == 1 || (ebenen == 24 && musterlaenge == 3)) {
         const bool rgb = ebenen == 24;
         const SInt32 n = rgb ? (breite * 3 + 1) / 2 * 2 : eb;
         std::vector<UInt8> linie(std::size_t(n), 0);
-        for (SInt32 y = 0; y < hoehe && !stopp && bits.has(1);) {
+        for (SInt32 y = 0; y < hoehe && !stopp;) {
+            if (!bits.has(1)) {
+                kurz = true;
+                break;
+            }
             SInt32 wiederholung = 1;
             std::fill(linie.begin(), linie.end(), 0);
-            Gemzeilelesen(bits, musterlaenge, linie.data(), n, wiederholung);
+            if (!Gemzeilelesen(bits, musterlaenge, linie.data(), n, wiederholung)) kurz = true;
             UInt8* z = Zeilenanfang(gw, y);
             if (rgb) {
                 for (SInt32 x = 0; x < breite; ++x) {
@@ -254,7 +262,7 @@ Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& d
                 for (SInt32 p = 0; p < ebenen; ++p) {
                     UInt8* teilzeile = linie.data() + std::size_t(p) * std::size_t(eb);
                     std::fill(teilzeile, teilzeile + eb, 0);
-                    Gemzeilelesen(bits, musterlaenge, teilzeile, eb, wiederholung);
+                    if (!Gemzeilelesen(bits, musterlaenge, teilzeile, eb, wiederholung)) kurz = true;
                 }
                 noch = std::max<SInt32>(0, wiederholung - 1);
             }
@@ -266,6 +274,7 @@ Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& d
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     bild->Formatname = name;
     bild->Formatcode = kGemcode;
+    if (kurz) pv::raster::Beschaedigtmelden(modus);
     return true;
 }
 

@@ -58,14 +58,18 @@ struct Iffbild {
 // Planar BODY: chunky values (bytes, or 32-bit pixels for 24 and 32
 // planes); with `planar` (an animation) the plane rows are kept as well.
 bool Ilbmbodylesen(ByteReader body, const Iffzustand& z, std::vector<UInt8>& werte, std::vector<UInt32>& werte32,
-                   std::vector<UInt8>* planar, Prozentdialogrec* prozent) {
+                   std::vector<UInt8>* planar, Prozentdialogrec* prozent, bool& kurz) {
     const SInt32 eb = (z.bmhdbreite + 15) / 16 * 2;
     const std::size_t reihe = std::size_t(eb) * std::size_t(z.ebenen);
     std::vector<UInt8> zeile(reihe + std::size_t(eb));
     const bool tief = z.ebenen > 8;
-    for (SInt32 y = 0; y < z.hoehe && body.has(1); ++y) {
+    for (SInt32 y = 0; y < z.hoehe; ++y) {
+        if (!body.has(1)) {
+            kurz = true;
+            break;
+        }
         std::fill(zeile.begin(), zeile.end(), 0);
-        pv::iff::Planarzeilelesen(body, z, eb, zeile.data());
+        if (!pv::iff::Planarzeilelesen(body, z, eb, zeile.data())) kurz = true;
         pv::iff::Planarinchunkyzeile(zeile.data(), z.ebenen, eb, z.breite,
                                      tief ? nullptr : werte.data() + std::size_t(y) * std::size_t(z.breite),
                                      tief ? werte32.data() + std::size_t(y) * std::size_t(z.breite) : nullptr);
@@ -77,12 +81,17 @@ bool Ilbmbodylesen(ByteReader body, const Iffzustand& z, std::vector<UInt8>& wer
 
 // PBM BODY: rows of the minimal row length at the picture's depth, raw or
 // ByteRun1, unpacked into a byte per pixel.
-bool Pbmbodylesen(ByteReader body, const Iffzustand& z, std::vector<UInt8>& werte, Prozentdialogrec* prozent) {
+bool Pbmbodylesen(ByteReader body, const Iffzustand& z, std::vector<UInt8>& werte, Prozentdialogrec* prozent,
+                  bool& kurz) {
     const SInt32 zeilenlaenge = Bpsminimalbestimmen(z.tiefe, z.breite);
     std::vector<UInt8> zeile(std::size_t(zeilenlaenge), 0);
-    for (SInt32 y = 0; y < z.hoehe && body.has(1); ++y) {
+    for (SInt32 y = 0; y < z.hoehe; ++y) {
+        if (!body.has(1)) {
+            kurz = true;
+            break;
+        }
         std::fill(zeile.begin(), zeile.end(), 0);
-        pv::iff::Ebenenzeile(body, z.komprimiert, zeile.data(), zeilenlaenge);
+        if (!pv::iff::Ebenenzeile(body, z.komprimiert, zeile.data(), zeilenlaenge)) kurz = true;
         UInt8* w = werte.data() + std::size_t(y) * std::size_t(z.breite);
         if (z.tiefe == 8) {
             std::memcpy(w, zeile.data(), std::size_t(z.breite));
@@ -159,8 +168,10 @@ bool Bodyauswerten(Bildrec* bild, ByteReader daten, Iffzustand& z, SInt32 modus,
     else werte.assign(pixelzahl, 0);
     if (planar) planar->assign(std::size_t((z.bmhdbreite + 15) / 16 * 2) * std::size_t(z.ebenen) *
                                    std::size_t(z.hoehe), 0);
-    const bool weiter = pbm ? Pbmbodylesen(body, z, werte, prozent)
-                            : Ilbmbodylesen(body, z, werte, werte32, planar, prozent);
+    bool kurz = false;
+    const bool weiter = pbm ? Pbmbodylesen(body, z, werte, prozent, kurz)
+                            : Ilbmbodylesen(body, z, werte, werte32, planar, prozent, kurz);
+    if (kurz) z.kurz = true;
     if (!weiter) {
         stopp = true;
         Zaehler_stoppen(bild);
@@ -322,19 +333,21 @@ void Shamlesen(ByteReader r, SInt64 laenge, bool ctbl, Iffzustand& z) {
     z.ctbl = ctbl;
 }
 
-void Ebenenzeile(ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n) {
+bool Ebenenzeile(ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n) {
     if (!komprimiert) {
         const std::size_t k = std::min<std::size_t>(std::size_t(n), r.remaining());
         r.bytes(ziel, k);
-        return;
+        return k == std::size_t(n);
     }
-    for (SInt32 x = 0; x < n && r.has(1);) {
+    SInt32 x = 0;
+    while (x < n && r.has(1)) {
         const UInt8 c = r.u8();
         if (c < 128) {
             const SInt32 k = c + 1;
             const SInt32 nimm = std::min(k, n - x);
             const std::size_t da = std::min<std::size_t>(std::size_t(nimm), r.remaining());
             r.bytes(ziel + x, da);
+            if (da < std::size_t(nimm)) return false;  // the literal bytes end with the data
             // Literal bytes past the row's end are passed over, not carried.
             r.skip(std::min<std::size_t>(std::size_t(k - nimm), r.remaining()));
             x += nimm;
@@ -347,14 +360,18 @@ void Ebenenzeile(ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n) {
             x += nimm;
         }
     }
+    return x >= n;
 }
 
-void Planarzeilelesen(ByteReader& r, const Iffzustand& z, SInt32 ebenenbytes, UInt8* planar) {
-    for (SInt32 p = 0; p < z.ebenen; ++p) Ebenenzeile(r, z.komprimiert, planar + std::size_t(p) * ebenenbytes, ebenenbytes);
+bool Planarzeilelesen(ByteReader& r, const Iffzustand& z, SInt32 ebenenbytes, UInt8* planar) {
+    bool ganz = true;
+    for (SInt32 p = 0; p < z.ebenen; ++p)
+        if (!Ebenenzeile(r, z.komprimiert, planar + std::size_t(p) * ebenenbytes, ebenenbytes)) ganz = false;
     if (z.maskierung == 1) {
         std::vector<UInt8> maske(std::size_t(ebenenbytes), 0);
-        Ebenenzeile(r, z.komprimiert, maske.data(), ebenenbytes);
+        if (!Ebenenzeile(r, z.komprimiert, maske.data(), ebenenbytes)) ganz = false;
     }
+    return ganz;
 }
 
 void Planarinchunkyzeile(const UInt8* planar, SInt32 ebenen, SInt32 ebenenbytes, SInt32 breite, UInt8* werte,
@@ -614,5 +631,6 @@ Boolean F_iffauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
     } else if (!z.bereiche.empty() && !z.anim) {
         if (!pv::iff::Farbzyklenerzeugen(bild, z, modus, prozent)) return false;
     }
+    if (z.kurz) pv::raster::Beschaedigtmelden(modus);
     return true;
 }

@@ -48,6 +48,9 @@ struct Iffzustand {
     // BODY / IDAT: offset of the chunk's length field.
     SInt64 datenpos = 0;
     double aspekt = 1.0;
+    // The data ends before the picture's rows are complete (the file is
+    // reported as damaged once its picture is made).
+    bool kurz = false;
     // HAM or per-line palettes decide the colours.
     bool Farbmodus() const { return ham || sham || ctbl; }
 };
@@ -76,11 +79,12 @@ void Shamlesen(pv::bytes::ByteReader r, SInt64 laenge, bool ctbl, Iffzustand& z)
 
 // Decodes one plane row of `n` bytes (raw, or ByteRun1 when `komprimiert`)
 // from `r` into `ziel`; a run is cut at the row's end. Bytes the data does
-// not hold stay as they were.
-void Ebenenzeile(pv::bytes::ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n);
+// not hold stay as they were; false when the data ended before the row.
+bool Ebenenzeile(pv::bytes::ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n);
 // The planar rows of one image row (planes, then the mask plane when
 // masking is 1) decoded into `planar`, each plane row `ebenenbytes` long.
-void Planarzeilelesen(pv::bytes::ByteReader& r, const Iffzustand& z, SInt32 ebenenbytes, UInt8* planar);
+// False when the data ended before the row.
+bool Planarzeilelesen(pv::bytes::ByteReader& r, const Iffzustand& z, SInt32 ebenenbytes, UInt8* planar);
 // One planar image row into chunky values: bit x of plane p sets bit p of
 // value x, for x below `breite`. Values of up to 8 planes are bytes; 24 or
 // 32 planes give 32-bit pixels 0, red, green, blue in `werte32`.

@@ -127,6 +127,7 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     SInt32 restlauf = 0;
     UInt8 laufwert = 0;
     bool stopp = false;
+    bool kurz = false;  // the coded data ends before the last row
     for (SInt32 y = 0; y < hoehe && !stopp; ++y) {
         SInt64 n = 0;
         std::fill(linie.begin(), linie.end(), 0);
@@ -148,6 +149,7 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
                 linie[std::size_t(n++)] = b;
             }
         }
+        if (n < reihe) kurz = true;
         UInt8* z = Zeilenanfang(gw, y);
         if (farbig) {
             for (SInt32 x = 0; x < breite && x < bpl; ++x) {
@@ -179,6 +181,7 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     Stringholen(hersteller == 10 ? kStrpcx : kStrpcx205, bild->Formatname);
     bild->Formatcode = kPcxcodetyp;
+    if (kurz) pv::raster::Beschaedigtmelden(modus);
     return true;
 }
 

@@ -147,32 +147,42 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
     const SInt32 proprobe = maxval < 256 ? 1 : 2;
     pv::raster::Eingaberueckgabe rueckgabe(art == 5 || art == 6 ? puffer : nullptr, pos);
     const SInt64 datenanfang = pos;
+    // A text number read past the end of the data (-1), or binary rows the
+    // data does not hold: the file is cut short.
+    bool kurz = false;
+    auto zahl = [&](SInt32 stellen) {
+        const SInt32 wert = Getinteger(d, pos, laenge, stellen);
+        if (wert == -1) kurz = true;
+        return wert;
+    };
     bool stopp = false;
     for (SInt32 y = 0; y < hoehe && !stopp; ++y) {
         UInt8* z = Zeilenanfang(gw, y);
         switch (art) {
             case 1:
                 for (SInt32 x = 0; x < breite; ++x)
-                    if (Getinteger(d, pos, laenge, 1) != 0) z[x >> 3] |= UInt8(0x80 >> (x & 7));
+                    if (zahl(1) != 0) z[x >> 3] |= UInt8(0x80 >> (x & 7));
                 break;
             case 4: {
                 const SInt64 anfang = SInt64(pos) + SInt64(y) * bytesproreihe;
+                if (anfang + bytesproreihe > laenge) kurz = true;
                 if (anfang < laenge)
                     std::memcpy(z, d + anfang, std::size_t(std::min<SInt64>(bytesproreihe, laenge - anfang)));
                 break;
             }
             case 2:
-                for (SInt32 x = 0; x < breite; ++x) z[x] = Pnmskaliert(Getinteger(d, pos, laenge, 3), maxval);
+                for (SInt32 x = 0; x < breite; ++x) z[x] = Pnmskaliert(zahl(3), maxval);
                 break;
             case 3:
                 for (SInt32 x = 0; x < breite; ++x) {
                     UInt8* q = z + std::size_t(x) * 4;
-                    for (int k = 1; k <= 3; ++k) q[k] = Pnmskaliert(Getinteger(d, pos, laenge, 3), maxval);
+                    for (int k = 1; k <= 3; ++k) q[k] = Pnmskaliert(zahl(3), maxval);
                 }
                 break;
             case 5: {
                 const SInt64 anfang = SInt64(pos) + SInt64(y) * breite * proprobe;
                 const SInt64 verfuegbar = std::clamp<SInt64>((laenge - anfang) / proprobe, 0, breite);
+                if (verfuegbar < breite) kurz = true;
                 const UInt8* q = d + std::min<SInt64>(anfang, laenge);
                 if (maxval == 255) std::memcpy(z, q, std::size_t(verfuegbar));
                 else if (proprobe == 1)
@@ -183,6 +193,7 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
                 break;
             }
             case 6:
+                if (SInt64(pos) + SInt64(breite) * 3 * proprobe > laenge) kurz = true;
                 Pnmfarbzeilelesen(d, pos, z, breite, laenge, maxval, false);
                 break;
         }
@@ -192,5 +203,6 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     Stringholen(bitmap ? kStrpbm : (grau ? kStrpgm : kStrppm), bild->Formatname);
     if (maxval > 255) bild->Lesernotizanstehend = true;
+    if (kurz) pv::raster::Beschaedigtmelden(modus);
     return true;
 }

@@ -205,6 +205,12 @@ bool Lesenfertig(Bildrec* bild, const Str255& name, OSType code) {
     return true;
 }
 
+void Beschaedigtmelden(SInt32 modus) {
+    constexpr SInt16 kRasterFrameMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
+    const Str255* datei = pv::alerts::ScopedLoadingFile::Current();
+    ALRTOK(kRasterFrameMeldungbeschaedigt, datei ? *datei : Str255(), Str255(), modus);
+}
+
 std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos) {
     const SInt32 anfang = pos;
     while (pos < laenge && daten[pos] != 10 && daten[pos] != 13) ++pos;

@@ -68,6 +68,13 @@ bool Lesenbeenden(Bildrec* bild, bool stopp, bool& abgebrochen);
 // name and code and stops the timing; gives true.
 bool Lesenfertig(Bildrec* bild, const Str255& name, OSType code);
 
+// Reports the file being read as damaged: message 122 of list 400 ("the
+// picture shows only what could be read"), naming the file the open routine
+// is reading. A reader whose data ends early, whose counts or checksum are
+// wrong, calls it once after it filled what it could and still gives its
+// picture.
+void Beschaedigtmelden(SInt32 modus);
+
 // A line of a text header from `pos` up to its CR or LF (the line end is
 // passed over, not returned); at the end of the data an empty line.
 std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos);

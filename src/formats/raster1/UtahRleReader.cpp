@@ -17,6 +17,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster1/UnixWriters.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -106,6 +107,7 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     SInt64 y = 0, x = 0;
     UInt32 kanal = 0;
     bool gestoppt = false;
+    bool ende = false, kurz = false;  // the end code was read; a run reached past the data
     std::size_t schwelle = 0;
     while (r.has(1) && !gestoppt) {
         if (r.position() >= schwelle) {
@@ -121,7 +123,10 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             return r.u16le();
         };
         const UInt8 code = op & 0x3F;
-        if (code == 7) break;
+        if (code == 7) {
+            ende = true;
+            break;
+        }
         switch (code) {
             case 1:
                 y += operand();
@@ -136,6 +141,7 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
                 break;
             case 5: {
                 const UInt32 c = operand() + 1;
+                if (!r.has(c)) kurz = true;
                 for (UInt32 j = 0; j < c && r.has(1); ++j) setzen(y, x + j, kanal, r.u8());
                 if (c & 1) r.skip(1);
                 x += c;
@@ -170,5 +176,8 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Stringholen(kStrrlename, bild->Formatname);
     bild->Formatcode = FourCC("RLE ");
     Zaehler_stoppen(bild);
+    // The data ends inside an operation, or before the end code with rows
+    // still to come.
+    if (kurz || r.failed() || (!ende && y < hoehe - 1)) pv::raster::Beschaedigtmelden(modus);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster1/UnixWriters.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -114,7 +115,9 @@ Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     const SInt32 zeilenbytes = Bpsminimalbestimmen(1, b);
     p = klammer + 1;
     bool gestoppt = false;
-    for (SInt32 y = 0; y < h && p < t.size() && !gestoppt; ++y) {
+    bool kurz = false;  // the values end before the last row is full
+    SInt32 y = 0;
+    for (; y < h && p < t.size() && !gestoppt; ++y) {
         UInt8* z = Zeilenanfang(gw, y);
         SInt32 n = 0;
         while (n < zeilenbytes) {
@@ -122,6 +125,7 @@ Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             while (p + 1 < t.size() && !(t[p] == '0' && (t[p + 1] == 'x' || t[p + 1] == 'X')) && t[p] != '}') ++p;
             if (p + 1 >= t.size() || t[p] == '}') {
                 p = t.size();
+                kurz = true;
                 break;
             }
             p += 2;
@@ -141,5 +145,6 @@ Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Stringholen(kStrxbmname, bild->Formatname);
     bild->Formatcode = FourCC("XBM ");
     Zaehler_stoppen(bild);
+    if (kurz || y < h) pv::raster::Beschaedigtmelden(modus);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
@@ -221,8 +222,12 @@ Boolean Xpmlesen(Bildrec* bild, std::string_view t, std::size_t anfang, bool xpm
     std::unordered_map<UInt64, UInt32> codes;
     for (int i = 0; i < 256; ++i) bild->Bildpalette[i] = RGBColor{0, 0, 0};
     SInt64 transparent = -1;
+    bool kurz = false;  // colours or pixel rows missing or short: the data ends early
     for (SInt64 i = 0; i < farben; ++i) {
-        if (!q.Naechste(s)) break;
+        if (!q.Naechste(s)) {
+            kurz = true;
+            break;
+        }
         const std::size_t n = std::size_t(zeichen);
         const UInt64 code = Xpmcode(s, 0, n);
         codes.emplace(code, UInt32(i));
@@ -268,6 +273,7 @@ Boolean Xpmlesen(Bildrec* bild, std::string_view t, std::size_t anfang, bool xpm
     for (SInt64 y = 0; y < hoehe; ++y) {
         UInt8* z = Zeilenanfang(gw, SInt32(y));
         const bool da = q.Naechste(s);
+        if (!da || s.size() < std::size_t(breite) * n) kurz = true;
         for (SInt64 x = 0; x < breite; ++x) {
             UInt32 index = unbekannt;
             if (da) {
@@ -297,6 +303,7 @@ Boolean Xpmlesen(Bildrec* bild, std::string_view t, std::size_t anfang, bool xpm
     Stringholen(kStrxpmname, bild->Formatname);
     bild->Formatcode = FourCC("XPM ");
     Zaehler_stoppen(bild);
+    if (kurz) pv::raster::Beschaedigtmelden(modus);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster1/UnixWriters.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -157,5 +158,7 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Stringholen(kStrxwdname, bild->Formatname);
     bild->Formatcode = FourCC("XWDd");
     Zaehler_stoppen(bild);
+    // The last row reaches past the end of the data: rows cut off.
+    if (daten + UInt64(hoehe - 1) * zeilenabstand + UInt64(noetig) > alles.size()) pv::raster::Beschaedigtmelden(modus);
     return true;
 }

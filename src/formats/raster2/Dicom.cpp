@@ -31,6 +31,7 @@
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "formats/tiffjpeg/JpegDecodeDetail.h"
 #include "formats/tiffjpeg/JpegGlue.h"
@@ -805,6 +806,10 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
     bool gemacht = false;
     const bool bereit = w.pixeloffset > 0 && w.proben > 0 && w.bitsgespeichert > 0 && w.zeilen > 0 && w.spalten > 0 &&
                         syntax != Syntax::anderekompression && Selbstlesbar(w, syntax);
+    // Uncompressed pixel data whose stated length reaches past the end of
+    // the file: cut short.
+    const bool abgeschnitten = (syntax == Syntax::implizit || syntax == Syntax::explizit) && w.pixeloffset > 0 &&
+                               w.pixeloffset + w.pixellaenge > SInt64(laenge);
     if (bereit) {
         if (w.pixellaenge > 0) w.pixellaenge = SInt64(w.bitsallokiert / 8) * w.proben * w.spalten * w.zeilen;
         const SInt32 breite = w.spalten, hoehe = w.zeilen;
@@ -824,6 +829,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         Prozentbalkenzeichnen(prozent, false);
         const SInt64 verfuegbar = SInt64(laenge) - w.pixeloffset;
         bool fensterabgebrochen = false;
+        bool beschaedigt = abgeschnitten;  // pixel data cut off, or its JPEG stream missing or damaged
         auto jpegsuchen = [&]() -> SInt64 {
             for (SInt64 p = w.pixeloffset; p + 1 < laenge; ++p)
                 if (d.u8(p) == 0xFF && d.u8(p + 1) == 0xD8) return p;
@@ -831,7 +837,10 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         };
         auto jpegdekodieren = [&](bool farbe) {
             const SInt64 p = jpegsuchen();
-            if (p < 0 || laenge - p <= 10) return;
+            if (p < 0 || laenge - p <= 10) {
+                if (syntax == Syntax::jpeg) beschaedigt = true;  // the stream its syntax names is missing
+                return;
+            }
             // The stream's own size may differ from the header's: rows and
             // pixels beyond the buffer are not written.
             SInt32 gb = 0, gh = 0;
@@ -848,6 +857,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
             bild->Jpegsamplingv = ergebnis.samplingv;
             const SInt32 r = ergebnis.status;
             if (farbe && r == 2) ALRTOK(kMeldungjpegfehler, dateiname, Str255(), modus);
+            else if (r == 2) beschaedigt = true;
         };
         if (w.proben == 1) {
             const bool komprimiert = syntax == Syntax::jpeg || SInt64(hoehe) * breite * (w.bitsgespeichert / 8) > verfuegbar;
@@ -922,6 +932,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         Stringholen(kStrdicomformat, bild->Formatname);
         bild->Formatcode = kDicomcode;
         Zaehler_stoppen(bild);
+        if (beschaedigt) pv::raster::Beschaedigtmelden(modus);
         return true;
     }
     // No image of our own: the converter, when the name or the marker allows

@@ -22,6 +22,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -285,5 +286,10 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Stringholen(typ == 2 ? kStrcursorname : kStriconame, bild->Formatname);
     bild->Formatcode = FourCC(typ == 2 ? "CUR " : "ICO ");
     Zaehler_stoppen(bild);
+    // The picture and its mask (a 32-bit picture's alpha bytes stand for
+    // it) reach past the end of the data: cut short.
+    const UInt64 maskenbytes = alphabytes ? 0 : UInt64((breite + 31) / 32 * 4) * UInt64(hoehe);
+    const UInt64 ende = UInt64(daten) + UInt64(dateizeile) * UInt64(hoehe) + maskenbytes;
+    if (ende > alles.size()) pv::raster::Beschaedigtmelden(modus);
     return true;
 }

@@ -125,12 +125,18 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, zeile, modus);
     const SInt64 roh = SInt64(zeile) * hoehe;
+    // The 13 header words, the checksum among them, give 0 when XORed; rows
+    // the data does not hold make the file damaged as well.
+    UInt32 pruefsumme = 0;
+    for (SInt64 i = 0; i < 13; ++i) pruefsumme ^= d.W16le(2 * i);
+    bool beschaedigt = laenge < 32 || pruefsumme != 0 || (danm && laenge - 32 < roh);
     // Version 2 ("LinS") packs its rows; a version 1 file too short for its
     // rows is read as packed as well. A set bit in the file is white.
     if (ok && (!danm || laenge - 32 < roh)) {
         // Rows packed after a table of their lengths.
         SInt64 anfang = 32 + 2 * SInt64(hoehe);
-        for (SInt32 y = 0; y < hoehe && anfang < laenge; ++y) {
+        SInt32 y = 0;
+        for (; y < hoehe && anfang < laenge; ++y) {
             UInt8* ziel = z.Zeile(y);
             const SInt32 l = SInt32(d.W16le(32 + 2 * SInt64(y)));
             if (l == 0) {
@@ -151,14 +157,22 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
                     for (SInt32 i = 0; i < anzahl && n < zeile; ++i) ziel[n++] = wert;
                 }
             }
+            if (n < zeile || anfang + l > laenge) beschaedigt = true;
             anfang += l;
         }
+        // Rows of data beyond the end of the file (or a table cut off).
+        if (32 + 2 * SInt64(hoehe) > laenge) beschaedigt = true;
+        for (; y < hoehe; ++y)
+            if (d.W16le(32 + 2 * SInt64(y)) != 0) beschaedigt = true;
     } else if (ok) {
         const SInt64 kopiert = d.Kopieren(32, z.daten.data(), roh);
         for (SInt64 i = 0; i < kopiert; ++i) z.daten[std::size_t(i)] = UInt8(~z.daten[std::size_t(i)]);
     }
-    return pv::legacy::Lesenabschliessen(bild, ok && pv::legacy::Bildmachen(bild, z, 1, modus), kStrmsp,
-                                         FourCC("MSPp"));
+    if (!pv::legacy::Lesenabschliessen(bild, ok && pv::legacy::Bildmachen(bild, z, 1, modus), kStrmsp,
+                                       FourCC("MSPp")))
+        return false;
+    if (beschaedigt) pv::raster::Beschaedigtmelden(modus);
+    return true;
 }
 
 Boolean Pcpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {

@@ -23,6 +23,7 @@ namespace {
 constexpr SInt16 kNameJpeg2000 = 807;  // program string: "JPEG 2000"
 constexpr SInt16 kNameJpx = 849;       // program string: a JPX file read as a JPEG container
 constexpr SInt32 kKleinstelaenge = 128;
+constexpr SInt16 kJpeg2000beschaedigt = 122;  // list 400: damaged, only what could be read is shown
 
 bool Jpeg2000endung(const Str255& e) {
     // JPH and JHC: High-Throughput JPEG 2000 (a JP2 file and a code stream).
@@ -54,10 +55,11 @@ Boolean Jpeg2000auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec
     SInt32 breite = 0, hoehe = 0, tiefe = 0, farbart = 0, komponenten = 0, icclaenge = 0, xmllaenge = 0;
     Ptr icc = nullptr, xml = nullptr;
     double aufloesungh = 0, aufloesungv = 0;
+    bool unvollstaendig = false;
     const SInt16 fehler =
         Jpeg2000Read(puffer, puffer ? laenge : 0, datei, bild->Bildgworld, bild->Bildfarbtabelle, bild->Bildpalette,
                      cmyk, breite, hoehe, tiefe, farbart, icc, icclaenge, xml, xmllaenge, aufloesungh, aufloesungv,
-                     bild->Iptcdaten, prozent, komponenten);
+                     bild->Iptcdaten, prozent, komponenten, &unvollstaendig);
 
     if (fehler == noErr && icc) {
         FSSpec profil;
@@ -100,5 +102,6 @@ Boolean Jpeg2000auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec
         ok = true;
     }
     Zaehler_stoppen(bild);
+    if (ok && unvollstaendig) ALRTOK(kJpeg2000beschaedigt, dateiname, Str255(), modus);
     return ok;
 }

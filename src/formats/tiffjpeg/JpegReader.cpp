@@ -32,6 +32,7 @@ constexpr SInt16 kStrjpegoeffnen = 264;     // progress title
 constexpr SInt16 kStrformatjpeg = 265;      // format name
 constexpr SInt16 kMeldunghalbegroesse = 274;
 constexpr SInt16 kMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
+constexpr SInt16 kMeldungunlesbar = 1921;    // list 400: "The file # is a # file, but it is damaged ..." 
 // The decoders' answer for data the library found damaged (an error after
 // the first rows, or its warnings: data cut short, corrupt entropy data).
 constexpr SInt32 kBeschaedigt = 2;
@@ -65,6 +66,56 @@ SInt32 Puffermachen(Bildrec* bild) {
         PrvDisposeCTab(&bild->Bildfarbtabelle);
     }
     return fehler;
+}
+
+// Whether the stream is far too short for the frame its header claims: a
+// Huffman-coded frame (baseline, extended or progressive) spends at least
+// one bit on every 8 x 8 block of every component (its DC difference in the
+// first scan), so a frame of more blocks than eight times the bytes after
+// its header cannot be filled by the data. Such a frame is refused before
+// any buffer is made for it (a few kilobytes claiming 34,464 x 34,464
+// pixels would otherwise take gigabytes and minutes). Arithmetic-coded,
+// lossless and hierarchical frames, and frames whose height comes later
+// (DNL), are not judged.
+bool Datenzuknapp(const UInt8* strom, SInt32 laenge) {
+    SInt64 p = 2;
+    while (p + 4 <= laenge) {
+        if (strom[p] != 0xFF) return false;
+        const UInt8 marke = strom[p + 1];
+        if (marke == 0xFF) {
+            ++p;  // fill byte
+            continue;
+        }
+        if (marke == 0x01 || (marke >= 0xD0 && marke <= 0xD8)) {
+            p += 2;
+            continue;
+        }
+        const SInt64 segment = SInt64(strom[p + 2]) << 8 | strom[p + 3];
+        if (segment < 2) return false;
+        if (marke == 0xDA || marke == 0xD9) return false;  // scan data or end before a frame
+        if (marke >= 0xC0 && marke <= 0xCF && marke != 0xC4 && marke != 0xC8 && marke != 0xCC) {
+            if (marke != 0xC0 && marke != 0xC1 && marke != 0xC2) return false;
+            if (p + 2 + segment > laenge || segment < 8) return false;
+            const UInt8* f = strom + p + 4;
+            const SInt64 hoehe = SInt64(f[1]) << 8 | f[2], breite = SInt64(f[3]) << 8 | f[4];
+            const SInt32 komponenten = f[5];
+            if (hoehe == 0 || breite == 0 || komponenten < 1 || segment < 8 + 3 * komponenten) return false;
+            SInt32 hmax = 1, vmax = 1;
+            for (SInt32 c = 0; c < komponenten; ++c) {
+                hmax = std::max<SInt32>(hmax, f[7 + 3 * c] >> 4);
+                vmax = std::max<SInt32>(vmax, f[7 + 3 * c] & 15);
+            }
+            SInt64 bloecke = 0;
+            for (SInt32 c = 0; c < komponenten; ++c) {
+                const SInt32 h = std::max(1, f[7 + 3 * c] >> 4), v = std::max(1, f[7 + 3 * c] & 15);
+                const SInt64 b = (breite * h + hmax - 1) / hmax, z = (hoehe * v + vmax - 1) / vmax;
+                bloecke += ((b + 7) / 8) * ((z + 7) / 8);
+            }
+            return bloecke / 8 > SInt64(laenge) - p;
+        }
+        p += 2 + segment;
+    }
+    return false;
 }
 
 void Pufferfreigeben(Bildrec* bild) {
@@ -145,6 +196,10 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     breite = lbreite;
     hoehe = lhoehe;
     komponenten = lkomponenten;
+    if (Datenzuknapp(strom, stromlaenge)) {
+        ALRTOK(kMeldungunlesbar, dateiname, Str255("JPEG"), modus);
+        return scheitern();
+    }
 
     if (Praeferenz(&Parameterrec::Miscverboseconsole)) Protokollieren(datei);
     bild->Jpegprogressiv = progressiv;

@@ -1,0 +1,433 @@
+// Every reader, given the first two thirds of a valid file of its format,
+// says so: the command-line converter exits with 1 and an "error:" line
+// names the file (it was read in part and is damaged, or it was refused);
+// none converts it silently with 0. The same file whole converts with 0 and
+// no "error:" line, so that it is the cut that is reported. The files are
+// made by netpbm, libjpeg's and OpenJPEG's tools and dcmtk from one small
+// picture; a few formats no tool writes are made here. Also: an empty file
+// says that it is empty; a JPEG of 2 KB whose frame claims 34,464 x 34,464
+// pixels is refused within a second or two and without taking the gigabytes
+// such a picture would need (and so is a PNG of a few hundred bytes
+// claiming 30,000 x 30,000), while large valid pictures coded as tightly as
+// JPEG and deflate allow (one flat colour) still convert.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "prefs/prefs_test_support.h"
+#include "support/external_tools.h"
+#include "support/process.h"
+#include "support/sanitizers.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<UInt8>;
+
+const fs::path kTruncatedSaveAsPng = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
+
+// A 48 x 32 colour picture (P6) of soft gradients and a few hard edges, so
+// that every coder has something to code on each row.
+Bytes TruncatedBasePicture() {
+    const int w = 48, h = 32;
+    std::string head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    Bytes b(head.begin(), head.end());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool streifen = ((x / 6) + (y / 5)) % 3 == 0;
+            b.push_back(UInt8(streifen ? 250 : x * 5));
+            b.push_back(UInt8(y * 7 + (x % 4) * 10));
+            b.push_back(UInt8(streifen ? 20 : 255 - x * 3 - y * 2));
+        }
+    return b;
+}
+
+void TruncatedPut16le(Bytes& b, unsigned v) {
+    b.push_back(UInt8(v));
+    b.push_back(UInt8(v >> 8));
+}
+
+// A version 1 Microsoft Paint file: 32-byte header with its checksum (the
+// XOR of the first twelve words), then the rows, a set bit white.
+Bytes TruncatedMspFile() {
+    const unsigned w = 48, h = 32;
+    Bytes b = {'D', 'a', 'n', 'M'};
+    TruncatedPut16le(b, w);
+    TruncatedPut16le(b, h);
+    for (int i = 0; i < 4; ++i) TruncatedPut16le(b, 1);  // aspect ratios
+    TruncatedPut16le(b, w);
+    TruncatedPut16le(b, h);
+    TruncatedPut16le(b, 0);
+    TruncatedPut16le(b, 0);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < 24; i += 2) sum ^= unsigned(b[i]) | unsigned(b[i + 1]) << 8;
+    TruncatedPut16le(b, sum);
+    b.resize(32, 0);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w / 8; ++x) b.push_back(UInt8((x + y) % 3 ? 0xF0 : 0x0F));
+    return b;
+}
+
+void TruncatedPut32le(Bytes& b, unsigned v) {
+    TruncatedPut16le(b, v & 0xFFFF);
+    TruncatedPut16le(b, v >> 16);
+}
+
+// An FLI animation of two 48 x 32 frames: a 64-level palette and the
+// pixels as byte runs (each row: a run of 24 bytes of one colour, 24
+// literal bytes).
+Bytes TruncatedFliFile() {
+    const unsigned w = 48, h = 32;
+    auto frame = [&](bool palette, int shift) {
+        Bytes chunks;
+        unsigned count = 0;
+        if (palette) {
+            Bytes c;
+            TruncatedPut16le(c, 1);  // one packet
+            c.push_back(0);          // skip nothing
+            c.push_back(0);          // 256 entries
+            for (int i = 0; i < 256; ++i) c.push_back(UInt8(i % 64)), c.push_back(UInt8((i * 3) % 64)), c.push_back(UInt8((255 - i) % 64));
+            TruncatedPut32le(chunks, unsigned(c.size() + 6));
+            TruncatedPut16le(chunks, 11);
+            chunks.insert(chunks.end(), c.begin(), c.end());
+            ++count;
+        }
+        Bytes r;
+        for (unsigned y = 0; y < h; ++y) {
+            r.push_back(2);  // packets in the row
+            r.push_back(24);
+            r.push_back(UInt8(y * 4 + shift));
+            r.push_back(UInt8(-24));
+            for (unsigned x = 0; x < 24; ++x) r.push_back(UInt8(x * 7 + y + shift));
+        }
+        if (r.size() & 1) r.push_back(0);
+        TruncatedPut32le(chunks, unsigned(r.size() + 6));
+        TruncatedPut16le(chunks, 15);
+        chunks.insert(chunks.end(), r.begin(), r.end());
+        ++count;
+        Bytes f;
+        TruncatedPut32le(f, unsigned(chunks.size() + 16));
+        TruncatedPut16le(f, 0xF1FA);
+        TruncatedPut16le(f, count);
+        f.resize(16, 0);
+        f.insert(f.end(), chunks.begin(), chunks.end());
+        return f;
+    };
+    const Bytes f1 = frame(true, 0), f2 = frame(false, 9);
+    Bytes b;
+    TruncatedPut32le(b, unsigned(128 + f1.size() + f2.size()));
+    TruncatedPut16le(b, 0xAF11);
+    TruncatedPut16le(b, 2);
+    TruncatedPut16le(b, w);
+    TruncatedPut16le(b, h);
+    TruncatedPut16le(b, 8);
+    TruncatedPut16le(b, 0);
+    TruncatedPut16le(b, 5);  // 5/70 s a frame
+    b.resize(128, 0);
+    b.insert(b.end(), f1.begin(), f1.end());
+    b.insert(b.end(), f2.begin(), f2.end());
+    return b;
+}
+
+// A copy of the JPEG stream with the frame header's height and width set.
+Bytes TruncatedClaimedSize(Bytes jpeg, unsigned hoehe, unsigned breite) {
+    for (std::size_t p = 2; p + 9 < jpeg.size();) {
+        if (jpeg[p] != 0xFF) break;
+        const UInt8 marke = jpeg[p + 1];
+        const std::size_t laenge = std::size_t(jpeg[p + 2]) << 8 | jpeg[p + 3];
+        if (marke == 0xC0 || marke == 0xC1 || marke == 0xC2) {
+            jpeg[p + 5] = UInt8(hoehe >> 8), jpeg[p + 6] = UInt8(hoehe);
+            jpeg[p + 7] = UInt8(breite >> 8), jpeg[p + 8] = UInt8(breite);
+            return jpeg;
+        }
+        p += 2 + laenge;
+    }
+    return {};
+}
+
+void TruncatedPut32be(Bytes& b, UInt32 v) {
+    for (int i = 3; i >= 0; --i) b.push_back(UInt8(v >> (8 * i)));
+}
+
+// A PNG whose header claims 30,000 x 30,000 RGB pixels and whose IDAT holds
+// ten zero rows deflated: a few hundred bytes.
+Bytes TruncatedPngBomb() {
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        TruncatedPut32be(b, UInt32(data.size()));
+        Bytes typed(type, type + 4);
+        typed.insert(typed.end(), data.begin(), data.end());
+        b.insert(b.end(), typed.begin(), typed.end());
+        TruncatedPut32be(b, UInt32(crc32(0, typed.data(), uInt(typed.size()))));
+    };
+    Bytes ihdr;
+    TruncatedPut32be(ihdr, 30000);
+    TruncatedPut32be(ihdr, 30000);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    const Bytes rows(std::size_t(30000 * 3 + 1) * 10, 0);
+    uLongf n = compressBound(uLong(rows.size()));
+    Bytes packed(n);
+    compress2(packed.data(), &n, rows.data(), uLong(rows.size()), 9);
+    packed.resize(n);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return b;
+}
+
+struct TruncatedCase {
+    const char* name;                // the file's name (its extension matters to some readers)
+    std::vector<std::string> tool;   // the command that makes it: {ppm}, {pgm}, {pbm} inputs, {out} the file
+};
+
+class TruncatedInputsTest : public pv::prefs::testing::PrefsStoreTest {
+protected:
+    struct Run {
+        int status = -1;
+        std::string out;
+    };
+    Run Convert(const fs::path& source, const fs::path& destination) {
+        fs::create_directories(destination);
+        const std::vector<std::string> args{std::string(PV_BINARY_DIR) + "/pixvane", "-c",
+                                            kTruncatedSaveAsPng.string(), source.string(), destination.string()};
+        pvtest::ProcessOptions options;
+        options.out = pvtest::Stream::Capture();
+        options.err = pvtest::Stream::Null();
+        const pvtest::ProcessResult result = pvtest::detail::RunProcessUncached(args, options);
+        Run run;
+        run.status = result.Exited() ? result.ExitCode() : 128 + WTERMSIG(result.status);
+        run.out = result.out;
+        return run;
+    }
+    static std::vector<std::string> ErrorLines(const std::string& out) {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("error: ", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
+    ASSERT_TRUE(fs::exists(std::string(PV_BINARY_DIR) + "/pixvane"));
+    for (const char* tool : {"/usr/bin/ppmtopgm", "/usr/bin/pgmtopbm", "/usr/bin/pnmtopnm"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing (netpbm)";
+    const fs::path made = fs::path(root_) / "made";
+    const fs::path inputs = fs::path(root_) / "inputs";
+    fs::create_directories(made);
+    fs::create_directories(inputs);
+    const fs::path ppm = inputs / "base.ppm", pgm = inputs / "base.pgm", pbm = inputs / "base.pbm";
+    pvtool::Schreiben(ppm, TruncatedBasePicture());
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ppmtopgm", ppm.string()}, pgm.string()));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmtopbm", "-threshold", pgm.string()}, pbm.string()));
+
+    const std::vector<TruncatedCase> cases = {
+        {"raw.ppm", {}},
+        {"plain.ppm", {"/usr/bin/pnmtopnm", "-plain", "{ppm}"}},
+        {"raw.pgm", {"/usr/bin/pnmtopnm", "{pgm}"}},
+        {"plain.pgm", {"/usr/bin/pnmtopnm", "-plain", "{pgm}"}},
+        {"raw.pbm", {"/usr/bin/pnmtopnm", "{pbm}"}},
+        {"plain.pbm", {"/usr/bin/pnmtopnm", "-plain", "{pbm}"}},
+        {"picture.pam", {"/usr/bin/pamchannel", "-infile", "{ppm}", "-tupletype", "RGB", "0", "1", "2"}},
+        {"picture.pfm", {"/usr/bin/pamtopfm", "{ppm}"}},
+        {"picture.xbm", {"/usr/bin/pbmtoxbm", "{pbm}"}},
+        {"picture.ico", {"/usr/bin/pamtowinicon", "{ppm}"}},
+        {"picture.ras", {"/usr/bin/pnmtorast", "-standard", "{ppm}"}},
+        {"coded.ras", {"/usr/bin/pnmtorast", "-rle", "{pgm}"}},
+        {"picture.xpm", {"/usr/bin/ppmtoxpm", "{ppm}"}},
+        {"picture.pcx", {"/usr/bin/ppmtopcx", "{ppm}"}},
+        {"indexed.pcx", {"/usr/bin/ppmtopcx", "-8bit", "{pgm}"}},
+        {"picture.xwd", {"/usr/bin/pnmtoxwd", "{ppm}"}},
+        {"picture.rle", {"/usr/bin/pnmtorle", "{ppm}"}},
+        {"picture.iff", {"/usr/bin/ppmtoilbm", "{ppm}"}},
+        {"coded.iff", {"/usr/bin/ppmtoilbm", "-compress", "{pgm}"}},
+        {"picture.img", {"/usr/bin/pbmtogem", "{pbm}"}},
+        {"picture.sgi", {"/usr/bin/pnmtosgi", "{ppm}"}},
+        {"picture.tga", {"/usr/bin/pamtotga", "{ppm}"}},
+        {"picture.bmp", {"/usr/bin/ppmtobmp", "{ppm}"}},
+        {"picture.tif", {"/usr/bin/pnmtotiff", "{ppm}"}},
+        {"picture.png", {"/usr/bin/pnmtopng", "{ppm}"}},
+        {"picture.gif", {"/usr/bin/pamtogif", "{pgm}"}},
+        {"picture.jpg", {"/usr/bin/cjpeg", "{ppm}"}},
+        {"progressive.jpg", {"/usr/bin/cjpeg", "-progressive", "{ppm}"}},
+        {"picture.jp2", {"/usr/bin/opj_compress", "-i", "{ppm}", "-o", "{out}"}},
+        {"picture.j2k", {"/usr/bin/opj_compress", "-i", "{ppm}", "-o", "{out}"}},
+        {"picture.dcm", {"/usr/bin/img2dcm", "-i", "BMP", "{bmp}", "{out}"}},
+        {"picture.fits", {"/usr/bin/pamtofits", "{ppm}"}},
+        {"picture.wbmp", {"/usr/bin/pbmtowbmp", "{pbm}"}},
+        {"picture.mac", {"/usr/bin/pbmtomacp", "{pbm}"}},
+        {"picture.pict", {"/usr/bin/ppmtopict", "{pgm}"}},
+        {"picture.msp", {}},
+        {"picture.fli", {}},
+    };
+    // The BMP that dcmtk wraps.
+    const fs::path bmp = inputs / "base.bmp";
+    if (pvtool::Vorhanden("/usr/bin/ppmtobmp")) pvtool::Ausfuehren({"/usr/bin/ppmtobmp", ppm.string()}, bmp.string());
+
+    int n = 0, tried = 0;
+    for (const TruncatedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path whole = made / c.name;
+        if (std::string(c.name) == "raw.ppm") {
+            fs::copy_file(ppm, whole);
+        } else if (std::string(c.name) == "picture.msp") {
+            pvtool::Schreiben(whole, TruncatedMspFile());
+        } else if (std::string(c.name) == "picture.fli") {
+            pvtool::Schreiben(whole, TruncatedFliFile());
+        } else {
+            if (!pvtool::Vorhanden(c.tool[0].c_str())) {
+                ADD_FAILURE() << c.tool[0] << " is missing: add its package to scripts/setup";
+                continue;
+            }
+            std::vector<std::string> args;
+            bool toFile = false;
+            for (std::string a : c.tool) {
+                if (a == "{ppm}") a = ppm.string();
+                else if (a == "{pgm}") a = pgm.string();
+                else if (a == "{pbm}") a = pbm.string();
+                else if (a == "{bmp}") a = bmp.string();
+                else if (a == "{out}") a = whole.string(), toFile = true;
+                args.push_back(a);
+            }
+            if (!pvtool::Ausfuehren(args, toFile ? std::string() : whole.string())) {
+                ADD_FAILURE() << "the tool did not make the file";
+                continue;
+            }
+        }
+        const Bytes bytes = pvtool::Lesen(whole);
+        if (bytes.size() < 30) {
+            ADD_FAILURE() << "the tool made " << bytes.size() << " bytes";
+            continue;
+        }
+        const fs::path cut = fs::path(root_) / ("cut-" + std::to_string(n)) / c.name;
+        fs::create_directories(cut.parent_path());
+        pvtool::Schreiben(cut, Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * 2 / 3)));
+
+        ++tried;
+        UseConfig("cfg-whole-" + std::to_string(n));
+        const Run intact = Convert(whole, fs::path(root_) / ("out-whole-" + std::to_string(n)));
+        EXPECT_EQ(intact.status, 0) << "the whole file\n" << intact.out;
+        EXPECT_TRUE(ErrorLines(intact.out).empty()) << "the whole file\n" << intact.out;
+
+        UseConfig("cfg-cut-" + std::to_string(n));
+        const Run partial = Convert(cut, fs::path(root_) / ("out-cut-" + std::to_string(n)));
+        EXPECT_EQ(partial.status, 1) << "two thirds of the file\n" << partial.out;
+        bool named = false;
+        for (const std::string& line : ErrorLines(partial.out)) named = named || line.find(c.name) != std::string::npos;
+        EXPECT_TRUE(named) << "two thirds of the file: no error line names it\n" << partial.out;
+        ++n;
+    }
+    EXPECT_EQ(tried, int(cases.size()));
+}
+
+TEST_F(TruncatedInputsTest, AnEmptyFileSaysItIsEmpty) {
+    ASSERT_TRUE(fs::exists(std::string(PV_BINARY_DIR) + "/pixvane"));
+    const fs::path empty = fs::path(root_) / "sources" / "nothing.png";
+    fs::create_directories(empty.parent_path());
+    pvtool::Schreiben(empty, Bytes{});
+    const Run run = Convert(empty, fs::path(root_) / "out");
+    EXPECT_EQ(run.status, 1) << run.out;
+    bool said = false;
+    for (const std::string& line : ErrorLines(run.out))
+        said = said || (line.find("nothing.png") != std::string::npos && line.find("empty") != std::string::npos);
+    EXPECT_TRUE(said) << run.out;
+}
+
+// Peak memory of a refused 2 KB file is measured in a plain build: the
+// address sanitizer's shadow memory would swamp it.
+class PlainPictureBombs : public TruncatedInputsTest {
+protected:
+    struct Measured {
+        Run run;
+        double seconds = 0;
+        long peakKb = 0;
+    };
+    Measured ConvertMeasured(const fs::path& source, const fs::path& destination) {
+        fs::create_directories(destination);
+        const std::vector<std::string> args{std::string(PV_BINARY_DIR) + "/pixvane", "-c",
+                                            kTruncatedSaveAsPng.string(), source.string(), destination.string()};
+        pvtest::ProcessOptions options;
+        options.out = pvtest::Stream::Capture();
+        options.err = pvtest::Stream::Null();
+        const auto start = std::chrono::steady_clock::now();
+        const pvtest::ProcessResult result = pvtest::detail::RunProcessUncached(args, options);
+        Measured m;
+        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m.peakKb = result.maxRssKb;
+        m.run.status = result.Exited() ? result.ExitCode() : 128 + WTERMSIG(result.status);
+        m.run.out = result.out;
+        return m;
+    }
+};
+
+TEST_F(PlainPictureBombs, AFrameClaimingMorePixelsThanItsDataCanCodeIsRefusedQuickly) {
+    if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
+    for (const char* tool : {"/usr/bin/cjpeg", "/usr/bin/pgmmake"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";
+    const fs::path sources = fs::path(root_) / "sources";
+    fs::create_directories(sources);
+    const fs::path ppm = sources / "base.ppm";
+    pvtool::Schreiben(ppm, TruncatedBasePicture());
+    struct Bomb {
+        const char* name;
+        std::vector<std::string> cjpeg;
+    };
+    for (const Bomb& b : {Bomb{"progressive.jpg", {"/usr/bin/cjpeg", "-progressive", "-quality", "95"}},
+                          Bomb{"baseline.jpg", {"/usr/bin/cjpeg", "-quality", "95"}}, Bomb{"deflated.png", {}}}) {
+        SCOPED_TRACE(b.name);
+        const fs::path small = sources / (std::string("small-") + b.name);
+        if (!b.cjpeg.empty()) {
+            std::vector<std::string> args = b.cjpeg;
+            args.push_back(ppm.string());
+            ASSERT_TRUE(pvtool::Ausfuehren(args, small.string()));
+        }
+        const Bytes bomb = b.cjpeg.empty() ? TruncatedPngBomb() : TruncatedClaimedSize(pvtool::Lesen(small), 34464, 34464);
+        ASSERT_FALSE(bomb.empty());
+        ASSERT_LT(bomb.size(), 3000u);
+        const fs::path file = sources / b.name;
+        pvtool::Schreiben(file, bomb);
+        const fs::path out = fs::path(root_) / (std::string("out-") + b.name);
+        const Measured m = ConvertMeasured(file, out);
+        EXPECT_EQ(m.run.status, 1) << m.run.out;
+        bool named = false;
+        for (const std::string& line : ErrorLines(m.run.out))
+            named = named || (line.find(b.name) != std::string::npos && line.find("damaged") != std::string::npos);
+        EXPECT_TRUE(named) << m.run.out;
+        EXPECT_LT(m.seconds, 5.0) << m.run.out;
+        EXPECT_LT(m.peakKb, 1024L * 1024L) << "peak resident memory in KiB";
+        EXPECT_TRUE(fs::is_empty(out)) << "nothing is written, no temporary file is left";
+    }
+
+    // 4096 x 4096 pixels of one grey, progressive with optimised tables:
+    // about two bits a block, the tightest such a file gets; it converts.
+    const fs::path pgm = fs::path(root_) / "flat.pgm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmmake", "0.5", "4096", "4096"}, pgm.string()));
+    const fs::path flat = sources / "flat.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjpeg", "-progressive", "-optimize", pgm.string()}, flat.string()));
+    const Measured m = ConvertMeasured(flat, fs::path(root_) / "out-flat");
+    EXPECT_EQ(m.run.status, 0) << m.run.out;
+    EXPECT_TRUE(fs::exists(fs::path(root_) / "out-flat" / "flat.png")) << m.run.out;
+    // The same for 4096 x 4096 RGB pixels of one colour deflated as tightly
+    // as zlib can (about 850 bytes in a byte).
+    if (!pvtool::AlleVorhanden({"/usr/bin/ppmmake", "/usr/bin/pnmtopng"})) return;
+    const fs::path rgb = fs::path(root_) / "flat.ppm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ppmmake", "rgb:10/20/30", "4096", "4096"}, rgb.string()));
+    const fs::path flatpng = sources / "flatrgb.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pnmtopng", "-force", "-compression", "9", rgb.string()}, flatpng.string()));
+    const Measured p = ConvertMeasured(flatpng, fs::path(root_) / "out-flatrgb");
+    EXPECT_EQ(p.run.status, 0) << p.run.out;
+    EXPECT_TRUE(fs::exists(fs::path(root_) / "out-flatrgb" / "flatrgb.png")) << p.run.out;
+}
+
+}  // namespace
