@@ -78,12 +78,15 @@ TEST(StartupProcess, HelpAndVersionPrintAndEnd) {
     options.err = pvtest::Stream::Capture();
     options.environment = &env;
     const std::string program = std::string(PV_BINARY_DIR) + "/pixvane";
-    const pvtest::ProcessResult help = pvtest::detail::RunProcessUncached({program, "--help"}, options);
+    // Through timeout(1): a program that waited instead of ending fails.
+    const pvtest::ProcessResult help =
+        pvtest::detail::RunProcessUncached({"/usr/bin/timeout", "30", program, "--help"}, options);
     EXPECT_EQ(help.ExitCode(), 0) << help.err;
     EXPECT_EQ(help.out.rfind("usage: pixvane ", 0), 0u) << help.out;
     for (const char* companion : {"pixvane-send open", "pixvane-script ", "inkfold "})
         EXPECT_NE(help.out.find(companion), std::string::npos) << companion;
-    const pvtest::ProcessResult version = pvtest::detail::RunProcessUncached({program, "--version"}, options);
+    const pvtest::ProcessResult version =
+        pvtest::detail::RunProcessUncached({"/usr/bin/timeout", "30", program, "--version"}, options);
     EXPECT_EQ(version.ExitCode(), 0);
     EXPECT_EQ(version.out, "pixvane 0.1.0\n");
     EXPECT_FALSE(fs::exists(root / "home/config")) << "nothing was started";
