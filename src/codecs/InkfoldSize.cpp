@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -81,7 +82,70 @@ double Side(double v) {
     return v > kLargestSide ? kLargestSide : v;
 }
 
+struct ReferenceReader {
+    std::vector<std::string> refused;
+};
+
+// Read by librsvg: data: URLs, and relative paths that stay in the folder.
+bool AllowedReference(std::string_view ref) {
+    while (!ref.empty() && IsSpace(ref.front())) ref.remove_prefix(1);
+    while (!ref.empty() && IsSpace(ref.back())) ref.remove_suffix(1);
+    if (ref.empty() || ref.front() == '#') return true;  // nothing outside
+    if (ref.size() >= 5 && (ref.substr(0, 5) == "data:" || ref.substr(0, 5) == "DATA:")) return true;
+    if (ref.front() == '/' || ref.front() == '\\') return false;
+    // A scheme (letters, then ':') before any '/'.
+    const std::size_t colon = ref.find(':');
+    const std::size_t slash = ref.find('/');
+    if (colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash)) return false;
+    // No step up out of the folder.
+    std::size_t at = 0;
+    while (at <= ref.size()) {
+        std::size_t end = ref.find_first_of("/?#", at);
+        if (end == std::string_view::npos) end = ref.size();
+        if (ref.substr(at, end - at) == ".." || ref.substr(at, end - at) == "%2e%2e" ||
+            ref.substr(at, end - at) == "%2E%2E")
+            return false;
+        if (end == ref.size() || ref[end] != '/') break;
+        at = end + 1;
+    }
+    return true;
+}
+
+void XMLCALL ReferenceElement(void* user, const XML_Char* name, const XML_Char** attributes) {
+    auto* r = static_cast<ReferenceReader*>(user);
+    const std::string_view local = LocalName(name);
+    if (local != "image" && local != "feImage") return;
+    for (std::size_t i = 0; attributes[i] && attributes[i + 1]; i += 2) {
+        if (LocalName(attributes[i]) != "href") continue;
+        const std::string ref = attributes[i + 1];
+        if (AllowedReference(ref)) continue;
+        bool seen = false;
+        for (const std::string& s : r->refused) seen = seen || s == ref;
+        if (!seen) r->refused.push_back(ref);
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> RefusedReferences(const std::uint8_t* data, std::size_t size) {
+    ReferenceReader r;
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) return {};
+    XML_SetUserData(parser, &r);
+    XML_SetStartElementHandler(parser, ReferenceElement);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    std::size_t at = 0;
+    constexpr std::size_t kChunk = 1 << 16;
+    do {
+        const std::size_t part = std::min(kChunk, size - at);
+        const bool last = at + part == size;
+        if (XML_Parse(parser, reinterpret_cast<const char*>(data) + at, int(part), last) != XML_STATUS_OK) break;
+        at += part;
+        if (last) break;
+    } while (at < size);
+    XML_ParserFree(parser);
+    return r.refused;
+}
 
 bool ParseLength(std::string_view text, double defaultLength, double& length) {
     const std::size_t n = NumberLength(text);
@@ -89,7 +153,10 @@ bool ParseLength(std::string_view text, double defaultLength, double& length) {
     if (n == 0 || !ToDouble(text.substr(0, n), number)) return false;
     std::string_view rest = text.substr(n);
     if (rest.empty()) {
-        length = number;
+        // User units: CSS pixels.
+        const double v = number * kPointsPerPixel;
+        if (!std::isfinite(v)) return false;
+        length = v;
         return true;
     }
     while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
@@ -99,15 +166,19 @@ bool ParseLength(std::string_view text, double defaultLength, double& length) {
     if (run == 0 || run != rest.size()) return false;
     const std::string_view unit = rest;
     double factor = 0;
-    if (unit == "px" || unit == "pt") factor = 1;
+    if (unit == "px") factor = kPointsPerPixel;
+    else if (unit == "pt") factor = 1;
     else if (unit == "pc") factor = 12;
-    else if (unit == "cm") factor = 28.35;
-    else if (unit == "mm") factor = 2.835;
+    else if (unit == "cm") factor = 72.0 / 2.54;
+    else if (unit == "mm") factor = 7.2 / 2.54;
     else if (unit == "in") factor = 72;
-    else if (unit == "em") factor = kDefaultFontSize;
-    else if (unit == "ex") factor = kDefaultXHeight;
-    else if (unit == "%") factor = defaultLength / 100.0;
-    else return false;
+    else if (unit == "em") factor = kDefaultFontSize * kPointsPerPixel;
+    else if (unit == "ex") factor = kDefaultXHeight * kPointsPerPixel;
+    else if (unit == "%") {
+        // The whole default length, whatever the percentage.
+        length = defaultLength;
+        return true;
+    } else return false;
     const double v = number * factor;
     if (!std::isfinite(v)) return false;
     length = v;

@@ -2,17 +2,19 @@
 //
 //   inkfold [-maxw W] [-maxh H] [-time S] input.svg [output.pdf]
 //
-// The page size comes from the drawing's root element (codecs/InkfoldSize.h);
-// W and H (default 500 points) stand in when it names none. librsvg draws
-// the drawing on cairo's PDF surface at 72 dots per inch, so a length means
-// the same to both. librsvg runs in its default mode: no network, and
-// outside files only from the SVG's own folder. The PDF is written to a new
-// file beside the output and linked to its name only when whole; an output
-// that exists is never replaced.
+// The page size comes from the drawing's root element (codecs/InkfoldSize.h),
+// in points, its user units and pixels at 96 to the inch as SVG has them;
+// W and H (default 500 points) stand in when it names none. A drawing
+// whose width or height comes to 0 ("0", "auto", a length that cannot be
+// read) is refused. librsvg draws the drawing on cairo's PDF surface at
+// 96 pixels to the inch, so a length means the same to both. librsvg runs
+// in its default mode: no network, and outside files only from the SVG's
+// own folder; the images it leaves out are named on standard error. The
+// PDF is written to a new file beside the output (with the permissions the
+// user's umask gives a new file) and linked to its name only when whole;
+// an output that exists is never replaced.
 //
-// Exit status (as the shell sees it): 0 written; 255 the SVG cannot be drawn
-// or the PDF cannot be written; 213 the input does not exist; 208 the
-// output exists already; 206 a bad command line.
+// Exit status (as the shell sees it, see kHelp).
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fcntl.h>
@@ -31,6 +33,23 @@
 #include "codecs/InkfoldSize.h"
 
 namespace {
+
+constexpr char kHelp[] =
+    "usage: inkfold [-maxw WIDTH] [-maxh HEIGHT] [-time SECONDS] [--] INPUT.svg [OUTPUT.pdf]\n"
+    "\n"
+    "Writes the SVG drawing INPUT as a one-page PDF (OUTPUT, else INPUT with the\n"
+    "extension pdf). The page has the width and height of the drawing's root\n"
+    "element (user units and px at 96 to the inch); -maxw and -maxh (points,\n"
+    "default 500) stand in when it names none, and for a percentage. -time\n"
+    "waits that many seconds before writing.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the PDF was written\n"
+    "  255  the SVG cannot be drawn (not readable, a width or height of 0)\n"
+    "       or the PDF cannot be written; nothing is written\n"
+    "  213  the input file does not exist\n"
+    "  208  the output file exists already (it is never replaced)\n"
+    "  206  bad command line\n";
 
 constexpr int kWritten = 0;
 constexpr int kFailed = -1;
@@ -105,20 +124,17 @@ cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int 
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Draws the drawing (none for an empty page) into the open file.
+// Draws the drawing into the open file: a page of the size in points, the
+// drawing's pixels (96 to the inch) scaled to it.
 bool WritePdf(int fd, RsvgHandle* handle, const pv::inkfold::PageSize& page) {
-    // A side of 0 still gives a page (an empty one), as small as PDF allows.
-    const double w = page.width >= 1 ? page.width : 1;
-    const double h = page.height >= 1 ? page.height : 1;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToFd, &fd, w, h);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToFd, &fd, page.width, page.height);
     cairo_t* cr = cairo_create(surface);
-    bool ok = true;
-    if (handle && page.width > 0 && page.height > 0) {
-        const RsvgRectangle viewport{0, 0, page.width, page.height};
-        GError* error = nullptr;
-        ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
-        if (error) g_error_free(error);
-    }
+    cairo_scale(cr, pv::inkfold::kPointsPerPixel, pv::inkfold::kPointsPerPixel);
+    const RsvgRectangle viewport{0, 0, page.width / pv::inkfold::kPointsPerPixel,
+                                 page.height / pv::inkfold::kPointsPerPixel};
+    GError* error = nullptr;
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    if (error) g_error_free(error);
     cairo_show_page(cr);
     ok = ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
@@ -128,6 +144,13 @@ bool WritePdf(int fd, RsvgHandle* handle, const pv::inkfold::PageSize& page) {
     return ok;
 }
 
+// The permissions of a new file as the user's umask leaves them.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // Writes through a new file in the output's folder, given the output's
 // name only when whole; kOutputExists when the name was taken meanwhile.
 int WriteAtomically(const std::string& output, RsvgHandle* handle, const pv::inkfold::PageSize& page) {
@@ -135,7 +158,7 @@ int WriteAtomically(const std::string& output, RsvgHandle* handle, const pv::ink
     std::string temp = folder + "/.inkfold-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return kFailed;
-    bool ok = WritePdf(fd, handle, page) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, NewFileMode()) == 0 && WritePdf(fd, handle, page) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     int result = kFailed;
     if (ok) {
@@ -147,6 +170,10 @@ int WriteAtomically(const std::string& output, RsvgHandle* handle, const pv::ink
 }
 
 int Run(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kHelp, stdout);
+        return std::fflush(stdout) == 0 ? kWritten : kFailed;
+    }
     Options o;
     if (ParseCommandLine(argc, argv, o) != kWritten) return kBadCommandLine;
     o.input = Standardized(o.input);
@@ -162,6 +189,17 @@ int Run(int argc, char** argv) {
     if (!ReadAll(o.input, bytes)) return kFailed;
     pv::inkfold::PageSize page;
     if (!pv::inkfold::ReadPageSize(bytes.data(), bytes.size(), o.maxWidth, o.maxHeight, page)) return kFailed;
+    // A page without width or height holds nothing: no PDF.
+    if (!(page.width > 0 && page.height > 0)) {
+        std::fprintf(stderr, "inkfold: the drawing's width or height is 0 (%g x %g points): nothing written\n",
+                     page.width, page.height);
+        return kFailed;
+    }
+    // librsvg reads no file outside the drawing's folder and nothing over
+    // the network: say which images are left out.
+    for (const std::string& ref : pv::inkfold::RefusedReferences(bytes.data(), bytes.size()))
+        std::fprintf(stderr, "inkfold: image left out (only files in the drawing's folder are read): %s\n",
+                     ref.c_str());
 
     GFile* file = g_file_new_for_path(o.input.c_str());
     GError* error = nullptr;
@@ -172,7 +210,7 @@ int Run(int argc, char** argv) {
         if (error) g_error_free(error);
         return kFailed;
     }
-    rsvg_handle_set_dpi(handle, 72.0);
+    rsvg_handle_set_dpi(handle, 96.0);
     if (o.time > 0) std::this_thread::sleep_for(std::chrono::duration<double>(o.time));
     const int result = WriteAtomically(o.output, handle, page);
     g_object_unref(handle);

@@ -1,10 +1,16 @@
 #include "effects/CameraAccess.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "bridges/PrvGWorld.h"
@@ -115,19 +121,39 @@ void WalkCardFolder(const fs::path& folder) {
     }
 }
 
+std::string g_mountTable = "/proc/self/mounts";
+
+// A mount table's path field: octal escapes (\040 for a blank) undone.
+std::string MountPath(const std::string& field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' && field[i + 2] >= '0' && field[i + 2] <= '7' &&
+            field[i + 3] >= '0' && field[i + 3] <= '7') {
+            out += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+// File systems that never hold a card.
+bool PseudoFileSystem(const std::string& type) {
+    static const char* const kPseudo[] = {"proc",      "sysfs",   "devtmpfs", "devpts",   "cgroup", "cgroup2",
+                                          "securityfs", "pstore", "debugfs",  "tracefs",  "mqueue", "hugetlbfs",
+                                          "configfs",  "fusectl", "bpf",      "autofs",   "binfmt_misc", "efivarfs",
+                                          "rpc_pipefs", "nsfs",   "ramfs"};
+    for (const char* p : kPseudo)
+        if (type == p) return true;
+    return false;
+}
+
 void WalkMountedCards() {
-    for (SInt32 i = 1;; ++i) {
-        Str255 name;
-        SInt16 volume = 0;
-        SInt32 large = 0, locked = 0;
-        if (PrvGetIndVolumeInfo(i, name, volume, large, locked) != noErr) break;
-        FSSpec dcim{};
-        dcim.vRefNum = volume;
-        dcim.parID = fsRtDirID;
-        dcim.name = Str63("DCIM");
-        std::string path;
+    for (const std::string& root : CardVolumeRoots()) {
         std::error_code ec;
-        if (pv::files::SpecToPath(dcim, path) == noErr && fs::is_directory(path, ec)) WalkCardFolder(path);
+        const fs::path dcim = fs::path(root) / "DCIM";
+        if (fs::is_directory(dcim, ec)) WalkCardFolder(dcim);
     }
 }
 
@@ -164,6 +190,60 @@ pv::acquire::CameraDevice* ListDevice() {
 }
 
 }  // namespace
+
+std::vector<std::string> CardVolumeRoots() {
+    std::vector<std::string> roots;
+    std::vector<std::string> seen;  // canonical paths of the roots kept
+    auto add = [&](const std::string& path) {
+        std::error_code ec;
+        if (path.empty() || !fs::is_directory(path, ec)) return;
+        const std::string canonical = fs::canonical(path, ec).string();
+        if (ec || std::find(seen.begin(), seen.end(), canonical) != seen.end()) return;
+        seen.push_back(canonical);
+        roots.push_back(path);
+    };
+    // Where desktops mount removable volumes: one folder per volume.
+    const char* user = std::getenv("USER");
+    std::string name = user && *user && !std::strchr(user, '/') ? user : "";
+    if (name.empty())
+        if (const passwd* pw = ::getpwuid(::getuid())) name = pw->pw_name ? pw->pw_name : "";
+    if (!name.empty() && name != "." && name != "..") {
+        for (const std::string& base : {"/media/" + name, "/run/media/" + name}) {
+            std::error_code ec;
+            std::vector<std::string> inner;
+            for (const auto& e : fs::directory_iterator(base, fs::directory_options::skip_permission_denied, ec))
+                inner.push_back(e.path().string());
+            std::sort(inner.begin(), inner.end());
+            for (const std::string& p : inner) add(p);
+        }
+    }
+    // Every other mount point of the mount table, the root included.
+    std::ifstream table(g_mountTable);
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string device, point, type;
+        if (!(fields >> device >> point >> type) || PseudoFileSystem(type)) continue;
+        const std::string path = MountPath(point);
+        if (path.rfind("/proc", 0) == 0 || path.rfind("/sys", 0) == 0 || path.rfind("/dev", 0) == 0) continue;
+        add(path);
+    }
+    add("/");
+    return roots;
+}
+
+std::string CameraCaptureDate(const std::string& path) {
+    FSSpec spec{};
+    if (pv::files::PathToSpec(path, spec) != noErr || spec.parID == 0) return {};
+    ExifInfo* exif = nullptr;
+    ExifReadFromFile(spec, exif);
+    if (!exif) return {};
+    const Str255 date = ExifDate(exif);
+    ExifDisposeInfo(exif);
+    return std::string(reinterpret_cast<const char*>(&date[1]), date[0]);
+}
+
+void SetCardMountTable(const std::string& path) { g_mountTable = path.empty() ? "/proc/self/mounts" : path; }
 
 SInt32 CameraCount() { return pv::acquire::Cameras().Count(); }
 

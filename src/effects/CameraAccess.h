@@ -40,6 +40,19 @@ struct Cameraliste {
 // The one image list (nil outside CameraBuildImageList .. CameraFreeImageList).
 extern Cameraliste* G_cameraliste;
 
+// The roots of the mounted volumes where a card's DCIM folder is looked
+// for: the folders in /media/$USER and /run/media/$USER, then the mount
+// points of the mount table (pseudo file systems left out), then "/"; each
+// volume once.
+std::vector<std::string> CardVolumeRoots();
+// The mount table read (tests name a file of their own; empty: the
+// system's, /proc/self/mounts).
+void SetCardMountTable(const std::string& path);
+
+// The capture date of an image file's EXIF data ("YYYY:MM:DD HH:MM:SS", the
+// original date first), empty when it has none.
+std::string CameraCaptureDate(const std::string& path);
+
 // The number of cameras of the camera service.
 SInt32 CameraCount();
 // index below 0: empty name, 0; no such device: -1; else the device's name

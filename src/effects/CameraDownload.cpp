@@ -66,6 +66,7 @@ struct Downloadlisterec {
     std::vector<std::string> dateien;
     std::vector<GWorldPtr> vorschau;
     std::vector<bool> versucht;
+    std::vector<std::string> datum;  // the date column's text, read with the preview
     DialogRef dialog = nullptr;
     ListHandle liste = nullptr;
     ~Downloadlisterec() {
@@ -90,6 +91,28 @@ std::string DlPfad(const FSSpec& spec) {
     return pv::files::SpecToPath(spec, pfad) == noErr ? pfad : std::string();
 }
 
+// The date column: the capture date of the EXIF data ("YYYY-MM-DD HH:MM"),
+// the file's modification time when it has none.
+std::string DlAufnahmedatum(const std::string& pfad) {
+    const std::string exif = CameraCaptureDate(pfad);
+    if (exif.size() >= 16 && exif[4] == ':' && exif[7] == ':') {
+        std::string text = exif.substr(0, 16);
+        text[4] = text[7] = '-';
+        return text;
+    }
+    std::error_code fehler;
+    const auto zeit = fs::last_write_time(pfad, fehler);
+    if (fehler) return {};
+    const auto sekunden = std::chrono::duration_cast<std::chrono::seconds>(
+        zeit - fs::file_time_type::clock::now() + std::chrono::system_clock::now().time_since_epoch());
+    const std::time_t t = std::time_t(sekunden.count());
+    std::tm lokal{};
+    if (!localtime_r(&t, &lokal)) return {};
+    char puffer[32];
+    std::strftime(puffer, sizeof puffer, "%Y-%m-%d %H:%M", &lokal);
+    return puffer;
+}
+
 void DlListedefinition(short meldung, Boolean ausgewaehlt, Rect* zelle, Cell c, short, short, ListHandle l) {
     if (!g_downloadliste || !zelle) return;
     Downloadlisterec& z = *g_downloadliste;
@@ -102,6 +125,7 @@ void DlListedefinition(short meldung, Boolean ausgewaehlt, Rect* zelle, Cell c, 
         FSSpec spec{};
         if (pv::files::PathToSpec(z.dateien[i], spec) == noErr)
             z.vorschau[i] = pv::effects::Bildladen32(spec, kDlvorschau);
+        if (i < z.datum.size()) z.datum[i] = DlAufnahmedatum(z.dateien[i]);
     }
     Rect feld{short(zelle->top + 5), short(zelle->left + kDlspaltenx[0]), short(zelle->top + 5 + kDlvorschau),
               short(zelle->left + kDlspaltenx[0] + kDlvorschau)};
@@ -126,18 +150,7 @@ void DlListedefinition(short meldung, Boolean ausgewaehlt, Rect* zelle, Cell c, 
     Str255 texte[4];
     texte[0] = Str255(pfad.filename().string());
     if (!fehler) Bytesinstring(SInt32(std::min<std::uintmax_t>(groesse, 0x7FFFFFFF)), texte[1], true);
-    const auto zeit = fs::last_write_time(pfad, fehler);
-    if (!fehler) {
-        const auto sekunden = std::chrono::duration_cast<std::chrono::seconds>(
-            zeit - fs::file_time_type::clock::now() + std::chrono::system_clock::now().time_since_epoch());
-        const std::time_t t = std::time_t(sekunden.count());
-        std::tm lokal{};
-        if (localtime_r(&t, &lokal)) {
-            char puffer[32];
-            std::strftime(puffer, sizeof puffer, "%Y-%m-%d %H:%M", &lokal);
-            texte[2] = Str255(puffer);
-        }
-    }
+    if (i < z.datum.size()) texte[2] = Str255(z.datum[i]);
     std::string endung = pfad.extension().string();
     if (!endung.empty()) endung.erase(0, 1);
     for (char& ch : endung) ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -472,6 +485,7 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     const std::size_t zeilen = kamera ? std::size_t(kameraanzahl) : z.dateien.size();
     z.vorschau.assign(z.dateien.size(), nullptr);
     z.versucht.assign(z.dateien.size(), false);
+    z.datum.assign(z.dateien.size(), std::string());
     SInt32& position = G_dialogposptr->pos[kDownloadposslot];
     DialogRef d = Modalzeichnennoshow(kDownloaddialog, position);
     if (!d) {

@@ -207,8 +207,10 @@ std::string DesktopEntry(const Programs& p, const std::vector<std::string>& mime
                     "GenericName=Image Viewer and Converter\n"
                     "Comment=View, browse, convert and print images\n"
                     "Icon=image-x-generic\n"
-                    "Exec=" + ExecArgument(p.application) + " %F\n"
-                    "TryExec=" + ExecArgument(p.application) + "\n"
+                    // Files go to the running program (started when none
+                    // runs), so that any number of them opens.
+                    "Exec=" + SendExec(p, "open") + "\n"
+                    "TryExec=" + ExecArgument(p.sender) + "\n"
                     "Terminal=false\n"
                     "Categories=Graphics;2DGraphics;RasterGraphics;Viewer;\n";
     if (!mimeTypes.empty()) {

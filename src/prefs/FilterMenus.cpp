@@ -167,10 +167,16 @@ void Extensionseinlesen(SInt32 flag) {
         G_scannenanz = 0;
         Matrixlisteanlegen();
         ReadBuiltinFilters();
+        // A folder that both domains name (a data folder listed in both
+        // XDG_DATA_HOME and XDG_DATA_DIRS) is read once.
+        std::vector<std::pair<SInt16, SInt32>> gelesen;
         for (SInt32 domain : {kSupportLocalDomain, kSupportUserDomain}) {
             FSSpec plugins{};
-            if (Supportordnerda(domain, plugins, kSupportPlugins, true))
-                Pluginordnerlesen(plugins.vRefNum, plugins.parID, 0);
+            if (!Supportordnerda(domain, plugins, kSupportPlugins, true)) continue;
+            const std::pair<SInt16, SInt32> ordner{plugins.vRefNum, plugins.parID};
+            if (std::find(gelesen.begin(), gelesen.end(), ordner) != gelesen.end()) continue;
+            gelesen.push_back(ordner);
+            Pluginordnerlesen(plugins.vRefNum, plugins.parID, 0);
         }
     }
     BuildMatrixMenu();

@@ -673,9 +673,8 @@ void Page20Filled(const PageContext& c) {
     Popcontrolwertsetzen(c.dialog, It(c, 1), g_unitEntry);
     if (Vorlocked()) Activate(c, {5, 6, 7}, false);
     else ShowMenuChoices(c);
-    // This system has no Internet Config to register file mappings with.
-    Activate(c, {16}, false);
-    HideDialogItem(c.dialog, It(c, 16));
+    // File Mappings registers the formats with the desktop (shared-mime-info,
+    // the desktop entry and mimeapps.list): shown, as Internet Config is here.
     Popupschriftsetzen(c.dialog, SInt16(Live().Defaultlistfontstandard), It(c, 20));
     Popupschriftsetzen(c.dialog, SInt16(Live().Defaultlistfontsmall), It(c, 21));
     Separators(c, {10, 11});

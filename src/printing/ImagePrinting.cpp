@@ -138,7 +138,10 @@ bool Seitedrucken(Bildrec* bild, bool interaktiv, bool trimmen, const Str255& fo
 
 void Bild_drucken(Bildrec* bild, bool dialog, const Str255& fontName, SInt16 fontSize, SInt32 copies) {
     if (!bild || !bild->Bildgworld) return;
-    if (PrintOpenSession(&G_printsession, &G_pageformat, &G_printsettings) != 0) return;
+    if (const SInt16 offen = PrintOpenSession(&G_printsession, &G_pageformat, &G_printsettings); offen != 0) {
+        Druckfehlerauswerten(offen);
+        return;
+    }
     Parameterrec& p = Bildeinst();
     Texteinbrennen(bild);
 

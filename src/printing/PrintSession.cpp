@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "foundation/Alerts.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -221,7 +222,30 @@ void Hoechsteaufloesungsetzen(SInt32& h, SInt32& v, bool sitzungoeffnen, OSType 
     if (sitzungoeffnen) Druckerschliessen();
 }
 
+namespace {
+SInt16 g_letzterdruckstatus = 0;
+}  // namespace
+
+SInt16 LetzterDruckstatus() { return g_letzterdruckstatus; }
+void Druckstatuszuruecksetzen() { g_letzterdruckstatus = 0; }
+
+std::string Druckfehlertext(SInt16 status) {
+    if (status == 0) return {};
+    if (status == kPrintCancelled) return "Printing was cancelled.";
+    // The PDF file is always offered: a printer is any other destination.
+    const std::vector<std::string> ziele = pv::print::Destinations();
+    const bool keindrucker = std::all_of(ziele.begin(), ziele.end(), [](const std::string& z) {
+        return z == pv::print::kPdfFileDestination;
+    });
+    if (keindrucker)
+        return "No printer could be reached (error " + std::to_string(status) +
+               "): printing needs a CUPS server with a printer. On Debian: sudo apt-get install cups, then add the "
+               "printer (lpadmin, or http://localhost:631). Without one, the print dialog can still write a PDF file.";
+    return "Printing failed (error " + std::to_string(status) + ").";
+}
+
 void Druckfehlerauswerten(SInt16 status) {
+    g_letzterdruckstatus = status;
     if (status == 0 || status == kPrintCancelled) return;
     Systemalrtausfuehren(status, Str255(), 0);
 }

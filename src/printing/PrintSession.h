@@ -30,6 +30,8 @@
 // cancelled; others are the service's errors (ioErr, memFullErr, paramErr).
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/printing/PrintService.h"
@@ -100,6 +102,13 @@ void Hoechsteaufloesungsetzen(SInt32& h, SInt32& v, bool sitzungoeffnen, OSType 
 // Reports a print command's final status: nothing for 0 and 128, else the
 // system-error alert with an empty file name.
 void Druckfehlerauswerten(SInt16 status);
+// The last status Druckfehlerauswerten was given (0 after
+// Druckstatuszuruecksetzen): a script's print command answers it.
+SInt16 LetzterDruckstatus();
+void Druckstatuszuruecksetzen();
+// A print status in words (UTF-8); without a reachable printer it says
+// that printing needs a CUPS server and how to get one.
+std::string Druckfehlertext(SInt16 status);
 // True when the high byte of red, green or blue differs from `level`.
 bool Farbenungleich(const RGBColor& farbe, SInt16 level);
 void Drucken_init();

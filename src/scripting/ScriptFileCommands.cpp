@@ -294,7 +294,14 @@ SInt16 ANewImageWithSender(const FSSpec& file, OSType sender) {
 SInt16 ATWAINAquire() {
     const Parameterrec& p = *G_origingParameterPtr;
     const SInt16 status = TwainAcquire(p.Twainclose, p.Twaininvertbw, nullptr, false);
-    return status == 1000 ? SInt16(0) : status;
+    if (status == 1000) return 0;
+    // The reason in words, as the window would give it.
+    if (status == -1)
+        G_ScriptResultStr.assign("No scanner was found: the scanner service lists none (connect a scanner, switch it "
+                                 "on; scanimage -L lists what it finds).");
+    else if (status < 0)
+        G_ScriptResultStr.assign("The scanner could not acquire an image (error " + std::to_string(status) + ").");
+    return status;
 }
 
 SInt16 ACallAquirePlugin(const Str255& name) {

@@ -201,7 +201,8 @@ OSErr CoerceScriptValue(const AEDesc* from, DescType toType, SRefCon, AEDesc* re
         if (toType == scfinst::kColorSpaceType) return CoerceTextToColorSpace(name, result);
         return errAEWrongDataType;
     }
-    if (typ == typeEnumerated) {
+    // A code, written as an enumeration ('PNGf') or as a type (type 'PNGf').
+    if (typ == typeEnumerated || typ == typeType) {
         if (AEGetDescDataSize(from) != 4) return errAEWrongDataType;
         OSType code = 0;
         AEGetDescData(from, &code, sizeof code);

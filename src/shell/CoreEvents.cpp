@@ -131,7 +131,7 @@ OSErr Odo2EventAusfuehren(const AppleEvent* event, AppleEvent*, SRefCon) {
     return Dokumenteoeffnen(list, true, kNoType);
 }
 
-OSErr QuitEventAusfuehren(const AppleEvent* event, AppleEvent*, SRefCon) {
+OSErr QuitEventAusfuehren(const AppleEvent* event, AppleEvent* reply, SRefCon) {
     OSType option = kSaveAsk;
     DescType actualType = 0;
     Size actualSize = 0;
@@ -140,6 +140,20 @@ OSErr QuitEventAusfuehren(const AppleEvent* event, AppleEvent*, SRefCon) {
         actualSize != Size(sizeof option))
         option = kSaveAsk;
     if (G_dialoganz != 0) {
+        // Sent by another program (a script): answered at once, with the
+        // reason, instead of an alert that would keep the sender waiting
+        // until it times out.
+        AEEventSource source = kAEUnknownSource;
+        if (AEGetAttributePtr(event, keyEventSourceAttr, typeSInt16, nullptr, &source, sizeof source, nullptr) ==
+                noErr &&
+            (source == kAELocalProcess || source == kAERemoteProcess)) {
+            static constexpr char kWaiting[] =
+                "Pixvane is waiting for the user to answer a dialog in its window; it quits once the dialog is "
+                "closed and it is asked again.";
+            if (reply && reply->descriptorType != typeNull)
+                AEPutParamPtr(reply, keyErrorString, typeUTF8Text, kWaiting, Size(sizeof kWaiting - 1));
+            return errAEEventFailed;
+        }
         ALRTOK(kQuitRefusedMessage, Str255(), Str255(), 0);
         return noErr;
     }

@@ -557,7 +557,10 @@ void Hauptschleife() {
             break;
         }
         ++pass;
-        if (EventLoopPrefs().Cmiasked == 0) {
+        // The file managers' actions are checked once, after the first-run
+        // question was answered: a run that could not ask (headless, or
+        // started for an event) leaves the check to the run that asks.
+        if (EventLoopPrefs().Cmiasked == 0 && EventLoopPrefs().Installasked != 0) {
             Checkcmi(0);
             G_origingParameterPtr->Cmiasked = 1;
         }

@@ -35,6 +35,7 @@
 #include "prefs/SettingsRecords.h"
 #include "batch/BatchParameterDialogs.h"
 #include "printing/ImagePrinting.h"
+#include "printing/PrintSession.h"
 #include "scripting/ScriptCommands.h"
 #include "shell/EventLoop.h"
 #include "records/Globals.h"
@@ -466,7 +467,21 @@ OSErr Iconereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
     return alle ? noErr : OSErr(ioErr);
 }
 
-OSErr Druckereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
+namespace {
+// A print that failed: its status becomes the event's, with the reason in
+// words as the reply's error text. False when it printed (or was cancelled).
+bool Druckfehler(AppleEvent* antwort, OSErr& fehler) {
+    const SInt16 status = LetzterDruckstatus();
+    if (status == 0 || status == kPrintCancelled) return false;
+    fehler = status;
+    const std::string text = Druckfehlertext(status);
+    if (antwort && antwort->descriptorType != typeNull)
+        AEPutParamPtr(antwort, keyErrorString, typeUTF8Text, text.data(), Size(text.size()));
+    return true;
+}
+}  // namespace
+
+OSErr Druckereignis(const AppleEvent* event, AppleEvent* antwort, SRefCon) {
     const Formatwahl formatwahl;
     AEDescList liste;
     OSErr fehler = AEGetParamDesc(event, keyDirectObject, typeAEList, &liste);
@@ -495,10 +510,12 @@ OSErr Druckereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
         if (fehler == noErr) {
             Bildrec* bild = nullptr;
             if (!Bildladen(1, bild, true, spec, false, 0, false, false, 0, 0, true, nullptr, nullptr) || !bild) break;
+            Druckstatuszuruecksetzen();
             Bild_drucken(bild, dialog, Str255(), 0, kopien);
             erstes = false;
             bool verweigert = false;
             Fenster_loeschen(bild, verweigert);
+            if (Druckfehler(antwort, fehler)) break;
         } else if (fehler == errAEWrongDataType || fehler == errAECoercionFail) {
             // Not a file: an object specifier naming an open window.
             fehler = noErr;
@@ -507,9 +524,13 @@ OSErr Druckereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
             WindowRef fenster = nullptr;
             if (ResolveWindowObject(objekt, fenster) == noErr && fenster) {
                 Bildrec* bild = nullptr;
-                if (Bildfenstersuchen(bild, fenster) && bild) Bild_drucken(bild, dialog, Str255(), 0, kopien);
+                if (Bildfenstersuchen(bild, fenster) && bild) {
+                    Druckstatuszuruecksetzen();
+                    Bild_drucken(bild, dialog, Str255(), 0, kopien);
+                }
             }
             AEDisposeDesc(&objekt);
+            if (Druckfehler(antwort, fehler)) break;
         } else {
             break;
         }

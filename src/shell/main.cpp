@@ -10,6 +10,8 @@
 //                                    start-up. When another copy runs already,
 //                                    the files go to it and this one ends.
 // pixvane -c settings source... dest the command-line batch mode
+// pixvane --help | --version         prints the command-line syntax or the
+//                                    version and ends (status 0)
 //
 // The leading options are taken off before the main program counts the
 // arguments.
@@ -19,13 +21,48 @@
 #include <vector>
 
 #include "platform/appleevents/Processes.h"
+#include "records/Globals.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Screen.h"
 #include "shell/CommandLine.h"
 #include "shell/HandOff.h"
 #include "shell/Startup.h"
 
+namespace {
+
+// The command-line syntax: the program, its converter's line (as the
+// converter prints it for too few arguments) and the companions.
+constexpr char kHelp[] =
+    "usage: pixvane [--headless|--display] [--quit] [FILE or FOLDER ...]\n"
+    "       pixvane -c [--] SETTINGS SOURCE... DESTINATION\n"
+    "       pixvane --help | --version\n"
+    "\n"
+    "With up to two files or folders the program opens them (in the running\n"
+    "program when one runs). With more arguments it converts files with an\n"
+    "action file and ends:\n"
+    "syntax: -c \"path to batch settings\" \"source file 1\" \"source file 2\" ... \"destination folder\"\n"
+    "\n"
+    "Companions:\n"
+    "  pixvane-send open|brow|slid|icon|meta|rsrc [--] FILE...\n"
+    "  pixvane-send conv --action ACTIONFILE [--] FILE...\n"
+    "                  hands files to the running program (started if need be)\n"
+    "  pixvane-script [--launch] [--timeout SECONDS] FILE\n"
+    "                  sends a script's events to the running program\n"
+    "  inkfold [-maxw W] [-maxh H] [-time S] INPUT.svg [OUTPUT.pdf]\n"
+    "                  writes an SVG drawing as PDF (see inkfold --help)\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Asked for the syntax or the version: printed, nothing started.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("pixvane %s\n", C_versionstr);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     // Read (and taken out of the environment) before anything is started.
     pv::ae::LaunchedForEvent();
     bool quit = false;

@@ -8,9 +8,12 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -53,10 +56,12 @@ TEST(InkfoldLength, UnitsAndRejections) {
         bool ok;
         double points;
     } const cases[] = {
-        {"12", true, 12},      {"12pt", true, 12},       {"12 pt", true, 12},    {"12px", true, 12},
-        {"2pc", true, 24},     {"10cm", true, 283.5},    {"10mm", true, 28.35},  {"2in", true, 144},
-        {"1em", true, 16},     {"1ex", true, 8},         {"50%", true, 250},     {"100%", true, 500},
-        {"1.5e1", true, 15},   {"-3", true, -3},         {"12ptx", false, 0},    {"auto", false, 0},
+        // User units and px are CSS pixels, 96 to the inch; a percentage is
+        // the default length whatever its number.
+        {"12", true, 9},       {"12pt", true, 12},       {"12 pt", true, 12},    {"12px", true, 9},
+        {"2pc", true, 24},     {"10cm", true, 7200 / 25.4}, {"10mm", true, 720 / 25.4}, {"2in", true, 144},
+        {"1em", true, 12},     {"1ex", true, 6},         {"50%", true, 500},     {"100%", true, 500},
+        {"1.5e1", true, 11.25}, {"-4", true, -3},        {"12ptx", false, 0},    {"auto", false, 0},
         {" 12", false, 0},     {"12 ", false, 0},        {"12pp", false, 0},     {"12 p t", false, 0},
         {"", false, 0},        {"pt", false, 0},         {"12%%", false, 0},     {"1e999", false, 0},
         {"12mi", false, 0},    {"12\n pt", true, 12},
@@ -75,15 +80,15 @@ TEST(InkfoldLength, RootElementGivesThePage) {
         bool ok;
         double w, h;
     } const cases[] = {
-        {R"(<svg width="10cm" height="5cm"/>)", true, 283.5, 141.75},
+        {R"(<svg width="10cm" height="5cm"/>)", true, 7200 / 25.4, 3600 / 25.4},
         {R"(<svg/>)", true, 800, 600},
         {R"(<svg width="auto" height="12ptx"/>)", true, 0, 0},
-        {R"(<svg width="50%" height="100%"/>)", true, 400, 600},
+        {R"(<svg width="50%" height="100%"/>)", true, 800, 600},
         {R"(<svg width="-5" height="1e9"/>)", true, 0, pv::inkfold::kLargestSide},
-        {R"(<?xml version="1.0"?><!DOCTYPE svg><s:svg xmlns:s="http://www.w3.org/2000/svg" width="7"/>)", true, 7, 600},
-        {R"(<g><svg width="3" height="4"/></g>)", true, 3, 4},
+        {R"(<?xml version="1.0"?><!DOCTYPE svg><s:svg xmlns:s="http://www.w3.org/2000/svg" width="8pt"/>)", true, 8, 600},
+        {R"(<g><svg width="3pt" height="4pt"/></g>)", true, 3, 4},
         {R"(<g/>)", false, 0, 0},
-        {R"(<svg width="1" height="2">)", true, 1, 2},  // read up to the root only
+        {R"(<svg width="1pt" height="2pt">)", true, 1, 2},  // read up to the root only
         {"not xml", false, 0, 0},
         {"", false, 0, 0},
     };
@@ -135,22 +140,128 @@ TEST_F(InkfoldProgram, PageSizesAndAnEmptyPage) {
     Write(dir / "pct.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50%" height="25%"/>)");
     Write(dir / "auto.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="auto" height="5furlong"/>)");
     ASSERT_EQ(RunInkfold({Path("cm.svg")}), 0);
-    EXPECT_EQ(PageSizeLine(Path("cm.pdf")), "Page size: 283.5 x 141.75 pts");
+    EXPECT_EQ(PageSizeLine(Path("cm.pdf")), "Page size: 283.465 x 141.732 pts");
     ASSERT_EQ(RunInkfold({"-maxw", "800", "-maxh", "600", Path("none.svg")}), 0);
     EXPECT_EQ(PageSizeLine(Path("none.pdf")), "Page size: 800 x 600 pts");
+    // A percentage gives the maximum, whatever its number.
     ASSERT_EQ(RunInkfold({"-maxw", "800", "-maxh", "600", Path("pct.svg")}), 0);
-    EXPECT_EQ(PageSizeLine(Path("pct.pdf")), "Page size: 400 x 150 pts");
-    // Sides of 0 give an empty page, not a failure.
-    ASSERT_EQ(RunInkfold({Path("auto.svg")}), 0);
-    EXPECT_EQ(PageSizeLine(Path("auto.pdf")), "Page size: 1 x 1 pts");
+    EXPECT_EQ(PageSizeLine(Path("pct.pdf")), "Page size: 800 x 600 pts");
+    // Sides of 0 are refused: status -1 and nothing written.
+    EXPECT_EQ(RunInkfold({Path("auto.svg")}), 255);
+    EXPECT_FALSE(std::filesystem::exists(dir / "auto.pdf"));
+}
+
+// The page sizes of a drawing whose content is in user units, against
+// librsvg's own (rsvg-convert): the same page where the drawing has a size
+// of its own, the content drawn alike (not cut off); where librsvg has none
+// (a percentage, "auto") rsvg-convert falls back to the content's bounds,
+// and inkfold to the maxima (a percentage) or refuses (auto); a width of 0
+// is refused by both.
+TEST_F(InkfoldProgram, SizesAgainstLibrsvg) {
+    auto svg = [](const std::string& width) {
+        // A red band 280 user units wide: inside a 3 in (288 px) page.
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + width +
+               R"(" height="1in"><rect x="0" y="0" width="280" height="96" fill="#ff0000"/></svg>)";
+    };
+    auto rsvg = [&](const std::string& name) {
+        const pvtest::ProcessResult r = pvtest::detail::RunProcessUncached(
+            {"/usr/bin/rsvg-convert", "-f", "pdf", "-o", Path(name + "-rsvg.pdf"), Path(name + ".svg")},
+            {.out = pvtest::Stream::Capture(), .err = pvtest::Stream::Capture()});
+        return r.ExitCode() == 0 ? PageSizeLine(Path(name + "-rsvg.pdf")) : std::string("refused");
+    };
+    int run = 0;
+    auto ours = [&](const std::string& name, std::vector<std::string> options = {}) {
+        const std::string pdf = Path(name + "-" + std::to_string(++run) + ".pdf");
+        options.push_back(Path(name + ".svg"));
+        options.push_back(pdf);
+        const int status = RunInkfold(options);
+        if (status != 0) {
+            EXPECT_FALSE(std::filesystem::exists(pdf)) << name;
+            return "status " + std::to_string(status);
+        }
+        return PageSizeLine(pdf);
+    };
+    Write(dir / "in.svg", svg("3in"));
+    Write(dir / "px.svg", svg("300"));
+    Write(dir / "pct.svg", svg("100%"));
+    Write(dir / "zero.svg", svg("0"));
+    Write(dir / "auto.svg", svg("auto"));
+    EXPECT_EQ(rsvg("in"), "Page size: 216 x 72 pts");
+    EXPECT_EQ(ours("in"), rsvg("in"));
+    EXPECT_EQ(ours("px"), rsvg("px"));
+    EXPECT_EQ(ours("px"), "Page size: 225 x 72 pts");
+    // librsvg has no width of its own: the content's 280 px (210 pt).
+    EXPECT_EQ(rsvg("pct"), "Page size: 210 x 72 pts");
+    EXPECT_EQ(ours("pct"), "Page size: 500 x 72 pts");
+    EXPECT_EQ(ours("pct", {"-maxw", "210"}), "Page size: 210 x 72 pts") << "with librsvg's width as the maximum";
+    EXPECT_EQ(rsvg("zero"), "refused");
+    EXPECT_EQ(ours("zero"), "status 255");
+    EXPECT_EQ(rsvg("auto"), "Page size: 210 x 72 pts");
+    EXPECT_EQ(ours("auto"), "status 255");
+
+    // The 3 in page drawn alike: the band ends at 280 of 288 px, not cut
+    // off at 216.
+    auto pixels = [&](const std::string& pdf, const std::string& root) {
+        EXPECT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "96", Path(pdf), Path(root)}).Ok());
+        std::ifstream in(Path(root + "-1.ppm"), std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        in >> magic >> w >> h >> max;
+        in.get();
+        std::vector<unsigned char> px(std::size_t(std::max(0, w * h * 3)));
+        in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+        return std::make_tuple(w, h, px);
+    };
+    ASSERT_EQ(RunInkfold({Path("in.svg"), Path("in.pdf")}), 0);
+    const auto ours3in = pixels("in.pdf", "ours");
+    const auto theirs3in = pixels("in-rsvg.pdf", "theirs");
+    const int w1 = std::get<0>(ours3in), h1 = std::get<1>(ours3in);
+    const int w2 = std::get<0>(theirs3in), h2 = std::get<1>(theirs3in);
+    const std::vector<unsigned char>& ourPixels = std::get<2>(ours3in);
+    const std::vector<unsigned char>& theirPixels = std::get<2>(theirs3in);
+    ASSERT_EQ(w1, 288);
+    ASSERT_EQ(h1, 96);
+    ASSERT_EQ(std::make_pair(w1, h1), std::make_pair(w2, h2));
+    int differing = 0;
+    for (std::size_t i = 0; i < ourPixels.size(); ++i) differing += std::abs(ourPixels[i] - theirPixels[i]) > 8;
+    EXPECT_LE(differing, 3 * 96) << "one column of edge pixels at most";
+    auto red = [&](int x, int y) {
+        const std::size_t i = std::size_t((y * w1 + x) * 3);
+        return ourPixels[i] == 255 && ourPixels[i + 1] == 0 && ourPixels[i + 2] == 0;
+    };
+    EXPECT_TRUE(red(270, 50));
+    EXPECT_FALSE(red(284, 50));
+}
+
+// The output gets the permissions of a new file under the user's umask.
+TEST_F(InkfoldProgram, OutputFollowsTheUmask) {
+    Write(dir / "a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4pt" height="4pt"/>)");
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002)}) {
+        const mode_t old = ::umask(mask);
+        const std::string out = Path("a" + std::to_string(mask) + ".pdf");
+        const int status = RunInkfold({Path("a.svg"), out});
+        ::umask(old);
+        ASSERT_EQ(status, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+TEST_F(InkfoldProgram, HelpNamesTheExitStatuses) {
+    const pvtest::ProcessResult r =
+        pvtest::detail::RunProcessUncached({Inkfold(), "--help"}, {.out = pvtest::Stream::Capture()});
+    EXPECT_EQ(r.ExitCode(), 0);
+    for (const char* line : {"usage: inkfold", "  0    the PDF was written", "  255  ", "  213  ", "  208  ", "  206  "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
 
 TEST_F(InkfoldProgram, RedRectangleIsRed) {
     Write(dir / "red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">
         <rect x="0" y="0" width="50" height="50" fill="#ff0000"/></svg>)");
     ASSERT_EQ(RunInkfold({Path("red.svg")}), 0);
-    // At 72 dpi one pixel is one point: the left half red, the right white.
-    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "72", Path("red.pdf"), Path("page")}).Ok());
+    // At 96 dpi one pixel is one user unit: the left half red, the right white.
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "96", Path("red.pdf"), Path("page")}).Ok());
     std::ifstream in(Path("page-1.ppm"), std::ios::binary);
     std::string magic;
     int w = 0, h = 0, max = 0;
@@ -195,8 +306,17 @@ TEST_F(InkfoldProgram, ReadsNothingOutsideItsFolderNorOverTheNetwork) {
           <image x="10" y="0" width="10" height="10" xlink:href="../outside/secret.png"/>
           <image x="0" y="10" width="10" height="10" xlink:href="file://)" + Path("outside/secret.png") + R"("/>
           </svg>)");
-    EXPECT_EQ(RunInkfold({Path("inside/refs.svg")}), 0);
+    const pvtest::ProcessResult r = pvtest::detail::RunProcessUncached(
+        {Inkfold(), Path("inside/refs.svg")}, {.out = pvtest::Stream::Capture(), .err = pvtest::Stream::Capture()});
+    EXPECT_EQ(r.ExitCode(), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "inside/refs.pdf"));
+    // Each image left out is named on standard error, one line each.
+    for (const std::string& ref : {"http://127.0.0.1:" + port + "/a.png", std::string("../outside/secret.png"),
+                                   "file://" + Path("outside/secret.png")})
+        EXPECT_NE(r.err.find("image left out (only files in the drawing's folder are read): " + ref + "\n"),
+                  std::string::npos)
+            << ref << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
     EXPECT_LT(accept(server, nullptr, nullptr), 0) << "the listener was called";
     char buf[4096];
     EXPECT_LT(read(watch, buf, sizeof buf), 0) << "the outside file was opened";

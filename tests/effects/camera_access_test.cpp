@@ -338,4 +338,44 @@ TEST_F(CameraAccess, CardFolderEntries) {
     EXPECT_TRUE(fs::exists(card / "100TEST/.hidden.jpg"));
 }
 
+// Cards are looked for on every mounted volume of the mount table, not only
+// on the root volume: a card mounted at a folder with a blank in its name
+// (written "\040" in the table) is found, pseudo file systems and a second
+// mount of the same folder are left out, and its list shows the capture
+// date of the EXIF data, not the file's time.
+TEST_F(CameraAccess, CardsAreFoundOnEveryMountedVolume) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const fs::path volume = dir_ / "mnt/NIKON D50";
+    const fs::path image = volume / "DCIM/100NIKON/DSC_0001.JPG";
+    fs::create_directories(image.parent_path());
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x16", "xc:blue", image.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {"/usr/bin/exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=2021:02:03 04:05:06", image.string()}));
+    Write(dir_ / "other/DCIM/x.jpg", "a pseudo file system's card is no card");
+    std::string escaped;
+    for (char c : volume.string()) escaped += c == ' ' ? std::string("\\040") : std::string(1, c);
+    Write(dir_ / "mounts", "proc /proc proc rw 0 0\n"
+                           "tmpfs " + (dir_ / "other").string() + " proc rw 0 0\n"
+                           "/dev/sdb1 " + escaped + " vfat rw,nosuid 0 0\n"
+                           "/dev/sdb1 " + escaped + "/ vfat rw 0 0\n");
+    SetCardMountTable((dir_ / "mounts").string());
+    const std::vector<std::string> roots = CardVolumeRoots();
+    SetCardMountTable("");
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), volume.string()), 1);
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), (dir_ / "other").string()), 0);
+    EXPECT_EQ(roots.back(), "/");
+
+    SetCardMountTable((dir_ / "mounts").string());
+    SInt32 count = 0;
+    CameraBuildImageList(-1, count, nullptr, false, true);
+    SetCardMountTable("");
+    const Cameralisteneintrag* found = nullptr;
+    for (SInt32 i = 0; i < count; ++i)
+        if (G_cameraliste->entries[std::size_t(i)].path == image.string()) found = &G_cameraliste->entries[std::size_t(i)];
+    ASSERT_NE(found, nullptr) << "the card under " << volume;
+    EXPECT_EQ(found->date.str(), "2021:02:03 04:05:06");
+    EXPECT_EQ(CameraCaptureDate(image.string()), "2021:02:03 04:05:06");
+    EXPECT_EQ(CameraCaptureDate((dir_ / "other/DCIM/x.jpg").string()), "");
+}
+
 }  // namespace

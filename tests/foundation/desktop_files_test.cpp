@@ -131,8 +131,8 @@ TEST_F(DesktopFiles, ActionsDeliverExactlyTheNamesInOrder) {
         // gio returns once the program is started: wait for its record.
         for (int k = 0; k < 200 && !FileSandbox::Exists(record); ++k) usleep(10000);
         usleep(20000);
-        std::vector<std::string> want;
-        if (i > 0) want = {pv::desktop::EntryCommands()[i - 1].word, "--"};
+        // The entry itself opens the files in the running program.
+        std::vector<std::string> want = {i > 0 ? pv::desktop::EntryCommands()[i - 1].word : "open", "--"};
         want.insert(want.end(), files.begin(), files.end());
         EXPECT_EQ(Recorded(record), want) << lines[i].first;
     }

@@ -307,6 +307,26 @@ TEST_F(PluginMenus, TheWalkListsNativePluginsInNameOrderAndBuildsTheMenus) {
     EXPECT_EQ(G_filteranz + G_scannenanz, 0);
 }
 
+// A data folder named both as the user's and as the machine's (in
+// XDG_DATA_HOME and XDG_DATA_DIRS, with or without a trailing slash) lists
+// its plug-ins once.
+TEST_F(PluginMenus, AFolderNamedTwiceListsItsPluginsOnce) {
+    Native(plugins_ + "/Blur.so");
+    Native(plugins_ + "/Alpha.so");
+    const char* old = std::getenv("XDG_DATA_DIRS");
+    const std::string saved = old ? old : "";
+    for (const std::string& dirs : {box_.Path("data"), box_.Path("data") + "/", box_.Path("data") + ":/usr/share"}) {
+        setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+        Extensionseinlesen(1);
+        EXPECT_EQ(Files(G_anffilterhdl), (std::vector<std::string>{"Alpha.so", "Blur.so"})) << dirs;
+        SInt32 n = 0;
+        for (Filtereintrag** e = G_anffilterhdl; e; e = (*e)->Naechstes) ++n;
+        EXPECT_EQ(G_filteranz, n);
+    }
+    if (old) setenv("XDG_DATA_DIRS", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_DIRS");
+}
+
 TEST_F(PluginMenus, MatrixFilesAreCappedAndPaddedWithZeros) {
     struct Case {
         const char* file;

@@ -25,6 +25,9 @@
 #include "prefs/Parameterrec.h"
 #include "printing/Acquisition.h"
 #include "records/Bildrec.h"
+#include "scripting/ScriptFileCommands.h"
+#include "scripting/ScriptFrame.h"
+#include "shell/EntryPoints.h"
 #include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/temp_dir.h"
@@ -316,6 +319,23 @@ TEST_F(Scanning, NoScannerReportsMinusOne) {
     // Without the identity nothing is called.
     EXPECT_EQ(TwainAcquire(1, 0, nullptr, false), -1);
     EXPECT_EQ(TwainSelectSource(), -1);
+}
+
+// Without a scanner the window says that none was found, and a script's
+// acquire answers the same reason in words.
+TEST_F(Scanning, NoScannerIsSaidInWords) {
+    pv::acquire::SetScanManager(std::make_unique<FakeManager>(nullptr));
+    const UInt64 before = pv::alerts::ReportCount();
+    Starttwain(nullptr);
+    ASSERT_GT(pv::alerts::ReportCount(), before);
+    EXPECT_NE(pv::alerts::LastReport().text.find("No scanner was found"), std::string::npos)
+        << pv::alerts::LastReport().text;
+    TwainCloseSource();
+    TwainInitIdentity();
+    PasScriptInit();
+    const SInt16 status = PasScriptExit(ATWAINAquire());
+    EXPECT_EQ(status, -1);
+    EXPECT_NE(G_ScriptResultStr.str().find("No scanner was found"), std::string::npos) << G_ScriptResultStr.str();
 }
 
 }  // namespace

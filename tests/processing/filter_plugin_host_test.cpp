@@ -107,6 +107,9 @@ TEST_F(FilterPluginHost, RunsOnTheImageAndOnASelectionAsTheSameFilterDoneHere) {
     for (SInt16 tiefe : {SInt16(32), SInt16(8)}) {
         SCOPED_TRACE(tiefe);
         Bildrec* b = Bild(37, 41, tiefe, 5);
+        // 8 bits: a greyscale image, which the plug-in gets as greys.
+        if (tiefe == 8)
+            for (int i = 0; i < 256; ++i) b->Bildpalette[i] = pvtest::Rgb8(i, i, i);
         const auto vorher = Werte(b);
         Filtereintrag e = Eintrag(0);
         const UInt64 meldungen = pv::alerts::ReportCount();
@@ -132,6 +135,38 @@ TEST_F(FilterPluginHost, RunsOnTheImageAndOnASelectionAsTheSameFilterDoneHere) {
     Photoshopfilter(b, &e, false);
     Markierungloeschen(b, true, false);
     EXPECT_EQ(Werte(b), Invertiert(b, vorher, 7, 5, 27, 17));
+}
+
+// An indexed image of colours (8 and 4 bits) becomes full colour first:
+// the plug-in inverts the colours the indexes stand for, not the indexes.
+TEST_F(FilterPluginHost, AnIndexedImageBecomesFullColourFirst) {
+    for (SInt16 tiefe : {SInt16(8), SInt16(4)}) {
+        SCOPED_TRACE(tiefe);
+        Bildrec* b = Bild(23, 17, tiefe, 7);
+        if (tiefe == 4)
+            for (SInt32 y = 0; y < 17; ++y)
+                for (SInt32 x = 0; x < 23; ++x)
+                    pvtest::Zeilenwertsetzen(pvtest::Zeile(b->Bildgworld, y), 4, x, UInt32((x + y) & 15));
+        // The colours the indexes stand for: the pixels' colour table.
+        PixMapHandle pm = GetGWorldPixMap(b->Bildgworld);
+        ASSERT_TRUE(pm && (*pm)->pmTable);
+        std::vector<UInt32> farben;
+        for (const UInt32 index : Werte(b)) {
+            ASSERT_LE(SInt32(index), (*(*pm)->pmTable)->ctSize);
+            const RGBColor& c = (*(*pm)->pmTable)->ctTable[index].rgb;
+            farben.push_back(UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8));
+        }
+        Filtereintrag e = Eintrag(0);
+        const UInt64 meldungen = pv::alerts::ReportCount();
+        Photoshopfilter(b, &e, false);
+        EXPECT_EQ(pv::alerts::ReportCount(), meldungen) << pv::alerts::LastReport().text;
+        ASSERT_EQ(b->Bildtiefe, 32);
+        const std::vector<UInt32> nachher = Werte(b);
+        ASSERT_EQ(nachher.size(), farben.size());
+        std::size_t falsch = 0;
+        for (std::size_t i = 0; i < farben.size(); ++i) falsch += (nachher[i] & 0xFFFFFFu) != (~farben[i] & 0xFFFFFFu);
+        EXPECT_EQ(falsch, 0u) << std::hex << farben[0] << " " << nachher[0] << " " << farben[1] << " " << nachher[1];
+    }
 }
 
 TEST_F(FilterPluginHost, AFailingPluginLeavesTheImageAsItWasAndSaysSo) {

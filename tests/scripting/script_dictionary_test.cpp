@@ -486,6 +486,25 @@ TEST_F(ScriptDictionaryTest, SaveRefusesUnknownFormatsAndLeavesNoEmptyFile) {
     const bool da = ::stat(ziel.c_str(), &st) == 0;
     EXPECT_EQ(richtig.errn == 0, da && st.st_size > 0) << "errn " << richtig.errn;
     if (richtig.errn != 0) EXPECT_FALSE(da) << "a failed save leaves no empty file";
+    // The format's code works alike as an enumeration ('PNGf') and as a
+    // type (type 'PNGf'): as the name does.
+    for (const DescType art : {typeEnumerated, typeType}) {
+        const std::string datei = ordner + (art == typeType ? "/type.png" : "/enum.png");
+        const OSType png = FourCC("PNGf");
+        Antwort a;
+        Send(
+            kAECoreSuite, FourCC("save"),
+            [&](AppleEvent& e) {
+                AEDesc w = WindowAt(1);
+                AEPutParamDesc(&e, keyDirectObject, &w);
+                AEDisposeDesc(&w);
+                AEPutParamPtr(&e, keyAEFile, typeChar, datei.data(), static_cast<Size>(datei.size()));
+                AEPutParamPtr(&e, FourCC("fltp"), art, &png, sizeof png);
+            },
+            a);
+        EXPECT_EQ(a.errn, richtig.errn) << (art == typeType ? "type" : "enum");
+        EXPECT_EQ(fs::exists(datei), da) << datei;
+    }
     fs::remove_all(ordner);
 }
 

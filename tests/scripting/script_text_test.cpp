@@ -37,6 +37,7 @@ TEST(ScriptTextForm, LinesBecomeEventsAndReadBack) {
         {"core getd property 'pnam' of window 1", "'core' 'getd' property 'pnam' of window 1"},
         {"core getd property vers", "'core' 'getd' property 'vers'"},
         {"core cnte kocl: type cwin", "'core' 'cnte' 'kocl': type 'cwin'"},
+        {"core cnte none kocl: type cwin", "'core' 'cnte' none 'kocl': type 'cwin'"},
         {"PXVN mirr window 1 dire: 'hori'", "'PXVN' 'mirr' window 1 'dire': 'hori'"},
         {"PXVN srun", "'PXVN' 'srun'"},
         {"PXVN noti false", "'PXVN' 'noti' false"},

@@ -424,6 +424,28 @@ TEST_F(CoreEvents, QuitIsRefusedWhileADialogIsOpen) {
     EXPECT_NE(err.find("cannot quit while a dialog is open"), std::string::npos) << err;
     EXPECT_FALSE(Ende);
     EXPECT_EQ(ImageCount(), 1);
+
+    // Sent by a script: answered at once, with the reason in words, and no
+    // alert that would keep the script waiting.
+    AppleEvent outside = Event(kAEQuitApplication);
+    const AEEventSource source = kAELocalProcess;
+    ASSERT_EQ(AEPutAttributePtr(&outside, keyEventSourceAttr, typeSInt16, &source, sizeof source), noErr);
+    AppleEvent reply;
+    ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEAnswer, nullptr, kAutoGenerateReturnID, kAnyTransactionID, &reply),
+              noErr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QuitEventAusfuehren(&outside, &reply, 0), errAEEventFailed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("cannot quit"), std::string::npos) << "no alert";
+    char text[512] = {};
+    DescType type = 0;
+    Size size = 0;
+    ASSERT_EQ(AEGetParamPtr(&reply, keyErrorString, typeUTF8Text, &type, text, sizeof text - 1, &size), noErr);
+    EXPECT_NE(std::string(text, std::size_t(size)).find("waiting for the user to answer a dialog"), std::string::npos)
+        << text;
+    AEDisposeDesc(&reply);
+    AEDisposeDesc(&outside);
+    EXPECT_FALSE(Ende);
+    EXPECT_EQ(ImageCount(), 1);
 }
 
 TEST_F(CoreEvents, ShowPreferencesAndOpenApplication) {

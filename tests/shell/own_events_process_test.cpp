@@ -438,6 +438,40 @@ TEST_F(OwnEventsProcessTest, PrintEventOpensTheFileAndShowsThePrintDialog) {
     EXPECT_NE(Stderr().find("cancelled"), std::string::npos) << Stderr();
 }
 
+// Without a reachable print server a script's print (no dialog) fails:
+// the reply carries the error and says in words that printing needs a CUPS
+// server.
+TEST_F(OwnEventsProcessTest, PrintWithoutAPrintServerAnswersTheErrorInWords) {
+    ASSERT_NO_FATAL_FAILURE(StartOwnProgram(true, {"CUPS_SERVER=" + root_ + "/no-cups.sock"}));
+    const std::string source = files_ + "/page.bmp";
+    ASSERT_TRUE(MakeImage({"-size", "5x5", "xc:white", "BMP3:" + source}));
+    AEDescList list;
+    ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+    const FSSpec spec = Spec(source);
+    ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &spec, sizeof spec), noErr);
+    SInt32 number = 0;
+    std::string text;
+    const OSErr err = Send(
+        kCoreEventClass, kAEPrintDocuments,
+        [&](AppleEvent& e) {
+            AEPutParamDesc(&e, keyDirectObject, &list);
+            const Boolean dialog = false;
+            AEPutParamPtr(&e, FourCC("pdlg"), typeBoolean, &dialog, 1);  // the print dialog: none
+        },
+        [&](const AppleEvent& reply) {
+            AEGetParamPtr(&reply, keyErrorNumber, typeSInt32, nullptr, &number, sizeof number, nullptr);
+            char buffer[1024] = {};
+            Size size = 0;
+            if (AEGetParamPtr(&reply, keyErrorString, typeUTF8Text, nullptr, buffer, sizeof buffer - 1, &size) == noErr)
+                text.assign(buffer, std::size_t(size));
+        });
+    AEDisposeDesc(&list);
+    EXPECT_EQ(err, noErr);
+    EXPECT_NE(number, 0) << text << Stderr();
+    EXPECT_NE(text.find("printing needs a CUPS server"), std::string::npos) << text;
+    EXPECT_NE(text.find("apt-get install cups"), std::string::npos) << text;
+}
+
 TEST_F(OwnEventsProcessTest, AnEventOfAnotherUserIsRefusedBeforeAnyHandler) {
     if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
     ASSERT_NO_FATAL_FAILURE(UseSharedProgram());

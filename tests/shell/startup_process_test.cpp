@@ -60,4 +60,42 @@ TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
     EXPECT_NE(run.err.find("file=libc.so"), std::string::npos) << run.err.substr(0, 2000);
 }
 
+// --help prints the command-line syntax (the converter's syntax line, as it
+// prints it for too few arguments, and the companions), --version the
+// version; both end at once with status 0, without a display, and write no
+// settings.
+TEST(StartupProcess, HelpAndVersionPrintAndEnd) {
+    const pvtest::TempDir dir("pv-help");
+    ASSERT_TRUE(dir.Made());
+    const fs::path root = dir.Path();
+    fs::create_directories(root / "home");
+    const std::vector<std::string> env = {"HOME=" + (root / "home").string(),
+                                          "XDG_CONFIG_HOME=" + (root / "home/config").string(),
+                                          "XDG_DATA_HOME=" + (root / "home/data").string(), "PATH=/usr/bin:/bin",
+                                          "DISPLAY=:9999"};
+    pvtest::ProcessOptions options;
+    options.out = pvtest::Stream::Capture();
+    options.err = pvtest::Stream::Capture();
+    options.environment = &env;
+    const std::string program = std::string(PV_BINARY_DIR) + "/pixvane";
+    // Through timeout(1): a program that waited instead of ending fails.
+    const pvtest::ProcessResult help =
+        pvtest::detail::RunProcessUncached({"/usr/bin/timeout", "30", program, "--help"}, options);
+    EXPECT_EQ(help.ExitCode(), 0) << help.err;
+    EXPECT_EQ(help.out.rfind("usage: pixvane ", 0), 0u) << help.out;
+    for (const char* companion : {"pixvane-send open", "pixvane-script ", "inkfold "})
+        EXPECT_NE(help.out.find(companion), std::string::npos) << companion;
+    const pvtest::ProcessResult version =
+        pvtest::detail::RunProcessUncached({"/usr/bin/timeout", "30", program, "--version"}, options);
+    EXPECT_EQ(version.ExitCode(), 0);
+    EXPECT_EQ(version.out, "pixvane 0.1.0\n");
+    EXPECT_FALSE(fs::exists(root / "home/config")) << "nothing was started";
+
+    // The converter's own lines for too few arguments are in the help.
+    const pvtest::ProcessResult few = pvtest::detail::RunProcessUncached({program, "-c", "a", "b"}, options);
+    const std::size_t at = few.out.find("syntax: ");
+    ASSERT_NE(at, std::string::npos) << few.out;
+    EXPECT_NE(help.out.find(few.out.substr(at, few.out.find('\n', at) + 1 - at)), std::string::npos) << help.out;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/appleevents/Processes.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -207,8 +208,21 @@ OSErr pv::ae::detail::Launch(LaunchPBPtr launchParams, bool forEvent) {
         if (std::strncmp(*e, mark.c_str(), mark.size()) != 0) env.push_back(*e);
     if (forEvent) env.push_back(marked.data());
     env.push_back(nullptr);
+    // The started program gets standard streams of its own (and a session
+    // of its own): a caller whose output is a pipe is not held open until
+    // the program quits, nor is the program ended with the caller's
+    // terminal.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd <= 2; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, env.data());
+    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) return pv::files::ErrnoToOSErr(rc);
     Reap(pid);
     launchParams->launchProcessSN = pv::ae::ProcessNumberOf(pid);

@@ -252,6 +252,9 @@ public:
         case Tok::Word: break;
         }
         const std::string& w = t.text;
+        // No value (the application itself as a container), as results
+        // print it.
+        if (w == "none") return Made(AECreateDesc(typeNull, nullptr, 0, out), problem);
         if (w == "true" || w == "false") {
             const UInt8 b = w == "true";
             return Made(AECreateDesc(typeBoolean, &b, 1, out), problem);

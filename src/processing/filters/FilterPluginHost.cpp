@@ -37,6 +37,8 @@
 #include "platform/text/TextUtils.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/PluginLists.h"
+#include "processing/ConvolutionFilters.h"
+#include "processing/DepthChange.h"
 #include "processing/filters/FilterPluginInterface.h"
 #include "records/Bildrec.h"
 #include "records/UndoContents.h"
@@ -49,6 +51,7 @@ constexpr SInt16 kMeldunggrau = 265;
 constexpr SInt16 kMeldungabsturz = 1000;   // the plug-in stopped unexpectedly
 constexpr SInt16 kMeldungfehler = 1001;    // the plug-in reported an error
 constexpr SInt16 kMeldungunsicher = 1002;  // the plug-in's folder is not safe
+constexpr SInt16 kMeldungindiziert = 1003;  // an indexed image that could not become full colour
 constexpr SInt16 kFortschrittstitel = 1017;
 constexpr SInt16 kFortschrittszeile = 1018;
 constexpr std::size_t kMaxumgepackt = 1000;
@@ -410,9 +413,14 @@ void Psfilter_init() {}
 
 void Photoshopfilter(Bildrec* bild, Filtereintrag* filter, bool nurabout) {
     if (!filter || (!nurabout && !bild)) return;
-    if (!nurabout && bild->Bildtiefe != 8 && bild->Bildtiefe != 32) return;
     const Filtereintrag& eintrag = *filter;
     const Str255 name = Pluginname(eintrag);
+    // Plug-ins work on full colour or on greys: an indexed image (of colours,
+    // or of fewer than 256 greys) becomes full colour first.
+    if (!nurabout && bild->Bildtiefe != 32 && !Graustufen256(bild) && !Pixmapnach32bit(bild, false, 0, 0)) {
+        Meldung(kMeldungindiziert, name);
+        return;
+    }
     const std::string pfad = Pluginpfad(eintrag);
     std::string warum;
     if (!PrvFilterPathTrusted(pfad, warum)) {
