@@ -487,6 +487,7 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
     const SInt16 dh = SInt16(mouse.h - drag->origin.h), dv = SInt16(mouse.v - drag->origin.v);
     for (OpaqueDragRef::Item& item : drag->items) OffsetRect(&item.bounds, dh, dv);
     const WindowRef over = drag->over;
+    drag->dataRead = false;  // what the tracking handlers read on the way does not count
     bool taken = Drop(drag);
     // Files dropped on another of our windows whose receiver read none of
     // the drag's data (an image window takes pictures only) open as
