@@ -35,6 +35,11 @@ start_screen
 for wm in ${PV_TEST_WM-openbox}; do
   if command -v "$wm" >/dev/null; then
     "$wm" >/dev/null 2>&1 &
+    # Running once it has named itself on the root window.
+    for ((i = 0; i < 100; i++)); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      nap 0.1
+    done
     echo "$name: window manager $wm"
     break
   fi
@@ -52,8 +57,12 @@ for ((i = 0; i < 600; i++)); do
 done
 [ -n "$geometry" ] || fail "no window"
 read -r W H X Y <<<"$geometry"
-echo "$name: the program's window at $X,$Y (${W}x$H)"
 wait_for_menu_bar
+# Where the window manager put the window, once it has framed it.
+geometry=$(xwininfo -root -tree 2>/dev/null |
+  sed -n 's/.*"Pixvane": .*  \([0-9]*\)x\([0-9]*\)+-*[0-9]*+-*[0-9]*  +\([0-9]*\)+\([0-9]*\).*/\1 \2 \3 \4/p' | head -n 1 || true)
+[ -n "$geometry" ] && read -r W H X Y <<<"$geometry"
+echo "$name: the program's window at $X,$Y (${W}x$H)"
 expect "$thumb" ge 1500 "the thumbnail"
 settle
 
