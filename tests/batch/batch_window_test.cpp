@@ -407,6 +407,21 @@ TEST_F(BatchWindowTest, ClicksMoveTheFocusFirstAndStartRefusesTheSameFolder) {
     EXPECT_EQ(titel.str(), "<-->");
 }
 
+// Without folders kept from before both lists start at the user's home
+// folder (not at the root of the file system).
+TEST_F(BatchWindowTest, ListsStartAtHome) {
+    const std::string heim = Dir("heim");
+    Dir("heim/Bilder");
+    const char* vorher = std::getenv("HOME");
+    const std::string alt = vorher ? vorher : "";
+    setenv("HOME", heim.c_str(), 1);
+    Mfrec* mf = Open();
+    if (vorher) setenv("HOME", alt.c_str(), 1); else unsetenv("HOME");
+    ASSERT_NE(mf, nullptr);
+    EXPECT_EQ(Zeilennamen(mf->Quelle), std::vector<std::string>{"Bilder"});
+    EXPECT_EQ(Zeilennamen(mf->Ziel), std::vector<std::string>{"Bilder"});
+}
+
 // A folder chosen in the source list is converted as its files: its own
 // files without "include subfolders", its subfolders' files too with it. A
 // run must never end with an empty folder and nothing else.
