@@ -169,6 +169,7 @@ struct Lesen {
     Besuchteordner* besucht = nullptr;
     Mfdateihdl zuletzt = nullptr;
     Mfdateihdl ende = nullptr;
+    bool unterordner = true;  // subfolders are read too
 };
 
 UInt32 Lokalesdatum(const UTCDateTime& d) {
@@ -263,6 +264,7 @@ void Ordnerlesen(Lesen& k, SInt16 vrefnum, SInt32 ordnerid, SInt16 ebene, OSErr&
             }
         }
 
+        if (alsordner && !k.unterordner) continue;
         if (alsordner) {
             SInt32 programm = 0, paket = 0;
             OSType pakettyp = 0, paketcreator = 0;
@@ -375,7 +377,7 @@ void Dateianfuegen(Mfrec* mf, SInt16 art, const Str255& name, SInt16 vrefnum, SI
 
 void Unterordnerlesen(Mfrec* mf, SInt16 vrefnum, SInt32 ordnerid, SInt16 ebene, Mfdateihdl& liste,
                       bool& hinzugefuegt, Str255& arbeitsname, OSErr& status, bool sortiert, SInt32 ordnernummer,
-                      Besuchteordner& besucht) {
+                      Besuchteordner& besucht, bool unterordner) {
     (void)arbeitsname;
     if (status != noErr) return;
     Lesen k;
@@ -384,6 +386,7 @@ void Unterordnerlesen(Mfrec* mf, SInt16 vrefnum, SInt32 ordnerid, SInt16 ebene, 
     k.hinzugefuegt = &hinzugefuegt;
     k.sortiert = sortiert;
     k.besucht = &besucht;
+    k.unterordner = unterordner;
     if (liste) {
         k.ende = liste;
         while ((*k.ende)->Naechstes) k.ende = (*k.ende)->Naechstes;

@@ -69,11 +69,12 @@ void Dateianfuegen(Mfrec* mf, SInt16 art, const Str255& name, SInt16 vrefnum, SI
                    UInt32 erstellungsdatum, Mfdateihdl& liste, bool& hinzugefuegt, bool sortiert,
                    Mfdateihdl& zuletzt, SInt32 ordnernummer);
 
-// Appends the contents of one folder and, recursively, of its subfolders.
+// Appends the contents of one folder and, recursively, of its subfolders
+// (without `unterordner`, only the folder's own files).
 // `status` must be 0 on entry (a non-zero value returns at once).
 void Unterordnerlesen(Mfrec* mf, SInt16 vrefnum, SInt32 ordnerid, SInt16 ebene, Mfdateihdl& liste,
                       bool& hinzugefuegt, Str255& arbeitsname, OSErr& status, bool sortiert, SInt32 ordnernummer,
-                      Besuchteordner& besucht);
+                      Besuchteordner& besucht, bool unterordner = true);
 
 // True when (vrefnum, ordnerid) is not among the first `anzahl` pairs.
 bool Foldernotread(const Besuchteordner& besucht, SInt32 anzahl, SInt16 vrefnum, SInt32 ordnerid);

@@ -3,6 +3,7 @@
 // storing the sides' folders.
 #include "batch/BatchSides.h"
 
+#include <cstdlib>
 #include <mntent.h>
 #include <sys/statvfs.h>
 
@@ -601,7 +602,14 @@ void Seitewiederherstellen(Mfrec* mf, Mfseite& s, bool quelle) {
     const SInt32 refnum = quelle ? p.Batchsourcerefnum : p.Batchdestrefnum;
     const SInt32 parid = quelle ? p.Batchsourceparid : p.Batchdestparid;
     const SInt32 selbst = quelle ? p.Batchsourceselfid : p.Batchdestselfid;
-    if (ordnername.length() == 0) return;
+    // Without a folder kept from before (or with one that is gone) the list
+    // starts at the user's home folder, not at the volume's root.
+    auto heim = [&] {
+        const char* home = std::getenv("HOME");
+        FSSpec spec{};
+        if (home && *home && pv::files::PathToSpec(home, spec) == noErr) Mffoldersetzen(mf, spec, quelle);
+    };
+    if (ordnername.length() == 0) return heim();
     if (refnum == -1 && parid == -1) {
         s.Pfadtiefe = -1;
         Volumepopupsetzen(mf, s);
@@ -612,7 +620,7 @@ void Seitewiederherstellen(Mfrec* mf, Mfseite& s, bool quelle) {
     SInt16 index = 0;
     for (SInt16 i = 1; i <= mf->Volumeanzahl; ++i)
         if (Volume(mf, i)->Vrefnum == refnum && Volume(mf, i)->Name == volumename) index = i;
-    if (index == 0) return;
+    if (index == 0) return heim();
     if (selbst == 0) {
         s.Pfadtiefe = 0;
         s.Volumeindex = index;
@@ -620,7 +628,8 @@ void Seitewiederherstellen(Mfrec* mf, Mfseite& s, bool quelle) {
         return Lesen(mf, s, SInt16(refnum), Volume(mf, index)->Wurzelid);
     }
     const std::string pfad = Pfadvon(selbst);
-    if (pfad.empty() || pfad.find("/Trash") != std::string::npos || pfad.find(":.Tra") != std::string::npos) return;
+    if (pfad.empty() || pfad.find("/Trash") != std::string::npos || pfad.find(":.Tra") != std::string::npos)
+        return heim();
     Ordnerpfadaufbauen(mf, s, SInt16(refnum), parid, selbst, ordnername);
 }
 

@@ -251,12 +251,16 @@ bool Mfdateilisteerzeugen(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion) {
                           ordner ? e->Eigeneordnerid : 0, e->Unicodenamegueltig, e->Unicodename, 0, SInt16(zeile),
                           SInt32(e->Datengroesse), SInt32(e->Ressourcengroesse), e->Erzeuger, e->Dateityp, 0, liste,
                           hinzugefuegt, false, zuletzt, 0);
-        if (ordner && PrmKlick().Batchincludesubfolders != 0 && !G_abbrechen) {
+        // A chosen folder stands for its files: without "include
+        // subfolders" they are its own files only, with it its subfolders'
+        // files too (a folder alone would make an empty folder and nothing
+        // else).
+        if (ordner && !G_abbrechen) {
+            // (Reading marks the folder visited: marked before, it would
+            // be skipped as read already.)
             ++G_ordnerzaehler;
-            if (besucht->Anzahl < kBesuchteordnermax)
-                besucht->Eintraege[besucht->Anzahl++] = {e->Volumenummer, e->Eigeneordnerid};
             Unterordnerlesen(mf, e->Volumenummer, e->Eigeneordnerid, 1, liste, hinzugefuegt, lesetext, status, false,
-                             G_ordnerzaehler, *besucht);
+                             G_ordnerzaehler, *besucht, PrmKlick().Batchincludesubfolders != 0);
             zuletzt = liste;
             while (zuletzt && (**zuletzt).Naechstes) zuletzt = (**zuletzt).Naechstes;
         }

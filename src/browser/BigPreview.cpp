@@ -428,7 +428,13 @@ void Redrawbpreview(Browserrec* b) {
         if (n > 0) {
             Str255 text;
             Stringholen(kZuvieleVorschauen, text);
-            Printstrcentered(text, bereich);
+            // How many are selected and how many the preview shows (the
+            // preferences set the limit).
+            std::string t = text.str();
+            if (!t.empty() && t.back() == '.') t.pop_back();
+            t += ": " + std::to_string(n) + " selected, at most " + std::to_string(hoechstens) +
+                 " shown (Preferences, browser windows).";
+            Printstrcentered(Str255(t.substr(0, 255)), bereich);
         }
         Browserhintergrundundtextfarbesetzen();
         SetPortWindowPort(b->Browserfenster);

@@ -118,17 +118,15 @@ std::string Statustext(const std::string& templ, SInt32 entryCount, const std::v
             if (j > i) positions += "-" + std::to_string(j + 1);
             i = j + 1;
         }
-        if (selectedCount >= 2) positions += " (#" + std::to_string(selectedCount) + ")";
+        if (selectedCount >= 2) positions += " (" + std::to_string(selectedCount) + " in all)";
         if (const std::size_t at = text.find('#'); at != std::string::npos) text.replace(at, 1, positions);
     }
+    // The thumbnails the background tasks still have to make, in one sum.
+    SInt64 left = 0;
+    for (SInt32 n : tasksLeft)
+        if (n > 0) left += n;
     text += ' ';
-    bool any = false;
-    for (SInt32 left : tasksLeft) {
-        if (left <= 0) continue;
-        text += std::to_string(left) + "/";
-        any = true;
-    }
-    if (any) text.pop_back();
+    if (left > 0) text += "- previews to make: " + std::to_string(left);
     return text;
 }
 

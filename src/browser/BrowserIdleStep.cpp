@@ -10,6 +10,8 @@
 #include "browser/BigPreviewSlot.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserIdle.h"
+#include "browser/InPlaceField.h"
+#include "browser/BrowserToolbar.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserIdleDetails.h"
@@ -316,6 +318,10 @@ void Idlebrowser() {
     if (p.Browsershowfilesindirectory) IdlestepFolderCounts(TickCount());
     if (p.Browsershowtiffdetails || p.Browserexifdetails || p.Browserdisplayrating || p.Browsershowgoogleearth)
         IdlestepAllDetails(TickCount());
+    // A renamed entry takes its place in the sort order once its field is
+    // closed.
+    for (Browserrec* b = G_anfbrowserptr->Naechstes; b; b = b->Naechstes)
+        if (!b->Edittxnobjekt && Browserumbenanntholen(b)) Browserneusortieren(b);
     IdlestepRefresh(false);
     IdlestepRefresh(true);
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes)

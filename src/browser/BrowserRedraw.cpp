@@ -23,6 +23,7 @@
 #include "browser/IconPreviews.h"
 #include "browser/PreviewStore.h"
 #include "fileio/FileIO.h"
+#include "fileio/SaveDialog.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
 #include "foundation/Geometry.h"
 #include "foundation/InternalFonts.h"
@@ -601,6 +602,9 @@ void Toolsymbolzeichnen(Browserrec* b, SInt32 slot, bool aktiv, bool gedrueckt) 
         PVGetIndString(titel, 1900, SInt16(art + 1));
         TextFont(0);
         TextSize(11);
+        // A label wider than its slot (64 pixels, two kept free) ends in an
+        // ellipsis instead of running into its neighbour's.
+        if (StringWidth(titel) > 62) TruncString(62, titel, truncEnd);
         const SInt32 w = StringWidth(titel);
         const Rect etikett = RedrawBox(box.left + 16 - w / 2 - 1, box.bottom + 4, box.left + 16 + w / 2 + 1, box.bottom + 16);
         Browserhintergrunderaserect(etikett);
@@ -624,6 +628,16 @@ void Toolsymbolezeichnen(Browserrec* b) {
     const SInt32 anzahl = std::clamp<SInt32>(G_origingParameterPtr->Browsericoncount, 0, 19);
     for (SInt32 i = 0; i < anzahl; ++i) Toolsymbolzeichnen(b, i, Toolsymbolaktiv(b, i, n), false);
     Itemsausgeben(b);
+    // The conversion buttons: Convert with a selection, Options for a format
+    // that has options.
+    if (b->Konvertierenknopf) {
+        const bool aktiv = n > 0;
+        if (aktiv != bool(IsControlActive(b->Konvertierenknopf))) HiliteControl(b->Konvertierenknopf, aktiv ? 0 : 255);
+    }
+    if (b->Optionenknopf && b->Formatpopup) {
+        const bool aktiv = Saveoptionenavailable(SInt16(GetControlValue(b->Formatpopup)));
+        if (aktiv != bool(IsControlActive(b->Optionenknopf))) HiliteControl(b->Optionenknopf, aktiv ? 0 : 255);
+    }
 }
 
 void Redrawiconleiste(Browserrec* b) {

@@ -218,7 +218,8 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
     if (RgnHandle gray = GetGrayRgn()) GetRegionBounds(gray, &desktop);
     Rect nutzbar = desktop;
     if (GDHandle g = GetMainDevice()) nutzbar = (**g).gdRect;
-    Point oben{SInt16(nutzbar.top + 24), SInt16(nutzbar.left + 3)};
+    // The title bar (22 pixels and the frame's line) just below the menu bar.
+    Point oben{SInt16(nutzbar.top + GetMBarHeight() + 25), SInt16(nutzbar.left + 3)};
     const Point gespeichert = p.Browserpos;
     const bool aufschirm = PtInRect(gespeichert, &desktop);
     if (gespeichert.h != 0 && gespeichert.v != 0 && (aufschirm || p.Displayverifywindowbounds == 0)) {

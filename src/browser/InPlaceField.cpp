@@ -3,6 +3,7 @@
 #include "browser/InPlaceField.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "bridges/PrvFiles.h"
@@ -24,6 +25,12 @@
 #include "records/BrowserRecords.h"
 
 namespace {
+
+// The browsers whose entry was renamed in place since the idle pass looked.
+std::set<const Browserrec*>& Umbenannte() {
+    static std::set<const Browserrec*> s;
+    return s;
+}
 
 constexpr SInt32 kSuchfeldindex = 65535;
 
@@ -191,11 +198,14 @@ void Browserremoveeditfield(Browserrec* b, bool behalten) {
     bool renamed = false;
     if (behalten && !typed.empty()) renamed = FieldRename(b, *e, typed, typedText);
     Browserdateimitindexausgeben(b, e, index);
+    if (renamed) Umbenannte().insert(b);
     if (renamed && e->Eintragsart == 1) {
         Ordnerzeileumbenennen(b, e);
         FieldRetitle(*e);
     }
 }
+
+bool Browserumbenanntholen(const Browserrec* b) { return Umbenannte().erase(b) > 0; }
 
 void Browserdraweditfield(Browserrec* b) {
     if (b && b->Edittxnobjekt) PrvTXNDraw(b->Edittxnobjekt, b->Edittxnframe);

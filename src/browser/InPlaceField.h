@@ -37,3 +37,8 @@ void Browsertextfeldbefehl(Browserrec* browser, SInt32 befehl);  // 1 cut, 2 cop
 // to the item (a name the file system cannot take is refused with an alert,
 // the item keeping its name).
 void Browserremoveeditfield(Browserrec* browser, bool behalten);
+
+// True once for a browser whose entry was renamed in place since the last
+// call: the idle pass then sorts its entries anew (not at once, while a click
+// or a key may still hold an entry's index).
+bool Browserumbenanntholen(const Browserrec* browser);

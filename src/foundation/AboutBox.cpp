@@ -2,6 +2,7 @@
 #include "foundation/AboutBox.h"
 
 #include <fstream>
+#include <sys/utsname.h>
 #include <span>
 
 #include "foundation/DialogItems.h"
@@ -62,6 +63,16 @@ std::string MachineName() {
     std::string name;
     if (!in || !std::getline(in, name)) return {};
     while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+    if (name.size() > 255) name.resize(255);
+    return name;
+}
+
+std::string ComputerText() {
+    std::string name = MachineName();
+    if (!name.empty()) return name;
+    struct utsname u{};
+    if (::uname(&u) != 0) return {};
+    name = std::string(u.machine) + ", " + u.sysname + " " + u.release;
     if (name.size() > 255) name.resize(255);
     return name;
 }
@@ -129,7 +140,7 @@ void Information() {
         Handle h = nullptr;
         Rect r{};
         GetDialogItem(dialog, kMachineItem, &type, &h, &r);
-        if (h) SetDialogItemText(h, Str255(pv::about::MachineName()));
+        if (h) SetDialogItemText(h, Str255(pv::about::ComputerText()));
     }
     UserItemUPP text = Useritemsetzen(dialog, kTextItem, &Infotextbox);
     HideDialogItem(dialog, kCancel);  // the cancel key's, without a place of its own

@@ -26,6 +26,10 @@ inline constexpr char kWebPage[] = "https://www.pixvane.org/";
 inline constexpr char kSupportMail[] = "mailto:support@pixvane.org";
 // The machine's model name as the system gives it (empty when it gives none).
 std::string MachineName();
+// The text of the About box's "Computer:" row: the machine's name, or, when
+// the system names none (a virtual machine, a container), its processor
+// kind and operating system ("x86_64, Linux 6.1.0").
+std::string ComputerText();
 // Test hook: where the model name is read from (empty: the system's place).
 void SetMachineNameFileForTesting(const std::string& path);
 }  // namespace pv::about

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr SInt16 kDialogOffenMeldung = 65;   // a file dialog is already open
-constexpr SInt16 kStandardfrage = 37;        // prompt when the caller gives none
 constexpr SInt16 kOrdnerwahltitel = 677;     // "Choose a Folder"
 constexpr SInt16 kOrdnernichtgefunden = 1057;
 constexpr SInt16 kOptionenbreite = 480, kOptionenhoehe = 100;
@@ -162,7 +161,9 @@ Boolean Allesfilter(NavFilterItem* item, void* info, void*, NavFilterModes modus
 CFStringRef Titelmachen(SInt32 promptIndex) {
     Str255 titel, frage;
     Stringholen(kOrdnerwahltitel, titel);
-    Stringholen(SInt16(promptIndex < 1 ? kStandardfrage : std::min<SInt32>(promptIndex, 32767)), frage);
+    // Without a prompt of the caller's the title is "Choose a Folder" alone
+    // (the open dialog's title would name another task).
+    if (promptIndex >= 1) Stringholen(SInt16(std::min<SInt32>(promptIndex, 32767)), frage);
     std::string text = titel.str();
     if (!frage.empty()) text += (text.empty() ? "" : ": ") + frage.str();
     return text.empty() ? nullptr : CFStringCreateWithPascalString(nullptr, Str255(text.substr(0, 255)),

@@ -407,6 +407,66 @@ TEST_F(BatchWindowTest, ClicksMoveTheFocusFirstAndStartRefusesTheSameFolder) {
     EXPECT_EQ(titel.str(), "<-->");
 }
 
+// Without folders kept from before both lists start at the user's home
+// folder (not at the root of the file system).
+TEST_F(BatchWindowTest, ListsStartAtHome) {
+    const std::string heim = Dir("heim");
+    Dir("heim/Bilder");
+    const char* vorher = std::getenv("HOME");
+    const std::string alt = vorher ? vorher : "";
+    setenv("HOME", heim.c_str(), 1);
+    Mfrec* mf = Open();
+    if (vorher) setenv("HOME", alt.c_str(), 1); else unsetenv("HOME");
+    ASSERT_NE(mf, nullptr);
+    EXPECT_EQ(Zeilennamen(mf->Quelle), std::vector<std::string>{"Bilder"});
+    EXPECT_EQ(Zeilennamen(mf->Ziel), std::vector<std::string>{"Bilder"});
+}
+
+// A folder chosen in the source list is converted as its files: its own
+// files without "include subfolders", its subfolders' files too with it. A
+// run must never end with an empty folder and nothing else.
+TEST_F(BatchWindowTest, AChosenFolderIsConvertedAsItsFiles) {
+    const std::string quelle = Dir("quelle");
+    const std::string sub = Dir("quelle/bilder");
+    const std::string tief = Dir("quelle/bilder/tief");
+    for (const std::string& f : {sub + "/a.tif", sub + "/b.tif", tief + "/c.tif"}) {
+        const pvtest::ProcessResult r = pvtest::RunProcess({"/usr/bin/convert", "-size", "8x6", "xc:rgb(200,30,40)", f});
+        if (!r.Exited() || WEXITSTATUS(r.status) != 0) GTEST_SKIP() << "ImageMagick is missing";
+    }
+    // The names without their extensions (the PNG extension is the
+    // settings').
+    auto staemme = [](const std::string& dir) {
+        std::vector<std::string> n;
+        for (const std::string& s : FileSandbox::List(dir))
+            if (s.rfind("._", 0) != 0) n.push_back(s.substr(0, s.find('.')));  // sidecars aside
+        return n;
+    };
+    struct Fall {
+        SInt32 unterordner;
+        std::vector<std::string> oben, darunter;
+    } const faelle[] = {
+        {0, {"a", "b"}, {}},
+        {1, {"a", "b", "tief"}, {"c"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.unterordner);
+        const std::string ziel = Dir("ziel" + std::to_string(f.unterordner));
+        G_origingParameterPtr->Batchincludesubfolders = f.unterordner;
+        Mfrec* mf = Open();
+        ASSERT_NE(mf, nullptr);
+        Mffoldersetzen(mf, Ordner(quelle), true);
+        Mffoldersetzen(mf, Ordner(ziel), false);
+        ASSERT_EQ(Zeilennamen(mf->Quelle), std::vector<std::string>{"bilder"});
+        LSetSelect(true, Cell{0, 0}, mf->Quelle.Liste);
+        if (ControlRef c = nullptr; GetDialogItemAsControl(mf->Dialog, 8, &c) == noErr) SetControlValue(c, 1);
+        Mfstarten(mf);
+        EXPECT_EQ(staemme(ziel), std::vector<std::string>{"bilder"});
+        EXPECT_EQ(staemme(ziel + "/bilder"), f.oben);
+        if (!f.darunter.empty()) EXPECT_EQ(staemme(ziel + "/bilder/tief"), f.darunter);
+        Mehrfachschliessen(mf->Dialog);
+    }
+}
+
 // ---- Watch mode
 
 class BatchWatchTest : public BatchWindowTest {

@@ -200,16 +200,16 @@ TEST(BrowserStatusText, PositionsCountsAndTasks) {
         for (int i : {3, 4, 5, 8}) s[std::size_t(i - 1)] = true;
         return s;
     }();
-    EXPECT_EQ(Statustext("@ items, selected: #", 120, sel120, 4, {12, 0, 7}), "120 items, selected: 3-5 + 8 (#4) 12/7");
+    EXPECT_EQ(Statustext("@ items, selected: #", 120, sel120, 4, {12, 0, 7}), "120 items, selected: 3-5 + 8 (4 in all) - previews to make: 19");
     struct Row {
         std::vector<bool> selected;
         SInt32 count;
         std::vector<SInt32> tasks;
         std::string text;
     } const rows[] = {
-        {{true, true, true, false}, 3, {}, "4 items, selected: 1-3 (#3) "},
-        {{false, true, false, true}, 2, {-1}, "4 items, selected: 2 + 4 (#2) "},
-        {{false, false, true, false}, 1, {3}, "4 items, selected: 3 3"},
+        {{true, true, true, false}, 3, {}, "4 items, selected: 1-3 (3 in all) "},
+        {{false, true, false, true}, 2, {-1}, "4 items, selected: 2 + 4 (2 in all) "},
+        {{false, false, true, false}, 1, {3}, "4 items, selected: 3 - previews to make: 3"},
         {{false, false, false, false}, 0, {}, "4 items, selected: # "},
     };
     for (const Row& r : rows) EXPECT_EQ(Statustext("@ items, selected: #", 4, r.selected, r.count, r.tasks), r.text);

@@ -19,6 +19,8 @@
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRedraw.h"
+#include "browser/BrowserSelection.h"
+#include "browser/BrowserToolbar.h"
 #include "browser/BrowserWindow.h"
 #include "browser/PreviewTasks.h"
 #include "browser/FolderTree.h"
@@ -403,6 +405,48 @@ TEST_F(BrowserWindowTest, ConversionControlsComeAndGoWithTheToolBar) {
     EXPECT_EQ(b->Toolbarhoehe, 76);
     EXPECT_NE(b->Actionpopup, nullptr) << "made anew with the same ids";
     EXPECT_NE(GetMenuHandle(b->Actionmenuid), nullptr);
+
+    // The buttons have their titles; Convert is active only with a
+    // selection, and runs the selection into the subfolder of the convert
+    // mode 0.
+    Str255 titel;
+    GetControlTitle(b->Konvertierenknopf, titel.data);
+    EXPECT_EQ(titel.str(), "Convert");
+    GetControlTitle(b->Optionenknopf, titel.data);
+    EXPECT_EQ(titel.str().rfind("Options", 0), 0u) << titel.str();
+    EXPECT_FALSE(IsControlActive(b->Konvertierenknopf));
+    Browserallemarkieren(b);
+    EXPECT_TRUE(IsControlActive(b->Konvertierenknopf));
+    G_origingParameterPtr->Browserconvertmode = 0;
+    G_origingParameterPtr->Batchconvertedfilesname = Str255("Converted");
+    Browserkonvertieren(b);
+    // The visible files (hidden sidecars and temporaries aside).
+    std::vector<std::string> neu;
+    for (const std::string& n : FileSandbox::List(box_.Path("work/convert/Converted")))
+        if (n.rfind(".", 0) != 0) neu.push_back(n);
+    ASSERT_EQ(neu.size(), 1u) << ::testing::PrintToString(neu);
+    EXPECT_EQ(neu[0].substr(0, 5), "f000.");
+    Browseralledeselektieren(b, true);
+    EXPECT_FALSE(IsControlActive(b->Konvertierenknopf));
+}
+
+// A new browser window opens below the menu bar: its title bar can be
+// grabbed.
+TEST_F(BrowserWindowTest, OpensBelowTheMenuBar) {
+    G_origingParameterPtr->Browserpos = Point{0, 0};
+    Browserrec* b = Open(Folder("oben", 1));
+    ASSERT_NE(b, nullptr);
+    Rect inhalt{};
+    GetWindowBounds(b->Browserfenster, kWindowContentRgn, &inhalt);
+    const Point titel{SInt16(inhalt.top - 11), SInt16(inhalt.left + 100)};
+    WindowRef w = nullptr;
+    EXPECT_EQ(FindWindow(titel, &w), inDrag);
+    EXPECT_EQ(w, b->Browserfenster);
+    // A position kept from before in the menu bar's strip is moved down too.
+    MoveWindow(b->Browserfenster, 40, 5, false);
+    GetWindowBounds(b->Browserfenster, kWindowContentRgn, &inhalt);
+    EXPECT_EQ(inhalt.top, GetMBarHeight() + 22);
+    EXPECT_EQ(inhalt.left, 40);
 }
 
 // What opening reads of the settings beyond the window itself: the title

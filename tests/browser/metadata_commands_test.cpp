@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -165,6 +166,29 @@ TEST_F(MetadataCommands, LabelsAndRatingsReachTheFilesAndTheirXmp) {
     Browsersetrating(&browser_, 2);
     EXPECT_EQ(Exif({"-XMP-xmp:Rating", At("a.jpg")}), "2") << "the link's target is rated";
     EXPECT_TRUE(std::filesystem::is_symlink(At("link.jpg")));
+}
+
+// A label in a JPEG's XMP outlives later notes on the file: a second label
+// command on another file, a comment, a rating.
+TEST_F(MetadataCommands, ALabelStaysThroughLaterNotes) {
+    if (!Judges()) GTEST_SKIP() << "exiftool or ImageMagick is missing";
+    for (const char* n : {"a.jpg", "b.jpg"}) Image(n);
+    G_origingParameterPtr->Browserstorelabelinxmp = 1;
+    Show({"a.jpg"});
+    Browsersetlabel(&browser_, 6);
+    ASSERT_EQ(Exif({"-XMP-xmp:Label", At("a.jpg")}), "Red");
+    Show({"b.jpg"});
+    Browsersetlabel(&browser_, 5);
+    EXPECT_EQ(Exif({"-XMP-xmp:Label", At("a.jpg")}), "Red") << "after the second label";
+    Handle text = NewHandle(4);
+    std::memcpy(*text, "note", 4);
+    EXPECT_EQ(Kommentaraendern(FileSandbox::Spec(At("a.jpg")), text), noErr);
+    DisposeHandle(text);
+    EXPECT_EQ(Exif({"-XMP-xmp:Label", At("a.jpg")}), "Red") << "after a comment";
+    Show({"a.jpg"});
+    Browsersetrating(&browser_, 3);
+    EXPECT_EQ(Exif({"-XMP-xmp:Label", At("a.jpg")}), "Red") << "after a rating";
+    EXPECT_EQ(Exif({"-XMP-xmp:Rating", At("a.jpg")}), "3");
 }
 
 // The lock is the write permission: locking takes it from everyone,

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/utsname.h>
+
 #include "foundation/AboutBox.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Dialogs.h"
@@ -20,6 +22,11 @@ TEST(AboutBox, MachineNameFromTheSystemOrEmpty) {
     EXPECT_EQ(pv::about::MachineName(), "Workstation 5000");
     std::filesystem::remove(file);
     EXPECT_EQ(pv::about::MachineName(), "") << "no name from the system: empty";
+    // The About box's row then names the processor and the system instead
+    // of staying empty.
+    struct utsname u{};
+    ASSERT_EQ(uname(&u), 0);
+    EXPECT_EQ(pv::about::ComputerText(), std::string(u.machine) + ", " + u.sysname + " " + u.release);
     pv::about::SetMachineNameFileForTesting("");
 }
 

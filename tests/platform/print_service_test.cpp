@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/printing/PrintService.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -141,6 +144,33 @@ TEST_F(PrintServiceTest, PostScriptFileAndRefusedFile) {
     EXPECT_EQ(BeginPage(session_, format_), paramErr);
     EXPECT_EQ(EndPage(session_), paramErr);
     EXPECT_EQ(EndDocument(session_), paramErr);
+}
+
+TEST_F(PrintServiceTest, TheFileAppearsOnlyWhole) {
+    namespace fs = std::filesystem;
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.Path())) names.push_back(e.path().filename().string());
+        return names;
+    };
+    // While the document is under way (a question still open) the file asked
+    // for is not there; a job ended without pages leaves nothing behind.
+    ASSERT_EQ(BeginDocument(session_, settings_, format_), noErr);
+    EXPECT_FALSE(fs::exists(settings_.filePath));
+    ASSERT_EQ(EndDocument(session_), noErr);
+    EXPECT_TRUE(entries().empty());
+    // With a page it appears whole, readable by others as a file the user
+    // makes is, and no temporary stays beside it.
+    ASSERT_EQ(BeginDocument(session_, settings_, format_), noErr);
+    ASSERT_EQ(BeginPage(session_, format_), noErr);
+    ASSERT_EQ(EndPage(session_), noErr);
+    EXPECT_FALSE(fs::exists(settings_.filePath));
+    ASSERT_EQ(EndDocument(session_), noErr);
+    EXPECT_EQ(pvpdf::Pages(settings_.filePath), 1);
+    EXPECT_EQ(entries(), std::vector<std::string>{fs::path(settings_.filePath).filename().string()});
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(unsigned(fs::status(settings_.filePath).permissions()), unsigned(0666 & ~mask));
 }
 
 TEST_F(PrintServiceTest, RectanglesFollowResolutionAndOrientation) {

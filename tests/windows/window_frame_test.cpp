@@ -48,8 +48,10 @@ TEST_F(WindowFrameTest, FenstermaxFitsTheWindowToTheZoomedImage) {
          {60, 40, 476, 556}},
         {"cut to the screen", kFenster, 3000, 2000, 1, false, false, 0, 0, 0, false, {60, 40, 896, 1436}},
         {"cut to the screen, moved", kFenster, 3000, 2000, 1, false, false, 0, 0, 0, true, {44, 4, 896, 1436}},
+        // A window is never made with its title bar under the menu bar: asked
+        // for at 30 it opens at 44 (and stays in its column).
         {"a top-left under the menu bar moves", {30, 40, 345, 455}, 500, 350, 1, false, false, 0, 0, 0, false,
-         {44, 4, 409, 519}},
+         {44, 40, 409, 555}},
         {"kept in place but not past the screen", {500, 1000, 700, 1300}, 1300, 800, 1, false, false, 0, 0, 0,
          false, {500, 1000, 896, 1436}},
         {"no lower than the minimum", kFenster, 400, 100, 1, false, false, 0, 0, 0, false, {60, 40, 256, 455}},

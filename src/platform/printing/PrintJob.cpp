@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cairo-pdf.h>
@@ -151,6 +152,13 @@ Rect ShortRect(const DeviceRect& r) {
     return Rect{t(r.top), t(r.left), t(r.bottom), t(r.right)};
 }
 
+// The mode a file the user creates gets (mkstemp makes it private).
+void GiveUsualMode(const std::string& path) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(path.c_str(), 0666 & ~mask);
+}
+
 void DropOutput(Session* s) {
     if (s->surface) {
         cairo_surface_destroy(s->surface);
@@ -160,7 +168,9 @@ void DropOutput(Session* s) {
         std::fclose(s->out);
         s->out = nullptr;
     }
-    if (s->toQueue && !s->outPath.empty()) unlink(s->outPath.c_str());
+    if ((s->toQueue || !s->finalPath.empty()) && !s->outPath.empty()) unlink(s->outPath.c_str());
+    s->outPath.clear();
+    s->finalPath.clear();
 }
 
 // Ends the recording open on the page's port (the recorder closes the
@@ -250,9 +260,22 @@ OSStatus BeginDocument(Session* s, const PrintSettings& settings, const PageForm
         }
     } else {
         if (settings.filePath.empty()) return paramErr;
-        s->outPath = settings.filePath;
-        s->out = std::fopen(settings.filePath.c_str(), "wb");
-        if (!s->out) return errno == EACCES ? OSStatus(permErr) : OSStatus(ioErr);
+        const std::string& ziel = settings.filePath;
+        const std::size_t slash = ziel.rfind('/');
+        const std::string ordner = slash == std::string::npos ? std::string(".") : ziel.substr(0, slash + 1);
+        std::string templ = (slash == std::string::npos ? std::string() : ordner) + ".pvprint-XXXXXX";
+        const int fd = mkstemp(templ.data());
+        if (fd < 0) return errno == EACCES ? OSStatus(permErr) : OSStatus(ioErr);
+        s->outPath = templ;
+        s->finalPath = ziel;
+        s->out = fdopen(fd, "wb");
+        if (!s->out) {
+            close(fd);
+            unlink(templ.c_str());
+            s->outPath.clear();
+            s->finalPath.clear();
+            return ioErr;
+        }
     }
     double w = 0, h = 0;
     SheetPoints(format, w, h);
@@ -374,8 +397,21 @@ OSStatus EndDocument(Session* s) {
             if (job <= 0) status = ioErr;
         }
         unlink(s->outPath.c_str());
+    } else if (!s->finalPath.empty()) {
+        // The file takes its name once it is whole; a stopped or failed job,
+        // or one without pages, leaves nothing.
+        if (status == noErr && s->error == noErr && s->pagesWritten > 0) {
+            GiveUsualMode(s->outPath);
+            if (std::rename(s->outPath.c_str(), s->finalPath.c_str()) != 0) {
+                status = errno == EACCES ? OSStatus(permErr) : OSStatus(ioErr);
+                unlink(s->outPath.c_str());
+            }
+        } else {
+            unlink(s->outPath.c_str());
+        }
     }
     s->outPath.clear();
+    s->finalPath.clear();
     if (status != noErr && s->error == noErr) s->error = status;
     return status;
 }

@@ -451,6 +451,12 @@ OSErr GetDragDropAction(DragRef drag, DragActions* action) {
     return noErr;
 }
 
+namespace pv::ui::drag {
+namespace {
+bool OpenDocuments(const std::vector<std::string>& urls);
+}  // namespace
+}  // namespace pv::ui::drag
+
 OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
     if (!DragValid(drag)) return badDragRefErr;
     if (!event) return paramErr;
@@ -480,7 +486,22 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
     // The items arrive where the pointer took them.
     const SInt16 dh = SInt16(mouse.h - drag->origin.h), dv = SInt16(mouse.v - drag->origin.v);
     for (OpaqueDragRef::Item& item : drag->items) OffsetRect(&item.bounds, dh, dv);
-    const bool taken = Drop(drag);
+    const WindowRef over = drag->over;
+    drag->dataRead = false;  // what the tracking handlers read on the way does not count
+    bool taken = Drop(drag);
+    // Files dropped on another of our windows whose receiver read none of
+    // the drag's data (an image window takes pictures only) open as
+    // documents, as a drop of another program's files does.
+    if (!drag->dataRead && over && over != drag->sender && IsValidWindowPtr(over)) {
+        std::vector<std::string> urls;
+        for (const OpaqueDragRef::Item& item : drag->items)
+            for (const OpaqueDragRef::Flavor& f : item.flavors)
+                if (f.type == FourCC("furl") && !f.promised) {
+                    std::string u(f.data.begin(), f.data.end());
+                    if (u.rfind("file:", 0) == 0) urls.push_back(u);
+                }
+        if (pv::ui::drag::OpenDocuments(urls)) taken = true;
+    }
     return taken ? OSErr(noErr) : OSErr(dragNotAcceptedErr);
 }
 

@@ -69,7 +69,7 @@ void Consume(const EventRecord& e) {
     const UInt8 code = UInt8((e.message & keyCodeMask) >> 8);
     const bool known = code < 128;  // the key map holds the 128 key codes; unknown keys leave it alone
     switch (e.what) {
-    case mouseDown: s.button = true; break;
+    case mouseDown: s.button = true; s.pressedAt = e.where; break;
     case mouseUp: s.button = false; break;
     case keyDown: case autoKey: if (known) s.keys[code >> 3] = UInt8(s.keys[code >> 3] | (1u << (code & 7))); break;
     case keyUp: if (known) s.keys[code >> 3] = UInt8(s.keys[code >> 3] & ~(1u << (code & 7))); break;

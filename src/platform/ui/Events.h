@@ -169,6 +169,7 @@ void PostInput(const QueuedInput& input);
 struct InputState {
     Point mouse;
     bool button = false;
+    Point pressedAt;  // where the last press was
     EventModifiers modifiers = 0;
     UInt8 keys[16] = {};  // key code k is bit (k & 7) of byte k >> 3, as GetKeys gives it
 };

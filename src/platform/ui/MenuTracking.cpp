@@ -314,15 +314,25 @@ long Track(Point pt) {
         if (pressed) {
             bool up = false;
             if (!TakeTrackingInput(&up)) {
+                // A popup opened after the click's release (the button is up
+                // and no release waits) stays open for the next click.
+                if ((t.contextual || t.popup) && !t.movedAway && !State().button) {
+                    t.movedAway = true;
+                    pressed = false;
+                    continue;
+                }
                 choice = ChoiceAt(pt);
                 break;
             }
             pt = State().mouse;
             FollowAndShow(pt);
-            if (t.contextual && (std::abs(pt.h - t.anchor.h) > kContextSlop || std::abs(pt.v - t.anchor.v) > kContextSlop))
+            if ((t.contextual || t.popup) &&
+                (std::abs(pt.h - t.anchor.h) > kContextSlop || std::abs(pt.v - t.anchor.v) > kContextSlop))
                 t.movedAway = true;
             if (!up) continue;
-            if (t.contextual && !t.movedAway) {
+            // A click that opened a contextual or popup menu (released where
+            // it was pressed) leaves it open: the next click chooses.
+            if ((t.contextual || t.popup) && !t.movedAway) {
                 t.movedAway = true;  // only the press that opened the menu
                 pressed = false;
                 continue;
@@ -684,6 +694,11 @@ long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem) {
     for (int i = 1; i < item && i <= int(menu->items.size()); ++i) offset = short(offset + ShownItemHeight(menu, shown, i));
     t.open.clear();
     OpenLevel(menu, PlaceMenu(menu, Point{short(top - offset), left}));
+    // A click is a release near the press that opened the popup.
+    t.anchor = State().button ? State().pressedAt : State().mouse;
+    // Only a popup opened by a press still held may close on its release:
+    // one opened after the release (a click handled at mouse-up) stays open.
+    t.movedAway = false;
     const long choice = Track(State().mouse);
     t.popup = false;
     return choice;

@@ -81,7 +81,7 @@ void DragWindow(WindowRef w, Point startPt, const Rect* boundsRect) {
     if (inside && (dh || dv)) {
         Rect r = w->content;
         OffsetRect(&r, dh, dv);
-        SetContentRect(w, r, kWindowBoundsChangeUserDrag, false);
+        SetContentRect(w, BelowMenuBar(w, r), kWindowBoundsChangeUserDrag, false);
     }
     if (Valid(w)) SendWindowEvent(w, kEventWindowDragCompleted);
 }

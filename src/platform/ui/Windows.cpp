@@ -125,10 +125,11 @@ namespace {
 std::atomic<unsigned long> g_windowsMade{0};  // windows made since the start (the test driver reads it)
 }  // namespace
 
-OSStatus MakeWindow(WindowClass cls, WindowAttributes attrs, const Rect* bounds, WindowRef* out) {
+OSStatus MakeWindow(WindowClass cls, WindowAttributes attrs, const Rect* boundsIn, WindowRef* out) {
     if (!out) return paramErr;
     *out = nullptr;
-    if (!bounds || !KnownClass(cls) || bounds->right <= bounds->left || bounds->bottom <= bounds->top) return paramErr;
+    if (!boundsIn || !KnownClass(cls) || boundsIn->right <= boundsIn->left || boundsIn->bottom <= boundsIn->top)
+        return paramErr;
     auto* w = new (std::nothrow) OpaqueWindowPtr;
     if (!w) return memFullErr;
     g_windowsMade.fetch_add(1, std::memory_order_relaxed);
@@ -139,6 +140,10 @@ OSStatus MakeWindow(WindowClass cls, WindowAttributes attrs, const Rect* bounds,
                cls == kMovableAlertWindowClass)
                   ? dialogKind
                   : userKind;
+    // A title bar under the menu bar could not be grabbed: the window opens
+    // below it.
+    const Rect placed = BelowMenuBar(w, *boundsIn);
+    const Rect* bounds = &placed;
     w->content = *bounds;
     const Rect local{0, 0, short(bounds->bottom - bounds->top), short(bounds->right - bounds->left)};
     if (NewGWorld(&w->port, 32, &local, nullptr, nullptr, 0) != noErr || !w->port) {
@@ -216,6 +221,16 @@ FrameMetrics MetricsOf(const OpaqueWindowPtr* w) {
     default:
         return {0, 0};
     }
+}
+
+Rect BelowMenuBar(const OpaqueWindowPtr* w, Rect content) {
+    const FrameMetrics m = MetricsOf(w);
+    if (m.titleBar == 0) return content;
+    // The title bar itself below the menu bar (its frame line may lie on
+    // the bar's bottom line).
+    const short top = short(content.top - m.titleBar);
+    if (top < kMenuBarHeight) OffsetRect(&content, 0, short(kMenuBarHeight - top));
+    return content;
 }
 
 Rect StructureRect(const OpaqueWindowPtr* w) {
@@ -680,7 +695,7 @@ OSStatus SetWindowBounds(WindowRef w, WindowRegionCode code, const Rect* r) {
 
 void MoveWindow(WindowRef w, short h, short v, Boolean front) {
     if (!Valid(w)) return;
-    const Rect r = OffsetOf(w->content, short(h - w->content.left), short(v - w->content.top));
+    const Rect r = BelowMenuBar(w, OffsetOf(w->content, short(h - w->content.left), short(v - w->content.top)));
     SetContentRect(w, r, 0, false);
     if (front) SelectWindow(w);
 }

@@ -623,6 +623,36 @@ TEST_F(MenuManager, AClickOnATitleLeavesTheMenuOpen) {
     EXPECT_TRUE(pv::ui::detail::InputQueueEmpty());
 }
 
+// A popup opened by a click (released where it was pressed) stays open: the
+// next click chooses, or closes it beside the menu.
+TEST_F(MenuManager, PopUpMenuOpenedByAClickStaysOpen) {
+    MenuRef pop = Make(300, "", "Small;Medium;Large");
+    const short top = 200, left = 100;
+    const Point press{short(top + 9), short(left + 20)};  // on item 2, the current one
+    const Point item3{short(top + 18 + 9), short(left + 20)};
+    struct Case {
+        const char* what;
+        Point second;
+        long result;
+    };
+    const Case cases[] = {
+        {"a second click on an item", item3, Id(300, 3)},
+        {"a second click beside the menu", Point{top, short(left - 40)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pv::ui::driver::MouseDown(press);
+        EventRecord e;
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        pv::ui::driver::MouseUp(press);
+        pv::ui::driver::MoveMouse(c.second);
+        pv::ui::driver::MouseDown(c.second);
+        pv::ui::driver::MouseUp(c.second);
+        EXPECT_EQ(PopUpMenuSelect(pop, top, left, 2), c.result);
+        EXPECT_TRUE(pv::ui::detail::InputQueueEmpty());
+    }
+}
+
 TEST_F(MenuManager, PopUpMenuSelectPlacesTheItemAtThePoint) {
     MenuRef pop = Make(300, "", "Small;Medium;Large;(Huge");
     const short top = 200, left = 100;

@@ -22,6 +22,11 @@ struct Session {
     std::FILE* out = nullptr;
     std::string outPath;   // the file cairo writes
     bool toQueue = false;  // outPath is a temporary file handed to CUPS
+    // For a file destination: the file asked for. The output is written to a
+    // temporary file beside it (outPath) that takes its name only when the
+    // document ends with pages written, so that a job stopped before (a
+    // question cancelled, a failure) leaves no empty or partial file.
+    std::string finalPath;
     bool postscript = false;
     OSStatus writeStatus = noErr;  // the first failure of writing the output
     SInt32 pageNumber = 0;         // pages begun in this document

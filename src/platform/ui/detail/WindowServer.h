@@ -56,6 +56,10 @@ struct FrameMetrics {
     short border = 0;
 };
 FrameMetrics MetricsOf(const OpaqueWindowPtr* w);
+// The content rectangle moved down as far as needed for the window's title
+// bar to lie below the menu bar (where it can be grabbed); windows
+// without a title bar keep it.
+Rect BelowMenuBar(const OpaqueWindowPtr* w, Rect content);
 // Layer in the window order: 0 documents and plain windows, 1 floating and
 // utility windows, 2 modal dialogs, alerts and sheets.
 int LayerOf(const OpaqueWindowPtr* w);
