@@ -380,6 +380,26 @@ TEST_F(BrowserPanes, DropListTakesEachFileOnceAndAtMost999) {
     EXPECT_EQ(pv::browser::Dropaliasname(1233, "a.jpg", "alias", 2), "1234 a.jpg alias 2");
 }
 
+// The grid numbers the files of the drop list from 1 in the list's order;
+// a file not in the list shows no number (0).
+TEST_F(BrowserPanes, GridNumbersTheDropListFromOne) {
+    Browserrec* b = Open(Folder("numbers", 3));
+    ASSERT_NE(b, nullptr);
+    Browseradddrop(b);
+    FSSpec f{};
+    f.vRefNum = b->Ordnervol;
+    f.parID = b->Ordnerid;
+    SInt32 pos = 0;
+    for (const char* n : {"f002.bmp", "f000.bmp"}) {
+        f.name = Str63(n);
+        Insertintodropliste(b, f, 'BMPf', 0, 10, 0, pos);
+    }
+    Refreshdropindexes(b);
+    std::map<std::string, SInt32> nummern;
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) nummern[Str255(e->Dateiname).str()] = e->Dropindex;
+    EXPECT_EQ(nummern, (std::map<std::string, SInt32>{{"f000.bmp", 2}, {"f001.bmp", 0}, {"f002.bmp", 1}}));
+}
+
 // Convert in mode 0 with an empty subfolder name makes "Convert files"
 // beside the files, holding the selected files in the chosen format, which
 // ImageMagick reads at their size and colour.
