@@ -59,9 +59,19 @@ struct SettingsState {
         return s;
     }
 
-    void Restore() const {
+    // With `whole` the main record comes back byte for byte, else only its
+    // stored fields (its run-time fields may hold what a later step owns).
+    void Restore(bool whole = true) const {
         if (!has) return;
-        *G_origingParameterPtr = parameter;
+        if (whole) {
+            *G_origingParameterPtr = parameter;
+        } else {
+            auto* ziel = reinterpret_cast<unsigned char*>(G_origingParameterPtr);
+            const auto* quelle = reinterpret_cast<const unsigned char*>(&parameter);
+            for (const pv::prefs::KeyRow& row : pv::prefs::KeyTable())
+                if (row.memberSize > 0 && row.member + row.memberSize <= sizeof(Parameterrec))
+                    std::memcpy(ziel + row.member, quelle + row.member, row.memberSize);
+        }
         *G_prefstrptr = strings;
         *G_saveprefsptr = save;
         *G_dialogposptr = positions;

@@ -1,11 +1,13 @@
 // Every suite leaves the process as it found it: the settings records
 // (support/settings_state.h), the working folder, the environment and the
-// file mode mask are compared before and after each suite, and a
-// difference is named. Suites then pass
-// in any order and in one process (`pixvane_tests --gtest_shuffle`).
-// PV_STATE_GUARD=fail fails the suite (the shuffled CTest run of the suites
-// that share state, `suites_shuffled`, sets it); otherwise the differences
-// are printed ("[ STATE    ]"); =off skips the check.
+// file mode mask are compared before and after each suite; what a suite
+// left changed is named ("[ STATE    ]" on standard error) and put back, so
+// that no suite sees what another left and suites pass in any order and in
+// one process (`pixvane_tests --gtest_shuffle`). A suite's own tests share
+// the process and clean up after themselves (their fixtures' TearDown).
+// PV_STATE_GUARD=fail also fails the suite that left something changed (the
+// shuffled CTest run of the suites that share state, `suites_shuffled`,
+// sets it); =off leaves the check out.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -55,18 +57,39 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
     return d;
 }
 
+// Puts back what differs from `a`.
+void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
+    a.settings.Restore(false);
+    if (a.ordner != b.ordner && !a.ordner.empty() && chdir(a.ordner.c_str()) != 0)
+        std::fprintf(stderr, "[ STATE    ] cannot return to %s\n", a.ordner.c_str());
+    auto name = [](const std::string& e) { return e.substr(0, e.find('=')); };
+    std::vector<std::string> neu;
+    std::set_difference(b.umgebung.begin(), b.umgebung.end(), a.umgebung.begin(), a.umgebung.end(),
+                        std::back_inserter(neu));
+    for (const std::string& e : neu) unsetenv(name(e).c_str());
+    for (const std::string& e : a.umgebung) {
+        const std::string n = name(e);
+        const char* jetzt = std::getenv(n.c_str());
+        const std::string wert = e.size() > n.size() ? e.substr(n.size() + 1) : std::string();
+        if (!jetzt || wert != jetzt) setenv(n.c_str(), wert.c_str(), 1);
+    }
+    umask(a.maske);
+}
+
 class SuiteStateGuard : public testing::EmptyTestEventListener {
 public:
     explicit SuiteStateGuard(bool nurmelden) : nurmelden_(nurmelden) {}
     void OnTestSuiteStart(const testing::TestSuite&) override { vorher_ = SuiteStateTake(); }
     void OnTestSuiteEnd(const testing::TestSuite& suite) override {
-        const std::string d = SuiteStateDifferences(vorher_, SuiteStateTake());
+        const SuiteState nachher = SuiteStateTake();
+        const std::string d = SuiteStateDifferences(vorher_, nachher);
         if (d.empty()) return;
         const std::string text = std::string("suite ") + suite.name() + " left the process changed:\n" + d;
         if (nurmelden_)
             std::fprintf(stderr, "[ STATE    ] %s", text.c_str());
         else
             ADD_FAILURE() << text;
+        SuiteStateRestore(vorher_, nachher);
     }
 
 private:
