@@ -1,6 +1,6 @@
 // Every suite leaves the process as it found it: the settings records
-// (support/settings_state.h), the working folder, the environment and the
-// file mode mask are compared before and after each suite; what a suite
+// (support/settings_state.h), the working folder, the environment, the
+// file mode mask and the alerts' preset answer are compared before and after each suite; what a suite
 // left changed is named ("[ STATE    ]" on standard error) and put back, so
 // that no suite sees what another left and suites pass in any order and in
 // one process (`pixvane_tests --gtest_shuffle`). A suite's own tests share
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Alerts.h"
 #include "support/settings_state.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct SuiteState {
     std::string ordner;
     std::vector<std::string> umgebung;
     mode_t maske = 0;
+    SInt16 antwort = 0;  // the alerts' preset answer
 };
 
 SuiteState SuiteStateTake() {
@@ -39,6 +41,7 @@ SuiteState SuiteStateTake() {
     std::sort(s.umgebung.begin(), s.umgebung.end());
     s.maske = umask(022);
     umask(s.maske);
+    s.antwort = pv::alerts::PresetAnswer();
     return s;
 }
 
@@ -54,6 +57,8 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
     for (const std::string& e : weg) d += "  environment lost " + e + "\n";
     for (const std::string& e : neu) d += "  environment gained " + e + "\n";
     if (a.maske != b.maske) d += "  file mode mask changed\n";
+    if (a.antwort != b.antwort)
+        d += "  the alerts' preset answer " + std::to_string(a.antwort) + " became " + std::to_string(b.antwort) + "\n";
     return d;
 }
 
@@ -74,6 +79,7 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
         if (!jetzt || wert != jetzt) setenv(n.c_str(), wert.c_str(), 1);
     }
     umask(a.maske);
+    pv::alerts::AnswerAlertsWith(a.antwort);
 }
 
 class SuiteStateGuard : public testing::EmptyTestEventListener {
