@@ -328,6 +328,11 @@ TEST_F(UnixFormats, WindowDumpsReadAsNetpbmAndImageMagickDecodeThem) {
     Gelesen c(Magickdatei({"rose:", "-resize", "40x30!"}, "im24.xwd"), Xwdleser());
     ASSERT_TRUE(c.ok);
     EXPECT_EQ(pvtest::Abweichung(c.Bild(), rose), 0);
+    // Rows padded to whole words: 39 pixels of 3 bytes in 120.
+    Magickdatei({"rose:", "-resize", "39x30!"}, "rose39.ppm");
+    Gelesen gepolstert(Magickdatei({"rose:", "-resize", "39x30!"}, "im24-39.xwd"), Xwdleser());
+    ASSERT_TRUE(gepolstert.ok);
+    EXPECT_EQ(pvtest::Abweichung(gepolstert.Bild(), Magick("rose39.ppm")), 0);
     // Shorter than the header, or another version: refused.
     Bytes kurz = pvtool::Lesen(Pfad("im8.xwd"));
     Bytes version = kurz;
