@@ -71,18 +71,21 @@ protected:
     std::string dir_ = box_.Path("work/pics");
     Parameterrec saved_{};
     Prefstrrec savedStrings_{};
+    Dialogposrec savedPositions_{};
     Browserrec browser_{};
 
     void SetUp() override {
         FileSandbox::Mkdir(dir_);
         saved_ = *G_origingParameterPtr;
         savedStrings_ = *G_prefstrptr;
+        savedPositions_ = *G_dialogposptr;
         G_origingParameterPtr->Browserkeepfiledateaftermetadatachange = 1;
     }
     void TearDown() override {
         Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
         *G_origingParameterPtr = saved_;
         *G_prefstrptr = savedStrings_;
+        *G_dialogposptr = savedPositions_;
     }
     std::string At(const std::string& name) const { return dir_ + "/" + name; }
     Parameterrec& P() { return *G_origingParameterPtr; }
