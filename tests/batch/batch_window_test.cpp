@@ -24,6 +24,7 @@
 #include "batch/ListKeys.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -163,6 +164,16 @@ TEST_F(BatchWindowTest, LaysOutEveryItemForAnySize) {
     EXPECT_EQ(breite(Item(mf, 1)), breite(g[0]) + 40);
     EXPECT_EQ(Item(mf, 5).left, g[4].left + 40);
     EXPECT_EQ(breite(Item(mf, 5)), breite(g[4]) + 40);
+    // The target's path popup (item 4) and items 11 and 12 move by half the
+    // growth; the popup widens by it too.
+    EXPECT_EQ(Item(mf, 4).left, g[3].left + 40);
+    EXPECT_EQ(breite(Item(mf, 4)), breite(g[3]) + 40);
+    ASSERT_NE(mf->Ziel.Pfadpopup, nullptr);
+    Rect popup{};
+    GetControlBounds(mf->Ziel.Pfadpopup, &popup);
+    EXPECT_EQ(popup.left, g[3].left + 40);
+    EXPECT_EQ(breite(popup), breite(g[3]) + 40);
+    for (SInt16 i : {11, 12}) EXPECT_EQ(Item(mf, i).left, g[i - 1].left + 40) << i;
     for (SInt16 i : {6, 7}) {
         EXPECT_EQ(Item(mf, i).left, g[i - 1].left + 80) << i;
         EXPECT_EQ(Item(mf, i).top, g[i - 1].top + 96) << i;

@@ -380,6 +380,55 @@ TEST_F(BrowserPanes, DropListTakesEachFileOnceAndAtMost999) {
     EXPECT_EQ(pv::browser::Dropaliasname(1233, "a.jpg", "alias", 2), "1234 a.jpg alias 2");
 }
 
+// The grid numbers the files of the drop list from 1 in the list's order;
+// a file not in the list shows no number (0).
+TEST_F(BrowserPanes, GridNumbersTheDropListFromOne) {
+    Browserrec* b = Open(Folder("numbers", 3));
+    ASSERT_NE(b, nullptr);
+    Browseradddrop(b);
+    FSSpec f{};
+    f.vRefNum = b->Ordnervol;
+    f.parID = b->Ordnerid;
+    SInt32 pos = 0;
+    for (const char* n : {"f002.bmp", "f000.bmp"}) {
+        f.name = Str63(n);
+        Insertintodropliste(b, f, 'BMPf', 0, 10, 0, pos);
+    }
+    Refreshdropindexes(b);
+    std::map<std::string, SInt32> nummern;
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) nummern[Str255(e->Dateiname).str()] = e->Dropindex;
+    EXPECT_EQ(nummern, (std::map<std::string, SInt32>{{"f000.bmp", 2}, {"f001.bmp", 0}, {"f002.bmp", 1}}));
+}
+
+// Selected items dragged within the drop list land at the mark (the gap
+// before item `mark`, counted in the list as it was), in their order.
+TEST_F(BrowserPanes, DropListItemsMoveToTheMark) {
+    struct Fall {
+        const char* gewaehlt;
+        SInt32 mark;
+        const char* danach;
+    };
+    const Fall faelle[] = {
+        {"b", 1, "abcd"}, {"c", 2, "abcd"}, {"b", 3, "acbd"}, {"ac", 4, "bdac"}, {"bd", 0, "bdac"}, {"a", 4, "bcda"},
+    };
+    Browserrec* b = Open(Folder("mark", 1));
+    ASSERT_NE(b, nullptr);
+    for (const Fall& f : faelle) {
+        b->Dropliste.clear();
+        for (char c : std::string("abcd")) {
+            Browserrec::Dropitem d;
+            d.spec.name = Str63(std::string(1, c).c_str());
+            d.selected = std::string(f.gewaehlt).find(c) != std::string::npos;
+            b->Dropliste.push_back(d);
+        }
+        Resortdropliste(b, f.mark);
+        std::string reihe;
+        for (const auto& d : b->Dropliste) reihe += Str255(d.spec.name).str();
+        EXPECT_EQ(reihe, f.danach) << f.gewaehlt << " to " << f.mark;
+    }
+    b->Dropliste.clear();
+}
+
 // Convert in mode 0 with an empty subfolder name makes "Convert files"
 // beside the files, holding the selected files in the chosen format, which
 // ImageMagick reads at their size and colour.

@@ -27,6 +27,7 @@
 #include "browser/IptcReplace.h"
 #include "browser/KmlExport.h"
 #include "browser/MetadataTransfer.h"
+#include "fileio/FinderComments.h"
 #include "foundation/Alerts.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
@@ -70,18 +71,21 @@ protected:
     std::string dir_ = box_.Path("work/pics");
     Parameterrec saved_{};
     Prefstrrec savedStrings_{};
+    Dialogposrec savedPositions_{};
     Browserrec browser_{};
 
     void SetUp() override {
         FileSandbox::Mkdir(dir_);
         saved_ = *G_origingParameterPtr;
         savedStrings_ = *G_prefstrptr;
+        savedPositions_ = *G_dialogposptr;
         G_origingParameterPtr->Browserkeepfiledateaftermetadatachange = 1;
     }
     void TearDown() override {
         Browserlisteloeschen(browser_.Dateieintraege, browser_.Eintraganzahl);
         *G_origingParameterPtr = saved_;
         *G_prefstrptr = savedStrings_;
+        *G_dialogposptr = savedPositions_;
     }
     std::string At(const std::string& name) const { return dir_ + "/" + name; }
     Parameterrec& P() { return *G_origingParameterPtr; }
@@ -182,6 +186,44 @@ TEST_F(FileCommands, IptcToXmpMergesIntoTheExistingPacket) {
     EXPECT_EQ(Tag("-XMP-dc:Description", At("iptc.jpg")), "From IPTC");
     EXPECT_EQ(Tag("-XMP-photoshop:City", At("iptc.jpg")), "Kiel");
     EXPECT_EQ(Tag("-IPTC:Caption-Abstract", At("iptc.jpg")), "From IPTC");
+}
+
+// Commands 36, 50, 53, 56 and 57: the EXIF date into IPTC (and XMP), the
+// EXIF texts into IPTC, EXIF into XMP, the Finder comment into the caption
+// and into the keywords.
+TEST_F(FileCommands, ExifAndFinderCommentsIntoIptcAndXmp) {
+    if (!Have({kConvert, kExiftool})) GTEST_SKIP() << "judges missing";
+    Jpeg("date.jpg", {"-EXIF:DateTimeOriginal=2009:04:05 12:34:56"});
+    Run(36, {"date.jpg"});
+    EXPECT_EQ(Tag("-IPTC:DateCreated", At("date.jpg")), "2009:04:05");
+    EXPECT_EQ(Tag("-XMP-exif:DateTimeOriginal", At("date.jpg")).substr(0, 19), "2009:04:05 12:34:56");
+
+    Jpeg("texts.jpg", {"-EXIF:ImageDescription=Harbour at dusk", "-EXIF:Artist=Ann Lee",
+                       "-EXIF:Copyright=(c) 2009 Ann Lee", "-EXIF:XPTitle=Boats", "-EXIF:XPKeywords=harbour"});
+    Run(50, {"texts.jpg"});
+    EXPECT_EQ(Tag("-IPTC:Caption-Abstract", At("texts.jpg")), "Harbour at dusk");
+    EXPECT_EQ(Tag("-IPTC:By-line", At("texts.jpg")), "Ann Lee");
+    EXPECT_EQ(Tag("-IPTC:CopyrightNotice", At("texts.jpg")), "(c) 2009 Ann Lee");
+    EXPECT_EQ(Tag("-IPTC:ObjectName", At("texts.jpg")), "Boats");
+    EXPECT_EQ(Tag("-IPTC:Keywords", At("texts.jpg")), "harbour");
+
+    Jpeg("xmp.jpg", {"-EXIF:DateTimeOriginal=2010:11:12 01:02:03", "-EXIF:Make=Pixmaker", "-EXIF:FNumber=5.6"});
+    Run(53, {"xmp.jpg"});
+    EXPECT_EQ(Tag("-XMP-exif:DateTimeOriginal", At("xmp.jpg")).substr(0, 19), "2010:11:12 01:02:03");
+    EXPECT_EQ(Tag("-XMP-tiff:Make", At("xmp.jpg")), "Pixmaker");
+    EXPECT_EQ(Tag("-XMP-exif:FNumber", At("xmp.jpg")), "5.6");
+
+    P().Iptcseparator = ';';
+    for (const char* n : {"caption.jpg", "keywords.jpg"}) {
+        Jpeg(n);
+        const FSSpec s = FileSandbox::Spec(At(n));
+        const std::string comment = "boats; sea ;quay";
+        DTCommentSichern(s.vRefNum, s.parID, Str255(s.name), comment.data(), SInt32(comment.size()));
+    }
+    Run(56, {"caption.jpg"});
+    Run(57, {"keywords.jpg"});
+    EXPECT_EQ(Tag("-IPTC:Caption-Abstract", At("caption.jpg")), "boats; sea ;quay");
+    EXPECT_EQ(Tag("-IPTC:Keywords", At("keywords.jpg")), "boats, sea, quay");
 }
 
 // Commands 25, 60, 8 and 9: the file name, the caption and the JPEG comment

@@ -366,6 +366,47 @@ TEST_F(MaxCodec, InvalidTileDataLeavesTheTileWhite) {
     EXPECT_EQ(messages.Text(), "warning: Decompression - invalid data\n");
 }
 
+// A raw tile (coding 68) is read at the tile's row length: where the tile
+// is wider than the page (an 8-bit page 10 wide in a tile 16 wide, a 1-bit
+// page 12 wide in a tile 64 wide) each page row is the start of its tile row.
+TEST_F(MaxCodec, RawTilesStepByTheTilesRowLength) {
+    struct Fall {
+        SInt32 depth, width, tileWidth;
+    };
+    for (const Fall& f : {Fall{8, 10, 16}, Fall{1, 12, 64}}) {
+        SCOPED_TRACE(f.depth);
+        const SInt32 height = 3, tileRow = (f.depth * f.tileWidth + 7) / 8, visible = (f.depth * f.width + 7) / 8;
+        Bytes raw(std::size_t(tileRow * height));
+        for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = UInt8(i * 7 + 1);
+        max_page_info mp;
+        max_page_info_init(&mp);
+        mp.width = f.width;
+        mp.height = height;
+        mp.depth = f.depth;
+        mp.single_tile = true;
+        ASSERT_EQ(max_compress_page(&mp, raw.data(), SInt32(raw.size())), nullptr);
+        // The tile's coding (in the chunk's tile data) and the tile table's
+        // width made a raw tile's.
+        mp.chunk->parts[4].data[2] = 68;
+        const SInt32 stored = f.depth == 1 ? f.tileWidth / 8 : f.tileWidth;
+        mp.chunk->parts[3].data[4] = UInt8(stored);
+        mp.chunk->parts[3].data[5] = UInt8(stored >> 8);
+        ASSERT_EQ(max_write(Path("raw.max").c_str(), &mp, 1), nullptr);
+        max_page_info_free(&mp);
+        max_info* doc = nullptr;
+        ASSERT_EQ(max_open(Path("raw.max").c_str(), &doc), nullptr);
+        const Decoded d = DecodePage(doc, 0);
+        max_close(doc);
+        ASSERT_EQ(d.size.x, f.width);
+        ASSERT_EQ(d.size.y, height);
+        const SInt32 rowBytes = d.bytes / height;
+        for (SInt32 y = 0; y < height; ++y)
+            EXPECT_EQ(Bytes(d.data.begin() + y * rowBytes, d.data.begin() + y * rowBytes + visible),
+                      Bytes(raw.begin() + y * tileRow, raw.begin() + y * tileRow + visible))
+                << "row " << y;
+    }
+}
+
 TEST_F(MaxCodec, OldLayoutAndShortFiles) {
     // An old-layout document: header of 128 bytes (page directory at once),
     // one 16 x 2 bilevel page whose lines are all two-dimensional, without

@@ -16,6 +16,7 @@
 #include "prefs/Parameterrec.h"
 #include "reader_messages.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/writer_fixture.h"
 #include "unix_formats_support.h"
 
@@ -327,6 +328,11 @@ TEST_F(UnixFormats, WindowDumpsReadAsNetpbmAndImageMagickDecodeThem) {
     Gelesen c(Magickdatei({"rose:", "-resize", "40x30!"}, "im24.xwd"), Xwdleser());
     ASSERT_TRUE(c.ok);
     EXPECT_EQ(pvtest::Abweichung(c.Bild(), rose), 0);
+    // Rows padded to whole words: 39 pixels of 3 bytes in 120.
+    Magickdatei({"rose:", "-resize", "39x30!"}, "rose39.ppm");
+    Gelesen gepolstert(Magickdatei({"rose:", "-resize", "39x30!"}, "im24-39.xwd"), Xwdleser());
+    ASSERT_TRUE(gepolstert.ok);
+    EXPECT_EQ(pvtest::Abweichung(gepolstert.Bild(), Magick("rose39.ppm")), 0);
     // Shorter than the header, or another version: refused.
     Bytes kurz = pvtool::Lesen(Pfad("im8.xwd"));
     Bytes version = kurz;
@@ -339,6 +345,23 @@ TEST_F(UnixFormats, WindowDumpsReadAsNetpbmAndImageMagickDecodeThem) {
     ende.resize(ende.size() - 40 * 4 * 10);
     Gelesen e(ende, Xwdleser());
     ASSERT_TRUE(e.ok);
+}
+
+// Dumps of an x86 X server (Xvfb at depths 24 and 16 dumped by xwd, see
+// fixtures/images/generate-xwd.sh): the pixels least significant byte
+// first. They read as xwdtopnm reads them (16 bits keep 5 bits a component).
+TEST_F(UnixFormats, DumpsOfALittleEndianServerReadAsXwdtopnmReadsThem) {
+    for (const char* name : {"xvfb-lsb24.xwd", "xvfb-lsb16.xwd"}) {
+        SCOPED_TRACE(name);
+        const std::string pfad = std::string(PV_FIXTURES_DIR) + "/images/" + name;
+        const Bytes datei = pvtool::Lesen(pfad);
+        ASSERT_GT(datei.size(), 100u);
+        ASSERT_EQ(datei[31], 0) << "byte order least significant first";
+        Gelesen g(datei, Xwdleser());
+        ASSERT_TRUE(g.ok);
+        const pvtest::Rgbabild netpbm = pvunix::Netpbm({"/usr/bin/xwdtopnm"}, pfad, Ordner());
+        EXPECT_LE(pvtest::Abweichung(g.Bild(), netpbm), datei[15] == 16 ? 8 : 0);
+    }
 }
 
 TEST_F(UnixFormats, WindowDumpsWeWriteDecodeExactlyInNetpbmAndImageMagick) {

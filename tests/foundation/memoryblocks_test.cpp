@@ -19,6 +19,7 @@ int Lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n'
 class MemoryBlocks : public testing::Test {
 protected:
     void SetUp() override {
+        answer_ = pv::alerts::PresetAnswer();
         G_scriptaktiv = false;
         G_scriptfehler = 0;
         G_ScriptResultStr.clear();
@@ -27,11 +28,13 @@ protected:
     }
     void TearDown() override {
         pv::memory::ClearFailureInjection();
-        pv::alerts::AnswerAlertsWith(1);
+        pv::alerts::AnswerAlertsWith(answer_);
         G_scriptaktiv = false;
         G_scriptfehler = 0;
         G_abbrechen = false;
     }
+
+    SInt16 answer_ = 0;
 
     struct Report {
         std::string err;

@@ -10,6 +10,7 @@
 
 #include "records/Aktionen.h"
 #include "bridges/PrvPrefs.h"
+#include "foundation/InternalFonts.h"
 #include "records/BrowserSettings.h"
 #include "prefs/SaveCodes.h"
 #include "records/KeywordStore.h"
@@ -832,7 +833,11 @@ TEST_F(PrefsRoundTrip, DefaultsOfTheFurtherSettings) {
     const bool metric = rec.Metricnumbers != 0;
     EXPECT_EQ(rec.Catalogmarginleft, metric ? 2.5 : 0.9);
     EXPECT_EQ(rec.Catalogmarginbottom, metric ? 2.0 : 0.8);
-    EXPECT_NE(rec.Defaultlistfontstandard, 0);
+    // The internal font list's fonts: before the list is read, the
+    // application font for each; once read, the list's (the second may be
+    // the system font, number 0).
+    EXPECT_EQ(rec.Defaultlistfontstandard, InternalFontNumber(1));
+    EXPECT_EQ(rec.Defaultlistfontsmall, InternalFontNumber(0));
     EXPECT_NE(rec.Browserthumbfont, 0);
     EXPECT_EQ(rec.Openlotuscolorarray[6].red, 68 * 257);
     EXPECT_EQ(rec.Openlotuscolorarray[9].blue, 0xFFFF);

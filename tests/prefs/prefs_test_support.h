@@ -22,6 +22,7 @@
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
+#include "support/settings_state.h"
 
 namespace pv::prefs::testing {
 
@@ -45,7 +46,7 @@ private:
 class PrefsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        before_ = *G_origingParameterPtr;
+        before_ = pvtest::SettingsState::Take();
         char tmpl[] = "/tmp/pv-prefstore-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = tmpl;
@@ -57,11 +58,12 @@ protected:
         app_ = CFStringCreateWithCString(nullptr, kPrefsApplicationID, kCFStringEncodingASCII);
     }
 
-    // The settings go back to what the test found: suites that run after it
-    // in the same process start from the program's defaults, not zeros.
+    // The settings records go back to what the test found: suites that run
+    // after it in the same process start from the program's defaults, not
+    // zeros, nor from what this test loaded.
     void TearDown() override {
         ReleaseSettings();
-        *G_origingParameterPtr = before_;
+        before_.Restore();
         if (app_) CFRelease(app_);
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
@@ -115,7 +117,7 @@ protected:
     CFStringRef app_ = nullptr;
 
 private:
-    Parameterrec before_{};
+    pvtest::SettingsState before_{};
     SavedEnv home_{"HOME"};
     SavedEnv config_home_{"XDG_CONFIG_HOME"};
     SavedEnv data_home_{"XDG_DATA_HOME"};

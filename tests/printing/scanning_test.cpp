@@ -45,10 +45,11 @@ std::string SaneConfigDir() {
         std::ofstream(dir.String() + "/test.conf") << "number_of_devices 2\nmode Color\ndepth 8\n"
                                                     "resolution 150.0\ntest-picture \"Color pattern\"\n"
                                                     "br_x 40.0\nbr_y 30.0\n";
-        setenv("SANE_CONFIG_DIR", dir.String().c_str(), 1);
         return true;
     }();
     (void)made;
+    // Set for every test: the suite state guard takes it back after the suite.
+    setenv("SANE_CONFIG_DIR", dir.String().c_str(), 1);
     return dir.String();
 }
 
@@ -150,10 +151,14 @@ TEST_F(Scanning, TestBackendScanMatchesScanimage) {
         o.err = pvtest::Stream::Null();
         ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/scanimage", "-d", "test:0", "--mode", c.mode, "--format=pnm"}, o).Ok());
 
-        // The settings dialog: the mode's radio button, then Scan.
+        // The settings dialog: the resolution of scanimage's scan (the
+        // backend stays loaded and keeps what an earlier test set), the
+        // mode's radio button, then Scan.
+        pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { ItemTextSetzen(d, 9, Str255("150")); });
         pv::ui::driver::AnswerNextModal(c.radio);
         pv::ui::driver::AnswerNextModal(1);
         ASSERT_EQ(TwainAcquire(1, 0, nullptr, false), 0);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
         ASSERT_EQ(TwainAcquiredImages().size(), 1u);
         const Bildrec* b = TwainAcquiredImages().front();
         EXPECT_EQ(b->Bildtiefe, c.depth);
@@ -193,6 +198,10 @@ TEST_F(Scanning, SettingsDialogShowsAndSetsTheSource) {
     EXPECT_EQ(TwainAcquiredImages().front()->Bildtiefe, colour ? 32 : 8);
     // 40 x 30 mm at 100 dpi.
     EXPECT_EQ(TwainAcquiredImages().front()->Bildbreite, 157);
+    // The backend stays loaded and keeps what was set: its resolution back.
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { ItemTextSetzen(d, 9, Str255("150")); });
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_EQ(TwainAcquire(1, 0, nullptr, false), 0);
 }
 
 // The chooser lists the service's sources; the chosen one scans.

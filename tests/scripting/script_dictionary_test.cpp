@@ -450,6 +450,35 @@ TEST_F(ScriptDictionaryTest, MoveAndDuplicateUseTheInsertionLocation) {
     move(1, kAEAfter, TextDesc("no window"), r4);
     EXPECT_NE(r4.errn, 0);
     EXPECT_EQ(order(), "ACB");
+    // Before a window: in its place, the window pushed back one.
+    struct Schritt {
+        SInt32 index;
+        OSType position;
+        SInt32 objekt;
+        const char* danach;
+    };
+    const Schritt schritte[] = {
+        {3, kAEBefore, 2, "ABC"},  // B before C
+        {1, kAEBefore, 3, "BAC"},  // A before C, from the front
+        {3, kAEBefore, 1, "CBA"},  // C before B: to the front
+        {3, kAEReplace, 2, "CAB"},  // A takes B's place
+    };
+    for (const Schritt& s : schritte) {
+        Antwort r;
+        move(s.index, s.position, WindowAt(s.objekt), r);
+        EXPECT_EQ(r.errn, 0);
+        EXPECT_EQ(order(), s.danach) << s.index << " " << s.objekt;
+    }
+    // Replacing: the window also takes the replaced one's place on the screen.
+    MoveWindow(PasGetWindowAtIndex(3), 300, 200, false);
+    Antwort ersetzt;
+    move(1, kAEReplace, WindowAt(3), ersetzt);
+    EXPECT_EQ(order(), "ACB");
+    Rect wo{}, dort{};
+    GetWindowBounds(PasGetWindowAtIndex(2), kWindowContentRgn, &wo);
+    GetWindowBounds(PasGetWindowAtIndex(3), kWindowContentRgn, &dort);
+    EXPECT_EQ(wo.left, dort.left);
+    EXPECT_EQ(wo.top, dort.top);
     move(1, kAEBeginning, NullDesc(), r5, FourCC("clon"));
     EXPECT_EQ(r5.errn, errAEEventNotHandled) << "windows are not duplicated";
     EXPECT_EQ(PasNumWindowsOpen(), 3);
