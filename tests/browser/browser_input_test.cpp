@@ -244,7 +244,7 @@ TEST_F(BrowserInput, DeleteAndOptionEscapeReachTheirCommands) {
     Select(b, Indexes{0});
     EventRecord event{};
     Tasteinbrowser(b, pv::ui::kVKDelete, 8, false, false, false, false, event);
-    EXPECT_NE(pv::alerts::LastReport().text.find("534"), std::string::npos) << pv::alerts::LastReport().text;
+    EXPECT_EQ(pv::alerts::LastReport().alert, 534) << pv::alerts::LastReport().text;
     EXPECT_FALSE(FileSandbox::Exists(folder_ + "/a.jpg"));
     EXPECT_TRUE(FileSandbox::Exists(folder_ + "/b.jpg"));
     Select(b, Indexes{0});

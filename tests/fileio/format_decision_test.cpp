@@ -216,7 +216,8 @@ TEST_F(FormatDecision, RefusedFilesAndTheirMessages) {
     };
     const Fall faelle[] = {
         {"empty.jpg", 0, {145}, {}},
-        {"empty.jpg", 1, {}, {}},
+        // A batch run says it too: "was not converted" alone did not say why.
+        {"empty.jpg", 1, {145}, {}},
         {"empty.jpg", 4, {}, {}},
         {"plan.DWG", 1, {278}, {}},
         {"archive", 1, {72}, {}},

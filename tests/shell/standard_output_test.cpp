@@ -23,9 +23,10 @@ TEST(StandardOutput, OnlyTheCommandLineWritesToIt) {
     const fs::path src = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "src";
     ASSERT_TRUE(fs::is_directory(src)) << src;
     // The command line hands its own stream (standard output) to the mode;
-    // the script client, a program of its own, prints its answers there.
+    // the script client, a program of its own, prints its answers there,
+    // and the SVG converter, another one, its help.
     const std::set<std::string> allowed = {"shell/main.cpp", "shell/CommandLine.cpp",
-                                           "platform/appleevents/ScriptClient.cpp"};
+                                           "platform/appleevents/ScriptClient.cpp", "companions/InkfoldMain.cpp"};
     // stdout by name, the C++ stream, and the C calls that write there
     // without naming a stream.
     const std::regex write(R"(\bstdout\b|std::cout\b|(^|[^\w])(std::)?(printf|puts|putchar|vprintf)\s*\()");
