@@ -42,6 +42,11 @@ constexpr SInt32 kEmfkopfmindest = 88;   // the header record without its extens
 constexpr SInt32 kEmfmaxhandles = 65536;
 constexpr SInt32 kEmfmaxpunkte = 1 << 20;
 constexpr double kEmfpi = 3.141592653589793;
+// Positions far outside any surface are held at this distance, which keeps
+// the shapes' visible parts.
+constexpr double kEmfgrenze = 1.0e6;
+// Flattened curves keep at most this many points.
+constexpr std::size_t kEmfmaxkurvenpunkte = 1 << 22;
 
 // Logical to device: the map mode with the window and viewport.
 struct Emfabbildung {
@@ -93,12 +98,12 @@ struct Emfzeichner {
     double px(double x) const {
         double sx = 1, sy = 1;
         faktoren(sx, sy);
-        return std::round(((x - abb.wox) * sx + abb.vox - fl) * rec.scale);
+        return std::clamp(std::round(((x - abb.wox) * sx + abb.vox - fl) * rec.scale), -kEmfgrenze, kEmfgrenze);
     }
     double py(double y) const {
         double sx = 1, sy = 1;
         faktoren(sx, sy);
-        return std::round(((y - abb.woy) * sy + abb.voy - ft) * rec.scale);
+        return std::clamp(std::round(((y - abb.woy) * sy + abb.voy - ft) * rec.scale), -kEmfgrenze, kEmfgrenze);
     }
     // A length along x (pen widths) or y (font heights) in pixels.
     double laengex(double l) const {
@@ -149,7 +154,7 @@ struct Emfzeichner {
 // Points of an ellipse's arc from angle a to b (radians, counter-clockwise
 // as seen), appended to `punkte`.
 void Emfbogen(std::vector<CGPoint>& punkte, double mx, double my, double rx, double ry, double a, double b) {
-    const SInt32 schritte = std::clamp<SInt32>(SInt32(std::ceil((b - a) * std::max(rx, ry) / 2.0)), 8, 2048);
+    const SInt32 schritte = SInt32(std::clamp(std::ceil((b - a) * std::max(rx, ry) / 2.0), 8.0, 2048.0));
     for (SInt32 i = 0; i <= schritte; ++i) {
         const double t = a + (b - a) * i / schritte;
         punkte.push_back(CGPoint{mx + rx * std::cos(t), my - ry * std::sin(t)});
@@ -158,10 +163,12 @@ void Emfbogen(std::vector<CGPoint>& punkte, double mx, double my, double rx, dou
 
 // Cubic Bézier segments from p0 over each three points, flattened.
 void Emfbezier(std::vector<CGPoint>& aus, const std::vector<CGPoint>& p) {
+    const std::size_t segmente = std::max<std::size_t>(1, p.size() / 3);
+    const int schritte = int(std::clamp<std::size_t>(kEmfmaxkurvenpunkte / segmente, 1, 16));
     for (std::size_t i = 1; i + 2 < p.size(); i += 3) {
         const CGPoint a = p[i - 1], b = p[i], c = p[i + 1], d = p[i + 2];
-        for (int k = 1; k <= 16; ++k) {
-            const double t = k / 16.0, u = 1 - t;
+        for (int k = 1; k <= schritte; ++k) {
+            const double t = double(k) / schritte, u = 1 - t;
             aus.push_back(CGPoint{u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x,
                                   u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y});
         }
@@ -222,7 +229,7 @@ std::string Emftext(Leser l, SInt64 anzahl, bool breit) {
 
 class Emfabspieler {
 public:
-    Emfabspieler(Emfzeichner& z, const UInt8* d, SInt32 laenge) : z_(z), d_(d), laenge_(laenge) {}
+    Emfabspieler(Emfzeichner& z, const UInt8* d) : z_(z), d_(d) {}
 
     // One record at `pos` of `groesse` bytes (checked by the caller).
     // False at the end record.
@@ -304,14 +311,16 @@ public:
 private:
     Emfzeichner& z_;
     const UInt8* d_;
-    SInt32 laenge_;
     SInt64 rpos_ = 0, rgroesse_ = 0;
     CGPoint punkt_{0, 0};
 
     std::optional<Wmfobjekt>* slot(UInt32 i) {
         return i < z_.objekte.size() ? &z_.objekte[i] : nullptr;
     }
+    // A file may create more objects than its header counts: the table
+    // grows up to the largest number of handles.
     void ablegen(UInt32 i, const Wmfobjekt& o) {
+        if (i >= z_.objekte.size() && i < UInt32(kEmfmaxhandles)) z_.objekte.resize(std::size_t(i) + 1);
         if (auto* s = slot(i)) *s = o;
     }
     // The points of a record: the bounds, a count, then the points of 32 or
@@ -648,10 +657,10 @@ bool Emflesen(Bildrec* bild, const UInt8* d, SInt32 laenge, const Str255& datein
         return false;
     }
     // Pixels per inch of the picture: the reference device's, scaled.
-    const double ppz = pxmmx * 25.4 * rec.scale;
-    if (ppz >= 1 && ppz < 100000) {
-        bild->Aufloesungx = std::round(ppz);
-        bild->Aufloesungy = std::round(pxmmy * 25.4 * rec.scale);
+    const double ppzx = pxmmx * 25.4 * rec.scale, ppzy = pxmmy * 25.4 * rec.scale;
+    if (ppzx >= 1 && ppzx < 100000 && ppzy >= 1 && ppzy < 100000) {
+        bild->Aufloesungx = std::round(ppzx);
+        bild->Aufloesungy = std::round(ppzy);
     }
     Zaehler_starten(bild);
     Infotitelausgebennr(prozent, kEmfstrlesen);
@@ -685,7 +694,7 @@ bool Emflesen(Bildrec* bild, const UInt8* d, SInt32 laenge, const Str255& datein
             rec.pixelversatz = true;
             CGContextSetShouldAntialias(context, false);
             CGContextTranslateCTM(context, 0.5, -0.5);
-            Emfabspieler abspieler(z, d, laenge);
+            Emfabspieler abspieler(z, d);
             SInt32 gezeigt = 0;
             SInt64 pos = k.groesse;
             while (pos + 8 <= laenge) {
