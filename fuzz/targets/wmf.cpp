@@ -1,5 +1,6 @@
 // Fuzz target: Windows metafiles (placeable and plain, the bounds scan and
-// the replay of every record kind, bitmaps included). The input is named
+// the replay of every record kind, bitmaps included) and enhanced metafiles
+// (the seeds *.emf). The input is named
 // .wmf so that plain metafiles are taken too; images stay within 400 x 400
 // pixels so that each run is quick.
 

@@ -341,8 +341,9 @@ TEST_F(WmfReader, DamagedFilesEndSafely) {
     EXPECT_EQ(e.bild->Bildbreite, 10);
 }
 
-// An enhanced metafile is sized from its header and refused with a message.
-TEST_F(WmfReader, EnhancedMetafilesAreRefused) {
+// An enhanced metafile is read; its size comes from its header.
+TEST_F(WmfReader, EnhancedMetafilesAreRead) {
+    // A header without a reference device: the bounds give the size.
     Bytes d;
     W32(d, 1);
     W32(d, 88);
@@ -352,13 +353,11 @@ TEST_F(WmfReader, EnhancedMetafilesAreRefused) {
     W32(d, 14);
     W32(d, 20);
     d.resize(108, 0);
-    testing::internal::CaptureStderr();
     Ergebnis e = Lesen(d, "bild.emf", 0, 0, 0);
-    const std::string text = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(e.ok);
-    EXPECT_TRUE(e.gemeldet);
-    EXPECT_NE(text.find("640 x 480"), std::string::npos) << text;
-    EXPECT_NE(text.find("not supported"), std::string::npos) << text;
+    ASSERT_TRUE(e.ok);
+    EXPECT_FALSE(e.gemeldet);
+    EXPECT_EQ(e.bild->Bildbreite, 640);
+    EXPECT_EQ(e.bild->Bildhoehe, 480);
 }
 
 // The comment: the coordinate set-up, the content, unhandled functions
@@ -486,6 +485,52 @@ TEST_F(WmfReader, RendersLikeWmf2gd) {
         long farbig = 0;
         for (std::size_t i = 0; i < rgba.size(); i += 4) farbig += rgba[i] < 200 || rgba[i + 1] < 200 || rgba[i + 2] < 200;
         EXPECT_GT(farbig, 100);
+    }
+}
+
+// "Ignore black and white" (on by default) drops only the black or white
+// outline of a polygon without fill: a filled polygon with a black pen
+// keeps its outline as wmf2gd draws it, and lines and other shapes keep
+// their black pens.
+TEST_F(WmfReader, BlackPensUnderIgnoreBlackAndWhite) {
+    struct Fall {
+        const char* name;
+        SInt32 ignorieren;
+        SInt32 pinselstil;  // 0 solid yellow, 1 hollow
+        bool umriss;        // the black outline is expected
+    };
+    const Fall faelle[] = {
+        {"filled polygon, setting on", 1, 0, true},
+        {"filled polygon, setting off", 0, 0, true},
+        {"hollow polygon, setting on", 1, 1, false},
+        {"hollow polygon, setting off", 0, 1, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        G_origingParameterPtr->Openwmfignorebw = f.ignorieren;
+        Wmf w;
+        w.Stift(0, 1, 255, 255, 255).Pinsel(1, 0, 0, 0).Waehlen(0).Waehlen(1).R(0x041B, {100, 120, 0, 0});
+        w.R(0x01F0, {0}).R(0x01F0, {1});
+        w.Stift(0, 3, 0, 0, 0).Pinsel(f.pinselstil, 255, 255, 0).Waehlen(0).Waehlen(1);
+        w.R(0x0324, {4, 20, 20, 100, 20, 100, 60, 20, 60});
+        w.R(0x0214, {80, 20}).R(0x0213, {80, 100});  // a black line is drawn in every case
+        const Bytes d = w.Datei(true, {0, 0, 121, 101}, 72);
+        Ergebnis e = Lesen(d);
+        ASSERT_TRUE(e.ok);
+        const std::vector<UInt8> rgba = pvtest::Rgbapixel(e.bild);
+        auto dunkel = [&](int x, int y) {
+            const std::size_t i = (std::size_t(y) * std::size_t(e.bild->Bildbreite) + std::size_t(x)) * 4;
+            return rgba[i] < 80 && rgba[i + 1] < 80 && rgba[i + 2] < 80;
+        };
+        EXPECT_EQ(dunkel(60, 20), f.umriss);
+        EXPECT_EQ(dunkel(20, 40), f.umriss);
+        EXPECT_FALSE(dunkel(60, 40));
+        EXPECT_TRUE(dunkel(60, 80));
+        if (f.umriss && pvtool::Vorhanden("/usr/bin/wmf2gd")) {
+            const long abweichend = Abweichendzuwmf2gd(d, e.bild, "schwarzerstift");
+            EXPECT_GE(abweichend, 0);
+            EXPECT_LT(abweichend, e.bild->Bildbreite * e.bild->Bildhoehe / 40);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // The Windows metafile reader (load code 51): placeable and plain metafiles
-// drawn through Core Graphics into a white 32-bit image; enhanced metafiles
-// are recognised, sized from their header and refused. Also the objects
+// drawn through Core Graphics into a white 32-bit image (enhanced metafiles
+// go to their own record replay, Emf.cpp). Also the objects
 // (pens, brushes, fonts), texts and bitmaps that the scan and the replay
 // share.
 #include "formats/vector/Wmf.h"
@@ -34,9 +34,6 @@ namespace {
 constexpr SInt16 kStrwmflesen = 346;   // progress title
 constexpr SInt16 kStrwmfformat = 347;  // format name
 constexpr SInt16 kMeldungzuklein = 61;  // width or height below one pixel
-constexpr SInt16 kWmftexte = 31400;     // this reader's own texts
-constexpr SInt16 kWmfemfmeldung = 1;    // "The file “#” is an enhanced metafile ..."
-constexpr SInt16 kWmfemferklaerung = 2;
 
 SInt32 Wmfrunden(double v) { return SInt32(std::clamp(std::llround(v), -2000000000LL, 2000000000LL)); }
 
@@ -45,46 +42,6 @@ bool Wmfendungpasst(const Str255& dateiname) {
     Endunguppercaseholen(dateiname, endung);
     const std::string e = endung.str();
     return e == "WMF" || e == "EMF";
-}
-
-// An enhanced metafile: its first record is the header (type 1) whose
-// signature reads " EMF".
-bool Wmfistemf(const UInt8* d, SInt32 laenge) {
-    return laenge >= 88 && d[0] == 1 && d[1] == 0 && d[2] == 0 && d[3] == 0 && d[40] == ' ' && d[41] == 'E' &&
-           d[42] == 'M' && d[43] == 'F';
-}
-
-Str255 Wmftext(SInt16 n) {
-    Str255 s;
-    PVGetIndString(s, kWmftexte, n);
-    return s;
-}
-
-void Wmfersetzen(Str255& text, const std::string& wert) {
-    std::string s = text.str();
-    if (const auto stelle = s.find('#'); stelle != std::string::npos) s.replace(stelle, 1, wert);
-    text = Str255(s);
-}
-
-// An enhanced metafile is named with its size and refused: only the user
-// who opened it sees an alert, other readings leave a log line.
-void Wmfemfablehnen(const UInt8* d, SInt32 laenge, const Str255& dateiname, SInt32 modus, bool& abgebrochen) {
-    pv::wmf::Leser l{d, 8, laenge};
-    const SInt32 links = l.s32(), oben = l.s32(), rechts = l.s32(), unten = l.s32();
-    const SInt64 breite = std::llabs(SInt64(rechts) - links) + 1, hoehe = std::llabs(SInt64(unten) - oben) + 1;
-    Str255 meldung = Wmftext(kWmfemfmeldung);
-    Wmfersetzen(meldung, dateiname.str());
-    Wmfersetzen(meldung, std::to_string(breite) + " x " + std::to_string(hoehe));
-    const Str255 erklaerung = Wmftext(kWmfemferklaerung);
-    if (modus == 0) {
-        pv::alerts::StandardAlert alert;
-        alert.message = meldung;
-        alert.explanation = erklaerung;
-        pv::alerts::ShowStandardAlert(alert);
-        abgebrochen = true;
-    } else {
-        Diagnosezeileausgeben("[PV] " + meldung.str() + " " + erklaerung.str());
-    }
 }
 
 }  // namespace
@@ -467,7 +424,7 @@ void Wmfdibfarbenlesen(Wmfrec& rec, Leser l, SInt16 verwendung) {
 }
 
 void Wmfdibzeichnen(Wmfrec& rec, Leser l, SInt16 verwendung, double x, double y, double breite, double hoehe,
-                    CGContextRef context) {
+                    CGContextRef context, bool genau) {
     Dibkopf k;
     if (!context || !Dibkopflesen(l, k)) return;
     const SInt32 w = k.breite, h = k.hoehe;
@@ -554,7 +511,7 @@ void Wmfdibzeichnen(Wmfrec& rec, Leser l, SInt16 verwendung, double x, double y,
     // standing on y, and the whole surface for a bitmap at the origin.
     const double H = rec.bildhoehe;
     double links = x, oben = y, b = std::fabs(breite), hh = std::fabs(hoehe);
-    if (y + hh > H) {
+    if (!genau && y + hh > H) {
         if (x != 0 || y != 0) {
             oben = y - hh;
         } else {
@@ -586,10 +543,8 @@ Boolean Wmfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     using namespace pv::wmf;
     if (!bild || !puffer || laenge < 18) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    if (Wmfistemf(d, laenge)) {
-        Wmfemfablehnen(d, laenge, dateiname, modus, abgebrochen);
-        return false;
-    }
+    if (Emfistemf(d, laenge))
+        return Emflesen(bild, d, laenge, dateiname, modus, prozent, vorschau, maxbreite, maxhoehe, abgebrochen);
     Wmfrec rec;
     double aufloesung = 0;
     if (!Wmfkopflesen(rec, d, laenge, dateiname, &aufloesung) || rec.enhanced) return false;

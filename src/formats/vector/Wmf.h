@@ -225,7 +225,24 @@ bool Wmfbitmaprecordlesen(Leser& l, SInt16 funktion, SInt32 groesse, Wmfbitmapre
 void Wmfdibfarbenlesen(Wmfrec& rec, Leser l, SInt16 verwendung);
 // Decodes the device-independent bitmap at the reader's position and draws
 // it into the rectangle (mapped, y downwards) of the context.
+// `genau` draws it exactly there (enhanced metafiles); otherwise a bitmap
+// that would pass the surface's bottom stands on y.
 void Wmfdibzeichnen(Wmfrec& rec, Leser l, SInt16 verwendung, double x, double y, double breite, double hoehe,
-                    CGContextRef context);
+                    CGContextRef context, bool genau = false);
+
+// Draws a text with the current font, colour and alignment at (x, y) of
+// the surface (y downwards, surface height H).
+void Wmftextausgeben(Wmfrec& rec, CGContextRef context, double H, double x, double y, const std::string& text);
+
+// Adds a record number to the unhandled list (once each, at most 100).
+void Wmfunbehandeltaufnehmen(Wmfrec& rec, SInt32 funktion);
+// The closing comment lines: unhandled records and missing fonts.
+void Wmfschlusszeilen(Wmfrec& rec, Bildrec* ziel);
+
+// Enhanced metafiles: recognised by their header record (type 1, signature
+// " EMF"), drawn through the same objects, texts and bitmaps.
+bool Emfistemf(const UInt8* daten, SInt32 laenge);
+bool Emflesen(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str255& dateiname, SInt32 modus,
+              Prozentdialogrec* prozent, bool vorschau, SInt32 maxbreite, SInt32 maxhoehe, bool& abgebrochen);
 
 }  // namespace pv::wmf

@@ -28,6 +28,9 @@ struct Wmfzeichner {
     double H;
     double x0 = 0, y0 = 0;
     bool ignoriereschwarzweiss = false;
+    // Set while a polygon record is drawn: the only shapes the black-and-
+    // white setting concerns.
+    bool polygonregel = false;
 
     double mx(SInt32 x) const { return std::round((x - x0) * rec.scale); }
     double my(SInt32 y) const {
@@ -47,7 +50,11 @@ struct Wmfzeichner {
     bool fuellt() const { return rec.attr.pinselstil != 1; }
     bool umrandet() const {
         if (rec.attr.stiftstil == 5) return false;
-        if (ignoriereschwarzweiss) {
+        // "Ignore black and white" drops the pure black or white outline of
+        // a polygon that has no fill (a frame around the drawing, as some
+        // writers add); a filled polygon keeps its outline like every other
+        // shape.
+        if (ignoriereschwarzweiss && polygonregel && !fuellt()) {
             const RGBColor& f = rec.attr.stiftfarbe;
             const bool schwarz = f.red == 0 && f.green == 0 && f.blue == 0;
             const bool weiss = f.red == 0xFFFF && f.green == 0xFFFF && f.blue == 0xFFFF;
@@ -89,42 +96,71 @@ void Wmfbogenpunkte(Wmfzeichner& z, double mx, double my, double rx, double ry, 
     }
 }
 
-void Wmfunbehandelt(pv::wmf::Wmfrec& rec, SInt32 funktion) {
-    if (std::find(rec.unbehandelt.begin(), rec.unbehandelt.end(), funktion) == rec.unbehandelt.end() &&
-        SInt32(rec.unbehandelt.size()) < pv::wmf::kMaxunbehandelt)
-        rec.unbehandelt.push_back(funktion);
-}
+void Wmfunbehandelt(pv::wmf::Wmfrec& rec, SInt32 funktion) { pv::wmf::Wmfunbehandeltaufnehmen(rec, funktion); }
 
 void Wmftextzeichnen(Wmfzeichner& z, double x, double y, const std::string& text) {
-    if (text.empty()) return;
-    Str255 name;
-    GetFontName(z.rec.attr.schriftnummer, name);
-    if (name.empty()) name = Str255("Geneva");
-    const std::string fontname = name.str();
-    const double groesse = std::max<SInt32>(1, z.rec.attr.schriftgroesse);
-    CGContextSelectFont(z.c, fontname.c_str(), groesse, kCGEncodingMacRoman);
-    z.farbe(z.rec.attr.textfarbe, true);
-    // The reference point by the alignment: left, right or centre; top,
-    // bottom or baseline.
-    double w = 0, a = 0, d = 0;
-    const SInt16 ausrichtung = z.rec.attr.textausrichtung;
-    pv::wmf::Wmftextmasse(z.rec, text, w, a, d);
-    double dx = 0, dy = 0;
-    if ((ausrichtung & 6) == 2) dx = -w;
-    if ((ausrichtung & 6) == 6) dx = -w / 2;
-    if ((ausrichtung & 24) == 0) dy = a;
-    if ((ausrichtung & 24) == 8) dy = -d;
-    CGContextSaveGState(z.c);
-    CGContextSetShouldAntialias(z.c, true);
-    CGContextTranslateCTM(z.c, x, z.cy(y));
-    if (z.rec.attr.schriftwinkel != 0) CGContextRotateCTM(z.c, z.rec.attr.schriftwinkel / 10.0 / 360.0 * 2 * kWmfpi);
-    CGContextShowTextAtPoint(z.c, dx, -dy, text.data(), text.size());
-    CGContextRestoreGState(z.c);
+    pv::wmf::Wmftextausgeben(z.rec, z.c, z.H, x, y, text);
 }
 
 }  // namespace
 
 namespace pv::wmf {
+
+void Wmftextausgeben(Wmfrec& rec, CGContextRef c, double H, double x, double y, const std::string& text) {
+    if (text.empty()) return;
+    Str255 name;
+    GetFontName(rec.attr.schriftnummer, name);
+    if (name.empty()) name = Str255("Geneva");
+    const std::string fontname = name.str();
+    const double groesse = std::max<SInt32>(1, rec.attr.schriftgroesse);
+    CGContextSelectFont(c, fontname.c_str(), groesse, kCGEncodingMacRoman);
+    const RGBColor& f = rec.attr.textfarbe;
+    CGContextSetRGBFillColor(c, f.red / 65535.0, f.green / 65535.0, f.blue / 65535.0, 1);
+    // The reference point by the alignment: left, right or centre; top,
+    // bottom or baseline.
+    double w = 0, a = 0, d = 0;
+    const SInt16 ausrichtung = rec.attr.textausrichtung;
+    Wmftextmasse(rec, text, w, a, d);
+    double dx = 0, dy = 0;
+    if ((ausrichtung & 6) == 2) dx = -w;
+    if ((ausrichtung & 6) == 6) dx = -w / 2;
+    if ((ausrichtung & 24) == 0) dy = a;
+    if ((ausrichtung & 24) == 8) dy = -d;
+    CGContextSaveGState(c);
+    CGContextSetShouldAntialias(c, true);
+    CGContextTranslateCTM(c, x, H - y);
+    if (rec.attr.schriftwinkel != 0) CGContextRotateCTM(c, rec.attr.schriftwinkel / 10.0 / 360.0 * 2 * kWmfpi);
+    CGContextShowTextAtPoint(c, dx, -dy, text.data(), text.size());
+    CGContextRestoreGState(c);
+}
+
+void Wmfunbehandeltaufnehmen(Wmfrec& rec, SInt32 funktion) {
+    if (std::find(rec.unbehandelt.begin(), rec.unbehandelt.end(), funktion) == rec.unbehandelt.end() &&
+        SInt32(rec.unbehandelt.size()) < kMaxunbehandelt)
+        rec.unbehandelt.push_back(funktion);
+}
+
+void Wmfschlusszeilen(Wmfrec& rec, Bildrec* ziel) {
+    if (!ziel) return;
+    if (!rec.unbehandelt.empty()) {
+        Str255 titel;
+        Stringholen(kStrunbehandelt, titel);
+        std::string zeile = titel.str() + " ";
+        for (std::size_t i = 0; i < rec.unbehandelt.size(); ++i) {
+            char eintrag[32];
+            std::snprintf(eintrag, sizeof eintrag, "%s$%X(%d)", i ? " + " : "", unsigned(rec.unbehandelt[i]),
+                          int(rec.unbehandelt[i]));
+            zeile += eintrag;
+        }
+        Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, ziel->Kommentarhdl, false);
+    }
+    if (!rec.fehlendeschriften.empty()) {
+        std::string zeile = "Missing Fonts:";
+        for (std::size_t i = 0; i < rec.fehlendeschriften.size(); ++i)
+            zeile += (i ? " + " : "") + rec.fehlendeschriften[i];
+        Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, ziel->Kommentarhdl, false);
+    }
+}
 
 void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge, Prozentdialogrec* prozent,
                   CGContextRef context) {
@@ -222,6 +258,7 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
             }
             if (punkte.empty()) break;
             const bool polygon = funktion == 0x0324;
+            z.polygonregel = polygon;
             z.zeichnen(
                 [&] {
                     CGContextMoveToPoint(context, punkte[0].x, z.cy(punkte[0].y));
@@ -230,6 +267,7 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
                     if (polygon) CGContextClosePath(context);
                 },
                 polygon, rec.attr.fuellmodus != 2);
+            z.polygonregel = false;
             if (!polygon) {
                 rec.attr.punktx = punkte.back().x;
                 rec.attr.punkty = punkte.back().y;
@@ -250,6 +288,7 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
                 if (!punkte.empty()) teile.push_back(std::move(punkte));
             }
             if (teile.empty()) break;
+            z.polygonregel = true;
             z.zeichnen(
                 [&] {
                     for (const auto& punkte : teile) {
@@ -260,6 +299,7 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
                     }
                 },
                 true, rec.attr.fuellmodus != 2);
+            z.polygonregel = false;
             break;
         }
         case 0x0418:
@@ -367,25 +407,7 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
         }
     }
 
-    if (!ziel) return;
-    if (!rec.unbehandelt.empty()) {
-        Str255 titel;
-        Stringholen(kStrunbehandelt, titel);
-        std::string zeile = titel.str() + " ";
-        for (std::size_t i = 0; i < rec.unbehandelt.size(); ++i) {
-            char eintrag[32];
-            std::snprintf(eintrag, sizeof eintrag, "%s$%X(%d)", i ? " + " : "", unsigned(rec.unbehandelt[i]),
-                          int(rec.unbehandelt[i]));
-            zeile += eintrag;
-        }
-        Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, ziel->Kommentarhdl, false);
-    }
-    if (!rec.fehlendeschriften.empty()) {
-        std::string zeile = "Missing Fonts:";
-        for (std::size_t i = 0; i < rec.fehlendeschriften.size(); ++i)
-            zeile += (i ? " + " : "") + rec.fehlendeschriften[i];
-        Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, ziel->Kommentarhdl, false);
-    }
+    Wmfschlusszeilen(rec, ziel);
 }
 
 }  // namespace pv::wmf
