@@ -178,12 +178,6 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         SInt16 menu, item;
         std::function<void(Bildrec*)> check;
     };
-    auto notAvailable = [](const char* itemText) {
-        return [itemText](Bildrec*) {
-            EXPECT_NE(Shown().find(itemText), std::string::npos) << Shown();
-            EXPECT_NE(Shown().find("is not available"), std::string::npos) << Shown();
-        };
-    };
     struct Saved {
         bool called = false;
         bool ask = false;
@@ -248,7 +242,8 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         {"arrange", 163, 7, [](Bildrec*) {
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
          }},
-        {"image info", 163, 15, notAvailable("Show Image Info")},
+        // The image-information palette and full screen act now.
+        {"image info", 163, 15, [](Bildrec*) { EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown(); }},
         // The tool box, navigator and detail palettes open beside the image.
         {"tool box", 163, 16, [](Bildrec* b) {
              ASSERT_NE(b->Werkzeugfenster, nullptr);
@@ -271,7 +266,7 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
              EXPECT_GE(G_origingParameterPtr->Prefslastselection, 1);
          }},
-        {"full screen", 141, 11, notAvailable("Full Screen")},
+        {"full screen", 141, 11, [](Bildrec*) { EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown(); }},
         {"zoom 200 %", 137, 16, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 2.0); }},
         {"zoom 50 %", 137, 11, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 0.5); }},
         {"zoom in", 137, 26, [](Bildrec* b) { EXPECT_DOUBLE_EQ(b->Zoomfaktorx, 1.5); }},
@@ -340,12 +335,6 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
             for (std::size_t k = 0; k < rgba.size(); k += 4)
                 ASSERT_TRUE(rgba[k] == 255 && rgba[k + 1] == 0 && rgba[k + 2] == 0) << "pixel " << k / 4;
             EXPECT_EQ(Shown(), "");
-        };
-    };
-    auto notAvailable = [](const char* itemText) {
-        return [itemText](Bildrec*) {
-            EXPECT_NE(Shown().find(itemText), std::string::npos) << Shown();
-            EXPECT_NE(Shown().find("is not available"), std::string::npos) << Shown();
         };
     };
     auto kopieren = [] { Menuebehandlung(161, 5, 0, false); };

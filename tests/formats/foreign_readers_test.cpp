@@ -77,7 +77,7 @@ UInt32 Be32an(const Bytes& d, std::size_t o) {
     return UInt32(d[o]) << 24 | UInt32(d[o + 1]) << 16 | UInt32(d[o + 2]) << 8 | d[o + 3];
 }
 
-class ForeignFiles : public testing::Test {
+class ForeignReaders : public testing::Test {
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;
@@ -153,7 +153,7 @@ Bytes Versionsinfo(bool echt) {
 // the stand-ins writers leave: all white, or anything at all where the
 // version information says there is no real merged image. Every way of
 // opening shows GIMP's composite, as ImageMagick reads it from the original.
-TEST_F(ForeignFiles, PhotoshopDocumentsWithoutACompositeShowTheirVisibleLayers) {
+TEST_F(ForeignReaders, PhotoshopDocumentsWithoutACompositeShowTheirVisibleLayers) {
     const fs::path vorlage = fs::path(PV_FIXTURES_DIR) / "images" / "gimp-layers.psd";
     const Bytes original = pvtool::Lesen(vorlage);
     ASSERT_GT(original.size(), 100u);
@@ -195,7 +195,7 @@ TEST_F(ForeignFiles, PhotoshopDocumentsWithoutACompositeShowTheirVisibleLayers) 
 // ImageMagick's Photoshop images with transparency keep it in every colour
 // mode: grey, RGB and CMYK (whose colours go through the colour matching
 // and are not compared), with the opacity ImageMagick reads.
-TEST_F(ForeignFiles, PhotoshopImagesKeepTheirTransparencyInEveryColourMode) {
+TEST_F(ForeignReaders, PhotoshopImagesKeepTheirTransparencyInEveryColourMode) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
     Machen({pvtool::kConvert, "-size", "12x8", "gradient:#c08040-#204080", "-alpha", "set", "-channel", "A", "-fx",
             "i<4?0.25:(j<3?0.6:1)", "+channel", "-depth", "8", "PNG32:" + Pfad("quelle.png").string()});
@@ -230,7 +230,7 @@ TEST_F(ForeignFiles, PhotoshopImagesKeepTheirTransparencyInEveryColourMode) {
 // Little CMS's transicc converts them; a multichannel one of three or four
 // channels shows its first three as red, green and blue, as ImageMagick
 // reads it, also at 16 bits.
-TEST_F(ForeignFiles, LabAndMultichannelPhotoshopDocumentsOpen) {
+TEST_F(ForeignReaders, LabAndMultichannelPhotoshopDocumentsOpen) {
     constexpr const char* kTransicc = "/usr/bin/transicc";
     if (!pvtool::AlleVorhanden({pvtool::kConvert, kTransicc})) GTEST_SKIP() << "ImageMagick or transicc is missing";
     auto modus = [&](const char* aus, const char* ein, UInt8 farbmodus) {
@@ -284,7 +284,7 @@ TEST_F(ForeignFiles, LabAndMultichannelPhotoshopDocumentsOpen) {
 // for the others) are spread over the image's size as opj_decompress
 // -upsample spreads them; a CIELab file is converted as opj_decompress
 // converts it; a High-Throughput name holds a JP2 file like any other.
-TEST_F(ForeignFiles, JpegTwoThousandFilesDecodeAsOpjDecompressDecodesThem) {
+TEST_F(ForeignReaders, JpegTwoThousandFilesDecodeAsOpjDecompressDecodesThem) {
     if (!pvtool::AlleVorhanden({pvtool::kConvert, kOpjCompress, kOpjDecompress}))
         GTEST_SKIP() << "ImageMagick or the OpenJPEG tools are not installed";
     // Bare planes of 48 x 32: the first at 24 x 32, the others at 12 x 16.
@@ -345,7 +345,7 @@ TEST_F(ForeignFiles, JpegTwoThousandFilesDecodeAsOpjDecompressDecodesThem) {
 // Icons of ImageMagick (32-bit, with alpha) and netpbm (1-bit, with an AND
 // mask) decode as ImageMagick decodes them, also with the directory entry's
 // height doubled as writers that count the mask rows store it.
-TEST_F(ForeignFiles, IconsKeepTheirSizeAndMaskWhenTheEntryHeightCountsTheMask) {
+TEST_F(ForeignReaders, IconsKeepTheirSizeAndMaskWhenTheEntryHeightCountsTheMask) {
     if (!pvtool::AlleVorhanden({pvtool::kConvert, kPpmtowinicon}))
         GTEST_SKIP() << "ImageMagick or netpbm is not installed";
     Machen({pvtool::kConvert, "-size", "16x16", "xc:red", "-fill", "blue", "-draw", "rectangle 0,0 7,7", "-fill", "lime",
@@ -377,7 +377,7 @@ TEST_F(ForeignFiles, IconsKeepTheirSizeAndMaskWhenTheEntryHeightCountsTheMask) {
 // packed planes (pack type 4), with two-byte row counts from 201 bytes a
 // row on; each width opens with its colours and transparency (ImageMagick's
 // own reader drops the alpha, so that is judged by the PNG of the picture).
-TEST_F(ForeignFiles, ImageMagickPictWithAlphaOpensWithItsPixels) {
+TEST_F(ForeignReaders, ImageMagickPictWithAlphaOpensWithItsPixels) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
     for (int breite : {49, 52, 62, 70}) {
         SCOPED_TRACE(breite);
@@ -401,7 +401,7 @@ TEST_F(ForeignFiles, ImageMagickPictWithAlphaOpensWithItsPixels) {
 // green, red): the picture is ImageMagick's decoding of the JPEG with red and
 // blue exchanged. A palettised BLP2 texture shows its palette's colours with
 // the opacity of its alpha bits (8, 4 or 1 a pixel, or none).
-TEST_F(ForeignFiles, BlpTexturesShowTheirColours) {
+TEST_F(ForeignReaders, BlpTexturesShowTheirColours) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
     Machen({pvtool::kConvert, "-size", "16x12", "gradient:#e02010-#1040c0", "-quality", "95", "-sampling-factor", "1x1",
             Pfad("planes.jpg").string()});
@@ -483,7 +483,7 @@ TEST_F(ForeignFiles, BlpTexturesShowTheirColours) {
 // one sample a pixel (with its depth), so the flat picture the library's
 // compositing makes of it has the samples' colours (linear light, shown in
 // sRGB) and opacity.
-TEST_F(ForeignFiles, DeepScanLineOpenExrOfOnePartOpens) {
+TEST_F(ForeignReaders, DeepScanLineOpenExrOfOnePartOpens) {
     constexpr int kW = 7, kH = 5;
     std::vector<unsigned int> anzahl(kW * kH, 1);
     std::vector<half> werte(std::size_t(kW * kH) * 4);
