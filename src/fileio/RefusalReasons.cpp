@@ -39,6 +39,8 @@ constexpr RefusalSignatur kRefusalSignaturen[] = {
     {0, "BM", "BMP"},
     {0, "8BPS", "Photoshop"},
     {8, "WEBP", "WebP"},
+    {8, "ILBM", "planar IFF (ILBM)"},
+    {8, "PBM ", "chunky IFF (PBM)"},
     {4, "jP  ", "JPEG 2000"},
     {0, std::string_view("\xFF\x4F\xFF\x51", 4), "JPEG 2000"},
     {0, "%PDF", "PDF"},
@@ -99,8 +101,8 @@ std::string SignatureFormat(const UInt8* head, std::size_t length) {
     const std::string_view kopf(reinterpret_cast<const char*>(head), length);
     for (const RefusalSignatur& s : kRefusalSignaturen)
         if (kopf.size() >= s.at + s.bytes.size() && kopf.substr(s.at, s.bytes.size()) == s.bytes) {
-            // RIFF containers: only WebP is named.
-            if (s.at == 8 && kopf.substr(0, 4) != "RIFF") continue;
+            // Containers: WebP in RIFF, the IFF pictures in FORM.
+            if (s.at == 8 && kopf.substr(0, 4) != (s.bytes == "WEBP" ? "RIFF" : "FORM")) continue;
             return s.format;
         }
     return {};

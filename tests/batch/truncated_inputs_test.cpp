@@ -324,7 +324,11 @@ TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
         const Run partial = Convert(cut, fs::path(root_) / ("out-cut-" + std::to_string(n)));
         EXPECT_EQ(partial.status, 1) << "two thirds of the file\n" << partial.out;
         bool named = false;
-        for (const std::string& line : ErrorLines(partial.out)) named = named || line.find(c.name) != std::string::npos;
+        for (const std::string& line : ErrorLines(partial.out)) {
+            named = named || line.find(c.name) != std::string::npos;
+            // The file is of its format, only cut short.
+            EXPECT_EQ(line.find("not in a format Pixvane reads"), std::string::npos) << line;
+        }
         EXPECT_TRUE(named) << "two thirds of the file: no error line names it\n" << partial.out;
         ++n;
     }
