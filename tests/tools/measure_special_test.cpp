@@ -420,6 +420,8 @@ TEST_F(MeasureWindow, InfoPaletteSizeListingColourAndComment) {
     EXPECT_EQ(Scrap('TEXT'), "Make : Caf\x8E ?\n");
     const std::u16string breit = u"Make : Caf\u00E9 \u2603\n";
     EXPECT_EQ(Scrap('utxt'), std::string(reinterpret_cast<const char*>(breit.data()), breit.size() * 2));
+    DisposeHandle(b->Metadatenlisting);
+    b->Metadatenlisting = nullptr;
 
     // The comment tab: text put in is written back to the image, and kept
     // across a tab change.
