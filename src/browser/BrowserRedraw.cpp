@@ -232,14 +232,14 @@ void Browsereininrectausgeben(Browserrec* b, Browserdateirec* e, const Rect& r, 
         switch (i) {
             case 0:
                 if (e->Unicodenamegueltig) {
-                    PrvDrawUniStringTruncated(&e->Unicodename, &box, 1);
-                    if (!(RedrawPref(&Parameterrec::Browsershowfilesindirectory) && art == 1 && e->Dateianzahl >= 0))
-                        continue;
-                    text.clear();
-                    text.append(" (" + std::to_string(e->Dateianzahl) + ")");
-                    Rect rechts = box;
-                    rechts.top = SInt16(rechts.top + ls);
-                    Zeileausgeben(text, rechts);
+                    // A folder's file count follows its name on the same line.
+                    HFSUniStr255 name = e->Unicodename;
+                    if (RedrawPref(&Parameterrec::Browsershowfilesindirectory) && art == 1 && e->Dateianzahl >= 0) {
+                        const std::string anzahl = " (" + std::to_string(e->Dateianzahl) + ")";
+                        name.length = std::min<UInt16>(name.length, UInt16(255 - anzahl.size()));
+                        for (char c : anzahl) name.unicode[name.length++] = UniChar(UInt8(c));
+                    }
+                    PrvDrawUniStringTruncated(&name, &box, 1);
                     continue;
                 }
                 text = e->Dateiname;

@@ -703,8 +703,15 @@ void Copyexiftoscrap(Bildrec* bild) {
 void Copyexiftooltoscrap(Bildrec* bild) {
     if (!bild) return;
     Listingholen(bild);
-    if (bild->Metadatenlisting && GetHandleSize(bild->Metadatenlisting) > 0)
-        Textaufscrap('utf8', HandletextIn(bild->Metadatenlisting));
+    if (!bild->Metadatenlisting || GetHandleSize(bild->Metadatenlisting) <= 0) return;
+    // The listing as 'utf8' and, for every other program, as plain text:
+    // Unicode 'utxt' (every character survives) and Mac Roman 'TEXT'.
+    Textaufscrap('utf8', HandletextIn(bild->Metadatenlisting));
+    const std::string utf8 = Alsutf8In(HandletextIn(bild->Metadatenlisting));
+    const std::u16string u16 = pv::text::Utf8ToUtf16(utf8);
+    Prvputscrap(SInt32(u16.size() * 2), 'utxt', u16.data());
+    const std::string roman = pv::text::Utf8ToMacRoman(utf8);
+    Prvputscrap(SInt32(roman.size()), 'TEXT', roman.data());
 }
 
 void Copyrgbcolorashtml(Bildrec*, const RGBColor& farbe) {

@@ -465,6 +465,74 @@ TEST_F(BatchFunctions, RawToTiffNamesTheTargetAndLeavesNoTemporary) {
     if (ziele.size() > 1) std::filesystem::remove_all(ziele[1]);
 }
 
+// Functions 50 and 51 carry a raw file's EXIF over to its JPEG partner in
+// the destination, judged by exiftool: 50 the capture date only, 51 the
+// whole block with the raw file's thumbnail, without the raw file's own
+// image-structure tags; the JPEG's pixels stay. A raw file without a
+// partner and a JPEG source are passed over.
+TEST_F(BatchFunctions, RawExifGoesIntoTheJpegPartner) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is not installed";
+    const std::string daumen = box.Path("daumen.jpg");
+    Machen(daumen, {"-size", "32x24", "gradient:yellow-navy", "-quality", "80"});
+    const std::string jpegbytes = FileSandbox::Read(daumen);
+    pvtest::raw::DngOptions o;
+    o.width = 40, o.height = 30;
+    o.thumbnail.assign(jpegbytes.begin(), jpegbytes.end());
+    o.dateTime = "2021:03:04 05:06:07";
+    o.exifWidth = 40, o.exifHeight = 30;
+    const std::vector<std::uint8_t> dng = pvtest::raw::MakeDng(o);
+    auto tag = [](const std::string& datei, const std::string& name) {
+        std::string aus;
+        Programm({"/usr/bin/exiftool", "-s3", "-" + name, datei}, aus);
+        while (!aus.empty() && (aus.back() == '\n' || aus.back() == '\r')) aus.pop_back();
+        return aus;
+    };
+    struct Fall {
+        SInt16 funktion;
+        const char* make;          // Make of the partner afterwards
+        const char* datum;         // its DateTimeOriginal
+        bool miniatur;             // it holds the raw file's 32 x 24 thumbnail
+    };
+    const Fall faelle[] = {
+        {50, "Other", "2021:03:04 05:06:07", false},
+        {51, "Pixcam", "", true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.funktion);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(quelle + "/shot 1.dng", std::string(dng.begin(), dng.end()));
+        FileSandbox::Write(quelle + "/shot 2.dng", std::string(dng.begin(), dng.end()));
+        Machen(quelle + "/alone.jpg", {"-size", "8x8", "xc:red"});
+        const std::string partner = ziel + "/shot 1.jpg";
+        Machen(partner, {"-size", "20x10", "gradient:red-blue", "-quality", "90"});
+        std::string aus;
+        ASSERT_TRUE(Programm({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Make=Other",
+                              "-DateTimeOriginal=2000:01:01 00:00:00", partner},
+                             aus));
+        const std::string vorher = box.Path("vorher.png");
+        Machen(vorher, {partner});
+        Listeleeren();
+        for (const char* n : {"shot 1.dng", "shot 2.dng", "alone.jpg"}) Datei(quelle + "/" + n);
+        mf = Mfrec{};
+        Laufen(f.funktion, kPosPng);
+        EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"shot 1.jpg"});
+        EXPECT_EQ(tag(partner, "Make"), f.make);
+        EXPECT_EQ(tag(partner, "DateTimeOriginal"), f.datum);
+        if (f.miniatur) {
+            EXPECT_EQ(tag(partner, "Model"), "Mosaic 12");
+            EXPECT_EQ(tag(partner, "ModifyDate"), "2021:03:04 05:06:07");
+            EXPECT_EQ(tag(partner, "ExifImageWidth"), "40");
+            for (const char* weg : {"IFD0:StripOffsets", "IFD0:DNGVersion", "IFD0:SubIFDs", "IFD0:BitsPerSample", "IFD0:ImageWidth"})
+                EXPECT_EQ(tag(partner, weg), "") << weg;
+            ASSERT_TRUE(Programm({"/usr/bin/exiftool", "-b", "-ThumbnailImage", partner}, aus));
+            EXPECT_TRUE(aus == jpegbytes) << aus.size() << " bytes, not " << jpegbytes.size();
+            if (std::getenv("PV_KEEP_DIFF")) FileSandbox::Write("/tmp/wk-miniatur.jpg", aus);
+        }
+        EXPECT_TRUE(Gleich(vorher, partner));
+    }
+}
+
 // Function 44 gives an EPS file a TIFF preview in place: the file then
 // begins with the binary EPS header, its PostScript is the old file byte for
 // byte, and the preview is a TIFF that libtiff reads. Other files stay.

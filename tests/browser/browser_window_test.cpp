@@ -5,6 +5,7 @@
 // everything freed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <chrono>
 #include <string>
@@ -181,6 +182,52 @@ TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
     for (const Fall& f : {Fall{53, 1}, Fall{83, 2}, Fall{103, 3}, Fall{153, 4}, Fall{203, 5}, Fall{303, 6},
                           Fall{403, 7}, Fall{123, 1}})
         EXPECT_EQ(pv::browser::Groessenindex(f.breite), f.index) << f.breite;
+}
+
+// A folder's file count follows its Unicode name on the name line: the
+// line's ink grows by the count, and nothing is drawn below the line.
+TEST_F(BrowserWindowTest, FolderCountFollowsTheNameOnItsLine) {
+    const std::string dir = box_.Path("work/counted");
+    FileSandbox::Mkdir(dir + "/sub");
+    G_origingParameterPtr->Browsershowfilesindirectory = 1;
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Browserdateirec* ordner = b->Dateieintraege;
+    ASSERT_NE(ordner, nullptr);
+    ASSERT_EQ(ordner->Eintragsart, 1);
+    const std::u16string name = u"sub";
+    ordner->Unicodename.length = UInt16(name.size());
+    std::copy(name.begin(), name.end(), ordner->Unicodename.unicode);
+    ordner->Unicodenamegueltig = 1;
+    SetPortWindowPort(b->Browserfenster);
+    Rect items{};
+    Itemrectholen(b, items);
+    // The columns with ink in the bottom 20 rows of the cell, and whether
+    // any ink lies in the cell's last 3 rows (below the name line).
+    auto tinte = [&](SInt32 anzahl, bool& darunter) {
+        ordner->Dateianzahl = anzahl;
+        Browserdateimitindexausgeben(b, ordner, 0);
+        int links = 10000, rechts = -1;
+        darunter = false;
+        const int unten = items.top + b->Zellenhoehe - 2;
+        for (int v = unten - 20; v <= unten; ++v)
+            for (int h = items.left + 1; h < items.left + b->Zellenbreite - 2; ++h) {
+                RGBColor c{};
+                GetCPixel(short(h), short(v), &c);
+                if ((c.red >> 8) > 128 || (c.green >> 8) > 128 || (c.blue >> 8) > 128) continue;
+                links = std::min(links, h);
+                rechts = std::max(rechts, h);
+                if (v > unten - 3) darunter = true;
+            }
+        return rechts - links;
+    };
+    bool darunter = false;
+    const int ohne = tinte(-1, darunter);
+    EXPECT_GT(ohne, 5);
+    EXPECT_FALSE(darunter);
+    const int mit = tinte(3, darunter);
+    EXPECT_GT(mit, ohne + 8) << "the count is not on the name line";
+    EXPECT_FALSE(darunter);
 }
 
 TEST_F(BrowserWindowTest, CellsShowTheirThumbnailsAndTheSelectionFrame) {

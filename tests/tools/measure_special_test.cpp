@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -407,6 +408,20 @@ TEST_F(MeasureWindow, InfoPaletteSizeListingColourAndComment) {
     DisposeHandle(tabs);
     Copyexiftoscrap(b);
     EXPECT_NE(Scrap('TEXT').find("Pixmaker"), std::string::npos);
+
+    // The outside tool's listing goes on the clipboard as 'utf8' and as
+    // plain text other programs read: Unicode and Mac Roman.
+    const std::string listing = "Make : Caf\xC3\xA9 \xE2\x98\x83\n";
+    b->Metadatenlistinggeholt = true;
+    b->Metadatenlisting = NewHandle(Size(listing.size()));
+    std::memcpy(*b->Metadatenlisting, listing.data(), listing.size());
+    Copyexiftooltoscrap(b);
+    EXPECT_EQ(Scrap('utf8'), listing);
+    EXPECT_EQ(Scrap('TEXT'), "Make : Caf\x8E ?\n");
+    const std::u16string breit = u"Make : Caf\u00E9 \u2603\n";
+    EXPECT_EQ(Scrap('utxt'), std::string(reinterpret_cast<const char*>(breit.data()), breit.size() * 2));
+    DisposeHandle(b->Metadatenlisting);
+    b->Metadatenlisting = nullptr;
 
     // The comment tab: text put in is written back to the image, and kept
     // across a tab change.
