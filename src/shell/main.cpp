@@ -10,22 +10,62 @@
 //                                    start-up. When another copy runs already,
 //                                    the files go to it and this one ends.
 // pixvane -c settings source... dest the command-line batch mode
+// pixvane --version | --help          the version, or a summary of the usage
+//                                    (only as the one argument)
 //
 // The leading options are taken off before the main program counts the
 // arguments.
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/appleevents/Processes.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Screen.h"
 #include "shell/CommandLine.h"
 #include "shell/HandOff.h"
 #include "shell/Startup.h"
 
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: pixvane [--headless|--display] [--quit] [FILE|FOLDER...]\n"
+    "       pixvane -c [--] ACTIONFILE SOURCE... DESTINATION-FOLDER\n"
+    "       pixvane --version | --help\n"
+    "\n"
+    "Without -c: opens the application with the files and folders named (a copy\n"
+    "that runs already gets them). With -c: converts every source with the\n"
+    "action list of ACTIONFILE into DESTINATION-FOLDER, which must exist.\n"
+    "See pixvane(1).\n";
+
+// The long version text of 'vers' 1 ("Pixvane 0.1").
+std::string VersionText() {
+    std::string text = "Pixvane";
+    Handle h = GetResource(FourCC("vers"), 1);
+    if (!h || !*h) return text;
+    const auto* p = reinterpret_cast<const unsigned char*>(*h);
+    const std::size_t size = std::size_t(GetHandleSize(h));
+    // Version (4 bytes), region (2), then the short and the long text.
+    std::size_t at = 6;
+    if (at < size) at += 1 + p[at];
+    if (at < size && at + 1 + p[at] <= size && p[at] > 0)
+        text.assign(reinterpret_cast<const char*>(p + at + 1), p[at]);
+    ReleaseResource(h);
+    return text;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        const bool version = std::strcmp(argv[1], "--version") == 0;
+        const std::string text = version ? VersionText() + "\n" : std::string(kUsage);
+        return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 5;
+    }
     // Read (and taken out of the environment) before anything is started.
     pv::ae::LaunchedForEvent();
     bool quit = false;
