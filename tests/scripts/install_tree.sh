@@ -3,7 +3,8 @@
 # there: the prefix is moved elsewhere first, so the programs must find their
 # data and companions from their own folder, not from where they were built
 # or installed. The installed `pixvane --version`, `--help` and `-c` on the
-# installed examples run with a private HOME and XDG folders; every manual
+# installed examples run with a private HOME and XDG folders, and
+# pixvane-script --launch starts the installed application; every manual
 # page renders without a warning and `man` finds `pixvane` in the prefix;
 # desktop-file-validate judges the installed desktop entry, xmllint and
 # update-mime-database the MIME package. An installation with DESTDIR into
@@ -55,6 +56,21 @@ version=$("$prefix/bin/pixvane" --version)
 "$prefix/bin/pixvane-script" --help | grep -q "^usage: pixvane-script " || fail "pixvane-script --help"
 printf 'core getd property \x27vers\x27\n' >"$tmp/script.txt"
 "$prefix/bin/pixvane-script" --check "$tmp/script.txt" >/dev/null || fail "pixvane-script --check"
+
+# The companion starts the application from its own folder (the moved
+# prefix) and hands it events: the version, then quit.
+printf 'core getd property \x27vers\x27\naevt quit\n' >"$tmp/launch.txt"
+answers=$("$prefix/bin/pixvane-script" --launch --timeout 60 "$tmp/launch.txt" 2>&1) \
+  || fail "pixvane-script --launch: $answers"
+grep -q "^result: .*50697876616e6520302e31" <<<"$answers" || fail "the launched application's version: $answers"
+for _ in $(seq 1 100); do
+  pgrep -f "^$prefix/bin/pixvane" >/dev/null || break
+  sleep 0.2
+done
+if pids=$(pgrep -f "^$prefix/bin/pixvane"); then
+  kill $pids
+  fail "the launched application did not quit"
+fi
 
 # The installed examples converted by the installed program.
 examples=$prefix/share/pixvane/examples
