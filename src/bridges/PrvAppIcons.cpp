@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridges/PrvIconFamily.h"
-#include "platform/appleevents/Processes.h"
+#include "bridges/PrvPackage.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -74,19 +74,13 @@ OSErr Register(OSType creator, OSType type, ResFileRefNum file, SInt16 id, IconR
     return noErr;
 }
 
-// "Pixvane.rsrc" in the folder "Resources" beside the program's folder,
+// "Pixvane.rsrc" in the contents folder's "Resources" (PrvPackage.h),
 // opened read-only; 0 (the application's own resources) when there is none.
 ResFileRefNum IconFile(bool& opened) {
     opened = false;
-    ProcessSerialNumber self{};
-    FSSpec program{};
-    ProcessInfoRec info{};
-    info.processAppSpec = &program;
-    if (GetCurrentProcess(&self) != noErr || GetProcessInformation(&self, &info) != noErr) return 0;
-    std::string path;
-    if (pv::files::SpecToPath(program, path) != noErr) return 0;
-    const std::filesystem::path file =
-        std::filesystem::path(path).parent_path().parent_path() / "Resources" / "Pixvane.rsrc";
+    std::string contents;
+    if (pv::bridges::PackageContentsPath(contents) != noErr) return 0;
+    const std::filesystem::path file = std::filesystem::path(contents) / "Resources" / "Pixvane.rsrc";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return 0;
     FSRef ref{};

@@ -21,8 +21,8 @@ constexpr int kPrvToolIconCount = 68;
 OSType PrvGeneralIconType(int n);
 OSType PrvToolIconType(int n);
 
-// Registers both sets from "Pixvane.rsrc" in the folder "Resources" beside
-// the folder that holds the running program when there is one, else from
+// Registers both sets from "Pixvane.rsrc" in the contents folder's
+// "Resources" (PrvPackage.h) when there is one, else from
 // the application's own resources. An icon that cannot be registered stays
 // nil and prints "Register Icon: n, result status" on standard error (standard
 // output belongs to the command-line mode); the others go on. Registering again first undoes the earlier registration.

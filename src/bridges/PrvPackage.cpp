@@ -64,6 +64,13 @@ OSErr PackageContentsPath(std::string& path) {
     const OSErr err = ApplicationFolderPath(folder);
     if (err != noErr) return err;
     path = ParentOf(folder);
+    // An installed program (<prefix>/bin/pixvane) keeps its data in
+    // <prefix>/share/pixvane; a program run where it was built has none and
+    // keeps the folder above its own.
+    const std::string installed = Join(Join(path, "share"), "pixvane");
+    struct stat sb;
+    if (folder.size() >= 4 && folder.compare(folder.size() - 4, 4, "/bin") == 0 && stat(installed.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode))
+        path = installed;
     return noErr;
 }
 
@@ -87,7 +94,10 @@ OSErr PrvGetHelperFolderSpec(FSSpec& spec) {
     OSErr err = pv::bridges::ApplicationFolderPath(folder);
     if (err != noErr) return err;
     if (pv::bridges::FolderSpecOfPath(Join(folder, "plugs"), spec) == noErr) return noErr;
-    return pv::bridges::FolderSpecOfPath(Join(ParentOf(folder), "Frameworks"), spec);
+    std::string contents;
+    err = pv::bridges::PackageContentsPath(contents);
+    if (err != noErr) return err;
+    return pv::bridges::FolderSpecOfPath(Join(contents, "Frameworks"), spec);
 }
 
 OSErr PrvGetResourcesFolderSpec(FSSpec& spec) {

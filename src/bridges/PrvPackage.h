@@ -3,7 +3,8 @@
 // The package is laid out around the running executable: the executable's
 // folder (the package's "MacOS" folder) may hold "plugs", the folder of the
 // outside command-line tools; its parent (the package's contents folder)
-// holds "Frameworks" and "Resources". Folder results are file specifications
+// holds "Frameworks" and "Resources". Installed, <prefix>/bin holds the
+// executable and <prefix>/share/pixvane is the contents folder. Folder results are file specifications
 // of the folder itself: volume and the folder's directory id, empty name.
 #pragma once
 
@@ -37,8 +38,9 @@ OSErr ApplicationExecutablePath(std::string& path);
 // Test hook: the executable path to report instead ("" restores the real one).
 void SetApplicationExecutablePathForTesting(const std::string& path);
 
-// The executable's folder and the package's contents folder (the parent of
-// the executable's folder).
+// The executable's folder and the package's contents folder: the parent of
+// the executable's folder, or for an installed program (its folder named
+// "bin") that parent's "share/pixvane" when that folder exists.
 OSErr ApplicationFolderPath(std::string& path);
 OSErr PackageContentsPath(std::string& path);
 

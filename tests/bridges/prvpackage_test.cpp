@@ -93,6 +93,42 @@ TEST_F(PrvPackage, TheResourcesFolder) {
     EXPECT_EQ(exe, fs::read_symlink("/proc/self/exe").string());
 }
 
+// Installed, the program in <prefix>/bin finds its data in
+// <prefix>/share/pixvane; without that folder, or from a folder not named
+// "bin" (the build tree), the folder above its own is the contents folder.
+TEST_F(PrvPackage, AnInstalledProgramKeepsItsDataInSharePixvane) {
+    const std::string prefix = root_ + "/prefix";
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/share/pixvane/Resources");
+    fs::create_directories(prefix + "/share/pixvane/Frameworks");
+    fs::create_directories(root_ + "/build/share/pixvane");
+    const struct {
+        const char* executable;  // below the private folder
+        const char* contents;
+    } rows[] = {
+        {"/prefix/bin/pixvane", "/prefix/share/pixvane"},
+        {"/build/pixvane", "/"},
+        {"/Pkg/Contents/MacOS/pixvane", "/Pkg/Contents"},
+    };
+    for (const auto& r : rows) {
+        pv::bridges::SetApplicationExecutablePathForTesting(root_ + r.executable);
+        std::string contents;
+        ASSERT_EQ(pv::bridges::PackageContentsPath(contents), noErr) << r.executable;
+        EXPECT_EQ(contents, r.contents == std::string("/") ? root_ : root_ + r.contents) << r.executable;
+    }
+    pv::bridges::SetApplicationExecutablePathForTesting(prefix + "/bin/pixvane");
+    FSSpec spec;
+    ASSERT_EQ(PrvGetResourcesFolderSpec(spec), noErr);
+    EXPECT_EQ(FolderOf(spec), prefix + "/share/pixvane/Resources");
+    ASSERT_EQ(PrvGetHelperFolderSpec(spec), noErr);
+    EXPECT_EQ(FolderOf(spec), prefix + "/share/pixvane/Frameworks");
+    // A bin folder without share/pixvane beside it: the folder above.
+    fs::remove_all(prefix + "/share/pixvane");
+    std::string contents;
+    ASSERT_EQ(pv::bridges::PackageContentsPath(contents), noErr);
+    EXPECT_EQ(contents, prefix);
+}
+
 // The permissions /proc/self/maps gives for the mapping that starts at p.
 std::string MappingPermissions(const void* p) {
     std::ifstream maps("/proc/self/maps");
