@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -207,9 +208,12 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
     d.Laufen([&](SInt32 a) {
         const SInt32 xa = x1 + a * kStreifen, xb = std::min(x2, xa + kStreifen);
         const SInt32 k = (xb - xa) * kKanaele;  // floats per strip row
-        std::vector<float> ein, aus;
+        // The strip's floats are all written before they are read: no
+        // zero-filling of a buffer as large as the strip's column.
+        std::unique_ptr<float[]> ein;
+        std::vector<float> aus;
         try {
-            ein.resize(std::size_t(m) * std::size_t(k));
+            ein.reset(new float[std::size_t(m) * std::size_t(k)]);
             aus.resize(std::size_t(k));
         } catch (const std::bad_alloc&) {
             speicherfehler = true;
@@ -217,10 +221,10 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
         }
         for (SInt32 y = 0; y < m; ++y) {
             const UInt8* zz = z.Zeile(y1 + y) + std::size_t(xa) * kKanaele;
-            float* e = ein.data() + std::size_t(y) * std::size_t(k);
+            float* e = ein.get() + std::size_t(y) * std::size_t(k);
             for (SInt32 j = 0; j < k; ++j) e[j] = zz[j];
         }
-        const Linie l{ein.data(), m, k, k};
+        const Linie l{ein.get(), m, k, k};
         for (SInt32 p = 0; p < m; ++p) {
             const bool rand = m < n || p < m0 || p >= m - m0;
             float* o = aus.data();
@@ -229,7 +233,7 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
             } else {
                 for (SInt32 j = 0; j < k; ++j) o[j] = 0;
                 for (SInt32 i = 0; i < n; ++i)
-                    Aufaddieren(o, ein.data() + std::size_t(p + i - m0) * std::size_t(k), w[std::size_t(i)],
+                    Aufaddieren(o, ein.get() + std::size_t(p + i - m0) * std::size_t(k), w[std::size_t(i)],
                                 std::size_t(k));
             }
             UInt8* zz = z.Zeile(y1 + p) + std::size_t(xa) * kKanaele;
