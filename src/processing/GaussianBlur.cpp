@@ -243,29 +243,49 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
     return !speicherfehler;
 }
 
+// The combined byte of source byte h and blurred byte b (see
+// PrvUnsharpRegion in the header).
+UInt8 Verbundenerwert(int h, int b, double staerke, SInt32 schwelle, SInt32 modus) {
+    double r;
+    if (modus == 0) {
+        int diff = h - b;
+        if (std::abs(2 * diff) < schwelle) diff = 0;
+        r = std::trunc(h + diff * staerke);
+    } else {
+        const int e = std::abs(h - b);
+        r = std::trunc((e * std::trunc(h * staerke) + h * double(255 - e)) / 255.0);
+    }
+    return r <= 0 ? UInt8(0) : r >= 255 ? UInt8(255) : UInt8(r);
+}
+
 void Verbinden(const Puffer& q, const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y2, double staerke,
                SInt32 schwelle, SInt32 modus, Prozentdialogrec* fortschritt) {
     const SInt32 zeilen = y2 - y1;
     const SInt32 auftraege = (zeilen + kZeilenproauftrag - 1) / kZeilenproauftrag;
     const std::size_t bytes = std::size_t(x2 - x1) * kKanaele;
+    // Every pair of bytes gives its result once (64 KiB), instead of the
+    // floating-point formula for each byte of the picture.
+    std::vector<UInt8> tabelle;
+    try {
+        tabelle.resize(256 * 256);
+    } catch (const std::bad_alloc&) {
+        tabelle.clear();
+    }
+    if (!tabelle.empty())
+        for (int h = 0; h < 256; ++h)
+            for (int b = 0; b < 256; ++b)
+                tabelle[std::size_t(h) * 256 + std::size_t(b)] = Verbundenerwert(h, b, staerke, schwelle, modus);
     Durchgang d(auftraege, fortschritt, 67, 100);
     d.Laufen([&](SInt32 a) {
         const SInt32 ya = y1 + a * kZeilenproauftrag, yb = std::min(y2, ya + kZeilenproauftrag);
         for (SInt32 y = ya; y < yb; ++y) {
             const UInt8* hz = q.Zeile(y) + std::size_t(x1) * kKanaele;
             UInt8* bz = z.Zeile(y) + std::size_t(x1) * kKanaele;
-            for (std::size_t j = 0; j < bytes; ++j) {
-                const int h = hz[j], b = bz[j];
-                double r;
-                if (modus == 0) {
-                    int diff = h - b;
-                    if (std::abs(2 * diff) < schwelle) diff = 0;
-                    r = std::trunc(h + diff * staerke);
-                } else {
-                    const int e = std::abs(h - b);
-                    r = std::trunc((e * std::trunc(h * staerke) + h * double(255 - e)) / 255.0);
-                }
-                bz[j] = r <= 0 ? UInt8(0) : r >= 255 ? UInt8(255) : UInt8(r);
+            if (!tabelle.empty()) {
+                const UInt8* t = tabelle.data();
+                for (std::size_t j = 0; j < bytes; ++j) bz[j] = t[std::size_t(hz[j]) * 256 + bz[j]];
+            } else {
+                for (std::size_t j = 0; j < bytes; ++j) bz[j] = Verbundenerwert(hz[j], bz[j], staerke, schwelle, modus);
             }
         }
     });
