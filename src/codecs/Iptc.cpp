@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Alerts.h"
@@ -216,13 +217,13 @@ bool Textanhaengen(Handle block, UInt8 datensatz, Ptr text) {
 // written once, as a reader keeps a repeated item once.
 bool Listeschreiben(Handle block, UInt8 datensatz, Handle liste, SInt32 anzahl) {
     Ptr* e = Listeneintraege(liste);
-    std::vector<std::string> geschrieben;
+    std::unordered_set<std::string> geschrieben;
     for (SInt32 i = 0, n = Listenlaenge(liste, anzahl); i < n; ++i) {
         if (Groesse(e[i]) == 0) continue;
         const std::string wert = Datensatzwert(datensatz, e[i], Groesse(e[i]), true);
-        if (std::find(geschrieben.begin(), geschrieben.end(), wert) != geschrieben.end()) continue;
+        if (geschrieben.count(wert)) continue;
         if (!Wertanhaengen(block, datensatz, wert)) return false;
-        geschrieben.push_back(wert);
+        geschrieben.insert(wert);
     }
     return true;
 }

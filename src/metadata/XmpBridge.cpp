@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Alerts.h"
@@ -293,12 +294,13 @@ void SetList(Handle& iptc, int field, const std::vector<std::string>& items, SIn
         *list = nullptr;
         *count = 0;
     }
-    // The items are merged: those the list does not hold yet are added.
-    for (const std::string& item : items) {
-        bool present = false;
-        for (SInt32 i = 0; i < *count && !present; ++i) present = pv::iptc::Listitem(*list, *count, i) == item;
-        if (!present) pv::iptc::Listeanhaengen(*list, *count, item);
-    }
+    // The items are merged: those the list does not hold yet are added. The
+    // items held are looked up in a set, so that a packet with thousands of
+    // keywords costs no more than the keywords themselves.
+    std::unordered_set<std::string> held;
+    for (SInt32 i = 0; i < *count; ++i) held.insert(pv::iptc::Listitem(*list, *count, i));
+    for (const std::string& item : items)
+        if (held.insert(item).second) pv::iptc::Listeanhaengen(*list, *count, item);
 }
 
 // ---- EXIF <-> XMP

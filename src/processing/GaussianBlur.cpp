@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -207,9 +208,12 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
     d.Laufen([&](SInt32 a) {
         const SInt32 xa = x1 + a * kStreifen, xb = std::min(x2, xa + kStreifen);
         const SInt32 k = (xb - xa) * kKanaele;  // floats per strip row
-        std::vector<float> ein, aus;
+        // The strip's floats are all written before they are read: no
+        // zero-filling of a buffer as large as the strip's column.
+        std::unique_ptr<float[]> ein;
+        std::vector<float> aus;
         try {
-            ein.resize(std::size_t(m) * std::size_t(k));
+            ein.reset(new float[std::size_t(m) * std::size_t(k)]);
             aus.resize(std::size_t(k));
         } catch (const std::bad_alloc&) {
             speicherfehler = true;
@@ -217,10 +221,10 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
         }
         for (SInt32 y = 0; y < m; ++y) {
             const UInt8* zz = z.Zeile(y1 + y) + std::size_t(xa) * kKanaele;
-            float* e = ein.data() + std::size_t(y) * std::size_t(k);
+            float* e = ein.get() + std::size_t(y) * std::size_t(k);
             for (SInt32 j = 0; j < k; ++j) e[j] = zz[j];
         }
-        const Linie l{ein.data(), m, k, k};
+        const Linie l{ein.get(), m, k, k};
         for (SInt32 p = 0; p < m; ++p) {
             const bool rand = m < n || p < m0 || p >= m - m0;
             float* o = aus.data();
@@ -229,7 +233,7 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
             } else {
                 for (SInt32 j = 0; j < k; ++j) o[j] = 0;
                 for (SInt32 i = 0; i < n; ++i)
-                    Aufaddieren(o, ein.data() + std::size_t(p + i - m0) * std::size_t(k), w[std::size_t(i)],
+                    Aufaddieren(o, ein.get() + std::size_t(p + i - m0) * std::size_t(k), w[std::size_t(i)],
                                 std::size_t(k));
             }
             UInt8* zz = z.Zeile(y1 + p) + std::size_t(xa) * kKanaele;
@@ -239,29 +243,49 @@ bool Spaltendurchgang(const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y
     return !speicherfehler;
 }
 
+// The combined byte of source byte h and blurred byte b (see
+// PrvUnsharpRegion in the header).
+UInt8 Verbundenerwert(int h, int b, double staerke, SInt32 schwelle, SInt32 modus) {
+    double r;
+    if (modus == 0) {
+        int diff = h - b;
+        if (std::abs(2 * diff) < schwelle) diff = 0;
+        r = std::trunc(h + diff * staerke);
+    } else {
+        const int e = std::abs(h - b);
+        r = std::trunc((e * std::trunc(h * staerke) + h * double(255 - e)) / 255.0);
+    }
+    return r <= 0 ? UInt8(0) : r >= 255 ? UInt8(255) : UInt8(r);
+}
+
 void Verbinden(const Puffer& q, const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y2, double staerke,
                SInt32 schwelle, SInt32 modus, Prozentdialogrec* fortschritt) {
     const SInt32 zeilen = y2 - y1;
     const SInt32 auftraege = (zeilen + kZeilenproauftrag - 1) / kZeilenproauftrag;
     const std::size_t bytes = std::size_t(x2 - x1) * kKanaele;
+    // Every pair of bytes gives its result once (64 KiB), instead of the
+    // floating-point formula for each byte of the picture.
+    std::vector<UInt8> tabelle;
+    try {
+        tabelle.resize(256 * 256);
+    } catch (const std::bad_alloc&) {
+        tabelle.clear();
+    }
+    if (!tabelle.empty())
+        for (int h = 0; h < 256; ++h)
+            for (int b = 0; b < 256; ++b)
+                tabelle[std::size_t(h) * 256 + std::size_t(b)] = Verbundenerwert(h, b, staerke, schwelle, modus);
     Durchgang d(auftraege, fortschritt, 67, 100);
     d.Laufen([&](SInt32 a) {
         const SInt32 ya = y1 + a * kZeilenproauftrag, yb = std::min(y2, ya + kZeilenproauftrag);
         for (SInt32 y = ya; y < yb; ++y) {
             const UInt8* hz = q.Zeile(y) + std::size_t(x1) * kKanaele;
             UInt8* bz = z.Zeile(y) + std::size_t(x1) * kKanaele;
-            for (std::size_t j = 0; j < bytes; ++j) {
-                const int h = hz[j], b = bz[j];
-                double r;
-                if (modus == 0) {
-                    int diff = h - b;
-                    if (std::abs(2 * diff) < schwelle) diff = 0;
-                    r = std::trunc(h + diff * staerke);
-                } else {
-                    const int e = std::abs(h - b);
-                    r = std::trunc((e * std::trunc(h * staerke) + h * double(255 - e)) / 255.0);
-                }
-                bz[j] = r <= 0 ? UInt8(0) : r >= 255 ? UInt8(255) : UInt8(r);
+            if (!tabelle.empty()) {
+                const UInt8* t = tabelle.data();
+                for (std::size_t j = 0; j < bytes; ++j) bz[j] = t[std::size_t(hz[j]) * 256 + bz[j]];
+            } else {
+                for (std::size_t j = 0; j < bytes; ++j) bz[j] = Verbundenerwert(hz[j], bz[j], staerke, schwelle, modus);
             }
         }
     });

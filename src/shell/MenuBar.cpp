@@ -265,15 +265,20 @@ MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem) {
         if (name[0] == 0) continue;  // no such format
         const SInt16 count = SInt16(CountMenuItems(m));
         if (count + 1 >= kFiltertransferSize) break;
-        SInt16 pos = count + 1;
-        for (SInt16 i = 3; i <= count; ++i) {
+        // The first item from 3 on that the name sorts before or equal to
+        // (count + 1 when none): the items are in order, so a binary search
+        // finds it with a few comparisons instead of one per item.
+        SInt16 lo = 3, hi = SInt16(count + 1);
+        while (lo < hi) {
+            const SInt16 mid = SInt16(lo + (hi - lo) / 2);
             Str255 itemText;
-            GetMenuItemText(m, MenuItemIndex(i), itemText);
-            if (CompareString(name, itemText, nullptr) <= 0) {
-                pos = i;
-                break;
-            }
+            GetMenuItemText(m, MenuItemIndex(mid), itemText);
+            if (CompareString(name, itemText, nullptr) <= 0)
+                hi = mid;
+            else
+                lo = SInt16(mid + 1);
         }
+        const SInt16 pos = lo;
         InsertMenuItemText(m, name, MenuItemIndex(pos - 1));
         SetLiteralItemStyle(m, pos, name);
         for (SInt16 j = count; j >= pos; --j) G_filtertransferarr[j + 1] = G_filtertransferarr[j];

@@ -251,6 +251,44 @@ TEST(XmpBridge, IptcRecordAndXmpBothWays) {
     XMPDispose(xmp);
 }
 
+// A packet with thousands of keywords (and repeats among them) merges into a
+// record that holds some already: each keyword once, in the packet's order
+// after the record's own, and the IPTC block written from it repeats none.
+TEST(XmpBridge, ThousandsOfKeywordsMergeOnceEach) {
+    constexpr int kKeywords = 3000;
+    std::string packet =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:subject><rdf:Bag>";
+    for (int i = 0; i < kKeywords; ++i) packet += "<rdf:li>word " + std::to_string(i % (kKeywords / 2)) + "</rdf:li>";
+    packet += "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>";
+    void* xmp = XMPInit(packet.data(), SInt32(packet.size()));
+    ASSERT_NE(xmp, nullptr);
+
+    Rec rec;
+    for (const char* k : {"own", "word 7", "word 1499"})
+        pv::iptc::Listeanhaengen(rec.r().Keywords, rec.r().Keywordanzahl, k);
+    XMPToIPTC(xmp, rec.h, 0, 1);
+    std::vector<std::string> expected = {"own", "word 7", "word 1499"};
+    for (int i = 0; i < kKeywords / 2; ++i)
+        if (i != 7 && i != 1499) expected.push_back("word " + std::to_string(i));
+    std::vector<std::string> keywords;
+    for (SInt32 i = 0; i < rec.r().Keywordanzahl; ++i)
+        keywords.push_back(pv::iptc::Listitem(rec.r().Keywords, rec.r().Keywordanzahl, i));
+    EXPECT_EQ(keywords, expected);
+
+    // The IPTC block: one keyword dataset (2:25) per keyword.
+    Handle block = Iptcrecorderzeugen(rec.h);
+    ASSERT_NE(block, nullptr);
+    const std::string bytes(*block, std::size_t(GetHandleSize(block)));
+    int datasets = 0;
+    for (std::size_t at = bytes.find("\x1C\x02\x19"); at != std::string::npos; at = bytes.find("\x1C\x02\x19", at + 1))
+        ++datasets;
+    EXPECT_EQ(datasets, int(expected.size()));
+    EXPECT_NE(bytes.find("word 1498"), std::string::npos);
+    DisposeHandle(block);
+    XMPDispose(xmp);
+}
+
 TEST(XmpBridge, GettersStayInsideTheirBuffer) {
     void* xmp = XMPInitEmpty();
     ASSERT_NE(xmp, nullptr);

@@ -9,6 +9,8 @@
 
 #include "foundation/MenuHelpers.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextUtils.h"
+#include "records/OpenFormatPopup.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/detail/MenuRecords.h"
@@ -373,3 +375,33 @@ TEST_F(MenuBar, ItemTextsNameTheirCommands) {
 }
 
 }  // namespace
+
+// The format popups list the formats sorted by name, each item mapped to its
+// format number; an equal name goes before the ones already there. The
+// order found by the binary search is the one that inserting each format in
+// turn, item by item from the top, gives.
+TEST_F(MenuBar, FormatPopupIsSortedLikeInsertingItemByItem) {
+    for (const bool extra : {false, true}) {
+        SCOPED_TRACE(extra);
+        MenuRef m = Filtermenueerzueinf(extra ? kFormatNormalMenuID : kFormatMenuID, extra);
+        ASSERT_NE(m, nullptr);
+        int last = int(CountMenuItems(m));
+        if (extra) last -= 2;  // the separator and the extra entry
+        ASSERT_GT(last, 100);
+        std::vector<std::pair<SInt16, std::string>> built;  // format number, name
+        for (int i = 3; i <= last; ++i) built.push_back({G_filtertransferarr[i], ItemText(m, i)});
+        std::vector<std::pair<SInt16, std::string>> byNumber = built;
+        std::sort(byNumber.begin(), byNumber.end());
+        std::vector<std::pair<SInt16, std::string>> expected;
+        for (const auto& entry : byNumber) {
+            std::size_t pos = expected.size();
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                if (CompareString(Str255(entry.second), Str255(expected[i].second), nullptr) <= 0) {
+                    pos = i;
+                    break;
+                }
+            expected.insert(expected.begin() + std::ptrdiff_t(pos), entry);
+        }
+        EXPECT_EQ(built, expected);
+    }
+}
