@@ -1,34 +1,42 @@
-// The command-line converter beside libvips, ImageMagick and GraphicsMagick
-// on the same photos, in one run: six tasks, each timed for every program
-// as processes (wall clock, CPU time, peak resident memory), the median of
-// several rounds taking turns; then per task the ratio of our time to the
-// fastest other program's and the output sizes (ours against that program's
-// and against libvips's).
+// The command-line converter beside libvips, ImageMagick, GraphicsMagick and
+// libwmf, each in the form its users run a batch: ours as one
+// `pixvane -c actions <files> <folder>` over all files of a task (it spreads
+// the files over processes itself), every other program once per file,
+// as many at a time as the benchmark has processors, at most eight (what
+// `xargs -P 8` does). Per task and program: the wall time of the whole
+// batch (median of the rounds, the programs taking turns in every round),
+// the CPU time of all its processes, the largest peak resident memory of one
+// process, the size of what it wrote; then our wall time over the fastest
+// other program's. The tasks:
 //
 //   1. 8 x 12 MP JPEG -> PNG
 //   2. 8 x 12 MP JPEG -> TIFF, LZW with the horizontal predictor
-//   3. 8 x 12 MP JPEG -> half size, JPEG quality 90: the example action
-//      (scaling method 1, the nearest pixel), and again with Lanczos 3
-//      (method 10)
-//   4. one 48 MP JPEG -> PNG
-//   5. 100 x 2 MP JPEG -> PNG, ours in one process
-//   6. one 1 MP JPEG -> PNG
+//   3. 8 x 12 MP JPEG -> half-size JPEG, nearest pixel
+//   4. the same with Lanczos 3
+//   5. 100 x 2 MP JPEG -> PNG
+//   6. one 24 MP JPEG -> unsharp mask (2 px, 50 %) -> JPEG
+//   7. one 2048 x 2048 RGBA PNG -> DDS DXT5
+//   8. 120 WMF -> PNG (beside wmf2gd)
+//   9. one 1 x 1 PNG -> PNG (the fixed cost of a run)
 //
-// The sources are made at run time by ImageMagick (a plasma fractal with
-// Gaussian noise, photo-like, saved as JPEG quality 90). The others run as
-// their command lines do it: `vips copy in out` and `vipsthumbnail` once
-// per file, `mogrify` (ImageMagick's) and `gm mogrify` once over all files.
-// Our program runs with a private settings folder (the settings a first run
-// wrote, with "save tiff method" 4 for the TIFF task) and the example action
-// lists; PIXVANE_THREADS passes through.
+// The JPEG quality and chroma subsampling of the other programs are set to
+// what ours writes (read back from a first run with `identify`), their PNGs
+// to zlib level 6 without row filters, as ours are. The photos are made at
+// run time by ImageMagick (a plasma fractal with Gaussian noise, JPEG
+// quality 90), the metafiles by the benchmark. Our program runs with a
+// private settings folder (the settings a first run wrote; "save tiff
+// method" 4 for the TIFF task, "save dds method" 3 for the DDS task);
+// PIXVANE_THREADS passes through.
 //
-// Usage: bench_peer_convert [--rounds n] [--scale f] [--only k] [--keep]
-//   --rounds  rounds per program and task (default 3; the median counts)
-//   --scale   side factor of every source (default 1; 0.5 for a quick run)
-//   --only    run task k (1..7, 7 being task 3 with Lanczos 3) alone
+// Usage: bench_peer_convert [--rounds n] [--scale f] [--quick] [--only k] [--keep]
+//   --rounds  rounds (default 5; the median counts)
+//   --scale   side factor of every source (default 1)
+//   --quick   --scale 0.25 --rounds 3
+//   --only    run task k (1..9) alone
 //   --keep    leave the temporary folder
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -48,8 +57,10 @@
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "BenchSupport.h"
 #include "ExampleActionsFile.h"
+#include "WmfSource.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
+#include "prefs/SaveCodes.h"
 #include "records/Aktionen.h"
 
 extern char** environ;
@@ -63,12 +74,12 @@ struct Timing {
     bool ok = true;
 };
 
-// Runs a program, its output to /dev/null; wall, CPU and peak memory.
-Timing RunOne(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+// Runs the processes `jobs`, at most `parallel` at a time, their output to
+// /dev/null: the wall time of all, the CPU time of all (each with its own
+// children), the largest peak resident memory of one of them.
+Timing RunPool(const std::vector<std::vector<std::string>>& jobs, int parallel, const std::vector<std::string>& env) {
     Timing t;
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> envp;
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -76,35 +87,32 @@ Timing RunOne(const std::vector<std::string>& args, const std::vector<std::strin
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = pvbench::Clock::now();
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), env.empty() ? environ : envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        t.ok = false;
-        return t;
+    std::size_t next = 0;
+    int running = 0;
+    while (next < jobs.size() || running > 0) {
+        while (next < jobs.size() && running < parallel) {
+            std::vector<char*> argv;
+            for (const std::string& a : jobs[next]) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            pid_t pid = -1;
+            if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data()) != 0)
+                t.ok = false;
+            else
+                ++running;
+            ++next;
+        }
+        if (running == 0) break;
+        int status = 0;
+        rusage usage{};
+        if (wait4(-1, &status, 0, &usage) < 0) break;
+        --running;
+        t.cpu += pvbench::CpuSeconds(usage);
+        t.rssMiB = std::max(t.rssMiB, double(usage.ru_maxrss) / 1024.0);
+        t.ok = t.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
     t.wall = pvbench::SecondsSince(start);
-    t.cpu = pvbench::CpuSeconds(usage);
-    t.rssMiB = double(usage.ru_maxrss) / 1024.0;
-    t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
     return t;
-}
-
-// Several runs one after the other (one per file) as one timing: the sums
-// of wall and CPU time, the largest peak memory.
-Timing RunAll(const std::vector<std::vector<std::string>>& runs, const std::vector<std::string>& env) {
-    Timing all;
-    for (const auto& args : runs) {
-        const Timing t = RunOne(args, env);
-        all.wall += t.wall;
-        all.cpu += t.cpu;
-        all.rssMiB = std::max(all.rssMiB, t.rssMiB);
-        all.ok = all.ok && t.ok;
-    }
-    return all;
 }
 
 std::uintmax_t BytesIn(const fs::path& dir) {
@@ -115,10 +123,12 @@ std::uintmax_t BytesIn(const fs::path& dir) {
     return n;
 }
 
-fs::path Beside(const char* name) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(name) : self.parent_path() / name;
+std::size_t FilesIn(const fs::path& dir) {
+    std::size_t n = 0;
+    if (!fs::exists(dir)) return 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        n += e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0;
+    return n;
 }
 
 // A photo-like JPEG of w x h made by ImageMagick.
@@ -127,6 +137,19 @@ bool MakePhoto(const fs::path& path, long w, long h, int seed) {
                          std::to_string(w) + "x" + std::to_string(h), "plasma:fractal", "-attenuate", "0.25",
                          "+noise", "Gaussian", "-quality", "90", path.string()},
                         nullptr, {}, true);
+}
+
+// What a program prints on standard output, or "" when it fails.
+std::string Output(const std::vector<std::string>& args, const fs::path& scratch) {
+    pvtest::ProcessOptions options;
+    options.out = pvtest::Stream::File(scratch.string());
+    options.err = pvtest::Stream::Null();
+    const pvtest::ProcessResult result = pvtest::RunProcess(args, options);
+    if (!result.Ok()) return {};
+    std::ifstream in(scratch);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Sets integer settings in the property list our program wrote.
@@ -145,25 +168,48 @@ bool SetSettings(const fs::path& plist, const std::vector<std::pair<std::string,
     return true;
 }
 
-// The half-size example list with another scaling method, written as an action file.
-bool WriteScaleActions(const fs::path& path, SInt32 method) {
+bool SaveActions(const fs::path& path) {
     FSSpec spec;
     const OSErr err = pv::files::PathToSpec(path.string(), spec);
-    if ((err != noErr && err != fnfErr) ||
-        !pv::examples::BuildExampleList(pv::examples::ExampleActionFile::List::scaleHalfJpeg))
-        return false;
-    if (Aktionrec* a = G_anfaktionhdl) a->Ganz[40] = method;
+    if (err != noErr && err != fnfErr) return false;
     Aktionensave(spec);
     Aktionenloeschen();
     return fs::exists(path);
 }
 
+// The half-size example list with another scaling method, written as an action file.
+bool WriteScaleActions(const fs::path& path, SInt32 method) {
+    if (!pv::examples::BuildExampleList(pv::examples::ExampleActionFile::List::scaleHalfJpeg)) return false;
+    if (Aktionrec* a = G_anfaktionhdl) a->Ganz[40] = method;
+    return SaveActions(path);
+}
+
+// The target format action alone.
+bool WriteFormatActions(const fs::path& path, SInt32 code) {
+    Aktionenloeschen();
+    return pv::examples::AppendTargetFormat(code) && SaveActions(path);
+}
+
+// The unsharp mask (radius and amount as the action keeps them: pixels and
+// per cent, fixed point), then the target format JPEG.
+bool WriteUnsharpActions(const fs::path& path, double radius, double percent) {
+    constexpr SInt16 kUnsharpMaskAction = 37;
+    Aktionenloeschen();
+    Aktionrec* a = Aktionneu(kUnsharpMaskAction);
+    if (!a) return false;
+    a->Ganz[40] = SInt32(std::lround(radius * 65536.0));
+    a->Ganz[41] = SInt32(std::lround(percent * 65536.0));
+    a->Ganz[42] = 0;
+    Aktionanhaengen(a);
+    return pv::examples::AppendTargetFormat(pv::examples::kSaveCodeJpeg) && SaveActions(path);
+}
+
 struct Program {
     std::string name;
-    // The runs of one round into `out` (made empty before).
-    std::vector<std::vector<std::string>> runs;
+    std::vector<std::vector<std::string>> jobs;  // the processes of one round
+    int parallel = 1;
     std::vector<std::string> env;
-    fs::path out;
+    fs::path out;  // made empty before each round
 };
 
 double Median(std::vector<double> v) {
@@ -171,32 +217,54 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// A command line as shown: the benchmark's folder as $D.
+std::string Shown(const std::vector<std::string>& args, const fs::path& dir) {
+    std::string s;
+    for (const std::string& a : args) {
+        std::string b = a;
+        for (std::size_t at; (at = b.find(dir.string())) != std::string::npos;) b.replace(at, dir.string().size(), "$D");
+        if (!s.empty()) s += ' ';
+        s += b.find_first_of(" []()%") == std::string::npos ? b : "'" + b + "'";
+    }
+    return s;
+}
+
+int Processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 3, only = 0;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int rounds = 5, only = 0;
     double scale = 1.0;
-    bool keep = false;
+    bool keep = false, usage = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc)
             rounds = std::atoi(argv[++i]);
         else if (a == "--scale" && i + 1 < argc)
             scale = std::atof(argv[++i]);
+        else if (a == "--quick")
+            scale = 0.25, rounds = 3;
         else if (a == "--only" && i + 1 < argc)
             only = std::atoi(argv[++i]);
         else if (a == "--keep")
             keep = true;
         else
-            rounds = 0;
+            usage = true;
     }
-    if (rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2)) {
-        std::fprintf(stderr, "usage: %s [--rounds n] [--scale f] [--only k] [--keep]\n", argv[0]);
+    if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || only < 0 || only > 9) {
+        std::fprintf(stderr, "usage: %s [--rounds n] [--scale f] [--quick] [--only k] [--keep]\n", argv[0]);
         return 2;
     }
-    const fs::path pixvane = Beside("pixvane");
-    for (const char* tool : {"/usr/bin/convert", "/usr/bin/mogrify", "/usr/bin/gm", "/usr/bin/vips",
-                             "/usr/bin/vipsthumbnail"})
+    const fs::path pixvane = pvbench::ProgramBeside("pixvane");
+    for (const char* tool : {"/usr/bin/convert", "/usr/bin/identify", "/usr/bin/gm", "/usr/bin/vips",
+                             "/usr/bin/vipsthumbnail", "/usr/bin/wmf2gd"})
         if (access(tool, X_OK) != 0) {
             std::fprintf(stderr, "%s is needed (scripts/setup installs it)\n", tool);
             return 2;
@@ -205,6 +273,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s is needed\n", pixvane.c_str());
         return 2;
     }
+    const int parallel = std::min(8, Processors());
 
     pv::prefs::SetRecordDefaults(*G_origingParameterPtr);
     pvbench::TempDir folder("pv-peer-bench");
@@ -213,16 +282,17 @@ int main(int argc, char** argv) {
     const auto side = [&](long v) { return std::max(16L, long(std::lround(v * scale))); };
 
     // ---- Sources
-    std::printf("making the sources ...\n");
+    std::printf("sources (in $D = %s):\n", dir.c_str());
     struct Set {
         std::string name;
         long w, h;
         int count;
         std::vector<std::string> files;
     };
-    Set large{"12mp", side(4000), side(3000), 8, {}}, huge{"48mp", side(8000), side(6000), 1, {}},
-        small{"2mp", side(1632), side(1224), 100, {}}, one{"1mp", side(1152), side(864), 1, {}};
-    for (Set* s : {&large, &huge, &small, &one}) {
+    Set large{"12mp", side(4000), side(3000), 8, {}}, small{"2mp", side(1632), side(1224), 100, {}},
+        big{"24mp", side(6000), side(4000), 1, {}}, rgba{"rgba", side(2048), side(2048), 1, {}},
+        wmf{"wmf", side(1600), side(1200), 120, {}}, tiny{"1x1", 1, 1, 1, {}};
+    for (Set* s : {&large, &small, &big}) {
         const fs::path d = dir / ("src-" + s->name);
         fs::create_directories(d);
         const fs::path first = d / (s->name + "-000.jpg");
@@ -237,41 +307,80 @@ int main(int argc, char** argv) {
             fs::copy_file(first, d / name);
             s->files.push_back((d / name).string());
         }
-        std::printf("  %d x %s (%ld x %ld, %.2f MiB each)\n", s->count, s->name.c_str(), s->w, s->h,
-                    double(fs::file_size(first)) / 1048576.0);
     }
+    {
+        const fs::path d = dir / "src-rgba", png = d / "rgba.png";
+        fs::create_directories(d);
+        const std::string size = std::to_string(rgba.w) + "x" + std::to_string(rgba.h);
+        if (!pvbench::Run({"/usr/bin/convert", "-seed", "5", "-size", size, "plasma:fractal", "(", "-size", size,
+                           "gradient:", ")", "-alpha", "off", "-compose", "copy_opacity", "-composite",
+                           "PNG32:" + png.string()},
+                          nullptr, {}, true)) {
+            std::fprintf(stderr, "could not make %s\n", png.c_str());
+            return 2;
+        }
+        rgba.files.push_back(png.string());
+        const fs::path one = dir / "src-1x1" / "one.png";
+        fs::create_directories(one.parent_path());
+        if (!pvbench::Run({"/usr/bin/convert", "-size", "1x1", "xc:#336699", one.string()}, nullptr, {}, true)) return 2;
+        tiny.files.push_back(one.string());
+        const fs::path w = dir / "src-wmf";
+        fs::create_directories(w);
+        for (int i = 0; i < wmf.count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "drawing-%03d.wmf", i);
+            const std::vector<UInt8> data = pvbench::wmf::Metafile(1500, wmf.w, wmf.h, 1000u + unsigned(i));
+            std::ofstream(w / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                            std::streamsize(data.size()));
+            wmf.files.push_back((w / name).string());
+        }
+    }
+    for (const Set* s : {&large, &small, &big, &rgba, &wmf, &tiny})
+        std::printf("  %3d x %-5s %ld x %ld, %.2f MiB each\n", s->count, s->name.c_str(), s->w, s->h,
+                    double(fs::file_size(s->files[0])) / 1048576.0);
 
     // ---- Our settings and action files
-    const fs::path settings = dir / "settings", tiffSettings = dir / "settings-tiff";
+    const fs::path settings = dir / "settings", tiffSettings = dir / "settings-tiff", ddsSettings = dir / "settings-dds";
     fs::create_directories(settings);
     const fs::path png = dir / "save-as-png.actions", half = dir / "scale-50-save-as-jpeg.actions",
-                   lanczos = dir / "scale-50-lanczos3-save-as-jpeg.actions", tiff = dir / "save-as-tiff.actions";
+                   lanczos = dir / "scale-50-lanczos3-save-as-jpeg.actions", tiff = dir / "save-as-tiff.actions",
+                   unsharp = dir / "unsharp-save-as-jpeg.actions", dds = dir / "save-as-dds.actions";
     if (!pvbench::WriteExampleActions(png) ||
         !pvbench::WriteExampleActions(half, pv::examples::ExampleActionFile::List::scaleHalfJpeg) ||
-        !WriteScaleActions(lanczos, 10)) {
+        !WriteScaleActions(lanczos, 10) || !WriteFormatActions(tiff, pv::examples::kSaveCodeTiff) ||
+        !WriteFormatActions(dds, kDdscode) || !WriteUnsharpActions(unsharp, 2.0, 50.0)) {
         std::fprintf(stderr, "could not write the action files\n");
         return 2;
     }
-    {
-        // The TIFF list: the target format action alone.
-        FSSpec spec;
-        pv::files::PathToSpec(tiff.string(), spec);
-        Aktionenloeschen();
-        if (!pv::examples::AppendTargetFormat(pv::examples::kSaveCodeTiff)) return 2;
-        Aktionensave(spec);
-        Aktionenloeschen();
-    }
     auto ourEnv = [&](const fs::path& home) {
         std::vector<std::string> env = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + home.string(),
-                                        "PATH=/usr/bin:/bin"};
+                                        "XDG_RUNTIME_DIR=" + (home / "run").string(), "PATH=/usr/bin:/bin"};
         if (const char* t = std::getenv("PIXVANE_THREADS")) env.push_back(std::string("PIXVANE_THREADS=") + t);
         return env;
     };
+    // The other programs' JPEG settings: those of the file ours writes.
+    std::string quality = "90", sampling = "2x2";
     {
-        // A first run writes the settings.
+        // A first run writes the settings and a JPEG to read them from.
         const fs::path out = dir / "first";
         fs::create_directories(out);
-        RunOne({pixvane.string(), "-c", png.string(), one.files[0], out.string()}, ourEnv(settings));
+        fs::create_directories(settings / "run");
+        fs::permissions(settings / "run", fs::perms::owner_all, fs::perm_options::replace);
+        RunPool({{pixvane.string(), "-c", half.string(), large.files[0], out.string()}}, 1, ourEnv(settings));
+        fs::path written;
+        for (const auto& e : fs::directory_iterator(out)) written = e.path();
+        const std::string probe =
+            written.empty() ? std::string()
+                            : Output({"/usr/bin/identify", "-format", "%Q %[jpeg:sampling-factor]", written.string()},
+                                     dir / "identify.txt");
+        std::istringstream fields(probe);
+        std::string q, f;
+        if (!(fields >> q >> f)) {
+            std::fprintf(stderr, "the first run wrote no JPEG to read its settings from\n");
+            return 2;
+        }
+        quality = q;
+        sampling = f.substr(0, f.find(','));  // the luma factors, "2x1" for 4:2:2
         fs::remove_all(out);
         fs::path plist;
         for (const auto& e : fs::recursive_directory_iterator(settings))
@@ -281,90 +390,160 @@ int main(int argc, char** argv) {
             return 2;
         }
         fs::copy(settings, tiffSettings, fs::copy_options::recursive);
-        if (!SetSettings(tiffSettings / fs::relative(plist, settings), {{"save tiff method", 4}})) {
-            std::fprintf(stderr, "could not set the TIFF method\n");
+        fs::copy(settings, ddsSettings, fs::copy_options::recursive);
+        if (!SetSettings(tiffSettings / fs::relative(plist, settings), {{"save tiff method", 4}}) ||
+            !SetSettings(ddsSettings / fs::relative(plist, settings), {{"save dds method", 3}})) {
+            std::fprintf(stderr, "could not set the TIFF or DDS method\n");
             return 2;
         }
     }
+    // libvips has 4:4:4 ("off") and 4:2:0 ("on") only.
+    const std::string vipsSubsample = sampling == "1x1" ? "off" : "on";
+    const std::string vipsJpeg = "[Q=" + quality + ",subsample-mode=" + vipsSubsample + ",strip]";
+    const std::string vipsPng = "[compression=6,filter=none,strip]";
+    std::printf("\nJPEG quality %s, sampling factor %s (libvips: subsample-mode %s); PNG zlib level 6, no filter\n",
+                quality.c_str(), sampling.c_str(), vipsSubsample.c_str());
+    std::printf("others: one process per file, %d at a time (the benchmark may use %d processors); ours: one run\n",
+                parallel, Processors());
 
     // ---- The tasks
+    enum class Peer { vips, vipsthumbnail, convert, gm, wmf2gd };
     struct Task {
         int number;
         std::string name;
         const Set* set;
         fs::path actions, home;
-        std::string ext;  // of the peers' outputs
-        bool thumbnail;   // half size JPEG
-        std::string vipsSuffix;
+        std::string ext;  // of the others' outputs
+        std::vector<Peer> peers;
     };
+    const std::vector<Peer> all = {Peer::vips, Peer::convert, Peer::gm};
     const std::vector<Task> tasks = {
-        {1, "8 x 12 MP JPEG -> PNG", &large, png, settings, "png", false, ""},
-        {2, "8 x 12 MP JPEG -> TIFF LZW", &large, tiff, tiffSettings, "tif", false, "[compression=lzw]"},
-        {3, "8 x 12 MP JPEG -> half JPEG q90 (method 1)", &large, half, settings, "jpg", true, ""},
-        {7, "8 x 12 MP JPEG -> half JPEG q90 (Lanczos 3)", &large, lanczos, settings, "jpg", true, ""},
-        {4, "one 48 MP JPEG -> PNG", &huge, png, settings, "png", false, ""},
-        {5, "100 x 2 MP JPEG -> PNG", &small, png, settings, "png", false, ""},
-        {6, "one 1 MP JPEG -> PNG", &one, png, settings, "png", false, ""},
+        {1, "8 x 12 MP JPEG -> PNG", &large, png, settings, "png", all},
+        {2, "8 x 12 MP JPEG -> TIFF LZW (predictor)", &large, tiff, tiffSettings, "tif", all},
+        {3, "8 x 12 MP -> half-size JPEG, nearest", &large, half, settings, "jpg", all},
+        {4, "8 x 12 MP -> half-size JPEG, Lanczos 3", &large, lanczos, settings, "jpg",
+         {Peer::vips, Peer::vipsthumbnail, Peer::convert, Peer::gm}},
+        {5, "100 x 2 MP JPEG -> PNG", &small, png, settings, "png", all},
+        {6, "24 MP unsharp mask (2 px, 50 %) -> JPEG", &big, unsharp, settings, "jpg", all},
+        {7, "2048 x 2048 RGBA -> DDS DXT5", &rgba, dds, ddsSettings, "dds", {Peer::convert}},
+        {8, "120 WMF -> PNG", &wmf, png, settings, "png", {Peer::wmf2gd}},
+        {9, "one 1 x 1 PNG -> PNG (fixed cost)", &tiny, png, settings, "png", all},
     };
+    const std::string q = quality, sf = sampling;
+    // The command of one file for a peer.
+    auto peerJob = [&](const Task& task, Peer peer, const std::string& in, const fs::path& out) {
+        const std::string stem = fs::path(in).stem().string();
+        const std::string target = (out / (stem + "." + task.ext)).string();
+        const std::string halfW = std::to_string(task.set->w / 2), halfH = std::to_string(task.set->h / 2);
+        const bool gm = peer == Peer::gm;
+        std::vector<std::string> im = gm ? std::vector<std::string>{"/usr/bin/gm", "convert", in}
+                                         : std::vector<std::string>{"/usr/bin/convert", in};
+        const std::vector<std::string> imJpeg = {"-quality", q, "-sampling-factor", sf};
+        switch (peer) {
+            case Peer::wmf2gd:
+                return std::vector<std::string>{"/usr/bin/wmf2gd", "-t", "png", "-o", target, in};
+            case Peer::vipsthumbnail:
+                return std::vector<std::string>{"/usr/bin/vipsthumbnail", in, "--size", halfW + "x" + halfH, "-o",
+                                                target + vipsJpeg};
+            case Peer::vips:
+                switch (task.number) {
+                    case 1: case 5: case 9:
+                        return std::vector<std::string>{"/usr/bin/vips", "copy", in, target + vipsPng};
+                    case 2:
+                        return std::vector<std::string>{"/usr/bin/vips", "copy", in,
+                                                        target + "[compression=lzw,predictor=horizontal,strip]"};
+                    case 3: case 4:
+                        return std::vector<std::string>{"/usr/bin/vips", "resize", in, target + vipsJpeg, "0.5",
+                                                        "--kernel", task.number == 3 ? "nearest" : "lanczos3"};
+                    default:
+                        // Sharpening of the lightness, the same slope on flat and jagged parts.
+                        return std::vector<std::string>{"/usr/bin/vips", "sharpen", in, target + vipsJpeg,
+                                                        "--sigma", "2", "--x1", "0", "--m1", "0.5", "--m2", "0.5"};
+                }
+            case Peer::convert:
+            case Peer::gm:
+                switch (task.number) {
+                    case 1: case 5: case 9: im.insert(im.end(), {"-quality", "60"}); break;
+                    case 2:
+                        im.insert(im.end(), {"-compress", "LZW", "-define", "tiff:predictor=2"});
+                        break;
+                    case 3: im.insert(im.end(), {"-sample", "50%"}); break;
+                    case 4: im.insert(im.end(), {"-filter", "Lanczos", "-resize", "50%"}); break;
+                    case 6: im.insert(im.end(), {"-unsharp", "0x2+0.5+0"}); break;
+                    case 7:
+                        im.insert(im.end(), {"-define", "dds:compression=dxt5", "-define", "dds:mipmaps=0"});
+                        break;
+                    default: break;
+                }
+                if (task.ext == "jpg") im.insert(im.end(), imJpeg.begin(), imJpeg.end());
+                im.push_back(target);
+                return im;
+        }
+        return std::vector<std::string>{};
+    };
+    auto peerName = [](Peer p) -> std::string {
+        switch (p) {
+            case Peer::vips: return "vips";
+            case Peer::vipsthumbnail: return "vipsthumbnail";
+            case Peer::convert: return "convert";
+            case Peer::gm: return "gm convert";
+            case Peer::wmf2gd: return "wmf2gd";
+        }
+        return "";
+    };
+
     bool allOk = true;
     struct Row {
         std::string task;
-        double ratio, sizeRatio, sizeToVips;
+        double ours, oursCpu, oursPeak, peer, peerCpu, peerPeak, ratio, sizeRatio;
         std::string fastest;
     };
     std::vector<Row> summary;
     for (const Task& task : tasks) {
         if (only != 0 && only != task.number) continue;
         std::vector<Program> programs;
-        auto outOf = [&](const std::string& who) { return dir / ("out-" + std::to_string(task.number) + "-" + who); };
+        auto outOf = [&](const std::string& who) {
+            return dir / ("out-" + std::to_string(task.number) + "-" + who);
+        };
         {
-            Program p{"pixvane", {}, ourEnv(task.home), outOf("pixvane")};
+            Program p{"pixvane", {}, 1, ourEnv(task.home), outOf("pixvane")};
             std::vector<std::string> args{pixvane.string(), "-c", task.actions.string()};
             args.insert(args.end(), task.set->files.begin(), task.set->files.end());
             args.push_back(p.out.string());
-            p.runs.push_back(args);
+            p.jobs.push_back(args);
             programs.push_back(p);
         }
-        {
-            Program p{task.thumbnail ? "vipsthumbnail" : "vips", {}, {}, outOf("vips")};
-            for (const std::string& f : task.set->files) {
-                const std::string stem = fs::path(f).stem().string();
-                if (task.thumbnail)
-                    p.runs.push_back({"/usr/bin/vipsthumbnail", f, "--size",
-                                      std::to_string(task.set->w / 2) + "x" + std::to_string(task.set->h / 2), "-o",
-                                      (p.out / (stem + ".jpg[Q=90]")).string()});
-                else
-                    p.runs.push_back({"/usr/bin/vips", "copy", f,
-                                      (p.out / (stem + "." + task.ext + task.vipsSuffix)).string()});
+        for (const Peer peer : task.peers) {
+            std::string who = peerName(peer);
+            std::replace(who.begin(), who.end(), ' ', '-');
+            Program p{peerName(peer), {}, parallel, {}, outOf(who)};
+            for (const std::string& f : task.set->files) p.jobs.push_back(peerJob(task, peer, f, p.out));
+            programs.push_back(p);
+        }
+        std::printf("\n%d. %s (%zu files), median of %d rounds:\n", task.number, task.name.c_str(),
+                    task.set->files.size(), rounds);
+        for (const Program& p : programs) {
+            std::vector<std::string> shown = p.jobs[0];
+            if (p.name == "pixvane" && task.set->files.size() > 2) {
+                // The sources' list shortened: the first, "...", the destination.
+                shown.erase(shown.begin() + 4, shown.end() - 1);
+                shown.insert(shown.end() - 1, "...");
             }
-            programs.push_back(p);
-        }
-        for (const std::string who : {"imagemagick", "graphicsmagick"}) {
-            const bool gm = who == "graphicsmagick";
-            Program p{gm ? "gm mogrify" : "mogrify", {}, {}, outOf(who)};
-            std::vector<std::string> args;
-            if (gm)
-                // gm keeps each source's path below the output folder.
-                args = {"/usr/bin/gm", "mogrify", "-create-directories", "-output-directory", p.out.string()};
-            else
-                args = {"/usr/bin/mogrify", "-path", p.out.string()};
-            if (task.thumbnail) args.insert(args.end(), {"-resize", "50%", "-quality", "90"});
-            if (task.ext == "tif") args.insert(args.end(), {"-compress", "LZW"});
-            args.insert(args.end(), {"-format", task.ext});
-            args.insert(args.end(), task.set->files.begin(), task.set->files.end());
-            p.runs.push_back(args);
-            programs.push_back(p);
+            shown[0] = fs::path(shown[0]).filename().string();
+            std::printf("  %-14s %s%s\n", p.name.c_str(), Shown(shown, dir).c_str(),
+                        p.name == "pixvane" ? "" : "   (per file)");
         }
         std::vector<std::vector<Timing>> timings(programs.size());
         for (int r = 0; r < rounds; ++r)
             for (std::size_t i = 0; i < programs.size(); ++i) {
                 fs::remove_all(programs[i].out);
                 fs::create_directories(programs[i].out);
-                timings[i].push_back(RunAll(programs[i].runs, programs[i].env));
+                timings[i].push_back(RunPool(programs[i].jobs, programs[i].parallel, programs[i].env));
             }
-        std::printf("\n%d. %s, median of %d:\n  %-16s %9s %9s %10s %11s\n", task.number, task.name.c_str(), rounds,
-                    "", "wall", "cpu", "peak RSS", "output");
-        std::vector<double> walls(programs.size()), sizes(programs.size());
+        std::printf("  %-14s %9s %9s %14s %11s %6s %9s\n", "", "wall", "CPU", "peak/process", "output", "files",
+                    "/fastest");
+        std::vector<double> walls(programs.size()), cpus(programs.size()), peaks(programs.size()),
+            sizes(programs.size());
         std::vector<bool> succeeded(programs.size(), true);
         for (std::size_t i = 0; i < programs.size(); ++i) {
             std::vector<double> w, c, m;
@@ -376,29 +555,35 @@ int main(int argc, char** argv) {
                 ok = ok && t.ok;
             }
             walls[i] = Median(w);
+            cpus[i] = Median(c);
+            peaks[i] = Median(m);
             sizes[i] = double(BytesIn(programs[i].out));
-            std::printf("  %-16s %7.2f s %7.2f s %6.0f MiB %7.1f MiB%s\n", programs[i].name.c_str(), walls[i],
-                        Median(c), Median(m), sizes[i] / 1048576.0, ok ? "" : "  (failed)");
-            allOk = allOk && ok;
-            succeeded[i] = ok;
+            succeeded[i] = ok && FilesIn(programs[i].out) == task.set->files.size();
+            allOk = allOk && succeeded[i];
         }
-        // The fastest other program among those that did the work.
         std::size_t fastest = 0;
         for (std::size_t i = 1; i < programs.size(); ++i)
             if (succeeded[i] && (fastest == 0 || walls[i] < walls[fastest])) fastest = i;
-        if (fastest == 0) continue;
-        const Row row{task.name, walls[0] / walls[fastest], sizes[0] / std::max(1.0, sizes[fastest]),
-                      sizes[0] / std::max(1.0, sizes[1]), programs[fastest].name};
-        std::printf("  ours / fastest peer (%s): time %.2f, output size %.2f (to libvips's %.2f)\n",
-                    row.fastest.c_str(), row.ratio, row.sizeRatio, row.sizeToVips);
-        summary.push_back(row);
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            char ratio[32] = "";
+            if (fastest != 0) std::snprintf(ratio, sizeof ratio, "%.2f", walls[i] / walls[fastest]);
+            std::printf("  %-14s %7.3f s %7.2f s %10.1f MiB %7.2f MiB %6zu %9s%s\n", programs[i].name.c_str(),
+                        walls[i], cpus[i], peaks[i], sizes[i] / 1048576.0, FilesIn(programs[i].out), ratio,
+                        succeeded[i] ? "" : "  (failed)");
+        }
+        if (fastest != 0)
+            summary.push_back({task.name, walls[0], cpus[0], peaks[0], walls[fastest], cpus[fastest], peaks[fastest],
+                               walls[0] / walls[fastest], sizes[0] / std::max(1.0, sizes[fastest]),
+                               programs[fastest].name});
         if (!keep)
             for (const Program& p : programs) fs::remove_all(p.out);
     }
-    std::printf("\n%-46s %-15s %6s %6s %9s\n", "task", "fastest peer", "time", "size", "to vips");
+    std::printf("\n| task | pixvane wall / CPU / peak | fastest other | its wall / CPU / peak | ratio time | ratio "
+                "size |\n|---|---|---|---|---|---|\n");
     for (const Row& r : summary)
-        std::printf("%-46s %-15s %6.2f %6.2f %9.2f\n", r.task.c_str(), r.fastest.c_str(), r.ratio, r.sizeRatio,
-                    r.sizeToVips);
+        std::printf("| %s | %.2f s / %.2f s / %.0f MiB | %s | %.2f s / %.2f s / %.0f MiB | %.2f | %.2f |\n",
+                    r.task.c_str(), r.ours, r.oursCpu, r.oursPeak, r.fastest.c_str(), r.peer, r.peerCpu, r.peerPeak,
+                    r.ratio, r.sizeRatio);
     if (keep) {
         folder.Keep();
         std::printf("files kept in %s\n", dir.c_str());

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "batch/BatchLists.h"
+#include "records/Aktionen.h"
+#include "prefs/SettingsRecords.h"
 #include "records/BatchRecords.h"
 #include "batch/BatchRunPaths.h"
 #include "batch/CutOuts.h"
@@ -156,6 +158,19 @@ struct Lauf {
 };
 
 Parameterrec& BatchRunP() { return *G_origingParameterPtr; }
+
+// The save code a convert run writes: the last target format action of the
+// action list sets it for every file (it runs on each before the save), else
+// the destination's format menu does. Collecting targets (the batch movie,
+// one PICS file, the GIF animation) are prepared from it before the first file.
+constexpr SInt16 kFormatAktion = 52;
+SInt16 Laufzielcode(const Mfrec& mf, SInt16 funktion) {
+    SInt16 code = Speicherindexnumeriertermitteln(mf.Ziel.Formatwahl);
+    if (funktion != 1 && funktion != 2) return code;
+    for (const Aktionrec* a = G_anfaktionhdl; a; a = a->Naechste)
+        if (a->Art == kFormatAktion && a->Ganz[40] >= 1 && a->Ganz[40] <= kSaveformatCount) code = SInt16(a->Ganz[40]);
+    return code;
+}
 
 Str255 Programmstring(SInt16 n) {
     Str255 s;
@@ -832,7 +847,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     l.mf = mf;
     l.funktion = funktion;
     l.dialog = dialog;
-    l.zielcode = Speicherindexnumeriertermitteln(mf->Ziel.Formatwahl);
+    l.zielcode = Laufzielcode(*mf, funktion);
     // 4.
     if (!dialog) {
         l.prozent = Infodialogzeichnen(0, Str255(), Str255(), kProzentmodusstill);

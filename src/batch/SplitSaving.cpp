@@ -151,8 +151,13 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
         // none has been chosen yet.
         Handle eigenes = Gmovieexporteffekthdl ? nullptr : PrvNewEffectDescription(FourCC("dslv"));
         Handle effekt = Gmovieexporteffekthdl ? Gmovieexporteffekthdl : eigenes;
-        status = effekt ? PrvMakeTransitionMovie(ziel, effekt, mf->Filmbildanzahl, ton, dauer, false, breite, hoehe)
-                        : memFullErr;
+        if (effekt) {
+            status = PrvMakeTransitionMovie(ziel, effekt, mf->Filmbildanzahl, ton, dauer, false, breite, hoehe);
+        } else {
+            // No movie: its frame pictures go all the same.
+            PrvMakePictureMovie(FSSpec{}, mf->Filmbildanzahl, nullptr, dauer, 0, 0, 0, 0, 0, false, 1, 1);
+            status = memFullErr;
+        }
         if (eigenes) DisposeHandle(eigenes);
     }
     if (status != noErr) Systemalrtausfuehren(status, Str255(ziel.name), 1);

@@ -28,6 +28,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
+#include "prefs/SaveCodes.h"
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
@@ -864,5 +865,85 @@ TEST_F(CommandLineEndToEndTest, FortyFilesConvertAlikeWithOneThreadAndWithEight)
         const auto it = eight.files.find(name);
         ASSERT_NE(it, eight.files.end()) << name;
         EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+}
+
+// "save movie kind" 1 with an action list whose target format is the movie:
+// the run's files become the frames of one movie in the destination folder,
+// and the temporary frame pictures are gone afterwards, also when the movie
+// is not written (a movie of that name there already, not to be replaced).
+// ffprobe judges the movie.
+TEST_F(CommandLineEndToEndTest, MovieTargetMakesOneMovieOfAllFilesAndLeavesNoFramePictures) {
+    if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    StoreSetting(+[](Parameterrec& p) {
+        p.Savemoviekind = 1;
+        p.Savemoviesize = 0;
+        p.Savemoviesize2 = 0;
+        p.Savemoviewidth = 160;
+        p.Savemovieheight = 120;
+        p.Batchoverwrite = 0;
+    });
+    const fs::path actions = fs::path(root_) / "to-movie.actions";
+    {
+        Aktionenloeschen();
+        ASSERT_TRUE(pv::examples::AppendTargetFormat(kFilmcode));
+        FSSpec spec;
+        const OSErr made = pv::files::PathToSpec(actions.string(), spec);
+        ASSERT_TRUE(made == noErr || made == fnfErr);
+        Aktionensave(spec);
+        Aktionenloeschen();
+        ASSERT_TRUE(fs::exists(actions));
+    }
+    // 19 JPEGs of 4:3 and other proportions (fitted into the frame).
+    std::vector<std::string> sources;
+    for (int i = 0; i < 19; ++i) {
+        const fs::path jpeg = sources_ / ("frame-" + std::to_string(100 + i) + ".jpg");
+        const std::string size = i % 3 == 0 ? "200x100" : "320x240";
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", size, "xc:rgb(" + std::to_string(i * 13) + ",90,40)",
+                                        jpeg.string()}));
+        sources.push_back(jpeg.string());
+    }
+    // The temporary folder of the runs: a private runtime folder.
+    pv::prefs::testing::SavedEnv runtimeBefore("XDG_RUNTIME_DIR");
+    const fs::path runtime = NewFolder("runtime");
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const auto framePictures = [&] {
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(runtime))
+            if (e.path().extension() == ".pic") left.push_back(e.path().filename().string());
+        return left;
+    };
+    const auto convert = [&](const fs::path& dest) {
+        std::vector<std::string> args{"-c", actions.string()};
+        args.insert(args.end(), sources.begin(), sources.end());
+        args.push_back(dest.string());
+        return RunProgram(args);
+    };
+
+    {
+        SCOPED_TRACE("a new movie");
+        const fs::path dest = NewFolder("movie-out");
+        const ProcessRun run = convert(dest);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        std::vector<std::string> written;
+        for (const auto& e : fs::directory_iterator(dest)) written.push_back(e.path().filename().string());
+        EXPECT_EQ(written, std::vector<std::string>{"Movie.mov"}) << run.out;
+        std::string probe;
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                        "-show_entries", "stream=codec_name,width,height,nb_read_frames", "-of",
+                                        "csv=p=0", (dest / "Movie.mov").string()},
+                                       &probe));
+        EXPECT_EQ(probe, "mjpeg,160,120,19\n");
+        EXPECT_EQ(framePictures(), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("a movie of that name there already, not replaced");
+        const fs::path dest = NewFolder("movie-kept");
+        const std::vector<UInt8> old = pvtool::Lesen(kExamples / "images" / "icon.gif");
+        pvtool::Schreiben(dest / "Movie.mov", old);
+        const ProcessRun run = convert(dest);
+        EXPECT_EQ(pvtool::Lesen(dest / "Movie.mov"), old);
+        EXPECT_EQ(framePictures(), std::vector<std::string>{}) << run.out << run.err;
     }
 }
