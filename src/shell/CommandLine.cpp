@@ -98,7 +98,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
     }
     const std::string command = Argument(argv, 1);
     if (command != "-c") {
-        out.Write("error: unknown Command: " + ShownCommand(command) + "\n");
+        out.Write("unknown Command: " + ShownCommand(command) + "\n");
         return {CommandLineEnd::Shutdown, 1};
     }
     // "--" right after the command ends the options: the names that follow
@@ -163,7 +163,7 @@ CommandLineResult Run(int argc, const char* const* argv, Output& out) {
         FSSpec spec{};
         Boolean isFolder = false;
         if (PrvPathToSpec(source.c_str(), &spec, &isFolder) != noErr) {
-            out.Write("error: file not found: " + pv::batch::ShownText(source) + "\n");
+            out.Write("file not found: " + pv::batch::ShownText(source) + "\n");
             return ExitNow();
         }
         // A folder is no image: said as such, not as a failed conversion.

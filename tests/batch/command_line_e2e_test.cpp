@@ -422,7 +422,7 @@ TEST_F(CommandLineEndToEndTest, MissingSourceStopsBeforeAnyConversion) {
     EXPECT_NE(run.status, 0);
     ExpectHead(run, 2, actions, dest);
     ASSERT_EQ(run.lines.size(), 5u) << run.out;
-    EXPECT_EQ(run.lines[4], "error: file not found: " + gone);
+    EXPECT_EQ(run.lines[4], "file not found: " + gone);
     EXPECT_TRUE(fs::is_empty(dest));
     EXPECT_FALSE(run.saved);
 }

@@ -107,9 +107,9 @@ struct Case {
 
 TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
     const std::vector<Case> cases = {
-        {"unknown command, normal shutdown", {"-C", "a", "b"}, {kLaunched, "error: unknown Command: -C\n"}, 1, true},
+        {"unknown command, normal shutdown", {"-C", "a", "b"}, {kLaunched, "unknown Command: -C\n"}, 1, true},
         {"command is case-sensitive and exact", {"-cc", "{settings.action}", "{one.tif}", "{dest}"},
-         {kLaunched, "error: unknown Command: -cc\n"}, 1, true},
+         {kLaunched, "unknown Command: -cc\n"}, 1, true},
         {"three arguments are not enough", {"-c", "s", "d"},
          {kLaunched, "error: not enough parameters\n", kSyntax}, 1, false},
         {"missing settings file",
@@ -133,7 +133,7 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
         {"one missing source stops the whole run",
          {"-c", "{settings.action}", "{one.tif}", "{gone.tif}", "{two.tif}", "{dest}"},
          {kLaunched, "files to process: 3\n", "use batch settings: {settings.action}\n",
-          "destination folder: {dest}\n", "error: file not found: {gone.tif}\n"},
+          "destination folder: {dest}\n", "file not found: {gone.tif}\n"},
          1, false},
         {"a folder as a source stops the run before anything is converted",
          {"-c", "{settings.action}", "{one.tif}", "{afolder}", "{dest}"},
@@ -143,7 +143,7 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
         {"a path longer than the system takes is a source not found",
          {"-c", "{settings.action}", "{one.tif}", "{" + kOverlongPath + "}", "{dest}"},
          {kLaunched, "files to process: 2\n", "use batch settings: {settings.action}\n",
-          "destination folder: {dest}\n", "error: file not found: {" + kOverlongPath + "}\n"},
+          "destination folder: {dest}\n", "file not found: {" + kOverlongPath + "}\n"},
          1, false},
         {"\"--\" after the command ends the options and is no name",
          {"-c", "--", "{settings.action}", "{-one.tif}", "{dest}"},
@@ -188,7 +188,7 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
 TEST_F(CommandLineTest, LongUnknownCommandsAreShownCutAt1024Characters) {
     const std::string command = "-" + std::string(2000, 'x');
     const Run run = RunMain({command, "a", "b"});
-    EXPECT_EQ(run.out, std::string(kLaunched) + "error: unknown Command: " + command.substr(0, 1024) + "\n");
+    EXPECT_EQ(run.out, std::string(kLaunched) + "unknown Command: " + command.substr(0, 1024) + "\n");
     EXPECT_EQ(pv::shell::kCommandLineArgumentMax, 1024u);
 }
 
