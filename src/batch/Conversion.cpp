@@ -7,6 +7,8 @@
 // source's dates, writes the batch log line, copies unreadable files when
 // asked and deletes the source when asked.
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -41,6 +43,7 @@
 #include "foundation/FileNames.h"
 #include "foundation/FilmKinds.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/files/Ownership.h"
 #include "platform/text/TextEncoding.h"
@@ -54,6 +57,40 @@
 #include "windows/CloseImage.h"
 
 namespace {
+
+// Removes what a save left under the hidden temporary name `temporaer` and
+// under that name with another extension or none ("name." or "name.ext"),
+// with their sidecars, except the file `behalten`. The
+// temporary name is this run's own (a random part no other save shares), so
+// nothing of the user's is touched.
+void ConversionRemoveTemporaries(const FSSpec& temporaer, const FSSpec& behalten) {
+    std::string pfad, behaltenpfad;
+    if (pv::files::SpecToPath(temporaer, pfad) != noErr) return;
+    if (pv::files::SpecToPath(behalten, behaltenpfad) != noErr) behaltenpfad.clear();
+    const std::size_t schnitt = pfad.find_last_of('/');
+    if (schnitt == std::string::npos) return;
+    const std::string ordner = pfad.substr(0, schnitt), basis = pfad.substr(schnitt + 1);
+    if (!pv::io::IsOwnSaveName(basis)) return;
+    // The name without the extension it was given: the save may write under
+    // it with another extension or none ("name.").
+    const std::size_t punkt = basis.find('.', 1);
+    const std::string stamm = basis.substr(0, punkt);
+    std::error_code fehler;
+    std::vector<std::string> weg;
+    for (const auto& eintrag : std::filesystem::directory_iterator(ordner, fehler)) {
+        const std::string name = eintrag.path().filename().string();
+        if (name != stamm && name.rfind(stamm + ".", 0) != 0) continue;
+        const std::string voll = ordner + "/" + name;
+        struct stat st {};
+        if (voll == behaltenpfad || lstat(voll.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        weg.push_back(voll);
+    }
+    for (const std::string& voll : weg) {
+        unlink(voll.c_str());
+        unlink(pv::files::SidecarPath(voll).c_str());
+    }
+}
+
 
 constexpr SInt16 kAlertpalettezutief = 503;   // a palette file from an image deeper than 8 bits
 constexpr SInt32 kSpeicherflag = 176;         // the save settings flag that "batch www ready" clears
@@ -532,8 +569,10 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                         }
                     }
                     // Whatever is left under the temporary name is this run's
-                    // own and goes.
+                    // own and goes: after a failure, and after a success
+                    // whose file ended under another name.
                     if (!ok) pv::io::RemoveSaveName(temporaer);
+                    ConversionRemoveTemporaries(temporaer, ok ? datei : temporaer);
                     if (ok) {
                         geschrieben = datei;
                         gespeichert = true;

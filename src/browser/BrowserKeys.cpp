@@ -150,6 +150,30 @@ void KeysTypeAhead(Browserrec* b, unsigned char zeichen) {
             break;
         }
     }
+    if (b->Sortierart != 1) {
+        // The list is in another order than by name: the entry with the
+        // least name not less than the typed text, else the greatest name.
+        const Browserdateirec* best = nullptr;
+        const Browserdateirec* greatest = nullptr;
+        SInt32 bestIndex = -1, greatestIndex = -1;
+        index = 0;
+        candidate = -1;
+        for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster, ++index) {
+            if (e->Eintragsart == 1 && passFolders) continue;
+            const Str255 name(e->Dateiname);
+            if (Comparestrab(name, typed, e->Namecfstring, text) >= 0 &&
+                (!best || Comparestrab(name, Str255(best->Dateiname), e->Namecfstring, best->Namecfstring) < 0)) {
+                best = e;
+                bestIndex = index;
+            }
+            if (!greatest ||
+                Comparestrab(name, Str255(greatest->Dateiname), e->Namecfstring, greatest->Namecfstring) > 0) {
+                greatest = e;
+                greatestIndex = index;
+            }
+        }
+        found = best ? bestIndex : greatestIndex;
+    }
     if (text) CFRelease(text);
     if (candidate >= 0) found = candidate;
     const Browserdateirec* e = Browserdateiptrmitindexholen(b, found);

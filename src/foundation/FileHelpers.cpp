@@ -540,7 +540,8 @@ void RemoveSaveName(const FSSpec& made) {
     std::string path;
     if (pv::files::SpecToPath(made, path) != noErr) return;
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // A sidecar left under the name goes even when its file is gone.
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
     unlink(path.c_str());
     unlink(pv::files::SidecarPath(path).c_str());
 }

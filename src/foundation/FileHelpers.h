@@ -130,8 +130,9 @@ std::string SaveFileName(std::string_view extension);
 std::string SaveFileHostTag();
 // Whether a name is one FreeSaveName (or a save) of this process gave.
 bool IsOwnSaveName(std::string_view name);
-// Removes the regular file named by `made` when its name is one this process
-// gave (never a file of another name).
+// Removes the regular file named by `made`, and its sidecar (also when the
+// file is gone), when its name is one this process gave (never a file of
+// another name).
 void RemoveSaveName(const FSSpec& made);
 
 // True when the file exists and its owner has made it read-only (or this

@@ -467,12 +467,14 @@ TEST_F(BrowserWindowTest, ConversionControlsComeAndGoWithTheToolBar) {
     G_origingParameterPtr->Browserconvertmode = 0;
     G_origingParameterPtr->Batchconvertedfilesname = Str255("Converted");
     Browserkonvertieren(b);
-    // The visible files (hidden sidecars and temporaries aside).
-    std::vector<std::string> neu;
-    for (const std::string& n : FileSandbox::List(box_.Path("work/convert/Converted")))
-        if (n.rfind(".", 0) != 0) neu.push_back(n);
-    ASSERT_EQ(neu.size(), 1u) << ::testing::PrintToString(neu);
+    // One file, and nothing hidden beside it but its own "._" sidecar (which
+    // carries its Finder information): no temporary of the save is left.
+    const std::vector<std::string> alle = FileSandbox::List(box_.Path("work/convert/Converted"));
+    std::vector<std::string> neu, versteckt;
+    for (const std::string& n : alle) (n.rfind(".", 0) == 0 ? versteckt : neu).push_back(n);
+    ASSERT_EQ(neu.size(), 1u) << ::testing::PrintToString(alle);
     EXPECT_EQ(neu[0].substr(0, 5), "f000.");
+    for (const std::string& n : versteckt) EXPECT_EQ(n, "._" + neu[0]) << ::testing::PrintToString(alle);
     Browseralledeselektieren(b, true);
     EXPECT_FALSE(IsControlActive(b->Konvertierenknopf));
 }

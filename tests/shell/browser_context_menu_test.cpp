@@ -24,6 +24,8 @@
 #include "prefs/Parameterrec.h"
 #include "browser/ExportSupport.h"
 #include "browser/FileCommands.h"
+#include "browser/PreviewTasks.h"
+#include "browser/BrowserToolbar.h"
 #include "shell/BrowserContextCommands.h"
 #include "shell/ContextMenuBuild.h"
 #include "shell/ContextMenus.h"
@@ -317,6 +319,60 @@ TEST(ContextCopyNames, NumberedCopiesAndDuplicates) {
     // Long names keep their whole text.
     const std::string lang = std::string(200, 'y') + ".tif";
     EXPECT_EQ(Nummeriertername(lang, 12), std::string(200, 'y') + "012.tif");
+}
+
+// Letters typed into a real browser window reach its type-to-select through
+// the main loop: the first entry whose name begins with them is selected.
+TEST(BrowserTypeToSelect, LettersTypedInTheWindowSelectByName) {
+    pv::ui::driver::Reset();
+    pv::ui::SetScreenSize(1440, 900);
+    const Parameterrec saved = *G_origingParameterPtr;
+    G_origingParameterPtr->Browserrememberfolderposition = 0;
+    G_origingParameterPtr->Browsershowfilenames = 1;
+    FileSandbox box;
+    const std::string dir = box.Path("work/typed");
+    FileSandbox::Mkdir(dir);
+    // Sizes that put the names in reverse order when sorted by size.
+    FileSandbox::Write(dir + "/apple.jpg", "xxxx");
+    FileSandbox::Write(dir + "/banana.jpg", "xxx");
+    FileSandbox::Write(dir + "/blue.jpg", "xx");
+    FileSandbox::Write(dir + "/cherry.jpg", "x");
+    FSSpec folder = FileSandbox::Spec(dir);
+    folder.parID = FileSandbox::DirID(dir);
+    Browserrec* b = nullptr;
+    ASSERT_TRUE(Neuerbrowser(b, folder));
+    ASSERT_NE(b, nullptr);
+    const auto selected = [b] {
+        std::vector<std::string> out;
+        for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+            if (e->Markiert) out.push_back(e->Dateiname.str());
+        return out;
+    };
+    const auto type = [](const char* text) {
+        pv::ui::driver::TypeText(text);
+        EventRecord e;
+        for (int i = 0; i < 100; ++i)
+            if (WaitNextEvent(keyDownMask, &e, 0, nullptr)) {
+                pv::shell::DispatchEvent(e);
+                break;
+            }
+    };
+    type("bl");
+    EXPECT_EQ(selected(), std::vector<std::string>{"blue.jpg"});
+    type("c");
+    EXPECT_EQ(selected(), std::vector<std::string>{"cherry.jpg"});
+    // Sorted by size the names still decide.
+    b->Sortierart = 4;
+    Browserneusortieren(b);
+    ASSERT_EQ(b->Dateieintraege->Dateiname.str(), "cherry.jpg");
+    type("b");
+    EXPECT_EQ(selected(), std::vector<std::string>{"banana.jpg"});
+    type("d");
+    EXPECT_EQ(selected(), std::vector<std::string>{"cherry.jpg"}) << "past every name: the greatest";
+    Browserfensterschliessen(b->Browserfenster);
+    pv::browser::Alletasksbeenden(600);
+    *G_origingParameterPtr = saved;
+    pv::ui::driver::Reset();
 }
 
 }  // namespace
