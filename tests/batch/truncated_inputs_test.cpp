@@ -323,11 +323,15 @@ TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
         UseConfig("cfg-cut-" + std::to_string(n));
         const Run partial = Convert(cut, fs::path(root_) / ("out-cut-" + std::to_string(n)));
         EXPECT_EQ(partial.status, 1) << "two thirds of the file\n" << partial.out;
+        // The file is of its format, only cut short: said so, except for
+        // formats without a signature (WBMP, MacPaint), whose cut files
+        // cannot be told from files of no format.
+        const std::string_view stem(c.name);
+        const bool signature = !stem.ends_with(".wbmp") && !stem.ends_with(".mac");
         bool named = false;
         for (const std::string& line : ErrorLines(partial.out)) {
             named = named || line.find(c.name) != std::string::npos;
-            // The file is of its format, only cut short.
-            EXPECT_EQ(line.find("not in a format Pixvane reads"), std::string::npos) << line;
+            if (signature) EXPECT_EQ(line.find("not in a format Pixvane reads"), std::string::npos) << line;
         }
         EXPECT_TRUE(named) << "two thirds of the file: no error line names it\n" << partial.out;
         ++n;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The batch window on a virtual X screen: chosen from the File menu it shows
-# its two lists with the focus ring around the source list; Command-Shift-H
-# makes the home folder the source (its folders are listed), Down selects
-# the first row, and the screenshot is kept as
+# its two lists with the focus ring around the source list, the source list
+# at the home folder (its folders are listed; Command-Shift-H keeps it
+# there), Down selects the first row, and the screenshot is kept as
 # $TMPDIR/display-batch-window.png.
 #
 #   tests/scripts/display_batch_window.sh <program>
@@ -28,8 +28,9 @@ wait_for_menu_bar
 menu_choose File "Batch Conversion…"
 expect "$ring" ge 800 "the batch window shows the focus ring around its source list"
 settle
+# The lists start at the home folder (its folders Bilder and Vorlagen are
+# listed); Command-Shift-H goes there too and leaves it shown.
 xdotool key ctrl+shift+h
-expect_change "the source list shows the home folder"
 settle
 xdotool key Down
 expect "$selected" ge 1500 "Down selects the first row of the source list"

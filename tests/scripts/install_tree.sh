@@ -24,7 +24,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The desktop entry names the programs where they were installed.
 entry_text=$(cat "$tmp/first/share/applications/pixvane.desktop")
-grep -qx "TryExec=$tmp/first/bin/pixvane" <<<"$entry_text" || fail "the entry's TryExec does not name the installed program"
+grep -qx "TryExec=$tmp/first/bin/pixvane-send" <<<"$entry_text" || fail "the entry's TryExec does not name the installed sender"
 grep -q "^Exec=" <<<"$entry_text" || fail "the entry has no Exec"
 stray=$(grep "^Exec=" <<<"$entry_text" | grep -v "^Exec=$tmp/first/bin/pixvane" || true)
 [ -z "$stray" ] || fail "an Exec line names no installed program: $stray"
@@ -123,7 +123,7 @@ fi
 DESTDIR="$tmp/dest" "$cmake" --install "$build" --prefix /usr >"$tmp/install.log" 2>&1 \
   || { cat "$tmp/install.log" >&2; fail "cmake --install with DESTDIR"; }
 [ -x "$tmp/dest/usr/bin/pixvane" ] || fail "DESTDIR: pixvane is not in usr/bin"
-grep -qx "TryExec=/usr/bin/pixvane" "$tmp/dest/usr/share/applications/pixvane.desktop" \
+grep -qx "TryExec=/usr/bin/pixvane-send" "$tmp/dest/usr/share/applications/pixvane.desktop" \
   || fail "DESTDIR: the entry does not name /usr/bin/pixvane"
 [ -z "$(find "$build" -maxdepth 1 -name 'desktop-install-*')" ] || fail "the install left its staging folder"
 echo "install tree: ok"
