@@ -249,11 +249,9 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
             dup2(g.err, STDERR_FILENO);
             pv::threads::Arbeitsthreadssetzen(own);
             Temporarenamenabtrennen(SInt32(k + 1));
-            CommandLineJob part;
-            part.destinationVolume = job.destinationVolume;
-            part.destinationDirID = job.destinationDirID;
-            part.saveFormatMenu = job.saveFormatMenu;
-            part.saveFormatMenuID = job.saveFormatMenuID;
+            CommandLineJob part = job;
+            part.sources.clear();
+            part.sourcesLeftOut = 0;
             for (std::size_t i : g.sources) part.sources.push_back(job.sources[i]);
             CommandLineGroupResult& r = results[k];
             g_groupResult = &r;
@@ -269,6 +267,17 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
         ++running;
         inuse += g.memory;
         return true;
+    };
+
+    // A group the stopped run never reached: its sources were not converted,
+    // in the words of a run in one process.
+    auto notReached = [&](std::size_t k) {
+        results[k] = CommandLineGroupResult{};
+        results[k].failed = SInt32(groups[k].sources.size());
+        for (std::size_t i : groups[k].sources)
+            std::fprintf(out, "error: %s was not converted: the batch run stopped before it\n",
+                         ShownText(names[i]).c_str());
+        std::fflush(out);
     };
 
     while (passed < groups.size()) {
@@ -333,13 +342,7 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
                     filesLeft = results[passed].notReached > 0 || passed + 1 < groups.size();
                 }
             } else {
-                // Not reached by a run that stopped before it.
-                results[passed] = CommandLineGroupResult{};
-                results[passed].failed = SInt32(g.sources.size());
-                for (std::size_t i : g.sources)
-                    std::fprintf(out, "error: %s was not converted: the batch run stopped before it\n",
-                                 ShownText(names[i]).c_str());
-                std::fflush(out);
+                notReached(passed);
             }
             close(g.out);
             close(g.err);
@@ -349,23 +352,13 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
     }
     // Groups never started after a stop: not reached either.
     if (stop) {
-        for (std::size_t k = passed; k < groups.size(); ++k) {
-            results[k] = CommandLineGroupResult{};
-            results[k].failed = SInt32(groups[k].sources.size());
-            for (std::size_t i : groups[k].sources)
-                std::fprintf(out, "error: %s was not converted: the batch run stopped before it\n",
-                             ShownText(names[i]).c_str());
-        }
-        std::fflush(out);
+        for (std::size_t k = passed; k < groups.size(); ++k) notReached(k);
         passed = groups.size();
     }
     // Groups that could not get a process of their own.
-    CommandLineJob rest;
-    rest.destinationVolume = job.destinationVolume;
-    rest.destinationDirID = job.destinationDirID;
-    rest.saveFormatMenu = job.saveFormatMenu;
-    rest.saveFormatMenuID = job.saveFormatMenuID;
-    rest.rawOut = job.rawOut;
+    CommandLineJob rest = job;
+    rest.sources.clear();
+    rest.sourcesLeftOut = 0;
     const std::size_t firstRest = passed;
     for (std::size_t k = passed; k < groups.size(); ++k)
         for (std::size_t i : groups[k].sources) rest.sources.push_back(job.sources[i]);

@@ -90,6 +90,7 @@ std::string FindProgram(const std::string& name);
 struct SpawnOptions {
     bool quiet = false;   // standard output and error go to /dev/null
     bool reap = true;     // a background thread collects the child's exit
+    int outputFd = -1;    // when set: standard output goes there, standard error to /dev/null
 };
 
 // Starts `program` (a path) with args (args[0] is passed as the program's

@@ -323,28 +323,12 @@ OSErr PrvFlattenProfile(const FSSpec& profildatei, const Str255& profilname, SIn
 
 namespace {
 
-// Whether the item of `spec` may be replaced: a folder or a locked file may
-// not; nothing of that name may.
-OSErr Profilersetzbar(const FSSpec& spec) {
-    CInfoPBRec pb;
-    Str63 name(spec.name);
-    pb.hFileInfo.ioNamePtr = name;
-    pb.hFileInfo.ioVRefNum = spec.vRefNum;
-    pb.hFileInfo.ioDirID = spec.parID;
-    pb.hFileInfo.ioFDirIndex = 0;
-    const OSErr err = PBGetCatInfoSync(&pb);
-    if (err == fnfErr) return noErr;
-    if (err != noErr) return err;
-    if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) return dupFNErr;
-    if (pb.hFileInfo.ioFlAttrib & kioFlAttribLockedMask) return fLckdErr;
-    return noErr;
-}
-
 // Writes the profile under a fresh hidden name beside `spec` and only then
 // renames it to `spec`'s name: an old file of that name stays whole until
 // the new one is complete, and a failed write leaves it as it was.
 OSErr Profilbenebenschreiben(const FSSpec& spec, const UInt8* bytes, std::size_t groesse) {
-    OSErr err = Profilersetzbar(spec);
+    // A folder or a locked file of that name is not replaced.
+    OSErr err = pv::io::CheckReplaceable(spec, false);
     if (err != noErr) return err;
     FSSpec temporaer;
     err = pv::io::FreeSaveName(spec, "icc", temporaer);

@@ -241,24 +241,6 @@ OSType ChosenCreator(OSType creator) {
     }
 }
 
-// Whether an item of the target's name may be replaced: a folder or a
-// locked file may not.
-OSErr CheckReplaceable(const FSSpec& spec) {
-    CInfoPBRec pb;
-    Str63 name(spec.name);
-    pb.hFileInfo.ioNamePtr = name;
-    pb.hFileInfo.ioVRefNum = spec.vRefNum;
-    pb.hFileInfo.ioDirID = spec.parID;
-    pb.hFileInfo.ioFDirIndex = 0;
-    const OSErr err = PBGetCatInfoSync(&pb);
-    if (err == fnfErr) return noErr;
-    if (err != noErr) return err;
-    if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) return dupFNErr;
-    if (pb.hFileInfo.ioFlAttrib & kioFlAttribLockedMask) return fLckdErr;
-    if (pv::io::ReadOnlyFile(spec)) return wrPermErr;
-    return noErr;
-}
-
 // ---- Finder flags through the catalog (files and folders alike)
 
 struct Entry {
@@ -319,7 +301,7 @@ bool Dateianlegenundoeffnen(FSSpec spec, OSType creator, OSType fileType, SInt16
 
     OSErr err = pv::files::SpecToPath(spec, save.targetPath);
     if (err == noErr && spec.name.empty()) err = bdNamErr;
-    if (err == noErr) err = CheckReplaceable(spec);
+    if (err == noErr) err = pv::io::CheckReplaceable(spec, true);
     const bool readOnly = err == wrPermErr;
     if (err == noErr) err = CreateTemporaryBeside(spec, save.temporary, save.temporaryPath);
     const bool created = err == noErr;
@@ -504,6 +486,22 @@ void Io_init() {
 }
 
 namespace pv::io {
+
+OSErr CheckReplaceable(const FSSpec& spec, bool readOnlyToo) {
+    CInfoPBRec pb;
+    Str63 name(spec.name);
+    pb.hFileInfo.ioNamePtr = name;
+    pb.hFileInfo.ioVRefNum = spec.vRefNum;
+    pb.hFileInfo.ioDirID = spec.parID;
+    pb.hFileInfo.ioFDirIndex = 0;
+    const OSErr err = PBGetCatInfoSync(&pb);
+    if (err == fnfErr) return noErr;
+    if (err != noErr) return err;
+    if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) return dupFNErr;
+    if (pb.hFileInfo.ioFlAttrib & kioFlAttribLockedMask) return fLckdErr;
+    if (readOnlyToo && ReadOnlyFile(spec)) return wrPermErr;
+    return noErr;
+}
 
 OSErr AbandonFile(SInt16 refNum) {
     PendingSave save;

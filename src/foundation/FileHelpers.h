@@ -135,6 +135,11 @@ bool IsOwnSaveName(std::string_view name);
 // another name).
 void RemoveSaveName(const FSSpec& made);
 
+// Whether an item of the target's name may be replaced by a save: noErr
+// when there is none; dupFNErr for a folder, fLckdErr for a locked file and,
+// with `readOnlyToo`, wrPermErr for a file its owner made read-only.
+OSErr CheckReplaceable(const FSSpec& spec, bool readOnlyToo);
+
 // True when the file exists and its owner has made it read-only (or this
 // process may not write it): such a file is never replaced.
 bool ReadOnlyFile(const FSSpec& spec);
