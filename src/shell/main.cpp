@@ -11,7 +11,9 @@
 //                                    the files go to it and this one ends.
 // pixvane -c settings source... dest the command-line batch mode
 // pixvane --help | --version         prints the command-line syntax or the
-//                                    version and ends (status 0)
+//                                    version and ends (status 0; 5, as in the
+//                                    batch mode, when standard output cannot
+//                                    be written)
 //
 // The leading options are taken off before the main program counts the
 // arguments.
@@ -29,6 +31,9 @@
 #include "shell/Startup.h"
 
 namespace {
+
+// The status when standard output cannot be written (the batch mode's too).
+constexpr int kOutputFailed = 5;
 
 // The command-line syntax: the program, its converter's line (as the
 // converter prints it for too few arguments) and the companions.
@@ -57,11 +62,11 @@ int main(int argc, char** argv) {
     // Asked for the syntax or the version: printed, nothing started.
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return std::fflush(stdout) == 0 ? 0 : kOutputFailed;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("pixvane %s\n", C_versionstr);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return std::fflush(stdout) == 0 ? 0 : kOutputFailed;
     }
     // Read (and taken out of the environment) before anything is started.
     pv::ae::LaunchedForEvent();

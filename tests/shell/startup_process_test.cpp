@@ -90,6 +90,12 @@ TEST(StartupProcess, HelpAndVersionPrintAndEnd) {
     EXPECT_EQ(version.ExitCode(), 0);
     EXPECT_EQ(version.out, "pixvane 0.1.0\n");
     EXPECT_FALSE(fs::exists(root / "home/config")) << "nothing was started";
+    // An output that cannot be written is status 5, as in the batch mode.
+    for (const char* option : {"--help", "--version"}) {
+        const pvtest::ProcessResult full = pvtest::detail::RunProcessUncached(
+            {"/bin/sh", "-c", "exec \"$0\" " + std::string(option) + " >/dev/full", program}, options);
+        EXPECT_EQ(full.ExitCode(), 5) << option;
+    }
 
     // The converter's own lines for too few arguments are in the help.
     const pvtest::ProcessResult few = pvtest::detail::RunProcessUncached({program, "-c", "a", "b"}, options);
