@@ -1,7 +1,7 @@
 // The CCITT fax codecs (T.4 modified Huffman and modified READ, T.6): the
 // code trees, the row decoders of the fax readers and of the TIFF strip and
 // tile readers (compressions 2, 3 and 4), and the row encoders of the TIFF
-// writer. The code words are ordinary source data (formats/fax/CcittTables).
+// writer. The code words are ordinary source data (codecs/CcittTables).
 //
 // Every decoder reads only the `datenlaenge` bytes it is given (and no more
 // than `bitgrenze` bits of them where it takes a limit), writes only the
