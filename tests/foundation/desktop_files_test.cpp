@@ -314,6 +314,9 @@ TEST_F(CompanionChecks, FlagsDecideWhatIsWrittenAndReinstallRewrites) {
     Checkservices();
     ASSERT_TRUE(FileSandbox::Exists(script));
     EXPECT_NE(FileSandbox::Read(menu).find("X-KDE-Submenu=Pixvane"), std::string::npos);
+    // The file managers show only scripts and service menus they may run.
+    for (const std::string& f : {script, box.Path("data/nemo/scripts/Pixvane/Open"), menu})
+        EXPECT_EQ(::access(f.c_str(), X_OK), 0) << f << " is not executable";
     EXPECT_TRUE(FileSandbox::Exists(pv::desktop::DesktopEntryPath()));
     // An edited script is put right at the next start only when forced.
     FileSandbox::Write(script, "edited");
@@ -325,9 +328,14 @@ TEST_F(CompanionChecks, FlagsDecideWhatIsWrittenAndReinstallRewrites) {
     Checkcmi(1);
     const std::string batch = box.Path("data/nemo/scripts/Pixvane/Batch/Scale");
     EXPECT_TRUE(FileSandbox::Exists(batch));
+    EXPECT_EQ(::access(batch.c_str(), X_OK), 0) << batch << " is not executable";
+    // A script of the user's own beside ours stays when ours go.
+    const std::string own = box.Path("data/nemo/scripts/Pixvane/Batch/My own");
+    FileSandbox::Write(own, "#!/bin/sh\n# mine\n");
     ::unlink(box.Path("data/pixvane/Actions/Scale").c_str());
     Checkcmi(0);
     EXPECT_FALSE(FileSandbox::Exists(batch));
+    EXPECT_EQ(FileSandbox::Read(own), "#!/bin/sh\n# mine\n") << "the user's own script was removed";
     EXPECT_FALSE(FileSandbox::Exists(box.Path("data/kio/servicemenus/pixvane-batch.desktop")));
     // The workflow and colour-picker checks have nothing to copy.
     Checkautomator();
