@@ -280,6 +280,55 @@ TEST_F(InkfoldProgram, RedRectangleIsRed) {
     EXPECT_EQ(at(75, 25), (std::vector<int>{255, 255, 255}));
 }
 
+// Names as a shell hands them over: a relative output from the working
+// folder, and the default output beside an input without an extension in
+// a folder whose name has a dot.
+TEST_F(InkfoldProgram, NamesAsTheShellGivesThem) {
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4pt" height="4pt"/>)";
+    std::filesystem::create_directories(dir / "work/sub");
+    std::filesystem::create_directories(dir / "v1.2");
+    Write(dir / "work/sub/a.svg", svg);
+    Write(dir / "v1.2/drawing", svg);
+    auto inFolder = [&](const std::string& folder, const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", Path(folder), Inkfold()};
+        all.insert(all.end(), args.begin(), args.end());
+        return pvtest::detail::RunProcessUncached(all, {}).ExitCode();
+    };
+    EXPECT_EQ(inFolder("work", {"sub/a.svg", "b.pdf"}), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "work/b.pdf")) << "the output is named from the working folder";
+    EXPECT_FALSE(std::filesystem::exists(dir / "work/sub/b.pdf"));
+    EXPECT_EQ(inFolder("work", {"sub/a.svg"}), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "work/sub/a.pdf"));
+    EXPECT_EQ(RunInkfold({Path("v1.2/drawing")}), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "v1.2/drawing.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "v1.pdf"));
+}
+
+// An image beside the drawing is drawn, wherever the PDF goes.
+TEST_F(InkfoldProgram, ImagesInItsFolderAreDrawn) {
+    std::filesystem::create_directories(dir / "art");
+    std::filesystem::create_directories(dir / "out");
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "4x4", "xc:blue", Path("art/pic.png")}).Ok());
+    Write(dir / "art/d.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")"
+                             R"( width="20" height="20"><image x="0" y="0" width="20" height="20")"
+                             R"( xlink:href="pic.png"/></svg>)");
+    const pvtest::ProcessResult r = pvtest::detail::RunProcessUncached(
+        {Inkfold(), Path("art/d.svg"), Path("out/d.pdf")}, {.err = pvtest::Stream::Capture()});
+    ASSERT_EQ(r.ExitCode(), 0) << r.err;
+    EXPECT_EQ(r.err, "") << "nothing was left out";
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "96", Path("out/d.pdf"), Path("out/page")}).Ok());
+    std::ifstream in(Path("out/page-1.ppm"), std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    ASSERT_EQ(w, 20);
+    std::vector<unsigned char> px(std::size_t(w * h * 3));
+    in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+    const std::size_t at = std::size_t((10 * w + 10) * 3);
+    EXPECT_EQ((std::vector<int>{px[at], px[at + 1], px[at + 2]}), (std::vector<int>{0, 0, 255}));
+}
+
 TEST_F(InkfoldProgram, ReadsNothingOutsideItsFolderNorOverTheNetwork) {
     // A listener on a local port: an image from it must never be asked for.
     const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
