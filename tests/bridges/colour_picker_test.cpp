@@ -4,11 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bridges/ColorPicker.h"
 #include "foundation/DialogItems.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "prefs/Parameterrec.h"
 
 namespace {
 
@@ -123,6 +125,46 @@ TEST_F(ColourDialog, CancelKeepsAndOkGivesTheTypedColour) {
         EXPECT_EQ(out.green, t.want.green);
         EXPECT_EQ(out.blue, t.want.blue);
     }
+}
+
+// The Web page is there while its preference is on; its switch shows its
+// state, and with it on OK gives the nearest Web colour.
+TEST_F(ColourDialog, WebPageFollowsItsPreferenceAndItsSwitchShows) {
+    const Parameterrec saved = *G_origingParameterPtr;
+    const RGBColor in{0x1111, 0x2222, 0x3333};
+    RGBColor out{};
+    for (const UInt8 offered : {UInt8(1), UInt8(0)}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        G_origingParameterPtr->Installzpwebcolorpicker = offered;
+        pv::ui::driver::Reset();
+        bool shown = !offered;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (GetDialogID(d) != 31721) return;
+            DialogItemType type = 0;
+            Handle h = nullptr;
+            Rect box{};
+            GetDialogItem(d, 6, &type, &h, &box);
+            shown = box.left < 16384;  // a hidden item lies far to the right
+        });
+        pv::ui::driver::AnswerNextModal(2);
+        EXPECT_FALSE(GetColor(Point{0, 0}, Str255(), &in, &out));
+        EXPECT_EQ(shown, offered != 0);
+    }
+    G_origingParameterPtr->Installzpwebcolorpicker = 1;
+    pv::ui::driver::Reset();
+    std::vector<bool> ticked;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) == 31721) ticked.push_back(Controlstatusholen(d, 18));
+    });
+    pv::ui::driver::AnswerNextModal(6);   // the Web page
+    pv::ui::driver::AnswerNextModal(18);  // "Web colors only"
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_TRUE(GetColor(Point{0, 0}, Str255(), &in, &out));
+    EXPECT_EQ(ticked, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(out.red, 0);
+    EXPECT_EQ(out.green, 51 * 257);
+    EXPECT_EQ(out.blue, 51 * 257);
+    *G_origingParameterPtr = saved;
 }
 
 }  // namespace

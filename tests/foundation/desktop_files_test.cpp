@@ -19,6 +19,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "support/process.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -277,17 +278,19 @@ TEST_F(DesktopFiles, ReplaceMakesUsTheDefaultOfOurTypes) {
     EXPECT_NE(FileSandbox::Read(box.Path("config/mimeapps.list")).find("image/png=other.desktop;"), std::string::npos);
 }
 
+// The first-run dialogs remember their positions: every settings record is
+// put back.
 class CompanionChecks : public DesktopFiles {
 protected:
     void SetUp() override {
-        saved_ = *G_origingParameterPtr;
+        saved_ = pvtest::SettingsState::Take();
         pv::ui::driver::Reset();
     }
     void TearDown() override {
-        *G_origingParameterPtr = saved_;
+        saved_.Restore();
         pv::ui::driver::Reset();
     }
-    Parameterrec saved_{};
+    pvtest::SettingsState saved_;
 };
 
 TEST_F(CompanionChecks, FlagsDecideWhatIsWrittenAndReinstallRewrites) {
