@@ -17,8 +17,8 @@ namespace {
 constexpr AEEventClass kOwnClass = FourCC("PXVN");
 constexpr AEKeyword keyActionFile = FourCC("Acti");
 constexpr const char kUsage[] =
-    "usage: pixvane-send open|brow|slid|icon|meta|rsrc FILE...\n"
-    "       pixvane-send conv --action ACTIONFILE FILE...\n";
+    "usage: pixvane-send open|brow|slid|icon|meta|rsrc [--] FILE...\n"
+    "       pixvane-send conv --action ACTIONFILE [--] FILE...\n";
 
 std::string Absolute(const std::string& path) {
     std::error_code ec;
