@@ -352,6 +352,47 @@ TEST_F(TruncatedInputsTest, AnEmptyFileSaysItIsEmpty) {
     EXPECT_TRUE(said) << run.out;
 }
 
+// JPEG variants the system's JPEG library does not decode (samples of 12
+// bits, lossless coding) are named as such, not as damaged files; djpeg
+// refuses them too.
+TEST_F(TruncatedInputsTest, JpegVariantsTheLibraryCannotDecodeAreNamed) {
+    if (!pvtool::Vorhanden("/usr/bin/cjpeg")) GTEST_SKIP() << "cjpeg is missing";
+    const fs::path sources = fs::path(root_) / "sources";
+    fs::create_directories(sources);
+    const fs::path ppm = sources / "base.ppm";
+    pvtool::Schreiben(ppm, TruncatedBasePicture());
+    const fs::path plain = sources / "plain.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjpeg", "-quality", "90", ppm.string()}, plain.string()));
+    struct Variant {
+        const char* name;
+        int at;         // the byte of the frame header changed: 1 its marker, 4 the precision
+        UInt8 value;
+        const char* said;
+    };
+    for (const Variant& v : {Variant{"twelve.jpg", 4, 12, "12-bit samples"},
+                             Variant{"lossless.jpg", 1, 0xC3, "lossless JPEG"}}) {
+        SCOPED_TRACE(v.name);
+        Bytes jpeg = pvtool::Lesen(plain);
+        std::size_t p = 2;
+        while (p + 4 < jpeg.size() && jpeg[p + 1] != 0xC0) p += 2 + (std::size_t(jpeg[p + 2]) << 8 | jpeg[p + 3]);
+        ASSERT_LT(p + 4, jpeg.size());
+        jpeg[p + std::size_t(v.at)] = v.value;
+        const fs::path file = sources / v.name;
+        pvtool::Schreiben(file, jpeg);
+        if (pvtool::Vorhanden("/usr/bin/djpeg"))
+            EXPECT_FALSE(pvtool::Ausfuehren({"/usr/bin/djpeg", file.string()}, (sources / "djpeg.out").string()));
+        const Run run = Convert(file, fs::path(root_) / "out");
+        EXPECT_EQ(run.status, 1) << run.out;
+        bool named = false, damaged = false;
+        for (const std::string& line : ErrorLines(run.out)) {
+            named = named || (line.find(v.name) != std::string::npos && line.find(v.said) != std::string::npos);
+            damaged = damaged || line.find("damaged") != std::string::npos;
+        }
+        EXPECT_TRUE(named) << run.out;
+        EXPECT_FALSE(damaged) << run.out;
+    }
+}
+
 // Peak memory of a refused 2 KB file is measured in a plain build: the
 // address sanitizer's shadow memory would swamp it.
 class PlainPictureBombs : public TruncatedInputsTest {

@@ -33,12 +33,43 @@ constexpr SInt16 kStrformatjpeg = 265;      // format name
 constexpr SInt16 kMeldunghalbegroesse = 274;
 constexpr SInt16 kMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 constexpr SInt16 kMeldungunlesbar = 1921;    // list 400: "The file # is a # file, but it is damaged ..." 
+constexpr SInt16 kMeldunggrund = 1922;       // list 400: "The file # cannot be read: #"
 // The decoders' answer for data the library found damaged (an error after
 // the first rows, or its warnings: data cut short, corrupt entropy data).
 constexpr SInt32 kBeschaedigt = 2;
 constexpr SInt32 kSuchbereich = 200;        // positions searched for a stream after junk
 constexpr UInt16 kTagxresolution = 282;
 constexpr UInt16 kTagyresolution = 283;
+
+// Why a frame the library refuses is not a damaged file: the first frame
+// header's precision or its lossless coding, which the JPEG library of the
+// system does not decode. Empty when the frame header is an ordinary one (or
+// none is found before the scan).
+std::string Nichtgelesenevariante(const UInt8* d, SInt32 n) {
+    SInt32 p = 2;
+    while (p + 4 <= n) {
+        if (d[p] != 0xFF) return {};
+        const UInt8 m = d[p + 1];
+        if (m == 0xFF) {
+            ++p;
+            continue;
+        }
+        if (m == 0xDA || m == 0xD9) return {};
+        const SInt32 laenge = (SInt32(d[p + 2]) << 8) | d[p + 3];
+        const bool rahmen = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (rahmen && p + 4 < n) {
+            if (m == 0xC3 || m == 0xC7 || m == 0xCB || m == 0xCF)
+                return "it is a lossless JPEG file, which Pixvane's JPEG library does not decode";
+            if (d[p + 4] != 8)
+                return "it is a JPEG file with " + std::to_string(d[p + 4]) +
+                       "-bit samples, which Pixvane's JPEG library does not decode (it reads 8-bit samples)";
+            return {};
+        }
+        if (laenge < 2) return {};
+        p += 2 + laenge;
+    }
+    return {};
+}
 
 bool Praeferenz(SInt32 Parameterrec::*feld) { return pv::prefs::Settings().*feld != 0; }
 
@@ -185,14 +216,21 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     bool progressiv = false, vierkomponenten = false;
     if (!Isteseinjfif(bild, strom, stromlaenge, dateiname, komponenten, datei, progressiv, vierkomponenten, texte,
                       true, true, bild->Farbprofilaktiv, bild->Farbprofilspec, modus, prozent, breite, hoehe,
-                      dateityp))
+                      dateityp)) {
+        if (const std::string grund = Nichtgelesenevariante(strom, stromlaenge); !grund.empty() && !dateiname.empty())
+            ALRTOK(kMeldunggrund, dateiname, Str255(grund), modus);
         return scheitern();
+    }
 
     // The library's own view of the header decides the size of the buffer;
     // data it refuses (other precisions, lossless or damaged frames) is not
     // read.
     SInt32 lbreite = 0, lhoehe = 0, lkomponenten = 0, frei = 0;
-    if (!PrvGetJpegInfo(strom, stromlaenge, lbreite, lhoehe, lkomponenten, frei)) return scheitern();
+    if (!PrvGetJpegInfo(strom, stromlaenge, lbreite, lhoehe, lkomponenten, frei)) {
+        if (const std::string grund = Nichtgelesenevariante(strom, stromlaenge); !grund.empty() && !dateiname.empty())
+            ALRTOK(kMeldunggrund, dateiname, Str255(grund), modus);
+        return scheitern();
+    }
     breite = lbreite;
     hoehe = lhoehe;
     komponenten = lkomponenten;
