@@ -102,4 +102,31 @@ TEST_F(OutsidePrograms, CommandLineConvertsSvgFigAndEps) {
     }
 }
 
+// A drawing or document the outside program cannot convert is named with
+// the program and its reason, never as a file of no known format: a FIG
+// that fig2dev rejects and an XCF of GIMP 2.10's layout (version 12), which
+// Debian's ImageMagick rejects too.
+TEST_F(OutsidePrograms, WhatTheConverterRejectsIsNamedWithItsReason) {
+    if (!pvtool::AlleVorhanden({"/usr/bin/fig2dev", "/usr/bin/convert"})) GTEST_SKIP() << "the outside programs are missing";
+    const fs::path quellen = fs::path(root_) / "drawings";
+    fs::create_directories(quellen);
+    pvtool::Schreiben(quellen / "broken.fig", OutsideText("#FIG 3.2\nLandscape\nCenter\nInches\n2 2 0 1 x y z\n"));
+    std::string xcf("gimp xcf v012", 14);
+    for (int i = 0; i < 3; ++i) xcf += std::string("\0\0\0\4", 4);
+    xcf += std::string(64, '\0');
+    pvtool::Schreiben(quellen / "layers.xcf", OutsideText(xcf));
+    ASSERT_FALSE(pvtool::Ausfuehren({"/usr/bin/convert", "xcf:" + (quellen / "layers.xcf").string(),
+                                     "tiff:" + (quellen / "judge.tif").string()}));
+    const pvtest::ConverterRun lauf =
+        pvtest::RunConverter(kOutsideExamples / "save-as-png.actions",
+                             {(quellen / "broken.fig").string(), (quellen / "layers.xcf").string()},
+                             fs::path(root_) / "pictures");
+    EXPECT_EQ(lauf.status, 1) << lauf.out;
+    EXPECT_EQ(lauf.out.find("not in a format"), std::string::npos) << lauf.out;
+    EXPECT_NE(lauf.out.find("error: The file broken.fig cannot be read: fig2dev could not convert it"),
+              std::string::npos) << lauf.out;
+    EXPECT_NE(lauf.out.find("error: The file layers.xcf cannot be read: it is an XCF file of version 12"),
+              std::string::npos) << lauf.out;
+}
+
 }  // namespace

@@ -129,6 +129,36 @@ void Konvertierungsfehler(const std::vector<std::string>& args, const std::strin
     abgebrochen = true;
 }
 
+// The same for a file being opened: without the tool output dialog (a batch,
+// the command line) the file's message says why, with the program's name,
+// the reason given (when any) or else the first line of its output.
+void Konvertierungsfehler(const std::vector<std::string>& args, const std::string& ausgabe, SInt32 modus,
+                          bool& abgebrochen, const FSSpec& datei, const char* programm,
+                          const std::string& grund = {}) {
+    Konvertierungsfehler(args, ausgabe, modus, abgebrochen);
+    if (modus == 0) return;
+    std::string text = grund;
+    if (text.empty()) {
+        std::string zeile = ausgabe.substr(0, ausgabe.find('\n'));
+        if (zeile.size() > 160) zeile = zeile.substr(0, 157) + "...";
+        text = std::string(programm) + " could not convert it" + (zeile.empty() ? "" : " (" + zeile + ")");
+    }
+    ALRTOK(kKonvMeldungnichtlesbar, Str255(datei.name), Str255(text), modus);
+}
+
+// The version of an XCF file from its signature ("gimp xcf file" is
+// version 0, "gimp xcf v011" version 11); -1 when it names none.
+SInt32 Xcfversion(const char* puffer, SInt32 laenge) {
+    if (laenge >= 13 && std::memcmp(puffer, "gimp xcf file", 13) == 0) return 0;
+    if (laenge < 13 || std::memcmp(puffer, "gimp xcf v", 10) != 0) return -1;
+    SInt32 v = 0;
+    for (SInt32 i = 10; i < 13; ++i) {
+        if (puffer[i] < '0' || puffer[i] > '9') return -1;
+        v = v * 10 + (puffer[i] - '0');
+    }
+    return v;
+}
+
 // The source's path and a new temporary output file; reported (and false)
 // when either cannot be had.
 bool Quelleundziel(const FSSpec& datei, const char* endung, SInt32 modus, bool& abgebrochen, std::string& quelle,
@@ -170,7 +200,7 @@ Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     SInt32 datenlaenge = 0;
     Boolean ok = false;
     if (Konvertieren(args, ausgabe) != noErr || !Ausgabelesen(eps, daten, datenlaenge)) {
-        Konvertierungsfehler(args, ausgabe, modus, abgebrochen);
+        Konvertierungsfehler(args, ausgabe, modus, abgebrochen, datei, "fig2dev");
     } else {
         ok = Epsfauspacken(bild, daten, datenlaenge, eps, modus, prozent, abgebrochen);
         bild->Formatcode = FourCC(".fig");
@@ -196,7 +226,14 @@ Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     SInt32 datenlaenge = 0;
     Boolean ok = false;
     if (Konvertieren(args, ausgabe) != noErr || !Ausgabelesen(tiff, daten, datenlaenge)) {
-        Konvertierungsfehler(args, ausgabe, modus, abgebrochen);
+        // Layouts of GIMP 2.10 and later (version 11 and up: 64-bit offsets)
+        // are unknown to many converters; the message names the version.
+        const SInt32 version = Xcfversion(puffer, laenge);
+        const std::string grund =
+            version >= 11 ? "it is an XCF file of version " + std::to_string(version) +
+                                " (GIMP 2.10 or later), which the converter (ImageMagick) could not read"
+                          : std::string();
+        Konvertierungsfehler(args, ausgabe, modus, abgebrochen, datei, "ImageMagick", grund);
     } else {
         ok = Tiff_auspacken(bild, daten, datenlaenge, tiff, modus, prozent, false, 0, 0, nullptr, abgebrochen, nullptr);
         if (daten) DisposePtr(daten);
