@@ -9,6 +9,7 @@
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 
@@ -222,6 +223,13 @@ void Browsermarkierung(Browserrec* browser, SInt32 column, SInt32 row, SInt16 pe
     if (clip) {
         SetClip(clip);
         DisposeRgn(clip);
+    }
+    // Drawn outside an update (a key or a click changed the selection): the
+    // frame goes to the screen with the next event.
+    if (RgnHandle frame = NewRgn()) {
+        RectRgn(frame, &cell);
+        QDFlushPortBuffer(GetWindowPort(browser->Browserfenster), frame);
+        DisposeRgn(frame);
     }
     SetPort(old);
 }

@@ -2,7 +2,10 @@
 // counts, entry details, automatic refresh and re-sort, and the big-preview
 // task's images. Runs on the main thread only.
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "browser/FolderTree.h"
@@ -37,7 +40,10 @@
 
 namespace {
 
-constexpr UInt32 kIdleSlice = 60;  // ticks per task record, and for counts and details
+constexpr UInt32 kIdleSlice = 60;  // ticks for folder counts and details
+// Ticks one pass may spend on storing what the preview tasks finished (all
+// records together): the event loop never waits long for the next event.
+constexpr UInt32 kCollectSlice = 2;
 
 SInt32 g_idlestepCalls = 0;
 
@@ -67,13 +73,43 @@ bool IdlestepEntryIsFile(const Browserdateirec& e, const FSSpec& file) {
     return e.Volumenummer == file.vRefNum && e.Elternordnerid == file.parID && e.Dateiname == file.name;
 }
 
-// Collects what one task record finished since the last call, for at most
-// one time slice.
-void IdlestepCollect(Browserrec* browser, Previewthreadrec* record) {
+// The entries of a window by file (volume, folder and name), each file's in
+// list order: what a finished item belongs to is found without going through
+// the whole list for every item.
+class IdlestepEntryIndex {
+public:
+    explicit IdlestepEntryIndex(Browserrec* browser) {
+        SInt32 i = 0;
+        for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++i)
+            map_[Key(e->Volumenummer, e->Elternordnerid, e->Dateiname)].push_back({e, i});
+    }
+    struct Found {
+        Browserdateirec* entry;
+        SInt32 index;
+    };
+    const std::vector<Found>& Of(const FSSpec& file) const {
+        static const std::vector<Found> none;
+        const auto it = map_.find(Key(file.vRefNum, file.parID, file.name));
+        return it == map_.end() ? none : it->second;
+    }
+
+private:
+    static std::string Key(SInt16 volume, SInt32 folder, const Str63& name) {
+        std::string k(sizeof volume + sizeof folder, '\0');
+        std::memcpy(k.data(), &volume, sizeof volume);
+        std::memcpy(k.data() + sizeof volume, &folder, sizeof folder);
+        k.append(reinterpret_cast<const char*>(name.data + 1), name.length());
+        return k;
+    }
+    std::unordered_map<std::string, std::vector<Found>> map_;
+};
+
+// Collects what one task record finished since the last call, until the
+// pass's time slice that began at `t0` is used up (at least one item).
+void IdlestepCollect(Browserrec* browser, Previewthreadrec* record, const IdlestepEntryIndex& index, UInt32 t0) {
     SInt32 ende = record->Bearbeitungsindex.load(std::memory_order_acquire);
     if (record->Platzmangel.load(std::memory_order_acquire)) browser->Vorschauplatzmangel = true;
     if (record->Abholindex >= ende) return;
-    const UInt32 t0 = TickCount();
     for (SInt32 k = record->Abholindex; k < ende; ++k) {
         Previewthreaditem& item = *record->Eintraege[std::size_t(k)];
         if (item.Vorschaubild) {
@@ -93,10 +129,11 @@ void IdlestepCollect(Browserrec* browser, Previewthreadrec* record) {
         }
         // Entries of this very file (same name, volume and folder); a second
         // entry of one file shares the first one's cache record.
-        SInt32 i = 0;
         SInt32 offset = 0, laenge = 0;
         bool gespeichert = false;
-        for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++i) {
+        for (const IdlestepEntryIndex::Found& found : index.Of(item.Spec)) {
+            Browserdateirec* e = found.entry;
+            const SInt32 i = found.index;
             if (!IdlestepEntryIsFile(*e, item.Spec)) continue;
             if (item.Systemvorschaufertig) {
                 if (!gespeichert && item.Systemvorschau) {
@@ -116,7 +153,7 @@ void IdlestepCollect(Browserrec* browser, Previewthreadrec* record) {
             Redrawonedropitem(browser, item.Spec, e->Dateityp, SInt32(std::min<UInt64>(e->Datengroesse, INT32_MAX)),
                               SInt32(std::min<UInt64>(e->Ressourcengroesse, INT32_MAX)));
         }
-        if (k + 1 < ende && TickCount() - t0 > kIdleSlice) {
+        if (k + 1 < ende && TickCount() - t0 > kCollectSlice) {
             ende = k + 1;
             break;
         }
@@ -131,8 +168,25 @@ void IdlestepPreviewTasks(Browserrec* browser) {
         if (browser->Autopreview) Startpreviewthreads(browser, false);
         return;
     }
+    // The records take turns at the front, so that one busy record does not
+    // keep the others' results waiting; the index is made only when there
+    // is something to collect.
+    bool pending = false;
     for (Previewthreadrec* r : browser->Previewtasks)
-        if (r) IdlestepCollect(browser, r);
+        pending = pending || (r && (r->Abholindex < r->Bearbeitungsindex.load(std::memory_order_acquire) ||
+                                    r->Platzmangel.load(std::memory_order_acquire)));
+    if (pending) {
+        const IdlestepEntryIndex index(browser);
+        const UInt32 t0 = TickCount();
+        static SInt32 first = 0;
+        first = (first + 1) % kPreviewtasks;
+        for (SInt32 n = 0; n < kPreviewtasks; ++n) {
+            Previewthreadrec* r = browser->Previewtasks[(first + n) % kPreviewtasks];
+            if (!r) continue;
+            // Past the slice a record still hands over its first item.
+            IdlestepCollect(browser, r, index, t0);
+        }
+    }
     if (browser->Browserfenster) {
         SInt32 selected = 0;
         for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) selected += e->Markiert ? 1 : 0;

@@ -33,6 +33,8 @@
 #include "foundation/InternalFonts.h"
 #include "foundation/Strings.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SysBeep.h"
 #include "prefs/FolderRecord.h"
 #include "windows/ScrollBars.h"
@@ -90,6 +92,11 @@ void KeysShowTyped(Browserrec* b, const Str255& typed) {
     TextFont(0);
     TextSize(12);
     TextFace(normal);
+    if (RgnHandle shown = NewRgn()) {
+        RectRgn(shown, &area);
+        QDFlushPortBuffer(GetWindowPort(b->Browserfenster), shown);
+        DisposeRgn(shown);
+    }
     SetPort(old);
 }
 
@@ -101,9 +108,14 @@ void KeysCollect(Browserrec* b, Str255& typed) {
         EventRecord event{};
         bool got = false;
         while (TickCount() - last < kTippabstand) {
-            if (GetNextEvent(keyDownMask | autoKeyMask, &event)) {
-                got = true;
-                break;
+            // A key that is no character (Return, an arrow) or a command
+            // ends the typing and stays queued for the window.
+            if (EventAvail(keyDownMask | autoKeyMask, &event)) {
+                if ((event.message & charCodeMask) <= 31 || (event.modifiers & cmdKey)) return;
+                if (GetNextEvent(keyDownMask | autoKeyMask, &event)) {
+                    got = true;
+                    break;
+                }
             }
             PrvDelay(1, 1);
         }

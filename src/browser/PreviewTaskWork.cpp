@@ -141,6 +141,9 @@ void TaskworkLookAtResources(const Browserdateirec& e, Previewthreaditem& item) 
         item.Hatpnot = da;
         return;
     }
+    // Without a resource fork there is nothing to look at: most files on
+    // Linux are opened no second time on the main thread.
+    if (e.Ressourcengroesse == 0) return;
     const ResFileRefNum vorher = CurResFile();
     SetResLoad(false);
     const ResFileRefNum ref = FSpOpenResFile(&item.Spec, fsRdPerm);

@@ -368,6 +368,19 @@ TEST_F(BatchWindowTest, KeysScrollMoveAndTypeAhead) {
     Tasteinliste('z', l);  // nothing sorts at or after Z: the selection stays
     EXPECT_EQ(Ersteauswahl(mf->Quelle), 2);
     pv::batch::SetTypeaheadKeySourceForTesting(nullptr);
+
+    // From the event queue: type-ahead takes the typed characters and leaves
+    // the key that ends it (Return, to open the name typed) to the window.
+    Zeilewaehlen(mf->Quelle, 0);
+    pv::ui::driver::TypeText("he");
+    pv::ui::driver::TypeKey('\r');
+    Tasteinliste('c', l);
+    EXPECT_EQ(Ersteauswahl(mf->Quelle), 3);
+    EventRecord next{};
+    ASSERT_TRUE(GetNextEvent(keyDownMask, &next)) << "the Return is still queued";
+    EXPECT_EQ(next.message & charCodeMask, UInt32('\r'));
+    EXPECT_FALSE(EventAvail(keyDownMask, &next));
+    FlushEvents(everyEvent, 0);
 }
 
 TEST_F(BatchWindowTest, ClicksMoveTheFocusFirstAndStartRefusesTheSameFolder) {

@@ -3,7 +3,9 @@
 # presses Ctrl+O, goes into a folder of the open dialog by typing its name
 # and Return, chooses the file the same way and checks that the dialog's
 # preview and then the image's pixels are on the screen (screenshots
-# judged by ImageMagick).
+# judged by ImageMagick). Then opens a second image by its location: Ctrl+L,
+# a mistyped "~/..." path that the dialog refuses, mended in the field that
+# stays, and Return.
 #
 #   tests/scripts/display_open_dialog.sh <program>
 #
@@ -21,6 +23,8 @@ mkdir -p "$HOME/holiday" "$HOME/other"
 # second file in the folder so that the name has to be typed.
 "$convert" -size 160x120 "xc:$meadow" -quality 95 "$HOME/holiday/meadow.jpg"
 "$convert" -size 40x30 "xc:rgb(200,20,20)" "$HOME/holiday/apple.png"
+sky="rgb(30,60,230)"
+"$convert" -size 120x90 "xc:$sky" "$HOME/other/sky.png"
 
 start_screen
 "$program" --display </dev/null >"$tmp/program.log" 2>&1 &
@@ -40,3 +44,18 @@ xdotool type --delay 60 mea
 expect "$meadow" ge 1000 "the dialog's preview shows the chosen file"
 xdotool key Return
 expect "$meadow" ge $((160 * 120 * 9 / 10)) "the image is on the screen"
+
+# A location typed after Ctrl+L: a wrong one is refused in the dialog and
+# stays in the field, where it is mended.
+xdotool key ctrl+o
+expect_change "Ctrl+O shows the open dialog again"
+xdotool key ctrl+l
+expect_change "Ctrl+L opens the location field"
+xdotool type --delay 60 "~/othr"
+xdotool key Return
+expect_change "the dialog says the location does not exist"
+expect "$sky" eq 0 "nothing was opened"
+xdotool key BackSpace
+xdotool type --delay 60 "er/sky.png"
+xdotool key Return
+expect "$sky" ge $((120 * 90 * 9 / 10)) "the image named by its location is on the screen"

@@ -369,6 +369,17 @@ TEST(BrowserTypeToSelect, LettersTypedInTheWindowSelectByName) {
     EXPECT_EQ(selected(), std::vector<std::string>{"banana.jpg"});
     type("d");
     EXPECT_EQ(selected(), std::vector<std::string>{"cherry.jpg"}) << "past every name: the greatest";
+    // A Return typed right after the letters is not taken by the typing: it
+    // stays queued for the window (here it opens the name for renaming).
+    G_origingParameterPtr->Browserreturnenter = 1;
+    pv::ui::driver::TypeText("ap");
+    pv::ui::driver::TypeKey('\r');
+    type("");
+    EXPECT_EQ(selected(), std::vector<std::string>{"apple.jpg"});
+    EventRecord next{};
+    ASSERT_TRUE(EventAvail(keyDownMask, &next)) << "the Return is still queued";
+    EXPECT_EQ(next.message & charCodeMask, UInt32('\r'));
+    FlushEvents(everyEvent, 0);
     Browserfensterschliessen(b->Browserfenster);
     pv::browser::Alletasksbeenden(600);
     *G_origingParameterPtr = saved;

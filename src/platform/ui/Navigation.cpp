@@ -67,6 +67,7 @@ struct NavState {
     std::vector<std::string> lastListing;
     std::string lastFolder;
     Rect lastCustomArea{0, 0, 0, 0};
+    std::string lastStatus;  // UTF-8: the last complaint a dialog's status line showed
 };
 
 NavState& N() {
@@ -198,6 +199,13 @@ struct OpaqueNavDialogRef {
     ControlRef otherButton = nullptr;  // "Don't Save" / enclosing folder
     ControlRef nameField = nullptr;
     ControlRef folderLabel = nullptr;
+    // The location field (Ctrl+L, or "/" or "~" typed in the list): it takes
+    // the folder label's place while it is open; the status line below the
+    // list says why a typed location was not taken.
+    ControlRef pathField = nullptr;
+    ControlRef statusLabel = nullptr;
+    bool pathOpen = false;
+    std::string pathPrefill;  // UTF-8: what the field was opened with
     bool done = false;
     std::string typed;        // type-select prefix
     UInt32 typedAt = 0;
@@ -694,6 +702,154 @@ std::vector<size_t> SelectedEntries(const OpaqueNavDialogRef& d) {
     return all;
 }
 
+// ---- The location field
+
+// A typed location as a path: "~" and "~/..." start at the home folder, a
+// relative location at the folder shown; "." and ".." steps and repeated
+// slashes are resolved by name. `wantsFolder` tells whether it ended in "/".
+std::string ResolveTyped(const std::string& typed, const std::string& folder, bool* wantsFolder) {
+    std::string path = typed;
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        path = std::string(home && *home ? home : "/") + path.substr(1);
+    } else if (path.empty() || path.front() != '/') {
+        path = folder + "/" + path;
+    }
+    if (wantsFolder) *wantsFolder = !typed.empty() && (typed.back() == '/' || typed == "~");
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    return out.empty() ? "/" : out;
+}
+
+void SetStatus(OpaqueNavDialogRef& d, const std::string& utf8) {
+    if (!d.statusLabel) return;
+    if (!utf8.empty()) N().lastStatus = utf8;
+    pv::ui::SetStaticTextUtf8(d.statusLabel, utf8);
+    if (d.window && IsWindowVisible(d.window)) {
+        SetPortWindowPort(d.window);
+        Rect box;
+        GetControlBounds(d.statusLabel, &box);
+        EraseRect(&box);
+        Draw1Control(d.statusLabel);
+    }
+}
+
+// The location field's text (UTF-8). The field holds Mac Roman: the part it
+// was opened with stands for the real (UTF-8) folder path.
+std::string PathFieldText(const OpaqueNavDialogRef& d) {
+    if (!d.pathField) return {};
+    Size size = 0;
+    if (GetControlDataSize(d.pathField, 0, kControlEditTextTextTag, &size) != noErr || size <= 0) return {};
+    std::string shown(size_t(size), '\0');
+    Size actual = 0;
+    if (GetControlData(d.pathField, 0, kControlEditTextTextTag, size, shown.data(), &actual) != noErr) return {};
+    shown.resize(size_t(std::clamp<Size>(actual, 0, size)));
+    const std::string prefill = pv::text::Utf8ToMacRoman(d.pathPrefill);
+    if (!d.pathPrefill.empty() && shown.rfind(prefill, 0) == 0)
+        return d.pathPrefill + pv::text::MacRomanToUtf8(shown.substr(prefill.size()));
+    return pv::text::MacRomanToUtf8(shown);
+}
+
+void RedrawControl(OpaqueNavDialogRef& d, ControlRef c) {
+    if (!c || !d.window || !IsWindowVisible(d.window)) return;
+    SetPortWindowPort(d.window);
+    Rect box;
+    GetControlBounds(c, &box);
+    EraseRect(&box);
+    Draw1Control(c);
+}
+
+// Opens the location field holding `utf8`; `selectAll` selects it (typing
+// replaces it), else the insertion point is at its end.
+void OpenPathField(OpaqueNavDialogRef& d, const std::string& utf8, bool selectAll) {
+    if (!d.pathField) return;
+    d.pathPrefill = utf8;
+    const std::string mac = pv::text::Utf8ToMacRoman(utf8);
+    SetControlData(d.pathField, 0, kControlEditTextTextTag, Size(mac.size()), mac.data());
+    ControlEditTextSelectionRec sel{SInt16(selectAll ? 0 : mac.size()), SInt16(mac.size())};
+    SetControlData(d.pathField, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
+    if (!d.pathOpen) {
+        d.pathOpen = true;
+        if (d.folderLabel) HideControl(d.folderLabel);
+        ShowControl(d.pathField);
+    }
+    SetKeyboardFocus(d.window, d.pathField, kControlFocusNextPart);
+    RedrawControl(d, d.pathField);
+}
+
+void ClosePathField(OpaqueNavDialogRef& d) {
+    if (!d.pathOpen) return;
+    d.pathOpen = false;
+    d.pathPrefill.clear();
+    SetStatus(d, "");
+    if (d.pathField) HideControl(d.pathField);
+    if (d.folderLabel) ShowControl(d.folderLabel);
+    if (d.nameField) SetKeyboardFocus(d.window, d.nameField, kControlFocusNextPart);
+    else if (d.window) ClearKeyboardFocus(d.window);
+    RedrawControl(d, d.pathField);
+    RedrawControl(d, d.folderLabel);
+}
+
+void Accept(OpaqueNavDialogRef& d);
+void SelectOnly(OpaqueNavDialogRef& d, size_t index);
+
+// Acts on a typed location: a folder is shown; a file is opened or chosen
+// (or, saving, written under that name in its folder). What cannot be
+// taken is said in the status line and false comes back (the field stays).
+bool GoToTyped(OpaqueNavDialogRef& d, const std::string& typed) {
+    if (typed.empty()) return false;
+    bool wantsFolder = false;
+    const std::string path = ResolveTyped(typed, d.folder, &wantsFolder);
+    const std::string quoted = "\u201C" + typed + "\u201D";
+    if (IsFolderPath(path)) {
+        GoTo(d, path);
+        ClosePathField(d);
+        return true;
+    }
+    const bool exists = ExistsPath(path);
+    if (d.kind == Kind::putFile && !wantsFolder && IsFolderPath(ParentOf(path))) {
+        // Saving: the file's folder is shown and the name field names it.
+        GoTo(d, ParentOf(path));
+        ClosePathField(d);
+        SetName(d, NameOf(path));
+        Accept(d);
+        return true;
+    }
+    if (!exists || wantsFolder) {
+        SetStatus(d, quoted + (exists ? " is not a folder." : " does not exist."));
+        return false;
+    }
+    if (d.kind == Kind::chooseFolder) {
+        SetStatus(d, quoted + " is not a folder.");
+        return false;
+    }
+    GoTo(d, ParentOf(path));
+    const std::string name = NameOf(path);
+    for (size_t i = 0; i < d.entries.size(); ++i) {
+        const Entry& e = d.entries[i];
+        if (e.diskName != name || (e.isFolder && d.kind != Kind::chooseObject)) continue;
+        SelectOnly(d, i);
+        ClosePathField(d);
+        Finish(d, AcceptAction(d), path);
+        return true;
+    }
+    SetStatus(d, quoted + " is not among the items this dialog offers.");
+    return false;
+}
+
 void Accept(OpaqueNavDialogRef& d) {
     size_t index = 0;
     const bool haveSel = SelectedEntry(d, &index);
@@ -731,6 +887,27 @@ void Accept(OpaqueNavDialogRef& d) {
             return;
         }
         const std::string name = CurrentName(d);
+        if (name.find('/') != std::string::npos) {
+            // A location typed into the name field: its folder is shown and,
+            // when it names a file, that file is saved; a folder alone
+            // leaves the name as it was.
+            const std::string before = d.saveName;
+            bool wantsFolder = false;
+            const std::string path = ResolveTyped(name, d.folder, &wantsFolder);
+            if (IsFolderPath(path)) {
+                GoTo(d, path);
+                SetName(d, before);
+                SetStatus(d, "");
+            } else if (!wantsFolder && IsFolderPath(ParentOf(path))) {
+                GoTo(d, ParentOf(path));
+                SetName(d, NameOf(path));
+                SetStatus(d, "");
+                Accept(d);
+            } else {
+                SetStatus(d, "\u201C" + name + "\u201D" + (ExistsPath(path) ? " is not a folder." : " does not exist."));
+            }
+            return;
+        }
         std::string disk;
         if (name.empty() || pv::files::UnicodeNameToDisk(pv::text::Utf8ToUtf16(name), disk) != noErr) return;
         const std::string path = Join(d.folder, disk);
@@ -783,6 +960,15 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
     }
     d.otherButton = Button(d.window, Rect{y, 14, short(y + 20), 54}, "\xDC");  // enclosing folder
     d.folderLabel = Label(d.window, Rect{short(y + 2), 62, short(y + 18), short(kFileW - 14)}, "");
+    {
+        ControlRef field = nullptr;
+        const Rect pr{short(y - 1), 62, short(y + 21), short(kFileW - 14)};
+        if (CreateEditTextControl(d.window, &pr, nullptr, false, false, nullptr, &field) == noErr) {
+            d.pathField = field;
+            HideControl(field);
+        }
+        d.pathOpen = false;
+    }
     y = short(y + 28);
     const Rect view{y, 14, short(kFileH - 50), short(kFileW - 14 - 16)};
     d.previewRect = preview ? Rect{y, short(kFileW + 2), short(kFileH - 50), short(kFileW + kPreviewW - 14)}
@@ -800,9 +986,11 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
                             d.options.cancelButtonLabel ? CFToMacRoman(d.options.cancelButtonLabel) : "Cancel");
     d.okButton = Button(d.window, Rect{short(winH - 36), short(winW - 100), short(winH - 12), short(winW - 14)},
                         ActionLabel(d));
+    d.statusLabel = Label(d.window, Rect{short(winH - 46), 14, short(winH - 8), short(winW - 208)}, "");
     const Boolean yes = true;
     if (d.okButton) SetControlData(d.okButton, 0, kControlPushButtonDefaultTag, sizeof yes, &yes);
     if (d.cancelButton) SetControlData(d.cancelButton, 0, kControlPushButtonCancelTag, sizeof yes, &yes);
+    if (!d.nameField) ClearKeyboardFocus(d.window);
     if (d.nameField) {
         SetKeyboardFocus(d.window, d.nameField, kControlFocusNextPart);
         // The name is selected without its extension, ready to be typed over.
@@ -864,6 +1052,9 @@ void TeardownWindow(OpaqueNavDialogRef& d) {
     if (d.window) DisposeWindow(d.window);
     d.window = nullptr;
     d.okButton = d.cancelButton = d.otherButton = d.nameField = d.folderLabel = nullptr;
+    d.pathField = d.statusLabel = nullptr;
+    d.pathOpen = false;
+    d.pathPrefill.clear();
     d.customFirst = -1;
     d.previewRect = Rect{0, 0, 0, 0};
 }
@@ -881,6 +1072,17 @@ void MoveSelection(OpaqueNavDialogRef& d, int delta) {
         if (!LNextCell(true, true, &c, d.list)) break;
     }
     LSetSelect(true, Cell{short(next), 0}, d.list);
+    LAutoScroll(d.list);
+}
+
+void SelectOnly(OpaqueNavDialogRef& d, size_t index) {
+    if (!d.list) return;
+    Cell c{0, 0};
+    while (LGetSelect(true, &c, d.list)) {
+        LSetSelect(false, c, d.list);
+        if (!LNextCell(true, true, &c, d.list)) break;
+    }
+    LSetSelect(true, Cell{short(index), 0}, d.list);
     LAutoScroll(d.list);
 }
 
@@ -974,7 +1176,16 @@ void HandleMouse(OpaqueNavDialogRef& d, EventRecord& ev) {
     if (!c) return;
     const ControlPartCode got = HandleControlClick(c, pt, ev.modifiers, nullptr);
     if (!got) return;
-    if (c == d.okButton) Accept(d);
+    if (c == d.pathField) {
+        SetKeyboardFocus(d.window, d.pathField, kControlFocusNextPart);
+        return;
+    }
+    if (c == d.nameField) {
+        ClosePathField(d);  // the name field takes the keys again
+        return;
+    }
+    if (c == d.okButton && d.pathOpen) GoToTyped(d, PathFieldText(d));
+    else if (c == d.okButton) Accept(d);
     else if (c == d.cancelButton) Finish(d, kNavUserActionCancel);
     else if (c == d.otherButton) {
         if (d.kind == Kind::askSave) Finish(d, kNavUserActionDontSaveChanges);
@@ -985,6 +1196,33 @@ void HandleMouse(OpaqueNavDialogRef& d, EventRecord& ev) {
 void HandleKey(OpaqueNavDialogRef& d, EventRecord& ev) {
     const unsigned char ch = static_cast<unsigned char>(ev.message & charCodeMask);
     const bool cmd = ev.modifiers & cmdKey;
+    if (d.kind != Kind::askSave && d.pathField) {
+        // Ctrl+L asks for a location; while its field is open it takes the
+        // keys: Return goes there, Escape closes the field.
+        if (cmd && (ch == 'l' || ch == 'L')) {
+            OpenPathField(d, d.folder == "/" ? "/" : d.folder + "/", true);
+            return;
+        }
+        if (d.pathOpen) {
+            if (ch == 13 || ch == 3) {
+                GoToTyped(d, PathFieldText(d));
+            } else if (ch == 27 || (cmd && ch == '.')) {
+                ClosePathField(d);
+            } else if (!cmd || ch == 'a' || ch == 'A' || ch == 'c' || ch == 'C' || ch == 'x' || ch == 'X' ||
+                       ch == 'v' || ch == 'V') {
+                if (!cmd && (ch == 30 || ch == 31 || ch == 9)) return;  // the list's keys; no tabs in a path
+                SetPortWindowPort(d.window);
+                HandleControlKey(d.pathField, SInt16((ev.message & keyCodeMask) >> 8), SInt16(ch), ev.modifiers);
+                SetStatus(d, "");
+            }
+            return;
+        }
+        // Without a name field, a typed "/" or "~" starts a location.
+        if (!d.nameField && !cmd && (ch == '/' || ch == '~')) {
+            OpenPathField(d, std::string(1, char(ch)), false);
+            return;
+        }
+    }
     if (ch == 13 || ch == 3) {
         Accept(d);
         return;
@@ -1548,6 +1786,8 @@ std::vector<std::string> NextFileDialogItems() { return N().lastListing; }
 
 Rect LastFileDialogCustomArea() { return N().lastCustomArea; }
 
+std::string LastFileDialogStatus() { return N().lastStatus; }
+
 }  // namespace pv::ui::driver
 
 namespace pv::ui::detail {
@@ -1558,5 +1798,6 @@ void ResetNavigation() {
     N().lastListing.clear();
     N().lastFolder.clear();
     N().lastCustomArea = Rect{0, 0, 0, 0};
+    N().lastStatus.clear();
 }
 }  // namespace pv::ui::detail

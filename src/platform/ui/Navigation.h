@@ -5,6 +5,14 @@
 // field when saving, Cancel and Open/Save buttons; folders open with a
 // double-click).
 //
+// Ctrl+L (and, in dialogs without a name field, a typed "/" or "~") opens a
+// location field in the folder label's place. Return there shows the folder
+// it names ("~" and "~/..." are in the home folder, other relative
+// locations in the folder shown), or opens or chooses the file it names;
+// what cannot be taken is said below the list and the field stays; Escape
+// closes it. In a save dialog a name with a "/" in the name field is such a
+// location: its folder is shown, and a file's name in it is saved there.
+//
 // Apple events are not part of this layer yet, so two Carbon shapes are
 // simplified, and callers use these forms:
 //  - NavReplyRecord::selection is a plain vector of NavReplyItem (an FSSpec
@@ -398,6 +406,9 @@ void TypeNameInNextFileDialog(const char* utf8);
 // The custom area (local to the dialog's window) the last file dialog ran
 // with; empty when it had none.
 Rect LastFileDialogCustomArea();
+// The last complaint a file dialog's status line showed (UTF-8; a location
+// that could not be taken), until ResetNavigation.
+std::string LastFileDialogStatus();
 // The names (UTF-8) the last file dialog listed, after filtering, in the
 // order shown.
 std::vector<std::string> NextFileDialogItems();

@@ -3,6 +3,8 @@
 // driven by keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -425,6 +427,122 @@ TEST_F(Navigation, TheSaveDialogTakesATypedNameAndUpdatesGoToTheEventProcedure) 
     ASSERT_EQ(NavDialogRun(dialog_), noErr);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no input, cancelled"), std::string::npos);
     EXPECT_NE(std::find(more.updated.begin(), more.updated.end(), behind), more.updated.end());
+}
+
+// The location field: Ctrl+L (or a typed "/" or "~") takes a path, Return
+// goes to a folder or takes the file it names; "~" is the home folder; a
+// wrong location is said in the dialog and the field keeps it for mending.
+// In a save dialog the name field takes a path with a slash.
+TEST_F(Navigation, ATypedLocationGoesToItsFolderOrTakesItsFile) {
+    const std::string home = box_.Path("work");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    struct Restore {
+        std::string value;
+        bool had;
+        ~Restore() {
+            if (had) setenv("HOME", value.c_str(), 1);
+            else unsetenv("HOME");
+        }
+    } restore{savedHome, oldHome != nullptr};
+    const std::string sub = folder_ + "/sub";
+    constexpr unsigned char kCtrlL = 'l', kBackspace = 8;
+    enum class Make { open, save, folder };
+    struct Case {
+        const char* what;
+        Make make;
+        std::function<void()> keys;
+        NavUserAction want;
+        std::string reply;      // the chosen path
+        const char* complaint;  // in the status line, or nil
+    };
+    auto type = [](const std::string& text) { pv::ui::driver::TypeText(text); };
+    auto key = [](unsigned char ch, EventModifiers m = 0) { pv::ui::driver::TypeKey(ch, m); };
+    const std::vector<Case> cases = {
+        {"Ctrl+L, a location relative to the folder shown", Make::open,
+         [&] { key(kCtrlL, cmdKey); type("sub/inner.jpg"); key('\r'); }, kNavUserActionOpen, sub + "/inner.jpg",
+         nullptr},
+        {"a typed ~ starts a location in the home folder", Make::open,
+         [&] { type("~/pics/./sub/../c.txt"); key('\r'); }, kNavUserActionOpen, folder_ + "/c.txt", nullptr},
+        {"a typed / starts an absolute location; a folder is shown, then type-select there", Make::open,
+         [&] { type(sub + "/"); key('\r'); type("inn"); key('\r'); }, kNavUserActionOpen, sub + "/inner.jpg",
+         nullptr},
+        {"a wrong location is said and stays in the field to be mended", Make::open,
+         [&] {
+             type("/nosuch");
+             key('\r');
+             for (int i = 0; i < 7; ++i) key(kBackspace);
+             type("sub/inner.jpg");
+             key('\r');
+         },
+         kNavUserActionOpen, sub + "/inner.jpg", "\xE2\x80\x9C/nosuch\xE2\x80\x9D does not exist."},
+        {"Escape closes the field, a second one the dialog", Make::open,
+         [&] { key(kCtrlL, cmdKey); type("zzz"); key(27); type("b"); key(27); }, kNavUserActionCancel, "", nullptr},
+        {"a file the dialog does not offer is not opened", Make::open,
+         [&] { type("~/pics/.dot.jpg"); key('\r'); key(27); key(27); }, kNavUserActionCancel, "",
+         "is not among the items this dialog offers."},
+        {"a path in the save dialog's name field saves in its folder", Make::save,
+         [&] { type("sub/holiday"); key('\r'); }, kNavUserActionSaveAs, sub + "/holiday.png", nullptr},
+        {"Ctrl+L in the save dialog shows a folder and leaves the name", Make::save,
+         [&] { key(kCtrlL, cmdKey); type("~/pics/sub/"); key('\r'); key('\r'); }, kNavUserActionSaveAs,
+         sub + "/photo.png", nullptr},
+        {"a name field path to no folder is said; the dialog stays", Make::save,
+         [&] { type("nosuch/x"); key('\r'); key(27); }, kNavUserActionCancel, "",
+         "\xE2\x80\x9Cnosuch/x.png\xE2\x80\x9D does not exist."},
+        {"the folder chooser goes to a typed folder and chooses it", Make::folder,
+         [&] { type("~/pics/sub"); key('\r'); key('\r'); }, kNavUserActionChoose, sub, nullptr},
+        {"the folder chooser takes no file", Make::folder, [&] { type("~/pics/a.jpg"); key('\r'); key(27); key(27); },
+         kNavUserActionCancel, "", "\xE2\x80\x9C~/pics/a.jpg\xE2\x80\x9D is not a folder."},
+        {"~ alone is the home folder", Make::folder, [&] { type("~"); key('\r'); key('\r'); }, kNavUserActionChoose,
+         home, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pv::ui::detail::ResetNavigation();
+        NavDialogCreationOptions options;
+        NavGetDefaultDialogCreationOptions(&options);
+        switch (c.make) {
+        case Make::open:
+            ASSERT_EQ(NavCreateGetFileDialog(&options, nullptr, nullptr, nullptr, nullptr, nullptr, &dialog_), noErr);
+            break;
+        case Make::save:
+            options.saveFileName = CFStringCreateWithCString(nullptr, "photo.png", kCFStringEncodingUTF8);
+            ASSERT_EQ(NavCreatePutFileDialog(&options, FourCC("PNGf"), FourCC("PXVN"), nullptr, nullptr, &dialog_),
+                      noErr);
+            CFRelease(options.saveFileName);
+            break;
+        case Make::folder:
+            ASSERT_EQ(NavCreateChooseFolderDialog(&options, nullptr, nullptr, nullptr, &dialog_), noErr);
+            break;
+        }
+        NavCustomControl(dialog_, kNavCtlSetLocation, &folderRef_);
+        c.keys();
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(NavDialogRun(dialog_), noErr);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(NavDialogGetUserAction(dialog_), c.want) << err;
+        if (c.make == Make::save && c.want == kNavUserActionSaveAs) {
+            NavReplyRecord reply;
+            ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+            FSRef parent;
+            std::string parentPath;
+            FSSpec spec;
+            ASSERT_EQ(NavReplyGetFSRef(&reply, 1, &parent), noErr);
+            ASSERT_EQ(NavReplyGetFSSpec(&reply, 1, &spec), noErr);
+            pv::files::RefToPath(parent, parentPath);
+            EXPECT_EQ(parentPath + "/" + std::string(reinterpret_cast<const char*>(&spec.name[1]), spec.name[0]),
+                      c.reply);
+            NavDisposeReply(&reply);
+        } else {
+            EXPECT_EQ(ReplyPath(), c.reply);
+        }
+        const std::string status = pv::ui::driver::LastFileDialogStatus();
+        if (c.complaint) EXPECT_NE(status.find(c.complaint), std::string::npos) << status;
+        else EXPECT_EQ(status, "");
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// How soon a browser window shows the thumbnails of a folder of photos, and
+// whether a folder of many entries opens and scrolls without pauses.
+//
+// Part 1: a folder of camera JPEGs (12 megapixels, each with an EXIF
+// thumbnail of 160 x 120) read into a browser record, its preview tasks
+// started by the idle step as the event loop runs it (a pass, then a 5 ms
+// wait): the time from opening the folder to the first screen of thumbnails
+// stored (the first `--screen` entries, 16 by default) and to the last one,
+// and the longest idle pass meanwhile.
+// Part 2: a folder of `--many` small files (10,000 by default): the time to
+// read it into the record, the first idle pass (which queues the tasks) and
+// the longest pass after it while the tasks run.
+//
+// Usage: bench_browser_first_screen [--count n] [--screen n] [--many n]
+//                                   [--width w --height h]
+// The files are made at run time: one photo-like JPEG (cjpeg, quality 90)
+// given a thumbnail by exiftool, copied under n names; the small files are
+// one 64 x 48 JPEG copied.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "browser/BrowserEntries.h"
+#include "browser/BrowserIdle.h"
+#include "browser/PreviewStore.h"
+#include "browser/PreviewTasks.h"
+#include "platform/files/Files.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/Prefs.h"
+#include "records/BrowserRecords.h"
+#include "records/Globals.h"
+
+namespace {
+
+struct Figures {
+    double open = 0;        // reading the folder into the record
+    double firstPass = 0;   // the idle pass that queues the tasks
+    double longest = 0;     // the longest idle pass after it
+    double screen = -1;     // the first `screen` entries stored
+    double all = -1;        // every entry stored
+    SInt32 stored = 0, entries = 0;
+};
+
+Figures Browse(const std::filesystem::path& folder, SInt32 screen, double limit) {
+    Figures f;
+    SInt32 dirID = 0;
+    if (pv::files::PathToDirID(folder.string(), dirID) != noErr) return f;
+    Browserrec browser, head;
+    head.Naechstes = &browser;
+    G_anfbrowserptr = &head;
+    const auto start = std::chrono::steady_clock::now();
+    Browsercatalog(0, dirID, &browser, false);
+    f.open = pvbench::SecondsSince(start);
+    f.entries = browser.Eintraganzahl;
+    bool first = true;
+    for (;;) {
+        const auto pass = std::chrono::steady_clock::now();
+        Globalthreadidle();
+        Idlebrowser();
+        const double took = pvbench::SecondsSince(pass);
+        if (first) f.firstPass = took;
+        else f.longest = std::max(f.longest, took);
+        first = false;
+        SInt32 stored = 0, leading = 0, k = 0;
+        bool prefix = true;
+        for (Browserdateirec* e = browser.Dateieintraege; e; e = e->Naechster, ++k) {
+            const bool done = e->Vorschaulaenge > 0;
+            stored += done;
+            if (k < screen && prefix && done) ++leading;
+            if (!done) prefix = false;
+        }
+        f.stored = stored;
+        if (f.screen < 0 && leading >= std::min(screen, browser.Eintraganzahl)) f.screen = pvbench::SecondsSince(start);
+        bool running = false;
+        for (Previewthreadrec* r : browser.Previewtasks)
+            running = running || (r && (r->Laeuft.load() || r->Abholindex < r->Anzahl.load()));
+        if (stored == browser.Eintraganzahl) {
+            f.all = pvbench::SecondsSince(start);
+            break;
+        }
+        if ((!running && pvbench::SecondsSince(start) > 1) || pvbench::SecondsSince(start) > limit) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // an event loop's wait
+    }
+    Killthread(&browser);
+    pv::browser::Alletasksbeenden(600);
+    Browsertemploeschen(&browser);
+    Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
+    G_anfbrowserptr = nullptr;
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int count = 200, screen = 16, many = 10000;
+    long width = 4000, height = 3000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--count")) count = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--screen")) screen = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--many")) many = std::max(0, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--width")) width = std::max(1L, std::atol(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--height")) height = std::max(1L, std::atol(argv[i + 1]));
+    }
+    pv::prefs::SetRecordDefaults(*G_origingParameterPtr);
+    G_origingParameterPtr->Browseraddpreviewkind = 2;
+    G_origingParameterPtr->Browserthumbautopreview = 1;
+    pvbench::TempDir dir("pv-browser-first-screen");
+    const std::filesystem::path photos = dir.Path() / "photos", small = dir.Path() / "many";
+    std::filesystem::create_directories(photos);
+    std::filesystem::create_directories(small);
+    const std::filesystem::path ppm = dir.Path() / "photo.ppm", jpeg = dir.Path() / "photo.jpg";
+    const std::filesystem::path thumbPpm = dir.Path() / "thumb.ppm", thumb = dir.Path() / "thumb.jpg";
+    const std::filesystem::path tinyPpm = dir.Path() / "tiny.ppm", tiny = dir.Path() / "tiny.jpg";
+    if (!pvbench::WritePhotoPpm(ppm, width, height) || !pvbench::WritePhotoPpm(thumbPpm, 160, 120) ||
+        !pvbench::WritePhotoPpm(tinyPpm, 64, 48) ||
+        !pvbench::Run({"/usr/bin/cjpeg", "-quality", "90", "-outfile", jpeg.string(), ppm.string()}) ||
+        !pvbench::Run({"/usr/bin/cjpeg", "-quality", "85", "-outfile", thumb.string(), thumbPpm.string()}) ||
+        !pvbench::Run({"/usr/bin/cjpeg", "-quality", "85", "-outfile", tiny.string(), tinyPpm.string()}) ||
+        !pvbench::Run({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Make=Bench", "-Model=Camera",
+                       "-DateTimeOriginal=2026:12:19 10:00:00", "-ThumbnailImage<=" + thumb.string(), jpeg.string()})) {
+        std::fprintf(stderr, "making the JPEGs failed (cjpeg and exiftool are needed)\n");
+        return 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i + 1);
+        std::filesystem::copy_file(jpeg, photos / name);
+    }
+    for (int i = 0; i < many; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "small_%05d.jpg", i + 1);
+        std::filesystem::copy_file(tiny, small / name);
+    }
+    const Figures a = Browse(photos, screen, 120);
+    std::printf("%d JPEGs of %ld x %ld with EXIF thumbnails: opened in %.1f ms; first screen (%d) after %.2f s, "
+                "all %d after %.2f s (%d stored);\n  idle passes: the first %.1f ms, the longest after it %.1f ms\n",
+                count, width, height, a.open * 1000, screen, a.screen, int(a.entries), a.all, int(a.stored),
+                a.firstPass * 1000, a.longest * 1000);
+    if (many > 0) {
+        const Figures b = Browse(small, screen, 300);
+        std::printf("%d small entries: opened in %.1f ms; first screen after %.2f s, all after %.2f s (%d stored);\n"
+                    "  idle passes: the first %.1f ms, the longest after it %.1f ms\n",
+                    many, b.open * 1000, b.screen, b.all, int(b.stored), b.firstPass * 1000, b.longest * 1000);
+    }
+    return 0;
+}
