@@ -61,7 +61,6 @@
 #include "windows/LayoutWindow.h"
 #include "windows/WindowTitles.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 

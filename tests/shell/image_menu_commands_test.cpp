@@ -30,7 +30,6 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -56,7 +55,6 @@ Pixel PixelAt(Bildrec* b, SInt32 x, SInt32 y) {
 using Placement = std::function<void(SInt32 x, SInt32 y, SInt32& nx, SInt32& ny)>;
 
 class ImageMenuCommands : public pvtest::MenuTest {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         MenuTest::SetUp();
@@ -84,7 +82,6 @@ protected:
         pv::alerts::AnswerAlertsWith(0);
         ASSERT_TRUE(Menueaufbauen(true));
         image_ = Open();
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         pvtest::Bilderschliessen();
@@ -116,12 +113,6 @@ protected:
             return true;
         }
         return false;
-    }
-
-    static const pv::standins::Call* CallOf(const std::string& routine) {
-        for (const auto& c : pv::standins::Calls())
-            if (c.routine == routine) return &c;
-        return nullptr;
     }
 
     ::testing::AssertionResult Arranged(SInt32 w, SInt32 h, const Placement& place) const {
@@ -226,10 +217,8 @@ TEST_F(ImageMenuCommands, UndoAndRedoOfARotationThroughTheEditMenu) {
 // Curves opens its dialog (answered with OK headless): the image takes the
 // curve set with an undo level of its own, and nothing says "not available".
 TEST_F(ImageMenuCommands, CurvesCommandRunsItsDialog) {
-    pv::standins::ClearCalls();
     G_ScriptResultStr.clear();
     ASSERT_TRUE(Choose(162, 17));
-    EXPECT_EQ(CallOf("Curves"), nullptr);
     EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
     ASSERT_GE(image_->Undoanzahl, 1);
     EXPECT_EQ(image_->Undoebenen[0].undotextnr, 83);
@@ -341,31 +330,22 @@ TEST_F(ImageMenuCommands, CopyAsXFacePutsTheFaceOnTheClipboard) {
     EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
 }
 
-TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
+TEST_F(ImageMenuCommands, DisabledCommandsLeaveTheImageAndTheVideoEffectApplies) {
     struct Case {
         SInt16 menu, item;
-        const char* routine;
-        const char* arguments;
+        const char* what;
     };
     const Case cases[] = {
-        {162, 24, "Abspielen", ""},  // not a film: disabled
-        {198, 14, "Flattenlayer", ""},  // no layers: disabled
+        {162, 24, "play: not a film"},
+        {198, 14, "flatten: no layers"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.menu << "/" << c.item << " " << c.routine);
-        pv::standins::ClearCalls();
+        SCOPED_TRACE(testing::Message() << c.menu << "/" << c.item << " " << c.what);
         G_ScriptResultStr.clear();
+        const SInt32 levels = image_->Undoanzahl;
         ASSERT_TRUE(Choose(c.menu, c.item));
-        const auto* call = CallOf(c.routine);
-        const bool disabled = std::string(c.routine) == "Abspielen" || std::string(c.routine) == "Flattenlayer";
-        if (disabled) {
-            EXPECT_EQ(call, nullptr);
-            continue;
-        }
-        ASSERT_NE(call, nullptr);
-        EXPECT_EQ(call->record, image_);
-        EXPECT_EQ(call->text, c.arguments);
-        EXPECT_NE(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+        EXPECT_EQ(image_->Undoanzahl, levels);
+        EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
         EXPECT_EQ(image_->Bildbreite, kWidth);
     }
     // The single video effect reaches the effect chooser, whose default
