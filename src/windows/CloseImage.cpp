@@ -156,8 +156,6 @@ void Bildschliessen(Bildrec* bild, bool& refused) {
 
 }  // namespace
 
-// Each close is noted in the shared call log, so that the callers' tests
-// can tell which closing routine a window went to.
 void Fenster_loeschen(Bildrec* bild, bool& refused) {
     refused = false;
     if (!bild) return;

@@ -1,9 +1,8 @@
 // The contextual menu of an image window as a person uses it: a click with
 // the control key on a small image document, handed to the event loop's
 // dispatch, the menu tracked by the window server and an item chosen by its
-// text. Every item must reach its worker with its arguments; workers that
-// are not built yet record their call and tell the user that the command
-// is not available. The menu's items follow the state of the image.
+// text. Every item must reach its worker with its arguments. The menu's
+// items follow the state of the image.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -211,8 +210,8 @@ void ZweiSlices(Bildrec* b) {
 }
 
 // One row per item of the image window's menu: what state offers it, and
-// the worker call it must make (the stand-in's routine and its first
-// argument).
+// the worker call it must make (the routine the worker notes and its first
+// argument), or the alert it gives.
 TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     using Prepare = std::function<void(Bildrec*)>;
     const Prepare none = [](Bildrec*) {};

@@ -1,6 +1,6 @@
 // The core Apple events and the input queue, driven in-process: events are
 // built with AECreateAppleEvent and handed to the handlers; what opened is
-// seen through the stand-ins' call log, the queue and the alert lines.
+// seen in the opened documents and browsers, the queue and the alert lines.
 #include <gtest/gtest.h>
 
 #include "../support/opened_browsers.h"
@@ -177,7 +177,7 @@ protected:
         }
         return names;
     }
-    // The folders opened as browsers (their stand-in records them).
+    // The folders opened as browsers.
     static Names Browsers() {
         Names names;
         for (const auto& b : pvtest::OpenedBrowsers()) names.push_back(b.name);

@@ -3,9 +3,8 @@
 // opened as a document, the item picked with the test driver and the
 // mouse-down handed to the dispatch. Built workers must change the image as
 // the command says (rotations, mirrors, scaling with its dialog, crop
-// ratios, depth, alpha, inversion, undo and redo); a command whose work is
-// not built yet must reach its worker's stand-in with the command's
-// arguments and tell the user that it is not available.
+// ratios, depth, alpha, inversion, undo and redo); a disabled command
+// leaves the image alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -290,8 +289,6 @@ TEST_F(ImageMenuCommands, DepthAlphaAndInversion) {
     EXPECT_EQ(p.g, UInt8(255 - Green(2)));
 }
 
-// Commands whose work comes later: each reaches its worker's stand-in with
-// the arguments of the command and says that it is not available.
 TEST_F(ImageMenuCommands, SelectAllSelectsTheWholeImage) {
     ASSERT_TRUE(Choose(161, 11));
     ASSERT_NE(image_->Markierungsregion, nullptr);

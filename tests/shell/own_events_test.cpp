@@ -1,6 +1,6 @@
 // The application's own Apple event handlers driven in-process: events are
 // built here and handed to the handlers; what they did is seen in the global
-// file list, the input queue, the stand-ins' log and the files written.
+// file list, the input queue and the files written.
 #include <gtest/gtest.h>
 
 #include "../support/opened_browsers.h"

@@ -1,5 +1,6 @@
 // Update routing by window kind, the notes of the front image, suspend and
-// resume, and high-level events; seen through the stand-ins' call log.
+// resume, and high-level events; seen in the windows' pixels and update
+// regions and in the notes shown.
 #include <gtest/gtest.h>
 
 #include "foundation/WindowLookup.h"

@@ -1,7 +1,8 @@
 // Closing windows with the save question, closing everything for quitting,
 // saving all, and the Window-menu entry of the front window. The question is
 // answered through the navigation driver, alerts through the alert answer;
-// what closed or saved is seen in the stand-ins' call log.
+// what closed or saved is seen in the window lists, the counted image saves
+// and the files.
 #include "fileio/WriterDispatch.h"
 #include "prefs/SaveCodes.h"
 #include "platform/ui/Dialogs.h"
