@@ -12,7 +12,6 @@
 #include "slideshow/FilmFrames.h"
 #include "targets/ReaderFrame.h"
 #include "targets/Targets.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 

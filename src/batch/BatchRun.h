@@ -56,8 +56,8 @@ Aktionrec* Folgeaktion(const Aktionrec* aktion, bool bedingunggilt);
 }  // namespace pv::batch
 
 // Codes 50 and 51 for a camera raw file with a JPEG partner: its EXIF date,
-// or an EXIF block with its thumbnail, written into the JPEG. Not built yet:
-// the stand-ins (BatchFunctionStandIns.cpp) record their call and answer
-// false.
+// or an EXIF block with its thumbnail, written into the JPEG
+// (RawExifTransfer.cpp); false when the raw file has no such data or the
+// JPEG cannot be written.
 bool Dosetexifdatefromraw(const FSSpec& raw, const FSSpec& jpeg);
 bool Exifblockausrawschreiben(const FSSpec& raw, const FSSpec& jpeg);

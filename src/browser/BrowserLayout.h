@@ -1,9 +1,5 @@
 // The layout of the browser window: its panes, tool bar and the rectangles of
-// its parts. Until they are built their routines are stand-ins
-// (BrowserClickStandIns.cpp, BrowserContextCommandStandIns.cpp,
-// BrowserEventStandIns.cpp): each records its call in the stand-ins' call log
-// and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// its parts.
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -1,8 +1,6 @@
 // Layout services of the browser windows: the arithmetic of the panes, the
-// grid and the window size (BrowserLayoutServices.cpp). The routines that
-// move the window's controls are stand-ins until the browser window is
-// built (BrowserClickStandIns.cpp, BrowserEventStandIns.cpp): each records
-// its call in the stand-ins' call log and does the least that is sound.
+// grid and the window size, and the routines that resize the window and move
+// its controls (BrowserLayoutServices.cpp).
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -523,3 +523,12 @@ bool Getconversionavailable() {
     const Parameterrec& p = OeffnenPrefs();
     return p.Browsertoolicondisplaykind == 0 && p.Browsershowconversion != 0;
 }
+
+bool Getparidandname(SInt16 volume, SInt32 dirID, Str31& name, SInt32& parentID) {
+    return Getparentdiridandcurname(volume, dirID, parentID, name) == noErr;
+}
+
+// Both exports drive disc programs of another system: the user is told that
+// this version cannot do them.
+void Exporttoast(Browserrec*) { Befehlnichtverfuegbar(Str255("Export to Disc Burning")); }
+void Exportdisclabel(Browserrec*) { Befehlnichtverfuegbar(Str255("Export Disc Label")); }

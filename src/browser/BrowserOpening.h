@@ -1,10 +1,9 @@
 // Opening the browser's files elsewhere, slide shows, catalogs and the batch
 // functions started from the browser's selection. Other programs are started
 // from their file with the files as arguments (never through a shell);
-// revealing asks the desktop's file manager. The action run and the folder
-// catalog wait for the action files and the catalog settings of the batch;
-// until then they are stand-ins (BrowserContextStandIns.cpp,
-// BrowserEventStandIns.cpp) that say so in an alert.
+// revealing asks the desktop's file manager. The exports to disc burning and
+// disc labels drive programs of another system: they tell the user that this
+// version cannot do them.
 #pragma once
 
 #include <vector>
@@ -61,6 +60,8 @@ void Waitticks(UInt32 ticks, UInt32 start);
 // Sets the rectangle empty.
 void Targetrectholen(Browserrec* browser, Rect& rechteck);
 
+// The exports to a disc burning program and to a disc label program: both
+// answer the "not available" alert with the command's name.
 void Exporttoast(Browserrec* browser);
 void Exportdisclabel(Browserrec* browser);
 

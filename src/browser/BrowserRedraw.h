@@ -1,9 +1,5 @@
 // Redrawing the browser window: the entries, the tool bar strip, the status
-// line and scrolling. Until they are built their routines are stand-ins
-// (BrowserContextCommandStandIns.cpp, BrowserEventStandIns.cpp,
-// BrowserStandIns.cpp): each records its call in the stand-ins' call log and
-// does the least that is sound; a command of its own says in an alert that it
-// is not available.
+// line and scrolling.
 #pragma once
 
 #include "platform/files/Files.h"
@@ -26,8 +22,7 @@ void Browserzeileausgeben(Browserrec* browser);
 
 // Draws entry `eintrag` (an index in the entry list; -1 the empty cell) in
 // the cell whose top-left lies h, v pixels from the thumbnail area's
-// top-left, clipped to the area. Not built yet: erases the cell and records
-// its call (number: the entry).
+// top-left, clipped to the area.
 void Browsereinausgeben(Browserrec* browser, SInt32 eintrag, SInt16 h, SInt16 v);
 
 // Redraws the whole browser window (or the browser's sub-window given).

@@ -1,8 +1,5 @@
-// The browser window: its record, creation and closing. Until they are built
-// their routines are stand-ins (BrowserClickStandIns.cpp,
-// BrowserStandIns.cpp): each records its call in the stand-ins' call log and
-// does the least that is sound; a command of its own says in an alert that it
-// is not available.
+// The browser window: its record, creation and closing, its preview window,
+// the settings a new window takes over and its help tags.
 #pragma once
 
 #include "platform/corefoundation/CFString.h"

@@ -1,8 +1,5 @@
-// The folder tree list of the browser window. Until they are built their
-// routines are stand-ins (BrowserContextCommandStandIns.cpp,
-// BrowserContextStandIns.cpp, BrowserEventStandIns.cpp): each records its
-// call in the stand-ins' call log and does the least that is sound; a command
-// of its own says in an alert that it is not available.
+// The folder tree list of the browser window: its rows, their drawing and
+// scrolling, and keeping the rows of every browser in step with the folders.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -14,7 +11,7 @@ struct Browserrec;
 void Browserrefreshfolderliste(Browserrec* browser);
 
 // The folder row under the local point: its folder (nil when none), its
-// special-row flags and row-kind flags (the stand-in: nil).
+// special-row flags and row-kind flags.
 Handle Browserordnerhdlholen(Browserrec* browser, Point lokal, bool& sonderzeile, bool& zeilenart);
 
 // The file specification of a folder row's folder.
@@ -25,17 +22,16 @@ void Browserlistescrollen(Browserrec* browser, SInt32 delta);
 void Redrawbliste(Browserrec* browser);
 
 // The row height of the folder tree list (the list font's height plus 2, at
-// least 18) and the text baseline within a row. Not built yet: 18 and 13.
+// least 18) and the text baseline within a row.
 SInt32 Blistehoehe(Browserrec* browser, SInt32& grundlinie);
 
 // Draws folder tree row `zeile` (an index in the browser's rows) at visible
-// place `position`, highlighted as a drop target or plain. Not built yet:
-// records its call (number: the row; text: "1" highlighted, else "0").
+// place `position`, highlighted as a drop target or plain.
 void Drawblisteitem(Browserrec* browser, SInt32 zeile, SInt32 zeilenhoehe, SInt32 grundlinie, bool hervorgehoben,
                     SInt32 position, bool nurdreieckundicon);
 
 // In the folder tree lists of all browsers, removes the folder's row
-// (`entfernen`) or marks it for re-reading. Not built yet: records its call.
+// (`entfernen`) or marks it for re-reading.
 void Browserinvalordner(const FSSpec& ordner, bool entfernen);
 
 // The folder tree's widths for its horizontal bar, and keeping the shown

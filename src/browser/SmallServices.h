@@ -1,7 +1,4 @@
-// Small services of the browser windows. Until they are built their routines
-// are stand-ins (BrowserContextCommandStandIns.cpp): each records its call in
-// the stand-ins' call log and does the least that is sound; a command of its
-// own says in an alert that it is not available.
+// Small services of the browser windows.
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -1,7 +1,4 @@
-// Cropping an image to its selection. Until they are built their routines are
-// stand-ins (EffectCommandStandIns.cpp): each records its call in the
-// stand-ins' call log and does the least that is sound; a command of its own
-// says in an alert that it is not available.
+// Cropping an image to its selection (CropToSelection.cpp).
 #pragma once
 
 struct Bildrec;

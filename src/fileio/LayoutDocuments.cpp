@@ -18,13 +18,16 @@
 #include "bridges/PrvGWorld.h"
 #include "fileio/SaveDialog.h"
 #include "foundation/Alerts.h"
+#include "foundation/AskSave.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
 #include "foundation/PackBits.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/PascalStrings.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -386,4 +389,36 @@ void Layoutladen(const FSSpec& datei) {
         InvalWindowRect(layout->Layoutfenster, &alles);
         SelectWindow(layout->Layoutfenster);
     }
+}
+
+namespace {
+
+constexpr OSType kSaveYes = FourCC("yes ");
+
+bool ShowSaveCommand() { return G_origingParameterPtr && G_origingParameterPtr->Showsavecommand != 0; }
+
+// The name a save question shows for a layout: the long name of its file when
+// it has one, else its window's title.
+CFStringRef LayoutName(const Layoutrec& layout) {
+    if (layout.Dateivorhanden) {
+        HFSUniStr255 longName;
+        SInt32 exists = 0;
+        if (PrvGetLongName(layout.Layoutspec, longName, exists, nullptr) == noErr && exists && longName.length > 0)
+            return CFStringCreateWithCharacters(nullptr, longName.unicode, longName.length);
+    }
+    Str255 title;
+    if (layout.Layoutfenster && IsValidWindowPtr(layout.Layoutfenster)) GetWTitle(layout.Layoutfenster, title);
+    if (title.empty()) title = Str255(ConstStringPtr(layout.Layoutspec.name));
+    return CFStringCreateWithPascalString(nullptr, title, CFStringGetSystemEncoding());
+}
+
+}  // namespace
+
+bool Aktlayoutwirklichschliessen(bool quitting, OSType saveOption, Layoutrec* layout) {
+    if (!layout || !layout->Geaendert || !ShowSaveCommand()) return true;
+    const SInt16 answer = saveOption == kSaveYes ? 1 : Prvasksave(LayoutName(*layout), !quitting);
+    if (answer == 2) return true;
+    if (answer != 1) return false;
+    Layoutspeichern(layout, layout->Layoutspec, !layout->Dateivorhanden, false);
+    return layout->Dateivorhanden && !layout->Geaendert;
 }

@@ -21,7 +21,6 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 thread_local bool Ladeerror = false;
 thread_local FSSpec G_masterspecrec;
@@ -133,3 +132,5 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
     }
     return erfolg;
 }
+
+void Init_lade_ostypen() { G_anfdateiptr = nullptr; }

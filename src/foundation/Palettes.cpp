@@ -5,7 +5,9 @@
 
 #include "bridges/PrvBundle.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
+#include "prefs/SettingsRecords.h"
 
 namespace {
 
@@ -175,4 +177,15 @@ void Rgbeintrageinfuegen(const RGBColor& colour, SInt32& count, RGBColor* palett
     palette[count] = palette[count - 1];
     palette[count - 1] = colour;
     ++count;
+}
+
+void Standardfarbpalettesetzen() {
+    CTabHandle table = GetCTable(8);
+    if (!table || !*table) {
+        for (RGBColor& c : G_palettearr) c = RGBColor{};
+        return;
+    }
+    const SInt32 count = SInt32((*table)->ctSize) + 1;
+    for (SInt32 i = 0; i < 256; ++i) G_palettearr[i] = i < count ? (*table)->ctTable[i].rgb : RGBColor{};
+    DisposeCTable(table);
 }

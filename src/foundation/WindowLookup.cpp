@@ -6,7 +6,6 @@
 #include "records/SlideshowRecords.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
-#include "foundation/StandInCallLog.h"
 
 namespace {
 
@@ -111,7 +110,6 @@ void ResetWindowRecords() {
     G_clipboardrec = Clipboardfensterrec{};
     G_slideshowrec = Slideshowrec{};
     G_keywordwindowrec = Keywordfensterrec{};
-    pv::standins::ClearCalls();
 }
 
 }  // namespace pv::ui::detail

@@ -42,8 +42,8 @@ bool Slideshowfenstersuchen(WindowRef window);
 
 namespace pv::ui::detail {
 // Empties the window lists (the dummy heads stay, their links become nil)
-// and the single window records, and clears the stand-ins' call log, so that
-// no record of one test names a window of the next. The records themselves
+// and the single window records, so that no record of one test names a
+// window of the next. The records themselves
 // are left to their owners. For the test driver's reset.
 void ResetWindowRecords();
 }  // namespace pv::ui::detail

@@ -29,8 +29,8 @@ inline constexpr SInt16 kPrefstrUploadPassword = 33;
 inline constexpr SInt16 kPrefstrRechnername = 108;
 
 // ---- The save settings record, stored whole as "save settings". Its fields
-// belong to the save options; until they are built it is kept as its stored
-// image, a row of little-endian words read and set through the helpers below.
+// belong to the save options; it is kept as its stored image, a row of
+// little-endian words read and set through the helpers below.
 inline constexpr SInt32 kSpeichereinstellungenSize = 252;
 struct Speichereinstellungen {
     UInt8 image[kSpeichereinstellungenSize] = {0};

@@ -4,9 +4,11 @@
 #include "foundation/DialogItems.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/RealNumbers.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "records/Bildrec.h"
 
 namespace {
 
@@ -73,4 +75,14 @@ void Getsecondscreenrect(Rect& rect) {
         rect = (*g)->gdRect;
         return false;
     });
+}
+
+void Invalallwindows() {
+    for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) {
+        if (!b->Bildfenster || !IsValidWindowPtr(b->Bildfenster)) continue;
+        Rect r{};
+        GetWindowBounds(b->Bildfenster, kWindowContentRgn, &r);
+        OffsetRect(&r, SInt16(-r.left), SInt16(-r.top));
+        InvalWindowRect(b->Bildfenster, &r);
+    }
 }

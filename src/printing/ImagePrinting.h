@@ -1,7 +1,4 @@
-// Printing an image. Until they are built their routines are stand-ins
-// (PrintingMenuStandIns.cpp): each records its call in the stand-ins' call
-// log and does the least that is sound; a command of its own says in an alert
-// that it is not available.
+// Printing an image (ImagePrinting.cpp).
 #pragma once
 
 #include "platform/MacTypes.h"

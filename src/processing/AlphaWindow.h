@@ -12,9 +12,9 @@ void Alphakanal(Bildrec* bild, SInt32 zeigen);
 void Closeassociatedalphawindow(Bildrec* bild);
 
 // Copies the image's alpha channel into its alpha-channel view window, when
-// it has one, and redraws that window. The stand-in records the call.
+// it has one, and redraws that window.
 void Storeforwardchangesinalphachannel(Bildrec* bild);
 
 // Copies the pixels of an alpha-channel view window back into its owner's
-// alpha channel and redraws the owner. The stand-in records the call.
+// alpha channel and redraws the owner.
 void Storebackchangesinalphachannel(Bildrec* ansicht);

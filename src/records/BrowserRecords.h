@@ -24,12 +24,9 @@ struct OpaqueTXNObject;
 using TXNObject = OpaqueTXNObject*;
 using TXNFrameID = UInt32;
 
-// ---- What the browser's contextual menu asks of the browser window. The
-// browser, once built, replaces these stand-ins with its own routines and
-// record fields of the same meaning.
-// The window's regions (window-local; empty when not shown), its switches
-// and counts. The stand-in: no region, nothing shown; the counts and the
-// locked volume from the enabling pass's stand-ins.
+// ---- What the browser's contextual menu asks of the browser window
+// (Browserkontextzustandholen, browser/BrowserSelection.h): the window's
+// regions (window-local; empty when not shown), its switches and counts.
 struct Browserkontextzustand {
     Rect thumbnails{}, folderlist{}, dropcontent{}, favourites{}, toolbar{}, strip{}, preview{};
     SInt32 entries = 0, selected = 0, dropitems = 0, rowheight = 16;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/NotAvailable.h"
 #include "records/Globals.h"
 
 namespace {
@@ -133,8 +132,7 @@ void HandleToStr255(Handle h, Str255& pascal) {
     pascal.assign(std::string_view(reinterpret_cast<const char*>(*h), static_cast<std::size_t>(n)));
 }
 
-SInt16 ScriptNotAvailable(const char* routine, const char* command) {
-    pv::standins::Record(routine, nullptr);
+SInt16 ScriptNotAvailable(const char*, const char* command) {
     std::string text = "\xD2";  // Mac Roman opening quote
     text += command;
     text += "\xD3 is not available in this version";

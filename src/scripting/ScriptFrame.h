@@ -51,7 +51,7 @@ void PToCStr(const Str255& pascal, char* c);
 void CToPStr(const char* c, Str255& pascal);
 void HandleToStr255(Handle h, Str255& pascal);
 
-// A script command whose worker this version does not have yet: records the
-// call in the stand-ins' log, records "“name” is not available in this
-// version" as the command's error text and answers -1.
+// A script command whose worker this program does not have (routine names
+// the missing worker): records "“command” is not available in this version"
+// as the command's error text and answers -1.
 SInt16 ScriptNotAvailable(const char* routine, const char* command);

@@ -71,8 +71,8 @@
 #include "windows/LayoutEditing.h"
 #include "windows/SelectionEnd.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
 #include "windows/WindowTitles.h"
+#include "windows/ClipboardWindow.h"
 
 SInt16 G_sliceindex = 0;
 Bildrec* L_combinearr[10]{};

@@ -52,7 +52,6 @@
 #include "windows/SelectionMarquee.h"
 #include "windows/WindowTitles.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
 #include "tools/Selection.h"
 #include "tools/WindowClick.h"
 

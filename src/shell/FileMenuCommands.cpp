@@ -61,7 +61,6 @@
 #include "windows/LayoutWindow.h"
 #include "windows/WindowTitles.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -270,8 +269,8 @@ void Dateimenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
             Diashowfind();
             break;
         case kSlideshowAgain:
-            // The list of the last show, without looking for changes in its
-            // folder (the loop's check is not built yet).
+            // The list of the last show as it was: its folder is not read
+            // again.
             if (Slideshowgezeigt()) break;
             HiliteMenu(0);
             if (G_anfdateiptr) Slideshowstarten(false, 1, false, false);

@@ -86,7 +86,7 @@ void M_aktbildcopy(Bildrec* bild) {
         // The video window copies a still of the source.
         SeqGrabCopyPictureToClipboard();
     } else if (bild->Bildfilm) {
-        // Pictures of movies are not built yet.
+        // A movie's frame cannot be copied in this version: the user is told.
         Menuebefehlnichtverfuegbar(161, 5);
         if (bild->Transparenzaktiv) Notealrtausfuehren(kTransparenznotiz, Str255(), 0);
     } else if (pv::shell::Hatmarkierung(bild)) {

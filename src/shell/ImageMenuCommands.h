@@ -2,7 +2,8 @@
 // submenus, as the menu dispatch (shell/MenuDispatch.h) hands them a
 // command: each gets the front-window context, the item and the choosing
 // event's modifiers. A command whose window kind is not in front does
-// nothing; a command whose work is not built yet tells the user so.
+// nothing; a command whose work this version cannot do tells the user so in
+// the "not available" alert.
 #pragma once
 
 #include "platform/MacTypes.h"

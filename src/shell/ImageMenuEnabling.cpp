@@ -239,8 +239,8 @@ void Editmenueflagssetzen(const Menuefensterzustand& z) {
 
 void Navigationsmenueflagssetzen(const Menuefensterzustand&) {
     // The page and image navigation items are set with the Edit rules above,
-    // which run first in every pass; the browser's folder history has no
-    // items enabled while the browser's history is not built.
+    // which run first in every pass (for a browser in front its folder-history
+    // items as well).
 }
 
 void Bildmenueflagssetzen(const Menuefensterzustand& z) {

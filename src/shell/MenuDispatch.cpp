@@ -28,7 +28,7 @@
 #include "tools/ToolOptionDialogs.h"
 #include "tools/WindowClick.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
+#include "windows/CloseImage.h"
 
 namespace {
 

@@ -56,7 +56,6 @@
 #include "windows/ToolPanel.h"
 #include "windows/WindowFrame.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 

@@ -24,7 +24,9 @@
 #include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
 #include "windows/WindowTitles.h"
-#include "windows/WindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/FileListWindow.h"
+#include "windows/LayoutWindow.h"
 
 Point G_contextpoint{0, 0};
 bool G_contextpointvalid = false;

@@ -48,7 +48,7 @@
 #include "slideshow/SlideshowSettings.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
+#include "windows/FileListWindow.h"
 
 namespace {
 

@@ -25,8 +25,8 @@ struct MainResult {
 // The main program on the given arguments (argv[0] the program path). Lines
 // meant for standard output go to `out`. Never ends the process itself: a
 // command-line run that must end at once returns without the shutdown.
-// With two arguments or fewer the event loop would run; it is not built
-// yet, so that path says so on `err` (unless quitImmediately) and shuts down.
+// With two arguments or fewer the event loop runs (not with quitImmediately),
+// then the shutdown.
 MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                           bool quitImmediately);
 

@@ -16,7 +16,10 @@
 #include "slideshow/StoryboardWindow.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/FileListWindow.h"
+#include "windows/ImageDrawing.h"
+#include "windows/LayoutWindow.h"
 
 namespace {
 

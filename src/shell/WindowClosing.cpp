@@ -35,7 +35,10 @@
 #include "tools/ReviewBar.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/CloseImage.h"
+#include "windows/FileListWindow.h"
+#include "windows/LayoutWindow.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "windows/SelectionMarquee.h"
 #include "windows/WindowFrame.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
+#include "windows/FileListWindow.h"
 
 namespace {
 

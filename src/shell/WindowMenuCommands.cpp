@@ -40,8 +40,8 @@
 #include "tools/CoordinatesPalette.h"
 #include "windows/WindowFrame.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
 #include "windows/Zoom.h"
+#include "windows/ClipboardWindow.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 // what the window shows, the back buffer receives the next slide. A slide's
 // own pixels (the preloaded image of its list entry) are always rendered into
 // a buffer first, scaled once, so redraws and transitions copy whole
-// buffers. The tool window's list routines are still stand-ins
-// (SlideshowEventStandIns.cpp, SlideshowClickStandIns.cpp).
+// buffers.
 #pragma once
 
 #include "platform/MacTypes.h"

@@ -1,7 +1,4 @@
-// The option dialogs of the tools. Until they are built their routines are
-// stand-ins (ToolOptionStandIns.cpp, ToolPaletteStandIns.cpp): each records
-// its call in the stand-ins' call log and does the least that is sound; a
-// command of its own says in an alert that it is not available.
+// The option dialogs of the tools (ToolOptionDialogs.cpp).
 #pragma once
 
 #include "platform/MacTypes.h"

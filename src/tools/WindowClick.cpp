@@ -63,7 +63,6 @@
 #include "windows/ImageScrolling.h"
 #include "windows/Rulers.h"
 #include "windows/WindowFrame.h"
-#include "windows/WindowStandIns.h"
 #include "windows/Zoom.h"
 
 namespace {

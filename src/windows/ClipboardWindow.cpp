@@ -275,3 +275,7 @@ void Clipboardgroessesetzen(SInt32 width, SInt32 height) {
 }
 
 void Clipboardfenster_init() {}
+
+// The clipboard window has no scroll bars: its controls need nothing on
+// activation.
+void Clipboardcontrolszeichnen(bool) {}

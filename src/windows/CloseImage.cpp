@@ -31,7 +31,6 @@
 #include "windows/TextLayers.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ResourceCopies.h"
-#include "windows/WindowStandIns.h"
 #include "windows/WindowTitles.h"
 
 namespace {
@@ -157,8 +156,6 @@ void Bildschliessen(Bildrec* bild, bool& refused) {
 
 }  // namespace
 
-// Each close is noted in the shared call log, so that the callers' tests
-// can tell which closing routine a window went to.
 void Fenster_loeschen(Bildrec* bild, bool& refused) {
     refused = false;
     if (!bild) return;
@@ -287,4 +284,15 @@ bool Bildspecvalid(const Bildrec* image) {
 
 void Bildtexteditentfernen(Bildrec* bild) {
     pv::windows::Zoomeingabeentfernen(bild);
+}
+
+void Ggfschliessen(WindowRef& palette) {
+    if (palette && IsValidWindowPtr(palette)) DisposeWindow(palette);
+    palette = nullptr;
+}
+
+SInt32 Bildfenstercount() {
+    SInt32 count = 0;
+    for (const Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) ++count;
+    return count;
 }

@@ -391,3 +391,14 @@ void Listeinhaltkopieren() {
     const std::u16string u16 = pv::text::Utf8ToUtf16(utf8);
     Prvputscrap(SInt32(u16.size() * 2), FourCC("utxt"), u16.data());
 }
+
+void Listecontrolszeichnen(bool aktiv) {
+    WindowRef window = L().Listefenster;
+    if (!window || !IsValidWindowPtr(window)) return;
+    DrawControls(window);
+    const Rect p = ListePortrect();
+    Schieberwertsetzen(window, L().Horizontalschieber, L().Listeoffsetx, L().Papierbreite,
+                       p.right - p.left - kListeRand, aktiv);
+    Schieberwertsetzen(window, L().Vertikalschieber, L().Listeoffsety, L().Papierhoehe,
+                       p.bottom - p.top - kListeRand, aktiv);
+}

@@ -79,7 +79,7 @@ double G_lastyfak = 1.0;
 
 namespace {
 
-constexpr OSType kVierleerzeichen = FourCC("    ");
+constexpr OSType kNeuVierleerzeichen = FourCC("    ");
 constexpr SInt32 kNewImageScrollbalken = 15;
 
 // The animation buttons' colour icons, and the icons of the footer buttons.
@@ -135,7 +135,7 @@ void Fensterstaffeln(Rect& rect, SInt32 depth) {
     rect.bottom = SInt16(std::min<SInt32>(oben + hoehe, schirm.bottom));
 }
 
-bool Ohnefilm(OSType kind) { return kind == kVierleerzeichen || kind == 0; }
+bool Ohnefilm(OSType kind) { return kind == kNeuVierleerzeichen || kind == 0; }
 
 Str255 Dateiname(const Bildrec* bild) { return Str255(bild->Dateispec.name); }
 
@@ -156,7 +156,7 @@ void Bildverwerfen(Bildrec*& image) {
     G_uselastscale = false;
 }
 
-Bildrec* Vorgaenger(const Bildrec* bild) {
+Bildrec* Neuvorgaenger(const Bildrec* bild) {
     for (Bildrec* p = G_anfbildptr; p; p = p->Naechstes) {
         if (p->Naechstes == bild) return p;
     }
@@ -177,7 +177,7 @@ void Alleanderenschliessen() {
 
 // Links `bild` in before the first listed record whose title is not smaller.
 void Einsortieren(Bildrec* bild) {
-    if (!G_anfbildptr || Vorgaenger(bild)) return;
+    if (!G_anfbildptr || Neuvorgaenger(bild)) return;
     const Str255 eigener = Titel(bild->Dateispec, bild->Dateivorhanden, bild);
     Bildrec* vorher = G_anfbildptr;
     while (Bildrec* p = vorher->Naechstes) {
@@ -433,7 +433,7 @@ void Bilddatenfreigeben(Bildrec* image) {
     PrvDisposeGWorld(&image->Bildgworld);
     PrvDisposeCTab(&image->Bildfarbtabelle);
     if (image->Filmframes) Bildfilmhdlloeschen(image->Filmframes, image->Filmframeanzahl, image->Filmtyp);
-    image->Filmtyp = kVierleerzeichen;
+    image->Filmtyp = kNeuVierleerzeichen;
     image->Filmframeanzahl = 0;
 }
 
@@ -693,7 +693,7 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
     if (normal && !Fenstererzeugen(bild, titel, rect, p)) {
         // No window could be made (memory is short): nothing of the record
         // may stay behind in the list.
-        if (Bildrec* vorher = Vorgaenger(bild)) vorher->Naechstes = bild->Naechstes;
+        if (Bildrec* vorher = Neuvorgaenger(bild)) vorher->Naechstes = bild->Naechstes;
         bild->Naechstes = nullptr;
         bild->Inbildliste = false;
         Bildverwerfen(image);

@@ -339,3 +339,12 @@ void Werkzeugleistezeichnen(Bildrec* bild) {
     BackColor(whiteColor);
     SetPort(alt);
 }
+
+void Werkzeugleistencontrolsaktivieren(Bildrec* bild, bool aktiv) {
+    if (!bild) return;
+    for (ControlRef c : bild->Werkzeugleistencontrols) {
+        if (!c) continue;
+        if (aktiv) ActivateControl(c);
+        else DeactivateControl(c);
+    }
+}

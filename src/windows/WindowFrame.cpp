@@ -26,13 +26,13 @@ constexpr SInt32 kMindesthoehe = 196;         // an image window is at least thi
 constexpr SInt32 kMaximalgroesse = 5000;      // largest size the grow box allows
 constexpr SInt32 kGroesstesfenster = 2048;    // content limit of the largest-size command
 
-const Parameterrec& Prefs() { return *G_origingParameterPtr; }
+const Parameterrec& Rahmenprefs() { return *G_origingParameterPtr; }
 
 bool MitFenster(const Bildrec* bild) { return bild && bild->Bildfenster && IsValidWindowPtr(bild->Bildfenster); }
 
-SInt32 Runden(double v) { return SInt32(std::lround(v)); }
+SInt32 Rahmenrunden(double v) { return SInt32(std::lround(v)); }
 
-short Kurz(SInt32 v) { return short(std::clamp<SInt32>(v, -32768, 32767)); }
+short Rahmenkurz(SInt32 v) { return short(std::clamp<SInt32>(v, -32768, 32767)); }
 
 // The window's content rectangle in global coordinates.
 Rect Globalrect(WindowRef window) {
@@ -57,11 +57,11 @@ void Clipaufsfenster(WindowRef window) {
 // middle of a view of `fenster` window pixels: the view covers
 // v = min(round(size x zoom), fenster) pixels and may not run past the image.
 SInt32 Zentrierteroffset(SInt32 mitte, SInt32 groesse, double zoom, SInt32 fenster) {
-    const SInt32 v = std::min(Runden(groesse * zoom), fenster);
-    SInt32 offset = Runden(mitte - (v / 2) / zoom);
+    const SInt32 v = std::min(Rahmenrunden(groesse * zoom), fenster);
+    SInt32 offset = Rahmenrunden(mitte - (v / 2) / zoom);
     if (offset < 0) return 0;
     if (offset + v / zoom > groesse) {
-        offset = Runden(groesse - v / zoom);
+        offset = Rahmenrunden(groesse - v / zoom);
         if (offset < 0) offset = 0;
     }
     return offset;
@@ -74,8 +74,8 @@ namespace pv::windows {
 void Benoetigtegroesse(const Bildrec* bild, SInt32& width, SInt32& height) {
     width = height = 0;
     if (!bild) return;
-    width = Runden(bild->Bildbreite * bild->Zoomfaktorx + 0.49) + Rulerswidth(bild);
-    height = Runden(bild->Bildhoehe * bild->Zoomfaktory + 0.49) + Rulerswidth(bild) + Fussleistewidth(bild);
+    width = Rahmenrunden(bild->Bildbreite * bild->Zoomfaktorx + 0.49) + Rulerswidth(bild);
+    height = Rahmenrunden(bild->Bildhoehe * bild->Zoomfaktory + 0.49) + Rulerswidth(bild) + Fussleistewidth(bild);
 }
 
 
@@ -115,8 +115,8 @@ void Fenstermax(Bildrec* bild, SInt32 width, SInt32 height, bool reposition) {
             Bildschirmmaxrectsuchen(window, 32000, 32000, nutzbar);
             const SInt32 w = SInt32(rect.right) - rect.left;
             const SInt32 h = SInt32(rect.bottom) - rect.top;
-            rect = Rect{obenlinks.v, obenlinks.h, Kurz(std::min<SInt32>(obenlinks.v + h, nutzbar.bottom)),
-                        Kurz(std::min<SInt32>(obenlinks.h + w, nutzbar.right))};
+            rect = Rect{obenlinks.v, obenlinks.h, Rahmenkurz(std::min<SInt32>(obenlinks.v + h, nutzbar.bottom)),
+                        Rahmenkurz(std::min<SInt32>(obenlinks.h + w, nutzbar.right))};
         } else {
             MoveWindow(window, rect.left, rect.top, false);
         }
@@ -145,7 +145,7 @@ void Bildgroessesetzen(Bildrec* bild, SInt32 width, SInt32 height, bool mitRefer
     Clipaufsfenster(window);
     Freescreengworlds(bild, false);
 
-    if (Prefs().Displayfittowindowafterresize && bild->Bildbreite > 0 && bild->Bildhoehe > 0) {
+    if (Rahmenprefs().Displayfittowindowafterresize && bild->Bildbreite > 0 && bild->Bildhoehe > 0) {
         SInt32 ww = 0, wh = 0;
         Prvgetwindowwidthheight(window, &ww, &wh);
         const double zx = double(ww - Rulerswidth(bild) - kSchieber) / bild->Bildbreite;
@@ -173,11 +173,11 @@ void Bildaufmaximalegroesse(Bildrec* bild, bool mitReferenzrahmen) {
     MoveWindow(window, rect.left, rect.top, false);
     bild->Srcoffsetx = bild->Srcoffsety = 0;
 
-    SInt32 zw = Runden(bild->Bildbreite * bild->Zoomfaktorx);
-    SInt32 zh = Runden(bild->Bildhoehe * bild->Zoomfaktory);
-    if (Prefs().Editaddborder == 1) {
-        zw += 2 * Prefs().Editbordersize;
-        zh += 2 * Prefs().Editbordersize;
+    SInt32 zw = Rahmenrunden(bild->Bildbreite * bild->Zoomfaktorx);
+    SInt32 zh = Rahmenrunden(bild->Bildhoehe * bild->Zoomfaktory);
+    if (Rahmenprefs().Editaddborder == 1) {
+        zw += 2 * Rahmenprefs().Editbordersize;
+        zh += 2 * Rahmenprefs().Editbordersize;
     }
     SInt32 width = zw + Rulerswidth(bild) + kSchieber;
     if (bild->Werkzeugleistenhoehe > 0 && width <= kSchmalmitwerkzeugleiste) width = kWerkzeugleistenbreite;
@@ -191,14 +191,14 @@ void Bildaufmaximalegroesse(Bildrec* bild, bool mitReferenzrahmen) {
 
 bool Doresizeafterscale(const Bildrec* bild) {
     if (!bild) return false;
-    const Parameterrec& p = Prefs();
+    const Parameterrec& p = Rahmenprefs();
     return (p.Displayresizeafterscale != 0 || p.Displayresizeifsmaller != 0) && bild->Werkzeugleistenhoehe == 0;
 }
 
 void Neuegroesseauswerten(Bildrec* bild, SInt32 x, SInt32 y) {
     if (!MitFenster(bild)) return;
     WindowRef window = bild->Bildfenster;
-    const Parameterrec& p = Prefs();
+    const Parameterrec& p = Rahmenprefs();
     const bool reposition = p.Displayrepositionafterresize != 0;
     if (Doresizeafterscale(bild)) {
         if (p.Displayresizeafterscale) {

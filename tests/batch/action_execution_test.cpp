@@ -28,7 +28,6 @@
 #include "records/Globals.h"
 #include "support/image_records.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -76,7 +75,6 @@ struct Bild {
 
 // Everything one call of Aktionausfuehren reads and changes.
 class Aktionen : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gemerkt_ = *G_origingParameterPtr;
@@ -91,14 +89,12 @@ protected:
         G_evtflag = false;
         pv::alerts::AnswerAlertsWith(0);
         pv::alerts::SetParamTexts(Str255(), Str255(), Str255(), Str255());
-        pv::standins::ClearCalls();
         pv::batch::Quelleloeschenverwerfen();
         quelle_.name.assign("photo.jpg");
         zielname_.assign("photo.jpg");
     }
     void TearDown() override {
         *G_origingParameterPtr = gemerkt_;
-        pv::standins::ClearCalls();
         pv::batch::Quelleloeschenverwerfen();
     }
 
@@ -114,12 +110,6 @@ protected:
         Str255 t0, t1, t2, t3;
         pv::alerts::GetParamTexts(t0, t1, t2, t3);
         return t0.str();
-    }
-
-    bool Aufgerufen(const std::string& routine) const {
-        for (const auto& c : pv::standins::Calls())
-            if (c.routine == routine) return true;
-        return false;
     }
 
     Parameterrec gemerkt_{};
@@ -642,7 +632,6 @@ TEST_F(Aktionen, TextStampDrawsItsBox) {
     stil[(kStilflags - 4) / 4] = 1;
     aktion.a->Infofeldersetzen(stil);
     EXPECT_TRUE(Los(bild.b, aktion.a));
-    EXPECT_FALSE(Aufgerufen("Texteinsetzen"));
     EXPECT_EQ(bild.at(3, 3) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(bild.at(2, 2), Ort(2, 2));
 }
@@ -699,7 +688,6 @@ TEST_F(Aktionen, SepiaAndSharpeningActionsWorkOnThePixels) {
         Bild bild(3, 2);
         Aktion aktion(67);
         EXPECT_TRUE(Los(bild.b, aktion.a));
-        EXPECT_FALSE(Aufgerufen("Dosepia"));
         EXPECT_EQ(mf_.Laufschrittfehler, 0);
         for (SInt32 y = 0; y < 2; ++y)
             for (SInt32 x = 0; x < 3; ++x) {

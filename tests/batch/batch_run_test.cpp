@@ -9,7 +9,6 @@
 #include "metadata/IptcStorage.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/SettingsRecords.h"
-#include "windows/WindowStandIns.h"
 
 namespace pvtest {
 namespace {

@@ -17,7 +17,6 @@
 #include "platform/graphics/image_test_support.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 

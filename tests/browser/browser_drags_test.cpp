@@ -15,7 +15,6 @@
 #include "records/BrowserRecords.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
-#include "foundation/StandInCallLog.h"
 #include "browser/SmallServices.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
@@ -86,7 +85,6 @@ class BrowserDrags : public ::testing::Test {
 protected:
     FileSandbox box_;
     std::string from_ = box_.Path("work/from"), to_ = box_.Path("work/to");
-    pv::standins::ScopedCallLog calls_;
     std::vector<Browserrec*> browsers_;
     Parameterrec saved_{};
     SInt32 savedFavourites_ = 0;
@@ -256,11 +254,6 @@ protected:
         GetCPixel(h, v, &c);
         SetPort(alt);
         return c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF;
-    }
-    bool Gerufen(const char* routine, SInt32 nummer, const char* text) const {
-        for (const pv::standins::Call& c : calls_.Calls())
-            if (c.routine == routine && c.number == nummer && c.text == text) return true;
-        return false;
     }
     // The global point of the window-local point.
     static Point Global(WindowRef w, short h, short v) {
@@ -609,7 +602,6 @@ TEST_F(BrowserDrags, FilesFromAnotherProgramReachOnlyTheDropAreaAndTheFavourites
         EXPECT_EQ(b->Dropliste.size(), f.dropliste);
         EXPECT_EQ(G_folderptr->Favoritecount, f.favoriten);
         EXPECT_TRUE(b->Ordnerablage.empty() && b->Eigenablage.empty());
-        EXPECT_FALSE(Gerufen("Drawblisteitem", 0, "1"));
         Browsercopy(b);
         EXPECT_EQ(FileSandbox::List(from_), (Names{"a.jpg", "sub"}));
         EXPECT_EQ(G_mausform, bd::kVerschieben);
@@ -801,12 +793,10 @@ TEST_F(BrowserDrags, KeywordsCanLabelTheFilesAndStopAtTheFirstFailure) {
     EXPECT_EQ(b->Dateieintraege->Etikett, 5);
     EXPECT_TRUE(b->Iptcdateiname.empty());
     // An empty list does nothing at all.
-    calls_.Clear();
     std::memset(liste, 0, 4);
     b->Iptcdateiname = Str255("a.dat");
     Browsersetkeyword(b, liste);
     EXPECT_FALSE(b->Iptcdateiname.empty());
-    EXPECT_TRUE(calls_.Calls().empty());
     DisposePtr(liste);
 }
 

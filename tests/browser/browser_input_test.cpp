@@ -18,7 +18,6 @@
 #include "browser/BrowserSelection.h"
 #include "browser/InPlaceField.h"
 #include "foundation/Alerts.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -38,7 +37,6 @@ class BrowserInput : public ::testing::Test {
 protected:
     FileSandbox box_;
     Parameterrec saved_{};
-    pv::standins::ScopedCallLog calls_;
     std::string folder_ = box_.Path("work/folder");
     Browserrec* browser_ = nullptr;
 

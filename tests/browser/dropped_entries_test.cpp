@@ -17,7 +17,6 @@
 #include "records/BrowserRecords.h"
 #include "foundation/Aliases.h"
 #include "foundation/Messages.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
@@ -34,7 +33,6 @@ protected:
     FileSandbox box_;
     std::string from_ = box_.Path("work/from"), to_ = box_.Path("work/to");
     Names asked_;  // the names the question was asked for
-    pv::standins::ScopedCallLog calls_;
 
     void SetUp() override { Reset(); }
     void Reset() {
@@ -319,7 +317,6 @@ TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
     browser.Eintraganzahl = 1;
     std::vector<Abgelegtereintrag> entries{Entry(from_ + "/a.jpg"), Entry(from_ + "/b.jpg")};
     for (SInt32 keep : {0, 1}) {
-        pv::standins::ClearCalls();
         G_origingParameterPtr->Browserkeepselectionafterdrop = keep;
         browser.Dateieintraege->Markiert = 1;
         Dragcopy(entries, 1, entries[0].Vrefnum, FileSandbox::DirID(numbering), &browser);
@@ -329,7 +326,6 @@ TEST_F(DroppedEntries, TheBrowsersAndTheNumberingFolderHearOfEachItem) {
         FileSandbox::Mkdir(numbering);
     }
     G_origingParameterPtr->Browserkeepselectionafterdrop = kept;
-    pv::standins::ClearCalls();
     entries.push_back(Entry(from_ + "/album"));
     // A browser window whose folder tree shows the moved folder's row.
     Browserrec tree{};

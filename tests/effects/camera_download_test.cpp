@@ -24,7 +24,6 @@
 #include "support/open_documents.h"
 #include "support/opened_browsers.h"
 #include "support/temp_dir.h"
-#include "windows/WindowStandIns.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +68,6 @@ std::string Inhalt(const fs::path& p) {
 }
 
 class CameraDownload : public pvtest::Dokumenttest {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     void SetUp() override {
         pvtest::Dokumenttest::SetUp();

@@ -24,7 +24,6 @@
 #include "support/external_tools.h"
 #include "support/open_documents.h"
 #include "support/temp_dir.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -32,7 +31,6 @@ using pvtest::Rohwert;
 using pvtest::Rohwertsetzen;
 
 class DateStamp : public pvtest::Dokumenttest {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     static Bildrec* Foto(SInt32 w, SInt32 h, const char* datum) {
         Bildrec* b = pvtest::Dokumentdatensatz(32, w, h, "photo.jpg");

@@ -28,7 +28,6 @@
 #include "support/external_tools.h"
 #include "support/open_documents.h"
 #include "support/temp_dir.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -38,7 +37,6 @@ using pvtest::Rohwertsetzen;
 UInt32 Farbe(SInt32 x, SInt32 y) { return (UInt32(x * 37 + y) & 255) << 16 | (UInt32(y * 53 + 7) & 255) << 8 | UInt32((x * y + 11) & 255); }
 
 class EffectCommands : public pvtest::Dokumenttest {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     static Bildrec* Bild32(SInt32 w, SInt32 h) {
         Bildrec* b = pvtest::Dokumentdatensatz(32, w, h, "fields.png");

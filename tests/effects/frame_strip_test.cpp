@@ -8,7 +8,6 @@
 #include "bridges/PrvGWorld.h"
 #include "effects/ColourEffects.h"
 #include "effects/Undo.h"
-#include "foundation/StandInCallLog.h"
 #include "support/dialog_environment.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"

@@ -9,7 +9,6 @@
 #include "bridges/PrvGWorld.h"
 #include "effects/EffectCommands.h"
 #include "foundation/NewImage.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/MacWindows.h"

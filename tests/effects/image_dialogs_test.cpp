@@ -28,7 +28,6 @@
 #include "support/open_documents.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -42,7 +41,6 @@ std::string Text(DialogRef d, SInt16 item) {
 }
 
 class ImageDialogs : public pvtest::Dokumenttest {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     static Bildrec* Dokument(SInt32 tiefe, SInt32 w, SInt32 h) {
         RGBColor palette[256];

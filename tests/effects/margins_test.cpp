@@ -18,7 +18,6 @@
 #include "prefs/SettingsRecords.h"
 #include "slideshow/FilmFrames.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -145,7 +144,6 @@ Raster Mitraendern(const Raster& alt, int oben, int unten, int links, int rechts
 // Undo levels are not wanted here: their files would land in the user's
 // temporary folder.
 class Margins : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         savedUndo_ = G_origingParameterPtr->Undomode;
@@ -504,7 +502,6 @@ std::vector<pvtest::TestItem> Canvasitems() {
 }
 
 class MarginDialogs : public pvtest::DialogEngineTest {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         DialogEngineTest::SetUp();

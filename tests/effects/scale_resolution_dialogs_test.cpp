@@ -28,7 +28,6 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -46,7 +45,6 @@ std::vector<UInt8> Rgb(GWorldPtr gw) {
 }
 
 class ScaleResolutionDialogs : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

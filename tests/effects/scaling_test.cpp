@@ -21,7 +21,6 @@
 #include "bridges/Resampling.h"
 #include "slideshow/FilmFrames.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -48,7 +47,6 @@ SInt32 Height(GWorldPtr gw) {
 }
 
 class ScalingTest : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         saved_ = *G_origingParameterPtr;
@@ -60,7 +58,6 @@ protected:
         p.Displayresizeafterscale = 0;
         p.Displayresizeifsmaller = 0;
         p.Miscverboseconsole = 0;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         for (Bildrec*& b : made_) {
@@ -79,7 +76,6 @@ protected:
             Disposebildptr(b);
         }
         *G_origingParameterPtr = saved_;
-        pv::standins::ClearCalls();
     }
 
     // A 32-bit buffer whose pixel (x, y) is fn(x, y).
@@ -224,7 +220,6 @@ TEST_F(ScalingTest, MethodChoosesThePath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("depth " + std::to_string(c.depth) + " method " + std::to_string(c.method));
-        pv::standins::ClearCalls();
         pv::bridges::detail::CGDrawGWorldRecord() = {};
         Bildrec* b = Record(20, 20, c.depth);
         if (c.depth == 32)

@@ -16,7 +16,6 @@
 #include "bridges/PrvGWorld.h"
 #include "foundation/DialogItems.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/StandInCallLog.h"
 #include "foundation/dialog_test_support.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
@@ -26,7 +25,6 @@
 #include "effects/UnsharpDialogs.h"
 #include "../processing/raw_pixels.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -76,7 +74,6 @@ GWorldPtr Teil(GWorldPtr gw, SInt32 x0, SInt32 y0, SInt32 w, SInt32 h) {
 
 class SliderPreview : public pvtest::DialogEngineTest {
 protected:
-    pv::standins::ScopedCallLog calllog_;  // the filters not built yet record their calls here
     void SetUp() override {
         DialogEngineTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;

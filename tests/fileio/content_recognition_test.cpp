@@ -19,7 +19,6 @@
 #include "records/Globals.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -40,7 +39,6 @@ std::string Dateiinhalt(const std::string& pfad) {
 }
 
 class ContentRecognition : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;
@@ -49,13 +47,11 @@ protected:
         G_messagenormal = false;
         Initbildptr(bild_);
         ASSERT_NE(bild_, nullptr);
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         if (bild_) Fensterinhaltloeschen(bild_);
         *G_origingParameterPtr = gespeichert_;
         G_messagenormal = true;
-        pv::standins::ClearCalls();
     }
 
     // Runs the trial on `bytes` as the file `name` of type `typ`; the console
@@ -161,7 +157,6 @@ TEST_F(ContentRecognition, OnlyClearFormatsEndsAfterTheEmbeddedJpeg) {
     Probenprotokoll protokoll;
     EXPECT_FALSE(Probieren(kUnbekannt, "notes.raw"));
     EXPECT_EQ(protokoll.Gefragt(), Folge(1, 207));
-    EXPECT_FALSE(opentest::Aufgerufen("Rawauspacken"));
 }
 
 TEST_F(ContentRecognition, AStopSkipsToTheFirstWeakFormat) {

@@ -22,7 +22,6 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -63,7 +62,6 @@ TestResource Res(SInt16 id, const std::string& daten, const std::string& name = 
 }
 
 class FileReplacement : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;
@@ -75,12 +73,10 @@ protected:
         pv::alerts::AnswerAlertsWith(0);
         Initbildptr(bild_);
         FileSandbox::Mkdir(box_.Path("work"));
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         Disposebildptr(bild_);
         *G_origingParameterPtr = gespeichert_;
-        pv::standins::ClearCalls();
     }
 
     std::string Pfad(const std::string& name) const { return box_.Path("work/" + name); }
@@ -133,7 +129,6 @@ TEST_F(FileReplacement, TheNewContentsTakeTheOldNameAndNoSiblingIsLeft) {
     for (const bool nativ : {true, false}) {
         SCOPED_TRACE(nativ ? "native exchange" : "exchange by renaming");
         pv::files::SetNativeExchangeReported(nativ);
-        pv::standins::ClearCalls();
         Zweidateien({});
         const OSErr status = Ersetzen();
         pv::files::SetNativeExchangeReported(true);
@@ -221,7 +216,6 @@ TEST_F(FileReplacement, ANewFileOnlyGetsTheIptcStep) {
     ASSERT_EQ(Ersetzen(true), noErr);
     EXPECT_EQ(FileSandbox::Read(Pfad("photo.jpg")), "old data");
     EXPECT_EQ(FileSandbox::Read(Pfad("4711.tmp")), "new data");
-    EXPECT_TRUE(pv::standins::Calls().empty());
 
     // A format without IPTC of its own gets the record in its resource fork.
     ziel_ = geschrieben_ = Datei("photo.gif", "new data", FourCC("GIFf"), FourCC("PXVN"));
@@ -241,6 +235,12 @@ TEST_F(FileReplacement, ANewFileOnlyGetsTheIptcStep) {
 
 TEST_F(FileReplacement, AFailedExchangeIsReportedAndReturned) {
     Zweidateien({});
+    // A target whose format would get the IPTC record in its resource fork.
+    ziel_ = Datei("photo.gif", "old data", FourCC("GIFf"), FourCC("PXVN"));
+    Initiptchdl(bild_->Iptcdaten);
+    pv::iptc::Textsetzen(Iptcrecholen(bild_->Iptcdaten)->Caption, "Harbour");
+    ASSERT_NE(G_saveprefsptr, nullptr);
+    Speicherwortsetzen(*G_saveprefsptr, kResourceflag, 1);
     FileSandbox::Write(Pfad("gone.tmp"), "x");
     geschrieben_ = FileSandbox::Spec(Pfad("gone.tmp"));
     std::remove(Pfad("gone.tmp").c_str());
@@ -248,9 +248,10 @@ TEST_F(FileReplacement, AFailedExchangeIsReportedAndReturned) {
     const OSErr status = Ersetzen();
     EXPECT_EQ(status, fnfErr);
     EXPECT_NE(ausgabe_.find("[PV] Error: " + std::to_string(fnfErr)), std::string::npos) << ausgabe_;
-    EXPECT_EQ(FileSandbox::Read(Pfad("photo.jpg")), "old data");
-    // No IPTC step after a failure.
-    for (const auto& c : pv::standins::Calls()) EXPECT_NE(c.routine, "Iptcaddanparesource");
+    EXPECT_EQ(FileSandbox::Read(Pfad("photo.gif")), "old data");
+    // No IPTC step after a failure: the target's resource fork got nothing.
+    EXPECT_TRUE(Ressourcen(ziel_).empty());
+    Exitiptchdl(bild_->Iptcdaten);
 }
 
 }  // namespace

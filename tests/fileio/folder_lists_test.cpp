@@ -20,7 +20,6 @@
 #include "records/Globals.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowSettings.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -108,7 +107,6 @@ void SetFolderReadingSwitches(const Ordnerleseschalter& s) {
 }
 
 class FolderLists : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

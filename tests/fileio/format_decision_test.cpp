@@ -17,7 +17,6 @@
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "shell/MenuBar.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ struct Lauf {
     bool photocd = false;
     std::vector<int> meldungen;
     std::vector<int> fehler;
-    std::vector<std::string> aufrufe;  // stand-in calls, in order
     std::string fehlerausgabe;         // standard error (the headless dialogs' lines)
 
     ~Lauf() { PrvDisposePtr(&puffer); }
@@ -54,7 +52,6 @@ std::vector<int> Nummern(const std::string& aus, const std::string& marke) {
 }
 
 class FormatDecision : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;
@@ -75,7 +72,6 @@ protected:
     void Ausfuehren(Lauf& l, const FSSpec& datei, SInt32 modus) {
         l.datei.datei = datei;
         Prozentdialogrec* prozent = nullptr;
-        pv::standins::ClearCalls();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         l.ergebnis = Dateizumladenvorbereiten(l.puffer, l.laenge, l.datei, l.finderinfo, l.photocd, modus, false,
@@ -86,7 +82,6 @@ protected:
         Infodialogloeschen(prozent);
         l.meldungen = Nummern(aus, "[PV] Error (ALRTOK): ");
         l.fehler = Nummern(aus, "[PV] Error: ");
-        for (const auto& c : pv::standins::Calls()) l.aufrufe.push_back(c.routine);
         // Only the dialog failures report through ALRTOK 28/29; keep the others.
         std::erase_if(l.meldungen, [](int n) { return n == 28 || n == 29; });
     }
@@ -186,7 +181,6 @@ TEST_F(FormatDecision, AnEmptyNameAsksForAFileAndACancelledDialogSaysNothing) {
     // The open dialog ran (headless, nobody answered it) and was cancelled.
     EXPECT_NE(l.fehlerausgabe.find("[PV] File dialog \"Pixvane: Open Images\": no input, cancelled"), std::string::npos)
         << l.fehlerausgabe;
-    EXPECT_TRUE(l.aufrufe.empty());
     EXPECT_TRUE(G_masterspecrec.name.empty());
     EXPECT_TRUE(l.meldungen.empty());
     EXPECT_TRUE(l.fehler.empty());
@@ -385,8 +379,6 @@ TEST_F(FormatDecision, OnlyTheHeadOfSidAndEcwAndNoUnwrappingOfMht) {
     Ausfuehren(mht, box.Path("work/page.mht"));
     EXPECT_TRUE(mht.ergebnis);
     EXPECT_NE(mht.puffer, nullptr);
-    for (const std::string& a : mht.aufrufe) EXPECT_EQ(a.find("auspacken"), std::string::npos) << a;
-    EXPECT_EQ(std::count(mht.aufrufe.begin(), mht.aufrufe.end(), "Mimetesten"), 0);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "windows/CloseImage.h"
 #include "windows/LayoutWindow.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 

@@ -26,7 +26,6 @@
 #include "shell/MenuBar.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -37,7 +36,6 @@ OSType Vierzeichen(const char* s) {
 }
 
 class OpenFinishing : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -61,7 +59,6 @@ protected:
         G_prefstrptr->str[47].clear();
         G_messagenormal = false;
         FileSandbox::Mkdir(box_.Path("work"));
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         while (G_anfbildptr && G_anfbildptr->Naechstes) {
@@ -72,7 +69,6 @@ protected:
         *G_origingParameterPtr = gespeichert_;
         G_prefstrptr->str[47] = ausnahmen_;
         G_messagenormal = true;
-        pv::standins::ClearCalls();
         pv::ui::driver::Reset();
     }
 
@@ -143,7 +139,6 @@ TEST_F(OpenFinishing, StampingFollowsTheSettingTheExemptionsAndTheFilesType) {
         ASSERT_EQ(FSpGetFInfo(&datei, &vorher), noErr);
         Initbildptr(bild_);
         bild_->Formatcode = Vierzeichen(f.format);
-        pv::standins::ClearCalls();
         EXPECT_EQ(Dateitypstempeln(bild_, datei, vorher, f.typbehalten), f.gestempelt) << f.name << " " << f.typ;
         Disposebildptr(bild_);
 
@@ -260,7 +255,6 @@ TEST_F(OpenFinishing, StepsThatDependOnTheOpenMode) {
         {4, false, false, false},
     };
     for (const Fall& f : faelle) {
-        pv::standins::ClearCalls();
         const bool fenster = f.modus == 0;
         ASSERT_TRUE(Bildladen(1, bild_, true, datei, false, f.modus, false, false, 0, 0, fenster, nullptr, nullptr))
             << "mode " << f.modus;

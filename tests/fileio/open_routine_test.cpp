@@ -26,14 +26,12 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
 using pvtest::FileSandbox;
 
 class OpenRoutine : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -57,14 +55,12 @@ protected:
         pv::alerts::AnswerAlertsWith(0);
         AllesSchliessen();
         FileSandbox::Mkdir(box_.Path("work"));
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         AllesSchliessen();
         if (bild_) Fensterinhaltloeschen(bild_);
         *G_origingParameterPtr = gespeichert_;
         G_messagenormal = true;
-        pv::standins::ClearCalls();
         pv::ui::driver::Reset();
     }
     static void AllesSchliessen() {
@@ -230,10 +226,11 @@ TEST_F(OpenRoutine, RefusedKindsGiveTheirMessageAndNoRecord) {
         {"archive.sit", "SIT! and then a compressed archive", 72},
     };
     for (const Fall& f : faelle) {
+        opentest::Probenprotokoll protokoll;
         EXPECT_FALSE(Oeffnen(Datei(f.name, f.bytes), 1, false)) << f.name;
         EXPECT_EQ(meldungen_, std::vector<int>{f.meldung}) << f.name;
         EXPECT_EQ(bild_, nullptr);
-        EXPECT_FALSE(opentest::Aufgerufen("Aolartauspacken")) << f.name;
+        EXPECT_TRUE(protokoll.Gefragt().empty()) << f.name << ": no recognition by content";
     }
 }
 

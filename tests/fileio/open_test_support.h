@@ -18,7 +18,6 @@
 #include "fileio/ReaderDispatch.h"
 #include "fileio/ReaderTable.h"
 #include "platform/memory/MacMemory.h"
-#include "windows/WindowStandIns.h"
 
 namespace opentest {
 
@@ -140,27 +139,6 @@ public:
 private:
     pv::fileio::detail::Leserersatz ersatz_;
 };
-
-// The readers and special openers among the stand-in routines called since
-// the log was last cleared, in order (the other stand-ins of the open road
-// are left out).
-inline std::vector<std::string> Standinaufrufe() {
-    std::set<std::string> leser = {"Resourceoeffnen", "Pictausresourceoeffnen", "Storyboardladen", "Layoutladen",
-                                   "Pcdauspacken",    "Quicktimeladen",        "Rawauspacken"};
-    for (const auto& e : pv::fileio::detail::Ladecodetabelle()) leser.insert(e.leser);
-    for (const auto& e : pv::fileio::detail::Probetabelle()) leser.insert(e.leser);
-    leser.insert({"Imqauspacken", "Mitquicktimeauspacken"});
-    std::vector<std::string> namen;
-    for (const auto& c : pv::standins::Calls())
-        if (leser.count(c.routine)) namen.push_back(c.routine);
-    return namen;
-}
-
-inline bool Aufgerufen(const std::string& routine) {
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == routine) return true;
-    return false;
-}
 
 // The message numbers in console output written with "misc verbose console"
 // on: ALRTOK's lines and the operating-system error lines.

@@ -25,18 +25,16 @@
 #include "shell/MenuBar.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
+#include "windows/LayoutWindow.h"
 
 namespace {
 
-using opentest::Aufgerufen;
 using pvtest::FileSandbox;
 
 // A popup position of the open-format menu that the tests point at a load code.
 constexpr SInt16 kPosition = 250;
 
 class ReaderDispatch : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;
@@ -54,7 +52,6 @@ protected:
         *G_origingParameterPtr = gespeichert_;
         G_messagenormal = true;
         G_filtertransferarr[kPosition] = 0;
-        pv::standins::ClearCalls();
     }
 
     FSSpec Datei(const std::string& name, const std::string& bytes, OSType typ = 0, OSType creator = 0) {
@@ -73,7 +70,6 @@ protected:
     // Opens the file with the format index, keeps the messages reported.
     bool Oeffnen(SInt32 formatindex, const FSSpec& datei, SInt32 modus, bool rawanbieten = true) {
         if (bild_) Fensterinhaltloeschen(bild_);
-        pv::standins::ClearCalls();
         G_messagestr.clear();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
@@ -140,10 +136,11 @@ TEST_F(ReaderDispatch, ANamedFormatIsReadOnlyByItsReader) {
     EXPECT_FALSE(Ladeerror);
 
     // Named as PNG, the bitmap is refused by the PNG reader and not
-    // recognised by content instead: no other reader is tried.
+    // recognised by content instead.
+    opentest::Probenprotokoll protokoll;
     EXPECT_FALSE(MitLadecode(72, bmp, 1));
     EXPECT_EQ(bild_, nullptr);
-    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_TRUE(protokoll.Gefragt().empty());
     EXPECT_TRUE(Ladeerror);
 }
 
@@ -160,7 +157,6 @@ TEST_F(ReaderDispatch, TwoReaderCodesTryTheSecondWhenTheFirstRefuses) {
     // Not a bitmap: the importers get it (and read nothing); a WebP file
     // they read.
     EXPECT_FALSE(MitLadecode(137, datei, 1));
-    EXPECT_TRUE(opentest::Standinaufrufe().empty());
     const unsigned char webp[] = {
         0x52, 0x49, 0x46, 0x46, 0x56, 0x00, 0x00, 0x00, 0x57, 0x45, 0x42, 0x50, 0x56, 0x50, 0x38, 0x4c,
         0x4a, 0x00, 0x00, 0x00, 0x2f, 0x07, 0xc0, 0x01, 0x10, 0x57, 0x10, 0x02, 0x01, 0xc2, 0xff, 0x22,
@@ -174,7 +170,6 @@ TEST_F(ReaderDispatch, TwoReaderCodesTryTheSecondWhenTheFirstRefuses) {
     EXPECT_EQ(bild_->Bildbreite, 8);
     // A bitmap stops at the first reader.
     EXPECT_TRUE(MitLadecode(137, Datei("photo.bmp", opentest::Bmp24(2, 2, 9, 9, 9)), 1));
-    EXPECT_TRUE(opentest::Standinaufrufe().empty());
 }
 
 TEST_F(ReaderDispatch, CodesWithoutAReaderFailOrOfferTheRawImport) {
@@ -191,6 +186,7 @@ TEST_F(ReaderDispatch, CodesWithoutAReaderFailOrOfferTheRawImport) {
         {0, 9, 1, true, false}, {0, 9, 0, false, false}, {0, 77, 4, true, false},
     };
     for (const Fall& f : faelle) {
+        opentest::Probenprotokoll protokoll;
         bool ok = false;
         if (f.formatindex == 0)
             ok = MitLadecode(f.code, datei, f.modus, f.rawanbieten);
@@ -199,7 +195,7 @@ TEST_F(ReaderDispatch, CodesWithoutAReaderFailOrOfferTheRawImport) {
         EXPECT_FALSE(ok) << "code " << f.code << " index " << f.formatindex;
         EXPECT_EQ(Rohfragegestellt(), f.frage)
             << "code " << f.code << " index " << f.formatindex << " mode " << f.modus;
-        EXPECT_FALSE(Aufgerufen("Aolartauspacken")) << "no recognition by content";
+        EXPECT_TRUE(protokoll.Gefragt().empty()) << "no recognition by content";
         EXPECT_TRUE(Ladeerror);
     }
 }
@@ -252,11 +248,12 @@ TEST_F(ReaderDispatch, OwnFilesAndPluginsNeverReachAReader) {
     };
     for (const Fall& f : faelle) {
         const FSSpec datei = Datei("item", kUnbekannt, Vierzeichen(f.typ), Vierzeichen(f.creator));
+        opentest::Probenprotokoll protokoll;
         EXPECT_FALSE(Oeffnen(1, datei, f.modus)) << f.typ;
         EXPECT_EQ(meldungen_, f.meldungen) << f.typ << " mode " << f.modus;
         // The offer, kept silently as its alert id.
         EXPECT_EQ(G_messagestr.str() == "ALRT ID:544", f.angebot) << f.typ << " mode " << f.modus;
-        EXPECT_FALSE(Aufgerufen("Aolartauspacken")) << f.typ;
+        EXPECT_TRUE(protokoll.Gefragt().empty()) << f.typ << ": no recognition by content";
         EXPECT_FALSE(Rohfragegestellt()) << f.typ;
         EXPECT_TRUE(Ladeerror);
         EXPECT_EQ(bild_, nullptr);
@@ -267,24 +264,25 @@ TEST_F(ReaderDispatch, KindsThatOpenThemselves) {
     // A startup screen opens from its resource or data fork even when a
     // format is named; one of another size is refused, and no reader is tried.
     G_filtertransferarr[kPosition] = 16;
+    opentest::Probenprotokoll protokoll;
     EXPECT_TRUE(Oeffnen(kPosition, Datei("screen", std::string(21888, '\0'), FourCC("SCRN"), FourCC("MACS")), 1))
         << fehlerausgabe_;
     ASSERT_NE(bild_, nullptr);
     EXPECT_EQ(bild_->Bildbreite, 512);
     EXPECT_EQ(bild_->Bildhoehe, 342);
-    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_TRUE(protokoll.Gefragt().empty());
     EXPECT_FALSE(Oeffnen(kPosition, Datei("screen2", kUnbekannt, FourCC("SCRN"), FourCC("MACS")), 1));
-    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_TRUE(protokoll.Gefragt().empty());
     EXPECT_TRUE(Ladeerror);
 
     // A storyboard goes to the storyboard reader only: one with another
     // header opens nothing, and no image reader is tried.
     EXPECT_FALSE(Oeffnen(1, Datei("show.storyboard", kUnbekannt), 1));
-    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_TRUE(protokoll.Gefragt().empty());
     EXPECT_EQ(G_anfstoryboardptr->Naechstes, nullptr);
     // Without a resource fork there is no picture resource: false, no reader.
     EXPECT_FALSE(MitLadecode(136, Datei("pictures.rsrc", kUnbekannt), 1));
-    EXPECT_TRUE(opentest::Standinaufrufe().empty());
+    EXPECT_TRUE(protokoll.Gefragt().empty());
     EXPECT_TRUE(Ladeerror);
 
     // Layouts open only interactively; either way no image record was filled.

@@ -180,10 +180,9 @@ std::string Inhalt(const std::filesystem::path& datei) {
     return std::string(std::istreambuf_iterator<char>(ein), std::istreambuf_iterator<char>());
 }
 
-// Every reader built so far (its routine is defined outside the stand-in
-// files) has a fuzz target: a `pv_fuzz_target(name entry)` line whose
-// fuzz/targets/<name>.cpp calls it, with at least one seed in
-// fuzz/corpus/<name>/.
+// Every reader of the table (its routine defined in src/) has a fuzz target:
+// a `pv_fuzz_target(name entry)` line whose fuzz/targets/<name>.cpp calls it,
+// with at least one seed in fuzz/corpus/<name>/.
 TEST(ReaderTable, EveryRealReaderHasAFuzzTarget) {
     namespace fs = std::filesystem;
     const fs::path quelle = fs::path(PV_FIXTURES_DIR).parent_path().parent_path();
@@ -209,7 +208,7 @@ TEST(ReaderTable, EveryRealReaderHasAFuzzTarget) {
     std::set<std::string> echt;
     for (const std::string& name : leser) {
         ASSERT_TRUE(definiert.count(name)) << name << " is defined nowhere";
-        if (!definiert[name].filename().string().ends_with("StandIns.cpp")) echt.insert(name);
+        echt.insert(name);
     }
     for (const char* name : {"Bmpauspacken", "Gifauspacken", "Jfifauspacken", "Pngauspacken", "Tiff_auspacken"})
         EXPECT_TRUE(echt.count(name)) << name;

@@ -29,7 +29,6 @@
 #include "tools/Navigator.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -60,7 +59,6 @@ private:
 };
 
 class ReplaceContent : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -81,7 +79,6 @@ protected:
         pv::undo::SetFreeSpaceCheckForTesting(&ImmerPlatz);
         pv::alerts::AnswerAlertsWith(0);
         FileSandbox::Mkdir(box_.Path("work"));
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         if (bild_) {
@@ -91,7 +88,6 @@ protected:
         }
         pv::undo::SetFreeSpaceCheckForTesting(nullptr);
         *G_origingParameterPtr = gespeichert_;
-        pv::standins::ClearCalls();
         pv::ui::driver::Reset();
     }
 
@@ -136,12 +132,6 @@ protected:
         EXPECT_EQ(PrvNewGWorld(&g->Bildgworld, breite, hoehe, 8, nullptr), 0);
         return g;
     }
-    static bool Aufgerufen(const std::string& routine) {
-        for (const auto& c : pv::standins::Calls())
-            if (c.routine == routine) return true;
-        return false;
-    }
-
     FileSandbox box_;
     WindowKinds kinds_;
     Bildrec* bild_ = nullptr;

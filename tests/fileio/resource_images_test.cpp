@@ -14,7 +14,6 @@
 #include "fileio/ResourceImages.h"
 #include "formats/core/ResourceWriters.h"
 #include "foundation/SmallUtilities.h"
-#include "foundation/StandInCallLog.h"
 #include "foundation/file_sandbox.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/resources/Resources.h"
@@ -199,7 +198,6 @@ protected:
     FileSandbox box_;
     std::vector<Bildrec*> bilder_;
     Parameterrec prefs_;
-    pv::standins::ScopedCallLog log_;
     std::string stderr_;
 };
 

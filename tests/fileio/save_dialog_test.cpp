@@ -28,7 +28,6 @@
 #include "prefs/SettingsRecords.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -48,13 +47,11 @@ std::string Utf8(const HFSUniStr255& n) {
 }
 
 class SaveDialog : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
         pv::ui::detail::ResetNavigation();
         pv::ui::SetSleepDisabled(true);
-        pv::standins::ClearCalls();
         ASSERT_EQ(pv::res::OpenApplicationResources(), noErr);
         saved_ = *G_origingParameterPtr;
         std::copy(std::begin(G_savefilteraktivarr), std::end(G_savefilteraktivarr), std::begin(aktiv_));
@@ -88,7 +85,6 @@ protected:
         *G_origingParameterPtr = saved_;
         pv::ui::detail::ResetNavigation();
         pv::ui::driver::Reset();
-        pv::standins::ClearCalls();
     }
 
     static SInt16 Pos(SInt16 code) { return Speicherindexsortiertermitteln(code); }

@@ -286,7 +286,6 @@ TEST_F(SaveRoutine, QuestionsOfTheFormatEndTheSaveWithButtonTwo) {
     EXPECT_FALSE(FileSandbox::Exists(Pfad("alpha.bmp")));
 
     // Batch use asks nothing and converts.
-    pv::standins::ClearCalls();
     EXPECT_TRUE(Speichern(b, "alpha.bmp", 1));
     EXPECT_EQ(Returnalphabits(b), 8);
     EXPECT_EQ(b->Farbmodus, 4);  // switched to RGB

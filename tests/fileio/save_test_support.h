@@ -35,7 +35,6 @@
 #include "records/Globals.h"
 #include "support/external_tools.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 extern "C" char** environ;
 
@@ -79,13 +78,11 @@ inline std::string Musterrgb(SInt32 links, SInt32 oben, SInt32 breite, SInt32 ho
 }
 
 class SaveFixture : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
         pv::ui::detail::ResetNavigation();
         pv::ui::SetSleepDisabled(true);
-        pv::standins::ClearCalls();
         ASSERT_EQ(pv::res::OpenApplicationResources(), noErr);
         prefs_ = *G_origingParameterPtr;
         speicher_ = *G_saveprefsptr;
@@ -157,7 +154,6 @@ protected:
         *G_origingParameterPtr = prefs_;
         pv::ui::detail::ResetNavigation();
         pv::ui::driver::Reset();
-        pv::standins::ClearCalls();
     }
 
     // A w x h image without window: 32 bits with the pattern's colours (byte
@@ -220,12 +216,6 @@ protected:
         for (SInt32 i = 0; i < G_folderptr->Recentitemsanz; ++i)
             namen.push_back(G_folderptr->Recentitemspecs[i].name.str());
         return namen;
-    }
-
-    static int Aufrufe(const char* routine) {
-        int n = 0;
-        for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
-        return n;
     }
 
     // The folder's entries that a save must never leave behind.

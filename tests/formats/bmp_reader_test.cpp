@@ -30,7 +30,6 @@
 #include "support/image_records.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 #include "support/temp_dir.h"
 
 
@@ -200,7 +199,6 @@ Bytes Obenzuerst(const Bytes& datei) {
 // ---- Tests against ImageMagick and netpbm
 
 class BmpReader : public testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         if (!Vorhanden(kConvert)) GTEST_SKIP() << kConvert << " is not installed";
@@ -787,27 +785,18 @@ TEST_F(BmpReader, JpegVariantHandsItsStreamToTheJpegReader) {
     std::memcpy(&datei[30], "JPEG", 4);
     datei.insert(datei.end(), jpeg.begin(), jpeg.end());
 
-    pv::standins::ClearCalls();
     Ergebnis e;
     Oeffnen(e, datei);
-    if (e.ok) {
-        EXPECT_EQ(e.bild->Formatcode, FourCC("PORS"));
-        EXPECT_EQ(e.bild->Formatname, "BMP (JPEG)");
-        EXPECT_EQ(e.bild->Bildbreite, 8);
-    } else {
-        // The JPEG reader is not built yet: its stand-in was asked.
-        bool gefragt = false;
-        for (const auto& c : pv::standins::Calls()) gefragt |= c.routine == "Jfifauspacken";
-        EXPECT_TRUE(gefragt);
-    }
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.bild->Formatcode, FourCC("PORS"));
+    EXPECT_EQ(e.bild->Formatname, "BMP (JPEG)");
+    EXPECT_EQ(e.bild->Bildbreite, 8);
 
-    // Without the mark the file is not read, and the JPEG reader not asked.
+    // Without the mark the file is not read.
     std::memcpy(&datei[30], "JPEX", 4);
-    pv::standins::ClearCalls();
     Ergebnis ohne;
     Oeffnen(ohne, datei);
     EXPECT_FALSE(ohne.ok);
-    for (const auto& c : pv::standins::Calls()) EXPECT_NE(c.routine, "Jfifauspacken");
 }
 
 // ---- Damaged and foreign files

@@ -20,7 +20,6 @@
 #include "records/Globals.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/NewImage.h"
 #include "foundation/SmallUtilities.h"
-#include "foundation/StandInCallLog.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"

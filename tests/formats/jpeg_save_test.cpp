@@ -675,7 +675,6 @@ TEST_F(JpegSave, UnchangedJpegFlagAndTheLosslessCut) {
     b->Jpegunveraendert = true;
     ASSERT_TRUE(Beobachtet(b, "whole.jpg"));
     EXPECT_FALSE(b->Jpegunveraendert);
-    EXPECT_EQ(Aufrufe("Jpeglosslesscrop"), 0);
 
     // The selection is cut from the file without recompression: the pixels
     // are those jpegtran cuts (the offset snaps back to the block grid).

@@ -13,7 +13,6 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -203,7 +202,6 @@ TEST(Pixmaputil, DirectColourConversionChoosesAnOptimalPalette) {
 }
 
 class Arbeitsdaten : public testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         Initbildptr(bild);
@@ -212,18 +210,12 @@ protected:
         bild->Markierungsregion = NewRgn();
         SetRectRgn(bild->Markierungsregion, 1, 1, 4, 4);
         bild->Markierungvorhanden = 1;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         DisposeRgn(bild->Markierungsregion);
         PrvDisposeGWorld(&bild->Bildgworld);
         PrvDisposeCTab(&bild->Bildfarbtabelle);
         Disposebildptr(bild);
-    }
-    bool Gerufen(const char* routine) {
-        for (const auto& c : pv::standins::Calls())
-            if (c.routine == routine) return true;
-        return false;
     }
     Bildrec* bild = nullptr;
 };
@@ -241,10 +233,8 @@ TEST_F(Arbeitsdaten, WithoutTheSelectionTheWholeImageIsUsed) {
     EXPECT_FALSE(ausauswahl);
     EXPECT_FALSE(kopie);
     EXPECT_TRUE(PrvIsGWorldLocked(puffer));
-    EXPECT_FALSE(Gerufen("Pvgetselectiondata"));
     Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, true);
     EXPECT_FALSE(PrvIsGWorldLocked(bild->Bildgworld));
-    EXPECT_FALSE(Gerufen("Pvreturnselectiondata"));
 }
 
 TEST_F(Arbeitsdaten, SelectionPixelsThatCannotBeHadFallBackToTheImage) {
@@ -257,7 +247,6 @@ TEST_F(Arbeitsdaten, SelectionPixelsThatCannotBeHadFallBackToTheImage) {
     EXPECT_EQ(puffer, bild->Bildgworld);
     EXPECT_FALSE(ausauswahl);
     Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, false);
-    EXPECT_FALSE(Gerufen("Pvreturnselectiondata"));
     EXPECT_FALSE(PrvIsGWorldLocked(bild->Bildgworld));
 }
 

@@ -12,7 +12,6 @@
 #include "bridges/PrvGWorld.h"
 #include "foundation/Geometry.h"
 #include "formats/core/LaterCoreReaders.h"
-#include "foundation/StandInCallLog.h"
 #include "prefs/Parameterrec.h"
 #include "support/image_records.h"
 #include "support/writer_fixture.h"

@@ -14,7 +14,6 @@
 #include "fileio/ResourceImages.h"
 #include "fileio/WriterDispatch.h"
 #include "formats/core/ResourceWriters.h"
-#include "foundation/StandInCallLog.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -161,7 +160,6 @@ protected:
     std::vector<Bildrec*> bilder_;
     Parameterrec prefs_;
     Prefstrrec strings_;
-    pv::standins::ScopedCallLog log_;
     int extras_ = 0;
     Speichereinstellungen speichern_{};
 };

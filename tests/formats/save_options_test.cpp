@@ -25,12 +25,10 @@
 #include "prefs/SettingsRecords.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
 class SaveOptions : public pvtest::DialogEngineTest {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
     // The dialogs opened, by their resource ids.
     pv::formatoptions::detail::ScopedDialogWatch watch_{
         [this](DialogRef d) { geoeffnet_.push_back("DLOG " + std::to_string(GetDialogID(d))); }};
@@ -46,24 +44,15 @@ protected:
     void SetUp() override {
         DialogEngineTest::SetUp();
         saved_ = *G_origingParameterPtr;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
-        pv::standins::ClearCalls();
         *G_origingParameterPtr = saved_;
         DialogEngineTest::TearDown();
     }
-    // The options dialogs shown since the last Vergessen: a stand-in by its
-    // routine, a dialog of the program by its resource.
-    std::vector<std::string> Dialoge() const {
-        std::vector<std::string> names = geoeffnet_;
-        for (const pv::standins::Call& c : pv::standins::Calls())
-            if (c.routine.find("ptionen") != std::string::npos) names.push_back(c.routine);
-        return names;
-    }
+    // The options dialogs shown since the last Vergessen, by their resources.
+    std::vector<std::string> Dialoge() const { return geoeffnet_; }
     void Vergessen() {
         geoeffnet_.clear();
-        pv::standins::ClearCalls();
     }
     Parameterrec& P() { return *G_origingParameterPtr; }
     Parameterrec saved_{};
@@ -220,7 +209,6 @@ TEST_F(SaveOptions, TwoChoiceDialogClampsAndStores) {
         EXPECT_TRUE(Optionendialog(nullptr, f.code, true, false)) << f.name;
         const SInt32 wert = f.feld32 ? f.feld32(P()) : f.feld16(P());
         EXPECT_EQ(wert, f.nachher) << f.name;
-        EXPECT_TRUE(pv::standins::Calls().empty()) << f.name;
     }
 }
 

@@ -34,7 +34,6 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -177,7 +176,6 @@ Bytes Pixelbytes(GWorldPtr gw) {
 // ---- The fixture
 
 class TiffWriter : public pvtest::WriterTest {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     pv::browser::detail::ScopedNoteLog notes_;  // the notes asked for
     void SetUp() override {
@@ -194,7 +192,6 @@ protected:
         p.Savetiffembedxmp = 0;
         p.Savetiffpathes = 0;
         p.Savetiff16bit = 0;
-        pv::standins::ClearCalls();
     }
     Bildrec* Bild(const Vorlage& v) { return Behalten(Bildmachen(v)); }
     static void Einstellen(SInt32 methode, bool gross, bool streifen) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-using pvtest::CallCount;
-using pvtest::LastCall;
 
 class ImageKeysTest : public pvtest::WindowEventsTest {
 protected:
@@ -68,30 +66,26 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
         SInt16 code;
         unsigned char ch;
         std::function<void(Bildrec*)> prepare;
-        const char* routine;  // the routine that must have run once
-        SInt32 number;        // its first number
-        std::string text;     // its text ("" not checked)
         std::function<bool(const Bildrec*)> check;
     };
     auto selection = [](Bildrec* b) { Select(b); };
     auto none = [](Bildrec*) {};
     const Case cases[] = {
-        {"page down with a selection moves it 10 pixels down", 121, 0, selection, nullptr, 0, "",
+        {"page down with a selection moves it 10 pixels down", 121, 0, selection,
          [](const Bildrec* b) { return b->Markierungsrect.top == 20 && b->Markierungsrect.bottom == 35; }},
-        {"page up with a selection", 116, 0, selection, nullptr, 0, "",
+        {"page up with a selection", 116, 0, selection,
          [](const Bildrec* b) { return b->Markierungsrect.top == 0 && b->Markierungsrect.bottom == 15; }},
         {"shift-down arrow on a rectangular selection moves its bottom edge down one pixel", 125, 31,
          [](Bildrec* b) {
              Select(b);
              Shift_taste = true;
          },
-         nullptr, 0, "",
          [](const Bildrec* b) {
              const PrvLongRect& r = b->Markierungsrect;
              return r.left == 10 && r.top == 10 && r.right == 30 && r.bottom == 26;
          }},
         {"page down without a selection scrolls half the window's 200 rows", 121, 0,
-         [](Bildrec* b) { b->Bildhoehe = 3000; }, nullptr, 0, "",
+         [](Bildrec* b) { b->Bildhoehe = 3000; },
          [](const Bildrec* b) { return b->Srcoffsety == 100; }},
         {"Home scrolls left by half the 300 columns at 200 %", 115, 0,
          [](Bildrec* b) {
@@ -99,25 +93,23 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
              b->Zoomfaktorx = 2;
              b->Srcoffsetx = 100;
          },
-         nullptr, 0, "", [](const Bildrec* b) { return b->Srcoffsetx == 25; }},
-        {"a tool letter without the tool box sets the tool", 6, 'z', none, nullptr, 0, "",
+         [](const Bildrec* b) { return b->Srcoffsetx == 25; }},
+        {"a tool letter without the tool box sets the tool", 6, 'z', none,
          [](const Bildrec* b) { return b->Werkzeugcode == 13; }},
         {"tool letters are ignored when the shortcuts are off", 6, 'z',
-         [](Bildrec*) { G_origingParameterPtr->Editdisabletoolboxshortcuts = 1; }, nullptr, 0, "",
+         [](Bildrec*) { G_origingParameterPtr->Editdisabletoolboxshortcuts = 1; },
          [](const Bildrec* b) { return b->Werkzeugcode == 0; }},
         {"X swaps the colours", 7, 'x',
          [](Bildrec* b) {
              b->Vordergrundfarbe = RGBColor{0xFFFF, 0, 0};
              b->Hintergrundfarbe = RGBColor{0, 0, 0xFFFF};
          },
-         nullptr, 0, "",
          [](const Bildrec* b) { return b->Vordergrundfarbe.blue == 0xFFFF && b->Hintergrundfarbe.red == 0xFFFF; }},
         {"Delete in unskew mode puts the handles at the thirds", 51, 8,
          [](Bildrec* b) {
              b->Sonderfunktionaktiv = true;
              b->Sonderfunktion = 5;
          },
-         nullptr, 0, "",
          [](const Bildrec* b) {
              const Point* p = b->Sonderfunktionpunkte;
              return b->Sonderfunktionpunktanzahl == 4 && p[0].h == 13 && p[0].v == 10 && p[1].h == 26 &&
@@ -130,28 +122,19 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
              for (Point& p : b->Sonderfunktionpunkte) p = Point{10, 12};
              b->Sonderfunktionpunktanzahl = 4;
          },
-         nullptr, 0, "",
          [](const Bildrec* b) { return b->Sonderfunktionpunkte[0].v == 9 && b->Sonderfunktionpunkte[1].v == 10; }},
         {"Escape ends a special click mode", 53, 27,
          [](Bildrec* b) {
              b->Sonderfunktionaktiv = true;
              b->Sonderfunktion = 1;
          },
-         nullptr, 0, "", [](const Bildrec* b) { return !b->Sonderfunktionaktiv; }},
+         [](const Bildrec* b) { return !b->Sonderfunktionaktiv; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bildrec* b = Image();
         c.prepare(b);
-        pv::standins::ClearCalls();
         Key(b, c.code, c.ch);
-        if (c.routine) {
-            EXPECT_EQ(CallCount(c.routine), 1);
-            if (const auto* call = LastCall(c.routine)) {
-                EXPECT_EQ(call->number, c.number);
-                if (!c.text.empty()) EXPECT_EQ(call->text, c.text);
-            }
-        }
         if (c.check) EXPECT_TRUE(c.check(b));
         G_origingParameterPtr->Editdisabletoolboxshortcuts = 0;
         Shift_taste = false;

@@ -37,7 +37,6 @@ protected:
         Bildrec* b = Image();
         MoveWindow(b->Bildfenster, content.left, content.top, false);
         SizeWindow(b->Bildfenster, short(content.right - content.left), short(content.bottom - content.top), false);
-        pv::standins::ClearCalls();
         return b;
     }
     WindowRef Pal(short width, short height) {

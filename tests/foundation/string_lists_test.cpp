@@ -10,7 +10,6 @@
 #include "file_sandbox.h"
 #include "foundation/CommentEditor.h"
 #include "foundation/DialogPopups.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
@@ -110,7 +109,6 @@ protected:
     FileSandbox box_;
     Parameterrec prefs_;
     std::vector<std::string> eintraege_;
-    pv::standins::ScopedCallLog log_;
 };
 
 TEST_F(StringLists, ChosenListGoesIntoTheFileList) {

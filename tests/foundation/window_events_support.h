@@ -1,7 +1,6 @@
 // Test support for the window event, wheel, text and activation handlers: an
-// image window test with a known screen, the stand-ins' call log searched by
-// routine name, and pumping the queued input of the headless driver so that
-// wheel and key events reach the windows' handlers.
+// image window test with a known screen, and pumping the queued input of the
+// headless driver so that wheel and key events reach the windows' handlers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,23 +14,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
 #include "records/Globals.h"
-#include "windows/WindowStandIns.h"
 
 namespace pvtest {
-
-inline int CallCount(const std::string& routine) {
-    int n = 0;
-    for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
-    return n;
-}
-
-// The last call of the routine (nil when there is none).
-inline const pv::standins::Call* LastCall(const std::string& routine) {
-    const pv::standins::Call* last = nullptr;
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == routine) last = &c;
-    return last;
-}
 
 // Takes the queued input (wheel turns, moves, clicks and keys) until none is
 // left; key events no handler took are returned in order.

@@ -1,8 +1,7 @@
 // Test support for the window lookup and the update routing: real windows
 // made through the window server, and the records of every window kind
-// linked into their lists (or set into their single records). The lists, the
-// single records and the stand-ins' call log are emptied when the helper is
-// made and when it goes.
+// linked into their lists (or set into their single records). The lists and
+// the single records are emptied when the helper is made and when it goes.
 #pragma once
 
 #include "foundation/RecordLink.h"

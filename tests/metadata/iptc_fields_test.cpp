@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/StandInCallLog.h"
 #include "codecs/Iptc.h"
 #include "metadata/IptcFields.h"
 #include "platform/files/Files.h"

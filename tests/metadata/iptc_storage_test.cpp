@@ -15,7 +15,6 @@
 
 #include "browser/NoteAlertsSeam.h"
 #include "../platform/resfork_builder.h"
-#include "foundation/StandInCallLog.h"
 #include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
 #include "platform/files/AppleDouble.h"
@@ -84,7 +83,6 @@ protected:
         FileSandbox::Write(Pfad(name), daten);
         return Spec(name);
     }
-    pv::standins::ScopedCallLog log_;
     Speichereinstellungen gespeichert_;
 };
 
@@ -149,11 +147,9 @@ TEST_F(IptcStorage, FilesAndSettingsThatWriteNothing) {
     EXPECT_FALSE(FileSandbox::Exists(Pfad("._e.gif")));
     // Resource data switched off in the save settings: noted, not written.
     Speicherwortsetzen(*G_saveprefsptr, kResourceflag, 0);
-    pv::standins::ClearCalls();
     pv::browser::detail::ScopedNoteLog notes;
     EXPECT_EQ(Iptcaddanparesource(datei, a.h, true, false, 4), noErr);
     EXPECT_FALSE(FileSandbox::Exists(Pfad("._e.gif")));
-    EXPECT_TRUE(pv::standins::Calls().empty());
     ASSERT_EQ(notes.Notes().size(), 1u);
     EXPECT_EQ(notes.Notes()[0].nr, 50);
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "records/BrowserRecords.h"
-#include "foundation/StandInCallLog.h"
 #include "metadata/KeywordDrags.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/ui/Drag.h"
@@ -53,7 +52,6 @@ OSErr Ansehen(WindowRef, void* refcon, DragRef drag) {
 
 class KeywordDrags : public ::testing::Test {
 protected:
-    pv::standins::ScopedCallLog callLog_;
     void SetUp() override {
         pv::ui::driver::Reset();
         pv::ui::SetScreenSize(1440, 900);

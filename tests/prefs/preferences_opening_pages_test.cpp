@@ -16,7 +16,6 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/RealNumbers.h"
-#include "foundation/StandInCallLog.h"
 #include "foundation/Alerts.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"

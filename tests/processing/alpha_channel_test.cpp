@@ -19,7 +19,6 @@
 #include "processing/AlphaChannel.h"
 #include "raw_pixels.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -42,14 +41,12 @@ std::vector<std::pair<SInt32, SInt32>> Undoebenen(const Bildrec* b) {
 using Ebenen = std::vector<std::pair<SInt32, SInt32>>;
 
 class AlphaChannel : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;
         G_origingParameterPtr->Undomode = 1;
         G_origingParameterPtr->Undodiskfullwarning = 0;
         G_undowarnung = true;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         for (Bildrec*& b : bilder_) {

@@ -22,7 +22,6 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "processing/ColourConversion.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -159,7 +158,6 @@ const std::vector<UInt8> kCmykPixels = {0,   0,   0,   0,   255, 0,   0,  0,   0
 std::string RawOf(const std::vector<UInt8>& v) { return std::string(v.begin(), v.end()); }
 
 class ColourConversion : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         savedRendering_ = G_origingParameterPtr->Openiccconversion;
@@ -169,7 +167,6 @@ protected:
         rgbPath_ = box_.Path("work/rgb.icc");
         ASSERT_TRUE(SaveCmykProfile(cmykPath_));
         ASSERT_TRUE(SaveSrgbProfile(rgbPath_));
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         for (AliasHandle* a : {&G_folderptr->RGBalias, &G_folderptr->CMYKalias, &G_folderptr->SRGBalias})
@@ -524,7 +521,6 @@ TEST_F(ColourConversion, OrientationFailuresAndExifSteps) {
     } cases[] = {{6, 6, true}, {8, 8, true}, {5, 1, true}, {7, 1, true}, {0, 0, false}, {9, 9, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.v);
-        pv::standins::ClearCalls();
         Bildrec* b = NewImage();
         // The turn refuses a result taller than 64,000 pixels.
         Fill32(b, 64001, 1, std::vector<UInt8>(4 * 64001, 7));
@@ -554,7 +550,6 @@ TEST_F(ColourConversion, OrientationFailuresAndExifSteps) {
     // With EXIF data: the doubled orientation of IFD0 loses its second entry,
     // the first entry of each of the five Windows text tags goes, and the
     // display lines are rebuilt.
-    pv::standins::ClearCalls();
     Bildrec* e = NewImage();
     Fill32(e, 2, 2, std::vector<UInt8>(16, 0));
     ExifAllocInfo(e->Exifdaten);

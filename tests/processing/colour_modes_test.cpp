@@ -29,7 +29,6 @@
 #include "raw_pixels.h"
 #include "records/Globals.h"
 #include "shell/MenuDispatch.h"
-#include "windows/WindowStandIns.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "records/Bildrec.h"
@@ -87,7 +86,6 @@ protected:
         paletteanz_ = G_paletteanz;
         pv::alerts::AnswerAlertsWith(0);
         Schliessen();
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         Schliessen();
@@ -401,13 +399,11 @@ TEST_F(ColourModes, PatternThresholdAndCompareDialogs) {
     EXPECT_EQ(p.Editcomparefactor, 10 << 16);
     EXPECT_EQ(Dokumente().size(), 2u);
     // Find > Compare Images opens the same dialog (Cancel here).
-    pv::standins::ClearCalls();
     testing::internal::CaptureStderr();
     pv::ui::driver::AnswerNextModal(2);
     Menuebehandlung(197, 2, 0, false);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Dokumente().size(), 2u);
-    for (const auto& c : pv::standins::Calls()) EXPECT_NE(c.routine, "Suchenmenuebehandlung");
     EXPECT_EQ(log.find("not available"), std::string::npos) << log;
     // The same image in both columns: an all-black difference.
     const auto liste = Dokumente();

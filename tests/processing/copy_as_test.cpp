@@ -13,7 +13,6 @@
 #include "processing/CopyAs.h"
 #include "records/Bildrec.h"
 #include "support/open_documents.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -60,7 +59,6 @@ TEST(CopyAsValues, StartSyncAndPixels) {
 }
 
 class CopyAs : public pvtest::Dokumenttest {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     static Bildrec* Bild(SInt32 w, SInt32 h) {
         Bildrec* b = pvtest::Dokumentdatensatz(32, w, h, "copy.png");

@@ -29,7 +29,6 @@
 #include "raw_pixels.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -145,14 +144,7 @@ std::vector<std::pair<SInt32, SInt32>> Undoebenen(const Bildrec* b) {
 }
 const std::vector<std::pair<SInt32, SInt32>> kEineFarbtiefeebene{{kUndotextfarbtiefe, kUndoinhaltfarbtiefe}};
 
-bool Aufgerufen(const char* routine) {
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == routine) return true;
-    return false;
-}
-
 class DepthChange : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;
@@ -160,7 +152,6 @@ protected:
         G_origingParameterPtr->Undomode = 1;
         G_origingParameterPtr->Undodiskfullwarning = 0;
         G_undowarnung = true;
-        pv::standins::ClearCalls();
         G_ScriptResultStr = Str255();
     }
     void TearDown() override {
@@ -316,7 +307,6 @@ TEST_F(DepthChange, DepthIncreaseKeepsEveryIndexAndBlackensNewEntries) {
     ASSERT_TRUE(Farbtiefeaendern(b, 8, false, true, true, 0, 1, 0, 0, 0));
     for (SInt32 x = 0; x < 16; ++x) EXPECT_EQ(Rohwert(b->Bildgworld, x, 0), UInt32(x));
     for (int i = 16; i < 256; ++i) EXPECT_EQ(Wort(b->Bildpalette[i]), kSchwarz) << i;
-    EXPECT_FALSE(Aufgerufen("Optimalepalettebestimmen"));
 }
 
 TEST_F(DepthChange, TransparentIndexIsKeptAsColourForDirectDepths) {

@@ -30,7 +30,6 @@
 #include "support/external_tools.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +160,6 @@ protected:
         p.Openalways72ppi = 0;
         pv::alerts::AnswerAlertsWith(0);
         Schliessen();
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         Schliessen();

@@ -19,7 +19,6 @@
 #include "processing/FreeRotation.h"
 #include "raw_pixels.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -88,7 +87,6 @@ struct Testbild {
 };
 
 class FreeRotation : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     void SetUp() override {
         saved_ = *G_origingParameterPtr;

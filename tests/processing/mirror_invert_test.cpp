@@ -12,7 +12,6 @@
 #include "processing/MirrorInvert.h"
 #include "slideshow/FilmFrames.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -283,7 +282,6 @@ TEST(MirrorInvert, ReversesTheFrames) {
     t.b->Filmframeanzahl = n;
     t.b->Filmtyp = FourCC("GIFf");
     t.b->Framegeaendert = true;
-    pv::standins::ScopedCallLog log;
     Filmorderinvertieren(t.b, true);
     f = reinterpret_cast<Filmframeeintrag*>(*t.b->Filmframes);
     for (SInt32 i = 0; i < n; ++i) EXPECT_EQ(f[i].Frametransparenzindex, n - 1 - i);

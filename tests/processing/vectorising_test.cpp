@@ -25,7 +25,7 @@
 #include "support/external_tools.h"
 #include "support/open_documents.h"
 #include "support/temp_dir.h"
-#include "windows/WindowStandIns.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -41,7 +41,6 @@ std::string Text(const std::vector<Vektorbefehl>& befehle) {
 }
 
 class Vectorising : public pvtest::Dokumenttest {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     // The records made without a window are freed here.
     void TearDown() override {

@@ -34,7 +34,6 @@
 #include "support/open_documents.h"
 #include "support/process.h"
 #include "tools/WindowClick.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -65,7 +64,6 @@ long Unterschied(const std::string& a, const std::string& b, double fuzz = 0) {
 }
 
 class ScriptImageCommands : public pvtest::Dokumenttest {
-    pv::standins::ScopedCallLog callLog_;
 
 protected:
     void SetUp() override {

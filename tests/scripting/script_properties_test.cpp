@@ -21,7 +21,6 @@
 #include "formats/core/CoreWriters.h"
 #include "foundation/Alerts.h"
 #include "foundation/NotAvailable.h"
-#include "foundation/StandInCallLog.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
@@ -594,7 +593,7 @@ TEST_F(ScriptProperties, SizeAndResolutionAsTheWrittenFileShows) {
 // A setter that runs a command follows the entry protocol, nested: inside a
 // running command it keeps the state on and the error recorded; on its own
 // it ends with the state off. The depth change it runs is the colour-depth
-// command (answered as not available while that command is missing).
+// command.
 TEST_F(ScriptProperties, SettersThatRunACommandNestInTheRunningOne) {
     WindowRef w = W(Fenster::Rgb);
     Bildrec* b = Bild(Fenster::Rgb);
@@ -607,19 +606,11 @@ TEST_F(ScriptProperties, SettersThatRunACommandNestInTheRunningOne) {
     EXPECT_EQ(PasScriptExit(0), -1);
     EXPECT_FALSE(G_scriptaktiv);
 
-    pv::standins::ScopedCallLog log;
     AEDesc tiefe = L(8);
     const OSErr err = SetWindowProperty(FourCC("dept"), w, &tiefe, true);
     AEDisposeDesc(&tiefe);
-    bool standin = false;
-    for (const auto& c : log.Calls()) standin |= c.routine == "AColorChange";
-    if (standin) {
-        EXPECT_EQ(err, -1);
-        EXPECT_EQ(b->Bildtiefe, 32);
-    } else {
-        EXPECT_EQ(err, noErr);
-        EXPECT_EQ(b->Bildtiefe, 8);
-    }
+    EXPECT_EQ(err, noErr);
+    EXPECT_EQ(b->Bildtiefe, 8);
     EXPECT_EQ(ScriptNesting(), 0);
     EXPECT_FALSE(G_scriptaktiv);
     // The scale that a size runs refuses a size of nothing.

@@ -13,7 +13,6 @@
 
 #include "../foundation/file_sandbox.h"
 #include "records/BrowserRecords.h"
-#include "foundation/StandInCallLog.h"
 #include "foundation/Aliases.h"
 #include "foundation/Messages.h"
 #include "platform/resources/Resources.h"
@@ -31,18 +30,16 @@
 #include "shell/ContextMenus.h"
 #include "shell/EventLoop.h"
 #include "records/Globals.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
 using pv::shell::context::Dateikopieren;
 using pvtest::FileSandbox;
 
-// The stand-ins' call log, read in this one place: the recorded routines.
+// The last runs the browser's file commands and export commands noted, as
+// "routine(number)".
 std::vector<std::string> WorkerCalls() {
     std::vector<std::string> out;
-    for (const auto& c : pv::standins::Calls()) out.push_back(c.routine + "(" + std::to_string(c.number) + ")");
-    // The browser's built file commands note their last run instead.
     if (!pv::browserfiles::detail::Letzterlauf().empty()) out.push_back(pv::browserfiles::detail::Letzterlauf());
     // So do the export commands.
     if (!pv::browserexport::detail::Letzterlauf().empty()) out.push_back(pv::browserexport::detail::Letzterlauf());
@@ -56,7 +53,6 @@ bool Called(const std::string& call) {
 
 class BrowserContextMenu : public ::testing::Test {
 protected:
-    pv::standins::ScopedCallLog calllog_;  // the workers not built yet record their calls here
     void SetUp() override {
         pv::ui::driver::Reset();
         pv::ui::detail::ResetMenus();
@@ -69,7 +65,6 @@ protected:
         browser_.Naechstes = nullptr;
         ASSERT_NE(G_anfbrowserptr, nullptr);
         G_anfbrowserptr->Naechstes = &browser_;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         G_anfbrowserptr->Naechstes = nullptr;
@@ -109,7 +104,6 @@ TEST_F(BrowserContextMenu, EveryBrowserMenuEndsWithItsViewSwitchesAndPreferences
     Choose(Text(15));
     EXPECT_EQ(G_origingParameterPtr->Prefslastselection, 27) << "the preferences opened on the browser's page";
     // The view submenu: its first item switches the tool bar.
-    pv::standins::ClearCalls();
     const Parameterrec saved = *G_origingParameterPtr;
     Choose(ProgramString(935));
     EXPECT_NE(browser_.Toolbarhoehe, 0) << "the tool bar was switched on";
@@ -141,7 +135,6 @@ TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {
     };
     const Kontexttabelle empty;
     for (const Case& c : cases) {
-        pv::standins::ClearCalls();
         pv::browserfiles::detail::Laufmerken("", 0);
         pv::browserexport::detail::Laufmerken("", 0);
         pv::shell::context::Browserauswahlauswerten(&browser_, c.item, c.menu, empty, empty);

@@ -1,9 +1,8 @@
 // The contextual menu of an image window as a person uses it: a click with
 // the control key on a small image document, handed to the event loop's
 // dispatch, the menu tracked by the window server and an item chosen by its
-// text. Every item must reach its worker with its arguments; workers that
-// are not built yet record their call and tell the user that the command
-// is not available. The menu's items follow the state of the image.
+// text. Every item must reach its worker with its arguments. The menu's
+// items follow the state of the image.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,7 +18,6 @@
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/Prvgrafik.h"
-#include "foundation/StandInCallLog.h"
 #include "metadata/Exif.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
@@ -40,7 +38,6 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 #include "browser/ExportSupport.h"
 #include "scripting/MailFiles.h"
@@ -53,20 +50,16 @@ namespace {
 
 constexpr SInt32 kWidth = 6, kHeight = 4;
 
-// The calls the workers' stand-ins recorded since the last clear, as
-// "routine(number)" (the record's first argument) — the one place the test
-// reads the stand-ins' call log.
+// The last runs the browser's file commands and export commands noted, as
+// "routine(number)".
 std::vector<std::string> WorkerCalls() {
     std::vector<std::string> out;
-    for (const auto& c : pv::standins::Calls()) out.push_back(c.routine + "(" + std::to_string(c.number) + ")");
-    // The browser's built file commands note their last run instead.
     if (!pv::browserfiles::detail::Letzterlauf().empty()) out.push_back(pv::browserfiles::detail::Letzterlauf());
     // So do the export commands.
     if (!pv::browserexport::detail::Letzterlauf().empty()) out.push_back(pv::browserexport::detail::Letzterlauf());
     return out;
 }
 void ForgetWorkerCalls() {
-    pv::standins::ClearCalls();
     pv::browserfiles::detail::Laufmerken("", 0);
     pv::browserexport::detail::Laufmerken("", 0);
 }
@@ -103,7 +96,6 @@ void SelectRect(Bildrec* image, SInt16 l, SInt16 t, SInt16 r, SInt16 b) {
 class ContextMenu : public pvtest::MenuTest {
 protected:
     ContextMenu() : MenuTest(1024, 768) {}
-    pv::standins::ScopedCallLog calllog_;  // the workers not built yet record their calls here
     void SetUp() override {
         MenuTest::SetUp();
         Parameterrec& p = *G_origingParameterPtr;
@@ -218,8 +210,8 @@ void ZweiSlices(Bildrec* b) {
 }
 
 // One row per item of the image window's menu: what state offers it, and
-// the worker call it must make (the stand-in's routine and its first
-// argument).
+// the worker call it must make (the routine the worker notes and its first
+// argument), or the alert it gives.
 TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     using Prepare = std::function<void(Bildrec*)>;
     const Prepare none = [](Bildrec*) {};
@@ -251,13 +243,13 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
     struct Case {
         SInt16 code;
         const Prepare* prepare;
-        const char* call;   // expected worker call, "routine(first argument)"
+        const char* call;   // expected worker call, "routine(first argument)"; nil: an alert and no browser
         bool notAvailable;  // the worker is not built: the user is told
     };
     const Case cases[] = {
         {119, &onFile, "Browseremailfiles(0)", false},
         // A folder that is gone is said to be not found.
-        {123, &onFile, "Getparidandname(7700077)", false},
+        {123, &onFile, nullptr, false},
         {170, &onFile, "Browserfilerename(0)", false},
     };
     for (const Case& c : cases) {
@@ -267,9 +259,17 @@ TEST_F(ContextMenu, EveryImageItemCallsItsWorker) {
         (*c.prepare)(image_);
         ForgetWorkerCalls();
         G_ScriptResultStr.clear();
+        const UInt64 reportsBefore = pv::alerts::ReportCount();
         const std::vector<std::string> shown = Choose(c.code);
         EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(c.code)), shown.end()) << "not offered";
-        EXPECT_TRUE(Called(c.call)) << "calls: " << AllCalls();
+        if (c.call) {
+            EXPECT_TRUE(Called(c.call)) << "calls: " << AllCalls();
+        } else {
+            // One error alert: the folder was not found.
+            EXPECT_EQ(pv::alerts::ReportCount(), reportsBefore + 1);
+            EXPECT_EQ(pv::alerts::LastReport().status, fnfErr);
+            EXPECT_TRUE(!G_anfbrowserptr || !G_anfbrowserptr->Naechstes) << "no browser opened";
+        }
         EXPECT_EQ(G_ScriptResultStr.str().find("not available") != std::string::npos, c.notAvailable) << G_ScriptResultStr.str();
         // The menus are gone after every click.
         for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;

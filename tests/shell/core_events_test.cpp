@@ -1,6 +1,6 @@
 // The core Apple events and the input queue, driven in-process: events are
 // built with AECreateAppleEvent and handed to the handlers; what opened is
-// seen through the stand-ins' call log, the queue and the alert lines.
+// seen in the opened documents and browsers, the queue and the alert lines.
 #include <gtest/gtest.h>
 
 #include "../support/opened_browsers.h"
@@ -23,7 +23,7 @@
 #include "records/Globals.h"
 #include "shell/WindowClosing.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
+#include "fileio/SaveSeam.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ struct Item {
 };
 
 class CoreEvents : public testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -178,16 +177,11 @@ protected:
         }
         return names;
     }
-    // The folders opened as browsers (their stand-in records them).
+    // The folders opened as browsers.
     static Names Browsers() {
         Names names;
         for (const auto& b : pvtest::OpenedBrowsers()) names.push_back(b.name);
         return names;
-    }
-    static int CallCount(const std::string& routine) {
-        int n = 0;
-        for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
-        return n;
     }
 
     FileSandbox box;
@@ -385,13 +379,18 @@ TEST_F(CoreEvents, QuitPassesItsSaveOption) {
         {"missing: ask (answered cancel)", typeNull, 0, true, false},
         {"missing: ask (answered don't save)", typeNull, 0, false, true},
     };
+    int saves = 0;
+    pv::fileio::detail::ScopedImageSaveStub countSaves([&saves](Bildrec*, FSSpec&, bool, bool) {
+        ++saves;
+        return false;
+    });
     for (const Case& c : cases) {
         File("a.jpg");
         File("b.jpg");
         Image("a.jpg", true);
         Image("b.jpg", true);
         Ende = false;
-        pv::standins::ClearCalls();
+        saves = 0;
         if (c.presetCancel) {
             pv::ui::driver::AnswerNextSaveChanges(kNavUserActionCancel);
         } else {
@@ -405,7 +404,7 @@ TEST_F(CoreEvents, QuitPassesItsSaveOption) {
         EXPECT_EQ(Send(QuitEventAusfuehren, event), noErr) << c.what;
         EXPECT_EQ(Ende, c.quits) << c.what;
         EXPECT_EQ(ImageCount(), c.quits ? 0 : 2) << c.what;
-        EXPECT_EQ(CallCount("Bildspeichern"), 0) << c.what;
+        EXPECT_EQ(saves, 0) << c.what;
         pv::ui::detail::ResetNavigation();
         FreeImages();
     }

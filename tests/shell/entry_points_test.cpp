@@ -17,18 +17,10 @@
 #include "prefs/FolderRecord.h"
 #include "shell/EntryPoints.h"
 #include "records/Globals.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
-const pv::standins::Call* CallOf(const std::string& routine) {
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == routine) return &c;
-    return nullptr;
-}
-
 class EntryPoints : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -43,7 +35,6 @@ protected:
         G_folderptr->Browserlast = nullptr;
         G_scriptaktiv = true;
         G_ScriptResultStr.clear();
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         pvtest::CloseOpenedBrowsers();
@@ -161,7 +152,6 @@ TEST_F(EntryPoints, BrowserOnTheFolderOfAnImage) {
     EXPECT_EQ(G_inanz, 0);
 
     // A folder that cannot be found: nothing, and no message.
-    pv::standins::ClearCalls();
     b->Dateispec.parID = 0x7FFFFF0;
     Bildordnerinbrowseroeffnen(b);
     EXPECT_TRUE(pvtest::OpenedBrowsers().empty());

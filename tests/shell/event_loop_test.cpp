@@ -34,7 +34,7 @@
 #include "records/Globals.h"
 #include "shell/Startup.h"
 #include "records/Bildrec.h"
-#include "windows/WindowStandIns.h"
+#include "windows/CloseImage.h"
 #include "../fileio/open_test_support.h"
 
 namespace {
@@ -109,7 +109,6 @@ void ObservePass(SInt32 pass, bool idle) {
 }
 
 class EventLoopTest : public pv::prefs::testing::PrefsStoreTest {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         PrefsStoreTest::SetUp();
@@ -123,7 +122,6 @@ protected:
         pv::ui::detail::ResetMenus();
         pv::ui::detail::ResetWindowRecords();
         pv::ae::ResetHandlers();
-        pv::standins::ClearCalls();
         pv::ui::SetSleepDisabled(true);
         pv::alerts::AnswerAlertsWith(2);  // alert 2018: go on with the other queued files
         g_reportStream = open_memstream(&g_reported, &g_reportedSize);

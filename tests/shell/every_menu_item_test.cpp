@@ -55,7 +55,6 @@
 #include "slideshow/SlideshowControl.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -93,7 +92,6 @@ OSErr CountQuit(const AppleEvent*, AppleEvent*, SRefCon) {
 }
 
 class EveryMenuItem : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     // The screen is composited only when something reads it (as in a
     // conversion from the command line): nothing here judges its pixels, and
@@ -262,8 +260,7 @@ protected:
         const SInt32 quitsBefore = g_quitEvents;
         const SInt32 opensBefore = g_desktopOpens;
         const unsigned long windowsBefore = pv::ui::driver::WindowsMade();
-        pv::standins::ClearCalls();
-        pv::standins::ClearNotAvailableTold();
+        pv::notavailable::ClearTold();
         ::testing::internal::CaptureStderr();
         bool chosen = false;
         if (pv::ui::driver::ChooseMenuItem(menu, item) == noErr) {
@@ -292,7 +289,7 @@ protected:
         }
         // Only the exports to the disc programs of another system may say
         // that they are not available.
-        for (const std::string& befehl : pv::standins::NotAvailableTold())
+        for (const std::string& befehl : pv::notavailable::Told())
             if (!MacOnly(befehl)) {
                 what = "said \"" + befehl + "\" is not available";
                 return false;
@@ -307,7 +304,6 @@ protected:
         else if (pv::ui::driver::WindowsMade() != windowsBefore) what = "showed a window";
         else {
             what = "nothing";
-            for (const auto& c : pv::standins::Calls()) what += " [" + c.routine + "]";
             if (!err.empty()) what += " stderr: " + err;
             return false;
         }
@@ -441,13 +437,12 @@ std::vector<std::string> EveryMenuItem::WalkContextMenu(Point where, const std::
         const Seen before = Look();
         const SInt32 opensBefore = g_desktopOpens;
         const unsigned long windowsBefore = pv::ui::driver::WindowsMade();
-        pv::standins::ClearCalls();
-        pv::standins::ClearNotAvailableTold();
+        pv::notavailable::ClearTold();
         ::testing::internal::CaptureStderr();
         const bool chosen = click(en.menu, en.item);
         const std::string err = ::testing::internal::GetCapturedStderr();
         std::string what;
-        for (const std::string& befehl : pv::standins::NotAvailableTold())
+        for (const std::string& befehl : pv::notavailable::Told())
             if (!MacOnly(befehl)) what = "said \"" + befehl + "\" is not available";
         if (!chosen) what = "could not be chosen";
         if (what.empty()) {
@@ -459,7 +454,6 @@ std::vector<std::string> EveryMenuItem::WalkContextMenu(Point where, const std::
                                   !(Look() == before) || pv::ui::driver::WindowsMade() != windowsBefore;
             if (!answered) {
                 what = "nothing";
-                for (const auto& c : pv::standins::Calls()) what += " [" + c.routine + "]";
             }
         }
         if (!what.empty())

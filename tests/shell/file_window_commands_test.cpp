@@ -50,7 +50,6 @@
 #include "platform/memory/MacMemory.h"
 #include "support/opened_browsers.h"
 #include "support/image_records.h"
-#include "windows/WindowStandIns.h"
 #include "records/WindowRecords.h"
 #include "support/fake_video.h"
 #include "printing/Acquisition.h"
@@ -60,7 +59,6 @@ namespace {
 using pvtest::FileSandbox;
 
 class FileWindowCommands : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
@@ -86,7 +84,6 @@ protected:
         CloseAll();
         FileSandbox::Mkdir(box_.Path("pics"));
         ASSERT_TRUE(Menueaufbauen(true));  // item texts name the unavailable commands
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
@@ -97,7 +94,6 @@ protected:
         G_scriptfehler = 0;
         G_ScriptResultStr.clear();
         saveStub_.reset();
-        pv::standins::ClearCalls();
         pv::ui::driver::Reset();
     }
     static void CloseAll() {
@@ -128,15 +124,6 @@ protected:
         int n = 0;
         for (Bildrec* b = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; b; b = b->Naechstes) ++n;
         return n;
-    }
-    static bool Called(const std::string& routine, SInt32* number = nullptr, const void** record = nullptr) {
-        for (const auto& c : pv::standins::Calls())
-            if (c.routine == routine) {
-                if (number) *number = c.number;
-                if (record) *record = c.record;
-                return true;
-            }
-        return false;
     }
     static std::string Shown() { return G_ScriptResultStr.str(); }
 
@@ -285,7 +272,6 @@ TEST_F(FileWindowCommands, EachCommandReachesItsWorker) {
         pv::ui::driver::AnswerNextSaveChanges(kNavUserActionDontSaveChanges);
         G_ScriptResultStr.clear();
         saved = {};
-        pv::standins::ClearCalls();
         Menuebehandlung(row.menu, row.item, 0, false);
         Bildrec* front = Front();
         row.check(front ? front : bild);

@@ -3,9 +3,8 @@
 // opened as a document, the item picked with the test driver and the
 // mouse-down handed to the dispatch. Built workers must change the image as
 // the command says (rotations, mirrors, scaling with its dialog, crop
-// ratios, depth, alpha, inversion, undo and redo); a command whose work is
-// not built yet must reach its worker's stand-in with the command's
-// arguments and tell the user that it is not available.
+// ratios, depth, alpha, inversion, undo and redo); a disabled command
+// leaves the image alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,7 +29,6 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -56,7 +54,6 @@ Pixel PixelAt(Bildrec* b, SInt32 x, SInt32 y) {
 using Placement = std::function<void(SInt32 x, SInt32 y, SInt32& nx, SInt32& ny)>;
 
 class ImageMenuCommands : public pvtest::MenuTest {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         MenuTest::SetUp();
@@ -84,7 +81,6 @@ protected:
         pv::alerts::AnswerAlertsWith(0);
         ASSERT_TRUE(Menueaufbauen(true));
         image_ = Open();
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         pvtest::Bilderschliessen();
@@ -116,12 +112,6 @@ protected:
             return true;
         }
         return false;
-    }
-
-    static const pv::standins::Call* CallOf(const std::string& routine) {
-        for (const auto& c : pv::standins::Calls())
-            if (c.routine == routine) return &c;
-        return nullptr;
     }
 
     ::testing::AssertionResult Arranged(SInt32 w, SInt32 h, const Placement& place) const {
@@ -226,10 +216,8 @@ TEST_F(ImageMenuCommands, UndoAndRedoOfARotationThroughTheEditMenu) {
 // Curves opens its dialog (answered with OK headless): the image takes the
 // curve set with an undo level of its own, and nothing says "not available".
 TEST_F(ImageMenuCommands, CurvesCommandRunsItsDialog) {
-    pv::standins::ClearCalls();
     G_ScriptResultStr.clear();
     ASSERT_TRUE(Choose(162, 17));
-    EXPECT_EQ(CallOf("Curves"), nullptr);
     EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
     ASSERT_GE(image_->Undoanzahl, 1);
     EXPECT_EQ(image_->Undoebenen[0].undotextnr, 83);
@@ -301,8 +289,6 @@ TEST_F(ImageMenuCommands, DepthAlphaAndInversion) {
     EXPECT_EQ(p.g, UInt8(255 - Green(2)));
 }
 
-// Commands whose work comes later: each reaches its worker's stand-in with
-// the arguments of the command and says that it is not available.
 TEST_F(ImageMenuCommands, SelectAllSelectsTheWholeImage) {
     ASSERT_TRUE(Choose(161, 11));
     ASSERT_NE(image_->Markierungsregion, nullptr);
@@ -341,31 +327,22 @@ TEST_F(ImageMenuCommands, CopyAsXFacePutsTheFaceOnTheClipboard) {
     EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
 }
 
-TEST_F(ImageMenuCommands, UnbuiltWorkersAreCalledWithTheirArgumentsAndSaySo) {
+TEST_F(ImageMenuCommands, DisabledCommandsLeaveTheImageAndTheVideoEffectApplies) {
     struct Case {
         SInt16 menu, item;
-        const char* routine;
-        const char* arguments;
+        const char* what;
     };
     const Case cases[] = {
-        {162, 24, "Abspielen", ""},  // not a film: disabled
-        {198, 14, "Flattenlayer", ""},  // no layers: disabled
+        {162, 24, "play: not a film"},
+        {198, 14, "flatten: no layers"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.menu << "/" << c.item << " " << c.routine);
-        pv::standins::ClearCalls();
+        SCOPED_TRACE(testing::Message() << c.menu << "/" << c.item << " " << c.what);
         G_ScriptResultStr.clear();
+        const SInt32 levels = image_->Undoanzahl;
         ASSERT_TRUE(Choose(c.menu, c.item));
-        const auto* call = CallOf(c.routine);
-        const bool disabled = std::string(c.routine) == "Abspielen" || std::string(c.routine) == "Flattenlayer";
-        if (disabled) {
-            EXPECT_EQ(call, nullptr);
-            continue;
-        }
-        ASSERT_NE(call, nullptr);
-        EXPECT_EQ(call->record, image_);
-        EXPECT_EQ(call->text, c.arguments);
-        EXPECT_NE(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+        EXPECT_EQ(image_->Undoanzahl, levels);
+        EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
         EXPECT_EQ(image_->Bildbreite, kWidth);
     }
     // The single video effect reaches the effect chooser, whose default

@@ -21,7 +21,6 @@
 #include "prefs/PluginLists.h"
 #include "records/Globals.h"
 #include "shell/MenuDispatch.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -30,12 +29,6 @@ struct Chosen {
     SInt16 item;
     Menuekontext context;
 };
-
-std::vector<std::string> Routines() {
-    std::vector<std::string> names;
-    for (const auto& c : pv::standins::Calls()) names.push_back(c.routine);
-    return names;
-}
 
 OSType Code(const char* text) {
     return (OSType(UInt8(text[0])) << 24) | (OSType(UInt8(text[1])) << 16) | (OSType(UInt8(text[2])) << 8) |
@@ -49,7 +42,6 @@ MenuRef MakeMenu(MenuID id, const char* title, std::initializer_list<const char*
 }
 
 class MenuDispatch : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -60,7 +52,6 @@ protected:
         G_ScriptResultStr.clear();
         pv::shell::detail::SetMenuDispatchObserver(
             [this](SInt16 menu, SInt16 item, const Menuekontext& k) { chosen_.push_back({menu, item, k}); });
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         pv::shell::detail::SetMenuDispatchObserver(nullptr);
@@ -109,7 +100,6 @@ TEST_F(MenuDispatch, NothingChosenEndsClickModeAndTextFieldAndRemovesHighlight) 
     EXPECT_FALSE(b->Sonderfunktionaktiv);
     EXPECT_EQ(b->Zoomeingabe, nullptr);  // the zoom field is closed
     EXPECT_EQ(b->Sonderfunktion, 0);
-    EXPECT_TRUE(Routines().empty());
     EXPECT_TRUE(chosen_.empty());  // no menu's routine, no filter
 }
 
@@ -119,7 +109,6 @@ TEST_F(MenuDispatch, ContextNamesTheWindowsInFront) {
     ASSERT_EQ(chosen_.size(), 1u);
     EXPECT_FALSE(chosen_[0].context.istbild);
     EXPECT_FALSE(chosen_[0].context.istbrowser);
-    EXPECT_TRUE(Routines().empty());  // item 3 leads to a submenu: nothing runs, no image is touched
 
     // A floating palette of the image in front still makes the image the
     // front document; a layout behind it is not in front.
@@ -198,18 +187,17 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
         bool image;
         bool movie;
         SInt16 item;
-        std::vector<std::string> calls;  // after the frame's own two calls
-        const char* message;             // part of the message shown; nullptr: none
+        const char* message;  // part of the message shown; nullptr: none
     };
     const std::vector<Case> cases = {
-        {true, true, 1, {}, "movie"},
-        {true, true, 2, {}, "movie"},
-        {true, false, 1, {}, "not found"},  // the host runs: the entry names no plug-in file
-        {true, false, 2, {}, nullptr},  // the built-in filter: its dialog answers OK and the pixels invert
-        {true, false, 3, {}, nullptr},  // no filter has that reference
-        {false, false, 1, {}, "not found"},  // the about box, by the same host
-        {false, false, 2, {}, "open an image"},
-        {false, false, 9, {}, nullptr},  // no such item
+        {true, true, 1, "movie"},
+        {true, true, 2, "movie"},
+        {true, false, 1, "not found"},  // the host runs: the entry names no plug-in file
+        {true, false, 2, nullptr},  // the built-in filter: its dialog answers OK and the pixels invert
+        {true, false, 3, nullptr},  // no filter has that reference
+        {false, false, 1, "not found"},  // the about box, by the same host
+        {false, false, 2, "open an image"},
+        {false, false, 9, nullptr},  // no such item
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.image << c.movie << " item " << c.item);
@@ -225,7 +213,6 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
             b->Bildtiefe = 32;
             OpenZoomField(b);
         }
-        pv::standins::ClearCalls();
         Menuebehandlung(300, c.item, 0, false);
         if (c.image) {
             EXPECT_EQ(b->Zoomeingabe, nullptr);  // the zoom field is closed
@@ -234,8 +221,6 @@ TEST_F(MenuDispatch, FilterMenusRunTheFilterOfTheItemsReference) {
             PrvLockGWorld(b->Bildgworld);
             EXPECT_EQ(*reinterpret_cast<const UInt32*>(PrvGetBaseAddr(b->Bildgworld)) & 0xFFFFFF00u, 0xFFFFFF00u);
             PrvUnlockGWorld(b->Bildgworld);
-        } else {
-            EXPECT_EQ(Routines(), c.calls);
         }
         if (c.image && !c.movie && (c.item == 1 || c.item == 2)) {
             // An undo level of text 34 covering all content comes before the
@@ -267,9 +252,16 @@ TEST_F(MenuDispatch, FontMenusSetTheTextToolsFontAndStyle) {
     GetFNum(Str255("Geneva"), &geneva);
     ASSERT_NE(times, geneva);
 
-    // Without an image window a font menu does nothing.
+    // Without an image window a font menu does nothing: no dialog, the
+    // settings' font unchanged.
+    const SInt32 fontBefore = G_origingParameterPtr->Editfontindex;
+    int shownWithout = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&shownWithout](DialogRef) { ++shownWithout; });
+    Menuebehandlung(5011, 1, 0, false);
     Menuebehandlung(5011, 2, 0, false);
-    EXPECT_TRUE(Routines().empty());
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(shownWithout, 0);
+    EXPECT_EQ(G_origingParameterPtr->Editfontindex, fontBefore);
 
     Bildrec* b = FrontImage();
     b->Textstil = 4;
@@ -280,7 +272,6 @@ TEST_F(MenuDispatch, FontMenusSetTheTextToolsFontAndStyle) {
     EXPECT_EQ(dialoge, 1);
     EXPECT_EQ(b->Textstil, 4);
 
-    pv::standins::ClearCalls();
     Menuebehandlung(5011, 2, 0, false);  // a family from the font menu keeps the style
     EXPECT_EQ(b->Textschriftindex, geneva);
     EXPECT_EQ(b->Textschriftindex16, geneva);

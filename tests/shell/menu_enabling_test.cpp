@@ -27,7 +27,6 @@
 #include "shell/MenuEnabling.h"
 #include "shell/WindowClosing.h"
 #include "windows/WindowNameMenu.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -91,7 +90,6 @@ AliasHandle FolderAlias(const std::string& path) {
 }
 
 class MenuEnabling : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -113,7 +111,6 @@ protected:
         G_utilfensterhdl = reinterpret_cast<Utilfensterrec**>(NewHandleClear(sizeof(Utilfensterrec)));
         ASSERT_NE(G_utilfensterhdl, nullptr);
         Prvzeroscrap();
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         for (WindowRef w : windows_)

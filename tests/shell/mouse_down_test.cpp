@@ -34,15 +34,8 @@
 #include "shell/MouseDown.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
-
-bool Called(const std::string& routine) {
-    for (const auto& c : pv::standins::Calls())
-        if (c.routine == routine) return true;
-    return false;
-}
 
 Point Center(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
 
@@ -53,7 +46,6 @@ Rect Bounds(WindowRef w, WindowRegionCode code) {
 }
 
 class MouseDown : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -64,7 +56,6 @@ protected:
         Alt_taste = Apfel_taste = Ctrl_taste = Shift_taste = false;
         pv::shell::detail::SetMenuDispatchObserver(
             [this](SInt16 menu, SInt16 item, const Menuekontext&) { chosen_.push_back({menu, item}); });
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         pv::shell::detail::SetMenuDispatchObserver(nullptr);
@@ -169,17 +160,16 @@ TEST_F(MouseDown, ReleasedParentItemsActAsTheirSubmenusFirstItemAndSettingsAreSa
 TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
     struct Case {
         const char* kind;
-        const char* routine;
     };
     const Case cases[] = {
         // (The batch window's first click is tested on a real batch window
         // in tests/batch/batch_window_test.cpp.)
         // A storyboard: its click selects the cell under the pointer.
-        {"storyboard", ""},
+        {"storyboard"},
         // A browser whose tool bar is one symbol filling the window, the
         // find-files command: its click runs that command, whose dialog
         // (answered at once with OK) stores its one row as the last search.
-        {"browser", ""},
+        {"browser"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -202,13 +192,12 @@ TEST_F(MouseDown, FirstClickOnABackgroundWindowOnlyActivatesIt) {
         }
         WindowRef front = pvtest::WindowKinds::Window(kDocumentWindowClass, {120, 500, 300, 800});
         SelectWindow(front);
-        pv::standins::ClearCalls();
 
         const auto ran = [&] {
             if (storyboard)
                 return std::any_of(storyboard->Zellen.begin(), storyboard->Zellen.end(),
                                    [](const Storyboardzellerec& z) { return z.Ausgewaehlt != 0; });
-            return *c.routine ? Called(c.routine) : G_searchrec.anzahl == 1;
+            return G_searchrec.anzahl == 1;
         };
         ClickAt(Center(Bounds(target, kWindowContentRgn)));
         EXPECT_FALSE(ran());
@@ -253,7 +242,6 @@ TEST_F(MouseDown, BrowserGroupAndSlideShowClicks) {
     // The IPTC window of the browser in front takes no click of its own.
     ClickAt(Center(Bounds(iptc, kWindowContentRgn)));
     EXPECT_EQ(FrontNonFloatingWindow(), browserWindow);
-    EXPECT_TRUE(pv::standins::Calls().empty());
 
     // With another window in front the same click activates it.
     WindowRef other = pvtest::WindowKinds::Window(kDocumentWindowClass, {400, 700, 500, 900});
@@ -272,7 +260,6 @@ TEST_F(MouseDown, BrowserGroupAndSlideShowClicks) {
     const Rect werkzeug = Bounds(tool, kWindowContentRgn);
     const Point pause{SInt16(werkzeug.bottom - 8), SInt16(werkzeug.left + 3 * 19 + 8)};
     SelectWindow(other);
-    pv::standins::ClearCalls();
     ClickAt(pause);
     EXPECT_EQ(FrontNonFloatingWindow(), show);
     EXPECT_FALSE(G_slideshowrec.Pausiert);
@@ -308,10 +295,8 @@ TEST_F(MouseDown, OptionClickInAPalettesCloseBoxClosesEveryWindow) {
     EXPECT_TRUE(IsValidWindowPtr(imageWindow));
 
     b->Werkzeugfenster = pvtest::WindowKinds::Palette();
-    pv::standins::ClearCalls();
     Alt_taste = true;
     ClickAt(Center(Bounds(b->Werkzeugfenster, kWindowCloseBoxRgn)), optionKey);
-    EXPECT_FALSE(Called("Werkzeugkistetoggeln"));
     EXPECT_FALSE(IsValidWindowPtr(layoutWindow));
     EXPECT_FALSE(IsValidWindowPtr(imageWindow));
     EXPECT_EQ(G_anfbildptr->Naechstes, nullptr);
@@ -333,7 +318,6 @@ TEST_F(MouseDown, ClosingTheOnlyBrowserAsksOnlyWhileImagesAreOpen) {
         kinds_.Browser(browserWindow);
         if (c.browsers == 2) kinds_.Browser(pvtest::WindowKinds::Window(kDocumentWindowClass, {300, 900, 500, 1200}));
         SelectWindow(browserWindow);
-        pv::standins::ClearCalls();
         G_origingParameterPtr->Browsershowclose = 1;
         pv::ui::driver::AnswerNextModal(2);  // the close question's "Close"
         ClickAt(Center(Bounds(browserWindow, kWindowCloseBoxRgn)));
@@ -352,7 +336,6 @@ TEST_F(MouseDown, CloseBoxReleasedOutsideDoesNothing) {
     pv::ui::driver::MouseDown(Center(box));
     pv::ui::driver::MouseUp(Point{short(box.bottom + 80), short(box.right + 80)});
     DispatchNextMouseDown();
-    EXPECT_FALSE(Called("Detailfenstertoggeln"));
     EXPECT_NE(b->Detailfenster, nullptr);
 }
 
@@ -395,7 +378,6 @@ TEST_F(MouseDown, ScannerFollowUpPrintsAndClosesOrOnlyActivates) {
     kinds_.Image(w);
     SelectWindow(w);
     G_origingParameterPtr->Twainaskfornextpage = 0;
-    pv::standins::ClearCalls();
     Twainnachbearbeiten();
     EXPECT_TRUE(chosen_.empty());
     EXPECT_TRUE(Processvorne()) << "the program came to the front";

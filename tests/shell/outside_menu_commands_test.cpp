@@ -36,7 +36,6 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 

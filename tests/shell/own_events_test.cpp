@@ -1,6 +1,6 @@
 // The application's own Apple event handlers driven in-process: events are
 // built here and handed to the handlers; what they did is seen in the global
-// file list, the input queue, the stand-ins' log and the files written.
+// file list, the input queue and the files written.
 #include <gtest/gtest.h>
 
 #include "../support/opened_browsers.h"
@@ -12,7 +12,6 @@
 #include "../foundation/file_sandbox.h"
 #include "fileio/FolderLists.h"
 #include "foundation/InputQueue.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/files/Files.h"
@@ -23,7 +22,6 @@
 #include "records/Globals.h"
 #include "shell/OwnEvents.h"
 #include "support/external_tools.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -31,7 +29,6 @@ using pvtest::FileSandbox;
 
 class OwnEvents : public ::testing::Test {
 protected:
-    pv::standins::ScopedCallLog calllog_;  // the workers not built yet record their calls here
     void SetUp() override {
         pv::ui::driver::Reset();
         saved_ = *G_origingParameterPtr;
@@ -41,7 +38,6 @@ protected:
         ASSERT_NE(G_inhdl, nullptr);
         G_inanz = 0;
         G_dialoganz = 0;
-        pv::standins::ClearCalls();
         box_.Mkdir(box_.Path("work/pics"));
     }
     void TearDown() override {
@@ -80,10 +76,6 @@ protected:
         std::vector<std::string> names;
         for (Dateinamenrec* d = G_anfdateiptr; d; d = d->Naechster) names.push_back(d->Datei.name.str());
         return names;
-    }
-    static bool Called(const char* routine) {
-        const auto& calls = pv::standins::Calls();
-        return std::any_of(calls.begin(), calls.end(), [&](const auto& c) { return c.routine == routine; });
     }
 
     FileSandbox box_;

@@ -1,5 +1,6 @@
 // Update routing by window kind, the notes of the front image, suspend and
-// resume, and high-level events; seen through the stand-ins' call log.
+// resume, and high-level events; seen in the windows' pixels and update
+// regions and in the notes shown.
 #include <gtest/gtest.h>
 
 #include "foundation/WindowLookup.h"
@@ -19,16 +20,27 @@
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "foundation/window_kinds_support.h"
-#include "windows/WindowStandIns.h"
+#include "windows/ClipboardWindow.h"
+#include "windows/FileListWindow.h"
+#include "windows/ImageDrawing.h"
+#include "windows/LayoutWindow.h"
 
 namespace {
 
 using pvtest::WindowKinds;
 
-std::vector<std::string> Routines() {
-    std::vector<std::string> names;
-    for (const auto& c : pv::standins::Calls()) names.push_back(c.routine);
-    return names;
+RGBColor PixelOf(WindowRef w, short h, short v) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    SetPort(saved);
+    return c;
+}
+
+bool SameColour(const RGBColor& a, const RGBColor& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
 bool UpdatePending(WindowRef w) {
@@ -46,7 +58,6 @@ void Invalidate(WindowRef w) {
 }
 
 class UpdateEvents : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -86,9 +97,8 @@ protected:
         for (const auto& n : noteLog_.Notes()) notes.emplace_back(n.nr, n.text);
         return notes;
     }
-    // Forgets the calls and notes so far.
+    // Forgets the notes so far.
     void ClearCalls() {
-        pv::standins::ClearCalls();
         noteLog_.Clear();
     }
     pv::browser::detail::ScopedNoteLog noteLog_;
@@ -137,20 +147,6 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
         ASSERT_TRUE(UpdatePending(c.window));
         UpdateEventAusfuehren(c.window);
         EXPECT_FALSE(UpdatePending(c.window));
-        if (c.window == image || c.window == list || c.window == clip || c.window == layout || c.window == browser ||
-            c.window == batch || c.window == show || c.window == tool || c.window == story) {
-            // The image, file-list, clipboard, layout, browser, storyboard, batch
-            // and slide show windows draw themselves for real: the steps that are
-            // not built yet show up in the log, the other kinds' redraws do not.
-            for (const auto& call : pv::standins::Calls())
-                EXPECT_EQ(call.routine.rfind("Redraw", 0), std::string::npos) << call.routine;
-            continue;
-        }
-        ASSERT_EQ(pv::standins::Calls().size(), 1u);
-        const auto& call = pv::standins::Calls()[0];
-        EXPECT_EQ(call.routine, c.routine);
-        EXPECT_EQ(call.window, c.window);
-        EXPECT_TRUE(call.inUpdate);
     }
     // The browser's record is the one its window is drawn with.
     Browserrec* found = nullptr;
@@ -158,12 +154,15 @@ TEST_F(UpdateEvents, RoutesEachKindToItsRedraw) {
     EXPECT_EQ(found, brec);
     (void)bild;
 
-    // An unknown window and nil are left alone.
+    // An unknown window and nil are left alone: nothing is drawn.
     ClearCalls();
     WindowRef stranger = WindowKinds::Window();
+    const RGBColor red{0xFFFF, 0, 0};
+    WindowKinds::Paint(stranger, red);
     UpdateEventAusfuehren(stranger);
     UpdateEventAusfuehren(nullptr);
-    EXPECT_TRUE(pv::standins::Calls().empty());
+    EXPECT_TRUE(SameColour(PixelOf(stranger, 20, 20), red));
+    EXPECT_TRUE(Notes().empty());
 }
 
 // The first matching kind wins: a window both a layout's and an image's is
@@ -173,9 +172,13 @@ TEST_F(UpdateEvents, FirstMatchingKindWins) {
     kinds.Image(w);
     kinds.Layout(w);
     G_listerec.Listefenster = w;
+    const RGBColor red{0xFFFF, 0, 0};
+    WindowKinds::Paint(w, red);
+    Invalidate(w);
     UpdateEventAusfuehren(w);
-    // The layout's own redraw, which calls nothing unbuilt (the image's would).
-    EXPECT_TRUE(Routines().empty());
+    // The layout's own redraw: its sheet area is erased white.
+    EXPECT_FALSE(UpdatePending(w));
+    EXPECT_TRUE(SameColour(PixelOf(w, 20, 20), RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
 }
 
 // The keyword palette is redrawn through a browser: the first one, or, while
@@ -191,11 +194,10 @@ TEST_F(UpdateEvents, BrowserWindowsAndFloatingStrangers) {
     UpdateEventAusfuehren(keyword);
     WindowRef other = WindowKinds::Palette();
     UpdateEventAusfuehren(keyword);
-    // Both updates draw the palette's lists for real (no redraw stand-in is
-    // called); the browser they go through is the front document window's
-    // while the palette is in front, else the first.
+    // Both updates draw the palette's lists for real; the browser they go
+    // through is the front document window's while the palette is in front,
+    // else the first.
     EXPECT_FALSE(UpdatePending(keyword));
-    for (const std::string& r : Routines()) EXPECT_EQ(r.rfind("Redraw", 0), std::string::npos) << r;
     Browserrec* via = nullptr;
     EXPECT_TRUE(Browsersuchen(via, keyword));
     EXPECT_EQ(via, first) << "another floating window is in front";
@@ -213,9 +215,8 @@ TEST_F(UpdateEvents, BrowserWindowsAndFloatingStrangers) {
     ASSERT_EQ(FrontWindow(), tool);
     ASSERT_EQ(FrontNonFloatingWindow(), front->Browserfenster);
     UpdateEventAusfuehren(tool);
-    // The tool window draws itself: its update is done and no stand-in drew it.
+    // The tool window draws itself: its update is done.
     EXPECT_FALSE(UpdatePending(tool));
-    for (const std::string& r : Routines()) EXPECT_EQ(r.rfind("Redraw", 0), std::string::npos) << r;
 }
 
 // A palette's update redraws through its image with the palette, and shows

@@ -28,8 +28,6 @@
 
 namespace {
 
-using pvtest::CallCount;
-using pvtest::LastCall;
 using pvtest::Pt;
 namespace driver = pv::ui::driver;
 
@@ -53,7 +51,6 @@ protected:
         EventHandlerRef ref = nullptr;
         Prvinstallscrolleventhandler(b->Bildfenster, Bildscrolleventhandler, &ref, b, kEventMouseWheelMoved);
         SelectWindow(b->Bildfenster);
-        pv::standins::ClearCalls();
         return b;
     }
     // A point inside the image window's content.
@@ -204,7 +201,6 @@ TEST_F(WheelTest, BrowserWheelScrollsThePaneUnderTheMouse) {
     br->Favoritenscrollbar = NewControl(w, &fbar, nullptr, true, 3, 0, 10, kControlScrollBarProc, 0);
     br->Erstezeile = br->Ersteordnerzeile = br->Erstesfavorit = 3;
     SelectWindow(w);
-    pv::standins::ClearCalls();
     driver::Wheel(Pt(500, 150), 2, 1);
     pvtest::Pump();
     EXPECT_EQ(br->Erstezeile, 1) << "the grid moved up two rows";
@@ -258,7 +254,6 @@ TEST_F(TextInputTest, TextToolKeys) {
     // Without a text field Enter goes on to the window.
     driver::TypeKey(3);
     EXPECT_EQ(pvtest::Pump(), std::string(1, '\3'));
-    EXPECT_EQ(CallCount("Texteinbrennen"), 0);
 
     // With a field, Enter and line feed commit it: the field ends.
     for (char key : {'\3', '\n'}) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-using pvtest::CallCount;
-using pvtest::LastCall;
 
 // Position of the window in the window list (0 the frontmost).
 int Place(WindowRef w) {
@@ -36,7 +34,6 @@ protected:
         ShowWindow(b->Werkzeugfenster);
         HideWindow(b->Referenzfenster);
         HideWindow(b->Werkzeugfenster);
-        pv::standins::ClearCalls();
         return b;
     }
     void TearDown() override {

@@ -1,7 +1,8 @@
 // Closing windows with the save question, closing everything for quitting,
 // saving all, and the Window-menu entry of the front window. The question is
 // answered through the navigation driver, alerts through the alert answer;
-// what closed or saved is seen in the stand-ins' call log.
+// what closed or saved is seen in the window lists, the counted image saves
+// and the files.
 #include "fileio/WriterDispatch.h"
 #include "prefs/SaveCodes.h"
 #include "platform/ui/Dialogs.h"
@@ -34,7 +35,7 @@
 #include "slideshow/StoryboardWindow.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
+#include "windows/ClipboardWindow.h"
 
 namespace {
 
@@ -43,7 +44,6 @@ using pvtest::WindowKinds;
 using Names = std::vector<std::string>;
 
 class WindowClosing : public testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -126,11 +126,6 @@ protected:
         for (Rec* p = Naechsterverweis(*head); p; p = Naechsterverweis(*p)) ++n;
         return n;
     }
-    static int Calls(const std::string& routine) {
-        int n = 0;
-        for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
-        return n;
-    }
     static void Answer(std::initializer_list<NavUserAction> answers) {
         for (NavUserAction a : answers) pv::ui::driver::AnswerNextSaveChanges(a);
     }
@@ -192,7 +187,8 @@ TEST_F(WindowClosing, QuitWithoutSavingClosesEverythingWithoutAsking) {
     EXPECT_EQ(Count(G_anfbrowserptr), 0);
     EXPECT_EQ(Count(G_anfmfptr), 0);
     EXPECT_EQ(saves_, 0);
-    for (const char* save : {"Layoutspeichern", "Storyboardspeichern"}) EXPECT_EQ(Calls(save), 0);
+    // Nothing was saved: the work folder holds the image's file alone.
+    EXPECT_EQ(FileSandbox::List(Path("")), (Names{"one.jpg"}));
 }
 
 TEST_F(WindowClosing, WithoutTheSaveCommandChangedDocumentsCloseUnasked) {
@@ -207,7 +203,8 @@ TEST_F(WindowClosing, WithoutTheSaveCommandChangedDocumentsCloseUnasked) {
     EXPECT_FALSE(Ende);  // not quitting: the flag is left alone
     EXPECT_EQ(Count(G_anfbildptr), 0);
     EXPECT_EQ(Count(G_anfstoryboardptr), 0);
-    EXPECT_EQ(saves_ + Calls("Storyboardspeichern"), 0);
+    EXPECT_EQ(saves_, 0);
+    EXPECT_EQ(FileSandbox::List(Path("")), (Names{"one.jpg"}));
 }
 
 TEST_F(WindowClosing, AFailedSaveKeepsTheDocumentOpen) {
@@ -283,7 +280,6 @@ TEST_F(WindowClosing, TheReopenListHoldsAtMostOneHundredFiles) {
 TEST_F(WindowClosing, ClosingOneWindowByKind) {
     struct Case {
         const char* what;
-        std::string closer;  // the routine that must close it
     };
     WindowRef layout = WindowKinds::Window();
     kinds.Layout(layout);
@@ -307,16 +303,14 @@ TEST_F(WindowClosing, ClosingOneWindowByKind) {
     EXPECT_FALSE(IsValidWindowPtr(palette));
 
     const std::pair<WindowRef, Case> cases[] = {
-        {layout, {"layout", ""}},        // built: the layout's own routine closes it
-        {storyboard, {"storyboard", ""}},  // built: its own routine closes it
-        {batch, {"batch", ""}},            // built: Mehrfachschliessen closes it
-        {list, {"file list", ""}},       // built: the window goes
-        {clipboard, {"clipboard", ""}},
+        {layout, {"layout"}},          // the layout's own routine closes it
+        {storyboard, {"storyboard"}},  // its own routine closes it
+        {batch, {"batch"}},            // Mehrfachschliessen closes it
+        {list, {"file list"}},
+        {clipboard, {"clipboard"}},
     };
     for (const auto& [window, c] : cases) {
-        pv::standins::ClearCalls();
         Fensterptrschliessen(window, kSaveAsk);
-        if (!c.closer.empty()) EXPECT_EQ(Calls(c.closer), 1) << c.what;
         EXPECT_FALSE(IsValidWindowPtr(window)) << c.what;
     }
     EXPECT_EQ(G_listerec.Listefenster, nullptr);
@@ -436,7 +430,6 @@ TEST_F(WindowClosing, LayoutCloseQuestion) {
         G_origingParameterPtr->Showsavecommand = c.showSave;
         pv::ui::detail::ResetNavigation();
         Answer({c.answer});
-        pv::standins::ClearCalls();
         testing::internal::CaptureStderr();
         EXPECT_EQ(Aktlayoutwirklichschliessen(false, c.option, l), c.expected) << c.what;
         testing::internal::GetCapturedStderr();

@@ -14,8 +14,6 @@
 
 namespace {
 
-using pvtest::CallCount;
-using pvtest::LastCall;
 
 namespace detail = pv::ui::detail;
 
@@ -25,7 +23,6 @@ protected:
         Bildrec* b = Image();
         Prvinstallextendedwindoweventhandler(b->Bildfenster, Bildeventhandler, &b->Bildeventhandlerref, b);
         EXPECT_NE(b->Bildeventhandlerref, nullptr);
-        pv::standins::ClearCalls();
         return b;
     }
 };
@@ -169,21 +166,18 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
     Bildrec* b = InstalledImage();
     struct Case {
         WindowRef Bildrec::*palette;
-        const char* routine;  // nil: no routine runs
     };
     const Case cases[] = {
-        {&Bildrec::Detailfenster, nullptr},  // the detail palette: below
-        {&Bildrec::Bildinfofenster, nullptr},  // sized by its own routine: below
-        {&Bildrec::Filmfenster, nullptr},      // the film palette: below
-        {&Bildrec::Referenzfenster, nullptr},
+        {&Bildrec::Detailfenster},    // the detail palette: below
+        {&Bildrec::Bildinfofenster},  // sized by its own routine: below
+        {&Bildrec::Filmfenster},      // the film palette: below
+        {&Bildrec::Referenzfenster},
     };
-    const char* all[] = {"Detailfenstergroessesetzen", "Bildinfofenstergroessesetzen", "Filmfenstergroessesetzen"};
     for (const Case& c : cases) {
         WindowRef p = Palette();
         b->*c.palette = p;
         EventHandlerRef ref = nullptr;
         Prvinstallwindoweventhandler(p, Bildeventhandler, &ref, b, kEventWindowBoundsChanged);
-        pv::standins::ClearCalls();
         Rect before{}, after{};
         GetWindowPortBounds(b->Bildfenster, &before);
         SizeWindow(p, 180, 130, false);
@@ -213,14 +207,6 @@ TEST_F(WindowHandlersTest, PaletteResizeReachesItsOwnSizingRoutine) {
             EXPECT_EQ(r.right - r.left, 400);
             EXPECT_EQ(r.bottom - r.top, 150);
         }
-        if (c.routine) {
-            ASSERT_EQ(CallCount(c.routine), 1) << c.routine;
-            EXPECT_EQ(LastCall(c.routine)->number, 180);
-            EXPECT_EQ(LastCall(c.routine)->text, "130");
-        }
-        int sized = 0;
-        for (const char* r : all) sized += CallCount(r);
-        EXPECT_EQ(sized, c.routine ? 1 : 0);
         EXPECT_TRUE(EqualRect(&before, &after)) << "the image window is left alone";
         b->*c.palette = nullptr;
         DisposeWindow(p);
@@ -240,25 +226,23 @@ TEST_F(WindowHandlersTest, DragCompletedPlacesThePalettes) {
     DisposeWindow(p);
 }
 
-// Each window kind's handler: the redraw routine with the update flag, and
-// the sizing routine that a size change reaches.
+// Each window kind's handler: an update draws the window, a size change
+// lays it out anew.
 TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
     pvtest::WindowKinds& k = kinds_;
     struct Case {
         const char* name;
         EventHandlerProcPtr handler;
-        const char* redraw;
-        const char* resize;  // nil: the kind does not resize through its handler
     };
     const Case cases[] = {
-        {"list", Listeeventhandler, "Redrawlistefenster", "Listegroessesetzen"},
-        {"clipboard", Clipboardeventhandler, "Redrawclipboardfenster", "Clipboardgroessesetzen"},
-        {"storyboard", Storyboardeventhandler, "Redrawstoryboard", "Storyboardfenstergroessesetzen"},
-        {"batch", Mehrfacheventhandler, "Redrawmehrfach", "Mehrfachfenstergroessesetzen"},
-        {"slideshow", Slideshoweventhandler, "Redrawslideshow", "Slideshowrecalculation"},
-        {"slideshow tool", Slideshowtooleventhandler, "Redrawslideshow", nullptr},
-        {"keyword", Keywordeventhandler, "Redrawkeywords", "Keywordsetwindowsize"},
-        {"browser", Browsereventhandler, "Redrawbrowser", "Browserfenstergroessesetzen"},
+        {"list", Listeeventhandler},
+        {"clipboard", Clipboardeventhandler},
+        {"storyboard", Storyboardeventhandler},
+        {"batch", Mehrfacheventhandler},
+        {"slideshow", Slideshoweventhandler},
+        {"slideshow tool", Slideshowtooleventhandler},
+        {"keyword", Keywordeventhandler},
+        {"browser", Browsereventhandler},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,52 +261,27 @@ TEST_F(WindowHandlersTest, OtherKindsRouteRedrawAndResize) {
         if (n == "browser") data = k.Browser(w);
         EventHandlerRef ref = nullptr;
         Prvinstallextendedwindoweventhandler(w, c.handler, &ref, data);
-        pv::standins::ClearCalls();
 
-        // The file-list, clipboard, storyboard, keyword, batch and slide show
-        // windows draw for real: the update they get leaves nothing to update.
-        const bool gebaut = n == "list" || n == "clipboard" || n == "browser" || n == "keyword" || n == "batch" ||
-                            n == "storyboard" || n == "slideshow" || n == "slideshow tool";
-        if (gebaut) {
-            Rect r{0, 0, 50, 50};
-            InvalWindowRect(w, &r);
-            ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowUpdate), noErr);
-            RgnHandle offen = NewRgn();
-            GetWindowRegion(w, kWindowUpdateRgn, offen);
-            EXPECT_TRUE(EmptyRgn(offen));
-            DisposeRgn(offen);
-            SizeWindow(w, 333, 222, false);
-            Rect port{};
-            GetWindowPortBounds(w, &port);
-            EXPECT_GE(port.right - port.left, 214);
-            // The show lays itself out for its new size.
-            if (n == "slideshow") EXPECT_EQ(G_slideshowrec.Anzeigeflaeche.right - G_slideshowrec.Anzeigeflaeche.left,
-                                            port.right - port.left);
-            if (n == "browser") static_cast<Browserrec*>(data)->Browserfenster = nullptr;
-            DisposeWindow(w);
-            G_slideshowrec.Showfenster = G_slideshowrec.Toolfenster = nullptr;
-            G_listerec.Listefenster = G_clipboardrec.Clipfenster = nullptr;
-            G_keywordwindowrec.Keywordfenster = nullptr;
-            continue;
-        }
+        // Every kind draws for real: the update it gets leaves nothing to
+        // update, and a size change reaches its sizing.
+        Rect r{0, 0, 50, 50};
+        InvalWindowRect(w, &r);
         ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowUpdate), noErr);
-        ASSERT_EQ(detail::SendWindowEvent(w, kEventWindowDrawContent), noErr);
-        ASSERT_EQ(CallCount(c.redraw), 2);
-        EXPECT_TRUE(pv::standins::Calls().front().inUpdate);
-        EXPECT_FALSE(LastCall(c.redraw)->inUpdate);
-
-        pv::standins::ClearCalls();
-        MoveWindow(w, 200, 150, false);
-        if (c.resize) {
-            EXPECT_EQ(CallCount(c.resize), 0) << "a pure move";
-        }
+        RgnHandle offen = NewRgn();
+        GetWindowRegion(w, kWindowUpdateRgn, offen);
+        EXPECT_TRUE(EmptyRgn(offen));
+        DisposeRgn(offen);
         SizeWindow(w, 333, 222, false);
-        if (c.resize) {
-            EXPECT_GE(CallCount(c.resize), 1);
-        }
+        Rect port{};
+        GetWindowPortBounds(w, &port);
+        EXPECT_GE(port.right - port.left, 214);
+        // The show lays itself out for its new size.
+        if (n == "slideshow") EXPECT_EQ(G_slideshowrec.Anzeigeflaeche.right - G_slideshowrec.Anzeigeflaeche.left,
+                                        port.right - port.left);
+        if (n == "browser") static_cast<Browserrec*>(data)->Browserfenster = nullptr;
         DisposeWindow(w);
-        G_listerec.Listefenster = G_clipboardrec.Clipfenster = nullptr;
         G_slideshowrec.Showfenster = G_slideshowrec.Toolfenster = nullptr;
+        G_listerec.Listefenster = G_clipboardrec.Clipfenster = nullptr;
         G_keywordwindowrec.Keywordfenster = nullptr;
     }
 }
@@ -333,10 +292,8 @@ TEST_F(WindowHandlersTest, KindsWithoutActivationIgnoreIt) {
         EventHandlerRef ref = nullptr;
         Prvinstallextendedwindoweventhandler(w, h, &ref, nullptr);
         HiliteWindow(w, true);
-        pv::standins::ClearCalls();
         EXPECT_EQ(detail::SendWindowEvent(w, kEventWindowDeactivated), noErr);
         EXPECT_TRUE(IsWindowHilited(w));
-        EXPECT_TRUE(pv::standins::Calls().empty());
         DisposeWindow(w);
     }
 }
@@ -362,7 +319,7 @@ TEST_F(WindowHandlersTest, BrowserPreviewSizeIsClampedAndLogged) {
     const Rect all{0, 0, 300, 300};
     PaintRect(&all);
     ASSERT_TRUE(previewBlack());
-    pv::standins::ClearCalls();
+    const Rect mainBefore = pvtest::Content(main);
     SizeWindow(br->Previewfenster, 120, 150, false);
     Rect r{};
     GetWindowPortBounds(br->Previewfenster, &r);
@@ -370,7 +327,8 @@ TEST_F(WindowHandlersTest, BrowserPreviewSizeIsClampedAndLogged) {
     EXPECT_EQ(r.bottom - r.top, 200);
     EXPECT_EQ(br->Previewvergroessert, 1);
     EXPECT_FALSE(previewBlack()) << "the big preview is drawn anew";
-    EXPECT_EQ(CallCount("Browserfenstergroessesetzen"), 0);
+    const Rect mainAfter = pvtest::Content(main);
+    EXPECT_TRUE(EqualRect(&mainBefore, &mainAfter)) << "the browser window keeps its size";
 
     G_origingParameterPtr->Miscverboseconsole = 1;
     testing::internal::CaptureStderr();

@@ -10,7 +10,6 @@
 
 namespace {
 
-using pvtest::CallCount;
 
 struct Size {
     SInt32 w, h;
@@ -91,7 +90,6 @@ TEST_F(ZoomBoxTest, BrowserToolWindowTogglesBetweenTwoSizes) {
         EXPECT_EQ(s.w, w.w);
         EXPECT_EQ(s.h, w.h);
     }
-    EXPECT_EQ(CallCount("Browserneuberechnung"), 0);
     DisposeWindow(br->Toolfenster);
     br->Toolfenster = nullptr;
     DisposeWindow(bw);

@@ -17,7 +17,6 @@
 #include "windows/FilmFrameCommands.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 

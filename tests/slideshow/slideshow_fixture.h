@@ -14,7 +14,6 @@
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
@@ -123,7 +122,6 @@ protected:
 
     FileSandbox box_;
     std::string dir_;
-    pv::standins::ScopedCallLog calls_;
     FakeWaitClock clock_;  // the pause that shows a pressed button costs no time
 
 private:

@@ -10,7 +10,6 @@
 
 #include "../foundation/window_kinds_support.h"
 #include "../support/temp_dir.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Drag.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -49,7 +48,6 @@ OSErr Ansehen(WindowRef, void* refcon, DragRef drag) {
 
 class StoryboardDrags : public ::testing::Test {
 protected:
-    pv::standins::ScopedCallLog callLog_;
     void SetUp() override {
         pv::ui::driver::Reset();
         pv::ui::SetScreenSize(1440, 900);
@@ -246,7 +244,6 @@ TEST(StoryboardDragHandlers, ComeWithTheWindowAndGoWhenItCloses) {
     Storyboarddragroutineninstallieren(s);
     EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(w), 1);
     EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(w), 1);
-    pv::standins::ScopedCallLog log;
     Storyboardfensterschliessen(w);
     EXPECT_EQ(s->Trackinghandler, nullptr);
     EXPECT_EQ(s->Receivehandler, nullptr);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "fileio/FolderLists.h"
-#include "foundation/StandInCallLog.h"
 #include "foundation/file_sandbox.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"

@@ -14,19 +14,12 @@
 #include "tools/ColourTable.h"
 #include "tools/ToolBox.h"
 #include "tools/ToolColours.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
 using pvtest::ColorIs;
 using pvtest::Rgb8;
 using namespace pv::tools;
-
-int Aufrufe(const std::string& routine) {
-    int n = 0;
-    for (const auto& c : pv::standins::Calls()) n += c.routine == routine;
-    return n;
-}
 
 class ToolBox : public pvtest::ImageWindowTest {
 protected:

@@ -305,7 +305,6 @@ TEST_F(BottomBarTest, FooterWithoutDetailsLeavesTheInformationAreaBlank) {
     Bildrec* b = Image(400, 300, true);
     b->Filmtyp = FourCC("GIFf");
     b->Filmframeanzahl = 3;
-    pv::standins::ClearCalls();
     pv::windows::Bildbuttonszeichnen(b);
     const Rect nummer{275, 274, 295, 341};
     EXPECT_TRUE(EqualRect(&b->Bildnummerfeldrect, &nummer));

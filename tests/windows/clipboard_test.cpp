@@ -16,7 +16,6 @@
 #include "foundation/Alerts.h"
 #include "shell/Clipboard.h"
 #include "foundation/NewImage.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Scrap.h"
@@ -48,7 +47,6 @@ std::vector<UInt8> Flavour(ScrapFlavorType type) {
 UInt32 Farbe(SInt32 x, SInt32 y) { return 0xFF000000u | UInt32(x * 4 & 255) << 16 | UInt32(y * 6 & 255) << 8 | UInt32((x ^ y) & 255); }
 
 class Clipboard : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;
 
 protected:
     void SetUp() override {

@@ -29,13 +29,11 @@
 #include "windows/LayoutWindow.h"
 #include "records/WindowRecords.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 #include "windows/WindowTitles.h"
 
 namespace {
 
 class CloseImageWindow : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -53,13 +51,11 @@ protected:
         p.Showsavecommand = 1;
         pv::alerts::AnswerAlertsWith(0);
         CloseAll();
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         CloseAll();
         *G_origingParameterPtr = saved_;
         pv::alerts::AnswerAlertsWith(0);
-        pv::standins::ClearCalls();
         pv::ui::driver::Reset();
     }
     static void CloseAll() {
@@ -255,7 +251,6 @@ TEST_F(CloseImageWindow, AnAlphaChannelViewClosesBeforeItsImage) {
     Bildrec* other = Document("other.png");
     ASSERT_TRUE(image && view && other);
     view->Zugehoerigesbild = image;
-    pv::standins::ClearCalls();
     bool refused = false;
     Fenster_loeschen(image, refused);
     EXPECT_FALSE(refused);

@@ -17,7 +17,6 @@
 #include "bridges/PrvTextFields.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
@@ -37,7 +36,14 @@
 
 namespace {
 
-using pv::standins::Call;
+// One folder a drop set in the batch window: the record, whether it is the
+// source folder (1) or the destination (0), and the folder as
+// "volume,parent,name".
+struct Call {
+    const void* record = nullptr;
+    SInt32 number = 0;
+    std::string text;
+};
 using pv::ui::drag::ForeignFlavor;
 using pv::ui::drag::ForeignItem;
 
@@ -149,8 +155,8 @@ protected:
                            std::initializer_list<Point> path) {
         std::vector<Call> calls;
         pv::batch::SetFolderSetObserverForTesting([&](Mfrec* mf, const FSSpec& o, bool quelle) {
-            calls.push_back(Call{"Mffoldersetzen", nullptr, mf, quelle ? 1 : 0,
-                                 std::to_string(o.vRefNum) + "," + std::to_string(o.parID) + "," + o.name.str(), false});
+            calls.push_back(Call{mf, quelle ? 1 : 0,
+                                 std::to_string(o.vRefNum) + "," + std::to_string(o.parID) + "," + o.name.str()});
         });
         DragRef drag = nullptr;
         EXPECT_EQ(NewDrag(&drag), noErr);
@@ -413,7 +419,6 @@ TEST_F(InfoTextDrops, TheHighlightSparesTheRightEdgeAndWaitsForTheSenderToBeLeft
 // Closing an image takes its info palette's drop handlers away with the
 // palette, which goes before the record.
 TEST(InfoTextDropsClose, ClosingTheImageRemovesThePaletteHandlers) {
-    pv::standins::ScopedCallLog log;
     pv::ui::driver::Reset();
     pv::ui::SetScreenSize(1440, 900);
     pv::alerts::AnswerAlertsWith(0);

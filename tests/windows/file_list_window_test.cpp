@@ -168,6 +168,47 @@ TEST_F(FileListWindow, ScrollBarsMoveTheSheetWithinThePaper) {
     EXPECT_GT(G_listerec.Listeoffsety, 0);
 }
 
+// The scroll bars follow the window's state: hidden while it is inactive;
+// while it is active a bar over a sheet larger than the view is usable with
+// its thumb in thousandths of the way, and one over a sheet that fits is
+// shown but unusable.
+TEST_F(FileListWindow, ScrollBarsFollowActivationInThousandths) {
+    Dateilistefensteroeffnen();
+    ASSERT_NE(G_listerec.Listefenster, nullptr);
+    ControlRef v = G_listerec.Vertikalschieber, h = G_listerec.Horizontalschieber;
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(h, nullptr);
+    Listegroessesetzen(300, 200);
+    const SInt32 sichtv = Port().bottom - Port().top - 15, sichth = Port().right - Port().left - 15;
+    G_listerec.Listeoffsety = (G_listerec.Papierhoehe - sichtv) / 4;
+    G_listerec.Listeoffsetx = 0;
+
+    Listecontrolszeichnen(false);
+    EXPECT_FALSE(IsControlVisible(v));
+    EXPECT_FALSE(IsControlVisible(h));
+
+    Listecontrolszeichnen(true);
+    EXPECT_TRUE(IsControlVisible(v));
+    EXPECT_TRUE(IsControlActive(v));
+    EXPECT_EQ(GetControl32BitMaximum(v), 1000);
+    EXPECT_EQ(GetControl32BitValue(v), G_listerec.Listeoffsety * 1000 / (G_listerec.Papierhoehe - sichtv));
+    EXPECT_EQ(GetControlViewSize(v), sichtv * 1000 / G_listerec.Papierhoehe);
+    EXPECT_TRUE(IsControlVisible(h));
+    EXPECT_TRUE(IsControlActive(h));
+    EXPECT_EQ(GetControl32BitValue(h), 0);
+    EXPECT_EQ(GetControlViewSize(h), sichth * 1000 / G_listerec.Papierbreite);
+
+    // The whole sheet in view: shown, unusable, range and value 0.
+    Listegroessesetzen(5000, 5000);
+    Listecontrolszeichnen(true);
+    for (ControlRef bar : {v, h}) {
+        EXPECT_TRUE(IsControlVisible(bar));
+        EXPECT_FALSE(IsControlActive(bar));
+        EXPECT_EQ(GetControl32BitMaximum(bar), 0);
+        EXPECT_EQ(GetControl32BitValue(bar), 0);
+    }
+}
+
 TEST_F(FileListWindow, CopiesTheListAsText) {
     Eintraege(2);
     Einelementeinfuegen(pvtest::FileSandbox::Spec(box_.Path("work/caf\xC3\xA9.png")), 77, Str255("PNG"), 10, 10, 32,

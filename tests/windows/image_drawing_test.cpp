@@ -249,30 +249,24 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     b->Layerfenster = palette;
     WindowRef stranger = pvtest::WindowKinds::Palette();
 
+    // The image window draws the image; the layer palette, painted red
+    // before, is left alone.
+    pvtest::WindowKinds::Paint(palette, RGBColor{0xFFFF, 0, 0});
     Redraw(b, false, b->Bildfenster);
     EXPECT_TRUE(ColorIs(Pixel(b->Bildfenster, 98, 98), Known(0, 0)));
-    auto routines = [] {
-        std::vector<std::string> r;
-        for (const auto& c : pv::standins::Calls()) r.push_back(c.routine);
-        return r;
-    };
-    // The image itself drew (above); its bars are drawn by their own module.
-    const auto drawn = routines();
-    EXPECT_EQ(std::find(drawn.begin(), drawn.end(), "Redrawlayerfenster"), drawn.end());
+    EXPECT_TRUE(ColorIs(Pixel(palette, 110, 90), RGBColor{0xFFFF, 0, 0}));
 
     // The layer palette draws itself: an image without layers gives a white
     // palette with a line of text.
-    pv::standins::ClearCalls();
-    pvtest::WindowKinds::Paint(palette, RGBColor{0xFFFF, 0, 0});
     Redraw(b, true, palette);
-    EXPECT_TRUE(routines().empty());
     EXPECT_TRUE(ColorIs(Pixel(palette, 110, 90), RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
 
-    pv::standins::ClearCalls();
+    // A window that is none of the image's is not drawn on.
+    pvtest::WindowKinds::Paint(stranger, RGBColor{0, 0xFFFF, 0});
     const Rect all{0, 0, 100, 120};
     InvalWindowRect(stranger, &all);
     Redraw(b, true, stranger);
-    EXPECT_TRUE(routines().empty());
+    EXPECT_TRUE(ColorIs(Pixel(stranger, 50, 50), RGBColor{0, 0xFFFF, 0}));
 
     b->Layerfenster = nullptr;
     DisposeWindow(palette);
@@ -318,7 +312,14 @@ TEST_F(ImageDrawing, ToolPanelPreviewKeepsScreenCopiesWithoutASelection) {
     b->Werkzeugleistenhoehe = 100;
     Bildoffsetsueberpruefen(b, false);
     for (SInt32 i = 0; i < kKorrekturwerteanzahl; ++i) b->Korrekturwerte[i] = kKorrekturneutral[i];
+    // One of the panel's controls, inactive to start with: the preview enables it.
+    const Rect sliderRect{10, 10, 26, 110};
+    ControlRef slider = NewControl(b->Bildfenster, &sliderRect, Str255(""), true, 0, 0, 100, 0, nullptr);
+    ASSERT_NE(slider, nullptr);
+    DeactivateControl(slider);
+    b->Werkzeugleistencontrols[0] = slider;
     Fensterinhaltzeichnen(b, false);
+    EXPECT_TRUE(IsControlActive(slider));
     ASSERT_NE(b->Screengworld, nullptr);
     ASSERT_NE(b->Screenoriginalgworld, nullptr);
     EXPECT_EQ(b->Screenrect.left, 92);
@@ -338,15 +339,13 @@ TEST_F(ImageDrawing, ToolPanelPreviewKeepsScreenCopiesWithoutASelection) {
     b->Screenneuberechnen = true;
     b->Markierungsregion = NewRgn();
     SetRectRgn(b->Markierungsregion, 0, 0, 1, 1);
-    pv::standins::ClearCalls();
     Fensterinhaltzeichnen(b, false);
     EXPECT_EQ(b->Screengworld, nullptr);
     EXPECT_EQ(b->Screenoriginalgworld, nullptr);
-    bool disabled = false;
-    for (const auto& c : pv::standins::Calls())
-        disabled |= c.routine == "Werkzeugleistencontrolsaktivieren" && c.number == 0;
-    EXPECT_TRUE(disabled);
+    EXPECT_FALSE(IsControlActive(slider));
     EXPECT_TRUE(ColorIs(Pixel(b->Bildfenster, 92, 192), Known(0, 0)));
+    b->Werkzeugleistencontrols[0] = nullptr;
+    DisposeControl(slider);
 }
 
 TEST_F(ImageDrawing, TemporaryCopyFollowsThePaintedArea) {

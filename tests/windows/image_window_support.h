@@ -13,7 +13,6 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "support/rgb8.h"
-#include "windows/WindowStandIns.h"
 
 namespace pvtest {
 
@@ -40,7 +39,6 @@ inline Point GlobalPoint(WindowRef w, SInt16 h, SInt16 v) {
 }
 
 class ImageWindowTest : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     static constexpr RGBColor kSurround{0x7070, 0x7070, 0x7070};
 
@@ -61,7 +59,6 @@ protected:
         p.Displayusepatternfortransparency = 1;
         p.Displayunit = 1;
         p.Picturecolorframe = kSurround;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         for (Bildrec* b : made_) {
@@ -86,7 +83,6 @@ protected:
             b->Bildfenster = nullptr;
         }
         *G_origingParameterPtr = saved_;
-        pv::standins::ClearCalls();
     }
 
     // A 32-bit buffer of the size whose pixel (x, y) has the colour fn(x, y).

@@ -25,12 +25,10 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
 class NewImageDocument : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -61,14 +59,12 @@ protected:
         G_uselastscale = false;
         pv::alerts::AnswerAlertsWith(0);
         CloseAll();
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         CloseAll();
         for (Bildrec*& b : kept_) Fensterinhaltloeschen(b);
         *G_origingParameterPtr = saved_;
         pv::alerts::AnswerAlertsWith(0);
-        pv::standins::ClearCalls();
         pv::ui::driver::Reset();
     }
     static void CloseAll() {
@@ -439,7 +435,6 @@ TEST_F(NewImageDocument, BatchSlideshowAndBrowserPrepareWithoutAWindow) {
     pvtest::FileSandbox::Write(box.Path("work/prepared.xmp"), "<x:xmpmeta/>");
     for (const SInt32 mode : modes) {
         SCOPED_TRACE(mode);
-        pv::standins::ClearCalls();
         Bildrec* b = Record(30, 20, 32, "prepared.png");
         kept_.push_back(b);
         ASSERT_TRUE(Neuesbild(b, false, 99, true, false, 0, 0, mode, true, false));

@@ -17,7 +17,6 @@
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
 #include "windows/ResourceCopies.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -25,7 +24,6 @@ constexpr OSType kType = 0x47494666;     // 'GIFf'
 constexpr OSType kCreator = 0x5058564E;  // 'PXVN'
 
 class ResourceCopiesTest : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -35,13 +33,11 @@ protected:
         pv::bridges::SetApplicationExecutablePathForTesting(contents_ + "/MacOS/pixvane");
         pvtest::FileSandbox::Mkdir(sandbox_.Path("out"));
         savedOpenXmp_ = G_origingParameterPtr->Openxmp;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         pv::bridges::SetApplicationExecutablePathForTesting("");
         G_origingParameterPtr->Openxmp = savedOpenXmp_;
         pv::ui::driver::Reset();
-        pv::standins::ClearCalls();
     }
     void Resource(const std::string& name, const std::string& bytes) {
         pvtest::FileSandbox::Write(contents_ + "/Resources/" + name, bytes);
@@ -49,12 +45,6 @@ protected:
     FSSpec Out(const std::string& name) { return pvtest::FileSandbox::Spec(sandbox_.Path("out/" + name)); }
     std::string ReadOut(const std::string& name) { return pvtest::FileSandbox::Read(sandbox_.Path("out/" + name)); }
     bool OutExists(const std::string& name) { return pvtest::FileSandbox::Exists(sandbox_.Path("out/" + name)); }
-    static std::vector<std::string> Routines() {
-        std::vector<std::string> out;
-        for (const auto& c : pv::standins::Calls()) out.push_back(c.routine);
-        return out;
-    }
-
     pvtest::FileSandbox sandbox_;
     std::string contents_;
     SInt32 savedOpenXmp_ = 0;
@@ -201,15 +191,14 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
     struct Case {
         const char* what;
         bool hasFile, hasPacket, openXmp, hasExif;
-        std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"nothing", false, false, true, false, {}},
-        {"a file: its sidecar is read", true, false, true, false, {}},
-        {"a packet with the setting on", false, true, true, false, {}},
-        {"a packet with the setting off", false, true, false, false, {}},
-        {"EXIF data: its lines are rebuilt", false, false, true, true, {}},
-        {"everything: the packet read wins", true, true, true, true, {}},
+        {"nothing", false, false, true, false},
+        {"a file: its sidecar is read", true, false, true, false},
+        {"a packet with the setting on", false, true, true, false},
+        {"a packet with the setting off", false, true, false, false},
+        {"EXIF data: its lines are rebuilt", false, false, true, true},
+        {"everything: the packet read wins", true, true, true, true},
     };
     // A camera raw file with its sidecar beside it.
     const std::string sidecar = "<x:xmpmeta sidecar/>";
@@ -230,9 +219,7 @@ TEST_F(ResourceCopiesTest, OptionalMetadataFollowsTheRecordAndTheSetting) {
             ExifAppendShortTag(b->Exifdaten, 0, 274, 1);
         }
         G_origingParameterPtr->Openxmp = c.openXmp ? 1 : 0;
-        pv::standins::ClearCalls();
         Optionalemetadatenauswerten(b, 4);
-        EXPECT_EQ(Routines(), c.calls) << c.what;
         if (c.hasFile || c.hasPacket) {
             ASSERT_NE(b->Xmphdl, nullptr) << c.what;
             EXPECT_EQ(std::string(*b->Xmphdl, std::size_t(GetHandleSize(b->Xmphdl))), c.hasPacket ? packet : sidecar)

@@ -16,7 +16,6 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "windows/Screens.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -28,7 +27,6 @@ std::string Text(const Rect& r) {
 }
 
 class ScreensTest : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
@@ -36,14 +34,12 @@ protected:
         pv::ui::SetScreenSize(1440, 900);
         savedMonitor_ = G_origingParameterPtr->Displaypicturemonitor;
         G_origingParameterPtr->Displaypicturemonitor = 0;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         pv::ui::driver::Reset();
         pv::ui::RemoveAddedScreenDevices();
         pv::ui::SetScreenSize(1440, 900);
         G_origingParameterPtr->Displaypicturemonitor = savedMonitor_;
-        pv::standins::ClearCalls();
     }
     // A second screen of 1920 x 1080 to the right of the main one.
     static GDHandle SecondScreen(bool active = true) {

@@ -18,7 +18,6 @@
 #include "windows/NewImage.h"
 #include "windows/Screens.h"
 #include "windows/WindowArrangement.h"
-#include "windows/WindowStandIns.h"
 
 namespace {
 
@@ -98,7 +97,6 @@ TEST(WindowArrangementSlots, DocumentedGeometry) {
 }
 
 class WindowArrangement : public pvtest::Dokumenttest {
-    pv::standins::ScopedCallLog callLog_;
 protected:
     // Only the images of each test are arranged: a clipboard or file-list
     // window an earlier test left open would take a slot.

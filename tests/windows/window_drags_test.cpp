@@ -14,7 +14,6 @@
 #include "bridges/PrvLongRect.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
-#include "foundation/StandInCallLog.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Drag.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -70,7 +69,6 @@ OSErr Ansehen(WindowRef, void* refcon, DragRef drag) {
 }
 
 class WindowDrags : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;
 
 protected:
     void SetUp() override {
@@ -495,7 +493,6 @@ TEST_F(FilmDrags, APictureFromAnImageWindowBecomesANewFrameThroughTheClipboard) 
     ASSERT_TRUE(andere);
     Quadratischemarkierung(andere, 0, 0, 20, 10, false);
     ShowWindow(palette_);  // opening the other window hid it
-    pv::standins::ClearCalls();
     WindowRef unter = nullptr;
     FindWindow(Palette(20, 100), &unter);
     ASSERT_EQ(unter, palette_);

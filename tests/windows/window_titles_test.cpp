@@ -22,7 +22,6 @@
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
-#include "windows/WindowStandIns.h"
 #include "windows/WindowTitles.h"
 
 namespace {
@@ -62,20 +61,17 @@ std::u16string WindowUnicodeTitle(WindowRef w) {
 }
 
 class WindowTitlesTest : public ::testing::Test {
-    pv::standins::ScopedCallLog callLog_;  // keeps the stand-ins' calls of each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
         Pvinitstringcaches();
         savedShowPath_ = G_origingParameterPtr->Displayshowpath;
         G_origingParameterPtr->Displayshowpath = 0;
-        pv::standins::ClearCalls();
     }
     void TearDown() override {
         for (Bildrec*& b : images_) Disposebildptr(b);
         pv::ui::driver::Reset();
         G_origingParameterPtr->Displayshowpath = savedShowPath_;
-        pv::standins::ClearCalls();
     }
     // An image record of the colour mode for the file at path.
     Bildrec* Image(const std::string& path, bool exists, SInt32 mode = 4) {
@@ -115,12 +111,6 @@ protected:
         Rect all{0, 0, 2000, 2000};
         ValidWindowRect(w, &all);
     }
-    static std::vector<std::string> Routines() {
-        std::vector<std::string> out;
-        for (const auto& c : pv::standins::Calls()) out.push_back(c.routine);
-        return out;
-    }
-
     pvtest::FileSandbox sandbox_;
     std::vector<Bildrec*> images_;
     SInt32 savedShowPath_ = 0;
@@ -258,16 +248,13 @@ TEST_F(WindowTitlesTest, AChangeMarksTheWindowAndSavingClearsIt) {
     EXPECT_TRUE(IsWindowModified(w));
     EXPECT_EQ(closeBoxCentre(), 0);  // the mark: a dot in the close box
     EXPECT_EQ(WindowTitle(w), "photo.png" + Suffix(4));
-    EXPECT_TRUE(Routines().empty());
 
     // After a save: everything cleared, the alpha view still synchronised.
-    pv::standins::ClearCalls();
     Bildgeaendert(b, false, false, false, false);
     EXPECT_FALSE(b->Bildveraendert);
     EXPECT_FALSE(b->Framegeaendert);
     EXPECT_FALSE(IsWindowModified(w));
     EXPECT_EQ(closeBoxCentre(), 255);
-    EXPECT_TRUE(Routines().empty());
 }
 
 TEST_F(WindowTitlesTest, RedrawFlagsInvalidateWhatTheyName) {
@@ -285,7 +272,6 @@ TEST_F(WindowTitlesTest, RedrawFlagsInvalidateWhatTheyName) {
             b->Bildinfofenster = infoOpen ? info : nullptr;
             ValidateAll(w);
             ValidateAll(info);
-            pv::standins::ClearCalls();
             b->Detailletztex = b->Detailletztey = 7;  // the detail palette's last position
             Bildgeaendert(b, true, c.navigator, c.window, c.infoPalette);
             EXPECT_EQ(UpdatePending(w), c.window);
@@ -330,7 +316,6 @@ TEST_F(WindowTitlesTest, ImagesWithoutAWindowGetOnlyTheirFlags) {
     Bildgeaendert(b, true, false, true, true);
     EXPECT_TRUE(b->Bildveraendert);
     EXPECT_TRUE(b->Framegeaendert);
-    EXPECT_TRUE(Routines().empty());
 }
 
 TEST_F(WindowTitlesTest, FensternamesetzenWritesTitleAndMark) {

@@ -1,7 +1,6 @@
-// 16-bit TIFF to 10-bit DPX conversion.
-// Until they are built their routines are stand-ins in the batch
-// (BatchFunctionStandIns.cpp): each records its call in the stand-ins' call
-// log and reports that it did nothing (false, or the status unimpErr).
+// 16-bit TIFF to 10-bit DPX conversion, a function of the batch
+// (formats/rare/TiffToDpx.cpp): false when the source is no TIFF it can
+// convert or the target cannot be written.
 #pragma once
 
 #include "platform/files/Files.h"
