@@ -332,37 +332,50 @@ private:
 
 // ---- Filters (PNG filter method 0)
 
-UInt8 Paeth(int a, int b, int c) {
+// Paeth's predictor without branches, for loops the compiler can vectorise:
+// the same choice (left, then up, then upper-left on ties).
+inline UInt8 PaethFlat(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return UInt8(a);
-    if (pb <= pc) return UInt8(b);
-    return UInt8(c);
+    const int bc = pb <= pc ? b : c;
+    return UInt8(pa <= pb && pa <= pc ? a : bc);
 }
 
-// Writes the filter type and the filtered row (n bytes, bpp bytes per
-// pixel for the filters) to `out`; `prev` is the previous unfiltered row.
-void FilterRow(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt8* out) {
-    out[0] = UInt8(type);
-    UInt8* o = out + 1;
-    const SInt32 head = std::min<SInt32>(bpp, n);
+// The filter loops for a pixel width known when compiled (0: any, from
+// `bpp`); `cur`, `prev` and `o` never overlap.
+template <int kBpp>
+void FilterRowOf(int type, const UInt8* __restrict cur, const UInt8* __restrict prev, SInt32 n, int bpp,
+                 UInt8* __restrict o) {
+    const SInt32 step = kBpp ? kBpp : bpp;
+    const SInt32 head = std::min<SInt32>(step, n);
     switch (type) {
         case 0: std::memcpy(o, cur, std::size_t(n)); break;
         case 1:
             std::memcpy(o, cur, std::size_t(head));
-            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - cur[i - bpp]);
+            for (SInt32 i = step; i < n; ++i) o[i] = UInt8(cur[i] - cur[i - step]);
             break;
         case 2:
             for (SInt32 i = 0; i < n; ++i) o[i] = UInt8(cur[i] - prev[i]);
             break;
         case 3:
             for (SInt32 i = 0; i < head; ++i) o[i] = UInt8(cur[i] - (prev[i] >> 1));
-            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
+            for (SInt32 i = step; i < n; ++i) o[i] = UInt8(cur[i] - ((cur[i - step] + prev[i]) >> 1));
             break;
         default:
             for (SInt32 i = 0; i < head; ++i) o[i] = UInt8(cur[i] - prev[i]);
-            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - Paeth(cur[i - bpp], prev[i], prev[i - bpp]));
+            for (SInt32 i = step; i < n; ++i) o[i] = UInt8(cur[i] - PaethFlat(cur[i - step], prev[i], prev[i - step]));
             break;
+    }
+}
+
+// Writes the filter type and the filtered row (n bytes, bpp bytes per
+// pixel for the filters) to `out`; `prev` is the previous unfiltered row.
+void FilterRow(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt8* out) {
+    out[0] = UInt8(type);
+    switch (bpp) {
+        case 3: FilterRowOf<3>(type, cur, prev, n, bpp, out + 1); break;
+        case 4: FilterRowOf<4>(type, cur, prev, n, bpp, out + 1); break;
+        default: FilterRowOf<0>(type, cur, prev, n, bpp, out + 1); break;
     }
 }
 
@@ -375,7 +388,9 @@ UInt64 RowCost(const UInt8* o, SInt32 n, UInt64 limit) {
     SInt32 i = 0;
     while (i < n) {
         const SInt32 end = std::min<SInt32>(n, i + 4096);
-        for (; i < end; ++i) sum += o[i] < 128 ? o[i] : 256u - o[i];
+        UInt32 part = 0;  // at most 4096 x 128
+        for (; i < end; ++i) part += UInt32(std::abs(int(SInt8(o[i]))));
+        sum += part;
         if (sum > limit) break;
     }
     return sum;
