@@ -429,6 +429,25 @@ TEST_F(Aktionen, FillAndAlphaKindsWriteThePixels) {
     }
 }
 
+// The replace-colour action takes its tolerance: the search colour and
+// colours near it become the replacement, colours farther off stay.
+TEST_F(Aktionen, ReplaceColourActionReplacesWithinItsTolerance) {
+    const UInt32 werte[3] = {0xC80000, 0xCF0500, 0x960000};
+    for (const SInt32 toleranz : {0, 10}) {
+        SCOPED_TRACE(toleranz);
+        Bild bild(3, 1);
+        for (SInt32 x = 0; x < 3; ++x) pvtest::Rohwertsetzen(bild.b->Bildgworld, x, 0, werte[x]);
+        Aktion aktion(45);
+        aktion.a->Farbe1setzen(RGBColor{0xC8C8, 0, 0});
+        aktion.a->Farbe2setzen(RGBColor{0, 0, 0xFFFF});
+        aktion.a->Ganz[40] = toleranz;
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(bild.at(1, 0) & 0xFFFFFF, toleranz > 0 ? 0x0000FFu : 0xCF0500u);
+        EXPECT_EQ(bild.at(2, 0) & 0xFFFFFF, 0x960000u);
+    }
+}
+
 // ---- The batch step
 
 TEST_F(Aktionen, ConditionTestsOnlyWhatIsEnabled) {
