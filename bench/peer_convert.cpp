@@ -21,7 +21,7 @@
 //
 // The JPEG quality and chroma subsampling of the other programs are set to
 // what ours writes (read back from a first run with `identify`), their PNGs
-// to zlib level 6 without row filters, as ours are. The photos are made at
+// to zlib level 6 with adaptive row filters, as ours are. The photos are made at
 // run time by ImageMagick (a plasma fractal with Gaussian noise, JPEG
 // quality 90), the metafiles by the benchmark. Our program runs with a
 // private settings folder (the settings a first run wrote; "save tiff
@@ -400,8 +400,8 @@ int main(int argc, char** argv) {
     // libvips has 4:4:4 ("off") and 4:2:0 ("on") only.
     const std::string vipsSubsample = sampling == "1x1" ? "off" : "on";
     const std::string vipsJpeg = "[Q=" + quality + ",subsample-mode=" + vipsSubsample + ",strip]";
-    const std::string vipsPng = "[compression=6,filter=none,strip]";
-    std::printf("\nJPEG quality %s, sampling factor %s (libvips: subsample-mode %s); PNG zlib level 6, no filter\n",
+    const std::string vipsPng = "[compression=6,filter=all,strip]";
+    std::printf("\nJPEG quality %s, sampling factor %s (libvips: subsample-mode %s); PNG zlib level 6, adaptive filters\n",
                 quality.c_str(), sampling.c_str(), vipsSubsample.c_str());
     std::printf("others: one process per file, %d at a time (the benchmark may use %d processors); ours: one run\n",
                 parallel, Processors());
@@ -463,7 +463,7 @@ int main(int argc, char** argv) {
             case Peer::convert:
             case Peer::gm:
                 switch (task.number) {
-                    case 1: case 5: case 9: im.insert(im.end(), {"-quality", "60"}); break;
+                    case 1: case 5: case 9: im.insert(im.end(), {"-quality", "65"}); break;
                     case 2:
                         im.insert(im.end(), {"-compress", "LZW", "-define", "tiff:predictor=2"});
                         break;

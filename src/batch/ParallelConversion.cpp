@@ -42,9 +42,29 @@ constexpr UInt64 kParallelBaseMemory = UInt64(48) << 20;
 constexpr SInt16 kParallelFormatAction = 52;
 
 // The stem a source's targets are named after: the name up to its last dot
-// (a leading dot does not count), its ASCII letters folded, a trailing
-// counter (" 12", "-3", "_004") dropped, and at most 200 bytes of it (longer
-// names are cut when their extension changes).
+// (a leading dot does not count), its ASCII letters folded, and at most 200
+// bytes of it (longer names are cut when their extension changes).
+std::string ExactStem(const std::string& name) {
+    std::string stem = name;
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > 0) stem.resize(dot);
+    for (char& c : stem) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (stem.size() > 200) stem.resize(200);
+    return stem;
+}
+
+// A stem without its trailing counter (" 12", "-3", "_004"); "" when it has
+// none or nothing stays before it.
+std::string CounterBase(const std::string& stem) {
+    std::size_t end = stem.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(stem[end - 1]))) --end;
+    if (end == stem.size() || end < 2) return {};
+    const char sep = stem[end - 1];
+    if (sep != ' ' && sep != '-' && sep != '_') return {};
+    return stem.substr(0, end - 1);
+}
+
+// The stem with its trailing counter dropped (before the 200-byte cut).
 std::string ParallelStem(const std::string& name) {
     std::string stem = name;
     const std::size_t dot = stem.rfind('.');
@@ -56,6 +76,14 @@ std::string ParallelStem(const std::string& name) {
         stem.resize(end - 1);
     if (stem.size() > 200) stem.resize(200);
     return stem;
+}
+
+// Whether the run's settings rewrite the targets' names by number (the
+// digits of a name read as a number, a fixed name, a numbering of its own):
+// names that differ in their counters may then meet.
+bool NamesRenumbered() {
+    const Parameterrec* p = G_origingParameterPtr;
+    return p && (p->Batchcheckindex == 1 || p->Batchautorename != 0 || p->Batchchangestartindex != 0);
 }
 
 // Whether the run may collect its files into one: a target format of the
@@ -134,7 +162,20 @@ void detail::AllowParallelFiles(bool allowed) { g_parallelAllowed = allowed; }
 std::vector<std::vector<std::size_t>> SourceGroups(const std::vector<std::string>& names) {
     std::vector<std::string> stems;
     stems.reserve(names.size());
-    for (const std::string& n : names) stems.push_back(ParallelStem(n));
+    if (NamesRenumbered()) {
+        for (const std::string& n : names) stems.push_back(ParallelStem(n));
+    } else {
+        // The names made for a source (its pages and frames, a free name
+        // beside an existing target) are its stem with a counter: a source
+        // "x-2" may meet them only when a source "x" is in the run, so it
+        // joins that one (and "x-2-1" joins "x-2", and so "x"). Other
+        // numbered names ("IMG_0001", "IMG_0002") are groups of their own.
+        for (const std::string& n : names) stems.push_back(ExactStem(n));
+        const std::set<std::string> present(stems.begin(), stems.end());
+        for (std::string& stem : stems)
+            for (std::string base = CounterBase(stem); !base.empty() && present.count(base); base = CounterBase(stem))
+                stem = base;
+    }
     // The last source of each stem: a group runs at least to the last source
     // of every stem it holds.
     std::map<std::string, std::size_t> last;

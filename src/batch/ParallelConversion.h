@@ -35,8 +35,11 @@ CommandLineGroupResult* CurrentGroupResult();
 
 // The groups of the sources, each a list of indices in argument order: a
 // source joins the group of every earlier source whose name stem (the name
-// before its last dot, its letters folded, its trailing counter dropped)
-// is its own; a group ends where no later source shares a stem with it.
+// before its last dot, its letters folded) is its own, or the stem its own
+// becomes without a trailing counter (" 2", "-3", "_004") when a source of
+// that stem is in the run; when the settings renumber the targets, stems
+// that differ in their counters alone are one. A group ends where no later
+// source shares a stem with it.
 std::vector<std::vector<std::size_t>> SourceGroups(const std::vector<std::string>& names);
 
 // The memory a source's conversion may need, from its pixel size where its

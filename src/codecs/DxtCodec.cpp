@@ -138,26 +138,37 @@ bool DxtDecode(int art, const void* bloecke, std::size_t laenge, Ptr ziel, SInt3
 
 void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoehe, void* ziel, SInt32 methode) {
     const int art = methode <= 1 && methode >= 0 ? 1 : (methode == 2 ? 3 : (methode == 3 ? 5 : 0));
-    if (!art || !quelle || !ziel) return;
-    std::unique_ptr<UInt8[]> rgba = Dxtscratch(breite, hoehe);
-    if (!rgba) return;
-    for (SInt32 i = 0; i < hoehe; ++i) {
-        const UInt8* q = static_cast<const UInt8*>(quelle) + std::size_t(i) * std::size_t(zeilenbytes);
-        UInt8* z = rgba.get() + std::size_t(i) * std::size_t(breite) * 4;
-        for (SInt32 j = 0; j < breite; ++j, q += 4, z += 4) {
-            z[0] = q[1];
-            z[1] = q[2];
-            z[2] = q[3];
-            z[3] = q[0];
-        }
-    }
-    const std::size_t zeilenbloecke = std::size_t((breite + 3) / 4) * (art == 1 ? 8 : 16);
+    if (!art || !quelle || !ziel || breite < 1 || hoehe < 1) return;
+    const int flags = Dxtflag(art) | squish::kColourRangeFit;
+    const std::size_t blockbytes = art == 1 ? 8 : 16;
+    const std::size_t zeilenbloecke = std::size_t((breite + 3) / 4) * blockbytes;
+    // Block by block on the work threads: each 4 x 4 block is gathered from
+    // the alpha, red, green, blue pixels as red, green, blue, alpha, the
+    // pixels past the edge left out by the mask (what libsquish's whole-image
+    // call does, without its own thread team beside ours).
     Dxtbloeckzeilen(breite, hoehe, [&](SInt32 erste, SInt32 ende) {
-        const auto [y0, zeilen] = Dxtpixelzeilen(hoehe, erste, ende);
-        if (zeilen > 0)
-            squish::CompressImage(rgba.get() + std::size_t(y0) * std::size_t(breite) * 4, breite, zeilen,
-                                  static_cast<UInt8*>(ziel) + zeilenbloecke * std::size_t(erste),
-                                  Dxtflag(art) | squish::kColourRangeFit);
+        for (SInt32 by = erste; by < ende; ++by) {
+            UInt8* block = static_cast<UInt8*>(ziel) + zeilenbloecke * std::size_t(by);
+            for (SInt32 x = 0; x < breite; x += 4, block += blockbytes) {
+                UInt8 rgba[16 * 4] = {};
+                int maske = 0;
+                for (int py = 0; py < 4; ++py) {
+                    const SInt32 y = by * 4 + py;
+                    if (y >= hoehe) break;
+                    const UInt8* q = static_cast<const UInt8*>(quelle) + std::size_t(y) * std::size_t(zeilenbytes) +
+                                     std::size_t(x) * 4;
+                    for (int px = 0; px < 4 && x + px < breite; ++px, q += 4) {
+                        UInt8* z = rgba + 4 * (4 * py + px);
+                        z[0] = q[1];
+                        z[1] = q[2];
+                        z[2] = q[3];
+                        z[3] = q[0];
+                        maske |= 1 << (4 * py + px);
+                    }
+                }
+                squish::CompressMasked(rgba, maske, block, flags);
+            }
+        }
     });
 }
 

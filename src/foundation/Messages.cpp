@@ -67,19 +67,29 @@ void BuildTable(SInt16 listId, Stringcacherec*& table) {
         const auto* bytes = reinterpret_cast<const UInt8*>(*list);
         count = static_cast<SInt16>((bytes[0] << 8) | bytes[1]);
     }
-    ReleaseResource(list);
-    if (count <= 0) return;
+    if (count <= 0) {
+        ReleaseResource(list);
+        return;
+    }
     if (count > kStringcacheItems) count = kStringcacheItems;
     table->count = count;
-    for (SInt16 index = 1; index <= count; ++index) {
-        Str255 s;
-        GetIndString(s, listId, index);
-        if (s.empty()) continue;
-        Ptr copy = NewPtr(s.length() + 1);
+    // One walk over the list (an item after the list's end reads as empty,
+    // and so do the ones after it).
+    const auto* bytes = reinterpret_cast<const UInt8*>(*list);
+    const std::size_t size = std::size_t(GetHandleSize(list));
+    std::size_t at = 2;
+    for (SInt16 index = 1; index <= count && at < size; ++index) {
+        const std::size_t length = bytes[at];
+        if (at + 1 + length > size) break;
+        const UInt8* s = bytes + at;
+        at += 1 + length;
+        if (length == 0) continue;
+        Ptr copy = NewPtr(Size(length + 1));
         if (!copy) continue;  // the item then reads as empty
-        BlockMoveData(static_cast<ConstStringPtr>(s), copy, s.length() + 1);
+        BlockMoveData(s, copy, Size(length + 1));
         table->item[index - 1] = reinterpret_cast<StringPtr>(copy);
     }
+    ReleaseResource(list);
 }
 
 void ReadSeparators() {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/Aktionen.h"
@@ -60,9 +61,17 @@ bool SystemUsesMetric() {
 }
 
 const KeyRow* FindKeyRow(std::string_view key) {
-    for (const KeyRow& row : KeyTable())
-        if (key == row.key) return &row;
-    return nullptr;
+    // The defaults and every page look rows up by key, over a thousand
+    // times at each start: an index made once (the first row of a key wins,
+    // as in the table's order).
+    static const std::unordered_map<std::string_view, const KeyRow*> index = [] {
+        std::unordered_map<std::string_view, const KeyRow*> m;
+        for (const KeyRow& row : KeyTable())
+            if (row.key) m.emplace(row.key, &row);
+        return m;
+    }();
+    const auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
 }
 
 void SetFieldNumber(Parameterrec& rec, const KeyRow& row, double value) {

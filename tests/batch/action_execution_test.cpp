@@ -271,21 +271,36 @@ TEST_F(Aktionen, TrimWithToleranceCropsToTheContent) {
     EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, Ort(1, 2) & 0xFFFFFF);
 }
 
-// The unsharp-mask action with its defaults (6 pixels, 50 %, 0) gives what
-// the Unsharp Mask command gives with the same values.
+// The unsharp-mask action gives what the Unsharp Mask command gives with
+// the same radius, amount and threshold (its defaults 6 pixels, 50 %, 0, and
+// others); a threshold leaves a faint edge as it was and sharpens a strong one.
 TEST_F(Aktionen, UnsharpMaskActionSharpensLikeTheCommand) {
-    auto kante = [](SInt32 x, SInt32) { return x < 20 ? 0x404040u : 0xC0C0C0u; };
-    Bild bild(40, 8);
-    Bild vergleich(40, 8);
-    for (Bild* b : {&bild, &vergleich})
-        for (SInt32 y = 0; y < 8; ++y)
-            for (SInt32 x = 0; x < 40; ++x) pvtest::Rohwertsetzen(b->b->Bildgworld, x, y, kante(x, y));
-    Aktion aktion(37);
-    aktion.a->Ganz[40] = Realalsfix(6.0), aktion.a->Ganz[41] = Realalsfix(50.0), aktion.a->Ganz[42] = Realalsfix(0.0);
-    ASSERT_TRUE(Los(bild.b, aktion.a));
-    ASSERT_EQ(Truecolorunsharpmask(vergleich.b->Bildgworld, 600, 50, 0), noErr);
-    EXPECT_NE(bild.at(17, 4) & 0xFF, 0x40u);
-    for (SInt32 x = 0; x < 40; ++x) EXPECT_EQ(bild.at(x, 4) & 0xFFFFFF, vergleich.at(x, 4) & 0xFFFFFF) << x;
+    // A faint step at x = 15 (10 levels), a strong one at x = 30.
+    auto kante = [](SInt32 x, SInt32) { return x < 15 ? 0x404040u : x < 30 ? 0x4A4A4Au : 0xC0C0C0u; };
+    struct Fall {
+        double radius, staerke, schwelle;
+    };
+    for (const Fall& f : {Fall{6, 50, 0}, Fall{2, 120, 0}, Fall{3, 80, 30}}) {
+        SCOPED_TRACE(std::to_string(f.radius) + " px, " + std::to_string(f.staerke) + " %, threshold " +
+                     std::to_string(f.schwelle));
+        Bild bild(60, 8);
+        Bild vergleich(60, 8);
+        for (Bild* b : {&bild, &vergleich})
+            for (SInt32 y = 0; y < 8; ++y)
+                for (SInt32 x = 0; x < 60; ++x) pvtest::Rohwertsetzen(b->b->Bildgworld, x, y, kante(x, y));
+        Aktion aktion(37);
+        aktion.a->Ganz[40] = Realalsfix(f.radius), aktion.a->Ganz[41] = Realalsfix(f.staerke),
+        aktion.a->Ganz[42] = Realalsfix(f.schwelle);
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        ASSERT_EQ(Truecolorunsharpmask(vergleich.b->Bildgworld, f.radius * 100, f.staerke, f.schwelle), noErr);
+        EXPECT_NE(bild.at(27, 4) & 0xFF, 0x4Au);  // beside the strong step
+        // The faint step: sharpened without a threshold, untouched with one.
+        if (f.schwelle > 0)
+            EXPECT_EQ(bild.at(14, 4) & 0xFF, 0x40u);
+        else
+            EXPECT_NE(bild.at(14, 4) & 0xFF, 0x40u);
+        for (SInt32 x = 0; x < 60; ++x) EXPECT_EQ(bild.at(x, 4) & 0xFFFFFF, vergleich.at(x, 4) & 0xFFFFFF) << x;
+    }
 }
 
 TEST_F(Aktionen, ScaleIntoABox) {
@@ -401,6 +416,25 @@ TEST_F(Aktionen, FillAndAlphaKindsWriteThePixels) {
         ASSERT_NE(bild.b->Alphagworld, nullptr);
         EXPECT_EQ(pvtest::Rohwert(bild.b->Alphagworld, 0, 0), 0u);
         EXPECT_EQ(pvtest::Rohwert(bild.b->Alphagworld, 1, 0), 255u);
+    }
+}
+
+// The replace-colour action takes its tolerance: the search colour and
+// colours near it become the replacement, colours farther off stay.
+TEST_F(Aktionen, ReplaceColourActionReplacesWithinItsTolerance) {
+    const UInt32 werte[3] = {0xC80000, 0xCF0500, 0x960000};
+    for (const SInt32 toleranz : {0, 10}) {
+        SCOPED_TRACE(toleranz);
+        Bild bild(3, 1);
+        for (SInt32 x = 0; x < 3; ++x) pvtest::Rohwertsetzen(bild.b->Bildgworld, x, 0, werte[x]);
+        Aktion aktion(45);
+        aktion.a->Farbe1setzen(RGBColor{0xC8C8, 0, 0});
+        aktion.a->Farbe2setzen(RGBColor{0, 0, 0xFFFF});
+        aktion.a->Ganz[40] = toleranz;
+        ASSERT_TRUE(Los(bild.b, aktion.a));
+        EXPECT_EQ(bild.at(0, 0) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(bild.at(1, 0) & 0xFFFFFF, toleranz > 0 ? 0x0000FFu : 0xCF0500u);
+        EXPECT_EQ(bild.at(2, 0) & 0xFFFFFF, 0x960000u);
     }
 }
 

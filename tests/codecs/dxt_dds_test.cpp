@@ -1,8 +1,10 @@
 // DXT blocks and DDS files: ImageMagick's DDS files (DXT1, DXT5 and
 // uncompressed, with and without alpha) decode as ImageMagick decodes them,
 // our DxtEncode blocks decode in ImageMagick as they do here, and the
-// header rules (kinds, sizes, short data) hold.
+// header rules (kinds, sizes, short data) hold; the blocks are libsquish's
+// whatever the number of threads.
 #include <gtest/gtest.h>
+#include <squish.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -275,6 +277,15 @@ TEST(DxtDds, BandsOnThreadsGiveTheSameBlocksAndPixels) {
         pv::threads::Arbeitsthreadssetzen(0);
         EXPECT_TRUE(blocks[0] == blocks[1]);
         EXPECT_TRUE(pixels[0] == pixels[1]);
+        // The same blocks as libsquish's whole-image call on the pixels as
+        // red, green, blue, alpha (the edge blocks included).
+        std::vector<UInt8> rgba(argb.size());
+        for (std::size_t i = 0; i < argb.size(); i += 4)
+            for (int k = 0; k < 4; ++k) rgba[i + std::size_t(k)] = argb[i + std::size_t((k + 1) % 4)];
+        std::vector<UInt8> reference(blocks[0].size(), 0);
+        squish::CompressImage(rgba.data(), w, h, reference.data(),
+                              (kind == 1 ? squish::kDxt1 : squish::kDxt5) | squish::kColourRangeFit);
+        EXPECT_TRUE(blocks[0] == reference);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -451,6 +452,56 @@ TEST_F(PngWriterTest, AdaptiveFilterPicksTheSmallerRows) {
         const UInt32 v = werte[std::size_t(y) * w + x];
         return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
     });
+}
+
+// The adaptive files against libpng's own adaptive choice (ImageMagick at
+// zlib level 6 with adaptive filtering, "-quality 65") on the same pixels:
+// photo-like colour pictures, one small enough for the single stream and
+// one written in segments. Palette pictures stay unfiltered.
+TEST_F(PngWriterTest, AdaptiveFilesAreNoLargerThanLibpngsAndPalettesStayUnfiltered) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    G_origingParameterPtr->Savepngfilter = 5;
+    const auto idat = [](const std::vector<Chunk>& chunks) {
+        std::size_t n = 0;
+        for (const Chunk& c : chunks) n += c.typ == "IDAT" ? c.daten.size() : 0;
+        return n;
+    };
+    for (const SInt32 w : {300, 900}) {
+        const SInt32 h = w * 2 / 3;
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        // Smooth shading with a little noise, as in a photo.
+        const PixelFn wert = [](SInt32 x, SInt32 y) {
+            const UInt32 s = Rauschen(x, y);
+            const auto kanal = [&](double f, int k) {
+                const double v = 128 + 90 * std::sin(x / (31.0 + 7 * k)) * std::cos(y / (23.0 + 5 * k)) + f +
+                                 double((s >> (8 * k)) & 7);
+                return UInt32(std::clamp(v, 0.0, 255.0));
+            };
+            return (kanal(0, 0) << 16) | (kanal(-20, 1) << 8) | kanal(20, 2);
+        };
+        Bildrec* b = Bild(32, w, h);
+        GWorldPtr gw = Puffer(32, w, h, wert);
+        ASSERT_TRUE(Schreiben(b, gw, "photo.png"));
+        Vergleichen(Pfad("photo.png"), w, h, [&](SInt32 x, SInt32 y) {
+            const UInt32 v = wert(x, y);
+            return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
+        });
+        ASSERT_TRUE(Ausfuehren({kConvert, Pfad("photo.png"), "-quality", "65", Pfad("libpng.png")}));
+        const std::size_t ours = idat(Chunks(Lesen(Pfad("photo.png"))));
+        const std::size_t theirs = idat(Chunks(Lesen(Pfad("libpng.png"))));
+        EXPECT_LE(double(ours), 1.01 * double(theirs)) << "ours " << ours << ", libpng's " << theirs;
+        G_origingParameterPtr->Savepngfilter = 0;
+        ASSERT_TRUE(Schreiben(b, gw, "none.png"));
+        G_origingParameterPtr->Savepngfilter = 5;
+        EXPECT_LT(double(ours), 0.9 * double(idat(Chunks(Lesen(Pfad("none.png"))))));
+    }
+    const SInt32 w = 64, h = 48;
+    Bildrec* b = Bild(8, w, h);
+    Palettesetzen(b, 8, Palette::Farbig);
+    GWorldPtr gw = Puffer(8, w, h, [](SInt32 x, SInt32 y) { return UInt32(x + y) & 255; });
+    ASSERT_TRUE(Schreiben(b, gw, "palette.png"));
+    EXPECT_EQ(Filterbytes(Bilddaten(Chunks(Lesen(Pfad("palette.png")))), std::size_t(w)),
+              std::vector<int>(std::size_t(h), 0));
 }
 
 // ---- Interlace

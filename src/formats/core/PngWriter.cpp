@@ -304,27 +304,6 @@ public:
         }
     }
 
-    // The size deflate would produce for the row after everything given so
-    // far, with a sync flush: measured on a copy of the stream. -1 when the
-    // copy cannot be made.
-    SInt64 Trial(ZStreamPtr copy, const UInt8* row, SInt32 length) {
-        if (ZDeflateCopy(copy, z_) != kZOk) return -1;
-        SInt64 total = 0;
-        ZStreamSetInput(copy, row, length);
-        for (;;) {
-            ZStreamSetOutput(copy, area_, kOutputArea);
-            const SInt32 status = ZDeflate(copy, kZSyncFlush);
-            total += kOutputArea - ZStreamGetAvailOut(copy);
-            if (status < 0 && status != kZBufError) {
-                total = -1;
-                break;
-            }
-            if (ZStreamGetAvailOut(copy) != 0) break;
-        }
-        ZDeflateEnd(copy);
-        return total;
-    }
-
     // Compressed bytes made elsewhere, into the IDAT chunk(s).
     void Emit(const UInt8* data, UInt32 n) {
         const UInt32 limit = std::max<UInt32>(1, g_idatLimit.load(std::memory_order_relaxed));
@@ -351,91 +330,88 @@ private:
     UInt32 crc_ = 0;
 };
 
-// The memory of the deflate streams in adaptive mode. Every trial copies
-// the stream and ends the copy again, which would hand a few hundred
-// kilobytes to the system and take them back five times per row; the pool
-// keeps the freed blocks and gives them out again. It is set on the stream
-// record before deflate starts (the record is zlib's own), and a copy of the
-// stream inherits it.
-class BlockPool {
-public:
-    BlockPool() = default;
-    BlockPool(const BlockPool&) = delete;
-    BlockPool& operator=(const BlockPool&) = delete;
-    ~BlockPool() {
-        for (auto& [size, block] : free_) std::free(block);
-    }
-
-    void Install(ZStreamPtr z) {
-        z->zalloc = &BlockPool::Alloc;
-        z->zfree = &BlockPool::Free;
-        z->opaque = this;
-    }
-
-private:
-    static voidpf Alloc(voidpf opaque, uInt items, uInt size) {
-        auto* pool = static_cast<BlockPool*>(opaque);
-        const std::size_t n = std::size_t(items) * size;
-        for (auto it = pool->free_.begin(); it != pool->free_.end(); ++it) {
-            if (it->first != n) continue;
-            void* block = it->second;
-            pool->free_.erase(it);
-            pool->sizes_.emplace_back(block, n);
-            return block;
-        }
-        void* block = std::malloc(n);
-        if (block) pool->sizes_.emplace_back(block, n);
-        return block;
-    }
-    static void Free(voidpf opaque, voidpf block) {
-        auto* pool = static_cast<BlockPool*>(opaque);
-        for (auto it = pool->sizes_.begin(); it != pool->sizes_.end(); ++it) {
-            if (it->first != block) continue;
-            pool->free_.emplace_back(it->second, block);
-            pool->sizes_.erase(it);
-            return;
-        }
-        std::free(block);
-    }
-
-    std::vector<std::pair<std::size_t, void*>> free_;  // size, block
-    std::vector<std::pair<void*, std::size_t>> sizes_; // blocks given out
-};
-
 // ---- Filters (PNG filter method 0)
 
-UInt8 Paeth(int a, int b, int c) {
+// Paeth's predictor without branches, for loops the compiler can vectorise:
+// the same choice (left, then up, then upper-left on ties).
+inline UInt8 PaethFlat(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return UInt8(a);
-    if (pb <= pc) return UInt8(b);
-    return UInt8(c);
+    const int bc = pb <= pc ? b : c;
+    return UInt8(pa <= pb && pa <= pc ? a : bc);
 }
 
-// Writes the filter type and the filtered row (n bytes, bpp bytes per
-// pixel for the filters) to `out`; `prev` is the previous unfiltered row.
-void FilterRow(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt8* out) {
-    out[0] = UInt8(type);
-    UInt8* o = out + 1;
-    const SInt32 head = std::min<SInt32>(bpp, n);
+// The filter loops for a pixel width known when compiled (0: any, from
+// `bpp`); `cur`, `prev` and `o` never overlap.
+template <int kBpp>
+void FilterRowOf(int type, const UInt8* __restrict cur, const UInt8* __restrict prev, SInt32 n, int bpp,
+                 UInt8* __restrict o) {
+    const SInt32 step = kBpp ? kBpp : bpp;
+    const SInt32 head = std::min<SInt32>(step, n);
     switch (type) {
         case 0: std::memcpy(o, cur, std::size_t(n)); break;
         case 1:
             std::memcpy(o, cur, std::size_t(head));
-            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - cur[i - bpp]);
+            for (SInt32 i = step; i < n; ++i) o[i] = UInt8(cur[i] - cur[i - step]);
             break;
         case 2:
             for (SInt32 i = 0; i < n; ++i) o[i] = UInt8(cur[i] - prev[i]);
             break;
         case 3:
             for (SInt32 i = 0; i < head; ++i) o[i] = UInt8(cur[i] - (prev[i] >> 1));
-            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
+            for (SInt32 i = step; i < n; ++i) o[i] = UInt8(cur[i] - ((cur[i - step] + prev[i]) >> 1));
             break;
         default:
             for (SInt32 i = 0; i < head; ++i) o[i] = UInt8(cur[i] - prev[i]);
-            for (SInt32 i = bpp; i < n; ++i) o[i] = UInt8(cur[i] - Paeth(cur[i - bpp], prev[i], prev[i - bpp]));
+            for (SInt32 i = step; i < n; ++i) o[i] = UInt8(cur[i] - PaethFlat(cur[i - step], prev[i], prev[i - step]));
             break;
     }
+}
+
+// Writes the filter type and the filtered row (n bytes, bpp bytes per
+// pixel for the filters) to `out`; `prev` is the previous unfiltered row.
+void FilterRow(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt8* out) {
+    out[0] = UInt8(type);
+    switch (bpp) {
+        case 3: FilterRowOf<3>(type, cur, prev, n, bpp, out + 1); break;
+        case 4: FilterRowOf<4>(type, cur, prev, n, bpp, out + 1); break;
+        default: FilterRowOf<0>(type, cur, prev, n, bpp, out + 1); break;
+    }
+}
+
+// The measure of a filtered row (without its type byte) that adaptive mode
+// keeps smallest: the sum of its bytes taken as signed values, the same
+// heuristic as libpng's. Rows whose residues stay near zero deflate best.
+// The sum stops once it passes `limit`; such a row has lost already.
+UInt64 RowCost(const UInt8* o, SInt32 n, UInt64 limit) {
+    UInt64 sum = 0;
+    SInt32 i = 0;
+    while (i < n) {
+        const SInt32 end = std::min<SInt32>(n, i + 4096);
+        UInt32 part = 0;  // at most 4096 x 128
+        for (; i < end; ++i) part += UInt32(std::abs(int(SInt8(o[i]))));
+        sum += part;
+        if (sum > limit) break;
+    }
+    return sum;
+}
+
+// Filters a row by each type in turn and leaves the one of the smallest
+// measure (the lower type on a tie) in one of the two buffers, which it
+// returns. `a` and `b` hold n + 1 bytes each.
+const UInt8* AdaptiveFilterRow(const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt8* a, UInt8* b) {
+    UInt8* kandidat = a;
+    UInt8* gewinner = b;
+    UInt64 kleinste = UINT64_MAX;
+    for (int typ = 0; typ <= 4; ++typ) {
+        FilterRow(typ, cur, prev, n, bpp, kandidat);
+        const UInt64 kosten = RowCost(kandidat + 1, n, kleinste);
+        if (kosten < kleinste) {
+            kleinste = kosten;
+            std::swap(kandidat, gewinner);
+        }
+    }
+    return gewinner;
 }
 
 // ---- How the source's rows become PNG rows
@@ -605,11 +581,13 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
     const std::size_t n = static_cast<std::size_t>(laenge);
     std::vector<UInt8> cur(n), prev(n, 0), filtered(n + 1), best(n + 1), area(static_cast<std::size_t>(kOutputArea));
     z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    // Filtered rows are small residues: deflate's strategy for such data
+    // (libpng's choice as well) finds fewer, better matches.
+    const int strategie = filtermodus == 0 ? Z_DEFAULT_STRATEGY : Z_FILTERED;
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, strategie) != Z_OK) return;
     // Room for the segment's data at its largest (stored blocks), reserved
     // once: growing the vector step by step copied it over and over.
     seg.bytes.reserve(std::size_t(deflateBound(&z, uLong(seg.y1 - seg.y0) * uLong(n + 1))) + 64);
-    z_stream probe{};
     bool ok = true;
     auto pump = [&](const UInt8* in, uInt n, int flush) {
         z.next_in = const_cast<Bytef*>(in);
@@ -624,45 +602,14 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
             if (flush == Z_FINISH ? status == Z_STREAM_END : (z.avail_out != 0 && z.avail_in == 0)) return;
         }
     };
-    // The size deflate would make of the row after what it has, with a sync
-    // flush, measured on a copy of the stream; the largest when no copy.
-    auto trial = [&](const UInt8* row, uInt n) -> SInt64 {
-        if (deflateCopy(&probe, &z) != Z_OK) return INT64_MAX;
-        SInt64 total = 0;
-        probe.next_in = const_cast<Bytef*>(row);
-        probe.avail_in = n;
-        for (;;) {
-            const int status = PngSegmentDeflateStep(probe, area, Z_SYNC_FLUSH);
-            total += SInt64(area.size() - probe.avail_out);
-            if (status == Z_STREAM_ERROR) {
-                total = INT64_MAX;
-                break;
-            }
-            if (probe.avail_out != 0) break;
-        }
-        deflateEnd(&probe);
-        return total;
-    };
     if (seg.y0 > 0) rows.Row(seg.y0 - 1, 0, 1, breite, prev.data());
     for (SInt32 y = seg.y0; y < seg.y1 && ok; ++y) {
         rows.Row(y, 0, 1, breite, cur.data());
         const UInt8* fertig = filtered.data();
-        if (filtermodus < 5) {
+        if (filtermodus < 5)
             FilterRow(filtermodus, cur.data(), prev.data(), laenge, bpp, filtered.data());
-        } else {
-            SInt64 kleinste = 0;
-            UInt8* kandidat = filtered.data();
-            UInt8* gewinner = best.data();
-            for (int typ = 0; typ <= 4; ++typ) {
-                FilterRow(typ, cur.data(), prev.data(), laenge, bpp, kandidat);
-                const SInt64 groesse = trial(kandidat, uInt(laenge + 1));
-                if (typ == 0 || groesse < kleinste) {
-                    kleinste = groesse;
-                    std::swap(kandidat, gewinner);
-                }
-            }
-            fertig = gewinner;
-        }
+        else
+            fertig = AdaptiveFilterRow(cur.data(), prev.data(), laenge, bpp, filtered.data(), best.data());
         seg.adler = adler32(seg.adler, fertig, uInt(laenge + 1));
         seg.length += uLong(laenge + 1);
         pump(fertig, uInt(laenge + 1), Z_NO_FLUSH);
@@ -806,6 +753,11 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         farbtyp = quellzeilen.outBits == 32 ? 6 : 2;
     }
 
+    // Adaptive choice measures residues of colour values; palette indexes
+    // and packed pixels of less than a byte have none, so their rows stay
+    // unfiltered (libpng's rule too).
+    if (filtermodus == 5 && (farbtyp == 3 || tiefe < 8)) filtermodus = 0;
+
     // ---- Buffers of the call
     const SInt32 zeilenlaenge = quellzeilen.Length(breite);
     const int bpp = std::max(1, quellzeilen.outBits / 8);
@@ -815,29 +767,27 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         return false;
     if (filtermodus == 5 && !Speicherptrholen(bester.p, zeilenlaenge, 1, modus)) return false;
 
-    BlockPool pool;  // outlives the streams
     ZStreamPtr strom = ZStreamNew();
-    ZStreamPtr probe = filtermodus == 5 ? ZStreamNew() : nullptr;
-    struct StroemeFreigeben {
-        ZStreamPtr& a;
-        ZStreamPtr& b;
+    struct StromFreigeben {
+        ZStreamPtr& z;
         bool offen = false;
-        ~StroemeFreigeben() {
-            if (offen) ZDeflateEnd(a);
-            ZStreamDispose(a);
-            ZStreamDispose(b);
+        ~StromFreigeben() {
+            if (offen) ZDeflateEnd(z);
+            ZStreamDispose(z);
         }
-    } stroeme{strom, probe};
-    if (!strom || (filtermodus == 5 && !probe)) {
+    } stroeme{strom};
+    if (!strom) {
         Keinspeicher(kOutputArea, 0, 0, 0, modus);
         return false;
     }
-    if (filtermodus == 5) pool.Install(strom);
     if (ZDeflateInit(strom, kZDefaultLevel) != kZOk) {
         Keinspeicher(kOutputArea, 0, 0, 0, modus);
         return false;
     }
     stroeme.offen = true;
+    // As in the segments: filtered rows are deflated with the strategy for
+    // filtered data (set before any input, so no output yet).
+    if (filtermodus != 0) deflateParams(strom, Z_DEFAULT_COMPRESSION, Z_FILTERED);
 
     // ---- The file
     SInt16 datei = 0;
@@ -977,27 +927,10 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         for (SInt32 y = p.y0; y < hoehe; y += p.dy) {
             quellzeilen.Row(y, p.x0, p.dx, spalten, zeile);
             const UInt8* fertig = gefiltert.bytes();
-            if (filtermodus < 5) {
+            if (filtermodus < 5)
                 FilterRow(filtermodus, zeile, vorher, laenge, bpp, gefiltert.bytes());
-            } else {
-                // Each filter type on a copy of the stream; the smallest
-                // output wins, the lower type on a tie.
-                // A trial that fails (no memory for the copy) counts as
-                // the largest, so type 0 stays when every trial fails.
-                SInt64 kleinste = 0;
-                UInt8* kandidat = gefiltert.bytes();
-                UInt8* gewinner = bester.bytes();
-                for (int typ = 0; typ <= 4; ++typ) {
-                    FilterRow(typ, zeile, vorher, laenge, bpp, kandidat);
-                    SInt64 groesse = daten.Trial(probe, kandidat, laenge + 1);
-                    if (groesse < 0) groesse = INT64_MAX;
-                    if (typ == 0 || groesse < kleinste) {
-                        kleinste = groesse;
-                        std::swap(kandidat, gewinner);
-                    }
-                }
-                fertig = gewinner;
-            }
+            else
+                fertig = AdaptiveFilterRow(zeile, vorher, laenge, bpp, gefiltert.bytes(), bester.bytes());
             daten.Pump(fertig, laenge + 1, kZNoFlush);
             seitflush += laenge + 1;
             if (seitflush + laenge + 1 > kBatchInput) {

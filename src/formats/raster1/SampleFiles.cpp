@@ -291,6 +291,8 @@ Boolean Tclauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
 Boolean Bspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus) {
     if (!bild || !puffer || laenge < 10) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
+    // The first line decides; the lines of any other file are not split.
+    if (std::memcmp(d, "[Raw data]", 10) != 0) return false;
     const std::vector<std::string> zeilen = Probentextzeilen(d, std::size_t(laenge), 4096);
     if (zeilen.empty() || !(zeilen[0] == "[Raw data] " || zeilen[0] == "[Raw data]")) return false;
     SInt32 breite = 0, hoehe = 0, stufen = 0;

@@ -958,15 +958,21 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
         environment += v ? v : "";
         environment += '\0';
     }
+    static std::string lastApp;  // the file of the last call, for the same folder
+    static PreferenceFile* lastFile = nullptr;
     std::lock_guard lock(registryMutex);
     if (cachedFolder.empty() || environment != cachedEnvironment) {
         cachedFolder = PreferencesFolder();
         cachedEnvironment = environment;
+        lastFile = nullptr;
         if (cachedFolder.empty()) return nullptr;
     }
+    if (lastFile && appID == lastApp) return lastFile;
     std::string path = cachedFolder + "/" + std::string(appID) + ".plist";
     auto& slot = registry[path];
     if (!slot) slot = std::make_unique<PreferenceFile>(path);
+    lastApp.assign(appID);
+    lastFile = slot.get();
     return slot.get();
 }
 
