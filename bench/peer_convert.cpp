@@ -389,6 +389,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no settings were written\n");
             return 2;
         }
+        // Adaptive row filters on both sides: "save png filter" 5 for ours
+        // (its default is 0, no filters, as libvips' default).
+        if (!SetSettings(plist, {{"save png filter", 5}})) {
+            std::fprintf(stderr, "could not set the PNG filter\n");
+            return 2;
+        }
         fs::copy(settings, tiffSettings, fs::copy_options::recursive);
         fs::copy(settings, ddsSettings, fs::copy_options::recursive);
         if (!SetSettings(tiffSettings / fs::relative(plist, settings), {{"save tiff method", 4}}) ||
@@ -401,7 +407,7 @@ int main(int argc, char** argv) {
     const std::string vipsSubsample = sampling == "1x1" ? "off" : "on";
     const std::string vipsJpeg = "[Q=" + quality + ",subsample-mode=" + vipsSubsample + ",strip]";
     const std::string vipsPng = "[compression=6,filter=all,strip]";
-    std::printf("\nJPEG quality %s, sampling factor %s (libvips: subsample-mode %s); PNG zlib level 6, adaptive filters\n",
+    std::printf("\nJPEG quality %s, sampling factor %s (libvips: subsample-mode %s); PNG zlib level 6, adaptive filters (ours: \"save png filter\" 5)\n",
                 quality.c_str(), sampling.c_str(), vipsSubsample.c_str());
     std::printf("others: one process per file, %d at a time (the benchmark may use %d processors); ours: one run\n",
                 parallel, Processors());

@@ -196,7 +196,7 @@ constexpr KeyRow kRows[] = {
     {182, "save raw color table", nullptr, Storedkind::Long, Fieldkind::Int32, Datalayout::None, 1508, 4, PV_MEMBER(Saverawcolortable), Defaultkind::Zero, 0, nullptr, 0},
     {183, "save raw edianess", nullptr, Storedkind::Long, Fieldkind::Int32, Datalayout::None, 1512, 4, PV_MEMBER(Saverawedianess), Defaultkind::Zero, 0, nullptr, 0},
     {184, "save raw rgb format", nullptr, Storedkind::Long, Fieldkind::Int32, Datalayout::None, 1520, 4, PV_MEMBER(Saverawrgbformat), Defaultkind::Zero, 0, nullptr, 0},
-    {185, "save png filter", nullptr, Storedkind::Long, Fieldkind::Int32, Datalayout::None, 1524, 4, PV_MEMBER(Savepngfilter), Defaultkind::Number, 5, nullptr, 0},
+    {185, "save png filter", nullptr, Storedkind::Long, Fieldkind::Int32, Datalayout::None, 1524, 4, PV_MEMBER(Savepngfilter), Defaultkind::Zero, 0, nullptr, 0},
     {186, "clipboard x insert", nullptr, Storedkind::Long, Fieldkind::Int32, Datalayout::None, 1528, 4, PV_MEMBER(Clipboardxinsert), Defaultkind::Zero, 0, nullptr, 0},
     {187, "clipboard y insert", nullptr, Storedkind::Long, Fieldkind::Int32, Datalayout::None, 1532, 4, PV_MEMBER(Clipboardyinsert), Defaultkind::Zero, 0, nullptr, 0},
     {188, "open pcd resolution", nullptr, Storedkind::Long, Fieldkind::Int32, Datalayout::None, 1536, 4, PV_MEMBER(Openpcdresolution), Defaultkind::Page, 0, nullptr, 10},
