@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/settings_state.h"
 #include "file_sandbox.h"
 #include "foundation/CompanionChecks.h"
 #include "foundation/DesktopFiles.h"
@@ -285,9 +286,11 @@ protected:
     }
     void TearDown() override {
         *G_origingParameterPtr = saved_;
+        before_.Restore(false);  // the dialogs' places
         pv::ui::driver::Reset();
     }
     Parameterrec saved_{};
+    pvtest::SettingsState before_ = pvtest::SettingsState::Take();
 };
 
 TEST_F(CompanionChecks, FlagsDecideWhatIsWrittenAndReinstallRewrites) {

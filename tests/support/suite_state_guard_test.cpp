@@ -144,8 +144,6 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
     werkzeug(a.exiftool, b.exiftool, "exiftool");
     werkzeug(a.bfconvert, b.bfconvert, "bfconvert");
     werkzeug(a.inkfold, b.inkfold, "inkfold");
-    if (a.ohneschlaf != b.ohneschlaf)
-        d += std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
     return d;
 }
 
@@ -156,6 +154,14 @@ std::string RealHomeDifferences(const SuiteState& a, const SuiteState& b) {
     if (a.echtesheim == b.echtesheim) return {};
     return "  the user's own settings folders under " + pvtest::RealHome() + " changed:\n" + a.echtesheim +
            "  became\n" + b.echtesheim;
+}
+
+// The event waits' test mode: dozens of suites switch the waits off for
+// speed and leave them so; a test that needs real waits switches them on
+// itself. Put back and told, not failed.
+std::string ToldDifferences(const SuiteState& a, const SuiteState& b) {
+    if (a.ohneschlaf == b.ohneschlaf) return {};
+    return std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
 }
 
 // Puts back what differs from `a`.
@@ -203,6 +209,10 @@ public:
         const SuiteState nachher = SuiteStateTake();
         if (const std::string h = RealHomeDifferences(vorher_, nachher); !h.empty())
             std::fprintf(stderr, "[ STATE    ] during suite %s\n%s", suite.name(), h.c_str());
+        if (const std::string t = ToldDifferences(vorher_, nachher); !t.empty()) {
+            std::fprintf(stderr, "[ STATE    ] suite %s left\n%s", suite.name(), t.c_str());
+            pv::ui::SetSleepDisabled(vorher_.ohneschlaf);
+        }
         const std::string d = SuiteStateDifferences(vorher_, nachher);
         if (d.empty()) return;
         const std::string text = std::string("suite ") + suite.name() + " left the process changed:\n" + d;
