@@ -1,6 +1,7 @@
 // Every run of the test program has a home of its own: before anything else
 // runs, HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME point into a
-// fresh folder under the temporary folder, which goes when the process ends.
+// fresh folder under the temporary folder, which goes when the process ends
+// (or, after a crash, at the start of a later run).
 // Every menu choice saves the settings, the folder finder makes the support
 // folders and the picture folders, the browser writes thumbnails: none of it
 // reaches the user's own ~/.config, ~/.local/share or ~/.cache, and a run
@@ -11,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +39,19 @@ void RemovePrivateHome() {
     std::filesystem::remove_all(s.root, ec);
 }
 
+// A run that crashed or was killed left its home: the homes whose process
+// (named in the folder's name) no longer runs go.
+void RemoveHomesOfEndedRuns(const std::string& base) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("pvtest-home-", 0) != 0) continue;
+        const long pid = std::strtol(n.c_str() + 12, nullptr, 10);
+        if (pid <= 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        std::filesystem::remove_all(e.path(), ec);
+    }
+}
+
 // Runs before the static initialisers of the other files (priority 101, the
 // first one open to programs), so no cache can hold a path of the real home.
 __attribute__((constructor(101))) void MakePrivateHome() {
@@ -43,9 +59,11 @@ __attribute__((constructor(101))) void MakePrivateHome() {
     if (const char* h = std::getenv("HOME")) s.realHome = h;
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
-    std::string pattern = base + "/pvtest-home-XXXXXX";
+    RemoveHomesOfEndedRuns(base);
+    const std::string name = "pvtest-home-" + std::to_string(getpid()) + "-XXXXXX";
+    std::string pattern = base + "/" + name;
     if (!mkdtemp(pattern.data())) {
-        pattern = "/tmp/pvtest-home-XXXXXX";
+        pattern = "/tmp/" + name;
         if (!mkdtemp(pattern.data())) {
             std::fprintf(stderr, "[ HOME     ] cannot make a private home folder: %s\n", std::strerror(errno));
             return;
