@@ -181,15 +181,15 @@ void LocateOnce() {
 void LocateOutsideTools() { LocateOnce(); }
 void SetExiftoolPath(const std::string& path) {
     LocateOnce();
-    Store(&ToolPaths::exiftool, path);
+    StoreOrReset(&ToolPaths::exiftool, path);
 }
 void SetBfconvertPath(const std::string& path) {
     LocateOnce();
-    Store(&ToolPaths::bfconvert, path);
+    StoreOrReset(&ToolPaths::bfconvert, path);
 }
 void SetInkfoldPath(const std::string& path) {
     LocateOnce();
-    Store(&ToolPaths::inkfold, path);
+    StoreOrReset(&ToolPaths::inkfold, path);
 }
 std::string ExiftoolPath() { return Load(&ToolPaths::exiftool, kInstalledExiftool); }
 std::string BfconvertPath() { return Load(&ToolPaths::bfconvert, nullptr); }

@@ -30,9 +30,9 @@
 // LocateOutsideTools does it at once.
 void LocateOutsideTools();
 
-// Store the program's POSIX path. An empty path, or one that is no
-// executable file, leaves the tool at its installed path (/usr/bin/exiftool;
-// bfconvert and Inkfold have none).
+// Store the program's POSIX path. An empty path puts the tool back at its
+// installed path (/usr/bin/exiftool; bfconvert and Inkfold have none); one
+// that is no executable file leaves the tool where it was.
 void SetExiftoolPath(const std::string& path);
 void SetBfconvertPath(const std::string& path);
 void SetInkfoldPath(const std::string& path);

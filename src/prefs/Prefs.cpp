@@ -563,7 +563,8 @@ void ReadPrintObjects(CFStringRef app) {
         if (pages[1] < pages[0]) pages[1] = pages[0];
         s->minPage = UInt32(pages[0]);
         s->maxPage = UInt32(pages[1]);
-        s->firstPage = UInt32(std::clamp(pages[2], pages[0], pages[1]));
+        pages[2] = std::clamp(pages[2], pages[0], pages[1]);
+        s->firstPage = UInt32(pages[2]);
         s->lastPage = UInt32(std::clamp(pages[3], pages[2], pages[1]));
         delete G_printsettings;
         G_printsettings = s;

@@ -115,6 +115,7 @@ protected:
         *G_origingParameterPtr = saved_;
         if (G_prefstrptr) *G_prefstrptr = savedstrings_;
         pv::ui::driver::Reset();
+        pv::ui::SetSleepDisabled(false);
     }
     Mfrec* Open() {
         Mfrec* mf = nullptr;

@@ -301,7 +301,15 @@ void InstallRegistry(bool on) {
     t.Builtinfilterapply = nullptr;
 }
 
-TEST(FilterListing, NothingWithoutTheRegistryAndNamesWithinTheirRecords) {
+// The tests put their own registry in and leave the program's in place.
+class FilterListing : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = pv::services::Tools(); }
+    void TearDown() override { pv::services::Tools() = saved_; }
+    pv::services::ToolServices saved_{};
+};
+
+TEST_F(FilterListing, NothingWithoutTheRegistryAndNamesWithinTheirRecords) {
     InstallRegistry(false);
     PrvFilterNameRec recs[4];
     SInt32 count = 9;
@@ -343,7 +351,7 @@ TEST(FilterListing, NothingWithoutTheRegistryAndNamesWithinTheirRecords) {
     InstallRegistry(false);
 }
 
-TEST(FilterListing, DescriptionsFillTheirBlocksWithinBounds) {
+TEST_F(FilterListing, DescriptionsFillTheirBlocksWithinBounds) {
     InstallRegistry(true);
     g_description =
         "{\n    CIAttributeFilterName = CIBoxBlur;\n    inputImage = {CIAttributeClass = CIImage; };\n"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -32,7 +34,11 @@ protected:
     void TearDown() override {
         CFRelease(app_);
         pv::cf::SetMainBundleIdentifierForTesting("");
+        // The settings folder of the run, not this test's folder that goes with it.
+        if (configHome_) setenv("XDG_CONFIG_HOME", configHome_->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
     }
+    std::optional<std::string> configHome_ = std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME")) : std::nullopt;
     // Points the preferences folder at a new place: a fresh store, as after
     // a restart of the application.
     void UseConfig(const std::string& name) { setenv("XDG_CONFIG_HOME", (root_ + "/" + name).c_str(), 1); }

@@ -101,6 +101,7 @@ TEST(PdsDecoder, RefusesWhatItCannotShow) {
     const Bytes gut = fx::Read("pds.img");
     Bytes allekomprimiert = fx::Read("pds-moc.img");
     // The fragments start after the 256-byte label: 160, 64 and 96 data bytes.
+    ASSERT_GT(allekomprimiert.size(), std::size_t(256 + 63 + 160 + 63 + 64 + 44)) << fx::Path("pds-moc.img");
     allekomprimiert[256 + 44] = 1;
     allekomprimiert[256 + 63 + 160 + 63 + 64 + 44] = 1;
     const std::pair<const char*, Bytes> faelle[] = {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/tiffjpeg/CameraDownload.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/CameraAccess.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -112,6 +113,7 @@ protected:
     }
     void TearDown() override {
         CameraFreeImageList();
+        G_filearr.clear();  // the files written, which the download's end would hand on
         pv::acquire::SetCameraService(nullptr);
         *G_origingParameterPtr = saved_;
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/tiffjpeg/CameraDownload.h"
 #include "effects/CameraDownload.h"
 #include "platform/acquire/Cameras.h"
 #include "foundation/Messages.h"
@@ -90,6 +91,7 @@ protected:
     void TearDown() override {
         if (hattebilder_) setenv("XDG_PICTURES_DIR", altbilder_.c_str(), 1);
         else unsetenv("XDG_PICTURES_DIR");
+        G_filearr.clear();  // the files written, which the download's end would hand on
         pvtest::Dokumenttest::TearDown();
     }
     static std::string Ordnername(int n) {

@@ -124,6 +124,7 @@ protected:
     void TearDown() override {
         pv::files::ClearWriteFailureInjection();
         pv::alerts::AnswerAlertsWith(0);
+        pv::ui::SetSleepDisabled(false);
         G_abbrechen = false;
         G_messagenormal = true;
         for (Bildrec*& b : bilder_) {

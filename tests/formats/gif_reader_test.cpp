@@ -137,13 +137,16 @@ protected:
         G_origingParameterPtr->Opengifenlargeframes = 0;
         G_origingParameterPtr->Opengifcheckforgifisagif = 0;
         G_origingParameterPtr->Miscverboseconsole = 0;
+        // The ceiling as set (0: it follows the machine's memory).
+        savedCeiling = pv::graphics::SetMaxImagePixels(0);
+        pv::graphics::SetMaxImagePixels(savedCeiling);
         char muster[] = "/tmp/pv-gif-XXXXXX";
         ASSERT_NE(mkdtemp(muster), nullptr);
         ordner = muster;
     }
     void TearDown() override {
         *G_origingParameterPtr = saved;
-        pv::graphics::SetMaxImagePixels(pv::graphics::kDefaultMaxImagePixels);
+        pv::graphics::SetMaxImagePixels(savedCeiling);
         if (!ordner.empty()) fs::remove_all(ordner);
     }
 
@@ -200,6 +203,7 @@ protected:
     }
 
     Parameterrec saved;
+    SInt64 savedCeiling = 0;
     fs::path ordner;
 };
 
@@ -955,7 +959,7 @@ TEST_F(GifReader, HostileFiles) {
         EXPECT_FALSE(g.ok);
         EXPECT_NE(g.meldungen, "");
         EXPECT_EQ(g.bild->Bildgworld, nullptr);
-        pv::graphics::SetMaxImagePixels(pv::graphics::kDefaultMaxImagePixels);
+        pv::graphics::SetMaxImagePixels(savedCeiling);
     }
     {
         Gelesen g;

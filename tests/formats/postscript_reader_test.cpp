@@ -473,6 +473,10 @@ TEST_F(PostScript, HostileNamesReachEveryToolAsOneArgument) {
 
     // SVG through Inkfold.
     const std::string inkfold = Stub("inkfold", pdf);
+    struct InkfoldBack {
+        std::string path = InkfoldPath();
+        ~InkfoldBack() { SetInkfoldPath(path); }
+    } inkfoldBack;
     SetInkfoldPath(inkfold);
     const std::string svg = Datei(feind + ".svg", Text("<svg/>"));
     b = Lesen(svg, ok, [](Bildrec* r, Ptr p, SInt32& n, FSSpec& s) {

@@ -210,6 +210,26 @@ TEST_F(Reporting, SystemErrorsWithTheirErrorText) {
     EXPECT_TRUE(G_ScriptResultStr.empty());
 }
 
+// The errors with a message of their own name the file in words that fit
+// them: no permission, a file not on this computer, a stopped operation.
+TEST_F(Reporting, SystemErrorsWithAMessageOfTheirOwn) {
+    G_scriptaktiv = true;
+    struct Case {
+        SInt16 error;
+        const char* words;
+    } cases[] = {
+        {-5000, "You do not have permission to open photo.jpg."},
+        {-8795, "The file photo.jpg could not be handled because it is not available on this computer."},
+        {128, "The operation stopped with code 128 at the file photo.jpg."},
+    };
+    for (const Case& c : cases) {
+        G_ScriptResultStr.clear();
+        Systemalrtausfuehren(c.error, Str255("photo.jpg"), 0);
+        EXPECT_EQ(G_ScriptResultStr.str(), c.words) << c.error;
+    }
+    G_ScriptResultStr.clear();
+}
+
 TEST_F(Reporting, FourParameterTextsSurviveAlrtausfuehren) {
     pv::alerts::SetParamTexts(Str255("a"), Str255("b"), Str255("c"), Str255("d"));
     testing::internal::CaptureStderr();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/settings_state.h"
 #include "foundation/CommentEditor.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -27,6 +28,9 @@ protected:
         pv::ui::driver::Reset();
         ASSERT_EQ(pv::res::OpenApplicationResources(), noErr);
     }
+    // The dialog's place as the user left it stays the test's own.
+    void TearDown() override { before_.Restore(false); }
+    pvtest::SettingsState before_ = pvtest::SettingsState::Take();
 };
 
 TEST_F(CommentEditor, OkReplacesCancelKeeps) {

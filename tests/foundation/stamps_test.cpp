@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/settings_state.h"
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
 #include "file_sandbox.h"
@@ -36,7 +37,9 @@ protected:
     }
     void TearDown() override {
         for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
+        before_.Restore(false);  // the list of opened files
     }
+    pvtest::SettingsState before_ = pvtest::SettingsState::Take();
     // A white 32-bit image.
     Bildrec* Weiss(SInt32 w, SInt32 h) {
         Bildrec* b = nullptr;

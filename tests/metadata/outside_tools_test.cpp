@@ -47,12 +47,19 @@ protected:
         fs::create_directory(dir_ / "photos");
         nasty_ = (dir_ / "photos" / kNastyName).string();
         pvtool::Schreiben(nasty_, std::vector<UInt8>{0xFF, 0xD8, 0xFF, 0xD9});
+        savedExiftool_ = ExiftoolPath();
+        savedBfconvert_ = BfconvertPath();
+        savedInkfold_ = InkfoldPath();
         SetExiftoolPath(tool_);
         SetBfconvertPath(tool_);
         SetInkfoldPath(tool_);
     }
     void TearDown() override {
-        SetExiftoolPath("/usr/bin/exiftool");
+        // The tools where they were: a later suite's SVG or Bio-Formats file
+        // would otherwise go to this test's stand-in.
+        SetExiftoolPath(savedExiftool_);
+        SetBfconvertPath(savedBfconvert_);
+        SetInkfoldPath(savedInkfold_);
         unsetenv("PV_TOOL_LOG");
         unsetenv("PV_TOOL_EXIT");
     }
@@ -63,6 +70,7 @@ protected:
         return spec;
     }
     // The argument lists the tool received since the last call, one per run.
+    std::string savedExiftool_, savedBfconvert_, savedInkfold_;
     std::vector<std::string> Received() {
         const std::vector<UInt8> bytes = pvtool::Lesen(log_);
         fs::remove(log_);

@@ -781,6 +781,7 @@ TEST(DisplayXvfb, QuickDrawWindowAppearsOnTheXScreen) {
 TEST(DisplayXvfb, WaitingLoopWakesForPostsFromOtherThreads) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     pv::ui::driver::Reset();
+    pv::ui::SetSleepDisabled(false);  // the waits are what is tested
     EnvironmentVariable x("DISPLAY"), wayland("WAYLAND_DISPLAY");
     wayland.Unset();
     Xvfb server;

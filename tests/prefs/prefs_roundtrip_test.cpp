@@ -1,7 +1,9 @@
 // Saving at quit and loading at the next start, over the whole key table and
 // the further settings records.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <map>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -21,6 +23,8 @@
 #include "prefs/PrefsSecrets.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs_test_support.h"
+#include "support/external_tools.h"
+#include "support/test_paths.h"
 #include "records/PrintObjects.h"
 #include "records/SlideshowSettings.h"
 
@@ -784,6 +788,86 @@ constexpr PageDefaultCase kPageDefaultCases[] = {
 };
 
 // Standardsetzen's defaults outside the record.
+// What a first start stores, as another reader of property lists (Python's
+// plistlib) sees the file: every numeric setting of the table in
+// tests/fixtures/prefs/first-start-defaults.tsv under its own key, with its
+// value before anything changed it.
+TEST_F(PrefsRoundTrip, AFirstStartStoresTheDefaultsUnderTheirKeysAsPlistlibReadsThem) {
+    if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no Python";
+    Start();
+    ASSERT_TRUE(Prefssichern());
+    const std::string listing = root_ + "/stored.tsv";
+    const std::string script =
+        "import plistlib, sys\n"
+        "with open(sys.argv[1], 'rb') as f: d = plistlib.load(f)\n"
+        "with open(sys.argv[2], 'w') as out:\n"
+        "    for k, v in d.items():\n"
+        "        if isinstance(v, int) and not isinstance(v, bool): out.write(k + '\\t' + str(v) + '\\n')\n";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/python3", "-c", script, PlistPath("first"), listing}));
+    std::map<std::string, std::string> stored;
+    {
+        std::ifstream in(listing);
+        for (std::string line; std::getline(in, line);)
+            if (const auto tab = line.find('\t'); tab != std::string::npos)
+                stored[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    std::ifstream table(std::string(PV_FIXTURES_DIR) + "/prefs/first-start-defaults.tsv");
+    ASSERT_TRUE(table.good());
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string key = line.substr(0, tab), value = line.substr(tab + 1);
+        ++rows;
+        const auto it = stored.find(key);
+        if (it == stored.end()) {
+            ADD_FAILURE() << "no key \"" << key << "\" in the stored settings";
+            continue;
+        }
+        EXPECT_EQ(it->second, value) << key;
+    }
+    EXPECT_GT(rows, 700);
+}
+
+// A stored page range that does not fit (the last page before the first,
+// the first outside the allowed pages, the allowed range upside down) comes
+// back as the nearest range that does: never a print of no pages.
+TEST_F(PrefsRoundTrip, StoredPageRangesComeBackInOrder) {
+    struct Case {
+        UInt32 min, max, first, last;
+        UInt32 wantMin, wantMax, wantFirst, wantLast;
+    } cases[] = {
+        {1, 9999, 2, 3, 1, 9999, 2, 3},    // as stored
+        {1, 9999, 5, 2, 1, 9999, 5, 5},    // last before first
+        {3, 8, 1, 6, 3, 8, 3, 6},          // first below the allowed pages
+        {3, 8, 4, 12, 3, 8, 4, 8},         // last above them
+        {7, 4, 5, 6, 7, 7, 7, 7},          // the allowed range upside down
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string saved = "saved" + std::to_string(n), read = "read" + std::to_string(n);
+        ++n;
+        UseConfig(saved);
+        Start();
+        delete G_printsettings;
+        G_printsettings = new pv::print::PrintSettings;
+        G_printsettings->minPage = c.min;
+        G_printsettings->maxPage = c.max;
+        G_printsettings->firstPage = c.first;
+        G_printsettings->lastPage = c.last;
+        ASSERT_TRUE(Prefssichern());
+        RestartFrom(saved, read);
+        Start();
+        ASSERT_NE(G_printsettings, nullptr);
+        EXPECT_EQ(G_printsettings->minPage, c.wantMin);
+        EXPECT_EQ(G_printsettings->maxPage, c.wantMax);
+        EXPECT_EQ(G_printsettings->firstPage, c.wantFirst);
+        EXPECT_EQ(G_printsettings->lastPage, c.wantLast);
+    }
+}
+
 TEST_F(PrefsRoundTrip, DefaultsOfTheFurtherSettings) {
     Standardsetzen();
     for (SInt16 n = 1; n <= kSaveformatCount; ++n) {

@@ -15,7 +15,8 @@ identify=/usr/bin/identify
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/command-line-names.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config"
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share" \
+  XDG_CACHE_HOME="$tmp/home/.cache"
 mkdir -p "$HOME" "$tmp/写真"
 
 long=$(printf "x%.0s" $(seq 1 172))日本語の長い名前  # 172 + 24 bytes, 200 with ".jpg"

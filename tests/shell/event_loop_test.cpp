@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvAppIcons.h"
 #include "fileio/FileIO.h"
 #include "foundation/FSRefLibrary.h"
 #include "foundation/WindowLookup.h"
@@ -285,6 +286,9 @@ class StartupFailureTest : public pv::prefs::testing::PrefsStoreTest {
 protected:
     void TearDown() override {
         pv::memory::ClearFailureInjection();
+        // A start that failed halfway through the icons leaves them
+        // unregistered; a start that went through has them all.
+        PrvRegisterIcons();
         G_anfbildptr->Naechstes = nullptr;
         pv::ui::detail::ResetMenus();
         pv::ui::driver::Reset();

@@ -1,6 +1,10 @@
 // Every suite leaves the process as it found it: the settings records
 // (support/settings_state.h), the working folder, the environment, the
-// file mode mask and the alerts' preset answer are compared before and after each suite; what a suite
+// file mode mask, the alerts' preset answer, the upper layers' service
+// tables, the application's registered icons, the memory and image-size
+// limits, the process's resource limits, the current resource file, the
+// camera download's file list, the outside tools' places and the event
+// waits' test mode are compared before and after each suite; what a suite
 // left changed is named ("[ STATE    ]" on standard error) and put back, so
 // that no suite sees what another left and suites pass in any order and in
 // one process (`pixvane_tests --gtest_shuffle`). A suite's own tests share
@@ -10,6 +14,7 @@
 // sets it); =off leaves the check out.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +24,16 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvAppIcons.h"
+#include "formats/tiffjpeg/CameraDownload.h"
 #include "foundation/Alerts.h"
+#include "foundation/UpperServices.h"
+#include "metadata/OutsideTools.h"
+#include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Events.h"
+#include "support/private_home.h"
 #include "support/settings_state.h"
 
 namespace {
@@ -30,7 +44,30 @@ struct SuiteState {
     std::vector<std::string> umgebung;
     mode_t maske = 0;
     SInt16 antwort = 0;  // the alerts' preset answer
+    std::string echtesheim;  // what lies in the user's own settings folders (private_home.h)
+    // The tables through which lower layers reach the upper ones: all
+    // function pointers, so compared byte for byte.
+    pv::services::WindowServices fenster{};
+    pv::services::ToolServices werkzeuge{};
+    pv::services::FileServices dateien{};
+    pv::services::DocumentServices dokumente{};
+    pv::services::ShellServices shell{};
+    int symbole = 0;  // tool icons registered (a start that failed halfway leaves fewer)
+    Size blockgrenze = 0;
+    SInt64 bildpunkte = 0;
+    rlimit adressraum{}, daten{}, dateigroesse{};
+    ResFileRefNum resdatei = 0;
+    std::vector<FSSpec> geladene;  // the camera download's list of written files
+    std::string exiftool, bfconvert, inkfold;  // the outside tools' places
+    bool ohneschlaf = false;  // the event waits' test mode (return at once)
 };
+
+template <typename T>
+bool Gleich(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool Gleich(const rlimit& a, const rlimit& b) { return a.rlim_cur == b.rlim_cur && a.rlim_max == b.rlim_max; }
 
 SuiteState SuiteStateTake() {
     SuiteState s;
@@ -42,6 +79,26 @@ SuiteState SuiteStateTake() {
     s.maske = umask(022);
     umask(s.maske);
     s.antwort = pv::alerts::PresetAnswer();
+    s.echtesheim = pvtest::RealHomeFingerprint();
+    s.fenster = pv::services::Windows();
+    s.werkzeuge = pv::services::Tools();
+    s.dateien = pv::services::Files();
+    s.dokumente = pv::services::Documents();
+    s.shell = pv::services::Shell();
+    for (SInt16 n = 0; n < kPrvToolIconCount; ++n) s.symbole += PrvGetToolIcon(n) != nullptr;
+    s.blockgrenze = pv::memory::AllocationLimit();
+    // The ceiling as set (0: it follows the machine's memory).
+    s.bildpunkte = pv::graphics::SetMaxImagePixels(0);
+    pv::graphics::SetMaxImagePixels(s.bildpunkte);
+    getrlimit(RLIMIT_AS, &s.adressraum);
+    getrlimit(RLIMIT_DATA, &s.daten);
+    getrlimit(RLIMIT_FSIZE, &s.dateigroesse);
+    s.resdatei = CurResFile();
+    s.geladene = G_filearr;
+    s.exiftool = ExiftoolPath();
+    s.bfconvert = BfconvertPath();
+    s.inkfold = InkfoldPath();
+    s.ohneschlaf = pv::ui::SleepDisabled();
     return s;
 }
 
@@ -59,7 +116,52 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
     if (a.maske != b.maske) d += "  file mode mask changed\n";
     if (a.antwort != b.antwort)
         d += "  the alerts' preset answer " + std::to_string(a.antwort) + " became " + std::to_string(b.antwort) + "\n";
+    const auto tabelle = [&d](bool gleich, const char* name) {
+        if (!gleich) d += std::string("  the service table ") + name + " changed\n";
+    };
+    tabelle(Gleich(a.fenster, b.fenster), "Windows()");
+    tabelle(Gleich(a.werkzeuge, b.werkzeuge), "Tools()");
+    tabelle(Gleich(a.dateien, b.dateien), "Files()");
+    tabelle(Gleich(a.dokumente, b.dokumente), "Documents()");
+    tabelle(Gleich(a.shell, b.shell), "Shell()");
+    if (a.symbole != b.symbole)
+        d += "  tool icons registered: " + std::to_string(a.symbole) + " became " + std::to_string(b.symbole) + "\n";
+    if (a.blockgrenze != b.blockgrenze)
+        d += "  the allocation limit " + std::to_string(a.blockgrenze) + " became " + std::to_string(b.blockgrenze) + "\n";
+    if (a.bildpunkte != b.bildpunkte)
+        d += "  the image pixel ceiling " + std::to_string(a.bildpunkte) + " became " + std::to_string(b.bildpunkte) + "\n";
+    if (!Gleich(a.adressraum, b.adressraum)) d += "  the address-space limit changed\n";
+    if (!Gleich(a.daten, b.daten)) d += "  the data-size limit changed\n";
+    if (!Gleich(a.dateigroesse, b.dateigroesse)) d += "  the file-size limit changed\n";
+    if (a.resdatei != b.resdatei)
+        d += "  the current resource file " + std::to_string(a.resdatei) + " became " + std::to_string(b.resdatei) + "\n";
+    if (a.geladene.size() != b.geladene.size())
+        d += "  the camera download's file list: " + std::to_string(a.geladene.size()) + " files became " +
+             std::to_string(b.geladene.size()) + "\n";
+    const auto werkzeug = [&d](const std::string& vorher, const std::string& nachher, const char* name) {
+        if (vorher != nachher) d += std::string("  the outside tool ") + name + " " + vorher + " became " + nachher + "\n";
+    };
+    werkzeug(a.exiftool, b.exiftool, "exiftool");
+    werkzeug(a.bfconvert, b.bfconvert, "bfconvert");
+    werkzeug(a.inkfold, b.inkfold, "inkfold");
     return d;
+}
+
+// The user's own settings folders: another process of the machine may write
+// them (the program itself, another test run from before the private
+// home), so a change is told, not failed, and nothing is put back.
+std::string RealHomeDifferences(const SuiteState& a, const SuiteState& b) {
+    if (a.echtesheim == b.echtesheim) return {};
+    return "  the user's own settings folders under " + pvtest::RealHome() + " changed:\n" + a.echtesheim +
+           "  became\n" + b.echtesheim;
+}
+
+// The event waits' test mode: dozens of suites switch the waits off for
+// speed and leave them so; a test that needs real waits switches them on
+// itself. Put back and told, not failed.
+std::string ToldDifferences(const SuiteState& a, const SuiteState& b) {
+    if (a.ohneschlaf == b.ohneschlaf) return {};
+    return std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
 }
 
 // Puts back what differs from `a`.
@@ -80,6 +182,23 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     }
     umask(a.maske);
     pv::alerts::AnswerAlertsWith(a.antwort);
+    pv::services::Windows() = a.fenster;
+    pv::services::Tools() = a.werkzeuge;
+    pv::services::Files() = a.dateien;
+    pv::services::Documents() = a.dokumente;
+    pv::services::Shell() = a.shell;
+    if (b.symbole != a.symbole) PrvRegisterIcons();
+    if (b.blockgrenze != a.blockgrenze) pv::memory::SetAllocationLimit(a.blockgrenze);
+    if (b.bildpunkte != a.bildpunkte) pv::graphics::SetMaxImagePixels(a.bildpunkte);
+    if (!Gleich(a.adressraum, b.adressraum)) setrlimit(RLIMIT_AS, &a.adressraum);
+    if (!Gleich(a.daten, b.daten)) setrlimit(RLIMIT_DATA, &a.daten);
+    if (!Gleich(a.dateigroesse, b.dateigroesse)) setrlimit(RLIMIT_FSIZE, &a.dateigroesse);
+    if (b.resdatei != a.resdatei) UseResFile(a.resdatei);
+    if (b.geladene.size() != a.geladene.size()) G_filearr = a.geladene;
+    if (b.exiftool != a.exiftool) SetExiftoolPath(a.exiftool);
+    if (b.bfconvert != a.bfconvert) SetBfconvertPath(a.bfconvert);
+    if (b.inkfold != a.inkfold) SetInkfoldPath(a.inkfold);
+    if (b.ohneschlaf != a.ohneschlaf) pv::ui::SetSleepDisabled(a.ohneschlaf);
 }
 
 class SuiteStateGuard : public testing::EmptyTestEventListener {
@@ -88,6 +207,12 @@ public:
     void OnTestSuiteStart(const testing::TestSuite&) override { vorher_ = SuiteStateTake(); }
     void OnTestSuiteEnd(const testing::TestSuite& suite) override {
         const SuiteState nachher = SuiteStateTake();
+        if (const std::string h = RealHomeDifferences(vorher_, nachher); !h.empty())
+            std::fprintf(stderr, "[ STATE    ] during suite %s\n%s", suite.name(), h.c_str());
+        if (const std::string t = ToldDifferences(vorher_, nachher); !t.empty()) {
+            std::fprintf(stderr, "[ STATE    ] suite %s left\n%s", suite.name(), t.c_str());
+            pv::ui::SetSleepDisabled(vorher_.ohneschlaf);
+        }
         const std::string d = SuiteStateDifferences(vorher_, nachher);
         if (d.empty()) return;
         const std::string text = std::string("suite ") + suite.name() + " left the process changed:\n" + d;

@@ -553,5 +553,6 @@ void PostSuspendResume(bool resume) {
 }
 
 void SetSleepDisabled(bool disabled) { g_noSleep = disabled; }
+bool SleepDisabled() { return g_noSleep; }
 
 }  // namespace pv::ui

@@ -148,6 +148,7 @@ void PostSuspendResume(bool resume);
 // Test mode: WaitNextEvent returns at once instead of sleeping when nothing
 // is queued.
 void SetSleepDisabled(bool disabled);
+bool SleepDisabled();
 
 namespace detail {
 // One record of the input queue. Mouse moves only update the mouse position
