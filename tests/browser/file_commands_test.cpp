@@ -27,6 +27,11 @@
 #include "browser/IptcReplace.h"
 #include "browser/KmlExport.h"
 #include "browser/MetadataTransfer.h"
+#include "browser/BrowserMetadataPaste.h"
+#include "codecs/Iptc.h"
+#include "foundation/Prvgrafik.h"
+#include "metadata/FileMetadataReaders.h"
+#include "platform/memory/MacMemory.h"
 #include "fileio/FinderComments.h"
 #include "foundation/Alerts.h"
 #include "platform/ui/Dialogs.h"
@@ -783,6 +788,64 @@ TEST_F(SelectedFiles, RemovingPositions) {
     EXPECT_FALSE(Position(At("a.jpg"), lat, lon));
     EXPECT_EQ(Entry("a.jpg")->Hatgps, 0);
     EXPECT_EQ(Tag("-Artist", At("b.jpg")), "x");
+}
+
+// Paste IPTC and Paste EXIF and GPS from the clipboard into the selection:
+// the IPTC record goes into JPEG and (as XMP) PNG files, the EXIF segment only
+// into the JPEG file (its own IPTC stays), the position into every file.
+TEST_F(SelectedFiles, PastingMetadataIntoTheSelection) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    Image("source.jpg", {"-IPTC:Caption-Abstract=Pasted caption", "-IPTC:Keywords=pier", "-Make=Pastemaker",
+                         "-GPSLatitude=33.5", "-GPSLatitudeRef=S", "-GPSLongitude=70.25", "-GPSLongitudeRef=W"});
+    Image("a.jpg", {"-IPTC:Caption-Abstract=Own caption", "-Make=Oldmaker"});
+    ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x16", "xc:green", At("b.png")}).Ok());
+    const FSSpec quelle = FileSandbox::Spec(At("source.jpg"));
+    auto Legen = [](OSType flavour, Handle h) {
+        ASSERT_NE(h, nullptr);
+        HLock(h);
+        Prvputscrap(SInt32(GetHandleSize(h)), flavour, *h);
+        DisposeHandle(h);
+    };
+    // Nothing on the clipboard: nothing written.
+    Prvzeroscrap();
+    Select({"a.jpg", "b.png"});
+    EXPECT_EQ(Browseriptceinsetzen(&browser_), 0);
+    EXPECT_EQ(Browserexifeinsetzen(&browser_), 0);
+    {
+        FileMetadata m(quelle);
+        Legen(FourCC("ANPA"), Iptcrecorderzeugen(m.iptc));
+    }
+    EXPECT_EQ(Browseriptceinsetzen(&browser_), 2);
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "a.jpg"), "Pasted caption");
+    // A PNG file carries it in its XMP packet.
+    EXPECT_EQ(Iptctag("-XMP:Description", "b.png"), "Pasted caption");
+    EXPECT_EQ(Iptctag("-XMP:Subject", "b.png"), "pier");
+    Prvzeroscrap();
+    Handle segment = nullptr;
+    ReadEXIFSegmentHandle(quelle, segment);
+    Legen(FourCC("EXIF"), segment);
+    const UInt64 meldungen = ReportCount();
+    EXPECT_EQ(Browserexifeinsetzen(&browser_), 1);
+    EXPECT_EQ(ReportCount(), meldungen) << "the PNG file is passed over, not refused";
+    EXPECT_EQ(Tag("-Make", At("a.jpg")), "Pastemaker");
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "a.jpg"), "Pasted caption");
+    EXPECT_EQ(Tag("-Make", At("b.png")), "");
+    double lat = 0, lon = 0;
+    EXPECT_FALSE(Position(At("b.png"), lat, lon));
+    // The position flavour reaches every selected file.
+    Prvzeroscrap();
+    segment = nullptr;
+    ReadEXIFSegmentHandle(quelle, segment);
+    Legen(FourCC("GPS "), segment);
+    pv::alerts::AnswerAlertsWith(2);
+    EXPECT_EQ(Browserexifeinsetzen(&browser_), 2);
+    for (const char* n : {"a.jpg", "b.png"}) {
+        ASSERT_TRUE(Position(At(n), lat, lon)) << n;
+        EXPECT_NEAR(lat, -33.5, 1e-6) << n;
+        EXPECT_NEAR(lon, -70.25, 1e-6) << n;
+        EXPECT_EQ(Entry(n)->Hatgps, 1) << n;
+    }
+    Prvzeroscrap();
 }
 
 }  // namespace
