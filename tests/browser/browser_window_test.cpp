@@ -37,6 +37,7 @@
 #include "foundation/SmallUtilities.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "browser/BrowserEntries.h"
 #include "prefs/Parameterrec.h"
 #include "platform/corefoundation/CFString.h"
 #include "records/BrowserRecords.h"
@@ -149,6 +150,29 @@ TEST_F(BrowserWindowTest, FiveByThreeCellsInA730By430Window) {
     Iconrectholen(b, tool);
     EXPECT_EQ(liste.right, 200 - Browsermoveoff() - 16);
     EXPECT_EQ(tool.bottom, 75);
+}
+
+// A folder scan that runs past its delay shows a progress bar in the status
+// line that reaches the end of the folder; an empty folder shows none.
+TEST_F(BrowserWindowTest, ALongFolderScanShowsItsProgress) {
+    Browserrec* b = Open(Folder("scan", 45));
+    ASSERT_NE(b, nullptr);
+    pv::browser::detail::SetCatalogProgressDelay(0);
+    Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
+    Browsercatalog(b->Ordnervol, b->Ordnerid, b, false);
+    EXPECT_EQ(b->Eintraganzahl, 45);
+    EXPECT_EQ(pv::browser::detail::LastCatalogProgress(), 88) << "item 40 of 45, the last tenth looked at";
+    const std::string leer = box_.Path("work/empty");
+    FileSandbox::Mkdir(leer);
+    Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
+    Browsercatalog(b->Ordnervol, FileSandbox::DirID(leer), b, false);
+    EXPECT_EQ(b->Eintraganzahl, 0);
+    EXPECT_EQ(pv::browser::detail::LastCatalogProgress(), -1);
+    // With the usual second's delay a short scan shows none either.
+    pv::browser::detail::SetCatalogProgressDelay(60);
+    Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
+    Browsercatalog(b->Ordnervol, b->Ordnerid, b, false);
+    EXPECT_EQ(pv::browser::detail::LastCatalogProgress(), -1);
 }
 
 TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
