@@ -308,7 +308,7 @@ Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags) {
 }  // namespace pv::browser
 
 namespace {
-UInt32 g_catalogProgressDelay = 60;
+SInt64 g_catalogProgressDelay = 60;
 SInt32 g_lastCatalogProgress = -1;
 
 // The progress of a long folder scan in the window's status line.
@@ -329,7 +329,7 @@ public:
     void Schritt(std::size_t zaehler) {
         if (zaehler % 10 != 0 || gesamt_ == 0 || !browser_->Browserfenster) return;
         if (!balken_) {
-            if (TickCount() - anfang_ <= g_catalogProgressDelay) return;
+            if (SInt64(TickCount() - anfang_) <= g_catalogProgressDelay) return;
             Mausformsetzen(kMausformUhr);
             Rect statuszeile{};
             Erasestatusline(browser_, statuszeile);
@@ -355,7 +355,7 @@ private:
 }  // namespace
 
 namespace pv::browser::detail {
-void SetCatalogProgressDelay(UInt32 ticks) { g_catalogProgressDelay = ticks; }
+void SetCatalogProgressDelay(SInt64 ticks) { g_catalogProgressDelay = ticks; }
 SInt32 LastCatalogProgress() { return g_lastCatalogProgress; }
 }  // namespace pv::browser::detail
 

@@ -69,9 +69,9 @@ Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags = 
 }  // namespace pv::browser
 
 namespace pv::browser::detail {
-// The time a folder scan runs before its progress bar appears (ticks; 60
-// unless a test sets another) and the highest percentage the last scan's
-// bar showed (-1: no bar).
-void SetCatalogProgressDelay(UInt32 ticks);
+// The time a folder scan runs before its progress bar appears (more than
+// this many ticks; 60 unless a test sets another, -1 for at once) and the
+// highest percentage the last scan's bar showed (-1: no bar).
+void SetCatalogProgressDelay(SInt64 ticks);
 SInt32 LastCatalogProgress();
 }  // namespace pv::browser::detail

@@ -157,7 +157,7 @@ TEST_F(BrowserWindowTest, FiveByThreeCellsInA730By430Window) {
 TEST_F(BrowserWindowTest, ALongFolderScanShowsItsProgress) {
     Browserrec* b = Open(Folder("scan", 45));
     ASSERT_NE(b, nullptr);
-    pv::browser::detail::SetCatalogProgressDelay(0);
+    pv::browser::detail::SetCatalogProgressDelay(-1);
     Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
     Browsercatalog(b->Ordnervol, b->Ordnerid, b, false);
     EXPECT_EQ(b->Eintraganzahl, 45);
