@@ -200,6 +200,18 @@ TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
     r.Spalten = 5;
     r.Sichtbarezeilen = 4;
     EXPECT_EQ(pv::browser::Letztezeile(r), 196);
+    // The scroll bar's maximum brings a last, partly filled row into view.
+    struct Zeilen {
+        SInt32 eintraege, spalten, sichtbar, letzte;
+    };
+    for (const Zeilen& z : {Zeilen{41, 5, 3, 6}, Zeilen{40, 5, 3, 5}, Zeilen{16, 5, 3, 1}, Zeilen{15, 5, 3, 0},
+                            Zeilen{3, 5, 3, 0}, Zeilen{7, 0, 3, 4}}) {
+        Browserrec g;
+        g.Eintraganzahl = z.eintraege;
+        g.Spalten = z.spalten;
+        g.Sichtbarezeilen = z.sichtbar;
+        EXPECT_EQ(Browserletzteerstezeile(&g), z.letzte) << z.eintraege << " in " << z.spalten << " x " << z.sichtbar;
+    }
     struct Fall {
         SInt32 breite, index;
     };
