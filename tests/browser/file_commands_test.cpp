@@ -134,6 +134,24 @@ TEST_F(FileCommands, ExifDateSeriesStepsThroughTheSelection) {
     EXPECT_EQ(Tag("-DateTimeOriginal", At("c.jpg")), "2042:01:01 00:00:05");
 }
 
+// A selected folder is walked with its subfolders: every file inside
+// counts once, a sidecar that keeps a file's Finder comment is no file of
+// its own, and the closing message names the number handled.
+TEST_F(FileCommands, AFolderWalkCountsItsFilesNotTheirSidecars) {
+    FileSandbox::Mkdir(At("trip"));
+    FileSandbox::Mkdir(At("trip/day two"));
+    FileSandbox::Write(At("trip/a.txt"), "a");
+    FileSandbox::Write(At("trip/day two/b.txt"), "b");
+    const FSSpec a = FileSandbox::Spec(At("trip/a.txt"));
+    ASSERT_EQ(DTCommentSichern(a.vRefNum, a.parID, Str255(a.name), "kept", 4), noErr);
+    ASSERT_TRUE(std::filesystem::exists(At("trip/._a.txt"))) << "the comment lives in a sidecar";
+    pv::alerts::AnswerAlertsWith(1);
+    Run(10, {"trip"});
+    pv::alerts::AnswerAlertsWith(0);
+    EXPECT_EQ(LastReport().message, 201);
+    EXPECT_NE(LastReport().text.find("2 files"), std::string::npos) << LastReport().text;
+}
+
 // Command 63: the pattern reads both file dates out of the names; a name
 // that gives month 13 is reported and keeps its dates.
 TEST_F(FileCommands, FileDatesFromNames) {
