@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -28,6 +29,9 @@
 #include "browser/KmlExport.h"
 #include "browser/MetadataTransfer.h"
 #include "browser/BrowserMetadataPaste.h"
+#include "shell/BrowserContextCommands.h"
+#include "shell/ContextMenuBuild.h"
+#include "shell/ContextMenus.h"
 #include "codecs/Iptc.h"
 #include "foundation/Prvgrafik.h"
 #include "metadata/FileMetadataReaders.h"
@@ -864,6 +868,60 @@ TEST_F(SelectedFiles, PastingMetadataIntoTheSelection) {
         EXPECT_EQ(Entry(n)->Hatgps, 1) << n;
     }
     Prvzeroscrap();
+}
+
+// The contextual menu's file commands, chosen as the menu dispatches them,
+// judged by what they leave in the files (exiftool and stat).
+TEST_F(SelectedFiles, ContextMenuFileCommandsChangeTheFiles) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    struct Case {
+        SInt16 menu, item, code;  // a submenu item, or a code of the main menu (menu 0)
+        const char* what;
+        std::function<bool()> done;
+    };
+    auto Mode = [&](const char* n) {
+        struct stat st {};
+        return stat(At(n).c_str(), &st) == 0 ? st.st_mode : mode_t(0);
+    };
+    auto Aliase = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+            const std::string name = e.path().filename();
+            n += name.rfind("a.jpg", 0) == 0 && name != "a.jpg";
+        }
+        return n;
+    };
+    const Case cases[] = {
+        {0, 0, 72, "Lock", [&] { return (Mode("a.jpg") & S_IWUSR) == 0; }},
+        {0, 0, 73, "Unlock", [&] { return (Mode("a.jpg") & S_IWUSR) != 0; }},
+        {0, 0, 134, "Make Aliases", [&] { return Aliase() == 1; }},
+        {156, 11, 0, "Remove EXIF Thumbnails", [&] { return Tag("-ThumbnailImage", At("a.jpg")).empty(); }},
+        {156, 24, 0, "File Name into IPTC Caption",
+         [&] { return Iptctag("-IPTC:Caption-Abstract", "a.jpg").find("a") != std::string::npos; }},
+        {156, 31, 0, "Write XMP Sidecar Files", [&] { return std::filesystem::exists(At("a.xmp")); }},
+        {156, 4, 0, "Set EXIF Date from File Date",
+         [&] { return Tag("-DateTimeOriginal", At("a.jpg")) == StatTime(At("a.jpg")).substr(0, 19).replace(4, 1, ":").replace(7, 1, ":"); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir_);
+        FileSandbox::Mkdir(dir_);
+        Jpeg("a.jpg", {"-Artist=x", "-IPTC:Keywords=harbour"});
+        ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x12", "xc:red", At("t.jpg")}).Ok());
+        ASSERT_TRUE(pvtest::RunProcess({kExiftool, "-q", "-overwrite_original", "-ThumbnailImage<=" + At("t.jpg"),
+                                        At("a.jpg")}).Ok());
+        std::filesystem::remove(At("t.jpg"));
+        if (c.code == 73) ASSERT_EQ(chmod(At("a.jpg").c_str(), 0444), 0);
+        Select({"a.jpg"});
+        ASSERT_FALSE(c.done()) << c.what << " before";
+        Kontexttabelle tabelle;
+        if (c.code) tabelle.Setzen(1).code = c.code;
+        if (c.menu)
+            pv::shell::context::Browserauswahlauswerten(&browser_, c.item, c.menu, tabelle, tabelle);
+        else
+            pv::shell::context::Browserauswahlauswerten(&browser_, 1, 512, tabelle, tabelle);
+        EXPECT_TRUE(c.done()) << c.what;
+        chmod(At("a.jpg").c_str(), 0644);
+    }
 }
 
 }  // namespace
