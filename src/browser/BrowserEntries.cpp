@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "bridges/PrvControls.h"
+#include "browser/BrowserRedraw.h"
 #include "browser/DropList.h"
 #include "browser/EntrySorting.h"
 #include "browser/FolderHistory.h"
@@ -23,6 +25,9 @@
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
 #include "foundation/TempFiles.h"
+#include "foundation/Utilities.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Events.h"
 #include "metadata/Exif.h"
 #include "metadata/FileMetadataReaders.h"
 #include "platform/corefoundation/CFString.h"
@@ -302,6 +307,58 @@ Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags) {
 
 }  // namespace pv::browser
 
+namespace {
+SInt64 g_catalogProgressDelay = 60;
+SInt32 g_lastCatalogProgress = -1;
+
+// The progress of a long folder scan in the window's status line.
+class Scanfortschritt {
+public:
+    Scanfortschritt(Browserrec* browser, std::size_t gesamt)
+        : browser_(browser), gesamt_(gesamt), anfang_(TickCount()) {
+        g_lastCatalogProgress = -1;
+    }
+    ~Scanfortschritt() {
+        if (!balken_) return;
+        DisposeControl(balken_);
+        Rect statuszeile{};
+        Erasestatusline(browser_, statuszeile);
+        Mausformsetzen(kMausformPfeil);
+    }
+    // After item `zaehler` (from 1): the clock is looked at every 10 items.
+    void Schritt(std::size_t zaehler) {
+        if (zaehler % 10 != 0 || gesamt_ == 0 || !browser_->Browserfenster) return;
+        if (!balken_) {
+            if (SInt64(TickCount() - anfang_) <= g_catalogProgressDelay) return;
+            Mausformsetzen(kMausformUhr);
+            Rect statuszeile{};
+            Erasestatusline(browser_, statuszeile);
+            const Rect r{SInt16(statuszeile.top + 1), SInt16(statuszeile.left + 5), SInt16(statuszeile.top + 15),
+                         SInt16(statuszeile.left + 105)};
+            if (CreateProgressBarControl(browser_->Browserfenster, &r, 0, 0, 100, false, &balken_) != noErr) {
+                balken_ = nullptr;
+                return;
+            }
+        }
+        const SInt32 prozent = SInt32(std::min<std::size_t>(100, zaehler * 100 / gesamt_));
+        SetControl32BitValue(balken_, prozent);
+        g_lastCatalogProgress = std::max(g_lastCatalogProgress, prozent);
+        PrvFlushWindow(browser_->Browserfenster);
+    }
+
+private:
+    Browserrec* browser_;
+    std::size_t gesamt_;
+    UInt32 anfang_;
+    ControlRef balken_ = nullptr;
+};
+}  // namespace
+
+namespace pv::browser::detail {
+void SetCatalogProgressDelay(SInt64 ticks) { g_catalogProgressDelay = ticks; }
+SInt32 LastCatalogProgress() { return g_lastCatalogProgress; }
+}  // namespace pv::browser::detail
+
 void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool deleteStore) {
     if (!browser) return;
     Verlaufergaenzen(browser, volume, dirID);
@@ -336,7 +393,10 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
     const SInt32 limitYear = EntriesSettings() ? EntriesSettings()->Browsercorrectbeforeyear : 0;
 
     pv::browser::Einsortierer sorter(browser);
+    Scanfortschritt fortschritt(browser, names.size());
+    std::size_t zaehler = 0;
     for (const std::string& name : names) {
+        fortschritt.Schritt(++zaehler);
         const std::string path = EntriesJoin(folder, name);
         UInt16 flags = 0;
         Browserdateirec* e = pv::browser::Eintragerzeugen(path, &flags);

@@ -18,7 +18,8 @@
 
 // Reads the folder into the browser's list (which the caller hands in
 // empty). With deleteStore the window's temporary preview store is closed
-// and deleted first.
+// and deleted first. A scan that takes longer than a second shows a
+// progress bar in the window's status line (and the watch cursor).
 void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool deleteStore);
 
 // The number of items of the folder that a browser shows.
@@ -66,3 +67,11 @@ FSSpec Eintragsdatei(const Browserdateirec& entry);
 Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags = nullptr);
 
 }  // namespace pv::browser
+
+namespace pv::browser::detail {
+// The time a folder scan runs before its progress bar appears (more than
+// this many ticks; 60 unless a test sets another, -1 for at once) and the
+// highest percentage the last scan's bar showed (-1: no bar).
+void SetCatalogProgressDelay(SInt64 ticks);
+SInt32 LastCatalogProgress();
+}  // namespace pv::browser::detail

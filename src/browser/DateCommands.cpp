@@ -17,6 +17,7 @@
 #include "metadata/FileMetadataReaders.h"
 #include "metadata/OutsideTools.h"
 #include "metadata/XmpBridge.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"

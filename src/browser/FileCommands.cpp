@@ -32,7 +32,6 @@
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Aliases.h"
 #include "foundation/Strings.h"
@@ -53,14 +52,12 @@ constexpr SInt16 kDatumsfehler = 229;       // message: a date command failed so
 // What a command does, as far as the frame needs to know.
 enum class Art {
     Leer,          // unassigned: an empty progress loop
-    Datei,         // a per-file routine of this version
-    Nichtgebaut,   // its routine or its parameter step is not in this version yet
+    Datei,         // a per-file routine
 };
 
 struct Befehl {
     Art art = Art::Leer;
     bool inordnern = false;  // files inside selected folders get it too
-    const char* name = "";   // the command's name where it is not available
 };
 
 // The command table: what is built, and which run inside folders.
@@ -69,10 +66,10 @@ Befehl Befehlholen(SInt32 n) {
         case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 20: case 21:
         case 22: case 23: case 24: case 25: case 26: case 30: case 31: case 32: case 34: case 36: case 44: case 45:
         case 48: case 50: case 51: case 52: case 60: case 61: case 62:
-            return {Art::Datei, true, ""};
+            return {Art::Datei, true};
         case 33: case 35: case 37: case 38: case 46: case 47: case 49: case 53: case 54: case 55: case 56: case 57:
         case 58: case 59: case 63:
-            return {Art::Datei, false, ""};
+            return {Art::Datei, false};
         default: return {};
     }
 }
@@ -419,12 +416,8 @@ void Befehlslauf(Browserrec* browser, SInt16 befehl, const void* profil, SInt32 
     l.profil = profil;
     l.profillaenge = profillaenge;
     bool ausfuehren = true;
-    // The parameter step: commands whose routine this version lacks say so
-    // and change nothing (as a cancelled step).
-    if (b.art == Art::Nichtgebaut) {
-        pv::standins::NotBuilt("Jpegsubmenu", b.name, browser, {befehl});
-        ausfuehren = false;
-    } else if (b.art == Art::Datei) {
+    // The parameter step.
+    if (b.art == Art::Datei) {
         ausfuehren = Parameterschritt(browser, l);
     }
     // Command 24 takes selected folders as its targets, never as containers.

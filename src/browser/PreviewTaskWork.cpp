@@ -14,6 +14,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
 #include "bridges/Resampling.h"
+#include "browser/FileCommands.h"
 #include "browser/PreviewStore.h"
 #include "browser/StoredPreviews.h"
 #include "fileio/EncodedInput.h"
@@ -277,11 +278,11 @@ void Killthread(Browserrec* browser) {
 }
 
 void Browserpreviewserzeugen(Browserrec* browser) {
-    // Make previews for the selected files: the window's tasks start again
-    // with the selection.
+    // Make previews for the selected files: file command 21, which hands
+    // them to the window's tasks where they may make them and otherwise
+    // makes them itself with its progress (folders included).
     if (!browser) return;
-    Killthread(browser);
-    Startpreviewthreads(browser, true);
+    Jpegsubmenu(browser, 21, 0, nullptr);
 }
 
 void Preparebigpreviewthread(Browserrec* browser) {

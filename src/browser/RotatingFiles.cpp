@@ -55,6 +55,8 @@ constexpr SInt16 kVerlustfreifrage = 482;    // dialog: lossless rotation of an 
 constexpr SInt16 kTiefeverlustalert = 2023;  // alert: more than 8 bits per sample
 constexpr SInt16 kNichtschreibbar = 243;     // message: the image cannot be written back
 constexpr SInt16 kKeinformat = 198;          // message: no save format for the file
+constexpr SInt16 kSchonaufrecht = 1931;      // message: no selected JPEG file needed turning
+constexpr SInt16 kKeinevorschau = 1930;      // message: no selected file has a stored preview to turn
 constexpr OSType kTiffcode = FourCC("TIFF");
 
 const Parameterrec& RotatePrefs() {
@@ -398,7 +400,10 @@ void Browserrotatejpeg(Browserrec* browser) {
             if (art >= 0) {
                 e->Vorschaufertig = 0;
                 weiter = Dorotatespecrec(spec, art, Mitvorschau(), nochfragen, false, abgebrochen);
-                if (weiter) Browserdateimitindexausgeben(browser, e, index);
+                if (weiter) {
+                    ++gedreht;
+                    Browserdateimitindexausgeben(browser, e, index);
+                }
             }
         }
         if (Fortschrittsschritt(fortschritt, ++erledigt, gewaehlt)) abgebrochen = 1;
@@ -406,6 +411,9 @@ void Browserrotatejpeg(Browserrec* browser) {
     Browserbigpreviewverwerfen(browser);
     Refreshbrowser(browser, SInt16(1), SInt16(1));
     Infodialogloeschen(fortschritt);
+    // Every JPEG file stood upright already: said, so that the choice is
+    // not taken for a failure.
+    if (gedreht == 0 && weiter && !abgebrochen) ALRTOK(kSchonaufrecht, Str255(), Str255(), 0);
 }
 
 namespace {
@@ -536,19 +544,25 @@ void Browserrotatethumbnail(Browserrec* browser, SInt16 art) {
     Prozentdialogrec* fortschritt = Infodialogzeichnen(2, Str255(), Str255(), 0);
     Prozentbalkenzeichnen(fortschritt, false);
     bool weiter = true;
+    std::size_t gedreht = 0;
     for (std::size_t i = 0; i < dateien.size() && weiter; ++i) {
         Simplelisteintrag* k = dateien[i];
         Titelsetzen(fortschritt, Str255(k->Dateispec.name));
         // A file without a stored preview is skipped.
-        if (Vorschaudrehen(k->Dateispec, art == 0) && k->Eintragzeiger) {
-            Browserdateirec* e = k->Eintragzeiger;
-            e->Vorschaufertig = 0;
-            e->Vorschaulaenge = 0;
-            if (browser->Browserfenster) Browserdateimitindexausgeben(browser, e, k->Eintragindex);
+        if (Vorschaudrehen(k->Dateispec, art == 0)) {
+            ++gedreht;
+            if (Browserdateirec* e = k->Eintragzeiger) {
+                e->Vorschaufertig = 0;
+                e->Vorschaulaenge = 0;
+                if (browser->Browserfenster) Browserdateimitindexausgeben(browser, e, k->Eintragindex);
+            }
         }
         if (Fortschrittsschritt(fortschritt, SInt32(i + 1), SInt32(dateien.size()))) weiter = false;
     }
     Browserbigpreviewverwerfen(browser);
     Infodialogloeschen(fortschritt);
     Simplelistfreigeben(liste);
+    // Files without a stored preview are passed over: when that was all of
+    // them, the user is told why nothing turned.
+    if (!dateien.empty() && gedreht == 0) ALRTOK(kKeinevorschau, Str255(), Str255(), 0);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -18,7 +19,12 @@
 #include "bridges/PrvFiles.h"
 #include "formats/tiffjpeg/CameraDownload.h"
 #include "formats/tiffjpeg/JpegFileUtilities.h"
-#include "foundation/ProgressDialog.h"
+#include "foundation/DialogItems.h"
+#include "foundation/ModalDialogs.h"
+#include "foundation/Prvgrafik.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Screen.h"
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
 #include "platform/acquire/Cameras.h"
@@ -360,7 +366,14 @@ void CameraListDrawRow(short message, Boolean selected, Rect* rect, Cell cell, s
     RGBBackColor(&back);
 }
 
-std::vector<UInt8> CameraDownloadObject(UInt32 object, SInt32& length, Prozentdialogrec* progress) {
+namespace {
+// Dialog 468 and its items.
+constexpr SInt16 kDldialog = 468;
+constexpr SInt16 kDlitemabbrechen = 1, kDlitemvorschau = 2, kDlitemname = 5, kDlitemnummer = 6, kDlitembalken = 7,
+                 kDlitemgroesse = 9, kDlitemkamera = 13, kDlitemanzahl = 14;
+}  // namespace
+
+std::vector<UInt8> CameraDownloadObject(UInt32 object, SInt32& length, Kameradownloadfortschritt* progress) {
     length = 0;
     std::vector<UInt8> data;
     pv::acquire::CameraDevice* d = ListDevice();
@@ -372,8 +385,10 @@ std::vector<UInt8> CameraDownloadObject(UInt32 object, SInt32& length, Prozentdi
         return {};
     }
     length = SInt32(data.size());
-    // The progress line keeps the image's name; its size is in the log.
-    (void)progress;
+    if (progress && progress->dialog) {
+        ItemTextSetzen(progress->dialog, kDlitemgroesse, Str255(std::to_string(length)));
+        QDFlushPortBuffer(GetDialogPort(progress->dialog), nullptr);
+    }
     return data;
 }
 
@@ -386,8 +401,67 @@ std::string CameraSafeFileName(const std::string& name) {
     return out.empty() ? std::string("untitled") : out;
 }
 
+namespace {
+
+
+// Up to 20 waiting events: true when one was a click on Cancel (or the
+// Escape key, or Command-period).
+bool Abbruchgeklickt(Kameradownloadfortschritt* f) {
+    if (!f || !f->dialog) return false;
+    EventRecord e;
+    for (int k = 0; k < 20; ++k) {
+        if (!WaitNextEvent(mDownMask | keyDownMask, &e, 1, nullptr)) break;
+        if (e.what == keyDown) {
+            const char c = char(e.message & charCodeMask);
+            if (c == 27 || (c == '.' && (e.modifiers & cmdKey))) return true;
+            continue;
+        }
+        WindowRef w = nullptr;
+        if (FindWindow(e.where, &w) != inContent || w != GetDialogWindow(f->dialog)) continue;
+        SetPortDialogPort(f->dialog);
+        Point lokal = e.where;
+        GlobalToLocal(&lokal);
+        const Rect r = Itemrechteck(f->dialog, kDlitemabbrechen);
+        if (PtInRect(lokal, &r)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Kameradownloadfortschritt* Kameradownloadfortschrittoeffnen() {
+    DialogRef d = ModalZeichnen(kDldialog, 0);
+    if (!d) return nullptr;
+    auto* f = new Kameradownloadfortschritt;
+    f->dialog = d;
+    const Rect r = Itemrechteck(d, kDlitembalken);
+    f->balken = NewControl(GetDialogWindow(d), &r, Str255(), true, 0, 0, 100, kControlProgressBarProc, nullptr);
+    SetPortDialogPort(d);
+    DrawDialog(d);
+    QDFlushPortBuffer(GetDialogPort(d), nullptr);
+    return f;
+}
+
+void Kameradownloadfortschrittschliessen(Kameradownloadfortschritt*& f) {
+    if (!f) return;
+    SInt32 position = 0;
+    if (f->dialog) ModalLoeschen(f->dialog, position);
+    delete f;
+    f = nullptr;
+}
+
+namespace pv::camera::detail {
+namespace {
+std::function<void(DialogRef)>& Beobachter() {
+    static std::function<void(DialogRef)> f;
+    return f;
+}
+}  // namespace
+void SetProgressObserver(std::function<void(DialogRef)> observer) { Beobachter() = std::move(observer); }
+}  // namespace pv::camera::detail
+
 SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vector<bool>& selected,
-                              Prozentdialogrec* progress, bool deleteAfter, OSErr& status) {
+                              Kameradownloadfortschritt* progress, bool deleteAfter, OSErr& status) {
     if (status != noErr || !G_cameraliste) return 0;
     Cameraliste& l = *G_cameraliste;
     Str255 device;
@@ -395,6 +469,10 @@ SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vec
     SInt32 chosen = 0;
     for (SInt32 i = 0; i < l.count && std::size_t(i) < selected.size(); ++i) chosen += selected[std::size_t(i)] ? 1 : 0;
     CameraLog("Download of selected files. Count: %ld", long(chosen));
+    if (progress && progress->dialog) {
+        ItemTextSetzen(progress->dialog, kDlitemkamera, device);
+        ItemTextSetzen(progress->dialog, kDlitemanzahl, Str255(std::to_string(chosen)));
+    }
     CameraLog("Length of list: %d", int(l.count));
     SInt32 done = 0;
     std::vector<bool> written(std::size_t(l.count), false);
@@ -414,16 +492,20 @@ SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vec
             shown = e.file.name.str();
         }
         CameraLog("File: %s", pv::text::MacRomanToUtf8(shown).c_str());
-        if (progress) {
-            Infotitelausgeben(progress, Str255(shown));
-            bool cancelled = false;
-            Prozentzahlsetzenmitabbrechen(progress, SInt16((done * 100 + 100) / std::max<SInt32>(chosen, 1)), true,
-                                          cancelled);
-            if (cancelled) {
-                CameraLog("Download was cancelled by user (click on cancel button).");
-                stopped = true;
-                break;
-            }
+        if (progress && progress->dialog) {
+            DialogRef d = progress->dialog;
+            SetPortDialogPort(d);
+            DrawDialog(d);
+            ItemTextSetzen(d, kDlitemname, Str255(shown));
+            ItemTextSetzen(d, kDlitemnummer, Str255(std::to_string(done + 1)));
+            ItemTextSetzen(d, kDlitemgroesse, Str255());
+            const Rect vorschau = Itemrechteck(d, kDlitemvorschau);
+            EraseRect(&vorschau);
+            CameraDrawThumbnail(e.thumbnail, vorschau);
+            if (progress->balken)
+                SetControl32BitValue(progress->balken, (done * 100 + 100) / std::max<SInt32>(chosen, 1));
+            QDFlushPortBuffer(GetDialogPort(d), nullptr);
+            if (auto& beobachter = pv::camera::detail::Beobachter()) beobachter(d);
         }
         std::vector<UInt8> data;
         SInt32 length = 0;
@@ -450,6 +532,11 @@ SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vec
             ++done;
         } else {
             CameraLog("no data returned");
+        }
+        if (Abbruchgeklickt(progress)) {
+            CameraLog("Download was cancelled by user (click on cancel button).");
+            stopped = true;
+            break;
         }
     }
     CameraLog("Variables: i = %ld, listLen= %ld", long(i), long(l.count));

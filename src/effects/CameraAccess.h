@@ -3,6 +3,7 @@
 // volumes), its rows, and the download of the chosen images into a folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,21 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/PascalStrings.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Lists.h"
+#include "platform/ui/MacWindows.h"
 
-struct Prozentdialogrec;
+
+// The progress dialog of a camera download (dialog 468): the camera's name,
+// the image being fetched with its thumbnail, its number of the chosen
+// count and its size, a bar and Cancel.
+struct Kameradownloadfortschritt {
+    DialogRef dialog = nullptr;
+    ControlRef balken = nullptr;
+};
+// Nil when the dialog cannot be made.
+Kameradownloadfortschritt* Kameradownloadfortschrittoeffnen();
+void Kameradownloadfortschrittschliessen(Kameradownloadfortschritt*& fortschritt);
 
 inline constexpr SInt32 kCameraListCapacity = 4096;
 
@@ -74,15 +87,20 @@ GWorldPtr CameraGetThumbnail(UInt32 object);
 void CameraDrawThumbnail(GWorldPtr buffer, const Rect& rect);
 // Downloads one camera image into memory; empty on failure (an all-zero
 // file counts as failed).
-std::vector<UInt8> CameraDownloadObject(UInt32 object, SInt32& length, Prozentdialogrec* progress);
+std::vector<UInt8> CameraDownloadObject(UInt32 object, SInt32& length, Kameradownloadfortschritt* progress);
 // Downloads the entries marked in `selected` into the folder `target` names
 // (its parID and vRefNum; each file takes the entry's name made one safe
 // file name), then deletes the written ones from the device or card with
 // `deleteAfter`. A write error ends the run and stays in `status`. The
 // number of files written.
 SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vector<bool>& selected,
-                              Prozentdialogrec* progress, bool deleteAfter, OSErr& status);
+                              Kameradownloadfortschritt* progress, bool deleteAfter, OSErr& status);
 void CameraFreeImageList();
+
+namespace pv::camera::detail {
+// Called with the progress dialog each time it shows the next image (tests).
+void SetProgressObserver(std::function<void(DialogRef)> observer);
+}  // namespace pv::camera::detail
 void CameraSetWriteLog(bool on);
 // Start-up hook: nothing to do.
 SInt32 CheckForCameraOnLaunch();

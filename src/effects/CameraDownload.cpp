@@ -603,8 +603,12 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     G_filearr.clear();
     Str255 titel;
     Stringholen(kDlordnermeldung, titel);
-    Prozentdialogrec* fortschritt = Infodialogzeichnen(0, titel, Str255(ordner.name), kProzentmodusstill);
     SInt32 ergebnis = 0;
+    // A camera's download shows its own dialog with the camera, the image
+    // and its thumbnail; a card's copy the general progress.
+    Prozentdialogrec* fortschritt =
+        kamera ? nullptr : Infodialogzeichnen(0, titel, Str255(ordner.name), kProzentmodusstill);
+    Kameradownloadfortschritt* kamerafortschritt = kamera ? Kameradownloadfortschrittoeffnen() : nullptr;
     if (kamera) {
         // The camera's files go into the folder itself: its id is the parent
         // of each file written.
@@ -612,14 +616,15 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
         std::string pfad = DlPfad(ordner);
         OSErr status = pfad.empty() ? OSErr(dirNFErr) : pv::files::PathToDirID(pfad, innen.parID);
         if (status == noErr) {
-            ergebnis = CameraDownloadSelected(innen, index, kameraauswahl, fortschritt,
+            ergebnis = CameraDownloadSelected(innen, index, kameraauswahl, kamerafortschritt,
                                               p.Digitalcameradeleteafterdownload != 0, status);
         }
         if (ergebnis == 0 && status != noErr) ergebnis = status;
     } else {
         ergebnis = pv::effects::Downloaddateien(gewaehlt, ordner, p.Digitalcameradeleteafterdownload != 0);
     }
-    Infodialogloeschen(fortschritt);
+    if (fortschritt) Infodialogloeschen(fortschritt);
+    Kameradownloadfortschrittschliessen(kamerafortschritt);
     Exitiptchdl(G_iptchdl);
     if (ergebnis > 0) {
         Processwithscript();

@@ -247,6 +247,13 @@ struct DocumentServices {
     // selected files (browser/BrowserDrags.h). Nil, or no file selected: false,
     // nothing written.
     bool (*Browserkeywordsanwenden)(Browserrec* browser, Ptr liste) = nullptr;
+    // Selects the entries of the browser whose names contain the text (any
+    // case), scrolls to the first and gives their names in list order
+    // (browser/NameSearch.h). Nil: nothing found.
+    SInt32 (*Browsernamensuchen)(Browserrec* browser, const Str255& text, std::vector<std::string>& namen) = nullptr;
+    // Opens the browser's selected entries as a double click does
+    // (browser/BrowserClicks.h). Nil: nothing.
+    void (*Browserauswahloeffnen)(Browserrec* browser) = nullptr;
     // Writes an image as an icon wall beside the target (browser/IconWall.h).
     // Nil: false, nothing written.
     bool (*Iconwandeinpacken)(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,

@@ -34,6 +34,7 @@
 #include "browser/DeleteToTrash.h"
 #include "browser/DropList.h"
 #include "browser/DuplicateSearch.h"
+#include "formats/raster1/UnixFormats.h"
 #include "browser/EmailFiles.h"
 #include "browser/ExportsRenaming.h"
 #include "browser/Favourites.h"
@@ -695,6 +696,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 127: return Browserviewdropinslideshow(b);
         case 128: return Browserrenamedrop(b);
         case 129: return Browsersearchdouble(b);
+        case 188: return Locrsearch(b);
         case 130: return Refreshbrowser(b, 0, 0);
         case 132: return Browserremoveselecteddropitems(b);
         case 143: return Browseraddfoldertofav(b);

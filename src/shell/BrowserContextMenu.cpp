@@ -261,6 +261,7 @@ void Dateibefehle(Bau& bau, Browserrec* browser, const Browserkontextzustand& z,
         if (!gesperrt && Eintrag(31)) {
             bau.Separator();
             bau.Add(129);
+            bau.Add(188);
         }
         if (count > 0 && Eintrag(32)) {
             bau.Separator();

@@ -6,6 +6,7 @@
 #include "browser/DeleteToTrash.h"
 #include "browser/FileCommands.h"
 #include "browser/InPlaceField.h"
+#include "browser/BrowserMetadataPaste.h"
 #include "effects/ColourEffects.h"
 #include "effects/CropToSelection.h"
 #include "effects/EffectCommands.h"
@@ -403,8 +404,10 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
                 Browserdateieneinsetzen(k.browser);  // copies the files into the folder
             else
                 Browsertextfeldbefehl(k.browser, 3);
-        } else if (item == 13 || item == 14) {
-            Menuebefehlnichtverfuegbar(kPasteMenu, item);
+        } else if (item == 13) {
+            Browseriptceinsetzen(k.browser);
+        } else if (item == 14) {
+            Browserexifeinsetzen(k.browser);
         }
         return;
     }

@@ -81,6 +81,8 @@
 #include "windows/ResourceCopies.h"
 #include "browser/ExifDates.h"
 #include "browser/FlatView.h"
+#include "browser/NameSearch.h"
+#include "browser/BrowserClicks.h"
 #include "fileio/PreviewsAndIcons.h"
 #include "shell/PreferencesApply.h"
 
@@ -162,6 +164,8 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
     t.Resourceinfosichern = &Resourceinfosichern;
     // The keyword palette's keywords go to the browser's selected files, the
     // first of them being the target.
+    t.Browsernamensuchen = &Browsernamensuchen;
+    t.Browserauswahloeffnen = [](Browserrec* browser) { Browserauswahloeffnen(browser, false); };
     t.Browserkeywordsanwenden = [](Browserrec* browser, Ptr liste) {
         if (!browser) return false;
         SInt32 i = 0;

@@ -227,9 +227,9 @@ TEST_F(BrowserEntries, SizesAndDatesAreSixtyFourBit) {
 }
 
 // A JPEG dated 1980 whose EXIF (written by exiftool) says 2004 gets 2004 as
-// its dates only with "browser correct bad dates" on; a PNG and a JPEG
-// without EXIF date keep theirs; without the setting nothing changes on
-// disk.
+// its dates only with "browser correct bad dates" on; a PNG, a JPEG without
+// EXIF date and one dated in the limit year (1990) keep theirs; without the
+// setting nothing changes on disk.
 TEST_F(BrowserEntries, BadDatesAreCorrectedOnlyWhenAsked) {
     if (access("/usr/bin/exiftool", X_OK) != 0 || access("/usr/bin/cjpeg", X_OK) != 0) GTEST_SKIP();
     const std::string ppm = box_.Path("work/grey.ppm");
@@ -243,6 +243,11 @@ TEST_F(BrowserEntries, BadDatesAreCorrectedOnlyWhenAsked) {
     FileSandbox::Write(png, "not really");
     const std::time_t y1980 = LocalMoment(1980, 3, 1, 10, 0, 0), y2004 = LocalMoment(2004, 5, 6, 7, 8, 9);
     for (const std::string& p : {old, plain, png}) SetMtime(p, y1980);
+    // Dated in the limit year itself: not before it, so kept.
+    const std::string edge = At("edge.jpg");
+    std::filesystem::copy_file(old, edge);
+    const std::time_t y1990 = LocalMoment(1990, 6, 1, 12, 0, 0);
+    SetMtime(edge, y1990);
 
     struct stat st {};
     Read();
@@ -260,6 +265,8 @@ TEST_F(BrowserEntries, BadDatesAreCorrectedOnlyWhenAsked) {
         ASSERT_EQ(stat(p.c_str(), &st), 0);
         EXPECT_EQ(st.st_mtime, y1980) << p;
     }
+    ASSERT_EQ(stat(edge.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, y1990) << "a date in the limit year is no bad date";
     // exiftool reads the file's date as we wrote it.
     pvtest::ProcessOptions capture;
     capture.out = pvtest::Stream::Capture();

@@ -37,6 +37,7 @@
 #include "foundation/SmallUtilities.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "browser/BrowserEntries.h"
 #include "prefs/Parameterrec.h"
 #include "platform/corefoundation/CFString.h"
 #include "records/BrowserRecords.h"
@@ -151,6 +152,29 @@ TEST_F(BrowserWindowTest, FiveByThreeCellsInA730By430Window) {
     EXPECT_EQ(tool.bottom, 75);
 }
 
+// A folder scan that runs past its delay shows a progress bar in the status
+// line that reaches the end of the folder; an empty folder shows none.
+TEST_F(BrowserWindowTest, ALongFolderScanShowsItsProgress) {
+    Browserrec* b = Open(Folder("scan", 45));
+    ASSERT_NE(b, nullptr);
+    pv::browser::detail::SetCatalogProgressDelay(-1);
+    Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
+    Browsercatalog(b->Ordnervol, b->Ordnerid, b, false);
+    EXPECT_EQ(b->Eintraganzahl, 45);
+    EXPECT_EQ(pv::browser::detail::LastCatalogProgress(), 88) << "item 40 of 45, the last tenth looked at";
+    const std::string leer = box_.Path("work/empty");
+    FileSandbox::Mkdir(leer);
+    Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
+    Browsercatalog(b->Ordnervol, FileSandbox::DirID(leer), b, false);
+    EXPECT_EQ(b->Eintraganzahl, 0);
+    EXPECT_EQ(pv::browser::detail::LastCatalogProgress(), -1);
+    // With the usual second's delay a short scan shows none either.
+    pv::browser::detail::SetCatalogProgressDelay(60);
+    Browserlisteloeschen(b->Dateieintraege, b->Eintraganzahl);
+    Browsercatalog(b->Ordnervol, b->Ordnerid, b, false);
+    EXPECT_EQ(pv::browser::detail::LastCatalogProgress(), -1);
+}
+
 TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
     Browserrec* b = Open(Folder("many", 40));
     ASSERT_NE(b, nullptr);
@@ -176,6 +200,18 @@ TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
     r.Spalten = 5;
     r.Sichtbarezeilen = 4;
     EXPECT_EQ(pv::browser::Letztezeile(r), 196);
+    // The scroll bar's maximum brings a last, partly filled row into view.
+    struct Zeilen {
+        SInt32 eintraege, spalten, sichtbar, letzte;
+    };
+    for (const Zeilen& z : {Zeilen{41, 5, 3, 6}, Zeilen{40, 5, 3, 5}, Zeilen{16, 5, 3, 1}, Zeilen{15, 5, 3, 0},
+                            Zeilen{3, 5, 3, 0}, Zeilen{7, 0, 3, 4}}) {
+        Browserrec g;
+        g.Eintraganzahl = z.eintraege;
+        g.Spalten = z.spalten;
+        g.Sichtbarezeilen = z.sichtbar;
+        EXPECT_EQ(Browserletzteerstezeile(&g), z.letzte) << z.eintraege << " in " << z.spalten << " x " << z.sichtbar;
+    }
     struct Fall {
         SInt32 breite, index;
     };

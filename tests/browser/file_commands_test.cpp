@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,6 +28,14 @@
 #include "browser/IptcReplace.h"
 #include "browser/KmlExport.h"
 #include "browser/MetadataTransfer.h"
+#include "browser/BrowserMetadataPaste.h"
+#include "shell/BrowserContextCommands.h"
+#include "shell/ContextMenuBuild.h"
+#include "shell/ContextMenus.h"
+#include "codecs/Iptc.h"
+#include "foundation/Prvgrafik.h"
+#include "metadata/FileMetadataReaders.h"
+#include "platform/memory/MacMemory.h"
 #include "fileio/FinderComments.h"
 #include "foundation/Alerts.h"
 #include "platform/ui/Dialogs.h"
@@ -127,6 +136,24 @@ TEST_F(FileCommands, ExifDateSeriesStepsThroughTheSelection) {
     EXPECT_EQ(Tag("-DateTimeOriginal", At("a.jpg")), "2041:12:31 23:59:45");
     EXPECT_EQ(Tag("-DateTimeOriginal", At("b.jpg")), "2041:12:31 23:59:55");
     EXPECT_EQ(Tag("-DateTimeOriginal", At("c.jpg")), "2042:01:01 00:00:05");
+}
+
+// A selected folder is walked with its subfolders: every file inside
+// counts once, a sidecar that keeps a file's Finder comment is no file of
+// its own, and the closing message names the number handled.
+TEST_F(FileCommands, AFolderWalkCountsItsFilesNotTheirSidecars) {
+    FileSandbox::Mkdir(At("trip"));
+    FileSandbox::Mkdir(At("trip/day two"));
+    FileSandbox::Write(At("trip/a.txt"), "a");
+    FileSandbox::Write(At("trip/day two/b.txt"), "b");
+    const FSSpec a = FileSandbox::Spec(At("trip/a.txt"));
+    ASSERT_EQ(DTCommentSichern(a.vRefNum, a.parID, Str255(a.name), "kept", 4), noErr);
+    ASSERT_TRUE(std::filesystem::exists(At("trip/._a.txt"))) << "the comment lives in a sidecar";
+    pv::alerts::AnswerAlertsWith(1);
+    Run(10, {"trip"});
+    pv::alerts::AnswerAlertsWith(0);
+    EXPECT_EQ(LastReport().message, 201);
+    EXPECT_NE(LastReport().text.find("2 files"), std::string::npos) << LastReport().text;
 }
 
 // Command 63: the pattern reads both file dates out of the names; a name
@@ -783,6 +810,118 @@ TEST_F(SelectedFiles, RemovingPositions) {
     EXPECT_FALSE(Position(At("a.jpg"), lat, lon));
     EXPECT_EQ(Entry("a.jpg")->Hatgps, 0);
     EXPECT_EQ(Tag("-Artist", At("b.jpg")), "x");
+}
+
+// Paste IPTC and Paste EXIF and GPS from the clipboard into the selection:
+// the IPTC record goes into JPEG and (as XMP) PNG files, the EXIF segment only
+// into the JPEG file (its own IPTC stays), the position into every file.
+TEST_F(SelectedFiles, PastingMetadataIntoTheSelection) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    Image("source.jpg", {"-IPTC:Caption-Abstract=Pasted caption", "-IPTC:Keywords=pier", "-Make=Pastemaker",
+                         "-GPSLatitude=33.5", "-GPSLatitudeRef=S", "-GPSLongitude=70.25", "-GPSLongitudeRef=W"});
+    Image("a.jpg", {"-IPTC:Caption-Abstract=Own caption", "-Make=Oldmaker"});
+    ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x16", "xc:green", At("b.png")}).Ok());
+    const FSSpec quelle = FileSandbox::Spec(At("source.jpg"));
+    auto Legen = [](OSType flavour, Handle h) {
+        ASSERT_NE(h, nullptr);
+        HLock(h);
+        Prvputscrap(SInt32(GetHandleSize(h)), flavour, *h);
+        DisposeHandle(h);
+    };
+    // Nothing on the clipboard: nothing written.
+    Prvzeroscrap();
+    Select({"a.jpg", "b.png"});
+    EXPECT_EQ(Browseriptceinsetzen(&browser_), 0);
+    EXPECT_EQ(Browserexifeinsetzen(&browser_), 0);
+    {
+        FileMetadata m(quelle);
+        Legen(FourCC("ANPA"), Iptcrecorderzeugen(m.iptc));
+    }
+    EXPECT_EQ(Browseriptceinsetzen(&browser_), 2);
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "a.jpg"), "Pasted caption");
+    // A PNG file carries it in its XMP packet.
+    EXPECT_EQ(Iptctag("-XMP:Description", "b.png"), "Pasted caption");
+    EXPECT_EQ(Iptctag("-XMP:Subject", "b.png"), "pier");
+    Prvzeroscrap();
+    Handle segment = nullptr;
+    ReadEXIFSegmentHandle(quelle, segment);
+    Legen(FourCC("EXIF"), segment);
+    const UInt64 meldungen = ReportCount();
+    EXPECT_EQ(Browserexifeinsetzen(&browser_), 1);
+    EXPECT_EQ(ReportCount(), meldungen) << "the PNG file is passed over, not refused";
+    EXPECT_EQ(Tag("-Make", At("a.jpg")), "Pastemaker");
+    EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "a.jpg"), "Pasted caption");
+    EXPECT_EQ(Tag("-Make", At("b.png")), "");
+    double lat = 0, lon = 0;
+    EXPECT_FALSE(Position(At("b.png"), lat, lon));
+    // The position flavour reaches every selected file.
+    Prvzeroscrap();
+    segment = nullptr;
+    ReadEXIFSegmentHandle(quelle, segment);
+    Legen(FourCC("GPS "), segment);
+    pv::alerts::AnswerAlertsWith(2);
+    EXPECT_EQ(Browserexifeinsetzen(&browser_), 2);
+    for (const char* n : {"a.jpg", "b.png"}) {
+        ASSERT_TRUE(Position(At(n), lat, lon)) << n;
+        EXPECT_NEAR(lat, -33.5, 1e-6) << n;
+        EXPECT_NEAR(lon, -70.25, 1e-6) << n;
+        EXPECT_EQ(Entry(n)->Hatgps, 1) << n;
+    }
+    Prvzeroscrap();
+}
+
+// The contextual menu's file commands, chosen as the menu dispatches them,
+// judged by what they leave in the files (exiftool and stat).
+TEST_F(SelectedFiles, ContextMenuFileCommandsChangeTheFiles) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    struct Case {
+        SInt16 menu, item, code;  // a submenu item, or a code of the main menu (menu 0)
+        const char* what;
+        std::function<bool()> done;
+    };
+    auto Mode = [&](const char* n) {
+        struct stat st {};
+        return stat(At(n).c_str(), &st) == 0 ? st.st_mode : mode_t(0);
+    };
+    auto Aliase = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+            const std::string name = e.path().filename();
+            n += name.rfind("a.jpg", 0) == 0 && name != "a.jpg";
+        }
+        return n;
+    };
+    const Case cases[] = {
+        {0, 0, 72, "Lock", [&] { return (Mode("a.jpg") & S_IWUSR) == 0; }},
+        {0, 0, 73, "Unlock", [&] { return (Mode("a.jpg") & S_IWUSR) != 0; }},
+        {0, 0, 134, "Make Aliases", [&] { return Aliase() == 1; }},
+        {156, 11, 0, "Remove EXIF Thumbnails", [&] { return Tag("-ThumbnailImage", At("a.jpg")).empty(); }},
+        {156, 24, 0, "File Name into IPTC Caption",
+         [&] { return Iptctag("-IPTC:Caption-Abstract", "a.jpg").find("a") != std::string::npos; }},
+        {156, 31, 0, "Write XMP Sidecar Files", [&] { return std::filesystem::exists(At("a.xmp")); }},
+        {156, 4, 0, "Set EXIF Date from File Date",
+         [&] { return Tag("-DateTimeOriginal", At("a.jpg")) == StatTime(At("a.jpg")).substr(0, 19).replace(4, 1, ":").replace(7, 1, ":"); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir_);
+        FileSandbox::Mkdir(dir_);
+        Jpeg("a.jpg", {"-Artist=x", "-IPTC:Keywords=harbour"});
+        ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x12", "xc:red", At("t.jpg")}).Ok());
+        ASSERT_TRUE(pvtest::RunProcess({kExiftool, "-q", "-overwrite_original", "-ThumbnailImage<=" + At("t.jpg"),
+                                        At("a.jpg")}).Ok());
+        std::filesystem::remove(At("t.jpg"));
+        if (c.code == 73) ASSERT_EQ(chmod(At("a.jpg").c_str(), 0444), 0);
+        Select({"a.jpg"});
+        ASSERT_FALSE(c.done()) << c.what << " before";
+        Kontexttabelle tabelle;
+        if (c.code) tabelle.Setzen(1).code = c.code;
+        if (c.menu)
+            pv::shell::context::Browserauswahlauswerten(&browser_, c.item, c.menu, tabelle, tabelle);
+        else
+            pv::shell::context::Browserauswahlauswerten(&browser_, 1, 512, tabelle, tabelle);
+        EXPECT_TRUE(c.done()) << c.what;
+        chmod(At("a.jpg").c_str(), 0644);
+    }
 }
 
 }  // namespace

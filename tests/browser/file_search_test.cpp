@@ -237,3 +237,50 @@ TEST(FindFilesRows, AddingAndRemovingRows) {
 }
 
 }  // namespace
+
+#include "browser/BrowserEntries.h"
+#include "formats/raster1/UnixFormats.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+
+namespace {
+
+// The contextual menu's search by name: Search selects the entries whose
+// names hold the text in any case (files and folders, the others
+// deselected); Done keeps that selection. A search that finds nothing
+// leaves the selection as it was.
+TEST(NameSearch, SelectsTheEntriesWhoseNamesHoldTheText) {
+    pvtest::FileSandbox box;
+    const std::string dir = box.Path("work/pics");
+    pvtest::FileSandbox::Mkdir(dir);
+    for (const char* n : {"Harbour one.jpg", "pier.png", "old HARBOUR.txt", "other.jpg"})
+        pvtest::FileSandbox::Write(dir + "/" + n, "x");
+    pvtest::FileSandbox::Mkdir(dir + "/harbours");
+    const Dialogposrec savedPositions = *G_dialogposptr;
+    Browserrec browser{};
+    browser.Ordnervol = pvtest::FileSandbox::Spec(dir + "/x").vRefNum;
+    browser.Ordnerid = pvtest::FileSandbox::DirID(dir);
+    Browsercatalog(browser.Ordnervol, browser.Ordnerid, &browser, false);
+    auto Selected = [&] {
+        std::vector<std::string> namen;
+        for (Browserdateirec* e = browser.Dateieintraege; e; e = e->Naechster)
+            if (e->Markiert) namen.push_back(e->Dateiname.str());
+        std::sort(namen.begin(), namen.end());
+        return namen;
+    };
+    for (Browserdateirec* e = browser.Dateieintraege; e; e = e->Naechster) e->Markiert = e->Dateiname.str() == "pier.png";
+    pv::ui::driver::TypeText("harBOUR");
+    pv::ui::driver::AnswerNextModal(8);
+    pv::ui::driver::AnswerNextModal(2);
+    Locrsearch(&browser);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Harbour one.jpg", "harbours", "old HARBOUR.txt"}));
+    pv::ui::driver::TypeText("nothing like it");
+    pv::ui::driver::AnswerNextModal(8);
+    pv::ui::driver::AnswerNextModal(2);
+    Locrsearch(&browser);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Harbour one.jpg", "harbours", "old HARBOUR.txt"}));
+    Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
+    *G_dialogposptr = savedPositions;
+}
+
+}  // namespace

@@ -20,6 +20,9 @@
 #include "effects/CameraAccess.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Lists.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Dialogs.h"
+#include "foundation/DialogItems.h"
 #include "platform/acquire/Cameras.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
@@ -261,6 +264,59 @@ TEST_F(CameraAccess, RowsDrawTheCamerasPreview) {
     }
     EXPECT_NE(G_cameraliste->entries[0].thumbnail, nullptr);
     PrvDisposeGWorld(&row);
+}
+
+// The download's own progress dialog names the camera and the number of
+// images chosen, and for each image its name, its number, its size once
+// fetched and its thumbnail; the bar ends full.
+TEST_F(CameraAccess, TheProgressDialogShowsTheCameraTheImageAndItsThumbnail) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const std::string jpeg = (dir_ / "thumb.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "160x120", "xc:#0000ff", "-quality", "95", jpeg}));
+    camera_.thumbnail = Read(jpeg);
+    camera_.Add("IMG_1.JPG", "first");
+    camera_.Add("IMG_2.JPG", "second image");
+    camera_.Add("IMG_3.JPG", "third");
+    UseFake();
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, true), 3);
+    Kameradownloadfortschritt* f = Kameradownloadfortschrittoeffnen();
+    ASSERT_NE(f, nullptr);
+    auto Text = [](DialogRef d, SInt16 item) {
+        Str255 t;
+        Itemtextholen(d, item, t);
+        return t.str();
+    };
+    struct Seen {
+        std::string camera, count, name, number;
+        int blue;
+    };
+    std::vector<Seen> seen;
+    std::vector<std::string> sizes;
+    pv::camera::detail::SetProgressObserver([&](DialogRef d) {
+        // The thumbnail in the dialog's own picture, at the centre of item 2.
+        const Rect r = Itemrechteck(d, 2);
+        SetPortDialogPort(d);
+        RGBColor farbe{};
+        GetCPixel(SInt16((r.left + r.right) / 2), SInt16((r.top + r.bottom) / 2), &farbe);
+        seen.push_back({Text(d, 13), Text(d, 14), Text(d, 5), Text(d, 6), int(farbe.blue >> 8) - int(farbe.red >> 8)});
+    });
+    const std::vector<bool> chosen = {true, false, true};
+    OSErr status = noErr;
+    EXPECT_EQ(CameraDownloadSelected(FolderSpec(dir_ / "target"), 0, chosen, f, false, status), 2);
+    pv::camera::detail::SetProgressObserver(nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].camera, "Fake Camera");
+    EXPECT_EQ(seen[0].count, "2");
+    EXPECT_EQ(seen[0].name, "IMG_1.JPG");
+    EXPECT_EQ(seen[0].number, "1");
+    EXPECT_EQ(seen[1].name, "IMG_3.JPG");
+    EXPECT_EQ(seen[1].number, "2");
+    for (const Seen& s : seen) EXPECT_GT(s.blue, 200) << s.name << ": the thumbnail is drawn";
+    EXPECT_EQ(Text(f->dialog, 9), "5") << "the last image's size in bytes";
+    EXPECT_EQ(GetControl32BitValue(f->balken), 100);
+    Kameradownloadfortschrittschliessen(f);
+    EXPECT_EQ(f, nullptr);
 }
 
 // Delete after download removes exactly the images written; a write error

@@ -20,6 +20,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "browser/ExportSupport.h"
 #include "browser/FileCommands.h"
@@ -109,6 +110,45 @@ TEST_F(BrowserContextMenu, EveryBrowserMenuEndsWithItsViewSwitchesAndPreferences
     EXPECT_NE(browser_.Toolbarhoehe, 0) << "the tool bar was switched on";
     *G_origingParameterPtr = saved;
     for (MenuID id : kKontextmenueids) EXPECT_EQ(GetMenuHandle(id), nullptr) << id;
+}
+
+// Each item of the file functions submenu is named after the file command
+// it runs (a name that promised another change would mislead).
+TEST_F(BrowserContextMenu, FileFunctionItemsNameTheCommandTheyRun) {
+    struct Case {
+        SInt16 item;
+        const char* text;  // the item's text
+        const char* call;  // what choosing it runs
+    };
+    const Case cases[] = {
+        {2, "Set File Dates from EXIF Date", "Jpegsubmenu(1)"},
+        {3, "Set Creation Date from EXIF Date", "Jpegsubmenu(44)"},
+        {4, "Set EXIF Date from File Date", "Jpegsubmenu(45)"},
+        {8, "Remove Duplicate EXIF Tags\xE2\x80\xA6", "Jpegsubmenu(22)"},
+        {10, "Make EXIF Thumbnails Again\xE2\x80\xA6", "Jpegsubmenu(20)"},
+        {11, "Remove EXIF Thumbnails\xE2\x80\xA6", "Jpegsubmenu(6)"},
+        {14, "Export EXIF as Text\xE2\x80\xA6", "Jpegsubmenu(46)"},
+        {24, "File Name into IPTC Caption", "Jpegsubmenu(25)"},
+        {27, "IPTC Date into EXIF Dates", "Jpegsubmenu(59)"},
+        {29, "Comment into IPTC Caption", "Jpegsubmenu(56)"},
+        {31, "Write XMP Sidecar Files", "Jpegsubmenu(61)"},
+        {33, "Set JPEG Resolution\xE2\x80\xA6", "Jpegsubmenu(2)"},
+        {36, "Remove Metadata\xE2\x80\xA6", "Jpegsubmenu(7)"},
+    };
+    MenuRef menu = NewMenu(156, Str255(""));
+    ASSERT_NE(menu, nullptr);
+    pv::shell::context::Dateifunktionenmenue(menu, &browser_);
+    ASSERT_EQ(CountMenuItems(menu), 37);
+    const Kontexttabelle empty;
+    for (const Case& c : cases) {
+        Str255 text;
+        GetMenuItemText(menu, MenuItemIndex(c.item), text);
+        EXPECT_EQ(pv::text::MacRomanToUtf8(text.view()), c.text) << "156/" << c.item;
+        pv::browserfiles::detail::Laufmerken("", 0);
+        pv::shell::context::Browserauswahlauswerten(&browser_, c.item, 156, empty, empty);
+        EXPECT_TRUE(Called(c.call)) << "156/" << c.item << " wanted " << c.call;
+    }
+    DisposeMenu(menu);
 }
 
 // The submenus' items reach the browser's routines with the arguments

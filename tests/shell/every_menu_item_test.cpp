@@ -5,6 +5,7 @@
 // from a menu may be a silent no-op.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <filesystem>
@@ -32,6 +33,8 @@
 #include "foundation/Aliases.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "records/BrowserSettings.h"
 #include "shell/CoreEvents.h"
 #include "records/Globals.h"
 #include "shell/MenuBar.h"
@@ -99,10 +102,20 @@ protected:
     // end of the test paints what is left and turns painting on again.
     void SetUp() override {
         pv::ui::SetScreenPainting(false);
+        // What the browser's commands may keep: the long strings, the
+        // dialog positions and the remembered folder views.
+        savedStrings_ = *G_prefstrptr;
+        savedPositions_ = *G_dialogposptr;
+        savedFolderViews_.assign(G_folderposptr, G_folderposptr + kFolderpositionMax);
+        savedFolderViewCount_ = G_folderposanz;
         Begin();
     }
     void TearDown() override {
         End();
+        *G_prefstrptr = savedStrings_;
+        *G_dialogposptr = savedPositions_;
+        std::copy(savedFolderViews_.begin(), savedFolderViews_.end(), G_folderposptr);
+        G_folderposanz = savedFolderViewCount_;
         pv::ui::SetScreenPainting(true);
     }
 
@@ -157,6 +170,25 @@ protected:
         for (const char* name : {"photo.jpg", "gray.jpg"})
             ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "200x120", "gradient:red-blue", "-quality", "95",
                                             ordner + "/" + name}));
+        // A window of a usable size with its folder list, tool bar and big
+        // preview, and every command of its contextual menu switched on.
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Browserwidth1 = 200;
+        p.Browsershowtools = 1;
+        p.Browsershowfooter = 1;
+        p.Browsershowdroparea = 1;
+        p.Browserthumbwidth = p.Browserthumbheight = 100;
+        p.Browserthumbfontsize = 9;
+        p.Browsershowfilenames = 1;
+        p.Browserthumbxcount = 4;
+        p.Browserthumbycount = 3;
+        p.Browserpos = Point{0, 0};
+        p.Browsersize = Point{0, 0};
+        p.Displayverifywindowbounds = 1;
+        for (SInt32& an : p.Browsercontextarray) an = 1;
+        // Previews are made while the command runs (not by the background
+        // tasks), so that the files show what Make Previews did.
+        p.Browserusethreads = 0;
         FSSpec spec = pvtest::FileSandbox::Spec(ordner);
         spec.parID = pvtest::FileSandbox::DirID(ordner);
         browser_ = nullptr;
@@ -320,6 +352,10 @@ protected:
 
     pvtest::FileSandbox sandbox_;
     Parameterrec saved_{};
+    Prefstrrec savedStrings_{};
+    Dialogposrec savedPositions_{};
+    std::vector<Folderposition> savedFolderViews_;
+    SInt32 savedFolderViewCount_ = 0;
     Bildrec* image_ = nullptr;
     Seen fresh_;
     AliasHandle findFolder_ = nullptr;
@@ -433,7 +469,18 @@ std::vector<std::string> EveryMenuItem::WalkContextMenu(Point where, const std::
     pv::ui::driver::SetMenuTrackingObserver(nullptr);
     std::vector<std::string> silent;
     EXPECT_GT(entries.size(), 5u) << label;
+    // The browser's menu on a selected cell holds the long block of file
+    // commands and its submenus.
+    if (label == "browser") {
+        EXPECT_GT(entries.size(), 80u);
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.menu == 156; }));
+    }
+    // Choices that rightly change nothing here: what they ask for is so
+    // already (nothing is locked, labelled or rated; the list is sorted by
+    // name; the folder has not changed since it was read).
+    const std::set<std::string> alreadySo = {"Refresh", "Unlock All", "No Label", "No Rating", "Sort by Name"};
     for (const Entry& en : entries) {
+        if (alreadySo.count(en.text)) continue;
         const Seen before = Look();
         const SInt32 opensBefore = g_desktopOpens;
         const unsigned long windowsBefore = pv::ui::driver::WindowsMade();
@@ -520,11 +567,6 @@ protected:
         withBrowser_ = true;
         EveryMenuItem::SetUp();
     }
-    static Point Centre(WindowRef w) {
-        Rect r{};
-        GetWindowBounds(w, kWindowContentRgn, &r);
-        return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
-    }
 };
 
 TEST_F(EveryContextMenuItem, OfTheImageAndOfTheBrowser) {
@@ -537,10 +579,16 @@ TEST_F(EveryContextMenuItem, OfTheImageAndOfTheBrowser) {
     GetWindowBounds(browser_->Browserfenster, kWindowContentRgn, &fenster);
     const Point zelle{SInt16(fenster.top + zellen.top + 30), SInt16(fenster.left + zellen.left + 30)};
     for (const std::string& line : WalkContextMenu(zelle, "browser")) list += "\n  " + line;
-    // The image: its window brought in front first (a fresh start leaves
-    // the browser in front).
-    SelectWindow(image_->Bildfenster);
-    for (const std::string& line : WalkContextMenu(Centre(image_->Bildfenster), "image")) list += "\n  " + line;
+    EXPECT_TRUE(list.empty()) << "items did nothing visible or said they are not available:" << list;
+}
+
+// The image window's contextual menu, with no browser over it.
+TEST_F(EveryMenuItem, ContextMenuOfTheImage) {
+    Rect r{};
+    GetWindowBounds(image_->Bildfenster, kWindowContentRgn, &r);
+    const Point mitte{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+    std::string list;
+    for (const std::string& line : WalkContextMenu(mitte, "image")) list += "\n  " + line;
     EXPECT_TRUE(list.empty()) << "items did nothing visible or said they are not available:" << list;
 }
 

@@ -1,12 +1,14 @@
 // The text search the encoded-file tests, the open routine and the document
-// readers share, and the search dialog of the browser's contextual menu.
+// readers share, and the search by name of the browser's contextual menu.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "formats/raster1/UnixFormats.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/NotAvailable.h"
+#include "foundation/UpperServices.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/SettingsRecords.h"
@@ -16,6 +18,12 @@ namespace {
 constexpr SInt16 kSuchdialog = 4054;
 constexpr SInt16 kSuchdialogposslot = 213;
 constexpr SInt16 kSuchitemanzahl = 4, kSuchitemrahmen = 5, kSuchitemtext = 7, kSuchitemsuchen = 8;
+
+// The names the last search found, listed in the framed item.
+std::vector<std::string>& Suchtreffer() {
+    static std::vector<std::string> namen;
+    return namen;
+}
 
 void Suchrahmenzeichnen(DialogRef dialog, DialogItemIndex item) {
     DialogItemType art = 0;
@@ -27,6 +35,16 @@ void Suchrahmenzeichnen(DialogRef dialog, DialogItemIndex item) {
     ForeColor(30);  // white
     PaintRect(&r);
     ForeColor(33);  // black
+    // One name a line, as many as the frame holds.
+    constexpr SInt16 kZeile = 14;
+    SInt16 y = SInt16(r.top + kZeile - 2);
+    const auto& namen = Suchtreffer();
+    for (std::size_t k = 0; k < namen.size() && y < r.bottom - 2; ++k, y = SInt16(y + kZeile)) {
+        std::string n = namen[k];
+        if (n.size() > 60) n = n.substr(0, 59) + "\xC9";  // an ellipsis after the start of a long name
+        MoveTo(SInt16(r.left + 4), y);
+        DrawString(Str255(n));
+    }
 }
 
 }  // namespace
@@ -48,21 +66,34 @@ Boolean Searchstr(const Str255& muster, const UInt8* daten, SInt32 laenge, SInt3
     }
 }
 
-void Locrsearch() {
+void Locrsearch(Browserrec* browser) {
     SInt32& position = G_dialogposptr->pos[kSuchdialogposslot];
     DialogRef dialog = ModalZeichnen(kSuchdialog, position);
     if (!dialog) return;
+    Suchtreffer().clear();
     UserItemUPP rahmen = Useritemsetzen(dialog, kSuchitemrahmen, Suchrahmenzeichnen);
+    auto suchen = pv::services::Documents().Browsernamensuchen;
     SInt16 item = 0;
+    SInt32 gefunden = 0;
     Str255 text;
     do {
-        Integersetzen(dialog, kSuchitemanzahl, 0);
+        // The count and the list show the last search.
+        Integersetzen(dialog, kSuchitemanzahl, gefunden);
         Itemtextholen(dialog, kSuchitemtext, text);
-        Controlflagsetzen(dialog, 1, false);
-        Controlflagsetzen(dialog, kSuchitemsuchen, !text.empty());
+        Controlflagsetzen(dialog, 1, gefunden > 0);
+        Controlflagsetzen(dialog, kSuchitemsuchen, !text.empty() && browser && suchen);
         Modalwartenauftastenormal(dialog, item);
-        if (item == kSuchitemsuchen) pv::standins::NotBuilt("Locrsearch", "Search", nullptr);
+        if (item == kSuchitemsuchen && browser && suchen) {
+            Itemtextholen(dialog, kSuchitemtext, text);
+            gefunden = suchen(browser, text, Suchtreffer());
+            Suchrahmenzeichnen(dialog, kSuchitemrahmen);
+        }
     } while (item != 1 && item != 2);
     ModalLoeschen(dialog, position);
     Useritemfreigeben(rahmen);
+    Suchtreffer().clear();
+    // Open: the entries found (they are selected) open as a double click
+    // opens them.
+    if (item == 1 && gefunden > 0 && browser)
+        if (auto oeffnen = pv::services::Documents().Browserauswahloeffnen) oeffnen(browser);
 }

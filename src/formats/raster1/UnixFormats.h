@@ -8,6 +8,8 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/PascalStrings.h"
 
+struct Browserrec;
+
 struct Bildrec;
 struct Prozentdialogrec;
 
@@ -50,5 +52,8 @@ Boolean Lwfeinpacken();
 // = length, false). An empty pattern matches at once.
 Boolean Searchstr(const Str255& muster, const UInt8* daten, SInt32 laenge, SInt32& pos, SInt32 grenze,
                   bool binaerstopp);
-// The search dialog of the browser's contextual menu.
-void Locrsearch();
+// The search by name of the browser's contextual menu (dialog 4054): Search
+// selects the browser's entries whose names contain the text and lists
+// them with their count; Open opens them. Without a browser nothing can be
+// searched.
+void Locrsearch(Browserrec* browser);
