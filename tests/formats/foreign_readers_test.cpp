@@ -625,4 +625,67 @@ TEST_F(ForeignReaders, DeepScanLineOpenExrOfOnePartOpens) {
             }
 }
 
+// A deep file of scan lines without a Z channel: each pixel's samples (none
+// to three, partly transparent) are composited front to back in the order
+// they are stored. Judged by the library's own compositing of the same
+// samples given depths that rise in that order.
+TEST_F(ForeignReaders, DeepOpenExrWithoutDepthsCompositesItsSamplesInStoredOrder) {
+    constexpr int kW = 6, kH = 4;
+    auto schreiben = [&](const fs::path& datei, bool mitz) {
+        std::vector<unsigned int> anzahl(kW * kH);
+        std::vector<std::vector<half>> werte(std::size_t(kW * kH));
+        std::vector<std::vector<float>> z(std::size_t(kW * kH));
+        std::vector<half*> zeiger[4];
+        std::vector<float*> tiefen(kW * kH);
+        for (auto& v : zeiger) v.resize(kW * kH);
+        for (int i = 0; i < kW * kH; ++i) {
+            const unsigned n = unsigned(i % 4);
+            anzahl[std::size_t(i)] = n;
+            std::vector<half>& w = werte[std::size_t(i)];
+            w.resize(std::size_t(n) * 4);
+            for (unsigned k = 0; k < n; ++k) {
+                const float a = k == 2 && i % 3 == 0 ? 1.0f : 0.3f + 0.2f * float(k);
+                const float farbe[3] = {k == 0 ? 1.0f : 0.1f, k == 1 ? 0.8f : 0.05f, float(i) / float(kW * kH)};
+                for (int c = 0; c < 3; ++c) w[std::size_t(c * n + k)] = farbe[c] * a;  // associated with alpha
+                w[std::size_t(3 * n + k)] = a;
+                z[std::size_t(i)].push_back(1.0f + float(k));
+            }
+            for (int c = 0; c < 4; ++c) zeiger[c][std::size_t(i)] = w.data() + std::size_t(c) * n;
+            tiefen[std::size_t(i)] = z[std::size_t(i)].data();
+        }
+        Imf::Header kopf(kW, kH);
+        for (const char* n : {"R", "G", "B", "A"}) kopf.channels().insert(n, Imf::Channel(Imf::HALF));
+        if (mitz) kopf.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+        kopf.setType(Imf::DEEPSCANLINE);
+        kopf.compression() = Imf::ZIPS_COMPRESSION;
+        Imf::DeepScanLineOutputFile aus(datei.c_str(), kopf);
+        Imf::DeepFrameBuffer puffer;
+        puffer.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(anzahl.data()),
+                                                 sizeof(unsigned int), sizeof(unsigned int) * kW));
+        const char* namen[4] = {"R", "G", "B", "A"};
+        for (int c = 0; c < 4; ++c)
+            puffer.insert(namen[c], Imf::DeepSlice(Imf::HALF, reinterpret_cast<char*>(zeiger[c].data()),
+                                                   sizeof(half*), sizeof(half*) * kW, sizeof(half)));
+        if (mitz)
+            puffer.insert("Z", Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(tiefen.data()), sizeof(float*),
+                                              sizeof(float*) * kW, sizeof(float)));
+        aus.setFrameBuffer(puffer);
+        aus.writePixels(kH);
+    };
+    schreiben(Pfad("ohne.exr"), false);
+    schreiben(Pfad("mit.exr"), true);
+    const Offen mit(Pfad("mit.exr"));
+    ASSERT_TRUE(mit.o.ok) << mit.o.meldungen;
+    const Offen ohne(Pfad("ohne.exr"));
+    ASSERT_TRUE(ohne.o.ok) << ohne.o.meldungen;
+    EXPECT_EQ(ohne.o.meldungen, "");
+    const pvtest::Rgbabild soll = mit.Bild(), ist = ohne.Bild();
+    ASSERT_EQ(ist.breite, kW);
+    ASSERT_EQ(ist.hoehe, kH);
+    ASSERT_EQ(ist.rgba.size(), soll.rgba.size());
+    for (std::size_t i = 0; i < ist.rgba.size(); ++i) EXPECT_NEAR(ist.rgba[i], soll.rgba[i], 1) << i / 4 << " " << i % 4;
+    // Not all alike: a sample over others shows through them.
+    EXPECT_NE(ist.rgba[std::size_t(4 * 1)], ist.rgba[std::size_t(4 * 2)]);
+}
+
 }  // namespace
