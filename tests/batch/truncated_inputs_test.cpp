@@ -193,7 +193,8 @@ Bytes TruncatedPngBomb() {
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
 // PPM, a PAM, a PFM, an X window dump, a Sun raster file plain and
-// byte-encoded, a PCX, a FITS image and an ILBM plain and ByteRun1 coded.
+// byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
+// (claiming a large picture only) an SGI image.
 std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n) {
     Bytes daten;
     for (int k = 0; k < 8; ++k)
@@ -243,6 +244,17 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
             kopf += karte + std::string(80 - karte.size(), ' ');
         kopf.resize(2880, ' ');
         bomben.emplace_back("bomb.fits", mit(text(kopf)));
+    }
+    if (n > 1000) {  // SGI, verbatim RGB (it needs one channel's samples to show anything)
+        Bytes b = {0x01, 0xDA, 0, 1, 0, 3};
+        for (unsigned v : {n, n, 3u}) {
+            b.push_back(UInt8(v >> 8));
+            b.push_back(UInt8(v));
+        }
+        TruncatedPut32be(b, 0);
+        TruncatedPut32be(b, 255);
+        b.resize(512, 0);
+        bomben.emplace_back("bomb.sgi", mit(b));
     }
     for (UInt8 packung : {0, 1}) {  // ILBM, 8 planes, plain and ByteRun1
         auto put16 = [](Bytes& b, unsigned v) {
