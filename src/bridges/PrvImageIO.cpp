@@ -8,6 +8,10 @@
 #include <zlib.h>
 
 #include <ImfArray.h>
+#include <ImfChannelList.h>
+#include <ImfDeepCompositing.h>
+#include <ImfDeepFrameBuffer.h>
+#include <ImfDeepScanLineInputFile.h>
 #include <ImfIO.h>
 #include <ImfHeader.h>
 #include <ImfRgbaFile.h>
@@ -844,12 +848,100 @@ bool ExrScanLinesHoldTheirPixels(const UInt8* data, std::size_t length, const Ex
     return true;
 }
 
+// Whether the file is of one part of deep scan lines.
+bool ExrDeepScanLines(const UInt8* data, std::size_t length) {
+    const ExrHeaders headers = ExrHeadersOf(data, length);
+    return headers.parts.size() == 1 && headers.parts[0].deep && !headers.parts[0].tiled;
+}
+
+// A deep file of scan lines whose samples have no depth (no Z channel):
+// the library composites deep samples only by their depths, so here each
+// pixel's samples are composited in the order they are stored, front to
+// back, by the library's own rule for samples of one source (each over
+// what lies behind it, up to the first opaque one). Gives false, with
+// nothing decoded, when the part has a Z channel (the library composites
+// it) or no colour.
+bool DecodeDeepExrWithoutDepth(const UInt8* data, std::size_t length, Rgba& out, Decoded& result) {
+    // At most this many samples in all (16 bytes each while composited).
+    constexpr UInt64 kMaxSamples = UInt64(1) << 27;
+    ExrMemoryStream stream(data, length);
+    Imf::DeepScanLineInputFile file(stream, 1);
+    const Imf::ChannelList& channels = file.header().channels();
+    if (channels.findChannel("Z")) return false;
+    const char* const names[4] = {"A", "R", "G", "B"};
+    bool present[4];
+    for (int c = 0; c < 4; ++c) present[c] = channels.findChannel(names[c]) != nullptr;
+    if (!present[1] && !present[2] && !present[3]) return false;
+    const Imath::Box2i window = file.header().dataWindow();
+    const std::size_t w = std::size_t(out.width), h = std::size_t(out.height);
+    const std::ptrdiff_t origin = std::ptrdiff_t(window.min.x) + std::ptrdiff_t(window.min.y) * std::ptrdiff_t(w);
+    // The frame buffer is set once, its sample pointers filled once the
+    // counts are known (setting it again forgets them).
+    std::vector<unsigned int> counts(w * h, 0);
+    std::vector<float> samples[4];
+    std::vector<float*> pointers[4];
+    Imf::DeepFrameBuffer buffer;
+    buffer.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(counts.data() - origin),
+                                             sizeof(unsigned int), sizeof(unsigned int) * w));
+    for (int c = 0; c < 4; ++c) {
+        if (!present[c]) continue;
+        pointers[c].assign(w * h, nullptr);
+        buffer.insert(names[c], Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(pointers[c].data() - origin),
+                                               sizeof(float*), sizeof(float*) * w, sizeof(float)));
+    }
+    file.setFrameBuffer(buffer);
+    file.readPixelSampleCounts(window.min.y, window.max.y);
+    UInt64 total = 0;
+    unsigned int most = 0;
+    for (unsigned int n : counts) total += n, most = std::max(most, n);
+    if (total > kMaxSamples) {
+        result = Decoded::tooLarge;
+        return true;
+    }
+    // The samples of every channel in one run, pixel after pixel.
+    for (int c = 0; c < 4; ++c) {
+        if (!present[c]) continue;
+        samples[c].resize(std::size_t(total));
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < w * h; ++i) pointers[c][i] = samples[c].data() + next, next += counts[i];
+    }
+    file.readPixels(window.min.y, window.max.y);
+
+    // The compositor's channels: Z, ZBack (here both no depth), A, R, G, B.
+    const std::vector<float> depth(most, 0.0f), opaque(most, 1.0f), none(most, 0.0f);
+    const char* compositeNames[6] = {"Z", "Z", "A", "R", "G", "B"};
+    Imf::DeepCompositing compositing;
+    out.pixels.resize(w * h * 4);
+    UInt8* p = out.pixels.data();
+    for (std::size_t i = 0; i < w * h; ++i) {
+        const float* inputs[6] = {depth.data(), depth.data(), nullptr, nullptr, nullptr, nullptr};
+        for (int c = 0; c < 4; ++c)
+            inputs[2 + c] = present[c] ? pointers[c][i] : (c == 0 ? opaque.data() : none.data());
+        float composited[6] = {0, 0, 0, 0, 0, 0};
+        if (counts[i] > 0)
+            compositing.composite_pixel(composited, inputs, compositeNames, 6, int(counts[i]), 1);
+        // Linear colours associated with their alpha, as in a flat file.
+        const float a = composited[2];
+        const float scale = a > 0.0f && a < 1.0f ? 1.0f / a : 1.0f;
+        *p++ = LinearToSrgb8(composited[3] * scale);
+        *p++ = LinearToSrgb8(composited[4] * scale);
+        *p++ = LinearToSrgb8(composited[5] * scale);
+        *p++ = LinearTo8(a);
+    }
+    result = Decoded::ok;
+    return true;
+}
+
 Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
     const Decoded checked = ExrCheckedSize(data, length, out.width, out.height);
     if (checked != Decoded::ok) return checked;
     if (out.width > 0 && out.height > 0 && !ExrScanLinesHoldTheirPixels(data, length, ExrHeadersOf(data, length)))
         return Decoded::undecodable;
     try {
+        Decoded deep = Decoded::undecodable;
+        if (out.width > 0 && out.height > 0 && ExrDeepScanLines(data, length) &&
+            DecodeDeepExrWithoutDepth(data, length, out, deep))
+            return deep;
         ExrMemoryStream stream(data, length);
         Imf::RgbaInputFile file(stream, 1);
         const Decoded size = ExrSize(file, out.width, out.height);
@@ -1070,6 +1162,7 @@ OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, S
         case PrvImportKind::openexr:
             size = ExrCheckedSize(bytes, length, w, h);
             if (size != Decoded::ok) break;
+            if (ExrDeepScanLines(bytes, length)) break;  // the size of its header's window (the library's compositor may not take it)
             try {
                 ExrMemoryStream stream(bytes, length);
                 Imf::RgbaInputFile file(stream, 1);

@@ -8,8 +8,11 @@
 // says that it is empty; a JPEG of 2 KB whose frame claims 34,464 x 34,464
 // pixels is refused within a second or two and without taking the gigabytes
 // such a picture would need (and so is a PNG of a few hundred bytes
-// claiming 30,000 x 30,000), while large valid pictures coded as tightly as
-// JPEG and deflate allow (one flat colour) still convert.
+// claiming 30,000 x 30,000, and 2 KB of plain or run-length coded rows of
+// the netpbm formats, X window dumps, Sun raster, PCX, FITS and ILBM files
+// claiming as much), while large valid pictures coded as tightly as JPEG and
+// deflate allow (one flat colour), and a large PGM cut to a third, still
+// convert.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "prefs/prefs_test_support.h"
@@ -184,6 +188,104 @@ Bytes TruncatedPngBomb() {
     chunk("IDAT", packed);
     chunk("IEND", {});
     return b;
+}
+
+// Files of formats whose rows are stored as they are (or run-length coded)
+// whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
+// PPM, a PAM, a PFM, an X window dump, a Sun raster file plain and
+// byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
+// (claiming a large picture only) an SGI image.
+std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n) {
+    Bytes daten;
+    for (int k = 0; k < 8; ++k)
+        for (int i = 0; i < 256; ++i) daten.push_back(UInt8(i));
+    auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    auto mit = [&](Bytes kopf) {
+        kopf.insert(kopf.end(), daten.begin(), daten.end());
+        return kopf;
+    };
+    const std::string g = std::to_string(n);
+    std::vector<std::pair<std::string, Bytes>> bomben = {
+        {"bomb.pgm", mit(text("P5\n" + g + " " + g + "\n255\n"))},
+        {"bomb.ppm", mit(text("P6\n" + g + " " + g + "\n255\n"))},
+        {"bomb.pam", mit(text("P7\nWIDTH " + g + "\nHEIGHT " + g + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"))},
+        {"bomb.pfm", mit(text("PF\n" + g + " " + g + "\n-1.0\n"))},
+    };
+    {  // X window dump, 24-bit true colour, 32 bits a pixel
+        Bytes b;
+        const std::string name("bomb");
+        const UInt32 w[25] = {UInt32(100 + name.size() + 1), 7, 2, 24, n, n, 0, 1, 32, 1, 32, 32, n * 4,
+                              4, 0xFF0000, 0xFF00, 0xFF, 8, 256, 0, n, n, 0, 0, 0};
+        for (UInt32 v : w) TruncatedPut32be(b, v);
+        b.insert(b.end(), name.begin(), name.end());
+        b.push_back(0);
+        bomben.emplace_back("bomb.xwd", mit(b));
+    }
+    for (UInt32 typ : {1u, 2u}) {  // Sun raster, 24 bits, standard and byte-encoded
+        Bytes b;
+        for (UInt32 v : {0x59A66A95u, n, n, 24u, 0u, typ, 0u, 0u}) TruncatedPut32be(b, v);
+        bomben.emplace_back(typ == 1 ? "bomb.ras" : "bomb-rle.ras", mit(b));
+    }
+    {  // PCX, one 8-bit plane
+        Bytes b = {10, 5, 1, 8};
+        for (unsigned v : {0u, 0u, n - 1, n - 1, 72u, 72u}) TruncatedPut16le(b, v);
+        b.resize(65, 0);
+        b.push_back(1);
+        TruncatedPut16le(b, n);
+        TruncatedPut16le(b, 1);
+        b.resize(128, 0);
+        bomben.emplace_back("bomb.pcx", mit(b));
+    }
+    {  // FITS, 8-bit samples
+        std::string kopf;
+        for (const std::string& karte : {std::string("SIMPLE  =                    T"), std::string("BITPIX  =                    8"),
+                                         std::string("NAXIS   =                    2"), "NAXIS1  = " + std::string(20 - g.size(), ' ') + g,
+                                         "NAXIS2  = " + std::string(20 - g.size(), ' ') + g, std::string("END")})
+            kopf += karte + std::string(80 - karte.size(), ' ');
+        kopf.resize(2880, ' ');
+        bomben.emplace_back("bomb.fits", mit(text(kopf)));
+    }
+    if (n > 1000) {  // SGI, verbatim RGB (it needs one channel's samples to show anything)
+        Bytes b = {0x01, 0xDA, 0, 1, 0, 3};
+        for (unsigned v : {n, n, 3u}) {
+            b.push_back(UInt8(v >> 8));
+            b.push_back(UInt8(v));
+        }
+        TruncatedPut32be(b, 0);
+        TruncatedPut32be(b, 255);
+        b.resize(512, 0);
+        bomben.emplace_back("bomb.sgi", mit(b));
+    }
+    for (UInt8 packung : {0, 1}) {  // ILBM, 8 planes, plain and ByteRun1
+        auto put16 = [](Bytes& b, unsigned v) {
+            b.push_back(UInt8(v >> 8));
+            b.push_back(UInt8(v));
+        };
+        Bytes form = text("ILBMBMHD");
+        TruncatedPut32be(form, 20);
+        put16(form, n);
+        put16(form, n);
+        for (unsigned v : {0u, 0u}) put16(form, v);
+        for (UInt8 v : {UInt8(8), UInt8(0), packung, UInt8(0)}) form.push_back(v);
+        put16(form, 0);
+        form.push_back(1);
+        form.push_back(1);
+        put16(form, n);
+        put16(form, n);
+        const Bytes cmap = text("CMAP");
+        form.insert(form.end(), cmap.begin(), cmap.end());
+        TruncatedPut32be(form, 768);
+        form.resize(form.size() + 768, 0);
+        const Bytes body = text("BODY");
+        form.insert(form.end(), body.begin(), body.end());
+        TruncatedPut32be(form, UInt32(daten.size()));
+        form.insert(form.end(), daten.begin(), daten.end());
+        Bytes b = text("FORM");
+        TruncatedPut32be(b, UInt32(form.size()));
+        b.insert(b.end(), form.begin(), form.end());
+        bomben.emplace_back(packung ? "bomb-rle.iff" : "bomb.iff", b);
+    }
+    return bomben;
 }
 
 struct TruncatedCase {
@@ -456,6 +558,46 @@ TEST_F(PlainPictureBombs, AFrameClaimingMorePixelsThanItsDataCanCodeIsRefusedQui
         EXPECT_LT(m.seconds, 5.0) << m.run.out;
         EXPECT_LT(m.peakKb, 1024L * 1024L) << "peak resident memory in KiB";
         EXPECT_TRUE(fs::is_empty(out)) << "nothing is written, no temporary file is left";
+    }
+
+    // The formats whose rows are stored plain or run-length coded: 2 KB
+    // claiming 30,000 x 30,000 pixels are refused as damaged before their
+    // buffer is made.
+    for (const auto& [name, bomb] : TruncatedUncompressedBombs(30000)) {
+        SCOPED_TRACE(name);
+        const fs::path file = sources / name;
+        pvtool::Schreiben(file, bomb);
+        const fs::path out = fs::path(root_) / ("out-" + name);
+        const Measured m = ConvertMeasured(file, out);
+        EXPECT_EQ(m.run.status, 1) << m.run.out;
+        bool named = false;
+        for (const std::string& line : ErrorLines(m.run.out))
+            named = named || (line.find(name) != std::string::npos && line.find("damaged") != std::string::npos);
+        EXPECT_TRUE(named) << m.run.out;
+        EXPECT_LT(m.seconds, 5.0) << m.run.out;
+        EXPECT_LT(m.peakKb, 256L * 1024L) << "peak resident memory in KiB";
+        EXPECT_TRUE(fs::is_empty(out)) << "nothing is written, no temporary file is left";
+    }
+    // A large plain picture cut to a third still shows what it holds: a
+    // 6000 x 6000 PGM of 36 MB cut to 12 MB converts as damaged, as does
+    // its 48 x 48 counterpart claiming only what its 2 KB could nearly fill.
+    if (pvtool::Vorhanden("/usr/bin/pgmramp")) {
+        const fs::path ramp = fs::path(root_) / "ramp.pgm";
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmramp", "-lr", "6000", "6000"}, ramp.string()));
+        const Bytes ganz = pvtool::Lesen(ramp);
+        const fs::path cut = sources / "third.pgm";
+        pvtool::Schreiben(cut, Bytes(ganz.begin(), ganz.begin() + std::ptrdiff_t(ganz.size() / 3)));
+        const Measured m = ConvertMeasured(cut, fs::path(root_) / "out-third");
+        EXPECT_EQ(m.run.status, 1) << m.run.out;
+        EXPECT_TRUE(fs::exists(fs::path(root_) / "out-third" / "third.png")) << m.run.out;
+    }
+    for (const auto& [name, bomb] : TruncatedUncompressedBombs(48)) {
+        SCOPED_TRACE(name);
+        const fs::path file = sources / ("small-" + name);
+        pvtool::Schreiben(file, bomb);
+        const fs::path out = fs::path(root_) / ("out-small-" + name);
+        const Measured m = ConvertMeasured(file, out);
+        EXPECT_FALSE(fs::is_empty(out)) << "the picture is shown as far as its data goes\n" << m.run.out;
     }
 
     // 4096 x 4096 pixels of one grey, progressive with optimised tables:

@@ -131,6 +131,13 @@ TEST_F(EpsWriter, DocumentLinesAndDataLayout) {
     EXPECT_NE(text.find("\n450 96 scale\n"), std::string::npos);
     EXPECT_NE(text.find("\n[ 900 0 0 -400 0 400 ]\n"), std::string::npos);
     EXPECT_NE(text.find("\ntrue 3\ncolorimage\n"), std::string::npos);
+    // 300 dpi stored in centimetres (118.11 a cm, 299.9994 dpi) is 300 dpi:
+    // 3000 x 300 pixels are 720 x 72 points, not the 722 x 72 of 299 dpi.
+    {
+        Bildrec* cm = Behalten(pvtest::Testbild(3000, 300, 8, [](SInt32 x, SInt32) { return UInt32(x & 1); }));
+        cm->Aufloesungx = cm->Aufloesungy = 118.11 * 2.54;
+        EXPECT_NE(Schreiben(cm, "cm.eps").find("%%BoundingBox: 0 0 720 72\n"), std::string::npos);
+    }
     // Index 1 in the red, green and blue passes of the first row.
     const std::size_t daten = text.find("colorimage\n") + 11;
     EXPECT_EQ(text.substr(daten + 2, 2), "10");

@@ -13,9 +13,11 @@
 #include <ImfHeader.h>
 #include <ImfPartType.h>
 #include <half.h>
+#include <jpeglib.h>
 
 #include <cmath>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -477,6 +479,88 @@ TEST_F(ForeignReaders, BlpTexturesShowTheirColours) {
     }
 }
 
+// A BLP1 texture whose JPEG has four planes: blue, green, red and opacity
+// as they stand, with or without an Adobe marker (the way Pillow reads them:
+// its colours are ours over black). The opacity is kept when the header
+// gives alpha bits; with none the picture is opaque. The JPEG is made here
+// at quality 100 without subsampling, so each sample is within a few steps
+// of what was coded.
+TEST_F(ForeignReaders, BlpTexturesOfFourJpegPlanesReadBlueGreenRedAlpha) {
+    constexpr int w = 16, h = 12;
+    auto ebene = [](int x, int y, int k) {
+        switch (k) {
+            case 0: return UInt8(x * 15);        // blue
+            case 1: return UInt8(y * 20);        // green
+            case 2: return UInt8(200 - x * 10);  // red
+            default: return UInt8(x < 8 ? 255 : 96 + y * 4);
+        }
+    };
+    for (const bool adobe : {false, true})
+        for (const UInt32 alphabits : {8u, 0u}) {
+            SCOPED_TRACE(std::string(adobe ? "Adobe marker" : "no marker") + ", alpha bits " + std::to_string(alphabits));
+            jpeg_compress_struct c{};
+            jpeg_error_mgr e{};
+            c.err = jpeg_std_error(&e);
+            jpeg_create_compress(&c);
+            unsigned char* mem = nullptr;
+            unsigned long memlaenge = 0;
+            jpeg_mem_dest(&c, &mem, &memlaenge);
+            c.image_width = w;
+            c.image_height = h;
+            c.input_components = 4;
+            c.in_color_space = JCS_CMYK;
+            jpeg_set_defaults(&c);
+            jpeg_set_quality(&c, 100, TRUE);
+            c.write_Adobe_marker = adobe;
+            for (int k = 0; k < 4; ++k) c.comp_info[k].h_samp_factor = c.comp_info[k].v_samp_factor = 1;
+            jpeg_start_compress(&c, TRUE);
+            std::vector<JSAMPLE> reihe(w * 4);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    for (int k = 0; k < 4; ++k) reihe[std::size_t(4 * x + k)] = ebene(x, y, k);
+                JSAMPROW z = reihe.data();
+                jpeg_write_scanlines(&c, &z, 1);
+            }
+            jpeg_finish_compress(&c);
+            jpeg_destroy_compress(&c);
+            const Bytes jpeg(mem, mem + memlaenge);
+            std::free(mem);
+
+            const std::string s(jpeg.begin(), jpeg.end());
+            const std::size_t sos = s.find("\xFF\xDA");
+            ASSERT_NE(sos, std::string::npos);
+            Bytes blp1(160, 0);
+            std::memcpy(blp1.data(), "BLP1", 4);
+            Le32an(blp1, 8, alphabits);
+            Le32an(blp1, 12, w);
+            Le32an(blp1, 16, h);
+            Le32an(blp1, 20, 5);
+            Le32an(blp1, 156, UInt32(sos));
+            blp1.insert(blp1.end(), jpeg.begin(), jpeg.begin() + std::ptrdiff_t(sos));
+            Le32an(blp1, 28, UInt32(blp1.size()));
+            Le32an(blp1, 92, UInt32(jpeg.size() - sos));
+            blp1.insert(blp1.end(), jpeg.begin() + std::ptrdiff_t(sos), jpeg.end());
+            pvtool::Schreiben(Pfad("vier.blp"), blp1);
+
+            const Offen o(Pfad("vier.blp"));
+            ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+            EXPECT_EQ(o.o.meldungen, "");
+            EXPECT_EQ(o.o.bild->Alphagworld != nullptr, alphabits != 0);
+            const pvtest::Rgbabild b = o.Bild();
+            ASSERT_EQ(b.breite, w);
+            ASSERT_EQ(b.hoehe, h);
+            int schlimmste = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const UInt8* p = &b.rgba[std::size_t(4 * (y * w + x))];
+                    const int erwartet[4] = {ebene(x, y, 2), ebene(x, y, 1), ebene(x, y, 0),
+                                             alphabits ? ebene(x, y, 3) : 255};
+                    for (int k = 0; k < 4; ++k) schlimmste = std::max(schlimmste, std::abs(int(p[k]) - erwartet[k]));
+                }
+            EXPECT_LE(schlimmste, 3);
+        }
+}
+
 // ---- OpenEXR
 
 // A deep file of scan lines in one part, written by the OpenEXR library:
@@ -539,6 +623,69 @@ TEST_F(ForeignReaders, DeepScanLineOpenExrOfOnePartOpens) {
                 const double soll = c == 3 ? 255.0 * wert(x, y, 3) : srgb(double(half(wert(x, y, c))));
                 EXPECT_NEAR(b.rgba[std::size_t(4 * (y * kW + x) + c)], soll, 1.5) << x << "," << y << " " << c;
             }
+}
+
+// A deep file of scan lines without a Z channel: each pixel's samples (none
+// to three, partly transparent) are composited front to back in the order
+// they are stored. Judged by the library's own compositing of the same
+// samples given depths that rise in that order.
+TEST_F(ForeignReaders, DeepOpenExrWithoutDepthsCompositesItsSamplesInStoredOrder) {
+    constexpr int kW = 6, kH = 4;
+    auto schreiben = [&](const fs::path& datei, bool mitz) {
+        std::vector<unsigned int> anzahl(kW * kH);
+        std::vector<std::vector<half>> werte(std::size_t(kW * kH));
+        std::vector<std::vector<float>> z(std::size_t(kW * kH));
+        std::vector<half*> zeiger[4];
+        std::vector<float*> tiefen(kW * kH);
+        for (auto& v : zeiger) v.resize(kW * kH);
+        for (int i = 0; i < kW * kH; ++i) {
+            const unsigned n = unsigned(i % 4);
+            anzahl[std::size_t(i)] = n;
+            std::vector<half>& w = werte[std::size_t(i)];
+            w.resize(std::size_t(n) * 4);
+            for (unsigned k = 0; k < n; ++k) {
+                const float a = k == 2 && i % 3 == 0 ? 1.0f : 0.3f + 0.2f * float(k);
+                const float farbe[3] = {k == 0 ? 1.0f : 0.1f, k == 1 ? 0.8f : 0.05f, float(i) / float(kW * kH)};
+                for (int c = 0; c < 3; ++c) w[std::size_t(c * n + k)] = farbe[c] * a;  // associated with alpha
+                w[std::size_t(3 * n + k)] = a;
+                z[std::size_t(i)].push_back(1.0f + float(k));
+            }
+            for (int c = 0; c < 4; ++c) zeiger[c][std::size_t(i)] = w.data() + std::size_t(c) * n;
+            tiefen[std::size_t(i)] = z[std::size_t(i)].data();
+        }
+        Imf::Header kopf(kW, kH);
+        for (const char* n : {"R", "G", "B", "A"}) kopf.channels().insert(n, Imf::Channel(Imf::HALF));
+        if (mitz) kopf.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+        kopf.setType(Imf::DEEPSCANLINE);
+        kopf.compression() = Imf::ZIPS_COMPRESSION;
+        Imf::DeepScanLineOutputFile aus(datei.c_str(), kopf);
+        Imf::DeepFrameBuffer puffer;
+        puffer.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(anzahl.data()),
+                                                 sizeof(unsigned int), sizeof(unsigned int) * kW));
+        const char* namen[4] = {"R", "G", "B", "A"};
+        for (int c = 0; c < 4; ++c)
+            puffer.insert(namen[c], Imf::DeepSlice(Imf::HALF, reinterpret_cast<char*>(zeiger[c].data()),
+                                                   sizeof(half*), sizeof(half*) * kW, sizeof(half)));
+        if (mitz)
+            puffer.insert("Z", Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(tiefen.data()), sizeof(float*),
+                                              sizeof(float*) * kW, sizeof(float)));
+        aus.setFrameBuffer(puffer);
+        aus.writePixels(kH);
+    };
+    schreiben(Pfad("ohne.exr"), false);
+    schreiben(Pfad("mit.exr"), true);
+    const Offen mit(Pfad("mit.exr"));
+    ASSERT_TRUE(mit.o.ok) << mit.o.meldungen;
+    const Offen ohne(Pfad("ohne.exr"));
+    ASSERT_TRUE(ohne.o.ok) << ohne.o.meldungen;
+    EXPECT_EQ(ohne.o.meldungen, "");
+    const pvtest::Rgbabild soll = mit.Bild(), ist = ohne.Bild();
+    ASSERT_EQ(ist.breite, kW);
+    ASSERT_EQ(ist.hoehe, kH);
+    ASSERT_EQ(ist.rgba.size(), soll.rgba.size());
+    for (std::size_t i = 0; i < ist.rgba.size(); ++i) EXPECT_NEAR(ist.rgba[i], soll.rgba[i], 1) << i / 4 << " " << i % 4;
+    // Not all alike: a sample over others shows through them.
+    EXPECT_NE(ist.rgba[std::size_t(4 * 1)], ist.rgba[std::size_t(4 * 2)]);
 }
 
 }  // namespace

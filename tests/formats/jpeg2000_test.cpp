@@ -212,6 +212,57 @@ TEST_F(Jpeg2000Reading, FilesOfOpjCompressOpenAsOpjDecompressDecodesThem) {
     }
 }
 
+// High-throughput code streams (HTJ2K, written by OpenJPH's ojph_compress):
+// grey and RGB, reversible and lossy, open as opj_decompress decodes them,
+// the reversible ones exactly as the source picture.
+TEST_F(Jpeg2000Reading, HighThroughputCodeStreamsOpenAsOpjDecompressDecodesThem) {
+    const char* const kOjphCompress = "/usr/bin/ojph_compress";
+    if (!pvtool::Vorhanden(kOjphCompress)) GTEST_SKIP() << "OpenJPH's tools are not installed";
+    struct Fall {
+        const char* name;
+        int kanaele;
+        bool umkehrbar;
+    };
+    for (const Fall f : {Fall{"grey reversible", 1, true}, Fall{"RGB reversible", 3, true}, Fall{"RGB lossy", 3, false}}) {
+        SCOPED_TRACE(f.name);
+        const std::string quelle = Pfad(std::string("ht-") + std::to_string(f.kanaele) + (f.kanaele == 1 ? ".pgm" : ".ppm"));
+        FileSandbox::Write(quelle, Netzbild(f.kanaele, 8));
+        const std::string strom = Pfad(std::string("ht-") + std::to_string(f.kanaele) + (f.umkehrbar ? "r" : "l") + ".j2c");
+        std::string still;
+        ASSERT_TRUE(pvtool::Ausfuehren({kOjphCompress, "-i", quelle, "-o", strom, "-reversible", f.umkehrbar ? "true" : "false"}, &still));
+        // The code stream states the high-throughput block coder (bit 6 of
+        // the COD marker's code-block style).
+        const Bytes b = pvtool::Lesen(strom);
+        const std::string t(b.begin(), b.end());
+        const std::size_t cod = t.find("\xFF\x52");
+        ASSERT_NE(cod, std::string::npos);
+        ASSERT_LT(cod + 12, b.size());
+        EXPECT_TRUE(b[cod + 12] & 0x40) << "code-block style " << int(b[cod + 12]);
+        const pvtest::Rgbabild erwartet = OpjRgba(strom, 67, 45, f.kanaele, 8);
+        ASSERT_FALSE(erwartet.rgba.empty());
+        Gelesen g;
+        Lesen(g, strom);
+        ASSERT_TRUE(g.ok) << g.meldung;
+        EXPECT_EQ(g.bild->Formatcode, FourCC("jp2 "));
+        EXPECT_EQ(pvtest::Abweichung(g.Rgba(), erwartet), 0);
+        if (f.umkehrbar) {
+            // The source's samples, the last bytes of the netpbm file.
+            const std::string pnm = Netzbild(f.kanaele, 8);
+            const std::size_t flaeche = 67 * 45;
+            const std::string proben = pnm.substr(pnm.size() - flaeche * std::size_t(f.kanaele));
+            pvtest::Rgbabild quellbild;
+            quellbild.breite = 67;
+            quellbild.hoehe = 45;
+            for (std::size_t i = 0; i < flaeche; ++i) {
+                for (int c = 0; c < 3; ++c)
+                    quellbild.rgba.push_back(UInt8(proben[f.kanaele == 1 ? i : 3 * i + std::size_t(c)]));
+                quellbild.rgba.push_back(255);
+            }
+            EXPECT_EQ(pvtest::Abweichung(g.Rgba(), quellbild), 0);
+        }
+    }
+}
+
 // Subsampled components: the picture has the size of its full-resolution
 // components' grid (image offset taken off, divided by their subsampling)
 // as opj_decompress gives it, never the reference grid's, and components

@@ -62,10 +62,26 @@ TEST_F(PortableMaps, ImageMagickFilesDecodeLikeImageMagick) {
     };
     const fs::path quelle = ordner_.Path() / "quelle.ppm";
     pvtool::Schreiben(quelle, Testppm(61, 9));
+    // The 16-bit variants come from 16-bit samples whose two bytes differ
+    // (one byte repeated would read alike in either byte order).
+    const fs::path quelle16 = ordner_.Path() / "quelle16.ppm";
+    {
+        const std::string kopf = "P6\n61 9\n65535\n";
+        Bytes b(kopf.begin(), kopf.end());
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 61; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const unsigned v = unsigned(x * 1031 + y * 7919 + c * 40503) & 0xFFFF;
+                    b.push_back(UInt8(v >> 8));
+                    b.push_back(UInt8(v));
+                }
+        pvtool::Schreiben(quelle16, b);
+    }
     for (const Variante& v : varianten) {
         SCOPED_TRACE(v.name);
         const fs::path ziel = ordner_.Path() / v.name;
-        std::vector<std::string> a = {kConvert, quelle.string()};
+        const bool sechzehn = std::string(v.name).find("16") != std::string::npos;
+        std::vector<std::string> a = {kConvert, (sechzehn ? quelle16 : quelle).string()};
         a.insert(a.end(), v.argumente.begin(), v.argumente.end());
         a.push_back(ziel.string());
         ASSERT_TRUE(pvtool::Ausfuehren(a));

@@ -343,13 +343,17 @@ TEST_F(TiffReaderAgainstImageMagick, OneBitsPerSampleValueHoldsForEverySample) {
 }
 
 // 16-bit grey goes through the 16-bit buffer and is stretched from its
-// smallest to its largest value ("open tiff autoscale").
+// smallest to its largest value ("open tiff autoscale"); white is zero
+// when the file says so (its photometric tag set to 0 by tiffset).
 TEST_F(TiffReaderAgainstImageMagick, SixteenBitGreyIsStretched) {
-    for (const char* kompression : {"none", "lzw:2", "zip"}) {
+    for (const char* kompression : {"none", "lzw:2", "zip", "white is zero"}) {
         SCOPED_TRACE(kompression);
+        const bool weissnull = std::string(kompression) == "white is zero";
+        if (weissnull && !Vorhanden("/usr/bin/tiffset")) continue;
         ASSERT_TRUE(Machen({"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "-compress", "none",
                             "@g16.tif"}));
-        ASSERT_TRUE(Machen({"tiffcp", "-c", kompression, "@g16.tif", "@out.tif"}));
+        ASSERT_TRUE(Machen({"tiffcp", "-c", weissnull ? "lzw:2" : kompression, "@g16.tif", "@out.tif"}));
+        if (weissnull) ASSERT_TRUE(Ausfuehren({"/usr/bin/tiffset", "-s", "262", "0", Pfad("out.tif")}));
         ASSERT_TRUE(Ausfuehren({kConvert, Pfad("out.tif"), "-depth", "16", "-endian", "MSB", "gray:" + Pfad("g16.raw")}));
         const Bytes roh = Lesen(Pfad("g16.raw"));
         ASSERT_EQ(roh.size(), std::size_t(kBreite * kHoehe * 2));

@@ -1,6 +1,9 @@
 // BLP game textures (BLP1 palettised or JPEG, BLP2 with DXT blocks) and the
 // refusal of WBZ picture archives.
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +12,7 @@
 #include "bridges/PrvGWorld.h"
 #include "codecs/DxtCodec.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -51,6 +55,91 @@ bool Blpgroesseok(UInt32 breite, UInt32 hoehe) {
 
 void Blpalpha(Bildrec* bild, SInt32 modus) {
     Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
+}
+
+struct Blpjpegfehler {
+    jpeg_error_mgr basis;
+    std::jmp_buf zurueck;
+    bool warnung = false;  // the data ended early or was corrupt: what could be read is shown
+};
+
+void Blpjpegabbruch(j_common_ptr info) { std::longjmp(reinterpret_cast<Blpjpegfehler*>(info->err)->zurueck, 1); }
+
+void Blpjpegmeldung(j_common_ptr info, int stufe) {
+    if (stufe < 0) reinterpret_cast<Blpjpegfehler*>(info->err)->warnung = true;
+}
+
+// The texture's JPEG of four planes (blue, green, red, alpha: read as they
+// stand, whatever an Adobe marker says): decoded into the 32-bit buffer,
+// the fourth plane the opacity when the header gives alpha bits. Gives 1
+// when decoded (a JPEG cut short or corrupt is shown as far as it was read
+// and reported damaged), 0 when refused (reported), -1 when the JPEG does
+// not have four planes (the ordinary JPEG reader then reads it).
+int Blpvierebenen(Bildrec* bild, const UInt8* jpeg, SInt32 laenge, bool mitalpha, SInt32 modus) {
+    jpeg_decompress_struct info{};
+    Blpjpegfehler fehler;
+    info.err = jpeg_std_error(&fehler.basis);
+    fehler.basis.error_exit = Blpjpegabbruch;
+    fehler.basis.emit_message = Blpjpegmeldung;
+    // Decoded rows, blue, green, red, alpha; no object with a destructor is
+    // made between here and the last libjpeg call, and what a jump back
+    // must find is volatile.
+    std::vector<JSAMPLE> ebenen;
+    volatile JDIMENSION vbreite = 0, vhoehe = 0, vgelesen = 0;
+    bool abgebrochen = false;
+    if (setjmp(fehler.zurueck)) {
+        abgebrochen = true;
+    } else {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, jpeg, static_cast<unsigned long>(laenge));
+        if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.num_components != 4) {
+            jpeg_destroy_decompress(&info);
+            return -1;
+        }
+        info.out_color_space = JCS_CMYK;
+        jpeg_start_decompress(&info);
+        if (info.output_components != 4 || !Blpgroesseok(info.output_width, info.output_height)) {
+            jpeg_destroy_decompress(&info);
+            return -1;
+        }
+        vbreite = info.output_width;
+        vhoehe = info.output_height;
+        ebenen.assign(std::size_t(info.output_width) * info.output_height * 4, 0);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW z = ebenen.data() + std::size_t(info.output_scanline) * info.output_width * 4;
+            if (jpeg_read_scanlines(&info, &z, 1) != 1) break;
+            vgelesen = info.output_scanline;
+        }
+        jpeg_finish_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+    const JDIMENSION breite = vbreite, hoehe = vhoehe, gelesen = vgelesen;
+    if (breite == 0) return -1;  // not even the header: the ordinary reader says what is wrong
+    Zaehler_starten(bild);
+    if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
+        Zaehler_stoppen(bild);
+        return 0;
+    }
+    {
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+        const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
+        // Rows the data does not reach stay black, opaque.
+        for (JDIMENSION y = 0; y < hoehe; ++y) {
+            UInt8* ziel = basis + SInt64(y) * zeilenbytes;
+            const JSAMPLE* q = ebenen.data() + std::size_t(y) * breite * 4;
+            for (JDIMENSION x = 0; x < breite; ++x, ziel += 4, q += 4) {
+                ziel[0] = mitalpha && y < gelesen ? q[3] : 255;
+                ziel[1] = q[2];
+                ziel[2] = q[1];
+                ziel[3] = q[0];
+            }
+        }
+    }
+    Zaehler_stoppen(bild);
+    if (abgebrochen || fehler.warnung || gelesen < hoehe) pv::raster::Beschaedigtmelden(modus);
+    if (mitalpha) Blpalpha(bild, modus);
+    return 1;
 }
 
 // A palettised BLP2 texture: the palette (blue, green, red, unused) behind
@@ -181,6 +270,11 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei,
         }
         std::memcpy(jpeg, d + 160, kopf);
         std::memcpy(jpeg + kopf, d + versatz, groesse);
+        const int vier = Blpvierebenen(bild, reinterpret_cast<const UInt8*>(jpeg), gesamt, Blple32(d + 8) != 0, modus);
+        if (vier >= 0) {
+            DisposePtr(jpeg);
+            return vier == 1;
+        }
         const Boolean ok = Jfifauspacken(bild, jpeg, gesamt, datei, FourCC("JPEG"), true, false, 0, modus, prozent,
                                          false, 0, 0);
         DisposePtr(jpeg);

@@ -331,6 +331,10 @@ Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, St
         Systemalrtausfuehren(memFullErr, dateiname, modus);
         return false;
     }
+    if (!pv::raster::Datenreichen(SInt64(breite) * bytes, hoehe, verfuegbar, modus)) {
+        Zaehler_stoppen(bild);
+        return false;
+    }
 
     double tief = 0, hoch = 0;
     Fitsbereich(samples, verfuegbar, kopf.bitpix, ebenenpixel, tief, hoch);

@@ -159,6 +159,10 @@ bool Bodyauswerten(Bildrec* bild, ByteReader daten, Iffzustand& z, SInt32 modus,
     const SInt64 vorhanden = std::max<SInt64>(0, std::min<SInt64>(bodylaenge, SInt64(daten.size()) - anfang));
     ByteReader body = daten.slice(std::size_t(anfang), std::size_t(vorhanden));
 
+    // ByteRun1 codes at most 128 bytes in two.
+    const SInt64 reihenbytes = pbm ? SInt64(z.breite) : SInt64((z.bmhdbreite + 15) / 16 * 2) * z.ebenen;
+    if (!pv::raster::Datenreichen(reihenbytes, z.hoehe, z.komprimiert ? vorhanden * 64 : vorhanden, modus)) return false;
+
     Infotitelausgebennr(prozent, kStrifflesen);
     Zaehler_starten(bild);
     const std::size_t pixelzahl = std::size_t(z.breite) * std::size_t(z.hoehe);

@@ -83,6 +83,7 @@ Boolean Pamauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     if (art == Pamart::schwarzweiss) Standardfarbpalettesetzen(1, bild->Bildpalette);
     if (art == Pamart::grau) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
     bild->Formatcode = FourCC(".PAM");
+    if (!pv::raster::Datenreichen((maxval < 256 ? 1 : 2) * tiefe * breite, hoehe, SInt64(laenge) - pos, modus)) return false;
     if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
     GWorldPtr gw = bild->Bildgworld;
     Infotitelausgebennr(prozent, kStrpamlesen);

@@ -114,6 +114,8 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
                               kPcxstandardpalette[i][2]);
         if (tiefe == 1) umkehren = Bwpalettetestenundkorrigieren(1, bild->Bildpalette);
     }
+    // A run of two bytes codes at most 63 bytes of the rows.
+    if (!pv::raster::Datenreichen(SInt64(bpl) * ebenen, hoehe, (SInt64(laenge) - 128) * 63 / 2, modus)) return false;
     if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
     GWorldPtr gw = bild->Bildgworld;
     Infotitelausgebennr(prozent, kStrpcxlesen);

@@ -52,6 +52,7 @@ Boolean Pfmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     bild->Bildtiefe = farbig ? 32 : 8;
     if (!farbig) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
     bild->Formatcode = FourCC(".PFM");
+    if (!pv::raster::Datenreichen(breite * (farbig ? 12 : 4), hoehe, SInt64(laenge) - pos, modus)) return false;
     if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
     GWorldPtr gw = bild->Bildgworld;
     Infotitelausgebennr(prozent, kStrpfmlesen);

@@ -138,6 +138,11 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
     else if (grau)
         for (int i = 0; i < 256; ++i) Rgb8bitsetzen(bild->Bildpalette[i], UInt8(i), UInt8(i), UInt8(i));
     bild->Formatcode = bitmap ? FourCC(".PBM") : (grau ? FourCC(".PGM") : FourCC(".PPM"));
+    // The least a row takes: binary rows as stored, a text sample at least
+    // its digit (plain bitmaps need no blanks between them).
+    const SInt64 probenbytes = art == 4 ? 0 : ((art == 5 || art == 6) && maxval >= 256 ? 2 : 1);
+    const SInt64 kleinstereihe = art == 4 ? (SInt64(breite) + 7) / 8 : SInt64(breite) * (art == 3 || art == 6 ? 3 : 1) * probenbytes;
+    if (!pv::raster::Datenreichen(kleinstereihe, hoehe, SInt64(laenge) - pos, modus)) return false;
     if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
     GWorldPtr gw = bild->Bildgworld;
     Infotitelausgebennr(prozent, kStrpnmlesen);

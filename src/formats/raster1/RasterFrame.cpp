@@ -211,6 +211,14 @@ void Beschaedigtmelden(SInt32 modus) {
     ALRTOK(kRasterFrameMeldungbeschaedigt, datei ? *datei : Str255(), Str255(), modus);
 }
 
+bool Datenreichen(SInt64 reihenbytes, SInt64 reihen, SInt64 vorhanden, SInt32 modus) {
+    constexpr __int128 kSpielraum = __int128(64) << 20;
+    const __int128 noetig = __int128(std::max<SInt64>(reihenbytes, 0)) * std::max<SInt64>(reihen, 0);
+    if (noetig <= __int128(std::max<SInt64>(vorhanden, 0)) * 2 + kSpielraum) return true;
+    Beschaedigtmelden(modus);
+    return false;
+}
+
 std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos) {
     const SInt32 anfang = pos;
     while (pos < laenge && daten[pos] != 10 && daten[pos] != 13) ++pos;

@@ -75,6 +75,14 @@ bool Lesenfertig(Bildrec* bild, const Str255& name, OSType code);
 // picture.
 void Beschaedigtmelden(SInt32 modus);
 
+// Whether `vorhanden` bytes of data can fill enough of a picture of `reihen`
+// rows whose data takes `reihenbytes` bytes a row (as stored, or the least
+// the coding can pack a row into) for its buffer to be worth making. A file cut short
+// still shows what it holds; a picture its data could fill less than half
+// of, by more than 64 MiB, is reported damaged (Beschaedigtmelden) and
+// false is given: the reader refuses it before its buffer is made.
+bool Datenreichen(SInt64 reihenbytes, SInt64 reihen, SInt64 vorhanden, SInt32 modus);
+
 // A line of a text header from `pos` up to its CR or LF (the line end is
 // passed over, not returned); at the end of the data an empty line.
 std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos);

@@ -77,7 +77,12 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     // The data must at least hold the row tables, or one channel's samples.
     const UInt64 noetig = rle ? UInt64(hoehe) * UInt64(dateikanaele) * 8
                               : UInt64(breite) * UInt64(hoehe) * bpc;
-    if (!r.fits(kSgikopf, noetig)) return false;
+    if (!r.fits(kSgikopf, noetig)) {
+        // A file of the format (its magic number) cut far short, or claiming
+        // more than it holds, is damaged; without the number it is not taken.
+        if (magic == kSgimagic) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
+        return false;
+    }
 
     Zaehler_starten(bild);
     bild->Bildbreite = breite;

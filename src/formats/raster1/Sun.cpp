@@ -81,11 +81,13 @@ Boolean Sunauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         }
     }
     pos = std::min<SInt64>(32 + SInt64(kartenlaenge), laenge);
+    const SInt64 dateizeile = Sundateizeile(SInt32(dateitiefe), breite);
+    // Byte-encoded data gives at most 256 bytes for a run of three.
+    if (!pv::raster::Datenreichen(dateizeile, hoehe, typ == 2 ? (laenge - pos) * 256 / 3 : laenge - pos, modus)) return false;
     if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
     Zaehler_starten(bild);
     GWorldPtr gw = bild->Bildgworld;
 
-    const SInt64 dateizeile = Sundateizeile(SInt32(dateitiefe), breite);
     const SInt64 plangroesse = dateizeile * hoehe;
     const UInt8* daten = reinterpret_cast<const UInt8*>(puffer) + pos;
     SInt64 datenlaenge = laenge - pos;

@@ -119,10 +119,12 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             }
         }
     }
+    const UInt64 daten = UInt64(kopfgroesse) + UInt64(farben) * 12;
+    if (!pv::raster::Datenreichen(zeilenabstand, hoehe, SInt64(laenge) - SInt64(std::min<UInt64>(daten, UInt64(laenge))), modus))
+        return false;
     if (!Leerbildpuffermachen(bild, breite, hoehe, tiefe, modus)) return false;
     Zaehler_starten(bild);
     GWorldPtr gw = bild->Bildgworld;
-    const UInt64 daten = UInt64(kopfgroesse) + UInt64(farben) * 12;
     const std::span<const UInt8> alles = r.span();
     const Xwdmaske rot(k[14]), gruen(k[15]), blau(k[16]);
     const SInt32 pixelbytes = SInt32(bpp / 8);
