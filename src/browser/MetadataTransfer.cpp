@@ -19,6 +19,7 @@
 #include "metadata/IptcStorage.h"
 #include "metadata/XmpBridge.h"
 #include "prefs/Parameterrec.h"
+#include "platform/memory/MacMemory.h"
 
 namespace {
 

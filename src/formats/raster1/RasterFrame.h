@@ -79,8 +79,8 @@ void Beschaedigtmelden(SInt32 modus);
 // rows whose data takes `reihenbytes` bytes a row (as stored, or the least
 // the coding can pack a row into) for its buffer to be worth making. A file cut short
 // still shows what it holds; a picture its data could fill less than half
-// of, by more than 64 MiB, is reported damaged (Beschaedigtmelden) and
-// false is given: the reader refuses it before its buffer is made.
+// of, by more than 64 MiB, is refused as damaged (message 1922, naming the
+// file and why) and false is given, before its buffer is made.
 bool Datenreichen(SInt64 reihenbytes, SInt64 reihen, SInt64 vorhanden, SInt32 modus);
 
 // A line of a text header from `pos` up to its CR or LF (the line end is
