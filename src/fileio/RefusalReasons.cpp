@@ -16,6 +16,8 @@ namespace {
 
 constexpr SInt16 kRefusalKeinFormat = 1920;   // "The file # is not in a format Pixvane reads."
 constexpr SInt16 kRefusalBeschaedigt = 1921;  // "The file # is a # file, but it is damaged and cannot be read."
+constexpr SInt16 kRefusalGrund = 1922;        // "The file # cannot be read: #"
+constexpr std::string_view kRefusalGrundmitte = " cannot be read: ";
 constexpr std::size_t kRefusalKopf = 16;
 constexpr SInt16 kRefusalDatenfehler = -8969;  // a decoder's "bad data" status (codecBadDataErr)
 
@@ -132,6 +134,11 @@ void NoteRefusal(const FSSpec& file, UInt64 reportsBefore) {
         // The open said why itself: its words, or those of its status.
         const pv::alerts::Report said = pv::alerts::LastReport();
         if (said.status != 0) t_refusalReason = Statusgrund(said.status, said.text);
+        else if (!said.text.empty() && said.message == kRefusalGrund &&
+                 said.text.find(kRefusalGrundmitte) != std::string::npos)
+            // "The file # cannot be read: <reason>": the reason alone, as the
+            // line "<name> was not converted: " names the file already.
+            t_refusalReason = said.text.substr(said.text.find(kRefusalGrundmitte) + kRefusalGrundmitte.size());
         else if (!said.text.empty() && said.message != 0) t_refusalReason = said.text;
         else t_refusalReason = "it cannot be read (alert " + std::to_string(said.alert) + ")";
         return;

@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -496,9 +497,15 @@ TEST_F(TruncatedInputsTest, JpegVariantsTheLibraryCannotDecodeAreNamed) {
 }
 
 // Peak memory of a refused 2 KB file is measured in a plain build: the
-// address sanitizer's shadow memory would swamp it.
+// address sanitizer's shadow memory would swamp it. It is measured by GNU
+// time: a program started straight from this process (posix_spawn shares
+// its memory until the exec) reports this process's own peak as its own.
 class PlainPictureBombs : public TruncatedInputsTest {
 protected:
+    void SetUp() override {
+        TruncatedInputsTest::SetUp();
+        if (!pvtool::Vorhanden("/usr/bin/time")) GTEST_SKIP() << "GNU time is missing";
+    }
     struct Measured {
         Run run;
         double seconds = 0;
@@ -506,7 +513,9 @@ protected:
     };
     Measured ConvertMeasured(const fs::path& source, const fs::path& destination) {
         fs::create_directories(destination);
-        const std::vector<std::string> args{std::string(PV_BINARY_DIR) + "/pixvane", "-c",
+        const fs::path peak = fs::path(root_) / "peak.txt";
+        const std::vector<std::string> args{"/usr/bin/time", "-f", "%M", "-o", peak.string(),
+                                            std::string(PV_BINARY_DIR) + "/pixvane", "-c",
                                             kTruncatedSaveAsPng.string(), source.string(), destination.string()};
         pvtest::ProcessOptions options;
         options.out = pvtest::Stream::Capture();
@@ -515,7 +524,13 @@ protected:
         const pvtest::ProcessResult result = pvtest::detail::RunProcessUncached(args, options);
         Measured m;
         m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakKb = result.maxRssKb;
+        // The last line of time's file (a line before it tells of a signal).
+        const Bytes text = pvtool::Lesen(peak);
+        std::istringstream lines(std::string(text.begin(), text.end()));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) m.peakKb = std::stol(line);
+        fs::remove(peak);
+        if (m.peakKb == 0) m.peakKb = 1L << 40;  // unmeasured counts as too much
         m.run.status = result.Exited() ? result.ExitCode() : 128 + WTERMSIG(result.status);
         m.run.out = result.out;
         return m;
