@@ -579,14 +579,15 @@ TEST_F(ScriptProperties, SizeAndResolutionAsTheWrittenFileShows) {
     EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", Pfad("resampled.png")}),
               "5669\n5669");
 
-    // Through make (no resampling): only the values change.
-    reso = Liste({L(300), L(300)});
+    // Through make (no resampling): only the values change, horizontal first.
+    reso = Liste({L(300), L(150)});
     ASSERT_EQ(SetWindowProperty(FourCC("reso"), w, &reso, false), noErr);
     AEDisposeDesc(&reso);
     EXPECT_TRUE(b->Bildveraendert);
     AlsPng(b, Pfad("stored.png"));
     EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, Pfad("stored.png"), "-format", "%w %h", "info:"}), "40 32");
-    EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-PixelsPerUnitX", Pfad("stored.png")}), "11811");
+    EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", Pfad("stored.png")}),
+              "11811\n5906");
     EXPECT_EQ(ScriptNesting(), 0);
     EXPECT_FALSE(G_scriptaktiv);
 }
