@@ -599,14 +599,29 @@ TEST_F(ScriptProperties, SizeAndResolutionAsTheWrittenFileShows) {
 TEST_F(ScriptProperties, SettersThatRunACommandNestInTheRunningOne) {
     WindowRef w = W(Fenster::Rgb);
     Bildrec* b = Bild(Fenster::Rgb);
-    PasScriptInit();
-    AEDesc reso = Liste({L(0), L(0)});
-    EXPECT_EQ(SetWindowProperty(FourCC("reso"), w, &reso, true), -1);
-    AEDisposeDesc(&reso);
-    EXPECT_TRUE(G_scriptaktiv) << "the inner command must not end the outer one";
-    EXPECT_EQ(G_ScriptResultStr, "resolution must be above 0");
-    EXPECT_EQ(PasScriptExit(0), -1);
-    EXPECT_FALSE(G_scriptaktiv);
+    // Values out of range: the command fails with its reason, the image
+    // stays as it was.
+    const SInt32 breite = b->Bildbreite, hoehe = b->Bildhoehe;
+    struct Falsch {
+        const char* code;
+        SInt32 a, c;
+        const char* grund;
+    };
+    for (const Falsch& f : {Falsch{"reso", 0, 0, "resolution must be above 0"},
+                            Falsch{"wihe", 0, 16, "width and height must be at least 1"},
+                            Falsch{"wihe", 20, 0, "width and height must be at least 1"}}) {
+        SCOPED_TRACE(std::string(f.code) + " " + std::to_string(f.a) + " " + std::to_string(f.c));
+        PasScriptInit();
+        AEDesc wert = Liste({L(f.a), L(f.c)});
+        EXPECT_EQ(SetWindowProperty(Code(f.code), w, &wert, true), -1);
+        AEDisposeDesc(&wert);
+        EXPECT_TRUE(G_scriptaktiv) << "the inner command must not end the outer one";
+        EXPECT_EQ(G_ScriptResultStr, f.grund);
+        EXPECT_EQ(PasScriptExit(0), -1);
+        EXPECT_FALSE(G_scriptaktiv);
+        EXPECT_EQ(b->Bildbreite, breite);
+        EXPECT_EQ(b->Bildhoehe, hoehe);
+    }
 
     pv::standins::ScopedCallLog log;
     AEDesc tiefe = L(8);
