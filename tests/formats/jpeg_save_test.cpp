@@ -410,9 +410,15 @@ TEST_F(JpegSave, MetadataTheImageCarriesReachesTheFileAtQuality90) {
     const std::string kamera = Kamerajpeg("camera.jpg");
     Bildrec* b = Bild(37, 23, FourCC("JPEG"));
     Metadatensetzen(b, kamera, profil);
+    // Unequal resolutions, so that X and Y cannot stand in for each other.
+    b->Aufloesungx = 300.0;
+    b->Aufloesungy = 150.0;
 
     ASSERT_TRUE(Beobachtet(b, "out.jpg"));
     const std::string datei = Pfad("out.jpg");
+    EXPECT_EQ(Tag(datei, "IFD0:XResolution", true), "300");
+    EXPECT_EQ(Tag(datei, "IFD0:YResolution", true), "150");
+    EXPECT_EQ(Tag(datei, "IFD0:ResolutionUnit", true), "2");
     Dekodiert d;
     ASSERT_TRUE(Djpeg(datei, d));
     EXPECT_EQ(d.komponenten, 3);

@@ -80,6 +80,8 @@ TEST(ExifText, ValueTextsOfSingleEntries) {
         {"exposure 30/10", 34665, 33434, [](ExifInfo* i) { ExifSetRational(i, 34665, 33434, 30, 10); }, "3.0 sec"},
         {"exposure 1/1", 34665, 33434, [](ExifInfo* i) { ExifSetRational(i, 34665, 33434, 1, 1); }, "1 sec"},
         {"exposure 3/400", 34665, 33434, [](ExifInfo* i) { ExifSetRational(i, 34665, 33434, 3, 400); }, "1/133 sec"},
+        // 266.67 rounds up, as exiftool prints it.
+        {"exposure 3/800", 34665, 33434, [](ExifInfo* i) { ExifSetRational(i, 34665, 33434, 3, 800); }, "1/267 sec"},
         {"shutter speed 7", 34665, 37377, [](ExifInfo* i) { ExifAppendSRationalTag(i, 34665, 37377, 7, 1); },
          "7.0 APEX = 1/128 sec"},
         {"shutter speed -1", 34665, 37377, [](ExifInfo* i) { ExifAppendSRationalTag(i, 34665, 37377, -1, 1); },

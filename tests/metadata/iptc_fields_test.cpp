@@ -3,6 +3,7 @@
 // list splitting and its limit, labels, the replace question).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,6 +227,38 @@ TEST(IptcFields, KeywordsDroppedOnAFileAreWrittenOnlyWhenNew) {
     // The image itself is still whole.
     std::string bild;
     EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/identify", pfad}, &bild));
+}
+
+}  // namespace
+
+namespace {
+
+// Values of older files are Windows Latin-1: every byte from 0x80 up decodes
+// as iconv reads code page 1252, and goes back to the same byte on export.
+// The five bytes the code page leaves unassigned keep their C1 codes.
+TEST(IptcFields, WindowsLatin1ValuesDecodeAsIconvReadsThem) {
+    pvtest::TempDir dir;
+    ASSERT_TRUE(dir.Made());
+    const std::string unbelegt = "\x81\x8D\x8F\x90\x9D";
+    std::string bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (unbelegt.find(char(b)) == std::string::npos) bytes += char(b);
+    const std::string datei = (dir / "cp1252.txt").string();
+    {
+        FILE* f = std::fopen(datei.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::string erwartet;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/iconv", "-f", "CP1252", "-t", "UTF-8", datei}, erwartet));
+    const std::string utf8 = pv::iptc::detail::Latin1zuutf8(bytes);
+    EXPECT_EQ(utf8, erwartet);
+    EXPECT_EQ(pv::iptc::detail::Utf8zuziel(utf8, false), bytes);
+    for (char b : unbelegt) {
+        const std::string c1 = pv::iptc::detail::Latin1zuutf8(std::string(1, b));
+        EXPECT_EQ(c1, std::string("\xC2") + b) << int(UInt8(b));
+    }
 }
 
 }  // namespace

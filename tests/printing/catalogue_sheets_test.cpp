@@ -168,6 +168,44 @@ TEST_F(CatalogueSheets, TenImagesInThreeByTwoCellsGiveTwoPagesOfSixAndFour) {
     EXPECT_EQ(puffer_.Pixel(1, 510, 600), (std::array<int, 3>{255, 255, 255}));
 }
 
+// Cells of a fixed size: the width and height are centimetres here, turned
+// into dots by the device's horizontal and vertical resolution each. Two
+// inches by ten give four cells a page, whatever the dots per inch.
+TEST_F(CatalogueSheets, FixedCellSizeIsMeasuredInEachDirectionsResolution) {
+    for (int i = 0; i < 5; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 2;
+    p.Catalogimagewidth = 5.08;
+    p.Catalogimageheight = 25.4;
+    struct Fall {
+        SInt32 aufloesungh, aufloesungv;
+    };
+    for (const Fall& f : {Fall{72, 72}, Fall{72, 144}}) {
+        SCOPED_TRACE(f.aufloesungv);
+        for (GWorldPtr g : puffer_.seiten) DisposeGWorld(g);
+        puffer_.seiten.clear();
+        puffer_.zellen.clear();
+        z_.aufloesungh = f.aufloesungh;
+        z_.aufloesungv = f.aufloesungv;
+        z_.papier = z_.seite = Rect{0, 0, SInt16(11 * f.aufloesungv), SInt16(8.5 * f.aufloesungh)};
+        Lauf();
+        EXPECT_EQ(z_.status, noErr);
+        ASSERT_EQ(puffer_.zellen, (std::vector<SInt32>{4, 1}));
+        if (f.aufloesungv != 72) continue;
+        // A column is 153 dots wide, its 144-dot picture box 4 in; the box is
+        // 720 dots high, 36 down. The 60 x 40 image fills its width: 96 high
+        // in the middle of the box.
+        EXPECT_EQ(puffer_.Pixel(0, 6, 400), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(puffer_.Pixel(0, 145, 400), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(puffer_.Pixel(0, 150, 400), (std::array<int, 3>{255, 255, 255}));
+        EXPECT_EQ(puffer_.Pixel(0, 76, 345), (std::array<int, 3>{255, 255, 255}));
+        EXPECT_EQ(puffer_.Pixel(0, 76, 350), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(puffer_.Pixel(0, 76, 442), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(puffer_.Pixel(0, 76, 447), (std::array<int, 3>{255, 255, 255}));
+    }
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
 TEST_F(CatalogueSheets, PagesBeforeTheRangeAreLaidOutButNeitherDrawnNorCounted) {
     for (int i = 0; i < 10; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "blue");
     z_.ersteseite = 2;

@@ -279,7 +279,9 @@ UInt8 Pixel8(const Bildrec* b, int x, int y) {
 }
 
 TEST_F(Scanning, StripsAreClampedToTheBufferAndTheImage) {
-    pv::acquire::ScanImageInfo info{1, 8, 10, 6, 10, 100, 100};
+    // Horizontal and vertical resolutions differ, as on flatbeds that step
+    // their sensor finer than its elements lie.
+    pv::acquire::ScanImageInfo info{1, 8, 10, 6, 10, 100, 200};
     std::vector<FakeSource::Strip> strips = {
         {2, 0, 10, 10, 0, 10},            // rows 0-1
         {50, 2, 10, 10, 20, 20},          // claims 50 rows but wrote 2: rows 2-3
@@ -294,6 +296,8 @@ TEST_F(Scanning, StripsAreClampedToTheBufferAndTheImage) {
     const Bildrec* b = TwainAcquiredImages().front();
     EXPECT_EQ(b->Bildbreite, 10);
     EXPECT_EQ(b->Bildhoehe, 6);
+    EXPECT_EQ(b->Aufloesungx, 100);
+    EXPECT_EQ(b->Aufloesungy, 200);
     // Grey samples 0 is black: stored as 255 - v against the reversed ramp.
     EXPECT_EQ(Pixel8(b, 0, 0), 255 - 10);
     EXPECT_EQ(Pixel8(b, 9, 3), 255 - 20);

@@ -578,14 +578,15 @@ TEST_F(ScriptProperties, SizeAndResolutionAsTheWrittenFileShows) {
     EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", Pfad("resampled.png")}),
               "5669\n5669");
 
-    // Through make (no resampling): only the values change.
-    reso = Liste({L(300), L(300)});
+    // Through make (no resampling): only the values change, horizontal first.
+    reso = Liste({L(300), L(150)});
     ASSERT_EQ(SetWindowProperty(FourCC("reso"), w, &reso, false), noErr);
     AEDisposeDesc(&reso);
     EXPECT_TRUE(b->Bildveraendert);
     AlsPng(b, Pfad("stored.png"));
     EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, Pfad("stored.png"), "-format", "%w %h", "info:"}), "40 32");
-    EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-PixelsPerUnitX", Pfad("stored.png")}), "11811");
+    EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", Pfad("stored.png")}),
+              "11811\n5906");
     EXPECT_EQ(ScriptNesting(), 0);
     EXPECT_FALSE(G_scriptaktiv);
 }
@@ -597,14 +598,29 @@ TEST_F(ScriptProperties, SizeAndResolutionAsTheWrittenFileShows) {
 TEST_F(ScriptProperties, SettersThatRunACommandNestInTheRunningOne) {
     WindowRef w = W(Fenster::Rgb);
     Bildrec* b = Bild(Fenster::Rgb);
-    PasScriptInit();
-    AEDesc reso = Liste({L(0), L(0)});
-    EXPECT_EQ(SetWindowProperty(FourCC("reso"), w, &reso, true), -1);
-    AEDisposeDesc(&reso);
-    EXPECT_TRUE(G_scriptaktiv) << "the inner command must not end the outer one";
-    EXPECT_EQ(G_ScriptResultStr, "resolution must be above 0");
-    EXPECT_EQ(PasScriptExit(0), -1);
-    EXPECT_FALSE(G_scriptaktiv);
+    // Values out of range: the command fails with its reason, the image
+    // stays as it was.
+    const SInt32 breite = b->Bildbreite, hoehe = b->Bildhoehe;
+    struct Falsch {
+        const char* code;
+        SInt32 a, c;
+        const char* grund;
+    };
+    for (const Falsch& f : {Falsch{"reso", 0, 0, "resolution must be above 0"},
+                            Falsch{"wihe", 0, 16, "width and height must be at least 1"},
+                            Falsch{"wihe", 20, 0, "width and height must be at least 1"}}) {
+        SCOPED_TRACE(std::string(f.code) + " " + std::to_string(f.a) + " " + std::to_string(f.c));
+        PasScriptInit();
+        AEDesc wert = Liste({L(f.a), L(f.c)});
+        EXPECT_EQ(SetWindowProperty(Code(f.code), w, &wert, true), -1);
+        AEDisposeDesc(&wert);
+        EXPECT_TRUE(G_scriptaktiv) << "the inner command must not end the outer one";
+        EXPECT_EQ(G_ScriptResultStr, f.grund);
+        EXPECT_EQ(PasScriptExit(0), -1);
+        EXPECT_FALSE(G_scriptaktiv);
+        EXPECT_EQ(b->Bildbreite, breite);
+        EXPECT_EQ(b->Bildhoehe, hoehe);
+    }
 
     AEDesc tiefe = L(8);
     const OSErr err = SetWindowProperty(FourCC("dept"), w, &tiefe, true);

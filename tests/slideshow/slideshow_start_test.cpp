@@ -362,13 +362,17 @@ TEST_F(SlideInfoLine, TextsAsTheSettingsAsk) {
     G_slideshowsettingsptr->Vollerpfad = 0;
     FInfo info;
     ASSERT_EQ(FSpGetFInfo(&datei, &info), noErr);
-    info.fdFlags = UInt16((info.fdFlags & ~0x0E) | (2 << 1));
-    ASSERT_EQ(FSpSetFInfo(&datei, &info), noErr);
-    RGBColor farbe;
-    Str255 label;
-    ASSERT_EQ(PrvGetLabelColor(2, &farbe, label), noErr);
-    ASSERT_FALSE(label.empty());
-    EXPECT_EQ(Diashowinfotext(datei, 1, 1, still, false, 0), name + " + " + label.str());
+    // Labels 1 to 7 are the three bits above the lowest of the Finder flags.
+    for (SInt16 nummer : {2, 6, 7}) {
+        SCOPED_TRACE(nummer);
+        info.fdFlags = UInt16((info.fdFlags & ~0x0E) | (nummer << 1));
+        ASSERT_EQ(FSpSetFInfo(&datei, &info), noErr);
+        RGBColor farbe;
+        Str255 label;
+        ASSERT_EQ(PrvGetLabelColor(nummer, &farbe, label), noErr);
+        ASSERT_FALSE(label.empty());
+        EXPECT_EQ(Diashowinfotext(datei, 1, 1, still, false, 0), name + " + " + label.str());
+    }
 }
 
 // The rating's stars right to left from 20 pixels inside the right edge;
@@ -406,11 +410,18 @@ TEST_F(SlideInfoLine, RatingStars) {
     };
     zeichnen(0);
     EXPECT_TRUE(spalten().empty());
-    zeichnen(3);
-    const std::vector<int> xs = spalten();
-    ASSERT_FALSE(xs.empty());
-    EXPECT_GE(xs.front(), 200 - 20 - 2 * 12);
-    EXPECT_LT(xs.back(), 200 - 20 + 12);
+    // One star per point: the first at 20 pixels inside the right edge, the
+    // last (n - 1) star widths further left.
+    for (SInt32 n : {1, 3, 5}) {
+        SCOPED_TRACE(n);
+        zeichnen(n);
+        const std::vector<int> xs = spalten();
+        ASSERT_FALSE(xs.empty());
+        EXPECT_GE(xs.front(), 200 - 20 - (n - 1) * 12);
+        EXPECT_LT(xs.front(), 200 - 20 - (n - 1) * 12 + 12);
+        EXPECT_GE(xs.back(), 200 - 20);
+        EXPECT_LT(xs.back(), 200 - 20 + 12);
+    }
     PrvDisposeGWorld(&gw);
 }
 

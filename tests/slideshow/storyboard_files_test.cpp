@@ -193,6 +193,7 @@ std::vector<Storyboardzellerec> Raster(SInt32 zeilen, std::vector<std::pair<SInt
         z.Spec.name = Str63("cell " + std::to_string(c) + "," + std::to_string(r));
         z.Typ = FourCC("JPEG");
         z.Creator = FourCC("8BIM");
+        z.Wert = 0x01020304 + r;
         z.Ausgewaehlt = c % 2;
     }
     return g;
@@ -228,6 +229,8 @@ TEST_F(StoryboardFiles, EitherByteOrderLoadsAtAnyRowCount) {
                 EXPECT_EQ(gelesen[i].Spec.parID, g[i].Spec.parID);
                 EXPECT_EQ(gelesen[i].Spec.vRefNum, g[i].Spec.vRefNum);
                 EXPECT_EQ(gelesen[i].Typ, g[i].Typ);
+                EXPECT_EQ(gelesen[i].Creator, g[i].Creator);
+                EXPECT_EQ(gelesen[i].Wert, g[i].Wert);
                 EXPECT_EQ(gelesen[i].Ausgewaehlt, g[i].Ausgewaehlt);
             }
         }
