@@ -13,6 +13,7 @@
 
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/CarbonEvents.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/detail/DisplayHook.h"
 #include "platform/ui/detail/WindowServer.h"
 
@@ -354,7 +355,14 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, Rgn
             std::lock_guard lock(Q().mutex);
             seen = Q().generation;
         }
-        if (Take(mask, event, true)) return true;
+        if (Take(mask, event, true)) {
+            // A press or a key takes the help tag away.
+            if (event->what == mouseDown || event->what == keyDown || event->what == autoKey)
+                pv::ui::detail::HideHelpTag();
+            return true;
+        }
+        pv::ui::detail::HelpTagIdle();
+        FlushScreen();  // a tag that came or went is on the screen at once
         const auto now = std::chrono::steady_clock::now();
         if (g_noSleep || sleepTicks == 0 || now >= deadline) break;
         if (display) {
