@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/DisplayHook.h"
@@ -141,9 +142,13 @@ constexpr RGBColor kTagFill{0xFFFF, 0xFFFF, 0xD8D8};
 constexpr RGBColor kTagEdge{0x6666, 0x6666, 0x6666};
 constexpr RGBColor kTagText{0, 0, 0};
 
-void PaintTag(GrafPtr, const Rect&) {
+void PaintTag(GrafPtr screen, const Rect&) {
     const ShownTag& t = Help().tag;
     if (!t.shown) return;
+    // The screen port's text settings are given back after the tag.
+    const short font = GetPortTextFont(screen), size = GetPortTextSize(screen);
+    const Style face = GetPortTextFace(screen);
+    const short mode = GetPortTextMode(screen);
     PenNormal();
     RGBForeColor(&kTagFill);
     PaintRect(&t.box);
@@ -162,6 +167,10 @@ void PaintTag(GrafPtr, const Rect&) {
     }
     RGBColor black{0, 0, 0};
     RGBForeColor(&black);
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    TextMode(mode);
 }
 
 // The tag's text in lines no wider than the maximum, broken at blanks (a
@@ -200,19 +209,23 @@ std::vector<Str255> Lines(const Str255& text, short& widest) {
 void ShowTag(const Str255& text, Point mouse, const Rect& hot) {
     HelpState& s = Help();
     HideHelpTag();
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    // The text is measured with the tag's font in any port; the port's own
-    // font comes back afterwards.
-    const short font = saved ? GetPortTextFont(saved) : short(0), size = saved ? GetPortTextSize(saved) : short(0);
+    // The text is measured in a port of the tag's own, so that no port of
+    // the program changes its font.
+    static GWorldPtr messport = nullptr;
+    if (!messport) {
+        const Rect eins{0, 0, 1, 1};
+        NewGWorld(&messport, 32, &eins, nullptr, nullptr, 0);
+    }
+    if (!messport) return;
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(messport, nullptr);
     TextFont(applFont);
     TextSize(kTagFontSize);
     short widest = 0;
     std::vector<Str255> lines = Lines(text, widest);
-    if (saved) {
-        TextFont(font);
-        TextSize(size);
-    }
+    SetGWorld(savedPort, savedDevice);
     if (lines.empty()) return;
     const short w = short(widest + 2 * kTagMargin), h = short(lines.size() * kTagLineHeight + 2 * kTagMargin - 2);
     const Rect screen = ScreenBounds();
@@ -250,9 +263,15 @@ void HelpTagIdle() {
         s.painterInstalled = true;
     }
     HMHelpContentRec content;
+    // The callbacks are the windows' own code: whatever port they set, the
+    // program's drawing goes on in its own.
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
     s.asking = true;
     const bool found = pv::ui::HelpTagAt(m, &content);
     s.asking = false;
+    SetGWorld(port, device);
     if (!found) return;
     const HMHelpContent& c =
         content.content[0].contentType == kHMPascalStrContent ? content.content[0] : content.content[1];
