@@ -18,6 +18,8 @@
 
 #include "../foundation/file_sandbox.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovie.h"
+#include "platform/quickdraw/Pictures.h"
 #include "browser/GpsPositions.h"
 #include "foundation/DialogItems.h"
 #include "metadata/Exif.h"
@@ -511,6 +513,69 @@ TEST_F(ImageMenuCommands, PhotoImportStartsTheFirstInstalledProgram) {
         if (gelesen.empty()) usleep(10000);
     }
     EXPECT_EQ(gelesen, "gthumb --import-photos");
+}
+
+// Copy with a movie in the window puts the frame shown now on the clipboard
+// as a picture: the second frame (blue) after the movie was set to it.
+TEST_F(ImageMenuCommands, CopyOfAMoviePutsItsCurrentFrameOnTheClipboard) {
+    const std::string pfad = sandbox_.Path("work/clip.mov");
+    { std::ofstream(pfad) << ""; }  // the writer takes the place of a file that is there
+    FSSpec datei{};
+    ASSERT_EQ(pv::files::PathToSpec(pfad, datei), noErr);
+    PrvMovieWriter* schreiber = nullptr;
+    ASSERT_EQ(PrvCreateMovieWriter(datei, 16, 16, FourCC("png "), 1023, 0, schreiber), noErr);
+    GWorldPtr bild = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&bild, 16, 16, 32, nullptr), 0);
+    for (const UInt8 farbe : {UInt8(1), UInt8(3)}) {  // red, then blue
+        {
+            pv::bridges::GWorldLock lock(bild);
+            for (SInt32 y = 0; y < 16; ++y) {
+                UInt8* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild)) + std::size_t(y) * PrvGetRowBytes(bild);
+                for (SInt32 x = 0; x < 16; ++x) {
+                    z[4 * x] = 0xFF;
+                    z[4 * x + 1] = z[4 * x + 2] = z[4 * x + 3] = 0;
+                    z[4 * x + farbe] = 0xFF;
+                }
+            }
+        }
+        ASSERT_EQ(PrvAddMovieFrame(schreiber, bild, 60), noErr);
+    }
+    ASSERT_EQ(PrvCloseMovieWriter(schreiber, true), noErr);
+    Movie film = nullptr;
+    SInt32 b = 0, h = 0;
+    ASSERT_EQ(PrvOpenMovie(datei, film, b, h), noErr);
+    PrvSetMovieTime(film, 60);
+    const SInt32 breite = image_->Bildbreite, hoehe = image_->Bildhoehe;
+    image_->Bildfilm = film;
+    image_->Bildbreite = image_->Bildhoehe = 16;
+    Prvzeroscrap();
+    const bool gewaehlt = Choose(167, 1);
+    image_->Bildfilm = nullptr;
+    image_->Bildbreite = breite;
+    image_->Bildhoehe = hoehe;
+    PrvDisposeMovie(film);
+    ASSERT_TRUE(gewaehlt);
+    EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+    Handle pict = NewHandle(0);
+    ASSERT_GT(Prvgetscrap(&pict, FourCC("PICT")), 0);
+    // The picture drawn into a buffer of its size shows the blue frame.
+    {
+        pv::bridges::GWorldLock lock(bild);
+        CGrafPtr port = nullptr;
+        GDHandle geraet = nullptr;
+        GetGWorld(&port, &geraet);
+        SetGWorld(bild, nullptr);
+        const Rect r{0, 0, 16, 16};
+        EraseRect(&r);
+        DrawPicture(reinterpret_cast<PicHandle>(pict), &r);
+        SetGWorld(port, geraet);
+        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild)) + 8 * PrvGetRowBytes(bild) + 4 * 8;
+        EXPECT_LT(p[1], 40);
+        EXPECT_LT(p[2], 40);
+        EXPECT_GT(p[3], 215);
+    }
+    DisposeHandle(pict);
+    PrvDisposeGWorld(&bild);
 }
 
 }  // namespace
