@@ -58,6 +58,10 @@ bool LoadEnvironment(const Str255& name);
 // when none is chosen, started with the file.
 OSErr StartEditor(const FSSpec* editor, const std::string& file);
 
+// Starts the program (a path) with the arguments (args[0] its name), no
+// shell involved; the test hook below takes it when set.
+OSErr StartProgram(const std::string& program, const std::vector<std::string>& args);
+
 // Acquire item 9: starts the first photo import program of the list that is
 // installed (each entry: the program's name, then its arguments); fnfErr
 // when none is.

@@ -289,6 +289,17 @@ OSErr OpenOnDesktop(const std::string& target) {
     return pv::bridges::OpenWithDesktop(pv::bridges::FileURIOfPath(target));
 }
 
+OSErr StartProgram(const std::string& program, const std::vector<std::string>& args) {
+    if (Opener()) {
+        std::string rest;
+        for (std::size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+        return Opener()(program, rest);
+    }
+    pv::bridges::SpawnOptions options;
+    options.quiet = true;
+    return pv::bridges::SpawnProgram(program, args, options);
+}
+
 OSErr StartEditor(const FSSpec* editor, const std::string& file) {
     std::string program;
     if (editor) {

@@ -116,9 +116,7 @@ OSErr StartPhotoImport() {
     for (const std::vector<std::string>& program : PhotoImportPrograms()) {
         const std::string path = pv::bridges::FindProgram(program.front());
         if (path.empty()) continue;
-        pv::bridges::SpawnOptions options;
-        options.quiet = true;
-        return pv::bridges::SpawnProgram(path, program, options);
+        return StartProgram(path, program);
     }
     return fnfErr;
 }

@@ -65,7 +65,7 @@ protected:
             if (codecItem) Radiobuttons(d, 4, 7, codecItem);
             if (quality) ItemTextSetzen(d, 9, Str255(quality));
             if (rate) ItemTextSetzen(d, 12, Str255(rate));
-            if (keys) ItemTextSetzen(d, 14, Str255(keys));
+            if (keys) ItemTextSetzen(d, 15, Str255(keys));
         });
     }
     Speichereinstellungen saved_{};

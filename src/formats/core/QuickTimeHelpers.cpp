@@ -53,8 +53,8 @@ enum : SInt16 {
     kQualitaetsfeld = 9,
     kErstesfilmitem = 11,
     kBildratefeld = 12,
-    kSchluesselfeld = 14,
-    kLetztesfilmitem = 15,
+    kSchluesselfeld = 15,
+    kLetztesfilmitem = 16,
 };
 constexpr OSType kKodierer[] = {FourCC("jpeg"), FourCC("png "), FourCC("rle "), FourCC("raw ")};
 SInt32 g_kompressionsposition = 0;
