@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "bridges/PrvMovie.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 
 struct PrvSound {
     std::vector<SInt16> proben;  // interleaved
@@ -199,3 +203,30 @@ SInt32 PrvSoundLength(const PrvSound* s) { return s && s->kanaele ? SInt32(Gesam
 SInt32 PrvSoundPosition(const PrvSound* s) {
     return s && s->kanaele ? SInt32(s->position / std::size_t(s->kanaele)) : 0;
 }
+
+namespace {
+std::atomic<SInt32> g_effektegestartet{0};
+}  // namespace
+
+bool PrvPlaySndResourceAsync(SInt16 id) {
+    Handle h = GetResource(FourCC("snd "), id);
+    if (!h || !*h) return false;
+    std::vector<SInt16> samples;
+    SInt32 rate = 0, channels = 0;
+    const bool gelesen = PrvDecodeSndResource(reinterpret_cast<const UInt8*>(*h), std::size_t(GetHandleSize(h)),
+                                              samples, rate, channels);
+    if (!gelesen) return false;
+    PrvSound* ton = nullptr;
+    if (PrvOpenSoundSamples(std::move(samples), rate, channels, ton) != noErr || !ton) return false;
+    PrvSoundStart(ton);
+    ++g_effektegestartet;
+    // The sound belongs to its own thread from here: fed until it has
+    // played, then freed.
+    std::thread([ton]() mutable {
+        while (!PrvSoundTask(ton)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PrvDisposeSound(ton);
+    }).detach();
+    return true;
+}
+
+SInt32 PrvSoundEffectsStarted() { return g_effektegestartet.load(); }

@@ -48,3 +48,10 @@ SInt32 PrvSoundChannels(const PrvSound* sound);
 SInt32 PrvSoundLength(const PrvSound* sound);
 // How many samples per channel have been handed to the output so far.
 SInt32 PrvSoundPosition(const PrvSound* sound);
+
+// Plays the sound resource 'snd ' `id` of the open resource files once, in
+// the background (the call returns at once); false when there is no such
+// sound or it cannot be read.
+bool PrvPlaySndResourceAsync(SInt16 id);
+// How many sounds PrvPlaySndResourceAsync started since the start (tests).
+SInt32 PrvSoundEffectsStarted();

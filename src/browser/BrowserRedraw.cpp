@@ -678,6 +678,11 @@ void Redrawiconleiste(Browserrec* b) {
         DrawString(pv::browser::Gpxspanne(G_gpxptr[0].Zeit, G_gpxptr[G_gpxcount - 1].Zeit));
         TextSize(12);
     }
+    // The conversion controls stand on the strip just erased: drawn again
+    // over it, or every full redraw (a resize, the drop area shown or
+    // hidden) would wipe them off.
+    for (ControlRef c : {b->Actionpopup, b->Formatpopup, b->Konvertierenknopf, b->Optionenknopf})
+        if (c) Draw1Control(c);
 }
 
 namespace pv::browser {

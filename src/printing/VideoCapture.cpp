@@ -11,7 +11,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/NotAvailable.h"
+#include "foundation/Alerts.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/StandardFileDialogs.h"
 #include "platform/acquire/Video.h"
@@ -229,9 +229,15 @@ void SeqGrabVideoSettingsDialog(WindowRef window) {
 }
 
 void SeqGrabSoundSettingsDialog(WindowRef window) {
-    // Sound is not recorded with the video on this system.
-    Befehlnichtverfuegbar(Str255("Sound Settings"));
+    // The grabber here has a video channel only: without a sound channel
+    // there is nothing to set, and the movies are recorded without sound.
     (void)window;
+    const std::string quelle = Video().source ? Video().source->Name() : std::string();
+    Mystandardalert(Str255("This video source records no sound."),
+                    Str255(pv::text::Utf8ToMacRoman(
+                        (quelle.empty() ? std::string("The video source") : "\"" + quelle + "\"") +
+                        " has no sound channel: the movies it records are silent.")),
+                    Str255("OK"), Str255(), Str255(), 1);
 }
 
 void SeqGrabRecordMovie(WindowRef window, bool abspielen) {

@@ -31,7 +31,6 @@
 #include "effects/SharpenDialogs.h"
 #include "effects/UnsharpDialogs.h"
 #include "shell/ImageMenuCommands.h"
-#include "shell/UnbuiltCommands.h"
 #include "shell/MenuDispatch.h"
 #include "records/Bildrec.h"
 #include "browser/BrowserNotes.h"
@@ -53,10 +52,6 @@ void Tiefeaendern(Bildrec* bild, SInt16 tiefe, bool grau) {
                      p.Editcalcualateoptimalcolors, p.Editcolorsatbeginning, p.Colorreductionreserveindex);
 }
 
-void Melden(OSErr status, SInt16 menu, SInt16 item) {
-    if (status == unimpErr) Menuebefehlnichtverfuegbar(menu, item);
-}
-
 }  // namespace
 
 void Farbenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
@@ -73,13 +68,13 @@ void Farbenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 5: p.Editditherduringcolordepthchange = p.Editditherduringcolordepthchange == 1 ? 0 : 1; break;
     case 7: Bildpalettebearbeiten(bild); break;
     case 8:
-    case 9: Melden(Palettesortieren(bild, item == 8, false), kColorsMenu, item); break;
+    case 9: Palettesortieren(bild, item == 8, false); break;
     case 10: Palettesystemkonform(bild, 1, 1); break;
     case 11: Minimalepalette(bild, 1); break;
     case 13: Farbtiefevariabel(bild); break;
     case 20: Farbreduktionsparameter(bild); break;
     case 22: Farbentauschen(bild); break;
-    case 24: Melden(Dosepia(bild, false), kColorsMenu, item); break;
+    case 24: Dosepia(bild, false); break;
     case 26: Docolorize(bild); break;
     default:
         // 1, 2, 4, 8, 16 and 32 bits.
@@ -126,10 +121,10 @@ void Effektemenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         break;
     case 27: pv::shell::Klickmodusstarten(bild, 4); break;  // the oval dragged round a red eye
     case 13: Glassblocks(bild); break;
-    case 14: Melden(Shadoweffekt(bild, true, p.Editshadowdepth), kEffectsMenu, item); break;
+    case 14: Shadoweffekt(bild, true, p.Editshadowdepth); break;
     case 15: Centerfilter(bild); break;
     case 16: Edgeandframefilter(bild); break;
-    case 17: Melden(Ausfransenfilter(bild, false, 0, 0, RGBColor{}), kEffectsMenu, item); break;
+    case 17: Ausfransenfilter(bild, false, 0, 0, RGBColor{}); break;
     case 19: Funktionrepeat(bild); break;
     case 21: Quicktimesingleeffect(bild, 1); break;
     case 22: Quicktimesingleeffect(bild, 0); break;
@@ -153,7 +148,7 @@ void Rastermenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 6: Ditherndialog(bild); break;
     case 8:
     case 9:
-    case 10: Melden(Ordereddithern(bild, 2 * item - 14, false), kDitherMenu, item); break;
+    case 10: Ordereddithern(bild, 2 * item - 14, false); break;
     default: break;
     }
 }
@@ -163,7 +158,7 @@ void Filtermatrixmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     if (!bild) return;
     Str255 name;
     GetMenuItemText(GetMenuHandle(kFilterMatrixMenu), MenuItemIndex(item), name);
-    Melden(Matrixnameanwenden(bild, name, false), kFilterMatrixMenu, item);
+    Matrixnameanwenden(bild, name, false);
 }
 
 void Farbraummenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
@@ -183,9 +178,9 @@ void Kanalmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 8: Optimizeblue(bild); break;
     case 10: Moveintored(bild); break;
     case 12: Mergeframesintowindow(bild); break;
-    case 14: Melden(Halbbild(bild, 0, false), 148, item); break;
-    case 15: Melden(Halbbild(bild, 1, false), 148, item); break;
-    case 16: Melden(Reverse(bild, false), 148, item); break;
+    case 14: Halbbild(bild, 0, false); break;
+    case 15: Halbbild(bild, 1, false); break;
+    case 16: Reverse(bild, false); break;
     case 18: Removeblue(bild); break;
     case 20: nativeConvertToFilmstrip(bild); break;
     default: break;

@@ -244,6 +244,44 @@ void Einsetzenan(Bildrec* bild, SInt32 x, SInt32 y, SInt32 platz) {
     Fensterinhaltzeichnen(bild, true);
 }
 
+// Paste At: asks where the picture's top left corner goes (dialog 187).
+// The check box chooses between the place typed last and the place of the
+// last copied selection; the answer is kept with the box and clamped into
+// the image before the paste.
+void Einsetzenanposition(Bildrec* bild) {
+    constexpr SInt16 kDialog = 187, kPositionslot = 23, kOk = 1, kAbbrechen = 2, kXfeld = 5, kYfeld = 6, kEigene = 7;
+    Parameterrec& p = P();
+    SInt32& position = G_dialogposptr->pos[kPositionslot];
+    DialogRef dialog = ModalZeichnen(kDialog, position);
+    if (!dialog) return;
+    auto laden = [&](bool eigene) {
+        Integersetzen(dialog, kXfeld, eigene ? p.Editxinsertpos : p.Clipboardxinsert);
+        Integersetzen(dialog, kYfeld, eigene ? p.Edityinsertpos : p.Clipboardyinsert);
+        Itemtextselektieren(dialog, kXfeld);
+    };
+    Controlstatussetzen(dialog, kEigene, p.Editsuggestcopypos != 0);
+    laden(p.Editsuggestcopypos != 0);
+    SInt16 item = 0;
+    do {
+        Modalwartenauftastenormal(dialog, item);
+        if (item == kEigene) {
+            Checkbox(dialog, kEigene);
+            laden(Controlstatusholen(dialog, kEigene));
+        }
+    } while (item != kOk && item != kAbbrechen);
+    const bool eigene = Controlstatusholen(dialog, kEigene);
+    SInt32 x = Integerholen(dialog, kXfeld), y = Integerholen(dialog, kYfeld);
+    ModalLoeschen(dialog, position);
+    if (item != kOk) return;
+    // A place beyond the image would paste nothing that can be seen.
+    if (x > bild->Bildbreite) x = bild->Bildbreite - 2;
+    if (y > bild->Bildhoehe) y = bild->Bildhoehe - 2;
+    p.Editsuggestcopypos = eigene ? 1 : 0;
+    (eigene ? p.Editxinsertpos : p.Clipboardxinsert) = x;
+    (eigene ? p.Edityinsertpos : p.Clipboardyinsert) = y;
+    Einsetzenan(bild, x, y, -1);
+}
+
 }  // namespace
 
 void Bearbeitenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
@@ -417,7 +455,7 @@ void Einsetzenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     switch (item) {
     case 1: M_aktbildpaste(bild, 0, 0, 0); break;
     case 2:
-        if (bilddaten) Menuebefehlnichtverfuegbar(kPasteMenu, item);  // the position dialog
+        if (bilddaten) Einsetzenanposition(bild);
         break;
     case 3:
         // A refused insertion has said why.

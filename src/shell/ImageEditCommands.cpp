@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovie.h"
 #include "bridges/PrvTextFields.h"
 #include "browser/BrowserNotes.h"
 #include "effects/CropToSelection.h"
@@ -80,14 +81,48 @@ void M_aktbildpaste(Bildrec* bild, SInt32 ampunkt, SInt16 h, SInt16 v) {
     if (G_origingParameterPtr && G_origingParameterPtr->Editunicodeinput == 0) Texttoolpaste(bild);
 }
 
+namespace {
+
+// Puts the frame the movie shows now on the clipboard as a picture; a frame
+// that cannot be decoded leaves the clipboard as it was.
+void Filmbildkopieren(Bildrec* bild) {
+    const SInt32 w = bild->Bildbreite, h = bild->Bildhoehe;
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return;
+    GWorldPtr gw = nullptr;
+    if (PrvNewGWorld(&gw, w, h, 32, nullptr) != noErr || !gw) return;
+    PicHandle picture = nullptr;
+    if (PrvMovieFrameToGWorld(bild->Bildfilm, PrvMovieTime(bild->Bildfilm), gw) == noErr) {
+        const Rect frame{0, 0, short(h), short(w)};
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPort(reinterpret_cast<GrafPtr>(gw));
+        picture = OpenPicture(&frame);
+        {
+            pv::bridges::GWorldLock lock(gw);
+            CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(gw), &frame, &frame, srcCopy, nullptr);
+        }
+        ClosePicture();
+        SetPort(saved);
+    }
+    PrvDisposeGWorld(&gw);
+    if (!picture) return;
+    Prvzeroscrap();
+    HLock(reinterpret_cast<Handle>(picture));
+    Prvputscrap(SInt32(GetHandleSize(reinterpret_cast<Handle>(picture))), FourCC("PICT"), *picture);
+    HUnlock(reinterpret_cast<Handle>(picture));
+    KillPicture(picture);
+}
+
+}  // namespace
+
 void M_aktbildcopy(Bildrec* bild) {
     if (!bild) return;
     if (bild->Bildfilm == kVerstecktesbildfilm) {
         // The video window copies a still of the source.
         SeqGrabCopyPictureToClipboard();
     } else if (bild->Bildfilm) {
-        // A movie's frame cannot be copied in this version: the user is told.
-        Menuebefehlnichtverfuegbar(161, 5);
+        // The picture of the movie at its current time.
+        Filmbildkopieren(bild);
         if (bild->Transparenzaktiv) Notealrtausfuehren(kTransparenznotiz, Str255(), 0);
     } else if (pv::shell::Hatmarkierung(bild)) {
         Clipboardsetzen(bild, PrvLongRectWidth(&bild->Markierungsrect), PrvLongRectHeight(&bild->Markierungsrect),

@@ -107,7 +107,7 @@ void Bildmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     case 5: Simplehelligkeitkontrast(bild); break;
     case 6: Levels(bild, 0); break;
     case 7:
-        if (Autolevel(bild, 0, 0, false) == unimpErr) Menuebefehlnichtverfuegbar(162, item);
+        Autolevel(bild, 0, 0, false);
         break;
     case 13: Median(bild); break;
     case 15: Duplicateimage(bild); break;

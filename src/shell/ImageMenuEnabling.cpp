@@ -484,6 +484,6 @@ void Gpsmenueflagssetzen(const Menuefensterzustand& z) {
     On(kGps, 9, true);
     On(kGps, 10, z.browserFront && kTrackLoaded);
     On(kGps, 11, kTrackLoaded);
-    On(kGps, 13, z.browserFront && z.selectedCount > 0);
+    On(kGps, 13, (z.browserFront && z.selectedCount > 0) || (!z.browserFront && position));
     On(kGps, 15, z.browserFront && z.selectedCount > 0);
 }

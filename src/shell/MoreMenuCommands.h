@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -56,6 +57,16 @@ bool LoadEnvironment(const Str255& name);
 // The program an external editor alias names, or the desktop's default
 // when none is chosen, started with the file.
 OSErr StartEditor(const FSSpec* editor, const std::string& file);
+
+// Starts the program (a path) with the arguments (args[0] its name), no
+// shell involved; the test hook below takes it when set.
+OSErr StartProgram(const std::string& program, const std::vector<std::string>& args);
+
+// Acquire item 9: starts the first photo import program of the list that is
+// installed (each entry: the program's name, then its arguments); fnfErr
+// when none is.
+const std::vector<std::vector<std::string>>& PhotoImportPrograms();
+OSErr StartPhotoImport();
 
 namespace detail {
 // Test hook: while set, desktop openings and editor starts go here instead

@@ -26,7 +26,6 @@
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
-#include "foundation/NotAvailable.h"
 #include "foundation/TempFiles.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "platform/files/Files.h"
@@ -48,7 +47,6 @@
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MoreMenuCommands.h"
-#include "shell/UnbuiltCommands.h"
 #include "shell/UpdateCheck.h"
 #include "records/Bildrec.h"
 #include "records/Globals.h"
@@ -181,15 +179,13 @@ void RunScript(const FSSpec& file, bool optionKey, OSType type) {
         return;
     }
     // A text file is read as a script in the text form of pixvane-script;
-    // compiled scripts and other files cannot run here and say so.
+    // compiled scripts and other files stop with the reason.
     const OSErr err = RunCompiledScriptFile(file);
     if (err == noErr) return;
     const std::string meldung = pv::outgoing::Runmeldung();
     if (!meldung.empty()) {
         Mystandardalert(Str255("The script stopped."), Str255(pv::text::Utf8ToMacRoman(meldung)), Str255("OK"),
                         Str255(), Str255(), 1);
-    } else if (err == unimpErr) {
-        Befehlnichtverfuegbar(Str255("Run Script"));
     } else {
         Systemalrtausfuehren(err, Str255(), 0);
     }
@@ -291,6 +287,17 @@ OSErr OpenOnDesktop(const std::string& target) {
     if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0)
         return PrvLaunchURL(nullptr, target.data(), SInt32(target.size()));
     return pv::bridges::OpenWithDesktop(pv::bridges::FileURIOfPath(target));
+}
+
+OSErr StartProgram(const std::string& program, const std::vector<std::string>& args) {
+    if (Opener()) {
+        std::string rest;
+        for (std::size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+        return Opener()(program, rest);
+    }
+    pv::bridges::SpawnOptions options;
+    options.quiet = true;
+    return pv::bridges::SpawnProgram(program, args, options);
 }
 
 OSErr StartEditor(const FSSpec* editor, const std::string& file) {
@@ -576,8 +583,12 @@ void Scriptmenuebehandlung(Menuekontext& k, SInt16 item, SInt16 modifiers) {
         OSType type = 0;
         if (Scripteintragholen(item - 7, file, type))
             RunScript(file, (UInt16(modifiers) & kScriptsHelpCommandsOptionKeyBit) != 0, type);
-        else
-            Menuebefehlnichtverfuegbar(157, item);
+        else {
+            // The script's file went away since the menu was built.
+            Str255 name;
+            if (MenuRef menu = GetMenuHandle(157)) GetMenuItemText(menu, MenuItemIndex(item), name);
+            Systemalrtausfuehren(fnfErr, name, 0);
+        }
     }
 }
 

@@ -12,8 +12,12 @@
 #include "browser/IptcReplace.h"
 #include "windows/WindowTitles.h"
 #include <string>
+#include <vector>
+#include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "browser/GpxImport.h"
 #include "browser/KmlExport.h"
+#include "bridges/PrvFinder.h"
 #include "effects/DitheringDialogs.h"
 #include "effects/BadPixels.h"
 #include "effects/CameraDownload.h"
@@ -46,15 +50,6 @@ constexpr SInt16 kNoCameraMessage = 180;
 constexpr SInt16 kNoCameraImagesMessage = 207;
 constexpr SInt32 kLastCameraAsked = 5;
 constexpr SInt16 kAcquireMenu = 190;
-constexpr SInt16 kGpsMenu = 499;
-
-// Items the enabling pass leaves as they were when no browser is in front
-// (Find 6 and 7, GPS 13): chosen then, they say that their browser command
-// is not available rather than doing nothing.
-void BrowserCommand(const Menuekontext& k, SInt16 menu, SInt16 item, void (*command)(Browserrec*)) {
-    if (k.istbrowser && k.browser) command(k.browser);
-    else Menuebefehlnichtverfuegbar(menu, item);
-}
 
 void Meldung(SInt16 message) { ALRTOK(message, Str255(), Str255(), 0); }
 
@@ -100,8 +95,63 @@ void CameraDownload(SInt16 item) {
         return;
     }
     FSSpec folder;
-    if (Getunusedfoldername(folder) == noErr) Downloadsomeimage(device, folder);
-    else Menuebefehlnichtverfuegbar(kAcquireMenu, item);
+    const OSErr status = Getunusedfoldername(folder);
+    if (status == noErr) Downloadsomeimage(device, folder);
+    else Systemalrtausfuehren(status, Str255(), 0);
+}
+
+}  // namespace
+
+namespace pv::shell {
+
+// The desktop's photo import programs, in the order they are tried, with
+// the arguments that start their import.
+const std::vector<std::vector<std::string>>& PhotoImportPrograms() {
+    static const std::vector<std::vector<std::string>> kPrograms = {
+        {"gthumb", "--import-photos"}, {"shotwell"}, {"rapid-photo-downloader"}, {"digikam"}};
+    return kPrograms;
+}
+
+OSErr StartPhotoImport() {
+    for (const std::vector<std::string>& program : PhotoImportPrograms()) {
+        const std::string path = pv::bridges::FindProgram(program.front());
+        if (path.empty()) continue;
+        return StartProgram(path, program);
+    }
+    return fnfErr;
+}
+
+}  // namespace pv::shell
+
+namespace {
+
+// Item 9: the desktop's photo import program; none installed is said with
+// the kind of program looked for.
+void PhotoImport() {
+    const OSErr status = pv::shell::StartPhotoImport();
+    if (status != noErr) Systemalrtausfuehren(status, Str255("photo import program"), 0);
+}
+
+// Write KML with an image in front: the document beside the image's file,
+// for the position of its own EXIF data.
+void Bildkmlschreiben(Bildrec* bild) {
+    double lat = 0, lon = 0, richtung = 0, abstand = 0, neigung = 0;
+    constexpr SInt16 kKeinegpsmeldung = 31805;
+    if (!Pvgetexifgps(bild->Exifdaten, lat, lon, richtung, abstand, neigung)) {
+        ALRTOK(kKeinegpsmeldung, Str255(), Str255(), 0);
+        return;
+    }
+    std::string pfad;
+    if (!bild->Dateivorhanden || pv::files::SpecToPath(bild->Dateispec, pfad) != noErr) {
+        // An image that has no file yet has no folder to write beside.
+        Systemalrtausfuehren(fnfErr, Str255(bild->Dateispec.name), 0);
+        return;
+    }
+    const std::size_t schnitt = pfad.rfind('/');
+    const std::string ordner = schnitt == std::string::npos ? "." : pfad.substr(0, schnitt);
+    const std::string name = schnitt == std::string::npos ? pfad : pfad.substr(schnitt + 1);
+    const OSErr status = pv::kml::Kmlschreiben(ordner, name, pv::kml::Kmldokument(name, name, lat, lon));
+    if (status != noErr) Systemalrtausfuehren(status, Str255(pv::text::Utf8ToMacRoman(pv::kml::Kmlname(name))), 0);
 }
 
 }  // namespace
@@ -149,7 +199,10 @@ void Gpsmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case 9: Opengpxfiles(); break;
         case 10: if (browser) Applygpx(k.browser); break;
         case 11: Showgpxdata(); break;
-        case 13: BrowserCommand(k, kGpsMenu, item, Createkml); break;
+        case 13:
+            if (browser) Createkml(k.browser);
+            else if (bild) Bildkmlschreiben(k.bild);
+            break;
         case 15: if (browser) Deletegps(k.browser); break;
         default: break;
     }
@@ -175,10 +228,7 @@ void Erfassenmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
         case 5:
         case 6: CameraDownload(item); break;
         case 7: Downloadfromfolder(); break;
-        case 9:
-            // The system's camera import application has no counterpart here.
-            Menuebefehlnichtverfuegbar(kAcquireMenu, item);
-            break;
+        case 9: PhotoImport(); break;
         default:
             // Acquire plug-ins are listed, but no acquire host runs them.
             if (item >= kFirstAcquirePluginItem) Menuebefehlnichtverfuegbar(kAcquireMenu, item);
@@ -209,7 +259,7 @@ void Hilfsprogrammemenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
         case 6: if (bild) Vektorisieren(bild); break;
         case 8: if (bild) Learnbadpixels(bild); break;
         case 9:
-            if (bild && Removebadpixels(bild, true) == unimpErr) Menuebefehlnichtverfuegbar(133, item);
+            if (bild) Removebadpixels(bild, false);  // with undo and redraw
             break;
         case 10: Openbadpixel(); break;
         case 11: Savebadpixel(); break;

@@ -10,6 +10,7 @@
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMemory.h"
+#include "bridges/PrvSound.h"
 #include "browser/BrowserCopy.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/DroppedEntries.h"
@@ -98,6 +99,12 @@ std::string Freiername(const std::string& vorher, SInt32 i) {
 
 // Writes the alias file (the browser's alias writer), then `icon` (may be
 // nil; it is used up) as 'icns' -16455 with the custom-icon flags.
+// The confirmation sound of a made alias, when the user wants sound effects.
+void Aliastonspielen() {
+    constexpr SInt16 kAliaston = -16504;
+    if (G_origingParameterPtr && G_origingParameterPtr->Customsoundeffects != 0) PrvPlaySndResourceAsync(kAliaston);
+}
+
 bool Aliasschreiben(const FSSpec& ziel, const FSSpec& aliasdatei, Handle icon) {
     if (!Aliasdateierzeugen(ziel, aliasdatei)) {
         if (icon) DisposeHandle(icon);
@@ -272,7 +279,7 @@ void Doaliaserzeugen(FSSpec ziel, FSSpec aliasdatei) {
     if (FSpGetFInfo(&ziel, &info) != noErr) return;
     FSSpec vorhanden{};
     if (FSMakeFSSpec(aliasdatei.vRefNum, aliasdatei.parID, Str255(aliasdatei.name), &vorhanden) == noErr) return;
-    Aliasschreiben(ziel, aliasdatei, Eigenesicon(ziel));
+    if (Aliasschreiben(ziel, aliasdatei, Eigenesicon(ziel))) Aliastonspielen();
 }
 
 void Slidealiasanlegen(Dateinamenrec* eintrag) {
@@ -291,6 +298,7 @@ void Slidealiasanlegen(Dateinamenrec* eintrag) {
         return;
     }
     if (PrvRenameUnicode(alias, Uniname(name), 0) != noErr) PrvDeleteFile(alias);
+    else Aliastonspielen();
 }
 
 bool Slideumbenennen(Dateinamenrec* eintrag) {
@@ -367,6 +375,7 @@ bool Slideinordner(Dateinamenrec* eintrag, SInt32 slot, bool option) {
             PrvDeleteFile(alias);
             return false;
         }
+        Aliastonspielen();
         return true;
     }
 

@@ -60,7 +60,6 @@ void Rechteckziehen(Bildrec* bild, Point where, bool shift, bool command) {
         Rect inhalt{Kurz(r.top), Kurz(r.left), Kurz(r.bottom), Kurz(r.right)};
         bool gefunden = false;
         const OSErr fehler = Minimum(bild, inhalt, false, 1, Minimumseiten{}, gefunden);
-        if (fehler == unimpErr) Befehlnichtverfuegbar(Str255("Trim"));
         if (fehler != noErr || !gefunden) return;
         PrvSetLongRect(&r, inhalt.left, inhalt.top, inhalt.right, inhalt.bottom);
     }

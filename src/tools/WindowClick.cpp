@@ -608,8 +608,6 @@ void Maxmarkierung(Bildrec* bild, bool trim, SInt32 toleranz, SInt32 links, SInt
         seiten.unten = UInt8(unten != 0);
         bool gefunden = false;
         const OSErr fehler = Minimum(bild, inhalt, false, toleranz, seiten, gefunden);
-        // Trimming whose worker this version lacks says so.
-        if (fehler == unimpErr) Befehlnichtverfuegbar(Str255("Trim"));
         if (fehler != noErr || !gefunden) return;
         PrvSetLongRect(&neu, inhalt.left, inhalt.top, inhalt.right, inhalt.bottom);
         geaendert = !PrvEqualLongRect(&neu, &flaeche);

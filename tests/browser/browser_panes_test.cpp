@@ -34,6 +34,8 @@
 #include "platform/ui/Screen.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "platform/ui/Screen.h"
+#include "browser/BrowserRedraw.h"
 #include "prefs/SaveCodes.h"
 #include "prefs/ScriptsMenu.h"
 #include "prefs/SupportFolders.h"
@@ -556,6 +558,43 @@ TEST_F(BrowserPanes, StatusLineZonesAndDividerSteps) {
     ziel = pv::browser::Verschiebungsziel(grenz, 1000, 500, markierung, -500, -500);
     EXPECT_EQ(ziel.h, 0);
     EXPECT_EQ(ziel.v, 0);
+}
+
+// The conversion controls of the tool bar stay on the screen through full
+// redraws of the window: after opening, and after the drop area is shown
+// and hidden again (each a resize and a redraw of the whole window).
+TEST_F(BrowserPanes, ToolBarPopupsSurviveTheDropAreaComingAndGoing) {
+    G_origingParameterPtr->Browsershowconversion = 1;
+    Browserrec* b = Open(Folder("popups", 1));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Actionpopup, nullptr);
+    ASSERT_NE(b->Formatpopup, nullptr);
+    // Dark pixels of a control's frame and title on the screen.
+    auto tinte = [&](ControlRef c) {
+        Redrawbrowser(b, b->Browserfenster, false, false);
+        pv::ui::UpdateScreen();
+        Rect r{};
+        GetControlBounds(c, &r);
+        SetPortWindowPort(b->Browserfenster);
+        Point p{r.top, r.left};
+        LocalToGlobal(&p);
+        int dunkel = 0;
+        for (short y = 0; y < r.bottom - r.top; ++y)
+            for (short x = 0; x < r.right - r.left; ++x) {
+                RGBColor farbe{};
+                if (pv::ui::GetScreenPixel(short(p.h + x), short(p.v + y), &farbe) && farbe.red < 0x6000 &&
+                    farbe.green < 0x6000)
+                    ++dunkel;
+            }
+        return dunkel;
+    };
+    for (const char* schritt : {"opened", "drop area shown", "drop area hidden"}) {
+        SCOPED_TRACE(schritt);
+        if (std::string(schritt) == "drop area shown") Browseradddrop(b);
+        if (std::string(schritt) == "drop area hidden") Browserremovedrop(b);
+        EXPECT_GT(tinte(b->Actionpopup), 20);
+        EXPECT_GT(tinte(b->Formatpopup), 20);
+    }
 }
 
 }  // namespace

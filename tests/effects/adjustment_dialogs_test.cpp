@@ -26,6 +26,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "processing/DepthChange.h"
 #include "processing/GammaCorrection.h"
 #include "processing/SliderAdjustment.h"
 #include "records/Globals.h"
@@ -153,6 +154,36 @@ TEST_F(AdjustmentDialogs, BrightnessOkAppliesTheSlidersWithOneUndoLevel) {
         Disposebildptr(v);
     }
     UndoStelltHer();
+}
+
+// At 16 bits the sliders reach the 5-bit channels each with its own value:
+// a contrast, brightness or hue given to one channel changes that channel.
+TEST_F(AdjustmentDialogs, SixteenBitImagesTakeEachChannelsOwnSliders) {
+    G_origingParameterPtr->Editconnectsliders = 0;
+    ASSERT_TRUE(Pixmapnach16bit(bild_, false, false, 1, 0));
+    ASSERT_EQ(bild_->Bildtiefe, 16);
+    Bildrec* v = Bild(160, 140, 7);
+    ASSERT_TRUE(Pixmapnach16bit(v, false, false, 1, 0));
+    const std::vector<UInt32> sechzehn = Pixel32(v->Bildgworld);
+    const SInt32 gesetzt[10] = {0, 20, 0, 100, 140, 70, 100, 0, 0, 15};
+    pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+        if (e != Reglerereignis::kBereit) return;
+        auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+        for (int k = 0; k < 10; ++k) SetControl32BitValue(rec->regler[k], gesetzt[k]);
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Helligkeitkontrast(bild_);
+    Farbregelwerte w;
+    for (int k = 0; k < 3; ++k) {
+        w.helligkeit[k] = gesetzt[k];
+        w.kontrast[k] = gesetzt[3 + k] / 100.0;
+        w.weitere[k] = gesetzt[7 + k];
+    }
+    ASSERT_EQ(Hicolorregeln(v->Bildgworld, w), noErr);
+    EXPECT_NE(Pixel32(v->Bildgworld), sechzehn);
+    EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
+    PrvDisposeGWorld(&v->Bildgworld);
+    Disposebildptr(v);
 }
 
 // "Show details" off reopens the dialog 202 pixels shorter with the

@@ -51,6 +51,7 @@ protected:
         pv::ui::RemoveAddedScreenDevices();
         pv::ui::SetScreenSize(1440, 900);
         saved_ = *G_origingParameterPtr;
+        savedPositions_ = *G_dialogposptr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Undomode = 1;
         p.Displayshowfooter = 0;
@@ -84,6 +85,7 @@ protected:
         G_scriptaktiv = false;
         G_ScriptResultStr.clear();
         *G_origingParameterPtr = saved_;
+        *G_dialogposptr = savedPositions_;
         pv::ui::driver::Reset();
     }
 
@@ -121,6 +123,7 @@ protected:
 
     pvtest::FileSandbox sandbox_;
     Parameterrec saved_{};
+    Dialogposrec savedPositions_{};
 };
 
 // Typed width and height (proportions off) with the Lanczos3 method: the
@@ -178,6 +181,28 @@ TEST_F(ScaleResolutionDialogs, ScaleDialogAppliesTheTypedSize) {
     EXPECT_EQ(Rgb(b->Bildgworld), vorher);
     EXPECT_EQ(b->Undoanzahl, 1);
     EXPECT_EQ(G_origingParameterPtr->Editscalelastwidth, 40);
+}
+
+// With the proportions kept, a typed width gives the height of the same
+// proportion, rounded to the nearest pixel (half a pixel up), and a typed
+// height the width.
+TEST_F(ScaleResolutionDialogs, ProportionalSizesRoundToTheNearestPixel) {
+    G_origingParameterPtr->Editscaleproportional = 1;
+    G_origingParameterPtr->Editscalepicture = 1;
+    G_origingParameterPtr->Editscalesizewidth = G_origingParameterPtr->Editscalesizeheight = 2;  // pixels
+    struct Fall {
+        const char* getippt;
+        SInt32 breite, hoehe;
+    };
+    // From 64 x 48: 50 wide is 37.5 high, 30 wide 22.5, 29 high 38.67 wide.
+    for (const Fall& f : {Fall{"50\r", 50, 38}, Fall{"30\r", 30, 23}, Fall{"\t29\r", 39, 29}}) {
+        SCOPED_TRACE(f.getippt);
+        Bildrec* b = Open(64, 48, std::vector<UInt8>(64 * 48 * 3, 128));
+        pv::ui::driver::TypeText(f.getippt);
+        Skalieren(b, false, true);
+        EXPECT_EQ(b->Bildbreite, f.breite);
+        EXPECT_EQ(b->Bildhoehe, f.hoehe);
+    }
 }
 
 // The print size and resolution fields of the scale dialog. Without

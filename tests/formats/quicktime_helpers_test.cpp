@@ -1,5 +1,5 @@
-// The movie helpers on a system without a movie library, and the progress
-// procedure, which needs none.
+// The movie helpers: the movie test, the compression dialogs and the
+// progress procedure.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,9 +7,16 @@
 
 #include "bridges/PrvGWorld.h"
 #include "formats/core/QuickTimeHelpers.h"
+#include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "foundation/Messages.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "prefs/SettingsRecords.h"
+#include "records/FilmFrameRecords.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
 
@@ -27,29 +34,121 @@ TEST(MovieHelpers, NoFileIsTakenForAMovie) {
     for (const Case& c : cases) EXPECT_FALSE(Istquicktimedatei(c.type, Str255(c.name), 0, 0)) << c.name;
 }
 
-TEST(MovieHelpers, CompressionDialogsSayTheyAreNotAvailable) {
-    Str255 expected;
-    PVGetIndString(expected, 400, kMeldungkompressionnichtverfuegbar);
-    ASSERT_FALSE(expected.empty());
-    Bildrec* bild = nullptr;
-    Initbildptr(bild);
-    bild->Eigenefilmkompression = true;
-    bild->Kompressionqualitaet = 512;
-    using Dialog = Boolean (*)(Bildrec*, bool);
-    for (Dialog dialog : {Dialog(Standbildkompressionfestlegen), Dialog(Filmkompressionfestlegen)}) {
-        for (bool programWide : {false, true}) {
-            G_messagenormal = false;
-            G_messagestr.clear();
-            EXPECT_FALSE(dialog(bild, programWide));
-            G_messagenormal = true;
-            EXPECT_EQ(G_messagestr.str(), expected.str());
-            EXPECT_TRUE(bild->Eigenefilmkompression);
-            EXPECT_EQ(bild->Kompressionqualitaet, 512);
-            EXPECT_FALSE(bild->Kompressionvorhanden);
-            EXPECT_EQ(bild->Kompressioncodectyp, 0u);
-        }
+// The compression dialog: what is typed and chosen lands in the image or in
+// the save settings; Cancel and values out of range change nothing; a movie
+// document and an animation take the chosen frame rate as their delay.
+class CompressionDialogs : public testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = *G_saveprefsptr;
+        Initbildptr(bild_);
+        ASSERT_NE(bild_, nullptr);
     }
-    Disposebildptr(bild);
+    void TearDown() override {
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        if (bild_->Filmframes) DisposeHandle(bild_->Filmframes);
+        bild_->Filmframes = nullptr;
+        Disposebildptr(bild_);
+        *G_saveprefsptr = saved_;
+    }
+    // The next dialog answered with these items (nullptr leaves one as it
+    // stands); the alert after it takes its default.
+    void Answer(SInt16 codecItem, const char* quality, const char* rate, const char* keys) {
+        asked_ = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([=, this](DialogRef d) {
+            if (asked_++ > 0) return;
+            Str255 t;
+            Itemtextholen(d, 12, t);
+            shownRate_ = t.str();
+            Itemtextholen(d, 9, t);
+            shownQuality_ = t.str();
+            if (codecItem) Radiobuttons(d, 4, 7, codecItem);
+            if (quality) ItemTextSetzen(d, 9, Str255(quality));
+            if (rate) ItemTextSetzen(d, 12, Str255(rate));
+            if (keys) ItemTextSetzen(d, 15, Str255(keys));
+        });
+    }
+    Speichereinstellungen saved_{};
+    Bildrec* bild_ = nullptr;
+    int asked_ = 0;
+    std::string shownRate_, shownQuality_;
+};
+
+TEST_F(CompressionDialogs, MovieSettingsOfAnImageAndProgramWide) {
+    bild_->Formatcode = FourCC("MooV");
+    bild_->Filmverzoegerung = 200;  // 5 frames a second
+    Speicherwortsetzen(*G_saveprefsptr, kSpFilmcodectyp, SInt32(FourCC("jpeg")));
+    Answer(5, "50", "25", "12");
+    ASSERT_TRUE(Filmkompressionfestlegen(bild_, false));
+    EXPECT_EQ(shownRate_, "5.00");  // the movie's own rate
+    EXPECT_TRUE(bild_->Eigenefilmkompression);
+    EXPECT_EQ(bild_->Kompressioncodectyp, FourCC("png "));
+    EXPECT_EQ(bild_->Kompressionqualitaet, 512);  // 50 % on the codec scale
+    EXPECT_EQ(bild_->Filmverzoegerung, 40);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpFilmschluesselbildrate), 12);
+    EXPECT_EQ(OSType(Speicherwort(*G_saveprefsptr, kSpFilmcodectyp)), FourCC("jpeg"));  // program-wide kept
+
+    Answer(6, "100", "12.5", "0");
+    ASSERT_TRUE(Filmkompressionfestlegen(nullptr, true));
+    EXPECT_EQ(OSType(Speicherwort(*G_saveprefsptr, kSpFilmcodectyp)), FourCC("rle "));
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpFilmqualitaet), 1023);
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpFilmbildrate), 12 * 65536 + 32768);
+    EXPECT_EQ(bild_->Kompressioncodectyp, FourCC("png "));  // the image's own kept
+}
+
+TEST_F(CompressionDialogs, AnAnimationTakesTheRateForEveryFrameWhenAsked) {
+    bild_->Filmtyp = FourCC("GIFf");
+    bild_->Filmframeanzahl = 3;
+    bild_->Filmframes = NewHandleClear(3 * sizeof(Filmframeeintrag));
+    auto* f = reinterpret_cast<Filmframeeintrag*>(*bild_->Filmframes);
+    for (SInt32 i = 0; i < 3; ++i) f[i].Frameverzoegerung = 100 * (i + 1);
+    // "Keep Delays" first, then "All Frames".
+    pv::alerts::AnswerAlertsWith(2);
+    Answer(0, nullptr, "4", nullptr);
+    ASSERT_TRUE(Filmkompressionfestlegen(bild_, false));
+    pv::alerts::AnswerAlertsWith(0);
+    EXPECT_EQ(shownRate_, "10.00");  // from the first frame's delay
+    for (SInt32 i = 0; i < 3; ++i) EXPECT_EQ(f[i].Frameverzoegerung, 100 * (i + 1)) << i;
+    Answer(0, nullptr, "4", nullptr);
+    ASSERT_TRUE(Filmkompressionfestlegen(bild_, false));
+    for (SInt32 i = 0; i < 3; ++i) EXPECT_EQ(f[i].Frameverzoegerung, 250) << i;
+}
+
+TEST_F(CompressionDialogs, CancelAndValuesOutOfRangeChangeNothing) {
+    bild_->Formatcode = FourCC("MooV");
+    bild_->Filmverzoegerung = 100;
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_FALSE(Filmkompressionfestlegen(bild_, false));
+    EXPECT_FALSE(bild_->Eigenefilmkompression);
+    EXPECT_EQ(bild_->Filmverzoegerung, 100);
+    // A quality above 100 beeps and keeps the dialog; the headless answer
+    // then comes again with the same values, so Cancel ends it.
+    for (const char* quality : {"101", "-1"}) {
+        SCOPED_TRACE(quality);
+        Answer(0, quality, nullptr, nullptr);
+        int runden = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (runden++ == 0) ItemTextSetzen(d, 9, Str255(quality));
+            else pv::ui::driver::AnswerNextModal(2);
+        });
+        EXPECT_FALSE(Standbildkompressionfestlegen(bild_, false));
+        EXPECT_FALSE(bild_->Kompressionvorhanden);
+        EXPECT_GE(runden, 2);
+    }
+}
+
+TEST_F(CompressionDialogs, StillSettingsAskTheQualityOnly) {
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegqualitaet, 80);
+    Answer(6, "30", nullptr, nullptr);  // a codec click is not taken for pictures
+    ASSERT_TRUE(Standbildkompressionfestlegen(bild_, false));
+    EXPECT_EQ(shownQuality_, "80");
+    EXPECT_TRUE(bild_->Kompressionvorhanden);
+    EXPECT_EQ(bild_->Kompressioncodectyp, FourCC("jpeg"));
+    EXPECT_EQ(bild_->Kompressionqualitaet, 307);
+    Answer(0, "60", nullptr, nullptr);
+    ASSERT_TRUE(Standbildkompressionfestlegen(nullptr, true));
+    EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpBildqualitaet), 614);
+    EXPECT_EQ(bild_->Kompressionqualitaet, 307);
 }
 
 TEST(MovieHelpers, FrameRoutinesWithoutAMovie) {

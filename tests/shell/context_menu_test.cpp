@@ -319,8 +319,8 @@ TEST_F(ContextMenu, SlideShowOfTheOpenWindows) {
 }
 
 // The video items act on the open video source: the sizes resize the
-// window, the settings dialog opens, and only sound, which this system does
-// not record, says that it is not available.
+// window, the settings dialog opens, and the sound settings say that the
+// source has no sound channel (its movies are silent).
 TEST_F(ContextMenu, VideoItemsWorkOnTheOpenSource) {
     pvtest::ScopedFakeVideo camera(640, 480);
     image_->Bildfilm = kVerstecktesbildfilm;
@@ -333,17 +333,19 @@ TEST_F(ContextMenu, VideoItemsWorkOnTheOpenSource) {
     struct Case {
         SInt16 code;
         std::pair<int, int> size;
-        bool notAvailable;
+        bool noSound;
     };
     for (const Case& c : {Case{83, {160, 120}, false}, Case{82, {320, 240}, false}, Case{81, {640, 480}, false},
                           Case{79, {640, 480}, false}, Case{84, {640, 480}, false}, Case{80, {640, 480}, true}}) {
         SCOPED_TRACE(c.code);
         G_ScriptResultStr.clear();
+        ::testing::internal::CaptureStderr();
         const std::vector<std::string> shown = Choose(c.code);
+        const std::string said = G_ScriptResultStr.str() + ::testing::internal::GetCapturedStderr();
         EXPECT_NE(std::find(shown.begin(), shown.end(), ItemText(c.code)), shown.end()) << "not offered";
         EXPECT_EQ(size(), c.size);
-        EXPECT_EQ(G_ScriptResultStr.str().find("not available") != std::string::npos, c.notAvailable)
-            << G_ScriptResultStr.str();
+        EXPECT_EQ(said.find("not available"), std::string::npos) << said;
+        EXPECT_EQ(said.find("records no sound") != std::string::npos, c.noSound) << said;
     }
     SeqGrabClose();
 }

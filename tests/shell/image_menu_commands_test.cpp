@@ -7,12 +7,23 @@
 // leaves the image alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovie.h"
+#include "platform/quickdraw/Pictures.h"
+#include "browser/GpsPositions.h"
+#include "foundation/DialogItems.h"
+#include "metadata/Exif.h"
+#include "platform/files/Files.h"
+#include "shell/MoreMenuCommands.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
@@ -22,6 +33,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
 #include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/MouseDown.h"
@@ -57,6 +69,7 @@ class ImageMenuCommands : public pvtest::MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        savedPositions_ = *G_dialogposptr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Undomode = 1;
         p.Displayshowfooter = 0;
@@ -86,6 +99,7 @@ protected:
         pvtest::Bilderschliessen();
         G_scriptaktiv = false;
         G_ScriptResultStr.clear();
+        *G_dialogposptr = savedPositions_;
         MenuTest::TearDown();
     }
 
@@ -131,6 +145,7 @@ protected:
 
     pvtest::FileSandbox sandbox_;
     Bildrec* image_ = nullptr;
+    Dialogposrec savedPositions_{};
 };
 
 // Commands whose work is built: what they do to the image and the undo
@@ -352,6 +367,192 @@ TEST_F(ImageMenuCommands, DisabledCommandsLeaveTheImageAndTheVideoEffectApplies)
     ASSERT_TRUE(Choose(132, 21));
     EXPECT_EQ(image_->Undoanzahl, stufen + 1);
     EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+}
+
+// Paste At (Paste 2): the typed place is where the pasted picture's corner
+// goes, kept in the pair the check box chooses; a place beyond the image is
+// pulled back inside it first (and the paste keeps the picture inside).
+TEST_F(ImageMenuCommands, PasteAtPutsThePictureAtTheTypedPlace) {
+    // A 2 x 2 picture on the clipboard, copied from an image of its own.
+    Bildrec* klein = pvtest::Kleinesbildoeffnen(2, 2, [](SInt32, SInt32, UInt8* p) { p[0] = p[1] = p[2] = p[3] = 200; });
+    ASSERT_NE(klein, nullptr);
+    ASSERT_TRUE(Choose(161, 11));  // select all
+    ASSERT_TRUE(Choose(167, 1));   // copy
+    ASSERT_GT(Prvgetscraplength(FourCC("PICT")), 0);
+    bool refused = false;
+    klein->Bildveraendert = false;
+    Fenster_loeschen(klein, refused);
+    ASSERT_FALSE(refused);
+    struct Case {
+        const char* what;
+        const char* x;
+        const char* y;
+        bool own;  // the check box: the place typed last
+        SInt32 storedx, storedy, left, top;
+    };
+    const Case cases[] = {
+        {"inside", "3", "2", false, 3, 2, 3, 2},
+        {"x at the width stays", "6", "1", false, 6, 1, kWidth - 2, 1},
+        {"beyond the edges", "7", "9", false, kWidth - 2, kHeight - 2, kWidth - 2, kHeight - 2},
+        {"the own pair", "1", "0", true, 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Editsuggestcopypos = 0;
+        p.Clipboardxinsert = p.Clipboardyinsert = 0;
+        p.Editxinsertpos = p.Edityinsertpos = 55;
+        std::string shown;
+        // The position dialog comes first, then the choice of the
+        // clipboard's kind (answered as it stands).
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (!shown.empty()) return;
+            shown = std::to_string(Integerholen(d, 5)) + "," + std::to_string(Integerholen(d, 6));
+            ItemTextSetzen(d, 5, Str255(c.x));
+            ItemTextSetzen(d, 6, Str255(c.y));
+            Controlstatussetzen(d, 7, c.own);
+        });
+        const bool chosen = Choose(168, 2);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(shown, "0,0");  // the copied selection's place
+        EXPECT_EQ(image_->Markierungsrect.left, c.left);
+        EXPECT_EQ(image_->Markierungsrect.top, c.top);
+        EXPECT_EQ(PrvLongRectWidth(&image_->Markierungsrect), 2);
+        EXPECT_EQ(p.Editsuggestcopypos, c.own ? 1 : 0);
+        EXPECT_EQ(c.own ? p.Editxinsertpos : p.Clipboardxinsert, c.storedx);
+        EXPECT_EQ(c.own ? p.Edityinsertpos : p.Clipboardyinsert, c.storedy);
+        EXPECT_EQ(c.own ? p.Clipboardxinsert : p.Editxinsertpos, c.own ? 0 : 55);  // the other pair kept
+        EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+    }
+}
+
+// Remove Bad Pixels from the menu repairs the learned runs with an undo
+// level and marks the image changed.
+TEST_F(ImageMenuCommands, RemoveBadPixelsFromTheMenuCanBeUndone) {
+    ASSERT_TRUE(Choose(133, 8));  // learn: every pixel of the test image is bright
+    ASSERT_NE(G_badpixelhdl, nullptr);
+    image_->Bildveraendert = false;
+    const SInt32 stufen = image_->Undoanzahl;
+    ASSERT_TRUE(Choose(133, 9));
+    ASSERT_EQ(image_->Undoanzahl, stufen + 1);
+    EXPECT_EQ(image_->Undoebenen[stufen].undotextnr, 47);
+    EXPECT_TRUE(image_->Bildveraendert);
+    DisposeHandle(G_badpixelhdl);
+    G_badpixelhdl = nullptr;
+}
+
+// Write KML with an image in front: the document beside the image's file
+// with the position of its own EXIF data.
+TEST_F(ImageMenuCommands, WriteKmlOfTheImageInFront) {
+    const std::string bildpfad = sandbox_.Path("work/Gipfel Ü.png");
+    { std::ofstream(bildpfad) << "x"; }
+    ASSERT_EQ(pv::files::PathToSpec(bildpfad, image_->Dateispec), noErr);
+    image_->Dateivorhanden = true;
+    Gpsansicht v;
+    v.latitude = 46.5;
+    v.longitude = -7.25;
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef) {});
+    Bildsetgps(image_, 0, &v);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_TRUE(Choose(499, 13));
+    std::ifstream ein(sandbox_.Path("work/Gipfel Ü.kml"));
+    const std::string kml{std::istreambuf_iterator<char>(ein), {}};
+    EXPECT_NE(kml.find("<coordinates>-7.2500000000,46.5000000000,"), std::string::npos) << kml;
+    EXPECT_NE(kml.find("<name>Gipfel Ü.png</name>"), std::string::npos) << kml;
+    EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+}
+
+// Acquire 9 starts the first installed photo import program with its
+// import arguments; none installed is an error, not a silence.
+TEST_F(ImageMenuCommands, PhotoImportStartsTheFirstInstalledProgram) {
+    const std::string bin = sandbox_.Path("work/bin");
+    ::mkdir(bin.c_str(), 0755);
+    const char* alt = std::getenv("PATH");
+    const std::string altpfad = alt ? alt : "";
+    setenv("PATH", bin.c_str(), 1);
+    struct Zurueck {
+        std::string pfad;
+        ~Zurueck() { setenv("PATH", pfad.c_str(), 1); }
+    } zurueck{altpfad};
+    EXPECT_EQ(pv::shell::StartPhotoImport(), fnfErr);
+    const std::string marke = sandbox_.Path("work/started");
+    for (const char* name : {"shotwell", "gthumb"}) {
+        const std::string prog = bin + "/" + name;
+        std::ofstream(prog) << "#!/bin/sh\necho \"" << name << " $*\" > '" << marke << "'\n";
+        ::chmod(prog.c_str(), 0755);
+    }
+    ASSERT_EQ(pv::shell::StartPhotoImport(), noErr);
+    std::string gelesen;
+    for (int i = 0; i < 200 && gelesen.empty(); ++i) {
+        std::ifstream ein(marke);
+        std::getline(ein, gelesen);
+        if (gelesen.empty()) usleep(10000);
+    }
+    EXPECT_EQ(gelesen, "gthumb --import-photos");
+}
+
+// Copy with a movie in the window puts the frame shown now on the clipboard
+// as a picture: the second frame (blue) after the movie was set to it.
+TEST_F(ImageMenuCommands, CopyOfAMoviePutsItsCurrentFrameOnTheClipboard) {
+    const std::string pfad = sandbox_.Path("work/clip.mov");
+    { std::ofstream(pfad) << ""; }  // the writer takes the place of a file that is there
+    FSSpec datei{};
+    ASSERT_EQ(pv::files::PathToSpec(pfad, datei), noErr);
+    PrvMovieWriter* schreiber = nullptr;
+    ASSERT_EQ(PrvCreateMovieWriter(datei, 16, 16, FourCC("png "), 1023, 0, schreiber), noErr);
+    GWorldPtr bild = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&bild, 16, 16, 32, nullptr), 0);
+    for (const UInt8 farbe : {UInt8(1), UInt8(3)}) {  // red, then blue
+        {
+            pv::bridges::GWorldLock lock(bild);
+            for (SInt32 y = 0; y < 16; ++y) {
+                UInt8* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild)) + std::size_t(y) * PrvGetRowBytes(bild);
+                for (SInt32 x = 0; x < 16; ++x) {
+                    z[4 * x] = 0xFF;
+                    z[4 * x + 1] = z[4 * x + 2] = z[4 * x + 3] = 0;
+                    z[4 * x + farbe] = 0xFF;
+                }
+            }
+        }
+        ASSERT_EQ(PrvAddMovieFrame(schreiber, bild, 60), noErr);
+    }
+    ASSERT_EQ(PrvCloseMovieWriter(schreiber, true), noErr);
+    Movie film = nullptr;
+    SInt32 b = 0, h = 0;
+    ASSERT_EQ(PrvOpenMovie(datei, film, b, h), noErr);
+    PrvSetMovieTime(film, 60);
+    const SInt32 breite = image_->Bildbreite, hoehe = image_->Bildhoehe;
+    image_->Bildfilm = film;
+    image_->Bildbreite = image_->Bildhoehe = 16;
+    Prvzeroscrap();
+    const bool gewaehlt = Choose(167, 1);
+    image_->Bildfilm = nullptr;
+    image_->Bildbreite = breite;
+    image_->Bildhoehe = hoehe;
+    PrvDisposeMovie(film);
+    ASSERT_TRUE(gewaehlt);
+    EXPECT_EQ(G_ScriptResultStr.str().find("is not available"), std::string::npos) << G_ScriptResultStr.str();
+    Handle pict = NewHandle(0);
+    ASSERT_GT(Prvgetscrap(&pict, FourCC("PICT")), 0);
+    // The picture drawn into a buffer of its size shows the blue frame.
+    {
+        pv::bridges::GWorldLock lock(bild);
+        CGrafPtr port = nullptr;
+        GDHandle geraet = nullptr;
+        GetGWorld(&port, &geraet);
+        SetGWorld(bild, nullptr);
+        const Rect r{0, 0, 16, 16};
+        EraseRect(&r);
+        DrawPicture(reinterpret_cast<PicHandle>(pict), &r);
+        SetGWorld(port, geraet);
+        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(bild)) + 8 * PrvGetRowBytes(bild) + 4 * 8;
+        EXPECT_LT(p[1], 40);
+        EXPECT_LT(p[2], 40);
+        EXPECT_GT(p[3], 215);
+    }
+    DisposeHandle(pict);
+    PrvDisposeGWorld(&bild);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvSound.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "slideshow/SlideCommands.h"
 #include "slideshow/SlideFiles.h"
@@ -124,6 +126,41 @@ TEST_F(SlideFiles, FreeNamesAndNoReplacedAlias) {
     Befehl(kSlidealias);
     EXPECT_EQ(FileSandbox::Read(aliase + "/x.jpg"), "mine");
     EXPECT_EQ(Dateien(aliase), Names{"x.jpg"});
+}
+
+// With "custom sound effects" on, a made alias is confirmed with the short
+// sound of the application's resources; off, or when no alias was made,
+// nothing plays.
+TEST_F(SlideFiles, AnAliasIsConfirmedBySoundOnlyWhenSoundEffectsAreOn) {
+    Handle h = GetResource(FourCC("snd "), -16504);
+    ASSERT_NE(h, nullptr);
+    std::vector<SInt16> samples;
+    SInt32 rate = 0, channels = 0;
+    ASSERT_TRUE(PrvDecodeSndResource(reinterpret_cast<const UInt8*>(*h), std::size_t(GetHandleSize(h)), samples, rate,
+                                     channels));
+    EXPECT_EQ(rate, 22050);
+    EXPECT_EQ(channels, 1);
+    EXPECT_GT(samples.size(), 1000u);
+
+    const SInt32 vorher = G_origingParameterPtr->Customsoundeffects;
+    const std::string aliase = Slot(30, "aliases");
+    Show({"a.jpg", "b.jpg"}, 0);
+    struct Fall {
+        bool effekte;
+        const char* bild;
+        SInt32 toene;
+    };
+    for (const Fall& f : {Fall{false, "a.jpg", 0}, Fall{true, "b.jpg", 1}, Fall{true, "b.jpg", 0}}) {
+        SCOPED_TRACE(::testing::Message() << f.effekte << " " << f.bild);
+        G_origingParameterPtr->Customsoundeffects = f.effekte ? 1 : 0;
+        G_slideshowrec.Aktindex = std::string(f.bild) == "a.jpg" ? 0 : 1;
+        G_slideshowrec.Vorbereitindex = G_slideshowrec.Aktindex + 1;
+        const SInt32 gespielt = PrvSoundEffectsStarted();
+        Befehl(kSlidealias);
+        EXPECT_TRUE(FileSandbox::Exists(aliase + "/" + f.bild));
+        EXPECT_EQ(PrvSoundEffectsStarted() - gespielt, f.toene);  // the third finds its alias there
+    }
+    G_origingParameterPtr->Customsoundeffects = vorher;
 }
 
 // A slot without folder, a folder that is gone and the file's own folder

@@ -284,4 +284,41 @@ TEST_F(FillTool, MagicWandSelectsTheConnectedArea) {
     EXPECT_TRUE(PtInRgn(Point{2, 2}, b->Markierungsregion));
 }
 
+// On an indexed image the wand takes a palette entry when its distance to
+// the clicked entry (the sum of the red, green and blue differences) is
+// below three times the tolerance: exactly three times is out.
+TEST_F(FillTool, MagicWandOnIndexedColoursTakesDistancesBelowThreeTimesTheTolerance) {
+    Bildrec* b = Rahmenbild(1.0);
+    GWorldPtr indiziert = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&indiziert, 4, 1, 8, nullptr), noErr);
+    PrvDisposeGWorld(&b->Bildgworld);
+    b->Bildgworld = indiziert;
+    b->Bildbreite = 4;
+    b->Bildhoehe = 1;
+    b->Bildtiefe = 8;
+    b->Bildpalette[0] = pvtest::Rgb8(100, 100, 100);
+    b->Bildpalette[1] = pvtest::Rgb8(101, 101, 101);  // distance 3
+    b->Bildpalette[2] = pvtest::Rgb8(100, 100, 102);  // distance 2
+    b->Bildpalette[3] = pvtest::Rgb8(100, 100, 100);  // distance 0
+    {
+        pv::bridges::GWorldLock lock(indiziert);
+        UInt8* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(indiziert));
+        const UInt8 zeile[4] = {0, 2, 3, 1};
+        std::memcpy(z, zeile, 4);
+    }
+    G_origingParameterPtr->Editremoveselection = 0;
+    struct Fall {
+        SInt32 toleranz;
+        SInt32 breite;  // of the selection from the left edge
+    };
+    for (const Fall& f : {Fall{1, 3}, Fall{0, 1}, Fall{2, 4}}) {
+        SCOPED_TRACE(f.toleranz);
+        Markierungloeschen(b, true, false);
+        ASSERT_EQ(FloodMask(b, 0, 0, f.toleranz), noErr);
+        ASSERT_NE(b->Markierungsregion, nullptr);
+        EXPECT_EQ(b->Markierungsrect.left, 0);
+        EXPECT_EQ(b->Markierungsrect.right, f.breite);
+    }
+}
+
 }  // namespace

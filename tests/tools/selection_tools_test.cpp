@@ -85,8 +85,8 @@ protected:
     // Presses at `from`, drags to `to` (window points) and hands the press to
     // the routine, as the click dispatch does.
     template <typename Fn>
-    void Ziehen(Bildrec* b, Point from, Point to, Fn routine, int steps = 4) {
-        pv::ui::driver::Drag(Global(b, from.h, from.v), Global(b, to.h, to.v), 0, steps);
+    void Ziehen(Bildrec* b, Point from, Point to, Fn routine, int steps = 4, EventModifiers modifiers = 0) {
+        pv::ui::driver::Drag(Global(b, from.h, from.v), Global(b, to.h, to.v), modifiers, steps);
         EventRecord e{};
         ASSERT_TRUE(GetNextEvent(mDownMask, &e));
         SetPortWindowPort(b->Bildfenster);
@@ -636,6 +636,43 @@ TEST_F(SelectionTools, OvalAndLassoSelectTheirShapes) {
     EXPECT_FALSE(drin(240, 190)) << "outside the triangle";
     EXPECT_FALSE(drin(70, 60)) << "the oval is gone";
     Markierungloeschen(b, true, false);
+}
+
+// The oval's frame: with Shift a circle towards the mouse in every
+// direction, with the grid on its moving corner at the nearest grid point.
+TEST_F(SelectionTools, OvalFramesFollowShiftAndTheGrid) {
+    struct Fall {
+        const char* was;
+        SInt32 x0, y0, x1, y1;
+        bool shift;
+        SInt32 raster;
+        std::vector<SInt32> rechteck;  // left, top, right, bottom
+    };
+    const Fall faelle[] = {
+        {"down and right", 20, 30, 120, 90, false, 0, {20, 30, 120, 90}},
+        {"a circle down and right", 100, 100, 160, 140, true, 0, {100, 100, 160, 160}},
+        {"a circle up and left", 100, 100, 40, 60, true, 0, {40, 40, 100, 100}},
+        {"a circle up and right", 100, 100, 140, 30, true, 0, {100, 30, 170, 100}},
+        {"the nearest grid point", 20, 30, 126, 96, false, 10, {20, 30, 130, 100}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        G_origingParameterPtr->Editgridactive = f.raster > 0 ? 1 : 0;
+        G_origingParameterPtr->Editgridx = G_origingParameterPtr->Editgridy = f.raster;
+        Bildrec* b = Bild(300, 250, 1.0);
+        b->Vonmittezeichnen = 0;
+        SelectWindow(b->Bildfenster);
+        const SInt32 dx = b->Destoffsetx, dy = b->Destoffsety;
+        auto fenster = [&](SInt32 x, SInt32 y) { return Point{short(dy + y), short(dx + x)}; };
+        Ziehen(b, fenster(f.x0, f.y0), fenster(f.x1, f.y1),
+               [&](Point local, const EventRecord& e) { Werkzeugmarkieren(b, local, 4, e, false, false, false, false); },
+               4, f.shift ? shiftKey : 0);
+        ASSERT_NE(b->Markierungsregion, nullptr);
+        const PrvLongRect& m = b->Markierungsrect;
+        EXPECT_EQ((std::vector<SInt32>{m.left, m.top, m.right, m.bottom}), f.rechteck);
+        Markierungloeschen(b, true, false);
+    }
+    G_origingParameterPtr->Editgridactive = 0;
 }
 
 // ---- Inverting, growing and filling

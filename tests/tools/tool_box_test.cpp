@@ -8,6 +8,7 @@
 
 #include "../windows/image_window_support.h"
 #include "foundation/Utilities.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Screen.h"
@@ -255,6 +256,70 @@ TEST_F(ToolBox, HelpTagsNameTheToolOrTheField) {
     EXPECT_EQ(tag(60, 525), "Background colour");
     G_origingParameterPtr->Displayshowtooltips = 0;
     EXPECT_EQ(tag(5, 5), "<none>");
+}
+
+// The tags as a person sees them: the pointer resting on a tool shows its
+// tag in a box below the pointer, drawn on the screen; a key takes it away;
+// with tooltips hidden (the Help menu's setting) none comes.
+TEST_F(ToolBox, HelpTagsAppearUnderTheRestingPointerUntilAKey) {
+    Bildrec* b = Image();
+    Werkzeugkistetoggeln(b);
+    G_origingParameterPtr->Displayshowtooltips = 1;
+    Duration delay = 0;
+    HMGetTagDelay(&delay);
+    HMSetTagDelay(0);
+    pv::ui::detail::SetHelpTagsPaintedHeadless(true);
+    const auto ruhen = [b](SInt16 h, SInt16 v) {
+        SetPortWindowPort(b->Werkzeugfenster);
+        Point p{v, h};
+        LocalToGlobal(&p);
+        pv::ui::driver::MoveMouse(p);
+        // The queue runs as the main loop runs it: updates served, until it
+        // has nothing more (the pointer rests).
+        EventRecord e{};
+        for (int i = 0; i < 20 && WaitNextEvent(everyEvent, &e, 0, nullptr); ++i)
+            if (e.what == updateEvt) {
+                BeginUpdate(reinterpret_cast<WindowRef>(e.message));
+                EndUpdate(reinterpret_cast<WindowRef>(e.message));
+            }
+        return p;
+    };
+    const Point p = ruhen(5, 5);
+    Str255 text;
+    Rect box{};
+    ASSERT_TRUE(pv::ui::detail::HelpTagShown(&text, &box));
+    EXPECT_EQ(text.str(), "Pointer (V)");
+    EXPECT_GT(box.top, p.v);
+    EXPECT_LE(box.left, p.h + 1);
+    RGBColor c{};
+    ASSERT_TRUE(pv::ui::GetScreenPixel(short(box.left + 1), short(box.top + 1), &c));
+    EXPECT_TRUE(ColorIs(c, Rgb8(255, 255, 216)));
+    int dunkel = 0;
+    for (short h = box.left + 2; h < box.right - 2; ++h)
+        for (short v = box.top + 2; v < box.bottom - 2; ++v)
+            if (pv::ui::GetScreenPixel(h, v, &c) && c.red < 0x4000) ++dunkel;
+    EXPECT_GT(dunkel, 10) << "the text is drawn";
+
+    // A two-line tag; a key ends it and the screen shows what was beneath.
+    ruhen(40, 40);
+    ASSERT_TRUE(pv::ui::detail::HelpTagShown(&text, &box));
+    EXPECT_EQ(text.str(), "Rectangle selection (M) Double-click for options.");
+    EXPECT_GT(box.bottom - box.top, 20);
+    pv::ui::driver::TypeKey('x');
+    EventRecord e{};
+    for (int i = 0; i < 20 && WaitNextEvent(everyEvent, &e, 0, nullptr) && e.what != keyDown; ++i) {
+    }
+    EXPECT_EQ(e.what, keyDown);
+    EXPECT_FALSE(pv::ui::detail::HelpTagShown(nullptr, nullptr));
+    pv::ui::UpdateScreen();  // as the next turn of the main loop does
+    ASSERT_TRUE(pv::ui::GetScreenPixel(short(box.left + 1), short(box.top + 1), &c));
+    EXPECT_FALSE(ColorIs(c, Rgb8(255, 255, 216)));
+
+    G_origingParameterPtr->Displayshowtooltips = 0;
+    ruhen(6, 6);
+    EXPECT_FALSE(pv::ui::detail::HelpTagShown(nullptr, nullptr));
+    pv::ui::detail::SetHelpTagsPaintedHeadless(false);
+    HMSetTagDelay(delay);
 }
 
 TEST_F(ToolBox, ColourTableCellsByDepth) {

@@ -93,6 +93,31 @@ TEST_F(ImageScrolling, RulersAreTakenOffTheViewByBothRules) {
     EXPECT_EQ(b->Srcoffsety, 1000 - (315 - 16 - 15));
 }
 
+// Scrolling by steps (arrows, the wheel) stops exactly where the last
+// column and row come into view: as far as the clamp allows, never short of
+// it and never past it.
+TEST_F(ImageScrolling, StepsReachTheLastColumnAndRowAndStopThere) {
+    struct Case {
+        double zoom;
+        bool rulers;
+        SInt32 end;  // the offset that shows the image's last pixels
+    };
+    // The view is 400 x 300 window pixels (less 16 with the rulers).
+    for (const Case& c : {Case{1.0, false, 1000 - 400}, Case{2.0, false, 1000 - 200}, Case{1.0, true, 1000 - 384}}) {
+        SCOPED_TRACE(::testing::Message() << c.zoom << " " << c.rulers);
+        G_origingParameterPtr->Editshowrulers = c.rulers ? 1 : 0;
+        Bildrec* b = Plain(415, 315, 1000, 1000, c.zoom);
+        EXPECT_TRUE(pv::windows::Bildscrollen(b, 5000, false, false));
+        EXPECT_EQ(b->Srcoffsetx, c.end);
+        EXPECT_FALSE(pv::windows::Bildscrollen(b, 1, false, false));  // at the end
+        EXPECT_EQ(b->Srcoffsetx, c.end);
+        Bildoffsetsueberpruefen(b, false);
+        EXPECT_EQ(b->Srcoffsetx, c.end);  // the clamp agrees
+        EXPECT_TRUE(pv::windows::Bildscrollen(b, -1, false, false));
+        EXPECT_EQ(b->Srcoffsetx, c.end - 1);
+    }
+}
+
 TEST_F(ImageScrolling, WindowAreasAndMappedRectangles) {
     Bildrec* b = Plain(415, 315, 50, 50, 1.5);
     b->Fussleistevorhanden = true;

@@ -74,8 +74,9 @@ Filmeinstellungen Einstellungenholen(const Bildrec* bild) {
     } else if (G_saveprefsptr) {
         e.codec = OSType(Speicherwort(*G_saveprefsptr, kSpFilmcodectyp));
         e.qualitaet = Speicherwort(*G_saveprefsptr, kSpFilmqualitaet);
-        e.schluessel = Speicherwort(*G_saveprefsptr, kSpFilmschluesselbildrate);
     }
+    // The key frame distance is one for all movies.
+    if (G_saveprefsptr) e.schluessel = Speicherwort(*G_saveprefsptr, kSpFilmschluesselbildrate);
     if (e.qualitaet <= 0) e.qualitaet = 512;
     return e;
 }

@@ -1,7 +1,6 @@
 // Movie helpers: whether a file opens as a movie, the compression settings
 // dialogs, the progress procedure and frame stepping. Movies are opened by
-// the movie libraries (bridges/PrvMovie.h); there is no compression
-// component, so the compression dialogs report that they are not available.
+// the movie libraries (bridges/PrvMovie.h).
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -18,15 +17,15 @@ using TimeValue = SInt32;
 // is changed.
 Boolean Istquicktimedatei(OSType dateityp, const Str255& dateiname, SInt16 vref, SInt32 ordnerid);
 
-// The compression settings dialogs for still images and for movies: for the
-// image (`programmweit` false) or for the program-wide defaults. True when
-// new settings were chosen. Without a movie library there is no compression
-// component: the user is told so and nothing changes (false).
+// The compression settings dialogs (dialog 4065) for still images (the JPEG
+// quality of compressed pictures) and for movies (codec, quality, frame rate
+// and key frame distance): for the image (`programmweit` false) or for the
+// program-wide save settings. True when new settings were chosen; Cancel
+// changes nothing. A movie's chosen frame rate becomes the delay of a movie
+// document, and of every frame of an animation when the user agrees
+// (alert 557).
 Boolean Standbildkompressionfestlegen(Bildrec* bild, bool programmweit);
 Boolean Filmkompressionfestlegen(Bildrec* bild, bool programmweit);
-
-// Message 400 item shown when the compression dialogs are not available.
-inline constexpr SInt16 kMeldungkompressionnichtverfuegbar = 297;
 
 // The reference record handed to the progress procedure.
 struct Qtprogressrec {

@@ -13,6 +13,7 @@
 
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/CarbonEvents.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/detail/DisplayHook.h"
 #include "platform/ui/detail/WindowServer.h"
 
@@ -75,6 +76,9 @@ void Consume(const EventRecord& e) {
     case keyUp: if (known) s.keys[code >> 3] = UInt8(s.keys[code >> 3] & ~(1u << (code & 7))); break;
     default: break;
     }
+    // A press or a key takes the help tag away, whoever takes the event (a
+    // text-input handler included).
+    if (e.what == mouseDown || e.what == keyDown || e.what == autoKey) pv::ui::detail::HideHelpTag();
     std::lock_guard lock(Q().mutex);
     Q().lastMouse = s.mouse;
 }
@@ -180,6 +184,7 @@ bool Take(EventMask mask, EventRecord* out, bool remove) {
             }
             if (rec.wheel) {
                 Consume(rec.event);
+                pv::ui::detail::HideHelpTag();  // the content under it moves
                 DispatchWheel(rec);
                 continue;
             }
@@ -355,6 +360,8 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, Rgn
             seen = Q().generation;
         }
         if (Take(mask, event, true)) return true;
+        pv::ui::detail::HelpTagIdle();
+        FlushScreen();  // a tag that came or went is on the screen at once
         const auto now = std::chrono::steady_clock::now();
         if (g_noSleep || sleepTicks == 0 || now >= deadline) break;
         if (display) {

@@ -95,6 +95,15 @@ namespace pv::ui {
 bool HelpTagAt(Point globalMouse, HMHelpContentRec* out);
 
 namespace detail {
+// The painter's step, called by the event queue while it waits.
+void HelpTagIdle();
+// Takes the tag off the screen (a press, a key, tags switched off).
+void HideHelpTag();
+// True while a tag is shown, with its text (lines joined by blanks) and its
+// box on the screen.
+bool HelpTagShown(Str255* text, Rect* box);
+// Paints tags without a display (tests).
+void SetHelpTagsPaintedHeadless(bool on);
 // Forgets every installed callback and restores the defaults (tests).
 void ResetHelpTags();
 }  // namespace detail
