@@ -2,7 +2,6 @@
 // alert that names the command, instead of the command doing nothing.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,3 @@ namespace pv::notavailable {
 std::vector<std::string> Told();
 void ClearTold();
 }  // namespace pv::notavailable
-
-namespace pv::standins {
-// Older spelling of Befehlnichtverfuegbar for the three commands whose work
-// is under way elsewhere (the routine and its arguments are not used); it
-// goes once those callers are built.
-inline void NotBuilt(const char*, const char* command, const void*, std::initializer_list<SInt32> = {}) {
-    Befehlnichtverfuegbar(Str255(command));
-}
-}  // namespace pv::standins

@@ -319,10 +319,7 @@ inline void Pvopenwebbrowserwithurl(const Str255& url) {
     if (auto f = Shell().Pvopenwebbrowserwithurl) f(url);
 }
 inline void Pvshowingoogleearth(Bildrec* bild, SInt16 mode, const Str255& fileName) {
-    if (auto f = Shell().Pvshowingoogleearth)
-        f(bild, mode, fileName);
-    else
-        pv::standins::NotBuilt("Pvshowingoogleearth", "Show on Map", bild);
+    if (auto f = Shell().Pvshowingoogleearth) f(bild, mode, fileName);
 }
 inline void Klickinkontextmenue(const EventRecord& event, Point global, bool vomknopf) {
     if (auto f = Shell().Klickinkontextmenue) f(event, global, vomknopf);
