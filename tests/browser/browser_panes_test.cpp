@@ -19,6 +19,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMovie.h"
 #include "support/image_records.h"
+#include "support/settings_state.h"
 #include "browser/BrowserLayout.h"
 #include "foundation/Aliases.h"
 #include "browser/BrowserIdle.h"
@@ -55,6 +56,7 @@ protected:
     void SetUp() override {
         pv::ui::driver::Reset();
         pv::ui::SetScreenSize(1440, 900);
+        state_ = pvtest::SettingsState::Take();
         saved_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Browserwidth1 = 200;
@@ -82,8 +84,10 @@ protected:
         pv::browser::Alletasksbeenden(600);
         while (G_folderptr->Favoritecount > favourites_) Browserremovefav(nullptr, G_folderptr->Favoritecount - 1);
         *G_origingParameterPtr = saved_;
+        state_.Restore();  // the folder positions the browsers kept among them
         pv::ui::driver::Reset();
     }
+    pvtest::SettingsState state_;
     std::string Folder(const std::string& name, int files) {
         const std::string dir = box_.Path("work/" + name);
         FileSandbox::Mkdir(dir);

@@ -183,6 +183,7 @@ TEST_F(AdjustmentDialogs, SixteenBitImagesTakeEachChannelsOwnSliders) {
     EXPECT_NE(Pixel32(v->Bildgworld), sechzehn);
     EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
     PrvDisposeGWorld(&v->Bildgworld);
+    PrvDisposeCTab(&v->Bildfarbtabelle);  // the 16-bit picture's table
     Disposebildptr(v);
 }
 
