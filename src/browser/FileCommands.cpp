@@ -47,6 +47,7 @@ constexpr SInt16 kTitelliste = 402;         // item n titles the progress of com
 constexpr SInt16 kZeilentext = 899;         // program string before each entry's name
 constexpr SInt16 kOrdnerfrage = 543;        // a folder is selected: button 2 ends
 constexpr SInt16 kOrdnermeldung = 201;      // message: the number of files handled
+constexpr SInt16 kErsetzungsmeldung = 257;  // message: the number of IPTC replacements
 constexpr SInt16 kDatumsfehler = 229;       // message: a date command failed somewhere
 
 // What a command does, as far as the frame needs to know.
@@ -506,6 +507,7 @@ void Befehlslauf(Browserrec* browser, SInt16 befehl, const void* profil, SInt32 
     if (gewaehlt && (befehl == 30 || befehl == 31 || befehl == 37 || befehl == 38 || befehl == 51 || befehl == 63))
         Refreshbrowser(browser, SInt16(1), SInt16(1));
     if (l.fehler) ALRTOK(kDatumsfehler, Str255(), Str255(), 0);
+    if (befehl == 34 || befehl == 62) ALRTOK(kErsetzungsmeldung, Str255(std::to_string(l.ersetzungen)), Str255(), 0);
     Browserbigpreviewverwerfen(browser);
 }
 

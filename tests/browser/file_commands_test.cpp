@@ -576,6 +576,12 @@ TEST_F(SelectedFiles, SinglePairThroughTheDialog) {
     Select({"b.tif"});
     Jpegsubmenu(&browser_, 34, 0, nullptr);
     EXPECT_EQ(Iptctag("-IPTC:Caption-Abstract", "b.tif"), "ax marks M\xC3\xBCnchen");
+    // The run ends by saying how many texts were replaced; none is said too.
+    EXPECT_EQ(pv::alerts::LastReport().message, 257);
+    EXPECT_EQ(pv::alerts::LastReport().text, "Replacements made in the IPTC fields: 1.");
+    G_prefstrptr->str[pv::iptcreplace::kSuchslot] = Str255("nowhere");
+    Jpegsubmenu(&browser_, 34, 0, nullptr);
+    EXPECT_EQ(pv::alerts::LastReport().text, "Replacements made in the IPTC fields: 0.");
     // Cancel: nothing runs, the stored texts stay.
     G_prefstrptr->str[pv::iptcreplace::kSuchslot] = Str255("marks");
     pv::ui::driver::AnswerNextModal(2);
