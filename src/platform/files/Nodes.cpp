@@ -170,6 +170,7 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 
 OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
+    if (ScannedFolderPath(path, out)) return noErr;
     char buffer[PATH_MAX];
     if (!realpath(path.c_str(), buffer)) {
         const int e = errno;
@@ -304,7 +305,7 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
 OSErr StatItem(const std::string& path, ItemStatus& status) {
     status = ItemStatus{};
     struct stat lst {};
-    if (lstat(path.c_str(), &lst) != 0) {
+    if (StatNoFollow(path, lst) != 0) {
         const int e = errno;
         return e == ENOENT ? OSErr(fnfErr) : (e == ENOTDIR ? OSErr(dirNFErr) : ErrnoToOSErr(e));
     }
@@ -522,7 +523,7 @@ OSErr PathToSpec(const std::string& path, FSSpec& spec) {
     spec.parID = static_cast<SInt32>(NodeID(folder));
     spec.name.assign(MacNameOfItem(canonical));
     struct stat st {};
-    if (lstat(canonical.c_str(), &st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
+    if (StatNoFollow(canonical, st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
     return noErr;
 }
 
