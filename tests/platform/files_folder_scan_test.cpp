@@ -45,6 +45,9 @@ std::string Report(const std::string& path) {
     out += buf;
     for (UInt8 b : cat.finderInfo) out += std::to_string(b) + ",";
     out += " spec " + std::to_string(spec.parID) + ":" + std::string(spec.name.view()) + "; ";
+    FSSpec made{};
+    out += "made " + std::to_string(FSMakeFSSpec(spec.vRefNum, spec.parID, Str255(spec.name), &made)) + " " +
+           std::to_string(made.parID) + ":" + std::string(made.name.view()) + "; ";
     FSSpec own{};
     FInfo fi{};
     if (pv::files::PathToSpec(path, own) == noErr && FSpGetFInfo(&own, &fi) == noErr) {
@@ -130,6 +133,14 @@ TEST(FolderScan, ChangesMadeDuringTheScanAreSeen) {
     struct stat st {};
     ASSERT_EQ(pv::files::StatNoFollow(home.path("b.jpg"), st), 0);
     EXPECT_EQ(st.st_mtime, when);
+    // An item missing when asked and made then is found.
+    EXPECT_NE(pv::files::StatNoFollow(home.path("c.jpg"), st), 0);
+    FSSpec c{};
+    EXPECT_EQ(FSMakeFSSpec(a.vRefNum, a.parID, Str255("c.jpg"), &c), fnfErr);
+    WriteBytes(home.path("c.jpg"), std::string(7, 'c'));
+    EXPECT_EQ(FSMakeFSSpec(a.vRefNum, a.parID, Str255("c.jpg"), &c), noErr);
+    ASSERT_EQ(pv::files::StatNoFollow(home.path("c.jpg"), st), 0);
+    EXPECT_EQ(st.st_size, 7);
 }
 
 }  // namespace

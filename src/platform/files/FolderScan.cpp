@@ -32,7 +32,6 @@ struct ScanState {
     // times): its lstat result and, for an item that is no link, its birth time.
     std::string memoPath;
     struct stat memoSt {};
-    int memoErrno = 0;
     bool btimeRead = false, btimeKnown = false;
     struct statx_timestamp btime {};
 };
@@ -99,9 +98,12 @@ int StatNoFollow(const std::string& path, struct stat& st) {
         // One call for the status and the birth time.
         struct statx sx {};
         if (::statx(t_scan.folderFd, n.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
-            t_scan.memoErrno = errno;
+            // A missing item is asked again next time: it may be created.
+            const int e = errno;
+            t_scan.memoPath.clear();
+            errno = e;
+            return -1;
         } else {
-            t_scan.memoErrno = 0;
             struct stat& m = t_scan.memoSt;
             m.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
             m.st_ino = sx.stx_ino;
@@ -122,10 +124,6 @@ int StatNoFollow(const std::string& path, struct stat& st) {
                 t_scan.btime = sx.stx_btime;
             }
         }
-    }
-    if (t_scan.memoErrno != 0) {
-        errno = t_scan.memoErrno;
-        return -1;
     }
     st = t_scan.memoSt;
     return 0;
