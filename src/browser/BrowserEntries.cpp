@@ -381,6 +381,7 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
         }
         sorter.Einfuegen(e, false);
     }
+    scan.reset();
     sorter.Abschliessen();
     Refreshdropindexes(browser);
     browser->Letztekatalogzeit = browser->Letztepruefzeit = pv::temp::TickCount();

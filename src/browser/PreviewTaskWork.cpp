@@ -261,6 +261,7 @@ void Startpreviewthreads(Browserrec* browser, bool onlySelected) {
         if (!onlySelected && !browser->Volumegesperrt) TaskworkLookAtResources(*e, *item);
         pv::browser::Previewitemeinreihen(browser->Previewtasks, n, item);
     }
+    scan.reset();
     SInt32 gestartet = 0;
     for (Previewthreadrec* r : browser->Previewtasks) {
         if (r->Anzahl.load() == 0) continue;
