@@ -224,13 +224,6 @@ void Browsermarkierung(Browserrec* browser, SInt32 column, SInt32 row, SInt16 pe
         SetClip(clip);
         DisposeRgn(clip);
     }
-    // Drawn outside an update (a key or a click changed the selection): the
-    // frame goes to the screen with the next event.
-    if (RgnHandle frame = NewRgn()) {
-        RectRgn(frame, &cell);
-        QDFlushPortBuffer(GetWindowPort(browser->Browserfenster), frame);
-        DisposeRgn(frame);
-    }
     SetPort(old);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "bridges/PrvControls.h"
@@ -231,7 +232,7 @@ std::string Eintragspfad(const Browserdateirec& entry) {
 
 Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags) {
     struct stat lst {};
-    if (::lstat(path.c_str(), &lst) != 0) return nullptr;
+    if (pv::files::StatNoFollow(path, lst) != 0) return nullptr;
     const bool link = S_ISLNK(lst.st_mode);
     FSRef ref;
     if (pv::files::PathToRef(path, ref) != noErr) return nullptr;
@@ -384,8 +385,14 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
     if (known && ::statvfs(folder.c_str(), &vfs) == 0) browser->Volumegesperrt = (vfs.f_flag & ST_RDONLY) != 0;
     browser->Eintraganzahl = 0;
 
+    // One listing for the names and their sidecars, the folder resolved once.
+    std::optional<pv::files::FolderScan> scan;
     std::vector<std::string> names;
-    if (known) EntriesListFolder(folder, names);
+    if (known) {
+        scan.emplace(folder);
+        if (scan->ok()) names = scan->names();
+        else EntriesListFolder(folder, names);
+    }
     const bool showHidden = EntriesSetting(&Parameterrec::Browsershowhiddenfiles);
     const bool percentRule = EntriesSetting(&Parameterrec::Browserfilewithpercentisinvisible);
     const bool tildeRule = EntriesSetting(&Parameterrec::Browserfilewithtildeisinvisible);
@@ -434,6 +441,7 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
         }
         sorter.Einfuegen(e, false);
     }
+    scan.reset();
     sorter.Abschliessen();
     Refreshdropindexes(browser);
     browser->Letztekatalogzeit = browser->Letztepruefzeit = pv::temp::TickCount();

@@ -92,11 +92,6 @@ void KeysShowTyped(Browserrec* b, const Str255& typed) {
     TextFont(0);
     TextSize(12);
     TextFace(normal);
-    if (RgnHandle shown = NewRgn()) {
-        RectRgn(shown, &area);
-        QDFlushPortBuffer(GetWindowPort(b->Browserfenster), shown);
-        DisposeRgn(shown);
-    }
     SetPort(old);
 }
 

@@ -231,6 +231,9 @@ void Startpreviewthreads(Browserrec* browser, bool onlySelected) {
         r = pv::browser::Previewrecordneu(browser, v, TaskworkMakePreview, TaskworkFreeItem);
     }
     browser->Vorschauplatzmangel = false;
+    // The entries of the browser's folder are looked at under one folder scan.
+    std::optional<pv::files::FolderScan> scan;
+    if (std::string folder; pv::files::DirIDToPath(browser->Ordnerid, folder) == noErr) scan.emplace(folder);
     SInt32 n = 0;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (onlySelected) {
@@ -259,6 +262,7 @@ void Startpreviewthreads(Browserrec* browser, bool onlySelected) {
         if (!onlySelected && !browser->Volumegesperrt) TaskworkLookAtResources(*e, *item);
         pv::browser::Previewitemeinreihen(browser->Previewtasks, n, item);
     }
+    scan.reset();
     SInt32 gestartet = 0;
     for (Previewthreadrec* r : browser->Previewtasks) {
         if (r->Anzahl.load() == 0) continue;

@@ -405,3 +405,126 @@ TEST_F(UiWindows, ATranslucentWindowIsMixedWithWhatLiesBeneath) {
     EXPECT_EQ(pixel(150, 150), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(SetWindowAlpha(nullptr, 0.5f), errInvalidWindowPtr);
 }
+
+namespace {
+
+// The pixels of the window's content on the screen that differ from its port.
+int ScreenDiffersFromPort(WindowRef w) {
+    const PixMap& pm = **GetPortPixMap(GetWindowPort(w));
+    Rect content;
+    GetWindowBounds(w, kWindowContentRgn, &content);
+    int differ = 0;
+    for (int y = 0; y < content.bottom - content.top; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(pm.baseAddr) + std::size_t(y) * pm.rowBytes;
+        for (int x = 0; x < content.right - content.left; ++x) {
+            RGBColor c{};
+            if (!pv::ui::GetScreenPixel(short(content.left + x), short(content.top + y), &c)) return -1;
+            const unsigned char* p = row + x * 4;
+            if ((c.red >> 8) != p[1] || (c.green >> 8) != p[2] || (c.blue >> 8) != p[3]) ++differ;
+        }
+    }
+    return differ;
+}
+
+// Drawing done outside an update (a key, a click, the idle step) reaches the
+// screen at the next event fetch without an explicit flush, whatever drew it.
+TEST_F(UiWindows, DrawingOutsideAnUpdateShowsAtTheNextEventFetch) {
+    WindowRef w = Make(kDocumentWindowClass, {60, 40, 180, 200});
+    GWorldPtr world = nullptr;
+    const Rect worldRect{0, 0, 20, 30};
+    ASSERT_EQ(NewGWorld(&world, 32, &worldRect, nullptr, nullptr, 0), noErr);
+    {
+        GrafPtr saved;
+        GetPort(&saved);
+        SetGWorld(world, nullptr);
+        const RGBColor green{0, 0xC000, 0};
+        RGBForeColorFillRect(&worldRect, &green);
+        SetPort(saved);
+    }
+    struct Case {
+        const char* what;
+        void (*draw)(GWorldPtr);
+    };
+    const Case cases[] = {
+        {"a filled rectangle", [](GWorldPtr) {
+             const Rect r{10, 10, 30, 50};
+             const RGBColor red{0xFFFF, 0, 0};
+             RGBForeColorFillRect(&r, &red);
+         }},
+        {"a framed selection cell", [](GWorldPtr) {
+             const Rect r{40, 20, 80, 70};
+             PenSize(2, 2);
+             PenMode(patXor);
+             FrameRect(&r);
+             PenNormal();
+         }},
+        {"a line", [](GWorldPtr) {
+             MoveTo(5, 90);
+             LineTo(140, 100);
+         }},
+        {"text", [](GWorldPtr) {
+             MoveTo(20, 60);
+             DrawString(Str255("Selected: 12"));
+         }},
+        {"copied pixels", [](GWorldPtr src) {
+             const Rect from{0, 0, 20, 30}, to{70, 100, 90, 130};
+             CopyBits(GetPortBitMapForCopyBits(src), GetPortBitMapForCopyBits(GetWindowPort(FrontWindow())), &from,
+                      &to, srcCopy, nullptr);
+         }},
+        {"single pixels", [](GWorldPtr) {
+             const RGBColor blue{0, 0, 0xFFFF};
+             for (short i = 0; i < 8; ++i) SetCPixel(short(150 + i), short(10 + i), &blue);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drain();
+        pv::ui::UpdateScreen();
+        ASSERT_EQ(ScreenDiffersFromPort(w), 0);
+        SetPortWindowPort(w);
+        // Scrolled, so that the port's local coordinates are not the pixel map's
+        // offsets: the changed pixels are placed all the same.
+        SetOrigin(-3, -2);
+        c.draw(world);
+        SetOrigin(0, 0);
+        EXPECT_GT(ScreenDiffersFromPort(w), 0);  // not shown before the fetch
+        EventRecord e;
+        GetNextEvent(everyEvent, &e);
+        EXPECT_EQ(ScreenDiffersFromPort(w), 0);
+    }
+    // Only what changed is marked: a small fill marks its own rectangle, and
+    // the fetch takes it.
+    SetPortWindowPort(w);
+    const Rect small{4, 6, 9, 16};
+    const RGBColor grey{0x8000, 0x8000, 0x8000};
+    RGBForeColorFillRect(&small, &grey);
+    const Rect& changed = (**GetPortPixMap(GetWindowPort(w))).changed;
+    EXPECT_EQ(changed.top, 4);
+    EXPECT_EQ(changed.left, 6);
+    EXPECT_EQ(changed.bottom, 9);
+    EXPECT_EQ(changed.right, 16);
+    EventRecord e;
+    WaitNextEvent(everyEvent, &e, 0, nullptr);
+    EXPECT_EQ(changed.right, changed.left);
+    EXPECT_EQ(ScreenDiffersFromPort(w), 0);
+
+    // A hidden window's drawing does not come up on the screen.
+    RGBColor before{};
+    ASSERT_TRUE(pv::ui::GetScreenPixel(70, 70, &before));
+    HideWindow(w);
+    Drain();
+    pv::ui::UpdateScreen();
+    RGBColor desktop{};
+    ASSERT_TRUE(pv::ui::GetScreenPixel(70, 70, &desktop));
+    SetPortWindowPort(w);
+    const Rect all{0, 0, 120, 160};
+    RGBForeColorFillRect(&all, &grey);
+    GetNextEvent(everyEvent, &e);
+    RGBColor after{};
+    ASSERT_TRUE(pv::ui::GetScreenPixel(70, 70, &after));
+    EXPECT_EQ(after.red, desktop.red);
+    EXPECT_EQ(after.blue, desktop.blue);
+    DisposeGWorld(world);
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Names in the browser window on a virtual X screen: letters typed select the
-# entry of that name (type-to-select), Return opens its name for renaming,
+# Names in the browser window on a virtual X screen: the arrow keys move the
+# selection, letters typed select the entry of that name (type-to-select), Return opens its name for renaming,
 # and the renamed entry takes its new place among the names (the window
 # sorts again after a rename); judged by where the pictures' colours are.
 #
@@ -50,6 +50,14 @@ wait_framed() {
 read -r ax ay _ _ <<<"$(box_of_colour "$apple" 0)"
 xdotool mousemove $((ax + 10)) $((ay + 10)) click 1
 wait_framed "$apple" "a click selects apple"
+# The arrow keys move the selection; its frame is drawn outside an update and
+# must come up on the screen by itself (no flush of the window by the browser).
+xdotool key Right
+wait_framed "$berry" "the right arrow selects berry"
+framed "$apple"
+[ "$reply" -lt 50 ] || fail "apple is still selected after the right arrow"
+xdotool key Left
+wait_framed "$apple" "the left arrow selects apple again"
 # Type-to-select: "che" selects cherry (apple no longer).
 xdotool type --delay 80 che
 wait_framed "$cherry" "typing che selects cherry"

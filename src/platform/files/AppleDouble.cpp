@@ -233,6 +233,8 @@ std::vector<UInt8> BuildAppleDouble(const SidecarData& data) {
 }
 
 std::string SidecarPath(const std::string& path) {
+    // Whoever asks for the path may be about to write the sidecar.
+    detail::ScanNoteSidecar(path);
     std::string folder, name;
     detail::SplitPath(path, folder, name);
     return detail::JoinPath(folder, "._" + name);
@@ -250,6 +252,8 @@ OSErr ReadSidecar(const std::string& path, SidecarData& data, bool* exists) {
     // A file whose own name takes (nearly) the whole length a name may have
     // cannot have a sidecar: it has none.
     if (!SidecarNameFits(path)) return noErr;
+    // The folder's listing showed none (a folder scan is reading its items).
+    if (detail::ScanKnowsNoSidecar(path)) return noErr;
     const std::string sidecar = SidecarPath(path);
     const int fd = open(sidecar.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {

@@ -84,11 +84,17 @@ Times ItemTimes(const std::string& path, const ItemStatus& status, const ItemInf
     t.accessNs = status.st.st_atim.tv_nsec;
     t.create = t.modify;
     t.createNs = t.modifyNs;
-    struct statx sx {};
-    if (statx(AT_FDCWD, path.c_str(), status.dangling ? AT_SYMLINK_NOFOLLOW : 0, STATX_BTIME, &sx) == 0 &&
-        (sx.stx_mask & STATX_BTIME)) {
-        t.create = sx.stx_btime.tv_sec;
-        t.createNs = sx.stx_btime.tv_nsec;
+    bool born = false;
+    struct statx_timestamp btime {};
+    if (!ScanBirthTime(path, born, btime)) {
+        struct statx sx {};
+        born = statx(AT_FDCWD, path.c_str(), status.dangling ? AT_SYMLINK_NOFOLLOW : 0, STATX_BTIME, &sx) == 0 &&
+               (sx.stx_mask & STATX_BTIME);
+        btime = sx.stx_btime;
+    }
+    if (born) {
+        t.create = btime.tv_sec;
+        t.createNs = btime.tv_nsec;
     }
     if (info && info->sidecar.hasDates) {
         if (info->sidecar.createDate != kAppleDoubleUnknownDate) {
@@ -315,6 +321,11 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
 
 OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo) {
     if (!ref || !catalogInfo) return paramErr;
+    // The item changes: a folder scan of this thread reads it again after.
+    ScanForgetStatus();
+    struct ForgetAfter {
+        ~ForgetAfter() { ScanForgetStatus(); }
+    } forgetAfter;
     std::string path;
     OSErr err = RefToPath(*ref, path);
     if (err != noErr) return err;

@@ -33,6 +33,8 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -555,6 +557,38 @@ OSErr PathToRef(const std::string& path, FSRef& ref);
 // when it is no folder.
 OSErr PathToDirID(const std::string& path, SInt32& dirID);
 OSErr DirIDToPath(SInt32 dirID, std::string& path);
+
+// Reading the items of one folder in one go. While an object of this class
+// lives, calls on its thread take the folder's canonical path from it instead
+// of resolving the folder again for every item, and know from the one listing
+// made here which items have a sidecar ("._" name), so that the items without
+// one are not looked for on disk. A sidecar this thread writes meanwhile is
+// noted; other threads are not affected. An item's status is read once
+// while the calls for it follow one another (a change made to it through
+// this layer reads it again). One scan per thread at a time (an
+// inner one is inert).
+class FolderScan {
+public:
+    explicit FolderScan(const std::string& folder);
+    ~FolderScan();
+    FolderScan(const FolderScan&) = delete;
+    FolderScan& operator=(const FolderScan&) = delete;
+
+    // False when the folder could not be read (the calls then work as usual).
+    bool ok() const { return ok_; }
+    // The folder's items in name order, without ".", ".." and the sidecars.
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    bool ok_ = false;
+    bool active_ = false;
+    std::vector<std::string> names_;
+};
+
+// lstat(2) of a path; an item of the folder this thread scans is looked up by
+// name in the open folder, and its status is read once while the calls for
+// it follow one another.
+int StatNoFollow(const std::string& path, struct stat& st);
 
 // The status that stands for a POSIX errno value.
 OSErr ErrnoToOSErr(int err);

@@ -170,6 +170,7 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 
 OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
+    if (ScannedFolderPath(path, out)) return noErr;
     char buffer[PATH_MAX];
     if (!realpath(path.c_str(), buffer)) {
         const int e = errno;
@@ -275,7 +276,7 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
     if (err != noErr) return err;
     path = JoinPath(folder, diskName);
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0) return noErr;
+    if (StatNoFollow(path, st) == 0) return noErr;
     bool ascii = true;
     for (char c : macName)
         if (static_cast<UInt8>(c) >= 0x80) ascii = false;
@@ -304,7 +305,7 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
 OSErr StatItem(const std::string& path, ItemStatus& status) {
     status = ItemStatus{};
     struct stat lst {};
-    if (lstat(path.c_str(), &lst) != 0) {
+    if (StatNoFollow(path, lst) != 0) {
         const int e = errno;
         return e == ENOENT ? OSErr(fnfErr) : (e == ENOTDIR ? OSErr(dirNFErr) : ErrnoToOSErr(e));
     }
@@ -522,7 +523,7 @@ OSErr PathToSpec(const std::string& path, FSSpec& spec) {
     spec.parID = static_cast<SInt32>(NodeID(folder));
     spec.name.assign(MacNameOfItem(canonical));
     struct stat st {};
-    if (lstat(canonical.c_str(), &st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
+    if (StatNoFollow(canonical, st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
     return noErr;
 }
 
@@ -567,7 +568,9 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSp
     OSErr err = DirIDToPath(dirID, folder);
     if (err != noErr) return err;
     struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dirNFErr;
+    std::string scanned;  // a folder this thread scans was found when the scan began
+    if (!ScannedFolderPath(folder, scanned) && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return dirNFErr;
     if (name.empty()) return PathToSpec(folder, *spec);
     if (name.size() > 63) return bdNamErr;
     std::string path;
@@ -578,7 +581,7 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSp
     // The name as the disk has it (another composition of the same Mac
     // name gives the same bytes).
     spec->name.assign(name);
-    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
+    if (StatNoFollow(path, st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
     return noErr;
 }
 

@@ -657,6 +657,7 @@ OSErr Transfer::Run() {
         if (!Clip()) return noErr;
         if (OSErr err = HandleOverlap(); err != noErr) return err;
         Plan();
+        NoteChanged(*dst_, clip_.left, clip_.top, clip_.right, clip_.bottom);
         if (staged_) {
             RunStaged();
         } else {

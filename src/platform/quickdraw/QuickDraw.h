@@ -67,6 +67,10 @@ struct PixMap {
     OSType pixelFormat = 0;
     CTabHandle pmTable = nullptr;
     UInt32 pixelsState = 0;  // GWorld pixel flags (pixelsLocked …)
+    // The pixels QuickDraw wrote since the window server last took them for
+    // the screen, as offsets from the top left of bounds (empty: none). Kept
+    // for every map; only the maps of window ports are ever read and reset.
+    mutable Rect changed;
 };
 using BitMap = PixMap;
 using PixMapPtr = PixMap*;

@@ -280,6 +280,7 @@ void SetCPixel(short h, short v, const RGBColor* color) {
     const Point pt{v, h};
     if ((port->clipRgn && !PtInRgn(pt, port->clipRgn)) || (port->visRgn && !PtInRgn(pt, port->visRgn))) return;
     WritePixel(*pm, h, v, ColorToPixel(*pm, *color) & PixelMask(*pm));
+    NoteChanged(*pm, h, v, h + 1, v + 1);
 }
 
 void GetCPixel(short h, short v, RGBColor* color) {

@@ -167,6 +167,9 @@ void Paint(GrafPort& port, const Strike& strike, const std::vector<TextChar>& ch
     if (left >= right || top >= bottom) return;
     RgnHandle clip = EffectiveClip(port);
     if (!clip) return;
+    if (const Rect& cb = (*clip)->rgnBBox; cb.left < cb.right && cb.top < cb.bottom)
+        NoteChanged(pm, std::max<long>(left, cb.left), std::max<long>(top, cb.top), std::min<long>(right, cb.right),
+                    std::min<long>(bottom, cb.bottom));
 
     const int depth = pm.pixelSize;
     const bool direct = depth >= 16;

@@ -283,6 +283,12 @@ DialogItemIndex HeadlessAnswer(DialogRef d) {
 DialogItemIndex RunModal(DialogRef d, ModalFilterUPP filter) {
     bool maskOtherUpdates = false;
     for (;;) {
+        // What the pass drew (the filter, an item's handling, a made-up
+        // update) reaches the screen when the pass ends, also when the
+        // caller goes on working before it asks for the next event.
+        struct PassEnd {
+            ~PassEnd() { FlushScreen(); }
+        } passEnd;
         DialogData* data = DataOf(d);
         if (!data) return 0;  // disposed by the filter
         const bool alert = data->alert;

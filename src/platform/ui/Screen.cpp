@@ -301,8 +301,25 @@ void ScreenDirtyAll() {
     if (gd) ScreenDirtyRect((*gd)->gdRect);
 }
 
+// Adds what was drawn into the windows' ports since the last time (outside
+// an update too: a key, a click or the idle step drew) to the dirty area.
+void TakeDrawnPixels() {
+    for (WindowRef w : WindowOrder()) {
+        if (!w->port || !w->port->portPixMap || !*w->port->portPixMap) continue;
+        Rect& changed = (**w->port->portPixMap).changed;
+        if (changed.left >= changed.right || changed.top >= changed.bottom) continue;
+        if (w->visible && !w->collapsed) {
+            Rect r = changed;
+            OffsetRect(&r, w->content.left, w->content.top);
+            if (SectRect(&r, &w->content, &r)) ScreenDirtyRect(r);
+        }
+        changed = Rect{};
+    }
+}
+
 // Paints what changed, also when painting is off (the screen is read).
 void PaintDirty() {
+    TakeDrawnPixels();
     RgnHandle dirty = Dirty();
     if (!dirty || EmptyRgn(dirty)) return;
     Composite(dirty);

@@ -57,6 +57,23 @@ UInt32 ItemNodeID(const std::string& canonicalItemPath, bool isFolder);
 // name that has the same Mac form.
 OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, std::string& path);
 
+// ---- the folder scan of this thread (FolderScan) --------------------------
+
+// The canonical path of the folder being scanned when `path` names it as the
+// scan was given or resolved; false otherwise.
+bool ScannedFolderPath(const std::string& path, std::string& canonical);
+// True when the item lies in the folder being scanned and had no sidecar in
+// its listing (nor got one from this thread since).
+bool ScanKnowsNoSidecar(const std::string& itemPath);
+// Notes that the item may have a sidecar from now on (and may change).
+void ScanNoteSidecar(const std::string& itemPath);
+// The next status asked for is read from the disk again (an item changed).
+void ScanForgetStatus();
+// The birth time of an item of the scanned folder that is no link (known
+// false when the file system keeps none); false when the scan has no answer
+// and the caller asks the disk itself.
+bool ScanBirthTime(const std::string& path, bool& known, struct statx_timestamp& btime);
+
 // ---- item status ----------------------------------------------------------
 
 struct ItemStatus {

@@ -124,13 +124,19 @@ void SpanPainter::Span(int y, int x0, int x1) const {
     if (!band) return;
     for (std::size_t i = 0; i + 1 < band->xs.size(); i += 2) {
         const int a = std::max<int>(x0, band->xs[i]), b = std::min<int>(x1, band->xs[i + 1]);
-        if (a < b) PaintClipped(y, a, b);
+        if (a < b) {
+            PaintClipped(y, a, b);
+            NoteChanged(*pm_, a, y, b, y + 1);
+        }
     }
 }
 
 void SpanPainter::PaintRegion(const MacRegion& area) const {
     if (!pm_ || area.bands.empty()) return;
     const MacRegion visible = CombineRegions(area, clip_, RegionOp::kSect);
+    if (visible.bands.empty()) return;
+    const Rect& box = visible.rgnBBox;
+    NoteChanged(*pm_, box.left, box.top, box.right, box.bottom);
     for (const RegionBand& b : visible.bands)
         for (int y = b.top; y < b.bottom; ++y)
             for (std::size_t i = 0; i + 1 < b.xs.size(); i += 2) PaintClipped(y, b.xs[i], b.xs[i + 1]);

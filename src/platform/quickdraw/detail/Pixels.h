@@ -15,6 +15,23 @@ GDHandle& CurrentDevice();
 // Sets the thread's QDError.
 void SetQDError(QDErr err);
 
+// Records that the pixels [left, right) x [top, bottom) of the map (bounds
+// coordinates, already inside the bounds) were written.
+inline void NoteChanged(const PixMap& pm, int left, int top, int right, int bottom) {
+    if (left >= right || top >= bottom) return;
+    const short l = short(left - pm.bounds.left), t = short(top - pm.bounds.top);
+    const short r = short(right - pm.bounds.left), b = short(bottom - pm.bounds.top);
+    Rect& c = pm.changed;
+    if (c.left >= c.right || c.top >= c.bottom) {
+        c = Rect{t, l, b, r};
+        return;
+    }
+    if (l < c.left) c.left = l;
+    if (t < c.top) c.top = t;
+    if (r > c.right) c.right = r;
+    if (b > c.bottom) c.bottom = b;
+}
+
 inline int Width(const PixMap& pm) { return pm.bounds.right - pm.bounds.left; }
 inline int Height(const PixMap& pm) { return pm.bounds.bottom - pm.bounds.top; }
 

@@ -1,0 +1,178 @@
+// The folder scan of a thread: the folder resolved once and the names of its
+// sidecars taken from the one listing, for reading many items of a folder.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/files/Files.h"
+#include "platform/files/detail/FilesInternal.h"
+
+namespace pv::files {
+namespace {
+
+struct ScanState {
+    bool active = false;
+    std::string given;      // the folder as the scan was given it
+    std::string canonical;  // ... and resolved
+    std::unordered_set<std::string> sidecars;  // item names with a "._" file
+    int folderFd = -1;      // the folder, for looking up its items by name
+    // The status of the item read last (the calls for one item ask several
+    // times): its lstat result and, for an item that is no link, its birth time.
+    std::string memoPath;
+    struct stat memoSt {};
+    bool btimeRead = false, btimeKnown = false;
+    struct statx_timestamp btime {};
+};
+
+thread_local ScanState t_scan;
+
+// The item's name when it lies directly in the scanned folder.
+bool InScannedFolder(const std::string& itemPath, std::string_view& name) {
+    const std::string& folder = t_scan.canonical;
+    if (itemPath.size() <= folder.size() + 1 || itemPath.compare(0, folder.size(), folder) != 0) return false;
+    std::size_t at = folder.size();
+    if (folder != "/") {
+        if (itemPath[at] != '/') return false;
+        ++at;
+    }
+    name = std::string_view(itemPath).substr(at);
+    return !name.empty() && name.find('/') == std::string_view::npos;
+}
+
+}  // namespace
+
+FolderScan::FolderScan(const std::string& folder) {
+    if (t_scan.active) return;  // an inner scan leaves the outer one in charge
+    std::string canonical;
+    if (detail::CanonicalFolderPath(folder, canonical) != noErr) return;
+    DIR* dir = ::opendir(canonical.c_str());
+    if (!dir) return;
+    std::unordered_set<std::string> sidecars;
+    while (dirent* d = ::readdir(dir)) {
+        const char* n = d->d_name;
+        if (!std::strcmp(n, ".") || !std::strcmp(n, "..")) continue;
+        if (!std::strncmp(n, "._", 2)) {
+            if (n[2]) sidecars.emplace(n + 2);
+            continue;
+        }
+        names_.emplace_back(n);
+    }
+    ::closedir(dir);
+    std::sort(names_.begin(), names_.end());
+    t_scan = ScanState{};
+    t_scan.folderFd = ::open(canonical.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    t_scan.active = true;
+    t_scan.given = folder;
+    t_scan.canonical = std::move(canonical);
+    t_scan.sidecars = std::move(sidecars);
+    active_ = true;
+    ok_ = true;
+}
+
+FolderScan::~FolderScan() {
+    if (!active_) return;
+    if (t_scan.folderFd >= 0) ::close(t_scan.folderFd);
+    t_scan = ScanState{};
+}
+
+int StatNoFollow(const std::string& path, struct stat& st) {
+    std::string_view name;
+    if (!t_scan.active || t_scan.folderFd < 0 || !InScannedFolder(path, name)) return ::lstat(path.c_str(), &st);
+    if (t_scan.memoPath != path) {
+        t_scan.memoPath = path;
+        t_scan.btimeRead = t_scan.btimeKnown = false;
+        t_scan.memoSt = {};
+        const std::string n(name);
+        // One call for the status and the birth time.
+        struct statx sx {};
+        if (::statx(t_scan.folderFd, n.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+            // A missing item is asked again next time: it may be created.
+            const int e = errno;
+            t_scan.memoPath.clear();
+            errno = e;
+            return -1;
+        } else {
+            struct stat& m = t_scan.memoSt;
+            m.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+            m.st_ino = sx.stx_ino;
+            m.st_mode = sx.stx_mode;
+            m.st_nlink = sx.stx_nlink;
+            m.st_uid = sx.stx_uid;
+            m.st_gid = sx.stx_gid;
+            m.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+            m.st_size = static_cast<off_t>(sx.stx_size);
+            m.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
+            m.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
+            m.st_atim = timespec{sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+            m.st_mtim = timespec{sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+            m.st_ctim = timespec{sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
+            if (!S_ISLNK(m.st_mode)) {
+                t_scan.btimeRead = true;
+                t_scan.btimeKnown = (sx.stx_mask & STATX_BTIME) != 0;
+                t_scan.btime = sx.stx_btime;
+            }
+        }
+    }
+    st = t_scan.memoSt;
+    return 0;
+}
+
+namespace detail {
+
+bool ScannedFolderPath(const std::string& path, std::string& canonical) {
+    if (!t_scan.active || (path != t_scan.canonical && path != t_scan.given)) return false;
+    canonical = t_scan.canonical;
+    return true;
+}
+
+bool ScanKnowsNoSidecar(const std::string& itemPath) {
+    std::string_view name;
+    if (!t_scan.active || !InScannedFolder(itemPath, name)) return false;
+    return t_scan.sidecars.find(std::string(name)) == t_scan.sidecars.end();
+}
+
+void ScanNoteSidecar(const std::string& itemPath) {
+    std::string_view name;
+    if (t_scan.active && InScannedFolder(itemPath, name)) t_scan.sidecars.emplace(name);
+    ScanForgetStatus();
+}
+
+void ScanForgetStatus() {
+    t_scan.memoPath.clear();
+    t_scan.btimeRead = t_scan.btimeKnown = false;
+}
+
+bool ScanBirthTime(const std::string& path, bool& known, struct statx_timestamp& btime) {
+    struct stat st {};
+    if (!t_scan.active || t_scan.folderFd < 0 || StatNoFollow(path, st) != 0 || S_ISLNK(st.st_mode) ||
+        t_scan.memoPath != path)
+        return false;
+    if (!t_scan.btimeRead) {
+        t_scan.btimeRead = true;
+        const std::string n = path.substr(path.rfind('/') + 1);
+        struct statx sx {};
+        if (::statx(t_scan.folderFd, n.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 &&
+            (sx.stx_mask & STATX_BTIME)) {
+            t_scan.btimeKnown = true;
+            t_scan.btime = sx.stx_btime;
+        }
+    }
+    known = t_scan.btimeKnown;
+    btime = t_scan.btime;
+    return true;
+}
+
+}  // namespace detail
+}  // namespace pv::files
