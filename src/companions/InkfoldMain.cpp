@@ -1,6 +1,6 @@
 // inkfold: one SVG file into one PDF file, for the application's SVG import.
 //
-//   inkfold [-maxw W] [-maxh H] [-time S] input.svg [output.pdf]
+//   inkfold [-maxw W] [-maxh H] [-time S] [--] input.svg [output.pdf]
 //
 // The page size comes from the drawing's root element (codecs/InkfoldSize.h),
 // in points, its user units and pixels at 96 to the inch as SVG has them;

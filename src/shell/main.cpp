@@ -43,8 +43,9 @@ constexpr char kHelp[] =
     "       pixvane --help | --version\n"
     "\n"
     "With up to two files or folders the program opens them (in the running\n"
-    "program when one runs). With more arguments it converts files with an\n"
-    "action file and ends:\n"
+    "program when one runs). With more arguments it works as a converter\n"
+    "without a window, which takes -c first (else the line is an unknown\n"
+    "command), converts files with an action file and ends:\n"
     "syntax: -c \"path to batch settings\" \"source file 1\" \"source file 2\" ... \"destination folder\"\n"
     "\n"
     "Companions:\n"
@@ -52,8 +53,9 @@ constexpr char kHelp[] =
     "  pixvane-send conv --action ACTIONFILE [--] FILE...\n"
     "                  hands files to the running program (started if need be)\n"
     "  pixvane-script [--launch] [--timeout SECONDS] FILE\n"
+    "  pixvane-script --check FILE\n"
     "                  sends a script's events to the running program\n"
-    "  inkfold [-maxw W] [-maxh H] [-time S] INPUT.svg [OUTPUT.pdf]\n"
+    "  inkfold [-maxw W] [-maxh H] [-time S] [--] INPUT.svg [OUTPUT.pdf]\n"
     "                  writes an SVG drawing as PDF (see inkfold --help)\n";
 
 }  // namespace

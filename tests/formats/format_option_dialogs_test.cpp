@@ -230,7 +230,7 @@ TEST_F(FormatOptionDialogs, EachDialogShowsItsSettingsStoresOnOkAndNothingOnCanc
              p.Savepngstoreicc = 0;
              p.Savereducepngdepth = 1;
          },
-         {{10, 1}, {17, 0}, {15, 1}}, {}, {15}, {18}, "", {4, 5},
+         {{10, 1}, {17, 0}, {15, 1}}, {{5, "None"}, {9, "Paeth"}, {10, "Adaptive"}}, {15}, {18}, "", {4, 5},
          [](const PR& p, const SE&) {
              EXPECT_EQ(p.Savepnginterlace, 1);
              EXPECT_EQ(p.Savepngfilter, 0);

@@ -3,10 +3,10 @@
 // A window may carry one content callback (HMInstallWindowContentCallback).
 // When the mouse rests over the window the Help Manager asks the callback
 // for the tag at that point (kHMSupplyContent) and, when the tag is done
-// with, lets it release what it gave (kHMDisposeContent). The window server
-// does not draw help tags; HelpTagAt asks the callback exactly as the Help
-// Manager would, so that tests (and a later tag painter) see the tag's text
-// and hot rectangle.
+// with, lets it release what it gave (kHMDisposeContent). HelpTagAt asks the
+// callback exactly as the Help Manager would; the painter (HelpTagIdle) shows
+// the tag of the part the pointer rests on in a small box below it, until the
+// pointer leaves the part or a press, a key or the wheel comes.
 #pragma once
 
 #include "platform/MacTypes.h"
