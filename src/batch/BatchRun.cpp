@@ -926,7 +926,9 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     // The loop.
     Mfdateihdl eintrag = liste;
     while (eintrag && l.ok && l.katalogok && !G_abbrechen) {
-        Mfereignisbehandeln(true, mf);
+        // Pending events are served before every entry; the run does not go
+        // idle for them (a tick's sleep per file is most of a small file's time).
+        Mfereignisbehandeln(false, mf);
         Mfdateihdl naechster = (**eintrag).Naechstes;
         {
             Mfdateirec& r = **eintrag;

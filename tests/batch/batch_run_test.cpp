@@ -7,6 +7,7 @@
 #include "batch_run_support.h"
 #include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/SettingsRecords.h"
 
@@ -125,6 +126,32 @@ TEST_F(BatchRun, CommandPeriodStopsAfterTheCurrentEntry) {
     Laufen(1, kPosPng);
     EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.png"});
     EXPECT_EQ(mf.Laufabgebrochen, 1);
+}
+
+TEST_F(BatchRun, ServesPendingEventsWithoutGoingIdle) {
+    // The run takes what is queued before each entry but never sleeps for
+    // events that are not there.
+    Png(quelle + "/a.png");
+    Png(quelle + "/b.png");
+    Png(quelle + "/c.png");
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/b.png");
+    Datei(quelle + "/c.png");
+    struct Schlaf {
+        Schlaf() { pv::ui::SetSleepDisabled(false); }
+        ~Schlaf() { pv::ui::SetSleepDisabled(true); }
+    };
+    const UInt64 vorher = pv::ui::detail::IdleWaits();
+    {
+        Schlaf schlaf;
+        ASSERT_EQ(PostEvent(diskEvt, 0), noErr);
+        Laufen(1, kPosPng);
+    }
+    EXPECT_EQ(pv::ui::detail::IdleWaits(), vorher);
+    EventRecord e;
+    EXPECT_FALSE(EventAvail(diskMask, &e)) << "the queued event was not served";
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
 }
 
 TEST_F(BatchRun, FolderDepthBeyondTheTableIsRefused) {
