@@ -908,8 +908,12 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     G_abbrechen = false;
 
     // A convert run loads the next source while it saves the current one.
+    // With a single file there is nothing to load ahead: no worker thread.
+    int dateien = 0;
+    for (Mfdateihdl e = liste; e && dateien < 2; e = (**e).Naechstes)
+        if ((**e).Art != 1) ++dateien;
     std::unique_ptr<pv::batch::ReadAhead> vorausladen;
-    if (funktion == 1 && pv::batch::ReadAheadWanted()) {
+    if (funktion == 1 && dateien > 1 && pv::batch::ReadAheadWanted()) {
         vorausladen = std::make_unique<pv::batch::ReadAhead>();
         if (vorausladen->Running()) mf->Laufvorausladen = vorausladen.get();
     }

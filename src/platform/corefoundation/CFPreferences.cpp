@@ -56,13 +56,17 @@ CFStringRef StringFromUtf8(const std::string& utf8) {
 // "" for the other domain constants (they name no file of their own).
 std::string ResolveApp(CFStringRef applicationID) {
     if (!applicationID) return {};
-    if (CFStringCompare(applicationID, kCFPreferencesCurrentApplication, 0) == kCFCompareEqualTo)
-        return pv::cf::MainBundleIdentifier();
-    for (CFStringRef other : {kCFPreferencesAnyApplication, kCFPreferencesAnyHost, kCFPreferencesCurrentHost,
-                              kCFPreferencesAnyUser, kCFPreferencesCurrentUser}) {
-        if (CFStringCompare(applicationID, other, 0) == kCFCompareEqualTo) return {};
+    // The constants themselves first: many calls pass one.
+    if (applicationID == kCFPreferencesCurrentApplication) return pv::cf::MainBundleIdentifier();
+    // Their texts are ASCII, so comparing the UTF-8 forms is comparing the
+    // characters (one conversion instead of a comparison with each).
+    std::string id = Utf8Of(applicationID);
+    if (id == "kCFPreferencesCurrentApplication") return pv::cf::MainBundleIdentifier();
+    for (const char* other : {"kCFPreferencesAnyApplication", "kCFPreferencesAnyHost", "kCFPreferencesCurrentHost",
+                              "kCFPreferencesAnyUser", "kCFPreferencesCurrentUser"}) {
+        if (id == other) return {};
     }
-    return Utf8Of(applicationID);
+    return id;
 }
 
 // The domains searched for an application: its own, then its suites.
