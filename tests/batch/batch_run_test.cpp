@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "batch_run_support.h"
+#include "batch/ReadAhead.h"
 #include "codecs/Iptc.h"
+#include "foundation/WorkThreads.h"
 #include "metadata/IptcStorage.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -152,6 +154,36 @@ TEST_F(BatchRun, ServesPendingEventsWithoutGoingIdle) {
     EXPECT_FALSE(EventAvail(diskMask, &e)) << "the queued event was not served";
     EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
     EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+}
+
+TEST_F(BatchRun, ReadsAheadOnlyWhenAnotherFileFollows) {
+    // A worker loads the next source while one is saved: a run of one file
+    // (folders do not count) has no next source and starts none.
+    FileSandbox::Mkdir(quelle + "/sub");
+    Png(quelle + "/a.png");
+    Png(quelle + "/sub/b.png");
+    struct Threads {
+        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
+        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
+    } threads;
+    ASSERT_TRUE(pv::batch::ReadAheadWanted());
+    SInt32 vorher = pv::batch::detail::ReadAheadWorkersStarted();
+    Ordner(quelle + "/sub");
+    Datei(quelle + "/a.png");
+    Laufen(1, kPosPng);
+    EXPECT_EQ(pv::batch::detail::ReadAheadWorkersStarted(), vorher);
+    EXPECT_TRUE(FileSandbox::Exists(ziel + "/a.png"));
+
+    std::filesystem::remove_all(ziel);
+    FileSandbox::Mkdir(ziel);
+    Listeleeren();
+    mf = Mfrec{};
+    vorher = pv::batch::detail::ReadAheadWorkersStarted();
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/sub/b.png");
+    Laufen(1, kPosPng);
+    EXPECT_EQ(pv::batch::detail::ReadAheadWorkersStarted(), vorher + 1);
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.png", "b.png"}));
 }
 
 TEST_F(BatchRun, FolderDepthBeyondTheTableIsRefused) {
