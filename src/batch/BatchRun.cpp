@@ -908,8 +908,12 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     G_abbrechen = false;
 
     // A convert run loads the next source while it saves the current one.
+    // With a single file there is nothing to load ahead: no worker thread.
+    int dateien = 0;
+    for (Mfdateihdl e = liste; e && dateien < 2; e = (**e).Naechstes)
+        if ((**e).Art != 1) ++dateien;
     std::unique_ptr<pv::batch::ReadAhead> vorausladen;
-    if (funktion == 1 && pv::batch::ReadAheadWanted()) {
+    if (funktion == 1 && dateien > 1 && pv::batch::ReadAheadWanted()) {
         vorausladen = std::make_unique<pv::batch::ReadAhead>();
         if (vorausladen->Running()) mf->Laufvorausladen = vorausladen.get();
     }
@@ -926,7 +930,9 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     // The loop.
     Mfdateihdl eintrag = liste;
     while (eintrag && l.ok && l.katalogok && !G_abbrechen) {
-        Mfereignisbehandeln(true, mf);
+        // Pending events are served before every entry; the run does not go
+        // idle for them (a tick's sleep per file is most of a small file's time).
+        Mfereignisbehandeln(false, mf);
         Mfdateihdl naechster = (**eintrag).Naechstes;
         {
             Mfdateirec& r = **eintrag;

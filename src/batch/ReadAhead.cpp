@@ -20,6 +20,7 @@ bool ReadAheadSameFile(const FSSpec& a, const FSSpec& b) {
 }
 
 std::atomic<SInt32> g_readAheadTaken{0};
+std::atomic<SInt32> g_readAheadStarted{0};
 
 // How often the taking thread looks at the worker's progress while it waits.
 constexpr auto kReadAheadProgressStep = std::chrono::milliseconds(20);
@@ -49,6 +50,7 @@ bool ReadAheadWanted() { return pv::threads::Arbeitsthreads() > 1; }
 ReadAhead::ReadAhead() {
     try {
         thread_ = std::thread([this] { Work(); });
+        g_readAheadStarted.fetch_add(1);
     } catch (...) {
         // No worker: every step loads its own file.
     }
@@ -152,6 +154,7 @@ bool ReadAhead::Take(const FSSpec& file, Bildrec*& bild, bool& geladen) {
 
 namespace detail {
 SInt32 ReadAheadLoadsTaken() { return g_readAheadTaken.load(); }
+SInt32 ReadAheadWorkersStarted() { return g_readAheadStarted.load(); }
 }  // namespace detail
 
 }  // namespace pv::batch

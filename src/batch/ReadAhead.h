@@ -89,6 +89,8 @@ bool ReadAheadWanted();
 namespace detail {
 // How many loads steps took from a read-ahead since start.
 SInt32 ReadAheadLoadsTaken();
+// How many read-ahead workers were started since start.
+SInt32 ReadAheadWorkersStarted();
 }  // namespace detail
 
 }  // namespace pv::batch

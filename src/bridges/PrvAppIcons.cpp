@@ -1,7 +1,9 @@
 #include "bridges/PrvAppIcons.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,7 +24,9 @@ constexpr OSErr kNoSuchIconErr = -2580;
 
 IconRef g_general[kPrvGeneralIconCount] = {};
 IconRef g_tool[kPrvToolIconCount] = {};
-bool g_registered = false;
+// The icons whose registration was tried (each is registered at its first use).
+bool g_triedGeneral[kPrvGeneralIconCount] = {};
+bool g_triedTool[kPrvToolIconCount] = {};
 
 // The registrations by creator and type; each holds one count of its
 // reference.
@@ -94,10 +98,23 @@ ResFileRefNum IconFile(bool& opened) {
     return n;
 }
 
-// Code that draws while the icons are not registered (before the start-up
-// ran: a tool, a test) gets them registered then.
-void EnsureRegistered() {
-    if (!g_registered) PrvRegisterIcons();
+OSType IconType(bool tool, int n) { return tool ? PrvToolIconType(n) : PrvGeneralIconType(n); }
+
+// Icon n of the general (tool = false) or tool icons, registered at its first
+// use: a run that draws no icon decodes none, and one that shows one icon
+// (the GPS menu's) decodes only that one. n must be in range.
+IconRef EnsureIcon(bool tool, int n) {
+    bool& tried = tool ? g_triedTool[n] : g_triedGeneral[n];
+    IconRef& ref = tool ? g_tool[n] : g_general[n];
+    if (!tried) {
+        tried = true;
+        bool opened = false;
+        const ResFileRefNum file = IconFile(opened);
+        const OSErr err = Register(kCreator, IconType(tool, n), file, SInt16((tool ? kToolBase : kGeneralBase) + n), ref);
+        if (err != noErr) std::fprintf(stderr, "Register Icon: %d, result %d\n", n, int(err));
+        if (opened) CloseResFile(file);
+    }
+    return ref;
 }
 
 void Plot(IconRef ref, SInt16 n, Rect rect, SInt16 transform) {
@@ -126,7 +143,8 @@ OSType PrvToolIconType(int n) {
 
 void PrvRegisterIcons() {
     PrvUnregisterIcons();
-    g_registered = true;
+    std::fill(std::begin(g_triedGeneral), std::end(g_triedGeneral), true);
+    std::fill(std::begin(g_triedTool), std::end(g_triedTool), true);
     bool opened = false;
     const ResFileRefNum file = IconFile(opened);
     for (int n = 0; n < kPrvGeneralIconCount; ++n) {
@@ -149,28 +167,27 @@ void PrvUnregisterIcons() {
         Unregister(kCreator, PrvToolIconType(n));
         g_tool[n] = nullptr;
     }
-    g_registered = false;
+    std::fill(std::begin(g_triedGeneral), std::end(g_triedGeneral), false);
+    std::fill(std::begin(g_triedTool), std::end(g_triedTool), false);
 }
 
+int PrvRegisteredIconCount() { return int(Registrations().size()); }
+
 void PrvPlotIcon(SInt16 n, Rect rect, SInt16 transform) {
-    EnsureRegistered();
-    Plot(n >= 0 && n < kPrvGeneralIconCount ? g_general[n] : nullptr, n, rect, transform);
+    Plot(n >= 0 && n < kPrvGeneralIconCount ? EnsureIcon(false, n) : nullptr, n, rect, transform);
 }
 
 void PrvPlotToolIcon(SInt16 n, Rect rect, SInt16 transform) {
-    EnsureRegistered();
-    Plot(n >= 0 && n < kPrvToolIconCount ? g_tool[n] : nullptr, n, rect, transform);
+    Plot(n >= 0 && n < kPrvToolIconCount ? EnsureIcon(true, n) : nullptr, n, rect, transform);
 }
 
 bool PrvPtInIcon(Point where, SInt16 n, Rect rect) {
-    EnsureRegistered();
-    if (n < 0 || n >= kPrvGeneralIconCount || !g_general[n]) return false;
+    if (n < 0 || n >= kPrvGeneralIconCount || !EnsureIcon(false, n)) return false;
     return PtInIconRef(&where, &rect, kAlignAbsoluteCenter, kIconServicesNormalUsageFlag, g_general[n]);
 }
 
 IconRef PrvGetToolIcon(SInt16 n) {
-    EnsureRegistered();
-    return n >= 0 && n < kPrvToolIconCount ? g_tool[n] : nullptr;
+    return n >= 0 && n < kPrvToolIconCount ? EnsureIcon(true, n) : nullptr;
 }
 
 OSErr PrvIconRefFromFamily(const void* family, std::size_t length, IconRef* ref) {

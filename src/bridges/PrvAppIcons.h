@@ -28,9 +28,11 @@ OSType PrvToolIconType(int n);
 // output belongs to the command-line mode); the others go on. Registering again first undoes the earlier registration.
 void PrvRegisterIcons();
 // Undoes every registration of both sets. Drawing or asking for an icon
-// while none is registered (before start-up: a tool, a test) registers them
-// first.
+// that is not registered registers that one icon first: the start-up
+// registers none, so a run that shows no icon decodes none.
 void PrvUnregisterIcons();
+// How many icons of both sets are registered now.
+int PrvRegisteredIconCount();
 
 // Plots general icon n (or tool icon n) centred in the rectangle with the
 // icon transform (0 none, 1 disabled, 0x4000 selected). A failure (an icon

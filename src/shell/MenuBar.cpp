@@ -4,6 +4,9 @@
 #include "shell/MoreMenuCommands.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bridges/PrvAppIcons.h"
 #include "foundation/MenuHelpers.h"
@@ -243,6 +246,18 @@ void SetLiteralItemStyle(MenuRef m, SInt16 item, const Str255& text) {
     SetItemStyle(m, MenuItemIndex(item), text[0] > kCondensedLength ? condense : normal);
 }
 
+// The sorted formats of the last popup built (format number and name, from
+// item 3 on) and the names it was sorted from: both popups list the same
+// formats, so the second takes the order the first found.
+struct FormatOrder {
+    std::vector<std::string> names;  // the entries 3 ... 212, cut at ';'
+    std::vector<std::pair<SInt16, Str255>> sorted;
+};
+FormatOrder& LastFormatOrder() {
+    static FormatOrder order;
+    return order;
+}
+
 }  // namespace
 
 MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem) {
@@ -258,13 +273,34 @@ MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem) {
     Pvappendmenu(m, Str255("-"));
 
     constexpr SInt16 kFirstFormat = 3, kLastFormat = 212;
+    std::vector<Str255> entries;
+    std::vector<std::string> names;
     for (SInt16 n = kFirstFormat; n <= kLastFormat; ++n) {
         Str255 name = FormatEntry(n);
         const UInt8* semi = std::find(name.data + 1, name.data + 1 + name[0], UInt8(';'));
         name[0] = UInt8(semi - (name.data + 1));
+        entries.push_back(name);
+        names.emplace_back(name.view());
+    }
+    FormatOrder& last = LastFormatOrder();
+    const bool known = !last.sorted.empty() && last.names == names;
+    if (known) {
+        for (const auto& [n, name] : last.sorted) {
+            const SInt16 pos = SInt16(CountMenuItems(m) + 1);
+            InsertMenuItemText(m, name, MenuItemIndex(pos - 1));
+            SetLiteralItemStyle(m, pos, name);
+            G_filtertransferarr[pos] = n;
+        }
+    }
+    bool complete = true;
+    for (SInt16 n = kFirstFormat; n <= kLastFormat && !known; ++n) {
+        const Str255& name = entries[std::size_t(n - kFirstFormat)];
         if (name[0] == 0) continue;  // no such format
         const SInt16 count = SInt16(CountMenuItems(m));
-        if (count + 1 >= kFiltertransferSize) break;
+        if (count + 1 >= kFiltertransferSize) {
+            complete = false;
+            break;
+        }
         // The first item from 3 on that the name sorts before or equal to
         // (count + 1 when none): the items are in order, so a binary search
         // finds it with a few comparisons instead of one per item.
@@ -283,6 +319,18 @@ MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem) {
         SetLiteralItemStyle(m, pos, name);
         for (SInt16 j = count; j >= pos; --j) G_filtertransferarr[j + 1] = G_filtertransferarr[j];
         G_filtertransferarr[pos] = n;
+    }
+    if (!known) {
+        last = FormatOrder{};
+        if (complete) {
+            last.names = std::move(names);
+            const SInt16 count = SInt16(CountMenuItems(m));
+            for (SInt16 i = 3; i <= count; ++i) {
+                Str255 text;
+                GetMenuItemText(m, MenuItemIndex(i), text);
+                last.sorted.push_back({G_filtertransferarr[i], text});
+            }
+        }
     }
 
     if (extraItem && CountMenuItems(m) + 2 < UInt16(kFiltertransferSize)) {

@@ -231,8 +231,8 @@ Boolean Programminit() {
     G_listerec.Listefenster = nullptr;
 
     Standardfarbpalettesetzen();
-    // The icons before the menus: the GPS menu shows tool icon 67.
-    PrvRegisterIcons();
+    // The application's icons are registered at their first use (a menu
+    // that shows one, a window that draws one): a command-line run draws none.
 
     Boolean result = false;
     if (guard.ok()) {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "batch_run_support.h"
+#include "batch/ReadAhead.h"
 #include "codecs/Iptc.h"
+#include "foundation/WorkThreads.h"
 #include "metadata/IptcStorage.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/SettingsRecords.h"
 
@@ -125,6 +128,62 @@ TEST_F(BatchRun, CommandPeriodStopsAfterTheCurrentEntry) {
     Laufen(1, kPosPng);
     EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.png"});
     EXPECT_EQ(mf.Laufabgebrochen, 1);
+}
+
+TEST_F(BatchRun, ServesPendingEventsWithoutGoingIdle) {
+    // The run takes what is queued before each entry but never sleeps for
+    // events that are not there.
+    Png(quelle + "/a.png");
+    Png(quelle + "/b.png");
+    Png(quelle + "/c.png");
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/b.png");
+    Datei(quelle + "/c.png");
+    struct Schlaf {
+        Schlaf() { pv::ui::SetSleepDisabled(false); }
+        ~Schlaf() { pv::ui::SetSleepDisabled(true); }
+    };
+    const UInt64 vorher = pv::ui::detail::IdleWaits();
+    {
+        Schlaf schlaf;
+        ASSERT_EQ(PostEvent(diskEvt, 0), noErr);
+        Laufen(1, kPosPng);
+    }
+    EXPECT_EQ(pv::ui::detail::IdleWaits(), vorher);
+    EventRecord e;
+    EXPECT_FALSE(EventAvail(diskMask, &e)) << "the queued event was not served";
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+}
+
+TEST_F(BatchRun, ReadsAheadOnlyWhenAnotherFileFollows) {
+    // A worker loads the next source while one is saved: a run of one file
+    // (folders do not count) has no next source and starts none.
+    FileSandbox::Mkdir(quelle + "/sub");
+    Png(quelle + "/a.png");
+    Png(quelle + "/sub/b.png");
+    struct Threads {
+        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
+        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
+    } threads;
+    ASSERT_TRUE(pv::batch::ReadAheadWanted());
+    SInt32 vorher = pv::batch::detail::ReadAheadWorkersStarted();
+    Ordner(quelle + "/sub");
+    Datei(quelle + "/a.png");
+    Laufen(1, kPosPng);
+    EXPECT_EQ(pv::batch::detail::ReadAheadWorkersStarted(), vorher);
+    EXPECT_TRUE(FileSandbox::Exists(ziel + "/a.png"));
+
+    std::filesystem::remove_all(ziel);
+    FileSandbox::Mkdir(ziel);
+    Listeleeren();
+    mf = Mfrec{};
+    vorher = pv::batch::detail::ReadAheadWorkersStarted();
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/sub/b.png");
+    Laufen(1, kPosPng);
+    EXPECT_EQ(pv::batch::detail::ReadAheadWorkersStarted(), vorher + 1);
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.png", "b.png"}));
 }
 
 TEST_F(BatchRun, FolderDepthBeyondTheTableIsRefused) {

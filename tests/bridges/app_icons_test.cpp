@@ -61,6 +61,29 @@ TEST(AppIcons, TypesAndEveryIconRegistered) {
     PrvUnregisterIcons();
 }
 
+TEST(AppIcons, EachIconIsRegisteredAtItsFirstUse) {
+    PrvUnregisterIcons();
+    EXPECT_EQ(PrvRegisteredIconCount(), 0);
+    IconRef gps = PrvGetToolIcon(67);
+    ASSERT_NE(gps, nullptr);
+    EXPECT_EQ(PrvRegisteredIconCount(), 1);
+    EXPECT_EQ(PrvGetToolIcon(67), gps);  // not decoded again
+    EXPECT_EQ(pv::ui::IconRefCount(gps), 1);
+    {
+        pvgraf::ScopedWorld port(48, 32, 0x336699);
+        PrvPlotToolIcon(30, Rect{0, 0, 16, 16}, 0);
+        EXPECT_EQ(port.rgb(7, 10), 0xFFC400u);
+        PrvPtInIcon(Point{8, 8}, 0, Rect{0, 0, 16, 16});  // a hit test uses the icon too
+    }
+    EXPECT_EQ(PrvRegisteredIconCount(), 3);  // tool icons 67 and 30, general icon 0
+    PrvRegisterIcons();
+    EXPECT_EQ(PrvRegisteredIconCount(), kPrvGeneralIconCount + kPrvToolIconCount);
+    PrvUnregisterIcons();
+    EXPECT_EQ(PrvRegisteredIconCount(), 0);
+    EXPECT_NE(PrvGetToolIcon(67), nullptr);  // registered again at the next use
+    PrvUnregisterIcons();
+}
+
 TEST(AppIcons, PlotHitTestAndFailures) {
     {
         // The rating star (yellow inside a black outline) at its own size and

@@ -263,6 +263,41 @@ TEST_F(PrvPrefs, BooleansFromAHandEditedFileReadAsNumbers) {
     EXPECT_EQ(l, 3);
 }
 
+TEST_F(PrvPrefs, DomainConstantsAreKnownByTheirTextAsByThemselves) {
+    // A domain named by a string of the constant's text is the constant's
+    // domain: the current application's, or none for the other constants.
+    pv::cf::SetMainBundleIdentifierForTesting("com.example.prvprefs");
+    PrvPrefsSetLong(Str255("mine"), 7, app_);
+    struct Fall {
+        const char* text;
+        bool current;
+    };
+    const Fall faelle[] = {
+        {"kCFPreferencesCurrentApplication", true}, {"kCFPreferencesAnyApplication", false},
+        {"kCFPreferencesAnyHost", false},           {"kCFPreferencesCurrentHost", false},
+        {"kCFPreferencesAnyUser", false},           {"kCFPreferencesCurrentUser", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        CFStringRef named = CFStringCreateWithCString(nullptr, f.text, kCFStringEncodingASCII);
+        SInt32 l = 0;
+        PrvPrefsGetLong(Str255("mine"), l, named);
+        EXPECT_EQ(l, f.current ? 7 : 0);
+        PrvPrefsSetLong(Str255("other"), 3, named);
+        l = 0;
+        PrvPrefsGetLong(Str255("other"), l, named);  // the other constants name no store
+        EXPECT_EQ(l, f.current ? 3 : 0);
+        CFRelease(named);
+        l = 0;
+        PrvPrefsGetLong(Str255("other"), l, app_);
+        EXPECT_EQ(l, f.current ? 3 : 0);
+        PrvPrefsSetLong(Str255("other"), 0, app_);
+    }
+    SInt32 l = 0;
+    PrvPrefsGetLong(Str255("mine"), l, kCFPreferencesCurrentApplication);
+    EXPECT_EQ(l, 7);
+}
+
 TEST_F(PrvPrefs, SuitesAddedToTheCurrentApplicationAreSearched) {
     pv::cf::SetMainBundleIdentifierForTesting("com.example.prvprefs");
     CFStringRef suite = CFStringCreateWithCString(nullptr, "com.example.suite", kCFStringEncodingASCII);

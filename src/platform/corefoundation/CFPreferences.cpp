@@ -42,6 +42,14 @@ std::map<std::string, std::vector<std::string>> gSuites;       // guarded by gMu
 std::string Utf8Of(CFStringRef s) {
     const CFIndex n = CFStringGetLength(s);
     if (n <= 0) return {};
+    // Keys and identifiers are short: their characters go through a buffer
+    // on the stack.
+    constexpr CFIndex kShort = 128;
+    if (n <= kShort) {
+        UniChar units[kShort];
+        CFStringGetCharacters(s, CFRangeMake(0, n), units);
+        return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), std::size_t(n)));
+    }
     std::u16string units(std::size_t(n), u'\0');
     CFStringGetCharacters(s, CFRangeMake(0, n), reinterpret_cast<UniChar*>(units.data()));
     return pv::text::Utf16ToUtf8(units);
@@ -56,13 +64,17 @@ CFStringRef StringFromUtf8(const std::string& utf8) {
 // "" for the other domain constants (they name no file of their own).
 std::string ResolveApp(CFStringRef applicationID) {
     if (!applicationID) return {};
-    if (CFStringCompare(applicationID, kCFPreferencesCurrentApplication, 0) == kCFCompareEqualTo)
-        return pv::cf::MainBundleIdentifier();
-    for (CFStringRef other : {kCFPreferencesAnyApplication, kCFPreferencesAnyHost, kCFPreferencesCurrentHost,
-                              kCFPreferencesAnyUser, kCFPreferencesCurrentUser}) {
-        if (CFStringCompare(applicationID, other, 0) == kCFCompareEqualTo) return {};
+    // The constants themselves first: many calls pass one.
+    if (applicationID == kCFPreferencesCurrentApplication) return pv::cf::MainBundleIdentifier();
+    // Their texts are ASCII, so comparing the UTF-8 forms is comparing the
+    // characters (one conversion instead of a comparison with each).
+    std::string id = Utf8Of(applicationID);
+    if (id == "kCFPreferencesCurrentApplication") return pv::cf::MainBundleIdentifier();
+    for (const char* other : {"kCFPreferencesAnyApplication", "kCFPreferencesAnyHost", "kCFPreferencesCurrentHost",
+                              "kCFPreferencesAnyUser", "kCFPreferencesCurrentUser"}) {
+        if (id == other) return {};
     }
-    return Utf8Of(applicationID);
+    return id;
 }
 
 // The domains searched for an application: its own, then its suites.
@@ -138,8 +150,13 @@ CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applica
     const std::string app = ResolveApp(applicationID);
     if (app.empty()) return nullptr;
     const std::string k = Utf8Of(key);
-    for (const std::string& domain : SearchList(app)) {
-        pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(domain);
+    // The application's own domain first; the list of its suites is made
+    // only when the value is not there.
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
+        if (auto value = file->Copy(k)) return ToObject(*value);
+    const std::vector<std::string> domains = SearchList(app);
+    for (std::size_t i = 1; i < domains.size(); ++i) {
+        pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(domains[i]);
         if (!file) continue;
         if (auto value = file->Copy(k)) return ToObject(*value);
     }

@@ -952,16 +952,22 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
 
     // Every settings read and write comes here, over a thousand per save: the
     // folder is looked up again only when the variables that place it change.
-    std::string environment;
-    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
-        const char* v = std::getenv(name);
-        environment += v ? v : "";
-        environment += '\0';
-    }
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string_view configText = config ? config : "", homeText = home ? home : "";
     static std::string lastApp;  // the file of the last call, for the same folder
     static PreferenceFile* lastFile = nullptr;
     std::lock_guard lock(registryMutex);
-    if (cachedFolder.empty() || environment != cachedEnvironment) {
+    // The cached variables are "config\0home\0"; compared in place, without
+    // building the string on every call.
+    const bool sameEnvironment = cachedEnvironment.size() == configText.size() + homeText.size() + 2 &&
+                                 std::string_view(cachedEnvironment).substr(0, configText.size()) == configText &&
+                                 cachedEnvironment[configText.size()] == '\0' &&
+                                 std::string_view(cachedEnvironment).substr(configText.size() + 1, homeText.size()) == homeText;
+    if (cachedFolder.empty() || !sameEnvironment) {
+        std::string environment;
+        environment.append(configText).push_back('\0');
+        environment.append(homeText).push_back('\0');
         cachedFolder = PreferencesFolder();
         cachedEnvironment = environment;
         lastFile = nullptr;

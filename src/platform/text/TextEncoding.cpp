@@ -221,6 +221,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     out.reserve(utf16.size());
     std::size_t pos = 0;
     while (pos < utf16.size()) {
+        if (utf16[pos] < 0x80) {  // ASCII stays one byte
+            out.push_back(char(utf16[pos++]));
+            continue;
+        }
         char32_t ch = 0;
         if (!detail::DecodeUtf16(utf16, pos, ch)) ch = kReplacementCharacter;
         detail::AppendUtf8(out, ch);
@@ -233,6 +237,10 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            out.push_back(char16_t(static_cast<unsigned char>(utf8[pos++])));
+            continue;
+        }
         char32_t ch = 0;
         if (!detail::DecodeUtf8(utf8, pos, ch)) ch = kReplacementCharacter;
         detail::AppendUtf16(out, ch);

@@ -44,6 +44,8 @@ Queues& Q() {
 }
 
 std::atomic<bool> g_noSleep{false};
+// How many times WaitNextEvent went idle because nothing was queued.
+std::atomic<UInt64> g_idleWaits{0};
 thread_local std::vector<UInt8> t_lastHighLevel;
 
 // The display back end, when one is open, and the thread that pumps it (set
@@ -341,6 +343,8 @@ void ResetEvents() {
     t_lastHighLevel.clear();
 }
 
+UInt64 IdleWaits() { return g_idleWaits.load(std::memory_order_relaxed); }
+
 }  // namespace pv::ui::detail
 
 // ---- Queue calls
@@ -364,6 +368,7 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, Rgn
         FlushScreen();  // a tag that came or went is on the screen at once
         const auto now = std::chrono::steady_clock::now();
         if (g_noSleep || sleepTicks == 0 || now >= deadline) break;
+        g_idleWaits.fetch_add(1, std::memory_order_relaxed);
         if (display) {
             // Host input and posts from other threads both end the wait; it
             // is cut into slices so that a lost wake-up costs little.

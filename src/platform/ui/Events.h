@@ -188,5 +188,7 @@ bool TakeMenuInput(QueuedInput* out);
 bool InputQueueEmpty();
 // Empties every queue and resets the input state (tests).
 void ResetEvents();
+// How many times WaitNextEvent has gone idle (slept) because nothing was queued.
+UInt64 IdleWaits();
 }  // namespace detail
 }  // namespace pv::ui
