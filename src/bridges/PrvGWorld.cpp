@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 namespace {
 
@@ -269,4 +270,22 @@ void* PrvSwapLongBytes(void* bytes) {
     std::swap(b[0], b[3]);
     std::swap(b[1], b[2]);
     return bytes;
+}
+
+PicHandle PrvGWorldToPicture(GWorldPtr gw) {
+    if (!gw) return nullptr;
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(gw, &w, &h);
+    const Rect frame{0, 0, short(h), short(w)};
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(reinterpret_cast<GrafPtr>(gw));
+    PicHandle picture = OpenPicture(&frame);
+    {
+        pv::bridges::GWorldLock lock(gw);
+        CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(gw), &frame, &frame, srcCopy, nullptr);
+    }
+    ClosePicture();
+    SetPort(saved);
+    return picture;
 }

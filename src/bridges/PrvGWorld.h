@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/MacTypes.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
 // Largest side the bounds rule can place.
@@ -68,6 +69,9 @@ Size PrvGetGWorldByteCount(GWorldPtr gw);
 void PrvSetGWorld(GWorldPtr gw);
 // Complements every byte of the pixel memory.
 void PrvInvertGWorldBytes(GWorldPtr gw);
+// A picture of the buffer's whole content at 72 dpi (nil when none could be
+// recorded); the current port is kept.
+PicHandle PrvGWorldToPicture(GWorldPtr gw);
 // 1-bit source to 8-bit destination of the same size: a set bit gives 0, a clear bit 255.
 void PrvBitmapToByteMask(GWorldPtr src, GWorldPtr dst);
 // 8-bit source to 1-bit destination of the same size: 128 or more sets the bit.

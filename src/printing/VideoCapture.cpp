@@ -170,19 +170,7 @@ OSErr SeqGrabPicture(PicHandle& picture) {
     picture = nullptr;
     GWorldPtr gw = SeqGrabFrameGWorld();
     if (!gw) return -1;
-    SInt32 w = 0, h = 0;
-    PrvGetGWorldSize(gw, &w, &h);
-    const Rect frame{0, 0, short(h), short(w)};
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(reinterpret_cast<GrafPtr>(gw));
-    picture = OpenPicture(&frame);
-    {
-        pv::bridges::GWorldLock lock(gw);
-        CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(gw), &frame, &frame, srcCopy, nullptr);
-    }
-    ClosePicture();
-    SetPort(saved);
+    picture = PrvGWorldToPicture(gw);
     PrvDisposeGWorld(&gw);
     return picture ? noErr : -1;
 }

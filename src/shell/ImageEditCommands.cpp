@@ -91,19 +91,8 @@ void Filmbildkopieren(Bildrec* bild) {
     GWorldPtr gw = nullptr;
     if (PrvNewGWorld(&gw, w, h, 32, nullptr) != noErr || !gw) return;
     PicHandle picture = nullptr;
-    if (PrvMovieFrameToGWorld(bild->Bildfilm, PrvMovieTime(bild->Bildfilm), gw) == noErr) {
-        const Rect frame{0, 0, short(h), short(w)};
-        GrafPtr saved = nullptr;
-        GetPort(&saved);
-        SetPort(reinterpret_cast<GrafPtr>(gw));
-        picture = OpenPicture(&frame);
-        {
-            pv::bridges::GWorldLock lock(gw);
-            CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(gw), &frame, &frame, srcCopy, nullptr);
-        }
-        ClosePicture();
-        SetPort(saved);
-    }
+    if (PrvMovieFrameToGWorld(bild->Bildfilm, PrvMovieTime(bild->Bildfilm), gw) == noErr)
+        picture = PrvGWorldToPicture(gw);
     PrvDisposeGWorld(&gw);
     if (!picture) return;
     Prvzeroscrap();
