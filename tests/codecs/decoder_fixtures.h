@@ -13,6 +13,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "platform/MacTypes.h"
+#include "support/private_home.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -21,7 +22,7 @@ namespace pvtest::decoders {
 
 // The folder holding the files; empty when the script could not run.
 inline const std::string& Folder() {
-    static TempDir dir("pv-decoder-fixtures");
+    static TempDir dir("pv-decoder-fixtures", RunFolder());
     static const std::string made = [] {
         const std::string script = std::string(PV_FIXTURES_DIR) + "/../../scripts/make-decoder-fixtures";
         ProcessOptions options;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "shell/EntryPoints.h"
 #include "records/Globals.h"
 #include "support/external_tools.h"
+#include "support/private_home.h"
 #include "support/temp_dir.h"
 #include "windows/CloseImage.h"
 
@@ -39,7 +41,7 @@ namespace {
 // test backend, with the given defaults. Set before the service starts (the
 // first scan of the process) and kept for the process.
 std::string SaneConfigDir() {
-    static pvtest::TempDir dir("pv-sane");
+    static pvtest::TempDir dir("pv-sane", pvtest::RunFolder());
     static const bool made = [] {
         std::ofstream(dir.String() + "/dll.conf") << "test\n";
         std::ofstream(dir.String() + "/test.conf") << "number_of_devices 2\nmode Color\ndepth 8\n"
@@ -48,7 +50,7 @@ std::string SaneConfigDir() {
         return true;
     }();
     (void)made;
-    // Set for every test: the suite state guard takes it back after the suite.
+    // Set for every test, and taken back after it (the fixture's TearDown).
     setenv("SANE_CONFIG_DIR", dir.String().c_str(), 1);
     return dir.String();
 }
@@ -56,6 +58,7 @@ std::string SaneConfigDir() {
 class Scanning : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const char* v = std::getenv("SANE_CONFIG_DIR")) savedConfig_ = v;
         SaneConfigDir();
         pv::ui::driver::Reset();
         saved_ = *G_origingParameterPtr;
@@ -78,6 +81,8 @@ protected:
         }
         *G_origingParameterPtr = saved_;
         pv::ui::driver::Reset();
+        if (savedConfig_) setenv("SANE_CONFIG_DIR", savedConfig_->c_str(), 1);
+        else unsetenv("SANE_CONFIG_DIR");
     }
 
     // The service's test backend, when a scan has loaded it, stays loaded to
@@ -128,6 +133,7 @@ protected:
     }
 
     Parameterrec saved_{};
+    std::optional<std::string> savedConfig_;  // SANE_CONFIG_DIR as the test found it
 };
 
 // Our scan in each colour mode of the backend (it has no black and white
