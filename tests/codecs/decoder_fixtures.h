@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "bridges/PrvGWorld.h"
 #include "platform/MacTypes.h"
@@ -30,6 +33,8 @@ inline const std::string& Folder() {
         const ProcessResult r = RunProcess({"/usr/bin/python3", script, dir.String()}, options);
         return r.Ok() ? dir.String() : std::string();
     }();
+    // Made once a run: a test that removed it took it from every later one.
+    if (!made.empty() && !std::filesystem::is_directory(made)) ADD_FAILURE() << made << " was removed";
     return made;
 }
 
