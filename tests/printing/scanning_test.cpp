@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,35 +30,25 @@
 #include "shell/EntryPoints.h"
 #include "records/Globals.h"
 #include "support/external_tools.h"
-#include "support/private_home.h"
 #include "support/temp_dir.h"
 #include "windows/CloseImage.h"
 
 namespace {
 
 // The folder the scanner service reads its configuration from: only the
-// test backend, with the given defaults. Set before the service starts (the
-// first scan of the process) and kept for the process.
+// test backend, with two devices and the defaults the tests expect. The
+// service fixes the folder at the first scan of the process, whichever
+// suite makes it, so the program's private home sets it for the whole run
+// (support/private_home_test.cpp).
 std::string SaneConfigDir() {
-    static pvtest::TempDir dir("pv-sane", pvtest::RunFolder());
-    static const bool made = [] {
-        std::ofstream(dir.String() + "/dll.conf") << "test\n";
-        std::ofstream(dir.String() + "/test.conf") << "number_of_devices 2\nmode Color\ndepth 8\n"
-                                                    "resolution 150.0\ntest-picture \"Color pattern\"\n"
-                                                    "br_x 40.0\nbr_y 30.0\n";
-        return true;
-    }();
-    (void)made;
-    // Set for every test, and taken back after it (the fixture's TearDown).
-    setenv("SANE_CONFIG_DIR", dir.String().c_str(), 1);
-    return dir.String();
+    const char* dir = std::getenv("SANE_CONFIG_DIR");
+    return dir ? dir : "";
 }
 
 class Scanning : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* v = std::getenv("SANE_CONFIG_DIR")) savedConfig_ = v;
-        SaneConfigDir();
+        ASSERT_FALSE(SaneConfigDir().empty());
         pv::ui::driver::Reset();
         saved_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;
@@ -81,8 +70,6 @@ protected:
         }
         *G_origingParameterPtr = saved_;
         pv::ui::driver::Reset();
-        if (savedConfig_) setenv("SANE_CONFIG_DIR", savedConfig_->c_str(), 1);
-        else unsetenv("SANE_CONFIG_DIR");
     }
 
     // The service's test backend, when a scan has loaded it, stays loaded to
@@ -133,7 +120,6 @@ protected:
     }
 
     Parameterrec saved_{};
-    std::optional<std::string> savedConfig_;  // SANE_CONFIG_DIR as the test found it
 };
 
 // Our scan in each colour mode of the backend (it has no black and white

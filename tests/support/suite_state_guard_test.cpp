@@ -110,6 +110,7 @@ SuiteState SuiteStateTake() {
     getrlimit(RLIMIT_FSIZE, &s.dateigroesse);
     s.resdatei = CurResFile();
     s.geladene = G_filearr;
+    LocateOutsideTools();  // found once a run, by the first suite to ask: not a change
     s.exiftool = ExiftoolPath();
     s.bfconvert = BfconvertPath();
     s.inkfold = InkfoldPath();
