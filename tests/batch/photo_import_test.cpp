@@ -18,12 +18,15 @@
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 
 namespace {
 
 using pvtest::FileSandbox;
 
-class PhotoImport : public pvtest::Dokumenttest {};
+class PhotoImport : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
+};
 
 std::string Seiten(const std::string& pdf) {
     std::string aus;

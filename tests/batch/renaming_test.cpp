@@ -25,6 +25,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -43,14 +44,17 @@ SInt32 Datum(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
 
 // Saves and restores the settings a test changes.
 class RenameSettingsGuard : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // the dialogs' places too
 protected:
     void SetUp() override {
+        antwort_ = pv::alerts::PresetAnswer();
         p_ = *G_origingParameterPtr;
         s_ = *G_prefstrptr;
         Aus();
     }
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        pv::alerts::AnswerAlertsWith(antwort_);
         *G_origingParameterPtr = p_;
         *G_prefstrptr = s_;
     }
@@ -79,6 +83,7 @@ protected:
     static Parameterrec& P() { return *G_origingParameterPtr; }
     static Str255& S(int n) { return G_prefstrptr->str[n]; }
 
+    SInt16 antwort_ = 0;  // the alerts' preset answer
     Parameterrec p_{};
     Prefstrrec s_{};
 };
@@ -360,6 +365,7 @@ TEST_F(RenameFiles, PatternNamesAreOneNameCutTo63) {
 // ---- Renaming batch entries
 
 class RenameEntries : public pvtest::BatchRunFixture {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         BatchRunFixture::SetUp();

@@ -30,6 +30,7 @@
 #include "browser/BrowserDrags.h"
 #include "browser/BrowserEntries.h"
 #include "browser/PreviewStore.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ const Flavour* Finden(const std::vector<Flavour>& item, const char (&type)[5]) {
 }
 
 class BrowserDrags : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     FileSandbox box_;
     std::string from_ = box_.Path("work/from"), to_ = box_.Path("work/to");

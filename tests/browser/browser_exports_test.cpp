@@ -35,6 +35,7 @@
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "scripting/MailFiles.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ std::string Size(const std::string& path) { return Tool({kIdentify, "-format", "
 
 // A browser window's record over one folder.
 class BrowserExports : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     FileSandbox box_;
     std::string dir_ = box_.Path("work/pics");
@@ -188,6 +190,7 @@ TEST_F(BrowserExports, CameraFolderLayoutGrowsSmallImagesAndTakesTheNextFolder) 
 // into args.txt and copies the attached files into seen/ (the private
 // folder is removed after it ends).
 class MailExports : public BrowserExports {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     std::string bin_ = box_.Path("work/bin"), seen_ = box_.Path("work/seen");
     std::string oldPath_;

@@ -26,6 +26,7 @@
 #include "foundation/Messages.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ bool Tools(std::initializer_list<const char*> programs) { return pvtool::AlleVor
 
 // A browser window's record over one folder, first in the browser list.
 class BrowserFiles : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     FileSandbox box_;
     std::string dir_ = box_.Path("work/pics");

@@ -26,6 +26,7 @@
 #include "records/BrowserRecords.h"
 
 #include "browser/FileCommands.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ using Names = std::vector<std::string>;
 using Indexes = std::vector<SInt32>;
 
 class BrowserInput : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     FileSandbox box_;
     Parameterrec saved_{};

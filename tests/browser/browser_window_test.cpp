@@ -42,6 +42,7 @@
 #include "platform/corefoundation/CFString.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void Flatimage(const std::string& path, int w, int h, UInt8 r, UInt8 g, UInt8 b)
 }
 
 class BrowserWindowTest : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

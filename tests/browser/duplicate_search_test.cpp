@@ -17,6 +17,7 @@
 #include "browser/DuplicateSearch.h"
 #include "prefs/SettingsRecords.h"
 #include "support/process.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -72,7 +73,14 @@ SInt32 Suchen(const std::string& ordner, Duplikatliste& liste) {
     return n;
 }
 
-TEST(DuplicateSearch, IdenticalGroupsEqualFdupes) {
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class DuplicateSearch : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
+TEST_F(DuplicateSearch, IdenticalGroupsEqualFdupes) {
     if (access("/usr/bin/fdupes", X_OK) != 0) GTEST_SKIP() << "fdupes is not installed";
     pvtest::TempDir t("pv-dups");
     const std::string big(300000, 'x');
@@ -105,7 +113,7 @@ TEST(DuplicateSearch, IdenticalGroupsEqualFdupes) {
     EXPECT_EQ(unsere, FdupesGruppen(t.String()));
 }
 
-TEST(DuplicateSearch, EmptyHiddenLinkedAndSpecialFilesAreNoCandidates) {
+TEST_F(DuplicateSearch, EmptyHiddenLinkedAndSpecialFilesAreNoCandidates) {
     pvtest::TempDir t("pv-dups");
     Schreiben(t / "e1", "");
     Schreiben(t / "e2", "");
@@ -125,7 +133,7 @@ TEST(DuplicateSearch, EmptyHiddenLinkedAndSpecialFilesAreNoCandidates) {
 
 // Two sparse files of 5 GiB that differ only past 4 GiB: a search that kept
 // 32 bits of the size, or read files whole, would call them equal or fail.
-TEST(DuplicateSearch, SparseFilesDifferingPastFourGibAreNotGrouped) {
+TEST_F(DuplicateSearch, SparseFilesDifferingPastFourGibAreNotGrouped) {
     pvtest::TempDir t("pv-dups");
     const off_t groesse = off_t(5) << 30;
     for (const char* name : {"big1.raw", "big2.raw"}) {
@@ -146,7 +154,7 @@ TEST(DuplicateSearch, SparseFilesDifferingPastFourGibAreNotGrouped) {
     EXPECT_EQ(liste[1].Gruppe, -1);
 }
 
-TEST(DuplicateSearch, CancelStopsWithoutGroups) {
+TEST_F(DuplicateSearch, CancelStopsWithoutGroups) {
     pvtest::TempDir t("pv-dups");
     Schreiben(t / "x1", "abc");
     Schreiben(t / "x2", "abc");
@@ -163,7 +171,7 @@ Duplikateintrag MitFingerabdruck(std::vector<UInt8> f) {
     return e;
 }
 
-TEST(DuplicateSearch, HistogramToleranceAndGroupMoves) {
+TEST_F(DuplicateSearch, HistogramToleranceAndGroupMoves) {
     using namespace ::pv::browser::duplicates;
     // All black and all white pictures: their histograms differ by 510.
     std::vector<UInt8> schwarz(std::size_t(kFingerseite) * kFingerseite * 4, 0), weiss(schwarz.size(), 255);
@@ -199,7 +207,7 @@ TEST(DuplicateSearch, HistogramToleranceAndGroupMoves) {
 namespace {
 // Two nearly equal pictures and a different one, opened through the
 // readers: only the first two are grouped.
-TEST(DuplicateSearch, SimilarImagesFromRealFiles) {
+TEST_F(DuplicateSearch, SimilarImagesFromRealFiles) {
     if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP();
     pvtest::TempDir t("pv-dups");
     pvtest::ProcessOptions q;

@@ -28,6 +28,7 @@
 #include "prefs/SettingsRecords.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void ExpectTrack(const std::vector<Punkt>& erwartet) {
 }
 
 class TrackList : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override { pv::gpx::Trackleeren(); }
     void TearDown() override { pv::gpx::Trackleeren(); }

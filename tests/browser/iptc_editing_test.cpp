@@ -26,6 +26,7 @@
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ std::string Exif(const std::vector<std::string>& tags, const std::string& file) 
 }
 
 class IptcEditing : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     pvtest::BrowserFolder folder_;
     Browserrec& browser_ = folder_.Browser();

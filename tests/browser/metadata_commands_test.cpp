@@ -38,6 +38,7 @@
 #include "records/BrowserRecords.h"
 #include "records/ExifInfo.h"
 #include "scripting/GpsDisplay.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ bool Judges() { return pvtool::Vorhanden("/usr/bin/exiftool") && pvtool::Vorhand
 
 // One folder shown in a browser record, with a few images made by ImageMagick.
 class MetadataCommands : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     FileSandbox box_;
     std::string dir_ = box_.Path("work/shown");

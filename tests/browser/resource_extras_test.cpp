@@ -27,6 +27,7 @@
 #include "prefs/Parameterrec.h"
 #include "foundation/NewImage.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -66,6 +67,7 @@ Resourcen Lesen(const FSSpec& datei) {
 }
 
 class ResourceExtras : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         prefs_ = *G_origingParameterPtr;

@@ -5,14 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bridges/PrvGWorld.h"
 #include "platform/MacTypes.h"
+#include "support/private_home.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -21,7 +25,7 @@ namespace pvtest::decoders {
 
 // The folder holding the files; empty when the script could not run.
 inline const std::string& Folder() {
-    static TempDir dir("pv-decoder-fixtures");
+    static TempDir dir("pv-decoder-fixtures", RunFolder());
     static const std::string made = [] {
         const std::string script = std::string(PV_FIXTURES_DIR) + "/../../scripts/make-decoder-fixtures";
         ProcessOptions options;
@@ -29,6 +33,8 @@ inline const std::string& Folder() {
         const ProcessResult r = RunProcess({"/usr/bin/python3", script, dir.String()}, options);
         return r.Ok() ? dir.String() : std::string();
     }();
+    // Made once a run: a test that removed it took it from every later one.
+    if (!made.empty() && !std::filesystem::is_directory(made)) ADD_FAILURE() << made << " was removed";
     return made;
 }
 

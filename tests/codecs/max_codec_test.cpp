@@ -21,6 +21,7 @@
 #include "support/external_tools.h"
 #include "support/open_file.h"
 #include "support/process.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "windows/CloseImage.h"
 
@@ -160,6 +161,7 @@ UInt32 GetU32(const std::string& s, std::size_t at) {
 }
 
 class MaxCodec : public testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     pvtest::TempDir dir{"pv-max"};
     Messages messages;

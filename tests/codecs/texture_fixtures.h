@@ -6,13 +6,14 @@
 #include <filesystem>
 
 #include "../support/external_tools.h"
+#include "../support/private_home.h"
 #include "../support/temp_dir.h"
 #include "../support/test_paths.h"
 
 namespace pvtest {
 
 inline const std::filesystem::path& TextureFixtures() {
-    static TempDir folder("pv-textures");
+    static TempDir folder("pv-textures", RunFolder());
     static const bool made = pvtool::Ausfuehren(
         {"/usr/bin/python3",
          (std::filesystem::path(PV_FIXTURES_DIR).parent_path().parent_path() / "scripts" / "make-texture-fixtures")

@@ -24,6 +24,7 @@
 #include "support/external_tools.h"
 #include "support/open_documents.h"
 #include "support/opened_browsers.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,7 @@ std::string Inhalt(const fs::path& p) {
 }
 
 class CameraDownload : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pvtest::Dokumenttest::SetUp();

@@ -23,6 +23,7 @@
 #include "records/ExifInfo.h"
 #include "support/external_tools.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -31,6 +32,7 @@ using pvtest::Rohwert;
 using pvtest::Rohwertsetzen;
 
 class DateStamp : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     static Bildrec* Foto(SInt32 w, SInt32 h, const char* datum) {
         Bildrec* b = pvtest::Dokumentdatensatz(32, w, h, "photo.jpg");

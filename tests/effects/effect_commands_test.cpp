@@ -27,6 +27,7 @@
 #include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -37,6 +38,7 @@ using pvtest::Rohwertsetzen;
 UInt32 Farbe(SInt32 x, SInt32 y) { return (UInt32(x * 37 + y) & 255) << 16 | (UInt32(y * 53 + 7) & 255) << 8 | UInt32((x * y + 11) & 255); }
 
 class EffectCommands : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     static Bildrec* Bild32(SInt32 w, SInt32 h) {
         Bildrec* b = pvtest::Dokumentdatensatz(32, w, h, "fields.png");

@@ -22,6 +22,7 @@
 #include "support/image_records.h"
 #include "support/image_windows.h"
 #include "support/open_file.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "windows/CloseImage.h"
@@ -47,6 +48,7 @@ int GroessterAbstand(const std::vector<UInt8>& a, const std::vector<UInt8>& b) {
 }
 
 class ImageCalculator : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void TearDown() override {
         for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);

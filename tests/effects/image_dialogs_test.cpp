@@ -26,6 +26,7 @@
 #include "records/Bildrec.h"
 #include "records/LoadOptions.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 
@@ -41,6 +42,7 @@ std::string Text(DialogRef d, SInt16 item) {
 }
 
 class ImageDialogs : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     static Bildrec* Dokument(SInt32 tiefe, SInt32 w, SInt32 h) {
         RGBColor palette[256];

@@ -15,6 +15,7 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST(InfoFieldNames, RowMoves) {
 }
 
 class InfoFieldDialog : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     // The global point of the middle of row `zeile` of list item `item`.
     static Point Zeilenpunkt(DialogRef d, SInt16 item, SInt32 zeile) {

@@ -18,6 +18,7 @@
 #include "prefs/SettingsRecords.h"
 #include "slideshow/FilmFrames.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -502,6 +503,7 @@ std::vector<pvtest::TestItem> Canvasitems() {
 }
 
 class MarginDialogs : public pvtest::DialogEngineTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         DialogEngineTest::SetUp();
@@ -606,6 +608,7 @@ TEST_F(MarginDialogs, CanvasDialog) {
 // The same dialogs from the program's own resources, and the pixel-count
 // dialog with its method popup.
 class ProgramDialogs : public MarginDialogs {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 public:
     ProgramDialogs() { testResources_ = false; }
 };

@@ -19,6 +19,7 @@
 #include "records/BatchRecords.h"
 #include "records/LoadOptions.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -28,6 +29,7 @@ using pvtest::Rohwert;
 using pvtest::Rohwertsetzen;
 
 class MergeDuplicate : public pvtest::SaveFixture {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         SaveFixture::SetUp();

@@ -18,6 +18,7 @@
 #include "platform/ui/Menus.h"
 #include "records/LoadOptions.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -25,6 +26,7 @@ namespace {
 using pvtest::Rohwert;
 
 class NewImageCommand : public pvtest::SaveFixture {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         SaveFixture::SetUp();

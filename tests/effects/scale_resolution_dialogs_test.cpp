@@ -26,6 +26,7 @@
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 
@@ -45,6 +46,7 @@ std::vector<UInt8> Rgb(GWorldPtr gw) {
 }
 
 class ScaleResolutionDialogs : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

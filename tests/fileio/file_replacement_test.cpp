@@ -22,6 +22,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TestResource Res(SInt16 id, const std::string& daten, const std::string& name = 
 }
 
 class FileReplacement : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         gespeichert_ = *G_origingParameterPtr;

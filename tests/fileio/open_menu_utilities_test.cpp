@@ -18,6 +18,7 @@
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "support/settings_state.h"
 #include "windows/FileListWindow.h"
 #include "records/WindowRecords.h"
 
@@ -26,6 +27,7 @@ namespace {
 using pvtest::FileSandbox;
 
 class OpenMenuUtilities : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

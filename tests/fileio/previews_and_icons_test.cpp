@@ -16,6 +16,7 @@
 #include "foundation/file_sandbox.h"
 #include "formats/reader_messages.h"
 #include "support/external_tools.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -31,7 +32,14 @@ std::vector<std::string> Thumbnails(const std::string& cache) {
     return v;
 }
 
-TEST(PreviewsAndIcons, ImageFilesGetTheirIconWithoutBeingRewritten) {
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class PreviewsAndIcons : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
+TEST_F(PreviewsAndIcons, ImageFilesGetTheirIconWithoutBeingRewritten) {
     pvtest::FileSandbox box;
     // 200 x 100: red, the right half transparent.
     const std::string png = box.Path("work/half clear ä.png");
@@ -64,7 +72,7 @@ TEST(PreviewsAndIcons, ImageFilesGetTheirIconWithoutBeingRewritten) {
     EXPECT_EQ(at(28 + 50, 70)[3], 0);    // outside the image
 }
 
-TEST(PreviewsAndIcons, FilesThatCannotBeLoadedAreSkipped) {
+TEST_F(PreviewsAndIcons, FilesThatCannotBeLoadedAreSkipped) {
     pvtest::FileSandbox box;
     const std::string text = box.Path("work/notes.txt");
     pvtool::Schreiben(text, Bytes{'n', 'o', 't', 'e', 's'});
@@ -78,7 +86,7 @@ TEST(PreviewsAndIcons, FilesThatCannotBeLoadedAreSkipped) {
 // The browser's road: the preview is loaded no larger than the preview side
 // with its transparency, becomes the file's thumbnail, and the big preview
 // is the whole image at 32 bits.
-TEST(PreviewsAndIcons, BrowserPreviewsAreLoadedAndBecomeTheThumbnail) {
+TEST_F(PreviewsAndIcons, BrowserPreviewsAreLoadedAndBecomeTheThumbnail) {
     pvtest::FileSandbox box;
     const std::string png = box.Path("work/browser ü.png");
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "100x100", "xc:red", "-size", "100x100", "xc:none",

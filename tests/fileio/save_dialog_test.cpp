@@ -28,6 +28,7 @@
 #include "prefs/SettingsRecords.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ std::string Utf8(const HFSUniStr255& n) {
 }
 
 class SaveDialog : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

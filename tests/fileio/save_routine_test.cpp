@@ -18,13 +18,16 @@
 #include "platform/files/AppleDouble.h"
 #include "processing/AlphaChannel.h"
 #include "save_test_support.h"
+#include "support/settings_state.h"
 
 namespace {
 
 using pvtest::FileSandbox;
 using pvtest::Rgbbild;
 
-class SaveRoutine : public pvtest::SaveFixture {};
+class SaveRoutine : public pvtest::SaveFixture {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
+};
 
 TEST_F(SaveRoutine, WrittenFilesReadBackWithTheSamePixelsAndTheImagePointsToThem) {
     struct Case {

@@ -26,6 +26,7 @@
 #include "support/image_records.h"
 #include "metadata/Exif.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -33,6 +34,7 @@ namespace {
 using pvtest::FileSandbox;
 
 class WebExport : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         if (!pvtool::Vorhanden(pvtool::kConvert) || !pvtool::Vorhanden("/usr/bin/identify"))

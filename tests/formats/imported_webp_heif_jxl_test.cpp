@@ -21,6 +21,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 #include "support/external_tools.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "windows/CloseImage.h"
@@ -75,9 +76,16 @@ std::string ImportAlphaPng(const pvtest::TempDir& dir, const std::string& name =
     return png;
 }
 
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class ImportedWithAlpha : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
 // Colour and alpha of still files, and the first frame of animations, as
 // the independent decoder gives them; an opaque file has no channel.
-TEST(ImportedWithAlpha, PixelsAndAlphaMatchAnIndependentDecoder) {
+TEST_F(ImportedWithAlpha, PixelsAndAlphaMatchAnIndependentDecoder) {
     pvtest::TempDir dir;
     const std::string png = ImportAlphaPng(dir);
     const std::string second = ImportAlphaPng(dir, "second.png", "yellow-navy");
@@ -154,7 +162,7 @@ TEST(ImportedWithAlpha, PixelsAndAlphaMatchAnIndependentDecoder) {
 // first frame and the sources agree exactly); the page setting picks the frame
 // of an open without a request (the converter's), and every frame becomes
 // a page of a TIFF made from the file.
-TEST(ImportedWithAlpha, AnimatedWebpFramesAreItsPages) {
+TEST_F(ImportedWithAlpha, AnimatedWebpFramesAreItsPages) {
     if (!pvtool::Vorhanden("/usr/bin/img2webp")) GTEST_SKIP() << "img2webp is missing";
     pvtest::TempDir dir;
     constexpr int kFrames = 4;
@@ -243,7 +251,7 @@ TEST(ImportedWithAlpha, AnimatedWebpFramesAreItsPages) {
 // conversion loses a little, which the division magnifies where the alpha
 // is low). The library's own converter writes the stored values as they are;
 // ImageMagick drops the alpha, so the source is the judge.
-TEST(ImportedWithAlpha, HeifColoursAssociatedWithTheirAlphaAreDividedByIt) {
+TEST_F(ImportedWithAlpha, HeifColoursAssociatedWithTheirAlphaAreDividedByIt) {
     if (!pvtool::Vorhanden("/usr/bin/heif-enc")) GTEST_SKIP() << "heif-enc is missing";
     pvtest::TempDir dir;
     const std::string straight = dir.String() + "/straight.png", premultiplied = dir.String() + "/premultiplied.png";
@@ -267,7 +275,7 @@ TEST(ImportedWithAlpha, HeifColoursAssociatedWithTheirAlphaAreDividedByIt) {
 // finding its alpha grid's data incomplete) is damaged, also with the alpha
 // grid mended. An AVIF whose primary item has no data (libheif's decoder
 // lost its data on it) is damaged.
-TEST(ImportedWithAlpha, HeifLayoutsTheLibraryMishandlesAreRefusedFirst) {
+TEST_F(ImportedWithAlpha, HeifLayoutsTheLibraryMishandlesAreRefusedFirst) {
     struct Fall {
         const char* file;
         bool mendAlphaGrid;
@@ -301,7 +309,7 @@ TEST(ImportedWithAlpha, HeifLayoutsTheLibraryMishandlesAreRefusedFirst) {
 // are either read or refused with a message and no buffer: the file cut at
 // many lengths, and every other one of its first 96 bytes (the headers, the
 // sizes they state) set to 0 or to 255.
-TEST(ImportedWithAlpha, DamagedFilesEndAtOnceWithAMessage) {
+TEST_F(ImportedWithAlpha, DamagedFilesEndAtOnceWithAMessage) {
     pvtest::TempDir dir;
     const std::string png = ImportAlphaPng(dir);
     const std::string second = ImportAlphaPng(dir, "second.png", "yellow-navy");

@@ -21,6 +21,7 @@
 
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/writer_fixture.h"
@@ -709,7 +710,14 @@ TEST_F(PostScriptTools, ConvertedFormats) {
     EXPECT_EQ(pvtool::Zeilen({"/usr/bin/identify", "-format", "%m", pcd}), "PCD");
 }
 
-TEST(MrSid, SizeRulesAndNotAvailable) {
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class MrSid : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
+TEST_F(MrSid, SizeRulesAndNotAvailable) {
     struct Fall {
         SInt32 w, h;
         double kleinste;
@@ -819,7 +827,7 @@ TEST(MrSid, SizeRulesAndNotAvailable) {
 
 // The region rule of the import-area dialog, as a table: an empty region is
 // the whole image; corners are raised to the step's multiple but stay inside.
-TEST(MrSid, RegionOfTheImportDialog) {
+TEST_F(MrSid, RegionOfTheImportDialog) {
     struct Fall {
         SInt32 w, h, stufe, x0, y0, x1, y1;
         std::vector<SInt32> erwartet;
@@ -840,10 +848,17 @@ TEST(MrSid, RegionOfTheImportDialog) {
     EXPECT_EQ(pv::eps::Mrsidfaktor(4), 8);
 }
 
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class ToolOutput : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
 // A failed conversion's output, interactively: the tool output dialog draws
 // every line of it in its box (the long one shortened in the middle) and
 // remembers where it stood; other owners see nothing.
-TEST(ToolOutput, DialogShowsEveryLine) {
+TEST_F(ToolOutput, DialogShowsEveryLine) {
     std::string gezeichnet;
     bool weiss_innen = false;
     pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef dlg) {

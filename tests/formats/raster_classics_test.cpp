@@ -16,6 +16,7 @@
 #include "../foundation/file_sandbox.h"
 #include "raster_test_support.h"
 #include "support/open_file.h"
+#include "support/settings_state.h"
 #include "support/test_paths.h"
 #include "reader_messages.h"
 #include "support/temp_dir.h"
@@ -379,9 +380,16 @@ TEST(TextSearch, FindsStopsAtBinaryAndKeepsToItsBounds) {
 
 namespace {
 
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class RasterSeeds : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
 // Every reader here opens its seed files through the open routine by
 // content, under a name that says nothing about the format.
-TEST(RasterSeeds, OpenThroughTheOpenRoutineByContent) {
+TEST_F(RasterSeeds, OpenThroughTheOpenRoutineByContent) {
     struct Zeile {
         const char* datei;  // below fuzz/corpus
         OSType code;

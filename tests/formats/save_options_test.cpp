@@ -25,10 +25,12 @@
 #include "prefs/SettingsRecords.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 
 namespace {
 
 class SaveOptions : public pvtest::DialogEngineTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
     // The dialogs opened, by their resource ids.
     pv::formatoptions::detail::ScopedDialogWatch watch_{
         [this](DialogRef d) { geoeffnet_.push_back("DLOG " + std::to_string(GetDialogID(d))); }};

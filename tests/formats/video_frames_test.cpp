@@ -24,6 +24,7 @@
 #include "records/FilmFrameRecords.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/settings_state.h"
 #include "support/writer_fixture.h"
 #include "windows/CloseImage.h"
 
@@ -53,6 +54,7 @@ void Yuvlesen(Gelesen& g, const Bytes& d, const char* name, SInt32 modus = 1, La
 }
 
 class VideoFrames : public pvtest::WriterTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     pvtest::Messages meldungen;
 };

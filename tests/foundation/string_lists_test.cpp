@@ -51,6 +51,7 @@ protected:
         Dateilisteloeschen();
     }
     void TearDown() override {
+        Listefensterloeschen();  // the chosen list opened the file-list window
         Dateilisteloeschen();
         G_listerec.Listenart = 0;
         *G_origingParameterPtr = prefs_;

@@ -21,6 +21,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST(IptcLists, ElementsAreTrimmedEmptiesDroppedAndLongOnesCut) {
 }
 
 class IptcDialog : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         saved_ = *G_origingParameterPtr;

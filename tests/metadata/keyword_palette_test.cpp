@@ -21,6 +21,7 @@
 #include "records/BrowserRecords.h"
 #include "records/KeywordStore.h"
 #include "support/external_tools.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ using Bytes = std::vector<UInt8>;
 using Names = std::vector<std::string>;
 
 class KeywordSet : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         saved_ = *G_origingParameterPtr;

@@ -16,6 +16,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -43,18 +44,22 @@ protected:
         char tmpl[] = "/tmp/pv-plist-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = std::filesystem::canonical(tmpl).string();
-        const char* home = std::getenv("HOME");
-        savedHome_ = home ? home : "";
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+            if (const char* v = std::getenv(name)) saved_[name] = v;
         setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
     }
     void TearDown() override {
-        setenv("HOME", savedHome_.c_str(), 1);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const auto it = saved_.find(name);
+            if (it != saved_.end()) setenv(name, it->second.c_str(), 1);
+            else unsetenv(name);
+        }
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
 
     std::string root_;
-    std::string savedHome_;
+    std::map<std::string, std::string> saved_;  // the variables the tests change, as they were
 };
 
 std::string ReadFile(const std::string& path) {

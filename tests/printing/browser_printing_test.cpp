@@ -24,12 +24,14 @@
 #include "records/Globals.h"
 #include "records/PrintObjects.h"
 #include "support/pdf_judge.h"
+#include "support/settings_state.h"
 
 namespace {
 
 using pvtest::FileSandbox;
 
 class BrowserPrinting : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler-utils missing";

@@ -36,27 +36,19 @@
 namespace {
 
 // The folder the scanner service reads its configuration from: only the
-// test backend, with the given defaults. Set before the service starts (the
-// first scan of the process) and kept for the process.
+// test backend, with two devices and the defaults the tests expect. The
+// service fixes the folder at the first scan of the process, whichever
+// suite makes it, so the program's private home sets it for the whole run
+// (support/private_home_test.cpp).
 std::string SaneConfigDir() {
-    static pvtest::TempDir dir("pv-sane");
-    static const bool made = [] {
-        std::ofstream(dir.String() + "/dll.conf") << "test\n";
-        std::ofstream(dir.String() + "/test.conf") << "number_of_devices 2\nmode Color\ndepth 8\n"
-                                                    "resolution 150.0\ntest-picture \"Color pattern\"\n"
-                                                    "br_x 40.0\nbr_y 30.0\n";
-        return true;
-    }();
-    (void)made;
-    // Set for every test: the suite state guard takes it back after the suite.
-    setenv("SANE_CONFIG_DIR", dir.String().c_str(), 1);
-    return dir.String();
+    const char* dir = std::getenv("SANE_CONFIG_DIR");
+    return dir ? dir : "";
 }
 
 class Scanning : public ::testing::Test {
 protected:
     void SetUp() override {
-        SaneConfigDir();
+        ASSERT_FALSE(SaneConfigDir().empty());
         pv::ui::driver::Reset();
         saved_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;

@@ -13,6 +13,7 @@
 #include "processing/CopyAs.h"
 #include "records/Bildrec.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ TEST(CopyAsValues, StartSyncAndPixels) {
 }
 
 class CopyAs : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     static Bildrec* Bild(SInt32 w, SInt32 h) {
         Bildrec* b = pvtest::Dokumentdatensatz(32, w, h, "copy.png");

@@ -18,6 +18,7 @@
 #include "support/image_records.h"
 #include "support/open_file.h"
 #include "processing/DepthChange.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 #include "support/temp_dir.h"
 #include "records/Bildrec.h"
@@ -48,7 +49,14 @@ SInt32 Summe(const Tabelle& t) {
     return s;
 }
 
-TEST(Histogram, BinsOfSinglePixelsAtEachDepth) {
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class Histogram : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
+TEST_F(Histogram, BinsOfSinglePixelsAtEachDepth) {
     struct Fall {
         const char* was;
         SInt16 tiefe;
@@ -86,7 +94,7 @@ TEST(Histogram, BinsOfSinglePixelsAtEachDepth) {
     Freigeben(b);
 }
 
-TEST(Histogram, RectanglesAndNarrowRows) {
+TEST_F(Histogram, RectanglesAndNarrowRows) {
     // A 2-bit image three pixels wide counts exactly three pixels a row.
     Bildrec* b = pvtest::Testbild(3, 5, 2, [](SInt32 x, SInt32) { return UInt32(x); });
     Tabellen t = Zaehlen(b);
@@ -104,7 +112,7 @@ TEST(Histogram, RectanglesAndNarrowRows) {
 
 // Random pictures at 32 bits and indexed, their whole area and a rectangle:
 // the tables equal the ones built from ImageMagick's count of each colour.
-TEST(Histogram, EqualsImageMagicksColourCensus) {
+TEST_F(Histogram, EqualsImageMagicksColourCensus) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick missing";
     pvtest::TempDir ordner;
     constexpr SInt32 kB = 41, kH = 23;
@@ -172,7 +180,7 @@ TEST(Histogram, EqualsImageMagicksColourCensus) {
     }
 }
 
-TEST(Histogram, CountOfOneColourAtSixteenBits) {
+TEST_F(Histogram, CountOfOneColourAtSixteenBits) {
     // Only the high five bits of each component matter; bit 15 never matches.
     Bildrec* b = pvtest::Testbild(4, 1, 16, [](SInt32 x, SInt32) {
         const UInt32 v[] = {0x7C1F, 0x7C1F, 0xFC1F, 0x7C1E};
@@ -182,7 +190,7 @@ TEST(Histogram, CountOfOneColourAtSixteenBits) {
     Freigeben(b);
 }
 
-TEST(Histogram, MeansAsTheDialogShowsThem) {
+TEST_F(Histogram, MeansAsTheDialogShowsThem) {
     Bildrec* b = pvtest::Testbild(3, 2, 32, [](SInt32, SInt32) { return 0x00FF0080u; });
     const Tabellen t = Zaehlen(b);
     EXPECT_EQ(pv::processing::Mittelwerttext(t.rot.data(), 6, 32), "100.00%");
@@ -196,7 +204,7 @@ TEST(Histogram, MeansAsTheDialogShowsThem) {
 // against ImageMagick's own mean of each channel of the same file: 8 and 16
 // bits per sample, grey and colour, and the 5-5-5 buffers of 16-bit BMP
 // files (white there must read 100 %, not the 31 of its 5-bit level).
-TEST(Histogram, DialogMeansOfFilesMatchImageMagick) {
+TEST_F(Histogram, DialogMeansOfFilesMatchImageMagick) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick missing";
     pvtest::TempDir ordner;
     struct Fall {

@@ -24,6 +24,7 @@
 #include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/open_documents.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "windows/CloseImage.h"
 
@@ -41,6 +42,7 @@ std::string Text(const std::vector<Vektorbefehl>& befehle) {
 }
 
 class Vectorising : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     // The records made without a window are freed here.
     void TearDown() override {

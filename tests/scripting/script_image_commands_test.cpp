@@ -33,6 +33,7 @@
 #include "support/image_windows.h"
 #include "support/open_documents.h"
 #include "support/process.h"
+#include "support/settings_state.h"
 #include "tools/WindowClick.h"
 
 namespace {
@@ -64,6 +65,7 @@ long Unterschied(const std::string& a, const std::string& b, double fuzz = 0) {
 }
 
 class ScriptImageCommands : public pvtest::Dokumenttest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 
 protected:
     void SetUp() override {

@@ -31,6 +31,7 @@
 #include "shell/ContextMenus.h"
 #include "shell/EventLoop.h"
 #include "records/Globals.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ bool Called(const std::string& call) {
 }
 
 class BrowserContextMenu : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

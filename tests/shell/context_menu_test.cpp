@@ -36,6 +36,7 @@
 #include "support/fake_video.h"
 #include "support/menu_tests.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 
@@ -94,6 +95,7 @@ void SelectRect(Bildrec* image, SInt16 l, SInt16 t, SInt16 r, SInt16 b) {
 }
 
 class ContextMenu : public pvtest::MenuTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     ContextMenu() : MenuTest(1024, 768) {}
     void SetUp() override {

@@ -24,6 +24,7 @@
 #include "shell/WindowClosing.h"
 #include "records/Bildrec.h"
 #include "fileio/SaveSeam.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct Item {
 };
 
 class CoreEvents : public testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

@@ -17,10 +17,12 @@
 #include "prefs/FolderRecord.h"
 #include "shell/EntryPoints.h"
 #include "records/Globals.h"
+#include "support/settings_state.h"
 
 namespace {
 
 class EntryPoints : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

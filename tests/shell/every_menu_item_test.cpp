@@ -56,7 +56,11 @@
 #include "records/Bildrec.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowControl.h"
+#include "support/settings_state.h"
+#include "metadata/KeywordPalette.h"
+#include "windows/ClipboardWindow.h"
 #include "windows/CloseImage.h"
+#include "windows/FileListWindow.h"
 #include "windows/NewImage.h"
 
 namespace {
@@ -219,6 +223,11 @@ protected:
 
     static void CloseAll() {
         pvtest::Bilderschliessen();
+        // The windows the program keeps one of close through it, so that
+        // their records do not point at disposed windows.
+        Clipboardfensterschliessen();
+        Listefensterloeschen();
+        if (G_keywordwindowrec.Keywordfenster) Keywordwindowshowhide();
         while (WindowRef w = FrontWindow()) DisposeWindow(w);
     }
 
@@ -515,6 +524,7 @@ std::vector<std::string> EveryMenuItem::WalkContextMenu(Point where, const std::
 }
 
 class EveryMenuItemSlice : public EveryMenuItem, public ::testing::WithParamInterface<std::tuple<UInt8, int>> {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         allItems_ = std::get<0>(GetParam());
@@ -545,6 +555,7 @@ namespace {
 // count as what a choice changes), and through the contextual menus of the
 // image and of the browser.
 class EveryBrowserMenuItem : public EveryMenuItem, public ::testing::WithParamInterface<int> {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         withBrowser_ = true;
@@ -562,6 +573,7 @@ TEST_P(EveryBrowserMenuItem, EachChoiceChangesSomethingOpensADialogOrSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Browser, EveryBrowserMenuItem, ::testing::Range(0, kSlices));
 
 class EveryContextMenuItem : public EveryMenuItem {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         withBrowser_ = true;

@@ -42,6 +42,8 @@
 #include "shell/SmallDialogs.h"
 #include "shell/UnbuiltCommands.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
+#include "windows/ClipboardWindow.h"
 #include "windows/CloseImage.h"
 #include "windows/FileListWindow.h"
 #include "windows/FilmFrameCommands.h"
@@ -59,6 +61,7 @@ namespace {
 using pvtest::FileSandbox;
 
 class FileWindowCommands : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
@@ -88,6 +91,7 @@ protected:
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
         CloseAll();
+        Clipboardfensterschliessen();  // Show Clipboard opened it
         ClearMenuBar();
         *G_origingParameterPtr = saved_;
         G_scriptaktiv = false;

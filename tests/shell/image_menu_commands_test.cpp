@@ -39,6 +39,7 @@
 #include "shell/MouseDown.h"
 #include "support/menu_tests.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 
@@ -66,6 +67,7 @@ Pixel PixelAt(Bildrec* b, SInt32 x, SInt32 y) {
 using Placement = std::function<void(SInt32 x, SInt32 y, SInt32& nx, SInt32& ny)>;
 
 class ImageMenuCommands : public pvtest::MenuTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         MenuTest::SetUp();

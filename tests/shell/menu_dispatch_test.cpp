@@ -21,6 +21,7 @@
 #include "prefs/PluginLists.h"
 #include "records/Globals.h"
 #include "shell/MenuDispatch.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ MenuRef MakeMenu(MenuID id, const char* title, std::initializer_list<const char*
 }
 
 class MenuDispatch : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

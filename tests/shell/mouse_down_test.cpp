@@ -22,6 +22,7 @@
 #include "../foundation/window_kinds_support.h"
 #include "../support/image_windows.h"
 #include "../support/menu_tests.h"
+#include "support/settings_state.h"
 #include "tools/ToolBox.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
@@ -46,6 +47,7 @@ Rect Bounds(WindowRef w, WindowRegionCode code) {
 }
 
 class MouseDown : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

@@ -21,6 +21,7 @@
 #include "shell/UpdateCheck.h"
 #include "support/external_tools.h"
 #include "support/https_server.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 )";
 
 class UpdateCheck : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         if (!pvtool::Vorhanden("/usr/bin/openssl") || !pvtool::Vorhanden("/usr/bin/python3"))

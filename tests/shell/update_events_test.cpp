@@ -20,6 +20,7 @@
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "foundation/window_kinds_support.h"
+#include "support/settings_state.h"
 #include "windows/ClipboardWindow.h"
 #include "windows/FileListWindow.h"
 #include "windows/ImageDrawing.h"
@@ -58,6 +59,7 @@ void Invalidate(WindowRef w) {
 }
 
 class UpdateEvents : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

@@ -18,6 +18,7 @@
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "shell/WheelAndTextInput.h"
+#include "support/settings_state.h"
 #include "tools/ImageInfoPalette.h"
 #include "shell/WindowHandlers.h"
 #include "platform/ui/CarbonEvents.h"
@@ -45,6 +46,7 @@ TEST(WheelStep, SixScreenPixelsPerNotchAtLeastOne) {
 }
 
 class WheelTest : public pvtest::WindowEventsTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     Bildrec* WheelImage(double zoom = 1.0, SInt32 w = 40, SInt32 h = 30) {
         Bildrec* b = MakeImage(300, 200, w, h, zoom, [](SInt32, SInt32) { return pvtest::Rgb8(220, 0, 0); });

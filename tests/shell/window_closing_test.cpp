@@ -35,6 +35,7 @@
 #include "slideshow/StoryboardWindow.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
+#include "support/settings_state.h"
 #include "windows/ClipboardWindow.h"
 
 namespace {
@@ -44,6 +45,7 @@ using pvtest::WindowKinds;
 using Names = std::vector<std::string>;
 
 class WindowClosing : public testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

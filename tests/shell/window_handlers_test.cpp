@@ -11,6 +11,7 @@
 #include "records/SlideshowRecords.h"
 #include "foundation/window_events_support.h"
 #include "records/WindowRecords.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ namespace {
 namespace detail = pv::ui::detail;
 
 class WindowHandlersTest : public pvtest::WindowEventsTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     Bildrec* InstalledImage() {
         Bildrec* b = Image();

@@ -28,6 +28,7 @@
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowSettings.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "windows/CloseImage.h"
 
@@ -408,7 +409,14 @@ TEST(SlideshowText, TheSlideTextTakesItsLinesFromTheBottomAndTheImageShrinks) {
     *G_slideshowsettingsptr = gespeichert;
 }
 
-TEST(SlideshowLogo, TheLogoSitsInTheChosenCornerOfTheImage) {
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class SlideshowLogo : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
+TEST_F(SlideshowLogo, TheLogoSitsInTheChosenCornerOfTheImage) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
     pvtest::TempDir ordner("pv-slideshow-logo");
     const std::string logo = (ordner / "logo.png").string();

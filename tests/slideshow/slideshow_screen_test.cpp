@@ -30,6 +30,7 @@
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowSettings.h"
 #include "support/external_tools.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -49,7 +50,14 @@ bool Ppmlesen(const std::string& pfad, Ppm& bild) {
     return bool(f.read(reinterpret_cast<char*>(bild.rgb.data()), std::streamsize(bild.rgb.size())));
 }
 
-TEST(SlideshowOnScreen, AFullScreenSlideMatchesImageMagicksResizeOfTheFile) {
+// Every settings record comes back after each test: what the readers and
+// dialogs store (the recent files, the dialogs' places) stays out of the
+// suites that run later.
+class SlideshowOnScreen : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;
+};
+
+TEST_F(SlideshowOnScreen, AFullScreenSlideMatchesImageMagicksResizeOfTheFile) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
     const char* halten = std::getenv("PV_SLIDESHOW_HOLD");
     if (halten && !pv::ui::display::Open()) GTEST_SKIP() << "no display";

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,7 +50,17 @@ FSSpec Spec(const std::string& pfad) {
 
 class SlideshowSound : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+    // No sound card: the dummy driver, unless the run names one; the
+    // variable goes back as it was when the suite ends.
+    static void SetUpTestSuite() {
+        const char* v = std::getenv("SDL_AUDIODRIVER");
+        treiber_ = v ? std::optional<std::string>(v) : std::nullopt;
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    static void TearDownTestSuite() {
+        if (!treiber_) unsetenv("SDL_AUDIODRIVER");
+    }
+    static inline std::optional<std::string> treiber_;
     pvtest::TempDir ordner_{"pv-slideshow-sound"};
 };
 

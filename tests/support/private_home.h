@@ -27,6 +27,13 @@ inline PrivateHomeState& PrivateHome() {
 inline std::string PrivateHomeRoot() { return PrivateHome().root; }
 // HOME as the process found it: the user's own home.
 inline std::string RealHome() { return PrivateHome().realHome; }
+// Where the folders that live for the whole run go (fixture files made once
+// a process): the private home, which no test removes and which goes with
+// the process; /tmp when there is none (a benchmark).
+inline std::string RunFolder() {
+    const std::string& root = PrivateHome().root;
+    return root.empty() ? std::string("/tmp") : root;
+}
 
 // What lies in the user's own settings folder (names, sizes and times of
 // its files) and which folders the user's support folder holds: unchanged

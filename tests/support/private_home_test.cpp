@@ -1,7 +1,8 @@
 // Every run of the test program has a home of its own: before anything else
 // runs, HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME point into a
 // fresh folder under the temporary folder, which goes when the process ends
-// (or, after a crash, at the start of a later run).
+// (or, after a crash, at the start of a later run); the scanner service
+// sees only its test backend (SANE_CONFIG_DIR).
 // Every menu choice saves the settings, the folder finder makes the support
 // folders and the picture folders, the browser writes thumbnails: none of it
 // reaches the user's own ~/.config, ~/.local/share or ~/.cache, and a run
@@ -82,6 +83,16 @@ __attribute__((constructor(101))) void MakePrivateHome() {
     for (const char* name : {"XDG_DESKTOP_DIR", "XDG_DOWNLOAD_DIR", "XDG_DOCUMENTS_DIR", "XDG_MUSIC_DIR",
                              "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR", "XDG_TEMPLATES_DIR", "XDG_PUBLICSHARE_DIR"})
         unsetenv(name);
+    // The scanner service takes its configuration folder once a process,
+    // at the first scan of whichever suite: only the test backend, with two
+    // devices and the defaults the scanning tests expect, never the
+    // machine's scanners or the network's.
+    const std::string sane = s.root + "/sane";
+    mkdir(sane.c_str(), 0700);
+    std::ofstream(sane + "/dll.conf") << "test\n";
+    std::ofstream(sane + "/test.conf") << "number_of_devices 2\nmode Color\ndepth 8\nresolution 150.0\n"
+                                          "test-picture \"Color pattern\"\nbr_x 40.0\nbr_y 30.0\n";
+    setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
     std::atexit(RemovePrivateHome);
 }
 

@@ -120,4 +120,18 @@ struct SettingsState {
     }
 };
 
+// Every settings record taken when made and put back when it goes: a member
+// of a fixture whose tests change settings, or whose dialogs and windows
+// store their places and choices on closing as the program does.
+class KeptSettings {
+public:
+    KeptSettings() : state_(SettingsState::Take()) {}
+    ~KeptSettings() { state_.Restore(); }
+    KeptSettings(const KeptSettings&) = delete;
+    KeptSettings& operator=(const KeptSettings&) = delete;
+
+private:
+    SettingsState state_;
+};
+
 }  // namespace pvtest

@@ -3,9 +3,11 @@
 // file mode mask, the alerts' preset answer, the upper layers' service
 // tables, the application's registered icons, the memory and image-size
 // limits, the process's resource limits, the current resource file, the
-// camera download's file list, the outside tools' places and the event
-// waits' test mode are compared before and after each suite; what a suite
-// left changed is named ("[ STATE    ]" on standard error) and put back, so
+// camera download's file list, the outside tools' places, the event
+// waits' test mode, the records of the windows the program keeps one of
+// and the folders made once a run are compared before and after each
+// suite; what a suite left changed is named ("[ STATE    ]" on standard
+// error) and put back (a removed folder cannot be), so
 // that no suite sees what another left and suites pass in any order and in
 // one process (`pixvane_tests --gtest_shuffle`). A suite's own tests share
 // the process and clean up after themselves (their fixtures' TearDown).
@@ -19,8 +21,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,9 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Events.h"
+#include "records/BrowserRecords.h"
+#include "records/SlideshowRecords.h"
+#include "records/WindowRecords.h"
 #include "support/private_home.h"
 #include "support/settings_state.h"
 
@@ -60,6 +67,14 @@ struct SuiteState {
     std::vector<FSSpec> geladene;  // the camera download's list of written files
     std::string exiftool, bfconvert, inkfold;  // the outside tools' places
     bool ohneschlaf = false;  // the event waits' test mode (return at once)
+    // What lies in the run's own folder (private_home.h): the fixture
+    // folders made once a run, which later suites still read.
+    std::vector<std::string> laufordner;
+    // The windows the program keeps one of: the file list, the clipboard,
+    // the keyword palette, the slide show and its tools. A record left
+    // pointing at a window makes the next open bring that one forward
+    // instead of making its own.
+    std::array<WindowRef, 5> einzelfenster{};
 };
 
 template <typename T>
@@ -95,10 +110,19 @@ SuiteState SuiteStateTake() {
     getrlimit(RLIMIT_FSIZE, &s.dateigroesse);
     s.resdatei = CurResFile();
     s.geladene = G_filearr;
+    LocateOutsideTools();  // found once a run, by the first suite to ask: not a change
     s.exiftool = ExiftoolPath();
     s.bfconvert = BfconvertPath();
     s.inkfold = InkfoldPath();
     s.ohneschlaf = pv::ui::SleepDisabled();
+    s.einzelfenster = {G_listerec.Listefenster, G_clipboardrec.Clipfenster, G_keywordwindowrec.Keywordfenster,
+                       G_slideshowrec.Showfenster, G_slideshowrec.Toolfenster};
+    if (!pvtest::PrivateHomeRoot().empty()) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(pvtest::PrivateHomeRoot(), ec))
+            s.laufordner.push_back(e.path().filename().string());
+        std::sort(s.laufordner.begin(), s.laufordner.end());
+    }
     return s;
 }
 
@@ -144,6 +168,18 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
     werkzeug(a.exiftool, b.exiftool, "exiftool");
     werkzeug(a.bfconvert, b.bfconvert, "bfconvert");
     werkzeug(a.inkfold, b.inkfold, "inkfold");
+    static constexpr const char* kEinzelfenster[] = {"the file list", "the clipboard", "the keyword palette",
+                                                     "the slide show", "the slide show's tools"};
+    for (std::size_t n = 0; n < a.einzelfenster.size(); ++n)
+        if (a.einzelfenster[n] != b.einzelfenster[n])
+            d += std::string("  the window record of ") + kEinzelfenster[n] +
+                 (b.einzelfenster[n] ? " points at a window" : " lost its window") + "\n";
+    // A folder may appear (the first suite to need it makes it); one that
+    // goes is lost to every later suite.
+    std::vector<std::string> verloren;
+    std::set_difference(a.laufordner.begin(), a.laufordner.end(), b.laufordner.begin(), b.laufordner.end(),
+                        std::back_inserter(verloren));
+    for (const std::string& n : verloren) d += "  the run's folder " + n + " was removed\n";
     return d;
 }
 
@@ -199,6 +235,11 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     if (b.bfconvert != a.bfconvert) SetBfconvertPath(a.bfconvert);
     if (b.inkfold != a.inkfold) SetInkfoldPath(a.inkfold);
     if (b.ohneschlaf != a.ohneschlaf) pv::ui::SetSleepDisabled(a.ohneschlaf);
+    G_listerec.Listefenster = a.einzelfenster[0];
+    G_clipboardrec.Clipfenster = a.einzelfenster[1];
+    G_keywordwindowrec.Keywordfenster = a.einzelfenster[2];
+    G_slideshowrec.Showfenster = a.einzelfenster[3];
+    G_slideshowrec.Toolfenster = a.einzelfenster[4];
 }
 
 class SuiteStateGuard : public testing::EmptyTestEventListener {

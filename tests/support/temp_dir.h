@@ -14,10 +14,11 @@ namespace pvtest {
 
 class TempDir {
 public:
-    explicit TempDir(const std::string& prefix = "pv-test") {
-        std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
+    explicit TempDir(const std::string& prefix = "pv-test") : TempDir(prefix, DefaultBase()) {}
+    // In the given folder: a folder that outlives one test (made once a
+    // process, in a static) must not follow TMPDIR, which a test's sandbox
+    // points into a folder it removes when the test ends.
+    TempDir(const std::string& prefix, const std::filesystem::path& base) {
         std::string pattern = (base / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) return;
         char resolved[PATH_MAX];
@@ -39,6 +40,11 @@ public:
     void Keep() { path_.clear(); }
 
 private:
+    static std::filesystem::path DefaultBase() {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        return ec ? std::filesystem::path("/tmp") : base;
+    }
     std::filesystem::path path_;
 };
 

@@ -25,6 +25,7 @@ protected:
         gespeichert_ = *G_origingParameterPtr;
         G_origingParameterPtr->Savecreatorkind = 0;
         G_origingParameterPtr->Miscverboseconsole = 0;
+        antwort_ = pv::alerts::PresetAnswer();
         pv::alerts::AnswerAlertsWith(0);
         FileSandbox::Mkdir(box_.Path("work"));
     }
@@ -33,6 +34,7 @@ protected:
         for (Bildrec*& b : bilder_) Fensterinhaltloeschen(b);
         bilder_.clear();
         *G_origingParameterPtr = gespeichert_;
+        pv::alerts::AnswerAlertsWith(antwort_);  // a test may have preset another
     }
 
     // Keeps an image the test made, to be freed at its end.
@@ -47,6 +49,7 @@ protected:
 
 private:
     Parameterrec gespeichert_;
+    SInt16 antwort_ = 0;
     std::vector<Bildrec*> bilder_;
 };
 

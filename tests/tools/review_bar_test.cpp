@@ -20,6 +20,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
+#include "support/settings_state.h"
 #include "tools/ReviewBar.h"
 #include "records/Bildrec.h"
 
@@ -29,6 +30,7 @@ using pvtest::FileSandbox;
 namespace fs = std::filesystem;
 
 class ReviewBar : public testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

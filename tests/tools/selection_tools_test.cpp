@@ -22,6 +22,7 @@
 #include "platform/ui/Events.h"
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
+#include "support/settings_state.h"
 #include "tools/TextTool.h"
 #include "windows/CloseImage.h"
 #include "tools/Marquee.h"
@@ -55,6 +56,7 @@ void Auswahlsetzen(Bildrec* b, SInt32 l, SInt32 t, SInt32 r, SInt32 u) {
 }
 
 class SelectionTools : public pvtest::WindowFrameTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         WindowFrameTest::SetUp();

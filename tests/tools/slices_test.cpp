@@ -19,6 +19,7 @@
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/settings_state.h"
 #include "tools/Slices.h"
 #include "tools/WindowDrawingHelpers.h"
 #include "windows/CloseImage.h"
@@ -55,6 +56,7 @@ std::vector<UInt8> Datei(const char* kopf, SInt32 anzahl, const std::vector<std:
 }
 
 class Slices : public pvtest::ImageWindowTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void TearDown() override {
         for (Bildrec* b : made_) Slicesfreigeben(b);

@@ -12,6 +12,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 #include "tools/Selection.h"
 #include "tools/ToolOptionDialogs.h"
 #include "windows/SelectionEnd.h"
@@ -19,6 +20,7 @@
 namespace {
 
 class ToolOptionDialogs : public pvtest::ImageWindowTest {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);

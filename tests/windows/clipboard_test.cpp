@@ -26,6 +26,7 @@
 #include "records/Globals.h"
 #include "support/image_records.h"
 #include "support/process.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "platform/quickdraw/RegionData.h"
 #include "records/Bildrec.h"
@@ -47,6 +48,7 @@ std::vector<UInt8> Flavour(ScrapFlavorType type) {
 UInt32 Farbe(SInt32 x, SInt32 y) { return 0xFF000000u | UInt32(x * 4 & 255) << 16 | UInt32(y * 6 & 255) << 8 | UInt32((x ^ y) & 255); }
 
 class Clipboard : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 
 protected:
     void SetUp() override {

@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "shell/EventLoop.h"
+#include "support/settings_state.h"
 #include "windows/FileListWindow.h"
 #include "windows/PageParameterDialogs.h"
 #include "records/WindowRecords.h"
@@ -29,6 +30,7 @@
 namespace {
 
 class FileListWindow : public testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();

@@ -23,6 +23,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "support/settings_state.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutEditing.h"
 #include "windows/LayoutWindow.h"
@@ -103,6 +104,7 @@ constexpr Rgb kB[4] = {kCyan, kMagenta, kBlack, kRed};
 constexpr Rgb kC[4] = {kGreen, kBlue, kYellow, kCyan};
 
 class LayoutWindowTest : public ::testing::Test {
+    pvtest::KeptSettings keptSettings_;  // every settings record comes back after each test
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
