@@ -26,6 +26,7 @@
 #include "platform/files_test_util.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "support/other_user_listener.h"
 #include "support/process.h"
 #include "support/test_paths.h"
 
@@ -331,39 +332,12 @@ TEST_F(PixvaneSend, AnotherUsersSocketIsRefusedAndAnAbsentApplicationFails) {
     ASSERT_EQ(chmod(home.root().c_str(), 0755), 0);
     ASSERT_EQ(chmod(run.c_str(), 0777), 0);
     const std::string path = run + "/pixvane-PXVN.sock";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t other = fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        close(ready[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strcpy(addr.sun_path, path.c_str());
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) _exit(3);
-        chmod(path.c_str(), 0666);
-        (void)!write(ready[1], "r", 1);
-        // Any byte that arrives is a finding.
-        alarm(15);
-        for (;;) {
-            const int c = accept(fd, nullptr, nullptr);
-            if (c < 0) _exit(4);
-            char b;
-            if (read(c, &b, 1) > 0) _exit(5);
-            close(c);
-        }
-    }
-    close(ready[1]);
-    char r = 0;
-    const bool listening = read(ready[0], &r, 1) == 1;
-    close(ready[0]);
-    if (!listening) {
-        int status = 0;
-        waitpid(other, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "user 65534 not available";
-        FAIL() << "the other user's listener did not start";
+    pvtest::OtherUserListener other;
+    switch (other.Start(path)) {
+        case pvtest::OtherUserListener::Started::yes: break;
+        case pvtest::OtherUserListener::Started::noRoot: GTEST_SKIP() << "a socket of another user needs root";
+        case pvtest::OtherUserListener::Started::noUser: GTEST_SKIP() << "user 65534 not available";
+        case pvtest::OtherUserListener::Started::failed: FAIL() << "the other user's listener did not start";
     }
     // The stand-in application never serves: after 1, 2 and 4 s the sender gives up.
     const auto start = Clock::now();
@@ -377,10 +351,7 @@ TEST_F(PixvaneSend, AnotherUsersSocketIsRefusedAndAnAbsentApplicationFails) {
     const std::string said = pvtest::ReadBytes(errors);
     EXPECT_NE(said.find("the connection to " + path + " was refused"), std::string::npos) << said;
     EXPECT_NE(said.find("belongs to user 65534"), std::string::npos) << said;
-    kill(other, SIGTERM);
-    int status = 0;
-    waitpid(other, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the other user's socket received bytes";
+    EXPECT_TRUE(other.Stop()) << "the other user's listener: " << other.Ended();
     EXPECT_EQ(arrived.events, 0);
 }
 

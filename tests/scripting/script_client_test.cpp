@@ -214,7 +214,7 @@ TEST_F(ScriptClient, AConnectionRefusedByThePeerCheckIsSaidToBeRefused) {
     EXPECT_NE(o.out.find("the connection to " + path + " was refused"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("belongs to user 65534"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("not running"), std::string::npos) << o.out;
-    EXPECT_TRUE(other.Stop()) << "the other user's program received bytes";
+    EXPECT_TRUE(other.Stop()) << "the other user's listener: " << other.Ended();
 }
 
 }  // namespace

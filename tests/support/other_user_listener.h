@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
         if (pid_ < 0) return Started::failed;
         if (pid_ == 0) {
             close(ready[0]);
+            // Only the pipe is kept of what the test process had open: a long
+            // run's descriptors would leave accept none to give.
+            for (int d = 3; d < 65536; ++d)
+                if (d != ready[1]) close(d);
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un addr{};
@@ -40,6 +45,7 @@ public:
             alarm(60);
             for (;;) {
                 const int c = accept(fd, nullptr, nullptr);
+                if (c < 0 && errno == EINTR) continue;
                 if (c < 0) _exit(4);
                 char b;
                 if (read(c, &b, 1) > 0) _exit(5);
@@ -57,20 +63,27 @@ public:
         return WIFEXITED(status) && WEXITSTATUS(status) == 77 ? Started::noUser : Started::failed;
     }
 
-    // Ends the listener: true when no byte reached it.
+    // Ends the listener: true when no byte reached it (it ended by the
+    // signal); Ended() then tells how it ended otherwise.
     bool Stop() {
-        if (pid_ <= 0) return true;
+        if (pid_ <= 0) return ended_.empty();
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
+        if (WIFEXITED(status))
+            ended_ = WEXITSTATUS(status) == 5 ? "a byte arrived"
+                     : WEXITSTATUS(status) == 4 ? "accept failed"
+                                                 : "it exited with " + std::to_string(WEXITSTATUS(status));
         return WIFSIGNALED(status);
     }
+    const std::string& Ended() const { return ended_; }
 
     ~OtherUserListener() { Stop(); }
 
 private:
     pid_t pid_ = -1;
+    std::string ended_;
 };
 
 }  // namespace pvtest
