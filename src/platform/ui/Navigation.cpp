@@ -1066,13 +1066,7 @@ void MoveSelection(OpaqueNavDialogRef& d, int delta) {
     // Dimmed items (files in a save dialog) are passed over.
     while (next >= 0 && next < int(d.entries.size()) && d.entries[size_t(next)].dimmed) next += delta > 0 ? 1 : -1;
     if (next < 0 || next >= int(d.entries.size())) return;
-    Cell c{0, 0};
-    while (LGetSelect(true, &c, d.list)) {
-        LSetSelect(false, c, d.list);
-        if (!LNextCell(true, true, &c, d.list)) break;
-    }
-    LSetSelect(true, Cell{short(next), 0}, d.list);
-    LAutoScroll(d.list);
+    SelectOnly(d, size_t(next));
 }
 
 void SelectOnly(OpaqueNavDialogRef& d, size_t index) {
