@@ -27,6 +27,13 @@ namespace {
 
 constexpr U32 kHdPhotoSdk = 0x101;
 
+// The two subsampled pixel formats, by value: the library is opened on first
+// use, so its own constants (variables) are not linked.
+constexpr PKPixelFormatGUID kPixelFormat12bppYCC420 = {
+    0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x44}};
+constexpr PKPixelFormatGUID kPixelFormat16bppYCC422 = {
+    0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x45}};
+
 struct HdPhotoSession {
     PKFactory* factory = nullptr;
     PKCodecFactory* codecs = nullptr;
@@ -49,7 +56,7 @@ bool HdPhotoStride(const PKPixelFormatGUID& format, SInt32 width, std::size_t& s
     if (PixelFormatLookup(&info, LOOKUP_FORWARD) != WMP_errSuccess) return false;
     stride = info.bdBitDepth == BD_1 ? (std::size_t(info.cbitUnit) * std::size_t(width) + 7) / 8
                                      : std::size_t((info.cbitUnit + 7) / 8) * std::size_t(width);
-    if (HdPhotoSame(format, GUID_PKPixelFormat12bppYUV420) || HdPhotoSame(format, GUID_PKPixelFormat16bppYUV422))
+    if (HdPhotoSame(format, kPixelFormat12bppYCC420) || HdPhotoSame(format, kPixelFormat16bppYCC422))
         stride /= 2;
     return stride > 0;
 }

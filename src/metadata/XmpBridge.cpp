@@ -1,7 +1,6 @@
 #include "metadata/XmpBridge.h"
 
 #include <exempi/xmp.h>
-#include <exempi/xmpconsts.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +26,17 @@
 #include "platform/memory/MacMemory.h"
 
 namespace {
+
+// The namespaces of the schemas used here, as the library names them (its
+// own constants are variables, which a library opened on first use cannot
+// give).
+constexpr char kNsExif[] = "http://ns.adobe.com/exif/1.0/";
+constexpr char kNsTiff[] = "http://ns.adobe.com/tiff/1.0/";
+constexpr char kNsXap[] = "http://ns.adobe.com/xap/1.0/";
+constexpr char kNsXapRights[] = "http://ns.adobe.com/xap/1.0/rights/";
+constexpr char kNsDc[] = "http://purl.org/dc/elements/1.1/";
+constexpr char kNsPhotoshop[] = "http://ns.adobe.com/photoshop/1.0/";
+constexpr char kNsPdf[] = "http://ns.adobe.com/pdf/1.3/";
 
 constexpr char kNsMediaPro[] = "http://ns.iview-multimedia.com/mediapro/1.0/";
 constexpr char kNsIptcCore[] = "http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/";
@@ -461,15 +471,15 @@ UInt32 LabelOfName(const std::string& name) {
 const char* XMPNamespaceOf(const char* prefix) {
     if (!prefix) return nullptr;
     const std::string p(prefix);
-    if (p == "tiff") return NS_TIFF;
-    if (p == "exif") return NS_EXIF;
-    if (p == "dc") return NS_DC;
-    if (p == "photoshop") return NS_PHOTOSHOP;
-    if (p == "xmp" || p == "xap") return NS_XAP;
-    if (p == "xmpRights") return NS_XAP_RIGHTS;
+    if (p == "tiff") return kNsTiff;
+    if (p == "exif") return kNsExif;
+    if (p == "dc") return kNsDc;
+    if (p == "photoshop") return kNsPhotoshop;
+    if (p == "xmp" || p == "xap") return kNsXap;
+    if (p == "xmpRights") return kNsXapRights;
     if (p == "Iptc4xmpCore") return kNsIptcCore;
     if (p == "mediapro") return kNsMediaPro;
-    if (p == "pdf") return NS_PDF;
+    if (p == "pdf") return kNsPdf;
     return nullptr;
 }
 
@@ -627,10 +637,10 @@ void XMPToEXIF(void* xmp, ExifInfo*& exif) {
     double deg = 0, min = 0, sec = 0;
     char ref = 0;
     std::string text;
-    if (GetSimple(Obj(xmp), NS_EXIF, "exif:GPSLatitude", text) && ParseCoordinate(text, deg, min, sec, ref) &&
+    if (GetSimple(Obj(xmp), kNsExif, "exif:GPSLatitude", text) && ParseCoordinate(text, deg, min, sec, ref) &&
         (ref == 'N' || ref == 'S'))
         AddGps(exif, 1, 2, deg, min, sec, ref, true);
-    if (GetSimple(Obj(xmp), NS_EXIF, "exif:GPSLongitude", text) && ParseCoordinate(text, deg, min, sec, ref) &&
+    if (GetSimple(Obj(xmp), kNsExif, "exif:GPSLongitude", text) && ParseCoordinate(text, deg, min, sec, ref) &&
         (ref == 'E' || ref == 'W'))
         AddGps(exif, 3, 4, deg, min, sec, ref, false);
 }
@@ -715,7 +725,7 @@ void XMPToIPTC(void*& xmp, Handle& iptc, SInt32 confirmSetting, SInt32 kind, con
     }
     // The creators joined as one by-line.
     std::string byline;
-    for (const std::string& c : GetArray(x, NS_DC, "dc:creator")) byline += (byline.empty() ? "" : "; ") + c;
+    for (const std::string& c : GetArray(x, kNsDc, "dc:creator")) byline += (byline.empty() ? "" : "; ") + c;
     SetField(iptc, 4, byline, confirmFor(4, byline), kind);
 }
 
@@ -728,7 +738,7 @@ void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255&, SInt32, SI
     if (!xmp) return;
     XmpPtr x = Obj(xmp);
     if (dropExifTiff) {
-        for (const char* ns : {NS_EXIF, NS_TIFF}) {
+        for (const char* ns : {kNsExif, kNsTiff}) {
             std::vector<std::string> names;
             if (XmpIteratorPtr it = xmp_iterator_new(x, ns, nullptr, XMP_ITER_JUSTCHILDREN)) {
                 XmpText schema, path, value;
@@ -750,8 +760,8 @@ void IPTCToXMP(void*& xmp, Handle iptc, Handle& paket, const Str255&, SInt32, SI
         // written back).
         const std::string caption = GetField(*r, 0);
         if (!caption.empty()) {
-            xmp_set_localized_text(x, NS_DC, "description", "x-default", "x-default", caption.c_str(), 0);
-            xmp_set_property(x, NS_PHOTOSHOP, "Caption", caption.c_str(), 0);
+            xmp_set_localized_text(x, kNsDc, "description", "x-default", "x-default", caption.c_str(), 0);
+            xmp_set_property(x, kNsPhotoshop, "Caption", caption.c_str(), 0);
         }
         static constexpr std::pair<const char*, int> kSimple[] = {{"photoshop:CaptionWriter", 1},
                                                                   {"photoshop:Headline", 2},
@@ -851,9 +861,9 @@ void ChangeXMPResolution(void* xmp, Handle& paket, SInt32 dpi) {
     Toolkit t;
     XmpPtr x = Obj(xmp);
     const std::string r = std::to_string(dpi) + "/1";
-    xmp_set_property(x, NS_TIFF, "XResolution", r.c_str(), 0);
-    xmp_set_property(x, NS_TIFF, "YResolution", r.c_str(), 0);
-    xmp_set_property(x, NS_TIFF, "ResolutionUnit", "2", 0);
+    xmp_set_property(x, kNsTiff, "XResolution", r.c_str(), 0);
+    xmp_set_property(x, kNsTiff, "YResolution", r.c_str(), 0);
+    xmp_set_property(x, kNsTiff, "ResolutionUnit", "2", 0);
     if (Handle h = PacketHandle(x)) {
         if (paket) DisposeHandle(paket);
         paket = h;
@@ -904,11 +914,11 @@ void XMPRatingAndLabelOfPacket(const void* data, std::size_t length, SInt32& rat
     XmpPtr x = xmp_new(static_cast<const char*>(data), length);
     if (!x) return;
     std::string text;
-    if (GetSimple(x, NS_XAP, "xmp:Rating", text)) {
+    if (GetSimple(x, kNsXap, "xmp:Rating", text)) {
         const long v = std::strtol(text.c_str(), nullptr, 10);
         if (v >= 0 && v <= 5) rating = SInt32(v);
     }
-    if (GetSimple(x, NS_XAP, "xmp:Label", text)) label = SInt32(LabelOfName(text));
+    if (GetSimple(x, kNsXap, "xmp:Label", text)) label = SInt32(LabelOfName(text));
     xmp_free(x);
 }
 
