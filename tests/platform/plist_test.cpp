@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <map>
 #include <string>
@@ -246,6 +247,107 @@ TEST(Plist, RefusesDamagedAndHostileInput) {
         EXPECT_EQ(ParsePlist(r.xml, d), r.expected) << r.name;
         EXPECT_TRUE(d.empty()) << r.name;
     }
+}
+
+// The writer's own form is read without the XML parser; the result must be
+// what the XML parser makes of the same text, and anything outside that form
+// must be left to the XML parser.
+TEST(Plist, TheWrittenFormIsReadDirectlyAsTheXmlParserReadsIt) {
+    using pv::prefs::detail::ParseWithXmlParserForTesting;
+    using pv::prefs::detail::ParseWrittenFormForTesting;
+    PlistDict flat = SampleDict();
+    flat.erase("nested");
+    const std::string xml = SerializePlist(flat);
+    PlistDict direct, parsed;
+    ASSERT_TRUE(ParseWrittenFormForTesting(xml, direct));
+    ASSERT_EQ(ParseWithXmlParserForTesting(xml, parsed), PlistStatus::ok);
+    EXPECT_TRUE(direct == flat);
+    EXPECT_TRUE(direct == parsed);
+    ASSERT_TRUE(ParseWrittenFormForTesting(SerializePlist(PlistDict{}), direct));
+    EXPECT_TRUE(direct.empty());
+
+    // Texts in the writer's layout that the direct reader must not take.
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    const std::string tail = "</dict>\n</plist>\n";
+    auto one = [&](const std::string& value) { return head + "\t<key>k</key>\n\t" + value + "\n" + tail; };
+    const struct { const char* name; std::string xml; } left[] = {
+        {"container value", SerializePlist(SampleDict())},
+        {"lines ending in CR LF", std::regex_replace(xml, std::regex("\n"), "\r\n")},
+        {"document type", std::regex_replace(xml, std::regex("<plist "), "<!DOCTYPE plist SYSTEM \"x.dtd\">\n<plist ")},
+        {"comment", head + "<!-- by hand -->\n" + tail},
+        {"spaces for tabs", head + "  <key>k</key>\n  <integer>1</integer>\n" + tail},
+        {"byte order mark", "\xEF\xBB\xBF" + xml},
+        {"text after the end", xml + "\n"},
+        {"no end", head + "\t<key>k</key>\n\t<string>abc"},
+        {"numeric reference", one("<string>&#65;</string>")},
+        {"named reference", one("<string>&quot;</string>")},
+        {"undefined entity", one("<string>&nope;</string>")},
+        {"raw greater-than", one("<string>a ]]> b</string>")},
+        {"raw carriage return", one("<string>a\rb</string>")},
+        {"raw control character", one("<string>a\x01" "b</string>")},
+        {"nul byte", one(std::string("<string>a") + '\0' + "b</string>")},
+        {"invalid UTF-8", one("<string>\xC3\x28</string>")},
+        {"overlong UTF-8", one("<string>\xC0\xAF</string>")},
+        {"surrogate", one("<string>\xED\xA0\x80</string>")},
+        {"U+FFFE", one("<string>\xEF\xBF\xBE</string>")},
+        {"cut sequence", one("<string>\xE2\x82</string>")},
+        {"bad integer", one("<integer>12x</integer>")},
+        {"bad data", one("<data>@@@@</data>")},
+        {"empty element", one("<string/>")},
+        {"attribute", one("<string a=\"1\">x</string>")},
+        {"element in text", one("<string>a<b/>c</string>")},
+        {"key without value", head + "\t<key>k</key>\n" + tail},
+    };
+    for (const auto& r : left) {
+        EXPECT_FALSE(ParseWrittenFormForTesting(r.xml, direct)) << r.name;
+        EXPECT_TRUE(direct.empty()) << r.name;
+        // ParsePlist then gives what the XML parser gives.
+        PlistDict viaParse;
+        const PlistStatus expected = ParseWithXmlParserForTesting(r.xml, parsed);
+        EXPECT_EQ(ParsePlist(r.xml, viaParse), expected) << r.name;
+        EXPECT_TRUE(viaParse == parsed) << r.name;
+    }
+
+    // Texts the direct reader takes, each read as the XML parser reads it.
+    const struct { const char* name; std::string xml; } taken[] = {
+        {"key given twice", head + "\t<key>k</key>\n\t<integer>1</integer>\n\t<key>k</key>\n\t<integer>2</integer>\n" + tail},
+        {"keys out of order", head + "\t<key>b</key>\n\t<true/>\n\t<key>a</key>\n\t<false/>\n" + tail},
+        {"hexadecimal integer", one("<integer>0x1F</integer>")},
+        {"replacement character", one("<string>\xEF\xBF\xBD</string>")},
+        {"four-byte character", one("<string>\xF0\x9F\x98\x80</string>")},
+        {"references", one("<string>&lt;&amp;&gt;&#13;</string>")},
+        {"data on one line", one("<data>AAEC</data>")},
+        {"mapped control", one("<string>\xEE\x80\x81</string>")},
+    };
+    for (const auto& r : taken) {
+        EXPECT_TRUE(ParseWrittenFormForTesting(r.xml, direct)) << r.name;
+        EXPECT_EQ(ParseWithXmlParserForTesting(r.xml, parsed), PlistStatus::ok) << r.name;
+        EXPECT_TRUE(direct == parsed) << r.name;
+    }
+
+    // Damaged copies of a written file: whatever the direct reader takes,
+    // the XML parser reads the same way.
+    std::mt19937 random(89);
+    const char kBytes[] = {'<', '>', '&', '/', ';', '#', '\t', '\n', '\r', '\0', '\x01', 'a', '0', '=', ' ',
+                           '\x80', '\xBF', '\xC3', '\xE2', '\xED', '\xEF', '\xF0', '\xFF'};
+    int accepted = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string damaged = xml;
+        for (int n = 1 + int(random() % 3); n > 0; --n) {
+            const std::size_t at = random() % damaged.size();
+            const char b = kBytes[random() % sizeof kBytes];
+            switch (random() % 3) {
+            case 0: damaged[at] = b; break;
+            case 1: damaged.insert(damaged.begin() + std::ptrdiff_t(at), b); break;
+            default: damaged.erase(at, 1 + random() % 4); break;
+            }
+        }
+        if (!ParseWrittenFormForTesting(damaged, direct)) continue;
+        ++accepted;
+        ASSERT_EQ(ParseWithXmlParserForTesting(damaged, parsed), PlistStatus::ok) << damaged;
+        ASSERT_TRUE(direct == parsed) << damaged;
+    }
+    EXPECT_GT(accepted, 100);  // the damage fell on texts often enough to test something
 }
 
 // An independent reader judges that the output is a standard XML property list.

@@ -102,6 +102,12 @@ TEST_F(PrefsRoundTrip, FirstStartSavesEveryDefaultAndTheNextStartReadsThemBack) 
     ASSERT_TRUE(Prefssichern());
 
     const PlistDict store = ReadStore("first");
+    // The file is read without the XML parser, as the XML parser reads it.
+    PlistDict direct, parsed;
+    EXPECT_TRUE(pv::prefs::detail::ParseWrittenFormForTesting(ReadFile(PlistPath("first")), direct));
+    EXPECT_EQ(pv::prefs::detail::ParseWithXmlParserForTesting(ReadFile(PlistPath("first")), parsed), PlistStatus::ok);
+    EXPECT_TRUE(direct == parsed);
+    EXPECT_EQ(direct.size(), store.size());
     ASSERT_TRUE(store.count("universal prefs valid"));
     EXPECT_EQ(store.at("universal prefs valid"), PlistValue::Integer(1));
     std::size_t entries = 0;

@@ -537,10 +537,152 @@ void XMLCALL OnSkippedEntity(void* user, const XML_Char*, int) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The form this program writes, read without the XML parser
+//
+// A settings file is read at every start, and nearly always it is the file
+// SerializePlist wrote: a flat dictionary of scalar values, one to a line, in
+// the writer's layout. That form is read here directly, a few times faster
+// than through the XML parser. Anything else (another layout, a container
+// value, a reference other than the writer's four, a character XML does not
+// allow, a value the leaf rules refuse) makes the reader give up, and the XML
+// parser reads the file as before, so every file is read as it always was.
+
+namespace {
+
+class WrittenForm {
+public:
+    explicit WrittenForm(std::string_view xml) : s_(xml) {}
+
+    bool Read(PlistDict& out) {
+        if (!Take("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n")) return false;
+        std::size_t values = 1;  // the dictionary itself
+        std::string key;
+        Frame leaf;
+        while (!Take("</dict>\n</plist>\n")) {
+            if (!Take("\t<key>") || !Text(key) || !Take("</key>\n\t")) return false;
+            if (++values > kMaxPlistValues) return false;
+            leaf.text.clear();
+            if (Take("<string>")) {
+                leaf.elem = Elem::String;
+                if (!Text(leaf.text) || !Take("</string>\n")) return false;
+            } else if (Take("<integer>")) {
+                leaf.elem = Elem::Integer;
+                if (!Text(leaf.text) || !Take("</integer>\n")) return false;
+            } else if (Take("<data>")) {
+                leaf.elem = Elem::Data;
+                if (!Text(leaf.text) || !Take("</data>\n")) return false;
+            } else if (Take("<real>")) {
+                leaf.elem = Elem::Real;
+                if (!Text(leaf.text) || !Take("</real>\n")) return false;
+            } else if (Take("<date>")) {
+                leaf.elem = Elem::Date;
+                if (!Text(leaf.text) || !Take("</date>\n")) return false;
+            } else if (Take("<true/>\n")) {
+                leaf.elem = Elem::True;
+            } else if (Take("<false/>\n")) {
+                leaf.elem = Elem::False;
+            } else {
+                return false;
+            }
+            PlistValue v;
+            if (!LeafValue(leaf, v)) return false;
+            out.insert_or_assign(out.end(), UnmapControls(key), std::move(v));
+        }
+        return at_ == s_.size();
+    }
+
+private:
+    bool Take(std::string_view literal) {
+        if (s_.compare(at_, literal.size(), literal) != 0) return false;
+        at_ += literal.size();
+        return true;
+    }
+
+    // Character data up to the next '<', with the writer's references
+    // resolved; false for anything the writer does not produce or XML does
+    // not allow (the XML parser then decides).
+    bool Text(std::string& out) {
+        out.clear();
+        std::size_t run = at_;  // start of the bytes not yet copied
+        while (at_ < s_.size()) {
+            const auto c = static_cast<unsigned char>(s_[at_]);
+            if (c == '<') {
+                out.append(s_.substr(run, at_ - run));
+                return true;
+            }
+            if (c >= 0x20 && c < 0x80 && c != '&' && c != '>') {
+                ++at_;
+                continue;
+            }
+            if (c == '\t' || c == '\n') {
+                ++at_;
+                continue;
+            }
+            if (c == '&') {
+                out.append(s_.substr(run, at_ - run));
+                static constexpr struct { std::string_view ref; char c; } kRefs[] = {
+                    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#13;", '\r'}};
+                bool known = false;
+                for (const auto& r : kRefs) {
+                    if (s_.compare(at_, r.ref.size(), r.ref) == 0) {
+                        out += r.c;
+                        at_ += r.ref.size();
+                        known = true;
+                        break;
+                    }
+                }
+                if (!known) return false;
+                run = at_;
+                continue;
+            }
+            if (c < 0x80) return false;  // '>', carriage return, other control characters
+            // A well-formed UTF-8 sequence of a character XML allows.
+            std::size_t next = at_;
+            const char32_t cp = NextCodePoint(s_, next);
+            if (cp == 0xFFFD && s_.compare(at_, 3, "\xEF\xBF\xBD") != 0) return false;
+            if (cp == 0xFFFE || cp == 0xFFFF) return false;
+            at_ = next;
+        }
+        return false;  // no end tag
+    }
+
+    std::string_view s_;
+    std::size_t at_ = 0;
+};
+
+PlistStatus ParseWithXmlParser(std::string_view xml, PlistDict& out);
+
+}  // namespace
+
 PlistStatus ParsePlist(std::string_view xml, PlistDict& out) {
     out.clear();
     if (xml.size() > kMaxPlistFileSize) return PlistStatus::tooLarge;
+    if (WrittenForm(xml).Read(out)) return PlistStatus::ok;
+    out.clear();
+    return ParseWithXmlParser(xml, out);
+}
 
+namespace detail {
+
+bool ParseWrittenFormForTesting(std::string_view xml, PlistDict& out) {
+    out.clear();
+    if (xml.size() <= kMaxPlistFileSize && WrittenForm(xml).Read(out)) return true;
+    out.clear();
+    return false;
+}
+
+PlistStatus ParseWithXmlParserForTesting(std::string_view xml, PlistDict& out) {
+    out.clear();
+    if (xml.size() > kMaxPlistFileSize) return PlistStatus::tooLarge;
+    return ParseWithXmlParser(xml, out);
+}
+
+}  // namespace detail
+
+namespace {
+
+PlistStatus ParseWithXmlParser(std::string_view xml, PlistDict& out) {
     ParseState st;
     st.parser = XML_ParserCreate(nullptr);
     if (!st.parser) return PlistStatus::damaged;
@@ -562,6 +704,8 @@ PlistStatus ParsePlist(std::string_view xml, PlistDict& out) {
         out.insert_or_assign(out.end(), std::move(st.root.keys[i]), std::move(st.root.items[i]));
     return PlistStatus::ok;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Writing

@@ -130,6 +130,11 @@ namespace detail {
 // with a pause after each, so that a test can stop a process in the middle of
 // a write. 0 restores single writes without pauses.
 void SetWriteThrottleForTesting(std::size_t chunkBytes, int pauseMicroseconds);
+// The two readers of ParsePlist on their own: the direct reader of the form
+// SerializePlist writes (false when it leaves the text to the XML parser) and
+// the XML parser.
+bool ParseWrittenFormForTesting(std::string_view xml, PlistDict& out);
+PlistStatus ParseWithXmlParserForTesting(std::string_view xml, PlistDict& out);
 }  // namespace detail
 
 }  // namespace pv::prefs
