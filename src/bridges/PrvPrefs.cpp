@@ -28,25 +28,28 @@ private:
     CFTypeRef ref_;
 };
 
-// The key object of a length-prefixed key taken as ASCII (nil when it holds
-// a byte above 127).
-CFStringRef MakeKey(ConstStr255Param key) {
-    return key ? CFStringCreateWithPascalString(nullptr, key, kCFStringEncodingASCII) : nullptr;
+// A length-prefixed key taken as ASCII, which is its UTF-8 text as it
+// stands; false when it holds a byte above 127 (no such key is stored).
+bool KeyText(ConstStr255Param key, std::string_view& text) {
+    if (!key) return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(key + 1), key[0]);
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) > 127) return false;
+    text = bytes;
+    return true;
 }
 
 // The stored value under the key, nil when missing (or the key unusable).
 CFPropertyListRef CopyValue(ConstStr255Param key, CFStringRef appID) {
-    if (!appID) return nullptr;
-    const Owned k(MakeKey(key));
-    if (!k) return nullptr;
-    return CFPreferencesCopyAppValue(static_cast<CFStringRef>(k.get()), appID);
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return nullptr;
+    return pv::cf::CopyAppValue(k, appID);
 }
 
 void StoreValue(ConstStr255Param key, CFPropertyListRef value, CFStringRef appID) {
-    if (!appID) return;
-    const Owned k(MakeKey(key));
-    if (!k) return;
-    CFPreferencesSetAppValue(static_cast<CFStringRef>(k.get()), value, appID);
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return;
+    pv::cf::SetAppValue(k, value, appID);
 }
 
 // A stored text as Mac Roman, at most 255 bytes; false when the value is no text.

@@ -43,11 +43,18 @@ std::string Utf8Of(CFStringRef s) {
     const CFIndex n = CFStringGetLength(s);
     if (n <= 0) return {};
     // Keys and identifiers are short: their characters go through a buffer
-    // on the stack.
+    // on the stack, and ASCII ones (nearly all) are copied as they are.
     constexpr CFIndex kShort = 128;
     if (n <= kShort) {
         UniChar units[kShort];
         CFStringGetCharacters(s, CFRangeMake(0, n), units);
+        UniChar any = 0;
+        for (CFIndex i = 0; i < n; ++i) any |= units[i];
+        if (any < 0x80) {
+            std::string ascii(std::size_t(n), '\0');
+            for (CFIndex i = 0; i < n; ++i) ascii[std::size_t(i)] = char(units[i]);
+            return ascii;
+        }
         return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), std::size_t(n)));
     }
     std::u16string units(std::size_t(n), u'\0');
@@ -147,9 +154,18 @@ void SetMainBundleIdentifierForTesting(const std::string& identifier) {
 
 CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applicationID) {
     if (!key) return nullptr;
+    return pv::cf::CopyAppValue(Utf8Of(key), applicationID);
+}
+
+void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID) {
+    if (!key) return;
+    pv::cf::SetAppValue(Utf8Of(key), value, applicationID);
+}
+
+CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applicationID) {
     const std::string app = ResolveApp(applicationID);
     if (app.empty()) return nullptr;
-    const std::string k = Utf8Of(key);
+    const std::string k(key);
     // The application's own domain first; the list of its suites is made
     // only when the value is not there.
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
@@ -163,11 +179,10 @@ CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applica
     return nullptr;
 }
 
-void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID) {
-    if (!key) return;
+void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     if (!file) return;
-    const std::string k = Utf8Of(key);
+    const std::string k(key);
     if (!value) {
         file->Remove(k);
         return;

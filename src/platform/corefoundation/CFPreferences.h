@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFBase.h"
@@ -50,5 +51,11 @@ namespace pv::cf {
 std::string MainBundleIdentifier();
 // Test hook: another identifier for the current application ("" restores).
 void SetMainBundleIdentifierForTesting(const std::string& identifier);
+
+// CFPreferencesCopyAppValue and CFPreferencesSetAppValue with the key given
+// as UTF-8 text: the settings module names its thousand keys this way without
+// making a string object for each.
+CFPropertyListRef CopyAppValue(std::string_view key, CFStringRef applicationID);
+void SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID);
 
 }  // namespace pv::cf
