@@ -7,6 +7,7 @@
 #include <webp/demux.h>
 #include <zlib.h>
 
+#include <IexThrowErrnoExc.h>
 #include <ImfArray.h>
 #include <ImfChannelList.h>
 #include <ImfDeepCompositing.h>
@@ -17,6 +18,8 @@
 #include <ImfRgbaFile.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -411,16 +414,24 @@ Decoded DecodeHeif(const UInt8* data, std::size_t length, Rgba& out) {
     return Decoded::ok;
 }
 
+// Ends a read past the end of the data with the library's own kind of
+// exception (an input-output error), which its readers catch and clean up
+// after. Thrown by the library's function: the library is opened on first
+// use, so this file names none of its exception types.
+[[noreturn]] void ThrowEndOfData() {
+    Iex::throwErrnoExc("Unexpected end of image data.", EIO);
+    std::abort();  // not reached: the call always throws
+}
+
 // The OpenEXR library reads through a stream; this one serves the bytes
 // through the bounded byte reader and throws past their end.
 class ExrMemoryStream : public Imf::IStream {
 public:
     ExrMemoryStream(const UInt8* data, std::size_t length) : Imf::IStream("image data"), bytes_(data, length) {}
     bool read(char c[], int n) override {
-        if (n < 0 || position_ > bytes_.size() || std::size_t(n) > bytes_.size() - position_)
-            throw Iex::InputExc("Unexpected end of image data.");
+        if (n < 0 || position_ > bytes_.size() || std::size_t(n) > bytes_.size() - position_) ThrowEndOfData();
         ByteReader at = bytes_.at(position_);
-        if (!at.bytes(c, std::size_t(n))) throw Iex::InputExc("Unexpected end of image data.");
+        if (!at.bytes(c, std::size_t(n))) ThrowEndOfData();
         position_ += std::size_t(n);
         return position_ < bytes_.size();
     }

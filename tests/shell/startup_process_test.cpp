@@ -19,6 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PV_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PV_TEST_ASAN)
+constexpr bool kSanitizerTree = true;
+#else
+constexpr bool kSanitizerTree = false;
+#endif
+
 TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the libraries are opened on first use on x86-64 only";
@@ -51,11 +62,15 @@ TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
 
     // The loader names every object it maps ("file=libSDL2-2.0.so.0 ...").
     // (LibRaw and lcms2, which LibRaw needs, are left out: the sanitizer tree
-    // links LibRaw normally.)
-    for (const char* library : {"libSDL2", "libcurl", "libpoppler", "libcairo", "libglib", "libheif", "libjxl",
-                                "libopenjp2", "libwebp", "libX11", "libturbojpeg", "libfreetype"}) {
+    // links LibRaw normally, and OpenEXR and libsquish with OpenMP's runtime
+    // too. The metadata library is opened by every PNG save.)
+    std::vector<const char*> lazy = {"libSDL2", "libcurl", "libpoppler", "libcairo", "libglib", "libheif",
+                                     "libjxl", "libopenjp2", "libwebp", "libX11", "libturbojpeg", "libfreetype",
+                                     "libjxrglue", "libjpegxr", "libcompface", "libcrypt"};
+    if (!kSanitizerTree)
+        lazy.insert(lazy.end(), {"libOpenEXR", "libIex", "libImath", "libIlmThread", "libsquish", "libgomp"});
+    for (const char* library : lazy)
         EXPECT_EQ(run.err.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
-    }
     // The report itself is there: the check would pass on an empty one.
     EXPECT_NE(run.err.find("file=libc.so"), std::string::npos) << run.err.substr(0, 2000);
 }
