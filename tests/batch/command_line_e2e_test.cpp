@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -425,6 +426,48 @@ TEST_F(CommandLineEndToEndTest, MissingSourceStopsBeforeAnyConversion) {
     EXPECT_EQ(run.lines[4], "file not found: " + gone);
     EXPECT_TRUE(fs::is_empty(dest));
     EXPECT_FALSE(run.saved);
+}
+
+// The program saves its settings at its end: a run that changes one (every
+// conversion counts the files it opened and saved) writes the file anew, a
+// new file renamed over the old one; a run that changes none leaves the
+// file as it was, the same file with the same time and bytes.
+TEST_F(CommandLineEndToEndTest, SettingsAreWrittenAtTheEndOnlyWhenTheRunChangedThem) {
+    const fs::path dest = NewFolder("out");
+    const std::string actions = Actions("save-as-png.actions").string();
+    const std::string source = (sources_ / "harbour.png").string();
+    const ProcessRun first = RunProgram({"-c", actions, source, dest.string()});
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const std::string path = PlistPath(config_);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0) << path;
+    const std::string bytes = ReadFile(path);
+    const pv::prefs::PlistDict firstStore = ReadStore(config_);
+
+    fs::remove(dest / "harbour.png");
+    const ProcessRun second = RunProgram({"-c", actions, source, dest.string()});
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    const pv::prefs::PlistDict secondStore = ReadStore(config_);
+    ASSERT_TRUE(firstStore.count("opened files") && secondStore.count("opened files"));
+    EXPECT_EQ(secondStore.at("opened files").integer, firstStore.at("opened files").integer + 1);
+    EXPECT_EQ(secondStore.at("saved files").integer, firstStore.at("saved files").integer + 1);
+
+    // An unknown command ends with the shutdown, which saves the settings:
+    // nothing changed, nothing is written.
+    const std::string written = ReadFile(path);
+    const ProcessRun unknown = RunProgram({"-x", actions, source, dest.string()});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.out.find("unknown Command: -x"), std::string::npos) << unknown.out;
+    struct stat untouched {};
+    ASSERT_EQ(stat(path.c_str(), &untouched), 0);
+    EXPECT_EQ(untouched.st_ino, after.st_ino);
+    EXPECT_EQ(untouched.st_mtim.tv_sec, after.st_mtim.tv_sec);
+    EXPECT_EQ(untouched.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadFile(path), written);
+    EXPECT_NE(written, bytes);
 }
 
 TEST_F(CommandLineEndToEndTest, SettingsFileWithoutActionsEndsTheRun) {
