@@ -5,6 +5,8 @@
 // loader's own report shows.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,16 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PV_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(PV_TEST_ASAN)
-constexpr bool kSanitizerTree = true;
-#else
-constexpr bool kSanitizerTree = false;
-#endif
+// Whether this is the sanitizer tree: its programs carry the address
+// sanitizer's run time (the test code itself is not instrumented).
+bool SanitizerTree() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
 
 TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
 #if !defined(__x86_64__)
@@ -67,7 +62,7 @@ TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
     std::vector<const char*> lazy = {"libSDL2", "libcurl", "libpoppler", "libcairo", "libglib", "libheif",
                                      "libjxl", "libopenjp2", "libwebp", "libX11", "libturbojpeg", "libfreetype",
                                      "libjxrglue", "libjpegxr", "libcompface", "libcrypt"};
-    if (!kSanitizerTree)
+    if (!SanitizerTree())
         lazy.insert(lazy.end(), {"libOpenEXR", "libIex", "libImath", "libIlmThread", "libsquish", "libgomp"});
     for (const char* library : lazy)
         EXPECT_EQ(run.err.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
