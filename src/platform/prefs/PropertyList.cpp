@@ -235,6 +235,19 @@ void AppendUtf8(std::string& out, char32_t cp) {
 void AppendEscaped(std::string& out, std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
+        // A run of ASCII that needs no escape (nearly every key and text)
+        // goes out as it stands.
+        std::size_t plain = i;
+        while (plain < s.size()) {
+            const auto c = static_cast<unsigned char>(s[plain]);
+            if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(s.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         char32_t cp = NextCodePoint(s, i);
         switch (cp) {
         case '&': out += "&amp;"; continue;
@@ -808,6 +821,7 @@ void AppendValue(std::string& out, const PlistValue& v, int depth) {
 
 std::string SerializePlist(const PlistDict& dict) {
     std::string out;
+    out.reserve(128 + dict.size() * 80);  // a key and a short value a line each
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<plist version=\"1.0\">\n";
     out += "<dict>\n";
