@@ -22,6 +22,7 @@
 #include "foundation/Strings.h"
 #include "records/KeywordStore.h"
 #include "platform/corefoundation/CFPreferences.h"
+#include "platform/prefs/PropertyList.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
@@ -774,6 +775,7 @@ void Standardsetzen() {
 // Loading
 
 void Prefsladen() {
+    const pv::prefs::SettingsPass pass;  // the environment is read once for the whole load
     const Str255 suffix(kPrefsDataSuffix);
     const AppID id;
     const CFStringRef app = id.get();
@@ -927,6 +929,7 @@ void Prefsladen() {
 // Saving
 
 Boolean Prefssichern() {
+    const pv::prefs::SettingsPass pass;  // the environment is read once for the whole save
     const Str255 suffix(kPrefsDataSuffix);
     const AppID id;
     const CFStringRef app = id.get();

@@ -403,6 +403,29 @@ TEST_F(PlistFolder, FolderFollowsTheEnvironment) {
     EXPECT_EQ(pv::prefs::PreferencesFor("../escape"), nullptr);
 }
 
+// One load or save of the settings reads the environment once: within a
+// pass the store of the pass's first lookup serves, after it a changed
+// folder is followed again.
+TEST_F(PlistFolder, APassReadsTheEnvironmentOnceAndTheNextCallFollowsItAgain) {
+    PreferenceFile* first = pv::prefs::PreferencesFor("com.example.pass");
+    ASSERT_NE(first, nullptr);
+    std::filesystem::create_directories(root_ + "/other");
+    {
+        const pv::prefs::SettingsPass pass;
+        EXPECT_EQ(pv::prefs::PreferencesFor("com.example.pass"), first);
+        setenv("XDG_CONFIG_HOME", (root_ + "/other").c_str(), 1);
+        EXPECT_EQ(pv::prefs::PreferencesFor("com.example.pass"), first);
+        EXPECT_EQ(first->path(), root_ + "/config/pixvane/com.example.pass.plist");
+    }
+    PreferenceFile* after = pv::prefs::PreferencesFor("com.example.pass");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->path(), root_ + "/other/pixvane/com.example.pass.plist");
+    // A pass that begins after the change reads it at its first lookup.
+    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+    const pv::prefs::SettingsPass pass;
+    EXPECT_EQ(pv::prefs::PreferencesFor("com.example.pass"), first);
+}
+
 TEST_F(PlistFolder, StoreWritesOnlyWhenSynchronisedAndReadsBack) {
     const std::string path = root_ + "/config/pixvane/com.example.test.plist";
     PreferenceFile* store = pv::prefs::PreferencesFor("com.example.test");

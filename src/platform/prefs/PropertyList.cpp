@@ -1101,21 +1101,45 @@ bool IsValidApplicationID(std::string_view appID) {
     return true;
 }
 
+namespace {
+
+std::mutex gRegistryMutex;
+int gPassDepth = 0;                // guarded by gRegistryMutex
+bool gPassEnvironmentRead = false;  // guarded by gRegistryMutex: in this pass
+
+}  // namespace
+
+SettingsPass::SettingsPass() {
+    std::lock_guard lock(gRegistryMutex);
+    ++gPassDepth;
+}
+
+SettingsPass::~SettingsPass() {
+    std::lock_guard lock(gRegistryMutex);
+    if (--gPassDepth == 0) gPassEnvironmentRead = false;
+}
+
 PreferenceFile* PreferencesFor(std::string_view appID) {
     if (!IsValidApplicationID(appID)) return nullptr;
-    static std::mutex registryMutex;
     static std::map<std::string, std::unique_ptr<PreferenceFile>> registry;
     static std::string cachedEnvironment;  // the variables the folder below was found with
     static std::string cachedFolder;
+    static std::string lastApp;  // the file of the last call, for the same folder
+    static PreferenceFile* lastFile = nullptr;
+
+    {
+        // Within a pass whose first call read the environment.
+        std::lock_guard lock(gRegistryMutex);
+        if (gPassEnvironmentRead && lastFile && appID == lastApp) return lastFile;
+    }
 
     // Every settings read and write comes here, over a thousand per save: the
     // folder is looked up again only when the variables that place it change.
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     const std::string_view configText = config ? config : "", homeText = home ? home : "";
-    static std::string lastApp;  // the file of the last call, for the same folder
-    static PreferenceFile* lastFile = nullptr;
-    std::lock_guard lock(registryMutex);
+    std::lock_guard lock(gRegistryMutex);
+    if (gPassDepth > 0) gPassEnvironmentRead = true;
     // The cached variables are "config\0home\0"; compared in place, without
     // building the string on every call.
     const bool sameEnvironment = cachedEnvironment.size() == configText.size() + homeText.size() + 2 &&

@@ -125,6 +125,18 @@ bool IsValidApplicationID(std::string_view appID);
 // points XDG_CONFIG_HOME elsewhere gets a fresh one.
 PreferenceFile* PreferencesFor(std::string_view appID);
 
+// While one lives, PreferencesFor reads the variables that place the
+// preferences folder once, at its first call, instead of at every call: the
+// thousand lookups of one load or save of the settings then read the
+// environment once. Nothing may change those variables while one lives.
+class SettingsPass {
+public:
+    SettingsPass();
+    ~SettingsPass();
+    SettingsPass(const SettingsPass&) = delete;
+    SettingsPass& operator=(const SettingsPass&) = delete;
+};
+
 namespace detail {
 // Test hook: writes of preferences files go out in chunks of `chunkBytes`
 // with a pause after each, so that a test can stop a process in the middle of
