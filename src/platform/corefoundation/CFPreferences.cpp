@@ -76,6 +76,9 @@ std::string ResolveApp(CFStringRef applicationID) {
     // Their texts are ASCII, so comparing the UTF-8 forms is comparing the
     // characters (one conversion instead of a comparison with each).
     std::string id = Utf8Of(applicationID);
+    // All of them begin alike; an identifier that does not is none of them.
+    constexpr std::string_view kConstantPrefix = "kCFPreferences";
+    if (std::string_view(id).substr(0, kConstantPrefix.size()) != kConstantPrefix) return id;
     if (id == "kCFPreferencesCurrentApplication") return pv::cf::MainBundleIdentifier();
     for (const char* other : {"kCFPreferencesAnyApplication", "kCFPreferencesAnyHost", "kCFPreferencesCurrentHost",
                               "kCFPreferencesAnyUser", "kCFPreferencesCurrentUser"}) {
