@@ -146,6 +146,41 @@ TEST(TextUtils, CompareTextSortsInTheDocumentedOrder) {
     EXPECT_EQ(CompareText("a", "b", -3, 0, nullptr), 0);
 }
 
+// Texts whose characters make one collation element each are compared
+// without building the element lists; every comparison must come out as
+// the lists give it, at every level and for every character.
+TEST(TextUtils, DirectComparisonAgreesWithTheElementLists) {
+    std::vector<std::string> texts = {""};
+    for (int c = 0; c < 256; ++c) texts.push_back(std::string(1, char(c)));
+    // Short texts over letters of both cases, accents, digits, symbols and
+    // the ligatures (which take the list path when they expand).
+    const std::string alphabet = "aAeEzZ0 -\x87\x83\x8e\x80\x8a\xae\xbe\xa7\xce\xde\xf5";
+    for (char x : alphabet)
+        for (char y : alphabet) texts.push_back(std::string{x, y});
+    texts.push_back("TIFF (Tagged Image File Format)");
+    texts.push_back("tiff (tagged image file format)");
+    texts.push_back("TIFF (Tagged Image File Format) ");
+    texts.push_back("PNG \x96 Portable Network Graphics");
+    auto bytes = [](const std::string& t) { return reinterpret_cast<const UInt8*>(t.data()); };
+    std::size_t compared = 0;
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            const Str255 pa(a), pb(b);
+            const int na = int(a.size()), nb = int(b.size());
+            ASSERT_EQ(CompareString(pa, pb, nullptr),
+                      detail::CollateByElementListsForTesting(bytes(a), na, bytes(b), nb, true, true, true, true))
+                << a << " / " << b;
+            for (bool caseSensitive : {false, true})
+                for (bool diacSensitive : {false, true})
+                    ASSERT_EQ(RelString(pa, pb, caseSensitive, diacSensitive),
+                              detail::CollateByElementListsForTesting(bytes(a), na, bytes(b), nb, false, diacSensitive,
+                                                                      caseSensitive, false))
+                        << a << " / " << b << " case " << caseSensitive << " marks " << diacSensitive;
+            ++compared;
+        }
+    EXPECT_GT(compared, 400000u);
+}
+
 TEST(TextUtils, NumbersToAndFromText) {
     const struct {
         long value;

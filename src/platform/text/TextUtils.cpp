@@ -120,6 +120,29 @@ struct Element {
     UInt8 lowerCase;
 };
 
+// The one collation element of a character that makes one: every
+// character but a ligature that expands.
+Element OneElement(const CharInfo& info, UInt8 c, bool expandLigatures) {
+    if (info.base[0]) {
+        const UInt8 lower = info.lowerCase ? 1 : 0;
+        if (info.mark == kLigature && !expandLigatures)
+            return {static_cast<UInt16>(LetterWeight(info.base[0]) + 1), kPlain, lower};
+        return {LetterWeight(info.base[0]), info.mark, lower};
+    }
+    if (c >= '0' && c <= '9') return {static_cast<UInt16>(kDigitWeight + (c - '0')), kPlain, 0};
+    return {c, kPlain, 0};
+}
+
+// Whether every character of the run makes one element (nearly all texts:
+// only ligatures expand).
+bool OneElementEach(const UInt8* p, int n, bool expandLigatures) {
+    if (!expandLigatures) return true;
+    const auto& table = CharTable();
+    for (int i = 0; i < n; ++i)
+        if (table[p[i]].mark == kLigature) return false;
+    return true;
+}
+
 // Collation elements of a run; ligatures expand into their letters when
 // `expandLigatures`, else they take the slot after their first letter.
 void Elements(const UInt8* p, int n, bool expandLigatures, std::vector<Element>& out) {
@@ -156,14 +179,43 @@ int CompareBy(const std::vector<Element>& a, const std::vector<Element>& b, Key 
     return 0;
 }
 
-SInt16 Collate(const UInt8* a, int aLen, const UInt8* b, int bLen, bool expandLigatures, bool diacritics,
-               bool caseLevel, bool bytes) {
+// The comparison of the element lists of two runs, level by level.
+int CompareElementLists(const UInt8* a, int aLen, const UInt8* b, int bLen, bool expandLigatures, bool diacritics,
+                        bool caseLevel) {
     thread_local std::vector<Element> ea, eb;
     Elements(a, aLen, expandLigatures, ea);
     Elements(b, bLen, expandLigatures, eb);
     int r = CompareBy(ea, eb, [](const Element& e) { return e.primary; });
     if (r == 0 && diacritics) r = CompareBy(ea, eb, [](const Element& e) { return e.mark; });
     if (r == 0 && caseLevel) r = CompareBy(ea, eb, [](const Element& e) { return e.lowerCase; });
+    return r;
+}
+
+// The same for runs whose characters make one element each, without making
+// the lists: element i is character i's.
+int CompareOneEach(const UInt8* a, int aLen, const UInt8* b, int bLen, bool expandLigatures, bool diacritics,
+                   bool caseLevel) {
+    const auto& table = CharTable();
+    const int n = std::min(aLen, bLen);
+    auto level = [&](auto key) {
+        for (int i = 0; i < n; ++i) {
+            const int ka = key(OneElement(table[a[i]], a[i], expandLigatures));
+            const int kb = key(OneElement(table[b[i]], b[i], expandLigatures));
+            if (ka != kb) return ka < kb ? -1 : 1;
+        }
+        return aLen == bLen ? 0 : aLen < bLen ? -1 : 1;
+    };
+    int r = level([](const Element& e) { return int(e.primary); });
+    if (r == 0 && diacritics) r = level([](const Element& e) { return int(e.mark); });
+    if (r == 0 && caseLevel) r = level([](const Element& e) { return int(e.lowerCase); });
+    return r;
+}
+
+SInt16 Collate(const UInt8* a, int aLen, const UInt8* b, int bLen, bool expandLigatures, bool diacritics,
+               bool caseLevel, bool bytes, bool listsOnly = false) {
+    int r = !listsOnly && OneElementEach(a, aLen, expandLigatures) && OneElementEach(b, bLen, expandLigatures)
+                ? CompareOneEach(a, aLen, b, bLen, expandLigatures, diacritics, caseLevel)
+                : CompareElementLists(a, aLen, b, bLen, expandLigatures, diacritics, caseLevel);
     if (r == 0 && bytes) {
         const int n = std::min(aLen, bLen);
         const int c = n > 0 ? std::memcmp(a, b, static_cast<std::size_t>(n)) : 0;
@@ -184,6 +236,11 @@ void MapBytes(Ptr textPtr, SInt16 len, Map map) {
 }  // namespace
 
 UInt8 MacRomanToUpper(UInt8 c) { return CharTable()[c].upper; }
+
+SInt16 detail::CollateByElementListsForTesting(const UInt8* a, int aLen, const UInt8* b, int bLen,
+                                               bool expandLigatures, bool diacritics, bool caseLevel, bool bytes) {
+    return Collate(a, aLen, b, bLen, expandLigatures, diacritics, caseLevel, bytes, true);
+}
 UInt8 MacRomanToLower(UInt8 c) { return CharTable()[c].lower; }
 UInt8 MacRomanStripDiacritic(UInt8 c) { return CharTable()[c].stripped; }
 

@@ -76,3 +76,11 @@ UInt8 MacRomanToLower(UInt8 c);
 UInt8 MacRomanStripDiacritic(UInt8 c);
 
 }  // namespace pv::text
+
+namespace pv::text::detail {
+// The localised order (levels as the flags ask) worked out through full lists
+// of collation elements, the general way that texts of ligatures take: tests
+// compare the direct comparison of other texts with it.
+SInt16 CollateByElementListsForTesting(const UInt8* a, int aLen, const UInt8* b, int bLen, bool expandLigatures,
+                                       bool diacritics, bool caseLevel, bool bytes);
+}  // namespace pv::text::detail
