@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -135,29 +136,51 @@ std::string Base64Encode(const std::uint8_t* bytes, std::size_t length) {
 }
 
 bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out) {
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
+    // Each character's digit (0 to 63), or what else it is.
+    enum : std::uint8_t { kSpace = 64, kPad = 65, kOther = 66 };
+    static const std::array<std::uint8_t, 256> kClass = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const int d = Base64Digit(static_cast<unsigned char>(c));
+            t[std::size_t(c)] = d >= 0                                            ? std::uint8_t(d)
+                                : IsXmlSpace(static_cast<unsigned char>(c)) ? std::uint8_t(kSpace)
+                                : c == '='                                        ? std::uint8_t(kPad)
+                                                                                  : std::uint8_t(kOther);
+        }
+        return t;
+    }();
+    // At most three bytes for every four digits: written in place, the
+    // vector cut to what was written at the end.
+    out.resize(text.size() / 4 * 3 + 3);
+    std::size_t written = 0;
     std::uint32_t acc = 0;
     int bits = 0;
     int digits = 0;
     int padding = 0;
     for (unsigned char c : text) {
-        if (IsXmlSpace(c)) continue;
-        if (c == '=') {
+        const std::uint8_t k = kClass[c];
+        if (k == kSpace) continue;
+        if (k == kPad) {
             ++padding;
-            if (padding > 2) return false;
+            if (padding > 2) break;
             continue;
         }
-        if (padding) return false;  // nothing but padding after padding
-        const int d = Base64Digit(c);
-        if (d < 0) return false;
-        acc = (acc << 6) | std::uint32_t(d);
+        if (padding || k == kOther) {  // nothing but padding after padding
+            padding = 3;
+            break;
+        }
+        acc = (acc << 6) | k;
         bits += 6;
         ++digits;
         if (bits >= 8) {
             bits -= 8;
-            out.push_back(std::uint8_t(acc >> bits));
+            out[written++] = std::uint8_t(acc >> bits);
         }
+    }
+    out.resize(written);
+    if (padding > 2) {
+        out.clear();
+        return false;
     }
     // A group of one digit cannot carry a byte; padding must complete a group.
     if (digits % 4 == 1) return false;
