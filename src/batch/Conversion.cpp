@@ -179,10 +179,16 @@ Str255 Zielname(const Str255& anzeigename, const Bildrec* bild, bool framemodus,
 }
 
 // The long name of the target from its length-prefixed name (UTF-8; a name
-// that is no UTF-8 is read as Mac Roman).
-HFSUniStr255 Unicodeziel(const Str255& name) {
+// that is no UTF-8 is read as Mac Roman, or, made from a long name read
+// from the disk, as that name's bytes, which need not be UTF-8).
+HFSUniStr255 Unicodeziel(const Str255& name, bool vonlangname) {
     HFSUniStr255 uni{};
     PrvPStringToHFSUniStr(name, &uni, kCFStringEncodingUTF8);
+    if (uni.length == 0 && !name.empty() && vonlangname) {
+        const std::u16string roh = pv::files::TextToUnicodeName(name.view());
+        uni.length = UInt16(std::min<std::size_t>(roh.size(), 255));
+        std::copy_n(roh.begin(), uni.length, uni.unicode);
+    }
     if (uni.length == 0 && !name.empty()) PrvPStringToHFSUniStr(name, &uni, kCFStringEncodingMacRoman);
     PrvFitNameToDisk(&uni);  // a new extension may take the name past what a folder entry holds
     return uni;
@@ -460,7 +466,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             Str255 basis(name), endung;
             Nameextensionsplitten(basis, endung);
             const std::string kurzendung = !endung.empty() && endung.length() <= 5 ? endung.str() : std::string();
-            HFSUniStr255 uniname = Unicodeziel(name);
+            HFSUniStr255 uniname = Unicodeziel(name, eintrag->Unicodeflag != 0);
             SInt32 uniflag = 1;
             // What a killed earlier run left in the folder goes first.
             pv::io::RemoveStaleSaveFilesOnce(ziel.parID);
