@@ -205,8 +205,9 @@ Str255 Zielanzeigename(SInt32 uniflag, const HFSUniStr255& uniname, const FSSpec
 bool Zielschreibgeschuetzt(const FSSpec& ordner, SInt32 uniflag, const HFSUniStr255& uniname, const FSSpec& datei) {
     std::string pfad;
     if (pv::files::DirIDToPath(ordner.parID, pfad) != noErr) return false;
-    const std::string name = uniflag != 0 ? pv::text::Utf16ToUtf8(pv::files::UniView(uniname))
-                                          : pv::text::MacRomanToUtf8(datei.name.view());
+    std::string name;
+    if (uniflag == 0) name = pv::text::MacRomanToUtf8(datei.name.view());
+    else if (pv::files::UnicodeNameToDisk(pv::files::UniView(uniname), name) != noErr) return false;
     if (name.empty()) return false;
     return pv::files::IsReadOnlyFile(pfad + "/" + name);
 }
