@@ -17,18 +17,6 @@ bool ToPString(CFStringRef string, StringPtr pString, CFStringEncoding encoding)
     return CFStringGetPascalString(string, pString, kPStringBufferSize, encoding);
 }
 
-// A name read from the disk whose bytes are not all UTF-8 has no form in
-// the encodings: shown as UTF-8 with replacement characters in their place,
-// whole characters only.
-void ShownWithReplacements(const UniChar* chars, std::size_t count, StringPtr pString) {
-    const std::string text = pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), count));
-    std::size_t n = std::min<std::size_t>(text.size(), 255);
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    pString[0] = UInt8(n);
-    std::copy_n(text.begin(), n, pString + 1);
-}
-
 // Bytes of the unit (or surrogate pair) at i in UTF-8; `units` its units.
 std::size_t Utf8Bytes(const UniChar* u, std::size_t n, std::size_t i, std::size_t& units) {
     units = 1;
@@ -78,9 +66,7 @@ void PrvUnicharsToPString(StringPtr pString, const UniChar* chars, CFIndex maxCo
     if (!s) return;
     ToPString(s, pString, CFStringGetSystemEncoding());
     if (pString[0] == 0) ToPString(s, pString, kCFStringEncodingUTF8);
-    const CFIndex units = CFStringGetLength(s);
     CFRelease(s);
-    if (pString[0] == 0 && units > 0) ShownWithReplacements(chars, std::size_t(units), pString);
 }
 
 CFStringRef PrvCreateCFStringFromUnichars(const UniChar* chars, CFIndex maxCount) {
@@ -164,8 +150,6 @@ void PrvHFSUniStrToPString(const HFSUniStr255* uniName, StringPtr pString) {
     if (pString[0] == 0) ToPString(s, pString, CFStringGetSystemEncoding());
     if (pString[0] == 0) ToPString(s, pString, kCFStringEncodingUTF8);
     CFRelease(s);
-    if (pString[0] == 0 && uniName->length > 0)
-        ShownWithReplacements(uniName->unicode, std::min<std::size_t>(uniName->length, 255), pString);
 }
 
 bool PrvFitNameToDisk(HFSUniStr255* uniName) {

@@ -922,6 +922,14 @@ TEST_F(CommandLineEndToEndTest, NamesOfEveryKindConvertWithOneThreadAndWithFour)
         unsetenv("PIXVANE_THREADS");
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("error: "), std::string::npos) << run.out;
+        // One progress line a source, each with the name shown (bytes that
+        // are no UTF-8 as replacement characters).
+        const std::vector<std::string> lines = Lines(run.out);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.starts_with("Converting ") && l.size() > 15; }),
+                  std::ptrdiff_t(cases.size()))
+            << run.out;
+        EXPECT_TRUE(Contains(lines, "Converting bad\xef\xbf\xbd\xef\xbf\xbd.jpg")) << run.out;
         std::vector<std::string> written, expected;
         std::map<std::string, std::vector<UInt8>> files;
         for (const auto& e : fs::directory_iterator(dest)) {
