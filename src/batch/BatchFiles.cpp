@@ -154,7 +154,7 @@ void Anfuegen(Mfrec* mf, const Eintragdaten& d, Mfdateihdl& liste, bool& hinzuge
     e.Dateityp = d.dateityp;
     e.Erstellungsdatum = d.erstellungsdatum;
     e.Ordnernummer = d.ordnernummer;
-    if (e.Unicodeflag != 0) e.Anzeigename = Utf8gekuerzt(pv::text::Utf16ToUtf8(pv::files::UniView(e.Unicodename)));
+    if (e.Unicodeflag != 0) e.Anzeigename = Utf8gekuerzt(pv::files::UnicodeNameToText(pv::files::UniView(e.Unicodename)));
     Einketten(h, liste, sortiert, zuletzt, ende);
     Zaehlen(mf, d.art, hinzugefuegt);
 }

@@ -45,8 +45,13 @@ std::string Eintragname(const Mfdateirec& eintrag) {
 
 bool Eintragpfad(const Mfdateirec& eintrag, std::string& pfad) {
     if (eintrag.Unicodeflag != 0 && eintrag.Unicodename.length > 0) {
-        if (pv::files::DirIDToPath(eintrag.Parid, pfad) != noErr) return false;
-        pfad += "/" + Eintragname(eintrag);
+        // The long name as the disk has it (a slash in it is a colon there,
+        // bytes that are no UTF-8 stay as they are).
+        std::string disk;
+        if (pv::files::DirIDToPath(eintrag.Parid, pfad) != noErr ||
+            pv::files::UnicodeNameToDisk(pv::files::UniView(eintrag.Unicodename), disk) != noErr)
+            return false;
+        pfad += "/" + disk;
         return true;
     }
     return Dateipfad(Eintragspec(eintrag), pfad);
@@ -140,7 +145,7 @@ bool Zielfreigeben(const std::string& ordnerpfad, const std::string& name, Mfrec
     if (stop) G_abbrechen = true;
     if (!schreiben) return false;
     std::string pfad;
-    if (uniflag != 0) endname = pv::text::Utf16ToUtf8(pv::files::UniView(uniname));
+    if (uniflag != 0 && pv::files::UnicodeNameToDisk(pv::files::UniView(uniname), endname) != noErr) return false;
     else endname = Dateipfad(datei, pfad) ? pfad.substr(pfad.rfind('/') + 1) : name;
     return Einzelname(endname);
 }

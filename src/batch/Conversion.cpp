@@ -179,10 +179,16 @@ Str255 Zielname(const Str255& anzeigename, const Bildrec* bild, bool framemodus,
 }
 
 // The long name of the target from its length-prefixed name (UTF-8; a name
-// that is no UTF-8 is read as Mac Roman).
-HFSUniStr255 Unicodeziel(const Str255& name) {
+// that is no UTF-8 is read as Mac Roman, or, made from a long name read
+// from the disk, as that name's bytes, which need not be UTF-8).
+HFSUniStr255 Unicodeziel(const Str255& name, bool vonlangname) {
     HFSUniStr255 uni{};
     PrvPStringToHFSUniStr(name, &uni, kCFStringEncodingUTF8);
+    if (uni.length == 0 && !name.empty() && vonlangname) {
+        const std::u16string roh = pv::files::TextToUnicodeName(name.view());
+        uni.length = UInt16(std::min<std::size_t>(roh.size(), 255));
+        std::copy_n(roh.begin(), uni.length, uni.unicode);
+    }
     if (uni.length == 0 && !name.empty()) PrvPStringToHFSUniStr(name, &uni, kCFStringEncodingMacRoman);
     PrvFitNameToDisk(&uni);  // a new extension may take the name past what a folder entry holds
     return uni;
@@ -199,8 +205,9 @@ Str255 Zielanzeigename(SInt32 uniflag, const HFSUniStr255& uniname, const FSSpec
 bool Zielschreibgeschuetzt(const FSSpec& ordner, SInt32 uniflag, const HFSUniStr255& uniname, const FSSpec& datei) {
     std::string pfad;
     if (pv::files::DirIDToPath(ordner.parID, pfad) != noErr) return false;
-    const std::string name = uniflag != 0 ? pv::text::Utf16ToUtf8(pv::files::UniView(uniname))
-                                          : pv::text::MacRomanToUtf8(datei.name.view());
+    std::string name;
+    if (uniflag == 0) name = pv::text::MacRomanToUtf8(datei.name.view());
+    else if (pv::files::UnicodeNameToDisk(pv::files::UniView(uniname), name) != noErr) return false;
     if (name.empty()) return false;
     return pv::files::IsReadOnlyFile(pfad + "/" + name);
 }
@@ -460,7 +467,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             Str255 basis(name), endung;
             Nameextensionsplitten(basis, endung);
             const std::string kurzendung = !endung.empty() && endung.length() <= 5 ? endung.str() : std::string();
-            HFSUniStr255 uniname = Unicodeziel(name);
+            HFSUniStr255 uniname = Unicodeziel(name, eintrag->Unicodeflag != 0);
             SInt32 uniflag = 1;
             // What a killed earlier run left in the folder goes first.
             pv::io::RemoveStaleSaveFilesOnce(ziel.parID);

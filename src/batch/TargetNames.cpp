@@ -229,8 +229,9 @@ void Unbenutztendateinamenbestimmen(FSSpec& ziel, SInt32& unicodeflag, HFSUniStr
             unicodename = AlsUnicodename(pv::text::MacRomanToUtf16(ziel.name.view()));
         unicodeflag = 1;
     }
-    // Base and extension of the UTF-8 form.
-    Str255 basis(pv::text::Utf16ToUtf8(pv::files::UniView(unicodename)));
+    // Base and extension of the UTF-8 form (bytes of a disk name that are no
+    // UTF-8 as they are).
+    Str255 basis(pv::files::UnicodeNameToText(pv::files::UniView(unicodename)));
     Str255 endung;
     Nameextensionsplitten(basis, endung);
     std::string rumpf = basis.str();
@@ -241,12 +242,12 @@ void Unbenutztendateinamenbestimmen(FSSpec& ziel, SInt32& unicodeflag, HFSUniStr
         // gives way (whole characters) until the name fits.
         std::u16string neu;
         for (;;) {
-            neu = pv::text::Utf8ToUtf16(rumpf + anhang);
+            neu = pv::files::TextToUnicodeName(rumpf + anhang);
             if ((neu.size() <= 255 && rumpf.size() + anhang.size() <= 255) || rumpf.empty()) break;
             while (!rumpf.empty() && (static_cast<unsigned char>(rumpf.back()) & 0xC0) == 0x80) rumpf.pop_back();
             if (!rumpf.empty()) rumpf.pop_back();
         }
-        PrvPStringToHFSUniStr(Str255(rumpf + anhang), &unicodename, kCFStringEncodingUTF8);
+        unicodename = AlsUnicodename(neu);
     }
     ziel.name = Temporaerername(ziel, endung.view());
 }

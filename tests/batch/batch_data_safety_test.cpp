@@ -190,6 +190,33 @@ TEST_F(BatchDataSafetyTest, ReadOnlyTargetsAreKeptAndReplacedTargetsKeepTheirPer
     EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
+// Read-only targets whose names have a colon on the disk or bytes that are
+// no UTF-8 are kept as well, each with its message, and the run goes on.
+TEST_F(BatchDataSafetyTest, ReadOnlyTargetsOfEveryNameAreKept) {
+    Settings(true);
+    const fs::path dest = Folder("out");
+    const std::vector<UInt8> old = {'o', 'l', 'd'};
+    std::vector<fs::path> sources;
+    const std::vector<std::string> stems = {"10:30", "bad\xff\xfe", "\xe9t\xe9"};
+    for (const std::string& stem : stems) {
+        sources.push_back(Sample("harbour.png", stem + ".png"));
+        pvtool::Schreiben(dest / (stem + ".png"), old);
+        fs::permissions(dest / (stem + ".png"), fs::perms::owner_read | fs::perms::group_read);
+    }
+    const Run run = Convert(sources, dest);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("error: 3 of 3 files not converted"), std::string::npos) << run.out;
+    for (const std::string& stem : stems) EXPECT_EQ(pvtool::Lesen(dest / (stem + ".png")), old) << stem;
+    EXPECT_EQ(Contents(dest).size(), stems.size()) << run.out;
+    // Each is said to be read-only, and the run goes on to the next.
+    std::size_t said = 0;
+    for (std::size_t at = 0; (at = run.out.find("was not converted: The file \u201C", at)) != std::string::npos; ++at)
+        ++said;
+    EXPECT_EQ(said, stems.size()) << run.out;
+    EXPECT_EQ(run.out.find("Permission"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("stopped"), std::string::npos) << run.out;
+}
+
 // A save that fails half-way (the file-size limit stops the write) leaves the
 // old target as it was and nothing else; its message names the target, not
 // the temporary file.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../../tools/make-example-actions/ExampleActions.h"
+#include "batch/CommandLineConversion.h"
 #include "batch/ParallelConversion.h"
 #include "batch/ReadAhead.h"
 #include "foundation/WorkThreads.h"
@@ -908,6 +909,91 @@ TEST_F(CommandLineEndToEndTest, FortyFilesConvertAlikeWithOneThreadAndWithEight)
         const auto it = eight.files.find(name);
         ASSERT_NE(it, eight.files.end()) << name;
         EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+}
+
+// Names of every kind Linux allows, converted by build/pixvane with one
+// thread and with four (then the files go to processes of their own):
+// multi-byte UTF-8, 255 bytes whose new extension would pass the limit (the
+// stem gives way on a character boundary), a newline, a leading dash, bytes
+// that are no UTF-8, spaces and quotes. Each source is a picture of its own,
+// so a target made from another source shows; each target is the picture
+// ImageMagick reads in its source, and every source is left as it was.
+TEST_F(CommandLineEndToEndTest, NamesOfEveryKindConvertWithOneThreadAndWithFour) {
+    const auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const std::string smile = "\xf0\x9f\x98\x80";
+    struct Case {
+        std::string source;
+        std::string target;
+    };
+    const std::vector<Case> cases = {
+        {"Fotos \xc3\xbc" "ber \xc3\x84pfel \xe6\x97\xa5\xe6\x9c\xac " + smile + ".jpg",
+         "Fotos \xc3\xbc" "ber \xc3\x84pfel \xe6\x97\xa5\xe6\x9c\xac " + smile + ".png"},
+        {repeat("n", 255), repeat("n", 251) + ".png"},
+        {repeat(smile, 63) + "abc", repeat(smile, 62) + ".png"},
+        {repeat("\xc3\xa4", 125) + ".jpeg", repeat("\xc3\xa4", 125) + ".png"},
+        {"new\nline.jpg", "new\nline.png"},
+        {"-dash.jpg", "-dash.png"},
+        {"bad\xff\xfe.jpg", "bad\xff\xfe.png"},
+        {"\xe9t\xe9 latin-1.jpg", "\xe9t\xe9 latin-1.png"},
+        {"sp ace \"double\" 'single'.jpg", "sp ace \"double\" 'single'.png"},
+    };
+    std::vector<std::string> sources;
+    std::map<std::string, std::vector<UInt8>> before;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_LE(cases[i].source.size(), 255u);
+        const fs::path source = sources_ / cases[i].source;
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", std::to_string(40 + i) + "x30", "plasma:fractal",
+                                        "-seed", std::to_string(11 + i), "jpeg:" + source.string()}));
+        sources.push_back(source.string());
+        before[cases[i].source] = pvtool::Lesen(source);
+    }
+    const fs::path actions = Actions("save-as-png.actions");
+    std::map<std::string, std::vector<UInt8>> first;
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        const fs::path dest = NewFolder(std::string("out-") + threads);
+        std::vector<std::string> args{"-c", "--", actions.string()};
+        args.insert(args.end(), sources.begin(), sources.end());
+        args.push_back(dest.string());
+        setenv("PIXVANE_THREADS", threads, 1);
+        const ProcessRun run = RunProgram(args);
+        unsetenv("PIXVANE_THREADS");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("error: "), std::string::npos) << run.out;
+        // One progress line a source, each with the name shown (bytes that
+        // are no UTF-8 as replacement characters).
+        const std::vector<std::string> lines = Lines(run.out);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.starts_with("Converting ") && l.size() > 15; }),
+                  std::ptrdiff_t(cases.size()))
+            << run.out;
+        EXPECT_TRUE(Contains(lines, "Converting bad\xef\xbf\xbd\xef\xbf\xbd.jpg")) << run.out;
+        std::vector<std::string> written, expected;
+        std::map<std::string, std::vector<UInt8>> files;
+        for (const auto& e : fs::directory_iterator(dest)) {
+            written.push_back(e.path().filename().string());
+            files[written.back()] = pvtool::Lesen(e.path());
+        }
+        for (const Case& c : cases) expected.push_back(c.target);
+        std::sort(written.begin(), written.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(written, expected) << "every target under its own name, nothing else";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(pv::batch::ShownText(c.target));
+            if (!fs::exists(dest / c.target)) continue;
+            Raster ours, reference;
+            ASSERT_TRUE(Decode(dest / c.target, {}, ours));
+            ASSERT_TRUE(Decode(sources_ / c.source, {}, reference));
+            EXPECT_LE(Compare(ours, reference).max, 3);
+            EXPECT_TRUE(pvtool::Lesen(sources_ / c.source) == before[c.source]) << "the source changed";
+        }
+        if (first.empty()) first = files;
+        else EXPECT_TRUE(files == first) << "four threads wrote other files than one";
     }
 }
 

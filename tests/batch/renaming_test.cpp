@@ -4,6 +4,7 @@
 // and the rename dialog's preview and OK rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/UpperCalls.h"
 #include "foundation/file_sandbox.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
@@ -471,6 +473,37 @@ TEST_F(RenameEntries, SideFilesFollowOnlyAMainFileThatMoved) {
     EXPECT_NE(log.find("[PV] Source: IMG_2.CR2 -> Dest: IMG_2.CR2"), std::string::npos) << log;
     EXPECT_NE(log.find("[PV] Result: 0"), std::string::npos) << log;
     EXPECT_EQ(Liste(quelle), (std::vector<std::string>{"IMG_2.CR2", "IMG_2.THM"}));
+}
+
+// Lower and upper case for the names of entries with long names, as a
+// folder's listing makes them: a colon on the disk (a slash in the long
+// name), bytes that are no UTF-8, letters beyond ASCII (which stay). Each
+// file gets its new name and keeps its contents.
+TEST_F(RenameEntries, CaseOfLongNamesWithColonsAndBytesThatAreNoUtf8) {
+    struct Fall {
+        const char* alt;
+        SInt16 funktion;  // 39 lower case, 40 upper case
+        const char* neu;
+    };
+    const Fall faelle[] = {
+        {"Zeit 10:30.JPG", 39, "zeit 10:30.jpg"},
+        {"bad\xff\xfe Name.JPG", 39, "bad\xff\xfe name.jpg"},
+        {"\xc3\x9c" "ber \xe9t\xe9.jpeg", 40, "\xc3\x9c" "BER \xe9T\xe9.JPEG"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.neu);
+        FileSandbox::Write(In(f.alt), f.alt);
+        Mfdateirec& e = Datei(In(f.alt));
+        const std::u16string lang = pv::files::DiskNameToUnicode(f.alt);
+        e.Unicodeflag = 1;
+        e.Unicodename.length = UInt16(lang.size());
+        std::copy(lang.begin(), lang.end(), e.Unicodename.unicode);
+        Laufen(f.funktion, pvtest::kPosPng);
+        EXPECT_EQ(Liste(quelle), std::vector<std::string>{f.neu});
+        EXPECT_EQ(FileSandbox::Read(In(f.neu)), f.alt);
+        std::filesystem::remove(In(f.neu));
+        Listeleeren();
+    }
 }
 
 TEST_F(RenameEntries, FoldersLeftOutAndLabelsByExtension) {

@@ -13,6 +13,7 @@
 #include "foundation/ModalDialogs.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
+#include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -354,6 +355,23 @@ TEST_F(TargetNames, FreeNames) {
     Unbenutztendateinamenbestimmen(ziel, flag, uni);
     EXPECT_EQ(uni.length, 255);
     EXPECT_EQ(Utf8(uni), std::string(249, 'q') + "_2.jpg");
+
+    // Long names as the disk has them: bytes that are no UTF-8 and a colon
+    // stay in the free name.
+    for (const std::string disk : {"bad\xff\xfe.jpg", "10:30.jpg"}) {
+        SCOPED_TRACE(disk);
+        FileSandbox::Write(Pfad(disk), "taken");
+        ziel = Ziel("Tmp_1.jpg");
+        flag = 1;
+        const std::u16string u = pv::files::DiskNameToUnicode(disk);
+        uni = HFSUniStr255{};
+        uni.length = UInt16(u.size());
+        std::copy(u.begin(), u.end(), uni.unicode);
+        Unbenutztendateinamenbestimmen(ziel, flag, uni);
+        std::string frei;
+        ASSERT_EQ(pv::files::UnicodeNameToDisk(pv::files::UniView(uni), frei), noErr);
+        EXPECT_EQ(frei, disk.substr(0, disk.size() - 4) + "_2.jpg");
+    }
 }
 
 TEST(NameRuns, PlaceholderRuns) {

@@ -488,6 +488,78 @@ TEST_F(WmfReader, RendersLikeWmf2gd) {
     }
 }
 
+// The placeable box: boxes away from the origin, not square, with several
+// units per inch, draw as wmf2gd draws the same file (one unit a pixel,
+// the box's left and top at the picture's corner), and the units per inch
+// become the resolution. A box given with its corners reversed names the
+// same rectangle: the same picture as the box in order, as wmf2gd draws it
+// too.
+TEST_F(WmfReader, PlaceableBoxesPlaceTheDrawingAsWmf2gdDoes) {
+    struct Fall {
+        SInt32 links, oben, rechts, unten, upi;
+        double aufloesung;
+    };
+    const Fall faelle[] = {
+        {100, 40, 300, 140, 96, 96},
+        {-60, 25, 90, 245, 1440, 1440},
+        {1000, -300, 1120, -210, 2540, 0},
+        {7, 300, 187, 380, 72, 72},
+    };
+    const bool gd = pvtool::Vorhanden("/usr/bin/wmf2gd");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.links << "," << f.oben << " " << f.rechts << "," << f.unten);
+        const SInt32 b = f.rechts - f.links, h = f.unten - f.oben;
+        Wmf w;
+        // A white hollow frame over the whole box sets the bounds; a red
+        // block at its upper left and a blue bar at its lower right.
+        w.Stift(0, 1, 255, 255, 255).Pinsel(1, 0, 0, 0).Waehlen(0).Waehlen(1);
+        w.R(0x041B, {f.unten, f.rechts, f.oben, f.links}).R(0x01F0, {0}).R(0x01F0, {1});
+        w.Stift(0, 1, 255, 0, 0).Pinsel(0, 255, 0, 0).Waehlen(0).Waehlen(1);
+        w.R(0x041B, {f.oben + h / 3, f.links + b / 4, f.oben + 5, f.links + 5});
+        w.R(0x01F0, {0}).R(0x01F0, {1});
+        w.Stift(0, 1, 0, 0, 255).Pinsel(0, 0, 0, 255).Waehlen(0).Waehlen(1);
+        w.R(0x041B, {f.unten - 4, f.rechts - 6, f.unten - h / 4, f.rechts - b / 2});
+        const Bytes d = w.Datei(true, {f.links, f.oben, f.rechts, f.unten}, f.upi);
+        Ergebnis e = Lesen(d);
+        ASSERT_TRUE(e.ok);
+        ASSERT_EQ(e.bild->Bildbreite, b);
+        ASSERT_EQ(e.bild->Bildhoehe, h);
+        EXPECT_EQ(e.bild->Aufloesungx, f.aufloesung);
+        const std::vector<UInt8> bild = pvtest::Rgbapixel(e.bild);
+        auto farbe = [&](SInt32 x, SInt32 y) {
+            const std::size_t i = (std::size_t(y) * std::size_t(b) + std::size_t(x)) * 4;
+            return std::array<UInt8, 3>{bild[i], bild[i + 1], bild[i + 2]};
+        };
+        EXPECT_EQ(farbe(8, 8), (std::array<UInt8, 3>{255, 0, 0}));
+        EXPECT_EQ(farbe(b - 8, h - 6), (std::array<UInt8, 3>{0, 0, 255}));
+        EXPECT_EQ(farbe(b / 2 - 2, h / 2), (std::array<UInt8, 3>{255, 255, 255}));
+        if (gd) {
+            const long abweichend = Abweichendzuwmf2gd(d, e.bild, "box");
+            EXPECT_GE(abweichend, 0);
+            EXPECT_LT(abweichend, b * h / 40);
+        }
+        // The corners reversed in x, in y and in both.
+        const std::array<SInt32, 4> umgekehrt[] = {{f.rechts, f.oben, f.links, f.unten},
+                                                  {f.links, f.unten, f.rechts, f.oben},
+                                                  {f.rechts, f.unten, f.links, f.oben}};
+        for (const std::array<SInt32, 4>& box : umgekehrt) {
+            SCOPED_TRACE(testing::Message() << "reversed " << box[0] << "," << box[1] << " " << box[2] << "," << box[3]);
+            const Bytes r = w.Datei(true, box, f.upi);
+            Ergebnis u = Lesen(r);
+            ASSERT_TRUE(u.ok);
+            ASSERT_EQ(u.bild->Bildbreite, b);
+            ASSERT_EQ(u.bild->Bildhoehe, h);
+            EXPECT_EQ(u.bild->Aufloesungx, f.aufloesung);
+            EXPECT_TRUE(pvtest::Rgbapixel(u.bild) == bild) << "not the picture of the box in order";
+            if (gd) {
+                const long abweichend = Abweichendzuwmf2gd(r, u.bild, "umgekehrt");
+                EXPECT_GE(abweichend, 0);
+                EXPECT_LT(abweichend, b * h / 40);
+            }
+        }
+    }
+}
+
 // "Ignore black and white" (on by default) drops only the black or white
 // outline of a polygon without fill: a filled polygon with a black pen
 // keeps its outline as wmf2gd draws it, and lines and other shapes keep

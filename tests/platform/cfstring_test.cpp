@@ -115,6 +115,11 @@ TEST(CFString, Utf16BytesAndCharacters) {
 TEST(CFString, GettingBytesFailsRatherThanLosingCharacters) {
     Owned accented(CFStringCreateWithCString(nullptr, "Gr\xC3\xB6\xC3\x9F" "e", kCFStringEncodingUTF8));
     Owned greek(CFStringCreateWithCString(nullptr, "\xCE\xB1-1", kCFStringEncodingUTF8));
+    // A file name's byte that is no UTF-8 (U+DC00 + byte) is shown as the
+    // replacement character; a surrogate that stands for nothing fails.
+    const UniChar escapedUnits[] = {'a', 0xDCFF}, loneUnits[] = {'a', 0xD83D};
+    Owned escaped(CFStringCreateWithCharacters(nullptr, escapedUnits, 2));
+    Owned lone(CFStringCreateWithCharacters(nullptr, loneUnits, 2));
     const struct {
         CFStringRef s;
         CFStringEncoding encoding;
@@ -131,6 +136,8 @@ TEST(CFString, GettingBytesFailsRatherThanLosingCharacters) {
         {accented.ref, kCFStringEncodingUTF8, 5, false, "Gr\xC3\xB6"},   // cut between characters
         {accented.ref, kCFStringEncodingUTF8, 4, false, "Gr"},
         {nullptr, kCFStringEncodingUTF8, 8, true, ""},
+        {escaped.ref, kCFStringEncodingUTF8, 256, true, "a\xEF\xBF\xBD"},
+        {lone.ref, kCFStringEncodingUTF8, 256, false, ""},
     };
     for (const auto& c : cases) {
         char cBuffer[300];

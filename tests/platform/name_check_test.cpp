@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/files/Files.h"
 #include "platform/files/NameCheck.h"
 #include "platform/text/TextEncoding.h"
 
@@ -50,6 +51,30 @@ TEST(TypedNames, RefusedAndAcceptedNames) {
     EXPECT_EQ(pv::files::TypedNameToUnicode(std::u16string(u"a\0b", 3), name), bdNamErr);
     std::u16string wide(200, u'\u00E9');
     EXPECT_EQ(pv::files::TypedNameToUnicode(wide, name), errFSNameTooLong);
+}
+
+// Disk names that are not UTF-8 (Latin-1 names, stray bytes) go to their
+// Unicode names and back byte for byte; Unicode names that would not come
+// back as themselves are refused.
+TEST(DiskNames, BytesThatAreNoUtf8ComeBackAsTheyWere) {
+    const std::string disk[] = {"bad\xff\xfe.jpg", "\xe9t\xe9.png", "cut \xe6\x97.tif", "\xc3\xa9\xc3", "a:b \xf0\x9f\x98\x80"};
+    for (const std::string& d : disk) {
+        SCOPED_TRACE(d);
+        const std::u16string name = pv::files::DiskNameToUnicode(d);
+        std::string back;
+        ASSERT_EQ(pv::files::UnicodeNameToDisk(name, back), noErr);
+        EXPECT_EQ(back, d);
+    }
+    EXPECT_EQ(pv::files::DiskNameToUnicode("x\xff"), (std::u16string{u'x', char16_t(0xDCFF)}));
+    const std::u16string refused[] = {
+        {u'a', char16_t(0xD83D)},                  // a high surrogate alone
+        {char16_t(0xDC41)},                        // a low one that stands for no byte
+        {char16_t(0xDCC3), char16_t(0xDCA9)},      // bytes that make "é" on the disk
+    };
+    for (const std::u16string& name : refused) {
+        std::string disk;
+        EXPECT_EQ(pv::files::UnicodeNameToDisk(name, disk), bdNamErr) << int(name.back());
+    }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # preview and then the image's pixels are on the screen (screenshots
 # judged by ImageMagick). Then opens a second image by its location: Ctrl+L,
 # a mistyped "~/..." path that the dialog refuses, mended in the field that
-# stays, and Return.
+# stays, and Return. Last, a file whose name has a colon and bytes that are
+# no UTF-8 opens from the dialog like any other.
 #
 #   tests/scripts/display_open_dialog.sh <program>
 #
@@ -25,6 +26,10 @@ mkdir -p "$HOME/holiday" "$HOME/other"
 "$convert" -size 40x30 "xc:rgb(200,20,20)" "$HOME/holiday/apple.png"
 sky="rgb(30,60,230)"
 "$convert" -size 120x90 "xc:$sky" "$HOME/other/sky.png"
+mkdir -p "$HOME/odd"
+pumpkin="rgb(235,120,10)"
+"$convert" -size 120x90 "xc:$pumpkin" "$HOME/odd/pumpkin.png"
+mv "$HOME/odd/pumpkin.png" "$HOME/odd/$(printf 'bad\xff\xfe 10:30.png')"
 
 start_screen
 "$program" --display </dev/null >"$tmp/program.log" 2>&1 &
@@ -59,3 +64,15 @@ xdotool key BackSpace
 xdotool type --delay 60 "er/sky.png"
 xdotool key Return
 expect "$sky" ge $((120 * 90 * 9 / 10)) "the image named by its location is on the screen"
+
+# A name with a colon and bytes that are no UTF-8, chosen in the list.
+xdotool key ctrl+o
+expect_change "Ctrl+O shows the open dialog a third time"
+xdotool key ctrl+l
+expect_change "Ctrl+L opens the location field again"
+xdotool type --delay 60 "~/odd/"
+xdotool key Return
+expect_change "the location went into the folder"
+xdotool type --delay 60 bad
+xdotool key Return
+expect "$pumpkin" ge $((120 * 90 * 9 / 10)) "the file of the odd name is on the screen"

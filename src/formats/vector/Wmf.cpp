@@ -61,6 +61,10 @@ bool Wmfkopflesen(Wmfrec& rec, const UInt8* daten, SInt32 laenge, const Str255& 
         rec.boxoben = l.s16();
         rec.boxrechts = l.s16();
         rec.boxunten = l.s16();
+        // The box's corners may come in either order: it names the same
+        // rectangle, and the picture is the one of the box in order.
+        if (rec.boxlinks > rec.boxrechts) std::swap(rec.boxlinks, rec.boxrechts);
+        if (rec.boxoben > rec.boxunten) std::swap(rec.boxoben, rec.boxunten);
         rec.einheitenprozoll = l.s16();
         if (rec.einheitenprozoll > 10 && rec.einheitenprozoll < 2000 && aufloesung)
             *aufloesung = rec.einheitenprozoll;

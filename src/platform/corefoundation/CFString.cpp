@@ -106,8 +106,14 @@ std::optional<std::string> Encode(std::u16string_view chars, CFStringEncoding en
         case kCFStringEncodingUTF8: {
             std::size_t pos = 0;
             while (pos < chars.size()) {
+                const char16_t unit = chars[pos];
                 char32_t ch = 0;
-                if (!text::detail::DecodeUtf16(chars, pos, ch)) return std::nullopt;
+                if (!text::detail::DecodeUtf16(chars, pos, ch)) {
+                    // U+DC80 to U+DCFF stand for the bytes of a file name
+                    // that are no UTF-8: shown as the replacement character.
+                    if (unit < 0xDC80 || unit > 0xDCFF) return std::nullopt;
+                    ch = 0xFFFD;
+                }
                 text::detail::AppendUtf8(out, ch);
             }
             return out;

@@ -617,6 +617,13 @@ bool StandInDiskName(std::string_view macName, std::string& utf8);
 // name: what a message that carries file specifications' names shows.
 std::string RealNamesInText(std::string_view macRoman);
 std::u16string DiskNameToUnicode(std::string_view utf8);
+// A disk name need not be UTF-8: a byte of it that is no part of a UTF-8
+// character stands in the Unicode name as U+DC00 + byte (a lone low
+// surrogate, U+DC80 to U+DCFF), so that the name goes back byte for byte.
+// The two below convert without the "/" <-> ":" swap: the name as UTF-8
+// text with those bytes as they were on the disk, and back.
+std::u16string TextToUnicodeName(std::string_view utf8);
+std::string UnicodeNameToText(std::u16string_view name);
 
 // Copies a file or folder (with sidecars, permissions and modification
 // dates; folders recursively) to a new path, which must not exist

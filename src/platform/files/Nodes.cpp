@@ -15,6 +15,7 @@
 
 #include "platform/files/detail/FilesInternal.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/text/detail/Utf8.h"
 
 namespace pv::files {
 namespace detail {
@@ -447,27 +448,72 @@ OSErr DiskNameToMac(std::string_view utf8, std::string& macRoman, std::size_t ma
     return noErr;
 }
 
+// The bytes of a disk name that are no UTF-8, as they stand in its Unicode
+// name (see TextToUnicodeName).
+constexpr char16_t kEscapedByteFirst = 0xDC80, kEscapedByteLast = 0xDCFF;
+
 OSErr UnicodeNameToDisk(std::u16string_view name, std::string& utf8) {
     utf8.clear();
     if (name.empty() || name.size() > 255) return name.empty() ? OSErr(errFSMissingName) : OSErr(errFSNameTooLong);
-    std::string out = pv::text::Utf16ToUtf8(name);
+    for (std::size_t pos = 0; pos < name.size();) {
+        const char16_t u = name[pos];
+        char32_t ch = 0;
+        if (!pv::text::detail::DecodeUtf16(name, pos, ch) && (u < kEscapedByteFirst || u > kEscapedByteLast))
+            return bdNamErr;  // an unpaired surrogate
+    }
+    std::string out = UnicodeNameToText(name);
     if (out == "." || out == "..") return bdNamErr;
     for (char& c : out) {
         if (c == ':' || c == '\0') return bdNamErr;
         if (c == '/') c = ':';
     }
-    if (out.find("\xEF\xBF\xBD") != std::string::npos &&
-        name.find(u'\xFFFD') == std::u16string_view::npos)
-        return bdNamErr;  // unpaired surrogates
+    // Escaped bytes that would make a character on the disk name another
+    // name than this one.
+    if (DiskNameToUnicode(out) != name) return bdNamErr;
     utf8 = std::move(out);
     return noErr;
+}
+
+std::u16string TextToUnicodeName(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        char32_t ch = 0;
+        if (!pv::text::detail::DecodeUtf8(utf8, pos, ch)) {
+            for (std::size_t i = start; i < pos; ++i)
+                out.push_back(char16_t(0xDC00 + static_cast<unsigned char>(utf8[i])));
+        } else if (ch < 0x10000) {
+            out.push_back(char16_t(ch));
+        } else {
+            out.push_back(char16_t(0xD800 + ((ch - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+std::string UnicodeNameToText(std::u16string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t pos = 0; pos < name.size();) {
+        const char16_t u = name[pos];
+        char32_t ch = 0;
+        if (pv::text::detail::DecodeUtf16(name, pos, ch))
+            pv::text::detail::AppendUtf8(out, ch);
+        else if (u >= kEscapedByteFirst && u <= kEscapedByteLast)
+            out.push_back(char(u - 0xDC00));
+        else
+            pv::text::detail::AppendUtf8(out, 0xFFFD);
+    }
+    return out;
 }
 
 std::u16string DiskNameToUnicode(std::string_view utf8) {
     std::string swapped(utf8);
     for (char& c : swapped)
         if (c == ':') c = '/';
-    return pv::text::Utf8ToUtf16(swapped);
+    return TextToUnicodeName(swapped);
 }
 
 OSErr PathToDirID(const std::string& path, SInt32& dirID) {

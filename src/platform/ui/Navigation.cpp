@@ -314,8 +314,11 @@ void ListFolder(OpaqueNavDialogRef& d) {
             for (ItemCount i = 0; i < got; ++i) {
                 const FSCatalogInfo& ci = infos[i];
                 Entry e;
-                e.diskName = pv::text::Utf16ToUtf8(
-                    std::u16string(reinterpret_cast<const char16_t*>(names[i].unicode), names[i].length));
+                // The name as the disk has it (a colon, bytes that are no
+                // UTF-8): the entry's path is made of it.
+                const std::u16string_view unicode(reinterpret_cast<const char16_t*>(names[i].unicode), names[i].length);
+                if (pv::files::UnicodeNameToDisk(unicode, e.diskName) != noErr)
+                    e.diskName = pv::text::Utf16ToUtf8(unicode);
                 e.displayName = pv::text::Utf8ToMacRoman(e.diskName);
                 const bool dir = ci.nodeFlags & kFSNodeIsDirectoryMask;
                 const FileInfo fi = GetCatalogFileInfo(ci);

@@ -179,6 +179,20 @@ TEST_F(Navigation, PresetAnswersChooseOfferedFilesOnly) {
     DisposeHandle(reinterpret_cast<Handle>(list));
 }
 
+// Files whose names have a colon on the disk or bytes that are no UTF-8
+// are offered and answered under their real names.
+TEST_F(Navigation, FilesOfEveryNameAreOfferedUnderTheirRealNames) {
+    for (const std::string name : {"10:30 shot.jpg", "bad\xff\xfe.jpg", "\xe9t\xe9.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder_ + "/" + name;
+        pvtest::FileSandbox::Write(path, "x");
+        EXPECT_EQ(RunGet(nullptr, nullptr, nullptr, path.c_str()), kNavUserActionOpen);
+        EXPECT_EQ(ReplyPath(), path);
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
+}
+
 TEST_F(Navigation, WithoutInputAFileDialogCancelsAndSaysSo) {
     NavDialogRef d = nullptr;
     ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &d), noErr);
