@@ -9,6 +9,7 @@
 #include "effects/CropToSelection.h"
 #include "effects/Undo.h"
 #include "shell/Clipboard.h"
+#include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
@@ -83,23 +84,26 @@ void M_aktbildpaste(Bildrec* bild, SInt32 ampunkt, SInt16 h, SInt16 v) {
 
 namespace {
 
+constexpr SInt16 kFilmbildfehler = 31806;  // message: the movie's frame could not be copied
+
 // Puts the frame the movie shows now on the clipboard as a picture; a frame
-// that cannot be decoded leaves the clipboard as it was.
-void Filmbildkopieren(Bildrec* bild) {
+// that cannot be decoded leaves the clipboard as it was and says so.
+bool Filmbildkopieren(Bildrec* bild) {
     const SInt32 w = bild->Bildbreite, h = bild->Bildhoehe;
-    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return;
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return false;
     GWorldPtr gw = nullptr;
-    if (PrvNewGWorld(&gw, w, h, 32, nullptr) != noErr || !gw) return;
+    if (PrvNewGWorld(&gw, w, h, 32, nullptr) != noErr || !gw) return false;
     PicHandle picture = nullptr;
     if (PrvMovieFrameToGWorld(bild->Bildfilm, PrvMovieTime(bild->Bildfilm), gw) == noErr)
         picture = PrvGWorldToPicture(gw);
     PrvDisposeGWorld(&gw);
-    if (!picture) return;
+    if (!picture) return false;
     Prvzeroscrap();
     HLock(reinterpret_cast<Handle>(picture));
     Prvputscrap(SInt32(GetHandleSize(reinterpret_cast<Handle>(picture))), FourCC("PICT"), *picture);
     HUnlock(reinterpret_cast<Handle>(picture));
     KillPicture(picture);
+    return true;
 }
 
 }  // namespace
@@ -111,7 +115,10 @@ void M_aktbildcopy(Bildrec* bild) {
         SeqGrabCopyPictureToClipboard();
     } else if (bild->Bildfilm) {
         // The picture of the movie at its current time.
-        Filmbildkopieren(bild);
+        if (!Filmbildkopieren(bild)) {
+            ALRTOK(kFilmbildfehler, Str255(), Str255(), 0);
+            return;
+        }
         if (bild->Transparenzaktiv) Notealrtausfuehren(kTransparenznotiz, Str255(), 0);
     } else if (pv::shell::Hatmarkierung(bild)) {
         Clipboardsetzen(bild, PrvLongRectWidth(&bild->Markierungsrect), PrvLongRectHeight(&bild->Markierungsrect),

@@ -554,6 +554,25 @@ TEST_F(ImageMenuCommands, CopyOfAMoviePutsItsCurrentFrameOnTheClipboard) {
         EXPECT_GT(p[3], 215);
     }
     DisposeHandle(pict);
+    // A frame that cannot be made (a window side beyond what a picture can
+    // hold) leaves the clipboard as it was and says so.
+    image_->Bildfilm = film = nullptr;
+    ASSERT_EQ(PrvOpenMovie(datei, film, b, h), noErr);
+    image_->Bildfilm = film;
+    image_->Bildbreite = 40000;
+    image_->Bildhoehe = 16;
+    const UInt64 berichte = pv::alerts::ReportCount();
+    const bool zweimal = Choose(167, 1);
+    image_->Bildfilm = nullptr;
+    image_->Bildbreite = breite;
+    image_->Bildhoehe = hoehe;
+    PrvDisposeMovie(film);
+    ASSERT_TRUE(zweimal);
+    EXPECT_GT(pv::alerts::ReportCount(), berichte);
+    EXPECT_EQ(pv::alerts::LastReport().message, 31806) << pv::alerts::LastReport().text;
+    Handle danach = NewHandle(0);
+    EXPECT_GT(Prvgetscrap(&danach, FourCC("PICT")), 0);  // the blue frame is still there
+    DisposeHandle(danach);
     PrvDisposeGWorld(&bild);
 }
 
