@@ -139,19 +139,20 @@ UInt8 Verbundenerwert(int h, int b, double staerke, SInt32 schwelle, SInt32 modu
     return r <= 0 ? UInt8(0) : r >= 255 ? UInt8(255) : UInt8(r);
 }
 
-constexpr SInt32 kBandzeilen = 64;        // output lines per band
+constexpr SInt32 kBandzeilen = 128;       // output lines per band
 constexpr std::size_t kAbschnitt = 4096;  // floats of a line summed over the taps at a time
 
 // The blur and the combination in bands of lines, top to bottom. The lines
 // blurred along the row (rounded to bytes, as the column sums take them) wait
-// in a ring of kBandzeilen + 2 m0 lines; a band's output lines are then summed
+// in a ring of 2 kBandzeilen + 2 m0 lines; a band's output lines are summed
 // down the columns from the ring and combined with their source lines. Each
 // source line is read (for its row blur and for its combination) before its
 // output line is written, and no later line needs it, so `q` and `z` may be
 // the same buffer: the working memory is the ring, not a second picture.
-// Two stages per band (the row blur of the lines the band reaches, then its
-// output lines), each shared line by line among the threads, which meet
-// between stages; the bytes do not depend on the number of threads.
+// Between two meetings the threads share, line by line, the output lines of
+// one band and the row blur of the lines the next band reaches (which no
+// output line of this band reads); the bytes do not depend on the number of
+// threads.
 class Baender {
 public:
     Baender(const Puffer& q, const Puffer& z, SInt32 x1, SInt32 x2, SInt32 y1, SInt32 y2, const std::vector<float>& w,
@@ -159,7 +160,7 @@ public:
         : q_(q), z_(z), x1_(x1), y1_(y1), m_(y2 - y1), breite_(x2 - x1), k_(std::size_t(x2 - x1) * kKanaele), w_(w),
           n_(SInt32(w.size())), m0_(n_ / 2), tabelle_(tabelle), staerke_(staerke), schwelle_(schwelle),
           modus_(modus) {
-        ringzeilen_ = std::min<SInt64>(m_, SInt64(kBandzeilen) + 2 * SInt64(m0_));
+        ringzeilen_ = std::min<SInt64>(m_, 2 * SInt64(kBandzeilen) + 2 * SInt64(m0_));
     }
     ~Baender() {
         if (ring_) DisposePtr(reinterpret_cast<Ptr>(ring_));
@@ -183,9 +184,9 @@ public:
         if (!eigene.Anlegen(k_)) return false;
         int threads = std::clamp(Prozessoren(), 1, 16);
         threads = std::min<int>(threads, std::max<SInt32>(1, (m_ + 15) / 16));
-        stufe_.von = 0;
-        stufe_.bis = std::min<SInt32>(m_, std::min(m_, kBandzeilen) + m0_);
-        berechnet_ = stufe_.bis;
+        // First the row blur of the lines the first band reaches.
+        stufe_.weichbis = SInt32(std::min<SInt64>(m_, SInt64(kBandzeilen) + m0_));
+        berechnet_ = stufe_.weichbis;
         Abschluss abschluss{this};
         std::barrier<Abschluss> treffen(threads, abschluss);
         std::vector<std::thread> pool;
@@ -223,12 +224,12 @@ private:
             return true;
         }
     };
-    // The lines of the current stage, [von, bis): stage 0 blurs them along
-    // the rows into the ring, stage 1 writes them as output.
+    // The work between two meetings of the threads: the output lines
+    // [ausvon, ausbis) of one band and the row blur of the lines
+    // [weichvon, weichbis) the next band reaches.
     struct Stufe {
-        int art = 0;
-        SInt32 band = 0;  // first output line of the band
-        SInt32 von = 0, bis = 0;
+        SInt32 ausvon = 0, ausbis = 0;
+        SInt32 weichvon = 0, weichbis = 0;
         bool fertig = false;
     };
     // Runs once all threads have met: the next stage.
@@ -240,35 +241,31 @@ private:
     void Weiter() {
         naechste_.store(0, std::memory_order_relaxed);
         Stufe& s = stufe_;
-        if (s.art == 0) {
-            s.art = 1;
-            s.von = s.band;
-            s.bis = std::min<SInt32>(m_, s.band + kBandzeilen);
-            return;
-        }
-        s.band += kBandzeilen;
-        if (s.band >= m_) {
+        if (band_ >= m_) {
             s.fertig = true;
             return;
         }
-        s.art = 0;
-        s.von = berechnet_;
-        s.bis = SInt32(std::min<SInt64>(m_, SInt64(s.band) + kBandzeilen + m0_));
-        berechnet_ = std::max(berechnet_, s.bis);
+        s.ausvon = band_;
+        s.ausbis = std::min<SInt32>(m_, band_ + kBandzeilen);
+        s.weichvon = berechnet_;
+        s.weichbis = SInt32(std::min<SInt64>(m_, SInt64(band_) + 2 * SInt64(kBandzeilen) + m0_));
+        berechnet_ = std::max(berechnet_, s.weichbis);
+        band_ += kBandzeilen;
     }
 
     template <typename B>
     void Arbeiten(Zeilenpuffer& p, B& treffen, Prozentdialogrec* fortschritt) {
         while (!stufe_.fertig) {
             const Stufe s = stufe_;
-            for (SInt32 a; (a = naechste_.fetch_add(1, std::memory_order_relaxed)) < s.bis - s.von;) {
-                if (s.art == 0)
-                    Zeilenweich(s.von + a, p);
+            const SInt32 aus = s.ausbis - s.ausvon, alle = aus + s.weichbis - s.weichvon;
+            for (SInt32 a; (a = naechste_.fetch_add(1, std::memory_order_relaxed)) < alle;) {
+                if (a < aus)
+                    Ausgeben(s.ausvon + a, p);
                 else
-                    Ausgeben(s.von + a, p);
+                    Zeilenweich(s.weichvon + a - aus, p);
             }
             treffen.arrive_and_wait();
-            if (fortschritt && s.art == 1) ProzentZahlSetzen(fortschritt, SInt32(SInt64(100) * s.bis / m_));
+            if (fortschritt && aus > 0) ProzentZahlSetzen(fortschritt, SInt32(SInt64(100) * s.ausbis / m_));
         }
     }
 
@@ -346,6 +343,7 @@ private:
     UInt8* ring_ = nullptr;
     Stufe stufe_;
     SInt32 berechnet_ = 0;  // lines blurred along the rows so far
+    SInt32 band_ = 0;       // the first line of the next band to be written
     std::atomic<SInt32> naechste_{0};
 };
 

@@ -29,7 +29,7 @@ struct Prozentdialogrec;
 // each limited to 0..255 (h the source byte, b the blurred one). Pixels of
 // `ziel` outside the rectangle are not touched. The work goes in bands of
 // lines from top to bottom; besides the buffers it needs a ring of
-// 64 + 2 x reach lines of the rectangle and a few lines per thread. With
+// 256 + 2 x reach lines of the rectangle and a few lines per thread. With
 // `fortschritt` the progress goes from 0 to 100 over the bands. memFullErr
 // when that working memory cannot be had (then neither buffer is touched),
 // paramErr for buffers that are not 32-bit or of different sizes, a
