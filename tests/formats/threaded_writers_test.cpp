@@ -3,7 +3,7 @@
 // encoded apart): ImageMagick decodes what they write with one thread and
 // with several to the same pixels, which are the image's, for every filter
 // mode and LZW variant, with and without alpha; pngcheck accepts the PNGs.
-// The LZW files keep their bytes, on one thread and on several.
+// The TIFF files keep their bytes, on one thread and on several.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -95,13 +95,16 @@ TEST_F(ThreadedWritersTest, OneThreadAndSeveralDecodeToTheSamePixels) {
     }
 }
 
-// The bytes of the LZW files stay what they were when every strip (or every
-// piece of a single strip) was filled whole before it was encoded: checksums
-// (FNV-1a) of whole files, for the depths the writer fills differently,
-// striping on and off, predictor on and off, one thread and six (a single
-// strip is written in pieces on several threads, so its bytes differ from the
-// one-thread file's but not from run to run).
-TEST_F(ThreadedWritersTest, LzwFilesKeepTheirBytes) {
+// The bytes of the TIFF files stay what they were when every strip (or every
+// piece of a single strip) was filled whole before it was written or
+// encoded: checksums (FNV-1a) of whole files, for the depths the writer fills
+// differently, striping on and off, LZW with and without the predictor on one
+// thread and on six (a single strip is written in pieces on several threads,
+// so its bytes differ from the one-thread file's but not from run to run),
+// and an uncompressed and a PackBits file. The LZW checksums are the former
+// writer's; the last two were taken after the change, whose uncompressed and
+// PackBits files of 12 MP photos were byte for byte the former writer's.
+TEST_F(ThreadedWritersTest, TiffFilesKeepTheirBytes) {
     auto pruefsumme = [&](const std::string& name) {
         std::ifstream f(Pfad(name), std::ios::binary);
         const std::vector<char> d{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
@@ -112,7 +115,7 @@ TEST_F(ThreadedWritersTest, LzwFilesKeepTheirBytes) {
     struct Fall {
         SInt16 tiefe;
         SInt32 w, h;
-        int methode;  // 3 LZW, 4 LZW + predictor
+        int methode;  // 1 uncompressed, 2 PackBits, 3 LZW, 4 LZW + predictor
         bool streifen;
         bool alpha;
         UInt64 eins, sechs;  // one thread, six threads
@@ -126,6 +129,8 @@ TEST_F(ThreadedWritersTest, LzwFilesKeepTheirBytes) {
         {8, 1500, 999, 3, true, false, 7424240879193663738ull, 7424240879193663738ull},
         {16, 1100, 1001, 4, false, false, 2014705045497284232ull, 8209965773171612911ull},
         {1, 3001, 2003, 3, false, false, 16264774234782238952ull, 16264774234782238952ull},
+        {32, 900, 800, 1, false, false, 2728518695492275641ull, 2728518695492275641ull},
+        {8, 1500, 999, 2, false, false, 5716414255230462923ull, 5716414255230462923ull},
     };
     for (const Fall& f : faelle) {
         const std::string name = "lzw" + std::to_string(f.tiefe) + "-" + std::to_string(f.w) + "x" +
