@@ -10,7 +10,7 @@
 // cache (in.mpc) so that reading costs next to nothing, and the result is
 // thrown away (null:); the time of "convert in.mpc -gaussian-blur 22x11
 // null:" minus that of "convert in.mpc null:" is its blur. Also timed: our
-// unsharp mask (Truecolorunsharpmask, copy included) against `-unsharp`.
+// unsharp mask (Truecolorunsharpmask, in place) against `-unsharp`.
 //
 // Usage: bench_gaussian_blur [--runs n]   (best of n runs, default 3)
 #include <sched.h>

@@ -219,7 +219,7 @@ constexpr Leserzeile kLeser[] = {
     {"Jfifauspacken", B::immer, {12},
      [](Leserkontext& k) -> Boolean {
          return Jfifauspacken(k.bild, k.puffer, k.laenge, k.datei, k.dateityp, true, true, 0, k.modus, k.prozent,
-                              k.vorschau, k.maxbreite, k.maxhoehe);
+                              k.vorschau, k.maxbreite, k.maxhoehe, true);
      }},
     {"Xcfauspacken", B::immer, {190},
      [](Leserkontext& k) -> Boolean {

@@ -27,9 +27,11 @@ struct Prozentdialogrec;
 //   modus 1 (local contrast): e = |h - b|;
 //     result (e * trunc(h * staerke) + h * (255 - e)) / 255;
 // each limited to 0..255 (h the source byte, b the blurred one). Pixels of
-// `ziel` outside the rectangle are not touched. With `fortschritt` the
-// progress goes from 0 to 100 over the three passes. memFullErr when working
-// memory cannot be had (then `ziel` may be partly written, `quelle` never),
+// `ziel` outside the rectangle are not touched. The work goes in bands of
+// lines from top to bottom; besides the buffers it needs a ring of
+// 256 + 2 x reach lines of the rectangle and a few lines per thread. With
+// `fortschritt` the progress goes from 0 to 100 over the bands. memFullErr
+// when that working memory cannot be had (then neither buffer is touched),
 // paramErr for buffers that are not 32-bit or of different sizes, a
 // rectangle outside them or a radius that is not a number.
 OSErr PrvUnsharpRegion(GWorldPtr quelle, GWorldPtr ziel, SInt32 breite, SInt32 hoehe, SInt32 bytesprozeile,
@@ -38,8 +40,9 @@ OSErr PrvUnsharpRegion(GWorldPtr quelle, GWorldPtr ziel, SInt32 breite, SInt32 h
 
 // Unsharp mask of a whole 32-bit buffer in place: radius in hundredths of a
 // pixel, amount in percent, threshold in levels (rounded). Buffers of other
-// depths stay as they are (noErr). memFullErr, with the buffer unchanged,
-// when the working copy cannot be made. With `zeigen` a progress dialog
+// depths stay as they are (noErr). The buffer is worked in place, with the
+// working lines of PrvUnsharpRegion, not a copy of the picture; memFullErr,
+// with the buffer unchanged, when they cannot be had. With `zeigen` a progress dialog
 // shows message 810 (its alerts routed by `meldeart`).
 OSErr Truecolorunsharpmask(GWorldPtr gw, double radius, double staerke, double schwelle, bool zeigen = false,
                            SInt32 meldeart = 1);

@@ -1,7 +1,9 @@
 // The pixel loops that share rows among threads give the same bytes with one
 // thread as with several: scaling by every method, turning by 90 degrees at
 // every depth; and the own nearest-pixel copy of method 1 gives the very
-// pixels the drawing service drew before it.
+// pixels the drawing service drew before it; the unsharp mask and the local
+// contrast, worked in row bands in place, give the pixels of the former
+// two-pass blur through a whole working copy.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "foundation/WorkThreads.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "processing/GaussianBlur.h"
 #include "processing/Rotate90.h"
 #include "records/Bildrec.h"
 
@@ -172,6 +175,67 @@ TEST_F(ThreadedPixelsTest, TurningIsTheSameOnOneThreadAndOnSeveral) {
                     EXPECT_EQ(std::memcmp(&one[std::size_t(w - 1 - x) * zrb + std::size_t(y) * b],
                                           &source[std::size_t(y) * qrb + std::size_t(x) * b], b),
                               0);
+        }
+    }
+}
+
+// FNV-1a of a buffer's pixel bytes.
+UInt64 Checksum(GWorldPtr gw) {
+    UInt64 h = 1469598103934665603ULL;
+    for (UInt8 b : Bytes(gw)) h = (h ^ b) * 1099511628211ULL;
+    return h;
+}
+
+// The checksums are those the former blur gave (rows into a whole second
+// buffer, then columns in strips, then the combination, then the copy back),
+// on one thread; every case runs on 1 and on 8 threads. The sizes take in
+// lines shorter than the kernel, a single pixel, thin bands and pictures of
+// several bands; the rectangles leave pixels of the destination untouched.
+TEST_F(ThreadedPixelsTest, UnsharpMaskInRowBandsGivesTheTwoPassPixels) {
+    struct Fall {
+        SInt32 w, h;
+        double radius, amount, threshold;  // hundredths of a pixel, percent, levels
+        int art;                           // 0 unsharp mask, 1 local contrast, 2 rectangle blur
+        UInt64 erwartet;
+    };
+    const Fall faelle[] = {
+        {1, 1, 200, 50, 0, 0, 10160925707279311445ULL}, {7, 3, 200, 50, 0, 0, 18320991361372760907ULL},
+        {3, 40, 600, 150, 0, 0, 411409922033444651ULL}, {61, 47, 1, 50, 0, 0, 16200172208881855228ULL},
+        {61, 47, 50, 100, 0, 0, 1487821468371302488ULL}, {61, 47, 200, 50, 7, 0, 15781094831808393810ULL},
+        {300, 17, 1000, 80, 0, 0, 16541914053367591836ULL}, {17, 300, 1000, 80, 3, 0, 6070862831705498312ULL},
+        {513, 389, 200, 50, 0, 0, 15689322659216095786ULL}, {513, 389, 600, 250, 10, 0, 14494003823382057426ULL},
+        {513, 389, 1000, 50, 0, 0, 11918428065624219212ULL}, {1200, 70, 4000, 120, 0, 0, 3594041565709270578ULL},
+        {97, 1301, 200, 50, 0, 0, 1799219813841238989ULL}, {800, 600, 200, 50, 0, 0, 13061619888679431532ULL},
+        {61, 47, 300, 200, 0, 1, 15058366380596681290ULL}, {513, 389, 250, 150, 0, 1, 13320743295010039131ULL},
+        {200, 150, 150, 0, 0, 2, 3150699649385726399ULL}, {513, 389, 700, 0, 0, 2, 14069766276211307818ULL},
+    };
+    for (const Fall& f : faelle) {
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(std::to_string(f.w) + " x " + std::to_string(f.h) + " radius " +
+                         std::to_string(f.radius) + " amount " + std::to_string(f.amount) + " threshold " +
+                         std::to_string(f.threshold) + " kind " + std::to_string(f.art) + ", " +
+                         std::to_string(threads) + " threads");
+            pv::threads::Arbeitsthreadssetzen(threads);
+            GWorldPtr photo = Photo(f.w, f.h, unsigned(f.w * 31 + f.h));
+            ASSERT_NE(photo, nullptr);
+            if (f.art == 0) {
+                ASSERT_EQ(Truecolorunsharpmask(photo, f.radius, f.amount, f.threshold), noErr);
+                EXPECT_EQ(Checksum(photo), f.erwartet);
+            } else if (f.art == 1) {
+                ASSERT_EQ(Truecolorenhancelocalcontrast(photo, f.radius, f.amount), noErr);
+                EXPECT_EQ(Checksum(photo), f.erwartet);
+            } else {
+                // The blur alone (amount -1) of an inner rectangle into a
+                // second buffer whose other pixels stay as they were.
+                GWorldPtr ziel = Photo(f.w, f.h, 99);
+                ASSERT_NE(ziel, nullptr);
+                ASSERT_EQ(PrvUnsharpRegion(photo, ziel, f.w, f.h, 4, f.radius / 100.0, -1.0, 0, 3, f.w - 5, 2,
+                                           f.h - 7, nullptr, 0),
+                          noErr);
+                EXPECT_EQ(Checksum(ziel), f.erwartet);
+                PrvDisposeGWorld(&ziel);
+            }
+            PrvDisposeGWorld(&photo);
         }
     }
 }

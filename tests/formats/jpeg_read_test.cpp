@@ -890,4 +890,84 @@ TEST_F(JpegRead, OpenRoutineReadsAJpgFile) {
     EXPECT_TRUE(bild->Jpegunveraendert);
 }
 
+// ---- The open routine's copy of a large file
+
+// Noise that keeps the scan data of a 1,800 x 1,400 picture above 2 MiB.
+UInt8 Rauschen(int x, int y, int c) { return UInt8((UInt32(x * 2654435761u) ^ UInt32(y * 40503u + c * 977u)) >> 13); }
+
+// The pixel bytes of a read image, row by row.
+Bytes Pixelbytes(const Bildrec* b) {
+    Bytes v;
+    if (!b || !b->Bildgworld) return v;
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(b->Bildgworld));
+    const SInt32 zeile = PrvGetRowBytes(b->Bildgworld);
+    for (SInt32 y = 0; y < b->Bildhoehe; ++y)
+        v.insert(v.end(), basis + std::ptrdiff_t(zeile) * y, basis + std::ptrdiff_t(zeile) * y + b->Bildbreite * 4);
+    return v;
+}
+
+// The reader may hand the scan data of the open routine's copy back to the
+// system while it decodes, from memory or from the file: a good file gives
+// the pixels of a read that keeps the copy, and the copy's scan data is then
+// given back; a file that fails after most of its data was read (a bogus
+// Huffman table before its last scan) leaves the copy byte for byte as it was,
+// for the next reader tried; a copy that is not the file's own bytes is left
+// alone.
+TEST_F(JpegRead, LargeFileCopyIsGivenBackAndWholeAgainForTheNextReader) {
+    Kodierung k;
+    k.breite = 1800;
+    k.hoehe = 1400;
+    k.qualitaet = 100;
+    k.probe = Rauschen;
+    const Bytes gut = Jpegmachen(k);
+    k.progressiv = true;
+    Bytes schlecht = Jpegmachen(k);
+    // The last Huffman table of the progressive stream: its counts sum to
+    // more than 256.
+    std::size_t dht = 0;
+    for (std::size_t i = 2; i + 20 < schlecht.size(); ++i)
+        if (schlecht[i] == 0xFF && schlecht[i + 1] == 0xC4) dht = i;
+    ASSERT_GT(dht, std::size_t(5) << 18) << "the last table comes after 1.25 MiB of data";
+    for (std::size_t i = dht + 5; i < dht + 21; ++i) schlecht[i] = 0xFF;
+    ASSERT_GT(gut.size(), std::size_t(2) << 20);
+
+    auto lesen = [&](const Bytes& daten, const Bytes& dateiinhalt, const std::string& name, bool dateidaten,
+                     Bytes& nachher) {
+        const fs::path p = Schreiben(name, dateiinhalt);
+        pvtest::Dateiblock block(daten);
+        Bildrec* bild = Neuesbild();
+        testing::internal::CaptureStderr();
+        const bool ok = Jfifauspacken(bild, block.block, block.laenge, pvtest::FileSandbox::Spec(p.string()),
+                                      FourCC("????"), false, true, 0, 1, nullptr, false, 0, 0, dateidaten);
+        testing::internal::GetCapturedStderr();
+        nachher.assign(block.block, block.block + daten.size());
+        return ok ? bild : nullptr;
+    };
+    for (SInt32 ausspeicher : {0, 1}) {
+        SCOPED_TRACE(ausspeicher ? "decoded from memory" : "decoded from the file");
+        G_origingParameterPtr->Openjpegfrommemory = ausspeicher;
+        Bytes nachher;
+        const Bildrec* bezug = lesen(gut, gut, "bezug.jpg", false, nachher);
+        ASSERT_NE(bezug, nullptr);
+        EXPECT_TRUE(nachher == gut);
+        const Bildrec* bild = lesen(gut, gut, "gut.jpg", true, nachher);
+        ASSERT_NE(bild, nullptr);
+        EXPECT_TRUE(Pixelbytes(bild) == Pixelbytes(bezug));
+        // Most of the scan data reads as zero: those pages went back.
+        std::size_t gleich = 0;
+        for (std::size_t i = gut.size() / 4; i < gut.size() * 3 / 4; ++i) gleich += nachher[i] == gut[i];
+        EXPECT_LT(gleich, gut.size() / 4);
+
+        EXPECT_EQ(lesen(schlecht, schlecht, "schlecht.jpg", true, nachher), nullptr);
+        EXPECT_TRUE(nachher == schlecht);
+
+        // The copy differs from the file in one byte before the scan: the
+        // copy is not touched.
+        Bytes anders = gut;
+        anders[20] ^= 1;
+        ASSERT_NE(lesen(gut, anders, "anders.jpg", true, nachher), nullptr);
+        EXPECT_TRUE(nachher == gut);
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -336,6 +337,82 @@ TEST_F(TiffLzw, EncodedStripsDecodeInLibtiff) {
         EXPECT_NE(info.find("LZW"), std::string::npos) << info;
         ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, Pfad("eigen.tif"), "-depth", "8", "gray:" + Pfad("eigen.gray")}));
         EXPECT_EQ(pvtool::Lesen(Pfad("eigen.gray")), pixel);
+    }
+}
+
+// The encoder fed in parts of every size (single bytes, empty parts, parts
+// that end just before or after the table fills) gives the stream of the
+// whole input bit for bit: into memory as Lzwinspeicher, into a file as
+// Dolzw, and for the pieces of a stream cut apart.
+TEST_F(TiffLzw, EncoderFedInPartsGivesTheWholeStream) {
+    struct Fall {
+        const char* name;
+        Bytes daten;
+    };
+    const std::vector<Fall> faelle = {
+        {"one byte", {0x42}},
+        {"two bytes", {0x00, 0xFF}},
+        {"identical bytes", Bytes(9000, 7)},
+        {"noise that fills the table several times", Rauschen(200000, 11)},
+        {"few levels", Rauschen(70001, 12, 4)},
+    };
+    std::mt19937 gen(5);
+    for (const auto& f : faelle) {
+        for (int art : {0, 1, 2, 3}) {  // parts of 1 byte, 7 bytes, 4,096 bytes, random (with empty ones)
+            SCOPED_TRACE(std::string(f.name) + ", parts " + std::to_string(art));
+            std::vector<std::size_t> teile;
+            for (std::size_t pos = 0; pos < f.daten.size();) {
+                std::size_t n = art == 0 ? 1 : art == 1 ? 7 : art == 2 ? 4096 : gen() % 3000;
+                n = std::min(n, f.daten.size() - pos);
+                teile.push_back(n);
+                pos += n;
+            }
+            auto fuettern = [&](LzwStrom& strom, std::size_t von, std::size_t bis) {
+                std::size_t pos = 0;
+                for (std::size_t n : teile) {
+                    const std::size_t a = std::max(pos, von), e = std::min(pos + n, bis);
+                    if (a <= e && (a < e || n == 0)) strom.Zufuehren(f.daten.data() + a, SInt32(e - a));
+                    pos += n;
+                }
+            };
+            // The whole stream into memory and into a file.
+            Bytes ganz;
+            ASSERT_TRUE(Lzwinspeicher(f.daten.data(), SInt32(f.daten.size()), ganz));
+            LzwStrom strom;
+            Bytes inteilen{0xAB};  // appended after what is there
+            ASSERT_TRUE(strom.Anfangen(inteilen));
+            fuettern(strom, 0, f.daten.size());
+            ASSERT_TRUE(strom.Beenden());
+            EXPECT_EQ(inteilen.front(), 0xAB);
+            EXPECT_TRUE(Bytes(inteilen.begin() + 1, inteilen.end()) == ganz);
+            const std::string pfad = Pfad("teile.bin");
+            std::remove(pfad.c_str());
+            FSSpec spec = FileSandbox::Spec(pfad);
+            ASSERT_EQ(FSpCreate(&spec, OSType(0x50566E20), OSType(0x42494E41), 0), noErr);
+            SInt16 ref = 0;
+            ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &ref), noErr);
+            ASSERT_TRUE(strom.Anfangen(ref));  // the same object again
+            fuettern(strom, 0, f.daten.size());
+            EXPECT_TRUE(strom.Beenden());
+            FSClose(ref);
+            EXPECT_EQ(strom.Geschrieben(), SInt32(Kodieren(f.daten).size()));
+            EXPECT_TRUE(pvtool::Lesen(pfad) == Kodieren(f.daten));
+            // Three pieces of one stream (the last may be empty).
+            const std::size_t g[4] = {0, f.daten.size() / 3, f.daten.size() * 2 / 3 + 1, f.daten.size()};
+            const LzwStueck arten[3] = {LzwStueck::erstes, LzwStueck::mittleres, LzwStueck::letztes};
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t von = std::min(g[k], f.daten.size()), bis = std::max(von, g[k + 1]);
+                Bytes stueck;
+                SInt64 bits = 0, teilbits = 0;
+                ASSERT_TRUE(Lzwinspeicher(f.daten.data() + von, SInt32(bis - von), stueck, arten[k], &bits));
+                Bytes teil;
+                ASSERT_TRUE(strom.Anfangen(teil, arten[k]));
+                fuettern(strom, von, bis);
+                ASSERT_TRUE(strom.Beenden(&teilbits));
+                EXPECT_TRUE(teil == stueck) << "piece " << k;
+                EXPECT_EQ(teilbits, bits) << "piece " << k;
+            }
+        }
     }
 }
 

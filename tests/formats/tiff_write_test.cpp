@@ -28,6 +28,7 @@
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/Alerts.h"
 #include "foundation/Geometry.h"
+#include "foundation/WorkThreads.h"
 #include "metadata/Exif.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
@@ -671,6 +672,35 @@ TEST_F(TiffWriter, FailedWriteKeepsTheOldFile) {
             EXPECT_EQ(FileSandbox::Read(Pfad("keep.tif")), "previous");
         }
     }
+}
+
+// The same for pages large enough for the rows to be written a block at a
+// time and, with several threads, for LZW strips (or pieces of the single
+// strip) encoded on threads and written in order: a write that fails at the
+// start, in the middle or just before the end keeps the old file.
+TEST_F(TiffWriter, FailedWriteOfALargePageKeepsTheOldFile) {
+    Bildrec* b = Bild({Art::Rgb, 32, false, 700, 600});
+    FileSandbox::Write(Pfad("keep.tif"), "previous");
+    for (int threads : {1, 4}) {
+        pv::threads::Arbeitsthreadssetzen(threads);
+        for (SInt32 methode : {1, 2, 3, 4}) {
+            for (bool streifen : {false, true}) {
+                Einstellen(methode, false, streifen);
+                const SInt64 groesse = SInt64(Sichern(b, "whole.tif").size());
+                ASSERT_GT(groesse, 20000);
+                for (SInt64 nach : {SInt64(0), SInt64(5000), groesse / 2, groesse - 10}) {
+                    SCOPED_TRACE("method " + std::to_string(methode) + (streifen ? ", strips" : ", one strip") +
+                                 ", " + std::to_string(threads) + " threads, fails after " + std::to_string(nach));
+                    pv::files::InjectWriteFailureAfter(nach);
+                    Sichern(b, "keep.tif");
+                    pv::files::ClearWriteFailureInjection();
+                    EXPECT_FALSE(ergebnis_);
+                    EXPECT_EQ(FileSandbox::Read(Pfad("keep.tif")), "previous");
+                }
+            }
+        }
+    }
+    pv::threads::Arbeitsthreadssetzen(0);
 }
 
 }  // namespace

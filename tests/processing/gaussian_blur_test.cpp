@@ -297,7 +297,7 @@ TEST(GaussianBlur, RefusesBadArgumentsAndLeavesOtherDepths) {
     PrvDisposeGWorld(&acht);
 }
 
-TEST(GaussianBlur, NoMemoryForTheCopyLeavesTheImage) {
+TEST(GaussianBlur, NoMemoryForTheWorkingLinesLeavesTheImage) {
     const std::vector<UInt8> ein = Zufall(30, 20, 5);
     Puffer p(30, 20, ein);
     pv::memory::InjectAllocationFailureAfter(0);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The slider dialogs on a virtual X screen: opens an image made by
 # ImageMagick, opens Image > Brightness and Contrast, Effects > Gamma
-# Correction, Effects > Dither > Threshold and Effects > Sharpen Edges, drags a slider with the mouse and checks with screenshots
+# Correction, Effects > Dither > Threshold, Effects > Sharpen Edges and
+# Effects > Unsharp Mask, drags a slider with the mouse and checks with screenshots
 # (compared by ImageMagick) that the dialog's after-preview and the
 # image in its window change while the dialog is open; Cancel gives the
 # window its first picture back; the same drag with OK changes the image
@@ -9,8 +10,8 @@
 #
 #   tests/scripts/display_sliders.sh <program> [brightness|effects]
 #
-# The second argument runs the brightness dialog or the two effects dialogs
-# alone (CTest runs them as two tests side by side); without it, all four.
+# The second argument runs the brightness dialog or the effects dialogs
+# alone (CTest runs them as two tests side by side); without it, all five.
 #
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
@@ -104,6 +105,10 @@ if [ "$rounds" != brightness ]; then
   # The sharpening strength: item 14 at (90, 198) to (340, 214), 1 to 50 with
   # the eight-neighbour matrix of fresh settings, the thumb at the left end.
   slider_round Effects "Sharpen Edges" 440x330 96 206 120
+  # The unsharp mask's radius: item 12 at (130, 198) to (340, 214), the
+  # 6 pixels of fresh settings near the left end (the mask works in place on
+  # the previews and, with OK, on the image).
+  slider_round Effects "Unsharp Mask…" 440x330 145 206 60
 fi
 
 kill -TERM "$app_pid" 2>/dev/null || true

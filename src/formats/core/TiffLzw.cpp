@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -221,30 +222,161 @@ bool Unlzwtiff(const UInt8* compressed, UInt8* output, SInt32 outputLength, SInt
 
 namespace {
 
-// The LZW stream of `length` bytes into the output (tables in `eintrag`,
-// kHashgroesse slots, zeroed); progress and cancel through the record.
+// The encoder's state between the parts of its input: the bytes of all parts
+// together give the stream of those bytes encoded at once. The last byte of
+// a whole stream is written apart (after a Clear), so the last byte of each
+// part waits until the next part or the end shows whether it is the last.
 //
 // A piece of a longer stream (`stueck`) encodes all its bytes and ends with
 // its last code and a Clear at the width the decoder then expects, so that
 // the next piece goes on at 9 bits with a fresh table; only the first piece
 // (`anfang`) starts with a Clear of its own.
-void LzwKodieren(const UInt8* data, SInt32 length, UInt32* eintrag, Bitausgabe& aus, Prozentdialogrec* prozent,
-                 bool& cancelled, bool anfang = true, bool stueck = false) {
+struct LzwZustand {
+    UInt32* eintrag = nullptr;  // kHashgroesse slots
+    Bitausgabe* aus = nullptr;
     SInt32 breite = 9;
-    if (anfang) aus.Code(kClear, breite);
-
     UInt32 naechster = kErsterCode;
-    SInt32 kette = -1;
-    SInt32 letztesbyte = -1;
+    SInt32 kette = -1;    // the code of the string so far
+    SInt32 zurueck = -1;  // the last byte fed, not yet encoded
+    bool stueck = false;
+    bool leer = true;
+
+    // `eintrag` must be zeroed.
+    void Anfangen(bool anfang, bool alsstueck) {
+        breite = 9;
+        naechster = kErsterCode;
+        kette = -1;
+        zurueck = -1;
+        stueck = alsstueck;
+        leer = true;
+        if (anfang) aus->Code(kClear, breite);
+    }
+
+    // The bytes p .. q through the string table.
+    void Laufen(const UInt8* p, const UInt8* const q) {
+        if (p >= q) return;
+        if (kette < 0) kette = *p++;
+        // The output state in locals (registers) while the bytes run.
+        UInt64 akku = aus->akku;
+        SInt32 bits = aus->bits;
+        SInt32 ausgabepos = aus->pos;
+        UInt8* const puffer = aus->puffer;
+        const SInt32 kapazitaet = aus->kapazitaet;
+        auto code = [&](UInt32 c) {
+            akku = (akku << breite) | c;
+            bits += breite;
+            if (bits >= 32) {
+                bits -= 32;
+                const UInt32 w = UInt32(akku >> bits);
+                puffer[ausgabepos] = UInt8(w >> 24);
+                puffer[ausgabepos + 1] = UInt8(w >> 16);
+                puffer[ausgabepos + 2] = UInt8(w >> 8);
+                puffer[ausgabepos + 3] = UInt8(w);
+                ausgabepos += 4;
+                if (ausgabepos >= kapazitaet) {
+                    aus->pos = ausgabepos;
+                    aus->Schreiben();
+                    ausgabepos = 0;
+                }
+            }
+        };
+        UInt32 k = UInt32(kette);
+        while (p < q) {
+            const UInt32 b = *p++;
+            const UInt32 schluessel = (k << 8) | b;
+            UInt32 h = Streuwert(schluessel);
+            bool gefunden = false;
+            for (;;) {
+                const UInt32 e = eintrag[h];
+                if (e == 0) break;
+                if ((e >> 12) == schluessel) {
+                    k = e & 0xFFF;
+                    gefunden = true;
+                    break;
+                }
+                h = (h + 1) & kHashmaske;
+            }
+            if (gefunden) continue;
+
+            eintrag[h] = (schluessel << 12) | naechster;
+            code(k);
+            ++naechster;
+            if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
+            if (naechster >= UInt32(kTabellenende)) {
+                code(kClear);
+                breite = 9;
+                naechster = kErsterCode;
+                std::memset(eintrag, 0, kHashgroesse * sizeof(UInt32));
+            }
+            k = b;
+        }
+        aus->akku = akku;
+        aus->bits = bits;
+        aus->pos = ausgabepos;
+        kette = SInt32(k);
+    }
+
+    void Zufuehren(const UInt8* data, SInt32 length) {
+        if (length <= 0) return;
+        leer = false;
+        if (zurueck >= 0) {
+            const UInt8 b = UInt8(zurueck);
+            Laufen(&b, &b + 1);
+        }
+        Laufen(data, data + length - 1);
+        zurueck = data[length - 1];
+    }
+
+    // The end of the stream (or of the piece); `nurende` for the last piece
+    // of a stream that has no bytes left: End of Information alone.
+    void Beenden(bool nurende) {
+        if (nurende && leer) {
+            aus->Code(kEoi, 9);
+            aus->Abschliessen();
+            return;
+        }
+        SInt32 letztesbyte = zurueck;
+        if (stueck && zurueck >= 0) {
+            const UInt8 b = UInt8(zurueck);
+            Laufen(&b, &b + 1);
+            letztesbyte = -1;
+        }
+        zurueck = -1;
+        if (kette >= 0) {
+            aus->Code(UInt32(kette), breite);
+            // The decoder grows its code width after this code as if an entry
+            // had been added; the Clear that follows must be written at that
+            // width.
+            ++naechster;
+            if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
+        }
+        aus->Code(kClear, breite);
+        if (stueck) {
+            aus->Abschliessen();
+            return;
+        }
+        breite = 9;
+        if (letztesbyte >= 0) aus->Code(UInt32(letztesbyte), breite);
+        aus->Code(kEoi, breite);
+        aus->Abschliessen();
+    }
+};
+
+// The LZW stream of `length` bytes into the output (tables in `eintrag`,
+// kHashgroesse slots, zeroed); progress and cancel through the record.
+void LzwKodieren(const UInt8* data, SInt32 length, UInt32* eintrag, Bitausgabe& aus, Prozentdialogrec* prozent,
+                 bool& cancelled) {
+    LzwZustand z;
+    z.eintrag = eintrag;
+    z.aus = &aus;
+    z.Anfangen(true, false);
+    SInt32 pos = 0;
     SInt64 naechsteschwelle = 0;  // position at which the next percentage is due
     SInt32 prozentzahl = 0;
-
-    SInt32 pos = 0;
-    if (length > 0) {
-        // The last byte is written on its own below (but in a piece).
-        const SInt32 ende = stueck ? length : length - 1;
-        while (pos < ende) {
-            if (prozent != nullptr && pos >= naechsteschwelle) {
+    while (pos < length) {
+        SInt32 ende = length;
+        if (prozent != nullptr) {
+            if (pos >= naechsteschwelle) {
                 Prozentzahlsetzenmitabbrechen(prozent,
                                               static_cast<SInt16>(std::lround(SInt64(pos) * 100.0 / length)),
                                               true, cancelled);
@@ -252,98 +384,13 @@ void LzwKodieren(const UInt8* data, SInt32 length, UInt32* eintrag, Bitausgabe& 
                 naechsteschwelle = SInt64(length) * prozentzahl / 100;
                 if (cancelled) break;
             }
-            // The bytes up to the next percentage step (all with no progress).
-            SInt32 abschnittsende = ende;
-            if (prozent != nullptr)
-                abschnittsende = SInt32(std::min<SInt64>(ende, std::max<SInt64>(pos + 1, naechsteschwelle)));
-            if (kette < 0) kette = data[pos++];
-            const UInt8* p = data + pos;
-            const UInt8* const q = data + abschnittsende;
-            pos = abschnittsende;
-            // The output state in locals (registers) while the bytes run.
-            UInt64 akku = aus.akku;
-            SInt32 bits = aus.bits;
-            SInt32 ausgabepos = aus.pos;
-            UInt8* const puffer = aus.puffer;
-            const SInt32 kapazitaet = aus.kapazitaet;
-            auto code = [&](UInt32 c) {
-                akku = (akku << breite) | c;
-                bits += breite;
-                if (bits >= 32) {
-                    bits -= 32;
-                    const UInt32 w = UInt32(akku >> bits);
-                    puffer[ausgabepos] = UInt8(w >> 24);
-                    puffer[ausgabepos + 1] = UInt8(w >> 16);
-                    puffer[ausgabepos + 2] = UInt8(w >> 8);
-                    puffer[ausgabepos + 3] = UInt8(w);
-                    ausgabepos += 4;
-                    if (ausgabepos >= kapazitaet) {
-                        aus.pos = ausgabepos;
-                        aus.Schreiben();
-                        ausgabepos = 0;
-                    }
-                }
-            };
-            UInt32 k = UInt32(kette);
-            while (p < q) {
-                const UInt32 b = *p++;
-                const UInt32 schluessel = (k << 8) | b;
-                UInt32 h = Streuwert(schluessel);
-                bool gefunden = false;
-                for (;;) {
-                    const UInt32 e = eintrag[h];
-                    if (e == 0) break;
-                    if ((e >> 12) == schluessel) {
-                        k = e & 0xFFF;
-                        gefunden = true;
-                        break;
-                    }
-                    h = (h + 1) & kHashmaske;
-                }
-                if (gefunden) continue;
-
-                eintrag[h] = (schluessel << 12) | naechster;
-                code(k);
-                ++naechster;
-                if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
-                if (naechster >= UInt32(kTabellenende)) {
-                    code(kClear);
-                    breite = 9;
-                    naechster = kErsterCode;
-                    std::memset(eintrag, 0, kHashgroesse * sizeof(UInt32));
-                }
-                k = b;
-            }
-            aus.akku = akku;
-            aus.bits = bits;
-            aus.pos = ausgabepos;
-            kette = SInt32(k);
+            // The bytes up to the next percentage step.
+            ende = SInt32(std::min<SInt64>(length, std::max<SInt64>(pos + 1, naechsteschwelle)));
         }
-        if (!stueck) letztesbyte = data[pos];
+        z.Zufuehren(data + pos, ende - pos);
+        pos = ende;
     }
-    if (stueck) {
-        if (kette >= 0) {
-            aus.Code(UInt32(kette), breite);
-            ++naechster;
-            if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
-        }
-        aus.Code(kClear, breite);
-        aus.Abschliessen();
-        return;
-    }
-
-    if (kette >= 0) {
-        aus.Code(UInt32(kette), breite);
-        // The decoder grows its code width after this code as if an entry had
-        // been added; the Clear that follows must be written at that width.
-        ++naechster;
-        if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
-    }
-    aus.Code(kClear, breite);
-    breite = 9;
-    if (letztesbyte >= 0) aus.Code(UInt32(letztesbyte), breite);
-    aus.Code(kEoi, breite);
-    aus.Abschliessen();
+    z.Beenden(false);
 }
 
 }  // namespace
@@ -376,35 +423,82 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
     return true;
 }
 
+// ---- The encoder fed in parts.
+
+struct LzwStrom::Daten {
+    std::vector<UInt32> eintrag;
+    std::vector<UInt8> puffer;
+    Bitausgabe aus;
+    LzwZustand zustand;
+    bool nurende = false;
+};
+
+LzwStrom::LzwStrom() = default;
+LzwStrom::~LzwStrom() = default;
+
+bool LzwStrom::Vorbereiten(SInt32 pufferbytes) {
+    try {
+        if (!d_) d_ = std::make_unique<Daten>();
+        d_->eintrag.assign(kHashgroesse, 0);
+        d_->puffer.resize(std::size_t(std::max<SInt32>(pufferbytes, 64) / 4 * 4));
+    } catch (const std::bad_alloc&) {
+        d_.reset();
+        return false;
+    }
+    d_->aus = Bitausgabe{};
+    d_->aus.puffer = d_->puffer.data();
+    d_->aus.kapazitaet = SInt32(d_->puffer.size());
+    d_->zustand = LzwZustand{};
+    d_->zustand.eintrag = d_->eintrag.data();
+    d_->zustand.aus = &d_->aus;
+    return true;
+}
+
+bool LzwStrom::Anfangen(std::vector<UInt8>& output, LzwStueck art) {
+    if (!Vorbereiten(16384)) return false;
+    d_->aus.speicher = &output;
+    d_->nurende = art == LzwStueck::letztes;
+    d_->zustand.Anfangen(art == LzwStueck::ganz || art == LzwStueck::erstes,
+                         art == LzwStueck::erstes || art == LzwStueck::mittleres);
+    return true;
+}
+
+bool LzwStrom::Anfangen(SInt16 refNum) {
+    if (!Vorbereiten(kGrosspuffer)) return false;
+    d_->aus.datei = refNum;
+    d_->nurende = false;
+    d_->zustand.Anfangen(true, false);
+    return true;
+}
+
+void LzwStrom::Zufuehren(const UInt8* data, SInt32 length) {
+    if (d_ && data) d_->zustand.Zufuehren(data, length);
+}
+
+bool LzwStrom::Beenden(SInt64* bits) {
+    if (!d_) return false;
+    d_->zustand.Beenden(d_->nurende);
+    if (bits) *bits = d_->aus.gesamtbits;
+    return d_->aus.fehler == noErr;
+}
+
+SInt32 LzwStrom::Geschrieben() const { return d_ ? d_->aus.geschrieben : 0; }
+
+OSErr LzwStrom::Fehler() const { return d_ ? d_->aus.fehler : memFullErr; }
+
 bool Lzwinspeicher(const UInt8* data, SInt32 length, std::vector<UInt8>& output, LzwStueck art, SInt64* bits) {
     output.clear();
     if (data == nullptr && length > 0) return false;
     if (length < 0) length = 0;
-    std::vector<UInt32> eintrag;
-    std::vector<UInt8> puffer;
     try {
-        eintrag.assign(kHashgroesse, 0);
-        puffer.resize(std::size_t(kGrosspuffer));
         output.reserve(std::size_t(length) / 2 + 64);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    Bitausgabe aus;
-    aus.puffer = puffer.data();
-    aus.kapazitaet = kGrosspuffer;
-    aus.speicher = &output;
-    bool cancelled = false;
-    const bool stueck = art == LzwStueck::erstes || art == LzwStueck::mittleres;
-    const bool anfang = art == LzwStueck::ganz || art == LzwStueck::erstes;
-    if (art == LzwStueck::letztes && length == 0) {
-        // Nothing left: the end of the stream alone.
-        aus.Code(kEoi, 9);
-        aus.Abschliessen();
-    } else {
-        LzwKodieren(data, length, eintrag.data(), aus, nullptr, cancelled, anfang, stueck);
-    }
-    if (bits) *bits = aus.gesamtbits;
-    return aus.fehler == noErr;
+    LzwStrom strom;
+    if (!strom.Anfangen(output, art)) return false;
+    strom.Zufuehren(data, length);
+    return strom.Beenden(bits);
 }
 
 void Unlzw_init() {}

@@ -4,6 +4,7 @@
 // first, no early change) that some early writers produced.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -44,6 +45,37 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
 enum class LzwStueck { ganz, erstes, mittleres, letztes };
 bool Lzwinspeicher(const UInt8* data, SInt32 length, std::vector<UInt8>& output, LzwStueck art = LzwStueck::ganz,
                    SInt64* bits = nullptr);
+
+// The encoder fed in parts (rows, say), so that nothing holds the whole
+// input: the bytes of all Zufuehren calls between Anfangen and Beenden give
+// the stream (or piece) that Lzwinspeicher, or Dolzw for a file, gives for
+// them at once, bit for bit. One object serves stream after stream; its
+// tables are made once.
+class LzwStrom {
+public:
+    LzwStrom();
+    ~LzwStrom();
+    LzwStrom(const LzwStrom&) = delete;
+    LzwStrom& operator=(const LzwStrom&) = delete;
+    // A stream (or piece `art`) appended to `output`. False when memory
+    // runs out (nothing is reported).
+    bool Anfangen(std::vector<UInt8>& output, LzwStueck art = LzwStueck::ganz);
+    // A whole stream written to the open file at its position through a
+    // block of 256 KiB. False when memory runs out (nothing is reported).
+    bool Anfangen(SInt16 refNum);
+    void Zufuehren(const UInt8* data, SInt32 length);
+    // Ends the stream: `bits` its length in bits (the last byte padded with
+    // zero bits); false when a write failed or memory ran out (see Fehler).
+    bool Beenden(SInt64* bits = nullptr);
+    // Bytes written so far (all of the stream once it is ended).
+    SInt32 Geschrieben() const;
+    OSErr Fehler() const;
+
+private:
+    struct Daten;
+    bool Vorbereiten(SInt32 pufferbytes);
+    std::unique_ptr<Daten> d_;
+};
 
 // Module initialisers of the start-up chain.
 void Unlzw_init();

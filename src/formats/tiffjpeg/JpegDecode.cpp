@@ -54,6 +54,8 @@ struct Speicherquelle {
     std::size_t laenge;
     std::size_t position;
     JOCTET eoi[2];
+    Kopiefreigabe* freigabe;  // told what has been read (the bytes before `position`)
+    SInt64 versatz;           // of `daten` in the block it gives back
 };
 
 void QuelleStart(j_decompress_ptr) {}
@@ -69,6 +71,8 @@ boolean QuelleFuellen(j_decompress_ptr cinfo) {
         q->pub.bytes_in_buffer = 2;
         return TRUE;
     }
+    // Every byte before this piece has been read by the library.
+    if (q->freigabe) q->freigabe->Verbraucht(q->versatz + SInt64(q->position));
     const std::size_t n = std::min(kQuellstueck, q->laenge - q->position);
     q->pub.next_input_byte = q->daten + q->position;
     q->pub.bytes_in_buffer = n;
@@ -89,7 +93,8 @@ void QuelleUeberspringen(j_decompress_ptr cinfo, long anzahl) {
 
 void QuelleEnde(j_decompress_ptr) {}
 
-void Speicherquellesetzen(j_decompress_ptr cinfo, const void* daten, SInt32 laenge) {
+void Speicherquellesetzen(j_decompress_ptr cinfo, const void* daten, SInt32 laenge, Kopiefreigabe* freigabe = nullptr,
+                         SInt64 versatz = 0) {
     auto* q = static_cast<Speicherquelle*>(
         (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(Speicherquelle)));
     q->pub.init_source = QuelleStart;
@@ -102,6 +107,8 @@ void Speicherquellesetzen(j_decompress_ptr cinfo, const void* daten, SInt32 laen
     q->daten = static_cast<const JOCTET*>(daten);
     q->laenge = daten && laenge > 0 ? std::size_t(laenge) : 0;
     q->position = 0;
+    q->freigabe = freigabe;
+    q->versatz = versatz;
     cinfo->src = &q->pub;
 }
 
@@ -165,12 +172,13 @@ bool Mitdekoder(const char* pfad, Innen innen) {
 
 // Creates the decompressor on its source (the open file, else the memory)
 // and reads the header; a library error jumps to the caller's return point.
-void Kopfoeffnen(jpeg_decompress_struct& cinfo, Fehlerverwaltung& fehler, const void* daten, SInt32 laenge) {
+void Kopfoeffnen(jpeg_decompress_struct& cinfo, Fehlerverwaltung& fehler, const void* daten, SInt32 laenge,
+                 Kopiefreigabe* freigabe = nullptr, SInt64 versatz = 0) {
     jpeg_create_decompress(&cinfo);
     if (fehler.datei)
         jpeg_stdio_src(&cinfo, fehler.datei);
     else
-        Speicherquellesetzen(&cinfo, daten, laenge);
+        Speicherquellesetzen(&cinfo, daten, laenge, freigabe, versatz);
     (void)jpeg_read_header(&cinfo, TRUE);
 }
 
@@ -184,7 +192,7 @@ void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_s
         e->status = 2;
         return;
     }
-    Kopfoeffnen(cinfo, fehler, a.daten, a.laenge);
+    Kopfoeffnen(cinfo, fehler, a.daten, a.laenge, a.freigabe, a.freigabeversatz);
     if (a.strommodus != 0 && cinfo.num_components == 3) {
         // The container's word overrides the markers' (or the component
         // identifiers') guess: RGB samples are taken as they are.

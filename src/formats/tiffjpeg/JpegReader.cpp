@@ -2,10 +2,17 @@
 // and collect the metadata, makes the pixel buffer (8-bit grey or 32-bit)
 // and decodes through the JPEG glue from the file or from memory, reduced
 // when a preview asks for it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "formats/tiffjpeg/JpegDecodeDetail.h"
@@ -22,6 +29,7 @@
 #include "metadata/Exif.h"
 #include "bridges/PosixPath.h"
 #include "platform/graphics/ImageFiles.h"
+#include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
@@ -177,9 +185,108 @@ void Exifaufloesunguebernehmen(Bildrec* bild) {
 
 }  // namespace
 
+namespace pv::jpeg::detail {
+
+SInt32 Ersterscan(const UInt8* d, SInt32 laenge) {
+    if (!d || laenge < 4 || d[0] != 0xFF || d[1] != 0xD8) return -1;
+    SInt64 p = 2;
+    while (p + 4 <= laenge) {
+        if (d[p] != 0xFF) return -1;
+        const UInt8 m = d[p + 1];
+        if (m == 0xFF) {  // fill byte
+            ++p;
+            continue;
+        }
+        if (m == 0xDA) return SInt32(p);
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            p += 2;
+            continue;
+        }
+        const SInt32 l = SInt32(d[p + 2]) << 8 | d[p + 3];
+        if (l < 2) return -1;
+        p += 2 + l;
+    }
+    return -1;
+}
+
+namespace {
+bool Alleslesen(int fd, UInt8* ziel, SInt64 anzahl, SInt64 position) {
+    while (anzahl > 0) {
+        const ssize_t n = pread(fd, ziel, std::size_t(std::min<SInt64>(anzahl, SInt64(1) << 24)), off_t(position));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        ziel += n;
+        anzahl -= n;
+        position += n;
+    }
+    return true;
+}
+}  // namespace
+
+Kopiefreigabe::~Kopiefreigabe() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool Kopiefreigabe::Anfangen(Ptr block, SInt32 laenge, SInt32 ab, const char* pfad, bool vertauscht) {
+    if (fd_ >= 0 || !block || !pfad || !pfad[0] || ab < 4 || SInt64(laenge) - ab < kFreigabeschritt) return false;
+    const int fd = open(pfad, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // The block must be the file's bytes: its length, the bytes before the
+    // scan and the last bytes (a block that is not the file's own, or that
+    // another reader changed, is told apart here).
+    struct stat st{};
+    bool gleich = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == laenge;
+    const auto* b = reinterpret_cast<const UInt8*>(block);
+    std::vector<UInt8> vergleich;
+    if (gleich) {
+        try {
+            vergleich.resize(std::size_t(std::max<SInt32>(ab, 4096)));
+        } catch (const std::bad_alloc&) {
+            gleich = false;
+        }
+    }
+    if (gleich) gleich = Alleslesen(fd, vergleich.data(), ab, 0);
+    if (gleich && vertauscht) std::swap(vergleich[0], vergleich[1]);
+    if (gleich) gleich = std::memcmp(vergleich.data(), b, std::size_t(ab)) == 0;
+    const SInt32 ende = std::min<SInt32>(4096, laenge - ab);
+    if (gleich) gleich = Alleslesen(fd, vergleich.data(), ende, laenge - ende);
+    if (gleich) gleich = std::memcmp(vergleich.data(), b + (laenge - ende), std::size_t(ende)) == 0;
+    if (!gleich) {
+        close(fd);
+        return false;
+    }
+    fd_ = fd;
+    block_ = block;
+    laenge_ = laenge;
+    ab_ = bis_ = ab;
+    return true;
+}
+
+void Kopiefreigabe::Freigeben(SInt64 bis) {
+    bis = std::min(bis, laenge_);
+    if (fd_ < 0 || bis <= bis_) return;
+    pv::memory::DiscardPtrRange(block_, Size(bis_), Size(bis - bis_));
+    bis_ = bis;
+}
+
+void Kopiefreigabe::Verbraucht(SInt64 bis) {
+    if (fd_ >= 0 && bis - bis_ >= kFreigabeschritt) Freigeben(bis);
+}
+
+void Kopiefreigabe::Allesfreigeben() { Freigeben(laenge_); }
+
+bool Kopiefreigabe::Zurueckholen() {
+    if (fd_ < 0 || bis_ <= ab_) return true;
+    const bool ok = Alleslesen(fd_, reinterpret_cast<UInt8*>(block_) + ab_, bis_ - ab_, ab_);
+    bis_ = ab_;
+    return ok;
+}
+
+}  // namespace pv::jpeg::detail
+
 Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, bool fortschritt,
                       bool texte, SInt32 startposition, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
-                      SInt32 maxbreite, SInt32 maxhoehe) {
+                      SInt32 maxbreite, SInt32 maxhoehe, bool dateidaten) {
     if (!bild || !puffer || laenge < 4 || startposition < 0 || startposition >= laenge - 2) return false;
     auto* daten = reinterpret_cast<UInt8*>(puffer);
     const Str255 dateiname(datei.name);
@@ -293,9 +400,17 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     pfad[0] = 0;
     const bool ausspeicher = dateiname.empty() || start > 0 || Praeferenz(&Parameterrec::Openjpegfrommemory) ||
                              FSSpecToPOSIXPath(datei, pfad) != noErr || pfad[0] == 0;
+    // The copy's scan data goes back to the system while the rows are
+    // decoded (see Kopiefreigabe); `pfad` is the file's path either way.
+    pv::jpeg::detail::Kopiefreigabe freigabe;
+    if (dateidaten && start == 0 && !dateiname.empty() && (pfad[0] || FSSpecToPOSIXPath(datei, pfad) == noErr))
+        freigabe.Anfangen(puffer, laenge, pv::jpeg::detail::Ersterscan(daten, laenge), pfad, vertauscht);
+    bool zurueck = true;  // the copy is whole again (or was never touched)
     if (!ausspeicher) {
         auftrag.pfad = pfad;
+        freigabe.Allesfreigeben();
         pv::jpeg::detail::Jpegdekodieren(auftrag, &ergebnis);
+        if (ergebnis.status <= 0 || ergebnis.zeilen == 0) zurueck = freigabe.Zurueckholen();
     }
     // A file that cannot be opened, or whose decode gave no rows (its
     // first bytes may differ from the mended copy in memory), is decoded
@@ -304,13 +419,23 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
         auftrag.pfad = nullptr;
         auftrag.daten = strom;
         auftrag.laenge = stromlaenge;
-        pv::jpeg::detail::Jpegdekodieren(auftrag, &ergebnis);
+        auftrag.freigabe = &freigabe;
+        auftrag.freigabeversatz = start;
+        if (zurueck) {
+            pv::jpeg::detail::Jpegdekodieren(auftrag, &ergebnis);
+        } else {
+            // The file changed under the decode and its copy cannot be had
+            // again: nothing is decoded from what is left of it.
+            ergebnis = pv::jpeg::detail::Dekodierergebnis{};
+        }
     }
     bild->Jpegsamplingh = ergebnis.samplingh;
     bild->Jpegsamplingv = ergebnis.samplingv;
     // Damaged or stopped data still counts when rows arrived; data refused
     // before the first row leaves no image.
     const bool erfolg = ergebnis.status > 0 && ergebnis.zeilen > 0;
+    // A failed read leaves the copy as it was for the next reader tried.
+    if (!erfolg) freigabe.Zurueckholen();
 
     if (erfolg && bild->Bildtiefe == 8) {
         // Decoded grey has 0 for black; the palette has black at 255.

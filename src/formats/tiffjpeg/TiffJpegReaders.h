@@ -75,10 +75,14 @@ Boolean Ithmbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei);
 // Ricoh J6I; load code 85; content trial position 130
 Boolean J6iauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent);
 
-// JPEG; load code 12; content trial position 45
+// JPEG; load code 12; content trial position 45. `dateidaten`: the buffer is
+// the open routine's copy of the file named by `datei` (the whole data fork),
+// whose scan data may then be handed back to the system while the rows are
+// decoded from the file itself (and is read back when the buffer is needed
+// again).
 Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, bool fortschritt,
                       bool texte, SInt32 startposition, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
-                      SInt32 maxbreite, SInt32 maxhoehe);
+                      SInt32 maxbreite, SInt32 maxhoehe, bool dateidaten = false);
 
 // a nil buffer: the codec reads the file itself; JPEG 2000; load code 164; content trial position 49
 Boolean Jpeg2000auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, bool fortschritt, bool texte,

@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +157,7 @@ constexpr SInt32 kStreifenziel = 8192;        // bytes a strip aims at with stri
 constexpr SInt32 kBlockmindestens = 1048576;  // the assembly block's least size
 constexpr SInt32 kBlockzusatz = 1024;
 constexpr SInt32 kStreifenzusatz = 1024;
+constexpr SInt64 kZeilenblock = 65536;  // bytes of rows filled at a time (but a whole strip for CCITT)
 constexpr SInt64 kDateihoechstgroesse = 0x7FFF0000;
 
 // Compressions.
@@ -320,10 +323,8 @@ struct Quelle {
     const UInt8* stufen = nullptr;  // grey levels (Seite::grau)
 };
 
-// Fills `block` with the rows of strip `nr` and returns their number.
-SInt32 Tiffstreifenfuellen(const Seite& s, const Quelle& q, SInt32 breite, SInt32 hoehe, SInt32 nr, UInt8* block) {
-    const SInt32 erste = nr * s.zeilenprostreifen;
-    const SInt32 zeilen = std::min(s.zeilenprostreifen, hoehe - erste);
+// Fills `block` with the `zeilen` rows of the page from row `erste` on.
+void Zeilenfuellen(const Seite& s, const Quelle& q, SInt32 breite, SInt32 erste, SInt32 zeilen, UInt8* block) {
     for (SInt32 k = 0; k < zeilen; ++k) {
         const SInt32 y = erste + k;
         UInt8* z = block + SInt64(k) * s.zeilenbytes;
@@ -363,6 +364,13 @@ SInt32 Tiffstreifenfuellen(const Seite& s, const Quelle& q, SInt32 breite, SInt3
                 for (SInt32 i = 0; i < s.zeilenbytes; ++i) z[i] = UInt8(~z[i]);
         }
     }
+}
+
+// Fills `block` with the rows of strip `nr` and returns their number.
+SInt32 Tiffstreifenfuellen(const Seite& s, const Quelle& q, SInt32 breite, SInt32 hoehe, SInt32 nr, UInt8* block) {
+    const SInt32 erste = nr * s.zeilenprostreifen;
+    const SInt32 zeilen = std::min(s.zeilenprostreifen, hoehe - erste);
+    Zeilenfuellen(s, q, breite, erste, zeilen, block);
     return zeilen;
 }
 
@@ -384,15 +392,14 @@ void Differenzieren(const Seite& s, UInt8* block, SInt32 zeilen, SInt32 breite) 
 
 // ---- LZW on several threads
 //
-// Strips are independent LZW streams: they are filled and encoded in waves on
-// the threads the process may use and written in order. A single strip (no
-// striping) is cut into pieces of whole rows, each encoded apart as a piece of
-// one stream (Lzwinspeicher) and joined bit for bit. Both decode to exactly
-// the rows of the one-thread path.
+// Strips are independent LZW streams: they are filled row by row and encoded
+// on the threads the process may use and written in order as they are done. A
+// single strip (no striping) is cut into pieces of whole rows, each encoded
+// apart as a piece of one stream (LzwStrom) and joined bit for bit. Both
+// decode to exactly the rows of the one-thread path.
 
 constexpr SInt64 kLzwparallelab = 1 << 20;      // raw bytes of a page from which threads are used
 constexpr SInt64 kLzwstueckbytes = 1 << 20;     // raw bytes per piece of a single strip, about
-constexpr SInt64 kLzwwellenbytes = 8 << 20;     // raw bytes per wave of strips, about
 
 // Bits appended without gaps; whole bytes are taken out by the writer.
 struct TiffWriterBitfolge {
@@ -432,23 +439,180 @@ struct TiffWriterBitfolge {
     }
 };
 
-// Runs arbeit(i) for i in 0 .. anzahl - 1 on up to `threads` threads.
-template <typename F>
-void TiffWriterParallel(SInt32 anzahl, int threads, const F& arbeit) {
-    std::atomic<SInt32> naechstes{0};
-    auto schleife = [&] {
-        for (SInt32 i; (i = naechstes.fetch_add(1)) < anzahl;) arbeit(i);
+// The LZW strips of a page on several threads. Jobs, in file order: each
+// piece of a single strip, or a run of whole strips of about kLzwstueckbytes.
+// A thread fills a job's rows one at a time into a row of its own, feeds them
+// to its encoder and leaves the job's bytes in one of a few slots; the calling
+// thread writes the slots in order as they are done, so no more than
+// `fenster` jobs' bytes are held at once and no buffer holds a strip's rows.
+// `position` is the file position of the first strip and moves on past the
+// last; the strips' offsets and byte counts go into the arrays.
+bool Lzwparallelschreiben(const Seite& s, const Quelle& q, SInt32 breite, SInt32 hoehe, int threads, SInt16 datei,
+                          SInt32 modus, const Str255& dateiname, Prozentdialogrec* prozent, SInt32& position,
+                          UInt32* streifenoffsets, UInt32* streifenbytes, bool& abgebrochen) {
+    const bool stuecke = s.streifen == 1;
+    const SInt32 einheitzeilen =
+        stuecke ? SInt32(std::clamp<SInt64>(kLzwstueckbytes / std::max<SInt32>(1, s.zeilenbytes), 1, hoehe))
+                : s.zeilenprostreifen;
+    const SInt32 einheiten = stuecke ? (hoehe + einheitzeilen - 1) / einheitzeilen : s.streifen;
+    const SInt32 jeauftrag =
+        stuecke ? 1
+                : SInt32(std::clamp<SInt64>(kLzwstueckbytes / std::max<SInt64>(1, SInt64(einheitzeilen) * s.zeilenbytes),
+                                            1, einheiten));
+    const SInt32 auftraege = (einheiten + jeauftrag - 1) / jeauftrag;
+    const int team = std::clamp<int>(threads, 1, std::max<SInt32>(1, auftraege));
+    const SInt32 fenster = team + 2;
+
+    struct Platz {
+        std::vector<UInt8> bytes;     // the job's strips, each padded to an even length, or the piece
+        std::vector<SInt32> laengen;  // the strips' lengths without the padding
+        SInt64 bits = 0;              // the piece's length in bits
+        bool fertig = false;
+        bool ok = false;
+    };
+    std::vector<Platz> plaetze;
+    try {
+        plaetze.resize(std::size_t(fenster));
+    } catch (const std::bad_alloc&) {
+        Systemalrtausfuehren(memFullErr, dateiname, modus);
+        return false;
+    }
+    const std::size_t zeilengroesse = std::size_t(s.zeilenbytes) + std::size_t(kStreifenzusatz);
+
+    auto kodieren = [&](SInt32 auftrag, Platz& p, LzwStrom& strom, std::vector<UInt8>& zeile) {
+        p.bytes.clear();
+        p.laengen.clear();
+        p.bits = 0;
+        try {
+            if (zeile.size() < zeilengroesse) zeile.resize(zeilengroesse);
+            const SInt32 u0 = auftrag * jeauftrag, u1 = std::min(einheiten, u0 + jeauftrag);
+            for (SInt32 u = u0; u < u1; ++u) {
+                LzwStueck art = LzwStueck::ganz;
+                if (stuecke && einheiten > 1)
+                    art = u == 0 ? LzwStueck::erstes : u == einheiten - 1 ? LzwStueck::letztes : LzwStueck::mittleres;
+                const std::size_t anfang = p.bytes.size();
+                if (!strom.Anfangen(p.bytes, art)) return false;
+                const SInt32 erste = u * einheitzeilen, zeilen = std::min(einheitzeilen, hoehe - erste);
+                for (SInt32 k = 0; k < zeilen; ++k) {
+                    Zeilenfuellen(s, q, breite, erste + k, 1, zeile.data());
+                    if (s.predictor == 2) Differenzieren(s, zeile.data(), 1, breite);
+                    strom.Zufuehren(zeile.data(), s.zeilenbytes);
+                }
+                if (!strom.Beenden(&p.bits)) return false;
+                const SInt32 laenge = SInt32(p.bytes.size() - anfang);
+                p.laengen.push_back(laenge);
+                if (!stuecke && laenge % 2 != 0) p.bytes.push_back(0);
+            }
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    };
+
+    std::mutex mx;
+    std::condition_variable cv;
+    SInt32 vergeben = 0, geschrieben = 0;
+    bool halt = false;
+    auto arbeiter = [&] {
+        LzwStrom strom;
+        std::vector<UInt8> zeile;
+        for (;;) {
+            SInt32 auftrag = 0;
+            {
+                std::unique_lock<std::mutex> l(mx);
+                cv.wait(l, [&] { return halt || vergeben >= auftraege || vergeben < geschrieben + fenster; });
+                if (halt || vergeben >= auftraege) return;
+                auftrag = vergeben++;
+            }
+            Platz& p = plaetze[std::size_t(auftrag % fenster)];
+            const bool gelungen = kodieren(auftrag, p, strom, zeile);
+            {
+                std::lock_guard<std::mutex> l(mx);
+                p.ok = gelungen;
+                p.fertig = true;
+            }
+            cv.notify_all();
+        }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < std::min<SInt32>(threads, anzahl); ++t) {
+    for (int t = 0; t < team; ++t) {
         try {
-            pool.emplace_back(schleife);
+            pool.emplace_back(arbeiter);
         } catch (const std::exception&) {
-            break;
+            break;  // the threads started share the jobs; with none the calling thread does them
         }
     }
-    schleife();
+
+    LzwStrom eigener;
+    std::vector<UInt8> eigenezeile;
+    TiffWriterBitfolge folge;
+    SInt64 stromlaenge = 0;
+    const UInt8 pad = 0;
+    auto folgeschreiben = [&](bool alles) {
+        if (alles) folge.Abschliessen();
+        if (folge.bytes.empty()) return true;
+        if (!Blockschreiben(datei, SInt32(folge.bytes.size()), folge.bytes.data(), modus)) return false;
+        stromlaenge += SInt64(folge.bytes.size());
+        folge.bytes.clear();
+        return true;
+    };
+    bool ok = true;
+    for (SInt32 auftrag = 0; auftrag < auftraege && ok && !abgebrochen; ++auftrag) {
+        Platz& p = plaetze[std::size_t(auftrag % fenster)];
+        if (pool.empty()) {
+            p.ok = kodieren(auftrag, p, eigener, eigenezeile);
+        } else {
+            std::unique_lock<std::mutex> l(mx);
+            cv.wait(l, [&] { return p.fertig; });
+        }
+        if (!p.ok) {
+            Systemalrtausfuehren(memFullErr, dateiname, modus);
+            ok = false;
+            break;
+        }
+        if (stuecke) {
+            try {
+                folge.Anhaengen(p.bytes.data(), p.bits);
+            } catch (const std::bad_alloc&) {
+                Systemalrtausfuehren(memFullErr, dateiname, modus);
+                ok = false;
+                break;
+            }
+            ok = folgeschreiben(auftrag == auftraege - 1);
+        } else {
+            ok = Blockschreiben(datei, SInt32(p.bytes.size()), p.bytes.data(), modus);
+            const SInt32 u0 = auftrag * jeauftrag;
+            for (std::size_t k = 0; k < p.laengen.size() && ok; ++k) {
+                const SInt32 laenge = p.laengen[k];
+                streifenoffsets[u0 + SInt32(k)] = UInt32(position);
+                streifenbytes[u0 + SInt32(k)] = UInt32(laenge);
+                position += laenge + laenge % 2;
+            }
+        }
+        bool stop = false;
+        const SInt32 fertigeeinheiten = std::min(einheiten, (auftrag + 1) * jeauftrag);
+        Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(fertigeeinheiten) * 100 / einheiten), true, stop);
+        if (stop) abgebrochen = true;
+        {
+            std::lock_guard<std::mutex> l(mx);
+            p.fertig = false;
+            ++geschrieben;
+        }
+        cv.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> l(mx);
+        halt = true;
+    }
+    cv.notify_all();
     for (std::thread& t : pool) t.join();
+    if (ok && !abgebrochen && stuecke) {
+        if (stromlaenge % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
+        streifenoffsets[0] = UInt32(position);
+        streifenbytes[0] = UInt32(stromlaenge);
+        position += SInt32(stromlaenge + stromlaenge % 2);
+    }
+    return ok;
 }
 
 // PackBits (the toolbox's run-length scheme) of one row: runs of three and
@@ -804,12 +968,18 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     // single strip) in buffers of their own, no strip block of the page.
     const int threads = pv::threads::Arbeitsthreads();
     const bool lzwparallel = s.kompression == kKomplzw && threads > 1 && SInt64(s.zeilenbytes) * hoehe >= kLzwparallelab;
+    // The rows filled at a time: a whole strip for CCITT, else a block of
+    // about kZeilenblock bytes.
+    const bool ccitt = s.kompression == kKompccitt3 || s.kompression == kKompccitt4;
+    const SInt32 blockzeilen =
+        ccitt ? s.zeilenprostreifen
+              : SInt32(std::clamp<SInt64>(kZeilenblock / std::max<SInt32>(1, s.zeilenbytes), 1, s.zeilenprostreifen));
     Zeigerblock offsets, counts, montageblock, streifenblock;
     if (!Speicherptrholen(offsets.p, 4 * s.streifen, 0, speicherart) ||
         !Speicherptrholen(counts.p, 4 * s.streifen, 0, speicherart) ||
         !Speicherptrholen(montageblock.p, SInt32(montagegroesse), 0, speicherart) ||
         (!lzwparallel &&
-         !Speicherptrholen(streifenblock.p, SInt32(streifengroesse), kStreifenzusatz, speicherart)))
+         !Speicherptrholen(streifenblock.p, SInt32(SInt64(blockzeilen) * s.zeilenbytes), kStreifenzusatz, speicherart)))
         return false;
     auto* streifenoffsets = reinterpret_cast<UInt32*>(offsets.p);
     auto* streifenbytes = reinterpret_cast<UInt32*>(counts.p);
@@ -1052,125 +1222,92 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     auto* streifen = reinterpret_cast<UInt8*>(streifenblock.p);
     const UInt8 pad = 0;
     if (lzwparallel) {
-        // Units: the strips, or the pieces of a single strip.
-        const bool stuecke = s.streifen == 1;
-        Seite einheit = s;
-        if (stuecke)
-            einheit.zeilenprostreifen =
-                SInt32(std::clamp<SInt64>(kLzwstueckbytes / std::max<SInt32>(1, s.zeilenbytes), 1, hoehe));
-        const SInt32 einheiten = stuecke ? (hoehe + einheit.zeilenprostreifen - 1) / einheit.zeilenprostreifen
-                                         : s.streifen;
-        const SInt64 einheitbytes = SInt64(einheit.zeilenprostreifen) * s.zeilenbytes;
-        const SInt32 welle =
-            SInt32(std::clamp<SInt64>(kLzwwellenbytes / std::max<SInt64>(1, einheitbytes), threads, 4096));
-        struct Ergebnis {
-            std::vector<UInt8> bytes;
-            SInt64 bits = 0;
-            bool ok = false;
-        };
-        std::vector<Ergebnis> ergebnisse;
-        TiffWriterBitfolge folge;
-        SInt64 stromlaenge = 0;
-        auto folgeschreiben = [&](bool alles) {
-            if (alles) folge.Abschliessen();
-            if (folge.bytes.empty()) return true;
-            if (!Blockschreiben(datei, SInt32(folge.bytes.size()), folge.bytes.data(), modus)) return false;
-            stromlaenge += SInt64(folge.bytes.size());
-            folge.bytes.clear();
-            return true;
-        };
-        for (SInt32 erste = 0; erste < einheiten && ok && !abgebrochen; erste += welle) {
-            const SInt32 anzahl = std::min(welle, einheiten - erste);
-            ergebnisse.assign(std::size_t(anzahl), Ergebnis{});
-            TiffWriterParallel(anzahl, threads, [&](SInt32 k) {
-                Ergebnis& e = ergebnisse[std::size_t(k)];
-                const SInt32 nr = erste + k;
-                try {
-                    std::vector<UInt8> roh(std::size_t(einheitbytes) + std::size_t(kStreifenzusatz));
-                    const SInt32 zeilen = Tiffstreifenfuellen(einheit, q, breite, hoehe, nr, roh.data());
-                    if (s.predictor == 2) Differenzieren(s, roh.data(), zeilen, breite);
-                    const SInt32 laenge = zeilen * s.zeilenbytes;
-                    LzwStueck art = LzwStueck::ganz;
-                    if (stuecke && einheiten > 1)
-                        art = nr == 0 ? LzwStueck::erstes
-                                      : nr == einheiten - 1 ? LzwStueck::letztes : LzwStueck::mittleres;
-                    e.ok = Lzwinspeicher(roh.data(), laenge, e.bytes, art, &e.bits);
-                } catch (const std::bad_alloc&) {
-                    e.ok = false;
-                }
-            });
-            for (SInt32 k = 0; k < anzahl && ok; ++k) {
-                Ergebnis& e = ergebnisse[std::size_t(k)];
-                if (!e.ok) {
-                    Systemalrtausfuehren(memFullErr, dateiname, modus);
-                    ok = false;
-                    break;
-                }
-                if (stuecke) {
-                    folge.Anhaengen(e.bytes.data(), e.bits);
-                    std::vector<UInt8>().swap(e.bytes);
-                    continue;
-                }
-                const SInt32 bytes = SInt32(e.bytes.size());
-                ok = Blockschreiben(datei, bytes, e.bytes.data(), modus);
-                if (ok && bytes % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
-                streifenoffsets[erste + k] = UInt32(position);
-                streifenbytes[erste + k] = UInt32(bytes);
-                position += bytes + bytes % 2;
+        ok = Lzwparallelschreiben(s, q, breite, hoehe, threads, datei, modus, dateiname, prozent, position,
+                                  streifenoffsets, streifenbytes, abgebrochen);
+    } else if (s.kompression == kKompccitt3 || s.kompression == kKompccitt4) {
+        for (SInt32 i = 0; i < s.streifen && ok && !abgebrochen; ++i) {
+            const SInt32 zeilen = Tiffstreifenfuellen(s, q, breite, hoehe, i, streifen);
+            SInt32 bytes = 0;
+            const bool fo2 = par.Openfillorder == 0;
+            ok = s.kompression == kKompccitt3
+                     ? Doccitt3(streifen, m.p, s.zeilenbytes, breite, zeilen, datei, bytes, fo2, modus)
+                     : Doccitt4(streifen, m.p, s.zeilenbytes, breite, zeilen, datei, bytes, fo2, modus);
+            if (!ok) {
+                ALRTOK(kMeldungccittfehlgeschlagen, dateiname, Str255(), modus);
+                break;
             }
-            if (ok && stuecke) ok = folgeschreiben(erste + anzahl >= einheiten);
+            if (bytes % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
+            streifenoffsets[i] = UInt32(position);
+            streifenbytes[i] = UInt32(bytes);
+            position += bytes + bytes % 2;
             bool stop = false;
-            Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(erste + anzahl) * 100 / einheiten), true, stop);
+            Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(i + 1) * 100 / s.streifen), true, stop);
             if (stop) abgebrochen = true;
         }
-        if (ok && !abgebrochen && stuecke) {
-            if (stromlaenge % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
-            streifenoffsets[0] = UInt32(position);
-            streifenbytes[0] = UInt32(stromlaenge);
-            position += SInt32(stromlaenge + stromlaenge % 2);
-        }
-    }
-    for (SInt32 i = 0; !lzwparallel && i < s.streifen && ok && !abgebrochen; ++i) {
-        const SInt32 zeilen = Tiffstreifenfuellen(s, q, breite, hoehe, i, streifen);
-        if (s.predictor == 2) Differenzieren(s, streifen, zeilen, breite);
-        const SInt32 roh = zeilen * s.zeilenbytes;
-        SInt32 bytes = 0;
-        switch (s.kompression) {
-            case kKomppackbits:
-                for (SInt32 k = 0; k < zeilen && ok; ++k) {
-                    const SInt32 n = Packbits(streifen + SInt64(k) * s.zeilenbytes, s.zeilenbytes, m.p);
-                    ok = Blockschreiben(datei, n, m.p, modus);
-                    bytes += n;
+    } else {
+        // Uncompressed, PackBits and LZW on one thread: each strip's rows a
+        // block at a time, written (or fed to the encoder) as they are
+        // filled; no block holds a whole strip.
+        LzwStrom lzw;
+        SInt32 prozentzahl = -1;
+        for (SInt32 i = 0; i < s.streifen && ok && !abgebrochen; ++i) {
+            const SInt32 erste = i * s.zeilenprostreifen;
+            const SInt32 zeilen = std::min(s.zeilenprostreifen, hoehe - erste);
+            SInt32 bytes = 0;
+            if (s.kompression == kKomplzw && !lzw.Anfangen(datei)) {
+                Systemalrtausfuehren(memFullErr, dateiname, modus);
+                ok = false;
+                break;
+            }
+            for (SInt32 k = 0; k < zeilen && ok && !abgebrochen; k += blockzeilen) {
+                const SInt32 n = std::min(blockzeilen, zeilen - k);
+                Zeilenfuellen(s, q, breite, erste + k, n, streifen);
+                if (s.predictor == 2) Differenzieren(s, streifen, n, breite);
+                switch (s.kompression) {
+                    case kKomppackbits:
+                        for (SInt32 r = 0; r < n && ok; ++r) {
+                            const SInt32 l = Packbits(streifen + SInt64(r) * s.zeilenbytes, s.zeilenbytes, m.p);
+                            ok = Blockschreiben(datei, l, m.p, modus);
+                            bytes += l;
+                        }
+                        break;
+                    case kKomplzw:
+                        lzw.Zufuehren(streifen, n * s.zeilenbytes);
+                        if (lzw.Fehler() != noErr) ok = false;
+                        break;
+                    default:
+                        ok = Blockschreiben(datei, n * s.zeilenbytes, streifen, modus);
+                        bytes += n * s.zeilenbytes;
+                        break;
                 }
-                break;
-            case kKomplzw: {
-                bool lzwabbruch = false;
-                ok = Dolzw(streifen, m.p, roh, datei, bytes, modus, s.streifen == 1 ? prozent : nullptr, lzwabbruch);
-                if (lzwabbruch) abgebrochen = true;
-                break;
+                if (s.streifen == 1) {
+                    // Progress (and cancel) within the single strip.
+                    const SInt32 jetzt = SInt32(SInt64(k + n) * 100 / zeilen);
+                    if (jetzt != prozentzahl && k + n < zeilen) {
+                        prozentzahl = jetzt;
+                        bool stop = false;
+                        Prozentzahlsetzenmitabbrechen(prozent, SInt16(jetzt), true, stop);
+                        if (stop) abgebrochen = true;
+                    }
+                }
             }
-            case kKompccitt3:
-            case kKompccitt4: {
-                const bool fo2 = par.Openfillorder == 0;
-                ok = s.kompression == kKompccitt3
-                         ? Doccitt3(streifen, m.p, s.zeilenbytes, breite, zeilen, datei, bytes, fo2, modus)
-                         : Doccitt4(streifen, m.p, s.zeilenbytes, breite, zeilen, datei, bytes, fo2, modus);
-                if (!ok) ALRTOK(kMeldungccittfehlgeschlagen, dateiname, Str255(), modus);
-                break;
+            if (s.kompression == kKomplzw) {
+                const bool geschrieben = lzw.Beenden() && ok;
+                bytes = lzw.Geschrieben();
+                if (!geschrieben) {
+                    Systemalrtausfuehren(lzw.Fehler() != noErr ? lzw.Fehler() : memFullErr, Str255(), modus);
+                    ok = false;
+                }
             }
-            default:
-                ok = Blockschreiben(datei, roh, streifen, modus);
-                bytes = roh;
-                break;
+            if (!ok || abgebrochen) break;
+            if (bytes % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
+            streifenoffsets[i] = UInt32(position);
+            streifenbytes[i] = UInt32(bytes);
+            position += bytes + bytes % 2;
+            bool stop = false;
+            Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(i + 1) * 100 / s.streifen), true, stop);
+            if (stop) abgebrochen = true;
         }
-        if (!ok) break;
-        if (bytes % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
-        streifenoffsets[i] = UInt32(position);
-        streifenbytes[i] = UInt32(bytes);
-        position += bytes + bytes % 2;
-        bool stop = false;
-        Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(i + 1) * 100 / s.streifen), true, stop);
-        if (stop) abgebrochen = true;
     }
     if (!ok || abgebrochen) return Abbrechen();
 
