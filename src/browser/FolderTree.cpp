@@ -313,6 +313,8 @@ void Blisteidle() {
     SInt32 rest = 10;
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b && rest > 0; b = b->Naechstes) {
         if (b->Listebreite <= 0) continue;
+        // The list is drawn once for all the rows this pass changed.
+        bool geaendert = false;
         for (size_t i = 0; i < b->Ordnerzeilen.size() && rest > 0; ++i) {
             if (b->Ordnerzeilen[i].Gelesen) continue;
             --rest;
@@ -323,11 +325,12 @@ void Blisteidle() {
             b->Ordnerzeilen[i].Gelesen = 1;
             if (b->Ordnerzeilen[i].Hatunterordner == vorher && TreeOffen(b->Ordnerzeilen, i)) {
                 Unterordnereinlesen(*b, i, 1, hat);
-                Redrawbliste(b);
+                geaendert = true;
             } else if (b->Ordnerzeilen[i].Hatunterordner != vorher) {
-                Redrawbliste(b);
+                geaendert = true;
             }
         }
+        if (geaendert) Redrawbliste(b);
     }
 }
 

@@ -393,6 +393,50 @@ TEST_F(BrowserWindowTest, TheTreeOpensAlongThePathToTheShownFolder) {
     EXPECT_FALSE(special);
 }
 
+// Each idle pass that learns which rows have subfolders leaves the folder
+// list drawn as a full redraw of its rows draws it (the pass draws the list
+// once for all the rows it changed, not once per row).
+TEST_F(BrowserWindowTest, TheTreeAsDrawnAfterEachIdlePassIsTheTreeAsItIs) {
+    const std::string deep = box_.Path("work/one/two/three");
+    FileSandbox::Mkdir(deep);
+    for (const char* name : {"a", "b", "c", "d"}) FileSandbox::Mkdir(box_.Path("work/one/two/") + name + "/inner");
+    Browserrec* b = Open(deep);
+    ASSERT_NE(b, nullptr);
+    SetPortWindowPort(b->Browserfenster);
+    Rect liste{};
+    Listerectholen(b, liste);
+    auto drawn = [&] {
+        std::vector<UInt16> pixels;
+        RGBColor c{};
+        for (SInt16 v = liste.top; v < liste.bottom; ++v)
+            for (SInt16 h = liste.left; h < liste.right; h += 2) {
+                GetCPixel(h, v, &c);
+                pixels.push_back(UInt16((c.red >> 11) << 10 | (c.green >> 11) << 5 | c.blue >> 11));
+            }
+        return pixels;
+    };
+    SInt32 passes = 0, learnt = 0;
+    for (; passes < 100; ++passes) {
+        SInt32 ungelesen = 0, mit = 0;
+        for (const auto& r : b->Ordnerzeilen) {
+            ungelesen += r.Gelesen ? 0 : 1;
+            mit += r.Hatunterordner;
+        }
+        if (ungelesen == 0) break;
+        Idlebrowser();
+        SetPortWindowPort(b->Browserfenster);
+        const std::vector<UInt16> afterPass = drawn();
+        SInt32 mitDanach = 0;
+        for (const auto& r : b->Ordnerzeilen) mitDanach += r.Hatunterordner;
+        learnt += mitDanach != mit;
+        Redrawbliste(b);
+        SetPortWindowPort(b->Browserfenster);
+        ASSERT_EQ(afterPass, drawn()) << "after idle pass " << passes;
+    }
+    EXPECT_LT(passes, 100);
+    EXPECT_GT(learnt, 0) << "a pass found rows with subfolders";
+}
+
 TEST_F(BrowserWindowTest, ReopeningListOrderAndClosing) {
     const std::string b1 = Folder("Beta", 2), a1 = Folder("alpha", 2), c1 = Folder("Gamma", 2);
     Browserrec* beta = Open(b1);
