@@ -238,6 +238,10 @@ void FallbackCommand(const EventRecord& event, SInt16& menu, SInt16& item) {
     }
 }
 
+// Set once files of the queue were opened ahead of a high-level event (so
+// the first idle pass knows the start had files to open).
+bool g_openedBeforeEvent = false;
+
 void Dispatch(const EventRecord& event) {
     WindowRef window = nullptr;
     SInt16 part = 0;
@@ -285,6 +289,15 @@ void Dispatch(const EventRecord& event) {
             OperatingSystemEventAusfuehren(UInt32(event.message));
             break;
         case kHighLevelEvent:
+            // Files an earlier open event queued are opened before a later
+            // event is served, so events take effect in the order they came:
+            // a script that opens a file and then addresses "window 1" finds
+            // its window even when its next event arrives before an idle pass.
+            if (G_dialoganz <= 0)
+                while (G_inanz > 0 && G_inhdl) {
+                    g_openedBeforeEvent = true;
+                    if (!Naechstedateioeffnen()) break;
+                }
             HighLevelEventAusfuehren(&event);
             break;
         default:
@@ -577,7 +590,7 @@ void Hauptschleife() {
             Notealrtausfuehren(kSmallScreenNote, Str255(), 0);
         }
         if (!EventAvail(everyEvent, nullptr)) {
-            const bool queueHadEntries = G_inanz > 0 || firstIdleDone;
+            const bool queueHadEntries = G_inanz > 0 || firstIdleDone || g_openedBeforeEvent;
             Naechstedateioeffnen();
             // First steps are for a person who started the program, not for
             // a program started to serve an event.

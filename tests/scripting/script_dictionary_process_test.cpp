@@ -23,6 +23,7 @@
 #include "platform/appleevents/AESocket.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
+#include "platform/files/Files.h"
 #include "prefs/prefs_test_support.h"
 #include "support/process.h"
 #include "support/test_paths.h"
@@ -197,6 +198,44 @@ TEST_F(ScriptDictionaryProcessTest, CoreEventsAreAnsweredOverTheSocket) {
     ASSERT_EQ(CountWindows(after), noErr);
     EXPECT_EQ(Long(after, keyDirectObject), before + 1);
     AEDisposeDesc(&after);
+}
+
+
+// An open event and the next event sent at once, without waiting for the
+// open's reply: the next one finds the window the open made, as a script's
+// next line addresses "window 1" right after opening a file.
+TEST_F(ScriptDictionaryProcessTest, AnEventAfterAnOpenFindsTheOpenedWindow) {
+    if (!fs::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick missing";
+    AppleEvent count;
+    ASSERT_EQ(CountWindows(count), noErr) << Stderr();
+    const SInt32 before = Long(count, keyDirectObject);
+    AEDisposeDesc(&count);
+    for (int round = 1; round <= 3; ++round) {
+        const std::string in = root_ + "/home/open " + std::to_string(round) + ".png";
+        ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "8x8", "xc:red", "PNG24:" + in}).Ok());
+        const OSType signature = pv::ae::kPixvaneSignature;
+        AEAddressDesc target;
+        AECreateDesc(typeApplSignature, &signature, sizeof signature, &target);
+        AppleEvent open;
+        ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, &target, kAutoGenerateReturnID,
+                                     kAnyTransactionID, &open),
+                  noErr);
+        AEDescList files;
+        AECreateList(nullptr, 0, false, &files);
+        FSSpec spec{};
+        ASSERT_EQ(pv::files::PathToSpec(in, spec), noErr);
+        AEPutPtr(&files, 1, typeFSS, &spec, sizeof spec);
+        AEPutParamDesc(&open, keyDirectObject, &files);
+        AppleEvent none;
+        ASSERT_EQ(AESend(&open, &none, kAENoReply, kAENormalPriority, 1800, nullptr, nullptr), noErr);
+        AEDisposeDesc(&files);
+        AEDisposeDesc(&open);
+        AEDisposeDesc(&target);
+        AppleEvent after;
+        ASSERT_EQ(CountWindows(after), noErr) << Stderr();
+        EXPECT_EQ(Long(after, keyDirectObject), before + round) << "round " << round;
+        AEDisposeDesc(&after);
+    }
 }
 
 
