@@ -319,6 +319,24 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
     return noErr;
 }
 
+OSErr pv::files::PathGetCatalogInfo(const std::string& itemPath, FSCatalogInfoBitmap whichInfo,
+                                    FSCatalogInfo* catalogInfo, FSSpec* fsSpec) {
+    if (catalogInfo) *catalogInfo = FSCatalogInfo{};
+    if (fsSpec) *fsSpec = FSSpec{};
+    std::string path;
+    OSErr err = CanonicalItemPath(itemPath, path);
+    if (err != noErr) return err == dirNFErr ? OSErr(fnfErr) : err;
+    ItemStatus status;
+    err = StatItem(path, status);
+    if (err != noErr) return err;
+    if (catalogInfo) {
+        err = FillCatalogInfo(path, status, whichInfo, *catalogInfo);
+        if (err != noErr) return err;
+    }
+    if (fsSpec && PathToSpec(path, *fsSpec) == bdNamErr) *fsSpec = FSSpec{};
+    return noErr;
+}
+
 OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo) {
     if (!ref || !catalogInfo) return paramErr;
     // The item changes: a folder scan of this thread reads it again after.

@@ -38,9 +38,8 @@ struct ScanState {
 
 thread_local ScanState t_scan;
 
-// The item's name when it lies directly in the scanned folder.
-bool InScannedFolder(const std::string& itemPath, std::string_view& name) {
-    const std::string& folder = t_scan.canonical;
+// The item's name when it lies directly in `folder`.
+bool InFolder(const std::string& folder, const std::string& itemPath, std::string_view& name) {
     if (itemPath.size() <= folder.size() + 1 || itemPath.compare(0, folder.size(), folder) != 0) return false;
     std::size_t at = folder.size();
     if (folder != "/") {
@@ -49,6 +48,11 @@ bool InScannedFolder(const std::string& itemPath, std::string_view& name) {
     }
     name = std::string_view(itemPath).substr(at);
     return !name.empty() && name.find('/') == std::string_view::npos;
+}
+
+// The item's name when it lies directly in the scanned folder.
+bool InScannedFolder(const std::string& itemPath, std::string_view& name) {
+    return InFolder(t_scan.canonical, itemPath, name);
 }
 
 }  // namespace
@@ -134,6 +138,22 @@ namespace detail {
 bool ScannedFolderPath(const std::string& path, std::string& canonical) {
     if (!t_scan.active || (path != t_scan.canonical && path != t_scan.given)) return false;
     canonical = t_scan.canonical;
+    return true;
+}
+
+bool ScannedItemPath(const std::string& path, std::string& canonical) {
+    if (!t_scan.active) return false;
+    std::string_view name;
+    const bool direct = InScannedFolder(path, name);
+    if (!direct && !InFolder(t_scan.given, path, name)) return false;
+    if (name == "." || name == "..") return false;
+    if (direct) {
+        canonical = path;
+    } else {
+        canonical = t_scan.canonical;
+        if (canonical != "/") canonical.push_back('/');
+        canonical.append(name);
+    }
     return true;
 }
 

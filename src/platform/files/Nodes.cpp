@@ -185,6 +185,7 @@ OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
 
 OSErr CanonicalItemPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
+    if (ScannedItemPath(path, out)) return noErr;
     std::string p = path;
     if (p[0] != '/') {
         char cwd[PATH_MAX];

@@ -62,6 +62,10 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
 // The canonical path of the folder being scanned when `path` names it as the
 // scan was given or resolved; false otherwise.
 bool ScannedFolderPath(const std::string& path, std::string& canonical);
+// The canonical path of an item that lies directly in the folder being
+// scanned, named through the folder as the scan was given or resolved;
+// false otherwise.
+bool ScannedItemPath(const std::string& path, std::string& canonical);
 // True when the item lies in the folder being scanned and had no sidecar in
 // its listing (nor got one from this thread since).
 bool ScanKnowsNoSidecar(const std::string& itemPath);
