@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -40,8 +41,16 @@
 
 namespace {
 
+// CPU time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 struct Figures {
     double open = 0;        // reading the folder into the record
+    double openCpu = 0;     // ... its CPU time (of this thread)
     double firstPass = 0;   // the idle pass that queues the tasks
     double longest = 0;     // the longest idle pass after it
     double screen = -1;     // the first `screen` entries stored
@@ -56,9 +65,11 @@ Figures Browse(const std::filesystem::path& folder, SInt32 screen, double limit)
     Browserrec browser, head;
     head.Naechstes = &browser;
     G_anfbrowserptr = &head;
+    const double cpu = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     Browsercatalog(0, dirID, &browser, false);
     f.open = pvbench::SecondsSince(start);
+    f.openCpu = ThreadCpuSeconds() - cpu;
     f.entries = browser.Eintraganzahl;
     bool first = true;
     for (;;) {
@@ -146,9 +157,10 @@ int main(int argc, char** argv) {
                 a.firstPass * 1000, a.longest * 1000);
     if (many > 0) {
         const Figures b = Browse(small, screen, 300);
-        std::printf("%d small entries: opened in %.1f ms; first screen after %.2f s, all after %.2f s (%d stored);\n"
-                    "  idle passes: the first %.1f ms, the longest after it %.1f ms\n",
-                    many, b.open * 1000, b.screen, b.all, int(b.stored), b.firstPass * 1000, b.longest * 1000);
+        std::printf("%d small entries: opened in %.1f ms (CPU %.1f ms); first screen after %.2f s, all after %.2f s "
+                    "(%d stored);\n  idle passes: the first %.1f ms, the longest after it %.1f ms\n",
+                    many, b.open * 1000, b.openCpu * 1000, b.screen, b.all, int(b.stored), b.firstPass * 1000,
+                    b.longest * 1000);
     }
     return 0;
 }

@@ -388,7 +388,7 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
     std::vector<std::string> listed;
     const std::vector<std::string>* list = &listed;
     if (known) {
-        scan.emplace(folder);
+        scan.emplace(folder, true);
         if (scan->ok()) list = &scan->names();
         else EntriesListFolder(folder, listed);
     }

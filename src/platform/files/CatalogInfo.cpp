@@ -197,6 +197,7 @@ void UnicodeName(const std::string& path, HFSUniStr255& out) {
 }
 
 OSErr SetTimes(const std::string& path, const struct timespec* modify, const struct timespec* access) {
+    ScanForgetStatus();
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;

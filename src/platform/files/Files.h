@@ -573,9 +573,13 @@ OSErr DirIDToPath(SInt32 dirID, std::string& path);
 // while the calls for it follow one another (a change made to it through
 // this layer reads it again). One scan per thread at a time (an
 // inner one is inert).
+// With readAhead the statuses of all items of a large folder are read when
+// the scan begins, on a few threads, and an item's first status call takes
+// its status from there (later ones read the disk, as does every call after
+// a change made through this layer).
 class FolderScan {
 public:
-    explicit FolderScan(const std::string& folder);
+    explicit FolderScan(const std::string& folder, bool readAhead = false);
     ~FolderScan();
     FolderScan(const FolderScan&) = delete;
     FolderScan& operator=(const FolderScan&) = delete;

@@ -90,6 +90,7 @@ bool NodePath(UInt32 id, std::string& path) {
 
 void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
     if (oldPath == newPath || oldPath == "/") return;
+    ScanForgetStatus();
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     // An item that was at newPath before (replaced outside our calls) loses
@@ -114,6 +115,7 @@ void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
 
 void NodeDeleted(const std::string& path) {
     if (path == "/") return;
+    ScanForgetStatus();
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byPath.find(path);

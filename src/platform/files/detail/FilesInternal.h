@@ -71,7 +71,8 @@ bool ScannedItemPath(const std::string& path, std::string& canonical);
 bool ScanKnowsNoSidecar(const std::string& itemPath);
 // Notes that the item may have a sidecar from now on (and may change).
 void ScanNoteSidecar(const std::string& itemPath);
-// The next status asked for is read from the disk again (an item changed).
+// The next status asked for is read from the disk again, and what was read
+// ahead is dropped: called wherever this layer changes an item.
 void ScanForgetStatus();
 // The birth time of an item of the scanned folder that is no link (known
 // false when the file system keeps none); false when the scan has no answer
