@@ -124,7 +124,10 @@ report() {
   shift 2
   local shown=() done=() i r
   for ((i = 1; i <= runs; i++)); do
-    r=$(measure "$folder" "$@")
+    # In this shell (not a command substitution's), so that a failure's
+    # clean-up ends the run's screen and viewer.
+    measure "$folder" "$@" >"$tmp/result"
+    r=$(<"$tmp/result")
     echo "  $label, run $i: window after ${r% *} s, screen complete after ${r#* } s"
     shown+=("${r% *}")
     done+=("${r#* }")
