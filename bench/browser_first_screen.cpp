@@ -10,6 +10,11 @@
 // Part 2: a folder of `--many` small files (10,000 by default): the time to
 // read it into the record, the first idle pass (which queues the tasks) and
 // the longest pass after it while the tasks run.
+// Part 3: the same folder in a browser window (headless screen of 1440 x
+// 900, cells of 100 x 100): the time to open the window, then the view
+// scrolled a page per idle pass from the first row to the last, each pass
+// drawing the cells that come into view while the tasks still make the
+// thumbnails: the longest pass and the number of passes.
 //
 // Usage: bench_browser_first_screen [--count n] [--screen n] [--many n]
 //                                   [--width w --height h]
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -30,9 +36,13 @@
 #include "BenchSupport.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserIdle.h"
+#include "browser/BrowserRedraw.h"
+#include "browser/BrowserWindow.h"
 #include "browser/PreviewStore.h"
 #include "browser/PreviewTasks.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
 #include "records/BrowserRecords.h"
@@ -40,8 +50,16 @@
 
 namespace {
 
+// CPU time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 struct Figures {
     double open = 0;        // reading the folder into the record
+    double openCpu = 0;     // ... its CPU time (of this thread)
     double firstPass = 0;   // the idle pass that queues the tasks
     double longest = 0;     // the longest idle pass after it
     double screen = -1;     // the first `screen` entries stored
@@ -55,10 +73,13 @@ Figures Browse(const std::filesystem::path& folder, SInt32 screen, double limit)
     if (pv::files::PathToDirID(folder.string(), dirID) != noErr) return f;
     Browserrec browser, head;
     head.Naechstes = &browser;
+    Browserrec* const windows = G_anfbrowserptr;
     G_anfbrowserptr = &head;
+    const double cpu = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     Browsercatalog(0, dirID, &browser, false);
     f.open = pvbench::SecondsSince(start);
+    f.openCpu = ThreadCpuSeconds() - cpu;
     f.entries = browser.Eintraganzahl;
     bool first = true;
     for (;;) {
@@ -93,7 +114,58 @@ Figures Browse(const std::filesystem::path& folder, SInt32 screen, double limit)
     pv::browser::Alletasksbeenden(600);
     Browsertemploeschen(&browser);
     Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
-    G_anfbrowserptr = nullptr;
+    G_anfbrowserptr = windows;
+    return f;
+}
+
+struct ScrollFigures {
+    double open = -1;     // the window opened (folder read, first screen drawn)
+    double longest = 0;   // the longest idle pass with a page of scrolling
+    SInt32 passes = 0, rows = 0;
+};
+
+ScrollFigures Scroll(const std::filesystem::path& folder) {
+    ScrollFigures f;
+    pv::ui::SetScreenSize(1440, 900);
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Browserwidth1 = 200;
+    p.Browserwidth3 = 0;
+    p.Browsershowtools = 1;
+    p.Browsershowfooter = 1;
+    p.Browsershowdroparea = 0;
+    p.Browserthumbwidth = p.Browserthumbheight = 100;
+    p.Browsershowfilenames = 1;
+    p.Browserthumbxcount = p.Browserthumbycount = 0;
+    p.Browserpos = Point{0, 0};
+    p.Browsersize = Point{0, 0};
+    p.Browsershowpreviewwindow = p.Browsershowiptcwindow = 0;
+    p.Browserrememberfolderposition = 0;
+    FSSpec spec{};
+    SInt32 dirID = 0;
+    if (pv::files::PathToSpec(folder.string(), spec) != noErr || pv::files::PathToDirID(folder.string(), dirID) != noErr)
+        return f;
+    spec.parID = dirID;
+    Browserrec* b = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    if (!Neuerbrowser(b, spec) || !b) return f;
+    f.open = pvbench::SecondsSince(start);
+    const SInt32 last = b->Thumbscrollbar ? GetControl32BitMaximum(b->Thumbscrollbar) : 0;
+    f.rows = last;
+    const SInt32 page = std::max<SInt32>(1, b->Sichtbarezeilen);
+    while (b->Erstezeile < last && f.passes < 100000) {
+        const auto pass = std::chrono::steady_clock::now();
+        const double passCpu = ThreadCpuSeconds();
+        Browserscrollen(b, page);
+        Globalthreadidle();
+        Idlebrowser();
+        const double took = pvbench::SecondsSince(pass);
+        if (std::getenv("PV_BENCH_PASSES") && took > 0.03) std::fprintf(stderr, "pass %d: %.1f ms (CPU %.1f)\n", int(f.passes), took * 1000, (ThreadCpuSeconds() - passCpu) * 1000);
+        f.longest = std::max(f.longest, took);
+        ++f.passes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // an event loop's wait
+    }
+    Browserfensterschliessen(b->Browserfenster);
+    pv::browser::Alletasksbeenden(600);
     return f;
 }
 
@@ -146,9 +218,14 @@ int main(int argc, char** argv) {
                 a.firstPass * 1000, a.longest * 1000);
     if (many > 0) {
         const Figures b = Browse(small, screen, 300);
-        std::printf("%d small entries: opened in %.1f ms; first screen after %.2f s, all after %.2f s (%d stored);\n"
-                    "  idle passes: the first %.1f ms, the longest after it %.1f ms\n",
-                    many, b.open * 1000, b.screen, b.all, int(b.stored), b.firstPass * 1000, b.longest * 1000);
+        std::printf("%d small entries: opened in %.1f ms (CPU %.1f ms); first screen after %.2f s, all after %.2f s "
+                    "(%d stored);\n  idle passes: the first %.1f ms, the longest after it %.1f ms\n",
+                    many, b.open * 1000, b.openCpu * 1000, b.screen, b.all, int(b.stored), b.firstPass * 1000,
+                    b.longest * 1000);
+        const ScrollFigures c = Scroll(small);
+        std::printf("%d small entries in a window: opened in %.1f ms; scrolled through %d rows in %d passes, "
+                    "the longest %.1f ms\n",
+                    many, c.open * 1000, int(c.rows), int(c.passes), c.longest * 1000);
     }
     return 0;
 }

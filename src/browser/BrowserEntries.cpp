@@ -234,13 +234,11 @@ Browserdateirec* Eintragerzeugen(const std::string& path, UInt16* finderFlags) {
     struct stat lst {};
     if (pv::files::StatNoFollow(path, lst) != 0) return nullptr;
     const bool link = S_ISLNK(lst.st_mode);
-    FSRef ref;
-    if (pv::files::PathToRef(path, ref) != noErr) return nullptr;
     FSCatalogInfo cat{};
     FSSpec spec{};
     const FSCatalogInfoBitmap which = kFSCatInfoNodeFlags | kFSCatInfoCreateDate | kFSCatInfoContentMod |
                                       kFSCatInfoFinderInfo | kFSCatInfoDataSizes | kFSCatInfoRsrcSizes;
-    if (FSGetCatalogInfo(&ref, which, &cat, nullptr, &spec, nullptr) != noErr) return nullptr;
+    if (pv::files::PathGetCatalogInfo(path, which, &cat, &spec) != noErr) return nullptr;
     auto e = std::make_unique<Browserdateirec>();
     const FileInfo fi = GetCatalogFileInfo(cat);
     if (finderFlags) *finderFlags = fi.finderFlags;
@@ -387,12 +385,14 @@ void Browsercatalog(SInt16 volume, SInt32 dirID, Browserrec* browser, bool delet
 
     // One listing for the names and their sidecars, the folder resolved once.
     std::optional<pv::files::FolderScan> scan;
-    std::vector<std::string> names;
+    std::vector<std::string> listed;
+    const std::vector<std::string>* list = &listed;
     if (known) {
-        scan.emplace(folder);
-        if (scan->ok()) names = scan->names();
-        else EntriesListFolder(folder, names);
+        scan.emplace(folder, true);
+        if (scan->ok()) list = &scan->names();
+        else EntriesListFolder(folder, listed);
     }
+    const std::vector<std::string>& names = *list;
     const bool showHidden = EntriesSetting(&Parameterrec::Browsershowhiddenfiles);
     const bool percentRule = EntriesSetting(&Parameterrec::Browserfilewithpercentisinvisible);
     const bool tildeRule = EntriesSetting(&Parameterrec::Browserfilewithtildeisinvisible);

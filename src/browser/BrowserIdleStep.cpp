@@ -75,33 +75,50 @@ bool IdlestepEntryIsFile(const Browserdateirec& e, const FSSpec& file) {
 
 // The entries of a window by file (volume, folder and name), each file's in
 // list order: what a finished item belongs to is found without going through
-// the whole list for every item.
+// the whole list for every item. Made every pass that collects, so it holds
+// a hash of each entry's file, not its key: a folder of 10,000 entries took
+// longer to index by key strings than the rest of the pass. Entries of
+// another file with the same hash are among what Of gives; the caller tells
+// them apart (IdlestepEntryIsFile).
 class IdlestepEntryIndex {
 public:
-    explicit IdlestepEntryIndex(Browserrec* browser) {
-        SInt32 i = 0;
-        for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++i)
-            map_[Key(e->Volumenummer, e->Elternordnerid, e->Dateiname)].push_back({e, i});
-    }
     struct Found {
         Browserdateirec* entry;
         SInt32 index;
     };
-    const std::vector<Found>& Of(const FSSpec& file) const {
-        static const std::vector<Found> none;
-        const auto it = map_.find(Key(file.vRefNum, file.parID, file.name));
-        return it == map_.end() ? none : it->second;
+    explicit IdlestepEntryIndex(Browserrec* browser) {
+        items_.reserve(std::size_t(std::max<SInt32>(0, browser->Eintraganzahl)));
+        SInt32 i = 0;
+        for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster, ++i)
+            items_.push_back({Hash(e->Volumenummer, e->Elternordnerid, e->Dateiname), {e, i}});
+        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.found.index < b.found.index;
+        });
+    }
+    std::vector<Found> Of(const FSSpec& file) const {
+        const UInt64 h = Hash(file.vRefNum, file.parID, file.name);
+        auto it = std::lower_bound(items_.begin(), items_.end(), h,
+                                   [](const Item& a, UInt64 wanted) { return a.hash < wanted; });
+        std::vector<Found> out;
+        for (; it != items_.end() && it->hash == h; ++it) out.push_back(it->found);
+        return out;
     }
 
 private:
-    static std::string Key(SInt16 volume, SInt32 folder, const Str63& name) {
-        std::string k(sizeof volume + sizeof folder, '\0');
-        std::memcpy(k.data(), &volume, sizeof volume);
-        std::memcpy(k.data() + sizeof volume, &folder, sizeof folder);
-        k.append(reinterpret_cast<const char*>(name.data + 1), name.length());
-        return k;
+    struct Item {
+        UInt64 hash;
+        Found found;
+    };
+    // FNV-1a over the volume, the folder id and the name's bytes.
+    static UInt64 Hash(SInt16 volume, SInt32 folder, const Str63& name) {
+        UInt64 h = 0xcbf29ce484222325ull;
+        const auto add = [&h](UInt8 b) { h = (h ^ b) * 0x100000001b3ull; };
+        for (int k = 0; k < 2; ++k) add(UInt8(UInt16(volume) >> (8 * k)));
+        for (int k = 0; k < 4; ++k) add(UInt8(UInt32(folder) >> (8 * k)));
+        for (std::size_t k = 0; k < name.length(); ++k) add(name.data[k + 1]);
+        return h;
     }
-    std::unordered_map<std::string, std::vector<Found>> map_;
+    std::vector<Item> items_;
 };
 
 // Collects what one task record finished since the last call, until the

@@ -171,6 +171,13 @@ void Einsortierer::Einfuegen(Browserdateirec* entry, bool keepDuplicates) {
         entries_.insert(entries_.begin(), entry);
         return;
     }
+    // Entries mostly come in their order (a folder is listed sorted by
+    // name): one that compares above the last goes behind it, where the
+    // search below would put it too.
+    if (entries_.size() > 1 && Browsersortvgl(browser_, entry, entries_.back()) > 0) {
+        entries_.push_back(entry);
+        return;
+    }
     // The first entry behind the head that the new one does not compare
     // above: where Einsortieren's walk stops.
     const auto at = std::partition_point(entries_.begin() + 1, entries_.end(), [&](const Browserdateirec* other) {

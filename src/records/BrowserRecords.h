@@ -4,6 +4,8 @@
 // the panes, the folder history, the drag state).
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,13 @@ struct Browsereintraginfo {
 // zero-filled (value-initialised) and freed with Browsernameptrloeschen.
 // Dates are seconds since 1 January 1904 in local time, held in 64 bits so
 // that they do not wrap in 2040; sizes are the full 64-bit fork lengths.
+// Entries come from one pool of 2 MiB blocks (a folder of 10,000 items makes
+// 15 MB of them at once); new and delete of a single entry use it.
 struct Browserdateirec {
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* entry, std::size_t size) noexcept;
+
     SInt16 Eintragsart{};            // 0 file, 1 folder, 2 application (3..5: batch desktop rows)
     UInt8 Aliasflag{};               // an alias file (or symbolic link)
     UInt8 Etikett{};                 // label 0..7

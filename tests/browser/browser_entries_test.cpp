@@ -208,6 +208,69 @@ TEST_F(BrowserEntries, FolderFixturesListHideAndSort) {
     EXPECT_EQ(ListedNames(browser_), (Names{"E1", "E4", "E3", "E2"}));
 }
 
+// A folder large enough for its items' statuses to be read ahead and with
+// names whose listing order is not their sort order: the catalog holds, in
+// order, the entries that reading each item on its own and inserting it
+// with Einsortieren gives.
+TEST_F(BrowserEntries, ALargeFolderListsWhatItsItemsGiveOneByOne) {
+    const char* prefixes[] = {"IMG_", "Img_", "img_"};
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = prefixes[i % 3] + std::to_string((i * 37) % 300) + ".jpg";
+        FileSandbox::Write(At(name), std::string(std::size_t(i), 'x'));
+        SetMtime(At(name), std::time_t(1'500'000'000) + (i * 7919) % 1000);
+    }
+    FileSandbox::Mkdir(At("Sub A"));
+    FileSandbox::Mkdir(At("sub b"));
+    ASSERT_EQ(symlink("IMG_0.jpg", At("link.jpg").c_str()), 0);
+    chmod(At("Img_37.jpg").c_str(), 0444);
+    FSSpec labelled = FileSandbox::Spec(At("img_74.jpg"));
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&labelled, &info), noErr);
+    info.fdFlags = UInt16(info.fdFlags | 0x0006);
+    ASSERT_EQ(FSpSetFInfo(&labelled, &info), noErr);
+    for (bool numbers : {false, true}) {
+        SCOPED_TRACE(numbers ? "number order" : "name order");
+        settings_->Browsernumbersorting = numbers;
+        browser_.Sortierart = 1;
+        browser_.Ordnerzuerst = 1;
+        Read();
+        Browserrec single;
+        single.Sortierart = 1;
+        single.Ordnerzuerst = 1;
+        std::vector<std::string> listing;
+        for (const auto& item : std::filesystem::directory_iterator(folder_))
+            if (item.path().filename().string().rfind("._", 0) != 0) listing.push_back(item.path().filename());
+        std::sort(listing.begin(), listing.end());
+        for (const std::string& n : listing)
+            if (Browserdateirec* e = pv::browser::Eintragerzeugen(At(n))) Einsortieren(&single, e, false);
+        ASSERT_EQ(browser_.Eintraganzahl, 303);
+        EXPECT_EQ(ListedNames(browser_), ListedNames(single));
+        const Browserdateirec* a = browser_.Dateieintraege;
+        for (const Browserdateirec* b = single.Dateieintraege; a && b; a = a->Naechster, b = b->Naechster) {
+            SCOPED_TRACE(b->Dateiname.str());
+            EXPECT_EQ(a->Eintragsart, b->Eintragsart);
+            EXPECT_EQ(a->Aliasflag, b->Aliasflag);
+            EXPECT_EQ(a->Aliasname.str(), b->Aliasname.str());
+            EXPECT_EQ(a->Etikett, b->Etikett);
+            EXPECT_EQ(a->Elternordnerid, b->Elternordnerid);
+            EXPECT_EQ(a->Eigeneordnerid, b->Eigeneordnerid);
+            EXPECT_EQ(a->Datengroesse, b->Datengroesse);
+            EXPECT_EQ(a->Ressourcengroesse, b->Ressourcengroesse);
+            EXPECT_EQ(a->Erstelldatum, b->Erstelldatum);
+            EXPECT_EQ(a->Aenderungsdatum, b->Aenderungsdatum);
+            EXPECT_EQ(a->Gesperrt, b->Gesperrt);
+            EXPECT_EQ(a->Dateityp, b->Dateityp);
+            EXPECT_EQ(a->Erzeuger, b->Erzeuger);
+            EXPECT_EQ(a->Keinbild, b->Keinbild);
+            EXPECT_EQ(pv::files::UniView(a->Unicodename), pv::files::UniView(b->Unicodename));
+        }
+        EXPECT_EQ(Find(browser_, "Img_37.jpg")->Gesperrt, 1);
+        EXPECT_EQ(Find(browser_, "img_74.jpg")->Etikett, 3);
+        Browserlisteloeschen(single.Dateieintraege, single.Eintraganzahl);
+    }
+    chmod(At("Img_37.jpg").c_str(), 0644);
+}
+
 // Sizes and dates beyond 32 bits: a file of 5 GiB (sparse) and one dated
 // 2045 keep their values.
 TEST_F(BrowserEntries, SizesAndDatesAreSixtyFourBit) {

@@ -119,6 +119,15 @@ TEST(BrowserIdle, FolderThumbnailsGoIntoTheCacheOnly) {
     SInt32 running = 0;
     for (Previewthreadrec* r : browser.Previewtasks) running += r && r->Anzahl.load() > 0;
     EXPECT_EQ(running, 3);
+    // A second entry of p0.jpg at the list's end (as a list of search
+    // results may hold one file twice) gets the first one's stored preview.
+    Browserdateirec* twice = pv::browser::Eintragerzeugen((folder / "p0.jpg").string());
+    ASSERT_NE(twice, nullptr);
+    twice->Vorschaufertig = 1;
+    Browserdateirec* last = browser.Dateieintraege;
+    while (last->Naechster) last = last->Naechster;
+    last->Naechster = twice;
+    ++browser.Eintraganzahl;
     bool done = false;
     for (int i = 0; i < 2000 && !done; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -127,6 +136,8 @@ TEST(BrowserIdle, FolderThumbnailsGoIntoTheCacheOnly) {
         for (Browserdateirec* e = browser.Dateieintraege; e; e = e->Naechster) done = done && e->Vorschaulaenge > 0;
     }
     ASSERT_TRUE(done);
+    EXPECT_EQ(twice->Vorschauoffset, browser.Dateieintraege->Vorschauoffset);  // the list is sorted: p0 first
+    EXPECT_EQ(twice->Vorschaulaenge, browser.Dateieintraege->Vorschaulaenge);
     for (Browserdateirec* e = browser.Dateieintraege; e; e = e->Naechster) {
         pv::browser::Vorschaubild shown;
         ASSERT_TRUE(pv::browser::Eintragsvorschaulesen(&browser, *e, shown));

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,123 @@ TEST(FolderScan, ChangesMadeDuringTheScanAreSeen) {
     EXPECT_EQ(FSMakeFSSpec(a.vRefNum, a.parID, Str255("c.jpg"), &c), noErr);
     ASSERT_EQ(pv::files::StatNoFollow(home.path("c.jpg"), st), 0);
     EXPECT_EQ(st.st_size, 7);
+}
+
+// A folder large enough for its statuses to be read ahead when the scan
+// begins (on several threads): every item reports what it reports without a
+// scan, asked in order, against the order and again.
+TEST(FolderScan, ReadAheadReportsTheSameAsWithoutAScan) {
+    TempHome home;
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.jpg", i);
+        names.push_back(name);
+        WriteBytes(home.path(name), std::string(std::size_t(i), 'x'));
+    }
+    mkdir(home.path("sub").c_str(), 0755);
+    ASSERT_EQ(symlink("f001.jpg", home.path("link.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("missing.jpg", home.path("dangling.jpg").c_str()), 0);
+    chmod(home.path("f002.jpg").c_str(), 0444);
+    FSSpec typed{};
+    ASSERT_EQ(pv::files::PathToSpec(home.path("f003.jpg"), typed), noErr);
+    FInfo info{};
+    info.fdType = 0x54455854;  // 'TEXT'
+    info.fdFlags = 0x000C;
+    ASSERT_EQ(FSpSetFInfo(&typed, &info), noErr);
+    for (const char* n : {"dangling.jpg", "link.jpg", "sub"}) names.push_back(n);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> without;
+    for (const std::string& n : names) without.push_back(Report(home.path(n)));
+    // In order; then a scan asked from the middle, backwards, each twice.
+    {
+        pv::files::FolderScan scan(home.work(), true);
+        ASSERT_EQ(scan.names(), names);
+        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(Report(home.path(names[i])), without[i]) << names[i];
+        for (std::size_t i = names.size(); i-- > 0;) EXPECT_EQ(Report(home.path(names[i])), without[i]) << names[i];
+    }
+    {
+        pv::files::FolderScan scan(home.work(), true);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::size_t i = (k * 7 + 150) % names.size();
+            EXPECT_EQ(Report(home.path(names[i])), without[i]) << names[i];
+            EXPECT_EQ(Report(home.path(names[i])), without[i]) << names[i];
+        }
+    }
+    chmod(home.path("f002.jpg").c_str(), 0644);
+}
+
+// What this thread changes through the file layer after the statuses were
+// read ahead is seen, whichever way it changes an item.
+TEST(FolderScan, ReadAheadSeesChangesMadeThroughTheLayer) {
+    TempHome home;
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.jpg", i);
+        WriteBytes(home.path(name), std::string(10, 'x'));
+    }
+    const std::time_t when = 1'200'000'000;
+    struct Row {
+        const char* what;
+        const char* item;
+        std::function<void(const std::string&)> change;
+        std::function<void(const std::string&)> check;
+    };
+    const auto size = [](const std::string& p) {
+        struct stat st {};
+        return pv::files::StatNoFollow(p, st) == 0 ? long(st.st_size) : -1L;
+    };
+    const Row rows[] = {
+        {"modification date", "f010.jpg",
+         [&](const std::string& p) {
+             FSRef ref;
+             ASSERT_EQ(pv::files::PathToRef(p, ref), noErr);
+             FSCatalogInfo cat{};
+             cat.contentModDate = pv::files::UnixToUTCDateTime(when);
+             ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoContentMod, &cat), noErr);
+         },
+         [&](const std::string& p) {
+             struct stat st {};
+             ASSERT_EQ(pv::files::StatNoFollow(p, st), 0);
+             EXPECT_EQ(st.st_mtime, when);
+         }},
+        {"written through a fork", "f020.jpg",
+         [&](const std::string& p) {
+             const FSSpec spec = pvtest::SpecOf(p);
+             SInt16 ref = 0;
+             ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &ref), noErr);
+             SInt32 count = 25;
+             ASSERT_EQ(SetFPos(ref, fsFromLEOF, 0), noErr);
+             ASSERT_EQ(FSWrite(ref, &count, std::string(25, 'y').data()), noErr);
+             ASSERT_EQ(FSClose(ref), noErr);
+         },
+         [&](const std::string& p) { EXPECT_EQ(size(p), 35); }},
+        {"deleted", "f030.jpg",
+         [&](const std::string& p) {
+             const FSSpec spec = pvtest::SpecOf(p);
+             ASSERT_EQ(FSpDelete(&spec), noErr);
+         },
+         [&](const std::string& p) { EXPECT_EQ(size(p), -1); }},
+        {"renamed", "f040.jpg",
+         [&](const std::string& p) {
+             const FSSpec spec = pvtest::SpecOf(p);
+             ASSERT_EQ(FSpRename(&spec, Str255("f040.png")), noErr);
+         },
+         [&](const std::string& p) {
+             EXPECT_EQ(size(p), -1);
+             EXPECT_EQ(size(p.substr(0, p.size() - 3) + "png"), 10);
+         }},
+        {"replaced whole", "f050.jpg",
+         [&](const std::string& p) { ASSERT_EQ(pv::files::WriteFileAtomically(p, "abc", 3, 0644), noErr); },
+         [&](const std::string& p) { EXPECT_EQ(size(p), 3); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        pv::files::FolderScan scan(home.work(), true);
+        ASSERT_TRUE(scan.ok());
+        r.change(home.path(r.item));
+        r.check(home.path(r.item));
+    }
 }
 
 }  // namespace

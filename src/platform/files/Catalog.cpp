@@ -219,6 +219,7 @@ namespace {
 OSErr CreateFileAt(const std::string& path, const UInt8* finderInfo) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return ErrnoToOSErr(errno);
+    ScanForgetStatus();
     close(fd);
     unlink(SidecarPath(path).c_str());  // left over from an item that is gone
     if (finderInfo) {
@@ -317,6 +318,7 @@ OSErr ExchangeFiles(const std::string& a, const std::string& b) {
     }
     // The contents moved; names, permissions and the sidecars' information
     // stay with the names, the resource forks go with the contents.
+    ScanForgetStatus();
     chmod(a.c_str(), sa.st.st_mode & 07777);
     chmod(b.c_str(), sb.st.st_mode & 07777);
     SidecarData da = ia.sidecar, db = ib.sidecar;

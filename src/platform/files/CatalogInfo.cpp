@@ -197,6 +197,7 @@ void UnicodeName(const std::string& path, HFSUniStr255& out) {
 }
 
 OSErr SetTimes(const std::string& path, const struct timespec* modify, const struct timespec* access) {
+    ScanForgetStatus();
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
@@ -316,6 +317,24 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
     if (outName) UnicodeName(path, *outName);
     if (fsSpec && PathToSpec(path, *fsSpec) == bdNamErr) *fsSpec = FSSpec{};
     if (parentRef && path != "/") MakeRef(ParentID(path), *parentRef);
+    return noErr;
+}
+
+OSErr pv::files::PathGetCatalogInfo(const std::string& itemPath, FSCatalogInfoBitmap whichInfo,
+                                    FSCatalogInfo* catalogInfo, FSSpec* fsSpec) {
+    if (catalogInfo) *catalogInfo = FSCatalogInfo{};
+    if (fsSpec) *fsSpec = FSSpec{};
+    std::string path;
+    OSErr err = CanonicalItemPath(itemPath, path);
+    if (err != noErr) return err == dirNFErr ? OSErr(fnfErr) : err;
+    ItemStatus status;
+    err = StatItem(path, status);
+    if (err != noErr) return err;
+    if (catalogInfo) {
+        err = FillCatalogInfo(path, status, whichInfo, *catalogInfo);
+        if (err != noErr) return err;
+    }
+    if (fsSpec && PathToSpec(path, *fsSpec) == bdNamErr) *fsSpec = FSSpec{};
     return noErr;
 }
 

@@ -167,6 +167,7 @@ OSErr WriteFileAtomically(const std::string& path, const void* data, std::size_t
         unlink(temp.c_str());
         return ErrnoToOSErr(e);
     }
+    detail::ScanForgetStatus();
     SyncFolderOf(path);
     return noErr;
 }

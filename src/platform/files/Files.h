@@ -552,6 +552,12 @@ OSErr SpecToPath(const FSSpec& spec, std::string& path);
 OSErr PathToSpec(const std::string& path, FSSpec& spec);
 OSErr RefToPath(const FSRef& ref, std::string& path);
 OSErr PathToRef(const std::string& path, FSRef& ref);
+// The catalog information and the specification (either may be nil) of the
+// item at a path: what FSGetCatalogInfo gives for the reference PathToRef
+// makes of it, with PathToRef's errors, without taking a node id for the
+// item itself (a folder listing reads thousands of files by path).
+OSErr PathGetCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfo,
+                         FSSpec* fsSpec);
 
 // The id of a folder given by its path (assigned on first sight); dirNFErr
 // when it is no folder.
@@ -567,9 +573,13 @@ OSErr DirIDToPath(SInt32 dirID, std::string& path);
 // while the calls for it follow one another (a change made to it through
 // this layer reads it again). One scan per thread at a time (an
 // inner one is inert).
+// With readAhead the statuses of all items of a large folder are read when
+// the scan begins, on a few threads, and an item's first status call takes
+// its status from there (later ones read the disk, as does every call after
+// a change made through this layer).
 class FolderScan {
 public:
-    explicit FolderScan(const std::string& folder);
+    explicit FolderScan(const std::string& folder, bool readAhead = false);
     ~FolderScan();
     FolderScan(const FolderScan&) = delete;
     FolderScan& operator=(const FolderScan&) = delete;

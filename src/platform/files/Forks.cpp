@@ -91,6 +91,7 @@ OSErr OpenPath(const std::string& path, SInt8 permission, SInt16* refNum) {
         close(fd);
         return notAFileErr;
     }
+    if (canWrite) ScanForgetStatus();  // the file may change from now on
 
     OpenFiles& t = Files();
     std::lock_guard<std::mutex> lock(t.mutex);

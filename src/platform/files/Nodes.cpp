@@ -91,6 +91,7 @@ bool NodePath(UInt32 id, std::string& path) {
 
 void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
     if (oldPath == newPath || oldPath == "/") return;
+    ScanForgetStatus();
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     // An item that was at newPath before (replaced outside our calls) loses
@@ -115,6 +116,7 @@ void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
 
 void NodeDeleted(const std::string& path) {
     if (path == "/") return;
+    ScanForgetStatus();
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byPath.find(path);
@@ -186,6 +188,7 @@ OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
 
 OSErr CanonicalItemPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
+    if (ScannedItemPath(path, out)) return noErr;
     std::string p = path;
     if (p[0] != '/') {
         char cwd[PATH_MAX];

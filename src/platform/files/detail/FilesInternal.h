@@ -62,12 +62,17 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
 // The canonical path of the folder being scanned when `path` names it as the
 // scan was given or resolved; false otherwise.
 bool ScannedFolderPath(const std::string& path, std::string& canonical);
+// The canonical path of an item that lies directly in the folder being
+// scanned, named through the folder as the scan was given or resolved;
+// false otherwise.
+bool ScannedItemPath(const std::string& path, std::string& canonical);
 // True when the item lies in the folder being scanned and had no sidecar in
 // its listing (nor got one from this thread since).
 bool ScanKnowsNoSidecar(const std::string& itemPath);
 // Notes that the item may have a sidecar from now on (and may change).
 void ScanNoteSidecar(const std::string& itemPath);
-// The next status asked for is read from the disk again (an item changed).
+// The next status asked for is read from the disk again, and what was read
+// ahead is dropped: called wherever this layer changes an item.
 void ScanForgetStatus();
 // The birth time of an item of the scanned folder that is no link (known
 // false when the file system keeps none); false when the scan has no answer
