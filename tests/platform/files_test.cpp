@@ -590,6 +590,20 @@ TEST(FilesTest, ParameterBlockWalksByIndex) {
     EXPECT_EQ(pb.dirInfo.ioDrParID, workID);
     EXPECT_EQ(pb.dirInfo.ioDrDirID, dirID);
     EXPECT_EQ(pb.dirInfo.ioDrNmFls, 6);  // every item but the sidecar
+
+    // The lookup without the count gives the same record, the count 0.
+    CInfoPBRec ohne;
+    Str63 ohnename;
+    ohne.dirInfo.ioNamePtr = ohnename;
+    ohne.dirInfo.ioFDirIndex = -1;
+    ohne.dirInfo.ioDrDirID = dirID;
+    ASSERT_EQ(PBGetCatInfoUncountedSync(&ohne), noErr);
+    EXPECT_EQ(ohnename.str(), "dir");
+    EXPECT_EQ(ohne.dirInfo.ioDrParID, workID);
+    EXPECT_EQ(ohne.dirInfo.ioDrDirID, dirID);
+    EXPECT_EQ(ohne.dirInfo.ioDrMdDat, pb.dirInfo.ioDrMdDat);
+    EXPECT_EQ(ohne.dirInfo.ioFlAttrib, pb.dirInfo.ioFlAttrib);
+    EXPECT_EQ(ohne.dirInfo.ioDrNmFls, 0);
 }
 
 TEST(FilesTest, BulkIterationHidesSidecars) {

@@ -511,6 +511,10 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FS
 // (room for 63 bytes is needed), ioDirID becomes the item's own id and
 // ioFlParID its parent's id. Dates are local seconds since 1904.
 OSErr PBGetCatInfoSync(CInfoPBPtr paramBlock);
+// The same without a folder's item count (ioDrNmFls is 0), which reads the
+// whole folder: for the lookups that want an item's kind, ids, dates or
+// Finder information.
+OSErr PBGetCatInfoUncountedSync(CInfoPBPtr paramBlock);
 // Sets the Finder information and the dates of the item named by
 // ioVRefNum, ioDirID and ioNamePtr.
 OSErr PBSetCatInfoSync(CInfoPBPtr paramBlock);
