@@ -53,6 +53,7 @@
 namespace {
 
 bool g_initialised = false;  // Programminit succeeded and Programmende has not run
+bool g_commandlinerun = false;  // the start is for the command-line mode
 
 constexpr SInt16 kAllocationFailedMessage = 32;  // list 400: not enough memory to start
 constexpr SInt32 kDateCacheSize = 512;
@@ -240,8 +241,12 @@ Boolean Programminit() {
         result = Menueaufbauen(true);
         Extensionseinlesen(1);
         Scriptseinlesen();
-        G_formatnormalhdl = Filtermenueerzueinf(kFormatNormalMenuID, true);
-        G_formathdl = Filtermenueerzueinf(kFormatMenuID, false);
+        // A command-line run shows no open dialog, so it gets the popups'
+        // table without the popups (the open dialog builds them if needed).
+        if (g_commandlinerun)
+            Formattabellesetzen();
+        else
+            Formatpopupsbereitstellen();
     }
     Undodateienaufraeumen();
 
@@ -290,7 +295,10 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
         ~EndTextEngine() { PrvTerminateTextension(); }
     } endTextEngine;
     Initinternalfontlist();
-    if (!Programminit()) {
+    g_commandlinerun = argc - 1 > 2;
+    const bool started = Programminit();
+    g_commandlinerun = false;
+    if (!started) {
         // Nothing is saved and nothing freed.
         result.exitStatus = 1;
         return result;
