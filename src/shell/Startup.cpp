@@ -4,7 +4,9 @@
 #include <chrono>
 #include <thread>
 #include <new>
+#include <optional>
 
+#include "platform/files/Files.h"
 #include "records/BatchRecords.h"
 #include "browser/BrowserWindow.h"
 #include "bridges/PrvAppIcons.h"
@@ -296,6 +298,10 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
     } endTextEngine;
     Initinternalfontlist();
     g_commandlinerun = argc - 1 > 2;
+    // A command-line run ends by itself: the folders it names are resolved
+    // once for the run.
+    std::optional<pv::files::CanonicalPathRun> pfade;
+    if (g_commandlinerun) pfade.emplace();
     const bool started = Programminit();
     g_commandlinerun = false;
     if (!started) {

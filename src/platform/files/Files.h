@@ -562,6 +562,20 @@ OSErr PathToRef(const std::string& path, FSRef& ref);
 OSErr PathToDirID(const std::string& path, SInt32& dirID);
 OSErr DirIDToPath(SInt32 dirID, std::string& path);
 
+// A run that keeps the canonical paths of the folders it resolves: while one
+// lives (any thread), a folder's path is resolved once (symbolic links, "."
+// and "..") and then taken as it was, as long as a folder stands there. A
+// rename, move or delete through this layer forgets every path kept, and so
+// does the end of the last run. For a run of the program that ends by
+// itself (the command-line mode), never for one that waits for a person.
+class CanonicalPathRun {
+public:
+    CanonicalPathRun();
+    ~CanonicalPathRun();
+    CanonicalPathRun(const CanonicalPathRun&) = delete;
+    CanonicalPathRun& operator=(const CanonicalPathRun&) = delete;
+};
+
 // Reading the items of one folder in one go. While an object of this class
 // lives, calls on its thread take the folder's canonical path from it instead
 // of resolving the folder again for every item, and know from the one listing
