@@ -57,7 +57,7 @@ OSErr ReadEntry(const FSSpec& spec, CInfoPBRec& pb, Str63& name) {
     pb.hFileInfo.ioVRefNum = spec.vRefNum;
     pb.hFileInfo.ioDirID = spec.parID;
     pb.hFileInfo.ioFDirIndex = 0;
-    return PBGetCatInfoSync(&pb);
+    return PBGetCatInfoUncountedSync(&pb);
 }
 
 bool EntryIsFolder(const CInfoPBRec& pb) { return (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0; }

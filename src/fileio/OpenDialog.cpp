@@ -186,6 +186,8 @@ bool Bildvorschau(const FSSpec& datei, const Rect& bereich) {
 
 void Bereichanlegen(Opendialogdaten& d, NavCBRecPtr parms) {
     d.dialog = GetDialogFromWindow(parms->window);
+    // The area's format popup is menu 2000, which a command-line start leaves unbuilt.
+    if (d.art != 2) pv::services::Formatpopupsbereitstellen();
     Handle liste = GetResource(FourCC("DITL"), d.art == 2 ? kBereichdiashow : kBereichdatei);
     DialogItemIndex erster = -1;
     if (d.dialog && liste && NavCustomControl(parms->context, kNavCtlAddControlList, liste) == noErr &&

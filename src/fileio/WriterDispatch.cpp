@@ -59,6 +59,7 @@
 #include "foundation/Utilities.h"
 #include "foundation/UpperCalls.h"
 #include "codecs/Iptc.h"
+#include "metadata/IptcDialog.h"
 #include "metadata/IptcFields.h"
 #include "metadata/XmpBridge.h"
 #include "platform/memory/MacMemory.h"
@@ -570,8 +571,25 @@ bool Xmpunlesbar(const Bildrec* bild) {
     return !bild->Xmpdaten && bild->Xmphdl && GetHandleSize(bild->Xmphdl) > 0;
 }
 
+// Whether the image carries no metadata an XMP packet could hold: no object,
+// no packet, no EXIF data, and an IPTC record that is absent or has every
+// field empty. The packet such an image would get has not one property, and
+// none is written, so the XMP toolkit is neither needed nor opened; a
+// zero-length packet handle goes, as the serialiser would drop it.
+bool Ohnexmpinhalt(Bildrec* bild) {
+    if (bild->Xmpdaten || bild->Exifdaten) return false;
+    if (bild->Xmphdl && GetHandleSize(bild->Xmphdl) > 0) return false;
+    if (!Iptcgleich(bild->Iptcdaten, nullptr)) return false;
+    if (bild->Xmphdl) {
+        DisposeHandle(bild->Xmphdl);
+        bild->Xmphdl = nullptr;
+    }
+    return true;
+}
+
 void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     if (!bild->Iptcdaten) Initiptchdl(bild->Iptcdaten);  // an existing record keeps its urgency
+    if (Ohnexmpinhalt(bild)) return;
     Xmpauspaketlesen(bild);
     if (Xmpunlesbar(bild)) return;
     if (bild->Exifdaten) XMPFromEXIF(bild->Xmpdaten, bild->Exifdaten, 0);
@@ -584,6 +602,7 @@ void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
 // settings write XMP, or an IPTC record with "save add iptc" on); EXIF data
 // is merged into it and the IPTC record written into it.
 void Xmpvorbereiten(Bildrec* bild, SInt16 code, SInt32 breite, SInt32 hoehe) {
+    if (Ohnexmpinhalt(bild)) return;
     Xmpauspaketlesen(bild);
     if (Xmpunlesbar(bild)) return;
     const Parameterrec& p = pv::prefs::Settings();

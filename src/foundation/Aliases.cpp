@@ -33,7 +33,7 @@ void PrepareByName(CInfoPBRec& pb, Str63& name, SInt16 volume, SInt32 parentID) 
 OSErr ReadEntry(const FSSpec& spec, CInfoPBRec& pb, Str63& name) {
     name = spec.name;
     PrepareByName(pb, name, spec.vRefNum, spec.parID);
-    return PBGetCatInfoSync(&pb);
+    return PBGetCatInfoUncountedSync(&pb);
 }
 
 // Writes an entry read by ReadEntry back; reading replaced the directory id
@@ -290,7 +290,7 @@ OSErr Getspecdirid(const Str255& name, SInt32 parentID, SInt16 volume, SInt32& d
     CInfoPBRec pb;
     Str63 buffer(name);
     PrepareByName(pb, buffer, volume, parentID);
-    const OSErr err = PBGetCatInfoSync(&pb);
+    const OSErr err = PBGetCatInfoUncountedSync(&pb);
     if (err == noErr) dirID = pb.hFileInfo.ioDirID;
     return err;
 }
@@ -313,7 +313,7 @@ OSErr ReadFolderItself(SInt16 volume, SInt32 dirID, CInfoPBRec& pb, Str63& name)
     pb.hFileInfo.ioVRefNum = volume;
     pb.hFileInfo.ioFDirIndex = -1;
     pb.hFileInfo.ioDirID = dirID;
-    return PBGetCatInfoSync(&pb);
+    return PBGetCatInfoUncountedSync(&pb);
 }
 
 }  // namespace

@@ -191,6 +191,9 @@ inline bool Getexifdate(Bildrec* bild, Str255& text) {
 }
 
 // ---- src/shell
+inline void Formatpopupsbereitstellen() {
+    if (auto f = Shell().Formatpopupsbereitstellen) f();
+}
 inline bool Bildwirklichschliessen(Bildrec* bild, bool quitting, OSType saveOption) {
     auto f = Shell().Bildwirklichschliessen;
     return f && f(bild, quitting, saveOption);

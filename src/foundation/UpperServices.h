@@ -340,6 +340,9 @@ DocumentServices& Documents();
 
 // ---- src/shell: the menu bar, the event loop's state.
 struct ShellServices {
+    // Builds the open-format popups (menus 2000 and 2002) when the start
+    // left them unbuilt (shell/MenuBar.h). Nil: nothing.
+    void (*Formatpopupsbereitstellen)() = nullptr;
     // The image window's wheel handler (shell/WheelAndTextInput.h), made into
     // the window's handler when the window is made. Nil: the installation
     // fails with paramErr and is reported like any failed installation; the

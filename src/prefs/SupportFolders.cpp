@@ -48,7 +48,7 @@ bool FolderPresent(const FSSpec& spec, SInt32& dirID) {
     pb.hFileInfo.ioVRefNum = spec.vRefNum;
     pb.hFileInfo.ioDirID = spec.parID;
     pb.hFileInfo.ioFDirIndex = 0;
-    if (PBGetCatInfoSync(&pb) != noErr) return false;
+    if (PBGetCatInfoUncountedSync(&pb) != noErr) return false;
     dirID = pb.hFileInfo.ioDirID;
     return (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0;
 }
@@ -141,7 +141,7 @@ OSErr Ordnerspecholen(SInt16 vRefNum, SInt32 dirID, FSSpec& spec) {
     pb.dirInfo.ioVRefNum = vRefNum;
     pb.dirInfo.ioDrDirID = dirID;
     pb.dirInfo.ioFDirIndex = -1;
-    const OSErr err = PBGetCatInfoSync(&pb);
+    const OSErr err = PBGetCatInfoUncountedSync(&pb);
     if (err != noErr) return err;
     spec.vRefNum = vRefNum;
     spec.parID = pb.dirInfo.ioDrParID;
@@ -175,7 +175,7 @@ bool ReadFolderItem(SInt16 vRefNum, SInt32 dirID, SInt16 index, SInt32 aliasDept
     pb.hFileInfo.ioVRefNum = vRefNum;
     pb.hFileInfo.ioDirID = dirID;
     pb.hFileInfo.ioFDirIndex = index;
-    if (index < 1 || PBGetCatInfoSync(&pb) != noErr) return false;
+    if (index < 1 || PBGetCatInfoUncountedSync(&pb) != noErr) return false;
     item.info = pb.hFileInfo.ioFlFndrInfo;
     item.folder = (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0;
     item.status = FSMakeFSSpec(vRefNum, dirID, item.name, &item.spec);
@@ -195,7 +195,7 @@ UInt32 FolderStamp(const FSSpec& folder) {
     pb.dirInfo.ioVRefNum = folder.vRefNum;
     pb.dirInfo.ioDrDirID = folder.parID;
     pb.dirInfo.ioFDirIndex = -1;
-    return PBGetCatInfoSync(&pb) == noErr ? pb.dirInfo.ioDrMdDat : 0;
+    return PBGetCatInfoUncountedSync(&pb) == noErr ? pb.dirInfo.ioDrMdDat : 0;
 }
 
 std::string LocalDomainParentPath() {

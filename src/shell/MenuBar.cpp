@@ -246,16 +246,62 @@ void SetLiteralItemStyle(MenuRef m, SInt16 item, const Str255& text) {
     SetItemStyle(m, MenuItemIndex(item), text[0] > kCondensedLength ? condense : normal);
 }
 
-// The sorted formats of the last popup built (format number and name, from
-// item 3 on) and the names it was sorted from: both popups list the same
-// formats, so the second takes the order the first found.
+// The formats of the popups in their order (format number and name, from
+// item 3 on) and the names they were sorted from: both popups list the same
+// formats, and the table without the menus is filled from the same order.
 struct FormatOrder {
     std::vector<std::string> names;  // the entries 3 ... 212, cut at ';'
     std::vector<std::pair<SInt16, Str255>> sorted;
 };
-FormatOrder& LastFormatOrder() {
-    static FormatOrder order;
-    return order;
+
+constexpr SInt16 kFirstFormat = 3, kLastFormat = 212, kExtraEntry = 214;
+
+// The popups' order of the format list as it stands: the order found last
+// when the names are the same, else sorted anew. A name goes before the
+// first name from item 3 on that it sorts before or equal to (a binary
+// search: the items are in order). A list longer than the popups can hold
+// ends where they are full, and its order is not kept.
+const FormatOrder& CurrentFormatOrder() {
+    static FormatOrder last;
+    std::vector<std::string> names;
+    std::vector<Str255> entries;
+    for (SInt16 n = kFirstFormat; n <= kLastFormat; ++n) {
+        Str255 name = FormatEntry(n);
+        const UInt8* semi = std::find(name.data + 1, name.data + 1 + name[0], UInt8(';'));
+        name[0] = UInt8(semi - (name.data + 1));
+        entries.push_back(name);
+        names.emplace_back(name.view());
+    }
+    if (!last.sorted.empty() && last.names == names) return last;
+    last = FormatOrder{};
+    bool complete = true;
+    for (SInt16 n = kFirstFormat; n <= kLastFormat; ++n) {
+        const Str255& name = entries[std::size_t(n - kFirstFormat)];
+        if (name[0] == 0) continue;  // no such format
+        // Items 1 and 2 (the first entry, a separator) come before them.
+        if (last.sorted.size() + 3 >= std::size_t(kFiltertransferSize)) {
+            complete = false;
+            break;
+        }
+        std::size_t lo = 0, hi = last.sorted.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (CompareString(name, last.sorted[mid].second, nullptr) <= 0)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        last.sorted.insert(last.sorted.begin() + std::ptrdiff_t(lo), {n, name});
+    }
+    if (complete) last.names = std::move(names);
+    static FormatOrder kept;
+    if (!complete) {
+        // Used once as it is, sorted anew the next time.
+        kept = std::move(last);
+        last = FormatOrder{};
+        return kept;
+    }
+    return last;
 }
 
 }  // namespace
@@ -272,69 +318,14 @@ MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem) {
     SetLiteralItemStyle(m, 1, first);
     Pvappendmenu(m, Str255("-"));
 
-    constexpr SInt16 kFirstFormat = 3, kLastFormat = 212;
-    std::vector<Str255> entries;
-    std::vector<std::string> names;
-    for (SInt16 n = kFirstFormat; n <= kLastFormat; ++n) {
-        Str255 name = FormatEntry(n);
-        const UInt8* semi = std::find(name.data + 1, name.data + 1 + name[0], UInt8(';'));
-        name[0] = UInt8(semi - (name.data + 1));
-        entries.push_back(name);
-        names.emplace_back(name.view());
-    }
-    FormatOrder& last = LastFormatOrder();
-    const bool known = !last.sorted.empty() && last.names == names;
-    if (known) {
-        for (const auto& [n, name] : last.sorted) {
-            const SInt16 pos = SInt16(CountMenuItems(m) + 1);
-            InsertMenuItemText(m, name, MenuItemIndex(pos - 1));
-            SetLiteralItemStyle(m, pos, name);
-            G_filtertransferarr[pos] = n;
-        }
-    }
-    bool complete = true;
-    for (SInt16 n = kFirstFormat; n <= kLastFormat && !known; ++n) {
-        const Str255& name = entries[std::size_t(n - kFirstFormat)];
-        if (name[0] == 0) continue;  // no such format
-        const SInt16 count = SInt16(CountMenuItems(m));
-        if (count + 1 >= kFiltertransferSize) {
-            complete = false;
-            break;
-        }
-        // The first item from 3 on that the name sorts before or equal to
-        // (count + 1 when none): the items are in order, so a binary search
-        // finds it with a few comparisons instead of one per item.
-        SInt16 lo = 3, hi = SInt16(count + 1);
-        while (lo < hi) {
-            const SInt16 mid = SInt16(lo + (hi - lo) / 2);
-            Str255 itemText;
-            GetMenuItemText(m, MenuItemIndex(mid), itemText);
-            if (CompareString(name, itemText, nullptr) <= 0)
-                hi = mid;
-            else
-                lo = SInt16(mid + 1);
-        }
-        const SInt16 pos = lo;
+    for (const auto& [n, name] : CurrentFormatOrder().sorted) {
+        const SInt16 pos = SInt16(CountMenuItems(m) + 1);
         InsertMenuItemText(m, name, MenuItemIndex(pos - 1));
         SetLiteralItemStyle(m, pos, name);
-        for (SInt16 j = count; j >= pos; --j) G_filtertransferarr[j + 1] = G_filtertransferarr[j];
         G_filtertransferarr[pos] = n;
-    }
-    if (!known) {
-        last = FormatOrder{};
-        if (complete) {
-            last.names = std::move(names);
-            const SInt16 count = SInt16(CountMenuItems(m));
-            for (SInt16 i = 3; i <= count; ++i) {
-                Str255 text;
-                GetMenuItemText(m, MenuItemIndex(i), text);
-                last.sorted.push_back({G_filtertransferarr[i], text});
-            }
-        }
     }
 
     if (extraItem && CountMenuItems(m) + 2 < UInt16(kFiltertransferSize)) {
-        constexpr SInt16 kExtraEntry = 214;
         Pvappendmenu(m, Str255("-"));
         const Str255 extra = FormatEntry(kExtraEntry);
         Pvappendmenu(m, extra);
@@ -343,6 +334,20 @@ MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem) {
         G_filtertransferarr[last] = kExtraEntry;
     }
     return m;
+}
+
+void Formattabellesetzen() {
+    const FormatOrder& order = CurrentFormatOrder();
+    SInt16 pos = 2;
+    for (const auto& entry : order.sorted) G_filtertransferarr[++pos] = entry.first;
+    // The popup with the extra item has a separator and entry 214 behind them.
+    if (pos + 2 < kFiltertransferSize) G_filtertransferarr[pos + 2] = kExtraEntry;
+}
+
+void Formatpopupsbereitstellen() {
+    if (G_formatnormalhdl && G_formathdl) return;
+    G_formatnormalhdl = Filtermenueerzueinf(kFormatNormalMenuID, true);
+    G_formathdl = Filtermenueerzueinf(kFormatMenuID, false);
 }
 
 bool Menueaufbauen(bool firstBuild) {

@@ -52,6 +52,11 @@ bool Menueaufbauen(bool firstBuild);
 // Builds the open-format popup `menuID` (sorted format names) and fills
 // G_filtertransferarr; with `extraItem`, a separator and entry 214 follow.
 MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem);
+// Fills G_filtertransferarr as building both popups does, without building
+// them (a command-line run shows neither).
+void Formattabellesetzen();
+// Builds both popups (G_formatnormalhdl, G_formathdl) unless they are built.
+void Formatpopupsbereitstellen();
 // Puts the text tool's font menu into the menu bar (in front of the Image
 // menu), creating it on first use.
 void Showfontmenu();

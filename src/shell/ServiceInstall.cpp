@@ -207,6 +207,7 @@ void InstallDocumentServices(pv::services::DocumentServices& t) {
 }
 
 void InstallShellServices(pv::services::ShellServices& t) {
+    t.Formatpopupsbereitstellen = &Formatpopupsbereitstellen;
     t.Bildscrolleventhandler = &Bildscrolleventhandler;
     t.PasPastePICT = &PasPastePICT;
     t.PasPasteTIFF = &PasPasteTIFF;

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <thread>
 #include <new>
+#include <optional>
 
+#include "platform/files/Files.h"
 #include "records/BatchRecords.h"
 #include "browser/BrowserWindow.h"
 #include "bridges/PrvAppIcons.h"
@@ -53,6 +55,7 @@
 namespace {
 
 bool g_initialised = false;  // Programminit succeeded and Programmende has not run
+bool g_commandlinerun = false;  // the start is for the command-line mode
 
 constexpr SInt16 kAllocationFailedMessage = 32;  // list 400: not enough memory to start
 constexpr SInt32 kDateCacheSize = 512;
@@ -240,8 +243,12 @@ Boolean Programminit() {
         result = Menueaufbauen(true);
         Extensionseinlesen(1);
         Scriptseinlesen();
-        G_formatnormalhdl = Filtermenueerzueinf(kFormatNormalMenuID, true);
-        G_formathdl = Filtermenueerzueinf(kFormatMenuID, false);
+        // A command-line run shows no open dialog, so it gets the popups'
+        // table without the popups (the open dialog builds them if needed).
+        if (g_commandlinerun)
+            Formattabellesetzen();
+        else
+            Formatpopupsbereitstellen();
     }
     Undodateienaufraeumen();
 
@@ -290,7 +297,14 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
         ~EndTextEngine() { PrvTerminateTextension(); }
     } endTextEngine;
     Initinternalfontlist();
-    if (!Programminit()) {
+    g_commandlinerun = argc - 1 > 2;
+    // A command-line run ends by itself: the folders it names are resolved
+    // once for the run.
+    std::optional<pv::files::CanonicalPathRun> pfade;
+    if (g_commandlinerun) pfade.emplace();
+    const bool started = Programminit();
+    g_commandlinerun = false;
+    if (!started) {
         // Nothing is saved and nothing freed.
         result.exitStatus = 1;
         return result;

@@ -5,6 +5,7 @@
 // a saved file gets.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
 #include "platform/files/AppleDouble.h"
+#include "metadata/Exif.h"
+#include "metadata/IptcFields.h"
 #include "processing/AlphaChannel.h"
 #include "save_test_support.h"
 #include "support/settings_state.h"
@@ -63,6 +66,55 @@ TEST_F(SaveRoutine, WrittenFilesReadBackWithTheSamePixelsAndTheImagePointsToThem
         EXPECT_FALSE(b->Bildveraendert);
     }
     EXPECT_EQ(Reste(), std::vector<std::string>{});
+}
+
+// A PNG save puts the image's metadata into the file's XMP as exiftool reads
+// it: the IPTC record, the packet read with the file and the EXIF data, each
+// alone. An image without any gets no XMP block and no XMP object (the XMP
+// toolkit is not needed for it).
+TEST_F(SaveRoutine, APngSaveWritesTheXmpOfItsMetadataAndNoneWithout) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is missing";
+    G_origingParameterPtr->Savepngstorexmp = 1;
+    const std::string paket =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating='3'/>"
+        "</rdf:RDF></x:xmpmeta>";
+    struct Case {
+        const char* name;
+        int art;  // 0 nothing, 1 an IPTC caption, 2 a packet, 3 EXIF
+        const char* erwartet;
+    };
+    const Case cases[] = {{"ohne.png", 0, ""},
+                          {"iptc.png", 1, "-Description=Harbour\n"},
+                          {"paket.png", 2, "-Rating=3\n"},
+                          {"exif.png", 3, "-Make=Cam\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bildrec* b = Bild(5, 4, FourCC("PNGf"));
+        if (c.art == 1) {
+            Initiptchdl(b->Iptcdaten);
+            PasSetIPTCVal(b->Iptcdaten, 0, "Harbour", 7, true, 1);
+        } else if (c.art == 2) {
+            b->Xmphdl = NewHandle(Size(paket.size()));
+            std::memcpy(*b->Xmphdl, paket.data(), paket.size());
+        } else if (c.art == 3) {
+            ExifAllocInfo(b->Exifdaten);
+            ExifSetIFD0String(b->Exifdaten, 271, "Cam", 4, 1);
+        }
+        ASSERT_TRUE(Speichern(b, c.name));
+        std::string xmp;
+        ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-args", "-XMP:Description", "-XMP:Rating", "-XMP:Make",
+                                      Pfad(c.name)},
+                                     xmp));
+        EXPECT_EQ(xmp, c.erwartet);
+        if (c.art == 0) {
+            EXPECT_EQ(b->Xmpdaten, nullptr);
+            EXPECT_EQ(b->Xmphdl, nullptr);
+        }
+        Rgbbild gelesen;
+        ASSERT_TRUE(pvtest::Lesen(Pfad(c.name), gelesen));
+        EXPECT_EQ(gelesen.rgb, pvtest::Musterrgb(0, 0, 5, 4));
+    }
 }
 
 // Names that an FSSpec cannot hold (characters Mac Roman lacks, 64 bytes and

@@ -23,6 +23,7 @@
 #include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "codecs/Iptc.h"
+#include "records/ExifInfo.h"
 #include "metadata/XmpBridge.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
@@ -133,8 +134,9 @@ protected:
             PrvDisposeGWorld(&b->Alphagworld);
             PrvDisposeCTab(&b->Alphafarbtabelle);
             // The PNG writer's XMP preparation gives every saved image an IPTC
-            // record, an XMP object and its packet.
+            // record, and one with metadata an XMP object and its packet.
             if (b->Iptcdaten) Exitiptchdl(b->Iptcdaten);
+            if (b->Exifdaten) ExifDisposeInfo(b->Exifdaten);
             XMPDispose(b->Xmpdaten);
             if (b->Xmphdl) DisposeHandle(b->Xmphdl);
             b->Xmphdl = nullptr;

@@ -590,6 +590,20 @@ TEST(FilesTest, ParameterBlockWalksByIndex) {
     EXPECT_EQ(pb.dirInfo.ioDrParID, workID);
     EXPECT_EQ(pb.dirInfo.ioDrDirID, dirID);
     EXPECT_EQ(pb.dirInfo.ioDrNmFls, 6);  // every item but the sidecar
+
+    // The lookup without the count gives the same record, the count 0.
+    CInfoPBRec ohne;
+    Str63 ohnename;
+    ohne.dirInfo.ioNamePtr = ohnename;
+    ohne.dirInfo.ioFDirIndex = -1;
+    ohne.dirInfo.ioDrDirID = dirID;
+    ASSERT_EQ(PBGetCatInfoUncountedSync(&ohne), noErr);
+    EXPECT_EQ(ohnename.str(), "dir");
+    EXPECT_EQ(ohne.dirInfo.ioDrParID, workID);
+    EXPECT_EQ(ohne.dirInfo.ioDrDirID, dirID);
+    EXPECT_EQ(ohne.dirInfo.ioDrMdDat, pb.dirInfo.ioDrMdDat);
+    EXPECT_EQ(ohne.dirInfo.ioFlAttrib, pb.dirInfo.ioFlAttrib);
+    EXPECT_EQ(ohne.dirInfo.ioDrNmFls, 0);
 }
 
 TEST(FilesTest, BulkIterationHidesSidecars) {
@@ -845,4 +859,39 @@ TEST(FilesTest, AtomicWritesReplaceWholeFiles) {
     EXPECT_STREQ(target, "sub/f");
     EXPECT_EQ(pv::files::CopyItem(home.path("tree"), home.path("tree/sub/inside")), badMovErr);
     EXPECT_FALSE(Exists(home.path("tree/sub/inside")));
+}
+
+// While a canonical-path run lives, a folder named through a link is resolved
+// once; a rename through this layer (here: the link replaced by another that
+// names another folder) or a folder gone by other means is not answered from
+// what was kept, and after the run a change made by other means is seen.
+TEST(FilesTest, ACanonicalPathRunKeepsFoldersUntilTheyChange) {
+    TempHome home;
+    ASSERT_EQ(mkdir(home.path("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(home.path("b").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("a", home.path("link").c_str()), 0);
+    ASSERT_EQ(symlink("b", home.path("other").c_str()), 0);
+    SInt32 a = 0, b = 0, id = 0;
+    ASSERT_EQ(pv::files::PathToDirID(home.path("a"), a), noErr);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("b"), b), noErr);
+    ASSERT_NE(a, b);
+    {
+        pv::files::CanonicalPathRun run;
+        ASSERT_EQ(pv::files::PathToDirID(home.path("link"), id), noErr);
+        EXPECT_EQ(id, a);
+        FSSpec link = SpecOf(home.path("link"));
+        ASSERT_EQ(FSpRename(&link, Str255("old")), noErr);
+        FSSpec other = SpecOf(home.path("other"));
+        ASSERT_EQ(FSpRename(&other, Str255("link")), noErr);
+        ASSERT_EQ(pv::files::PathToDirID(home.path("link"), id), noErr);
+        EXPECT_EQ(id, b);
+        ASSERT_EQ(rmdir(home.path("b").c_str()), 0);
+        EXPECT_NE(pv::files::PathToDirID(home.path("link"), id), noErr);
+        ASSERT_EQ(mkdir(home.path("b").c_str(), 0700), 0);
+        ASSERT_EQ(pv::files::PathToDirID(home.path("link"), id), noErr);
+    }
+    ASSERT_EQ(unlink(home.path("link").c_str()), 0);
+    ASSERT_EQ(symlink("a", home.path("link").c_str()), 0);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("link"), id), noErr);
+    EXPECT_EQ(id, a);
 }

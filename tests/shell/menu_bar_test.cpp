@@ -405,3 +405,23 @@ TEST_F(MenuBar, FormatPopupIsSortedLikeInsertingItemByItem) {
         EXPECT_EQ(built, expected);
     }
 }
+
+// A command-line start fills the popups' table without building them: the
+// table is the one building both popups leaves (the open routines read it),
+// and the popups are built at the first need, once.
+TEST_F(MenuBar, TheFormatTableWithoutThePopupsIsTheOneThePopupsLeave) {
+    std::fill(std::begin(G_filtertransferarr), std::end(G_filtertransferarr), SInt16(-1));
+    G_formatnormalhdl = G_formathdl = nullptr;
+    Formatpopupsbereitstellen();
+    ASSERT_NE(G_formatnormalhdl, nullptr);
+    ASSERT_NE(G_formathdl, nullptr);
+    const MenuRef built = G_formathdl;
+    Formatpopupsbereitstellen();
+    EXPECT_EQ(G_formathdl, built);
+    const std::vector<SInt16> withPopups(std::begin(G_filtertransferarr), std::end(G_filtertransferarr));
+    ASSERT_EQ(withPopups[int(CountMenuItems(G_formatnormalhdl))], 214);
+
+    std::fill(std::begin(G_filtertransferarr), std::end(G_filtertransferarr), SInt16(-1));
+    Formattabellesetzen();
+    EXPECT_EQ(std::vector<SInt16>(std::begin(G_filtertransferarr), std::end(G_filtertransferarr)), withPopups);
+}

@@ -58,10 +58,10 @@ TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
     // The loader names every object it maps ("file=libSDL2-2.0.so.0 ...").
     // (LibRaw and lcms2, which LibRaw needs, are left out: the sanitizer tree
     // links LibRaw normally, and OpenEXR and libsquish with OpenMP's runtime
-    // too. The metadata library is opened by every PNG save.)
+    // too. The metadata library is opened only for a picture with metadata.)
     std::vector<const char*> lazy = {"libSDL2", "libcurl", "libpoppler", "libcairo", "libglib", "libheif",
                                      "libjxl", "libopenjp2", "libwebp", "libX11", "libturbojpeg", "libfreetype",
-                                     "libjxrglue", "libjpegxr", "libcompface", "libcrypt"};
+                                     "libjxrglue", "libjpegxr", "libcompface", "libcrypt", "libexempi"};
     if (!SanitizerTree())
         lazy.insert(lazy.end(), {"libOpenEXR", "libIex", "libImath", "libIlmThread", "libsquish", "libgomp"});
     for (const char* library : lazy)

@@ -398,7 +398,11 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FS
                     (whichInfo & kFSCatInfoAccessDate) ? &access : nullptr);
 }
 
-OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
+namespace {
+
+// Both catalog lookups; `count` fills a folder's item count, which reads the
+// whole folder.
+OSErr GetCatInfo(CInfoPBPtr pb, bool count) {
     if (!pb) return paramErr;
     std::string path;
     bool wantName = false;
@@ -433,7 +437,7 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
         DirInfo& d = pb->dirInfo;
         d.ioDrUsrWds = BytesToDInfo(info.finderInfo);
         d.ioDrDirID = static_cast<SInt32>(ItemNodeID(path, true));
-        d.ioDrNmFls = static_cast<UInt16>(std::min<UInt32>(CountItems(path), 0xFFFF));
+        d.ioDrNmFls = count ? static_cast<UInt16>(std::min<UInt32>(CountItems(path), 0xFFFF)) : 0;
         d.ioDrCrDat = cr;
         d.ioDrMdDat = md;
         d.ioDrBkDat = bk;
@@ -459,6 +463,12 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
     pb->hFileInfo.ioResult = noErr;
     return noErr;
 }
+
+}  // namespace
+
+OSErr PBGetCatInfoSync(CInfoPBPtr pb) { return GetCatInfo(pb, true); }
+
+OSErr PBGetCatInfoUncountedSync(CInfoPBPtr pb) { return GetCatInfo(pb, false); }
 
 OSErr PBSetCatInfoSync(CInfoPBPtr pb) {
     if (!pb) return paramErr;

@@ -511,6 +511,10 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FS
 // (room for 63 bytes is needed), ioDirID becomes the item's own id and
 // ioFlParID its parent's id. Dates are local seconds since 1904.
 OSErr PBGetCatInfoSync(CInfoPBPtr paramBlock);
+// The same without a folder's item count (ioDrNmFls is 0), which reads the
+// whole folder: for the lookups that want an item's kind, ids, dates or
+// Finder information.
+OSErr PBGetCatInfoUncountedSync(CInfoPBPtr paramBlock);
 // Sets the Finder information and the dates of the item named by
 // ioVRefNum, ioDirID and ioNamePtr.
 OSErr PBSetCatInfoSync(CInfoPBPtr paramBlock);
@@ -563,6 +567,20 @@ OSErr PathGetCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo,
 // when it is no folder.
 OSErr PathToDirID(const std::string& path, SInt32& dirID);
 OSErr DirIDToPath(SInt32 dirID, std::string& path);
+
+// A run that keeps the canonical paths of the folders it resolves: while one
+// lives (any thread), a folder's path is resolved once (symbolic links, "."
+// and "..") and then taken as it was, as long as a folder stands there. A
+// rename, move or delete through this layer forgets every path kept, and so
+// does the end of the last run. For a run of the program that ends by
+// itself (the command-line mode), never for one that waits for a person.
+class CanonicalPathRun {
+public:
+    CanonicalPathRun();
+    ~CanonicalPathRun();
+    CanonicalPathRun(const CanonicalPathRun&) = delete;
+    CanonicalPathRun& operator=(const CanonicalPathRun&) = delete;
+};
 
 // Reading the items of one folder in one go. While an object of this class
 // lives, calls on its thread take the folder's canonical path from it instead

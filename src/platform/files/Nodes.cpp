@@ -38,6 +38,26 @@ struct NodeTable {
     }
 };
 
+// The canonical paths of folders resolved while a run asked for them to be
+// kept (CanonicalPathRun): given path -> canonical path. A rename, move or
+// delete through this layer forgets them all.
+struct CanonicalPaths {
+    std::mutex mutex;
+    int runs = 0;
+    std::unordered_map<std::string, std::string> paths;
+};
+
+CanonicalPaths& Canonicals() {
+    static CanonicalPaths c;
+    return c;
+}
+
+void ForgetCanonicalPaths() {
+    CanonicalPaths& c = Canonicals();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.paths.clear();
+}
+
 NodeTable& Table() {
     static NodeTable table;
     return table;
@@ -92,6 +112,7 @@ bool NodePath(UInt32 id, std::string& path) {
 void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
     if (oldPath == newPath || oldPath == "/") return;
     ScanForgetStatus();
+    ForgetCanonicalPaths();
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     // An item that was at newPath before (replaced outside our calls) loses
@@ -117,6 +138,7 @@ void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
 void NodeDeleted(const std::string& path) {
     if (path == "/") return;
     ScanForgetStatus();
+    ForgetCanonicalPaths();
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byPath.find(path);
@@ -174,6 +196,24 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
     if (ScannedFolderPath(path, out)) return noErr;
+    CanonicalPaths& kept = Canonicals();
+    bool keep = false;
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        keep = kept.runs > 0;
+        if (keep) {
+            auto it = kept.paths.find(path);
+            if (it != kept.paths.end()) {
+                // A folder removed by other means since is not taken for one.
+                struct stat st {};
+                if (stat(it->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                    out = it->second;
+                    return noErr;
+                }
+                kept.paths.erase(it);
+            }
+        }
+    }
     char buffer[PATH_MAX];
     if (!realpath(path.c_str(), buffer)) {
         const int e = errno;
@@ -183,6 +223,10 @@ OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
     if (stat(buffer, &st) != 0) return dirNFErr;
     if (!S_ISDIR(st.st_mode)) return dirNFErr;
     out = buffer;
+    if (keep) {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.runs > 0) kept.paths[path] = out;
+    }
     return noErr;
 }
 
@@ -594,6 +638,18 @@ OSErr PathToRef(const std::string& path, FSRef& ref) {
     if (err != noErr) return err;
     MakeRef(NodeID(canonical), ref);
     return noErr;
+}
+
+CanonicalPathRun::CanonicalPathRun() {
+    detail::CanonicalPaths& c = detail::Canonicals();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    ++c.runs;
+}
+
+CanonicalPathRun::~CanonicalPathRun() {
+    detail::CanonicalPaths& c = detail::Canonicals();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (--c.runs == 0) c.paths.clear();
 }
 
 }  // namespace pv::files
