@@ -3,14 +3,15 @@
 // file mode mask, the alerts' preset answer, the upper layers' service
 // tables, the application's registered icons, the memory and image-size
 // limits, the process's resource limits, the current resource file, the
-// camera download's file list, the outside tools' places, the event
-// waits' test mode, the records of the windows the program keeps one of
-// and the folders made once a run are compared before and after each
-// suite; what a suite left changed is named ("[ STATE    ]" on standard
-// error) and put back (a removed folder cannot be), so
-// that no suite sees what another left and suites pass in any order and in
-// one process (`pixvane_tests --gtest_shuffle`). A suite's own tests share
-// the process and clean up after themselves (their fixtures' TearDown).
+// camera download's file list, the outside tools' places, the scanner
+// session's registration and service, the event waits' test mode, the
+// records of the windows the program keeps one of and the folders made
+// once a run are compared before and after each suite; what a suite left
+// changed is named ("[ STATE    ]" on standard error) and put back (a
+// removed folder cannot be), so that no suite sees what another left and
+// suites pass in any order and in one process (`pixvane_tests
+// --gtest_shuffle`). A suite's own tests share the process and clean up
+// after themselves (their fixtures' TearDown).
 // PV_STATE_GUARD=fail also fails the suite that left something changed (the
 // shuffled CTest run of the suites that share state, `suites_shuffled`,
 // sets it); =off leaves the check out.
@@ -34,9 +35,12 @@
 #include "foundation/UpperServices.h"
 #include "metadata/OutsideTools.h"
 #include "platform/graphics/ImageFiles.h"
+#include "platform/acquire/Scanners.h"
+#include "platform/acquire/ServiceSlot.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Events.h"
+#include "printing/Acquisition.h"
 #include "records/BrowserRecords.h"
 #include "records/SlideshowRecords.h"
 #include "records/WindowRecords.h"
@@ -75,6 +79,11 @@ struct SuiteState {
     // pointing at a window makes the next open bring that one forward
     // instead of making its own.
     std::array<WindowRef, 5> einzelfenster{};
+    // The scanner session: the registration the main loop makes (a scan
+    // without it says there is no scanner, with it asks the scanner
+    // service) and a test's scanner service in place of the system's.
+    bool scannerangemeldet = false;
+    const pv::acquire::ScanManager* scandienst = nullptr;
 };
 
 template <typename T>
@@ -117,6 +126,8 @@ SuiteState SuiteStateTake() {
     s.ohneschlaf = pv::ui::SleepDisabled();
     s.einzelfenster = {G_listerec.Listefenster, G_clipboardrec.Clipfenster, G_keywordwindowrec.Keywordfenster,
                        G_slideshowrec.Showfenster, G_slideshowrec.Toolfenster};
+    s.scannerangemeldet = TwainRegistered();
+    s.scandienst = pv::acquire::detail::InstalledService<pv::acquire::ScanManager>().get();
     if (!pvtest::PrivateHomeRoot().empty()) {
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(pvtest::PrivateHomeRoot(), ec))
@@ -174,6 +185,10 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
         if (a.einzelfenster[n] != b.einzelfenster[n])
             d += std::string("  the window record of ") + kEinzelfenster[n] +
                  (b.einzelfenster[n] ? " points at a window" : " lost its window") + "\n";
+    if (a.scannerangemeldet != b.scannerangemeldet)
+        d += std::string("  the scanner registration was ") + (b.scannerangemeldet ? "left made" : "ended") + "\n";
+    if (a.scandienst != b.scandienst)
+        d += std::string("  the scanner service ") + (b.scandienst ? "was left replaced" : "lost its replacement") + "\n";
     // A folder may appear (the first suite to need it makes it); one that
     // goes is lost to every later suite.
     std::vector<std::string> verloren;
@@ -240,6 +255,12 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     G_keywordwindowrec.Keywordfenster = a.einzelfenster[2];
     G_slideshowrec.Showfenster = a.einzelfenster[3];
     G_slideshowrec.Toolfenster = a.einzelfenster[4];
+    if (b.scannerangemeldet != a.scannerangemeldet) {
+        TwainCloseSource();
+        if (a.scannerangemeldet) TwainInitIdentity();
+    }
+    // A replacement left behind goes (the one from before cannot come back).
+    if (b.scandienst != a.scandienst && !a.scandienst) pv::acquire::SetScanManager(nullptr);
 }
 
 class SuiteStateGuard : public testing::EmptyTestEventListener {
