@@ -41,11 +41,15 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Events.h"
 #include "printing/Acquisition.h"
+#include "foundation/RecordLink.h"
+#include "records/BatchRecords.h"
+#include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
 #include "records/SlideshowRecords.h"
 #include "records/WindowRecords.h"
 #include "support/private_home.h"
 #include "support/settings_state.h"
+#include "windows/FileListWindow.h"
 
 namespace {
 
@@ -84,7 +88,28 @@ struct SuiteState {
     // service) and a test's scanner service in place of the system's.
     bool scannerangemeldet = false;
     const pv::acquire::ScanManager* scandienst = nullptr;
+    // The ignore lists of the folder readings (the extensions a reading
+    // skips), as the last reading that set them up left them: a later
+    // reading that sets up none skips what they name.
+    std::array<Ignorelistrec, 3> ignorierlisten{};
+    // The records of the document windows (images, browsers, layouts,
+    // storyboards, batches) and the file list's entries.
+    std::array<int, 5> dokumentlisten{};
+    SInt32 dateiliste = 0;
 };
+
+std::string Ignorierliste(const Ignorelistrec& l) {
+    std::string t;
+    for (SInt32 i = 0; i < std::clamp<SInt32>(l.anz, 0, kIgnorelistMax); ++i) t += (i ? " " : "") + l.wort[i].str();
+    return t;
+}
+
+template <typename Rec>
+int Listenlaenge(Rec* kopf) {
+    int n = 0;
+    for (Rec* r = kopf ? Naechsterverweis(*kopf) : nullptr; r; r = Naechsterverweis(*r)) ++n;
+    return n;
+}
 
 template <typename T>
 bool Gleich(const T& a, const T& b) {
@@ -126,6 +151,10 @@ SuiteState SuiteStateTake() {
     s.ohneschlaf = pv::ui::SleepDisabled();
     s.einzelfenster = {G_listerec.Listefenster, G_clipboardrec.Clipfenster, G_keywordwindowrec.Keywordfenster,
                        G_slideshowrec.Showfenster, G_slideshowrec.Toolfenster};
+    s.dokumentlisten = {Listenlaenge(G_anfbildptr), Listenlaenge(G_anfbrowserptr), Listenlaenge(G_anflayoutptr),
+                         Listenlaenge(G_anfstoryboardptr), Listenlaenge(G_anfmfptr)};
+    s.dateiliste = Dateilisteanzahl();
+    s.ignorierlisten = {G_ignorelistrec, G_ignorelist2rec, G_ignorelist3rec};
     s.scannerangemeldet = TwainRegistered();
     s.scandienst = pv::acquire::detail::InstalledService<pv::acquire::ScanManager>().get();
     if (!pvtest::PrivateHomeRoot().empty()) {
@@ -189,6 +218,12 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
         d += std::string("  the scanner registration was ") + (b.scannerangemeldet ? "left made" : "ended") + "\n";
     if (a.scandienst != b.scandienst)
         d += std::string("  the scanner service ") + (b.scandienst ? "was left replaced" : "lost its replacement") + "\n";
+    for (std::size_t n = 0; n < a.ignorierlisten.size(); ++n) {
+        const std::string vorher = Ignorierliste(a.ignorierlisten[n]), nachher = Ignorierliste(b.ignorierlisten[n]);
+        if (vorher != nachher)
+            d += "  the folder readings' ignore list " + std::to_string(n + 1) + " \"" + vorher.substr(0, 40) +
+                 "\" became \"" + nachher.substr(0, 40) + "\"\n";
+    }
     // A folder may appear (the first suite to need it makes it); one that
     // goes is lost to every later suite.
     std::vector<std::string> verloren;
@@ -209,10 +244,22 @@ std::string RealHomeDifferences(const SuiteState& a, const SuiteState& b) {
 
 // The event waits' test mode: dozens of suites switch the waits off for
 // speed and leave them so; a test that needs real waits switches them on
-// itself. Put back and told, not failed.
+// itself. Put back and told, not failed. The document records and the file
+// list's entries a suite left are told (a record left behind points at a
+// window the next reset disposed); they are neither failed nor put back.
 std::string ToldDifferences(const SuiteState& a, const SuiteState& b) {
-    if (a.ohneschlaf == b.ohneschlaf) return {};
-    return std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
+    std::string d;
+    if (a.ohneschlaf != b.ohneschlaf)
+        d += std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
+    static constexpr const char* kDokumente[] = {"images", "browsers", "layouts", "storyboards", "batches"};
+    // Only what a suite added: the next suite that clears the lists is not at fault.
+    for (std::size_t n = 0; n < a.dokumentlisten.size(); ++n)
+        if (b.dokumentlisten[n] > a.dokumentlisten[n])
+            d += std::string("  ") + kDokumente[n] + " listed: " + std::to_string(a.dokumentlisten[n]) + " became " +
+                 std::to_string(b.dokumentlisten[n]) + "\n";
+    if (b.dateiliste > a.dateiliste)
+        d += "  the file list's entries: " + std::to_string(a.dateiliste) + " became " + std::to_string(b.dateiliste) + "\n";
+    return d;
 }
 
 // Puts back what differs from `a`.
@@ -255,6 +302,9 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     G_keywordwindowrec.Keywordfenster = a.einzelfenster[2];
     G_slideshowrec.Showfenster = a.einzelfenster[3];
     G_slideshowrec.Toolfenster = a.einzelfenster[4];
+    G_ignorelistrec = a.ignorierlisten[0];
+    G_ignorelist2rec = a.ignorierlisten[1];
+    G_ignorelist3rec = a.ignorierlisten[2];
     if (b.scannerangemeldet != a.scannerangemeldet) {
         TwainCloseSource();
         if (a.scannerangemeldet) TwainInitIdentity();
