@@ -4,9 +4,9 @@
 // tables, the application's registered icons, the memory and image-size
 // limits, the process's resource limits, the current resource file, the
 // camera download's file list, the outside tools' places, the scanner
-// session's registration and service, the event waits' test mode, the
-// records of the windows the program keeps one of and the folders made
-// once a run are compared before and after each suite; what a suite left
+// session's registration and service, the folder readings' ignore lists,
+// the event waits' test mode, the records of the windows the program keeps
+// one of and the folders made once a run are compared before and after each suite; what a suite left
 // changed is named ("[ STATE    ]" on standard error) and put back (a
 // removed folder cannot be), so that no suite sees what another left and
 // suites pass in any order and in one process (`pixvane_tests
@@ -32,16 +32,16 @@
 #include "bridges/PrvAppIcons.h"
 #include "formats/tiffjpeg/CameraDownload.h"
 #include "foundation/Alerts.h"
+#include "foundation/RecordLink.h"
 #include "foundation/UpperServices.h"
 #include "metadata/OutsideTools.h"
-#include "platform/graphics/ImageFiles.h"
 #include "platform/acquire/Scanners.h"
 #include "platform/acquire/ServiceSlot.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Events.h"
 #include "printing/Acquisition.h"
-#include "foundation/RecordLink.h"
 #include "records/BatchRecords.h"
 #include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
