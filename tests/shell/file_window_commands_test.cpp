@@ -156,6 +156,7 @@ TEST_F(FileWindowCommands, OpenThroughTheDialogMakesTheWindowAndQueuesFurtherFil
     G_dialoganz = 0;
     EXPECT_EQ(G_inanz, before + 2);
     EXPECT_EQ(ImageCount(), 2);
+    G_inanz = before;  // a later main loop would open what is left queued
 }
 
 // One row per command: what is set up, the command, what must follow.

@@ -33,6 +33,7 @@
 #include "formats/tiffjpeg/CameraDownload.h"
 #include "foundation/Alerts.h"
 #include "foundation/RecordLink.h"
+#include "foundation/RunState.h"
 #include "foundation/UpperServices.h"
 #include "metadata/OutsideTools.h"
 #include "platform/acquire/Scanners.h"
@@ -92,6 +93,11 @@ struct SuiteState {
     // skips), as the last reading that set them up left them: a later
     // reading that sets up none skips what they name.
     std::array<Ignorelistrec, 3> ignorierlisten{};
+    // The run's flags: a cancel asked for (the next batch or loop stops at
+    // once), a script command running (alerts become script results), the
+    // queued open requests and the modal dialogs counted open.
+    bool abbrechen = false, scriptaktiv = false;
+    SInt32 eingereiht = 0, dialoge = 0;
     // The records of the document windows (images, browsers, layouts,
     // storyboards, batches) and the file list's entries.
     std::array<int, 5> dokumentlisten{};
@@ -155,6 +161,10 @@ SuiteState SuiteStateTake() {
                          Listenlaenge(G_anfstoryboardptr), Listenlaenge(G_anfmfptr)};
     s.dateiliste = Dateilisteanzahl();
     s.ignorierlisten = {G_ignorelistrec, G_ignorelist2rec, G_ignorelist3rec};
+    s.abbrechen = G_abbrechen;
+    s.scriptaktiv = G_scriptaktiv;
+    s.eingereiht = G_inanz;
+    s.dialoge = G_dialoganz;
     s.scannerangemeldet = TwainRegistered();
     s.scandienst = pv::acquire::detail::InstalledService<pv::acquire::ScanManager>().get();
     if (!pvtest::PrivateHomeRoot().empty()) {
@@ -224,6 +234,13 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
             d += "  the folder readings' ignore list " + std::to_string(n + 1) + " \"" + vorher.substr(0, 40) +
                  "\" became \"" + nachher.substr(0, 40) + "\"\n";
     }
+    if (a.abbrechen != b.abbrechen) d += std::string("  the cancel flag was left ") + (b.abbrechen ? "set" : "clear") + "\n";
+    if (a.scriptaktiv != b.scriptaktiv)
+        d += std::string("  the running-script flag was left ") + (b.scriptaktiv ? "set" : "clear") + "\n";
+    if (a.eingereiht != b.eingereiht)
+        d += "  the queued open requests: " + std::to_string(a.eingereiht) + " became " + std::to_string(b.eingereiht) + "\n";
+    if (a.dialoge != b.dialoge)
+        d += "  the modal dialogs counted open: " + std::to_string(a.dialoge) + " became " + std::to_string(b.dialoge) + "\n";
     // A folder may appear (the first suite to need it makes it); one that
     // goes is lost to every later suite.
     std::vector<std::string> verloren;
@@ -302,6 +319,10 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     G_keywordwindowrec.Keywordfenster = a.einzelfenster[2];
     G_slideshowrec.Showfenster = a.einzelfenster[3];
     G_slideshowrec.Toolfenster = a.einzelfenster[4];
+    G_abbrechen = a.abbrechen;
+    G_scriptaktiv = a.scriptaktiv;
+    G_dialoganz = a.dialoge;
+    if (a.eingereiht == 0) G_inanz = 0;  // the requests left queued go
     G_ignorelistrec = a.ignorierlisten[0];
     G_ignorelist2rec = a.ignorierlisten[1];
     G_ignorelist3rec = a.ignorierlisten[2];
