@@ -5,9 +5,10 @@
 // limits, the process's resource limits, the current resource file, the
 // camera download's file list, the outside tools' places, the scanner
 // session's registration and service, the folder readings' ignore lists,
-// the event waits' test mode, the records of the windows the program keeps
-// one of and the folders made once a run are compared before and after each suite; what a suite left
-// changed is named ("[ STATE    ]" on standard error) and put back (a
+// the run's flags and queued open requests, the event waits' test mode,
+// the records of the windows the program keeps one of and the folders
+// made once a run are compared before and after each suite; what a suite
+// left changed is named ("[ STATE    ]" on standard error) and put back (a
 // removed folder cannot be), so that no suite sees what another left and
 // suites pass in any order and in one process (`pixvane_tests
 // --gtest_shuffle`). A suite's own tests share the process and clean up
