@@ -42,6 +42,7 @@
 #include "shell/SmallDialogs.h"
 #include "shell/UnbuiltCommands.h"
 #include "records/Bildrec.h"
+#include "support/menu_tests.h"
 #include "support/settings_state.h"
 #include "windows/ClipboardWindow.h"
 #include "windows/CloseImage.h"
@@ -91,6 +92,7 @@ protected:
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
         CloseAll();
+        pvtest::Andereschliessen();  // the batch window a command opened
         Clipboardfensterschliessen();  // Show Clipboard opened it
         ClearMenuBar();
         *G_origingParameterPtr = saved_;

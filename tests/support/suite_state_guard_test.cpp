@@ -100,7 +100,10 @@ struct SuiteState {
     bool abbrechen = false, scriptaktiv = false;
     SInt32 eingereiht = 0, dialoge = 0;
     // The records of the document windows (images, browsers, layouts,
-    // storyboards, batches) and the file list's entries.
+    // storyboards, batches) and the file list's entries. A record left
+    // behind points at a window the next reset disposes, and the window
+    // menu and the arrangement still count it; what a suite added fails it
+    // but stays (records cannot be freed without their windows).
     std::array<int, 5> dokumentlisten{};
     SInt32 dateiliste = 0;
 };
@@ -242,6 +245,14 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
         d += "  the queued open requests: " + std::to_string(a.eingereiht) + " became " + std::to_string(b.eingereiht) + "\n";
     if (a.dialoge != b.dialoge)
         d += "  the modal dialogs counted open: " + std::to_string(a.dialoge) + " became " + std::to_string(b.dialoge) + "\n";
+    static constexpr const char* kDokumente[] = {"images", "browsers", "layouts", "storyboards", "batches"};
+    // Only what a suite added: the next suite that clears the lists is not at fault.
+    for (std::size_t n = 0; n < a.dokumentlisten.size(); ++n)
+        if (b.dokumentlisten[n] > a.dokumentlisten[n])
+            d += std::string("  ") + kDokumente[n] + " listed: " + std::to_string(a.dokumentlisten[n]) + " became " +
+                 std::to_string(b.dokumentlisten[n]) + "\n";
+    if (b.dateiliste > a.dateiliste)
+        d += "  the file list's entries: " + std::to_string(a.dateiliste) + " became " + std::to_string(b.dateiliste) + "\n";
     // A folder may appear (the first suite to need it makes it); one that
     // goes is lost to every later suite.
     std::vector<std::string> verloren;
@@ -262,22 +273,10 @@ std::string RealHomeDifferences(const SuiteState& a, const SuiteState& b) {
 
 // The event waits' test mode: dozens of suites switch the waits off for
 // speed and leave them so; a test that needs real waits switches them on
-// itself. Put back and told, not failed. The document records and the file
-// list's entries a suite left are told (a record left behind points at a
-// window the next reset disposed); they are neither failed nor put back.
+// itself. Put back and told, not failed.
 std::string ToldDifferences(const SuiteState& a, const SuiteState& b) {
-    std::string d;
-    if (a.ohneschlaf != b.ohneschlaf)
-        d += std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
-    static constexpr const char* kDokumente[] = {"images", "browsers", "layouts", "storyboards", "batches"};
-    // Only what a suite added: the next suite that clears the lists is not at fault.
-    for (std::size_t n = 0; n < a.dokumentlisten.size(); ++n)
-        if (b.dokumentlisten[n] > a.dokumentlisten[n])
-            d += std::string("  ") + kDokumente[n] + " listed: " + std::to_string(a.dokumentlisten[n]) + " became " +
-                 std::to_string(b.dokumentlisten[n]) + "\n";
-    if (b.dateiliste > a.dateiliste)
-        d += "  the file list's entries: " + std::to_string(a.dateiliste) + " became " + std::to_string(b.dateiliste) + "\n";
-    return d;
+    if (a.ohneschlaf == b.ohneschlaf) return {};
+    return std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
 }
 
 // Puts back what differs from `a`.
@@ -320,6 +319,7 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     G_keywordwindowrec.Keywordfenster = a.einzelfenster[2];
     G_slideshowrec.Showfenster = a.einzelfenster[3];
     G_slideshowrec.Toolfenster = a.einzelfenster[4];
+    if (b.dateiliste > a.dateiliste && a.dateiliste == 0) Dateilisteloeschen();
     G_abbrechen = a.abbrechen;
     G_scriptaktiv = a.scriptaktiv;
     G_dialoganz = a.dialoge;
