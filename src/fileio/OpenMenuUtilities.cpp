@@ -111,11 +111,20 @@ std::string StringListText(Handle resource, const Str255& name) {
 
 }  // namespace pv::fileio::detail
 
+namespace {
+
+// The folder readings of these dialogs skip no extension: the ignore list
+// a browser, a slide show or a catalog left set up does not apply to them.
+void OhneIgnorierliste() { G_ignorelistrec.anz = 0; }
+
+}  // namespace
+
 void Gifinvertierenauswahlbox() {
     FSSpec gewaehlt;
     if (!ChooseFile(gewaehlt)) return;
     Dateinamenrec* anfang = nullptr;
     SInt32 letzter = -1, aktuell = -1, ordner = 0;
+    OhneIgnorierliste();
     if (!Dirholen(gewaehlt.vRefNum, gewaehlt.parID, false, kSortiertnachname, 0, 20, false, nullptr, anfang, letzter,
                   aktuell, ordner)) {
         Dateinamenlistefreigeben(anfang, letzter, aktuell, true);
@@ -247,6 +256,7 @@ void Dateilisteauswahlbox() {
     if (!Pfadholen(volume, ordnerid, ordnername, SInt16(1), kListFolderPrompt)) return;
     Dateinamenrec* anfang = nullptr;
     SInt32 letzter = -1, aktuell = -1, ordner = 0;
+    OhneIgnorierliste();
     if (!Dirholen(volume, ordnerid, false, kSortiertnachname, 0, 20, false, nullptr, anfang, letzter, aktuell,
                   ordner) ||
         !anfang) {

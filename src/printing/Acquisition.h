@@ -18,6 +18,9 @@ struct Bildrec;
 // ---- Scanning
 // Registers the application with the scanner interface (start-up).
 void TwainInitIdentity();
+// Whether the application is registered (from TwainInitIdentity to
+// TwainCloseSource): a scan without the registration says no scanner.
+bool TwainRegistered();
 // Scanning is always offered in the menus: 1.
 SInt16 TwainAvailable();
 // Non-zero while a scanner source is enabled (its dialog is up).

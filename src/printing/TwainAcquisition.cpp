@@ -221,6 +221,8 @@ void TwainInitIdentity() {
     s.sourceName.clear();
 }
 
+bool TwainRegistered() { return State().identity; }
+
 SInt16 TwainAvailable() { return 1; }
 
 SInt16 TwainIsOpen() { return State().sourceEnabled ? 1 : 0; }

@@ -566,7 +566,9 @@ void Hauptschleife() {
 
     for (;;) {
         if (Ende) {
-            if (TwainIsOpen()) TwainCloseSource();
+            // The registration made before the loop ends with it, whether
+            // or not a source is open.
+            TwainCloseSource();
             break;
         }
         ++pass;

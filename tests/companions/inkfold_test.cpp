@@ -379,12 +379,14 @@ TEST_F(InkfoldProgram, ReadsNothingOutsideItsFolderNorOverTheNetwork) {
 TEST_F(InkfoldProgram, TheApplicationsCallReplacesAnOldOutput) {
     Write(dir / "it's a $(name).svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2in" height="1in"/>)");
     Write(dir / "out.pdf", "old");
+    const std::string found = InkfoldPath();  // the place found for the program comes back afterwards
     SetInkfoldPath(Inkfold());
     FSSpec svg, pdf;
     ASSERT_EQ(pv::files::PathToSpec(Path("it's a $(name).svg"), svg), noErr);
     ASSERT_EQ(pv::files::PathToSpec(Path("out.pdf"), pdf), noErr);
     EXPECT_EQ(InkfoldRun(svg, pdf, false), noErr);
     EXPECT_EQ(PageSizeLine(Path("out.pdf")), "Page size: 144 x 72 pts");
+    SetInkfoldPath(found);
 }
 
 }  // namespace

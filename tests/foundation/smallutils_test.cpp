@@ -19,8 +19,10 @@ TEST(SmallUtilities, IgnoreLists) {
     EXPECT_EQ(list.wort[3], "ABCDEFGHIJKLMNO");
     std::string many;
     for (int i = 0; i < 130; ++i) many += "a ";
+    const Ignorelistrec vorher = G_ignorelistrec;
     Ignorelistgenerieren(Str255(many));
     EXPECT_EQ(G_ignorelistrec.anz, 128);
+    G_ignorelistrec = vorher;  // later folder readings skip nothing of this
 }
 
 TEST(SmallUtilities, ArcTangentPagesAndAnimationKinds) {

@@ -57,6 +57,9 @@ protected:
         p.Showonlyonewindow = 0;
         p.Openalways72ppi = 0;
         pv::alerts::AnswerAlertsWith(0);
+        // A session of its own: a source an earlier scan left open would
+        // take this test's scan.
+        TwainCloseSource();
         TwainInitIdentity();
     }
     void TearDown() override {

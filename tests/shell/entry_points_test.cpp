@@ -5,16 +5,20 @@
 
 #include "../support/opened_browsers.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "../foundation/file_sandbox.h"
 #include "../foundation/window_kinds_support.h"
 #include "foundation/Aliases.h"
 #include "foundation/InputQueue.h"
+#include "platform/acquire/Scanners.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/FolderRecord.h"
+#include "printing/Acquisition.h"
 #include "shell/EntryPoints.h"
 #include "records/Globals.h"
 #include "support/settings_state.h"
@@ -160,13 +164,33 @@ TEST_F(EntryPoints, BrowserOnTheFolderOfAnImage) {
     EXPECT_TRUE(G_ScriptResultStr.empty());
 }
 
+// A scanner service that finds no scanner.
+class NoScanners final : public pv::acquire::ScanManager {
+public:
+    std::vector<std::string> Sources() override { return {}; }
+    std::unique_ptr<pv::acquire::ScanSource> Open(const std::string&, int& status) override {
+        status = pv::acquire::kScanNoSource;
+        return nullptr;
+    }
+};
+
+// Before the main loop has registered with the scanner interface and after,
+// with a service that finds none.
 TEST_F(EntryPoints, ScannerStartWithoutAScannerSaysSoAndReactivates) {
+    pv::acquire::SetScanManager(std::make_unique<NoScanners>());
     WindowRef w = pvtest::WindowKinds::Window();
     kinds_.Image(w);
-    SelectWindow(w);
-    Starttwain(nullptr);
-    EXPECT_NE(G_ScriptResultStr.str().find("scanner"), std::string::npos) << G_ScriptResultStr.str();
-    EXPECT_TRUE(IsWindowHilited(w));
+    for (bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "registered" : "not registered");
+        if (registered) TwainInitIdentity();
+        SelectWindow(w);
+        G_ScriptResultStr.clear();
+        Starttwain(nullptr);
+        EXPECT_NE(G_ScriptResultStr.str().find("scanner"), std::string::npos) << G_ScriptResultStr.str();
+        EXPECT_TRUE(IsWindowHilited(w));
+        TwainCloseSource();
+    }
+    pv::acquire::SetScanManager(nullptr);
 }
 
 }  // namespace

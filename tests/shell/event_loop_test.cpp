@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,9 @@ protected:
         g_reportStream = open_memstream(&g_reported, &g_reportedSize);
         ASSERT_NE(g_reportStream, nullptr);
         pv::alerts::SetEchoStream(g_reportStream);
+        // The start sets up the folder readings' ignore lists from the
+        // settings; they come back afterwards.
+        ignoreLists_ = {G_ignorelistrec, G_ignorelist2rec, G_ignorelist3rec};
         ASSERT_TRUE(Programminit());
         G_origingParameterPtr->Displayshowfirststeps = 0;
         g_log = &log_;
@@ -148,6 +152,9 @@ protected:
         g_reported = nullptr;
         g_reportedSize = 0;
         G_abbrechen = false;  // an answered batch alert may have asked to cancel
+        G_ignorelistrec = ignoreLists_[0];
+        G_ignorelist2rec = ignoreLists_[1];
+        G_ignorelist3rec = ignoreLists_[2];
         pv::ui::detail::ResetMenus();
         pv::ui::driver::Reset();
         PrefsStoreTest::TearDown();
@@ -170,6 +177,7 @@ protected:
 
     std::string files_;
     PassLog log_;
+    std::array<Ignorelistrec, 3> ignoreLists_{G_ignorelistrec, G_ignorelist2rec, G_ignorelist3rec};
     pv::prefs::testing::SavedEnv runtime_{"XDG_RUNTIME_DIR"};
 };
 

@@ -228,6 +228,7 @@ protected:
         Clipboardfensterschliessen();
         Listefensterloeschen();
         if (G_keywordwindowrec.Keywordfenster) Keywordwindowshowhide();
+        pvtest::Andereschliessen();
         while (WindowRef w = FrontWindow()) DisposeWindow(w);
     }
 

@@ -42,6 +42,7 @@
 #include "shell/SmallDialogs.h"
 #include "shell/UnbuiltCommands.h"
 #include "records/Bildrec.h"
+#include "support/menu_tests.h"
 #include "support/settings_state.h"
 #include "windows/ClipboardWindow.h"
 #include "windows/CloseImage.h"
@@ -91,6 +92,7 @@ protected:
     void TearDown() override {
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
         CloseAll();
+        pvtest::Andereschliessen();  // the batch window a command opened
         Clipboardfensterschliessen();  // Show Clipboard opened it
         ClearMenuBar();
         *G_origingParameterPtr = saved_;
@@ -156,6 +158,7 @@ TEST_F(FileWindowCommands, OpenThroughTheDialogMakesTheWindowAndQueuesFurtherFil
     G_dialoganz = 0;
     EXPECT_EQ(G_inanz, before + 2);
     EXPECT_EQ(ImageCount(), 2);
+    G_inanz = before;  // a later main loop would open what is left queued
 }
 
 // One row per command: what is set up, the command, what must follow.
@@ -339,7 +342,15 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
         {"from the selection", 5, [] {}, neuesbild(false)},
         {"from the clipboard", 2, kopieren, neuesbild(true)},
         {"from the clipboard, vectors scaled", 3, kopieren, neuesbild(true)},
-        {"file box", 8, [&] { pv::ui::driver::AnswerNextFileDialog(ordner.c_str()); },
+        // A browser opened before with the default settings left its
+        // ignore list (text files among them) set up: the file box lists
+        // every file all the same.
+        {"file box", 8,
+         [&] {
+             G_ignorelistrec.anz = 1;
+             G_ignorelistrec.wort[0] = Str15("TXT");
+             pv::ui::driver::AnswerNextFileDialog(ordner.c_str());
+         },
          [](Bildrec*) {
              EXPECT_EQ(Dateilisteanzahl(), 2);
              EXPECT_EQ(Shown().find("not available"), std::string::npos) << Shown();
@@ -390,6 +401,7 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
          }},
     };
     const UInt8 vektor = G_origingParameterPtr->Vectorizescale;
+    const Ignorelistrec ignoriert = G_ignorelistrec;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CloseAll();
@@ -409,6 +421,7 @@ TEST_F(FileWindowCommands, NewSubmenuMakesItsDocuments) {
     }
     Dateilisteloeschen();
     G_listerec.Listenart = 0;
+    G_ignorelistrec = ignoriert;
 }
 
 // Edit > Clear > Delete Frame on a three-frame GIF made by ImageMagick,

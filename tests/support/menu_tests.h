@@ -17,7 +17,13 @@
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
+#include "batch/BatchWindow.h"
+#include "records/BatchRecords.h"
+#include "records/SlideshowRecords.h"
+#include "records/WindowRecords.h"
+#include "slideshow/StoryboardWindow.h"
 #include "windows/CloseImage.h"
+#include "windows/LayoutWindow.h"
 #include "windows/NewImage.h"
 
 namespace pvtest {
@@ -59,6 +65,18 @@ protected:
 private:
     short breite_, hoehe_;
 };
+
+// Closes the layout, storyboard and batch windows a command opened, through
+// their own routines: left listed, their records point at windows the next
+// reset disposes, and the window menu and the arrangement count them.
+inline void Andereschliessen() {
+    for (int n = 0; n < 100 && G_anflayoutptr && G_anflayoutptr->Naechstes; ++n)
+        Layoutloeschen(G_anflayoutptr->Naechstes->Layoutfenster);
+    for (int n = 0; n < 100 && G_anfstoryboardptr && G_anfstoryboardptr->Naechstes; ++n)
+        Storyboardfensterschliessen(G_anfstoryboardptr->Naechstes->Storyboardfenster);
+    for (int n = 0; n < 100 && G_anfmfptr && G_anfmfptr->Mfnaechster; ++n)
+        Mehrfachschliessen(G_anfmfptr->Mfnaechster->Dialog);
+}
 
 // Closes every image window, its changes dropped, until one refuses.
 inline void Bilderschliessen() {

@@ -3,14 +3,16 @@
 // file mode mask, the alerts' preset answer, the upper layers' service
 // tables, the application's registered icons, the memory and image-size
 // limits, the process's resource limits, the current resource file, the
-// camera download's file list, the outside tools' places, the event
-// waits' test mode, the records of the windows the program keeps one of
-// and the folders made once a run are compared before and after each
-// suite; what a suite left changed is named ("[ STATE    ]" on standard
-// error) and put back (a removed folder cannot be), so
-// that no suite sees what another left and suites pass in any order and in
-// one process (`pixvane_tests --gtest_shuffle`). A suite's own tests share
-// the process and clean up after themselves (their fixtures' TearDown).
+// camera download's file list, the outside tools' places, the scanner
+// session's registration and service, the folder readings' ignore lists,
+// the run's flags and queued open requests, the event waits' test mode,
+// the records of the windows the program keeps one of and the folders
+// made once a run are compared before and after each suite; what a suite
+// left changed is named ("[ STATE    ]" on standard error) and put back (a
+// removed folder cannot be), so that no suite sees what another left and
+// suites pass in any order and in one process (`pixvane_tests
+// --gtest_shuffle`). A suite's own tests share the process and clean up
+// after themselves (their fixtures' TearDown).
 // PV_STATE_GUARD=fail also fails the suite that left something changed (the
 // shuffled CTest run of the suites that share state, `suites_shuffled`,
 // sets it); =off leaves the check out.
@@ -31,17 +33,25 @@
 #include "bridges/PrvAppIcons.h"
 #include "formats/tiffjpeg/CameraDownload.h"
 #include "foundation/Alerts.h"
+#include "foundation/RecordLink.h"
+#include "foundation/RunState.h"
 #include "foundation/UpperServices.h"
 #include "metadata/OutsideTools.h"
+#include "platform/acquire/Scanners.h"
+#include "platform/acquire/ServiceSlot.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Events.h"
+#include "printing/Acquisition.h"
+#include "records/BatchRecords.h"
+#include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
 #include "records/SlideshowRecords.h"
 #include "records/WindowRecords.h"
 #include "support/private_home.h"
 #include "support/settings_state.h"
+#include "windows/FileListWindow.h"
 
 namespace {
 
@@ -75,7 +85,41 @@ struct SuiteState {
     // pointing at a window makes the next open bring that one forward
     // instead of making its own.
     std::array<WindowRef, 5> einzelfenster{};
+    // The scanner session: the registration the main loop makes (a scan
+    // without it says there is no scanner, with it asks the scanner
+    // service) and a test's scanner service in place of the system's.
+    bool scannerangemeldet = false;
+    const pv::acquire::ScanManager* scandienst = nullptr;
+    // The ignore lists of the folder readings (the extensions a reading
+    // skips), as the last reading that set them up left them: a later
+    // reading that sets up none skips what they name.
+    std::array<Ignorelistrec, 3> ignorierlisten{};
+    // The run's flags: a cancel asked for (the next batch or loop stops at
+    // once), a script command running (alerts become script results), the
+    // queued open requests and the modal dialogs counted open.
+    bool abbrechen = false, scriptaktiv = false;
+    SInt32 eingereiht = 0, dialoge = 0;
+    // The records of the document windows (images, browsers, layouts,
+    // storyboards, batches) and the file list's entries. A record left
+    // behind points at a window the next reset disposes, and the window
+    // menu and the arrangement still count it; what a suite added fails it
+    // but stays (records cannot be freed without their windows).
+    std::array<int, 5> dokumentlisten{};
+    SInt32 dateiliste = 0;
 };
+
+std::string Ignorierliste(const Ignorelistrec& l) {
+    std::string t;
+    for (SInt32 i = 0; i < std::clamp<SInt32>(l.anz, 0, kIgnorelistMax); ++i) t += (i ? " " : "") + l.wort[i].str();
+    return t;
+}
+
+template <typename Rec>
+int Listenlaenge(Rec* kopf) {
+    int n = 0;
+    for (Rec* r = kopf ? Naechsterverweis(*kopf) : nullptr; r; r = Naechsterverweis(*r)) ++n;
+    return n;
+}
 
 template <typename T>
 bool Gleich(const T& a, const T& b) {
@@ -117,6 +161,16 @@ SuiteState SuiteStateTake() {
     s.ohneschlaf = pv::ui::SleepDisabled();
     s.einzelfenster = {G_listerec.Listefenster, G_clipboardrec.Clipfenster, G_keywordwindowrec.Keywordfenster,
                        G_slideshowrec.Showfenster, G_slideshowrec.Toolfenster};
+    s.dokumentlisten = {Listenlaenge(G_anfbildptr), Listenlaenge(G_anfbrowserptr), Listenlaenge(G_anflayoutptr),
+                         Listenlaenge(G_anfstoryboardptr), Listenlaenge(G_anfmfptr)};
+    s.dateiliste = Dateilisteanzahl();
+    s.ignorierlisten = {G_ignorelistrec, G_ignorelist2rec, G_ignorelist3rec};
+    s.abbrechen = G_abbrechen;
+    s.scriptaktiv = G_scriptaktiv;
+    s.eingereiht = G_inanz;
+    s.dialoge = G_dialoganz;
+    s.scannerangemeldet = TwainRegistered();
+    s.scandienst = pv::acquire::detail::InstalledService<pv::acquire::ScanManager>().get();
     if (!pvtest::PrivateHomeRoot().empty()) {
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(pvtest::PrivateHomeRoot(), ec))
@@ -174,6 +228,31 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
         if (a.einzelfenster[n] != b.einzelfenster[n])
             d += std::string("  the window record of ") + kEinzelfenster[n] +
                  (b.einzelfenster[n] ? " points at a window" : " lost its window") + "\n";
+    if (a.scannerangemeldet != b.scannerangemeldet)
+        d += std::string("  the scanner registration was ") + (b.scannerangemeldet ? "left made" : "ended") + "\n";
+    if (a.scandienst != b.scandienst)
+        d += std::string("  the scanner service ") + (b.scandienst ? "was left replaced" : "lost its replacement") + "\n";
+    for (std::size_t n = 0; n < a.ignorierlisten.size(); ++n) {
+        const std::string vorher = Ignorierliste(a.ignorierlisten[n]), nachher = Ignorierliste(b.ignorierlisten[n]);
+        if (vorher != nachher)
+            d += "  the folder readings' ignore list " + std::to_string(n + 1) + " \"" + vorher.substr(0, 40) +
+                 "\" became \"" + nachher.substr(0, 40) + "\"\n";
+    }
+    if (a.abbrechen != b.abbrechen) d += std::string("  the cancel flag was left ") + (b.abbrechen ? "set" : "clear") + "\n";
+    if (a.scriptaktiv != b.scriptaktiv)
+        d += std::string("  the running-script flag was left ") + (b.scriptaktiv ? "set" : "clear") + "\n";
+    if (a.eingereiht != b.eingereiht)
+        d += "  the queued open requests: " + std::to_string(a.eingereiht) + " became " + std::to_string(b.eingereiht) + "\n";
+    if (a.dialoge != b.dialoge)
+        d += "  the modal dialogs counted open: " + std::to_string(a.dialoge) + " became " + std::to_string(b.dialoge) + "\n";
+    static constexpr const char* kDokumente[] = {"images", "browsers", "layouts", "storyboards", "batches"};
+    // Only what a suite added: the next suite that clears the lists is not at fault.
+    for (std::size_t n = 0; n < a.dokumentlisten.size(); ++n)
+        if (b.dokumentlisten[n] > a.dokumentlisten[n])
+            d += std::string("  ") + kDokumente[n] + " listed: " + std::to_string(a.dokumentlisten[n]) + " became " +
+                 std::to_string(b.dokumentlisten[n]) + "\n";
+    if (b.dateiliste > a.dateiliste)
+        d += "  the file list's entries: " + std::to_string(a.dateiliste) + " became " + std::to_string(b.dateiliste) + "\n";
     // A folder may appear (the first suite to need it makes it); one that
     // goes is lost to every later suite.
     std::vector<std::string> verloren;
@@ -240,6 +319,20 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     G_keywordwindowrec.Keywordfenster = a.einzelfenster[2];
     G_slideshowrec.Showfenster = a.einzelfenster[3];
     G_slideshowrec.Toolfenster = a.einzelfenster[4];
+    if (b.dateiliste > a.dateiliste && a.dateiliste == 0) Dateilisteloeschen();
+    G_abbrechen = a.abbrechen;
+    G_scriptaktiv = a.scriptaktiv;
+    G_dialoganz = a.dialoge;
+    if (a.eingereiht == 0) G_inanz = 0;  // the requests left queued go
+    G_ignorelistrec = a.ignorierlisten[0];
+    G_ignorelist2rec = a.ignorierlisten[1];
+    G_ignorelist3rec = a.ignorierlisten[2];
+    if (b.scannerangemeldet != a.scannerangemeldet) {
+        TwainCloseSource();
+        if (a.scannerangemeldet) TwainInitIdentity();
+    }
+    // A replacement left behind goes (the one from before cannot come back).
+    if (b.scandienst != a.scandienst && !a.scandienst) pv::acquire::SetScanManager(nullptr);
 }
 
 class SuiteStateGuard : public testing::EmptyTestEventListener {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
@@ -72,14 +73,29 @@ struct Handlers {
     std::vector<Installed<DragReceiveHandlerUPP>> receive;
 };
 
+WindowRef g_hiliteShownOn = nullptr;
+
+void ForgetDragHandlers(WindowRef window);
+
 Handlers& H() {
     static Handlers h;
+    // A window that goes takes its handlers along: left behind, they would
+    // keep its refcon (a record freed with it) for a later window that
+    // takes the same address, whose own handlers could then not install.
+    static const bool hooked = (pv::ui::detail::AddWindowDisposeHook(ForgetDragHandlers), true);
+    (void)hooked;
     return h;
 }
 
-bool DragValid(DragRef drag) { return drag && drag->magic; }
+void ForgetDragHandlers(WindowRef window) {
+    if (!window) return;
+    Handlers& h = H();
+    std::erase_if(h.tracking, [window](const auto& i) { return i.window == window; });
+    std::erase_if(h.receive, [window](const auto& i) { return i.window == window; });
+    if (g_hiliteShownOn == window) g_hiliteShownOn = nullptr;
+}
 
-WindowRef g_hiliteShownOn = nullptr;
+bool DragValid(DragRef drag) { return drag && drag->magic; }
 
 // The outline of the drag being tracked, in global coordinates where the
 // pointer has taken it; the compositor draws it over every window.

@@ -71,6 +71,7 @@ protected:
     }
     void TearDown() override {
         for (WindowRef w : {a_, b_}) {
+            if (!w) continue;
             RemoveTrackingHandler(Tracking, w);
             RemoveReceiveHandler(Receive, w);
         }
@@ -148,6 +149,23 @@ TEST_F(Drags, HandlersAreInstalledOncePerWindow) {
     EXPECT_EQ(RemoveReceiveHandler(Receive, a_), noErr);
     EXPECT_EQ(RemoveReceiveHandler(Receive, a_), handlerNotFoundErr);
     EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(a_), 0);
+}
+
+// A window that goes takes its handlers along, so that a later window at the
+// same address installs its own (with its own refcon) instead of being
+// refused as a duplicate and reached through the dead window's refcon.
+TEST_F(Drags, AWindowThatGoesTakesItsHandlersAlong) {
+    WindowRef gone = b_;
+    DisposeWindow(b_);
+    b_ = nullptr;
+    EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(gone), 0);
+    EXPECT_EQ(pv::ui::drag::ReceiveHandlerCount(gone), 0);
+    Log other;
+    EXPECT_EQ(InstallTrackingHandler(Tracking, gone, &other), noErr);
+    EXPECT_EQ(InstallReceiveHandler(Receive, gone, &other), noErr);
+    RemoveTrackingHandler(Tracking, gone);
+    RemoveReceiveHandler(Receive, gone);
+    EXPECT_EQ(pv::ui::drag::TrackingHandlerCount(a_), 1);  // the other window keeps its own
 }
 
 bool g_shownInWindow = false;
