@@ -1,16 +1,16 @@
 // How soon a browser window shows the thumbnails of a folder of photos, and
 // whether a folder of many entries opens and scrolls without pauses.
 //
-// Part 1: a folder of camera JPEGs (12 megapixels, each with an EXIF
+// First: a folder of camera JPEGs (12 megapixels, each with an EXIF
 // thumbnail of 160 x 120) read into a browser record, its preview tasks
 // started by the idle step as the event loop runs it (a pass, then a 5 ms
 // wait): the time from opening the folder to the first screen of thumbnails
 // stored (the first `--screen` entries, 16 by default) and to the last one,
 // and the longest idle pass meanwhile.
-// Part 2: a folder of `--many` small files (10,000 by default): the time to
+// Second: a folder of `--many` small files (10,000 by default): the time to
 // read it into the record, the first idle pass (which queues the tasks) and
 // the longest pass after it while the tasks run.
-// Part 3: the same folder in a browser window (headless screen of 1440 x
+// Third: the same folder in a browser window (headless screen of 1440 x
 // 900, cells of 100 x 100): the time to open the window, then the view
 // scrolled a page per idle pass from the first row to the last, each pass
 // drawing the cells that come into view while the tasks still make the

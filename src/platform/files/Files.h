@@ -556,7 +556,7 @@ OSErr SpecToPath(const FSSpec& spec, std::string& path);
 OSErr PathToSpec(const std::string& path, FSSpec& spec);
 OSErr RefToPath(const FSRef& ref, std::string& path);
 OSErr PathToRef(const std::string& path, FSRef& ref);
-// The catalog information and the specification (either may be nil) of the
+// The catalog information and the FSSpec (either may be nil) of the
 // item at a path: what FSGetCatalogInfo gives for the reference PathToRef
 // makes of it, with PathToRef's errors, without taking a node id for the
 // item itself (a folder listing reads thousands of files by path).
