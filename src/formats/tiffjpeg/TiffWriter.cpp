@@ -1221,6 +1221,17 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     Prozentbalkenzeichnen(prozent, true);
     auto* streifen = reinterpret_cast<UInt8*>(streifenblock.p);
     const UInt8 pad = 0;
+    // A strip of `bytes` written at `position`: padded to an even length,
+    // entered in the tables, and the progress moved on.
+    auto Streifenfertig = [&](SInt32 i, SInt32 bytes) {
+        if (bytes % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
+        streifenoffsets[i] = UInt32(position);
+        streifenbytes[i] = UInt32(bytes);
+        position += bytes + bytes % 2;
+        bool stop = false;
+        Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(i + 1) * 100 / s.streifen), true, stop);
+        if (stop) abgebrochen = true;
+    };
     if (lzwparallel) {
         ok = Lzwparallelschreiben(s, q, breite, hoehe, threads, datei, modus, dateiname, prozent, position,
                                   streifenoffsets, streifenbytes, abgebrochen);
@@ -1236,13 +1247,7 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
                 ALRTOK(kMeldungccittfehlgeschlagen, dateiname, Str255(), modus);
                 break;
             }
-            if (bytes % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
-            streifenoffsets[i] = UInt32(position);
-            streifenbytes[i] = UInt32(bytes);
-            position += bytes + bytes % 2;
-            bool stop = false;
-            Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(i + 1) * 100 / s.streifen), true, stop);
-            if (stop) abgebrochen = true;
+            Streifenfertig(i, bytes);
         }
     } else {
         // Uncompressed, PackBits and LZW on one thread: each strip's rows a
@@ -1300,13 +1305,7 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
                 }
             }
             if (!ok || abgebrochen) break;
-            if (bytes % 2 != 0) ok = Blockschreiben(datei, 1, &pad, modus);
-            streifenoffsets[i] = UInt32(position);
-            streifenbytes[i] = UInt32(bytes);
-            position += bytes + bytes % 2;
-            bool stop = false;
-            Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(i + 1) * 100 / s.streifen), true, stop);
-            if (stop) abgebrochen = true;
+            Streifenfertig(i, bytes);
         }
     }
     if (!ok || abgebrochen) return Abbrechen();
