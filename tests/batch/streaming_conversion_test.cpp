@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kActions = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "examples" / "save-as-png.actions";
-constexpr char kStreamed[] = "[PV] Decoding the rows of ";
+constexpr char kStreamed[] = "[PV] Rows of ";
 
 struct ProgramRun {
     int status = -1;
@@ -56,6 +56,8 @@ protected:
         G_origingParameterPtr->Miscverboseconsole = 1;
         G_origingParameterPtr->Openrotateuponexif = 1;
         G_origingParameterPtr->Savetiffmethod = 4;  // LZW with the horizontal predictor
+        G_origingParameterPtr->Savepngfilter = 5;   // adaptive row filters: each row depends on the one before
+        G_origingParameterPtr->Batchoverwrite = 1;  // an existing target is replaced
         ASSERT_TRUE(Prefssichern());
         pv::prefs::ReleaseSettings();
         sources_ = fs::path(root_) / "sources";
@@ -199,7 +201,7 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
         {"EXIF orientation 6: turned on the whole picture", {turned}, 0, {}},
         {"progressive: the library holds the whole picture anyway", {progressive}, 0, {}},
         {"cut short", {cut}, 0, {}},
-        {"an existing target", {p444}, 1, {{"sub444.png", older}}},
+        {"an existing target, replaced", {p444}, 1, {{"sub444.png", older}}},
         {"a long UTF-8 name", {utf8}, 1, {}},
         {"two sources converted side by side", {p420, grey}, 2, {}},
         {"large: PNG segments on several threads", {large}, 1, {}},

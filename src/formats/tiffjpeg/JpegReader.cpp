@@ -208,9 +208,18 @@ bool Stromangefragt(const FSSpec& datei) {
 class Jpegzeilenstrom final : public pv::bridges::PendingRows {
 public:
     Jpegzeilenstrom(std::unique_ptr<pv::jpeg::detail::Zeilendekoder> dekoder, Ptr basis, SInt32 zeilenbytes,
-                    SInt32 hoehe, bool grau, const Str255& dateiname, SInt32 modus)
+                    SInt32 hoehe, bool grau, const Str255& dateiname, SInt32 modus, const char* pfad)
         : dekoder_(std::move(dekoder)), basis_(basis), zeilenbytes_(zeilenbytes), hoehe_(hoehe), grau_(grau),
-          dateiname_(dateiname), modus_(modus) {}
+          dateiname_(dateiname), modus_(modus), pfad_(pfad) {}
+
+    // Verbose output tells how many rows a writer took as they came.
+    ~Jpegzeilenstrom() override {
+        if (genommen_ <= 0 || !Praeferenz(&Parameterrec::Miscverboseconsole)) return;
+        const std::string zeile = "[PV] Rows of " + pfad_ + " decoded as they were written: " +
+                                  std::to_string(genommen_) + " of " + std::to_string(hoehe_) + "\n";
+        std::fwrite(zeile.data(), 1, zeile.size(), stderr);
+        std::fflush(stderr);
+    }
 
     void Provide(SInt32 zeilen) override {
         zeilen = std::clamp<SInt32>(zeilen, 0, hoehe_);
@@ -232,6 +241,7 @@ public:
 
     void Consumed(SInt32 zeilen) override {
         zeilen = std::clamp<SInt32>(zeilen, 0, bereit_);
+        genommen_ = std::max(genommen_, zeilen);
         const Size bis = Size(zeilen) * zeilenbytes_;
         if (bis <= freigegeben_) return;
         pv::memory::DiscardPtrRange(basis_, freigegeben_, bis - freigegeben_);
@@ -247,7 +257,9 @@ private:
     bool grau_;
     Str255 dateiname_;
     SInt32 modus_;
+    std::string pfad_;
     SInt32 bereit_ = 0;      // rows provided
+    SInt32 genommen_ = 0;    // rows the writer is done with
     Size freigegeben_ = 0;   // bytes given back (whole pages)
     bool gemeldet_ = false;
 };
@@ -357,7 +369,7 @@ namespace pv::jpeg {
 
 SInt64 RowStreamThreshold() {
     static const SInt64 schwelle = [] {
-        SInt64 wert = SInt64(64) << 20;
+        SInt64 wert = SInt64(32) << 20;
         if (const char* text = std::getenv("PIXVANE_STREAMING_MIN_BYTES"); text && *text) {
             char* ende = nullptr;
             const long long gelesen = std::strtoll(text, &ende, 10);
@@ -521,7 +533,8 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
             ergebnis.status = 1;
             freigabe.Allesfreigeben();
             zeilenstrom = std::make_unique<Jpegzeilenstrom>(std::move(dekoder), auftrag.basis, auftrag.zeilenbytes,
-                                                            bild->Bildhoehe, bild->Bildtiefe == 8, dateiname, modus);
+                                                            bild->Bildhoehe, bild->Bildtiefe == 8, dateiname, modus,
+                                                            pfad);
         }
     }
     if (!zeilenstrom && !ausspeicher) {
@@ -580,13 +593,6 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     if (bild->Bildtiefe == 32 && komponenten == 4) bild->Cmykdaten = 1;
     if (Praeferenz(&Parameterrec::Openexifoverwritejpeg)) Exifaufloesunguebernehmen(bild);
     if (zeilenstrom) {
-        if (Praeferenz(&Parameterrec::Miscverboseconsole)) {
-            char pfadtext[kPosixPathBufferSize];
-            if (FSSpecToPOSIXPath(datei, pfadtext) != noErr) pfadtext[0] = 0;
-            const std::string zeile = std::string("[PV] Decoding the rows of ") + pfadtext + " as they are written\n";
-            std::fwrite(zeile.data(), 1, zeile.size(), stderr);
-            std::fflush(stderr);
-        }
         pv::bridges::SetPendingRows(bild->Bildgworld, zeilenstrom.release());
     }
     return true;

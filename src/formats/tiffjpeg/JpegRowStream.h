@@ -14,8 +14,8 @@
 namespace pv::jpeg {
 
 // The decoded size (row bytes times rows) from which on a picture's rows may
-// be left to the writer: 64 MiB; the environment variable
-// PIXVANE_STREAMING_MIN_BYTES (a number of bytes) sets another.
+// be left to the writer: 32 MiB (8 megapixels in colour); the environment
+// variable PIXVANE_STREAMING_MIN_BYTES (a number of bytes) sets another.
 SInt64 RowStreamThreshold();
 
 // While it lives, the JPEG reader's next open of `file` on this thread may

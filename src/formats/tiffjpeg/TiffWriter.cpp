@@ -846,9 +846,9 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     GWorldPtr pixel = quelle;
     Sperre cmyksperre;
     // Rows still to come from the buffer's decoder are taken as the strips
-    // are filled; the CMYK copy and the 16-bit grey path need all of them.
+    // are filled; the CMYK copy needs all of them.
     if (pv::bridges::PendingRowsOf(quelle) &&
-        ((bild->Farbmodus == 5 && PrvGetPixelDepth(quelle) == 32) || Parameter().Savetiff16bit != 0 ||
+        ((bild->Farbmodus == 5 && PrvGetPixelDepth(quelle) == 32) ||
          (PrvGetPixelDepth(quelle) != 8 && PrvGetPixelDepth(quelle) != 32)))
         pv::bridges::CompletePendingRows(quelle);
     if (bild->Farbmodus == 5 && PrvGetPixelDepth(quelle) == 32) {
