@@ -144,6 +144,13 @@ std::string WithoutStreamLines(const std::string& err, int& streamed) {
     return kept;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 // The main files of a destination (sidecars carry the run's dates).
 std::map<std::string, std::vector<UInt8>> MainFiles(const std::map<std::string, std::vector<UInt8>>& files) {
     std::map<std::string, std::vector<UInt8>> main;
@@ -173,6 +180,18 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
         bytes.resize(bytes.size() * 6 / 10);
         pvtool::Schreiben(cut, bytes);
     }
+    // Damaged inside, its end marker in place: the decode finds it out as
+    // the rows come, the open's message on it comes with the last row
+    // (after the line of the file's creation, its only change).
+    const fs::path corrupt = sources_ / "corrupt.jpg";
+    {
+        std::vector<UInt8> bytes = pvtool::Lesen(p444);
+        for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; i += 2) {
+            bytes[i] = 0xFF;
+            bytes[i + 1] = 0x55;
+        }
+        pvtool::Schreiben(corrupt, bytes);
+    }
     std::string longName;
     while (longName.size() < 230) longName += "Grüße aus Köln — ";
     const fs::path utf8 = sources_ / (longName + ".jpg");
@@ -191,6 +210,7 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
         std::map<std::string, std::vector<UInt8>> before;   // in the destination before the run
         fs::path actions = kActions;
         std::vector<std::string> extra = {};
+        bool errInOrder = true;  // standard error's lines in the same order (else the same lines)
     };
     const std::vector<Case> cases = {
         {"baseline 4:2:0", {p420}, 1, {}},
@@ -201,6 +221,7 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
         {"EXIF orientation 6: turned on the whole picture", {turned}, 0, {}},
         {"progressive: the library holds the whole picture anyway", {progressive}, 0, {}},
         {"cut short", {cut}, 0, {}},
+        {"damaged inside", {corrupt}, 1, {}, kActions, {}, false},
         {"an existing target, replaced", {p444}, 1, {{"sub444.png", older}}},
         {"a long UTF-8 name", {utf8}, 1, {}},
         {"two sources converted side by side", {p420, grey}, 2, {}},
@@ -222,7 +243,15 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
         EXPECT_EQ(streamedRows, c.streamed) << rows.err;
         EXPECT_EQ(rows.status, whole.status);
         EXPECT_EQ(rows.out, whole.out);
-        EXPECT_EQ(errRows, errWhole);
+        if (!c.errInOrder) EXPECT_NE(whole.err.find("damaged"), std::string::npos) << whole.err;
+        if (c.errInOrder) {
+            EXPECT_EQ(errRows, errWhole);
+        } else {
+            std::vector<std::string> a = Lines(errRows), b = Lines(errWhole);
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            EXPECT_EQ(a, b) << errRows;
+        }
         const auto filesWhole = MainFiles(whole.files), filesRows = MainFiles(rows.files);
         ASSERT_EQ(filesRows.size(), filesWhole.size()) << rows.out;
         for (const auto& [name, bytes] : filesWhole) {

@@ -214,6 +214,7 @@ public:
 
     // Verbose output tells how many rows a writer took as they came.
     ~Jpegzeilenstrom() override {
+        Melden();
         if (genommen_ <= 0 || !Praeferenz(&Parameterrec::Miscverboseconsole)) return;
         const std::string zeile = "[PV] Rows of " + pfad_ + " decoded as they were written: " +
                                   std::to_string(genommen_) + " of " + std::to_string(hoehe_) + "\n";
@@ -232,14 +233,13 @@ public:
             }
         }
         bereit_ = zeilen;
-        if (dekoder_->Beendet() && !gemeldet_) {
-            // The open's word on damaged data, now that the decode knows.
-            gemeldet_ = true;
-            if (dekoder_->Ergebnis().status == kBeschaedigt) ALRTOK(kMeldungbeschaedigt, dateiname_, Str255(), modus_);
-        }
+        // The open's word on damaged data, now that the decode knows; said
+        // by the writer's own thread (Consumed), or at the end.
+        if (dekoder_->Beendet() && dekoder_->Ergebnis().status == kBeschaedigt && !gemeldet_) meldung_ = true;
     }
 
     void Consumed(SInt32 zeilen) override {
+        Melden();
         zeilen = std::clamp<SInt32>(zeilen, 0, bereit_);
         genommen_ = std::max(genommen_, zeilen);
         const Size bis = Size(zeilen) * zeilenbytes_;
@@ -251,6 +251,12 @@ public:
     }
 
 private:
+    void Melden() {
+        if (!meldung_ || gemeldet_) return;
+        gemeldet_ = true;
+        ALRTOK(kMeldungbeschaedigt, dateiname_, Str255(), modus_);
+    }
+
     std::unique_ptr<pv::jpeg::detail::Zeilendekoder> dekoder_;
     Ptr basis_;
     SInt32 zeilenbytes_, hoehe_;
@@ -261,6 +267,7 @@ private:
     SInt32 bereit_ = 0;      // rows provided
     SInt32 genommen_ = 0;    // rows the writer is done with
     Size freigegeben_ = 0;   // bytes given back (whole pages)
+    bool meldung_ = false;   // the damaged data is still to be told
     bool gemeldet_ = false;
 };
 
