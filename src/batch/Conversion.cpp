@@ -240,11 +240,11 @@ bool Zeilenweiseschreibbar(SInt16 code) {
 
 // Whether the picture of this step may take its rows from its decoder as the
 // writer takes them (formats/tiffjpeg/JpegRowStream.h): the action list
-// holds nothing but target formats and ends in PNG or TIFF, and no setting has the
-// open, the save or what follows it look at the whole picture (a resize of
-// non-square pixels, a profile merged into the pixels, tiles, interlaced
-// rows, a low-resolution copy, icons or a preview picture in the resource
-// fork). The JPEG reader then decides by the file.
+// holds nothing but target formats and ends in PNG or TIFF, and no setting
+// has the open, the save or what follows it look at the whole picture (a
+// resize of non-square pixels, a profile merged into the pixels, tiles,
+// interlaced rows, a low-resolution copy, icons or a preview picture in the
+// resource fork). The JPEG reader then decides by the file.
 bool Zeilenstromerlaubt(UInt8 aktionen, SInt16 zielposition, const Speichereinstellungen& einstellungen) {
     const Parameterrec& p = ConversionP();
     SInt16 code = Speicherindexnumeriertermitteln(zielposition);
@@ -269,7 +269,8 @@ bool Zeilenstromerlaubt(UInt8 aktionen, SInt16 zielposition, const Speichereinst
 // alone (no alpha channel, transparency, layers, frames or pages).
 bool Zeilenstromschreibbar(const Bildrec* bild, SInt16 code) {
     return Zeilenweiseschreibbar(code) && !bild->Alphagworld && !bild->Transparenzaktiv && bild->Layeranzahl == 0 &&
-           !bild->Filmframes && bild->Seitenanzahl <= 1 && !(bild->Farbprofilaktiv && ConversionP().Savemergeprofileintoimage != 0);
+           !bild->Filmframes && bild->Seitenanzahl <= 1 &&
+           !(bild->Farbprofilaktiv && ConversionP().Savemergeprofileintoimage != 0);
 }
 
 struct Schrittzustand {
