@@ -400,7 +400,9 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             }
         } else if (!(mf && mf->Laufvorausladen && mf->Laufvorausladen->Take(quelle, bild, geladen))) {
             std::optional<pv::jpeg::ScopedRowStreamRequest> zeilenstrom;
-            if (mf && Zeilenstromerlaubt(aktionen, zielposition, einstellungen)) zeilenstrom.emplace(quelle);
+            // Runs without the batch window (the command line's) only.
+            if (mf && !mf->Dialog && Zeilenstromerlaubt(aktionen, zielposition, einstellungen))
+                zeilenstrom.emplace(quelle);
             geladen = Bildladen(Ladewahl(mf), bild, true, quelle, false, 1, false, false, 0, 0, false, nullptr,
                                 mf ? &mf->Laufbereich : nullptr);
         }
