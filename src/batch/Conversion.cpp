@@ -26,6 +26,8 @@
 #include "fileio/FormatCodes.h"
 #include "batch/TargetNames.h"
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
+#include "browser/CustomIcons.h"
 #include "bridges/PrvNames.h"
 #include "fileio/EncodedInput.h"
 #include "fileio/FileIO.h"
@@ -35,6 +37,7 @@
 #include "fileio/SaveDialog.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/MovieOutput.h"
+#include "formats/tiffjpeg/JpegRowStream.h"
 #include "formats/tiffjpeg/TiffWriterDetail.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
@@ -227,6 +230,49 @@ SInt16 Zielordnermeldung(const FSSpec& ziel, Str255& ordnername) {
     return 0;
 }
 
+constexpr SInt16 kAktionzielformat = 52;
+
+// Whether the target format's writer takes the rows of the picture once, in
+// order: PNG, and TIFF of one page a file.
+bool Zeilenweiseschreibbar(SInt16 code) {
+    return code == kPngcode || (code == kTiffcode && ConversionP().Savetiffmultipage == 0);
+}
+
+// Whether the picture of this step may take its rows from its decoder as the
+// writer takes them (formats/tiffjpeg/JpegRowStream.h): the action list
+// holds nothing but target formats and ends in PNG or TIFF, and no setting
+// has the open, the save or what follows it look at the whole picture (a
+// resize of non-square pixels, a profile merged into the pixels, tiles,
+// interlaced rows, a low-resolution copy, icons or a preview picture in the
+// resource fork). The JPEG reader then decides by the file.
+bool Zeilenstromerlaubt(UInt8 aktionen, SInt16 zielposition, const Speichereinstellungen& einstellungen) {
+    const Parameterrec& p = ConversionP();
+    SInt16 code = Speicherindexnumeriertermitteln(zielposition);
+    if (aktionen != 0) {
+        for (const Aktionrec* a = G_anfaktionhdl; a; a = a->Naechste) {
+            if (a->Art != kAktionzielformat) return false;
+            code = SInt16(a->Ganz[40]);
+        }
+    }
+    if (!Zeilenweiseschreibbar(code) || p.Batchuseoriginalformat != 0) return false;
+    if (p.Savepnginterlace != 0 || p.Savecreatelowsrc != 0 || p.Savedosplit == -1 || p.Savemergeprofileintoimage != 0 ||
+        p.Openscalenonsquearepixels == 1)
+        return false;
+    // The batch saves with the resource-fork extras unless "batch www ready".
+    if (p.Batchwwwready == 0 &&
+        (Speicherwort(einstellungen, kSpEigenesicon) != 0 || Speicherwort(einstellungen, kSpVorschaubild) != 0))
+        return false;
+    return true;
+}
+
+// Whether the opened record's picture is written as it is, by that writer
+// alone (no alpha channel, transparency, layers, frames or pages).
+bool Zeilenstromschreibbar(const Bildrec* bild, SInt16 code) {
+    return Zeilenweiseschreibbar(code) && !bild->Alphagworld && !bild->Transparenzaktiv && bild->Layeranzahl == 0 &&
+           !bild->Filmframes && bild->Seitenanzahl <= 1 &&
+           !(bild->Farbprofilaktiv && ConversionP().Savemergeprofileintoimage != 0);
+}
+
 struct Schrittzustand {
     bool framemodus = false;
     SInt32 frameindex = 0;
@@ -353,6 +399,10 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                 break;
             }
         } else if (!(mf && mf->Laufvorausladen && mf->Laufvorausladen->Take(quelle, bild, geladen))) {
+            std::optional<pv::jpeg::ScopedRowStreamRequest> zeilenstrom;
+            // Runs without the batch window (the command line's) only.
+            if (mf && !mf->Dialog && Zeilenstromerlaubt(aktionen, zielposition, einstellungen))
+                zeilenstrom.emplace(quelle);
             geladen = Bildladen(Ladewahl(mf), bild, true, quelle, false, 1, false, false, 0, 0, false, nullptr,
                                 mf ? &mf->Laufbereich : nullptr);
         }
@@ -439,7 +489,13 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
 
         // While this image is saved, the run's next source is loaded: not
         // while frames of an animation are still to come (two images at most).
-        if (ok && mf && mf->Laufvorausladen && mf->Laufnaechstergesetzt != 0 && !z.framemodus && !animation) {
+        // Nor beside a picture whose rows are still to come: it holds a
+        // band of its rows only.
+        const bool zeilenstrom = pv::bridges::PendingRowsOf(bild->Bildgworld) != nullptr;
+        if (zeilenstrom && ok && z.weitermachen && !Zeilenstromschreibbar(bild, code))
+            pv::bridges::CompletePendingRows(bild->Bildgworld);
+        if (ok && mf && mf->Laufvorausladen && mf->Laufnaechstergesetzt != 0 && !z.framemodus && !animation &&
+            !zeilenstrom) {
             mf->Laufvorausladen->Request(mf->Laufnaechster, Ladewahl(mf), &mf->Laufbereich);
             mf->Laufnaechstergesetzt = 0;
         }
@@ -621,7 +677,8 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                                    "\t" + std::to_string(bild->Bildtiefe));
             Messageindatei(zeile);
         }
-        // h.
+        // h. Rows of the picture its writer did not take stay untaken.
+        pv::bridges::DropPendingRows(bild->Bildgworld);
         Fensterinhaltloeschen(bild);
         // i.
         if (z.framemodus && z.frameindex >= z.frameanzahl) z.framemodus = false;

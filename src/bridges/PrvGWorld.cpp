@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -48,8 +51,74 @@ SInt32 PrvNewGWorld(GWorldPtr* gw, SInt32 width, SInt32 height, SInt16 depth, CT
     return err;
 }
 
+namespace {
+
+// The buffers with rows still to come, each with the pixel memory it had
+// when its rows were handed over (a buffer disposed of elsewhere and another
+// made at its address is not taken for it).
+struct PendingEntry {
+    std::unique_ptr<pv::bridges::PendingRows> rows;
+    Ptr base = nullptr;
+};
+std::mutex g_pendingLock;
+std::map<GWorldPtr, PendingEntry>& PendingBuffers() {
+    static auto* buffers = new std::map<GWorldPtr, PendingEntry>;
+    return *buffers;
+}
+
+std::unique_ptr<pv::bridges::PendingRows> TakePending(GWorldPtr gw) {
+    std::lock_guard<std::mutex> lock(g_pendingLock);
+    auto& buffers = PendingBuffers();
+    const auto it = buffers.find(gw);
+    if (it == buffers.end()) return nullptr;
+    std::unique_ptr<pv::bridges::PendingRows> rows = std::move(it->second.rows);
+    buffers.erase(it);
+    return rows;
+}
+
+}  // namespace
+
+namespace pv::bridges {
+
+void SetPendingRows(GWorldPtr gw, PendingRows* rows) {
+    std::unique_ptr<PendingRows> owned(rows);
+    if (!gw) return;
+    std::unique_ptr<PendingRows> before = TakePending(gw);
+    if (!owned) return;
+    std::lock_guard<std::mutex> lock(g_pendingLock);
+    PendingBuffers()[gw] = PendingEntry{std::move(owned), reinterpret_cast<Ptr>(Base(gw))};
+}
+
+PendingRows* PendingRowsOf(GWorldPtr gw) {
+    if (!gw) return nullptr;
+    std::lock_guard<std::mutex> lock(g_pendingLock);
+    auto& buffers = PendingBuffers();
+    const auto it = buffers.find(gw);
+    if (it == buffers.end()) return nullptr;
+    if (it->second.base != reinterpret_cast<Ptr>(Base(gw))) {
+        buffers.erase(it);
+        return nullptr;
+    }
+    return it->second.rows.get();
+}
+
+void CompletePendingRows(GWorldPtr gw) {
+    if (!PendingRowsOf(gw)) return;
+    std::unique_ptr<PendingRows> rows = TakePending(gw);
+    SInt32 width = 0, height = 0;
+    PrvGetGWorldSize(gw, &width, &height);
+    if (rows) rows->Provide(height);
+}
+
+void DropPendingRows(GWorldPtr gw) {
+    if (gw) TakePending(gw);
+}
+
+}  // namespace pv::bridges
+
 SInt32 PrvDisposeGWorld(GWorldPtr* gw) {
     if (gw && *gw) {
+        pv::bridges::DropPendingRows(*gw);
         DisposeGWorld(*gw);
         *gw = nullptr;
     }

@@ -82,3 +82,30 @@ void PrvWidenColorByte(UInt16* component);
 UInt8 PrvHighByte(UInt16 component);
 // Reverses the four bytes in place; returns the address.
 void* PrvSwapLongBytes(void* bytes);
+
+namespace pv::bridges {
+// Rows of a pixel buffer that are still to come: a decoder that fills the
+// buffer as a writer asks for its rows, top to bottom, instead of all at
+// once. The buffer's other rows read as zero until they are provided. A
+// writer that reads the rows in order asks for them with Provide and says
+// with Consumed which rows it will never read again (their memory goes back
+// to the system and reads as zero afterwards). Anything else that needs the
+// pixels completes the buffer first (CompletePendingRows).
+class PendingRows {
+public:
+    virtual ~PendingRows() = default;
+    // Rows 0 .. rows - 1 hold their pixels afterwards.
+    virtual void Provide(SInt32 rows) = 0;
+    // Rows 0 .. rows - 1 are not read again.
+    virtual void Consumed(SInt32 rows) = 0;
+};
+// Hands the buffer's pending rows to the buffer: they go with it
+// (PrvDisposeGWorld) or with DropPendingRows.
+void SetPendingRows(GWorldPtr gw, PendingRows* rows);
+// The buffer's pending rows; nil when all its rows are there.
+PendingRows* PendingRowsOf(GWorldPtr gw);
+// Provides all rows still to come and forgets the decoder.
+void CompletePendingRows(GWorldPtr gw);
+// Forgets the decoder without providing anything more.
+void DropPendingRows(GWorldPtr gw);
+}  // namespace pv::bridges

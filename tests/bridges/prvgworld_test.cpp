@@ -389,3 +389,41 @@ TEST(PrvGWorld, SmallByteHelpers) {
 }
 
 }  // namespace
+
+// Rows still to come stay with their buffer: a writer's questions reach the
+// decoder, completing provides every row once and forgets it, and the
+// buffer takes them along when it goes.
+TEST(PrvGWorld, PendingRowsGoWithTheirBuffer) {
+    struct Rows : pv::bridges::PendingRows {
+        std::vector<SInt32>* asked;
+        bool* gone;
+        Rows(std::vector<SInt32>* a, bool* g) : asked(a), gone(g) {}
+        ~Rows() override { *gone = true; }
+        void Provide(SInt32 rows) override { asked->push_back(rows); }
+        void Consumed(SInt32 rows) override { asked->push_back(-rows); }
+    };
+    GWorldPtr gw = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&gw, 5, 7, 32, nullptr), noErr);
+    EXPECT_EQ(pv::bridges::PendingRowsOf(gw), nullptr);
+
+    std::vector<SInt32> asked;
+    bool gone = false;
+    pv::bridges::SetPendingRows(gw, new Rows(&asked, &gone));
+    ASSERT_NE(pv::bridges::PendingRowsOf(gw), nullptr);
+    pv::bridges::PendingRowsOf(gw)->Provide(3);
+    pv::bridges::PendingRowsOf(gw)->Consumed(2);
+    pv::bridges::CompletePendingRows(gw);
+    EXPECT_EQ(asked, (std::vector<SInt32>{3, -2, 7}));
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(pv::bridges::PendingRowsOf(gw), nullptr);
+    pv::bridges::CompletePendingRows(gw);  // nothing more to provide
+    EXPECT_EQ(asked.size(), 3u);
+
+    // Disposing of the buffer forgets its rows without providing them.
+    asked.clear();
+    gone = false;
+    pv::bridges::SetPendingRows(gw, new Rows(&asked, &gone));
+    PrvDisposeGWorld(&gw);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(asked.empty());
+}

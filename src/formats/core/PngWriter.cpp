@@ -424,6 +424,8 @@ struct RowSource {
     bool grey8 = false;  // indexes translated through `grey`
     bool invert1 = false;
     UInt8 grey[256] = {};
+    // Rows the buffer's decoder still has to provide (read in order).
+    pv::bridges::PendingRows* pending = nullptr;
 
     SInt32 Length(SInt32 pixels) const {
         if (outBits <= 8) return SInt32((SInt64(pixels) * outBits + 7) / 8);
@@ -642,6 +644,10 @@ bool PngParallelImageData(ImageData& daten, Output& out, const RowSource& rows, 
             segs[std::size_t(i)].y0 = (erste + i) * proSegment;
             segs[std::size_t(i)].y1 = std::min(hoehe, (erste + i + 1) * proSegment);
         }
+        // The wave's rows from a decoder that provides them as they are
+        // written; the last row of the wave stays for the next one's first.
+        const SInt32 wellenende = std::min(hoehe, (erste + anzahl) * proSegment);
+        if (rows.pending) rows.pending->Provide(wellenende);
         std::atomic<SInt32> naechstes{0};
         auto arbeiter = [&] {
             for (SInt32 i; (i = naechstes.fetch_add(1)) < anzahl;) {
@@ -670,6 +676,7 @@ bool PngParallelImageData(ImageData& daten, Output& out, const RowSource& rows, 
             daten.Emit(seg.bytes.data(), UInt32(seg.bytes.size()));
             adler = adler32_combine(adler, seg.adler, z_off_t(seg.length));
         }
+        if (rows.pending) rows.pending->Consumed(wellenende - 1);
         const SInt64 fertig = std::min<SInt64>(hoehe, SInt64(erste + anzahl) * proSegment);
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(fertig * 100 / hoehe), true, abgebrochen);
         if (abgebrochen) return false;
@@ -699,6 +706,11 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     int filtermodus = prefs->Savepngfilter >= 0 && prefs->Savepngfilter <= 5 ? int(prefs->Savepngfilter) : 0;
     if (breite <= 7 || hoehe <= 7) interlace = filtermodus = 0;
     const bool mitprofil = prefs->Savepngstoreicc != 0;
+    // Rows still to come from the buffer's decoder are taken as they are
+    // written when they are read once, in order: not for interlaced data,
+    // nor where the whole picture is looked at or copied first.
+    if (pv::bridges::PendingRowsOf(quelle) && (interlace || (tiefe != 8 && tiefe != 32)))
+        pv::bridges::CompletePendingRows(quelle);
 
     // A 16-bit source is written from a 32-bit copy.
     GWorldPtr kopie = nullptr;
@@ -798,6 +810,9 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     quellzeilen.base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(pixel));
     quellzeilen.rowBytes = PrvGetRowBytes(pixel);
     if (!quellzeilen.base) out.Fail(paramErr);
+    // A palette image's highest index is searched in all its rows.
+    if (pv::bridges::PendingRowsOf(pixel) && farbtyp == 3) pv::bridges::CompletePendingRows(pixel);
+    quellzeilen.pending = pv::bridges::PendingRowsOf(pixel);
 
     out.Write(kSignature, sizeof kSignature);
     {
@@ -925,6 +940,7 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
         const SInt32 laenge = quellzeilen.Length(spalten);
         std::memset(vorher, 0, std::size_t(laenge));
         for (SInt32 y = p.y0; y < hoehe; y += p.dy) {
+            if (quellzeilen.pending) quellzeilen.pending->Provide(y + 1);
             quellzeilen.Row(y, p.x0, p.dx, spalten, zeile);
             const UInt8* fertig = gefiltert.bytes();
             if (filtermodus < 5)
@@ -938,6 +954,7 @@ bool Pngeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
                 seitflush = 0;
             }
             std::swap(zeile, vorher);
+            if (quellzeilen.pending) quellzeilen.pending->Consumed(y + 1);
             if (!out.ok()) break;
             const SInt64 naechste = std::min<SInt64>(SInt64(y) + p.dy, hoehe);
             const SInt64 prozentwert =

@@ -182,17 +182,66 @@ void Kopfoeffnen(jpeg_decompress_struct& cinfo, Fehlerverwaltung& fehler, const 
     (void)jpeg_read_header(&cinfo, TRUE);
 }
 
-// The decode proper; the file (when any) is open in fehler.datei. Every
-// value needed after a library error lives in memory reached through the
-// arguments.
-void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_struct& cinfo,
-                Fehlerverwaltung& fehler) {
-    if (setjmp(fehler.ruecksprung)) {
-        jpeg_destroy_decompress(&cinfo);
-        e->status = 2;
-        return;
+}  // namespace
+
+// The decode proper, a row at a time: the library object with our error
+// manager, the file (when any) open in fehler.datei. Every value needed after
+// a library error lives in this record.
+struct Zeilendekoder::Zustand {
+    jpeg_decompress_struct cinfo;
+    Fehlerverwaltung fehler;
+    Dekodierauftrag a;
+    Dekodierergebnis e;
+    bool erzeugt = false;    // the library object was made
+    bool gestartet = false;  // its rows can be read
+    bool beendet = false;    // no further rows: the library object is gone
+    bool direkt = false;
+    JSAMPARRAY zeile = nullptr;
+    SInt32 komponenten = 0, breite = 0, hoehe = 0, maxpixel = 0;
+    SInt16 abgebrochen = 0;
+
+    void Dateischliessen() {
+        if (fehler.datei) std::fclose(fehler.datei);
+        fehler.datei = nullptr;
     }
-    Kopfoeffnen(cinfo, fehler, a.daten, a.laenge, a.freigabe, a.freigabeversatz);
+    // After a library error: the object goes, the rows so far count.
+    void Fehlerende() {
+        jpeg_destroy_decompress(&cinfo);
+        e.status = 2;
+        beendet = true;
+        Dateischliessen();
+    }
+};
+
+Zeilendekoder::Zeilendekoder(const Dekodierauftrag& auftrag) : z_(new Zustand) { z_->a = auftrag; }
+
+Zeilendekoder::~Zeilendekoder() {
+    // Stopped before its end: the library object is given up.
+    if (!z_->beendet && z_->erzeugt) jpeg_destroy_decompress(&z_->cinfo);
+    z_->Dateischliessen();
+}
+
+bool Zeilendekoder::Starten() {
+    Zustand& z = *z_;
+    const Dekodierauftrag& a = z.a;
+    z.cinfo.err = jpeg_std_error(&z.fehler.pub);
+    z.fehler.pub.error_exit = Fehlerausgang;
+    z.fehler.datei = nullptr;
+    if (a.pfad) {
+        z.fehler.datei = std::fopen(a.pfad, "rb");
+        if (!z.fehler.datei) {
+            // Not opened: no result at all.
+            z.beendet = true;
+            return false;
+        }
+    }
+    jpeg_decompress_struct& cinfo = z.cinfo;
+    if (setjmp(z.fehler.ruecksprung)) {
+        z.Fehlerende();
+        return false;
+    }
+    z.erzeugt = true;
+    Kopfoeffnen(cinfo, z.fehler, a.daten, a.laenge, a.freigabe, a.freigabeversatz);
     if (a.strommodus != 0 && cinfo.num_components == 3) {
         // The container's word overrides the markers' (or the component
         // identifiers') guess: RGB samples are taken as they are.
@@ -209,8 +258,8 @@ void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_s
         cinfo.dct_method = JDCT_IFAST;
         jpeg_calc_output_dimensions(&cinfo);
     }
-    e->samplingh = cinfo.max_h_samp_factor;
-    e->samplingv = cinfo.max_v_samp_factor;
+    z.e.samplingh = cinfo.max_h_samp_factor;
+    z.e.samplingv = cinfo.max_v_samp_factor;
     // The output size is known only after this (jpeg_start_decompress would
     // compute it too late for the choice below).
     jpeg_calc_output_dimensions(&cinfo);
@@ -218,65 +267,71 @@ void Dekodieren(const Dekodierauftrag& a, Dekodierergebnis* e, jpeg_decompress_s
     // Colour rows go straight into the buffer when it holds whole rows of
     // 32-bit pixels: the library writes them as X, R, G, B (the same colour
     // conversion as for three components) and the X bytes are cleared after.
-    const bool direkt = a.basis && cinfo.out_color_space == JCS_RGB && cinfo.num_components == 3 &&
-                        Wirksamermodus(a.farbmodus, 3) == kJpegFarbmodusrgb &&
-                        Pixelprozeile(a.zeilenbytes, a.farbmodus, 3) >= SInt32(cinfo.output_width);
-    if (direkt) cinfo.out_color_space = JCS_EXT_XRGB;
+    z.direkt = a.basis && cinfo.out_color_space == JCS_RGB && cinfo.num_components == 3 &&
+               Wirksamermodus(a.farbmodus, 3) == kJpegFarbmodusrgb &&
+               Pixelprozeile(a.zeilenbytes, a.farbmodus, 3) >= SInt32(cinfo.output_width);
+    if (z.direkt) cinfo.out_color_space = JCS_EXT_XRGB;
 
     // This library delivers 8-bit samples only: data of another precision
     // and lossless data are refused by jpeg_read_header above.
     (void)jpeg_start_decompress(&cinfo);
-    if (direkt) {
-        const SInt32 breite = SInt32(cinfo.output_width);
-        const SInt32 hoehe = SInt32(cinfo.output_height);
-        SInt16 abgebrochen = 0;
-        while (cinfo.output_scanline < cinfo.output_height && !abgebrochen) {
-            const SInt32 zeilennummer = SInt32(cinfo.output_scanline);
-            if (a.maxzeilen >= 0 && zeilennummer >= a.maxzeilen) break;
-            if (a.fortschritt) ProzentZahlSetzenInt(a.prozent, zeilennummer * 100 / hoehe, 1, &abgebrochen);
+    z.breite = SInt32(cinfo.output_width);
+    z.hoehe = SInt32(cinfo.output_height);
+    if (!z.direkt) {
+        z.komponenten = cinfo.output_components;
+        z.zeile = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                             JDIMENSION(z.breite) * JDIMENSION(z.komponenten), 1);
+        z.maxpixel = Pixelprozeile(a.zeilenbytes, a.farbmodus, z.komponenten);
+    }
+    z.gestartet = true;
+    return true;
+}
+
+void Zeilendekoder::Weiter(SInt32 bis) {
+    Zustand& z = *z_;
+    if (z.beendet || !z.gestartet) return;
+    const Dekodierauftrag& a = z.a;
+    jpeg_decompress_struct& cinfo = z.cinfo;
+    if (setjmp(z.fehler.ruecksprung)) {
+        z.Fehlerende();
+        return;
+    }
+    while (cinfo.output_scanline < cinfo.output_height && !z.abgebrochen) {
+        const SInt32 zeilennummer = SInt32(cinfo.output_scanline);
+        if (a.maxzeilen >= 0 && zeilennummer >= a.maxzeilen) break;
+        if (zeilennummer >= bis) return;  // the rest later
+        if (a.fortschritt) ProzentZahlSetzenInt(a.prozent, zeilennummer * 100 / z.hoehe, 1, &z.abgebrochen);
+        if (z.direkt) {
             UInt8* aus = reinterpret_cast<UInt8*>(a.basis) + std::ptrdiff_t(a.zeilenbytes) * zeilennummer;
             JSAMPROW zeile[1] = {aus};
             (void)jpeg_read_scanlines(&cinfo, zeile, 1);
-            for (SInt32 i = 0; i < breite; ++i) aus[4 * i] = 0;
-            e->zeilen = zeilennummer + 1;
+            for (SInt32 i = 0; i < z.breite; ++i) aus[4 * i] = 0;
+        } else {
+            (void)jpeg_read_scanlines(&cinfo, z.zeile, 1);
+            const JSAMPLE* in = z.zeile[0];
+            UInt8* aus = a.basis ? reinterpret_cast<UInt8*>(a.basis) + std::ptrdiff_t(a.zeilenbytes) * zeilennummer
+                                 : nullptr;
+            Zeilewandeln([in](SInt32 i) { return UInt8(in[i]); }, aus, z.breite, z.maxpixel, z.komponenten,
+                         a.farbmodus);
         }
-        (void)jpeg_finish_decompress(&cinfo);
-        const long warnungen = cinfo.err->num_warnings;
-        jpeg_destroy_decompress(&cinfo);
-        e->status = warnungen > 0 ? 2 : (abgebrochen ? 0 : 1);
-        return;
-    }
-    const SInt32 komponenten = cinfo.output_components;
-    const SInt32 breite = SInt32(cinfo.output_width);
-    const SInt32 hoehe = SInt32(cinfo.output_height);
-    JSAMPARRAY zeile = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                  JDIMENSION(breite) * JDIMENSION(komponenten), 1);
-    const SInt32 maxpixel = Pixelprozeile(a.zeilenbytes, a.farbmodus, komponenten);
-    SInt16 abgebrochen = 0;
-    while (cinfo.output_scanline < cinfo.output_height && !abgebrochen) {
-        const SInt32 zeilennummer = SInt32(cinfo.output_scanline);
-        if (a.maxzeilen >= 0 && zeilennummer >= a.maxzeilen) break;
-        if (a.fortschritt) ProzentZahlSetzenInt(a.prozent, zeilennummer * 100 / hoehe, 1, &abgebrochen);
-        (void)jpeg_read_scanlines(&cinfo, zeile, 1);
-        const JSAMPLE* in = zeile[0];
-        UInt8* aus = a.basis ? reinterpret_cast<UInt8*>(a.basis) + std::ptrdiff_t(a.zeilenbytes) * zeilennummer
-                             : nullptr;
-        Zeilewandeln([in](SInt32 i) { return UInt8(in[i]); }, aus, breite, maxpixel, komponenten, a.farbmodus);
-        e->zeilen = zeilennummer + 1;
+        z.e.zeilen = zeilennummer + 1;
     }
     (void)jpeg_finish_decompress(&cinfo);
     const long warnungen = cinfo.err->num_warnings;
     jpeg_destroy_decompress(&cinfo);
-    e->status = warnungen > 0 ? 2 : (abgebrochen ? 0 : 1);
+    z.e.status = warnungen > 0 ? 2 : (z.abgebrochen ? 0 : 1);
+    z.beendet = true;
+    z.Dateischliessen();
 }
 
-}  // namespace
+bool Zeilendekoder::Beendet() const { return z_->beendet; }
+
+const Dekodierergebnis& Zeilendekoder::Ergebnis() const { return z_->e; }
 
 void Jpegdekodieren(const Dekodierauftrag& a, Dekodierergebnis* e) {
-    *e = Dekodierergebnis{};
-    Mitdekoder(a.pfad, [&](jpeg_decompress_struct& cinfo, Fehlerverwaltung& fehler) {
-        Dekodieren(a, e, cinfo, fehler);
-    });
+    Zeilendekoder dekoder(a);
+    if (dekoder.Starten()) dekoder.Weiter(SInt32(0x7fffffff));
+    *e = dekoder.Ergebnis();
 }
 
 namespace {

@@ -5,6 +5,8 @@
 // that data the library refuses before the first row leaves no image.
 #pragma once
 
+#include <memory>
+
 #include "platform/MacTypes.h"
 
 struct Prozentdialogrec;
@@ -40,6 +42,30 @@ struct Dekodierergebnis {
 };
 
 void Jpegdekodieren(const Dekodierauftrag& auftrag, Dekodierergebnis* ergebnis);
+
+// The same decode a part at a time: Jpegdekodieren is Starten, then Weiter
+// to the end. The rows arrive in the order of the file and each one is
+// written as Jpegdekodieren writes it; the result is Jpegdekodieren's once
+// the decode has ended (Beendet).
+class Zeilendekoder {
+public:
+    explicit Zeilendekoder(const Dekodierauftrag& auftrag);
+    ~Zeilendekoder();
+    Zeilendekoder(const Zeilendekoder&) = delete;
+    Zeilendekoder& operator=(const Zeilendekoder&) = delete;
+    // Opens the source and reads the header; false when no row can come
+    // (the decode has ended then).
+    bool Starten();
+    // Decodes the rows before row `bis`, or to the end of the data; the
+    // decode ends with its last row or an error.
+    void Weiter(SInt32 bis);
+    bool Beendet() const;
+    const Dekodierergebnis& Ergebnis() const;
+
+private:
+    struct Zustand;
+    std::unique_ptr<Zustand> z_;
+};
 
 // The open routine's copy of a JPEG file while its rows are decoded. The
 // copy's entropy-coded data (from the first scan on) is handed back to the

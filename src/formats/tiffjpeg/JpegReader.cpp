@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "formats/tiffjpeg/JpegDecodeDetail.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/JpegMarkers.h"
+#include "formats/tiffjpeg/JpegRowStream.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -183,6 +186,91 @@ void Exifaufloesunguebernehmen(Bildrec* bild) {
     bild->Jpegunveraendert = true;
 }
 
+// The request of the batch's convert step (ScopedRowStreamRequest).
+struct Stromanfrage {
+    bool aktiv = false;
+    FSSpec datei{};
+};
+thread_local Stromanfrage t_stromanfrage;
+
+// Takes the request when it is for this file.
+bool Stromangefragt(const FSSpec& datei) {
+    Stromanfrage& a = t_stromanfrage;
+    if (!a.aktiv || a.datei.vRefNum != datei.vRefNum || a.datei.parID != datei.parID || a.datei.name != datei.name)
+        return false;
+    a.aktiv = false;
+    return true;
+}
+
+// The rows of a picture still to come from its decode (see JpegRowStream.h).
+// Grey rows are complemented as they arrive, as the open complements the
+// whole buffer; rows the decode never reached (data cut short) are too.
+class Jpegzeilenstrom final : public pv::bridges::PendingRows {
+public:
+    Jpegzeilenstrom(std::unique_ptr<pv::jpeg::detail::Zeilendekoder> dekoder, Ptr basis, SInt32 zeilenbytes,
+                    SInt32 hoehe, bool grau, const Str255& dateiname, SInt32 modus, const char* pfad)
+        : dekoder_(std::move(dekoder)), basis_(basis), zeilenbytes_(zeilenbytes), hoehe_(hoehe), grau_(grau),
+          dateiname_(dateiname), modus_(modus), pfad_(pfad) {}
+
+    // Verbose output tells how many rows a writer took as they came.
+    ~Jpegzeilenstrom() override {
+        Melden();
+        if (genommen_ <= 0 || !Praeferenz(&Parameterrec::Miscverboseconsole)) return;
+        const std::string zeile = "[PV] Rows of " + pfad_ + " decoded as they were written: " +
+                                  std::to_string(genommen_) + " of " + std::to_string(hoehe_) + "\n";
+        std::fwrite(zeile.data(), 1, zeile.size(), stderr);
+        std::fflush(stderr);
+    }
+
+    void Provide(SInt32 zeilen) override {
+        zeilen = std::clamp<SInt32>(zeilen, 0, hoehe_);
+        if (zeilen <= bereit_) return;
+        dekoder_->Weiter(zeilen);
+        if (grau_) {
+            for (SInt32 y = bereit_; y < zeilen; ++y) {
+                UInt8* z = reinterpret_cast<UInt8*>(basis_) + std::ptrdiff_t(zeilenbytes_) * y;
+                for (SInt32 x = 0; x < zeilenbytes_; ++x) z[x] = UInt8(~z[x]);
+            }
+        }
+        bereit_ = zeilen;
+        // The open's word on damaged data, now that the decode knows; said
+        // by the writer's own thread (Consumed), or at the end.
+        if (dekoder_->Beendet() && dekoder_->Ergebnis().status == kBeschaedigt && !gemeldet_) meldung_ = true;
+    }
+
+    void Consumed(SInt32 zeilen) override {
+        Melden();
+        zeilen = std::clamp<SInt32>(zeilen, 0, bereit_);
+        genommen_ = std::max(genommen_, zeilen);
+        const Size bis = Size(zeilen) * zeilenbytes_;
+        if (bis <= freigegeben_) return;
+        pv::memory::DiscardPtrRange(basis_, freigegeben_, bis - freigegeben_);
+        // The page the range ended in is given back with the next range.
+        const Size seite = Size(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+        freigegeben_ = bis / seite * seite;
+    }
+
+private:
+    void Melden() {
+        if (!meldung_ || gemeldet_) return;
+        gemeldet_ = true;
+        ALRTOK(kMeldungbeschaedigt, dateiname_, Str255(), modus_);
+    }
+
+    std::unique_ptr<pv::jpeg::detail::Zeilendekoder> dekoder_;
+    Ptr basis_;
+    SInt32 zeilenbytes_, hoehe_;
+    bool grau_;
+    Str255 dateiname_;
+    SInt32 modus_;
+    std::string pfad_;
+    SInt32 bereit_ = 0;      // rows provided
+    SInt32 genommen_ = 0;    // rows the writer is done with
+    Size freigegeben_ = 0;   // bytes given back (whole pages)
+    bool meldung_ = false;   // the damaged data is still to be told
+    bool gemeldet_ = false;
+};
+
 }  // namespace
 
 namespace pv::jpeg::detail {
@@ -283,6 +371,27 @@ bool Kopiefreigabe::Zurueckholen() {
 }
 
 }  // namespace pv::jpeg::detail
+
+namespace pv::jpeg {
+
+SInt64 RowStreamThreshold() {
+    static const SInt64 schwelle = [] {
+        SInt64 wert = SInt64(32) << 20;
+        if (const char* text = std::getenv("PIXVANE_STREAMING_MIN_BYTES"); text && *text) {
+            char* ende = nullptr;
+            const long long gelesen = std::strtoll(text, &ende, 10);
+            if (ende && *ende == 0 && gelesen >= 0) wert = SInt64(gelesen);
+        }
+        return wert;
+    }();
+    return schwelle;
+}
+
+ScopedRowStreamRequest::ScopedRowStreamRequest(const FSSpec& file) { t_stromanfrage = Stromanfrage{true, file}; }
+
+ScopedRowStreamRequest::~ScopedRowStreamRequest() { t_stromanfrage = Stromanfrage{}; }
+
+}  // namespace pv::jpeg
 
 Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, OSType dateityp, bool fortschritt,
                       bool texte, SInt32 startposition, SInt32 modus, Prozentdialogrec* prozent, bool vorschau,
@@ -406,7 +515,36 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     if (dateidaten && start == 0 && !dateiname.empty() && (pfad[0] || FSSpecToPOSIXPath(datei, pfad) == noErr))
         freigabe.Anfangen(puffer, laenge, pv::jpeg::detail::Ersterscan(daten, laenge), pfad, vertauscht);
     bool zurueck = true;  // the copy is whole again (or was never touched)
-    if (!ausspeicher) {
+    // The rows of a large picture the batch's convert step asked for come as
+    // its writer takes them: the decode (from the file itself, whatever the
+    // open reads from otherwise: the same bytes give the same rows) reads its
+    // first row here and goes on from there later. Data the library refuses
+    // before that row, a picture of one row, and data that does not end with
+    // its end marker (cut short: the open says so before anything is
+    // written) take the open's usual way.
+    std::unique_ptr<Jpegzeilenstrom> zeilenstrom;
+    const bool endmarke = laenge >= 4 && daten[laenge - 2] == 0xFF && daten[laenge - 1] == 0xD9;
+    if (Stromangefragt(datei) && endmarke && !dateiname.empty() && dateidaten && start == 0 && !vertauscht && nenner == 1 &&
+        !vorschau && !progressiv && (komponenten == 1 || komponenten == 3) &&
+        !(bild->Exiforientierung >= 2 && bild->Exiforientierung <= 8) &&
+        SInt64(auftrag.zeilenbytes) * bild->Bildhoehe >= pv::jpeg::RowStreamThreshold() &&
+        (pfad[0] || FSSpecToPOSIXPath(datei, pfad) == noErr) && pfad[0]) {
+        pv::jpeg::detail::Dekodierauftrag stromauftrag = auftrag;
+        stromauftrag.pfad = pfad;
+        stromauftrag.fortschritt = false;
+        stromauftrag.prozent = nullptr;
+        auto dekoder = std::make_unique<pv::jpeg::detail::Zeilendekoder>(stromauftrag);
+        if (dekoder->Starten()) dekoder->Weiter(1);
+        if (!dekoder->Beendet()) {
+            ergebnis = dekoder->Ergebnis();
+            ergebnis.status = 1;
+            freigabe.Allesfreigeben();
+            zeilenstrom = std::make_unique<Jpegzeilenstrom>(std::move(dekoder), auftrag.basis, auftrag.zeilenbytes,
+                                                            bild->Bildhoehe, bild->Bildtiefe == 8, dateiname, modus,
+                                                            pfad);
+        }
+    }
+    if (!zeilenstrom && !ausspeicher) {
         auftrag.pfad = pfad;
         freigabe.Allesfreigeben();
         pv::jpeg::detail::Jpegdekodieren(auftrag, &ergebnis);
@@ -415,7 +553,7 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     // A file that cannot be opened, or whose decode gave no rows (its
     // first bytes may differ from the mended copy in memory), is decoded
     // from memory.
-    if (ausspeicher || ergebnis.status <= 0 || ergebnis.zeilen == 0) {
+    if (!zeilenstrom && (ausspeicher || ergebnis.status <= 0 || ergebnis.zeilen == 0)) {
         auftrag.pfad = nullptr;
         auftrag.daten = strom;
         auftrag.laenge = stromlaenge;
@@ -437,7 +575,7 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     // A failed read leaves the copy as it was for the next reader tried.
     if (!erfolg) freigabe.Zurueckholen();
 
-    if (erfolg && bild->Bildtiefe == 8) {
+    if (erfolg && bild->Bildtiefe == 8 && !zeilenstrom) {
         // Decoded grey has 0 for black; the palette has black at 255.
         auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
         const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
@@ -461,5 +599,8 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     // library): the opening converts them to RGB like every CMYK image.
     if (bild->Bildtiefe == 32 && komponenten == 4) bild->Cmykdaten = 1;
     if (Praeferenz(&Parameterrec::Openexifoverwritejpeg)) Exifaufloesunguebernehmen(bild);
+    if (zeilenstrom) {
+        pv::bridges::SetPendingRows(bild->Bildgworld, zeilenstrom.release());
+    }
     return true;
 }

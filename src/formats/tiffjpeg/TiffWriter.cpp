@@ -321,6 +321,20 @@ struct Quelle {
     SInt32 zeilenbytes = 0;
     const pv::tiff::detail::Tiffgraukopie* graukopie = nullptr;
     const UInt8* stufen = nullptr;  // grey levels (Seite::grau)
+    // Rows the buffer's decoder still has to provide, asked for (and given
+    // up once written) under `lock`.
+    pv::bridges::PendingRows* pending = nullptr;
+    std::mutex* lock = nullptr;
+    void Provide(SInt32 rows) const {
+        if (!pending) return;
+        std::lock_guard<std::mutex> l(*lock);
+        pending->Provide(rows);
+    }
+    void Consumed(SInt32 rows) const {
+        if (!pending) return;
+        std::lock_guard<std::mutex> l(*lock);
+        pending->Consumed(rows);
+    }
 };
 
 // Fills `block` with the `zeilen` rows of the page from row `erste` on.
@@ -493,6 +507,7 @@ bool Lzwparallelschreiben(const Seite& s, const Quelle& q, SInt32 breite, SInt32
                 const std::size_t anfang = p.bytes.size();
                 if (!strom.Anfangen(p.bytes, art)) return false;
                 const SInt32 erste = u * einheitzeilen, zeilen = std::min(einheitzeilen, hoehe - erste);
+                q.Provide(erste + zeilen);
                 for (SInt32 k = 0; k < zeilen; ++k) {
                     Zeilenfuellen(s, q, breite, erste + k, 1, zeile.data());
                     if (s.predictor == 2) Differenzieren(s, zeile.data(), 1, breite);
@@ -591,6 +606,8 @@ bool Lzwparallelschreiben(const Seite& s, const Quelle& q, SInt32 breite, SInt32
         }
         bool stop = false;
         const SInt32 fertigeeinheiten = std::min(einheiten, (auftrag + 1) * jeauftrag);
+        // The rows of the jobs written are not read again.
+        q.Consumed(SInt32(std::min<SInt64>(hoehe, SInt64(fertigeeinheiten) * einheitzeilen)));
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(fertigeeinheiten) * 100 / einheiten), true, stop);
         if (stop) abgebrochen = true;
         {
@@ -828,6 +845,12 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     // ---- Source: the image's CMYK copy for a CMYK image.
     GWorldPtr pixel = quelle;
     Sperre cmyksperre;
+    // Rows still to come from the buffer's decoder are taken as the strips
+    // are filled; the CMYK copy needs all of them.
+    if (pv::bridges::PendingRowsOf(quelle) &&
+        ((bild->Farbmodus == 5 && PrvGetPixelDepth(quelle) == 32) ||
+         (PrvGetPixelDepth(quelle) != 8 && PrvGetPixelDepth(quelle) != 32)))
+        pv::bridges::CompletePendingRows(quelle);
     if (bild->Farbmodus == 5 && PrvGetPixelDepth(quelle) == 32) {
         Convertrgbtocmyk(bild, modus, prozent);
         if (bild->Cmykgworld) {
@@ -1204,6 +1227,10 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     q.basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(pixel));
     q.zeilenbytes = PrvGetRowBytes(pixel);
     q.graukopie = graukopie;
+    std::mutex zeilensperre;
+    if (s.kompression == kKompccitt3 || s.kompression == kKompccitt4) pv::bridges::CompletePendingRows(pixel);
+    q.pending = pv::bridges::PendingRowsOf(pixel);
+    q.lock = &zeilensperre;
     UInt8 stufen[256];
     if (s.grau) {
         Graustufenbestimmen(palette, d, s.photometrisch, stufen);
@@ -1266,7 +1293,9 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
             }
             for (SInt32 k = 0; k < zeilen && ok && !abgebrochen; k += blockzeilen) {
                 const SInt32 n = std::min(blockzeilen, zeilen - k);
+                q.Provide(erste + k + n);
                 Zeilenfuellen(s, q, breite, erste + k, n, streifen);
+                q.Consumed(erste + k + n);
                 if (s.predictor == 2) Differenzieren(s, streifen, n, breite);
                 switch (s.kompression) {
                     case kKomppackbits:
