@@ -169,6 +169,9 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Artist=Streaming Test",
                                     "-ImageDescription=rows as they come", "-XMP-dc:Title=Harbour at dusk",
                                     "-Comment=a JPEG comment", meta.string()}));
+    // An embedded colour profile: written into the PNG and the TIFF as it
+    // came, the rows as decoded.
+    const fs::path profiled = MakeJpeg("profiled.jpg", {"-profile", "/usr/share/color/icc/ghostscript/srgb.icc"});
     const fs::path turned = MakeJpeg("turned.jpg", {"-quality", "90"});
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-n", "-Orientation=6",
                                     turned.string()}));
@@ -229,6 +232,9 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
         {"large: PNG segments in waves on one thread", {large, largeGrey}, 2, {}, kActions, oneThread},
         {"TIFF LZW with predictor", {p420, grey}, 2, {}, tiffActions_},
         {"TIFF cut short", {cut}, 0, {}, tiffActions_},
+        {"TIFF with EXIF, XMP, a comment and a resolution", {meta}, 1, {}, tiffActions_},
+        {"an embedded colour profile", {profiled}, 1, {}},
+        {"TIFF with an embedded colour profile", {profiled}, 1, {}, tiffActions_},
         {"large TIFF: LZW pieces on several threads", {large, largeGrey}, 2, {}, tiffActions_},
         {"large TIFF on one thread", {large}, 1, {}, tiffActions_, oneThread},
     };
