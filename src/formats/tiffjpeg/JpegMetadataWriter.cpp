@@ -562,8 +562,57 @@ bool ReadSmallFile(const std::string& path, Ptr& data, SInt32& length) {
     return ok;
 }
 
+// The 32-bit pixels `von` (w x h) reduced by the whole factor k: each new
+// pixel the mean of its k x k block (at the right and bottom edges of what
+// is left of it), every byte of a pixel on its own. nil when the buffer
+// cannot be made.
+GWorldPtr Blockmittel(GWorldPtr von, SInt32 w, SInt32 h, SInt32 k) {
+    const SInt32 nw = (w + k - 1) / k, nh = (h + k - 1) / k;
+    GWorldPtr neu = nullptr;
+    if (PrvNewGWorld(&neu, nw, nh, 32, nullptr) != noErr || !neu) return nullptr;
+    pv::bridges::GWorldLock a(von), b(neu);
+    const auto* q = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(von));
+    auto* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+    const std::size_t qrb = std::size_t(PrvGetRowBytes(von)), zrb = std::size_t(PrvGetRowBytes(neu));
+    std::vector<UInt32> summe(std::size_t(nw) * 4);
+    for (SInt32 ny = 0; ny < nh; ++ny) {
+        std::fill(summe.begin(), summe.end(), 0u);
+        const SInt32 y0 = ny * k, y1 = std::min(h, y0 + k);
+        for (SInt32 y = y0; y < y1; ++y) {
+            const UInt8* zeile = q + std::size_t(y) * qrb;
+            UInt32* s = summe.data();
+            for (SInt32 x0 = 0; x0 < w; x0 += k, s += 4) {
+                const SInt32 x1 = std::min(w, x0 + k);
+                UInt32 s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+                for (const UInt8* px = zeile + std::size_t(x0) * 4, *ende = zeile + std::size_t(x1) * 4; px < ende;
+                     px += 4) {
+                    s0 += px[0];
+                    s1 += px[1];
+                    s2 += px[2];
+                    s3 += px[3];
+                }
+                s[0] += s0;
+                s[1] += s1;
+                s[2] += s2;
+                s[3] += s3;
+            }
+        }
+        UInt8* ziel = z + std::size_t(ny) * zrb;
+        for (SInt32 nx = 0; nx < nw; ++nx) {
+            const UInt32 n = UInt32(std::min(w, (nx + 1) * k) - nx * k) * UInt32(y1 - y0);
+            for (int c = 0; c < 4; ++c) ziel[std::size_t(nx) * 4 + c] = UInt8((summe[std::size_t(nx) * 4 + c] + n / 2) / n);
+        }
+    }
+    return neu;
+}
+
 // The thumbnail pixels: black, the source fitted and centred, drawn with
-// high-quality interpolation. nil when a buffer cannot be made.
+// high-quality interpolation. nil when a buffer cannot be made. A source of
+// at least four times the fitted size on both sides is first reduced by
+// block means to between two and four times it: the interpolation's kernel
+// then spans a few pixels instead of dozens on each side (a 12-megapixel
+// photo's thumbnail took 2.2 G instructions, most of its save), and what it
+// draws from is the same picture.
 GWorldPtr ThumbnailPixels(GWorldPtr quelle, bool klein, SInt32& breite, SInt32& hoehe) {
     SInt32 sw = 0, sh = 0;
     PrvGetGWorldSize(quelle, &sw, &sh);
@@ -581,14 +630,26 @@ GWorldPtr ThumbnailPixels(GWorldPtr quelle, bool klein, SInt32& breite, SInt32& 
     hoehe = klein ? boxH : fh;
 
     // The source as 32 bits, scaled to the fitted size.
+    const SInt32 faktor = std::min(sw / (2 * fw), sh / (2 * fh));
     GWorldPtr skaliert = nullptr;
-    if (PrvNewGWorld(&skaliert, sw, sh, 32, nullptr) != noErr) return nullptr;
-    Rect sb, kb;
-    PrvGetGWorldBounds(quelle, &sb);
-    PrvGetGWorldBounds(skaliert, &kb);
-    {
-        pv::bridges::GWorldLock a(quelle), b(skaliert);
-        CopyBits(GetPortBitMapForCopyBits(quelle), GetPortBitMapForCopyBits(skaliert), &sb, &kb, srcCopy, nullptr);
+    if (faktor >= 2 && PrvGetPixelDepth(quelle) == 32) {
+        skaliert = Blockmittel(quelle, sw, sh, faktor);
+        if (!skaliert) return nullptr;
+    } else {
+        if (PrvNewGWorld(&skaliert, sw, sh, 32, nullptr) != noErr) return nullptr;
+        Rect sb, kb;
+        PrvGetGWorldBounds(quelle, &sb);
+        PrvGetGWorldBounds(skaliert, &kb);
+        {
+            pv::bridges::GWorldLock a(quelle), b(skaliert);
+            CopyBits(GetPortBitMapForCopyBits(quelle), GetPortBitMapForCopyBits(skaliert), &sb, &kb, srcCopy, nullptr);
+        }
+        if (faktor >= 2) {
+            GWorldPtr klein32 = Blockmittel(skaliert, sw, sh, faktor);
+            PrvDisposeGWorld(&skaliert);
+            if (!klein32) return nullptr;
+            skaliert = klein32;
+        }
     }
     if (Gworldskalieren(skaliert, nullptr, fw, fh, 32, 0, 3, 0) != noErr) {
         PrvDisposeGWorld(&skaliert);
