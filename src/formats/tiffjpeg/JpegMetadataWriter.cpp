@@ -20,6 +20,7 @@
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/Resampling.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/Offscreen.h"
 #include "foundation/TempFiles.h"
@@ -606,13 +607,13 @@ GWorldPtr Blockmittel(GWorldPtr von, SInt32 w, SInt32 h, SInt32 k) {
     return neu;
 }
 
-// The thumbnail pixels: black, the source fitted and centred, drawn with
-// high-quality interpolation. nil when a buffer cannot be made. A source of
-// at least four times the fitted size on both sides is first reduced by
-// block means to between two and four times it: the interpolation's kernel
-// then spans a few pixels instead of dozens on each side (a 12-megapixel
-// photo's thumbnail took 2.2 G instructions, most of its save), and what it
-// draws from is the same picture.
+// The thumbnail pixels: black, the source fitted and centred, scaled with
+// high-quality interpolation (Lanczos 3). nil when a buffer cannot be made.
+// A source of at least four times the fitted size on both sides is first
+// reduced by block means to between two and four times it: the kernel then
+// spans a few pixels instead of dozens on each side (a 12-megapixel photo's
+// thumbnail took 2.2 G instructions, most of its save), and what it scales
+// is the same picture.
 GWorldPtr ThumbnailPixels(GWorldPtr quelle, bool klein, SInt32& breite, SInt32& hoehe) {
     SInt32 sw = 0, sh = 0;
     PrvGetGWorldSize(quelle, &sw, &sh);
@@ -651,9 +652,37 @@ GWorldPtr ThumbnailPixels(GWorldPtr quelle, bool klein, SInt32& breite, SInt32& 
             skaliert = klein32;
         }
     }
-    if (Gworldskalieren(skaliert, nullptr, fw, fh, 32, 0, 3, 0) != noErr) {
+    {
+        // Lanczos 3, each pass on its own (the drawing service's
+        // high-quality filter weighs every tap of the square its kernel
+        // covers: 140 M instructions for the thumbnail of a 500 x 375 picture).
+        GWorldPtr passend = nullptr;
+        if (PrvNewGWorld(&passend, fw, fh, 32, nullptr) != noErr || !passend) {
+            PrvDisposeGWorld(&skaliert);
+            return nullptr;
+        }
+        SInt32 status = 0;
+        {
+            pv::bridges::GWorldLock a(skaliert), b(passend);
+            pv::processing::Resampleauftrag r;
+            r.quelle = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(skaliert));
+            r.quellrowbytes = std::size_t(PrvGetRowBytes(skaliert));
+            PrvGetGWorldSize(skaliert, &r.quellbreite, &r.quellhoehe);
+            r.ziel = reinterpret_cast<UInt8*>(PrvGetBaseAddr(passend));
+            r.zielrowbytes = std::size_t(PrvGetRowBytes(passend));
+            r.zielbreite = fw;
+            r.zielhoehe = fh;
+            r.kern = kResampleLanczos3;
+            r.pixelmitten = true;
+            r.threads = 1;
+            status = pv::processing::Resample(r);
+        }
         PrvDisposeGWorld(&skaliert);
-        return nullptr;
+        if (status != 0) {
+            PrvDisposeGWorld(&passend);
+            return nullptr;
+        }
+        skaliert = passend;
     }
     GWorldPtr box = nullptr;
     if (PrvNewGWorld(&box, breite, hoehe, 32, nullptr) != noErr) {
