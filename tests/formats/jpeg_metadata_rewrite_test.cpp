@@ -351,7 +351,10 @@ TEST(JpegExifThumbnail, FitsTheSourceIntoTheBoxAsImageMagickScalesIt) {
         {3000, 1000, true, 160, 120, 160, 53},    // reduced by 9, bars above and below
     };
     Speichereinstellungen einstellungen{};
-    Speichereinstellungen* vorher = G_saveprefsptr;
+    struct Zuruecksetzen {
+        Speichereinstellungen* vorher = G_saveprefsptr;
+        ~Zuruecksetzen() { G_saveprefsptr = vorher; }
+    } zuruecksetzen;
     G_saveprefsptr = &einstellungen;
     for (const auto& f : faelle) {
         SCOPED_TRACE(std::to_string(f.w) + " x " + std::to_string(f.h));
@@ -415,7 +418,6 @@ TEST(JpegExifThumbnail, FitsTheSourceIntoTheBoxAsImageMagickScalesIt) {
             for (int x = 0; x < f.boxW * 3; ++x) ASSERT_LT(g[std::size_t(y) * f.boxW * 3 + x], 24) << "row " << y;
         }
     }
-    G_saveprefsptr = vorher;
 }
 
 }  // namespace
