@@ -563,6 +563,35 @@ bool ReadSmallFile(const std::string& path, Ptr& data, SInt32& length) {
     return ok;
 }
 
+// The block means of Blockmittel, the rows' sums of type T (16 bits make
+// the row loop twice as wide as 32).
+template <typename T>
+void Blocksummen(const UInt8* q, std::size_t qrb, SInt32 w, SInt32 h, SInt32 k, UInt8* z, std::size_t zrb) {
+    const SInt32 nw = (w + k - 1) / k, nh = (h + k - 1) / k;
+    const std::size_t n4 = std::size_t(w) * 4;
+    std::vector<T> summe(n4);
+    for (SInt32 ny = 0; ny < nh; ++ny) {
+        std::fill(summe.begin(), summe.end(), T(0));
+        const SInt32 y0 = ny * k, y1 = std::min(h, y0 + k);
+        // The block's rows summed byte by byte, then each block's columns.
+        for (SInt32 y = y0; y < y1; ++y) {
+            const UInt8* __restrict zeile = q + std::size_t(y) * qrb;
+            T* __restrict s = summe.data();
+            for (std::size_t i = 0; i < n4; ++i) s[i] = T(s[i] + zeile[i]);
+        }
+        UInt8* ziel = z + std::size_t(ny) * zrb;
+        for (SInt32 nx = 0; nx < nw; ++nx) {
+            const SInt32 x0 = nx * k, x1 = std::min(w, x0 + k);
+            const UInt32 n = UInt32(x1 - x0) * UInt32(y1 - y0);
+            UInt32 t[4] = {0, 0, 0, 0};
+            for (const T *px = summe.data() + std::size_t(x0) * 4, *ende = summe.data() + std::size_t(x1) * 4;
+                 px < ende; px += 4)
+                for (int c = 0; c < 4; ++c) t[c] += px[c];
+            for (int c = 0; c < 4; ++c) ziel[std::size_t(nx) * 4 + c] = UInt8((t[c] + n / 2) / n);
+        }
+    }
+}
+
 // The 32-bit pixels `von` (w x h) reduced by the whole factor k: each new
 // pixel the mean of its k x k block (at the right and bottom edges of what
 // is left of it), every byte of a pixel on its own. nil when the buffer
@@ -575,35 +604,11 @@ GWorldPtr Blockmittel(GWorldPtr von, SInt32 w, SInt32 h, SInt32 k) {
     const auto* q = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(von));
     auto* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
     const std::size_t qrb = std::size_t(PrvGetRowBytes(von)), zrb = std::size_t(PrvGetRowBytes(neu));
-    std::vector<UInt32> summe(std::size_t(nw) * 4);
-    for (SInt32 ny = 0; ny < nh; ++ny) {
-        std::fill(summe.begin(), summe.end(), 0u);
-        const SInt32 y0 = ny * k, y1 = std::min(h, y0 + k);
-        for (SInt32 y = y0; y < y1; ++y) {
-            const UInt8* zeile = q + std::size_t(y) * qrb;
-            UInt32* s = summe.data();
-            for (SInt32 x0 = 0; x0 < w; x0 += k, s += 4) {
-                const SInt32 x1 = std::min(w, x0 + k);
-                UInt32 s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-                for (const UInt8* px = zeile + std::size_t(x0) * 4, *ende = zeile + std::size_t(x1) * 4; px < ende;
-                     px += 4) {
-                    s0 += px[0];
-                    s1 += px[1];
-                    s2 += px[2];
-                    s3 += px[3];
-                }
-                s[0] += s0;
-                s[1] += s1;
-                s[2] += s2;
-                s[3] += s3;
-            }
-        }
-        UInt8* ziel = z + std::size_t(ny) * zrb;
-        for (SInt32 nx = 0; nx < nw; ++nx) {
-            const UInt32 n = UInt32(std::min(w, (nx + 1) * k) - nx * k) * UInt32(y1 - y0);
-            for (int c = 0; c < 4; ++c) ziel[std::size_t(nx) * 4 + c] = UInt8((summe[std::size_t(nx) * 4 + c] + n / 2) / n);
-        }
-    }
+    // A row holds the sums of k rows only: 16 bits while k x 255 fits.
+    if (k <= 257)
+        Blocksummen<UInt16>(q, qrb, w, h, k, z, zrb);
+    else
+        Blocksummen<UInt32>(q, qrb, w, h, k, z, zrb);
     return neu;
 }
 
