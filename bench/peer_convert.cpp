@@ -19,6 +19,20 @@
 //   8. 120 WMF -> PNG (beside wmf2gd)
 //   9. one 1 x 1 PNG -> PNG (the fixed cost of a run)
 //
+// Tasks 1, 3, 4, 5 and 6 run on two kinds of sources: "plasma", the bare
+// JPEGs ImageMagick writes, and "photo", the same JPEGs as a photo manager
+// exports them, with an EXIF block (camera, dates, orientation 1, a
+// thumbnail), an sRGB ICC profile and a 36 KB XMP packet of keywords,
+// history and develop settings (bench/PhotoMetadata.h, written by exiftool
+// from an XMP file the benchmark writes). Every program keeps the metadata
+// as it does by default (libvips and ImageMagick copy the EXIF block, the
+// profile and the packet as they are, GraphicsMagick too but for the packet
+// of a PNG; ours writes the EXIF block updated with a new thumbnail, the
+// profile, the IPTC block the packet's keywords fill and the packet as the
+// XMP toolkit writes it, into a PNG the profile and the packet). The final
+// tables give both kinds: the full figures, then per task the ratio to the
+// fastest other program of each kind and our CPU time per file of each.
+//
 // The JPEG quality and chroma subsampling of the other programs are set to
 // what ours writes (read back from a first run with `identify`), their PNGs
 // to zlib level 6 with adaptive row filters, as ours are. The photos are made at
@@ -28,11 +42,18 @@
 // method" 4 for the TIFF task, "save dds method" 3 for the DDS task);
 // PIXVANE_THREADS passes through.
 //
-// Usage: bench_peer_convert [--rounds n] [--scale f] [--quick] [--only k] [--keep]
+// With --toll it measures only what the photo metadata costs ours: one
+// 12 MP JPEG halved (the list of task 3), bare, with EXIF and profile, and
+// with EXIF, profile and XMP packet, the three runs taking turns; the median
+// wall and CPU time of each and the differences.
+//
+// Usage: bench_peer_convert [--rounds n] [--scale f] [--quick] [--only k] [--kind k] [--toll] [--keep]
 //   --rounds  rounds (default 5; the median counts)
 //   --scale   side factor of every source (default 1)
 //   --quick   --scale 0.25 --rounds 3
 //   --only    run task k (1..9) alone
+//   --kind    plasma, photo or both (default) for tasks 1, 3, 4, 5 and 6
+//   --toll    the photo toll of ours alone (default 11 rounds)
 //   --keep    leave the temporary folder
 
 #include <fcntl.h>
@@ -57,6 +78,7 @@
 #include "../tools/make-example-actions/ExampleActions.h"
 #include "BenchSupport.h"
 #include "ExampleActionsFile.h"
+#include "PhotoMetadata.h"
 #include "WmfSource.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
@@ -240,17 +262,24 @@ int Processors() {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int rounds = 5, only = 0;
+    int rounds = 0, only = 0;
     double scale = 1.0;
-    bool keep = false, usage = false;
+    bool keep = false, usage = false, toll = false, plasmaKind = true, photoKind = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc)
             rounds = std::atoi(argv[++i]);
+        else if (a == "--kind" && i + 1 < argc) {
+            const std::string k = argv[++i];
+            plasmaKind = k == "plasma" || k == "both";
+            photoKind = k == "photo" || k == "both";
+            usage = usage || !(plasmaKind || photoKind);
+        } else if (a == "--toll")
+            toll = true;
         else if (a == "--scale" && i + 1 < argc)
             scale = std::atof(argv[++i]);
         else if (a == "--quick")
-            scale = 0.25, rounds = 3;
+            scale = 0.25, rounds = rounds ? rounds : 3;
         else if (a == "--only" && i + 1 < argc)
             only = std::atoi(argv[++i]);
         else if (a == "--keep")
@@ -258,14 +287,19 @@ int main(int argc, char** argv) {
         else
             usage = true;
     }
+    if (rounds == 0) rounds = toll ? 11 : 5;
     if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || only < 0 || only > 9) {
-        std::fprintf(stderr, "usage: %s [--rounds n] [--scale f] [--quick] [--only k] [--keep]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--rounds n] [--scale f] [--quick] [--only k] [--kind plasma|photo|both] [--toll] "
+                     "[--keep]\n",
+                     argv[0]);
         return 2;
     }
     const fs::path pixvane = pvbench::ProgramBeside("pixvane");
     for (const char* tool : {"/usr/bin/convert", "/usr/bin/identify", "/usr/bin/gm", "/usr/bin/vips",
-                             "/usr/bin/vipsthumbnail", "/usr/bin/wmf2gd"})
-        if (access(tool, X_OK) != 0) {
+                             "/usr/bin/vipsthumbnail", "/usr/bin/wmf2gd", pvbench::photo::kExiftool,
+                             pvbench::photo::kSrgbProfile})
+        if (access(tool, tool == pvbench::photo::kSrgbProfile ? R_OK : X_OK) != 0) {
             std::fprintf(stderr, "%s is needed (scripts/setup installs it)\n", tool);
             return 2;
         }
@@ -287,28 +321,48 @@ int main(int argc, char** argv) {
         std::string name;
         long w, h;
         int count;
-        std::vector<std::string> files;
+        std::vector<std::string> files, photos;  // plasma, photo (the same pixels with the metadata)
     };
-    Set large{"12mp", side(4000), side(3000), 8, {}}, small{"2mp", side(1632), side(1224), 100, {}},
-        big{"24mp", side(6000), side(4000), 1, {}}, rgba{"rgba", side(2048), side(2048), 1, {}},
-        wmf{"wmf", side(1600), side(1200), 120, {}}, tiny{"1x1", 1, 1, 1, {}};
+    Set large{"12mp", side(4000), side(3000), 8, {}, {}}, small{"2mp", side(1632), side(1224), 100, {}, {}},
+        big{"24mp", side(6000), side(4000), 1, {}, {}}, rgba{"rgba", side(2048), side(2048), 1, {}, {}},
+        wmf{"wmf", side(1600), side(1200), 120, {}, {}}, tiny{"1x1", 1, 1, 1, {}, {}};
+    // The photo manager's packet, as an XMP file for exiftool.
+    const fs::path xmpFile = dir / "photo.xmp";
+    {
+        const std::string packet = pvbench::photo::XmpPacket();
+        std::ofstream(xmpFile, std::ios::binary) << packet;
+    }
+    // The sets' first file made, then copied under numbered names.
+    auto copies = [](const fs::path& first, const fs::path& d, const Set& set, std::vector<std::string>& files) {
+        files.push_back(first.string());
+        for (int i = 1; i < set.count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-%03d.jpg", set.name.c_str(), i);
+            fs::copy_file(first, d / name);
+            files.push_back((d / name).string());
+        }
+    };
     for (Set* s : {&large, &small, &big}) {
-        const fs::path d = dir / ("src-" + s->name);
+        if (toll && s != &large) continue;
+        const fs::path d = dir / ("src-" + s->name), dp = dir / ("src-" + s->name + "-photo");
         fs::create_directories(d);
         const fs::path first = d / (s->name + "-000.jpg");
         if (!MakePhoto(first, s->w, s->h, int(s->w))) {
             std::fprintf(stderr, "could not make %s\n", first.c_str());
             return 2;
         }
-        s->files.push_back(first.string());
-        for (int i = 1; i < s->count; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%s-%03d.jpg", s->name.c_str(), i);
-            fs::copy_file(first, d / name);
-            s->files.push_back((d / name).string());
+        copies(first, d, *s, s->files);
+        if (!photoKind && !toll) continue;
+        fs::create_directories(dp);
+        const fs::path photo = dp / first.filename();
+        fs::copy_file(first, photo);
+        if (!pvbench::photo::AddMetadata(photo, dir, &xmpFile)) {
+            std::fprintf(stderr, "could not give %s its metadata with exiftool\n", photo.c_str());
+            return 2;
         }
+        copies(photo, dp, *s, s->photos);
     }
-    {
+    if (!toll) {
         const fs::path d = dir / "src-rgba", png = d / "rgba.png";
         fs::create_directories(d);
         const std::string size = std::to_string(rgba.w) + "x" + std::to_string(rgba.h);
@@ -335,9 +389,19 @@ int main(int argc, char** argv) {
             wmf.files.push_back((w / name).string());
         }
     }
-    for (const Set* s : {&large, &small, &big, &rgba, &wmf, &tiny})
-        std::printf("  %3d x %-5s %ld x %ld, %.2f MiB each\n", s->count, s->name.c_str(), s->w, s->h,
+    for (const Set* s : {&large, &small, &big, &rgba, &wmf, &tiny}) {
+        if (s->files.empty()) continue;
+        std::printf("  %3d x %-5s %ld x %ld, %.2f MiB each", s->count, s->name.c_str(), s->w, s->h,
                     double(fs::file_size(s->files[0])) / 1048576.0);
+        if (!s->photos.empty())
+            std::printf("; photo: %.2f MiB each (%s)", double(fs::file_size(s->photos[0])) / 1048576.0,
+                        Shown({s->photos[0]}, dir).c_str());
+        std::printf("\n");
+    }
+    if (photoKind || toll)
+        std::printf("  photo metadata: EXIF with a %s thumbnail, the sRGB profile %s, the XMP packet of %s (%.1f KB)\n",
+                    "160 x 120", pvbench::photo::kSrgbProfile, Shown({xmpFile.string()}, dir).c_str(),
+                    double(fs::file_size(xmpFile)) / 1000.0);
 
     // ---- Our settings and action files
     const fs::path settings = dir / "settings", tiffSettings = dir / "settings-tiff", ddsSettings = dir / "settings-dds";
@@ -403,10 +467,56 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (toll) {
+        // One 12 MP picture halved by ours: bare, with the EXIF block and the
+        // profile, with the XMP packet besides.
+        const fs::path d = dir / "src-toll", out = dir / "out-toll";
+        fs::create_directories(d);
+        const fs::path noXmp = d / "12mp-exif-icc.jpg";
+        fs::copy_file(large.files[0], noXmp);
+        if (!pvbench::photo::AddMetadata(noXmp, dir, nullptr)) {
+            std::fprintf(stderr, "could not give %s its metadata with exiftool\n", noXmp.c_str());
+            return 2;
+        }
+        const std::vector<std::pair<std::string, fs::path>> cases = {
+            {"plasma", large.files[0]}, {"EXIF + ICC", noXmp}, {"EXIF + ICC + XMP", large.photos[0]}};
+        std::printf("\nthe photo toll: one %ld x %ld JPEG halved (nearest), median of %d rounds, the three in turn:\n",
+                    large.w, large.h, rounds);
+        std::vector<std::vector<Timing>> t(cases.size());
+        for (const auto& [name, file] : cases)
+            std::printf("  %-17s %.2f MiB  pixvane %s\n", name.c_str(), double(fs::file_size(file)) / 1048576.0,
+                        Shown({"-c", half.string(), file.string(), out.string()}, dir).c_str());
+        bool ok = true;
+        for (int r = 0; r < rounds; ++r)
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                fs::remove_all(out);
+                fs::create_directories(out);
+                t[i].push_back(RunPool({{pixvane.string(), "-c", half.string(), cases[i].second.string(), out.string()}},
+                                       1, ourEnv(settings)));
+                ok = ok && t[i].back().ok && FilesIn(out) == 1;
+            }
+        fs::remove_all(out);
+        std::printf("  %-17s %9s %9s %12s %14s\n", "", "wall", "CPU", "peak", "CPU over bare");
+        double bare = 0;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            std::vector<double> w, c, m;
+            for (const Timing& x : t[i]) w.push_back(x.wall), c.push_back(x.cpu), m.push_back(x.rssMiB);
+            if (i == 0) bare = Median(c);
+            std::printf("  %-17s %7.3f s %7.3f s %8.1f MiB %+12.3f s\n", cases[i].first.c_str(), Median(w), Median(c),
+                        Median(m), Median(c) - bare);
+        }
+        if (!ok) std::printf("  (a run failed)\n");
+        if (keep) {
+            folder.Keep();
+            std::printf("files kept in %s\n", dir.c_str());
+        }
+        return ok ? 0 : 1;
+    }
+
     // libvips has 4:4:4 ("off") and 4:2:0 ("on") only.
     const std::string vipsSubsample = sampling == "1x1" ? "off" : "on";
-    const std::string vipsJpeg = "[Q=" + quality + ",subsample-mode=" + vipsSubsample + ",strip]";
-    const std::string vipsPng = "[compression=6,filter=all,strip]";
+    const std::string vipsJpeg = "[Q=" + quality + ",subsample-mode=" + vipsSubsample + "]";
+    const std::string vipsPng = "[compression=6,filter=all]";
     std::printf("\nJPEG quality %s, sampling factor %s (libvips: subsample-mode %s); PNG zlib level 6, adaptive filters (ours: \"save png filter\" 5)\n",
                 quality.c_str(), sampling.c_str(), vipsSubsample.c_str());
     std::printf("others: one process per file, %d at a time (the benchmark may use %d processors); ours: one run\n",
@@ -421,19 +531,20 @@ int main(int argc, char** argv) {
         fs::path actions, home;
         std::string ext;  // of the others' outputs
         std::vector<Peer> peers;
+        bool photo;  // also run on the photo kind
     };
     const std::vector<Peer> all = {Peer::vips, Peer::convert, Peer::gm};
     const std::vector<Task> tasks = {
-        {1, "8 x 12 MP JPEG -> PNG", &large, png, settings, "png", all},
-        {2, "8 x 12 MP JPEG -> TIFF LZW (predictor)", &large, tiff, tiffSettings, "tif", all},
-        {3, "8 x 12 MP -> half-size JPEG, nearest", &large, half, settings, "jpg", all},
+        {1, "8 x 12 MP JPEG -> PNG", &large, png, settings, "png", all, true},
+        {2, "8 x 12 MP JPEG -> TIFF LZW (predictor)", &large, tiff, tiffSettings, "tif", all, false},
+        {3, "8 x 12 MP -> half-size JPEG, nearest", &large, half, settings, "jpg", all, true},
         {4, "8 x 12 MP -> half-size JPEG, Lanczos 3", &large, lanczos, settings, "jpg",
-         {Peer::vips, Peer::vipsthumbnail, Peer::convert, Peer::gm}},
-        {5, "100 x 2 MP JPEG -> PNG", &small, png, settings, "png", all},
-        {6, "24 MP unsharp mask (2 px, 50 %) -> JPEG", &big, unsharp, settings, "jpg", all},
-        {7, "2048 x 2048 RGBA -> DDS DXT5", &rgba, dds, ddsSettings, "dds", {Peer::convert}},
-        {8, "120 WMF -> PNG", &wmf, png, settings, "png", {Peer::wmf2gd}},
-        {9, "one 1 x 1 PNG -> PNG (fixed cost)", &tiny, png, settings, "png", all},
+         {Peer::vips, Peer::vipsthumbnail, Peer::convert, Peer::gm}, true},
+        {5, "100 x 2 MP JPEG -> PNG", &small, png, settings, "png", all, true},
+        {6, "24 MP unsharp mask (2 px, 50 %) -> JPEG", &big, unsharp, settings, "jpg", all, true},
+        {7, "2048 x 2048 RGBA -> DDS DXT5", &rgba, dds, ddsSettings, "dds", {Peer::convert}, false},
+        {8, "120 WMF -> PNG", &wmf, png, settings, "png", {Peer::wmf2gd}, false},
+        {9, "one 1 x 1 PNG -> PNG (fixed cost)", &tiny, png, settings, "png", all, false},
     };
     const std::string q = quality, sf = sampling;
     // The command of one file for a peer.
@@ -457,7 +568,7 @@ int main(int argc, char** argv) {
                         return std::vector<std::string>{"/usr/bin/vips", "copy", in, target + vipsPng};
                     case 2:
                         return std::vector<std::string>{"/usr/bin/vips", "copy", in,
-                                                        target + "[compression=lzw,predictor=horizontal,strip]"};
+                                                        target + "[compression=lzw,predictor=horizontal]"};
                     case 3: case 4:
                         return std::vector<std::string>{"/usr/bin/vips", "resize", in, target + vipsJpeg, "0.5",
                                                         "--kernel", task.number == 3 ? "nearest" : "lanczos3"};
@@ -501,95 +612,128 @@ int main(int argc, char** argv) {
     bool allOk = true;
     struct Row {
         std::string task;
+        int number;
+        bool photo;
+        std::size_t files;
         double ours, oursCpu, oursPeak, peer, peerCpu, peerPeak, ratio, sizeRatio;
         std::string fastest;
     };
     std::vector<Row> summary;
-    for (const Task& task : tasks) {
-        if (only != 0 && only != task.number) continue;
-        std::vector<Program> programs;
-        auto outOf = [&](const std::string& who) {
-            return dir / ("out-" + std::to_string(task.number) + "-" + who);
-        };
-        {
-            Program p{"pixvane", {}, 1, ourEnv(task.home), outOf("pixvane")};
-            std::vector<std::string> args{pixvane.string(), "-c", task.actions.string()};
-            args.insert(args.end(), task.set->files.begin(), task.set->files.end());
-            args.push_back(p.out.string());
-            p.jobs.push_back(args);
-            programs.push_back(p);
-        }
-        for (const Peer peer : task.peers) {
-            std::string who = peerName(peer);
-            std::replace(who.begin(), who.end(), ' ', '-');
-            Program p{peerName(peer), {}, parallel, {}, outOf(who)};
-            for (const std::string& f : task.set->files) p.jobs.push_back(peerJob(task, peer, f, p.out));
-            programs.push_back(p);
-        }
-        std::printf("\n%d. %s (%zu files), median of %d rounds:\n", task.number, task.name.c_str(),
-                    task.set->files.size(), rounds);
-        for (const Program& p : programs) {
-            std::vector<std::string> shown = p.jobs[0];
-            if (p.name == "pixvane" && task.set->files.size() > 2) {
-                // The sources' list shortened: the first, "...", the destination.
-                shown.erase(shown.begin() + 4, shown.end() - 1);
-                shown.insert(shown.end() - 1, "...");
+    for (const Task& task : tasks)
+        for (const bool photo : {false, true}) {
+            if (only != 0 && only != task.number) continue;
+            if (photo ? !(task.photo && photoKind) : !plasmaKind) continue;
+            const std::vector<std::string>& files = photo ? task.set->photos : task.set->files;
+            std::vector<Program> programs;
+            auto outOf = [&](const std::string& who) {
+                return dir / ("out-" + std::to_string(task.number) + (photo ? "-photo-" : "-") + who);
+            };
+            {
+                Program p{"pixvane", {}, 1, ourEnv(task.home), outOf("pixvane")};
+                std::vector<std::string> args{pixvane.string(), "-c", task.actions.string()};
+                args.insert(args.end(), files.begin(), files.end());
+                args.push_back(p.out.string());
+                p.jobs.push_back(args);
+                programs.push_back(p);
             }
-            shown[0] = fs::path(shown[0]).filename().string();
-            std::printf("  %-14s %s%s\n", p.name.c_str(), Shown(shown, dir).c_str(),
-                        p.name == "pixvane" ? "" : "   (per file)");
-        }
-        std::vector<std::vector<Timing>> timings(programs.size());
-        for (int r = 0; r < rounds; ++r)
+            for (const Peer peer : task.peers) {
+                std::string who = peerName(peer);
+                std::replace(who.begin(), who.end(), ' ', '-');
+                Program p{peerName(peer), {}, parallel, {}, outOf(who)};
+                for (const std::string& f : files) p.jobs.push_back(peerJob(task, peer, f, p.out));
+                programs.push_back(p);
+            }
+            std::printf("\n%d. %s (%zu files%s), median of %d rounds:\n", task.number, task.name.c_str(), files.size(),
+                        task.photo ? (photo ? ", photo" : ", plasma") : "", rounds);
+            for (const Program& p : programs) {
+                std::vector<std::string> shown = p.jobs[0];
+                if (p.name == "pixvane" && files.size() > 2) {
+                    // The sources' list shortened: the first, "...", the destination.
+                    shown.erase(shown.begin() + 4, shown.end() - 1);
+                    shown.insert(shown.end() - 1, "...");
+                }
+                shown[0] = fs::path(shown[0]).filename().string();
+                std::printf("  %-14s %s%s\n", p.name.c_str(), Shown(shown, dir).c_str(),
+                            p.name == "pixvane" ? "" : "   (per file)");
+            }
+            std::vector<std::vector<Timing>> timings(programs.size());
+            for (int r = 0; r < rounds; ++r)
+                for (std::size_t i = 0; i < programs.size(); ++i) {
+                    fs::remove_all(programs[i].out);
+                    fs::create_directories(programs[i].out);
+                    timings[i].push_back(RunPool(programs[i].jobs, programs[i].parallel, programs[i].env));
+                }
+            std::printf("  %-14s %9s %9s %14s %11s %6s %9s\n", "", "wall", "CPU", "peak/process", "output", "files",
+                        "/fastest");
+            std::vector<double> walls(programs.size()), cpus(programs.size()), peaks(programs.size()),
+                sizes(programs.size());
+            std::vector<bool> succeeded(programs.size(), true);
             for (std::size_t i = 0; i < programs.size(); ++i) {
-                fs::remove_all(programs[i].out);
-                fs::create_directories(programs[i].out);
-                timings[i].push_back(RunPool(programs[i].jobs, programs[i].parallel, programs[i].env));
+                std::vector<double> w, c, m;
+                bool ok = true;
+                for (const Timing& t : timings[i]) {
+                    w.push_back(t.wall);
+                    c.push_back(t.cpu);
+                    m.push_back(t.rssMiB);
+                    ok = ok && t.ok;
+                }
+                walls[i] = Median(w);
+                cpus[i] = Median(c);
+                peaks[i] = Median(m);
+                sizes[i] = double(BytesIn(programs[i].out));
+                succeeded[i] = ok && FilesIn(programs[i].out) == files.size();
+                allOk = allOk && succeeded[i];
             }
-        std::printf("  %-14s %9s %9s %14s %11s %6s %9s\n", "", "wall", "CPU", "peak/process", "output", "files",
-                    "/fastest");
-        std::vector<double> walls(programs.size()), cpus(programs.size()), peaks(programs.size()),
-            sizes(programs.size());
-        std::vector<bool> succeeded(programs.size(), true);
-        for (std::size_t i = 0; i < programs.size(); ++i) {
-            std::vector<double> w, c, m;
-            bool ok = true;
-            for (const Timing& t : timings[i]) {
-                w.push_back(t.wall);
-                c.push_back(t.cpu);
-                m.push_back(t.rssMiB);
-                ok = ok && t.ok;
+            std::size_t fastest = 0;
+            for (std::size_t i = 1; i < programs.size(); ++i)
+                if (succeeded[i] && (fastest == 0 || walls[i] < walls[fastest])) fastest = i;
+            for (std::size_t i = 0; i < programs.size(); ++i) {
+                char ratio[32] = "";
+                if (fastest != 0) std::snprintf(ratio, sizeof ratio, "%.2f", walls[i] / walls[fastest]);
+                std::printf("  %-14s %7.3f s %7.2f s %10.1f MiB %7.2f MiB %6zu %9s%s\n", programs[i].name.c_str(),
+                            walls[i], cpus[i], peaks[i], sizes[i] / 1048576.0, FilesIn(programs[i].out), ratio,
+                            succeeded[i] ? "" : "  (failed)");
             }
-            walls[i] = Median(w);
-            cpus[i] = Median(c);
-            peaks[i] = Median(m);
-            sizes[i] = double(BytesIn(programs[i].out));
-            succeeded[i] = ok && FilesIn(programs[i].out) == task.set->files.size();
-            allOk = allOk && succeeded[i];
+            if (fastest != 0)
+                summary.push_back({task.name + (task.photo ? (photo ? " (photo)" : " (plasma)") : ""), task.number, photo,
+                                   files.size(), walls[0], cpus[0], peaks[0], walls[fastest], cpus[fastest],
+                                   peaks[fastest], walls[0] / walls[fastest], sizes[0] / std::max(1.0, sizes[fastest]),
+                                   programs[fastest].name});
+            if (!keep)
+                for (const Program& p : programs) fs::remove_all(p.out);
         }
-        std::size_t fastest = 0;
-        for (std::size_t i = 1; i < programs.size(); ++i)
-            if (succeeded[i] && (fastest == 0 || walls[i] < walls[fastest])) fastest = i;
-        for (std::size_t i = 0; i < programs.size(); ++i) {
-            char ratio[32] = "";
-            if (fastest != 0) std::snprintf(ratio, sizeof ratio, "%.2f", walls[i] / walls[fastest]);
-            std::printf("  %-14s %7.3f s %7.2f s %10.1f MiB %7.2f MiB %6zu %9s%s\n", programs[i].name.c_str(),
-                        walls[i], cpus[i], peaks[i], sizes[i] / 1048576.0, FilesIn(programs[i].out), ratio,
-                        succeeded[i] ? "" : "  (failed)");
-        }
-        if (fastest != 0)
-            summary.push_back({task.name, walls[0], cpus[0], peaks[0], walls[fastest], cpus[fastest], peaks[fastest],
-                               walls[0] / walls[fastest], sizes[0] / std::max(1.0, sizes[fastest]),
-                               programs[fastest].name});
-        if (!keep)
-            for (const Program& p : programs) fs::remove_all(p.out);
-    }
     std::printf("\n| task | pixvane wall / CPU / peak | fastest other | its wall / CPU / peak | ratio time | ratio "
                 "size |\n|---|---|---|---|---|---|\n");
     for (const Row& r : summary)
         std::printf("| %s | %.2f s / %.2f s / %.0f MiB | %s | %.2f s / %.2f s / %.0f MiB | %.2f | %.2f |\n",
                     r.task.c_str(), r.ours, r.oursCpu, r.oursPeak, r.fastest.c_str(), r.peer, r.peerCpu, r.peerPeak,
                     r.ratio, r.sizeRatio);
+    // The two kinds side by side: the ratio to the fastest other program of
+    // each, our CPU time per file of each.
+    bool both = false;
+    for (const Row& r : summary) both = both || r.photo;
+    if (both) {
+        std::printf("\n| task | ratio time plasma | ratio time photo | pixvane CPU per file plasma | photo |\n"
+                    "|---|---|---|---|---|\n");
+        for (const Task& task : tasks) {
+            const Row *plasma = nullptr, *photo = nullptr;
+            for (const Row& r : summary)
+                if (r.number == task.number) (r.photo ? photo : plasma) = &r;
+            if (!task.photo || !(plasma || photo)) continue;
+            auto ratio = [](const Row* r) {
+                char t[48] = "-";
+                if (r) std::snprintf(t, sizeof t, "%.2f (%s)", r->ratio, r->fastest.c_str());
+                return std::string(t);
+            };
+            auto perFile = [](const Row* r) {
+                char t[32] = "-";
+                if (r) std::snprintf(t, sizeof t, "%.3f s", r->oursCpu / double(std::max<std::size_t>(1, r->files)));
+                return std::string(t);
+            };
+            std::printf("| %s | %s | %s | %s | %s |\n", task.name.c_str(), ratio(plasma).c_str(), ratio(photo).c_str(),
+                        perFile(plasma).c_str(), perFile(photo).c_str());
+        }
+    }
     if (keep) {
         folder.Keep();
         std::printf("files kept in %s\n", dir.c_str());

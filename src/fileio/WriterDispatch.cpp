@@ -587,9 +587,26 @@ bool Ohnexmpinhalt(Bildrec* bild) {
     return true;
 }
 
+// Whether the writer of `code` puts the image's XMP packet into the file, as
+// the settings say when it runs (after the save's questions): PNG with "save
+// png store xmp", TIFF with "save tiff embed xmp", JPEG with the XMP box of
+// the JPEG options; JPEG 2000 always. The packet is completed for such a
+// write only: for any other it would be merged and serialised for nothing
+// (the image keeps its object, its packet and its records as they are, and
+// a later save that writes XMP completes them then).
+bool Xmpwirdgeschrieben(SInt16 code) {
+    const Parameterrec& p = pv::prefs::Settings();
+    switch (code) {
+        case kPngcode: return p.Savepngstorexmp != 0;
+        case kTiffcode: return p.Savetiffembedxmp != 0;
+        case kJpegcode: return G_saveprefsptr && Speicherwort(*G_saveprefsptr, kSpJpegxmp) != 0;
+        default: return true;
+    }
+}
+
 void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     if (!bild->Iptcdaten) Initiptchdl(bild->Iptcdaten);  // an existing record keeps its urgency
-    if (Ohnexmpinhalt(bild)) return;
+    if (!Xmpwirdgeschrieben(kPngcode) || Ohnexmpinhalt(bild)) return;
     Xmpauspaketlesen(bild);
     if (Xmpunlesbar(bild)) return;
     if (bild->Exifdaten) XMPFromEXIF(bild->Xmpdaten, bild->Exifdaten, 0);
@@ -597,18 +614,16 @@ void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     IPTCToXMP(bild->Xmpdaten, bild->Iptcdaten, bild->Xmphdl, Str255("PNG"), breite, hoehe, 0);
 }
 
-// The same before a TIFF, JPEG or JPEG 2000 write: an XMP object is made
-// only when there is something for it (EXIF data, for JPEG only when the save
-// settings write XMP, or an IPTC record with "save add iptc" on); EXIF data
-// is merged into it and the IPTC record written into it.
+// The same before a TIFF, JPEG or JPEG 2000 write that writes XMP: an XMP
+// object is made only when there is something for it (EXIF data, or an IPTC
+// record with "save add iptc" on); EXIF data is merged into it and the IPTC
+// record written into it.
 void Xmpvorbereiten(Bildrec* bild, SInt16 code, SInt32 breite, SInt32 hoehe) {
-    if (Ohnexmpinhalt(bild)) return;
+    if (!Xmpwirdgeschrieben(code) || Ohnexmpinhalt(bild)) return;
     Xmpauspaketlesen(bild);
     if (Xmpunlesbar(bild)) return;
     const Parameterrec& p = pv::prefs::Settings();
-    const bool exifzaehlt =
-        bild->Exifdaten && (code != kJpegcode || Speicherwort(*G_saveprefsptr, kSpJpegxmp) != 0);
-    if (!bild->Xmpdaten && (exifzaehlt || (bild->Iptcdaten && p.Saveaddiptc != 0))) bild->Xmpdaten = XMPInitEmpty();
+    if (!bild->Xmpdaten && (bild->Exifdaten || (bild->Iptcdaten && p.Saveaddiptc != 0))) bild->Xmpdaten = XMPInitEmpty();
     if (bild->Exifdaten) XMPFromEXIF(bild->Xmpdaten, bild->Exifdaten, 0);
     const char* name = code == kJpegcode ? "JPEG" : (code == kTiffcode ? "TIFF" : "JPEG2000");
     IPTCToXMP(bild->Xmpdaten, bild->Iptcdaten, bild->Xmphdl, Str255(name), breite, hoehe, 0);

@@ -7,6 +7,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "codecs/Iptc.h"
 #include "platform/memory/MacMemory.h"
+#include "prefs/SettingsRecords.h"
 #include "../platform/files_test_util.h"
 #include "../support/external_tools.h"
 #include "../support/jpeg_segments.h"
@@ -322,41 +325,99 @@ TEST_F(JpegRewrite, NothingToWriteLeavesTheFileAlone) {
 
 namespace {
 
-TEST(JpegExifThumbnail, FitsTheSourceIntoTheBoxAsAJpeg) {
-    if (!pvtool::Vorhanden(kDjpeg)) GTEST_SKIP() << "djpeg missing";
+// A photo-like pattern: red across, green down, slow blue waves.
+UInt8 Musterwert(int x, int y, int w, int h, int kanal) {
+    if (kanal == 0) return UInt8(x * 255 / (w - 1));
+    if (kanal == 1) return UInt8(y * 255 / (h - 1));
+    return UInt8(128 + 100 * std::sin(9.42 * x / w) * std::cos(6.28 * y / h));
+}
+
+// The thumbnail fits the source into its box (200 x 200, or exactly 160 x
+// 120 with black bars under the small-thumbnail setting) and shows the
+// source as ImageMagick's Lanczos resize of it does: the mean difference of
+// every column of the picture stays small, its edges included. Large
+// sources (four times the box and more) are reduced by block means first,
+// with blocks cut short at the right and bottom edges.
+TEST(JpegExifThumbnail, FitsTheSourceIntoTheBoxAsImageMagickScalesIt) {
+    if (!pvtool::AlleVorhanden({kDjpeg, pvtool::kConvert})) GTEST_SKIP() << "djpeg or ImageMagick missing";
     pvtest::TempHome home;
-    GWorldPtr source = nullptr;
-    ASSERT_EQ(0, PrvNewGWorld(&source, 400, 300, 32, nullptr));
-    {
-        pv::bridges::GWorldLock lock(source);
-        UInt8* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(source));
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x) {
-                UInt8* p = base + y * PrvGetRowBytes(source) + x * 4;
-                p[1] = 200;  // red
-                p[2] = UInt8(y * 255 / 299);
-                p[3] = 40;
-            }
+    const struct {
+        int w, h;
+        bool klein;
+        int boxW, boxH, fitW, fitH;  // the thumbnail, the picture in it
+    } faelle[] = {
+        {400, 300, false, 200, 150, 200, 150},   // twice the box: drawn directly
+        {1701, 1003, false, 200, 118, 200, 118},  // reduced by 4, short blocks at both edges
+        {3000, 1000, true, 160, 120, 160, 53},    // reduced by 9, bars above and below
+    };
+    Speichereinstellungen einstellungen{};
+    struct Zuruecksetzen {
+        Speichereinstellungen* vorher = G_saveprefsptr;
+        ~Zuruecksetzen() { G_saveprefsptr = vorher; }
+    } zuruecksetzen;
+    G_saveprefsptr = &einstellungen;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.w) + " x " + std::to_string(f.h));
+        Speicherwortsetzen(einstellungen, kSpJpegkleineminiatur, f.klein ? 1 : 0);
+        GWorldPtr source = nullptr;
+        ASSERT_EQ(0, PrvNewGWorld(&source, f.w, f.h, 32, nullptr));
+        std::string ppm = "P6\n" + std::to_string(f.w) + " " + std::to_string(f.h) + "\n255\n";
+        {
+            pv::bridges::GWorldLock lock(source);
+            UInt8* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(source));
+            for (int y = 0; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x) {
+                    UInt8* p = base + std::size_t(y) * std::size_t(PrvGetRowBytes(source)) + std::size_t(x) * 4;
+                    p[0] = 255;
+                    for (int k = 0; k < 3; ++k) ppm += char(p[1 + k] = Musterwert(x, y, f.w, f.h, k));
+                }
+        }
+        Ptr data = nullptr;
+        SInt32 length = 0, width = 0, height = 0;
+        Exifthumbnailerzeugen(source, data, length, width, height, nullptr, false);
+        PrvDisposeGWorld(&source);
+        ASSERT_NE(nullptr, data);
+        EXPECT_EQ(f.boxW, width);
+        EXPECT_EQ(f.boxH, height);
+        ASSERT_GT(length, 4);
+        const std::string thumb = home.path("thumb.jpg"), src = home.path("source.ppm"), ref = home.path("ref.ppm");
+        pvtest::WriteBytes(thumb, std::vector<UInt8>(data, data + length));
+        DisposePtr(data);
+        pvtest::WriteBytes(src, ppm);
+        std::string got, want;
+        ASSERT_TRUE(pvtool::Ausfuehren({kDjpeg, "-pnm", thumb}, &got));
+        const std::string size = std::to_string(f.fitW) + "x" + std::to_string(f.fitH) + "!";
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, src, "-filter", "Lanczos", "-resize", size, "ppm:" + ref}));
+        want = std::string(reinterpret_cast<const char*>(pvtest::ReadVector(ref).data()), pvtest::ReadVector(ref).size());
+        const std::string head = "P6\n" + std::to_string(f.boxW) + " " + std::to_string(f.boxH) + "\n255\n";
+        ASSERT_EQ(0u, got.find(head));
+        ASSERT_EQ(got.size(), head.size() + std::size_t(f.boxW * f.boxH * 3));
+        const std::string refHead = "P6\n" + std::to_string(f.fitW) + " " + std::to_string(f.fitH) + "\n255\n";
+        ASSERT_EQ(want.size(), refHead.size() + std::size_t(f.fitW * f.fitH * 3));
+        const auto* g = reinterpret_cast<const UInt8*>(got.data() + head.size());
+        const auto* r = reinterpret_cast<const UInt8*>(want.data() + refHead.size());
+        const int top = (f.boxH - f.fitH) / 2, left = (f.boxW - f.fitW) / 2;
+        // Each column of the picture (two rows at its top and bottom edges left
+        // out where bars meet it, as the JPEG blurs that edge).
+        const int rand = top > 0 ? 2 : 0;
+        double schlechteste = 0;
+        for (int x = 0; x < f.fitW; ++x) {
+            double summe = 0;
+            int n = 0;
+            for (int y = rand; y < f.fitH - rand; ++y)
+                for (int k = 0; k < 3; ++k, ++n)
+                    summe += std::abs(int(g[(std::size_t(y + top) * f.boxW + std::size_t(x + left)) * 3 + k]) -
+                                      int(r[(std::size_t(y) * f.fitW + std::size_t(x)) * 3 + k]));
+            schlechteste = std::max(schlechteste, summe / n);
+        }
+        EXPECT_LT(schlechteste, 8.0) << "the worst column's mean difference";
+        // The bars are black (but for the ringing of the JPEG blocks that the
+        // picture's edge crosses).
+        for (int y = 0; y < f.boxH; ++y) {
+            if (y >= top - 10 && y < top + f.fitH + 10) continue;
+            for (int x = 0; x < f.boxW * 3; ++x) ASSERT_LT(g[std::size_t(y) * f.boxW * 3 + x], 24) << "row " << y;
+        }
     }
-    Ptr data = nullptr;
-    SInt32 length = 0, width = 0, height = 0;
-    Exifthumbnailerzeugen(source, data, length, width, height, nullptr, false);
-    PrvDisposeGWorld(&source);
-    ASSERT_NE(nullptr, data);
-    EXPECT_EQ(200, width);  // fitted into 200 x 200, proportions kept
-    EXPECT_EQ(150, height);
-    ASSERT_GT(length, 4);
-    EXPECT_EQ(0xFF, UInt8(data[0]));
-    EXPECT_EQ(0xD8, UInt8(data[1]));
-    const std::string path = home.path("thumb.jpg");
-    pvtest::WriteBytes(path, std::vector<UInt8>(data, data + length));
-    DisposePtr(data);
-    std::string ppm;
-    ASSERT_TRUE(pvtool::Ausfuehren({kDjpeg, "-pnm", path}, &ppm));
-    EXPECT_EQ(0u, ppm.find("P6\n200 150\n255\n"));
-    // The red channel stays near 200 in the middle of the picture.
-    const std::size_t middle = ppm.size() - std::size_t(200 * 150 * 3) + std::size_t((75 * 200 + 100) * 3);
-    EXPECT_NEAR(200, UInt8(ppm[middle]), 12);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/Resampling.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/Offscreen.h"
 #include "foundation/TempFiles.h"
@@ -562,8 +563,62 @@ bool ReadSmallFile(const std::string& path, Ptr& data, SInt32& length) {
     return ok;
 }
 
-// The thumbnail pixels: black, the source fitted and centred, drawn with
-// high-quality interpolation. nil when a buffer cannot be made.
+// The block means of Blockmittel, the rows' sums of type T (16 bits make
+// the row loop twice as wide as 32).
+template <typename T>
+void Blocksummen(const UInt8* q, std::size_t qrb, SInt32 w, SInt32 h, SInt32 k, UInt8* z, std::size_t zrb) {
+    const SInt32 nw = (w + k - 1) / k, nh = (h + k - 1) / k;
+    const std::size_t n4 = std::size_t(w) * 4;
+    std::vector<T> summe(n4);
+    for (SInt32 ny = 0; ny < nh; ++ny) {
+        std::fill(summe.begin(), summe.end(), T(0));
+        const SInt32 y0 = ny * k, y1 = std::min(h, y0 + k);
+        // The block's rows summed byte by byte, then each block's columns.
+        for (SInt32 y = y0; y < y1; ++y) {
+            const UInt8* __restrict zeile = q + std::size_t(y) * qrb;
+            T* __restrict s = summe.data();
+            for (std::size_t i = 0; i < n4; ++i) s[i] = T(s[i] + zeile[i]);
+        }
+        UInt8* ziel = z + std::size_t(ny) * zrb;
+        for (SInt32 nx = 0; nx < nw; ++nx) {
+            const SInt32 x0 = nx * k, x1 = std::min(w, x0 + k);
+            const UInt32 n = UInt32(x1 - x0) * UInt32(y1 - y0);
+            UInt32 t[4] = {0, 0, 0, 0};
+            for (const T *px = summe.data() + std::size_t(x0) * 4, *ende = summe.data() + std::size_t(x1) * 4;
+                 px < ende; px += 4)
+                for (int c = 0; c < 4; ++c) t[c] += px[c];
+            for (int c = 0; c < 4; ++c) ziel[std::size_t(nx) * 4 + c] = UInt8((t[c] + n / 2) / n);
+        }
+    }
+}
+
+// The 32-bit pixels `von` (w x h) reduced by the whole factor k: each new
+// pixel the mean of its k x k block (at the right and bottom edges of what
+// is left of it), every byte of a pixel on its own. nil when the buffer
+// cannot be made.
+GWorldPtr Blockmittel(GWorldPtr von, SInt32 w, SInt32 h, SInt32 k) {
+    const SInt32 nw = (w + k - 1) / k, nh = (h + k - 1) / k;
+    GWorldPtr neu = nullptr;
+    if (PrvNewGWorld(&neu, nw, nh, 32, nullptr) != noErr || !neu) return nullptr;
+    pv::bridges::GWorldLock a(von), b(neu);
+    const auto* q = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(von));
+    auto* z = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+    const std::size_t qrb = std::size_t(PrvGetRowBytes(von)), zrb = std::size_t(PrvGetRowBytes(neu));
+    // A row holds the sums of k rows only: 16 bits while k x 255 fits.
+    if (k <= 257)
+        Blocksummen<UInt16>(q, qrb, w, h, k, z, zrb);
+    else
+        Blocksummen<UInt32>(q, qrb, w, h, k, z, zrb);
+    return neu;
+}
+
+// The thumbnail pixels: black, the source fitted and centred, scaled with
+// high-quality interpolation (Lanczos 3). nil when a buffer cannot be made.
+// A source of at least four times the fitted size on both sides is first
+// reduced by block means to between two and four times it: the kernel then
+// spans a few pixels instead of dozens on each side (a 12-megapixel photo's
+// thumbnail took 2.2 G instructions, most of its save), and what it scales
+// is the same picture.
 GWorldPtr ThumbnailPixels(GWorldPtr quelle, bool klein, SInt32& breite, SInt32& hoehe) {
     SInt32 sw = 0, sh = 0;
     PrvGetGWorldSize(quelle, &sw, &sh);
@@ -581,18 +636,58 @@ GWorldPtr ThumbnailPixels(GWorldPtr quelle, bool klein, SInt32& breite, SInt32& 
     hoehe = klein ? boxH : fh;
 
     // The source as 32 bits, scaled to the fitted size.
+    const SInt32 faktor = std::min(sw / (2 * fw), sh / (2 * fh));
     GWorldPtr skaliert = nullptr;
-    if (PrvNewGWorld(&skaliert, sw, sh, 32, nullptr) != noErr) return nullptr;
-    Rect sb, kb;
-    PrvGetGWorldBounds(quelle, &sb);
-    PrvGetGWorldBounds(skaliert, &kb);
-    {
-        pv::bridges::GWorldLock a(quelle), b(skaliert);
-        CopyBits(GetPortBitMapForCopyBits(quelle), GetPortBitMapForCopyBits(skaliert), &sb, &kb, srcCopy, nullptr);
+    if (faktor >= 2 && PrvGetPixelDepth(quelle) == 32) {
+        skaliert = Blockmittel(quelle, sw, sh, faktor);
+        if (!skaliert) return nullptr;
+    } else {
+        if (PrvNewGWorld(&skaliert, sw, sh, 32, nullptr) != noErr) return nullptr;
+        Rect sb, kb;
+        PrvGetGWorldBounds(quelle, &sb);
+        PrvGetGWorldBounds(skaliert, &kb);
+        {
+            pv::bridges::GWorldLock a(quelle), b(skaliert);
+            CopyBits(GetPortBitMapForCopyBits(quelle), GetPortBitMapForCopyBits(skaliert), &sb, &kb, srcCopy, nullptr);
+        }
+        if (faktor >= 2) {
+            GWorldPtr klein32 = Blockmittel(skaliert, sw, sh, faktor);
+            PrvDisposeGWorld(&skaliert);
+            if (!klein32) return nullptr;
+            skaliert = klein32;
+        }
     }
-    if (Gworldskalieren(skaliert, nullptr, fw, fh, 32, 0, 3, 0) != noErr) {
+    {
+        // Lanczos 3, each pass on its own (the drawing service's
+        // high-quality filter weighs every tap of the square its kernel
+        // covers: 140 M instructions for the thumbnail of a 500 x 375 picture).
+        GWorldPtr passend = nullptr;
+        if (PrvNewGWorld(&passend, fw, fh, 32, nullptr) != noErr || !passend) {
+            PrvDisposeGWorld(&skaliert);
+            return nullptr;
+        }
+        SInt32 status = 0;
+        {
+            pv::bridges::GWorldLock a(skaliert), b(passend);
+            pv::processing::Resampleauftrag r;
+            r.quelle = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(skaliert));
+            r.quellrowbytes = std::size_t(PrvGetRowBytes(skaliert));
+            PrvGetGWorldSize(skaliert, &r.quellbreite, &r.quellhoehe);
+            r.ziel = reinterpret_cast<UInt8*>(PrvGetBaseAddr(passend));
+            r.zielrowbytes = std::size_t(PrvGetRowBytes(passend));
+            r.zielbreite = fw;
+            r.zielhoehe = fh;
+            r.kern = kResampleLanczos3;
+            r.pixelmitten = true;
+            r.threads = 1;
+            status = pv::processing::Resample(r);
+        }
         PrvDisposeGWorld(&skaliert);
-        return nullptr;
+        if (status != 0) {
+            PrvDisposeGWorld(&passend);
+            return nullptr;
+        }
+        skaliert = passend;
     }
     GWorldPtr box = nullptr;
     if (PrvNewGWorld(&box, breite, hoehe, 32, nullptr) != noErr) {
