@@ -109,29 +109,41 @@ bool IsXmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || 
 
 }  // namespace
 
-std::string Base64Encode(const std::uint8_t* bytes, std::size_t length) {
-    std::string out;
-    out.reserve((length + 2) / 3 * 4);
+namespace {
+
+// Appends the Base64 text of `length` bytes (with its padding) to `out`.
+void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t length) {
+    const std::size_t start = out.size();
+    out.resize(start + (length + 2) / 3 * 4);
+    char* d = out.data() + start;
     std::size_t i = 0;
     for (; i + 3 <= length; i += 3) {
         const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) | (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
-        out += kBase64Alphabet[(n >> 18) & 63];
-        out += kBase64Alphabet[(n >> 12) & 63];
-        out += kBase64Alphabet[(n >> 6) & 63];
-        out += kBase64Alphabet[n & 63];
+        *d++ = kBase64Alphabet[(n >> 18) & 63];
+        *d++ = kBase64Alphabet[(n >> 12) & 63];
+        *d++ = kBase64Alphabet[(n >> 6) & 63];
+        *d++ = kBase64Alphabet[n & 63];
     }
     if (length - i == 1) {
         const std::uint32_t n = std::uint32_t(bytes[i]) << 16;
-        out += kBase64Alphabet[(n >> 18) & 63];
-        out += kBase64Alphabet[(n >> 12) & 63];
-        out += "==";
+        *d++ = kBase64Alphabet[(n >> 18) & 63];
+        *d++ = kBase64Alphabet[(n >> 12) & 63];
+        *d++ = '=';
+        *d++ = '=';
     } else if (length - i == 2) {
         const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) | (std::uint32_t(bytes[i + 1]) << 8);
-        out += kBase64Alphabet[(n >> 18) & 63];
-        out += kBase64Alphabet[(n >> 12) & 63];
-        out += kBase64Alphabet[(n >> 6) & 63];
-        out += '=';
+        *d++ = kBase64Alphabet[(n >> 18) & 63];
+        *d++ = kBase64Alphabet[(n >> 12) & 63];
+        *d++ = kBase64Alphabet[(n >> 6) & 63];
+        *d++ = '=';
     }
+}
+
+}  // namespace
+
+std::string Base64Encode(const std::uint8_t* bytes, std::size_t length) {
+    std::string out;
+    AppendBase64(out, bytes, length);
     return out;
 }
 
@@ -810,11 +822,13 @@ void AppendValue(std::string& out, const PlistValue& v, int depth) {
             break;
         }
         out += "<data>\n";
-        const std::string b64 = Base64Encode(v.data.data(), v.data.size());
-        constexpr std::size_t kLine = 64;
-        for (std::size_t i = 0; i < b64.size(); i += kLine) {
+        // Lines of 64 digits (48 bytes each), encoded straight into the text.
+        constexpr std::size_t kLineBytes = 48;
+        const std::uint8_t* bytes = v.data.data();
+        const std::size_t n = v.data.size();
+        for (std::size_t at = 0; at < n; at += kLineBytes) {
             Indent(out, depth);
-            out.append(b64, i, kLine);
+            AppendBase64(out, bytes + at, std::min(kLineBytes, n - at));
             out += '\n';
         }
         Indent(out, depth);
@@ -1005,7 +1019,11 @@ void PreferenceFile::LoadLocked() {
         return;
     }
     if (status == PlistStatus::ok) status = ParsePlist(bytes, values_);
-    if (status == PlistStatus::ok) return;
+    if (status == PlistStatus::ok) {
+        index_.reserve(values_.size());
+        for (auto& [key, value] : values_) index_.emplace(key, &value);
+        return;
+    }
 
     loadStatus_ = status;
     values_.clear();
@@ -1023,37 +1041,44 @@ void PreferenceFile::LoadLocked() {
     }
 }
 
-std::unique_ptr<PlistValue> PreferenceFile::Copy(const std::string& key) {
-    std::lock_guard lock(mutex_);
+const PlistValue* PreferenceFile::FindLocked(std::string_view key) {
     LoadLocked();
-    const auto it = values_.find(key);
-    if (it == values_.end()) return nullptr;
-    return std::make_unique<PlistValue>(it->second);
+    const auto it = index_.find(key);
+    return it == index_.end() ? nullptr : it->second;
 }
 
-bool PreferenceFile::Has(const std::string& key) {
+std::unique_ptr<PlistValue> PreferenceFile::Copy(std::string_view key) {
     std::lock_guard lock(mutex_);
-    LoadLocked();
-    return values_.count(key) != 0;
+    const PlistValue* value = FindLocked(key);
+    return value ? std::make_unique<PlistValue>(*value) : nullptr;
 }
 
-void PreferenceFile::Set(const std::string& key, PlistValue value) {
+bool PreferenceFile::Has(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    return FindLocked(key) != nullptr;
+}
+
+void PreferenceFile::Set(std::string_view key, PlistValue value) {
     std::lock_guard lock(mutex_);
     LoadLocked();
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        if (it->second == value) return;
-        it->second = std::move(value);
+    if (const auto found = index_.find(key); found != index_.end()) {
+        if (*found->second == value) return;
+        *found->second = std::move(value);
     } else {
-        values_.emplace(key, std::move(value));
+        const auto it = values_.emplace(std::string(key), std::move(value)).first;
+        index_.emplace(it->first, &it->second);
     }
     dirty_ = true;
 }
 
-void PreferenceFile::Remove(const std::string& key) {
+void PreferenceFile::Remove(std::string_view key) {
     std::lock_guard lock(mutex_);
     LoadLocked();
-    if (values_.erase(key)) dirty_ = true;
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    index_.erase(std::string_view(it->first));
+    values_.erase(it);
+    dirty_ = true;
 }
 
 bool PreferenceFile::Synchronize() {
@@ -1143,11 +1168,10 @@ SettingsPass::~SettingsPass() {
 }
 
 PreferenceFile* PreferencesFor(std::string_view appID) {
-    if (!IsValidApplicationID(appID)) return nullptr;
     static std::map<std::string, std::unique_ptr<PreferenceFile>> registry;
     static std::string cachedEnvironment;  // the variables the folder below was found with
     static std::string cachedFolder;
-    static std::string lastApp;  // the file of the last call, for the same folder
+    static std::string lastApp;  // the file of the last call (a valid identifier), for the same folder
     static PreferenceFile* lastFile = nullptr;
 
     {
@@ -1155,6 +1179,7 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
         std::lock_guard lock(gRegistryMutex);
         if (gPassEnvironmentRead && lastFile && appID == lastApp) return lastFile;
     }
+    if (!IsValidApplicationID(appID)) return nullptr;
 
     // Every settings read and write comes here, over a thousand per save: the
     // folder is looked up again only when the variables that place it change.
