@@ -39,29 +39,17 @@ std::mutex gMutex;
 std::string gBundleOverride;                                   // guarded by gMutex
 std::map<std::string, std::vector<std::string>> gSuites;       // guarded by gMutex
 
-// The UTF-8 text of a string into `out` (whose buffer is reused).
+// The UTF-8 text of a string into `out` (whose buffer is reused). Keys and
+// identifiers are nearly always ASCII: their units are copied as they are.
 void AssignUtf8(CFStringRef s, std::string& out) {
-    out.clear();
-    const CFIndex n = CFStringGetLength(s);
-    if (n <= 0) return;
-    // Keys and identifiers are short: their characters go through a buffer
-    // on the stack, and ASCII ones (nearly all) are copied as they are.
-    constexpr CFIndex kShort = 128;
-    if (n <= kShort) {
-        UniChar units[kShort];
-        CFStringGetCharacters(s, CFRangeMake(0, n), units);
-        UniChar any = 0;
-        for (CFIndex i = 0; i < n; ++i) any |= units[i];
-        if (any < 0x80) {
-            out.resize(std::size_t(n));
-            for (CFIndex i = 0; i < n; ++i) out[std::size_t(i)] = char(units[i]);
-            return;
-        }
-        out = pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), std::size_t(n)));
+    const std::u16string_view units = pv::cf::detail::Characters(s);
+    char16_t any = 0;
+    for (const char16_t u : units) any |= u;
+    if (any < 0x80) {
+        out.resize(units.size());
+        for (std::size_t i = 0; i < units.size(); ++i) out[i] = char(units[i]);
         return;
     }
-    std::u16string units(std::size_t(n), u'\0');
-    CFStringGetCharacters(s, CFRangeMake(0, n), reinterpret_cast<UniChar*>(units.data()));
     out = pv::text::Utf16ToUtf8(units);
 }
 

@@ -652,20 +652,23 @@ private:
     // not allow (the XML parser then decides).
     bool Text(std::string& out) {
         out.clear();
+        // The bytes that stand for themselves: printable ASCII other than
+        // the three markup characters, tab and line feed.
+        static constexpr auto kPlain = [] {
+            std::array<bool, 256> t{};
+            for (int c = 0x20; c < 0x80; ++c) t[std::size_t(c)] = c != '&' && c != '<' && c != '>';
+            t['\t'] = t['\n'] = true;
+            return t;
+        }();
         std::size_t run = at_;  // start of the bytes not yet copied
-        while (at_ < s_.size()) {
+        const std::size_t size = s_.size();
+        while (at_ < size) {
+            while (at_ < size && kPlain[static_cast<unsigned char>(s_[at_])]) ++at_;
+            if (at_ == size) break;
             const auto c = static_cast<unsigned char>(s_[at_]);
             if (c == '<') {
                 out.append(s_.substr(run, at_ - run));
                 return true;
-            }
-            if (c >= 0x20 && c < 0x80 && c != '&' && c != '>') {
-                ++at_;
-                continue;
-            }
-            if (c == '\t' || c == '\n') {
-                ++at_;
-                continue;
             }
             if (c == '&') {
                 out.append(s_.substr(run, at_ - run));
@@ -923,11 +926,13 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
     return true;
 }
 
-bool ReadAll(int fd, std::size_t size, std::string& out) {
-    out.resize(size);
-    std::size_t got = 0;
+// Reads up to `size` bytes into a buffer that is not cleared first (the file
+// fills it); `got` is what was read.
+bool ReadAll(int fd, std::size_t size, std::unique_ptr<char[]>& out, std::size_t& got) {
+    out.reset(new char[size ? size : 1]);
+    got = 0;
     while (got < size) {
-        const ssize_t r = read(fd, out.data() + got, size - got);
+        const ssize_t r = read(fd, out.get() + got, size - got);
         if (r < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -935,7 +940,6 @@ bool ReadAll(int fd, std::size_t size, std::string& out) {
         if (r == 0) break;  // the file shrank meanwhile: parse what is there
         got += std::size_t(r);
     }
-    out.resize(got);
     return true;
 }
 
@@ -1007,12 +1011,14 @@ void PreferenceFile::LoadLocked() {
         return;
     }
     struct stat sb;
-    std::string bytes;
+    std::unique_ptr<char[]> buffer;
+    std::size_t length = 0;
     bool readOk = fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
     PlistStatus status = PlistStatus::ok;
     if (readOk && std::uint64_t(sb.st_size) > kMaxPlistFileSize) status = PlistStatus::tooLarge;
-    else if (readOk) readOk = ReadAll(fd, std::size_t(sb.st_size), bytes);
+    else if (readOk) readOk = ReadAll(fd, std::size_t(sb.st_size), buffer, length);
     close(fd);
+    const std::string_view bytes(buffer.get(), length);
     if (!readOk) {
         unreadable_ = true;
         std::fprintf(stderr, "[PV] Preferences file %s cannot be read; settings will not be saved.\n", path_.c_str());
@@ -1168,7 +1174,9 @@ SettingsPass::~SettingsPass() {
 }
 
 PreferenceFile* PreferencesFor(std::string_view appID) {
-    static std::map<std::string, std::unique_ptr<PreferenceFile>> registry;
+    // Never destroyed: the stores are written when synchronised, and taking
+    // the thousands of values apart at the end of the process gains nothing.
+    static auto& registry = *new std::map<std::string, std::unique_ptr<PreferenceFile>>;
     static std::string cachedEnvironment;  // the variables the folder below was found with
     static std::string cachedFolder;
     static std::string lastApp;  // the file of the last call (a valid identifier), for the same folder
