@@ -169,8 +169,25 @@ bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out) {
     int bits = 0;
     int digits = 0;
     int padding = 0;
-    for (unsigned char c : text) {
-        const std::uint8_t k = kClass[c];
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Four digits at a group's start (nearly all of a value): three
+        // bytes at once.
+        if (bits == 0 && padding == 0 && i + 4 <= n) {
+            const std::uint8_t k0 = kClass[p[i]], k1 = kClass[p[i + 1]], k2 = kClass[p[i + 2]], k3 = kClass[p[i + 3]];
+            if ((k0 | k1 | k2 | k3) < 64) {
+                const std::uint32_t group = (std::uint32_t(k0) << 18) | (std::uint32_t(k1) << 12) |
+                                            (std::uint32_t(k2) << 6) | k3;
+                out[written++] = std::uint8_t(group >> 16);
+                out[written++] = std::uint8_t(group >> 8);
+                out[written++] = std::uint8_t(group);
+                digits += 4;
+                i += 3;
+                continue;
+            }
+        }
+        const std::uint8_t k = kClass[p[i]];
         if (k == kSpace) continue;
         if (k == kPad) {
             ++padding;
