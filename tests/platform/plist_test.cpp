@@ -416,7 +416,11 @@ TEST_F(PlistFolder, APassReadsTheEnvironmentOnceAndTheNextCallFollowsItAgain) {
         setenv("XDG_CONFIG_HOME", (root_ + "/other").c_str(), 1);
         EXPECT_EQ(pv::prefs::PreferencesFor("com.example.pass"), first);
         EXPECT_EQ(first->path(), root_ + "/config/pixvane/com.example.pass.plist");
+        // The folder itself, asked for within the pass, is the pass's folder.
+        EXPECT_EQ(pv::prefs::PreferencesFolder(), root_ + "/config/pixvane");
     }
+    // Outside a pass the folder follows the variables at once.
+    EXPECT_EQ(pv::prefs::PreferencesFolder(), root_ + "/other/pixvane");
     PreferenceFile* after = pv::prefs::PreferencesFor("com.example.pass");
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->path(), root_ + "/other/pixvane/com.example.pass.plist");

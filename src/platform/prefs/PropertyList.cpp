@@ -1154,13 +1154,18 @@ void detail::SetWriteThrottleForTesting(std::size_t chunkBytes, int pauseMicrose
 // ---------------------------------------------------------------------------
 // The folder and the registry of open files
 
-std::string PreferencesFolder() {
+namespace {
+
+// The folder as the Folder Manager gives it, looked up now.
+std::string FindPreferencesFolder() {
     std::string path;
     if (pv::files::FindFolderPath(kPreferencesFolderType, true, path) != noErr || path.empty()) return {};
     // One spelling per folder, so that one file never gets two stores.
     char real[PATH_MAX];
     return realpath(path.c_str(), real) ? std::string(real) : path;
 }
+
+}  // namespace
 
 bool IsValidApplicationID(std::string_view appID) {
     if (appID.empty() || appID.size() > 200 || appID.front() == '.') return false;
@@ -1177,8 +1182,20 @@ namespace {
 std::mutex gRegistryMutex;
 int gPassDepth = 0;                // guarded by gRegistryMutex
 bool gPassEnvironmentRead = false;  // guarded by gRegistryMutex: in this pass
+std::string gCachedFolder;         // guarded by gRegistryMutex: the folder PreferencesFor last found
 
 }  // namespace
+
+std::string PreferencesFolder() {
+    {
+        // Within a pass whose first lookup found the folder: the same
+        // variables place it, so it is not looked up again (the secrets and
+        // the lock file of a load or save ask for it too).
+        std::lock_guard lock(gRegistryMutex);
+        if (gPassEnvironmentRead && !gCachedFolder.empty()) return gCachedFolder;
+    }
+    return FindPreferencesFolder();
+}
 
 SettingsPass::SettingsPass() {
     std::lock_guard lock(gRegistryMutex);
@@ -1195,7 +1212,7 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
     // the thousands of values apart at the end of the process gains nothing.
     static auto& registry = *new std::map<std::string, std::unique_ptr<PreferenceFile>>;
     static std::string cachedEnvironment;  // the variables the folder below was found with
-    static std::string cachedFolder;
+    std::string& cachedFolder = gCachedFolder;
     static std::string lastApp;  // the file of the last call (a valid identifier), for the same folder
     static PreferenceFile* lastFile = nullptr;
 
@@ -1223,7 +1240,7 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
         std::string environment;
         environment.append(configText).push_back('\0');
         environment.append(homeText).push_back('\0');
-        cachedFolder = PreferencesFolder();
+        cachedFolder = FindPreferencesFolder();
         cachedEnvironment = environment;
         lastFile = nullptr;
         if (cachedFolder.empty()) return nullptr;
