@@ -242,7 +242,12 @@ Boolean Programminit() {
         Prefsladen();
         result = Menueaufbauen(true);
         Extensionseinlesen(1);
-        Scriptseinlesen();
+        // The scripts feed only the Scripts menu: a command-line run shows
+        // no menu, and the menu reads them when it is first shown.
+        if (g_commandlinerun)
+            Scriptsvergessen();
+        else
+            Scriptseinlesen();
         // A command-line run shows no open dialog, so it gets the popups'
         // table without the popups (the open dialog builds them if needed).
         if (g_commandlinerun)
@@ -250,7 +255,10 @@ Boolean Programminit() {
         else
             Formatpopupsbereitstellen();
     }
-    Undodateienaufraeumen();
+    // Scratch files that ended processes left behind are cleared by the next
+    // start with a window; a command-line run makes no undo levels and
+    // leaves them.
+    if (!g_commandlinerun) Undodateienaufraeumen();
 
     Initutilities();
     if (G_datecacheptr) DisposePtr(G_datecacheptr);
