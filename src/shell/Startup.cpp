@@ -212,7 +212,9 @@ Boolean Programminit() {
     guard.Step([] {
         *G_slideshowsettingsptr = Slideshowsettingsrec{};
         Standardsetzen();
-        Actionsinitialisieren();
+        // The Actions folders are made for the person's own action files;
+        // a command-line run is given its file by path.
+        if (!g_commandlinerun) Actionsinitialisieren();
         return true;
     });
     guard.Step([] {
@@ -269,11 +271,15 @@ Boolean Programminit() {
     UInt32 oldFlags = 0;
     PrvSwapQDTextFlags(kCoreGraphicsTextRendering, &oldFlags);
 
-    FSSpec localPlugins;
-    FSSpec userPlugins;
-    Supportordnerda(0, localPlugins, kPluginsSubfolder, true);
-    Supportordnerda(1, userPlugins, kPluginsSubfolder, true);
-    PrvCheckMrSIDFramework(localPlugins, userPlugins);
+    // The MrSID framework is looked for by a start with a window; a
+    // command-line run found its Plug-ins folders with the plug-ins above.
+    if (!g_commandlinerun) {
+        FSSpec localPlugins;
+        FSSpec userPlugins;
+        Supportordnerda(0, localPlugins, kPluginsSubfolder, true);
+        Supportordnerda(1, userPlugins, kPluginsSubfolder, true);
+        PrvCheckMrSIDFramework(localPlugins, userPlugins);
+    }
 
     G_letzterordner = FSSpec();
     g_initialised = result;
