@@ -290,6 +290,8 @@ void Programmende() { Shutdown(); }
 
 namespace pv::shell {
 
+bool CommandLineStart() { return g_commandlinerun; }
+
 MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                           bool quitImmediately) {
     (void)err;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "foundation/TempFiles.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Menus.h"
 #include "prefs/PluginLists.h"
 #include "prefs/ScriptsMenu.h"
 #include "prefs/prefs_test_support.h"
@@ -264,13 +266,35 @@ TEST_F(CommandLineTest, OnlyAStartWithAWindowReadsTheMenuFoldersAndClearsScratch
     const std::string scratch = temp + "/temp pv " + std::to_string(child) + ".9";
     std::fclose(std::fopen(scratch.c_str(), "w"));
     Filterlistefreigeben(G_anfscripthdl);
+    // A saved environment: its tag, then what a save writes after it.
+    fs::create_directories(support + "/Environment");
+    {
+        std::FILE* f = std::fopen((support + "/Environment/Studio").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite("\x04i386\0\0\0\0\0\0\0\0\0", 1, 14, f);
+        std::fclose(f);
+    }
+    const auto environments = [] {
+        std::vector<std::string> names;
+        MenuRef menu = GetMenuHandle(202);
+        for (UInt16 i = 1; menu && i <= CountMenuItems(menu); ++i) {
+            Str255 t;
+            GetMenuItemText(menu, MenuItemIndex(i), t.data);
+            names.push_back(t.str());
+        }
+        return names;
+    };
 
     RunMain({"-c", "{settings.action}", "{one.tif}", "{dest}"});
     EXPECT_EQ(G_anfscripthdl, nullptr);
     EXPECT_FALSE(fs::exists(support + "/Actions"));
     EXPECT_TRUE(fs::exists(scratch));
+    const std::vector<std::string> listed = environments();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "Studio"), 0);
 
     RunMain({"{one.tif}"});
+    const std::vector<std::string> shown = environments();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Studio"), 1) << shown.size();
     FSSpec file;
     OSType type = 0;
     ASSERT_TRUE(Scripteintragholen(0, file, type));
