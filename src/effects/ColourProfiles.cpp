@@ -333,25 +333,28 @@ void Setgenericprofiles() {
     const Generisch liste[3] = {{&Folderrec::CMYKalias, "cmyk.icc", "CMYK.icc"},
                                 {&Folderrec::SRGBalias, "sRGB.icc", "sRGB.icc"},
                                 {&Folderrec::Uncalibratedalias, "adobeRGB.icc", "AdobeRGB1998.icc"}};
-    for (const Generisch& g : liste) {
-        AliasHandle& alias = G_folderptr->*g.alias;
+    // Each alias is resolved once; the last one's file is the generic profile.
+    FSSpec dateien[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        AliasHandle& alias = G_folderptr->*liste[i].alias;
         if (!alias) continue;
-        FSSpec spec;
-        const bool gut = Aliasdatei(alias, spec) && Lesbar(spec);
+        const bool gut = Aliasdatei(alias, dateien[i]) && Lesbar(dateien[i]);
         if (!gut) {
             DisposeHandle(reinterpret_cast<Handle>(alias));
             alias = nullptr;
         }
     }
-    for (const Generisch& g : liste) {
-        AliasHandle& alias = G_folderptr->*g.alias;
+    for (std::size_t i = 0; i < 3; ++i) {
+        AliasHandle& alias = G_folderptr->*liste[i].alias;
         if (alias) continue;
         FSSpec spec;
         AliasHandle neu = nullptr;
-        if (Generischesprofilschreiben(g.quelle, g.ziel, spec) && Newaliasfuerfile(spec, neu) == noErr) alias = neu;
+        if (Generischesprofilschreiben(liste[i].quelle, liste[i].ziel, spec) && Newaliasfuerfile(spec, neu) == noErr) {
+            alias = neu;
+            dateien[i] = spec;
+        }
     }
-    FSSpec generisch;
-    if (Aliasdatei(G_folderptr->Uncalibratedalias, generisch)) PrvSetGenericProfile(generisch);
+    if (G_folderptr->Uncalibratedalias) PrvSetGenericProfile(dateien[2]);
 }
 
 void Editcolorsyncprofile(bool mitbild, Bildrec* bild) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../processing/raw_pixels.h"
+#include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/ColourProfiles.h"
 #include "effects/ProfileQuestion.h"
@@ -244,6 +245,10 @@ TEST_F(ColourProfiles, StoredProfilesAreKeptOnlyWhileTheirFilesHoldSomething) {
             EXPECT_EQ(fs::path(pfad).parent_path(), fs::path(ordner)) << f.datei << " -> " << pfad;
         EXPECT_GT(fs::file_size(pfad), 128u) << pfad;
     }
+    // The profile of uncalibrated pictures is the one now stored.
+    std::string generisch;
+    ASSERT_EQ(pv::files::SpecToPath(PrvGetGenericProfile(), generisch), noErr);
+    EXPECT_EQ(generisch, ordner + "/AdobeRGB1998.icc");
 }
 
 // Every start of the program writes the generic profiles; a run beside it
