@@ -81,6 +81,30 @@ struct Dateibytes {
     Dateibytes& operator=(const Dateibytes&) = delete;
 };
 
+// Whether the profile file can be read and is not empty, without reading
+// it whole: its first bytes are read (an alias file is resolved first, one
+// level, as a whole read does). A fork of 2 GB or more fails as a whole read
+// would.
+bool Lesbar(const FSSpec& spec) {
+    FSSpec ziel = spec;
+    SInt32 ordner = 0;
+    if (PrvResolveAliasFile(spec, ziel, ordner, 0) != noErr) return false;
+    FSRef ref;
+    if (FSpMakeFSRef(&ziel, &ref) != noErr) return false;
+    SInt16 fork = 0;
+    if (FSOpenFork(&ref, 0, nullptr, fsRdPerm, &fork) != noErr) return false;
+    SInt64 groesse = 0;
+    bool ok = FSGetForkSize(fork, &groesse) == noErr && groesse > 0 && groesse <= 0x7FFFFFFF;
+    if (ok) {
+        UInt8 kopf[128];
+        ByteCount gelesen = 0;
+        const ByteCount wunsch = ByteCount(std::min<SInt64>(groesse, SInt64(sizeof kopf)));
+        ok = FSReadFork(fork, fsFromStart, 0, wunsch, kopf, &gelesen) == noErr && gelesen > 0;
+    }
+    FSCloseFork(fork);
+    return ok;
+}
+
 // The description of the profile in the file; false when there is none.
 bool Beschreibung(const FSSpec& spec, Str255& name) {
     PrvProfileRef p = nullptr;
@@ -309,25 +333,28 @@ void Setgenericprofiles() {
     const Generisch liste[3] = {{&Folderrec::CMYKalias, "cmyk.icc", "CMYK.icc"},
                                 {&Folderrec::SRGBalias, "sRGB.icc", "sRGB.icc"},
                                 {&Folderrec::Uncalibratedalias, "adobeRGB.icc", "AdobeRGB1998.icc"}};
-    for (const Generisch& g : liste) {
-        AliasHandle& alias = G_folderptr->*g.alias;
+    // Each alias is resolved once; the last one's file is the generic profile.
+    FSSpec dateien[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        AliasHandle& alias = G_folderptr->*liste[i].alias;
         if (!alias) continue;
-        FSSpec spec;
-        const bool gut = Aliasdatei(alias, spec) && Dateibytes(spec).ok();
+        const bool gut = Aliasdatei(alias, dateien[i]) && Lesbar(dateien[i]);
         if (!gut) {
             DisposeHandle(reinterpret_cast<Handle>(alias));
             alias = nullptr;
         }
     }
-    for (const Generisch& g : liste) {
-        AliasHandle& alias = G_folderptr->*g.alias;
+    for (std::size_t i = 0; i < 3; ++i) {
+        AliasHandle& alias = G_folderptr->*liste[i].alias;
         if (alias) continue;
         FSSpec spec;
         AliasHandle neu = nullptr;
-        if (Generischesprofilschreiben(g.quelle, g.ziel, spec) && Newaliasfuerfile(spec, neu) == noErr) alias = neu;
+        if (Generischesprofilschreiben(liste[i].quelle, liste[i].ziel, spec) && Newaliasfuerfile(spec, neu) == noErr) {
+            alias = neu;
+            dateien[i] = spec;
+        }
     }
-    FSSpec generisch;
-    if (Aliasdatei(G_folderptr->Uncalibratedalias, generisch)) PrvSetGenericProfile(generisch);
+    if (G_folderptr->Uncalibratedalias) PrvSetGenericProfile(dateien[2]);
 }
 
 void Editcolorsyncprofile(bool mitbild, Bildrec* bild) {

@@ -91,6 +91,8 @@ namespace {
 
 // Entry n of the action list (0 is the first); nil past its end.
 Filtereintrag** ActionEntry(SInt32 n) {
+    // Read at the first use when no menu has read the list yet.
+    if (n >= 0 && !G_anfactionhdl) Actionseinlesen();
     Filtereintrag** e = n < 0 ? nullptr : G_anfactionhdl;
     for (SInt32 i = 0; e && i < n; ++i) e = (*e)->Naechstes;
     return e;

@@ -18,6 +18,7 @@ constexpr OSType kScriptText = 0x54455854;      // 'TEXT'
 constexpr OSType kScriptApplication = 0x4150504C;  // 'APPL'
 
 UInt32 g_script1 = 0, g_script2 = 0;  // the Scripts folders' dates when last read
+bool g_scriptsRead = false;           // the folders were read at least once
 
 void ScriptAppend(const Str255& name, const FSSpec& datei, OSType typ, Filtereintrag**& letzter) {
     Handle h = NewHandleClear(sizeof(Filtereintrag));
@@ -85,6 +86,7 @@ void Skriptordnerlesen(SInt16 vRefNum, SInt32 dirID, SInt32 depth) {
 }
 
 void Scriptseinlesen() {
+    g_scriptsRead = true;
     Filterlistefreigeben(G_anfscripthdl);
     for (SInt32 domain : {kSupportLocalDomain, kSupportUserDomain}) {
         FSSpec ordner{};
@@ -95,8 +97,14 @@ void Scriptseinlesen() {
     Skriptmenuergaenzen(false);
 }
 
+void Scriptsvergessen() {
+    Filterlistefreigeben(G_anfscripthdl);
+    g_scriptsRead = false;
+}
+
 void Refreshscripts() {
-    bool geaendert = false;
+    // A start that did not read them (a command-line run) reads them here.
+    bool geaendert = !g_scriptsRead;
     FSSpec ordner{};
     if (Supportordnerda(kSupportLocalDomain, ordner, kSupportScripts, true) &&
         pv::support::FolderStamp(ordner) != g_script1)

@@ -37,8 +37,11 @@ extern Filtereintrag** G_anfscripthdl;
 void Scriptseinlesen();
 // Walks one Scripts folder (the folder itself has depth 0).
 void Skriptordnerlesen(SInt16 vRefNum, SInt32 dirID, SInt32 depth);
+// Forgets the script list without reading the folders (a start that shows
+// no menu): the next Refreshscripts reads them.
+void Scriptsvergessen();
 // Re-reads the script list when a Scripts support folder changed since it
-// was last read.
+// was last read, or when it was not read since the start.
 void Refreshscripts();
 // Re-reads the action list when an Actions support folder changed since it
 // was last read.

@@ -2,6 +2,7 @@
 // menu.
 #include "shell/MenuBar.h"
 #include "shell/MoreMenuCommands.h"
+#include "shell/Startup.h"
 
 #include <algorithm>
 #include <string>
@@ -386,7 +387,9 @@ bool Menueaufbauen(bool firstBuild) {
         SetMenuItemModifiers(GetMenuHandle(144), 2, kModOptionCommand);
         for (MenuID id : kSubmenusSecond) LoadSubmenu(id);
         result = GetMenuHandle(kEnvironmentsMenuID) != nullptr;
-        if (result) Updateenvironmentmenu();
+        // The saved environments are listed for the menu; a command-line
+        // run shows none.
+        if (result && !pv::shell::CommandLineStart()) Updateenvironmentmenu();
         if (result) {
             MenuRef check = nullptr;
             result = Hmenuholen(kCheckedSubmenuID, check);

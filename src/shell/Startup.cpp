@@ -212,7 +212,9 @@ Boolean Programminit() {
     guard.Step([] {
         *G_slideshowsettingsptr = Slideshowsettingsrec{};
         Standardsetzen();
-        Actionsinitialisieren();
+        // The Actions folders are made for the person's own action files;
+        // a command-line run is given its file by path.
+        if (!g_commandlinerun) Actionsinitialisieren();
         return true;
     });
     guard.Step([] {
@@ -242,7 +244,12 @@ Boolean Programminit() {
         Prefsladen();
         result = Menueaufbauen(true);
         Extensionseinlesen(1);
-        Scriptseinlesen();
+        // The scripts feed only the Scripts menu: a command-line run shows
+        // no menu, and the menu reads them when it is first shown.
+        if (g_commandlinerun)
+            Scriptsvergessen();
+        else
+            Scriptseinlesen();
         // A command-line run shows no open dialog, so it gets the popups'
         // table without the popups (the open dialog builds them if needed).
         if (g_commandlinerun)
@@ -250,7 +257,10 @@ Boolean Programminit() {
         else
             Formatpopupsbereitstellen();
     }
-    Undodateienaufraeumen();
+    // Scratch files that ended processes left behind are cleared by the next
+    // start with a window; a command-line run makes no undo levels and
+    // leaves them.
+    if (!g_commandlinerun) Undodateienaufraeumen();
 
     Initutilities();
     if (G_datecacheptr) DisposePtr(G_datecacheptr);
@@ -261,11 +271,15 @@ Boolean Programminit() {
     UInt32 oldFlags = 0;
     PrvSwapQDTextFlags(kCoreGraphicsTextRendering, &oldFlags);
 
-    FSSpec localPlugins;
-    FSSpec userPlugins;
-    Supportordnerda(0, localPlugins, kPluginsSubfolder, true);
-    Supportordnerda(1, userPlugins, kPluginsSubfolder, true);
-    PrvCheckMrSIDFramework(localPlugins, userPlugins);
+    // The MrSID framework is looked for by a start with a window; a
+    // command-line run found its Plug-ins folders with the plug-ins above.
+    if (!g_commandlinerun) {
+        FSSpec localPlugins;
+        FSSpec userPlugins;
+        Supportordnerda(0, localPlugins, kPluginsSubfolder, true);
+        Supportordnerda(1, userPlugins, kPluginsSubfolder, true);
+        PrvCheckMrSIDFramework(localPlugins, userPlugins);
+    }
 
     G_letzterordner = FSSpec();
     g_initialised = result;
@@ -275,6 +289,8 @@ Boolean Programminit() {
 void Programmende() { Shutdown(); }
 
 namespace pv::shell {
+
+bool CommandLineStart() { return g_commandlinerun; }
 
 MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                           bool quitImmediately) {

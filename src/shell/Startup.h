@@ -30,4 +30,8 @@ struct MainResult {
 MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                           bool quitImmediately);
 
+// True while a start for the command-line mode is under way: it shows no
+// menu, so what only a menu shows is left to a start with a window.
+bool CommandLineStart();
+
 }  // namespace pv::shell

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "../processing/raw_pixels.h"
+#include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvGWorld.h"
 #include "effects/ColourProfiles.h"
 #include "effects/ProfileQuestion.h"
+#include "foundation/Aliases.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/file_sandbox.h"
 #include "platform/files/Files.h"
@@ -206,6 +208,47 @@ TEST_F(ColourProfiles, GenericProfilesAreWrittenAgainWhenDeleted) {
     for (std::size_t i = 0; i < adobe.size(); ++i)
         for (int k = 0; k < 3; ++k)
             EXPECT_LE(std::abs(int(adobe[i] >> (16 - 8 * k) & 0xFF) - int(std::lround(richter[i][std::size_t(k)]))), 2);
+}
+
+// At start a stored profile is kept while its file can be read and holds
+// something; an empty or missing one is replaced by the generic profile.
+TEST_F(ColourProfiles, StoredProfilesAreKeptOnlyWhileTheirFilesHoldSomething) {
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
+    struct Fall {
+        AliasHandle Folderrec::*alias;
+        const char* datei;  // in work/
+        bool leer;          // emptied before the start
+        bool behalten;
+    };
+    const Fall faelle[] = {{&Folderrec::CMYKalias, "srgb.icc", false, true},
+                           {&Folderrec::SRGBalias, "a98.icc", true, false},
+                           {&Folderrec::Uncalibratedalias, "gone.icc", false, false}};
+    fs::copy_file(kIccordner + "srgb.icc", box_.Path("work/gone.icc"));
+    for (const Fall& f : faelle) {
+        AliasHandle neu = nullptr;
+        ASSERT_EQ(Newaliasfuerfile(Spec(f.datei), neu), noErr);
+        G_folderptr->*f.alias = neu;
+    }
+    std::ofstream(box_.Path("work/a98.icc"), std::ios::trunc).close();
+    fs::remove(box_.Path("work/gone.icc"));
+    Setgenericprofiles();
+    for (const Fall& f : faelle) {
+        FSSpec ziel;
+        ASSERT_NE(G_folderptr->*f.alias, nullptr) << f.datei;
+        ASSERT_EQ(Getaliasspecrec(G_folderptr->*f.alias, ziel), noErr) << f.datei;
+        std::string pfad;
+        ASSERT_EQ(pv::files::SpecToPath(ziel, pfad), noErr);
+        if (f.behalten)
+            EXPECT_EQ(pfad, box_.Path(std::string("work/") + f.datei));
+        else
+            EXPECT_EQ(fs::path(pfad).parent_path(), fs::path(ordner)) << f.datei << " -> " << pfad;
+        EXPECT_GT(fs::file_size(pfad), 128u) << pfad;
+    }
+    // The profile of uncalibrated pictures is the one now stored.
+    std::string generisch;
+    ASSERT_EQ(pv::files::SpecToPath(PrvGetGenericProfile(), generisch), noErr);
+    EXPECT_EQ(generisch, ordner + "/AdobeRGB1998.icc");
 }
 
 // Every start of the program writes the generic profiles; a run beside it

@@ -416,7 +416,11 @@ TEST_F(PlistFolder, APassReadsTheEnvironmentOnceAndTheNextCallFollowsItAgain) {
         setenv("XDG_CONFIG_HOME", (root_ + "/other").c_str(), 1);
         EXPECT_EQ(pv::prefs::PreferencesFor("com.example.pass"), first);
         EXPECT_EQ(first->path(), root_ + "/config/pixvane/com.example.pass.plist");
+        // The folder itself, asked for within the pass, is the pass's folder.
+        EXPECT_EQ(pv::prefs::PreferencesFolder(), root_ + "/config/pixvane");
     }
+    // Outside a pass the folder follows the variables at once.
+    EXPECT_EQ(pv::prefs::PreferencesFolder(), root_ + "/other/pixvane");
     PreferenceFile* after = pv::prefs::PreferencesFor("com.example.pass");
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->path(), root_ + "/other/pixvane/com.example.pass.plist");
@@ -466,6 +470,54 @@ TEST_F(PlistFolder, StoreWritesOnlyWhenSynchronisedAndReadsBack) {
     // No temporary file is left behind by a successful write.
     for (const auto& e : std::filesystem::directory_iterator(root_ + "/config/pixvane"))
         EXPECT_EQ(e.path().filename(), "com.example.test.plist");
+}
+
+TEST_F(PlistFolder, LookupsFollowEveryChangeOfAStoreReadFromItsFile) {
+    std::filesystem::create_directories(root_ + "/config/pixvane");
+    const std::string path = root_ + "/config/pixvane/lookups.plist";
+    PlistDict expected;
+    for (int n = 0; n < 300; ++n) expected["key " + std::to_string(n)] = PlistValue::Integer(n);
+    WriteFile(path, SerializePlist(expected));
+
+    PreferenceFile store(path);
+    const auto integerOf = [&store](std::string_view key) {
+        std::int64_t value = -1;
+        const bool found = store.Read(key, [&value](const PlistValue& v) { value = v.integer; });
+        return found ? value : std::int64_t(-2);
+    };
+    EXPECT_EQ(integerOf("key 17"), 17);
+    // A key given as part of a longer text is that key and no other.
+    const std::string longer = "key 170 and more";
+    EXPECT_EQ(integerOf(std::string_view(longer).substr(0, 6)), 17);
+    EXPECT_EQ(integerOf(std::string_view(longer).substr(0, 7)), 170);
+    EXPECT_EQ(integerOf("key 300"), -2);
+
+    // Removed, stored again, changed, added: every lookup sees the change.
+    store.Remove("key 17");
+    expected.erase("key 17");
+    EXPECT_FALSE(store.Has("key 17"));
+    EXPECT_EQ(store.Copy("key 17"), nullptr);
+    store.Set("key 17", PlistValue::String("back"));
+    expected["key 17"] = PlistValue::String("back");
+    ASSERT_NE(store.Copy("key 17"), nullptr);
+    EXPECT_EQ(store.Copy("key 17")->text, "back");
+    store.Remove("key 5");
+    expected.erase("key 5");
+    store.Remove("key 5");  // removing a missing key changes nothing
+    store.Set("key 6", PlistValue::Integer(-6));
+    expected["key 6"] = PlistValue::Integer(-6);
+    store.Set("new", PlistValue::Integer(1));
+    expected["new"] = PlistValue::Integer(1);
+    EXPECT_FALSE(store.Has("key 5"));
+    EXPECT_EQ(integerOf("key 6"), -6);
+    EXPECT_EQ(integerOf("new"), 1);
+
+    ASSERT_TRUE(store.Synchronize());
+    EXPECT_EQ(ReadFile(path), SerializePlist(expected));
+    PreferenceFile fresh(path);
+    EXPECT_FALSE(fresh.Has("key 5"));
+    ASSERT_NE(fresh.Copy("key 6"), nullptr);
+    EXPECT_EQ(fresh.Copy("key 6")->integer, -6);
 }
 
 TEST_F(PlistFolder, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {

@@ -424,4 +424,40 @@ TEST_F(PluginMenus, ScriptsAreListedAndReadAgainOnlyAfterTheirFolderChanged) {
     EXPECT_TRUE(Scripteintragholen(SInt32(names.size()), last, t));
 }
 
+// A start that shows no menu (a command-line run) leaves the folders unread;
+// the first menu reads them although no folder changed since the last read.
+TEST_F(PluginMenus, ScriptsForgottenAtStartAreReadWhenTheMenuIsFirstShown) {
+    const std::string s = box_.Support() + "/Scripts";
+    FileSandbox::Write(s + "/a.txt", "say 1");
+    Scriptseinlesen();
+    FileSandbox::Write(s + "/b.txt", "say 2");
+    const auto stamp = fs::last_write_time(s);
+    Scriptsvergessen();
+    FSSpec f;
+    OSType t = 0;
+    EXPECT_FALSE(Scripteintragholen(0, f, t)) << "forgotten, not read";
+    fs::last_write_time(s, stamp);
+    Refreshscripts();
+    std::vector<std::string> names;
+    for (SInt32 i = 0; Scripteintragholen(i, f, t); ++i) names.push_back(Str255(f.name).str());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// The action files are listed at their first use by number (an action run
+// from a catalogue or a toolbar) when no menu has read them yet.
+TEST_F(PluginMenus, ActionFilesAreReadAtTheirFirstUseByNumber) {
+    const std::string a = box_.Support() + "/Actions";
+    FileSandbox::Write(a + "/first", "x");
+    SetFinder(a + "/first", "AKTI", 0);
+    Filterlistefreigeben(G_anfactionhdl);
+    FSSpec datei{};
+    Str255 name;
+    ASSERT_TRUE(Actiondatei(0, datei));
+    EXPECT_EQ(Str255(datei.name).str(), "first");
+    ASSERT_TRUE(Actionname(0, name));
+    EXPECT_EQ(name.str(), "first");
+    EXPECT_FALSE(Actiondatei(1, datei));
+    Filterlistefreigeben(G_anfactionhdl);
+}
+
 }  // namespace pluginmenustest

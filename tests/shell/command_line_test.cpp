@@ -7,11 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/TempFiles.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Menus.h"
+#include "prefs/PluginLists.h"
+#include "prefs/ScriptsMenu.h"
 #include "prefs/prefs_test_support.h"
 #include "shell/CommandLine.h"
 #include "shell/SmallDialogs.h"
@@ -237,6 +246,66 @@ TEST(ModusnormalTest, OnlyZeroIsInteractive) {
 namespace {
 // The main program initialises the globals and the menu module (with the
 // modules it uses) once, however often it runs.
+// A conversion from the command line shows no menu and makes no undo level:
+// it leaves the Scripts menu's folders unread, makes no Actions folders and
+// leaves other programs' scratch files; a start with a window does all three.
+TEST_F(CommandLineTest, OnlyAStartWithAWindowReadsTheMenuFoldersAndClearsScratchFiles) {
+    const std::string support = root_ + "/home/.local/share/pixvane";
+    fs::create_directories(support + "/Scripts");
+    std::fclose(std::fopen((support + "/Scripts/hello.txt").c_str(), "w"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    SInt16 volume = 0;
+    SInt32 dirID = 0;
+    std::string temp;
+    ASSERT_EQ(pv::temp::PrivateTempItemsFolder(volume, dirID), noErr);
+    ASSERT_EQ(pv::files::DirIDToPath(dirID, temp), noErr);
+    const std::string scratch = temp + "/temp pv " + std::to_string(child) + ".9";
+    std::fclose(std::fopen(scratch.c_str(), "w"));
+    Filterlistefreigeben(G_anfscripthdl);
+    // A saved environment: its tag, then what a save writes after it.
+    fs::create_directories(support + "/Environment");
+    {
+        std::FILE* f = std::fopen((support + "/Environment/Studio").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite("\x04i386\0\0\0\0\0\0\0\0\0", 1, 14, f);
+        std::fclose(f);
+    }
+    const auto environments = [] {
+        std::vector<std::string> names;
+        MenuRef menu = GetMenuHandle(202);
+        for (UInt16 i = 1; menu && i <= CountMenuItems(menu); ++i) {
+            Str255 t;
+            GetMenuItemText(menu, MenuItemIndex(i), t.data);
+            names.push_back(t.str());
+        }
+        return names;
+    };
+
+    RunMain({"-c", "{settings.action}", "{one.tif}", "{dest}"});
+    EXPECT_EQ(G_anfscripthdl, nullptr);
+    EXPECT_FALSE(fs::exists(support + "/Actions"));
+    EXPECT_TRUE(fs::exists(scratch));
+    const std::vector<std::string> listed = environments();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "Studio"), 0);
+
+    RunMain({"{one.tif}"});
+    const std::vector<std::string> shown = environments();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Studio"), 1) << shown.size();
+    FSSpec file;
+    OSType type = 0;
+    ASSERT_TRUE(Scripteintragholen(0, file, type));
+    EXPECT_EQ(Str255(file.name).str(), "hello.txt");
+    EXPECT_TRUE(fs::is_directory(support + "/Actions"));
+    EXPECT_FALSE(fs::exists(scratch));
+    Filterlistefreigeben(G_anfscripthdl);
+    std::error_code ec;
+    fs::remove(scratch, ec);
+}
+
 TEST_F(CommandLineTest, MainProgramRunsTheModuleInitialisersOnce) {
     RunMain({"-C", "a", "b"});
     const SInt32 runs = pv::shell::detail::MenuesInitRuns();

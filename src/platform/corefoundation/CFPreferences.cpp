@@ -39,27 +39,24 @@ std::mutex gMutex;
 std::string gBundleOverride;                                   // guarded by gMutex
 std::map<std::string, std::vector<std::string>> gSuites;       // guarded by gMutex
 
-std::string Utf8Of(CFStringRef s) {
-    const CFIndex n = CFStringGetLength(s);
-    if (n <= 0) return {};
-    // Keys and identifiers are short: their characters go through a buffer
-    // on the stack, and ASCII ones (nearly all) are copied as they are.
-    constexpr CFIndex kShort = 128;
-    if (n <= kShort) {
-        UniChar units[kShort];
-        CFStringGetCharacters(s, CFRangeMake(0, n), units);
-        UniChar any = 0;
-        for (CFIndex i = 0; i < n; ++i) any |= units[i];
-        if (any < 0x80) {
-            std::string ascii(std::size_t(n), '\0');
-            for (CFIndex i = 0; i < n; ++i) ascii[std::size_t(i)] = char(units[i]);
-            return ascii;
-        }
-        return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), std::size_t(n)));
+// The UTF-8 text of a string into `out` (whose buffer is reused). Keys and
+// identifiers are nearly always ASCII: their units are copied as they are.
+void AssignUtf8(CFStringRef s, std::string& out) {
+    const std::u16string_view units = pv::cf::detail::Characters(s);
+    char16_t any = 0;
+    for (const char16_t u : units) any |= u;
+    if (any < 0x80) {
+        out.resize(units.size());
+        for (std::size_t i = 0; i < units.size(); ++i) out[i] = char(units[i]);
+        return;
     }
-    std::u16string units(std::size_t(n), u'\0');
-    CFStringGetCharacters(s, CFRangeMake(0, n), reinterpret_cast<UniChar*>(units.data()));
-    return pv::text::Utf16ToUtf8(units);
+    out = pv::text::Utf16ToUtf8(units);
+}
+
+std::string Utf8Of(CFStringRef s) {
+    std::string out;
+    AssignUtf8(s, out);
+    return out;
 }
 
 CFStringRef StringFromUtf8(const std::string& utf8) {
@@ -68,21 +65,35 @@ CFStringRef StringFromUtf8(const std::string& utf8) {
 }
 
 // The identifier a call names: the current application's for its constant,
-// "" for the other domain constants (they name no file of their own).
-std::string ResolveApp(CFStringRef applicationID) {
-    if (!applicationID) return {};
+// "" for the other domain constants (they name no file of their own). The
+// text is this thread's buffer, valid until its next call here: a settings
+// load names the application a thousand times, and the buffer is not made
+// anew each time.
+const std::string& ResolveApp(CFStringRef applicationID) {
+    thread_local std::string id;
+    id.clear();
+    if (!applicationID) return id;
     // The constants themselves first: many calls pass one.
-    if (applicationID == kCFPreferencesCurrentApplication) return pv::cf::MainBundleIdentifier();
+    if (applicationID == kCFPreferencesCurrentApplication) {
+        id = pv::cf::MainBundleIdentifier();
+        return id;
+    }
     // Their texts are ASCII, so comparing the UTF-8 forms is comparing the
     // characters (one conversion instead of a comparison with each).
-    std::string id = Utf8Of(applicationID);
+    AssignUtf8(applicationID, id);
     // All of them begin alike; an identifier that does not is none of them.
     constexpr std::string_view kConstantPrefix = "kCFPreferences";
     if (std::string_view(id).substr(0, kConstantPrefix.size()) != kConstantPrefix) return id;
-    if (id == "kCFPreferencesCurrentApplication") return pv::cf::MainBundleIdentifier();
+    if (id == "kCFPreferencesCurrentApplication") {
+        id = pv::cf::MainBundleIdentifier();
+        return id;
+    }
     for (const char* other : {"kCFPreferencesAnyApplication", "kCFPreferencesAnyHost", "kCFPreferencesCurrentHost",
                               "kCFPreferencesAnyUser", "kCFPreferencesCurrentUser"}) {
-        if (id == other) return {};
+        if (id == other) {
+            id.clear();
+            return id;
+        }
     }
     return id;
 }
@@ -166,18 +177,19 @@ void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFString
 }
 
 CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applicationID) {
-    const std::string app = ResolveApp(applicationID);
+    const std::string& app = ResolveApp(applicationID);
     if (app.empty()) return nullptr;
-    const std::string k(key);
-    // The application's own domain first; the list of its suites is made
-    // only when the value is not there.
+    // The object is made from the stored value in place, without a copy of
+    // the value first. The application's own domain comes first; the list of
+    // its suites is made only when the value is not there.
+    CFPropertyListRef object = nullptr;
+    const auto make = [&object](const PlistValue& value) { object = ToObject(value); };
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
-        if (auto value = file->Copy(k)) return ToObject(*value);
+        if (file->Read(key, make)) return object;
     const std::vector<std::string> domains = SearchList(app);
     for (std::size_t i = 1; i < domains.size(); ++i) {
         pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(domains[i]);
-        if (!file) continue;
-        if (auto value = file->Copy(k)) return ToObject(*value);
+        if (file && file->Read(key, make)) return object;
     }
     return nullptr;
 }
@@ -185,13 +197,12 @@ CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applica
 void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     if (!file) return;
-    const std::string k(key);
     if (!value) {
-        file->Remove(k);
+        file->Remove(key);
         return;
     }
     PlistValue v;
-    if (FromObject(value, v)) file->Set(k, std::move(v));
+    if (FromObject(value, v)) file->Set(key, std::move(v));
 }
 
 Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {

@@ -183,6 +183,8 @@ std::map<std::string, StringObject*, std::less<>>& Constants() {
 
 }  // namespace
 
+std::u16string_view Characters(CFStringRef s) { return Chars(s); }
+
 CFStringRef ConstantString(const char* utf8) {
     const std::string_view key(utf8 ? utf8 : "");
     std::lock_guard<std::mutex> lock(g_constantsMutex);

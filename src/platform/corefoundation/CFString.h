@@ -4,6 +4,8 @@
 // character.
 #pragma once
 
+#include <string_view>
+
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFBase.h"
 
@@ -84,5 +86,10 @@ CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFStringCompare
 namespace pv::cf::detail {
 
 CFStringRef ConstantString(const char* utf8);
+
+// The UTF-16 units of a string as it holds them (empty for nil), valid while
+// the string lives: for readers within the platform layer that would
+// otherwise copy them out unit by unit.
+std::u16string_view Characters(CFStringRef s);
 
 }  // namespace pv::cf::detail

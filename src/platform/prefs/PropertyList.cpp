@@ -109,29 +109,41 @@ bool IsXmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || 
 
 }  // namespace
 
-std::string Base64Encode(const std::uint8_t* bytes, std::size_t length) {
-    std::string out;
-    out.reserve((length + 2) / 3 * 4);
+namespace {
+
+// Appends the Base64 text of `length` bytes (with its padding) to `out`.
+void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t length) {
+    const std::size_t start = out.size();
+    out.resize(start + (length + 2) / 3 * 4);
+    char* d = out.data() + start;
     std::size_t i = 0;
     for (; i + 3 <= length; i += 3) {
         const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) | (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
-        out += kBase64Alphabet[(n >> 18) & 63];
-        out += kBase64Alphabet[(n >> 12) & 63];
-        out += kBase64Alphabet[(n >> 6) & 63];
-        out += kBase64Alphabet[n & 63];
+        *d++ = kBase64Alphabet[(n >> 18) & 63];
+        *d++ = kBase64Alphabet[(n >> 12) & 63];
+        *d++ = kBase64Alphabet[(n >> 6) & 63];
+        *d++ = kBase64Alphabet[n & 63];
     }
     if (length - i == 1) {
         const std::uint32_t n = std::uint32_t(bytes[i]) << 16;
-        out += kBase64Alphabet[(n >> 18) & 63];
-        out += kBase64Alphabet[(n >> 12) & 63];
-        out += "==";
+        *d++ = kBase64Alphabet[(n >> 18) & 63];
+        *d++ = kBase64Alphabet[(n >> 12) & 63];
+        *d++ = '=';
+        *d++ = '=';
     } else if (length - i == 2) {
         const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) | (std::uint32_t(bytes[i + 1]) << 8);
-        out += kBase64Alphabet[(n >> 18) & 63];
-        out += kBase64Alphabet[(n >> 12) & 63];
-        out += kBase64Alphabet[(n >> 6) & 63];
-        out += '=';
+        *d++ = kBase64Alphabet[(n >> 18) & 63];
+        *d++ = kBase64Alphabet[(n >> 12) & 63];
+        *d++ = kBase64Alphabet[(n >> 6) & 63];
+        *d++ = '=';
     }
+}
+
+}  // namespace
+
+std::string Base64Encode(const std::uint8_t* bytes, std::size_t length) {
+    std::string out;
+    AppendBase64(out, bytes, length);
     return out;
 }
 
@@ -157,8 +169,25 @@ bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out) {
     int bits = 0;
     int digits = 0;
     int padding = 0;
-    for (unsigned char c : text) {
-        const std::uint8_t k = kClass[c];
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Four digits at a group's start (nearly all of a value): three
+        // bytes at once.
+        if (bits == 0 && padding == 0 && i + 4 <= n) {
+            const std::uint8_t k0 = kClass[p[i]], k1 = kClass[p[i + 1]], k2 = kClass[p[i + 2]], k3 = kClass[p[i + 3]];
+            if ((k0 | k1 | k2 | k3) < 64) {
+                const std::uint32_t group = (std::uint32_t(k0) << 18) | (std::uint32_t(k1) << 12) |
+                                            (std::uint32_t(k2) << 6) | k3;
+                out[written++] = std::uint8_t(group >> 16);
+                out[written++] = std::uint8_t(group >> 8);
+                out[written++] = std::uint8_t(group);
+                digits += 4;
+                i += 3;
+                continue;
+            }
+        }
+        const std::uint8_t k = kClass[p[i]];
         if (k == kSpace) continue;
         if (k == kPad) {
             ++padding;
@@ -640,20 +669,23 @@ private:
     // not allow (the XML parser then decides).
     bool Text(std::string& out) {
         out.clear();
+        // The bytes that stand for themselves: printable ASCII other than
+        // the three markup characters, tab and line feed.
+        static constexpr auto kPlain = [] {
+            std::array<bool, 256> t{};
+            for (int c = 0x20; c < 0x80; ++c) t[std::size_t(c)] = c != '&' && c != '<' && c != '>';
+            t['\t'] = t['\n'] = true;
+            return t;
+        }();
         std::size_t run = at_;  // start of the bytes not yet copied
-        while (at_ < s_.size()) {
+        const std::size_t size = s_.size();
+        while (at_ < size) {
+            while (at_ < size && kPlain[static_cast<unsigned char>(s_[at_])]) ++at_;
+            if (at_ == size) break;
             const auto c = static_cast<unsigned char>(s_[at_]);
             if (c == '<') {
                 out.append(s_.substr(run, at_ - run));
                 return true;
-            }
-            if (c >= 0x20 && c < 0x80 && c != '&' && c != '>') {
-                ++at_;
-                continue;
-            }
-            if (c == '\t' || c == '\n') {
-                ++at_;
-                continue;
             }
             if (c == '&') {
                 out.append(s_.substr(run, at_ - run));
@@ -810,11 +842,13 @@ void AppendValue(std::string& out, const PlistValue& v, int depth) {
             break;
         }
         out += "<data>\n";
-        const std::string b64 = Base64Encode(v.data.data(), v.data.size());
-        constexpr std::size_t kLine = 64;
-        for (std::size_t i = 0; i < b64.size(); i += kLine) {
+        // Lines of 64 digits (48 bytes each), encoded straight into the text.
+        constexpr std::size_t kLineBytes = 48;
+        const std::uint8_t* bytes = v.data.data();
+        const std::size_t n = v.data.size();
+        for (std::size_t at = 0; at < n; at += kLineBytes) {
             Indent(out, depth);
-            out.append(b64, i, kLine);
+            AppendBase64(out, bytes + at, std::min(kLineBytes, n - at));
             out += '\n';
         }
         Indent(out, depth);
@@ -909,11 +943,13 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
     return true;
 }
 
-bool ReadAll(int fd, std::size_t size, std::string& out) {
-    out.resize(size);
-    std::size_t got = 0;
+// Reads up to `size` bytes into a buffer that is not cleared first (the file
+// fills it); `got` is what was read.
+bool ReadAll(int fd, std::size_t size, std::unique_ptr<char[]>& out, std::size_t& got) {
+    out.reset(new char[size ? size : 1]);
+    got = 0;
     while (got < size) {
-        const ssize_t r = read(fd, out.data() + got, size - got);
+        const ssize_t r = read(fd, out.get() + got, size - got);
         if (r < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -921,7 +957,6 @@ bool ReadAll(int fd, std::size_t size, std::string& out) {
         if (r == 0) break;  // the file shrank meanwhile: parse what is there
         got += std::size_t(r);
     }
-    out.resize(got);
     return true;
 }
 
@@ -993,19 +1028,25 @@ void PreferenceFile::LoadLocked() {
         return;
     }
     struct stat sb;
-    std::string bytes;
+    std::unique_ptr<char[]> buffer;
+    std::size_t length = 0;
     bool readOk = fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
     PlistStatus status = PlistStatus::ok;
     if (readOk && std::uint64_t(sb.st_size) > kMaxPlistFileSize) status = PlistStatus::tooLarge;
-    else if (readOk) readOk = ReadAll(fd, std::size_t(sb.st_size), bytes);
+    else if (readOk) readOk = ReadAll(fd, std::size_t(sb.st_size), buffer, length);
     close(fd);
+    const std::string_view bytes(buffer.get(), length);
     if (!readOk) {
         unreadable_ = true;
         std::fprintf(stderr, "[PV] Preferences file %s cannot be read; settings will not be saved.\n", path_.c_str());
         return;
     }
     if (status == PlistStatus::ok) status = ParsePlist(bytes, values_);
-    if (status == PlistStatus::ok) return;
+    if (status == PlistStatus::ok) {
+        index_.reserve(values_.size());
+        for (auto& [key, value] : values_) index_.emplace(key, &value);
+        return;
+    }
 
     loadStatus_ = status;
     values_.clear();
@@ -1023,37 +1064,44 @@ void PreferenceFile::LoadLocked() {
     }
 }
 
-std::unique_ptr<PlistValue> PreferenceFile::Copy(const std::string& key) {
-    std::lock_guard lock(mutex_);
+const PlistValue* PreferenceFile::FindLocked(std::string_view key) {
     LoadLocked();
-    const auto it = values_.find(key);
-    if (it == values_.end()) return nullptr;
-    return std::make_unique<PlistValue>(it->second);
+    const auto it = index_.find(key);
+    return it == index_.end() ? nullptr : it->second;
 }
 
-bool PreferenceFile::Has(const std::string& key) {
+std::unique_ptr<PlistValue> PreferenceFile::Copy(std::string_view key) {
     std::lock_guard lock(mutex_);
-    LoadLocked();
-    return values_.count(key) != 0;
+    const PlistValue* value = FindLocked(key);
+    return value ? std::make_unique<PlistValue>(*value) : nullptr;
 }
 
-void PreferenceFile::Set(const std::string& key, PlistValue value) {
+bool PreferenceFile::Has(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    return FindLocked(key) != nullptr;
+}
+
+void PreferenceFile::Set(std::string_view key, PlistValue value) {
     std::lock_guard lock(mutex_);
     LoadLocked();
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        if (it->second == value) return;
-        it->second = std::move(value);
+    if (const auto found = index_.find(key); found != index_.end()) {
+        if (*found->second == value) return;
+        *found->second = std::move(value);
     } else {
-        values_.emplace(key, std::move(value));
+        const auto it = values_.emplace(std::string(key), std::move(value)).first;
+        index_.emplace(it->first, &it->second);
     }
     dirty_ = true;
 }
 
-void PreferenceFile::Remove(const std::string& key) {
+void PreferenceFile::Remove(std::string_view key) {
     std::lock_guard lock(mutex_);
     LoadLocked();
-    if (values_.erase(key)) dirty_ = true;
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    index_.erase(std::string_view(it->first));
+    values_.erase(it);
+    dirty_ = true;
 }
 
 bool PreferenceFile::Synchronize() {
@@ -1106,13 +1154,18 @@ void detail::SetWriteThrottleForTesting(std::size_t chunkBytes, int pauseMicrose
 // ---------------------------------------------------------------------------
 // The folder and the registry of open files
 
-std::string PreferencesFolder() {
+namespace {
+
+// The folder as the Folder Manager gives it, looked up now.
+std::string FindPreferencesFolder() {
     std::string path;
     if (pv::files::FindFolderPath(kPreferencesFolderType, true, path) != noErr || path.empty()) return {};
     // One spelling per folder, so that one file never gets two stores.
     char real[PATH_MAX];
     return realpath(path.c_str(), real) ? std::string(real) : path;
 }
+
+}  // namespace
 
 bool IsValidApplicationID(std::string_view appID) {
     if (appID.empty() || appID.size() > 200 || appID.front() == '.') return false;
@@ -1129,8 +1182,20 @@ namespace {
 std::mutex gRegistryMutex;
 int gPassDepth = 0;                // guarded by gRegistryMutex
 bool gPassEnvironmentRead = false;  // guarded by gRegistryMutex: in this pass
+std::string gCachedFolder;         // guarded by gRegistryMutex: the folder PreferencesFor last found
 
 }  // namespace
+
+std::string PreferencesFolder() {
+    {
+        // Within a pass whose first lookup found the folder: the same
+        // variables place it, so it is not looked up again (the secrets and
+        // the lock file of a load or save ask for it too).
+        std::lock_guard lock(gRegistryMutex);
+        if (gPassEnvironmentRead && !gCachedFolder.empty()) return gCachedFolder;
+    }
+    return FindPreferencesFolder();
+}
 
 SettingsPass::SettingsPass() {
     std::lock_guard lock(gRegistryMutex);
@@ -1143,11 +1208,12 @@ SettingsPass::~SettingsPass() {
 }
 
 PreferenceFile* PreferencesFor(std::string_view appID) {
-    if (!IsValidApplicationID(appID)) return nullptr;
-    static std::map<std::string, std::unique_ptr<PreferenceFile>> registry;
+    // Never destroyed: the stores are written when synchronised, and taking
+    // the thousands of values apart at the end of the process gains nothing.
+    static auto& registry = *new std::map<std::string, std::unique_ptr<PreferenceFile>>;
     static std::string cachedEnvironment;  // the variables the folder below was found with
-    static std::string cachedFolder;
-    static std::string lastApp;  // the file of the last call, for the same folder
+    std::string& cachedFolder = gCachedFolder;
+    static std::string lastApp;  // the file of the last call (a valid identifier), for the same folder
     static PreferenceFile* lastFile = nullptr;
 
     {
@@ -1155,6 +1221,7 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
         std::lock_guard lock(gRegistryMutex);
         if (gPassEnvironmentRead && lastFile && appID == lastApp) return lastFile;
     }
+    if (!IsValidApplicationID(appID)) return nullptr;
 
     // Every settings read and write comes here, over a thousand per save: the
     // folder is looked up again only when the variables that place it change.
@@ -1173,7 +1240,7 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
         std::string environment;
         environment.append(configText).push_back('\0');
         environment.append(homeText).push_back('\0');
-        cachedFolder = PreferencesFolder();
+        cachedFolder = FindPreferencesFolder();
         cachedEnvironment = environment;
         lastFile = nullptr;
         if (cachedFolder.empty()) return nullptr;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pv::prefs {
@@ -45,7 +46,8 @@ struct PlistValue {
 };
 
 // The top level of a preferences file: keys in sorted order, as written.
-using PlistDict = std::map<std::string, PlistValue>;
+// Looked up by the text of a key without making a string of it.
+using PlistDict = std::map<std::string, PlistValue, std::less<>>;
 
 enum class PlistStatus {
     ok,
@@ -80,11 +82,22 @@ public:
     const std::string& path() const { return path_; }
 
     // A copy of the value under `key`, or nullptr when the key is missing.
-    std::unique_ptr<PlistValue> Copy(const std::string& key);
-    bool Has(const std::string& key);
+    std::unique_ptr<PlistValue> Copy(std::string_view key);
+    // Calls `use` with the value under `key` while the store is locked
+    // (without copying it); false, and no call, when the key is missing.
+    // `use` must not call back into this store.
+    template <typename F>
+    bool Read(std::string_view key, F&& use) {
+        std::lock_guard lock(mutex_);
+        const PlistValue* value = FindLocked(key);
+        if (!value) return false;
+        use(*value);
+        return true;
+    }
+    bool Has(std::string_view key);
     // Stores `value`; an unchanged value does not make the store dirty.
-    void Set(const std::string& key, PlistValue value);
-    void Remove(const std::string& key);
+    void Set(std::string_view key, PlistValue value);
+    void Remove(std::string_view key);
 
     // Writes the store when it changed since the last write. True when the
     // file on disk holds what memory holds afterwards. A file that existed but
@@ -99,10 +112,15 @@ public:
 private:
     void LoadLocked();
     bool WriteLocked();
+    const PlistValue* FindLocked(std::string_view key);
 
     std::mutex mutex_;
     std::string path_;
     PlistDict values_;
+    // The values by key: a settings load or save looks up thousands of keys,
+    // each found here without walking the sorted tree. The views are the
+    // tree's own keys.
+    std::unordered_map<std::string_view, PlistValue*> index_;
     bool loaded_ = false;
     bool dirty_ = false;
     bool unreadable_ = false;
