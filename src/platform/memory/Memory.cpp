@@ -107,6 +107,9 @@ bool IsMappedBlock(const char* p) {
     return MappedBlocks().count(p) != 0;
 }
 
+// Blocks from this size on are offered huge pages.
+constexpr Size kHugePageBlockMinimum = Size(8) << 20;
+
 // A page-backed block: anonymous private pages, zero when first touched.
 Ptr MapPtr(Size n) {
     void* base = mmap(nullptr, MappingLength(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -115,6 +118,12 @@ Ptr MapPtr(Size n) {
         SetErr(memFullErr);
         return nullptr;
     }
+#ifdef MADV_HUGEPAGE
+    // Large blocks (pictures, file copies) are touched whole: huge pages
+    // where the system offers them take one fault per 2 MiB instead of one
+    // per page. A hint; refused where huge pages are off.
+    if (n >= kHugePageBlockMinimum) ::madvise(base, MappingLength(n), MADV_HUGEPAGE);
+#endif
     Ptr p = static_cast<Ptr>(base) + PageSize();
     PtrHeader* hdr = reinterpret_cast<PtrHeader*>(p) - 1;
     hdr->size = n;
