@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
+#include <memory>
 #include <new>
 #include <exception>
 #include <thread>
@@ -48,11 +52,28 @@ inline UInt8 Byte(float v) {
     return UInt8(v);
 }
 
+// The four bytes of a pixel's sums, each as Byte() makes it: the slack
+// added, below zero (or not a number) 0, from 255 on 255, else its whole part.
 inline void Speichern(UInt8* p, v4f a, bool byte0behalten) {
+#if defined(__SSE2__)
+    // maxps gives its second operand when the first is not a number.
+    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_add_ps(a, _mm_set1_ps(kSchlupf)), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i ganz = _mm_cvttps_epi32(v);
+    const __m128i w16 = _mm_packs_epi32(ganz, ganz);
+    const UInt32 vier = UInt32(_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16)));
+    if (byte0behalten) {
+        p[1] = UInt8(vier >> 8);
+        p[2] = UInt8(vier >> 16);
+        p[3] = UInt8(vier >> 24);
+    } else {
+        std::memcpy(p, &vier, 4);
+    }
+#else
     if (!byte0behalten) p[0] = Byte(a[0]);
     p[1] = Byte(a[1]);
     p[2] = Byte(a[2]);
     p[3] = Byte(a[3]);
+#endif
 }
 
 // Linear light: an 8-bit value c stands for 255 * (c / 255)^2.2.
@@ -113,20 +134,62 @@ void Parallel(SInt32 zeilen, int threads, const F& f) {
     for (std::thread& t : pool) t.join();
 }
 
-// First pass: source rows [y0, y1) into work rows of bytes.
+// First pass: source rows [y0, y1) into work rows of bytes. Each source
+// row is taken as reals once (a source pixel counts in several sums when
+// the picture shrinks); the sums are those of the bytes.
 void Horizontal8(const Resampleauftrag& a, const detail::Beitragsliste& b, UInt8* arbeit, std::size_t arbeitrb,
                  SInt32 y0, SInt32 y1) {
+    std::unique_ptr<v4f[]> reell(new (std::nothrow) v4f[std::size_t(a.quellbreite)]);
     for (SInt32 y = y0; y < y1; ++y) {
         const UInt8* zeile = a.quelle + std::size_t(y) * a.quellrowbytes;
         UInt8* aus = arbeit + std::size_t(y) * arbeitrb;
-        for (SInt32 x = 0; x < b.lists; ++x) {
-            const SInt32* idx = b.index + std::size_t(x) * std::size_t(b.stride);
-            const float* w = b.weight + std::size_t(x) * std::size_t(b.stride);
+        if (!reell) {
+            for (SInt32 x = 0; x < b.lists; ++x) {
+                const SInt32* idx = b.index + std::size_t(x) * std::size_t(b.stride);
+                const float* w = b.weight + std::size_t(x) * std::size_t(b.stride);
+                const SInt32 n = b.taps[x];
+                v4f summe = {0.0f, 0.0f, 0.0f, 0.0f};
+                for (SInt32 k = 0; k < n; ++k) summe += w[k] * Laden(zeile + std::size_t(idx[k]) * 4);
+                Speichern(aus + std::size_t(x) * 4, summe, false);
+            }
+            continue;
+        }
+        v4f* const r = reell.get();
+        for (SInt32 x = 0; x < a.quellbreite; ++x) r[x] = Laden(zeile + std::size_t(x) * 4);
+        const std::size_t st = std::size_t(b.stride);
+        auto einzeln = [&](SInt32 x) {
+            const SInt32* idx = b.index + std::size_t(x) * st;
+            const float* w = b.weight + std::size_t(x) * st;
             const SInt32 n = b.taps[x];
             v4f summe = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (SInt32 k = 0; k < n; ++k) summe += w[k] * Laden(zeile + std::size_t(idx[k]) * 4);
+            for (SInt32 k = 0; k < n; ++k) summe += w[k] * r[idx[k]];
             Speichern(aus + std::size_t(x) * 4, summe, false);
+        };
+        SInt32 x = 0;
+        // Four pixels of as many taps at once: four sums side by side, each
+        // added up in its own order.
+        while (x + 4 <= b.lists) {
+            const SInt32 n = b.taps[x];
+            if (b.taps[x + 1] != n || b.taps[x + 2] != n || b.taps[x + 3] != n) {
+                einzeln(x++);
+                continue;
+            }
+            const SInt32* i0 = b.index + std::size_t(x) * st;
+            const float* w0 = b.weight + std::size_t(x) * st;
+            v4f s0 = {0.0f, 0.0f, 0.0f, 0.0f}, s1 = s0, s2 = s0, s3 = s0;
+            for (SInt32 k = 0; k < n; ++k) {
+                s0 += w0[k] * r[i0[k]];
+                s1 += w0[st + std::size_t(k)] * r[i0[st + std::size_t(k)]];
+                s2 += w0[2 * st + std::size_t(k)] * r[i0[2 * st + std::size_t(k)]];
+                s3 += w0[3 * st + std::size_t(k)] * r[i0[3 * st + std::size_t(k)]];
+            }
+            Speichern(aus + std::size_t(x) * 4, s0, false);
+            Speichern(aus + std::size_t(x + 1) * 4, s1, false);
+            Speichern(aus + std::size_t(x + 2) * 4, s2, false);
+            Speichern(aus + std::size_t(x + 3) * 4, s3, false);
+            x += 4;
         }
+        for (; x < b.lists; ++x) einzeln(x);
     }
 }
 

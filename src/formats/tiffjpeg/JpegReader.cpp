@@ -26,10 +26,12 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "foundation/WorkThreads.h"
 #include "metadata/Exif.h"
 #include "bridges/PosixPath.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/memory/PagesAhead.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
@@ -406,6 +408,12 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     if (dateidaten && start == 0 && !dateiname.empty() && (pfad[0] || FSSpecToPOSIXPath(datei, pfad) == noErr))
         freigabe.Anfangen(puffer, laenge, pv::jpeg::detail::Ersterscan(daten, laenge), pfad, vertauscht);
     bool zurueck = true;  // the copy is whole again (or was never touched)
+    // With a processor to spare, the picture's new pages are faulted in
+    // beside the decode instead of in it.
+    const pv::memory::PagesAhead seiten(auftrag.basis,
+                                        std::size_t(std::max<SInt32>(auftrag.zeilenbytes, 0)) *
+                                            std::size_t(std::max<SInt32>(bild->Bildhoehe, 0)),
+                                        pv::threads::Arbeitsthreads() > 1);
     if (!ausspeicher) {
         auftrag.pfad = pfad;
         freigabe.Allesfreigeben();
