@@ -155,6 +155,11 @@ struct ParallelGroup {
 
 }  // namespace
 
+int detail::ParallelShare(int threads, int width, int running, std::size_t left) {
+    const std::size_t side = std::min<std::size_t>(std::size_t(std::max(width, 1)), std::size_t(std::max(running, 0)) + left);
+    return std::max(1, threads / int(std::max<std::size_t>(side, 1)));
+}
+
 CommandLineGroupResult* CurrentGroupResult() { return g_groupResult; }
 
 void detail::AllowParallelFiles(bool allowed) { g_parallelAllowed = allowed; }
@@ -278,10 +283,12 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
             return false;
         };
         if (g.out < 0 || g.err < 0) return unmade();
-        const std::size_t left = groups.size() - k;
         // The processes share the processors: each one's own loops get its
-        // part of them.
-        const int own = std::max(1, threads / int(std::min<std::size_t>(std::size_t(width), left)));
+        // part of them. The share counts the processes running beside this
+        // one and those about to start after it: a group started early in a
+        // full run gets the same share as the last one (a last group alone,
+        // in the tail of a run, gets all the threads).
+        const int own = detail::ParallelShare(threads, width, running, groups.size() - k);
         const pid_t pid = fork();
         if (pid < 0) return unmade();
         if (pid == 0) {

@@ -56,6 +56,11 @@ namespace detail {
 // Off: every run converts its files one after another (for tests of what
 // happens inside one process, such as the read-ahead).
 void AllowParallelFiles(bool allowed);
+// The threads of a group's process started while `running` others run and
+// `left` groups (this one among them) wait, at most `width` at a time, on
+// `threads` threads in all: an equal part of them for every process that
+// runs beside it once the run is full.
+int ParallelShare(int threads, int width, int running, std::size_t left);
 }  // namespace detail
 
 }  // namespace pv::batch

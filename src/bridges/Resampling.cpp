@@ -1,10 +1,15 @@
 #include "bridges/Resampling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
+#include <memory>
 #include <new>
 #include <exception>
 #include <thread>
@@ -48,11 +53,28 @@ inline UInt8 Byte(float v) {
     return UInt8(v);
 }
 
+// The four bytes of a pixel's sums, each as Byte() makes it: the slack
+// added, below zero (or not a number) 0, from 255 on 255, else its whole part.
 inline void Speichern(UInt8* p, v4f a, bool byte0behalten) {
+#if defined(__SSE2__)
+    // maxps gives its second operand when the first is not a number.
+    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_add_ps(a, _mm_set1_ps(kSchlupf)), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i ganz = _mm_cvttps_epi32(v);
+    const __m128i w16 = _mm_packs_epi32(ganz, ganz);
+    const UInt32 vier = UInt32(_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16)));
+    if (byte0behalten) {
+        p[1] = UInt8(vier >> 8);
+        p[2] = UInt8(vier >> 16);
+        p[3] = UInt8(vier >> 24);
+    } else {
+        std::memcpy(p, &vier, 4);
+    }
+#else
     if (!byte0behalten) p[0] = Byte(a[0]);
     p[1] = Byte(a[1]);
     p[2] = Byte(a[2]);
     p[3] = Byte(a[3]);
+#endif
 }
 
 // Linear light: an 8-bit value c stands for 255 * (c / 255)^2.2.
@@ -113,21 +135,47 @@ void Parallel(SInt32 zeilen, int threads, const F& f) {
     for (std::thread& t : pool) t.join();
 }
 
-// First pass: source rows [y0, y1) into work rows of bytes.
-void Horizontal8(const Resampleauftrag& a, const detail::Beitragsliste& b, UInt8* arbeit, std::size_t arbeitrb,
-                 SInt32 y0, SInt32 y1) {
-    for (SInt32 y = y0; y < y1; ++y) {
-        const UInt8* zeile = a.quelle + std::size_t(y) * a.quellrowbytes;
-        UInt8* aus = arbeit + std::size_t(y) * arbeitrb;
-        for (SInt32 x = 0; x < b.lists; ++x) {
-            const SInt32* idx = b.index + std::size_t(x) * std::size_t(b.stride);
-            const float* w = b.weight + std::size_t(x) * std::size_t(b.stride);
-            const SInt32 n = b.taps[x];
-            v4f summe = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (SInt32 k = 0; k < n; ++k) summe += w[k] * Laden(zeile + std::size_t(idx[k]) * 4);
-            Speichern(aus + std::size_t(x) * 4, summe, false);
+// First pass, one source row into a work row of bytes. The row is taken as
+// reals once into `reell` (quellbreite entries; a source pixel counts in
+// several sums when the picture shrinks); the sums are those of the bytes.
+void Zeilehorizontal8(const Resampleauftrag& a, const detail::Beitragsliste& b, v4f* reell, SInt32 y, UInt8* aus) {
+    const UInt8* zeile = a.quelle + std::size_t(y) * a.quellrowbytes;
+    v4f* const r = reell;
+    for (SInt32 x = 0; x < a.quellbreite; ++x) r[x] = Laden(zeile + std::size_t(x) * 4);
+    const std::size_t st = std::size_t(b.stride);
+    auto einzeln = [&](SInt32 x) {
+        const SInt32* idx = b.index + std::size_t(x) * st;
+        const float* w = b.weight + std::size_t(x) * st;
+        const SInt32 n = b.taps[x];
+        v4f summe = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (SInt32 k = 0; k < n; ++k) summe += w[k] * r[idx[k]];
+        Speichern(aus + std::size_t(x) * 4, summe, false);
+    };
+    SInt32 x = 0;
+    // Four pixels of as many taps at once: four sums side by side, each
+    // added up in its own order.
+    while (x + 4 <= b.lists) {
+        const SInt32 n = b.taps[x];
+        if (b.taps[x + 1] != n || b.taps[x + 2] != n || b.taps[x + 3] != n) {
+            einzeln(x++);
+            continue;
         }
+        const SInt32* i0 = b.index + std::size_t(x) * st;
+        const float* w0 = b.weight + std::size_t(x) * st;
+        v4f s0 = {0.0f, 0.0f, 0.0f, 0.0f}, s1 = s0, s2 = s0, s3 = s0;
+        for (SInt32 k = 0; k < n; ++k) {
+            s0 += w0[k] * r[i0[k]];
+            s1 += w0[st + std::size_t(k)] * r[i0[st + std::size_t(k)]];
+            s2 += w0[2 * st + std::size_t(k)] * r[i0[2 * st + std::size_t(k)]];
+            s3 += w0[3 * st + std::size_t(k)] * r[i0[3 * st + std::size_t(k)]];
+        }
+        Speichern(aus + std::size_t(x) * 4, s0, false);
+        Speichern(aus + std::size_t(x + 1) * 4, s1, false);
+        Speichern(aus + std::size_t(x + 2) * 4, s2, false);
+        Speichern(aus + std::size_t(x + 3) * 4, s3, false);
+        x += 4;
     }
+    for (; x < b.lists; ++x) einzeln(x);
 }
 
 // First pass in linear light: work rows of four reals per pixel.
@@ -155,25 +203,78 @@ void Horizontallinear(const Resampleauftrag& a, const detail::Beitragsliste& b, 
 // pixels so that the sums stay in the cache.
 constexpr SInt32 kBlock = 64;
 
-void Vertikal8(const Resampleauftrag& a, const detail::Beitragsliste& b, const UInt8* arbeit, std::size_t arbeitrb,
-               SInt32 y0, SInt32 y1) {
-    v4f summe[kBlock];
+// Destination rows taken kBandzeilen at a time: the work rows their taps
+// read, each made once by the first pass into a ring (a slot per source row
+// modulo its size, tagged with the row it holds), then summed down.
+constexpr SInt32 kBandzeilen = 16;
+
+// The source rows destination rows [y0, y1) read: the least and the greatest.
+void Zeilenbereich(const detail::Beitragsliste& v, SInt32 y0, SInt32 y1, SInt32& lo, SInt32& hi) {
+    lo = std::numeric_limits<SInt32>::max();
+    hi = -1;
     for (SInt32 y = y0; y < y1; ++y) {
-        const SInt32* idx = b.index + std::size_t(y) * std::size_t(b.stride);
-        const float* w = b.weight + std::size_t(y) * std::size_t(b.stride);
-        const SInt32 n = b.taps[y];
-        UInt8* aus = a.ziel + std::size_t(y) * a.zielrowbytes;
-        for (SInt32 x0 = 0; x0 < a.zielbreite; x0 += kBlock) {
-            const SInt32 m = std::min(kBlock, a.zielbreite - x0);
-            for (SInt32 i = 0; i < m; ++i) summe[i] = v4f{0.0f, 0.0f, 0.0f, 0.0f};
-            for (SInt32 k = 0; k < n; ++k) {
-                const UInt8* zeile = arbeit + std::size_t(idx[k]) * arbeitrb + std::size_t(x0) * 4;
-                const float wk = w[k];
-                for (SInt32 i = 0; i < m; ++i) summe[i] += wk * Laden(zeile + std::size_t(i) * 4);
-            }
-            for (SInt32 i = 0; i < m; ++i) Speichern(aus + std::size_t(x0 + i) * 4, summe[i], a.byte0behalten);
+        const SInt32* idx = v.index + std::size_t(y) * std::size_t(v.stride);
+        for (SInt32 k = 0; k < v.taps[y]; ++k) {
+            lo = std::min(lo, idx[k]);
+            hi = std::max(hi, idx[k]);
         }
     }
+}
+
+// Both passes over destination rows [y0, y1); false when the ring cannot be
+// had.
+bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const detail::Beitragsliste& v, SInt32 y0,
+                 SInt32 y1) {
+    // The ring holds the rows of the widest band.
+    SInt32 ringzeilen = 1;
+    for (SInt32 c0 = y0; c0 < y1; c0 += kBandzeilen) {
+        SInt32 lo = 0, hi = 0;
+        Zeilenbereich(v, c0, std::min(y1, c0 + kBandzeilen), lo, hi);
+        if (hi >= lo) ringzeilen = std::max(ringzeilen, hi - lo + 1);
+    }
+    // (The rows a band shares with the one before keep their slots: the
+    // rows of one band never meet in a slot.)
+    const std::size_t rb = std::size_t(a.zielbreite) * 4;
+    std::unique_ptr<UInt8[]> ring(new (std::nothrow) UInt8[rb * std::size_t(ringzeilen)]);
+    std::unique_ptr<SInt32[]> inhalt(new (std::nothrow) SInt32[std::size_t(ringzeilen)]);
+    std::unique_ptr<v4f[]> reell(new (std::nothrow) v4f[std::size_t(a.quellbreite)]);
+    if (!ring || !inhalt || !reell) return false;
+    std::fill(inhalt.get(), inhalt.get() + ringzeilen, -1);
+    auto zeile = [&](SInt32 q) {
+        const std::size_t slot = std::size_t(q % ringzeilen);
+        UInt8* z = ring.get() + slot * rb;
+        if (inhalt[slot] != q) {
+            Zeilehorizontal8(a, h, reell.get(), q, z);
+            inhalt[slot] = q;
+        }
+        return static_cast<const UInt8*>(z);
+    };
+    v4f summe[kBlock];
+    std::vector<const UInt8*> zeilen(std::size_t(v.stride));
+    for (SInt32 c0 = y0; c0 < y1; c0 += kBandzeilen) {
+        const SInt32 c1 = std::min(y1, c0 + kBandzeilen);
+        SInt32 lo = 0, hi = 0;
+        Zeilenbereich(v, c0, c1, lo, hi);
+        for (SInt32 q = lo; q <= hi; ++q) zeile(q);
+        for (SInt32 y = c0; y < c1; ++y) {
+            const SInt32* idx = v.index + std::size_t(y) * std::size_t(v.stride);
+            const float* w = v.weight + std::size_t(y) * std::size_t(v.stride);
+            const SInt32 n = v.taps[y];
+            for (SInt32 k = 0; k < n; ++k) zeilen[std::size_t(k)] = zeile(idx[k]);
+            UInt8* aus = a.ziel + std::size_t(y) * a.zielrowbytes;
+            for (SInt32 x0 = 0; x0 < a.zielbreite; x0 += kBlock) {
+                const SInt32 m = std::min(kBlock, a.zielbreite - x0);
+                for (SInt32 i = 0; i < m; ++i) summe[i] = v4f{0.0f, 0.0f, 0.0f, 0.0f};
+                for (SInt32 k = 0; k < n; ++k) {
+                    const UInt8* z = zeilen[std::size_t(k)] + std::size_t(x0) * 4;
+                    const float wk = w[k];
+                    for (SInt32 i = 0; i < m; ++i) summe[i] += wk * Laden(z + std::size_t(i) * 4);
+                }
+                for (SInt32 i = 0; i < m; ++i) Speichern(aus + std::size_t(x0 + i) * 4, summe[i], a.byte0behalten);
+            }
+        }
+    }
+    return true;
 }
 
 void Vertikallinear(const Resampleauftrag& a, const detail::Beitragsliste& b, const v4f* arbeit,
@@ -349,63 +450,67 @@ SInt32 Resample(const Resampleauftrag& a) {
     if (Resamplesupport(a.kern) <= 0.0) return -1;
     if (!Gueltig(a)) return paramErr;
 
-    // The work buffer: the caller's, or the routine's own.
-    Ptr eigener = nullptr;
-    UInt8* arbeit8 = a.arbeit;
-    std::size_t arbeitrb = a.arbeitrowbytes;
-    v4f* arbeitlinear = nullptr;
-    const double zellen = double(a.zielbreite) * double(a.quellhoehe);
-    if (a.linear) {
-        const double bytes = zellen * sizeof(v4f) + sizeof(v4f);
-        if (bytes > double(std::numeric_limits<Size>::max() / 2)) return memFullErr;
-        eigener = NewPtr(Size(bytes));
-        if (!eigener) return memFullErr;
-        // NewPtr blocks are at least 8-byte aligned; the vectors need 16.
-        auto adresse = reinterpret_cast<std::uintptr_t>(eigener);
-        adresse = (adresse + 15) & ~std::uintptr_t(15);
-        arbeitlinear = reinterpret_cast<v4f*>(adresse);
-    } else if (!arbeit8) {
-        const double bytes = zellen * 4.0;
-        if (bytes > double(std::numeric_limits<Size>::max() / 2)) return memFullErr;
-        eigener = NewPtr(Size(bytes));
-        if (!eigener) return memFullErr;
-        arbeit8 = reinterpret_cast<UInt8*>(eigener);
-        arbeitrb = std::size_t(a.zielbreite) * 4;
+    if (!a.linear) {
+        // Both passes band by band through a ring of work rows (the caller's
+        // work buffer is not needed).
+        detail::Beitragsliste quer, runter;
+        SInt32 status = noErr;
+        if (!detail::Beitraegebauen(quer, a.quellbreite, a.zielbreite, a.kern, a.pixelmitten) ||
+            !detail::Beitraegebauen(runter, a.quellhoehe, a.zielhoehe, a.kern, a.pixelmitten)) {
+            status = memFullErr;
+        } else {
+            std::atomic<bool> gescheitert{false};
+            Parallel(a.zielhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+                bool ok = false;
+                try {
+                    ok = Gebaendert8(a, quer, runter, y0, y1);
+                } catch (const std::bad_alloc&) {
+                }
+                if (!ok) gescheitert.store(true);
+            });
+            if (gescheitert.load()) status = memFullErr;
+        }
+        detail::Beitraegefreigeben(quer);
+        detail::Beitraegefreigeben(runter);
+        return status;
     }
+
+    // Linear light: the work buffer of reals, the routine's own.
+    const double zellen = double(a.zielbreite) * double(a.quellhoehe);
+    const double bytes = zellen * sizeof(v4f) + sizeof(v4f);
+    if (bytes > double(std::numeric_limits<Size>::max() / 2)) return memFullErr;
+    Ptr eigener = NewPtr(Size(bytes));
+    if (!eigener) return memFullErr;
+    // NewPtr blocks are at least 8-byte aligned; the vectors need 16.
+    auto adresse = reinterpret_cast<std::uintptr_t>(eigener);
+    adresse = (adresse + 15) & ~std::uintptr_t(15);
+    v4f* arbeitlinear = reinterpret_cast<v4f*>(adresse);
 
     SInt32 status = noErr;
     detail::Beitragsliste liste;
     Gammatabellen gamma;
-    if (a.linear) Gammatabellenbauen(gamma);
+    Gammatabellenbauen(gamma);
 
     // Pass 1: every source row across.
     if (!detail::Beitraegebauen(liste, a.quellbreite, a.zielbreite, a.kern, a.pixelmitten)) {
         status = memFullErr;
     } else {
-        if (a.linear)
-            Parallel(a.quellhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
-                Horizontallinear(a, liste, gamma, arbeitlinear, std::size_t(a.zielbreite), y0, y1);
-            });
-        else
-            Parallel(a.quellhoehe, a.threads,
-                     [&](SInt32 y0, SInt32 y1) { Horizontal8(a, liste, arbeit8, arbeitrb, y0, y1); });
+        Parallel(a.quellhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+            Horizontallinear(a, liste, gamma, arbeitlinear, std::size_t(a.zielbreite), y0, y1);
+        });
         detail::Beitraegefreigeben(liste);
 
         // Pass 2: every column of the work buffer down.
         if (!detail::Beitraegebauen(liste, a.quellhoehe, a.zielhoehe, a.kern, a.pixelmitten)) {
             status = memFullErr;
         } else {
-            if (a.linear)
-                Parallel(a.zielhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
-                    Vertikallinear(a, liste, arbeitlinear, std::size_t(a.zielbreite), y0, y1);
-                });
-            else
-                Parallel(a.zielhoehe, a.threads,
-                         [&](SInt32 y0, SInt32 y1) { Vertikal8(a, liste, arbeit8, arbeitrb, y0, y1); });
+            Parallel(a.zielhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+                Vertikallinear(a, liste, arbeitlinear, std::size_t(a.zielbreite), y0, y1);
+            });
             detail::Beitraegefreigeben(liste);
         }
     }
-    if (eigener) DisposePtr(eigener);
+    DisposePtr(eigener);
     return status;
 }
 

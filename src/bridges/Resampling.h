@@ -1,9 +1,12 @@
 // Filtered resampling of 32-bit pixel buffers with a separable
 // reconstruction kernel.
 //
-// Every source row is first resampled horizontally into a work buffer
-// (destination width x source height pixels), then every column of the work
-// buffer vertically into the destination. Each destination column (first
+// Every source row is first resampled horizontally into a work row of the
+// destination width, then every column of the work rows vertically into the
+// destination. The destination rows are made a band at a time; the work rows
+// their taps read are made once each into a ring of rows that holds a band's
+// rows (in linear light: a work buffer of destination width x source height
+// reals). Each destination column (first
 // pass) or row (second pass) has one contribution list, built once per pass:
 // the source indices it reads and their weights. All four bytes of a pixel
 // (alpha or the free byte, red, green, blue) are filtered alike and
@@ -42,8 +45,9 @@ inline constexpr SInt32 kResampleMitchell = 9;  // B = C = 1/3, support 2
 
 // Resamples the source (sourceWidth x sourceHeight pixels, sourceRowBytes
 // apart) into the destination (destWidth x destHeight, destRowBytes apart)
-// through the caller's work buffer (destWidth x sourceHeight pixels,
-// workRowBytes apart) with the kernel. 0 on success; -1 for a kernel outside
+// with the kernel. The caller's work buffer (destWidth x sourceHeight pixels,
+// workRowBytes apart) is checked but no longer written: the passes meet in a
+// ring of rows of the routine's own. 0 on success; -1 for a kernel outside
 // 2..9 (nothing touched); -50 for a missing buffer, a size below 1 or a row
 // length shorter than its row (nothing touched); -108 when the contribution
 // lists cannot be allocated (the destination is then incomplete).
@@ -68,8 +72,9 @@ struct Resampleauftrag {
     std::size_t zielrowbytes = 0;
     SInt32 zielbreite = 0;
     SInt32 zielhoehe = 0;
-    // Work buffer of zielbreite x quellhoehe pixels of 4 bytes, arbeitrowbytes
-    // apart; nil makes the routine allocate its own.
+    // A caller's work buffer of zielbreite x quellhoehe pixels of 4 bytes,
+    // arbeitrowbytes apart (its length is checked; the routine works in a
+    // ring of rows of its own).
     UInt8* arbeit = nullptr;
     std::size_t arbeitrowbytes = 0;
     SInt32 kern = kResampleMitchell;

@@ -168,29 +168,24 @@ SInt16 Weichekopie(GWorldPtr alt, CTabHandle tabelle, SInt32 breite, SInt32 hoeh
         Buffererstellungmelden(status, alertkontext);
         return SInt16(status);
     }
-    // The work buffer: the new width across, the source height down.
-    const double bytes = double(quellhoehe) * double(breite) * 4.0;
-    Handle arbeit = nullptr;
-    if (bytes > double(std::numeric_limits<SInt32>::max())) {
-        Keinspeicher(std::numeric_limits<SInt32>::max(), breite, hoehe, 32, alertkontext);
-        PrvDisposeGWorld(&neu);
-        return memFullErr;
-    }
-    if (!Speicherhdlholen(arbeit, SInt32(bytes), 0, false, breite, hoehe, 32, alertkontext)) {
-        PrvDisposeGWorld(&neu);
-        return memFullErr;
-    }
-    HLock(arbeit);
+    // The two passes meet in a ring of rows of the resampler's own.
     SInt32 ergebnis = noErr;
     {
         pv::bridges::GWorldLock sperrealt(alt);
         pv::bridges::GWorldLock sperreneu(neu);
         if (fortschritt != 0) Prozentbalkenzeichnen(prozent, false);
-        ergebnis = PrvResampleImage(PrvGetBaseAddr(alt), *arbeit, PrvGetBaseAddr(neu), quellbreite, quellhoehe,
-                                    PrvGetRowBytes(alt), breite, hoehe, breite * 4, PrvGetRowBytes(neu), kern);
+        pv::processing::Resampleauftrag auftrag;
+        auftrag.quelle = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(alt));
+        auftrag.quellrowbytes = std::size_t(PrvGetRowBytes(alt));
+        auftrag.quellbreite = quellbreite;
+        auftrag.quellhoehe = quellhoehe;
+        auftrag.ziel = reinterpret_cast<UInt8*>(PrvGetBaseAddr(neu));
+        auftrag.zielrowbytes = std::size_t(PrvGetRowBytes(neu));
+        auftrag.zielbreite = breite;
+        auftrag.zielhoehe = hoehe;
+        auftrag.kern = kern;
+        ergebnis = kern < kResampleHermite || kern > kResampleMitchell ? -1 : pv::processing::Resample(auftrag);
     }
-    HUnlock(arbeit);
-    Disposehdl(arbeit);
     if (ergebnis != noErr) {
         Buffererstellungmelden(ergebnis, alertkontext);
         PrvDisposeGWorld(&neu);

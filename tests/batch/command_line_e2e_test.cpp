@@ -912,6 +912,41 @@ TEST_F(CommandLineEndToEndTest, FortyFilesConvertAlikeWithOneThreadAndWithEight)
     }
 }
 
+// Eight copies of one photo saved as LZW TIFFs (whose pieces of a strip are
+// encoded apart on several threads, so the bytes follow the threads) by a
+// run on eight threads, one process a file: every process gets the same
+// part of the threads, so every copy is the file of a run on one thread,
+// wherever it stands in the list.
+TEST_F(CommandLineEndToEndTest, CopiesOfOneSourceGetOneFileWhereverTheyStand) {
+    const fs::path photo = sources_ / "p0.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "1000x800", "plasma:fractal", "-seed", "11",
+                                    "-quality", "90", photo.string()}));
+    std::vector<std::string> sources{photo.string()};
+    for (int i = 1; i < 8; ++i) {
+        const fs::path copy = sources_ / ("p" + std::to_string(i) + ".jpg");
+        fs::copy_file(photo, copy);
+        sources.push_back(copy.string());
+    }
+    StoreSetting(+[](Parameterrec& p) { p.Savetiffmethod = 4; });
+    std::map<std::string, std::vector<std::vector<UInt8>>> files;
+    for (const char* threads : {"1", "8"}) {
+        const fs::path dest = NewFolder(std::string("tiff-") + threads);
+        std::vector<std::string> args{"-c", Actions("rotate-90-save-as-tiff.actions").string()};
+        args.insert(args.end(), sources.begin(), sources.end());
+        args.push_back(dest.string());
+        setenv("PIXVANE_THREADS", threads, 1);
+        const ProcessRun run = RunProgram(args);
+        unsetenv("PIXVANE_THREADS");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        for (int i = 0; i < 8; ++i)
+            files[threads].push_back(pvtool::Lesen(dest / ("p" + std::to_string(i) + ".tif")));
+    }
+    const std::vector<UInt8>& first = files["1"][0];
+    ASSERT_FALSE(first.empty());  // 800 x 1000 x 3 bytes: three pieces of the strip
+    for (const char* threads : {"1", "8"})
+        for (int i = 0; i < 8; ++i) EXPECT_TRUE(files[threads][std::size_t(i)] == first) << threads << " p" << i;
+}
+
 // Names of every kind Linux allows, converted by build/pixvane with one
 // thread and with four (then the files go to processes of their own):
 // multi-byte UTF-8, 255 bytes whose new extension would pass the limit (the

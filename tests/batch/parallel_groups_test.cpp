@@ -1,7 +1,8 @@
 // The groups a command-line batch spreads over processes: sources whose
 // targets may meet (one stem; a counted name beside the source it could be
 // made for; renumbering settings) stay in one group, in argument order;
-// numbered camera files are groups of their own.
+// numbered camera files are groups of their own. Each process takes its
+// equal part of the threads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,33 @@ TEST_F(ParallelGroups, RenumberingSettingsKeepCountedNamesTogether) {
         p.Batchchangestartindex = setting == 2 ? 1 : 0;
         EXPECT_EQ(pv::batch::SourceGroups(names), (Groups{{0, 1}, {2}})) << setting;
     }
+}
+
+// The threads of each process: a run that fills its width gives the first
+// group started the part the last one gets (not one thread to the first and
+// all of them to the last, which left the early ones running alone at the
+// end); fewer groups than the width, or the last group of a tail, share all
+// threads.
+TEST(ParallelShare, EveryProcessOfAFullRunGetsAnEqualPart) {
+    using pv::batch::detail::ParallelShare;
+    // Eight groups on eight threads, started one after another.
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(ParallelShare(8, 8, k, std::size_t(8 - k)), 1) << k;
+    struct Case {
+        int threads, width, running;
+        std::size_t left;
+        int share;
+    } cases[] = {
+        {8, 3, 0, 3, 2},    // three groups: a third each
+        {8, 3, 2, 1, 2},    // the third of them
+        {8, 8, 7, 5, 1},    // one ends, the next starts beside seven
+        {8, 8, 0, 1, 8},    // one group alone
+        {8, 8, 3, 1, 2},    // the last group beside three still running
+        {16, 8, 0, 20, 2},  // the width, not the groups, divides
+        {3, 8, 0, 8, 1},    // never less than one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParallelShare(c.threads, c.width, c.running, c.left), c.share)
+            << c.threads << " " << c.width << " " << c.running << " " << c.left;
 }
 
 }  // namespace

@@ -335,6 +335,84 @@ TEST(Resampling, ResultDoesNotDependOnThreads) {
     }
 }
 
+// The two passes straight through a whole work buffer, in single precision
+// from the routine's own contribution lists: the sums the bands and their
+// ring of rows must give, byte for byte.
+std::vector<UInt8> TwoPassesRef(const std::vector<UInt8>& src, int sw, int sh, int dw, int dh, int k) {
+    using pv::processing::detail::Beitragsliste;
+    Beitragsliste quer, runter;
+    EXPECT_TRUE(pv::processing::detail::Beitraegebauen(quer, sw, dw, k, false));
+    EXPECT_TRUE(pv::processing::detail::Beitraegebauen(runter, sh, dh, k, false));
+    auto byte = [](float v) {
+        v += 1.0f / 256.0f;
+        return !(v > 0.0f) ? UInt8(0) : v >= 255.0f ? UInt8(255) : UInt8(v);
+    };
+    std::vector<UInt8> work(std::size_t(dw * sh * 4)), dst(std::size_t(dw * dh * 4));
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < dw; ++x)
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0.0f;
+                for (int t = 0; t < quer.taps[x]; ++t)
+                    sum += quer.weight[x * quer.stride + t] *
+                           float(src[std::size_t((y * sw + quer.index[x * quer.stride + t]) * 4 + c)]);
+                work[std::size_t((y * dw + x) * 4 + c)] = byte(sum);
+            }
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0.0f;
+                for (int t = 0; t < runter.taps[y]; ++t)
+                    sum += runter.weight[y * runter.stride + t] *
+                           float(work[std::size_t((runter.index[y * runter.stride + t] * dw + x) * 4 + c)]);
+                dst[std::size_t((y * dw + x) * 4 + c)] = byte(sum);
+            }
+    pv::processing::detail::Beitraegefreigeben(quer);
+    pv::processing::detail::Beitraegefreigeben(runter);
+    return dst;
+}
+
+// Destination rows are made in bands from a ring of work rows: many bands,
+// rings of a few rows and of hundreds, mirrored edges at the top and the
+// bottom, on one thread and on several, give the bytes of two whole passes.
+TEST(Resampling, BandsGiveTheBytesOfTwoWholePasses) {
+    struct Case {
+        int sw, sh, dw, dh, kernel;
+    } cases[] = {
+        {120, 200, 60, 100, kResampleLanczos3},  // halved
+        {97, 53, 300, 170, kResampleMitchell},   // enlarged
+        {400, 333, 37, 29, kResampleLanczos3},   // a tenth: long taps down
+        {50, 40, 50, 40, kResampleBox},          // the same size
+        {13, 300, 7, 17, kResampleTriangle},     // tall and narrow
+        {5, 3, 19, 64, kResampleSinc},           // smaller than the reach
+        {64, 90, 33, 91, kResampleBspline},      // one row more, half as wide
+    };
+    for (const Case& c : cases) {
+        const std::vector<UInt8> src = RandomImage(c.sw, c.sh, unsigned(c.sw * 7 + c.dh));
+        const std::vector<UInt8> want = TwoPassesRef(src, c.sw, c.sh, c.dw, c.dh, c.kernel);
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" +
+                         std::to_string(c.dh) + " " + kKernelName[c.kernel] + ", " + std::to_string(threads) +
+                         " threads");
+            std::vector<UInt8> dst(want.size(), 0xAB);
+            pv::processing::Resampleauftrag a;
+            a.quelle = src.data();
+            a.quellrowbytes = std::size_t(c.sw * 4);
+            a.quellbreite = c.sw;
+            a.quellhoehe = c.sh;
+            a.ziel = dst.data();
+            a.zielrowbytes = std::size_t(c.dw * 4);
+            a.zielbreite = c.dw;
+            a.zielhoehe = c.dh;
+            a.kern = c.kernel;
+            a.threads = threads;
+            ASSERT_EQ(pv::processing::Resample(a), 0);
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < want.size(); ++i) differ += dst[i] != want[i];
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+}
+
 // The pixel-centre form used by the drawing services: a 2 x 1 image
 // doubled with the triangle puts the input pixels at positions 0.25 and 0.75
 // of the output, so the middle pixels blend 3 : 1.

@@ -317,6 +317,30 @@ TEST_F(JpegWrite, ModesDecodeCloseToTheSource) {
     }
 }
 
+// 32-bit rows go to the library as they stand, other depths as converted
+// three-byte rows: the same colours give the same file either way, in every
+// chroma mode and coding.
+TEST_F(JpegWrite, ThirtyTwoBitRowsGiveTheFileOfTheSameColoursAsConvertedRows) {
+    const Source s16 = Smooth16(61, 35);
+    Source s32 = Smooth32(61, 35);
+    for (int y = 0; y < s32.height; ++y)
+        for (int x = 0; x < s32.width; ++x) {
+            UInt8 rgb[3];
+            Expected(s16, x, y, rgb);
+            std::memcpy(&s32.bytes[std::size_t(y) * s32.rowBytes + x * 4 + 1], rgb, 3);
+        }
+    for (const SInt32 coding : {kJpegBaseline, kJpegProgressiv})
+        for (SInt32 chroma = 0; chroma < 4; ++chroma) {
+            const std::string tag = std::to_string(coding) + "-" + std::to_string(chroma);
+            SCOPED_TRACE(tag);
+            ASSERT_EQ(0, WriteEx(Path("from16-" + tag + ".jpg"), s16, kJpegFarbmodusrgb, coding, chroma, 88));
+            ASSERT_EQ(0, WriteEx(Path("from32-" + tag + ".jpg"), s32, kJpegFarbmodusrgb, coding, chroma, 88));
+            const std::vector<UInt8> a = pvtest::ReadVector(Path("from16-" + tag + ".jpg"));
+            EXPECT_GT(a.size(), 300u);
+            EXPECT_TRUE(a == pvtest::ReadVector(Path("from32-" + tag + ".jpg")));
+        }
+}
+
 TEST_F(JpegWrite, CmykIsStoredInvertedWithJfifAndAdobeMarkers) {
     const Source s = Smooth32(37, 23);
     const std::string path = Path("cmyk.jpg");

@@ -150,6 +150,20 @@ SInt32 Pixelprozeile(SInt32 zeilenbytes, SInt32 farbmodus, SInt32 komponenten) {
     return Wirksamermodus(farbmodus, komponenten) == kJpegFarbmodusgrau ? zeilenbytes : zeilenbytes / 4;
 }
 
+// Clears byte 0 (the X the library wrote) of n 32-bit pixels, a pixel at a
+// time as one word (a loop the compiler turns into vector instructions).
+void Xbytesloeschen(UInt8* zeile, SInt32 n) {
+    static constexpr UInt8 kMaskenbytes[4] = {0, 0xFF, 0xFF, 0xFF};
+    UInt32 maske;
+    std::memcpy(&maske, kMaskenbytes, 4);
+    for (SInt32 i = 0; i < n; ++i) {
+        UInt32 pixel;
+        std::memcpy(&pixel, zeile + std::size_t(i) * 4, 4);
+        pixel &= maske;
+        std::memcpy(zeile + std::size_t(i) * 4, &pixel, 4);
+    }
+}
+
 // The decoder's frame: the library object with our error manager and, for a
 // path, the open file; `innen` runs the decoder (holding its own return
 // point) and the file is closed afterwards. False when the file cannot be
@@ -305,7 +319,7 @@ void Zeilendekoder::Weiter(SInt32 bis) {
             UInt8* aus = reinterpret_cast<UInt8*>(a.basis) + std::ptrdiff_t(a.zeilenbytes) * zeilennummer;
             JSAMPROW zeile[1] = {aus};
             (void)jpeg_read_scanlines(&cinfo, zeile, 1);
-            for (SInt32 i = 0; i < z.breite; ++i) aus[4 * i] = 0;
+            Xbytesloeschen(aus, z.breite);
         } else {
             (void)jpeg_read_scanlines(&cinfo, z.zeile, 1);
             const JSAMPLE* in = z.zeile[0];

@@ -237,10 +237,17 @@ SInt32 Compress(const WriteJob& job, FILE* file) {
     jpeg_stdio_dest(&c, file);
     c.image_width = JDIMENSION(job.width);
     c.image_height = JDIMENSION(job.height);
+    // Colour rows of 32-bit pixels go to the library as they are: it reads
+    // them as X, R, G, B (the same colour conversion as for three
+    // components), without a converted copy of each row.
+    const bool direkt = job.colourMode == kJpegFarbmodusrgb && job.sourceDepth == 32;
     switch (job.colourMode) {
         case kJpegFarbmodusgrau: c.input_components = 1; c.in_color_space = JCS_GRAYSCALE; break;
         case kJpegFarbmoduscmyk: c.input_components = 4; c.in_color_space = JCS_CMYK; break;
-        default: c.input_components = 3; c.in_color_space = JCS_RGB; break;
+        default:
+            c.input_components = direkt ? 4 : 3;
+            c.in_color_space = direkt ? JCS_EXT_XRGB : JCS_RGB;
+            break;
     }
     jpeg_set_defaults(&c);
     if (job.extended && job.colourMode == kJpegFarbmodusrgb) SetSampling(&c, job.chroma);
@@ -258,8 +265,9 @@ SInt32 Compress(const WriteJob& job, FILE* file) {
     while (c.next_scanline < c.image_height && !abgebrochen) {
         const SInt32 row = SInt32(c.next_scanline);
         if (job.progress) ProzentZahlSetzenInt(job.prozent, row * 100 / job.height, 1, &abgebrochen);
-        ConvertRow(job, job.base + SInt64(job.rowBytes) * row, job.rowBuffer);
-        JSAMPROW rows[1] = {job.rowBuffer};
+        const UInt8* source = job.base + SInt64(job.rowBytes) * row;
+        JSAMPROW rows[1] = {direkt ? const_cast<JSAMPROW>(source) : job.rowBuffer};
+        if (!direkt) ConvertRow(job, source, job.rowBuffer);
         jpeg_write_scanlines(&c, rows, 1);
     }
     jpeg_finish_compress(&c);

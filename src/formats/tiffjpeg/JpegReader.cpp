@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,12 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "foundation/WorkThreads.h"
 #include "metadata/Exif.h"
 #include "bridges/PosixPath.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/memory/PagesAhead.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
@@ -544,6 +547,15 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
                                                             pfad);
         }
     }
+    // With a processor to spare, the picture's new pages are faulted in
+    // beside the decode instead of in it (not those of rows still to come:
+    // they stay untouched until their writer takes them).
+    std::optional<pv::memory::PagesAhead> seiten;
+    if (!zeilenstrom)
+        seiten.emplace(auftrag.basis,
+                       std::size_t(std::max<SInt32>(auftrag.zeilenbytes, 0)) *
+                           std::size_t(std::max<SInt32>(bild->Bildhoehe, 0)),
+                       pv::threads::Arbeitsthreads() > 1);
     if (!zeilenstrom && !ausspeicher) {
         auftrag.pfad = pfad;
         freigabe.Allesfreigeben();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -107,6 +108,26 @@ bool IsMappedBlock(const char* p) {
     return MappedBlocks().count(p) != 0;
 }
 
+// Blocks from this size on are offered huge pages.
+constexpr Size kHugePageBlockMinimum = Size(8) << 20;
+
+// Large blocks (pictures, file copies, work buffers) are touched whole: huge
+// pages where the system offers them take one fault per 2 MiB instead of one
+// per page. A hint for the whole pages inside the block; refused where huge
+// pages are off.
+void OfferHugePages(void* block, std::size_t n) {
+#ifdef MADV_HUGEPAGE
+    if (!block || n < std::size_t(kHugePageBlockMinimum)) return;
+    const std::uintptr_t page = PageSize();
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + n) / page * page;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)n;
+#endif
+}
+
 // A page-backed block: anonymous private pages, zero when first touched.
 Ptr MapPtr(Size n) {
     void* base = mmap(nullptr, MappingLength(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -115,6 +136,7 @@ Ptr MapPtr(Size n) {
         SetErr(memFullErr);
         return nullptr;
     }
+    OfferHugePages(base, MappingLength(n));
     Ptr p = static_cast<Ptr>(base) + PageSize();
     PtrHeader* hdr = reinterpret_cast<PtrHeader*>(p) - 1;
     hdr->size = n;
@@ -162,6 +184,7 @@ Handle AllocHandle(Size n, bool withData) {
     rec->magic = kHandleMagic;
     if (withData) {
         rec->data = static_cast<char*>(std::calloc(1, std::size_t(std::max<Size>(n, 1))));
+        OfferHugePages(rec->data, std::size_t(std::max<Size>(n, 0)));
         if (!rec->data) {
             std::free(rec);
             pv::memory::NoteRefusal(n, 0, pv::memory::MemoryLimit::system);
@@ -292,6 +315,7 @@ void SetHandleSize(Handle h, Size newSize) {
             SetErr(memFullErr);
             return;
         }
+        OfferHugePages(grown, std::size_t(newSize));
         rec->data = grown;
         rec->capacity = newSize;
     }
@@ -327,6 +351,7 @@ void ReallocateHandle(Handle h, Size n) {
         SetErr(memFullErr);
         return;
     }
+    OfferHugePages(data, std::size_t(n));
     std::free(rec->data);
     rec->data = data;
     rec->size = n;
