@@ -98,12 +98,12 @@ TEST_F(ThreadedWritersTest, OneThreadAndSeveralDecodeToTheSamePixels) {
 // The bytes of the TIFF files stay what they were when every strip (or every
 // piece of a single strip) was filled whole before it was written or
 // encoded: checksums (FNV-1a) of whole files, for the depths the writer fills
-// differently, striping on and off, LZW with and without the predictor on one
-// thread and on six (a single strip is written in pieces on several threads,
-// so its bytes differ from the one-thread file's but not from run to run),
-// and an uncompressed and a PackBits file. The LZW checksums are the former
-// writer's; the last two were taken after the change, whose uncompressed and
-// PackBits files of 12 MP photos were byte for byte the former writer's.
+// differently, striping on and off, LZW with and without the predictor, and an
+// uncompressed and a PackBits file, each the same on one thread and on six (a
+// large single strip is written in the same pieces whatever the number of
+// threads). The LZW checksums are the former writer's on several threads; the
+// last two were taken after the change, whose uncompressed and PackBits files
+// of 12 MP photos were byte for byte the former writer's.
 TEST_F(ThreadedWritersTest, TiffFilesKeepTheirBytes) {
     auto pruefsumme = [&](const std::string& name) {
         std::ifstream f(Pfad(name), std::ios::binary);
@@ -118,19 +118,19 @@ TEST_F(ThreadedWritersTest, TiffFilesKeepTheirBytes) {
         int methode;  // 1 uncompressed, 2 PackBits, 3 LZW, 4 LZW + predictor
         bool streifen;
         bool alpha;
-        UInt64 eins, sechs;  // one thread, six threads
+        UInt64 summe;  // on one thread and on six
     } faelle[] = {
-        {32, 900, 800, 3, false, false, 1323521347265812273ull, 15686449672362621356ull},
-        {32, 900, 800, 4, false, true, 4509038290134145619ull, 6140641651359209247ull},
-        {32, 900, 800, 4, true, false, 5369235365758272374ull, 5369235365758272374ull},
-        {32, 901, 1203, 4, false, false, 5514956327542462480ull, 11056088000702795409ull},
-        {32, 413, 97, 4, false, false, 4619246518441611522ull, 4619246518441611522ull},
-        {8, 1500, 999, 4, false, false, 1116847875044632138ull, 11864780595337398904ull},
-        {8, 1500, 999, 3, true, false, 7424240879193663738ull, 7424240879193663738ull},
-        {16, 1100, 1001, 4, false, false, 2014705045497284232ull, 8209965773171612911ull},
-        {1, 3001, 2003, 3, false, false, 16264774234782238952ull, 16264774234782238952ull},
-        {32, 900, 800, 1, false, false, 2728518695492275641ull, 2728518695492275641ull},
-        {8, 1500, 999, 2, false, false, 5716414255230462923ull, 5716414255230462923ull},
+        {32, 900, 800, 3, false, false, 15686449672362621356ull},
+        {32, 900, 800, 4, false, true, 6140641651359209247ull},
+        {32, 900, 800, 4, true, false, 5369235365758272374ull},
+        {32, 901, 1203, 4, false, false, 11056088000702795409ull},
+        {32, 413, 97, 4, false, false, 4619246518441611522ull},
+        {8, 1500, 999, 4, false, false, 11864780595337398904ull},
+        {8, 1500, 999, 3, true, false, 7424240879193663738ull},
+        {16, 1100, 1001, 4, false, false, 8209965773171612911ull},
+        {1, 3001, 2003, 3, false, false, 16264774234782238952ull},
+        {32, 900, 800, 1, false, false, 2728518695492275641ull},
+        {8, 1500, 999, 2, false, false, 5716414255230462923ull},
     };
     for (const Fall& f : faelle) {
         const std::string name = "lzw" + std::to_string(f.tiefe) + "-" + std::to_string(f.w) + "x" +
@@ -146,7 +146,7 @@ TEST_F(ThreadedWritersTest, TiffFilesKeepTheirBytes) {
             pv::threads::Arbeitsthreadssetzen(threads);
             ASSERT_TRUE(Tiffeinpacken(b, b->Bildgworld, b->Bildbreite, b->Bildhoehe, Spec(datei), 72, 72, 1,
                                       nullptr));
-            EXPECT_EQ(pruefsumme(datei), threads == 1 ? f.eins : f.sechs) << threads << " threads";
+            EXPECT_EQ(pruefsumme(datei), f.summe) << threads << " threads";
         }
     }
 }

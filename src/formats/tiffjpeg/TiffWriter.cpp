@@ -409,8 +409,9 @@ void Differenzieren(const Seite& s, UInt8* block, SInt32 zeilen, SInt32 breite) 
 // Strips are independent LZW streams: they are filled row by row and encoded
 // on the threads the process may use and written in order as they are done. A
 // single strip (no striping) is cut into pieces of whole rows, each encoded
-// apart as a piece of one stream (LzwStrom) and joined bit for bit. Both
-// decode to exactly the rows of the one-thread path.
+// apart as a piece of one stream (LzwStrom) and joined bit for bit. The jobs
+// do not depend on the number of threads (one thread does them in turn), so
+// neither do the bytes written.
 
 constexpr SInt64 kLzwparallelab = 1 << 20;      // raw bytes of a page from which threads are used
 constexpr SInt64 kLzwstueckbytes = 1 << 20;     // raw bytes per piece of a single strip, about
@@ -474,7 +475,9 @@ bool Lzwparallelschreiben(const Seite& s, const Quelle& q, SInt32 breite, SInt32
                 : SInt32(std::clamp<SInt64>(kLzwstueckbytes / std::max<SInt64>(1, SInt64(einheitzeilen) * s.zeilenbytes),
                                             1, einheiten));
     const SInt32 auftraege = (einheiten + jeauftrag - 1) / jeauftrag;
-    const int team = std::clamp<int>(threads, 1, std::max<SInt32>(1, auftraege));
+    // On one thread the calling thread does the jobs itself: the same jobs,
+    // so the same bytes as on several.
+    const int team = threads > 1 ? std::clamp<int>(threads, 1, std::max<SInt32>(1, auftraege)) : 0;
     const SInt32 fenster = team + 2;
 
     struct Platz {
@@ -987,10 +990,12 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
         return false;
     }
     const SInt32 speicherart = modus == 1 || modus == 2 ? modus : 0;
-    // LZW of a large page on several threads: the strips (or the pieces of a
-    // single strip) in buffers of their own, no strip block of the page.
+    // LZW of a large page in jobs, on the threads there are: the strips (or
+    // the pieces of a single strip) in buffers of their own, no strip block
+    // of the page. One thread takes the same jobs, so a file has the same
+    // bytes whatever the number of threads.
     const int threads = pv::threads::Arbeitsthreads();
-    const bool lzwparallel = s.kompression == kKomplzw && threads > 1 && SInt64(s.zeilenbytes) * hoehe >= kLzwparallelab;
+    const bool lzwparallel = s.kompression == kKomplzw && SInt64(s.zeilenbytes) * hoehe >= kLzwparallelab;
     // The rows filled at a time: a whole strip for CCITT, else a block of
     // about kZeilenblock bytes.
     const bool ccitt = s.kompression == kKompccitt3 || s.kompression == kKompccitt4;
