@@ -213,7 +213,11 @@ public:
     Jpegzeilenstrom(std::unique_ptr<pv::jpeg::detail::Zeilendekoder> dekoder, Ptr basis, SInt32 zeilenbytes,
                     SInt32 hoehe, bool grau, const Str255& dateiname, SInt32 modus, const char* pfad)
         : dekoder_(std::move(dekoder)), basis_(basis), zeilenbytes_(zeilenbytes), hoehe_(hoehe), grau_(grau),
-          dateiname_(dateiname), modus_(modus), pfad_(pfad) {}
+          dateiname_(dateiname), modus_(modus), pfad_(pfad) {
+        // Its rows are given back as they are written: pages of 4 KiB, not
+        // huge ones that would stay whole until their last row is written.
+        pv::memory::WithdrawHugePages(basis_);
+    }
 
     // Verbose output tells how many rows a writer took as they came.
     ~Jpegzeilenstrom() override {

@@ -124,4 +124,9 @@ constexpr Size kPageBackedPtrMinimum = Size(1) << 20;
 // blocks below kPageBackedPtrMinimum, for nil, for any pointer that is not
 // the start of a live pointer block, or for a range outside the block.
 void DiscardPtrRange(Ptr block, Size offset, Size length);
+// A pointer block that is filled and given back a part at a time
+// (DiscardPtrRange) takes no huge pages from here on: each would be faulted
+// in whole and held until its last part is given back. Nothing happens for
+// the blocks DiscardPtrRange ignores.
+void WithdrawHugePages(Ptr block);
 }  // namespace pv::memory

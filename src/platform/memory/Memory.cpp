@@ -485,6 +485,17 @@ void DiscardPtrRange(Ptr block, Size offset, Size length) {
     if (last <= first) return;
     madvise(block + first, last - first, MADV_DONTNEED);
 }
+void WithdrawHugePages(Ptr block) {
+#ifdef MADV_NOHUGEPAGE
+    if (!block || !IsMappedBlock(block)) return;
+    const PtrHeader* hdr = HeaderOf(block);
+    if (hdr->magic != kPtrMagic || !hdr->mapped) return;
+    const std::size_t last = std::size_t(hdr->size) / PageSize() * PageSize();
+    if (last > 0) madvise(block, last, MADV_NOHUGEPAGE);
+#else
+    (void)block;
+#endif
+}
 void InjectAllocationFailureAfter(int successes) { t_failAfter = std::max(successes, 0); }
 void ClearFailureInjection() { t_failAfter = -1; }
 void SetHandleResourceFlag(Handle h, bool isResource) {
