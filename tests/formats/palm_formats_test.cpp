@@ -26,6 +26,7 @@
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/reader_result.h"
+#include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "support/writer_fixture.h"
 
@@ -123,6 +124,8 @@ protected:
         pvtool::Schreiben(p, b);
         return p;
     }
+    // The writers' option dialogs store their places as they close.
+    pvtest::KeptSettings behalten_;
     pvtest::TempDir ordner_;
 };
 
