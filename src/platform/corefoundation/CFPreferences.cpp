@@ -71,8 +71,16 @@ CFStringRef StringFromUtf8(const std::string& utf8) {
 // anew each time.
 const std::string& ResolveApp(CFStringRef applicationID) {
     thread_local std::string id;
+    // A string made by CFSTR lives for the whole run and keeps its
+    // characters, so the text of the last one named is kept with it (the
+    // settings name the application with one such string thousands of
+    // times). The domain constants are not kept: the current application's
+    // identifier can change.
+    thread_local CFStringRef lastConstant = nullptr;
+    thread_local std::string lastText;
     id.clear();
     if (!applicationID) return id;
+    if (applicationID == lastConstant) return lastText;
     // The constants themselves first: many calls pass one.
     if (applicationID == kCFPreferencesCurrentApplication) {
         id = pv::cf::MainBundleIdentifier();
@@ -83,7 +91,12 @@ const std::string& ResolveApp(CFStringRef applicationID) {
     AssignUtf8(applicationID, id);
     // All of them begin alike; an identifier that does not is none of them.
     constexpr std::string_view kConstantPrefix = "kCFPreferences";
-    if (std::string_view(id).substr(0, kConstantPrefix.size()) != kConstantPrefix) return id;
+    if (std::string_view(id).substr(0, kConstantPrefix.size()) != kConstantPrefix) {
+        if (!pv::cf::detail::Object(applicationID)->immortal_) return id;
+        lastConstant = applicationID;
+        lastText = id;
+        return lastText;
+    }
     if (id == "kCFPreferencesCurrentApplication") {
         id = pv::cf::MainBundleIdentifier();
         return id;
