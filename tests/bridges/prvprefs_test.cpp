@@ -353,6 +353,12 @@ TEST_F(PrvPrefs, SuitesAddedToTheCurrentApplicationAreSearched) {
     EXPECT_EQ(l, 42);
     PrvPrefsGetLong(Str255("both"), l, app_);
     EXPECT_EQ(l, 2);  // the application's own value comes first
+    // Its own value of another kind hides the suite's number.
+    PrvPrefsSetLong(Str255("hidden"), 5, suite);
+    PrvPrefsSetPString(Str255("hidden"), Str255("five"), app_);
+    l = -1;
+    PrvPrefsGetLong(Str255("hidden"), l, app_);
+    EXPECT_EQ(l, -1);
 
     // Adding the application's own identifier, as the settings code does at start, is harmless.
     PrvPrefsAddSuite(1, app_);

@@ -207,6 +207,29 @@ CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applica
     return nullptr;
 }
 
+bool pv::cf::GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr) {
+    const std::string& app = ResolveApp(applicationID);
+    if (app.empty() || !valuePtr) return false;
+    bool number = false;
+    const auto take = [&](const PlistValue& v) {
+        switch (v.kind) {
+        case PlistValue::Kind::Integer: number = true, NumberValueOf(false, v.integer, 0, type, valuePtr); break;
+        case PlistValue::Kind::Real: number = true, NumberValueOf(true, 0, v.real, type, valuePtr); break;
+        case PlistValue::Kind::Boolean: number = true, NumberValueOf(false, v.boolean ? 1 : 0, 0, type, valuePtr); break;
+        default: number = false; break;
+        }
+    };
+    // As CopyAppValue: the first domain that holds the key answers.
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
+        if (file->Read(key, take)) return number;
+    const std::vector<std::string> domains = SearchList(app);
+    for (std::size_t i = 1; i < domains.size(); ++i) {
+        pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(domains[i]);
+        if (file && file->Read(key, take)) return number;
+    }
+    return false;
+}
+
 void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     if (!file) return;

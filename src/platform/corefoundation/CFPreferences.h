@@ -57,5 +57,10 @@ void SetMainBundleIdentifierForTesting(const std::string& identifier);
 // making a string object for each.
 CFPropertyListRef CopyAppValue(std::string_view key, CFStringRef applicationID);
 void SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID);
+// The value CopyAppValue finds, stored at *valuePtr as CFNumberGetValue
+// stores a number of `type` (a boolean as the integer 0 or 1), without
+// making an object. False, with nothing stored, when the key is missing or
+// its value is of another kind.
+bool GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr);
 
 }  // namespace pv::cf
