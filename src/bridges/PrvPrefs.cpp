@@ -141,15 +141,15 @@ void PrvPrefsSetCString(ConstStr255Param key, const char* text, CFStringRef appI
 }
 
 void PrvPrefsSetLong(ConstStr255Param key, SInt32 value, CFStringRef appID) {
-    if (!appID) return;
-    const Owned n(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
-    StoreValue(key, n.get(), appID);
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return;
+    pv::cf::SetAppInteger(k, value, appID);
 }
 
 void PrvPrefsSetDouble(ConstStr255Param key, double value, CFStringRef appID) {
-    if (!appID) return;
-    const Owned n(CFNumberCreate(nullptr, kCFNumberDoubleType, &value));
-    StoreValue(key, n.get(), appID);
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return;
+    pv::cf::SetAppReal(k, value, appID);
 }
 
 void PrvPrefsSetData(ConstStr255Param key, SInt32 length, const void* buffer, CFStringRef appID) {

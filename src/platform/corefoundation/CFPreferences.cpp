@@ -241,6 +241,16 @@ void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFString
     if (FromObject(value, v)) file->Set(key, std::move(v));
 }
 
+void pv::cf::SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID) {
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
+        file->Set(key, PlistValue::Integer(value));
+}
+
+void pv::cf::SetAppReal(std::string_view key, double value, CFStringRef applicationID) {
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
+        file->Set(key, PlistValue::Real(value));
+}
+
 Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     return file && file->Synchronize();

@@ -5,6 +5,7 @@
 // Changes stay in memory until CFPreferencesAppSynchronize writes them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -62,5 +63,9 @@ void SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef appl
 // making an object. False, with nothing stored, when the key is missing or
 // its value is of another kind.
 bool GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr);
+// SetAppValue with a number made of the integer or the double, without
+// making the number.
+void SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID);
+void SetAppReal(std::string_view key, double value, CFStringRef applicationID);
 
 }  // namespace pv::cf
