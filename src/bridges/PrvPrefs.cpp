@@ -128,9 +128,11 @@ SInt32 PrvPrefsGetDataSize(ConstStr255Param key, CFStringRef appID) {
 }
 
 void PrvPrefsSetPString(ConstStr255Param key, ConstStr255Param text, CFStringRef appID) {
-    if (!appID || !text) return;
-    const Owned s(CFStringCreateWithPascalString(nullptr, text, kCFStringEncodingMacRoman));
-    if (s) StoreValue(key, s.get(), appID);
+    std::string_view k;
+    if (!appID || !text || !KeyText(key, k)) return;
+    // Every Mac Roman byte has its character: the text is stored as UTF-8
+    // straight from the bytes.
+    pv::cf::SetAppText(k, pv::text::MacRomanToUtf8(PStringView(text)), appID);
 }
 
 void PrvPrefsSetCString(ConstStr255Param key, const char* text, CFStringRef appID) {

@@ -251,6 +251,11 @@ void pv::cf::SetAppReal(std::string_view key, double value, CFStringRef applicat
         file->Set(key, PlistValue::Real(value));
 }
 
+void pv::cf::SetAppText(std::string_view key, std::string utf8, CFStringRef applicationID) {
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
+        file->Set(key, PlistValue::String(std::move(utf8)));
+}
+
 Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     return file && file->Synchronize();

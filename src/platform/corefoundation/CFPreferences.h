@@ -67,5 +67,7 @@ bool GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType 
 // making the number.
 void SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID);
 void SetAppReal(std::string_view key, double value, CFStringRef applicationID);
+// SetAppValue with a string of this UTF-8 text, without making the string.
+void SetAppText(std::string_view key, std::string utf8, CFStringRef applicationID);
 
 }  // namespace pv::cf
