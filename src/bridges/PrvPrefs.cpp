@@ -64,22 +64,6 @@ bool MacRomanText(CFPropertyListRef value, std::string& out) {
     return true;
 }
 
-// A stored number (or boolean) read as `type`; false when it is neither.
-bool NumberValue(CFPropertyListRef value, CFNumberType type, void* out) {
-    if (!value) return false;
-    if (CFGetTypeID(value) == CFNumberGetTypeID()) {
-        CFNumberGetValue(static_cast<CFNumberRef>(value), type, out);
-        return true;
-    }
-    if (CFGetTypeID(value) == CFBooleanGetTypeID()) {
-        const SInt32 flag = CFBooleanGetValue(static_cast<CFBooleanRef>(value)) ? 1 : 0;
-        const Owned n(CFNumberCreate(nullptr, kCFNumberSInt32Type, &flag));
-        CFNumberGetValue(static_cast<CFNumberRef>(n.get()), type, out);
-        return true;
-    }
-    return false;
-}
-
 CFDataRef AsData(CFPropertyListRef value) {
     return value && CFGetTypeID(value) == CFDataGetTypeID() ? static_cast<CFDataRef>(value) : nullptr;
 }
@@ -113,16 +97,19 @@ void PrvPrefsGetCString(ConstStr255Param key, char* text, CFStringRef appID) {
     text[n] = '\0';
 }
 
+// Numbers are read from the stored value without an object of their own.
 void PrvPrefsGetLong(ConstStr255Param key, SInt32& value, CFStringRef appID) {
-    const Owned stored(CopyValue(key, appID));
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return;
     SInt32 v = value;
-    if (NumberValue(stored.get(), kCFNumberSInt32Type, &v)) value = v;
+    if (pv::cf::GetAppNumber(k, appID, kCFNumberSInt32Type, &v)) value = v;
 }
 
 void PrvPrefsGetDouble(ConstStr255Param key, double& value, CFStringRef appID) {
-    const Owned stored(CopyValue(key, appID));
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return;
     double v = value;
-    if (NumberValue(stored.get(), kCFNumberDoubleType, &v)) value = v;
+    if (pv::cf::GetAppNumber(k, appID, kCFNumberDoubleType, &v)) value = v;
 }
 
 void PrvPrefsGetData(ConstStr255Param key, SInt32 maxLength, void* buffer, CFStringRef appID) {
@@ -141,9 +128,11 @@ SInt32 PrvPrefsGetDataSize(ConstStr255Param key, CFStringRef appID) {
 }
 
 void PrvPrefsSetPString(ConstStr255Param key, ConstStr255Param text, CFStringRef appID) {
-    if (!appID || !text) return;
-    const Owned s(CFStringCreateWithPascalString(nullptr, text, kCFStringEncodingMacRoman));
-    if (s) StoreValue(key, s.get(), appID);
+    std::string_view k;
+    if (!appID || !text || !KeyText(key, k)) return;
+    // Every Mac Roman byte has its character: the text is stored as UTF-8
+    // straight from the bytes.
+    pv::cf::SetAppText(k, pv::text::MacRomanToUtf8(PStringView(text)), appID);
 }
 
 void PrvPrefsSetCString(ConstStr255Param key, const char* text, CFStringRef appID) {
@@ -154,15 +143,15 @@ void PrvPrefsSetCString(ConstStr255Param key, const char* text, CFStringRef appI
 }
 
 void PrvPrefsSetLong(ConstStr255Param key, SInt32 value, CFStringRef appID) {
-    if (!appID) return;
-    const Owned n(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
-    StoreValue(key, n.get(), appID);
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return;
+    pv::cf::SetAppInteger(k, value, appID);
 }
 
 void PrvPrefsSetDouble(ConstStr255Param key, double value, CFStringRef appID) {
-    if (!appID) return;
-    const Owned n(CFNumberCreate(nullptr, kCFNumberDoubleType, &value));
-    StoreValue(key, n.get(), appID);
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return;
+    pv::cf::SetAppReal(k, value, appID);
 }
 
 void PrvPrefsSetData(ConstStr255Param key, SInt32 length, const void* buffer, CFStringRef appID) {

@@ -631,7 +631,8 @@ const EffectDescription kEffects[3] = {
 // The application identifier as a string object, released at the end.
 class AppID {
 public:
-    AppID() : ref_(CFStringCreateWithCString(nullptr, kPrefsApplicationID, kCFStringEncodingASCII)) {}
+    // A constant string: the settings store knows its text after the first lookup.
+    AppID() : ref_(pv::cf::detail::ConstantString(kPrefsApplicationID)) {}
     ~AppID() {
         if (ref_) CFRelease(ref_);
     }

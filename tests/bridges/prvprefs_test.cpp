@@ -298,6 +298,42 @@ TEST_F(PrvPrefs, DomainConstantsAreKnownByTheirTextAsByThemselves) {
     EXPECT_EQ(l, 7);
 }
 
+TEST_F(PrvPrefs, EachIdentifierNamesItsOwnDomainWhateverCameBefore) {
+    // Constant identifiers (CFSTR) and made ones taken in turns: each names
+    // the domain of its own text.
+    const CFStringRef one = CFSTR("com.example.prvprefs"), two = CFSTR("com.example.prvprefs.two");
+    PrvPrefsSetLong(Str255("k"), 1, one);
+    PrvPrefsSetLong(Str255("k"), 2, two);
+    const struct {
+        CFStringRef id;
+        SInt32 expected;
+    } turns[] = {{app_, 1}, {two, 2}, {one, 1}, {one, 1}, {two, 2}, {app_, 1}, {two, 2}};
+    for (const auto& t : turns) {
+        SInt32 l = 0;
+        PrvPrefsGetLong(Str255("k"), l, t.id);
+        EXPECT_EQ(l, t.expected);
+    }
+    // Made identifiers of different texts, each released before the next is
+    // made (the next one often takes the same address).
+    for (int i = 0; i < 6; ++i) {
+        const char* text = i % 2 ? "com.example.prvprefs.two" : "com.example.prvprefs";
+        CFStringRef made = CFStringCreateWithCString(nullptr, text, kCFStringEncodingASCII);
+        SInt32 l = 0;
+        PrvPrefsGetLong(Str255("k"), l, made);
+        EXPECT_EQ(l, i % 2 ? 2 : 1) << i;
+        CFRelease(made);
+    }
+    // A constant with the current application's text follows the application.
+    const CFStringRef current = CFSTR("kCFPreferencesCurrentApplication");
+    for (const auto& [bundle, expected] : {std::pair{"com.example.prvprefs", 1}, std::pair{"com.example.prvprefs.two", 2},
+                                          std::pair{"com.example.prvprefs", 1}}) {
+        pv::cf::SetMainBundleIdentifierForTesting(bundle);
+        SInt32 l = 0;
+        PrvPrefsGetLong(Str255("k"), l, current);
+        EXPECT_EQ(l, expected) << bundle;
+    }
+}
+
 TEST_F(PrvPrefs, SuitesAddedToTheCurrentApplicationAreSearched) {
     pv::cf::SetMainBundleIdentifierForTesting("com.example.prvprefs");
     CFStringRef suite = CFStringCreateWithCString(nullptr, "com.example.suite", kCFStringEncodingASCII);
@@ -317,6 +353,12 @@ TEST_F(PrvPrefs, SuitesAddedToTheCurrentApplicationAreSearched) {
     EXPECT_EQ(l, 42);
     PrvPrefsGetLong(Str255("both"), l, app_);
     EXPECT_EQ(l, 2);  // the application's own value comes first
+    // Its own value of another kind hides the suite's number.
+    PrvPrefsSetLong(Str255("hidden"), 5, suite);
+    PrvPrefsSetPString(Str255("hidden"), Str255("five"), app_);
+    l = -1;
+    PrvPrefsGetLong(Str255("hidden"), l, app_);
+    EXPECT_EQ(l, -1);
 
     // Adding the application's own identifier, as the settings code does at start, is harmless.
     PrvPrefsAddSuite(1, app_);

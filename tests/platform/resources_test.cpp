@@ -271,6 +271,38 @@ TEST_F(ResourceFiles, ReadsEveryResourceOfAFork) {
     }
 }
 
+TEST_F(ResourceFiles, StringListsCutShortGiveTheirWholeItemsOnly) {
+    // 'STR#' lists whose last string runs past the end, or whose count
+    // promises more strings than they hold: the whole items before the cut
+    // are read; the others are empty with mapReadErr. A count above the
+    // items is noErr and empty, as for a whole list.
+    struct Case {
+        SInt16 id;
+        std::vector<UInt8> bytes;
+        std::vector<std::pair<const char*, OSErr>> items;  // 1, 2, ...
+    };
+    const Case cases[] = {
+        {500, {0, 3, 2, 'a', 'b', 1, 'c', 5, 'x'}, {{"ab", noErr}, {"c", noErr}, {"", mapReadErr}, {"", noErr}}},
+        {501, {0, 3, 1, 'a'}, {{"a", noErr}, {"", mapReadErr}, {"", mapReadErr}}},
+        {502, {0, 2, 0}, {{"", noErr}, {"", mapReadErr}}},
+        {503, {0}, {{"", mapReadErr}}},
+        {504, {}, {{"", mapReadErr}}},
+        {505, {0, 200, 1, 'z'}, {{"z", noErr}, {"", mapReadErr}, {"", mapReadErr}}},
+    };
+    std::vector<TestType> types{{kSTRList, {}}};
+    for (const Case& c : cases) types[0].resources.push_back({c.id, "", 0, c.bytes});
+    const ResFileRefNum ref = Track(pv::res::OpenResourceBytes(BuildFork(types), fsRdPerm));
+    ASSERT_NE(ref, kResFileNotOpened);
+    for (const Case& c : cases)
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "list " << c.id << " item " << i + 1);
+            Str255 s("junk");
+            GetIndString(s, c.id, SInt16(i + 1));
+            EXPECT_EQ(s, c.items[i].first);
+            EXPECT_EQ(ResError(), c.items[i].second);
+        }
+}
+
 TEST_F(ResourceFiles, ResourceLoadingOffGivesEmptyHandles) {
     const ResFileRefNum ref = Track(pv::res::OpenResourceBytes(BuildFork(SampleTypes()), fsRdPerm));
     ASSERT_NE(ref, kResFileNotOpened);

@@ -159,6 +159,12 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePt
     return exact;
 }
 
+Boolean pv::cf::NumberValueOf(bool isFloat, std::int64_t integer, double real, CFNumberType theType, void* valuePtr) {
+    const NumberObject number(isFloat ? kCFNumberFloat64Type : kCFNumberSInt64Type, isFloat, isFloat ? 0 : integer,
+                              isFloat ? real : 0);
+    return CFNumberGetValue(&number, theType, valuePtr);
+}
+
 namespace {
 BooleanObject gTrue(true);
 BooleanObject gFalse(false);

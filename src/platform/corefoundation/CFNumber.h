@@ -3,6 +3,8 @@
 // double (the floating-point types), and converts on reading.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFBase.h"
 
@@ -54,6 +56,12 @@ Boolean CFNumberIsFloatType(CFNumberRef number);
 // zero. Returns false when the conversion lost anything (and for a nil
 // number, pointer or unknown type, when nothing is stored).
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePtr);
+
+namespace pv::cf {
+// What CFNumberGetValue stores from a number made of a 64-bit integer
+// (`isFloat` false) or a double, without making the number.
+Boolean NumberValueOf(bool isFloat, std::int64_t integer, double real, CFNumberType theType, void* valuePtr);
+}  // namespace pv::cf
 
 CFTypeID CFBooleanGetTypeID();
 extern const CFBooleanRef kCFBooleanTrue;

@@ -71,8 +71,16 @@ CFStringRef StringFromUtf8(const std::string& utf8) {
 // anew each time.
 const std::string& ResolveApp(CFStringRef applicationID) {
     thread_local std::string id;
+    // A string made by CFSTR lives for the whole run and keeps its
+    // characters, so the text of the last one named is kept with it (the
+    // settings name the application with one such string thousands of
+    // times). The domain constants are not kept: the current application's
+    // identifier can change.
+    thread_local CFStringRef lastConstant = nullptr;
+    thread_local std::string lastText;
     id.clear();
     if (!applicationID) return id;
+    if (applicationID == lastConstant) return lastText;
     // The constants themselves first: many calls pass one.
     if (applicationID == kCFPreferencesCurrentApplication) {
         id = pv::cf::MainBundleIdentifier();
@@ -83,7 +91,12 @@ const std::string& ResolveApp(CFStringRef applicationID) {
     AssignUtf8(applicationID, id);
     // All of them begin alike; an identifier that does not is none of them.
     constexpr std::string_view kConstantPrefix = "kCFPreferences";
-    if (std::string_view(id).substr(0, kConstantPrefix.size()) != kConstantPrefix) return id;
+    if (std::string_view(id).substr(0, kConstantPrefix.size()) != kConstantPrefix) {
+        if (!pv::cf::detail::Object(applicationID)->immortal_) return id;
+        lastConstant = applicationID;
+        lastText = id;
+        return lastText;
+    }
     if (id == "kCFPreferencesCurrentApplication") {
         id = pv::cf::MainBundleIdentifier();
         return id;
@@ -194,6 +207,29 @@ CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applica
     return nullptr;
 }
 
+bool pv::cf::GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr) {
+    const std::string& app = ResolveApp(applicationID);
+    if (app.empty() || !valuePtr) return false;
+    bool number = false;
+    const auto take = [&](const PlistValue& v) {
+        switch (v.kind) {
+        case PlistValue::Kind::Integer: number = true, NumberValueOf(false, v.integer, 0, type, valuePtr); break;
+        case PlistValue::Kind::Real: number = true, NumberValueOf(true, 0, v.real, type, valuePtr); break;
+        case PlistValue::Kind::Boolean: number = true, NumberValueOf(false, v.boolean ? 1 : 0, 0, type, valuePtr); break;
+        default: number = false; break;
+        }
+    };
+    // As CopyAppValue: the first domain that holds the key answers.
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
+        if (file->Read(key, take)) return number;
+    const std::vector<std::string> domains = SearchList(app);
+    for (std::size_t i = 1; i < domains.size(); ++i) {
+        pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(domains[i]);
+        if (file && file->Read(key, take)) return number;
+    }
+    return false;
+}
+
 void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     if (!file) return;
@@ -203,6 +239,21 @@ void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFString
     }
     PlistValue v;
     if (FromObject(value, v)) file->Set(key, std::move(v));
+}
+
+void pv::cf::SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID) {
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
+        file->Set(key, PlistValue::Integer(value));
+}
+
+void pv::cf::SetAppReal(std::string_view key, double value, CFStringRef applicationID) {
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
+        file->Set(key, PlistValue::Real(value));
+}
+
+void pv::cf::SetAppText(std::string_view key, std::string utf8, CFStringRef applicationID) {
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
+        file->Set(key, PlistValue::String(std::move(utf8)));
 }
 
 Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {

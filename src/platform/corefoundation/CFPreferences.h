@@ -5,6 +5,7 @@
 // Changes stay in memory until CFPreferencesAppSynchronize writes them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,5 +58,16 @@ void SetMainBundleIdentifierForTesting(const std::string& identifier);
 // making a string object for each.
 CFPropertyListRef CopyAppValue(std::string_view key, CFStringRef applicationID);
 void SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID);
+// The value CopyAppValue finds, stored at *valuePtr as CFNumberGetValue
+// stores a number of `type` (a boolean as the integer 0 or 1), without
+// making an object. False, with nothing stored, when the key is missing or
+// its value is of another kind.
+bool GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr);
+// SetAppValue with a number made of the integer or the double, without
+// making the number.
+void SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID);
+void SetAppReal(std::string_view key, double value, CFStringRef applicationID);
+// SetAppValue with a string of this UTF-8 text, without making the string.
+void SetAppText(std::string_view key, std::string utf8, CFStringRef applicationID);
 
 }  // namespace pv::cf

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/detail/ResourceState.h"
@@ -19,19 +18,26 @@ void GetIndString(StringPtr theString, SInt16 strListID, SInt16 index) {
         LoadResource(list);
         if (!*list) return;
     }
-    pv::bytes::ByteReader r(*list, std::size_t(GetHandleSize(list)));
-    const SInt16 count = r.s16be();
-    if (!r.ok() || index < 1 || index > count) {
-        SetResError(r.ok() ? noErr : OSErr(mapReadErr));
+    // The strings before the one asked for are stepped over by their length
+    // bytes alone: the format popups ask for two hundred items of one list.
+    const auto* bytes = reinterpret_cast<const UInt8*>(*list);
+    const std::size_t size = std::size_t(GetHandleSize(list));
+    if (size < 2) {
+        SetResError(mapReadErr);
         return;
     }
-    for (SInt16 i = 1; i < index; ++i) r.skip(r.u8());
-    const Str255 s = r.pstring255();
-    if (!r.ok()) {
+    const SInt16 count = SInt16(UInt16(bytes[0] << 8 | bytes[1]));
+    if (index < 1 || index > count) {
+        SetResError(noErr);
+        return;
+    }
+    std::size_t at = 2;
+    for (SInt16 i = 1; i < index && at < size; ++i) at += 1 + std::size_t(bytes[at]);
+    if (at >= size || at + 1 + bytes[at] > size) {
         SetResError(mapReadErr);  // a list whose strings run past its end
         return;
     }
-    std::memcpy(theString, s.data, std::size_t(s.length()) + 1);
+    std::memcpy(theString, bytes + at, std::size_t(bytes[at]) + 1);
 }
 
 StringHandle GetString(SInt16 stringID) {
