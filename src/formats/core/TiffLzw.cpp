@@ -40,21 +40,25 @@ constexpr SInt32 kDekodereintraege = 4097;
 constexpr SInt32 kDekoderblock = kDekodereintraege * 2 + kDekodereintraege * 2 + kDekodereintraege * 2;
 static_assert(kDekoderblock == 24582);
 
-// ---- Encoder. The string table is an open-addressed hash table keyed by
-// (prefix code, next byte) with linear probing: each slot holds
-// key << 12 | code, 0 when free (codes start at 258, so no entry is 0). At
-// most 3,838 codes live in 8,192 slots, so probe runs stay short and always
-// end at a free slot. The table is cleared when the codes start again.
-constexpr SInt32 kHashbits = 13;
-constexpr UInt32 kHashgroesse = UInt32(1) << kHashbits;
-constexpr UInt32 kHashmaske = kHashgroesse - 1;
-constexpr SInt32 kKodiererblock = SInt32(kHashgroesse * 4);
+// ---- Encoder. The string table is indexed directly by (prefix code << 8 |
+// next byte): 4,096 x 256 entries of 16 bits (2 MiB) hold the code given to
+// that string, 0 when it has none (codes start at 258). Beside it each code
+// keeps its entry's index (16 KiB), so that when the codes start again only
+// the entries in use are cleared, not the whole table.
+constexpr UInt32 kEintraege = UInt32(kTabellenende) << 8;
+struct Kodierertabellen {
+    UInt16 code[kEintraege];  // zeroed by the allocation
+    UInt32 index[kTabellenende];
+    // The entries of codes 258 .. bis - 1 cleared.
+    void Leeren(UInt32 bis) {
+        for (UInt32 c = kErsterCode; c < bis; ++c) code[index[c]] = 0;
+    }
+};
+constexpr SInt32 kKodiererblock = SInt32(sizeof(Kodierertabellen));
 // Long inputs are written through a block of this size instead of the
 // caller's buffer, so the file sees few large writes.
 constexpr SInt32 kGrosspuffer = 262144;
 constexpr SInt32 kGrosspufferab = 1048576;  // input length from which it is tried
-
-inline UInt32 Streuwert(UInt32 schluessel) { return (schluessel * 0x9E3779B1u) >> (32 - kHashbits); }
 
 // The output side: codes packed most significant bit first into a 64-bit
 // accumulator, moved to the buffer 32 bits at a time and written to the file
@@ -232,7 +236,7 @@ namespace {
 // the next piece goes on at 9 bits with a fresh table; only the first piece
 // (`anfang`) starts with a Clear of its own.
 struct LzwZustand {
-    UInt32* eintrag = nullptr;  // kHashgroesse slots
+    Kodierertabellen* tab = nullptr;  // without entries at the start
     Bitausgabe* aus = nullptr;
     SInt32 breite = 9;
     UInt32 naechster = kErsterCode;
@@ -241,7 +245,6 @@ struct LzwZustand {
     bool stueck = false;
     bool leer = true;
 
-    // `eintrag` must be zeroed.
     void Anfangen(bool anfang, bool alsstueck) {
         breite = 9;
         naechster = kErsterCode;
@@ -280,36 +283,37 @@ struct LzwZustand {
                 }
             }
         };
+        UInt16* const codes = tab->code;
+        UInt32* const indizes = tab->index;
         UInt32 k = UInt32(kette);
+        UInt32 neu = naechster;
+        // The code after which the width grows or the codes start again.
+        UInt32 grenze = breite <= 11 ? UInt32(1) << breite : UInt32(kTabellenende);
         while (p < q) {
             const UInt32 b = *p++;
-            const UInt32 schluessel = (k << 8) | b;
-            UInt32 h = Streuwert(schluessel);
-            bool gefunden = false;
-            for (;;) {
-                const UInt32 e = eintrag[h];
-                if (e == 0) break;
-                if ((e >> 12) == schluessel) {
-                    k = e & 0xFFF;
-                    gefunden = true;
-                    break;
-                }
-                h = (h + 1) & kHashmaske;
+            const UInt32 index = (k << 8) | b;
+            const UInt32 c = codes[index];
+            if (c != 0) {
+                k = c;
+                continue;
             }
-            if (gefunden) continue;
-
-            eintrag[h] = (schluessel << 12) | naechster;
+            codes[index] = UInt16(neu);
+            indizes[neu] = index;
             code(k);
-            ++naechster;
-            if (naechster == (UInt32(1) << breite) && breite <= 11) ++breite;
-            if (naechster >= UInt32(kTabellenende)) {
-                code(kClear);
-                breite = 9;
-                naechster = kErsterCode;
-                std::memset(eintrag, 0, kHashgroesse * sizeof(UInt32));
-            }
             k = b;
+            if (++neu < grenze) continue;
+            if (neu < UInt32(kTabellenende)) {
+                ++breite;
+                grenze = breite <= 11 ? UInt32(1) << breite : UInt32(kTabellenende);
+                continue;
+            }
+            code(kClear);
+            tab->Leeren(neu);
+            breite = 9;
+            neu = kErsterCode;
+            grenze = UInt32(1) << breite;
         }
+        naechster = neu;
         aus->akku = akku;
         aus->bits = bits;
         aus->pos = ausgabepos;
@@ -362,12 +366,12 @@ struct LzwZustand {
     }
 };
 
-// The LZW stream of `length` bytes into the output (tables in `eintrag`,
-// kHashgroesse slots, zeroed); progress and cancel through the record.
-void LzwKodieren(const UInt8* data, SInt32 length, UInt32* eintrag, Bitausgabe& aus, Prozentdialogrec* prozent,
+// The LZW stream of `length` bytes into the output (tables prepared);
+// progress and cancel through the record.
+void LzwKodieren(const UInt8* data, SInt32 length, Kodierertabellen* tab, Bitausgabe& aus, Prozentdialogrec* prozent,
                  bool& cancelled) {
     LzwZustand z;
-    z.eintrag = eintrag;
+    z.tab = tab;
     z.aus = &aus;
     z.Anfangen(true, false);
     SInt32 pos = 0;
@@ -403,7 +407,7 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
 
     Ptr block = nullptr;
     if (!Speicherptrholen(block, kKodiererblock, 0, alertKind) || block == nullptr) return false;
-    auto* eintrag = reinterpret_cast<UInt32*>(block);  // zeroed: every slot free
+    auto* tab = reinterpret_cast<Kodierertabellen*>(block);  // zeroed: no entries
 
     Ptr gross = length >= kGrosspufferab ? NewPtr(kGrosspuffer) : nullptr;
     Bitausgabe aus;
@@ -411,7 +415,7 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
     aus.kapazitaet = gross ? kGrosspuffer : kDolzwPuffergroesse / 4 * 4;
     aus.datei = refNum;
 
-    LzwKodieren(data, length, eintrag, aus, prozent, cancelled);
+    LzwKodieren(data, length, tab, aus, prozent, cancelled);
 
     if (gross) DisposePtr(gross);
     DisposePtr(block);
@@ -426,7 +430,7 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
 // ---- The encoder fed in parts.
 
 struct LzwStrom::Daten {
-    std::vector<UInt32> eintrag;
+    std::unique_ptr<Kodierertabellen> tab;
     std::vector<UInt8> puffer;
     Bitausgabe aus;
     LzwZustand zustand;
@@ -439,7 +443,7 @@ LzwStrom::~LzwStrom() = default;
 bool LzwStrom::Vorbereiten(SInt32 pufferbytes) {
     try {
         if (!d_) d_ = std::make_unique<Daten>();
-        d_->eintrag.assign(kHashgroesse, 0);
+        if (!d_->tab) d_->tab = std::make_unique<Kodierertabellen>();  // zeroed: no entries
         d_->puffer.resize(std::size_t(std::max<SInt32>(pufferbytes, 64) / 4 * 4));
     } catch (const std::bad_alloc&) {
         d_.reset();
@@ -448,8 +452,11 @@ bool LzwStrom::Vorbereiten(SInt32 pufferbytes) {
     d_->aus = Bitausgabe{};
     d_->aus.puffer = d_->puffer.data();
     d_->aus.kapazitaet = SInt32(d_->puffer.size());
+    // The entries the last stream left go (its last code may have been
+    // counted without an entry; clearing that code's older index is harmless).
+    d_->tab->Leeren(std::min(d_->zustand.naechster, UInt32(kTabellenende)));
     d_->zustand = LzwZustand{};
-    d_->zustand.eintrag = d_->eintrag.data();
+    d_->zustand.tab = d_->tab.get();
     d_->zustand.aus = &d_->aus;
     return true;
 }
