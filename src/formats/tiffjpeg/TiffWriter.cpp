@@ -427,11 +427,16 @@ struct TiffWriterBitfolge {
         const int uebrig = int(bits % 8);
         if (restbits == 0) {
             bytes.insert(bytes.end(), p, p + ganze);
-        } else {
-            for (SInt64 i = 0; i < ganze; ++i) {
-                bytes.push_back(UInt8(rest | (p[i] >> restbits)));
-                rest = UInt8(p[i] << (8 - restbits));
-            }
+        } else if (ganze > 0) {
+            // Each byte out of the end of one input byte and the start of the
+            // next (a loop without dependences from byte to byte).
+            const std::size_t alt = bytes.size();
+            bytes.resize(alt + std::size_t(ganze));
+            UInt8* z = bytes.data() + alt;
+            const int links = 8 - restbits;
+            z[0] = UInt8(rest | (p[0] >> restbits));
+            for (SInt64 i = 1; i < ganze; ++i) z[i] = UInt8((p[i - 1] << links) | (p[i] >> restbits));
+            rest = UInt8(p[ganze - 1] << links);
         }
         if (uebrig > 0) {
             const UInt8 b = UInt8(p[ganze] & UInt8(0xFF00 >> uebrig));
