@@ -298,6 +298,23 @@ struct Iterator {
 using namespace pv::files;
 using namespace pv::files::detail;
 
+namespace {
+// The catalog information and file specification of the item at a canonical
+// path (the outputs cleared by the caller).
+OSErr ItemCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfo,
+                      FSSpec* fsSpec) {
+    ItemStatus status;
+    OSErr err = StatItem(path, status);
+    if (err != noErr) return err;
+    if (catalogInfo) {
+        err = FillCatalogInfo(path, status, whichInfo, *catalogInfo);
+        if (err != noErr) return err;
+    }
+    if (fsSpec && PathToSpec(path, *fsSpec) == bdNamErr) *fsSpec = FSSpec{};
+    return noErr;
+}
+}  // namespace
+
 OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfo,
                        HFSUniStr255* outName, FSSpec* fsSpec, FSRef* parentRef) {
     std::string path;
@@ -307,15 +324,9 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
     if (fsSpec) *fsSpec = FSSpec{};
     if (parentRef) *parentRef = FSRef{};
     if (err != noErr) return err;
-    ItemStatus status;
-    err = StatItem(path, status);
+    err = ItemCatalogInfo(path, whichInfo, catalogInfo, fsSpec);
     if (err != noErr) return err;
-    if (catalogInfo) {
-        err = FillCatalogInfo(path, status, whichInfo, *catalogInfo);
-        if (err != noErr) return err;
-    }
     if (outName) UnicodeName(path, *outName);
-    if (fsSpec && PathToSpec(path, *fsSpec) == bdNamErr) *fsSpec = FSSpec{};
     if (parentRef && path != "/") MakeRef(ParentID(path), *parentRef);
     return noErr;
 }
@@ -327,15 +338,7 @@ OSErr pv::files::PathGetCatalogInfo(const std::string& itemPath, FSCatalogInfoBi
     std::string path;
     OSErr err = CanonicalItemPath(itemPath, path);
     if (err != noErr) return err == dirNFErr ? OSErr(fnfErr) : err;
-    ItemStatus status;
-    err = StatItem(path, status);
-    if (err != noErr) return err;
-    if (catalogInfo) {
-        err = FillCatalogInfo(path, status, whichInfo, *catalogInfo);
-        if (err != noErr) return err;
-    }
-    if (fsSpec && PathToSpec(path, *fsSpec) == bdNamErr) *fsSpec = FSSpec{};
-    return noErr;
+    return ItemCatalogInfo(path, whichInfo, catalogInfo, fsSpec);
 }
 
 OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo) {
