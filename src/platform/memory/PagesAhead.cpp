@@ -27,7 +27,7 @@ PagesAhead::PagesAhead(void* block, std::size_t length, bool wanted) {
         thread_ = std::thread([this, first, end] {
             for (std::uintptr_t at = first; at < end && !stop_.load(std::memory_order_relaxed); at += kStep) {
                 const std::size_t n = std::min<std::size_t>(kStep, end - at);
-                // Refused by an older system: the loop faults the pages in itself.
+                // Refused by an older system: the decoder's own writes fault the pages in.
                 if (madvise(reinterpret_cast<void*>(at), n, MADV_POPULATE_WRITE) != 0) break;
             }
         });
