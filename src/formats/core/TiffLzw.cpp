@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -429,8 +430,15 @@ bool Dolzw(const UInt8* data, UInt8* outputBuffer, SInt32 length, SInt16 refNum,
 
 // ---- The encoder fed in parts.
 
+// The tables come zeroed from calloc: a block of this size is fresh pages
+// from the system, so only the pages a stream touches become resident
+// (a value-initialised new would clear all 2 MiB at once).
+struct FreiGeben {
+    void operator()(Kodierertabellen* t) const { std::free(t); }
+};
+
 struct LzwStrom::Daten {
-    std::unique_ptr<Kodierertabellen> tab;
+    std::unique_ptr<Kodierertabellen, FreiGeben> tab;
     std::vector<UInt8> puffer;
     Bitausgabe aus;
     LzwZustand zustand;
@@ -443,7 +451,10 @@ LzwStrom::~LzwStrom() = default;
 bool LzwStrom::Vorbereiten(SInt32 pufferbytes) {
     try {
         if (!d_) d_ = std::make_unique<Daten>();
-        if (!d_->tab) d_->tab = std::make_unique<Kodierertabellen>();  // zeroed: no entries
+        if (!d_->tab) {
+            d_->tab.reset(static_cast<Kodierertabellen*>(std::calloc(1, sizeof(Kodierertabellen))));  // no entries
+            if (!d_->tab) throw std::bad_alloc();
+        }
         d_->puffer.resize(std::size_t(std::max<SInt32>(pufferbytes, 64) / 4 * 4));
     } catch (const std::bad_alloc&) {
         d_.reset();
