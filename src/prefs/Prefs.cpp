@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "records/Aktionen.h"
@@ -22,6 +21,7 @@
 #include "foundation/Strings.h"
 #include "records/KeywordStore.h"
 #include "platform/corefoundation/CFPreferences.h"
+#include "platform/prefs/KeyIndex.h"
 #include "platform/prefs/PropertyList.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -63,16 +63,22 @@ bool SystemUsesMetric() {
 
 const KeyRow* FindKeyRow(std::string_view key) {
     // The defaults and every page look rows up by key, over a thousand
-    // times at each start: an index made once (the first row of a key wins,
-    // as in the table's order).
-    static const std::unordered_map<std::string_view, const KeyRow*> index = [] {
-        std::unordered_map<std::string_view, const KeyRow*> m;
-        for (const KeyRow& row : KeyTable())
-            if (row.key) m.emplace(row.key, &row);
+    // times at each start: a flat index made once (the first row of a key
+    // wins, as in the table's order).
+    static const std::span<const KeyRow> rows = KeyTable();
+    static const auto keyAt = [](std::uint32_t at) { return std::string_view(rows[at].key); };
+    static const KeyIndex index = [] {
+        KeyIndex m;
+        m.Reserve(rows.size(), keyAt);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].key) continue;
+            const std::string_view k(rows[i].key);
+            if (m.Find(k, keyAt) == KeyIndex::kNone) m.Insert(k, std::uint32_t(i), keyAt);
+        }
         return m;
     }();
-    const auto it = index.find(key);
-    return it == index.end() ? nullptr : it->second;
+    const std::uint32_t at = index.Find(key, keyAt);
+    return at == KeyIndex::kNone ? nullptr : &rows[at];
 }
 
 void SetFieldNumber(Parameterrec& rec, const KeyRow& row, double value) {
