@@ -482,7 +482,7 @@ TEST_F(PlistFolder, LookupsFollowEveryChangeOfAStoreReadFromItsFile) {
     PreferenceFile store(path);
     const auto integerOf = [&store](std::string_view key) {
         std::int64_t value = -1;
-        const bool found = store.Read(key, [&value](const PlistValue& v) { value = v.integer; });
+        const bool found = store.Read(key, [&value](const pv::prefs::PlistView& v) { value = v.integer; });
         return found ? value : std::int64_t(-2);
     };
     EXPECT_EQ(integerOf("key 17"), 17);

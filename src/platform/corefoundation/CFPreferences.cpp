@@ -10,6 +10,7 @@
 #include "platform/text/TextEncoding.h"
 
 using pv::prefs::PlistValue;
+using pv::prefs::PlistView;
 
 namespace pv::cf::detail {
 
@@ -59,7 +60,7 @@ std::string Utf8Of(CFStringRef s) {
     return out;
 }
 
-CFStringRef StringFromUtf8(const std::string& utf8) {
+CFStringRef StringFromUtf8(std::string_view utf8) {
     const std::u16string units = pv::text::Utf8ToUtf16(utf8);
     return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(units.data()), CFIndex(units.size()));
 }
@@ -122,45 +123,46 @@ std::vector<std::string> SearchList(const std::string& app) {
     return list;
 }
 
-CFPropertyListRef ToObject(const PlistValue& v) {
+CFPropertyListRef ToObject(const PlistView& v) {
     switch (v.kind) {
-    case PlistValue::Kind::String: return StringFromUtf8(v.text);
+    case PlistValue::Kind::String: return StringFromUtf8(v.bytes);
     case PlistValue::Kind::Integer: return CFNumberCreate(nullptr, kCFNumberSInt64Type, &v.integer);
     case PlistValue::Kind::Real: return CFNumberCreate(nullptr, kCFNumberFloat64Type, &v.real);
     case PlistValue::Kind::Boolean: return CFRetain(v.boolean ? kCFBooleanTrue : kCFBooleanFalse);
     case PlistValue::Kind::Data:
-        return CFDataCreate(nullptr, v.data.empty() ? nullptr : v.data.data(), CFIndex(v.data.size()));
-    default: return new PropertyListValueObject(v);
+        return CFDataCreate(nullptr, v.bytes.empty() ? nullptr : reinterpret_cast<const UInt8*>(v.bytes.data()),
+                            CFIndex(v.bytes.size()));
+    default: return new PropertyListValueObject(v.ToValue());
     }
 }
 
-// The value of an object; false for a type the store cannot hold.
-bool FromObject(CFPropertyListRef obj, PlistValue& v) {
+// Stores an object's value under `key`; nothing for a type the store cannot
+// hold. Texts, numbers, booleans and data go in without a value object.
+void StoreObject(pv::prefs::PreferenceFile& file, std::string_view key, CFPropertyListRef obj) {
     const CFTypeID type = CFGetTypeID(obj);
     if (type == CFStringGetTypeID()) {
-        v = PlistValue::String(Utf8Of(static_cast<CFStringRef>(obj)));
+        thread_local std::string text;
+        AssignUtf8(static_cast<CFStringRef>(obj), text);
+        file.SetText(key, text);
     } else if (type == CFNumberGetTypeID()) {
         const auto number = static_cast<CFNumberRef>(obj);
         if (CFNumberIsFloatType(number)) {
             double d = 0;
             CFNumberGetValue(number, kCFNumberFloat64Type, &d);
-            v = PlistValue::Real(d);
+            file.SetReal(key, d);
         } else {
             std::int64_t i = 0;
             CFNumberGetValue(number, kCFNumberSInt64Type, &i);
-            v = PlistValue::Integer(i);
+            file.SetInteger(key, i);
         }
     } else if (type == CFBooleanGetTypeID()) {
-        v = PlistValue::Boolean(CFBooleanGetValue(static_cast<CFBooleanRef>(obj)));
+        file.SetBoolean(key, CFBooleanGetValue(static_cast<CFBooleanRef>(obj)));
     } else if (type == CFDataGetTypeID()) {
         const auto data = static_cast<CFDataRef>(obj);
-        v = PlistValue::Data(CFDataGetBytePtr(data), std::size_t(CFDataGetLength(data)));
+        file.SetData(key, CFDataGetBytePtr(data), std::size_t(CFDataGetLength(data)));
     } else if (type == kPVCFPropertyListValueTypeID) {
-        v = static_cast<const PropertyListValueObject*>(pv::cf::detail::Object(obj))->value;
-    } else {
-        return false;
+        file.Set(key, static_cast<const PropertyListValueObject*>(pv::cf::detail::Object(obj))->value);
     }
-    return true;
 }
 
 }  // namespace
@@ -196,7 +198,7 @@ CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applica
     // the value first. The application's own domain comes first; the list of
     // its suites is made only when the value is not there.
     CFPropertyListRef object = nullptr;
-    const auto make = [&object](const PlistValue& value) { object = ToObject(value); };
+    const auto make = [&object](const PlistView& value) { object = ToObject(value); };
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
         if (file->Read(key, make)) return object;
     const std::vector<std::string> domains = SearchList(app);
@@ -211,7 +213,7 @@ bool pv::cf::GetAppNumber(std::string_view key, CFStringRef applicationID, CFNum
     const std::string& app = ResolveApp(applicationID);
     if (app.empty() || !valuePtr) return false;
     bool number = false;
-    const auto take = [&](const PlistValue& v) {
+    const auto take = [&](const PlistView& v) {
         switch (v.kind) {
         case PlistValue::Kind::Integer: number = true, NumberValueOf(false, v.integer, 0, type, valuePtr); break;
         case PlistValue::Kind::Real: number = true, NumberValueOf(true, 0, v.real, type, valuePtr); break;
@@ -237,23 +239,22 @@ void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFString
         file->Remove(key);
         return;
     }
-    PlistValue v;
-    if (FromObject(value, v)) file->Set(key, std::move(v));
+    StoreObject(*file, key, value);
 }
 
 void pv::cf::SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID) {
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
-        file->Set(key, PlistValue::Integer(value));
+        file->SetInteger(key, value);
 }
 
 void pv::cf::SetAppReal(std::string_view key, double value, CFStringRef applicationID) {
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
-        file->Set(key, PlistValue::Real(value));
+        file->SetReal(key, value);
 }
 
 void pv::cf::SetAppText(std::string_view key, std::string utf8, CFStringRef applicationID) {
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
-        file->Set(key, PlistValue::String(std::move(utf8)));
+        file->SetText(key, utf8);
 }
 
 Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {
