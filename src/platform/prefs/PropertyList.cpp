@@ -1488,8 +1488,8 @@ std::vector<std::uint32_t> PreferenceFile::OrderLocked() {
         order.resize(entries_.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
         RebuildIndexLocked();
+        ordered_ = entries_.size();
     }
-    ordered_ = entries_.size();
     return order;
 }
 
