@@ -66,15 +66,18 @@ const KeyRow* FindKeyRow(std::string_view key) {
     // times at each start: a flat index made once (the first row of a key
     // wins, as in the table's order).
     static const std::span<const KeyRow> rows = KeyTable();
-    static const auto keyAt = [](std::uint32_t at) { return std::string_view(rows[at].key); };
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> k(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key) k[i] = rows[i].key;
+        return k;
+    }();
+    static const auto keyAt = [](std::uint32_t at) { return keys[at]; };
     static const KeyIndex index = [] {
         KeyIndex m;
         m.Reserve(rows.size(), keyAt);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!rows[i].key) continue;
-            const std::string_view k(rows[i].key);
-            if (m.Find(k, keyAt) == KeyIndex::kNone) m.Insert(k, std::uint32_t(i), keyAt);
-        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key) m.FindOrInsert(keys[i], std::uint32_t(i), keyAt);
         return m;
     }();
     const std::uint32_t at = index.Find(key, keyAt);

@@ -69,6 +69,25 @@ public:
         }
     }
 
+    // The position of `key`, or `position` after adding the key with it
+    // when it is not there (one hash for both).
+    template <typename KeyAt>
+    std::uint32_t FindOrInsert(std::string_view key, std::uint32_t position, KeyAt&& keyAt) {
+        if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2, keyAt);
+        const std::uint64_t h = HashKeyText(key);
+        const std::uint32_t tag = std::uint32_t(h >> 32);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.position == kNone) {
+                s = Slot{tag, position};
+                ++count_;
+                return position;
+            }
+            if (s.tag == tag && keyAt(s.position) == key) return s.position;
+        }
+    }
+
     // Adds a key that is not in the index yet.
     template <typename KeyAt>
     void Insert(std::string_view key, std::uint32_t position, KeyAt&& keyAt) {

@@ -369,6 +369,22 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 // Decimal or 0x-hexadecimal, optionally signed. Values beyond 64 bits are
 // clamped: the number is readable, only its size is out of range.
 bool ParseInteger(std::string_view s, std::int64_t& out) {
+    // Nearly every stored number: a few decimal digits, perhaps negative.
+    if (!s.empty() && s.size() <= 18) {
+        std::size_t i = s[0] == '-' ? 1 : 0;
+        if (i < s.size()) {
+            std::int64_t v = 0;
+            for (; i < s.size(); ++i) {
+                const unsigned d = unsigned(static_cast<unsigned char>(s[i])) - '0';
+                if (d > 9) break;
+                v = v * 10 + std::int64_t(d);
+            }
+            if (i == s.size()) {
+                out = s[0] == '-' ? -v : v;
+                return true;
+            }
+        }
+    }
     s = Trim(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
@@ -691,6 +707,15 @@ public:
     }
 
 private:
+    // The literal at the current place (compared with its size known, so
+    // without a call).
+    template <std::size_t N>
+    bool Take(const char (&literal)[N]) {
+        constexpr std::size_t n = N - 1;
+        if (s_.size() - at_ < n || std::memcmp(s_.data() + at_, literal, n) != 0) return false;
+        at_ += n;
+        return true;
+    }
     bool Take(std::string_view literal) {
         if (s_.compare(at_, literal.size(), literal) != 0) return false;
         at_ += literal.size();
@@ -1336,8 +1361,10 @@ PreferenceFile::Entry* PreferenceFile::FindLocked(std::string_view key) {
 PreferenceFile::Entry& PreferenceFile::SlotLocked(std::string_view key) {
     LoadLocked();
     const auto keyAt = [this](std::uint32_t i) { return entries_[i].key; };
-    const std::uint32_t at = index_.Find(key, keyAt);
-    if (at != KeyIndex::kNone) return entries_[at];
+    // Found, or its place in the index taken for the entry made below.
+    const auto fresh = std::uint32_t(entries_.size());
+    const std::uint32_t at = index_.FindOrInsert(key, fresh, keyAt);
+    if (at != fresh) return entries_[at];
     char* k = AllocateLocked(key.size());
     if (!key.empty()) std::memcpy(k, key.data(), key.size());
     const std::string_view stored(k, key.size());
@@ -1346,7 +1373,6 @@ PreferenceFile::Entry& PreferenceFile::SlotLocked(std::string_view key) {
     e.key = stored;
     e.removed = true;  // until a value is given
     ++removed_;
-    index_.Insert(stored, std::uint32_t(entries_.size() - 1), keyAt);
     return e;
 }
 
