@@ -232,6 +232,40 @@ bool pv::cf::GetAppNumber(std::string_view key, CFStringRef applicationID, CFNum
     return false;
 }
 
+namespace {
+
+// Calls `use` with the value of the first domain of the application that
+// holds the key (the application's own, then its suites); false when none
+// does.
+template <typename F>
+bool ReadFirst(std::string_view key, CFStringRef applicationID, F&& use) {
+    const std::string& app = ResolveApp(applicationID);
+    if (app.empty()) return false;
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
+        if (file->Read(key, use)) return true;
+    const std::vector<std::string> domains = SearchList(app);
+    for (std::size_t i = 1; i < domains.size(); ++i) {
+        pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(domains[i]);
+        if (file && file->Read(key, use)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool pv::cf::HasAppValue(std::string_view key, CFStringRef applicationID) {
+    return ReadFirst(key, applicationID, [](const PlistView&) {});
+}
+
+bool pv::cf::GetAppText(std::string_view key, CFStringRef applicationID, std::string& utf8) {
+    bool text = false;
+    const bool found = ReadFirst(key, applicationID, [&](const PlistView& v) {
+        text = v.kind == PlistValue::Kind::String;
+        if (text) utf8.assign(v.bytes);
+    });
+    return found && text;
+}
+
 void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     if (!file) return;

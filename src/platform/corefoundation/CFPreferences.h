@@ -63,6 +63,12 @@ void SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef appl
 // making an object. False, with nothing stored, when the key is missing or
 // its value is of another kind.
 bool GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr);
+// Whether CopyAppValue would find a value, without making its object.
+bool HasAppValue(std::string_view key, CFStringRef applicationID);
+// The UTF-8 text of the value CopyAppValue finds, into `utf8`, without
+// making a string object. False when the key is missing or its value is no
+// text.
+bool GetAppText(std::string_view key, CFStringRef applicationID, std::string& utf8);
 // SetAppValue with a number made of the integer or the double, without
 // making the number.
 void SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID);

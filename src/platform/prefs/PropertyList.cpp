@@ -683,7 +683,23 @@ public:
             std::string_view close;
             if (Take("<string>")) e.kind = PlistValue::Kind::String, close = "</string>\n";
             else if (Take("<integer>")) e.kind = PlistValue::Kind::Integer, close = "</integer>\n";
-            else if (Take("<data>")) e.kind = PlistValue::Kind::Data, close = "</data>\n";
+            else if (Take("<data>")) {
+                e.kind = PlistValue::Kind::Data;
+                // Base64 lines (most of a file's bytes): the decoder itself
+                // takes nothing but digits, padding and white space, which
+                // the XML parser reads as they stand, so they are not checked
+                // twice. Text with a reference goes the common way.
+                const void* lt = std::memchr(s_.data() + at_, '<', s_.size() - at_);
+                if (!lt) return false;
+                const std::size_t end = std::size_t(static_cast<const char*>(lt) - s_.data());
+                raw = s_.substr(at_, end - at_);
+                if (!std::memchr(raw.data(), '&', raw.size())) {
+                    at_ = end;
+                    if (!Take("</data>\n") || !Leaf(e, raw, false, false)) return false;
+                    continue;
+                }
+                close = "</data>\n";
+            }
             else if (Take("<real>")) e.kind = PlistValue::Kind::Real, close = "</real>\n";
             else if (Take("<date>")) e.kind = PlistValue::Kind::Date, close = "</date>\n";
             else return false;
