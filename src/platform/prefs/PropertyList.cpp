@@ -111,11 +111,9 @@ bool IsXmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || 
 
 namespace {
 
-// Appends the Base64 text of `length` bytes (with its padding) to `out`.
-void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t length) {
-    const std::size_t start = out.size();
-    out.resize(start + (length + 2) / 3 * 4);
-    char* d = out.data() + start;
+// Writes the Base64 text of `length` bytes (with its padding) at `d`
+// ((length + 2) / 3 * 4 bytes); returns the end.
+char* Base64Into(char* d, const std::uint8_t* bytes, std::size_t length) {
     std::size_t i = 0;
     for (; i + 3 <= length; i += 3) {
         const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) | (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
@@ -137,6 +135,14 @@ void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t lengt
         *d++ = kBase64Alphabet[(n >> 6) & 63];
         *d++ = '=';
     }
+    return d;
+}
+
+// Appends the Base64 text of `length` bytes (with its padding) to `out`.
+void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t length) {
+    const std::size_t start = out.size();
+    out.resize(start + (length + 2) / 3 * 4);
+    Base64Into(out.data() + start, bytes, length);
 }
 
 }  // namespace
@@ -279,54 +285,72 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+char* PutUtf8(char* d, char32_t cp) {
     if (cp < 0x80) {
-        out += char(cp);
+        *d++ = char(cp);
     } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
+        *d++ = char(0xC0 | (cp >> 6));
+        *d++ = char(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *d++ = char(0xE0 | (cp >> 12));
+        *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = char(0x80 | (cp & 0x3F));
     } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *d++ = char(0xF0 | (cp >> 18));
+        *d++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = char(0x80 | (cp & 0x3F));
     }
+    return d;
 }
 
-void AppendEscaped(std::string& out, std::string_view s) {
+// Every byte of a text takes at most this many in its escaped form ("&amp;").
+constexpr std::size_t kEscapedBytesPerByte = 5;
+
+// Writes the escaped form of `s` at `d` (room for kEscapedBytesPerByte
+// bytes per byte of `s`); returns the end.
+char* EscapeInto(char* d, std::string_view s) {
+    // The bytes that need no escape: printable ASCII but the markup characters.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c) t[std::size_t(c)] = c != '&' && c != '<' && c != '>';
+        return t;
+    }();
     std::size_t i = 0;
-    while (i < s.size()) {
+    const std::size_t n = s.size();
+    while (i < n) {
         // A run of ASCII that needs no escape (nearly every key and text)
         // goes out as it stands.
         std::size_t plain = i;
-        while (plain < s.size()) {
-            const auto c = static_cast<unsigned char>(s[plain]);
-            if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>') break;
-            ++plain;
-        }
+        while (plain < n && kPlain[static_cast<unsigned char>(s[plain])]) ++plain;
         if (plain > i) {
-            out.append(s.substr(i, plain - i));
+            std::memcpy(d, s.data() + i, plain - i);
+            d += plain - i;
             i = plain;
             continue;
         }
         char32_t cp = NextCodePoint(s, i);
         switch (cp) {
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '\r': out += "&#13;"; continue;
+        case '&': std::memcpy(d, "&amp;", 5), d += 5; continue;
+        case '<': std::memcpy(d, "&lt;", 4), d += 4; continue;
+        case '>': std::memcpy(d, "&gt;", 4), d += 4; continue;
+        case '\r': std::memcpy(d, "&#13;", 5), d += 5; continue;
         case '\t':
-        case '\n': out += char(cp); continue;
+        case '\n': *d++ = char(cp); continue;
         default: break;
         }
         if (cp < 0x20) cp = kControlBase + cp;
         else if (cp == 0xFFFE || cp == 0xFFFF) cp = 0xFFFD;
-        AppendUtf8(out, cp);
+        d = PutUtf8(d, cp);
     }
+    return d;
+}
+
+void AppendEscaped(std::string& out, std::string_view s) {
+    const std::size_t start = out.size();
+    out.resize(start + s.size() * kEscapedBytesPerByte);
+    char* end = EscapeInto(out.data() + start, s);
+    out.resize(std::size_t(end - out.data()));
 }
 
 // Undoes the control-character mapping of AppendEscaped on parsed text.
@@ -1074,19 +1098,96 @@ void AppendTopEntry(std::string& out, std::string_view key, const PlistView& val
     AppendView(out, value, 1);
 }
 
-// The XML text of a store's entries (in the order of their keys, the removed
-// ones left out), the same bytes as SerializePlist of the same dictionary.
+// The XML text of a store's entries (in the order given, the removed ones
+// left out): the same bytes as SerializePlist of the same dictionary, each
+// entry written straight into room made for its longest form.
 std::string SerializeEntries(const std::vector<detail::StoredEntry>& entries, const std::vector<std::uint32_t>& order) {
-    // Room for all of it at once: a key line and a short value line each,
-    // data as its Base64 lines.
-    std::size_t estimate = kPlistHead.size() + kPlistTail.size();
-    for (const detail::StoredEntry& e : entries) estimate += e.key.size() + 48 + e.size + e.size / 2;
+    constexpr std::size_t kLineBytes = 48;  // data: 64 digits a line
+    const auto longest = [](const detail::StoredEntry& e) {
+        std::size_t n = 32 + e.key.size() * kEscapedBytesPerByte;  // "\t<key>", "</key>\n\t", the longest tags
+        switch (e.kind) {
+        case PlistValue::Kind::String:
+        case PlistValue::Kind::Date: return n + e.size * kEscapedBytesPerByte;
+        case PlistValue::Kind::Data: return n + (e.size + 2) / 3 * 4 + (e.size / kLineBytes + 2) * 3;
+        default: return n + 64;  // a number or a boolean; containers are written apart
+        }
+    };
     std::string out;
-    out.reserve(estimate);
-    out += kPlistHead;
-    for (const std::uint32_t at : order)
-        if (!entries[at].removed) AppendTopEntry(out, entries[at].key, entries[at].View());
-    out += kPlistTail;
+    std::size_t estimate = kPlistHead.size() + kPlistTail.size();
+    for (const std::uint32_t at : order) estimate += longest(entries[at]);
+    out.resize(estimate);
+    char* d = out.data();
+    const auto put = [&d](std::string_view text) {
+        std::memcpy(d, text.data(), text.size());
+        d += text.size();
+    };
+    put(kPlistHead);
+    for (const std::uint32_t at : order) {
+        const detail::StoredEntry& e = entries[at];
+        if (e.removed) continue;
+        put("\t<key>");
+        d = EscapeInto(d, e.key);
+        put("</key>\n\t");
+        const std::string_view bytes(e.bytes, e.size);
+        switch (e.kind) {
+        case PlistValue::Kind::String:
+            put("<string>");
+            d = EscapeInto(d, bytes);
+            put("</string>\n");
+            break;
+        case PlistValue::Kind::Date:
+            put("<date>");
+            d = EscapeInto(d, bytes);
+            put("</date>\n");
+            break;
+        case PlistValue::Kind::Integer: {
+            put("<integer>");
+            const auto [end, ec] = std::to_chars(d, d + 24, e.integer);
+            if (ec == std::errc()) d = end;
+            put("</integer>\n");
+            break;
+        }
+        case PlistValue::Kind::Real: {
+            std::string text;
+            AppendReal(text, e.real);
+            put("<real>");
+            put(text);
+            put("</real>\n");
+            break;
+        }
+        case PlistValue::Kind::Boolean: put(e.boolean ? "<true/>\n" : "<false/>\n"); break;
+        case PlistValue::Kind::Data: {
+            if (bytes.empty()) {
+                put("<data></data>\n");
+                break;
+            }
+            put("<data>\n");
+            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+            for (std::size_t from = 0; from < e.size; from += kLineBytes) {
+                *d++ = '\t';
+                d = Base64Into(d, data + from, std::min(kLineBytes, e.size - from));
+                *d++ = '\n';
+            }
+            put("\t</data>\n");
+            break;
+        }
+        case PlistValue::Kind::Array:
+        case PlistValue::Kind::Dict: {
+            // Rare (a file edited by hand): written by the tree's writer, in
+            // room made for it.
+            std::string tree;
+            if (e.tree) AppendValue(tree, *e.tree, 1);
+            const std::string_view text = std::string_view(tree).substr(std::min<std::size_t>(1, tree.size()));
+            const std::size_t used = std::size_t(d - out.data());
+            out.resize(out.size() + text.size());
+            d = out.data() + used;
+            put(text);  // its indent was written with the key
+            break;
+        }
+        }
+    }
+    put(kPlistTail);
+    out.resize(std::size_t(d - out.data()));
     return out;
 }
 
