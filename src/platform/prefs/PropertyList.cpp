@@ -1100,8 +1100,10 @@ void AppendTopEntry(std::string& out, std::string_view key, const PlistView& val
 
 // The XML text of a store's entries (in the order given, the removed ones
 // left out): the same bytes as SerializePlist of the same dictionary, each
-// entry written straight into room made for its longest form.
-std::string SerializeEntries(const std::vector<detail::StoredEntry>& entries, const std::vector<std::uint32_t>& order) {
+// entry written straight into room made for its longest form (a buffer not
+// cleared first); `length` is what was written.
+std::unique_ptr<char[]> SerializeEntries(const std::vector<detail::StoredEntry>& entries,
+                                         const std::vector<std::uint32_t>& order, std::size_t& length) {
     constexpr std::size_t kLineBytes = 48;  // data: 64 digits a line
     const auto longest = [](const detail::StoredEntry& e) {
         std::size_t n = 32 + e.key.size() * kEscapedBytesPerByte;  // "\t<key>", "</key>\n\t", the longest tags
@@ -1112,11 +1114,10 @@ std::string SerializeEntries(const std::vector<detail::StoredEntry>& entries, co
         default: return n + 64;  // a number or a boolean; containers are written apart
         }
     };
-    std::string out;
-    std::size_t estimate = kPlistHead.size() + kPlistTail.size();
-    for (const std::uint32_t at : order) estimate += longest(entries[at]);
-    out.resize(estimate);
-    char* d = out.data();
+    std::size_t room = kPlistHead.size() + kPlistTail.size();
+    for (const std::uint32_t at : order) room += longest(entries[at]);
+    std::unique_ptr<char[]> out(new char[room]);
+    char* d = out.get();
     const auto put = [&d](std::string_view text) {
         std::memcpy(d, text.data(), text.size());
         d += text.size();
@@ -1178,16 +1179,19 @@ std::string SerializeEntries(const std::vector<detail::StoredEntry>& entries, co
             std::string tree;
             if (e.tree) AppendValue(tree, *e.tree, 1);
             const std::string_view text = std::string_view(tree).substr(std::min<std::size_t>(1, tree.size()));
-            const std::size_t used = std::size_t(d - out.data());
-            out.resize(out.size() + text.size());
-            d = out.data() + used;
+            const std::size_t used = std::size_t(d - out.get());
+            std::unique_ptr<char[]> larger(new char[room + text.size()]);
+            std::memcpy(larger.get(), out.get(), used);
+            out = std::move(larger);
+            room += text.size();
+            d = out.get() + used;
             put(text);  // its indent was written with the key
             break;
         }
         }
     }
     put(kPlistTail);
-    out.resize(std::size_t(d - out.data()));
+    length = std::size_t(d - out.get());
     return out;
 }
 
@@ -1672,12 +1676,13 @@ bool PreferenceFile::Synchronize() {
 bool PreferenceFile::WriteLocked() {
     const std::string folder = FolderOf(path_);
     if (!MakeFolders(folder)) return false;
-    const std::string xml = SerializeEntries(entries_, OrderLocked());
+    std::size_t length = 0;
+    const std::unique_ptr<char[]> xml = SerializeEntries(entries_, OrderLocked(), length);
 
     std::string temp = folder + "/" + TempPrefix(path_) + "XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, mode 0600
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, xml.data(), xml.size());
+    bool ok = WriteAll(fd, xml.get(), length);
     ok = ok && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     ok = ok && rename(temp.c_str(), path_.c_str()) == 0;
