@@ -1743,6 +1743,17 @@ std::mutex gRegistryMutex;
 int gPassDepth = 0;                // guarded by gRegistryMutex
 bool gPassEnvironmentRead = false;  // guarded by gRegistryMutex: in this pass
 std::string gCachedFolder;         // guarded by gRegistryMutex: the folder PreferencesFor last found
+// Changed (under gRegistryMutex) whenever a pass ends: what a thread found
+// within a pass holds while it stays the same.
+std::atomic<std::uint64_t> gPassGeneration{1};
+
+// The file this thread found last within a pass, and the pass.
+struct PassFile {
+    std::uint64_t generation = 0;
+    std::string app;
+    PreferenceFile* file = nullptr;
+};
+thread_local PassFile tPassFile;
 
 }  // namespace
 
@@ -1764,7 +1775,10 @@ SettingsPass::SettingsPass() {
 
 SettingsPass::~SettingsPass() {
     std::lock_guard lock(gRegistryMutex);
-    if (--gPassDepth == 0) gPassEnvironmentRead = false;
+    if (--gPassDepth == 0) {
+        gPassEnvironmentRead = false;
+        gPassGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
 }
 
 PreferenceFile* PreferencesFor(std::string_view appID) {
@@ -1776,10 +1790,24 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
     static std::string lastApp;  // the file of the last call (a valid identifier), for the same folder
     static PreferenceFile* lastFile = nullptr;
 
+    // Within a pass, the file this thread found for the same identifier
+    // (the thousands of lookups of a load or save), without the lock.
+    if (tPassFile.file && tPassFile.generation == gPassGeneration.load(std::memory_order_acquire) &&
+        appID == tPassFile.app)
+        return tPassFile.file;
+    // Keeps the file for the rest of the pass (called under the lock).
+    const auto keep = [appID](PreferenceFile* file) {
+        if (gPassDepth > 0 && file) {
+            tPassFile.generation = gPassGeneration.load(std::memory_order_relaxed);
+            tPassFile.app.assign(appID);
+            tPassFile.file = file;
+        }
+        return file;
+    };
     {
         // Within a pass whose first call read the environment.
         std::lock_guard lock(gRegistryMutex);
-        if (gPassEnvironmentRead && lastFile && appID == lastApp) return lastFile;
+        if (gPassEnvironmentRead && lastFile && appID == lastApp) return keep(lastFile);
     }
     if (!IsValidApplicationID(appID)) return nullptr;
 
@@ -1805,13 +1833,13 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
         lastFile = nullptr;
         if (cachedFolder.empty()) return nullptr;
     }
-    if (lastFile && appID == lastApp) return lastFile;
+    if (lastFile && appID == lastApp) return keep(lastFile);
     std::string path = cachedFolder + "/" + std::string(appID) + ".plist";
     auto& slot = registry[path];
     if (!slot) slot = std::make_unique<PreferenceFile>(path);
     lastApp.assign(appID);
     lastFile = slot.get();
-    return slot.get();
+    return keep(slot.get());
 }
 
 }  // namespace pv::prefs
