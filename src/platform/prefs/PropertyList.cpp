@@ -183,15 +183,24 @@ bool Base64DecodeInto(std::string_view text, std::uint8_t* out, std::size_t& wri
         // Four digits at a group's start (nearly all of a value): three
         // bytes at once.
         if (bits == 0 && padding == 0 && i + 4 <= n) {
-            const std::uint8_t k0 = kClass[p[i]], k1 = kClass[p[i + 1]], k2 = kClass[p[i + 2]], k3 = kClass[p[i + 3]];
-            if ((k0 | k1 | k2 | k3) < 64) {
+            // As many whole groups as follow one another (a line of a
+            // written file is sixteen).
+            std::size_t at = i;
+            while (at + 4 <= n) {
+                const std::uint8_t k0 = kClass[p[at]], k1 = kClass[p[at + 1]], k2 = kClass[p[at + 2]],
+                                   k3 = kClass[p[at + 3]];
+                if ((k0 | k1 | k2 | k3) >= 64) break;
                 const std::uint32_t group = (std::uint32_t(k0) << 18) | (std::uint32_t(k1) << 12) |
                                             (std::uint32_t(k2) << 6) | k3;
-                out[written++] = std::uint8_t(group >> 16);
-                out[written++] = std::uint8_t(group >> 8);
-                out[written++] = std::uint8_t(group);
-                digits += 4;
-                i += 3;
+                out[written] = std::uint8_t(group >> 16);
+                out[written + 1] = std::uint8_t(group >> 8);
+                out[written + 2] = std::uint8_t(group);
+                written += 3;
+                at += 4;
+            }
+            if (at > i) {
+                digits += int(at - i);
+                i = at - 1;
                 continue;
             }
         }
