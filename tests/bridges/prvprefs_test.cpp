@@ -360,6 +360,29 @@ TEST_F(PrvPrefs, SuitesAddedToTheCurrentApplicationAreSearched) {
     PrvPrefsGetLong(Str255("hidden"), l, app_);
     EXPECT_EQ(l, -1);
 
+    // The application's values, named once for a whole record, answer and
+    // store as the calls above do.
+    {
+        pv::cf::AppValues values(app_);
+        SInt32 n = 0;
+        EXPECT_TRUE(values.GetNumber("shared", kCFNumberSInt32Type, &n));
+        EXPECT_EQ(n, 42);
+        EXPECT_TRUE(values.GetNumber("both", kCFNumberSInt32Type, &n));
+        EXPECT_EQ(n, 2);
+        n = -1;
+        EXPECT_FALSE(values.GetNumber("hidden", kCFNumberSInt32Type, &n));
+        EXPECT_FALSE(values.GetNumber("missing", kCFNumberSInt32Type, &n));
+        EXPECT_EQ(n, -1);
+        values.SetInteger("stored", 9);
+        values.SetReal("real", 2.5);
+        PrvPrefsGetLong(Str255("stored"), n, app_);
+        EXPECT_EQ(n, 9);
+        double d = 0;
+        PrvPrefsGetDouble(Str255("real"), d, app_);
+        EXPECT_EQ(d, 2.5);
+        EXPECT_EQ(PrvPrefsHasKey(Str255("stored"), suite), 0) << "stored in the application's own domain";
+    }
+
     // Adding the application's own identifier, as the settings code does at start, is harmless.
     PrvPrefsAddSuite(1, app_);
     PrvPrefsGetLong(Str255("both"), l, app_);

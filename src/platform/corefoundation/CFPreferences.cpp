@@ -209,18 +209,48 @@ CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applica
     return nullptr;
 }
 
+namespace {
+
+// Takes a stored value as a number of `type` at *valuePtr (a boolean as 0 or
+// 1); false for a value of another kind.
+bool NumberOfValue(const PlistView& v, CFNumberType type, void* valuePtr) {
+    switch (v.kind) {
+    case PlistValue::Kind::Integer: pv::cf::NumberValueOf(false, v.integer, 0, type, valuePtr); return true;
+    case PlistValue::Kind::Real: pv::cf::NumberValueOf(true, 0, v.real, type, valuePtr); return true;
+    case PlistValue::Kind::Boolean: pv::cf::NumberValueOf(false, v.boolean ? 1 : 0, 0, type, valuePtr); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+pv::cf::AppValues::AppValues(CFStringRef applicationID) : applicationID_(applicationID) {
+    const std::string& app = ResolveApp(applicationID);
+    if (!app.empty()) file_ = pv::prefs::PreferencesFor(app);
+}
+
+bool pv::cf::AppValues::GetNumber(std::string_view key, CFNumberType type, void* valuePtr) {
+    if (!file_ || !valuePtr) return false;
+    bool number = false;
+    // The application's own store first; a key it lacks is looked for in
+    // the suites as GetAppNumber looks for it.
+    if (file_->Read(key, [&](const PlistView& v) { number = NumberOfValue(v, type, valuePtr); })) return number;
+    return GetAppNumber(key, applicationID_, type, valuePtr);
+}
+
+void pv::cf::AppValues::SetInteger(std::string_view key, std::int64_t value) {
+    if (file_) file_->SetInteger(key, value);
+}
+
+void pv::cf::AppValues::SetReal(std::string_view key, double value) {
+    if (file_) file_->SetReal(key, value);
+}
+
 bool pv::cf::GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr) {
     const std::string& app = ResolveApp(applicationID);
     if (app.empty() || !valuePtr) return false;
     bool number = false;
-    const auto take = [&](const PlistView& v) {
-        switch (v.kind) {
-        case PlistValue::Kind::Integer: number = true, NumberValueOf(false, v.integer, 0, type, valuePtr); break;
-        case PlistValue::Kind::Real: number = true, NumberValueOf(true, 0, v.real, type, valuePtr); break;
-        case PlistValue::Kind::Boolean: number = true, NumberValueOf(false, v.boolean ? 1 : 0, 0, type, valuePtr); break;
-        default: number = false; break;
-        }
-    };
+    const auto take = [&](const PlistView& v) { number = NumberOfValue(v, type, valuePtr); };
     // As CopyAppValue: the first domain that holds the key answers.
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
         if (file->Read(key, take)) return number;

@@ -45,6 +45,10 @@ Boolean CFPreferencesAppSynchronize(CFStringRef applicationID);
 void CFPreferencesAddSuitePreferencesToApp(CFStringRef applicationID, CFStringRef suiteID);
 void CFPreferencesRemoveSuitePreferencesFromApp(CFStringRef applicationID, CFStringRef suiteID);
 
+namespace pv::prefs {
+class PreferenceFile;
+}
+
 namespace pv::cf {
 
 // The identifier kCFPreferencesCurrentApplication stands for: the running
@@ -75,5 +79,22 @@ void SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applica
 void SetAppReal(std::string_view key, double value, CFStringRef applicationID);
 // SetAppValue with a string of this UTF-8 text, without making the string.
 void SetAppText(std::string_view key, std::string utf8, CFStringRef applicationID);
+
+// The settings of one application, named once for the thousand lookups and
+// stores of a record: the same answers as GetAppNumber and the same stores
+// as SetAppInteger and SetAppReal, without resolving the application and
+// finding its store at each. For one run of lookups and stores, within which
+// the variables that place the preferences folder do not change.
+class AppValues {
+public:
+    explicit AppValues(CFStringRef applicationID);
+    bool GetNumber(std::string_view key, CFNumberType type, void* valuePtr);
+    void SetInteger(std::string_view key, std::int64_t value);
+    void SetReal(std::string_view key, double value);
+
+private:
+    CFStringRef applicationID_;
+    pv::prefs::PreferenceFile* file_ = nullptr;  // the application's own store
+};
 
 }  // namespace pv::cf
