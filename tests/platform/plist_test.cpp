@@ -23,6 +23,7 @@
 
 #include "platform/corefoundation/CFData.h"
 #include "platform/corefoundation/CFNumber.h"
+#include "platform/prefs/KeyIndex.h"
 #include "platform/prefs/PropertyList.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -779,6 +780,35 @@ TEST_F(PlistFolder, KillDuringWriteLeavesOldOrNewFile) {
 }
 
 // The number and data objects the preference store hands out.
+// The flat index of keys: every key of a table found at its own position
+// (the first of a key given twice), whatever its length and however little
+// it differs from the others; a key that is not there found nowhere.
+TEST(KeyIndex, FindsEveryKeyAtItsPositionAndNoOther) {
+    std::vector<std::string> keys;
+    for (int length = 0; length <= 24; ++length)
+        for (int n = 0; n < 80; ++n) {
+            std::string k(std::size_t(length), 'k');
+            if (length > 0) k[std::size_t(n) % std::size_t(length)] = char('A' + n % 50);
+            if (length > 1) k.back() = char('0' + n / 50);
+            keys.push_back(k);
+        }
+    keys.push_back(std::string("nul\0inside", 10));
+    const auto keyAt = [&keys](std::uint32_t at) { return std::string_view(keys[at]); };
+    pv::prefs::KeyIndex index;
+    std::map<std::string, std::uint32_t> first;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        // Grown as keys come (no room reserved).
+        const std::uint32_t at = index.FindOrInsert(keys[i], std::uint32_t(i), keyAt);
+        const auto [it, fresh] = first.emplace(keys[i], std::uint32_t(i));
+        EXPECT_EQ(at, it->second) << keys[i];
+    }
+    for (const auto& [key, at] : first) EXPECT_EQ(index.Find(key, keyAt), at) << key;
+    for (const std::string missing : {std::string("kkkkkkkkkkkkkkkkkkkkkkkkk"), std::string("nul"), std::string("x"),
+                                      std::string("kkkkkkkkZ9")})
+        if (!first.count(missing)) EXPECT_EQ(index.Find(missing, keyAt), pv::prefs::KeyIndex::kNone) << missing;
+    EXPECT_EQ(pv::prefs::KeyIndex().Find("k", keyAt), pv::prefs::KeyIndex::kNone);
+}
+
 TEST(CFObjects, NumbersConvertWithClampingAndReportLoss) {
     const struct {
         const char* name;

@@ -12,26 +12,34 @@
 
 namespace pv::prefs {
 
-// A hash of a key's bytes, eight at a time.
+// A hash of a key's bytes, eight at a time (the last eight overlapping the
+// ones before when the length is no multiple of eight, so every read is a
+// whole word).
 inline std::uint64_t HashKeyText(std::string_view s) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (std::uint64_t(s.size()) * 0xC2B2AE3D27D4EB4Full);
     const char* p = s.data();
-    std::size_t n = s.size();
-    while (n >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
+    const std::size_t n = s.size();
+    const auto mix = [&h](std::uint64_t w) {
         h = (h ^ w) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 31;
-        p += 8;
-        n -= 8;
-    }
-    if (n) {
+    };
+    if (n >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 < n; at += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + at, 8);
+            mix(w);
+        }
+        std::uint64_t w;
+        std::memcpy(&w, p + n - 8, 8);
+        mix(w);
+    } else {
         std::uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        mix(w);
     }
     h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
+    h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 29;
     return h;
 }
