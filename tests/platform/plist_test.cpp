@@ -142,6 +142,27 @@ TEST(Plist, EveryKindSurvivesARoundTrip) {
     for (unsigned char c : xml) EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t') << int(c);
 }
 
+// Texts of every short length with a character that needs escaping (or
+// none) at every place: written, they read back as they were, by the
+// direct reader and by the XML parser alike.
+TEST(Plist, TextsOfEveryLengthWithAnEscapeAnywhereReadBack) {
+    PlistDict d;
+    for (const std::string special : {std::string(""), std::string("&"), std::string("\x01"), std::string("\r"),
+                                      std::string("\xC3\xA9"), std::string(">")})
+        for (std::size_t length = 0; length <= 20; ++length)
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string text(length, 'x');
+                text.insert(at, special);
+                d["t " + std::to_string(d.size()) + " " + text] = PlistValue::String(text);
+            }
+    const std::string xml = SerializePlist(d);
+    PlistDict direct, parsed;
+    ASSERT_TRUE(pv::prefs::detail::ParseWrittenFormForTesting(xml, direct));
+    ASSERT_EQ(pv::prefs::detail::ParseWithXmlParserForTesting(xml, parsed), PlistStatus::ok);
+    EXPECT_TRUE(direct == d);
+    EXPECT_TRUE(parsed == d);
+}
+
 TEST(Plist, Base64MatchesTheStandardVectors) {
     const struct { const char* plain; const char* coded; } rows[] = {
         {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},

@@ -329,12 +329,25 @@ char* EscapeInto(char* d, std::string_view s) {
     const std::size_t n = s.size();
     while (i < n) {
         // A run of ASCII that needs no escape (nearly every key and text)
-        // goes out as it stands.
+        // goes out as it stands: eight bytes at a time while none of them
+        // can need one (no control character, no byte of 128 or more, none
+        // of the markup characters), then byte by byte.
+        const std::size_t start = i;
+        while (i + 8 <= n) {
+            std::uint64_t v;
+            std::memcpy(&v, s.data() + i, 8);
+            constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+            const auto zeroIn = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+            if ((v & kHigh) | ((v - 0x20 * kOnes) & ~v & kHigh) | zeroIn(v ^ ('&' * kOnes)) | zeroIn(v ^ ('<' * kOnes)) |
+                zeroIn(v ^ ('>' * kOnes)))
+                break;
+            std::memcpy(d, &v, 8);
+            d += 8;
+            i += 8;
+        }
         std::size_t plain = i;
-        while (plain < n && kPlain[static_cast<unsigned char>(s[plain])]) ++plain;
-        if (plain > i) {
-            std::memcpy(d, s.data() + i, plain - i);
-            d += plain - i;
+        while (plain < n && kPlain[static_cast<unsigned char>(s[plain])]) *d++ = s[plain++];
+        if (plain > start) {
             i = plain;
             continue;
         }
