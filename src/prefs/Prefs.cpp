@@ -144,10 +144,14 @@ bool StoredText(ConstStr255Param key, CFStringRef appID) {
 // Reads a data value of at most `maxLength` bytes: the stored bytes, fewer
 // when fewer are stored; empty when the key holds no data.
 std::vector<UInt8> ReadData(ConstStr255Param key, SInt32 maxLength, CFStringRef appID) {
-    const SInt32 size = std::min(PrvPrefsGetDataSize(key, appID), maxLength);
-    if (size <= 0) return {};
-    std::vector<UInt8> bytes(static_cast<std::size_t>(size), 0);
-    PrvPrefsGetData(key, size, bytes.data(), appID);
+    // One lookup, the bytes copied once (the stored size and then the bytes
+    // were two lookups and two copies of the value).
+    std::vector<UInt8> bytes;
+    if (maxLength <= 0 || !appID || !key) return bytes;
+    const std::string_view k(reinterpret_cast<const char*>(key + 1), key[0]);
+    for (const char c : k)
+        if (static_cast<unsigned char>(c) > 127) return bytes;  // no such key is stored
+    pv::cf::GetAppData(k, appID, std::size_t(maxLength), bytes);
     return bytes;
 }
 

@@ -381,6 +381,18 @@ TEST_F(PrvPrefs, SuitesAddedToTheCurrentApplicationAreSearched) {
         PrvPrefsGetDouble(Str255("real"), d, app_);
         EXPECT_EQ(d, 2.5);
         EXPECT_EQ(PrvPrefsHasKey(Str255("stored"), suite), 0) << "stored in the application's own domain";
+        // Data read at most its first bytes, from the first domain that holds the key.
+        const UInt8 bytes[5] = {1, 2, 3, 4, 5};
+        PrvPrefsSetData(Str255("blob"), 5, bytes, suite);
+        std::vector<UInt8> got;
+        EXPECT_TRUE(pv::cf::GetAppData("blob", app_, 3, got));
+        EXPECT_EQ(got, (std::vector<UInt8>{1, 2, 3}));
+        EXPECT_TRUE(pv::cf::GetAppData("blob", app_, 99, got));
+        EXPECT_EQ(got.size(), 5u);
+        PrvPrefsSetPString(Str255("blob"), Str255("text"), app_);
+        EXPECT_FALSE(pv::cf::GetAppData("blob", app_, 99, got)) << "the application's text hides the suite's data";
+        EXPECT_TRUE(got.empty());
+        EXPECT_FALSE(pv::cf::GetAppData("missing", app_, 99, got));
     }
 
     // Adding the application's own identifier, as the settings code does at start, is harmless.

@@ -296,6 +296,19 @@ bool pv::cf::GetAppText(std::string_view key, CFStringRef applicationID, std::st
     return found && text;
 }
 
+bool pv::cf::GetAppData(std::string_view key, CFStringRef applicationID, std::size_t maxLength,
+                        std::vector<UInt8>& bytes) {
+    bytes.clear();
+    bool data = false;
+    ReadFirst(key, applicationID, [&](const PlistView& v) {
+        data = v.kind == PlistValue::Kind::Data;
+        if (!data) return;
+        const auto* p = reinterpret_cast<const UInt8*>(v.bytes.data());
+        bytes.assign(p, p + std::min(maxLength, v.bytes.size()));
+    });
+    return data;
+}
+
 void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     if (!file) return;

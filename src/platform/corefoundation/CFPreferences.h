@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFBase.h"
@@ -73,6 +74,10 @@ bool HasAppValue(std::string_view key, CFStringRef applicationID);
 // making a string object. False when the key is missing or its value is no
 // text.
 bool GetAppText(std::string_view key, CFStringRef applicationID, std::string& utf8);
+// At most `maxLength` leading bytes of the data value CopyAppValue finds,
+// into `bytes`, without making a data object; false (and `bytes` empty)
+// when the key is missing or its value is no data.
+bool GetAppData(std::string_view key, CFStringRef applicationID, std::size_t maxLength, std::vector<UInt8>& bytes);
 // SetAppValue with a number made of the integer or the double, without
 // making the number.
 void SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID);
