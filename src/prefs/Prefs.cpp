@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -125,8 +126,14 @@ Str255 DataKey(const char* key, ConstStr255Param suffix) {
     return k;
 }
 
+// "<base> <n>", made in place (four hundred of them at each load and save).
 Str255 NumberKey(const char* base, SInt32 n) {
-    return Str255(std::string_view(std::string(base) + " " + std::to_string(n)));
+    Str255 key(base);
+    char digits[16];
+    digits[0] = ' ';
+    const auto [end, ec] = std::to_chars(digits + 1, digits + sizeof digits, n);
+    key.append(std::string_view(digits, ec == std::errc() ? std::size_t(end - digits) : 1));
+    return key;
 }
 
 // True when the key holds a text (a number or data there counts as missing).
