@@ -60,8 +60,14 @@ bool MacRomanText(ConstStr255Param key, CFStringRef appID, std::string& out) {
     if (!appID || !KeyText(key, k)) return false;
     thread_local std::string utf8;
     if (!pv::cf::GetAppText(k, appID, utf8)) return false;
-    // The characters the string object held (UTF-16), as Mac Roman.
-    out = pv::text::Utf16ToMacRoman(pv::text::Utf8ToUtf16(utf8), '?');
+    char any = 0;
+    for (const char c : utf8) any = char(any | c);
+    if (static_cast<unsigned char>(any) < 0x80) {
+        out = utf8;  // ASCII is the same in Mac Roman
+    } else {
+        // The characters the string object held (UTF-16), as Mac Roman.
+        out = pv::text::Utf16ToMacRoman(pv::text::Utf8ToUtf16(utf8), '?');
+    }
     if (out.size() > 255) out.resize(255);
     return true;
 }
