@@ -52,14 +52,22 @@ void StoreValue(ConstStr255Param key, CFPropertyListRef value, CFStringRef appID
     pv::cf::SetAppValue(k, value, appID);
 }
 
-// A stored text as Mac Roman, at most 255 bytes; false when the value is no text.
-bool MacRomanText(CFPropertyListRef value, std::string& out) {
-    if (!value || CFGetTypeID(value) != CFStringGetTypeID()) return false;
-    const auto s = static_cast<CFStringRef>(value);
-    const CFIndex n = CFStringGetLength(s);
-    std::u16string units(std::size_t(std::max<CFIndex>(n, 0)), u'\0');
-    if (n > 0) CFStringGetCharacters(s, CFRangeMake(0, n), reinterpret_cast<UniChar*>(units.data()));
-    out = pv::text::Utf16ToMacRoman(units, '?');
+// The stored text under the key as Mac Roman, at most 255 bytes, read from
+// the stored value without a string object; false when the key is missing or
+// holds no text.
+bool MacRomanText(ConstStr255Param key, CFStringRef appID, std::string& out) {
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return false;
+    thread_local std::string utf8;
+    if (!pv::cf::GetAppText(k, appID, utf8)) return false;
+    char any = 0;
+    for (const char c : utf8) any = char(any | c);
+    if (static_cast<unsigned char>(any) < 0x80) {
+        out = utf8;  // ASCII is the same in Mac Roman
+    } else {
+        // The characters the string object held (UTF-16), as Mac Roman.
+        out = pv::text::Utf16ToMacRoman(pv::text::Utf8ToUtf16(utf8), '?');
+    }
     if (out.size() > 255) out.resize(255);
     return true;
 }
@@ -71,26 +79,25 @@ CFDataRef AsData(CFPropertyListRef value) {
 }  // namespace
 
 Boolean PrvPrefsHasKey(ConstStr255Param key, CFStringRef appID) {
-    const Owned value(CopyValue(key, appID));
-    return value ? 1 : 0;
+    std::string_view k;
+    if (!appID || !KeyText(key, k)) return 0;
+    return pv::cf::HasAppValue(k, appID) ? 1 : 0;
 }
 
 void PrvPrefsGetPString(ConstStr255Param key, StringPtr text, CFStringRef appID) {
     if (!text) return;
     text[0] = 0;
     if (!appID) return;
-    const Owned value(CopyValue(key, appID));
     std::string s;
-    if (!MacRomanText(value.get(), s)) return;
+    if (!MacRomanText(key, appID, s)) return;
     if (!s.empty()) std::memcpy(text + 1, s.data(), s.size());
     text[0] = static_cast<unsigned char>(s.size());
 }
 
 void PrvPrefsGetCString(ConstStr255Param key, char* text, CFStringRef appID) {
     if (!text) return;
-    const Owned value(CopyValue(key, appID));
     std::string s;
-    if (!MacRomanText(value.get(), s)) return;
+    if (!MacRomanText(key, appID, s)) return;
     // A zero inside the text ends it, as it would in any C string.
     const std::size_t n = std::min(s.size(), std::strlen(s.c_str()));
     std::memcpy(text, s.data(), n);

@@ -4,10 +4,10 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "records/Aktionen.h"
@@ -22,6 +22,7 @@
 #include "foundation/Strings.h"
 #include "records/KeywordStore.h"
 #include "platform/corefoundation/CFPreferences.h"
+#include "platform/prefs/KeyIndex.h"
 #include "platform/prefs/PropertyList.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -63,16 +64,25 @@ bool SystemUsesMetric() {
 
 const KeyRow* FindKeyRow(std::string_view key) {
     // The defaults and every page look rows up by key, over a thousand
-    // times at each start: an index made once (the first row of a key wins,
-    // as in the table's order).
-    static const std::unordered_map<std::string_view, const KeyRow*> index = [] {
-        std::unordered_map<std::string_view, const KeyRow*> m;
-        for (const KeyRow& row : KeyTable())
-            if (row.key) m.emplace(row.key, &row);
+    // times at each start: a flat index made once (the first row of a key
+    // wins, as in the table's order).
+    static const std::span<const KeyRow> rows = KeyTable();
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> k(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key) k[i] = rows[i].key;
+        return k;
+    }();
+    static const auto keyAt = [](std::uint32_t at) { return keys[at]; };
+    static const KeyIndex index = [] {
+        KeyIndex m;
+        m.Reserve(rows.size(), keyAt);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key) m.FindOrInsert(keys[i], std::uint32_t(i), keyAt);
         return m;
     }();
-    const auto it = index.find(key);
-    return it == index.end() ? nullptr : it->second;
+    const std::uint32_t at = index.Find(key, keyAt);
+    return at == KeyIndex::kNone ? nullptr : &rows[at];
 }
 
 void SetFieldNumber(Parameterrec& rec, const KeyRow& row, double value) {
@@ -116,8 +126,14 @@ Str255 DataKey(const char* key, ConstStr255Param suffix) {
     return k;
 }
 
+// "<base> <n>", made in place (four hundred of them at each load and save).
 Str255 NumberKey(const char* base, SInt32 n) {
-    return Str255(std::string_view(std::string(base) + " " + std::to_string(n)));
+    Str255 key(base);
+    char digits[16];
+    digits[0] = ' ';
+    const auto [end, ec] = std::to_chars(digits + 1, digits + sizeof digits, n);
+    key.append(std::string_view(digits, ec == std::errc() ? std::size_t(end - digits) : 1));
+    return key;
 }
 
 // True when the key holds a text (a number or data there counts as missing).
@@ -135,10 +151,14 @@ bool StoredText(ConstStr255Param key, CFStringRef appID) {
 // Reads a data value of at most `maxLength` bytes: the stored bytes, fewer
 // when fewer are stored; empty when the key holds no data.
 std::vector<UInt8> ReadData(ConstStr255Param key, SInt32 maxLength, CFStringRef appID) {
-    const SInt32 size = std::min(PrvPrefsGetDataSize(key, appID), maxLength);
-    if (size <= 0) return {};
-    std::vector<UInt8> bytes(static_cast<std::size_t>(size), 0);
-    PrvPrefsGetData(key, size, bytes.data(), appID);
+    // One lookup, the bytes copied once (the stored size and then the bytes
+    // were two lookups and two copies of the value).
+    std::vector<UInt8> bytes;
+    if (maxLength <= 0 || !appID || !key) return bytes;
+    const std::string_view k(reinterpret_cast<const char*>(key + 1), key[0]);
+    for (const char c : k)
+        if (static_cast<unsigned char>(c) > 127) return bytes;  // no such key is stored
+    pv::cf::GetAppData(k, appID, std::size_t(maxLength), bytes);
     return bytes;
 }
 
@@ -191,7 +211,33 @@ void WriteTextStyles(const Parameterrec& rec, const KeyRow& row, ConstStr255Para
     }
 }
 
-void ReadRow(Parameterrec& rec, const KeyRow& row, ConstStr255Param suffix, CFStringRef appID) {
+// A row's key as a Pascal string holds it: at most 255 bytes.
+std::string_view RowKey(const char* key) {
+    const std::string_view k(key);
+    return k.size() > 255 ? k.substr(0, 255) : k;
+}
+
+// Whether the store can name the key (ASCII; a key with another byte names
+// nothing, as in PrvPrefs).
+bool StoreNames(std::string_view key) {
+    for (const char c : key)
+        if (static_cast<unsigned char>(c) > 127) return false;
+    return true;
+}
+
+// PrvPrefsGetLong and PrvPrefsGetDouble through the application's values.
+void GetLong(pv::cf::AppValues& values, std::string_view key, SInt32& value) {
+    SInt32 v = value;
+    if (values.GetNumber(key, kCFNumberSInt32Type, &v)) value = v;
+}
+
+void GetDouble(pv::cf::AppValues& values, std::string_view key, double& value) {
+    double v = value;
+    if (values.GetNumber(key, kCFNumberDoubleType, &v)) value = v;
+}
+
+void ReadRow(Parameterrec& rec, const KeyRow& row, ConstStr255Param suffix, CFStringRef appID,
+             pv::cf::AppValues& values) {
     if (row.kind == Fieldkind::Marker) return;
     if (row.kind == Fieldkind::Bytes && row.layout == Datalayout::Textrec && row.length == 36) {
         ReadTextStyles(rec, row, suffix, appID);
@@ -199,64 +245,79 @@ void ReadRow(Parameterrec& rec, const KeyRow& row, ConstStr255Param suffix, CFSt
     }
     // The second field of a shared key text has a key of its own; a store
     // written when both shared one key gives both fields that key's value.
-    Str255 key = KeyOf(row.key);
-    if (row.ownKey && PrvPrefsHasKey(Str255(row.ownKey), appID)) key = Str255(row.ownKey);
+    std::string_view keyText = RowKey(row.key);
+    if (row.ownKey) {
+        const std::string_view own = RowKey(row.ownKey);
+        if (appID && StoreNames(own) && pv::cf::HasAppValue(own, appID)) keyText = own;
+    }
+    // The numbers are read through the application's values (PrvPrefsGetLong's
+    // and PrvPrefsGetDouble's answers), the other kinds by the key.
+    const bool named = appID && StoreNames(keyText);
 
     void* f = FieldAddress(rec, row);
     switch (row.kind) {
-        case Fieldkind::Int32: PrvPrefsGetLong(key, *static_cast<SInt32*>(f), appID); return;
+        case Fieldkind::Int32:
+            if (named) GetLong(values, keyText, *static_cast<SInt32*>(f));
+            return;
         case Fieldkind::Flag: {
+            if (!named) return;
             auto& flag = *static_cast<UInt8*>(f);
             SInt32 v = flag != 0 ? 1 : 0;
-            PrvPrefsGetLong(key, v, appID);
+            GetLong(values, keyText, v);
             flag = v != 0 ? 1 : 0;
             return;
         }
         case Fieldkind::Int16: {
+            if (!named) return;
             auto& field = *static_cast<SInt16*>(f);
             SInt32 v = field;
-            PrvPrefsGetLong(key, v, appID);
+            GetLong(values, keyText, v);
             field = SInt16(UInt16(UInt32(v)));
             return;
         }
         case Fieldkind::Character: {
+            if (!named) return;
             auto& field = *static_cast<UInt8*>(f);
             SInt32 v = field;
-            PrvPrefsGetLong(key, v, appID);
+            GetLong(values, keyText, v);
             field = UInt8(UInt32(v));
             return;
         }
         case Fieldkind::Point: {
+            if (!named) return;
             auto& p = *static_cast<Point*>(f);
             SInt32 v = SInt32(UInt32(UInt16(p.v)) | (UInt32(UInt16(p.h)) << 16));
-            PrvPrefsGetLong(key, v, appID);
+            GetLong(values, keyText, v);
             p.v = SInt16(UInt16(UInt32(v)));
             p.h = SInt16(UInt16(UInt32(v) >> 16));
             return;
         }
-        case Fieldkind::Double: PrvPrefsGetDouble(key, *static_cast<double*>(f), appID); return;
+        case Fieldkind::Double:
+            if (named) GetDouble(values, keyText, *static_cast<double*>(f));
+            return;
         case Fieldkind::Fixed: {
+            if (!named) return;
             auto& field = *static_cast<Fixed*>(f);
             double v = FixedToDouble(field);
-            PrvPrefsGetDouble(key, v, appID);
+            GetDouble(values, keyText, v);
             if (!std::isnan(v)) field = DoubleToFixed(v);
             return;
         }
         case Fieldkind::Colour: {
             Str255 text;
-            PrvPrefsGetPString(key, text, appID);
+            PrvPrefsGetPString(Str255(keyText), text, appID);
             if (text.length() > 6) Htmltorgb(text, *static_cast<RGBColor*>(f));
             return;
         }
         case Fieldkind::Code: {
             Str255 text;
-            PrvPrefsGetPString(key, text, appID);
+            PrvPrefsGetPString(Str255(keyText), text, appID);
             if (text.length() == 4) Stringtorestype(text, *static_cast<OSType*>(f));
             return;
         }
         case Fieldkind::Text:
             // A missing key keeps the default (the text ";" of "list separator").
-            if (StoredText(key, appID)) PrvPrefsGetPString(key, *static_cast<Str255*>(f), appID);
+            if (const Str255 key(keyText); StoredText(key, appID)) PrvPrefsGetPString(key, *static_cast<Str255*>(f), appID);
             return;
         case Fieldkind::Bytes: {
             const std::vector<UInt8> bytes = ReadData(DataKey(row.key, suffix), row.length, appID);
@@ -267,39 +328,55 @@ void ReadRow(Parameterrec& rec, const KeyRow& row, ConstStr255Param suffix, CFSt
     }
 }
 
-void WriteRow(const Parameterrec& rec, const KeyRow& row, ConstStr255Param suffix, CFStringRef appID) {
+void WriteRow(const Parameterrec& rec, const KeyRow& row, ConstStr255Param suffix, CFStringRef appID,
+              pv::cf::AppValues& values) {
     if (row.kind == Fieldkind::Marker) {
-        PrvPrefsSetLong(KeyOf(row.key), 1, appID);
+        if (appID && StoreNames(RowKey(row.key))) values.SetInteger(RowKey(row.key), 1);
         return;
     }
     if (row.kind == Fieldkind::Bytes && row.layout == Datalayout::Textrec && row.length == 36) {
         WriteTextStyles(rec, row, suffix, appID);
         return;
     }
-    const Str255 key = row.ownKey ? Str255(row.ownKey) : KeyOf(row.key);
+    // The numbers are stored through the application's values (what
+    // PrvPrefsSetLong and PrvPrefsSetDouble store), the other kinds by the key.
+    const std::string_view keyText = RowKey(row.ownKey ? row.ownKey : row.key);
+    const bool named = appID && StoreNames(keyText);
     const void* f = FieldAddress(rec, row);
     switch (row.kind) {
-        case Fieldkind::Int32: PrvPrefsSetLong(key, *static_cast<const SInt32*>(f), appID); return;
-        case Fieldkind::Flag: PrvPrefsSetLong(key, *static_cast<const UInt8*>(f) != 0 ? 1 : 0, appID); return;
-        case Fieldkind::Int16: PrvPrefsSetLong(key, *static_cast<const SInt16*>(f), appID); return;
-        case Fieldkind::Character: PrvPrefsSetLong(key, *static_cast<const UInt8*>(f), appID); return;
+        case Fieldkind::Int32:
+            if (named) values.SetInteger(keyText, *static_cast<const SInt32*>(f));
+            return;
+        case Fieldkind::Flag:
+            if (named) values.SetInteger(keyText, *static_cast<const UInt8*>(f) != 0 ? 1 : 0);
+            return;
+        case Fieldkind::Int16:
+            if (named) values.SetInteger(keyText, *static_cast<const SInt16*>(f));
+            return;
+        case Fieldkind::Character:
+            if (named) values.SetInteger(keyText, *static_cast<const UInt8*>(f));
+            return;
         case Fieldkind::Point: {
             const auto& p = *static_cast<const Point*>(f);
-            PrvPrefsSetLong(key, SInt32(UInt32(UInt16(p.v)) | (UInt32(UInt16(p.h)) << 16)), appID);
+            if (named) values.SetInteger(keyText, SInt32(UInt32(UInt16(p.v)) | (UInt32(UInt16(p.h)) << 16)));
             return;
         }
-        case Fieldkind::Double: PrvPrefsSetDouble(key, *static_cast<const double*>(f), appID); return;
-        case Fieldkind::Fixed: PrvPrefsSetDouble(key, FixedToDouble(*static_cast<const Fixed*>(f)), appID); return;
+        case Fieldkind::Double:
+            if (named) values.SetReal(keyText, *static_cast<const double*>(f));
+            return;
+        case Fieldkind::Fixed:
+            if (named) values.SetReal(keyText, FixedToDouble(*static_cast<const Fixed*>(f)));
+            return;
         case Fieldkind::Colour: {
             Str255 text;
             Rgbtohtml(*static_cast<const RGBColor*>(f), text);
-            PrvPrefsSetPString(key, text, appID);
+            PrvPrefsSetPString(Str255(keyText), text, appID);
             return;
         }
         case Fieldkind::Code:
-            PrvPrefsSetPString(key, Restypetostring(*static_cast<const OSType*>(f)), appID);
+            PrvPrefsSetPString(Str255(keyText), Restypetostring(*static_cast<const OSType*>(f)), appID);
             return;
-        case Fieldkind::Text: PrvPrefsSetPString(key, *static_cast<const Str255*>(f), appID); return;
+        case Fieldkind::Text: PrvPrefsSetPString(Str255(keyText), *static_cast<const Str255*>(f), appID); return;
         case Fieldkind::Bytes: {
             const std::vector<UInt8> bytes = EncodeField(rec, row);
             PrvPrefsSetData(DataKey(row.key, suffix), SInt32(bytes.size()), bytes.data(), appID);
@@ -655,11 +732,13 @@ void ReadRecord(Parameterrec& rec, CFStringRef appID, ConstStr255Param suffix, B
     SInt32 marker = 0;
     PrvPrefsGetLong(KeyOf(rows[0].key), marker, appID);
     valid = marker != 0;
-    for (const KeyRow& row : rows) ReadRow(rec, row, suffix, appID);
+    pv::cf::AppValues values(appID);
+    for (const KeyRow& row : rows) ReadRow(rec, row, suffix, appID, values);
 }
 
 void WriteRecord(const Parameterrec& rec, CFStringRef appID, ConstStr255Param suffix) {
-    for (const KeyRow& row : KeyTable()) WriteRow(rec, row, suffix, appID);
+    pv::cf::AppValues values(appID);
+    for (const KeyRow& row : KeyTable()) WriteRow(rec, row, suffix, appID, values);
 }
 
 void SetRecordDefaults(Parameterrec& rec) {

@@ -132,4 +132,10 @@ ScreenMap MapScreens(const Rect* screens, SInt32 count, const Rect& area);
 // The active screens of the device list (at most ten).
 SInt32 ActiveScreens(Rect* screens, SInt32 capacity);
 
+namespace browserpages {
+// The font a font popup shows for a font number: the font itself when it is
+// installed, else the popup's first font.
+SInt16 ShownFont(SInt16 font);
+}  // namespace browserpages
+
 }  // namespace pv::prefs

@@ -252,6 +252,16 @@ void Page27Read(const PageContext& c) {
 // The font a font popup shows for a font number: the font itself when it is
 // installed, else the popup's first font.
 SInt16 ShownFont(SInt16 font) {
+    // The popup lists the names of the installed families (but those that
+    // begin with '.' or '%'): a font with such a name is its own item and
+    // shows the family of its name, found without building the list.
+    Str255 own;
+    GetFontName(font, own);
+    if (!own.empty() && own.view()[0] != '.' && own.view()[0] != '%') {
+        SInt16 shown = font;
+        GetFNum(own.data, &shown);
+        return shown;
+    }
     MenuRef menu = NewMenu(kScratchFontMenu, Str255().data);
     if (!menu) return font;
     AppendResMenu(menu, FourCC("FONT"));

@@ -360,6 +360,41 @@ TEST_F(PrvPrefs, SuitesAddedToTheCurrentApplicationAreSearched) {
     PrvPrefsGetLong(Str255("hidden"), l, app_);
     EXPECT_EQ(l, -1);
 
+    // The application's values, named once for a whole record, answer and
+    // store as the calls above do.
+    {
+        pv::cf::AppValues values(app_);
+        SInt32 n = 0;
+        EXPECT_TRUE(values.GetNumber("shared", kCFNumberSInt32Type, &n));
+        EXPECT_EQ(n, 42);
+        EXPECT_TRUE(values.GetNumber("both", kCFNumberSInt32Type, &n));
+        EXPECT_EQ(n, 2);
+        n = -1;
+        EXPECT_FALSE(values.GetNumber("hidden", kCFNumberSInt32Type, &n));
+        EXPECT_FALSE(values.GetNumber("missing", kCFNumberSInt32Type, &n));
+        EXPECT_EQ(n, -1);
+        values.SetInteger("stored", 9);
+        values.SetReal("real", 2.5);
+        PrvPrefsGetLong(Str255("stored"), n, app_);
+        EXPECT_EQ(n, 9);
+        double d = 0;
+        PrvPrefsGetDouble(Str255("real"), d, app_);
+        EXPECT_EQ(d, 2.5);
+        EXPECT_EQ(PrvPrefsHasKey(Str255("stored"), suite), 0) << "stored in the application's own domain";
+        // Data read at most its first bytes, from the first domain that holds the key.
+        const UInt8 bytes[5] = {1, 2, 3, 4, 5};
+        PrvPrefsSetData(Str255("blob"), 5, bytes, suite);
+        std::vector<UInt8> got;
+        EXPECT_TRUE(pv::cf::GetAppData("blob", app_, 3, got));
+        EXPECT_EQ(got, (std::vector<UInt8>{1, 2, 3}));
+        EXPECT_TRUE(pv::cf::GetAppData("blob", app_, 99, got));
+        EXPECT_EQ(got.size(), 5u);
+        PrvPrefsSetPString(Str255("blob"), Str255("text"), app_);
+        EXPECT_FALSE(pv::cf::GetAppData("blob", app_, 99, got)) << "the application's text hides the suite's data";
+        EXPECT_TRUE(got.empty());
+        EXPECT_FALSE(pv::cf::GetAppData("missing", app_, 99, got));
+    }
+
     // Adding the application's own identifier, as the settings code does at start, is harmless.
     PrvPrefsAddSuite(1, app_);
     PrvPrefsGetLong(Str255("both"), l, app_);

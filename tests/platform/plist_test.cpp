@@ -23,6 +23,7 @@
 
 #include "platform/corefoundation/CFData.h"
 #include "platform/corefoundation/CFNumber.h"
+#include "platform/prefs/KeyIndex.h"
 #include "platform/prefs/PropertyList.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -139,6 +140,27 @@ TEST(Plist, EveryKindSurvivesARoundTrip) {
     EXPECT_TRUE(std::signbit(back.at("real negzero").real));
     // Raw control characters other than tab and line feed never reach the file.
     for (unsigned char c : xml) EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t') << int(c);
+}
+
+// Texts of every short length with a character that needs escaping (or
+// none) at every place: written, they read back as they were, by the
+// direct reader and by the XML parser alike.
+TEST(Plist, TextsOfEveryLengthWithAnEscapeAnywhereReadBack) {
+    PlistDict d;
+    for (const std::string special : {std::string(""), std::string("&"), std::string("\x01"), std::string("\r"),
+                                      std::string("\xC3\xA9"), std::string(">")})
+        for (std::size_t length = 0; length <= 20; ++length)
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string text(length, 'x');
+                text.insert(at, special);
+                d["t " + std::to_string(d.size()) + " " + text] = PlistValue::String(text);
+            }
+    const std::string xml = SerializePlist(d);
+    PlistDict direct, parsed;
+    ASSERT_TRUE(pv::prefs::detail::ParseWrittenFormForTesting(xml, direct));
+    ASSERT_EQ(pv::prefs::detail::ParseWithXmlParserForTesting(xml, parsed), PlistStatus::ok);
+    EXPECT_TRUE(direct == d);
+    EXPECT_TRUE(parsed == d);
 }
 
 TEST(Plist, Base64MatchesTheStandardVectors) {
@@ -482,7 +504,7 @@ TEST_F(PlistFolder, LookupsFollowEveryChangeOfAStoreReadFromItsFile) {
     PreferenceFile store(path);
     const auto integerOf = [&store](std::string_view key) {
         std::int64_t value = -1;
-        const bool found = store.Read(key, [&value](const PlistValue& v) { value = v.integer; });
+        const bool found = store.Read(key, [&value](const pv::prefs::PlistView& v) { value = v.integer; });
         return found ? value : std::int64_t(-2);
     };
     EXPECT_EQ(integerOf("key 17"), 17);
@@ -518,6 +540,125 @@ TEST_F(PlistFolder, LookupsFollowEveryChangeOfAStoreReadFromItsFile) {
     EXPECT_FALSE(fresh.Has("key 5"));
     ASSERT_NE(fresh.Copy("key 6"), nullptr);
     EXPECT_EQ(fresh.Copy("key 6")->integer, -6);
+}
+
+// Every change a session makes to a store read from its file: texts and data
+// written over their place or moved elsewhere, numbers, kinds changed, keys
+// removed and given again, keys added before, between and after the others
+// (more than a few at once, which puts the store in order again), and the
+// places of replaced values given back. The store must answer every lookup
+// as the expected dictionary does and write its file byte for byte as
+// SerializePlist writes that dictionary, from a file in the written form and
+// from one the XML parser reads.
+TEST_F(PlistFolder, AStoreReadFromItsFileFollowsEveryChangeAndWritesTheSameFile) {
+    std::filesystem::create_directories(root_ + "/config/pixvane");
+    PlistDict written = SampleDict();
+    written.erase("nested");
+    const struct { const char* name; PlistDict start; } starts[] = {
+        {"written form", written},
+        {"with a container", SampleDict()},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        const std::string path = root_ + "/config/pixvane/changes.plist";
+        PlistDict expected = start.start;
+        for (int n = 0; n < 40; ++n) {
+            // Neighbours whose bytes lie next to each other in the file.
+            expected["t " + std::to_string(n)] = PlistValue::String(std::string(std::size_t(n % 7), char('a' + n % 26)));
+            expected["d " + std::to_string(n)] = PlistValue::Data(std::string(std::size_t(n), char(n)).data(), std::size_t(n));
+        }
+        WriteFile(path, SerializePlist(expected));
+        PreferenceFile store(path);
+
+        std::mt19937 random(7);
+        const auto text = [&random](std::size_t n) {
+            std::string t;
+            static const char* const kUnits[] = {"a", "b", "&", "<", "\x01", "\xC3\xA9", "z"};  // and NUL
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t u = random() % 8;
+                t += u == 7 ? std::string(1, '\0') : std::string(kUnits[u]);
+            }
+            return t;
+        };
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE(round);
+            for (int step = 0; step < 60; ++step) {
+                const std::string key = (random() % 2 ? "t " : "d ") + std::to_string(random() % 40);
+                switch (random() % 8) {
+                case 0:
+                case 1: {
+                    const std::string t = text(random() % 12);
+                    store.SetText(key, t);
+                    expected[key] = PlistValue::String(t);
+                    break;
+                }
+                case 2:
+                case 3: {
+                    const std::string d = text(random() % 70);
+                    store.SetData(key, d.data(), d.size());
+                    expected[key] = PlistValue::Data(d.data(), d.size());
+                    break;
+                }
+                case 4:
+                    store.SetInteger(key, std::int64_t(random() % 5));
+                    expected[key] = PlistValue::Integer(std::int64_t(random() % 5));
+                    store.SetInteger(key, expected[key].integer);
+                    break;
+                case 5:
+                    store.Remove(key);
+                    expected.erase(key);
+                    break;
+                case 6: {
+                    // A new key anywhere in the order (the first round adds
+                    // dozens, the later ones a few).
+                    const std::string fresh = std::string(1, char('A' + random() % 60)) + std::to_string(random() % 1000);
+                    store.SetReal(fresh, double(round) / 4);
+                    expected[fresh] = PlistValue::Real(double(round) / 4);
+                    break;
+                }
+                default:
+                    store.SetBoolean(key, step % 2 == 0);
+                    expected[key] = PlistValue::Boolean(step % 2 == 0);
+                    break;
+                }
+            }
+            if (round == 0)
+                for (int n = 0; n < 80; ++n) {
+                    const std::string added = "added " + std::to_string(79 - n);
+                    store.Set(added, PlistValue::Date("2026-12-19T00:00:00Z"));
+                    expected[added] = PlistValue::Date("2026-12-19T00:00:00Z");
+                }
+            if (round == 1)
+                for (int n = 0; n < 80; ++n) {
+                    store.Remove("added " + std::to_string(n));
+                    expected.erase("added " + std::to_string(n));
+                }
+            if (round >= 4 && round < 8) {
+                // Large values that grow at every round: their old places
+                // add up to more than the store holds otherwise.
+                for (int n = 0; n < 10; ++n) {
+                    const std::string big(std::size_t(40000 + round * 1000 + n), char('0' + n));
+                    store.SetData("big " + std::to_string(n), big.data(), big.size());
+                    expected["big " + std::to_string(n)] = PlistValue::Data(big.data(), big.size());
+                }
+            }
+            for (const auto& [key, value] : expected) {
+                const auto copy = store.Copy(key);
+                ASSERT_NE(copy, nullptr) << key;
+                EXPECT_TRUE(*copy == value) << key;
+            }
+            ASSERT_TRUE(store.Synchronize());
+            ASSERT_EQ(ReadFile(path), SerializePlist(expected));
+        }
+        PreferenceFile again(path);
+        for (const auto& [key, value] : expected) {
+            const auto copy = again.Copy(key);
+            ASSERT_NE(copy, nullptr) << key;
+            EXPECT_TRUE(*copy == value) << key;
+        }
+        EXPECT_FALSE(again.Has("added 3"));
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(PlistFolder, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
@@ -660,6 +801,35 @@ TEST_F(PlistFolder, KillDuringWriteLeavesOldOrNewFile) {
 }
 
 // The number and data objects the preference store hands out.
+// The flat index of keys: every key of a table found at its own position
+// (the first of a key given twice), whatever its length and however little
+// it differs from the others; a key that is not there found nowhere.
+TEST(KeyIndex, FindsEveryKeyAtItsPositionAndNoOther) {
+    std::vector<std::string> keys;
+    for (int length = 0; length <= 24; ++length)
+        for (int n = 0; n < 80; ++n) {
+            std::string k(std::size_t(length), 'k');
+            if (length > 0) k[std::size_t(n) % std::size_t(length)] = char('A' + n % 50);
+            if (length > 1) k.back() = char('0' + n / 50);
+            keys.push_back(k);
+        }
+    keys.push_back(std::string("nul\0inside", 10));
+    const auto keyAt = [&keys](std::uint32_t at) { return std::string_view(keys[at]); };
+    pv::prefs::KeyIndex index;
+    std::map<std::string, std::uint32_t> first;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        // Grown as keys come (no room reserved).
+        const std::uint32_t at = index.FindOrInsert(keys[i], std::uint32_t(i), keyAt);
+        const auto [it, fresh] = first.emplace(keys[i], std::uint32_t(i));
+        EXPECT_EQ(at, it->second) << keys[i];
+    }
+    for (const auto& [key, at] : first) EXPECT_EQ(index.Find(key, keyAt), at) << key;
+    for (const std::string missing : {std::string("kkkkkkkkkkkkkkkkkkkkkkkkk"), std::string("nul"), std::string("x"),
+                                      std::string("kkkkkkkkZ9")})
+        if (!first.count(missing)) EXPECT_EQ(index.Find(missing, keyAt), pv::prefs::KeyIndex::kNone) << missing;
+    EXPECT_EQ(pv::prefs::KeyIndex().Find("k", keyAt), pv::prefs::KeyIndex::kNone);
+}
+
 TEST(CFObjects, NumbersConvertWithClampingAndReportLoss) {
     const struct {
         const char* name;

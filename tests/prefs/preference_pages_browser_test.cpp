@@ -150,6 +150,32 @@ TEST_F(BrowserPagesTest, EnablingFollowsTheControlsOfEachPage) {
 
 // Settings a page brings into range when it is filled or read back, and
 // the rules of its own read-back.
+// The font the browser page's defaults take for the thumbnails is found
+// without building the font popup: for every font number, the font the
+// popup itself shows (its item for the number's name, else its first item).
+TEST_F(BrowserPagesTest, TheShownFontIsTheOneThePopupShows) {
+    MenuRef menu = NewMenu(31508, Str255().data);
+    ASSERT_NE(menu, nullptr);
+    AppendResMenu(menu, FourCC("FONT"));
+    ASSERT_GT(CountMenuItems(menu), 0);
+    const auto shownByThePopup = [menu](SInt16 font) {
+        Str255 name;
+        const SInt16 entry = Fontmenuindexholen(font, menu);
+        GetMenuItemText(menu, MenuItemIndex(entry), name.data);
+        SInt16 shown = font;
+        GetFNum(name.data, &shown);
+        return shown;
+    };
+    std::vector<SInt16> fonts = {InternalFontNumber(0), InternalFontNumber(1), InternalFontNumber(2), 0, 1, 4000, -3};
+    for (SInt16 id = 0; id < 4096; ++id) {
+        Str255 name;
+        GetFontName(id, name);
+        if (!name.empty()) fonts.push_back(id);
+    }
+    for (const SInt16 font : fonts) EXPECT_EQ(pv::prefs::browserpages::ShownFont(font), shownByThePopup(font)) << font;
+    DisposeMenu(menu);
+}
+
 TEST_F(BrowserPagesTest, PagesKeepTheirSettingsInRange) {
     Rec().Browserthumbfontsize = 40;
     Open(27);

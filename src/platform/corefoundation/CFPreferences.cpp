@@ -10,6 +10,7 @@
 #include "platform/text/TextEncoding.h"
 
 using pv::prefs::PlistValue;
+using pv::prefs::PlistView;
 
 namespace pv::cf::detail {
 
@@ -59,7 +60,7 @@ std::string Utf8Of(CFStringRef s) {
     return out;
 }
 
-CFStringRef StringFromUtf8(const std::string& utf8) {
+CFStringRef StringFromUtf8(std::string_view utf8) {
     const std::u16string units = pv::text::Utf8ToUtf16(utf8);
     return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(units.data()), CFIndex(units.size()));
 }
@@ -122,45 +123,46 @@ std::vector<std::string> SearchList(const std::string& app) {
     return list;
 }
 
-CFPropertyListRef ToObject(const PlistValue& v) {
+CFPropertyListRef ToObject(const PlistView& v) {
     switch (v.kind) {
-    case PlistValue::Kind::String: return StringFromUtf8(v.text);
+    case PlistValue::Kind::String: return StringFromUtf8(v.bytes);
     case PlistValue::Kind::Integer: return CFNumberCreate(nullptr, kCFNumberSInt64Type, &v.integer);
     case PlistValue::Kind::Real: return CFNumberCreate(nullptr, kCFNumberFloat64Type, &v.real);
     case PlistValue::Kind::Boolean: return CFRetain(v.boolean ? kCFBooleanTrue : kCFBooleanFalse);
     case PlistValue::Kind::Data:
-        return CFDataCreate(nullptr, v.data.empty() ? nullptr : v.data.data(), CFIndex(v.data.size()));
-    default: return new PropertyListValueObject(v);
+        return CFDataCreate(nullptr, v.bytes.empty() ? nullptr : reinterpret_cast<const UInt8*>(v.bytes.data()),
+                            CFIndex(v.bytes.size()));
+    default: return new PropertyListValueObject(v.ToValue());
     }
 }
 
-// The value of an object; false for a type the store cannot hold.
-bool FromObject(CFPropertyListRef obj, PlistValue& v) {
+// Stores an object's value under `key`; nothing for a type the store cannot
+// hold. Texts, numbers, booleans and data go in without a value object.
+void StoreObject(pv::prefs::PreferenceFile& file, std::string_view key, CFPropertyListRef obj) {
     const CFTypeID type = CFGetTypeID(obj);
     if (type == CFStringGetTypeID()) {
-        v = PlistValue::String(Utf8Of(static_cast<CFStringRef>(obj)));
+        thread_local std::string text;
+        AssignUtf8(static_cast<CFStringRef>(obj), text);
+        file.SetText(key, text);
     } else if (type == CFNumberGetTypeID()) {
         const auto number = static_cast<CFNumberRef>(obj);
         if (CFNumberIsFloatType(number)) {
             double d = 0;
             CFNumberGetValue(number, kCFNumberFloat64Type, &d);
-            v = PlistValue::Real(d);
+            file.SetReal(key, d);
         } else {
             std::int64_t i = 0;
             CFNumberGetValue(number, kCFNumberSInt64Type, &i);
-            v = PlistValue::Integer(i);
+            file.SetInteger(key, i);
         }
     } else if (type == CFBooleanGetTypeID()) {
-        v = PlistValue::Boolean(CFBooleanGetValue(static_cast<CFBooleanRef>(obj)));
+        file.SetBoolean(key, CFBooleanGetValue(static_cast<CFBooleanRef>(obj)));
     } else if (type == CFDataGetTypeID()) {
         const auto data = static_cast<CFDataRef>(obj);
-        v = PlistValue::Data(CFDataGetBytePtr(data), std::size_t(CFDataGetLength(data)));
+        file.SetData(key, CFDataGetBytePtr(data), std::size_t(CFDataGetLength(data)));
     } else if (type == kPVCFPropertyListValueTypeID) {
-        v = static_cast<const PropertyListValueObject*>(pv::cf::detail::Object(obj))->value;
-    } else {
-        return false;
+        file.Set(key, static_cast<const PropertyListValueObject*>(pv::cf::detail::Object(obj))->value);
     }
-    return true;
 }
 
 }  // namespace
@@ -196,7 +198,7 @@ CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applica
     // the value first. The application's own domain comes first; the list of
     // its suites is made only when the value is not there.
     CFPropertyListRef object = nullptr;
-    const auto make = [&object](const PlistValue& value) { object = ToObject(value); };
+    const auto make = [&object](const PlistView& value) { object = ToObject(value); };
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
         if (file->Read(key, make)) return object;
     const std::vector<std::string> domains = SearchList(app);
@@ -207,18 +209,48 @@ CFPropertyListRef pv::cf::CopyAppValue(std::string_view key, CFStringRef applica
     return nullptr;
 }
 
+namespace {
+
+// Takes a stored value as a number of `type` at *valuePtr (a boolean as 0 or
+// 1); false for a value of another kind.
+bool NumberOfValue(const PlistView& v, CFNumberType type, void* valuePtr) {
+    switch (v.kind) {
+    case PlistValue::Kind::Integer: pv::cf::NumberValueOf(false, v.integer, 0, type, valuePtr); return true;
+    case PlistValue::Kind::Real: pv::cf::NumberValueOf(true, 0, v.real, type, valuePtr); return true;
+    case PlistValue::Kind::Boolean: pv::cf::NumberValueOf(false, v.boolean ? 1 : 0, 0, type, valuePtr); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+pv::cf::AppValues::AppValues(CFStringRef applicationID) : applicationID_(applicationID) {
+    const std::string& app = ResolveApp(applicationID);
+    if (!app.empty()) file_ = pv::prefs::PreferencesFor(app);
+}
+
+bool pv::cf::AppValues::GetNumber(std::string_view key, CFNumberType type, void* valuePtr) {
+    if (!file_ || !valuePtr) return false;
+    bool number = false;
+    // The application's own store first; a key it lacks is looked for in
+    // the suites as GetAppNumber looks for it.
+    if (file_->Read(key, [&](const PlistView& v) { number = NumberOfValue(v, type, valuePtr); })) return number;
+    return GetAppNumber(key, applicationID_, type, valuePtr);
+}
+
+void pv::cf::AppValues::SetInteger(std::string_view key, std::int64_t value) {
+    if (file_) file_->SetInteger(key, value);
+}
+
+void pv::cf::AppValues::SetReal(std::string_view key, double value) {
+    if (file_) file_->SetReal(key, value);
+}
+
 bool pv::cf::GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr) {
     const std::string& app = ResolveApp(applicationID);
     if (app.empty() || !valuePtr) return false;
     bool number = false;
-    const auto take = [&](const PlistValue& v) {
-        switch (v.kind) {
-        case PlistValue::Kind::Integer: number = true, NumberValueOf(false, v.integer, 0, type, valuePtr); break;
-        case PlistValue::Kind::Real: number = true, NumberValueOf(true, 0, v.real, type, valuePtr); break;
-        case PlistValue::Kind::Boolean: number = true, NumberValueOf(false, v.boolean ? 1 : 0, 0, type, valuePtr); break;
-        default: number = false; break;
-        }
-    };
+    const auto take = [&](const PlistView& v) { number = NumberOfValue(v, type, valuePtr); };
     // As CopyAppValue: the first domain that holds the key answers.
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
         if (file->Read(key, take)) return number;
@@ -230,6 +262,53 @@ bool pv::cf::GetAppNumber(std::string_view key, CFStringRef applicationID, CFNum
     return false;
 }
 
+namespace {
+
+// Calls `use` with the value of the first domain of the application that
+// holds the key (the application's own, then its suites); false when none
+// does.
+template <typename F>
+bool ReadFirst(std::string_view key, CFStringRef applicationID, F&& use) {
+    const std::string& app = ResolveApp(applicationID);
+    if (app.empty()) return false;
+    if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(app))
+        if (file->Read(key, use)) return true;
+    const std::vector<std::string> domains = SearchList(app);
+    for (std::size_t i = 1; i < domains.size(); ++i) {
+        pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(domains[i]);
+        if (file && file->Read(key, use)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool pv::cf::HasAppValue(std::string_view key, CFStringRef applicationID) {
+    return ReadFirst(key, applicationID, [](const PlistView&) {});
+}
+
+bool pv::cf::GetAppText(std::string_view key, CFStringRef applicationID, std::string& utf8) {
+    bool text = false;
+    const bool found = ReadFirst(key, applicationID, [&](const PlistView& v) {
+        text = v.kind == PlistValue::Kind::String;
+        if (text) utf8.assign(v.bytes);
+    });
+    return found && text;
+}
+
+bool pv::cf::GetAppData(std::string_view key, CFStringRef applicationID, std::size_t maxLength,
+                        std::vector<UInt8>& bytes) {
+    bytes.clear();
+    bool data = false;
+    ReadFirst(key, applicationID, [&](const PlistView& v) {
+        data = v.kind == PlistValue::Kind::Data;
+        if (!data) return;
+        const auto* p = reinterpret_cast<const UInt8*>(v.bytes.data());
+        bytes.assign(p, p + std::min(maxLength, v.bytes.size()));
+    });
+    return data;
+}
+
 void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef applicationID) {
     pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID));
     if (!file) return;
@@ -237,23 +316,22 @@ void pv::cf::SetAppValue(std::string_view key, CFPropertyListRef value, CFString
         file->Remove(key);
         return;
     }
-    PlistValue v;
-    if (FromObject(value, v)) file->Set(key, std::move(v));
+    StoreObject(*file, key, value);
 }
 
 void pv::cf::SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID) {
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
-        file->Set(key, PlistValue::Integer(value));
+        file->SetInteger(key, value);
 }
 
 void pv::cf::SetAppReal(std::string_view key, double value, CFStringRef applicationID) {
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
-        file->Set(key, PlistValue::Real(value));
+        file->SetReal(key, value);
 }
 
 void pv::cf::SetAppText(std::string_view key, std::string utf8, CFStringRef applicationID) {
     if (pv::prefs::PreferenceFile* file = pv::prefs::PreferencesFor(ResolveApp(applicationID)))
-        file->Set(key, PlistValue::String(std::move(utf8)));
+        file->SetText(key, utf8);
 }
 
 Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFBase.h"
@@ -45,6 +46,10 @@ Boolean CFPreferencesAppSynchronize(CFStringRef applicationID);
 void CFPreferencesAddSuitePreferencesToApp(CFStringRef applicationID, CFStringRef suiteID);
 void CFPreferencesRemoveSuitePreferencesFromApp(CFStringRef applicationID, CFStringRef suiteID);
 
+namespace pv::prefs {
+class PreferenceFile;
+}
+
 namespace pv::cf {
 
 // The identifier kCFPreferencesCurrentApplication stands for: the running
@@ -63,11 +68,38 @@ void SetAppValue(std::string_view key, CFPropertyListRef value, CFStringRef appl
 // making an object. False, with nothing stored, when the key is missing or
 // its value is of another kind.
 bool GetAppNumber(std::string_view key, CFStringRef applicationID, CFNumberType type, void* valuePtr);
+// Whether CopyAppValue would find a value, without making its object.
+bool HasAppValue(std::string_view key, CFStringRef applicationID);
+// The UTF-8 text of the value CopyAppValue finds, into `utf8`, without
+// making a string object. False when the key is missing or its value is no
+// text.
+bool GetAppText(std::string_view key, CFStringRef applicationID, std::string& utf8);
+// At most `maxLength` leading bytes of the data value CopyAppValue finds,
+// into `bytes`, without making a data object; false (and `bytes` empty)
+// when the key is missing or its value is no data.
+bool GetAppData(std::string_view key, CFStringRef applicationID, std::size_t maxLength, std::vector<UInt8>& bytes);
 // SetAppValue with a number made of the integer or the double, without
 // making the number.
 void SetAppInteger(std::string_view key, std::int64_t value, CFStringRef applicationID);
 void SetAppReal(std::string_view key, double value, CFStringRef applicationID);
 // SetAppValue with a string of this UTF-8 text, without making the string.
 void SetAppText(std::string_view key, std::string utf8, CFStringRef applicationID);
+
+// The settings of one application, named once for the thousand lookups and
+// stores of a record: the same answers as GetAppNumber and the same stores
+// as SetAppInteger and SetAppReal, without resolving the application and
+// finding its store at each. For one run of lookups and stores, within which
+// the variables that place the preferences folder do not change.
+class AppValues {
+public:
+    explicit AppValues(CFStringRef applicationID);
+    bool GetNumber(std::string_view key, CFNumberType type, void* valuePtr);
+    void SetInteger(std::string_view key, std::int64_t value);
+    void SetReal(std::string_view key, double value);
+
+private:
+    CFStringRef applicationID_;
+    pv::prefs::PreferenceFile* file_ = nullptr;  // the application's own store
+};
 
 }  // namespace pv::cf

@@ -111,11 +111,9 @@ bool IsXmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || 
 
 namespace {
 
-// Appends the Base64 text of `length` bytes (with its padding) to `out`.
-void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t length) {
-    const std::size_t start = out.size();
-    out.resize(start + (length + 2) / 3 * 4);
-    char* d = out.data() + start;
+// Writes the Base64 text of `length` bytes (with its padding) at `d`
+// ((length + 2) / 3 * 4 bytes); returns the end.
+char* Base64Into(char* d, const std::uint8_t* bytes, std::size_t length) {
     std::size_t i = 0;
     for (; i + 3 <= length; i += 3) {
         const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) | (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
@@ -137,6 +135,14 @@ void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t lengt
         *d++ = kBase64Alphabet[(n >> 6) & 63];
         *d++ = '=';
     }
+    return d;
+}
+
+// Appends the Base64 text of `length` bytes (with its padding) to `out`.
+void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t length) {
+    const std::size_t start = out.size();
+    out.resize(start + (length + 2) / 3 * 4);
+    Base64Into(out.data() + start, bytes, length);
 }
 
 }  // namespace
@@ -147,7 +153,12 @@ std::string Base64Encode(const std::uint8_t* bytes, std::size_t length) {
     return out;
 }
 
-bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out) {
+namespace {
+
+// Decodes into `out`, which may be the text itself (three bytes are written
+// for every four digits read, never ahead of the reading); `written` is what
+// was decoded.
+bool Base64DecodeInto(std::string_view text, std::uint8_t* out, std::size_t& written) {
     // Each character's digit (0 to 63), or what else it is.
     enum : std::uint8_t { kSpace = 64, kPad = 65, kOther = 66 };
     static const std::array<std::uint8_t, 256> kClass = [] {
@@ -161,10 +172,7 @@ bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out) {
         }
         return t;
     }();
-    // At most three bytes for every four digits: written in place, the
-    // vector cut to what was written at the end.
-    out.resize(text.size() / 4 * 3 + 3);
-    std::size_t written = 0;
+    written = 0;
     std::uint32_t acc = 0;
     int bits = 0;
     int digits = 0;
@@ -175,15 +183,24 @@ bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out) {
         // Four digits at a group's start (nearly all of a value): three
         // bytes at once.
         if (bits == 0 && padding == 0 && i + 4 <= n) {
-            const std::uint8_t k0 = kClass[p[i]], k1 = kClass[p[i + 1]], k2 = kClass[p[i + 2]], k3 = kClass[p[i + 3]];
-            if ((k0 | k1 | k2 | k3) < 64) {
+            // As many whole groups as follow one another (a line of a
+            // written file is sixteen).
+            std::size_t at = i;
+            while (at + 4 <= n) {
+                const std::uint8_t k0 = kClass[p[at]], k1 = kClass[p[at + 1]], k2 = kClass[p[at + 2]],
+                                   k3 = kClass[p[at + 3]];
+                if ((k0 | k1 | k2 | k3) >= 64) break;
                 const std::uint32_t group = (std::uint32_t(k0) << 18) | (std::uint32_t(k1) << 12) |
                                             (std::uint32_t(k2) << 6) | k3;
-                out[written++] = std::uint8_t(group >> 16);
-                out[written++] = std::uint8_t(group >> 8);
-                out[written++] = std::uint8_t(group);
-                digits += 4;
-                i += 3;
+                out[written] = std::uint8_t(group >> 16);
+                out[written + 1] = std::uint8_t(group >> 8);
+                out[written + 2] = std::uint8_t(group);
+                written += 3;
+                at += 4;
+            }
+            if (at > i) {
+                digits += int(at - i);
+                i = at - 1;
                 continue;
             }
         }
@@ -206,15 +223,26 @@ bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out) {
             out[written++] = std::uint8_t(acc >> bits);
         }
     }
-    out.resize(written);
     if (padding > 2) {
-        out.clear();
+        written = 0;
         return false;
     }
     // A group of one digit cannot carry a byte; padding must complete a group.
     if (digits % 4 == 1) return false;
     if (padding && (digits + padding) % 4 != 0) return false;
     return true;
+}
+
+}  // namespace
+
+bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out) {
+    // At most three bytes for every four digits: the vector is cut to what
+    // was written at the end.
+    out.resize(text.size() / 4 * 3 + 3);
+    std::size_t written = 0;
+    const bool ok = Base64DecodeInto(text, out.data(), written);
+    out.resize(written);
+    return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -266,54 +294,85 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+char* PutUtf8(char* d, char32_t cp) {
     if (cp < 0x80) {
-        out += char(cp);
+        *d++ = char(cp);
     } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
+        *d++ = char(0xC0 | (cp >> 6));
+        *d++ = char(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *d++ = char(0xE0 | (cp >> 12));
+        *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = char(0x80 | (cp & 0x3F));
     } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *d++ = char(0xF0 | (cp >> 18));
+        *d++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *d++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = char(0x80 | (cp & 0x3F));
     }
+    return d;
 }
 
-void AppendEscaped(std::string& out, std::string_view s) {
+// Every byte of a text takes at most this many in its escaped form ("&amp;").
+constexpr std::size_t kEscapedBytesPerByte = 5;
+
+// Writes the escaped form of `s` at `d` (room for kEscapedBytesPerByte
+// bytes per byte of `s`); returns the end.
+char* EscapeInto(char* d, std::string_view s) {
+    // The bytes that need no escape: printable ASCII but the markup characters.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c) t[std::size_t(c)] = c != '&' && c != '<' && c != '>';
+        return t;
+    }();
     std::size_t i = 0;
-    while (i < s.size()) {
+    const std::size_t n = s.size();
+    while (i < n) {
         // A run of ASCII that needs no escape (nearly every key and text)
-        // goes out as it stands.
-        std::size_t plain = i;
-        while (plain < s.size()) {
-            const auto c = static_cast<unsigned char>(s[plain]);
-            if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>') break;
-            ++plain;
+        // goes out as it stands: eight bytes at a time while none of them
+        // can need one (no control character, no byte of 128 or more, none
+        // of the markup characters), then byte by byte.
+        const std::size_t start = i;
+        while (i + 8 <= n) {
+            std::uint64_t v;
+            std::memcpy(&v, s.data() + i, 8);
+            constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+            const auto zeroIn = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+            if ((v & kHigh) | ((v - 0x20 * kOnes) & ~v & kHigh) | zeroIn(v ^ ('&' * kOnes)) | zeroIn(v ^ ('<' * kOnes)) |
+                zeroIn(v ^ ('>' * kOnes)))
+                break;
+            std::memcpy(d, &v, 8);
+            d += 8;
+            i += 8;
         }
-        if (plain > i) {
-            out.append(s.substr(i, plain - i));
+        std::size_t plain = i;
+        while (plain < n && kPlain[static_cast<unsigned char>(s[plain])]) *d++ = s[plain++];
+        if (plain > start) {
             i = plain;
             continue;
         }
         char32_t cp = NextCodePoint(s, i);
         switch (cp) {
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '\r': out += "&#13;"; continue;
+        case '&': std::memcpy(d, "&amp;", 5), d += 5; continue;
+        case '<': std::memcpy(d, "&lt;", 4), d += 4; continue;
+        case '>': std::memcpy(d, "&gt;", 4), d += 4; continue;
+        case '\r': std::memcpy(d, "&#13;", 5), d += 5; continue;
         case '\t':
-        case '\n': out += char(cp); continue;
+        case '\n': *d++ = char(cp); continue;
         default: break;
         }
         if (cp < 0x20) cp = kControlBase + cp;
         else if (cp == 0xFFFE || cp == 0xFFFF) cp = 0xFFFD;
-        AppendUtf8(out, cp);
+        d = PutUtf8(d, cp);
     }
+    return d;
+}
+
+void AppendEscaped(std::string& out, std::string_view s) {
+    const std::size_t start = out.size();
+    out.resize(start + s.size() * kEscapedBytesPerByte);
+    char* end = EscapeInto(out.data() + start, s);
+    out.resize(std::size_t(end - out.data()));
 }
 
 // Undoes the control-character mapping of AppendEscaped on parsed text.
@@ -356,6 +415,22 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 // Decimal or 0x-hexadecimal, optionally signed. Values beyond 64 bits are
 // clamped: the number is readable, only its size is out of range.
 bool ParseInteger(std::string_view s, std::int64_t& out) {
+    // Nearly every stored number: a few decimal digits, perhaps negative.
+    if (!s.empty() && s.size() <= 18) {
+        std::size_t i = s[0] == '-' ? 1 : 0;
+        if (i < s.size()) {
+            std::int64_t v = 0;
+            for (; i < s.size(); ++i) {
+                const unsigned d = unsigned(static_cast<unsigned char>(s[i])) - '0';
+                if (d > 9) break;
+                v = v * 10 + std::int64_t(d);
+            }
+            if (i == s.size()) {
+                out = s[0] == '-' ? -v : v;
+                return true;
+            }
+        }
+    }
     s = Trim(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
@@ -613,62 +688,184 @@ void XMLCALL OnSkippedEntity(void* user, const XML_Char*, int) {
 // allow, a value the leaf rules refuse) makes the reader give up, and the XML
 // parser reads the file as before, so every file is read as it always was.
 
+// The entries are read straight from the file's bytes: a key or text that
+// needs no decoding is a view of the file itself; the others (texts with
+// references or mapped control characters, and the data) are decoded into a
+// second buffer of the file's size, which every such decoding fits.
+
 namespace {
 
 class WrittenForm {
 public:
-    explicit WrittenForm(std::string_view xml) : s_(xml) {}
+    // `out` holds at least xml.size() bytes.
+    WrittenForm(std::string_view xml, char* out) : s_(xml), out_(out) {}
 
-    bool Read(PlistDict& out) {
+    // The entries in the order of their keys (a key given twice keeps its
+    // last value); false (and the entries left unfinished) when the text is
+    // not in the writer's form.
+    bool Read(std::vector<detail::StoredEntry>& entries) {
         if (!Take("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n")) return false;
+        entries.clear();
+        entries.reserve(s_.size() / 64 + 16);
         std::size_t values = 1;  // the dictionary itself
-        std::string key;
-        Frame leaf;
+        bool ordered = true;     // the keys in strictly rising order, as the writer writes them
         while (!Take("</dict>\n</plist>\n")) {
-            if (!Take("\t<key>") || !Text(key) || !Take("</key>\n\t")) return false;
+            std::string_view raw;
+            bool refs = false, high = false;
+            if (!Take("\t<key>") || !Text(raw, refs, high) || !Take("</key>\n\t")) return false;
             if (++values > kMaxPlistValues) return false;
-            leaf.text.clear();
-            if (Take("<string>")) {
-                leaf.elem = Elem::String;
-                if (!Text(leaf.text) || !Take("</string>\n")) return false;
-            } else if (Take("<integer>")) {
-                leaf.elem = Elem::Integer;
-                if (!Text(leaf.text) || !Take("</integer>\n")) return false;
-            } else if (Take("<data>")) {
-                leaf.elem = Elem::Data;
-                if (!Text(leaf.text) || !Take("</data>\n")) return false;
-            } else if (Take("<real>")) {
-                leaf.elem = Elem::Real;
-                if (!Text(leaf.text) || !Take("</real>\n")) return false;
-            } else if (Take("<date>")) {
-                leaf.elem = Elem::Date;
-                if (!Text(leaf.text) || !Take("</date>\n")) return false;
-            } else if (Take("<true/>\n")) {
-                leaf.elem = Elem::True;
-            } else if (Take("<false/>\n")) {
-                leaf.elem = Elem::False;
-            } else {
-                return false;
+            detail::StoredEntry& e = entries.emplace_back();
+            e.key = (refs || high) ? Decode(raw, true) : raw;
+            if (entries.size() > 1 && !(entries[entries.size() - 2].key < e.key)) ordered = false;
+            if (Take("<true/>\n")) {
+                e.kind = PlistValue::Kind::Boolean;
+                e.boolean = true;
+                continue;
             }
-            PlistValue v;
-            if (!LeafValue(leaf, v)) return false;
-            out.insert_or_assign(out.end(), UnmapControls(key), std::move(v));
+            if (Take("<false/>\n")) {
+                e.kind = PlistValue::Kind::Boolean;
+                continue;
+            }
+            std::string_view close;
+            if (Take("<string>")) e.kind = PlistValue::Kind::String, close = "</string>\n";
+            else if (Take("<integer>")) e.kind = PlistValue::Kind::Integer, close = "</integer>\n";
+            else if (Take("<data>")) {
+                e.kind = PlistValue::Kind::Data;
+                // Base64 lines (most of a file's bytes): the decoder itself
+                // takes nothing but digits, padding and white space, which
+                // the XML parser reads as they stand, so they are not checked
+                // twice. Text with a reference goes the common way.
+                const void* lt = std::memchr(s_.data() + at_, '<', s_.size() - at_);
+                if (!lt) return false;
+                const std::size_t end = std::size_t(static_cast<const char*>(lt) - s_.data());
+                raw = s_.substr(at_, end - at_);
+                if (!std::memchr(raw.data(), '&', raw.size())) {
+                    at_ = end;
+                    if (!Take("</data>\n") || !Leaf(e, raw, false, false)) return false;
+                    continue;
+                }
+                close = "</data>\n";
+            }
+            else if (Take("<real>")) e.kind = PlistValue::Kind::Real, close = "</real>\n";
+            else if (Take("<date>")) e.kind = PlistValue::Kind::Date, close = "</date>\n";
+            else return false;
+            if (!Text(raw, refs, high) || !Take(close)) return false;
+            if (!Leaf(e, raw, refs, high)) return false;
         }
-        return at_ == s_.size();
+        if (at_ != s_.size()) return false;
+        if (!ordered) {
+            // Edited by hand: sorted, and of a key given twice the last value kept.
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const detail::StoredEntry& a, const detail::StoredEntry& b) { return a.key < b.key; });
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (i + 1 < entries.size() && entries[i + 1].key == entries[i].key) continue;
+                if (kept != i) entries[kept] = std::move(entries[i]);
+                ++kept;
+            }
+            entries.resize(kept);
+        }
+        return true;
     }
 
 private:
+    // The literal at the current place (compared with its size known, so
+    // without a call).
+    template <std::size_t N>
+    bool Take(const char (&literal)[N]) {
+        constexpr std::size_t n = N - 1;
+        if (s_.size() - at_ < n || std::memcmp(s_.data() + at_, literal, n) != 0) return false;
+        at_ += n;
+        return true;
+    }
     bool Take(std::string_view literal) {
         if (s_.compare(at_, literal.size(), literal) != 0) return false;
         at_ += literal.size();
         return true;
     }
 
-    // Character data up to the next '<', with the writer's references
-    // resolved; false for anything the writer does not produce or XML does
-    // not allow (the XML parser then decides).
-    bool Text(std::string& out) {
-        out.clear();
+    // The value of a leaf from its text, by the rules of the XML parser's
+    // reading (LeafValue).
+    bool Leaf(detail::StoredEntry& e, std::string_view raw, bool refs, bool high) {
+        switch (e.kind) {
+        case PlistValue::Kind::String: {
+            const std::string_view text = (refs || high) ? Decode(raw, true) : raw;
+            Keep(e, text);
+            return true;
+        }
+        case PlistValue::Kind::Date: {
+            // References resolved, the text kept as it stands otherwise.
+            Keep(e, Trim(refs ? Decode(raw, false) : raw));
+            return true;
+        }
+        case PlistValue::Kind::Integer:
+            // A scratch decoding (the place is not kept).
+            return ParseInteger(refs ? Scratch(raw) : raw, e.integer);
+        case PlistValue::Kind::Real: return ParseReal(refs ? Scratch(raw) : raw, e.real);
+        case PlistValue::Kind::Data: {
+            std::string_view text = refs ? Scratch(raw) : raw;
+            std::size_t written = 0;
+            auto* place = reinterpret_cast<std::uint8_t*>(out_ + used_);
+            if (!Base64DecodeInto(text, place, written)) return false;
+            Keep(e, std::string_view(out_ + used_, written));
+            used_ += written;
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    // The entry's bytes: a view of the file or of the decoded buffer, whose
+    // places the store may write a shorter value over.
+    static void Keep(detail::StoredEntry& e, std::string_view bytes) {
+        e.bytes = const_cast<char*>(bytes.data());
+        e.size = e.capacity = bytes.size();
+    }
+
+    // The text with the writer's references resolved (and, for keys and
+    // strings, the control characters it mapped undone), written at the end
+    // of the decoded buffer and kept there.
+    std::string_view Decode(std::string_view raw, bool unmap) {
+        const std::string_view d = DecodeAt(raw, unmap, out_ + used_);
+        used_ += d.size();
+        return d;
+    }
+
+    // The same, resolved into the free end of the buffer without keeping it.
+    std::string_view Scratch(std::string_view raw) { return DecodeAt(raw, false, out_ + used_); }
+
+    static std::string_view DecodeAt(std::string_view raw, bool unmap, char* to) {
+        char* d = to;
+        const std::size_t n = raw.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = raw[i];
+            if (c == '&') {
+                // Text checked every reference: one of the writer's four.
+                if (raw.compare(i, 5, "&amp;") == 0) *d++ = '&', i += 4;
+                else if (raw.compare(i, 4, "&lt;") == 0) *d++ = '<', i += 3;
+                else if (raw.compare(i, 4, "&gt;") == 0) *d++ = '>', i += 3;
+                else *d++ = '\r', i += 4;  // &#13;
+                continue;
+            }
+            // U+E000..U+E01F (EE 80 80..9F) stand for the control characters.
+            if (unmap && static_cast<unsigned char>(c) == 0xEE && i + 2 < n &&
+                static_cast<unsigned char>(raw[i + 1]) == 0x80 && (static_cast<unsigned char>(raw[i + 2]) & 0xE0) == 0x80) {
+                *d++ = char(static_cast<unsigned char>(raw[i + 2]) - 0x80);
+                i += 2;
+                continue;
+            }
+            *d++ = c;
+        }
+        return std::string_view(to, std::size_t(d - to));
+    }
+
+    // Character data up to the next '<' as it stands in the file: `refs`
+    // when it holds one of the writer's references, `high` when it holds a
+    // byte that may begin a mapped control character. False for anything
+    // the writer does not produce or XML does not allow (the XML parser then
+    // decides).
+    bool Text(std::string_view& raw, bool& refs, bool& high) {
+        refs = high = false;
         // The bytes that stand for themselves: printable ASCII other than
         // the three markup characters, tab and line feed.
         static constexpr auto kPlain = [] {
@@ -677,31 +874,28 @@ private:
             t['\t'] = t['\n'] = true;
             return t;
         }();
-        std::size_t run = at_;  // start of the bytes not yet copied
+        const std::size_t start = at_;
         const std::size_t size = s_.size();
         while (at_ < size) {
             while (at_ < size && kPlain[static_cast<unsigned char>(s_[at_])]) ++at_;
             if (at_ == size) break;
             const auto c = static_cast<unsigned char>(s_[at_]);
             if (c == '<') {
-                out.append(s_.substr(run, at_ - run));
+                raw = s_.substr(start, at_ - start);
                 return true;
             }
             if (c == '&') {
-                out.append(s_.substr(run, at_ - run));
-                static constexpr struct { std::string_view ref; char c; } kRefs[] = {
-                    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#13;", '\r'}};
+                static constexpr std::string_view kRefs[] = {"&amp;", "&lt;", "&gt;", "&#13;"};
                 bool known = false;
-                for (const auto& r : kRefs) {
-                    if (s_.compare(at_, r.ref.size(), r.ref) == 0) {
-                        out += r.c;
-                        at_ += r.ref.size();
+                for (const std::string_view r : kRefs) {
+                    if (s_.compare(at_, r.size(), r) == 0) {
+                        at_ += r.size();
                         known = true;
                         break;
                     }
                 }
                 if (!known) return false;
-                run = at_;
+                refs = true;
                 continue;
             }
             if (c < 0x80) return false;  // '>', carriage return, other control characters
@@ -710,6 +904,7 @@ private:
             const char32_t cp = NextCodePoint(s_, next);
             if (cp == 0xFFFD && s_.compare(at_, 3, "\xEF\xBF\xBD") != 0) return false;
             if (cp == 0xFFFE || cp == 0xFFFF) return false;
+            if (c == 0xEE) high = true;
             at_ = next;
         }
         return false;  // no end tag
@@ -717,16 +912,28 @@ private:
 
     std::string_view s_;
     std::size_t at_ = 0;
+    char* out_;
+    std::size_t used_ = 0;
 };
 
 PlistStatus ParseWithXmlParser(std::string_view xml, PlistDict& out);
+
+// The entries of the writer's form as a dictionary; false when the text is
+// not in that form.
+bool ReadWrittenFormInto(std::string_view xml, PlistDict& out) {
+    std::unique_ptr<char[]> decoded(new char[xml.size() ? xml.size() : 1]);
+    std::vector<detail::StoredEntry> entries;
+    if (!WrittenForm(xml, decoded.get()).Read(entries)) return false;
+    for (const detail::StoredEntry& e : entries) out.emplace_hint(out.end(), std::string(e.key), e.View().ToValue());
+    return true;
+}
 
 }  // namespace
 
 PlistStatus ParsePlist(std::string_view xml, PlistDict& out) {
     out.clear();
     if (xml.size() > kMaxPlistFileSize) return PlistStatus::tooLarge;
-    if (WrittenForm(xml).Read(out)) return PlistStatus::ok;
+    if (ReadWrittenFormInto(xml, out)) return PlistStatus::ok;
     out.clear();
     return ParseWithXmlParser(xml, out);
 }
@@ -735,7 +942,7 @@ namespace detail {
 
 bool ParseWrittenFormForTesting(std::string_view xml, PlistDict& out) {
     out.clear();
-    if (xml.size() <= kMaxPlistFileSize && WrittenForm(xml).Read(out)) return true;
+    if (xml.size() <= kMaxPlistFileSize && ReadWrittenFormInto(xml, out)) return true;
     out.clear();
     return false;
 }
@@ -809,17 +1016,35 @@ void AppendDictBody(std::string& out, const std::string* keys, const PlistValue*
     }
 }
 
-void AppendValue(std::string& out, const PlistValue& v, int depth) {
+PlistView ViewOf(const PlistValue& v) {
+    PlistView view;
+    view.kind = v.kind;
+    view.integer = v.integer;
+    view.real = v.real;
+    view.boolean = v.boolean;
+    if (v.kind == PlistValue::Kind::Data)
+        view.bytes = std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size());
+    else
+        view.bytes = v.text;
+    if (v.kind == PlistValue::Kind::Array || v.kind == PlistValue::Kind::Dict) view.tree = &v;
+    return view;
+}
+
+void AppendView(std::string& out, const PlistView& v, int depth) {
+    if ((v.kind == PlistValue::Kind::Array || v.kind == PlistValue::Kind::Dict) && v.tree) {
+        AppendValue(out, *v.tree, depth);
+        return;
+    }
     Indent(out, depth);
     switch (v.kind) {
     case PlistValue::Kind::String:
         out += "<string>";
-        AppendEscaped(out, v.text);
+        AppendEscaped(out, v.bytes);
         out += "</string>\n";
         break;
     case PlistValue::Kind::Date:
         out += "<date>";
-        AppendEscaped(out, v.text);
+        AppendEscaped(out, v.bytes);
         out += "</date>\n";
         break;
     case PlistValue::Kind::Integer: {
@@ -837,15 +1062,15 @@ void AppendValue(std::string& out, const PlistValue& v, int depth) {
         break;
     case PlistValue::Kind::Boolean: out += v.boolean ? "<true/>\n" : "<false/>\n"; break;
     case PlistValue::Kind::Data: {
-        if (v.data.empty()) {
+        if (v.bytes.empty()) {
             out += "<data></data>\n";
             break;
         }
         out += "<data>\n";
         // Lines of 64 digits (48 bytes each), encoded straight into the text.
         constexpr std::size_t kLineBytes = 48;
-        const std::uint8_t* bytes = v.data.data();
-        const std::size_t n = v.data.size();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(v.bytes.data());
+        const std::size_t n = v.bytes.size();
         for (std::size_t at = 0; at < n; at += kLineBytes) {
             Indent(out, depth);
             AppendBase64(out, bytes + at, std::min(kLineBytes, n - at));
@@ -856,12 +1081,21 @@ void AppendValue(std::string& out, const PlistValue& v, int depth) {
         break;
     }
     case PlistValue::Kind::Array:
+    case PlistValue::Kind::Dict: break;  // without its tree: nothing to write
+    }
+}
+
+void AppendValue(std::string& out, const PlistValue& v, int depth) {
+    switch (v.kind) {
+    case PlistValue::Kind::Array:
+        Indent(out, depth);
         out += "<array>\n";
         for (const PlistValue& item : v.items) AppendValue(out, item, depth + 1);
         Indent(out, depth);
         out += "</array>\n";
         break;
     case PlistValue::Kind::Dict: {
+        Indent(out, depth);
         out += "<dict>\n";
         const std::size_t n = std::min(v.keys.size(), v.items.size());
         std::vector<const PlistValue*> values(n);
@@ -871,25 +1105,144 @@ void AppendValue(std::string& out, const PlistValue& v, int depth) {
         out += "</dict>\n";
         break;
     }
+    default: AppendView(out, ViewOf(v), depth); break;
     }
+}
+
+constexpr std::string_view kPlistHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+constexpr std::string_view kPlistTail = "</dict>\n</plist>\n";
+
+void AppendTopEntry(std::string& out, std::string_view key, const PlistView& value) {
+    out += "\t<key>";
+    AppendEscaped(out, key);
+    out += "</key>\n";
+    AppendView(out, value, 1);
+}
+
+// The XML text of a store's entries (in the order given, the removed ones
+// left out): the same bytes as SerializePlist of the same dictionary, each
+// entry written straight into room made for its longest form (a buffer not
+// cleared first); `length` is what was written.
+std::unique_ptr<char[]> SerializeEntries(const std::vector<detail::StoredEntry>& entries,
+                                         const std::vector<std::uint32_t>& order, std::size_t& length) {
+    constexpr std::size_t kLineBytes = 48;  // data: 64 digits a line
+    const auto longest = [](const detail::StoredEntry& e) {
+        std::size_t n = 32 + e.key.size() * kEscapedBytesPerByte;  // "\t<key>", "</key>\n\t", the longest tags
+        switch (e.kind) {
+        case PlistValue::Kind::String:
+        case PlistValue::Kind::Date: return n + e.size * kEscapedBytesPerByte;
+        case PlistValue::Kind::Data: return n + (e.size + 2) / 3 * 4 + (e.size / kLineBytes + 2) * 3;
+        default: return n + 64;  // a number or a boolean; containers are written apart
+        }
+    };
+    std::size_t room = kPlistHead.size() + kPlistTail.size();
+    for (const std::uint32_t at : order) room += longest(entries[at]);
+    std::unique_ptr<char[]> out(new char[room]);
+    char* d = out.get();
+    const auto put = [&d](std::string_view text) {
+        std::memcpy(d, text.data(), text.size());
+        d += text.size();
+    };
+    put(kPlistHead);
+    for (const std::uint32_t at : order) {
+        const detail::StoredEntry& e = entries[at];
+        if (e.removed) continue;
+        put("\t<key>");
+        d = EscapeInto(d, e.key);
+        put("</key>\n\t");
+        const std::string_view bytes(e.bytes, e.size);
+        switch (e.kind) {
+        case PlistValue::Kind::String:
+            put("<string>");
+            d = EscapeInto(d, bytes);
+            put("</string>\n");
+            break;
+        case PlistValue::Kind::Date:
+            put("<date>");
+            d = EscapeInto(d, bytes);
+            put("</date>\n");
+            break;
+        case PlistValue::Kind::Integer: {
+            put("<integer>");
+            const auto [end, ec] = std::to_chars(d, d + 24, e.integer);
+            if (ec == std::errc()) d = end;
+            put("</integer>\n");
+            break;
+        }
+        case PlistValue::Kind::Real: {
+            std::string text;
+            AppendReal(text, e.real);
+            put("<real>");
+            put(text);
+            put("</real>\n");
+            break;
+        }
+        case PlistValue::Kind::Boolean: put(e.boolean ? "<true/>\n" : "<false/>\n"); break;
+        case PlistValue::Kind::Data: {
+            if (bytes.empty()) {
+                put("<data></data>\n");
+                break;
+            }
+            put("<data>\n");
+            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+            for (std::size_t from = 0; from < e.size; from += kLineBytes) {
+                *d++ = '\t';
+                d = Base64Into(d, data + from, std::min(kLineBytes, e.size - from));
+                *d++ = '\n';
+            }
+            put("\t</data>\n");
+            break;
+        }
+        case PlistValue::Kind::Array:
+        case PlistValue::Kind::Dict: {
+            // Rare (a file edited by hand): written by the tree's writer, in
+            // room made for it.
+            std::string tree;
+            if (e.tree) AppendValue(tree, *e.tree, 1);
+            const std::string_view text = std::string_view(tree).substr(std::min<std::size_t>(1, tree.size()));
+            const std::size_t used = std::size_t(d - out.get());
+            std::unique_ptr<char[]> larger(new char[room + text.size()]);
+            std::memcpy(larger.get(), out.get(), used);
+            out = std::move(larger);
+            room += text.size();
+            d = out.get() + used;
+            put(text);  // its indent was written with the key
+            break;
+        }
+        }
+    }
+    put(kPlistTail);
+    length = std::size_t(d - out.get());
+    return out;
 }
 
 }  // namespace
 
+PlistValue PlistView::ToValue() const {
+    switch (kind) {
+    case PlistValue::Kind::String: return PlistValue::String(std::string(bytes));
+    case PlistValue::Kind::Date: return PlistValue::Date(std::string(bytes));
+    case PlistValue::Kind::Integer: return PlistValue::Integer(integer);
+    case PlistValue::Kind::Real: return PlistValue::Real(real);
+    case PlistValue::Kind::Boolean: return PlistValue::Boolean(boolean);
+    case PlistValue::Kind::Data: return PlistValue::Data(bytes.data(), bytes.size());
+    case PlistValue::Kind::Array:
+    case PlistValue::Kind::Dict:
+        if (tree) return *tree;
+        break;
+    }
+    PlistValue empty;
+    empty.kind = kind;
+    return empty;
+}
+
 std::string SerializePlist(const PlistDict& dict) {
     std::string out;
     out.reserve(128 + dict.size() * 80);  // a key and a short value a line each
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<plist version=\"1.0\">\n";
-    out += "<dict>\n";
-    for (const auto& [key, value] : dict) {
-        out += "\t<key>";
-        AppendEscaped(out, key);
-        out += "</key>\n";
-        AppendValue(out, value, 1);
-    }
-    out += "</dict>\n";
-    out += "</plist>\n";
+    out += kPlistHead;
+    for (const auto& [key, value] : dict) AppendTopEntry(out, key, ViewOf(value));
+    out += kPlistTail;
     return out;
 }
 
@@ -1013,6 +1366,8 @@ void RemoveStaleTemps(const std::string& path) {
 
 PreferenceFile::PreferenceFile(std::string path) : path_(std::move(path)) {}
 
+PreferenceFile::~PreferenceFile() = default;
+
 void PreferenceFile::LoadLocked() {
     if (loaded_) return;
     loaded_ = true;
@@ -1041,15 +1396,28 @@ void PreferenceFile::LoadLocked() {
         std::fprintf(stderr, "[PV] Preferences file %s cannot be read; settings will not be saved.\n", path_.c_str());
         return;
     }
-    if (status == PlistStatus::ok) status = ParsePlist(bytes, values_);
     if (status == PlistStatus::ok) {
-        index_.reserve(values_.size());
-        for (auto& [key, value] : values_) index_.emplace(key, &value);
-        return;
+        // Nearly always the form this program writes: its entries stay in
+        // the file's own bytes.
+        std::unique_ptr<char[]> decoded(new char[length ? length : 1]);
+        if (WrittenForm(bytes, decoded.get()).Read(entries_)) {
+            source_ = std::move(buffer);
+            decoded_ = std::move(decoded);
+            held_ = 2 * length;
+            ordered_ = entries_.size();
+            RebuildIndexLocked();
+            return;
+        }
+        entries_.clear();
+        PlistDict dict;
+        status = ParseWithXmlParser(bytes, dict);
+        if (status == PlistStatus::ok) {
+            AdoptLocked(dict);
+            return;
+        }
     }
 
     loadStatus_ = status;
-    values_.clear();
     damagedCopy_ = SetAside(path_);
     if (damagedCopy_.empty()) {
         // Keep the damaged file where it is rather than write over it.
@@ -1064,16 +1432,109 @@ void PreferenceFile::LoadLocked() {
     }
 }
 
-const PlistValue* PreferenceFile::FindLocked(std::string_view key) {
-    LoadLocked();
-    const auto it = index_.find(key);
-    return it == index_.end() ? nullptr : it->second;
+void PreferenceFile::AdoptLocked(const PlistDict& dict) {
+    entries_.clear();
+    entries_.reserve(dict.size());
+    for (const auto& [key, value] : dict) {
+        Entry& e = entries_.emplace_back();
+        char* k = AllocateLocked(key.size());
+        if (!key.empty()) std::memcpy(k, key.data(), key.size());
+        e.key = std::string_view(k, key.size());
+        const PlistView v = ViewOf(value);
+        e.kind = value.kind;
+        e.integer = v.integer;
+        e.real = v.real;
+        e.boolean = v.boolean;
+        if (value.kind == PlistValue::Kind::Array || value.kind == PlistValue::Kind::Dict)
+            e.tree = std::make_unique<PlistValue>(value);
+        else
+            StoreBytesLocked(e, value.kind, v.bytes.data(), v.bytes.size());
+    }
+    ordered_ = entries_.size();  // a map's order
+    RebuildIndexLocked();
 }
+
+void PreferenceFile::RebuildIndexLocked() {
+    index_.Clear();
+    const auto keyAt = [this](std::uint32_t at) { return entries_[at].key; };
+    index_.Reserve(entries_.size(), keyAt);
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.Insert(entries_[i].key, std::uint32_t(i), keyAt);
+}
+
+char* PreferenceFile::AllocateLocked(std::size_t length) {
+    constexpr std::size_t kBlockBytes = 16 << 10;
+    if (length == 0) return nullptr;
+    if (length > kBlockBytes / 4) {
+        blocks_.emplace_back(new char[length]);
+        held_ += length;
+        return blocks_.back().get();
+    }
+    if (length > blockLeft_) {
+        blocks_.emplace_back(new char[kBlockBytes]);
+        held_ += kBlockBytes;
+        blockAt_ = blocks_.back().get();
+        blockLeft_ = kBlockBytes;
+    }
+    char* at = blockAt_;
+    blockAt_ += length;
+    blockLeft_ -= length;
+    return at;
+}
+
+void PreferenceFile::StoreBytesLocked(Entry& e, PlistValue::Kind kind, const void* bytes, std::size_t length) {
+    e.kind = kind;
+    e.tree.reset();
+    if (length > e.capacity) {
+        wasted_ += e.capacity;
+        e.bytes = AllocateLocked(length);
+        e.capacity = length;
+    }
+    if (length) std::memmove(e.bytes, bytes, length);
+    e.size = length;
+}
+
+PreferenceFile::Entry* PreferenceFile::FindLocked(std::string_view key) {
+    LoadLocked();
+    const std::uint32_t at = index_.Find(key, [this](std::uint32_t i) { return entries_[i].key; });
+    if (at == KeyIndex::kNone) return nullptr;
+    Entry& e = entries_[at];
+    return e.removed ? nullptr : &e;
+}
+
+PreferenceFile::Entry& PreferenceFile::SlotLocked(std::string_view key) {
+    LoadLocked();
+    const auto keyAt = [this](std::uint32_t i) { return entries_[i].key; };
+    // Found, or its place in the index taken for the entry made below.
+    const auto fresh = std::uint32_t(entries_.size());
+    const std::uint32_t at = index_.FindOrInsert(key, fresh, keyAt);
+    if (at != fresh) return entries_[at];
+    char* k = AllocateLocked(key.size());
+    if (!key.empty()) std::memcpy(k, key.data(), key.size());
+    const std::string_view stored(k, key.size());
+    if (ordered_ == entries_.size() && (entries_.empty() || entries_.back().key < stored)) ++ordered_;
+    Entry& e = entries_.emplace_back();
+    e.key = stored;
+    e.removed = true;  // until a value is given
+    ++removed_;
+    return e;
+}
+
+namespace {
+
+// Marks an entry as holding a value again; true when it held none.
+bool Revive(detail::StoredEntry& e, std::size_t& removed) {
+    if (!e.removed) return false;
+    e.removed = false;
+    --removed;
+    return true;
+}
+
+}  // namespace
 
 std::unique_ptr<PlistValue> PreferenceFile::Copy(std::string_view key) {
     std::lock_guard lock(mutex_);
-    const PlistValue* value = FindLocked(key);
-    return value ? std::make_unique<PlistValue>(*value) : nullptr;
+    const Entry* e = FindLocked(key);
+    return e ? std::make_unique<PlistValue>(e->View().ToValue()) : nullptr;
 }
 
 bool PreferenceFile::Has(std::string_view key) {
@@ -1082,26 +1543,145 @@ bool PreferenceFile::Has(std::string_view key) {
 }
 
 void PreferenceFile::Set(std::string_view key, PlistValue value) {
-    std::lock_guard lock(mutex_);
-    LoadLocked();
-    if (const auto found = index_.find(key); found != index_.end()) {
-        if (*found->second == value) return;
-        *found->second = std::move(value);
-    } else {
-        const auto it = values_.emplace(std::string(key), std::move(value)).first;
-        index_.emplace(it->first, &it->second);
+    switch (value.kind) {
+    case PlistValue::Kind::Integer: return SetInteger(key, value.integer);
+    case PlistValue::Kind::Real: return SetReal(key, value.real);
+    case PlistValue::Kind::Boolean: return SetBoolean(key, value.boolean);
+    case PlistValue::Kind::String: return SetText(key, value.text);
+    case PlistValue::Kind::Data:
+        return SetData(key, value.data.empty() ? nullptr : value.data.data(), value.data.size());
+    case PlistValue::Kind::Date:
+    case PlistValue::Kind::Array:
+    case PlistValue::Kind::Dict: break;
     }
+    std::lock_guard lock(mutex_);
+    Entry& e = SlotLocked(key);
+    const bool fresh = Revive(e, removed_);
+    if (!fresh && e.kind == value.kind) {
+        if (value.kind == PlistValue::Kind::Date ? e.View().bytes == value.text : (e.tree && *e.tree == value)) return;
+    }
+    if (value.kind == PlistValue::Kind::Date) {
+        StoreBytesLocked(e, value.kind, value.text.data(), value.text.size());
+    } else {
+        e.kind = value.kind;
+        e.size = 0;
+        e.tree = std::make_unique<PlistValue>(std::move(value));
+    }
+    dirty_ = true;
+}
+
+void PreferenceFile::SetInteger(std::string_view key, std::int64_t value) {
+    std::lock_guard lock(mutex_);
+    Entry& e = SlotLocked(key);
+    if (!Revive(e, removed_) && e.kind == PlistValue::Kind::Integer && e.integer == value) return;
+    e.kind = PlistValue::Kind::Integer;
+    e.integer = value;
+    e.size = 0;
+    e.tree.reset();
+    dirty_ = true;
+}
+
+void PreferenceFile::SetReal(std::string_view key, double value) {
+    std::lock_guard lock(mutex_);
+    Entry& e = SlotLocked(key);
+    // Reals compare by bit pattern, as values do.
+    if (!Revive(e, removed_) && e.kind == PlistValue::Kind::Real && std::memcmp(&e.real, &value, sizeof value) == 0)
+        return;
+    e.kind = PlistValue::Kind::Real;
+    e.real = value;
+    e.size = 0;
+    e.tree.reset();
+    dirty_ = true;
+}
+
+void PreferenceFile::SetBoolean(std::string_view key, bool value) {
+    std::lock_guard lock(mutex_);
+    Entry& e = SlotLocked(key);
+    if (!Revive(e, removed_) && e.kind == PlistValue::Kind::Boolean && e.boolean == value) return;
+    e.kind = PlistValue::Kind::Boolean;
+    e.boolean = value;
+    e.size = 0;
+    e.tree.reset();
+    dirty_ = true;
+}
+
+void PreferenceFile::SetText(std::string_view key, std::string_view utf8) {
+    std::lock_guard lock(mutex_);
+    Entry& e = SlotLocked(key);
+    if (!Revive(e, removed_) && e.kind == PlistValue::Kind::String && e.View().bytes == utf8) return;
+    StoreBytesLocked(e, PlistValue::Kind::String, utf8.data(), utf8.size());
+    dirty_ = true;
+}
+
+void PreferenceFile::SetData(std::string_view key, const void* bytes, std::size_t length) {
+    std::lock_guard lock(mutex_);
+    Entry& e = SlotLocked(key);
+    if (!bytes) length = 0;
+    const std::string_view given(static_cast<const char*>(bytes), length);
+    if (!Revive(e, removed_) && e.kind == PlistValue::Kind::Data && e.View().bytes == given) return;
+    StoreBytesLocked(e, PlistValue::Kind::Data, bytes, length);
     dirty_ = true;
 }
 
 void PreferenceFile::Remove(std::string_view key) {
     std::lock_guard lock(mutex_);
-    LoadLocked();
-    const auto it = values_.find(key);
-    if (it == values_.end()) return;
-    index_.erase(std::string_view(it->first));
-    values_.erase(it);
+    Entry* e = FindLocked(key);
+    if (!e) return;
+    e->removed = true;
+    e->tree.reset();
+    ++removed_;
     dirty_ = true;
+}
+
+std::vector<std::uint32_t> PreferenceFile::OrderLocked() {
+    // The leading entries stand in the order of their keys (the file's, and
+    // keys added after the last one); the few added since in another place
+    // are sorted on their own and merged in, without moving an entry.
+    std::vector<std::uint32_t> order(entries_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
+    constexpr std::size_t kManyChanges = 64;
+    if (ordered_ == entries_.size() && removed_ <= kManyChanges) return order;
+    const auto byKey = [this](std::uint32_t a, std::uint32_t b) { return entries_[a].key < entries_[b].key; };
+    std::sort(order.begin() + std::ptrdiff_t(ordered_), order.end(), byKey);
+    std::inplace_merge(order.begin(), order.begin() + std::ptrdiff_t(ordered_), order.end(), byKey);
+    if (entries_.size() - ordered_ > kManyChanges || removed_ > kManyChanges) {
+        // Many keys added (a first start stores every default) or removed:
+        // the entries are put in order once, the removed ones left out, so
+        // that the next writes need not sort them again.
+        std::vector<Entry> sorted;
+        sorted.reserve(entries_.size() - removed_);
+        for (const std::uint32_t at : order)
+            if (!entries_[at].removed) sorted.push_back(std::move(entries_[at]));
+        entries_.swap(sorted);
+        removed_ = 0;
+        order.resize(entries_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
+        RebuildIndexLocked();
+        ordered_ = entries_.size();
+    }
+    return order;
+}
+
+void PreferenceFile::CompactLocked() {
+    // Only when most of what is held is replaced values (a long session
+    // that stores many changed texts or data).
+    if (wasted_ < (256u << 10) || wasted_ * 2 < held_) return;
+    std::vector<std::unique_ptr<char[]>> old;
+    old.swap(blocks_);
+    std::unique_ptr<char[]> oldSource = std::move(source_), oldDecoded = std::move(decoded_);
+    blockAt_ = nullptr;
+    blockLeft_ = 0;
+    held_ = wasted_ = 0;
+    for (Entry& e : entries_) {
+        char* k = AllocateLocked(e.key.size());
+        if (!e.key.empty()) std::memcpy(k, e.key.data(), e.key.size());
+        e.key = std::string_view(k, e.key.size());
+        char* b = AllocateLocked(e.size);
+        if (e.size) std::memcpy(b, e.bytes, e.size);
+        e.bytes = b;
+        e.capacity = e.size;
+    }
+    RebuildIndexLocked();
 }
 
 bool PreferenceFile::Synchronize() {
@@ -1111,18 +1691,20 @@ bool PreferenceFile::Synchronize() {
     if (!dirty_) return true;
     if (!WriteLocked()) return false;
     dirty_ = false;
+    CompactLocked();
     return true;
 }
 
 bool PreferenceFile::WriteLocked() {
     const std::string folder = FolderOf(path_);
     if (!MakeFolders(folder)) return false;
-    const std::string xml = SerializePlist(values_);
+    std::size_t length = 0;
+    const std::unique_ptr<char[]> xml = SerializeEntries(entries_, OrderLocked(), length);
 
     std::string temp = folder + "/" + TempPrefix(path_) + "XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, mode 0600
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, xml.data(), xml.size());
+    bool ok = WriteAll(fd, xml.get(), length);
     ok = ok && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     ok = ok && rename(temp.c_str(), path_.c_str()) == 0;
@@ -1183,6 +1765,17 @@ std::mutex gRegistryMutex;
 int gPassDepth = 0;                // guarded by gRegistryMutex
 bool gPassEnvironmentRead = false;  // guarded by gRegistryMutex: in this pass
 std::string gCachedFolder;         // guarded by gRegistryMutex: the folder PreferencesFor last found
+// Changed (under gRegistryMutex) whenever a pass ends: what a thread found
+// within a pass holds while it stays the same.
+std::atomic<std::uint64_t> gPassGeneration{1};
+
+// The file this thread found last within a pass, and the pass.
+struct PassFile {
+    std::uint64_t generation = 0;
+    std::string app;
+    PreferenceFile* file = nullptr;
+};
+thread_local PassFile tPassFile;
 
 }  // namespace
 
@@ -1204,7 +1797,10 @@ SettingsPass::SettingsPass() {
 
 SettingsPass::~SettingsPass() {
     std::lock_guard lock(gRegistryMutex);
-    if (--gPassDepth == 0) gPassEnvironmentRead = false;
+    if (--gPassDepth == 0) {
+        gPassEnvironmentRead = false;
+        gPassGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
 }
 
 PreferenceFile* PreferencesFor(std::string_view appID) {
@@ -1216,10 +1812,24 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
     static std::string lastApp;  // the file of the last call (a valid identifier), for the same folder
     static PreferenceFile* lastFile = nullptr;
 
+    // Within a pass, the file this thread found for the same identifier
+    // (the thousands of lookups of a load or save), without the lock.
+    if (tPassFile.file && tPassFile.generation == gPassGeneration.load(std::memory_order_acquire) &&
+        appID == tPassFile.app)
+        return tPassFile.file;
+    // Keeps the file for the rest of the pass (called under the lock).
+    const auto keep = [appID](PreferenceFile* file) {
+        if (gPassDepth > 0 && file) {
+            tPassFile.generation = gPassGeneration.load(std::memory_order_relaxed);
+            tPassFile.app.assign(appID);
+            tPassFile.file = file;
+        }
+        return file;
+    };
     {
         // Within a pass whose first call read the environment.
         std::lock_guard lock(gRegistryMutex);
-        if (gPassEnvironmentRead && lastFile && appID == lastApp) return lastFile;
+        if (gPassEnvironmentRead && lastFile && appID == lastApp) return keep(lastFile);
     }
     if (!IsValidApplicationID(appID)) return nullptr;
 
@@ -1245,13 +1855,13 @@ PreferenceFile* PreferencesFor(std::string_view appID) {
         lastFile = nullptr;
         if (cachedFolder.empty()) return nullptr;
     }
-    if (lastFile && appID == lastApp) return lastFile;
+    if (lastFile && appID == lastApp) return keep(lastFile);
     std::string path = cachedFolder + "/" + std::string(appID) + ".plist";
     auto& slot = registry[path];
     if (!slot) slot = std::make_unique<PreferenceFile>(path);
     lastApp.assign(appID);
     lastFile = slot.get();
-    return slot.get();
+    return keep(slot.get());
 }
 
 }  // namespace pv::prefs

@@ -8,13 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/prefs/KeyIndex.h"
 
 namespace pv::prefs {
 
@@ -74,29 +76,84 @@ std::string SerializePlist(const PlistDict& dict);
 std::string Base64Encode(const std::uint8_t* bytes, std::size_t length);
 bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& out);
 
-// The preferences of one application identifier, backed by one file.
+// A stored value as a lookup sees it, valid while the store is locked:
+// numbers by value, texts and data as views into the store's own bytes.
+struct PlistView {
+    PlistValue::Kind kind = PlistValue::Kind::String;
+    std::int64_t integer = 0;
+    double real = 0;
+    bool boolean = false;
+    std::string_view bytes;            // String and Date: the UTF-8 text; Data: the bytes
+    const PlistValue* tree = nullptr;  // Array and Dict: the value itself
+
+    PlistValue ToValue() const;
+};
+
+namespace detail {
+
+// One key of a store and its value. The key and the bytes of a text or data
+// value lie in the store's blocks (the file as read, the texts it decoded,
+// and what was stored since); arrays and dictionaries keep their tree.
+struct StoredEntry {
+    std::string_view key;
+    char* bytes = nullptr;
+    std::size_t size = 0;      // the value's bytes
+    std::size_t capacity = 0;  // what its place holds (a shorter value is written over it)
+    std::int64_t integer = 0;
+    double real = 0;
+    PlistValue::Kind kind = PlistValue::Kind::String;
+    bool boolean = false;
+    bool removed = false;  // the key was removed: no value, not written
+    std::unique_ptr<PlistValue> tree;
+
+    PlistView View() const {
+        PlistView v;
+        v.kind = kind;
+        v.integer = integer;
+        v.real = real;
+        v.boolean = boolean;
+        v.bytes = std::string_view(bytes, size);
+        v.tree = tree.get();
+        return v;
+    }
+};
+
+}  // namespace detail
+
+// The preferences of one application identifier, backed by one file. The
+// values are kept in one array in the order of their keys (the order they
+// are written in), found through a flat index; the keys and the bytes of the
+// texts and data read from the file stay in the file's buffer, without a
+// string of their own.
 class PreferenceFile {
 public:
     explicit PreferenceFile(std::string path);
+    ~PreferenceFile();
 
     const std::string& path() const { return path_; }
 
     // A copy of the value under `key`, or nullptr when the key is missing.
     std::unique_ptr<PlistValue> Copy(std::string_view key);
-    // Calls `use` with the value under `key` while the store is locked
-    // (without copying it); false, and no call, when the key is missing.
-    // `use` must not call back into this store.
+    // Calls `use` with a view of the value under `key` while the store is
+    // locked (nothing copied); false, and no call, when the key is missing.
+    // `use` must not call back into this store nor keep the view.
     template <typename F>
     bool Read(std::string_view key, F&& use) {
         std::lock_guard lock(mutex_);
-        const PlistValue* value = FindLocked(key);
-        if (!value) return false;
-        use(*value);
+        const detail::StoredEntry* entry = FindLocked(key);
+        if (!entry) return false;
+        use(entry->View());
         return true;
     }
     bool Has(std::string_view key);
     // Stores `value`; an unchanged value does not make the store dirty.
     void Set(std::string_view key, PlistValue value);
+    // The same for the common kinds, without a value object.
+    void SetInteger(std::string_view key, std::int64_t value);
+    void SetReal(std::string_view key, double value);
+    void SetBoolean(std::string_view key, bool value);
+    void SetText(std::string_view key, std::string_view utf8);
+    void SetData(std::string_view key, const void* bytes, std::size_t length);
     void Remove(std::string_view key);
 
     // Writes the store when it changed since the last write. True when the
@@ -110,17 +167,38 @@ public:
     std::string damagedCopyPath();
 
 private:
+    using Entry = detail::StoredEntry;
+
     void LoadLocked();
     bool WriteLocked();
-    const PlistValue* FindLocked(std::string_view key);
+    Entry* FindLocked(std::string_view key);
+    // The entry of `key`, made (without a value, removed) when missing.
+    Entry& SlotLocked(std::string_view key);
+    void StoreBytesLocked(Entry& entry, PlistValue::Kind kind, const void* bytes, std::size_t length);
+    char* AllocateLocked(std::size_t length);
+    void AdoptLocked(const PlistDict& dict);
+    // The entries in the order of their keys, as positions, for a write.
+    std::vector<std::uint32_t> OrderLocked();
+    // Moves every key and value into fresh blocks when most of the bytes
+    // held are values replaced since.
+    void CompactLocked();
+    void RebuildIndexLocked();
 
     std::mutex mutex_;
     std::string path_;
-    PlistDict values_;
-    // The values by key: a settings load or save looks up thousands of keys,
-    // each found here without walking the sorted tree. The views are the
-    // tree's own keys.
-    std::unordered_map<std::string_view, PlistValue*> index_;
+    std::vector<Entry> entries_;
+    KeyIndex index_;
+    std::size_t ordered_ = 0;  // the leading entries that stand in the order of their keys
+    std::size_t removed_ = 0;  // entries marked removed
+    // The bytes: the file as read, the texts and data decoded from it, and
+    // blocks for what was stored since.
+    std::unique_ptr<char[]> source_;
+    std::unique_ptr<char[]> decoded_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* blockAt_ = nullptr;
+    std::size_t blockLeft_ = 0;
+    std::size_t held_ = 0;    // bytes of the blocks and buffers
+    std::size_t wasted_ = 0;  // of them, places of values replaced since
     bool loaded_ = false;
     bool dirty_ = false;
     bool unreadable_ = false;
