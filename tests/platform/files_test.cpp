@@ -1,5 +1,6 @@
 // The File Manager over POSIX paths: specifications, references, ids, forks,
 // catalog calls, iteration, special folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,6 +201,74 @@ TEST(FilesTest, DecomposedDiskNamesAreFoundByTheirMacName) {
     ASSERT_EQ(pv::files::SpecToPath(spec, path), noErr);
     EXPECT_EQ(path, home.path(nfd));
     EXPECT_EQ(FSMakeFSSpec(spec.vRefNum, spec.parID, spec.name, &spec), noErr);
+}
+
+// The calls that find an item by its Mac name read the item's status and
+// birth time with the look-up itself: what each reports must be what the
+// item is (a file, a folder, a link to a folder, a dangling link, a missing
+// name, a name stored in another composition), whichever call asks.
+TEST(FilesTest, LookupsByNameReportWhatTheItemIs) {
+    TempHome home;
+    WriteBytes(home.path("file.txt"), "data");
+    ASSERT_EQ(mkdir(home.path("folder").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("folder", home.path("to-folder").c_str()), 0);
+    ASSERT_EQ(symlink("gone", home.path("dangling").c_str()), 0);
+    WriteBytes(home.path("Cafe\xCC\x81.txt"), "nfd");  // e + combining acute
+    // Modified long before they were made: the birth time is not the
+    // modification time.
+    const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+    for (const char* n : {"file.txt", "folder", "dangling", "Cafe\xCC\x81.txt"})
+        ASSERT_EQ(utimensat(AT_FDCWD, home.path(n).c_str(), past, AT_SYMLINK_NOFOLLOW), 0);
+    SInt32 folderID = 0;
+    ASSERT_EQ(pv::files::PathToDirID(home.path("folder"), folderID), noErr);
+    struct Case {
+        const char* mac;
+        const char* disk;   // what it names on the disk
+        OSErr err;          // of each look-up
+        bool folder;
+    } cases[] = {
+        {"file.txt", "file.txt", noErr, false},
+        {"folder", "folder", noErr, true},
+        {"to-folder", "to-folder", noErr, true},
+        {"dangling", "dangling", noErr, false},
+        {"missing", "missing", fnfErr, false},
+        {"Caf\x8E.txt", "Cafe\xCC\x81.txt", noErr, false},
+    };
+    const FSSpec work = SpecOf(home.work());
+    SInt32 workID = 0;
+    ASSERT_EQ(pv::files::PathToDirID(home.work(), workID), noErr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mac);
+        FSSpec spec;
+        EXPECT_EQ(FSMakeFSSpec(work.vRefNum, workID, Str255(c.mac), &spec), c.err);
+        FSRef ref;
+        EXPECT_EQ(FSpMakeFSRef(&spec, &ref), c.err);
+        if (c.err == noErr) EXPECT_EQ(PathOfRef(ref), home.path(c.disk));
+        FInfo finfo;
+        EXPECT_EQ(FSpGetFInfo(&spec, &finfo), c.err == noErr && c.folder ? OSErr(notAFileErr) : c.err);
+
+        Str255 name(c.mac);
+        CInfoPBRec pb {};
+        pb.hFileInfo.ioVRefNum = kPVVolumeRefNum;
+        pb.hFileInfo.ioDirID = workID;
+        pb.hFileInfo.ioNamePtr = name;
+        ASSERT_EQ(PBGetCatInfoSync(&pb), c.err);
+        if (c.err != noErr) continue;
+        EXPECT_EQ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0, c.folder);
+        // A folder's id is its resolved folder's; a file's parent is ours.
+        if (c.folder) EXPECT_EQ(pb.dirInfo.ioDrDirID, folderID);
+        else EXPECT_EQ(pb.hFileInfo.ioFlParID, workID);
+        // The creation date is the item's birth time (of the link itself
+        // when it dangles), or its modification time without one.
+        const std::string disk = home.path(c.disk);
+        struct statx sx {};
+        ASSERT_EQ(statx(AT_FDCWD, disk.c_str(), AT_SYMLINK_NOFOLLOW * (c.disk == std::string("dangling")),
+                        STATX_BTIME | STATX_MTIME, &sx),
+                  0);
+        const std::time_t born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
+        const UInt32 created = c.folder ? pb.dirInfo.ioDrCrDat : pb.hFileInfo.ioFlCrDat;
+        EXPECT_EQ(created, pv::files::UnixToMacLocalSeconds(born));
+    }
 }
 
 TEST(FilesTest, FolderIdsAreStableAndFollowRenames) {

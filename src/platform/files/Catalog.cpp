@@ -244,9 +244,9 @@ OSErr CreateFolderAt(const std::string& path) {
 // The path an FSSpec names and its status.
 OSErr SpecItem(const FSSpec* spec, std::string& path, ItemStatus& status) {
     if (!spec) return paramErr;
-    OSErr err = SpecToPath(*spec, path);
-    if (err != noErr) return err;
-    return StatItem(path, status);
+    OSErr statusErr = noErr;
+    const OSErr err = SpecToItem(*spec, path, status, statusErr);
+    return err != noErr ? err : statusErr;
 }
 
 OSErr RefItem(const FSRef* ref, std::string& path, ItemStatus& status) {

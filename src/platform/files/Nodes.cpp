@@ -265,6 +265,11 @@ UInt32 ItemNodeID(const std::string& canonicalItemPath, bool isFolder) {
     return NodeID(canonicalItemPath);
 }
 
+UInt32 ItemNodeID(const std::string& canonicalItemPath, const ItemStatus& status) {
+    if (status.isFolder && status.isLink) return ItemNodeID(canonicalItemPath, true);
+    return NodeID(canonicalItemPath);
+}
+
 namespace {
 
 // The item a stand-in name stands for: the id after its last '#' must name
@@ -350,10 +355,36 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
     return noErr;
 }
 
+OSErr ChildItemForMacName(const std::string& folder, std::string_view macName, std::string& path,
+                          ItemStatus& status, OSErr& statusErr) {
+    status = ItemStatus{};
+    statusErr = fnfErr;
+    if (StandInItemPath(folder, macName, path)) {
+        statusErr = StatItem(path, status);
+        return noErr;
+    }
+    std::string diskName;
+    const OSErr err = MacNameToDisk(macName, diskName);
+    if (err != noErr) return err;
+    path = JoinPath(folder, diskName);
+    statusErr = StatItem(path, status);
+    if (statusErr == noErr) return noErr;
+    bool ascii = true;
+    for (char c : macName)
+        if (static_cast<UInt8>(c) >= 0x80) ascii = false;
+    if (ascii) return noErr;
+    // Another composition of the name on the disk (see ChildPathForMacName).
+    const std::string asked = path;
+    const OSErr found = ChildPathForMacName(folder, macName, path);
+    if (found != noErr) return found;
+    if (path != asked) statusErr = StatItem(path, status);
+    return noErr;
+}
+
 OSErr StatItem(const std::string& path, ItemStatus& status) {
     status = ItemStatus{};
     struct stat lst {};
-    if (StatNoFollow(path, lst) != 0) {
+    if (StatNoFollowTimed(path, lst, status.btimeRead, status.btimeKnown, status.btime) != 0) {
         const int e = errno;
         return e == ENOENT ? OSErr(fnfErr) : (e == ENOTDIR ? OSErr(dirNFErr) : ErrnoToOSErr(e));
     }
@@ -600,6 +631,28 @@ OSErr SpecToPath(const FSSpec& spec, std::string& path) {
     return err;
 }
 
+namespace detail {
+
+OSErr SpecToItem(const FSSpec& spec, std::string& path, ItemStatus& status, OSErr& statusErr) {
+    path.clear();
+    status = ItemStatus{};
+    statusErr = fnfErr;
+    if (spec.vRefNum != kPVVolumeRefNum && spec.vRefNum != 0) return nsvErr;
+    if (spec.parID == fsRtParID || spec.name.empty()) {
+        const OSErr err = SpecToPath(spec, path);
+        if (err == noErr) statusErr = StatItem(path, status);
+        return err;
+    }
+    std::string folder;
+    OSErr err = DirIDToPath(spec.parID, folder);
+    if (err != noErr) return err;
+    err = ChildItemForMacName(folder, spec.name.view(), path, status, statusErr);
+    if (err != noErr) path.clear();
+    return err;
+}
+
+}  // namespace detail
+
 OSErr PathToSpec(const std::string& path, FSSpec& spec) {
     spec = FSSpec{};
     std::string canonical;
@@ -679,24 +732,35 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSp
     if (name.empty()) return PathToSpec(folder, *spec);
     if (name.size() > 63) return bdNamErr;
     std::string path;
-    err = ChildPathForMacName(folder, name, path);
+    ItemStatus status;
+    OSErr statusErr = noErr;
+    err = ChildItemForMacName(folder, name, path, status, statusErr);
     if (err != noErr) return err;
     spec->vRefNum = kPVVolumeRefNum;
     spec->parID = static_cast<SInt32>(NodeID(folder));
     // The name as the disk has it (another composition of the same Mac
     // name gives the same bytes).
     spec->name.assign(name);
-    if (StatNoFollow(path, st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
-    return noErr;
+    return statusErr;
 }
 
 OSErr FSpMakeFSRef(const FSSpec* spec, FSRef* ref) {
     if (!spec || !ref) return paramErr;
     *ref = FSRef{};
     std::string path;
-    OSErr err = SpecToPath(*spec, path);
+    ItemStatus status;
+    OSErr statusErr = noErr;
+    OSErr err = SpecToItem(*spec, path, status, statusErr);
     if (err != noErr) return err;
-    return PathToRef(path, *ref);
+    // PathToRef, with the status of the item just read when the path is
+    // canonical already (a specification's folder is).
+    std::string canonical;
+    err = CanonicalItemPath(path, canonical);
+    if (err != noErr) return err == dirNFErr ? OSErr(fnfErr) : err;
+    if (canonical != path) return PathToRef(path, *ref);
+    if (statusErr != noErr) return statusErr;
+    MakeRef(NodeID(canonical), *ref);
+    return noErr;
 }
 
 OSErr FSMakeFSRefUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
