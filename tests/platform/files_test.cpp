@@ -964,3 +964,66 @@ TEST(FilesTest, ACanonicalPathRunKeepsFoldersUntilTheyChange) {
     ASSERT_EQ(pv::files::PathToDirID(home.path("link"), id), noErr);
     EXPECT_EQ(id, a);
 }
+
+// While a run keeps what it resolves, an item found without a sidecar is
+// not looked for again until a change made through this layer: every such
+// change (the item's Finder information, a comment, another item renamed to
+// its name) is seen at the next look. A sidecar made by other means is seen
+// after the run, and at once without a run.
+TEST(FilesTest, ARunRemembersMissingSidecarsUntilAChange) {
+    TempHome home;
+    const std::string item = home.path("b.txt"), other = home.path("c.txt");
+    const auto invisible = [&] {
+        FInfo f;
+        FSSpec spec = SpecOf(item);
+        EXPECT_EQ(FSpGetFInfo(&spec, &f), noErr);
+        return (f.fdFlags & kIsInvisible) != 0;
+    };
+    const auto comment = [&] {
+        std::string text;
+        EXPECT_EQ(pv::files::ReadFinderComment(item, text), noErr);
+        return text;
+    };
+    const std::vector<UInt8> madeElsewhere = [&] {
+        WriteBytes(other, "c");
+        EXPECT_EQ(pv::files::WriteFinderComment(other, "from elsewhere"), noErr);
+        std::vector<UInt8> bytes = ReadVector(home.path("._c.txt"));
+        RemoveAll(other);
+        RemoveAll(home.path("._c.txt"));
+        return bytes;
+    }();
+    {
+        pv::files::CanonicalPathRun run;
+        WriteBytes(item, "b");
+        EXPECT_FALSE(invisible());
+        EXPECT_EQ(comment(), "");
+        // Its own Finder information.
+        FSSpec spec = SpecOf(item);
+        FInfo f;
+        ASSERT_EQ(FSpGetFInfo(&spec, &f), noErr);
+        f.fdFlags |= kIsInvisible;
+        ASSERT_EQ(FSpSetFInfo(&spec, &f), noErr);
+        EXPECT_TRUE(invisible());
+        // Gone, looked for, and another item with a comment renamed to its name.
+        ASSERT_EQ(FSpDelete(&spec), noErr);
+        WriteBytes(other, "c");
+        ASSERT_EQ(pv::files::WriteFinderComment(other, "moved here"), noErr);
+        WriteBytes(item, "b");
+        EXPECT_EQ(comment(), "");
+        RemoveAll(item);
+        FSSpec moved = SpecOf(other);
+        ASSERT_EQ(FSpRename(&moved, Str255("b.txt")), noErr);
+        EXPECT_EQ(comment(), "moved here");
+        FSSpec gone = SpecOf(item);
+        ASSERT_EQ(FSpDelete(&gone), noErr);
+        // A sidecar made by other means is the run's to miss.
+        WriteBytes(item, "b");
+        EXPECT_EQ(comment(), "");
+        WriteBytes(home.path("._b.txt"), madeElsewhere);
+    }
+    EXPECT_EQ(comment(), "from elsewhere");
+    RemoveAll(home.path("._b.txt"));
+    EXPECT_EQ(comment(), "");
+    WriteBytes(home.path("._b.txt"), madeElsewhere);
+    EXPECT_EQ(comment(), "from elsewhere");
+}

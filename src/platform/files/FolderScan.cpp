@@ -275,6 +275,7 @@ void ScanNoteSidecar(const std::string& itemPath) {
 }
 
 void ScanForgetStatus() {
+    ForgetItemMemo();
     t_scan.memoPath.clear();
     t_scan.btimeRead = t_scan.btimeKnown = false;
     // What was read ahead may be out of date now.

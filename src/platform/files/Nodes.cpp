@@ -693,6 +693,12 @@ OSErr PathToRef(const std::string& path, FSRef& ref) {
     return noErr;
 }
 
+bool detail::RunKeepsItems() {
+    detail::CanonicalPaths& c = detail::Canonicals();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return c.runs > 0;
+}
+
 CanonicalPathRun::CanonicalPathRun() {
     detail::CanonicalPaths& c = detail::Canonicals();
     std::lock_guard<std::mutex> lock(c.mutex);
@@ -701,8 +707,13 @@ CanonicalPathRun::CanonicalPathRun() {
 
 CanonicalPathRun::~CanonicalPathRun() {
     detail::CanonicalPaths& c = detail::Canonicals();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (--c.runs == 0) c.paths.clear();
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        last = --c.runs == 0;
+        if (last) c.paths.clear();
+    }
+    if (last) detail::ForgetItemMemo();
 }
 
 }  // namespace pv::files

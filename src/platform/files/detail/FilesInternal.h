@@ -80,6 +80,12 @@ void ScanNoteSidecar(const std::string& itemPath);
 // The next status asked for is read from the disk again, and what was read
 // ahead is dropped: called wherever this layer changes an item.
 void ScanForgetStatus();
+// What a run keeps of the items it examined (the items without a sidecar)
+// is forgotten: called by ScanForgetStatus, so wherever this layer changes an
+// item, and at the end of the run.
+void ForgetItemMemo();
+// Whether a run that keeps what it resolves lives (CanonicalPathRun).
+bool RunKeepsItems();
 // The birth time of an item of the scanned folder that is no link (known
 // false when the file system keeps none); false when the scan has no answer
 // and the caller asks the disk itself.
