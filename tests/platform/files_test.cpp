@@ -1027,3 +1027,51 @@ TEST(FilesTest, ARunRemembersMissingSidecarsUntilAChange) {
     WriteBytes(home.path("._b.txt"), madeElsewhere);
     EXPECT_EQ(comment(), "from elsewhere");
 }
+
+// A run takes a specification's folder as it was resolved: the references
+// and specifications made in it are those made without it, for every kind
+// of item, and a missing item is missing in both.
+TEST(FilesTest, ARunMakesTheSameReferencesAndSpecifications) {
+    TempHome home;
+    WriteBytes(home.path("file.txt"), "data");
+    ASSERT_EQ(mkdir(home.path("folder").c_str(), 0700), 0);
+    WriteBytes(home.path("folder/inner.txt"), "in");
+    ASSERT_EQ(symlink("folder", home.path("to-folder").c_str()), 0);
+    ASSERT_EQ(symlink("gone", home.path("dangling").c_str()), 0);
+    WriteBytes(home.path("\xCE\xBB-lambda.jpg"), "stand-in");
+    struct Made {
+        OSErr refErr = noErr, infoErr = noErr;
+        std::string path;
+        FSSpec spec;
+    };
+    const auto make = [](const FSSpec& spec) {
+        Made m;
+        FSRef ref;
+        m.refErr = FSpMakeFSRef(&spec, &ref);
+        if (m.refErr != noErr) return m;
+        m.path = PathOfRef(ref);
+        m.infoErr = FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &m.spec, nullptr);
+        return m;
+    };
+    const std::string items[] = {"file.txt", "folder", "to-folder", "dangling", "\xCE\xBB-lambda.jpg",
+                                 "folder/inner.txt", "to-folder/inner.txt", "missing", ""};
+    for (const std::string& item : items) {
+        SCOPED_TRACE(item);
+        const std::string path = item.empty() ? std::string("/") : home.path(item);
+        const FSSpec spec = SpecOf(path);
+        const Made outside = make(spec);
+        Made inside;
+        {
+            pv::files::CanonicalPathRun run;
+            inside = make(spec);
+        }
+        EXPECT_EQ(inside.refErr, outside.refErr);
+        EXPECT_EQ(outside.refErr, item == "missing" ? OSErr(fnfErr) : OSErr(noErr));
+        EXPECT_EQ(inside.infoErr, outside.infoErr);
+        EXPECT_EQ(inside.path, outside.path);
+        EXPECT_EQ(inside.spec.vRefNum, outside.spec.vRefNum);
+        EXPECT_EQ(inside.spec.parID, outside.spec.parID);
+        EXPECT_EQ(inside.spec.name.str(), outside.spec.name.str());
+        if (outside.refErr == noErr) EXPECT_EQ(outside.spec.name.str(), spec.name.str());
+    }
+}

@@ -319,7 +319,15 @@ OSErr ItemCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo, FS
         err = FillCatalogInfo(path, status, whichInfo, *catalogInfo);
         if (err != noErr) return err;
     }
-    if (fsSpec && PathToSpec(path, *fsSpec) == bdNamErr) *fsSpec = FSSpec{};
+    if (!fsSpec) return noErr;
+    if (RunKeepsItems()) {
+        // The item was just found at its canonical path: its specification
+        // is its folder's id and its Mac name, as PathToSpec gives them in
+        // a run, without resolving the folder and examining the item again.
+        SpecOfExistingItem(path, *fsSpec);
+    } else if (PathToSpec(path, *fsSpec) == bdNamErr) {
+        *fsSpec = FSSpec{};
+    }
     return noErr;
 }
 }  // namespace

@@ -653,21 +653,27 @@ OSErr SpecToItem(const FSSpec& spec, std::string& path, ItemStatus& status, OSEr
 
 }  // namespace detail
 
-OSErr PathToSpec(const std::string& path, FSSpec& spec) {
+void detail::SpecOfExistingItem(const std::string& canonical, FSSpec& spec) {
     spec = FSSpec{};
-    std::string canonical;
-    OSErr err = CanonicalItemPath(path, canonical);
-    if (err != noErr) return err;
     spec.vRefNum = kPVVolumeRefNum;
     if (canonical == "/") {
         spec.parID = fsRtParID;
         spec.name.assign(kPVVolumeName);
-        return noErr;
+        return;
     }
     std::string folder, name;
     SplitPath(canonical, folder, name);
     spec.parID = static_cast<SInt32>(NodeID(folder));
     spec.name.assign(MacNameOfItem(canonical));
+}
+
+OSErr PathToSpec(const std::string& path, FSSpec& spec) {
+    spec = FSSpec{};
+    std::string canonical;
+    OSErr err = CanonicalItemPath(path, canonical);
+    if (err != noErr) return err;
+    SpecOfExistingItem(canonical, spec);
+    if (canonical == "/") return noErr;
     struct stat st {};
     if (StatNoFollow(canonical, st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
     return noErr;
@@ -763,8 +769,13 @@ OSErr FSpMakeFSRef(const FSSpec* spec, FSRef* ref) {
     OSErr statusErr = noErr;
     OSErr err = SpecToItem(*spec, path, status, statusErr);
     if (err != noErr) return err;
-    // PathToRef, with the status of the item just read when the path is
-    // canonical already (a specification's folder is).
+    // PathToRef, with the status of the item just read. A specification's
+    // folder is a canonical path, which a run takes as it was while a
+    // folder stands there (the item just found in it shows one does).
+    if (statusErr == noErr && RunKeepsItems()) {
+        MakeRef(NodeID(path), *ref);
+        return noErr;
+    }
     std::string canonical;
     err = CanonicalItemPath(path, canonical);
     if (err != noErr) return err == dirNFErr ? OSErr(fnfErr) : err;
