@@ -1075,3 +1075,46 @@ TEST(FilesTest, ARunMakesTheSameReferencesAndSpecifications) {
         if (outside.refErr == noErr) EXPECT_EQ(outside.spec.name.str(), spec.name.str());
     }
 }
+
+// A run resolves a folder from its parent's resolved path and one look at
+// its name: every kind of path (through links, to a link, with "." and
+// "..", relative, to a file, to nothing) names the folder, or fails, as it
+// does without a run.
+TEST(FilesTest, ARunResolvesFoldersAsAWholeResolvingDoes) {
+    TempHome home;
+    ASSERT_EQ(mkdir(home.path("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(home.path("a/b").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(home.path("a/b/c").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("a/b", home.path("to-b").c_str()), 0);
+    ASSERT_EQ(symlink("../a", home.path("a/b/up").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", home.path("dangling").c_str()), 0);
+    WriteBytes(home.path("a/file"), "x");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(home.path("a").c_str()), 0);
+    const std::string paths[] = {
+        home.path("a/b/c"), home.path("to-b/c"), home.path("to-b"), home.path("a/b/up/b/up/b"),
+        home.path("a/b/../b/./c"), home.path("a/b/c/"), "b/c", home.path("a/file"),
+        home.path("a/file/c"), home.path("a/missing"), home.path("dangling"), home.path("dangling/c"), "/",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        SInt32 outside = 0, inside = 0, again = 0;
+        const OSErr err = pv::files::PathToDirID(path, outside);
+        {
+            pv::files::CanonicalPathRun run;
+            // Its parents resolved first (and kept), as a run meets them.
+            std::string parent = path;
+            while (parent.size() > 1 && parent.rfind('/') != std::string::npos && parent.rfind('/') > 0) {
+                parent.resize(parent.rfind('/'));
+                SInt32 ignored = 0;
+                pv::files::PathToDirID(parent, ignored);
+            }
+            EXPECT_EQ(pv::files::PathToDirID(path, inside), err);
+            EXPECT_EQ(pv::files::PathToDirID(path, again), err);
+        }
+        EXPECT_EQ(inside, outside);
+        EXPECT_EQ(again, outside);
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+}

@@ -193,6 +193,53 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
     }
 }
 
+namespace {
+
+// The folder's path resolved whole (and kept when a run keeps paths).
+OSErr ResolveWhole(const std::string& path, std::string& out, bool keep);
+
+// In a run: the folder's canonical path is its parent's (kept, or resolved
+// the same way) and its own name, when one look at that name shows a folder
+// that is no link. A kept parent is taken as it is: the look at the child
+// through it shows that a folder stands there. A link, a relative path or a
+// "." or ".." component is resolved whole.
+OSErr ResolveInRun(const std::string& path, std::string& out, int depth) {
+    if (path == "/") {
+        out = path;
+        return noErr;
+    }
+    CanonicalPaths& kept = Canonicals();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        auto it = kept.paths.find(path);
+        if (it != kept.paths.end()) {
+            out = it->second;
+            return noErr;
+        }
+    }
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    if (path[0] != '/' || name.empty() || name == "." || name == ".." || depth > 64)
+        return ResolveWhole(path, out, true);
+    std::string parent;
+    const OSErr err = ResolveInRun(folder, parent, depth + 1);
+    if (err != noErr) return err;
+    const std::string candidate = JoinPath(parent, name);
+    struct stat st {};
+    if (lstat(candidate.c_str(), &st) != 0) {
+        const int e = errno;
+        return (e == ENOENT || e == ENOTDIR) ? OSErr(dirNFErr) : ErrnoToOSErr(e);
+    }
+    if (S_ISLNK(st.st_mode)) return ResolveWhole(path, out, true);
+    if (!S_ISDIR(st.st_mode)) return dirNFErr;
+    out = candidate;
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.runs > 0) kept.paths[path] = out;
+    return noErr;
+}
+
+}  // namespace
+
 OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
     if (ScannedFolderPath(path, out)) return noErr;
@@ -214,6 +261,14 @@ OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
             }
         }
     }
+    if (keep) return ResolveInRun(path, out, 0);
+    return ResolveWhole(path, out, false);
+}
+
+namespace {
+
+OSErr ResolveWhole(const std::string& path, std::string& out, bool keep) {
+    CanonicalPaths& kept = Canonicals();
     char buffer[PATH_MAX];
     if (!realpath(path.c_str(), buffer)) {
         const int e = errno;
@@ -229,6 +284,8 @@ OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
     }
     return noErr;
 }
+
+}  // namespace
 
 OSErr CanonicalItemPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
@@ -328,12 +385,13 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
     const OSErr err = MacNameToDisk(macName, diskName);
     if (err != noErr) return err;
     path = JoinPath(folder, diskName);
-    struct stat st {};
-    if (StatNoFollow(path, st) == 0) return noErr;
     bool ascii = true;
     for (char c : macName)
         if (static_cast<UInt8>(c) >= 0x80) ascii = false;
+    // A name of plain ASCII has one form on the disk: nothing to look for.
     if (ascii) return noErr;
+    struct stat st {};
+    if (StatNoFollow(path, st) == 0) return noErr;
     // The disk may hold the name in another composition (decomposed accents,
     // as Mac file systems store names): look for a name with the same Mac
     // form.
