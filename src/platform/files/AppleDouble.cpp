@@ -263,6 +263,13 @@ NoSidecars& Absent() {
 
 namespace detail {
 
+bool KnownWithoutSidecar(const std::string& path) {
+    if (!RunKeepsItems()) return false;
+    NoSidecars& n = Absent();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    return n.items.count(path) != 0;
+}
+
 void ForgetItemMemo() {
     NoSidecars& n = Absent();
     n.changes.fetch_add(1, std::memory_order_acq_rel);
@@ -347,8 +354,10 @@ OSErr WriteSidecar(const std::string& path, const SidecarData& data) {
     detail::ItemStatus status;
     const OSErr err = detail::StatItem(path, status);
     if (err != noErr) return err;
-    const std::string sidecar = SidecarPath(path);
     const bool needed = SidecarNeeded(BaseName(path), data, status.isFolder);
+    // Nothing to write and none to remove.
+    if (!needed && detail::KnownWithoutSidecar(path)) return noErr;
+    const std::string sidecar = SidecarPath(path);
     if (!SidecarNameFits(path)) return needed ? OSErr(bdNamErr) : OSErr(noErr);
     if (needed) {
         SidecarData copy = data;

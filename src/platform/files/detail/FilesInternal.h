@@ -86,6 +86,9 @@ void ScanForgetStatus();
 void ForgetItemMemo();
 // Whether a run that keeps what it resolves lives (CanonicalPathRun).
 bool RunKeepsItems();
+// Whether the run found the item without a sidecar since the last change
+// made through this layer.
+bool KnownWithoutSidecar(const std::string& itemPath);
 // The birth time of an item of the scanned folder that is no link (known
 // false when the file system keeps none); false when the scan has no answer
 // and the caller asks the disk itself.
