@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/files/AppleDouble.h"
@@ -1117,4 +1118,36 @@ TEST(FilesTest, ARunResolvesFoldersAsAWholeResolvingDoes) {
         EXPECT_EQ(again, outside);
     }
     ASSERT_EQ(chdir(cwd), 0);
+}
+
+// A rename or delete through this layer forgets what it can alter of a
+// run's folders: a folder that a link moved there now stands in the way of
+// (its old folder gone by other means), and a path
+// resolved through a chain of links one of which was moved away.
+TEST(FilesTest, ARunForgetsTheFoldersAChangeAlters) {
+    TempHome home;
+    for (const char* d : {"p", "p/q", "other", "other/q", "z"}) ASSERT_EQ(mkdir(home.path(d).c_str(), 0700), 0);
+    ASSERT_EQ(symlink(home.path("other").c_str(), home.path("lnk").c_str()), 0);
+    ASSERT_EQ(mkdir(home.path("m").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(home.path("z").c_str(), home.path("m/K").c_str()), 0);
+    ASSERT_EQ(symlink(home.path("m/K").c_str(), home.path("L").c_str()), 0);
+    SInt32 q = 0, otherQ = 0, z = 0, id = 0;
+    ASSERT_EQ(pv::files::PathToDirID(home.path("p/q"), q), noErr);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("other/q"), otherQ), noErr);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("z"), z), noErr);
+    pv::files::CanonicalPathRun run;
+    ASSERT_EQ(pv::files::PathToDirID(home.path("p/q"), id), noErr);
+    EXPECT_EQ(id, q);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("L"), id), noErr);
+    EXPECT_EQ(id, z);
+    // "p" moved aside by other means, and the link put in its place.
+    ASSERT_EQ(rename(home.path("p").c_str(), home.path("p-old").c_str()), 0);
+    FSSpec lnk = SpecOf(home.path("lnk"));
+    ASSERT_EQ(FSpRename(&lnk, Str255("p")), noErr);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("p/q"), id), noErr);
+    EXPECT_EQ(id, otherQ);
+    // The middle link of a chain moved away: the chain leads nowhere.
+    FSSpec k = SpecOf(home.path("m/K"));
+    ASSERT_EQ(FSpRename(&k, Str255("K2")), noErr);
+    EXPECT_EQ(pv::files::PathToDirID(home.path("L"), id), dirNFErr);
 }

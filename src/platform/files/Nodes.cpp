@@ -52,10 +52,21 @@ CanonicalPaths& Canonicals() {
     return c;
 }
 
-void ForgetCanonicalPaths() {
+bool StartsWithFolder(const std::string& path, const std::string& folder);
+
+// The kept paths that a change of the item at `changed` (renamed, moved or
+// deleted, or an item put there) can alter. A path that resolved to itself
+// named no link: only a change of it or of a folder on its way alters it.
+// One that went through a link depends on every link of its chain, wherever
+// they lie: it is forgotten at any change.
+void ForgetCanonicalPaths(const std::string& changed) {
     CanonicalPaths& c = Canonicals();
     std::lock_guard<std::mutex> lock(c.mutex);
-    c.paths.clear();
+    for (auto it = c.paths.begin(); it != c.paths.end();) {
+        const std::string& given = it->first;
+        if (given != it->second || given == changed || StartsWithFolder(given, changed)) it = c.paths.erase(it);
+        else ++it;
+    }
 }
 
 NodeTable& Table() {
@@ -112,7 +123,8 @@ bool NodePath(UInt32 id, std::string& path) {
 void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
     if (oldPath == newPath || oldPath == "/") return;
     ScanForgetStatus();
-    ForgetCanonicalPaths();
+    ForgetCanonicalPaths(oldPath);
+    ForgetCanonicalPaths(newPath);
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     // An item that was at newPath before (replaced outside our calls) loses
@@ -138,7 +150,7 @@ void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
 void NodeDeleted(const std::string& path) {
     if (path == "/") return;
     ScanForgetStatus();
-    ForgetCanonicalPaths();
+    ForgetCanonicalPaths(path);
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byPath.find(path);
