@@ -247,6 +247,10 @@ TEST(FilesTest, LookupsByNameReportWhatTheItemIs) {
         if (c.err == noErr) EXPECT_EQ(PathOfRef(ref), home.path(c.disk));
         FInfo finfo;
         EXPECT_EQ(FSpGetFInfo(&spec, &finfo), c.err == noErr && c.folder ? OSErr(notAFileErr) : c.err);
+        Boolean isDirectory = !c.folder;
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(home.path(c.disk).c_str()), &ref, &isDirectory),
+                  c.err);
+        EXPECT_EQ(isDirectory != 0, c.folder);
 
         Str255 name(c.mac);
         CInfoPBRec pb {};

@@ -757,16 +757,25 @@ OSErr RefToPath(const FSRef& ref, std::string& path) {
     return noErr;
 }
 
-OSErr PathToRef(const std::string& path, FSRef& ref) {
+namespace {
+
+// PathToRef, with the status of the item.
+OSErr PathToRefStatus(const std::string& path, FSRef& ref, ItemStatus& status) {
     ref = FSRef{};
     std::string canonical;
     OSErr err = CanonicalItemPath(path, canonical);
     if (err != noErr) return err == dirNFErr ? OSErr(fnfErr) : err;
-    ItemStatus status;
     err = StatItem(canonical, status);
     if (err != noErr) return err;
     MakeRef(NodeID(canonical), ref);
     return noErr;
+}
+
+}  // namespace
+
+OSErr PathToRef(const std::string& path, FSRef& ref) {
+    ItemStatus status;
+    return PathToRefStatus(path, ref, status);
 }
 
 bool detail::RunKeepsItems() {
@@ -909,11 +918,10 @@ OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory) {
     if (!path || !ref) return paramErr;
     *ref = FSRef{};
     const std::string p(reinterpret_cast<const char*>(path));
-    OSErr err = PathToRef(p, *ref);
+    ItemStatus status;
+    OSErr err = PathToRefStatus(p, *ref, status);
     if (err != noErr) return err;
-    if (isDirectory) {
-        struct stat st {};
-        *isDirectory = stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
+    // A link counts as what it names (a dangling one as no folder).
+    if (isDirectory) *isDirectory = status.isFolder;
     return noErr;
 }
