@@ -227,8 +227,9 @@ int StatNoFollowTimed(const std::string& path, struct stat& st, bool& btimeRead,
     if (t_scan.active && t_scan.folderFd >= 0 && InScannedFolder(path, name)) return StatNoFollow(path, st);
     struct statx sx {};
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
-        // Systems without the call: the plain status.
-        if (errno == ENOSYS) return ::lstat(path.c_str(), &st);
+        // Systems without the call (or whose sandbox refuses it): the plain
+        // status.
+        if (errno == ENOSYS || errno == EPERM) return ::lstat(path.c_str(), &st);
         return -1;
     }
     StatxToStat(sx, st);
