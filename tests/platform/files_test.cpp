@@ -1094,8 +1094,14 @@ TEST(FilesTest, ARunResolvesFoldersAsAWholeResolvingDoes) {
     ASSERT_EQ(symlink("../a", home.path("a/b/up").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", home.path("dangling").c_str()), 0);
     WriteBytes(home.path("a/file"), "x");
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    // The working folder is given back however the test ends.
+    struct Back {
+        char cwd[4096] = {};
+        ~Back() {
+            if (cwd[0]) EXPECT_EQ(chdir(cwd), 0);
+        }
+    } back;
+    ASSERT_NE(getcwd(back.cwd, sizeof back.cwd), nullptr);
     ASSERT_EQ(chdir(home.path("a").c_str()), 0);
     const std::string paths[] = {
         home.path("a/b/c"), home.path("to-b/c"), home.path("to-b"), home.path("a/b/up/b/up/b"),
@@ -1121,7 +1127,6 @@ TEST(FilesTest, ARunResolvesFoldersAsAWholeResolvingDoes) {
         EXPECT_EQ(inside, outside);
         EXPECT_EQ(again, outside);
     }
-    ASSERT_EQ(chdir(cwd), 0);
 }
 
 // A rename or delete through this layer forgets what it can alter of a
