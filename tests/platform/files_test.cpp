@@ -274,6 +274,13 @@ TEST(FilesTest, LookupsByNameReportWhatTheItemIs) {
         const UInt32 created = c.folder ? pb.dirInfo.ioDrCrDat : pb.hFileInfo.ioFlCrDat;
         EXPECT_EQ(created, pv::files::UnixToMacLocalSeconds(born));
     }
+    // A folder gone by other means: whatever the name, the folder is missing.
+    ASSERT_EQ(rmdir(home.path("folder").c_str()), 0);
+    for (const std::string& name : {std::string("file.txt"), std::string("a:b"), std::string(64, 'n')}) {
+        SCOPED_TRACE(name);
+        FSSpec spec;
+        EXPECT_EQ(FSMakeFSSpec(work.vRefNum, folderID, Str255(name.c_str()), &spec), dirNFErr);
+    }
 }
 
 TEST(FilesTest, FolderIdsAreStableAndFollowRenames) {

@@ -821,16 +821,22 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSp
     }
     OSErr err = DirIDToPath(dirID, folder);
     if (err != noErr) return err;
-    struct stat st {};
     std::string scanned;  // a folder this thread scans was found when the scan began
-    if (!ScannedFolderPath(folder, scanned) && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
-        return dirNFErr;
-    if (name.empty()) return PathToSpec(folder, *spec);
-    if (name.size() > 63) return bdNamErr;
+    const bool scannedFolder = ScannedFolderPath(folder, scanned);
+    const auto folderStands = [&] {
+        struct stat st {};
+        return scannedFolder || (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    };
+    if (name.empty() || name.size() > 63) {
+        if (!folderStands()) return dirNFErr;
+        return name.empty() ? PathToSpec(folder, *spec) : OSErr(bdNamErr);
+    }
     std::string path;
     ItemStatus status;
     OSErr statusErr = noErr;
     err = ChildItemForMacName(folder, name, path, status, statusErr);
+    // An item found in the folder shows that the folder stands.
+    if ((err != noErr || statusErr != noErr) && !folderStands()) return dirNFErr;
     if (err != noErr) return err;
     spec->vRefNum = kPVVolumeRefNum;
     spec->parID = static_cast<SInt32>(NodeID(folder));
