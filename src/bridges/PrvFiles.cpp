@@ -341,13 +341,22 @@ OSErr PrvGetLongName(const FSSpec& spec, HFSUniStr255& name, SInt32& exists, Str
     name.length = 0;
     exists = 0;
     if (buffer) buffer[0] = 0;
+    // The reference is made only for an item that exists: its name is then
+    // the Unicode form of the disk name it stands at.
     FSRef ref;
+    std::string path;
     OSErr err = FSpMakeFSRef(&spec, &ref);
-    if (err == noErr) err = FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, &name, nullptr, nullptr);
+    if (err == noErr) err = pv::files::RefToPath(ref, path);
     if (err != noErr) {
         name.length = 0;
         return err;
     }
+    const std::size_t slash = path.rfind('/');
+    const std::u16string unicode = pv::files::DiskNameToUnicode(
+        path == "/" ? std::string(kPVVolumeName) : path.substr(slash == std::string::npos ? 0 : slash + 1));
+    name = HFSUniStr255{};
+    name.length = static_cast<UInt16>(std::min<std::size_t>(unicode.size(), 255));
+    std::copy(unicode.begin(), unicode.begin() + name.length, name.unicode);
     exists = 1;
     if (buffer) PrvHFSUniStrToPString(&name, buffer);
     return noErr;

@@ -1,10 +1,12 @@
 // The File Manager over POSIX paths: specifications, references, ids, forks,
 // catalog calls, iteration, special folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/files/AppleDouble.h"
@@ -200,6 +202,85 @@ TEST(FilesTest, DecomposedDiskNamesAreFoundByTheirMacName) {
     ASSERT_EQ(pv::files::SpecToPath(spec, path), noErr);
     EXPECT_EQ(path, home.path(nfd));
     EXPECT_EQ(FSMakeFSSpec(spec.vRefNum, spec.parID, spec.name, &spec), noErr);
+}
+
+// The calls that find an item by its Mac name read the item's status and
+// birth time with the look-up itself: what each reports must be what the
+// item is (a file, a folder, a link to a folder, a dangling link, a missing
+// name, a name stored in another composition), whichever call asks.
+TEST(FilesTest, LookupsByNameReportWhatTheItemIs) {
+    TempHome home;
+    WriteBytes(home.path("file.txt"), "data");
+    ASSERT_EQ(mkdir(home.path("folder").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("folder", home.path("to-folder").c_str()), 0);
+    ASSERT_EQ(symlink("gone", home.path("dangling").c_str()), 0);
+    WriteBytes(home.path("Cafe\xCC\x81.txt"), "nfd");  // e + combining acute
+    // Modified long before they were made: the birth time is not the
+    // modification time.
+    const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+    for (const char* n : {"file.txt", "folder", "dangling", "Cafe\xCC\x81.txt"})
+        ASSERT_EQ(utimensat(AT_FDCWD, home.path(n).c_str(), past, AT_SYMLINK_NOFOLLOW), 0);
+    SInt32 folderID = 0;
+    ASSERT_EQ(pv::files::PathToDirID(home.path("folder"), folderID), noErr);
+    struct Case {
+        const char* mac;
+        const char* disk;   // what it names on the disk
+        OSErr err;          // of each look-up
+        bool folder;
+    } cases[] = {
+        {"file.txt", "file.txt", noErr, false},
+        {"folder", "folder", noErr, true},
+        {"to-folder", "to-folder", noErr, true},
+        {"dangling", "dangling", noErr, false},
+        {"missing", "missing", fnfErr, false},
+        {"Caf\x8E.txt", "Cafe\xCC\x81.txt", noErr, false},
+    };
+    const FSSpec work = SpecOf(home.work());
+    SInt32 workID = 0;
+    ASSERT_EQ(pv::files::PathToDirID(home.work(), workID), noErr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mac);
+        FSSpec spec;
+        EXPECT_EQ(FSMakeFSSpec(work.vRefNum, workID, Str255(c.mac), &spec), c.err);
+        FSRef ref;
+        EXPECT_EQ(FSpMakeFSRef(&spec, &ref), c.err);
+        if (c.err == noErr) EXPECT_EQ(PathOfRef(ref), home.path(c.disk));
+        FInfo finfo;
+        EXPECT_EQ(FSpGetFInfo(&spec, &finfo), c.err == noErr && c.folder ? OSErr(notAFileErr) : c.err);
+        Boolean isDirectory = !c.folder;
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(home.path(c.disk).c_str()), &ref, &isDirectory),
+                  c.err);
+        EXPECT_EQ(isDirectory != 0, c.folder);
+
+        Str255 name(c.mac);
+        CInfoPBRec pb {};
+        pb.hFileInfo.ioVRefNum = kPVVolumeRefNum;
+        pb.hFileInfo.ioDirID = workID;
+        pb.hFileInfo.ioNamePtr = name;
+        ASSERT_EQ(PBGetCatInfoSync(&pb), c.err);
+        if (c.err != noErr) continue;
+        EXPECT_EQ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0, c.folder);
+        // A folder's id is its resolved folder's; a file's parent is ours.
+        if (c.folder) EXPECT_EQ(pb.dirInfo.ioDrDirID, folderID);
+        else EXPECT_EQ(pb.hFileInfo.ioFlParID, workID);
+        // The creation date is the item's birth time (of the link itself
+        // when it dangles), or its modification time without one.
+        const std::string disk = home.path(c.disk);
+        struct statx sx {};
+        ASSERT_EQ(statx(AT_FDCWD, disk.c_str(), AT_SYMLINK_NOFOLLOW * (c.disk == std::string("dangling")),
+                        STATX_BTIME | STATX_MTIME, &sx),
+                  0);
+        const std::time_t born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
+        const UInt32 created = c.folder ? pb.dirInfo.ioDrCrDat : pb.hFileInfo.ioFlCrDat;
+        EXPECT_EQ(created, pv::files::UnixToMacLocalSeconds(born));
+    }
+    // A folder gone by other means: whatever the name, the folder is missing.
+    ASSERT_EQ(rmdir(home.path("folder").c_str()), 0);
+    for (const std::string& name : {std::string("file.txt"), std::string("a:b"), std::string(64, 'n')}) {
+        SCOPED_TRACE(name);
+        FSSpec spec;
+        EXPECT_EQ(FSMakeFSSpec(work.vRefNum, folderID, Str255(name.c_str()), &spec), dirNFErr);
+    }
 }
 
 TEST(FilesTest, FolderIdsAreStableAndFollowRenames) {
@@ -894,4 +975,195 @@ TEST(FilesTest, ACanonicalPathRunKeepsFoldersUntilTheyChange) {
     ASSERT_EQ(symlink("a", home.path("link").c_str()), 0);
     ASSERT_EQ(pv::files::PathToDirID(home.path("link"), id), noErr);
     EXPECT_EQ(id, a);
+}
+
+// While a run keeps what it resolves, an item found without a sidecar is
+// not looked for again until a change made through this layer: every such
+// change (the item's Finder information, a comment, another item renamed to
+// its name) is seen at the next look. A sidecar made by other means is seen
+// after the run, and at once without a run.
+TEST(FilesTest, ARunRemembersMissingSidecarsUntilAChange) {
+    TempHome home;
+    const std::string item = home.path("b.txt"), other = home.path("c.txt");
+    const auto invisible = [&] {
+        FInfo f;
+        FSSpec spec = SpecOf(item);
+        EXPECT_EQ(FSpGetFInfo(&spec, &f), noErr);
+        return (f.fdFlags & kIsInvisible) != 0;
+    };
+    const auto comment = [&] {
+        std::string text;
+        EXPECT_EQ(pv::files::ReadFinderComment(item, text), noErr);
+        return text;
+    };
+    const std::vector<UInt8> madeElsewhere = [&] {
+        WriteBytes(other, "c");
+        EXPECT_EQ(pv::files::WriteFinderComment(other, "from elsewhere"), noErr);
+        std::vector<UInt8> bytes = ReadVector(home.path("._c.txt"));
+        RemoveAll(other);
+        RemoveAll(home.path("._c.txt"));
+        return bytes;
+    }();
+    {
+        pv::files::CanonicalPathRun run;
+        WriteBytes(item, "b");
+        EXPECT_FALSE(invisible());
+        EXPECT_EQ(comment(), "");
+        // Its own Finder information.
+        FSSpec spec = SpecOf(item);
+        FInfo f;
+        ASSERT_EQ(FSpGetFInfo(&spec, &f), noErr);
+        f.fdFlags |= kIsInvisible;
+        ASSERT_EQ(FSpSetFInfo(&spec, &f), noErr);
+        EXPECT_TRUE(invisible());
+        // Gone, looked for, and another item with a comment renamed to its name.
+        ASSERT_EQ(FSpDelete(&spec), noErr);
+        WriteBytes(other, "c");
+        ASSERT_EQ(pv::files::WriteFinderComment(other, "moved here"), noErr);
+        WriteBytes(item, "b");
+        EXPECT_EQ(comment(), "");
+        RemoveAll(item);
+        FSSpec moved = SpecOf(other);
+        ASSERT_EQ(FSpRename(&moved, Str255("b.txt")), noErr);
+        EXPECT_EQ(comment(), "moved here");
+        FSSpec gone = SpecOf(item);
+        ASSERT_EQ(FSpDelete(&gone), noErr);
+        // A sidecar made by other means is the run's to miss.
+        WriteBytes(item, "b");
+        EXPECT_EQ(comment(), "");
+        WriteBytes(home.path("._b.txt"), madeElsewhere);
+    }
+    EXPECT_EQ(comment(), "from elsewhere");
+    RemoveAll(home.path("._b.txt"));
+    EXPECT_EQ(comment(), "");
+    WriteBytes(home.path("._b.txt"), madeElsewhere);
+    EXPECT_EQ(comment(), "from elsewhere");
+}
+
+// A run takes a specification's folder as it was resolved: the references
+// and specifications made in it are those made without it, for every kind
+// of item, and a missing item is missing in both.
+TEST(FilesTest, ARunMakesTheSameReferencesAndSpecifications) {
+    TempHome home;
+    WriteBytes(home.path("file.txt"), "data");
+    ASSERT_EQ(mkdir(home.path("folder").c_str(), 0700), 0);
+    WriteBytes(home.path("folder/inner.txt"), "in");
+    ASSERT_EQ(symlink("folder", home.path("to-folder").c_str()), 0);
+    ASSERT_EQ(symlink("gone", home.path("dangling").c_str()), 0);
+    WriteBytes(home.path("\xCE\xBB-lambda.jpg"), "stand-in");
+    struct Made {
+        OSErr refErr = noErr, infoErr = noErr;
+        std::string path;
+        FSSpec spec;
+    };
+    const auto make = [](const FSSpec& spec) {
+        Made m;
+        FSRef ref;
+        m.refErr = FSpMakeFSRef(&spec, &ref);
+        if (m.refErr != noErr) return m;
+        m.path = PathOfRef(ref);
+        m.infoErr = FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &m.spec, nullptr);
+        return m;
+    };
+    const std::string items[] = {"file.txt", "folder", "to-folder", "dangling", "\xCE\xBB-lambda.jpg",
+                                 "folder/inner.txt", "to-folder/inner.txt", "missing", ""};
+    for (const std::string& item : items) {
+        SCOPED_TRACE(item);
+        const std::string path = item.empty() ? std::string("/") : home.path(item);
+        const FSSpec spec = SpecOf(path);
+        const Made outside = make(spec);
+        Made inside;
+        {
+            pv::files::CanonicalPathRun run;
+            inside = make(spec);
+        }
+        EXPECT_EQ(inside.refErr, outside.refErr);
+        EXPECT_EQ(outside.refErr, item == "missing" ? OSErr(fnfErr) : OSErr(noErr));
+        EXPECT_EQ(inside.infoErr, outside.infoErr);
+        EXPECT_EQ(inside.path, outside.path);
+        EXPECT_EQ(inside.spec.vRefNum, outside.spec.vRefNum);
+        EXPECT_EQ(inside.spec.parID, outside.spec.parID);
+        EXPECT_EQ(inside.spec.name.str(), outside.spec.name.str());
+        if (outside.refErr == noErr) EXPECT_EQ(outside.spec.name.str(), spec.name.str());
+    }
+}
+
+// A run resolves a folder from its parent's resolved path and one look at
+// its name: every kind of path (through links, to a link, with "." and
+// "..", relative, to a file, to nothing) names the folder, or fails, as it
+// does without a run.
+TEST(FilesTest, ARunResolvesFoldersAsAWholeResolvingDoes) {
+    TempHome home;
+    ASSERT_EQ(mkdir(home.path("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(home.path("a/b").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(home.path("a/b/c").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("a/b", home.path("to-b").c_str()), 0);
+    ASSERT_EQ(symlink("../a", home.path("a/b/up").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", home.path("dangling").c_str()), 0);
+    WriteBytes(home.path("a/file"), "x");
+    // The working folder is given back however the test ends.
+    struct Back {
+        char cwd[4096] = {};
+        ~Back() {
+            if (cwd[0]) EXPECT_EQ(chdir(cwd), 0);
+        }
+    } back;
+    ASSERT_NE(getcwd(back.cwd, sizeof back.cwd), nullptr);
+    ASSERT_EQ(chdir(home.path("a").c_str()), 0);
+    const std::string paths[] = {
+        home.path("a/b/c"), home.path("to-b/c"), home.path("to-b"), home.path("a/b/up/b/up/b"),
+        home.path("a/b/../b/./c"), home.path("a/b/c/"), "b/c", home.path("a/file"),
+        home.path("a/file/c"), home.path("a/missing"), home.path("dangling"), home.path("dangling/c"), "/",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        SInt32 outside = 0, inside = 0, again = 0;
+        const OSErr err = pv::files::PathToDirID(path, outside);
+        {
+            pv::files::CanonicalPathRun run;
+            // Its parents resolved first (and kept), as a run meets them.
+            std::string parent = path;
+            while (parent.size() > 1 && parent.rfind('/') != std::string::npos && parent.rfind('/') > 0) {
+                parent.resize(parent.rfind('/'));
+                SInt32 ignored = 0;
+                pv::files::PathToDirID(parent, ignored);
+            }
+            EXPECT_EQ(pv::files::PathToDirID(path, inside), err);
+            EXPECT_EQ(pv::files::PathToDirID(path, again), err);
+        }
+        EXPECT_EQ(inside, outside);
+        EXPECT_EQ(again, outside);
+    }
+}
+
+// A rename or delete through this layer forgets what it can alter of a
+// run's folders: a folder that a link moved there now stands in the way of
+// (its old folder gone by other means), and a path
+// resolved through a chain of links one of which was moved away.
+TEST(FilesTest, ARunForgetsTheFoldersAChangeAlters) {
+    TempHome home;
+    for (const char* d : {"p", "p/q", "other", "other/q", "z"}) ASSERT_EQ(mkdir(home.path(d).c_str(), 0700), 0);
+    ASSERT_EQ(symlink(home.path("other").c_str(), home.path("lnk").c_str()), 0);
+    ASSERT_EQ(mkdir(home.path("m").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(home.path("z").c_str(), home.path("m/K").c_str()), 0);
+    ASSERT_EQ(symlink(home.path("m/K").c_str(), home.path("L").c_str()), 0);
+    SInt32 q = 0, otherQ = 0, z = 0, id = 0;
+    ASSERT_EQ(pv::files::PathToDirID(home.path("p/q"), q), noErr);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("other/q"), otherQ), noErr);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("z"), z), noErr);
+    pv::files::CanonicalPathRun run;
+    ASSERT_EQ(pv::files::PathToDirID(home.path("p/q"), id), noErr);
+    EXPECT_EQ(id, q);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("L"), id), noErr);
+    EXPECT_EQ(id, z);
+    // "p" moved aside by other means, and the link put in its place.
+    ASSERT_EQ(rename(home.path("p").c_str(), home.path("p-old").c_str()), 0);
+    FSSpec lnk = SpecOf(home.path("lnk"));
+    ASSERT_EQ(FSpRename(&lnk, Str255("p")), noErr);
+    ASSERT_EQ(pv::files::PathToDirID(home.path("p/q"), id), noErr);
+    EXPECT_EQ(id, otherQ);
+    // The middle link of a chain moved away: the chain leads nowhere.
+    FSSpec k = SpecOf(home.path("m/K"));
+    ASSERT_EQ(FSpRename(&k, Str255("K2")), noErr);
+    EXPECT_EQ(pv::files::PathToDirID(home.path("L"), id), dirNFErr);
 }

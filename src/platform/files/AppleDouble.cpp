@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
@@ -232,12 +235,54 @@ std::vector<UInt8> BuildAppleDouble(const SidecarData& data) {
     return w.take();
 }
 
-std::string SidecarPath(const std::string& path) {
-    // Whoever asks for the path may be about to write the sidecar.
-    detail::ScanNoteSidecar(path);
+namespace {
+
+std::string SidecarPathOf(const std::string& path) {
     std::string folder, name;
     detail::SplitPath(path, folder, name);
     return detail::JoinPath(folder, "._" + name);
+}
+
+// The items found without a sidecar while a run keeps what it resolves
+// (CanonicalPathRun): the calls for one item look for its sidecar again and
+// again. Every change made through this layer forgets them all (sidecars
+// are written by this layer alone), and so does the end of the run. A
+// look that began before a change does not note its answer.
+struct NoSidecars {
+    std::mutex mutex;
+    std::atomic<unsigned long> changes{0};
+    std::unordered_set<std::string> items;
+};
+
+NoSidecars& Absent() {
+    static NoSidecars n;
+    return n;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool KnownWithoutSidecar(const std::string& path) {
+    if (!RunKeepsItems()) return false;
+    NoSidecars& n = Absent();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    return n.items.count(path) != 0;
+}
+
+void ForgetItemMemo() {
+    NoSidecars& n = Absent();
+    n.changes.fetch_add(1, std::memory_order_acq_rel);
+    std::lock_guard<std::mutex> lock(n.mutex);
+    n.items.clear();
+}
+
+}  // namespace detail
+
+std::string SidecarPath(const std::string& path) {
+    // Whoever asks for the path may be about to write the sidecar.
+    detail::ScanNoteSidecar(path);
+    return SidecarPathOf(path);
 }
 
 bool SidecarNameFits(const std::string& path) {
@@ -254,10 +299,25 @@ OSErr ReadSidecar(const std::string& path, SidecarData& data, bool* exists) {
     if (!SidecarNameFits(path)) return noErr;
     // The folder's listing showed none (a folder scan is reading its items).
     if (detail::ScanKnowsNoSidecar(path)) return noErr;
-    const std::string sidecar = SidecarPath(path);
+    NoSidecars& absent = Absent();
+    // The count of changes first: a run that ends after it is seen by it.
+    const unsigned long before = absent.changes.load(std::memory_order_acquire);
+    const bool keep = detail::RunKeepsItems();
+    if (keep) {
+        std::lock_guard<std::mutex> lock(absent.mutex);
+        if (absent.items.count(path)) return noErr;
+    }
+    // Reading changes nothing: the path without the note of a writer.
+    const std::string sidecar = SidecarPathOf(path);
     const int fd = open(sidecar.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return noErr;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            if (keep) {
+                std::lock_guard<std::mutex> lock(absent.mutex);
+                if (absent.changes.load(std::memory_order_acquire) == before) absent.items.insert(path);
+            }
+            return noErr;
+        }
         return ErrnoToOSErr(errno);
     }
     if (exists) *exists = true;
@@ -294,14 +354,18 @@ OSErr WriteSidecar(const std::string& path, const SidecarData& data) {
     detail::ItemStatus status;
     const OSErr err = detail::StatItem(path, status);
     if (err != noErr) return err;
-    const std::string sidecar = SidecarPath(path);
     const bool needed = SidecarNeeded(BaseName(path), data, status.isFolder);
+    // Nothing to write and none to remove.
+    if (!needed && detail::KnownWithoutSidecar(path)) return noErr;
+    const std::string sidecar = SidecarPath(path);
     if (!SidecarNameFits(path)) return needed ? OSErr(bdNamErr) : OSErr(noErr);
     if (needed) {
         SidecarData copy = data;
         if (!ResourceForkHasResources(copy.resourceFork)) copy.resourceFork.clear();
         const std::vector<UInt8> bytes = BuildAppleDouble(copy);
-        return WriteFileAtomically(sidecar, bytes.data(), bytes.size(), 0644);
+        const OSErr written = WriteFileAtomically(sidecar, bytes.data(), bytes.size(), 0644);
+        detail::ForgetItemMemo();
+        return written;
     }
     if (unlink(sidecar.c_str()) != 0 && errno != ENOENT) return ErrnoToOSErr(errno);
     return noErr;

@@ -173,16 +173,20 @@ OSErr MoveItem(const std::string& from, const std::string& to) {
         if (e == EINVAL) return badMovErr;  // a folder into itself
         return ErrnoToOSErr(e);
     }
+    // What the run knew before the move (asking for the paths forgets it).
+    const bool fromHasNone = KnownWithoutSidecar(from), toHasNone = KnownWithoutSidecar(to);
     const std::string fromSidecar = SidecarPath(from);
     const std::string toSidecar = SidecarPath(to);
     struct stat st {};
-    if (lstat(fromSidecar.c_str(), &st) == 0) {
+    if (fromHasNone && toHasNone) {
+        // Neither name has a sidecar: nothing to carry or to clear.
+    } else if (!fromHasNone && lstat(fromSidecar.c_str(), &st) == 0) {
         if (rename(fromSidecar.c_str(), toSidecar.c_str()) != 0) {
             const int e = errno;
             rename(to.c_str(), from.c_str());
             return ErrnoToOSErr(e);
         }
-    } else if (lstat(toSidecar.c_str(), &st) == 0) {
+    } else if (!toHasNone && lstat(toSidecar.c_str(), &st) == 0) {
         // A sidecar left over from an item that is gone must not lend its
         // information to the item that now has the name.
         unlink(toSidecar.c_str());
@@ -244,9 +248,9 @@ OSErr CreateFolderAt(const std::string& path) {
 // The path an FSSpec names and its status.
 OSErr SpecItem(const FSSpec* spec, std::string& path, ItemStatus& status) {
     if (!spec) return paramErr;
-    OSErr err = SpecToPath(*spec, path);
-    if (err != noErr) return err;
-    return StatItem(path, status);
+    OSErr statusErr = noErr;
+    const OSErr err = SpecToItem(*spec, path, status, statusErr);
+    return err != noErr ? err : statusErr;
 }
 
 OSErr RefItem(const FSRef* ref, std::string& path, ItemStatus& status) {

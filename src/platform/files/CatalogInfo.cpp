@@ -86,7 +86,10 @@ Times ItemTimes(const std::string& path, const ItemStatus& status, const ItemInf
     t.createNs = t.modifyNs;
     bool born = false;
     struct statx_timestamp btime {};
-    if (!ScanBirthTime(path, born, btime)) {
+    if (status.btimeRead) {
+        born = status.btimeKnown;
+        btime = status.btime;
+    } else if (!ScanBirthTime(path, born, btime)) {
         struct statx sx {};
         born = statx(AT_FDCWD, path.c_str(), status.dangling ? AT_SYMLINK_NOFOLLOW : 0, STATX_BTIME, &sx) == 0 &&
                (sx.stx_mask & STATX_BTIME);
@@ -152,7 +155,7 @@ OSErr FillCatalogInfo(const std::string& path, const ItemStatus& status, FSCatal
     }
     if (which & kFSCatInfoVolume) out.volume = kPVVolumeRefNum;
     if (which & kFSCatInfoParentDirID) out.parentDirID = ParentID(path);
-    if (which & kFSCatInfoNodeID) out.nodeID = ItemNodeID(path, status.isFolder);
+    if (which & kFSCatInfoNodeID) out.nodeID = ItemNodeID(path, status);
     if (which & kFSCatInfoAllDates) {
         const Times t = ItemTimes(path, status, wantSidecar ? &info : nullptr);
         out.createDate = UnixToUTCDateTime(t.create, t.createNs);
@@ -250,8 +253,11 @@ OSErr IndexedItem(SInt32 dirID, const std::string& folder, int index, std::strin
     return noErr;
 }
 
-// The item a parameter block names: by index, by name or the folder itself.
-OSErr ParamBlockItem(const CInfoPBRec& pb, std::string& path, bool& wantName) {
+// The item a parameter block names: by index, by name or the folder itself,
+// and its status (StatItem's result in `statusErr`).
+OSErr ParamBlockItem(const CInfoPBRec& pb, std::string& path, bool& wantName, ItemStatus& status,
+                     OSErr& statusErr) {
+    statusErr = fnfErr;
     const HFileInfo& h = pb.hFileInfo;
     wantName = false;
     if (h.ioVRefNum != kPVVolumeRefNum && h.ioVRefNum != 0 && h.ioVRefNum != -32768) return nsvErr;
@@ -261,12 +267,13 @@ OSErr ParamBlockItem(const CInfoPBRec& pb, std::string& path, bool& wantName) {
         if (h.ioDirID == fsRtParID) {
             if (name != kPVVolumeName) return fnfErr;
             path = "/";
+            statusErr = StatItem(path, status);
             return noErr;
         }
         OSErr err = DirIDToPath(h.ioDirID, folder);
         if (err != noErr) return err;
         if (name.size() > 63) return bdNamErr;
-        return ChildPathForMacName(folder, name, path);
+        return ChildItemForMacName(folder, name, path, status, statusErr);
     }
     OSErr err = DirIDToPath(h.ioDirID, folder);
     if (err != noErr) return err;
@@ -276,10 +283,12 @@ OSErr ParamBlockItem(const CInfoPBRec& pb, std::string& path, bool& wantName) {
         if (err != noErr) return err;
         path = JoinPath(folder, diskName);
         wantName = true;
+        statusErr = StatItem(path, status);
         return noErr;
     }
     path = folder;
     wantName = h.ioFDirIndex < 0;
+    statusErr = StatItem(path, status);
     return noErr;
 }
 
@@ -310,7 +319,15 @@ OSErr ItemCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo, FS
         err = FillCatalogInfo(path, status, whichInfo, *catalogInfo);
         if (err != noErr) return err;
     }
-    if (fsSpec && PathToSpec(path, *fsSpec) == bdNamErr) *fsSpec = FSSpec{};
+    if (!fsSpec) return noErr;
+    if (RunKeepsItems()) {
+        // The item was just found at its canonical path: its specification
+        // is its folder's id and its Mac name, as PathToSpec gives them in
+        // a run, without resolving the folder and examining the item again.
+        SpecOfExistingItem(path, *fsSpec);
+    } else if (PathToSpec(path, *fsSpec) == bdNamErr) {
+        *fsSpec = FSSpec{};
+    }
     return noErr;
 }
 }  // namespace
@@ -409,9 +426,10 @@ OSErr GetCatInfo(CInfoPBPtr pb, bool count) {
     if (!pb) return paramErr;
     std::string path;
     bool wantName = false;
-    OSErr err = ParamBlockItem(*pb, path, wantName);
     ItemStatus status;
-    if (err == noErr) err = StatItem(path, status);
+    OSErr statusErr = noErr;
+    OSErr err = ParamBlockItem(*pb, path, wantName, status, statusErr);
+    if (err == noErr) err = statusErr;
     if (err != noErr) {
         pb->hFileInfo.ioResult = err;
         return err;
@@ -439,7 +457,7 @@ OSErr GetCatInfo(CInfoPBPtr pb, bool count) {
     if (status.isFolder) {
         DirInfo& d = pb->dirInfo;
         d.ioDrUsrWds = BytesToDInfo(info.finderInfo);
-        d.ioDrDirID = static_cast<SInt32>(ItemNodeID(path, true));
+        d.ioDrDirID = static_cast<SInt32>(ItemNodeID(path, status));
         d.ioDrNmFls = count ? static_cast<UInt16>(std::min<UInt32>(CountItems(path), 0xFFFF)) : 0;
         d.ioDrCrDat = cr;
         d.ioDrMdDat = md;
@@ -449,7 +467,7 @@ OSErr GetCatInfo(CInfoPBPtr pb, bool count) {
     } else {
         HFileInfo& h = pb->hFileInfo;
         h.ioFlFndrInfo = BytesToFInfo(info.finderInfo);
-        h.ioDirID = static_cast<SInt32>(ItemNodeID(path, false));
+        h.ioDirID = static_cast<SInt32>(ItemNodeID(path, status));
         h.ioFlStBlk = 0;
         h.ioFlLgLen = ClampToInt32(static_cast<UInt64>(status.st.st_size));
         h.ioFlPyLen = ClampToInt32(static_cast<UInt64>(status.st.st_blocks) * 512);
@@ -479,9 +497,10 @@ OSErr PBSetCatInfoSync(CInfoPBPtr pb) {
     byName.hFileInfo.ioFDirIndex = 0;
     std::string path;
     bool wantName = false;
-    OSErr err = ParamBlockItem(byName, path, wantName);
     ItemStatus status;
-    if (err == noErr) err = StatItem(path, status);
+    OSErr statusErr = noErr;
+    OSErr err = ParamBlockItem(byName, path, wantName, status, statusErr);
+    if (err == noErr) err = statusErr;
     ItemInfo info;
     if (err == noErr) err = LoadItemInfo(path, status.isFolder, info);
     if (err != noErr) {

@@ -571,8 +571,9 @@ OSErr DirIDToPath(SInt32 dirID, std::string& path);
 // A run that keeps the canonical paths of the folders it resolves: while one
 // lives (any thread), a folder's path is resolved once (symbolic links, "."
 // and "..") and then taken as it was, as long as a folder stands there. A
-// rename, move or delete through this layer forgets every path kept, and so
-// does the end of the last run. For a run of the program that ends by
+// rename, move or delete through this layer forgets every path kept that it
+// can alter (the paths through the item changed, and every path that went
+// through a link), and the end of the last run forgets them all. For a run of the program that ends by
 // itself (the command-line mode), never for one that waits for a person.
 class CanonicalPathRun {
 public:

@@ -219,6 +219,28 @@ int StatNoFollow(const std::string& path, struct stat& st) {
 
 namespace detail {
 
+int StatNoFollowTimed(const std::string& path, struct stat& st, bool& btimeRead, bool& btimeKnown,
+                      struct statx_timestamp& btime) {
+    btimeRead = btimeKnown = false;
+    btime = {};
+    std::string_view name;
+    if (t_scan.active && t_scan.folderFd >= 0 && InScannedFolder(path, name)) return StatNoFollow(path, st);
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+        // Systems without the call (or whose sandbox refuses it): the plain
+        // status.
+        if (errno == ENOSYS || errno == EPERM) return ::lstat(path.c_str(), &st);
+        return -1;
+    }
+    StatxToStat(sx, st);
+    if (!S_ISLNK(st.st_mode)) {
+        btimeRead = true;
+        btimeKnown = (sx.stx_mask & STATX_BTIME) != 0;
+        if (btimeKnown) btime = sx.stx_btime;
+    }
+    return 0;
+}
+
 bool ScannedFolderPath(const std::string& path, std::string& canonical) {
     if (!t_scan.active || (path != t_scan.canonical && path != t_scan.given)) return false;
     canonical = t_scan.canonical;
@@ -254,6 +276,7 @@ void ScanNoteSidecar(const std::string& itemPath) {
 }
 
 void ScanForgetStatus() {
+    ForgetItemMemo();
     t_scan.memoPath.clear();
     t_scan.btimeRead = t_scan.btimeKnown = false;
     // What was read ahead may be out of date now.

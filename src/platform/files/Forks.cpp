@@ -147,13 +147,21 @@ OSErr WriteFully(int fd, const void* buffer, std::size_t want, std::size_t& done
     return injectedFailure ? OSErr(dskFulErr) : OSErr(noErr);
 }
 
-// The new mark for a positioning request; posErr before the start.
-OSErr NewMark(int fd, UInt16 mode, SInt64 offset, SInt64& mark, SInt64& eof) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return ErrnoToOSErr(errno);
-    eof = st.st_size;
-    const off_t current = lseek(fd, 0, SEEK_CUR);
-    if (current < 0) return ErrnoToOSErr(errno);
+// The new mark for a positioning request; posErr before the start. The end
+// of the file is read when the request counts from it or the caller wants it
+// (`eof` is -1 otherwise), the current mark when the request counts from it.
+OSErr NewMark(int fd, UInt16 mode, SInt64 offset, SInt64& mark, SInt64& eof, bool wantEOF = false) {
+    eof = -1;
+    if (wantEOF || (mode & 3) == fsFromLEOF) {
+        struct stat st {};
+        if (fstat(fd, &st) != 0) return ErrnoToOSErr(errno);
+        eof = st.st_size;
+    }
+    off_t current = 0;
+    if ((mode & 3) == fsAtMark || (mode & 3) == fsFromMark) {
+        current = lseek(fd, 0, SEEK_CUR);
+        if (current < 0) return ErrnoToOSErr(errno);
+    }
     switch (mode & 3) {
         case fsAtMark: mark = current; break;
         case fsFromStart: mark = offset; break;
@@ -245,7 +253,7 @@ OSErr SetFPos(SInt16 refNum, SInt16 positionMode, SInt32 positionOffset) {
     OpenFile f;
     if (!Lookup(refNum, f)) return rfNumErr;
     SInt64 mark = 0, eof = 0;
-    const OSErr err = NewMark(f.fd, static_cast<UInt16>(positionMode), positionOffset, mark, eof);
+    const OSErr err = NewMark(f.fd, static_cast<UInt16>(positionMode), positionOffset, mark, eof, true);
     if (err != noErr) return err;
     // Past the end: the mark goes to the end and the call says so.
     const bool past = mark > eof;

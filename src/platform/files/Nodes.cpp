@@ -52,10 +52,21 @@ CanonicalPaths& Canonicals() {
     return c;
 }
 
-void ForgetCanonicalPaths() {
+bool StartsWithFolder(const std::string& path, const std::string& folder);
+
+// The kept paths that a change of the item at `changed` (renamed, moved or
+// deleted, or an item put there) can alter. A path that resolved to itself
+// named no link: only a change of it or of a folder on its way alters it.
+// One that went through a link depends on every link of its chain, wherever
+// they lie: it is forgotten at any change.
+void ForgetCanonicalPaths(const std::string& changed) {
     CanonicalPaths& c = Canonicals();
     std::lock_guard<std::mutex> lock(c.mutex);
-    c.paths.clear();
+    for (auto it = c.paths.begin(); it != c.paths.end();) {
+        const std::string& given = it->first;
+        if (given != it->second || given == changed || StartsWithFolder(given, changed)) it = c.paths.erase(it);
+        else ++it;
+    }
 }
 
 NodeTable& Table() {
@@ -112,7 +123,8 @@ bool NodePath(UInt32 id, std::string& path) {
 void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
     if (oldPath == newPath || oldPath == "/") return;
     ScanForgetStatus();
-    ForgetCanonicalPaths();
+    ForgetCanonicalPaths(oldPath);
+    ForgetCanonicalPaths(newPath);
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     // An item that was at newPath before (replaced outside our calls) loses
@@ -138,7 +150,7 @@ void NodeRenamed(const std::string& oldPath, const std::string& newPath) {
 void NodeDeleted(const std::string& path) {
     if (path == "/") return;
     ScanForgetStatus();
-    ForgetCanonicalPaths();
+    ForgetCanonicalPaths(path);
     NodeTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byPath.find(path);
@@ -193,6 +205,53 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
     }
 }
 
+namespace {
+
+// The folder's path resolved whole (and kept when a run keeps paths).
+OSErr ResolveWhole(const std::string& path, std::string& out, bool keep);
+
+// In a run: the folder's canonical path is its parent's (kept, or resolved
+// the same way) and its own name, when one look at that name shows a folder
+// that is no link. A kept parent is taken as it is: the look at the child
+// through it shows that a folder stands there. A link, a relative path or a
+// "." or ".." component is resolved whole.
+OSErr ResolveInRun(const std::string& path, std::string& out, int depth) {
+    if (path == "/") {
+        out = path;
+        return noErr;
+    }
+    CanonicalPaths& kept = Canonicals();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        auto it = kept.paths.find(path);
+        if (it != kept.paths.end()) {
+            out = it->second;
+            return noErr;
+        }
+    }
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    if (path[0] != '/' || name.empty() || name == "." || name == ".." || depth > 64)
+        return ResolveWhole(path, out, true);
+    std::string parent;
+    const OSErr err = ResolveInRun(folder, parent, depth + 1);
+    if (err != noErr) return err;
+    const std::string candidate = JoinPath(parent, name);
+    struct stat st {};
+    if (lstat(candidate.c_str(), &st) != 0) {
+        const int e = errno;
+        return (e == ENOENT || e == ENOTDIR) ? OSErr(dirNFErr) : ErrnoToOSErr(e);
+    }
+    if (S_ISLNK(st.st_mode)) return ResolveWhole(path, out, true);
+    if (!S_ISDIR(st.st_mode)) return dirNFErr;
+    out = candidate;
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.runs > 0) kept.paths[path] = out;
+    return noErr;
+}
+
+}  // namespace
+
 OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
     if (ScannedFolderPath(path, out)) return noErr;
@@ -214,6 +273,14 @@ OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
             }
         }
     }
+    if (keep) return ResolveInRun(path, out, 0);
+    return ResolveWhole(path, out, false);
+}
+
+namespace {
+
+OSErr ResolveWhole(const std::string& path, std::string& out, bool keep) {
+    CanonicalPaths& kept = Canonicals();
     char buffer[PATH_MAX];
     if (!realpath(path.c_str(), buffer)) {
         const int e = errno;
@@ -229,6 +296,8 @@ OSErr CanonicalFolderPath(const std::string& path, std::string& out) {
     }
     return noErr;
 }
+
+}  // namespace
 
 OSErr CanonicalItemPath(const std::string& path, std::string& out) {
     if (path.empty()) return paramErr;
@@ -262,6 +331,11 @@ UInt32 ItemNodeID(const std::string& canonicalItemPath, bool isFolder) {
         std::string resolved;
         if (CanonicalFolderPath(canonicalItemPath, resolved) == noErr) return NodeID(resolved);
     }
+    return NodeID(canonicalItemPath);
+}
+
+UInt32 ItemNodeID(const std::string& canonicalItemPath, const ItemStatus& status) {
+    if (status.isFolder && status.isLink) return ItemNodeID(canonicalItemPath, true);
     return NodeID(canonicalItemPath);
 }
 
@@ -323,12 +397,13 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
     const OSErr err = MacNameToDisk(macName, diskName);
     if (err != noErr) return err;
     path = JoinPath(folder, diskName);
-    struct stat st {};
-    if (StatNoFollow(path, st) == 0) return noErr;
     bool ascii = true;
     for (char c : macName)
         if (static_cast<UInt8>(c) >= 0x80) ascii = false;
+    // A name of plain ASCII has one form on the disk: nothing to look for.
     if (ascii) return noErr;
+    struct stat st {};
+    if (StatNoFollow(path, st) == 0) return noErr;
     // The disk may hold the name in another composition (decomposed accents,
     // as Mac file systems store names): look for a name with the same Mac
     // form.
@@ -350,10 +425,36 @@ OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, s
     return noErr;
 }
 
+OSErr ChildItemForMacName(const std::string& folder, std::string_view macName, std::string& path,
+                          ItemStatus& status, OSErr& statusErr) {
+    status = ItemStatus{};
+    statusErr = fnfErr;
+    if (StandInItemPath(folder, macName, path)) {
+        statusErr = StatItem(path, status);
+        return noErr;
+    }
+    std::string diskName;
+    const OSErr err = MacNameToDisk(macName, diskName);
+    if (err != noErr) return err;
+    path = JoinPath(folder, diskName);
+    statusErr = StatItem(path, status);
+    if (statusErr == noErr) return noErr;
+    bool ascii = true;
+    for (char c : macName)
+        if (static_cast<UInt8>(c) >= 0x80) ascii = false;
+    if (ascii) return noErr;
+    // Another composition of the name on the disk (see ChildPathForMacName).
+    const std::string asked = path;
+    const OSErr found = ChildPathForMacName(folder, macName, path);
+    if (found != noErr) return found;
+    if (path != asked) statusErr = StatItem(path, status);
+    return noErr;
+}
+
 OSErr StatItem(const std::string& path, ItemStatus& status) {
     status = ItemStatus{};
     struct stat lst {};
-    if (StatNoFollow(path, lst) != 0) {
+    if (StatNoFollowTimed(path, lst, status.btimeRead, status.btimeKnown, status.btime) != 0) {
         const int e = errno;
         return e == ENOENT ? OSErr(fnfErr) : (e == ENOTDIR ? OSErr(dirNFErr) : ErrnoToOSErr(e));
     }
@@ -600,21 +701,49 @@ OSErr SpecToPath(const FSSpec& spec, std::string& path) {
     return err;
 }
 
-OSErr PathToSpec(const std::string& path, FSSpec& spec) {
-    spec = FSSpec{};
-    std::string canonical;
-    OSErr err = CanonicalItemPath(path, canonical);
+namespace detail {
+
+OSErr SpecToItem(const FSSpec& spec, std::string& path, ItemStatus& status, OSErr& statusErr) {
+    path.clear();
+    status = ItemStatus{};
+    statusErr = fnfErr;
+    if (spec.vRefNum != kPVVolumeRefNum && spec.vRefNum != 0) return nsvErr;
+    if (spec.parID == fsRtParID || spec.name.empty()) {
+        const OSErr err = SpecToPath(spec, path);
+        if (err == noErr) statusErr = StatItem(path, status);
+        return err;
+    }
+    std::string folder;
+    OSErr err = DirIDToPath(spec.parID, folder);
     if (err != noErr) return err;
+    err = ChildItemForMacName(folder, spec.name.view(), path, status, statusErr);
+    if (err != noErr) path.clear();
+    return err;
+}
+
+}  // namespace detail
+
+void detail::SpecOfExistingItem(const std::string& canonical, FSSpec& spec) {
+    spec = FSSpec{};
     spec.vRefNum = kPVVolumeRefNum;
     if (canonical == "/") {
         spec.parID = fsRtParID;
         spec.name.assign(kPVVolumeName);
-        return noErr;
+        return;
     }
     std::string folder, name;
     SplitPath(canonical, folder, name);
     spec.parID = static_cast<SInt32>(NodeID(folder));
     spec.name.assign(MacNameOfItem(canonical));
+}
+
+OSErr PathToSpec(const std::string& path, FSSpec& spec) {
+    spec = FSSpec{};
+    std::string canonical;
+    OSErr err = CanonicalItemPath(path, canonical);
+    if (err != noErr) return err;
+    SpecOfExistingItem(canonical, spec);
+    if (canonical == "/") return noErr;
     struct stat st {};
     if (StatNoFollow(canonical, st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
     return noErr;
@@ -628,16 +757,31 @@ OSErr RefToPath(const FSRef& ref, std::string& path) {
     return noErr;
 }
 
-OSErr PathToRef(const std::string& path, FSRef& ref) {
+namespace {
+
+// PathToRef, with the status of the item.
+OSErr PathToRefStatus(const std::string& path, FSRef& ref, ItemStatus& status) {
     ref = FSRef{};
     std::string canonical;
     OSErr err = CanonicalItemPath(path, canonical);
     if (err != noErr) return err == dirNFErr ? OSErr(fnfErr) : err;
-    ItemStatus status;
     err = StatItem(canonical, status);
     if (err != noErr) return err;
     MakeRef(NodeID(canonical), ref);
     return noErr;
+}
+
+}  // namespace
+
+OSErr PathToRef(const std::string& path, FSRef& ref) {
+    ItemStatus status;
+    return PathToRefStatus(path, ref, status);
+}
+
+bool detail::RunKeepsItems() {
+    detail::CanonicalPaths& c = detail::Canonicals();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return c.runs > 0;
 }
 
 CanonicalPathRun::CanonicalPathRun() {
@@ -648,8 +792,13 @@ CanonicalPathRun::CanonicalPathRun() {
 
 CanonicalPathRun::~CanonicalPathRun() {
     detail::CanonicalPaths& c = detail::Canonicals();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (--c.runs == 0) c.paths.clear();
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        last = --c.runs == 0;
+        if (last) c.paths.clear();
+    }
+    if (last) detail::ForgetItemMemo();
 }
 
 }  // namespace pv::files
@@ -672,31 +821,53 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSp
     }
     OSErr err = DirIDToPath(dirID, folder);
     if (err != noErr) return err;
-    struct stat st {};
     std::string scanned;  // a folder this thread scans was found when the scan began
-    if (!ScannedFolderPath(folder, scanned) && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
-        return dirNFErr;
-    if (name.empty()) return PathToSpec(folder, *spec);
-    if (name.size() > 63) return bdNamErr;
+    const bool scannedFolder = ScannedFolderPath(folder, scanned);
+    const auto folderStands = [&] {
+        struct stat st {};
+        return scannedFolder || (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    };
+    if (name.empty() || name.size() > 63) {
+        if (!folderStands()) return dirNFErr;
+        return name.empty() ? PathToSpec(folder, *spec) : OSErr(bdNamErr);
+    }
     std::string path;
-    err = ChildPathForMacName(folder, name, path);
+    ItemStatus status;
+    OSErr statusErr = noErr;
+    err = ChildItemForMacName(folder, name, path, status, statusErr);
+    // An item found in the folder shows that the folder stands.
+    if ((err != noErr || statusErr != noErr) && !folderStands()) return dirNFErr;
     if (err != noErr) return err;
     spec->vRefNum = kPVVolumeRefNum;
     spec->parID = static_cast<SInt32>(NodeID(folder));
     // The name as the disk has it (another composition of the same Mac
     // name gives the same bytes).
     spec->name.assign(name);
-    if (StatNoFollow(path, st) != 0) return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
-    return noErr;
+    return statusErr;
 }
 
 OSErr FSpMakeFSRef(const FSSpec* spec, FSRef* ref) {
     if (!spec || !ref) return paramErr;
     *ref = FSRef{};
     std::string path;
-    OSErr err = SpecToPath(*spec, path);
+    ItemStatus status;
+    OSErr statusErr = noErr;
+    OSErr err = SpecToItem(*spec, path, status, statusErr);
     if (err != noErr) return err;
-    return PathToRef(path, *ref);
+    // PathToRef, with the status of the item just read. A specification's
+    // folder is a canonical path, which a run takes as it was while a
+    // folder stands there (the item just found in it shows one does).
+    if (statusErr == noErr && RunKeepsItems()) {
+        MakeRef(NodeID(path), *ref);
+        return noErr;
+    }
+    std::string canonical;
+    err = CanonicalItemPath(path, canonical);
+    if (err != noErr) return err == dirNFErr ? OSErr(fnfErr) : err;
+    if (canonical != path) return PathToRef(path, *ref);
+    if (statusErr != noErr) return statusErr;
+    MakeRef(NodeID(canonical), *ref);
+    return noErr;
 }
 
 OSErr FSMakeFSRefUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
@@ -753,11 +924,10 @@ OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory) {
     if (!path || !ref) return paramErr;
     *ref = FSRef{};
     const std::string p(reinterpret_cast<const char*>(path));
-    OSErr err = PathToRef(p, *ref);
+    ItemStatus status;
+    OSErr err = PathToRefStatus(p, *ref, status);
     if (err != noErr) return err;
-    if (isDirectory) {
-        struct stat st {};
-        *isDirectory = stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
+    // A link counts as what it names (a dangling one as no folder).
+    if (isDirectory) *isDirectory = status.isFolder;
     return noErr;
 }

@@ -56,6 +56,12 @@ UInt32 ItemNodeID(const std::string& canonicalItemPath, bool isFolder);
 // stand-in name it is, else the disk name, or a differently composed disk
 // name that has the same Mac form.
 OSErr ChildPathForMacName(const std::string& folder, std::string_view macName, std::string& path);
+struct ItemStatus;
+// The same, with the status of the item found (StatItem's result in
+// `statusErr`), for callers that examine the item next: the look for the
+// name is its status call.
+OSErr ChildItemForMacName(const std::string& folder, std::string_view macName, std::string& path,
+                          ItemStatus& status, OSErr& statusErr);
 
 // ---- the folder scan of this thread (FolderScan) --------------------------
 
@@ -74,10 +80,24 @@ void ScanNoteSidecar(const std::string& itemPath);
 // The next status asked for is read from the disk again, and what was read
 // ahead is dropped: called wherever this layer changes an item.
 void ScanForgetStatus();
+// What a run keeps of the items it examined (the items without a sidecar)
+// is forgotten: called by ScanForgetStatus, so wherever this layer changes an
+// item, and at the end of the run.
+void ForgetItemMemo();
+// Whether a run that keeps what it resolves lives (CanonicalPathRun).
+bool RunKeepsItems();
+// Whether the run found the item without a sidecar since the last change
+// made through this layer.
+bool KnownWithoutSidecar(const std::string& itemPath);
 // The birth time of an item of the scanned folder that is no link (known
 // false when the file system keeps none); false when the scan has no answer
 // and the caller asks the disk itself.
 bool ScanBirthTime(const std::string& path, bool& known, struct statx_timestamp& btime);
+// The status of an item, not following a link, and its birth time with it
+// when the item is no link (`btimeRead`); a folder scan's item is answered
+// by the scan, without the birth time.
+int StatNoFollowTimed(const std::string& path, struct stat& st, bool& btimeRead, bool& btimeKnown,
+                      struct statx_timestamp& btime);
 
 // ---- item status ----------------------------------------------------------
 
@@ -87,10 +107,26 @@ struct ItemStatus {
     bool isLink = false;      // the item itself is a symbolic link
     bool dangling = false;    // ... whose target is missing
     struct stat st {};        // of the target when it exists, else of the link
+    // The birth time, read with the status of an item that is no link
+    // (btimeKnown false when the file system keeps none); not read for a
+    // link or an item of a folder scan (ItemTimes asks then).
+    bool btimeRead = false;
+    bool btimeKnown = false;
+    struct statx_timestamp btime {};
 };
 // noErr and status.exists for an existing item, fnfErr for a missing one (or
 // a mapped error).
 OSErr StatItem(const std::string& path, ItemStatus& status);
+// The path a specification names, as SpecToPath gives it, and the status of
+// the item there (StatItem's result in `statusErr`).
+OSErr SpecToItem(const FSSpec& spec, std::string& path, ItemStatus& status, OSErr& statusErr);
+// The specification of an item found at its canonical path (its folder's
+// id and its Mac name), as PathToSpec gives it, without examining the disk.
+void SpecOfExistingItem(const std::string& canonicalItemPath, FSSpec& spec);
+// The node id of an item whose status is known: a folder that is no link is
+// its own resolved path (its folder is resolved already), so it takes no
+// look-up of the disk.
+UInt32 ItemNodeID(const std::string& canonicalItemPath, const ItemStatus& status);
 
 // ---- Finder information ---------------------------------------------------
 
