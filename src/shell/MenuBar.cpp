@@ -5,6 +5,7 @@
 #include "shell/Startup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/Messages.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/FilterMenus.h"
 #include "prefs/Parameterrec.h"
@@ -258,42 +260,53 @@ struct FormatOrder {
 constexpr SInt16 kFirstFormat = 3, kLastFormat = 212, kExtraEntry = 214;
 
 // The popups' order of the format list as it stands: the order found last
-// when the names are the same, else sorted anew. A name goes before the
-// first name from item 3 on that it sorts before or equal to (a binary
-// search: the items are in order). A list longer than the popups can hold
-// ends where they are full, and its order is not kept.
+// when the names are the same, else sorted anew. A list longer than the
+// popups can hold ends where they are full, and its order is not kept.
 const FormatOrder& CurrentFormatOrder() {
     static FormatOrder last;
+    constexpr SInt16 kCount = kLastFormat - kFirstFormat + 1;
+    // The entries in one walk over the list, each without its five leading
+    // characters and cut at ';'.
+    std::vector<Str255> entries(kCount);
+    GetIndStrings(kFormatListID, kFirstFormat, kCount, entries.data());
     std::vector<std::string> names;
-    std::vector<Str255> entries;
-    for (SInt16 n = kFirstFormat; n <= kLastFormat; ++n) {
-        Str255 name = FormatEntry(n);
+    names.reserve(kCount);
+    for (Str255& name : entries) {
+        const UInt8 len = name[0];
+        if (len <= 5) {
+            name.clear();
+        } else {
+            std::memmove(name.data + 1, name.data + 6, std::size_t(len - 5));
+            name[0] = UInt8(len - 5);
+        }
         const UInt8* semi = std::find(name.data + 1, name.data + 1 + name[0], UInt8(';'));
         name[0] = UInt8(semi - (name.data + 1));
-        entries.push_back(name);
         names.emplace_back(name.view());
     }
     if (!last.sorted.empty() && last.names == names) return last;
     last = FormatOrder{};
+    // The formats that fit the popups (items 1 and 2, the first entry and a
+    // separator, come before them), in the order of the list.
     bool complete = true;
+    std::vector<SInt16> order;
+    order.reserve(kCount);
     for (SInt16 n = kFirstFormat; n <= kLastFormat; ++n) {
-        const Str255& name = entries[std::size_t(n - kFirstFormat)];
-        if (name[0] == 0) continue;  // no such format
-        // Items 1 and 2 (the first entry, a separator) come before them.
-        if (last.sorted.size() + 3 >= std::size_t(kFiltertransferSize)) {
+        if (entries[std::size_t(n - kFirstFormat)][0] == 0) continue;  // no such format
+        if (order.size() + 3 >= std::size_t(kFiltertransferSize)) {
             complete = false;
             break;
         }
-        std::size_t lo = 0, hi = last.sorted.size();
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (CompareString(name, last.sorted[mid].second, nullptr) <= 0)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        last.sorted.insert(last.sorted.begin() + std::ptrdiff_t(lo), {n, name});
+        order.push_back(n);
     }
+    // Each name goes before the names it sorts before or equal to, as if put
+    // in one by one: identical names come later formats first.
+    auto name = [&](SInt16 n) -> const Str255& { return entries[std::size_t(n - kFirstFormat)]; };
+    std::sort(order.begin(), order.end(), [&](SInt16 x, SInt16 y) {
+        const SInt16 c = CompareString(name(x), name(y), nullptr);
+        return c < 0 || (c == 0 && x > y);
+    });
+    last.sorted.reserve(order.size());
+    for (SInt16 n : order) last.sorted.emplace_back(n, name(n));
     if (complete) last.names = std::move(names);
     static FormatOrder kept;
     if (!complete) {

@@ -301,6 +301,26 @@ TEST_F(ResourceFiles, StringListsCutShortGiveTheirWholeItemsOnly) {
             EXPECT_EQ(s, c.items[i].first);
             EXPECT_EQ(ResError(), c.items[i].second);
         }
+    // Any range of items in one walk gives what the items one by one give,
+    // and the status of the last one.
+    for (const Case& c : cases) {
+        const SInt16 n = SInt16(c.items.size());
+        for (SInt16 first = -1; first <= n + 1; ++first)
+            for (SInt16 count = 1; first + count <= n + 2; ++count) {
+                SCOPED_TRACE(testing::Message() << "list " << c.id << " items " << first << " + " << count);
+                std::vector<Str255> range(std::size_t(count), Str255("junk"));
+                GetIndStrings(c.id, first, count, range.data());
+                const OSErr rangeErr = ResError();
+                OSErr oneErr = noErr;
+                for (SInt16 k = 0; k < count; ++k) {
+                    Str255 one("junk");
+                    GetIndString(one, c.id, SInt16(first + k));
+                    oneErr = ResError();
+                    EXPECT_EQ(range[std::size_t(k)], one) << "item " << first + k;
+                }
+                EXPECT_EQ(rangeErr, oneErr);
+            }
+    }
 }
 
 TEST_F(ResourceFiles, ResourceLoadingOffGivesEmptyHandles) {

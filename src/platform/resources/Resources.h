@@ -152,6 +152,11 @@ void WriteResource(Handle theResource);
 // Item `index` (1-based) of 'STR#' `strListID`; an empty string when the list
 // or the item is missing or damaged.
 void GetIndString(StringPtr theString, SInt16 strListID, SInt16 index);
+// Items `first` ... `first + count - 1` of 'STR#' `strListID` into out[0 ...
+// count - 1] in one walk over the list: each as GetIndString gives it (empty
+// beyond the list's count and for an item that runs past its end; ResError as
+// after the last item).
+void GetIndStrings(SInt16 strListID, SInt16 first, SInt16 count, Str255* out);
 // The 'STR ' resource `stringID` (nil when missing).
 StringHandle GetString(SInt16 stringID);
 
