@@ -426,7 +426,7 @@ TEST_F(MenuBar, FormatPopupIsSortedLikeInsertingItemByItem) {
     // marks, empty entries and entries without a name, put over the
     // program's own.
     std::vector<UInt8> list = {0, 214};
-    const char* const names[] = {"TIFF", "tiff", "PNG", "TIFF", "T\x8e" "FF", "", "Tiff;tif", "PNG", "A", "TIFF "};
+    const char* const names[] = {"TIFF", "tiff", "PNG", "TIFF", ("T\x8e" "FF"), "", "Tiff;tif", "PNG", "A", "TIFF "};
     for (int n = 1; n <= 214; ++n) {
         const std::string entry = n == 2 ? std::string("-") : n == 7 ? std::string("123") : "12345" + std::string(names[n % 10]);
         list.push_back(UInt8(entry.size()));

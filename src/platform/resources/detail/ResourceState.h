@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/resources/Resources.h"
@@ -42,6 +43,10 @@ struct Entry {
 struct TypeGroup {
     ResType type = 0;
     std::vector<std::unique_ptr<Entry>> entries;  // never empty while in a map
+    // Reference lists of the fork not read into entries yet (offset from the
+    // map's start, count): the application's file reads a type's entries
+    // when the type is first asked for (ResFile::Group).
+    std::vector<std::pair<std::size_t, std::size_t>> unread;
 };
 
 struct ResFile {
@@ -61,7 +66,9 @@ struct ResFile {
     }
     bool Dirty() const;
     Entry* Find(ResType type, SInt16 id);
+    // The type's group with its entries read (nil when the file has none).
     TypeGroup* Group(ResType type);
+    void ReadEntries(TypeGroup& group);
 };
 
 struct State {
