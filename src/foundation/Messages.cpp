@@ -1,6 +1,7 @@
 #include "foundation/Messages.h"
 
 #include <atomic>
+#include <iterator>
 #include <mutex>
 
 #include "platform/memory/MacMemory.h"
@@ -47,20 +48,24 @@ void EnsureCaches() {
     });
 }
 
-void FreeTable(Stringcacherec*& table) {
+// The texts of each cached list, one block per list (its items point into
+// it), by the list's place in kCachedLists.
+Ptr g_texts[std::size(kCachedLists)] = {};
+
+void FreeTable(std::size_t slot) {
+    Stringcacherec*& table = *kCachedLists[slot].table;
+    if (g_texts[slot]) DisposePtr(g_texts[slot]);
+    g_texts[slot] = nullptr;
     if (!table) return;
-    for (StringPtr& s : table->item) {
-        if (s) DisposePtr(reinterpret_cast<Ptr>(s));
-        s = nullptr;
-    }
     DisposePtr(reinterpret_cast<Ptr>(table));
     table = nullptr;
 }
 
-void BuildTable(SInt16 listId, Stringcacherec*& table) {
+void BuildTable(std::size_t slot) {
+    Stringcacherec*& table = *kCachedLists[slot].table;
     table = reinterpret_cast<Stringcacherec*>(NewPtrClear(sizeof(Stringcacherec)));
     if (!table) return;
-    Handle list = GetResource(kStringListType, listId);
+    Handle list = GetResource(kStringListType, kCachedLists[slot].listId);
     if (!list) return;
     SInt32 count = 0;
     if (*list && GetHandleSize(list) >= 2) {
@@ -73,21 +78,28 @@ void BuildTable(SInt16 listId, Stringcacherec*& table) {
     }
     if (count > kStringcacheItems) count = kStringcacheItems;
     table->count = count;
-    // One walk over the list (an item after the list's end reads as empty,
-    // and so do the ones after it).
+    // One walk over the list finds the whole items (an item after the list's
+    // end reads as empty, and so do the ones after it); their texts are
+    // copied into one block.
     const auto* bytes = reinterpret_cast<const UInt8*>(*list);
     const std::size_t size = std::size_t(GetHandleSize(list));
     std::size_t at = 2;
-    for (SInt16 index = 1; index <= count && at < size; ++index) {
+    SInt16 whole = 0;
+    for (; whole < count && at < size; ++whole) {
         const std::size_t length = bytes[at];
         if (at + 1 + length > size) break;
-        const UInt8* s = bytes + at;
         at += 1 + length;
-        if (length == 0) continue;
-        Ptr copy = NewPtr(Size(length + 1));
-        if (!copy) continue;  // the item then reads as empty
-        BlockMoveData(s, copy, Size(length + 1));
-        table->item[index - 1] = reinterpret_cast<StringPtr>(copy);
+    }
+    Ptr texts = at > 2 ? NewPtr(Size(at - 2)) : nullptr;
+    if (texts) {
+        BlockMoveData(bytes + 2, texts, Size(at - 2));
+        g_texts[slot] = texts;
+        const auto* copy = reinterpret_cast<UInt8*>(texts);
+        std::size_t in = 0;
+        for (SInt16 index = 0; index < whole; ++index) {
+            if (copy[in] != 0) table->item[index] = const_cast<StringPtr>(copy + in);
+            in += 1 + std::size_t(copy[in]);
+        }
     }
     ReleaseResource(list);
 }
@@ -114,9 +126,9 @@ Stringcacherec* const* TableSlot(SInt16 listId) {
 }  // namespace
 
 void Pvinitstringcaches() {
-    for (const CachedListSlot& slot : kCachedLists) {
-        FreeTable(*slot.table);
-        BuildTable(slot.listId, *slot.table);
+    for (std::size_t slot = 0; slot < std::size(kCachedLists); ++slot) {
+        FreeTable(slot);
+        BuildTable(slot);
     }
     ReadSeparators();
     g_cachesBuilt.store(true);

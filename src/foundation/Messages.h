@@ -14,8 +14,8 @@
 inline constexpr SInt16 kStringcacheItems = 300;
 
 // One cached list: the number of items held (the resource's count, capped at
-// 300) and one slot per item, nil for an empty text or else an owned copy of
-// the length-prefixed string (allocated to exactly length + 1 bytes).
+// 300) and one slot per item, nil for an empty text or else the
+// length-prefixed string in the list's copy of its texts (one block per list).
 struct Stringcacherec {
     SInt32 count;
     StringPtr item[kStringcacheItems];  // item[i - 1] is item i

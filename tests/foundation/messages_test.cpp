@@ -42,6 +42,8 @@ protected:
         for (int l = 0; l < 5; ++l) lists.resources.push_back({SInt16(10000 + l), "", 0, StringList(marks[l], 350)});
         lists.resources.push_back({145, "", 0, StringList("L", 10, 7)});
         lists.resources.push_back({700, "", 0, StringList("U", 5)});
+        // Cached list 146 cut short: its fourth item runs one byte past the end.
+        lists.resources.push_back({146, "", 0, {0, 4, 2, 'a', 'b', 0, 1, 'c', 2, 'x'}});
         ref_ = pv::res::OpenResourceBytes(pvtest::BuildFork({lists}), fsRdPerm);
         ASSERT_NE(ref_, kResFileNotOpened);
         Pvinitstringcaches();
@@ -99,6 +101,27 @@ TEST_F(MessageStrings, CachedListServesItemsOneTo300Only) {
     EXPECT_EQ(Item(700, 5), "U5");
     // A missing cached list gives empty texts.
     EXPECT_EQ(Item(8301, 1), "");
+}
+
+// Every item of every cached list is the list's own text: the items before a
+// cut, none after it.
+TEST_F(MessageStrings, CachedListsGiveTheTextsOfTheirLists) {
+    EXPECT_EQ(Item(146, 1), "ab");
+    EXPECT_EQ(Item(146, 2), "");
+    EXPECT_EQ(Item(146, 3), "c");
+    EXPECT_EQ(Item(146, 4), "");
+    const SInt16 cached[] = {145, 146, 147, 148, 151, 181, 182, 183, 184, 186, 187, 402, 1501, 1900, 3000,
+                             3003, 9993, 9999, 10000, 10001, 10002, 10003, 10004, 8301, 8302, 400};
+    std::size_t texts = 0;
+    for (SInt16 list : cached)
+        for (SInt16 i = 1; i <= kStringcacheItems; ++i) {
+            Str255 own;
+            GetIndString(own, list, i);
+            if (list == 146 && i == 4) own.clear();  // past the cut
+            EXPECT_EQ(Item(list, i), own.str()) << list << " item " << i;
+            texts += own.empty() ? 0 : 1;
+        }
+    EXPECT_GT(texts, 2000u);
 }
 
 TEST(MessageResources, MessagesBeyondThreeHundredAreServed) {
