@@ -3,9 +3,10 @@
 // an item index (PVGetIndString), and a program string number n (Stringholen),
 // which is item n of the five lists 10000 to 10004 of 300 items each.
 //
-// The 25 most used lists are copied into memory once at start-up
-// (Pvinitstringcaches) and served from these copies; every other list is read
-// from the resources at each call.
+// The 25 most used lists are served from copies in memory: the messages, the
+// error file names and the program strings are copied at the first ask for a
+// text (at start-up), the others at the first ask for one of their texts;
+// every other list is read from the resources at each call.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -21,9 +22,9 @@ struct Stringcacherec {
     StringPtr item[kStringcacheItems];  // item[i - 1] is item i
 };
 
-// Builds the cached lists from the current resource chain and reads the
-// system's decimal and list separators. Called once at start-up; fetching a
-// string before that builds them first. A second call rebuilds them (the old
+// Builds all the cached lists from the current resource chain and reads the
+// system's decimal and list separators. A program that does not call it
+// builds the lists as described above. A second call rebuilds them (the old
 // copies are freed), which only the tests do.
 void Pvinitstringcaches();
 
@@ -45,4 +46,10 @@ ProgramStringPlace ProgramStringLocation(SInt16 n);
 // The table behind a cached list id (nil for a list that is not cached or
 // whose table could not be made).
 const Stringcacherec* CachedList(SInt16 listId);
+
+namespace detail {
+// Builds the lists as the first ask at start-up does (the others are left to
+// their first ask), for the tests.
+void BuildStartCachesForTesting();
+}  // namespace detail
 }  // namespace pv::messages

@@ -124,6 +124,28 @@ TEST_F(MessageStrings, CachedListsGiveTheTextsOfTheirLists) {
     EXPECT_GT(texts, 2000u);
 }
 
+// At start-up the messages, the error names and the program strings are
+// copied from the chain as it stands; any other cached list at its first ask,
+// from the program's own resources whatever file is current then.
+TEST_F(MessageStrings, ListsLeftToTheirFirstAskAreTheProgramsOwn) {
+    pv::messages::detail::BuildStartCachesForTesting();
+    EXPECT_EQ(Program(1), "A1");
+    EXPECT_EQ(Program(1201), "E1");
+    const auto own = [&](SInt16 list, SInt16 index) {
+        UseResFile(pv::res::ApplicationResFile());
+        Str255 s;
+        GetIndString(s, list, index);
+        UseResFile(ref_);
+        return s.str();
+    };
+    for (SInt16 list : {SInt16(145), SInt16(146), SInt16(9999)}) {
+        ASSERT_NE(pv::messages::CachedList(list), nullptr) << list;
+        for (SInt16 i = 1; i <= 20; ++i) EXPECT_EQ(Item(list, i), own(list, i)) << list << " item " << i;
+    }
+    EXPECT_NE(Item(145, 8), "L8");
+    EXPECT_EQ(Item(9999, 2), " MB");
+}
+
 TEST(MessageResources, MessagesBeyondThreeHundredAreServed) {
     Str255 s;
     PVGetIndString(s, 400, 322);

@@ -551,6 +551,13 @@ ResFileRefNum ApplicationResFile() {
     return s.state.applicationRef;
 }
 
+std::span<const UInt8> ApplicationResourceData(ResType type, ResID id) {
+    Session s;
+    ResFile* app = s.state.applicationRef == kResFileNotOpened ? nullptr : FileByRef(s.state, s.state.applicationRef);
+    Entry* e = app ? app->Find(type, id) : nullptr;
+    return e ? app->DiskBytes(*e) : std::span<const UInt8>();
+}
+
 ResFileRefNum OpenResourceFork(const std::string& path, SInt8 permission) {
     Session s;
     return OpenFork(s.state, FileKind::ResourceFork, path, permission);

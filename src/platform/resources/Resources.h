@@ -169,6 +169,10 @@ namespace pv::res {
 OSErr OpenApplicationResources();
 // Its reference number (kResFileNotOpened when it could not be opened).
 ResFileRefNum ApplicationResFile();
+// The bytes of one of the application's own resources, wherever the chain
+// stands and without a handle; they stay for the whole run. Empty when it
+// has none of that type and id (or an empty one).
+std::span<const UInt8> ApplicationResourceData(ResType type, ResID id);
 
 // Resource files by POSIX path (UTF-8).
 // The resource fork (AppleDouble sidecar) of a file.
