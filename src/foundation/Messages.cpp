@@ -17,9 +17,10 @@ Stringcacherec* g_errorFileNameCache = nullptr;
 
 // The cached lists in the order they are built, with the global that holds
 // each one's table. The messages, the error file names and the program
-// strings are copied at the first ask for any text (at start-up), so that a
+// strings are listed at the first ask for any text (at start-up), so that a
 // report finds its text when memory has run out later; every other list at
-// the first ask for one of its own texts.
+// the first ask for one of its own texts. Both take the program's own lists
+// and point into them.
 struct CachedListSlot {
     SInt16 listId;
     Stringcacherec** table;
@@ -131,9 +132,15 @@ void ReadSeparators() {
     ReleaseResource(format);
 }
 
+// A slot's list from the application's own resources, whatever file is
+// current: its items point into them (they stay for the run).
+void BuildOwnTable(std::size_t slot) {
+    const std::span<const UInt8> bytes = pv::res::ApplicationResourceData(kStringListType, kCachedLists[slot].listId);
+    FillTable(slot, bytes.data(), bytes.size(), true);
+}
+
 // The table of a cached list (made now when the list was left to its first
-// ask: from the application's own resources, whatever file is current), or
-// nil for a list that is not cached.
+// ask), or nil for a list that is not cached.
 Stringcacherec* const* TableSlot(SInt16 listId) {
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         if (kCachedLists[slot].listId != listId) continue;
@@ -141,8 +148,7 @@ Stringcacherec* const* TableSlot(SInt16 listId) {
             const std::lock_guard<std::mutex> lock(g_buildMutex);
             if (!g_ready[slot].load(std::memory_order_relaxed)) {
                 FreeTable(slot);
-                const std::span<const UInt8> bytes = pv::res::ApplicationResourceData(kStringListType, listId);
-                FillTable(slot, bytes.data(), bytes.size(), true);
+                BuildOwnTable(slot);
                 g_ready[slot].store(true, std::memory_order_release);
             }
         }
@@ -151,12 +157,18 @@ Stringcacherec* const* TableSlot(SInt16 listId) {
     return nullptr;
 }
 
-void BuildCaches(bool all) {
+// `fromChain`: every list copied from the resource chain as it stands (what
+// Pvinitstringcaches does); else the lists of the start from the program's
+// own resources and the others left to their first ask.
+void BuildCaches(bool fromChain) {
     const std::lock_guard<std::mutex> lock(g_buildMutex);
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         FreeTable(slot);
-        const bool now = all || kCachedLists[slot].atStart;
-        if (now) BuildTable(slot);
+        const bool now = fromChain || kCachedLists[slot].atStart;
+        if (fromChain)
+            BuildTable(slot);
+        else if (now)
+            BuildOwnTable(slot);
         g_ready[slot].store(now, std::memory_order_release);
     }
     ReadSeparators();

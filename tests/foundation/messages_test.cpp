@@ -124,13 +124,11 @@ TEST_F(MessageStrings, CachedListsGiveTheTextsOfTheirLists) {
     EXPECT_GT(texts, 2000u);
 }
 
-// At start-up the messages, the error names and the program strings are
-// copied from the chain as it stands; any other cached list at its first ask,
-// from the program's own resources whatever file is current then.
+// Without Pvinitstringcaches the cached lists are the program's own, whatever
+// file is current: the messages, the error names and the program strings
+// from the first ask on, any other list from its own first ask.
 TEST_F(MessageStrings, ListsLeftToTheirFirstAskAreTheProgramsOwn) {
     pv::messages::detail::BuildStartCachesForTesting();
-    EXPECT_EQ(Program(1), "A1");
-    EXPECT_EQ(Program(1201), "E1");
     const auto own = [&](SInt16 list, SInt16 index) {
         UseResFile(pv::res::ApplicationResFile());
         Str255 s;
@@ -138,7 +136,10 @@ TEST_F(MessageStrings, ListsLeftToTheirFirstAskAreTheProgramsOwn) {
         UseResFile(ref_);
         return s.str();
     };
-    for (SInt16 list : {SInt16(145), SInt16(146), SInt16(9999)}) {
+    EXPECT_EQ(Program(1), own(10000, 1));
+    EXPECT_EQ(Program(1201), own(10004, 1));
+    EXPECT_NE(Program(1), "A1");
+    for (SInt16 list : {SInt16(145), SInt16(146), SInt16(9999), SInt16(400), SInt16(10002)}) {
         ASSERT_NE(pv::messages::CachedList(list), nullptr) << list;
         for (SInt16 i = 1; i <= 20; ++i) EXPECT_EQ(Item(list, i), own(list, i)) << list << " item " << i;
     }
