@@ -431,6 +431,12 @@ TEST_F(ResourceFiles, ApplicationFileGivesEveryResourceOfItsFork) {
     EXPECT_EQ(checked.resourceCount, whole.resourceCount);
     ASSERT_GT(whole.resourceCount, 1000u);
     UseResFile(appRef_);
+    // Handles made here stay empty (the data is read when someone asks with
+    // loading on), so the test leaves no copies of the whole fork behind.
+    SetResLoad(false);
+    struct LoadOn {
+        ~LoadOn() { SetResLoad(true); }
+    } loadOn;
     ASSERT_EQ(Count1Types(), SInt16(whole.types.size()));
     for (std::size_t t = 0; t < whole.types.size(); ++t) {
         const pv::res::detail::ParsedType& type = whole.types[t];
