@@ -345,6 +345,32 @@ TEST_F(ResourceFiles, ResourceLoadingOffGivesEmptyHandles) {
     EXPECT_EQ(HandleBytes(t), Bytes("Hello\rworld"));
 }
 
+// A lookup by id finds the first entry of that id in the map as it is now:
+// never one taken out of it, nor one whose id changed, nor a later one of an
+// id that an earlier entry took on.
+TEST_F(ResourceFiles, LookupsFollowRemovedAndRenumberedResources) {
+    const ResFileRefNum ref = Track(pv::res::OpenResourceBytes(BuildFork(SampleTypes()), fsRdWrPerm));
+    ASSERT_NE(ref, kResFileNotOpened);
+    Handle one = Get1Resource(kPICT, 128);
+    ASSERT_NE(one, nullptr);
+    RemoveResource(one);
+    EXPECT_EQ(ResError(), noErr);
+    EXPECT_EQ(Get1Resource(kPICT, 128), nullptr);
+    EXPECT_EQ(ResError(), resNotFound);
+    DisposeHandle(one);
+
+    Handle text1 = Get1Resource(kTEXT, 1);
+    Handle text2 = Get1Resource(kTEXT, 2);
+    ASSERT_NE(text1, nullptr);
+    ASSERT_NE(text2, nullptr);
+    SetResInfo(text2, 7, nullptr);
+    EXPECT_EQ(Get1Resource(kTEXT, 2), nullptr);
+    EXPECT_EQ(Get1Resource(kTEXT, 7), text2);
+    // TEXT 1 comes first in the map: once it is 7 as well, it is the one found.
+    SetResInfo(text1, 7, nullptr);
+    EXPECT_EQ(Get1Resource(kTEXT, 7), text1);
+}
+
 TEST_F(ResourceFiles, ReleaseDetachAndClose) {
     const ResFileRefNum ref = Track(pv::res::OpenResourceBytes(BuildFork(SampleTypes()), fsRdWrPerm));
     ASSERT_NE(ref, kResFileNotOpened);

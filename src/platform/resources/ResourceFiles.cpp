@@ -158,6 +158,7 @@ void LoadMap(ResFile& file, ParsedFork&& parsed, bool unread = false) {
     file.mapAttrs = parsed.mapAttrs;
     file.reserved = parsed.reserved;
     file.types.clear();
+    file.lastFound = nullptr;
     file.types.reserve(parsed.types.size());
     for (ParsedType& t : parsed.types) {
         TypeGroup& group = file.types.emplace_back();
@@ -350,9 +351,10 @@ void ResFile::ReadEntries(TypeGroup& group) {
 }
 
 Entry* ResFile::Find(ResType type, SInt16 id) {
+    if (lastFound && lastFound->type == type && lastFound->id == id) return lastFound;
     if (TypeGroup* g = Group(type))
         for (auto& e : g->entries)
-            if (e->id == id) return e.get();
+            if (e->id == id) return lastFound = e.get();
     return nullptr;
 }
 

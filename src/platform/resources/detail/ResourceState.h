@@ -60,6 +60,9 @@ struct ResFile {
     std::array<UInt8, kReservedHeaderSize> reserved{};
     UInt16 mapAttrs = 0;
     std::vector<TypeGroup> types;
+    // The entry Find found last (lists are read item by item, one call
+    // each); forgotten when an entry leaves the map or changes its id.
+    Entry* lastFound = nullptr;
 
     std::span<const UInt8> DiskBytes(const Entry& e) const {
         return e.onDisk ? image.subspan(e.diskOffset, e.diskLength) : std::span<const UInt8>();
