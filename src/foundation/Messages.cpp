@@ -1,6 +1,7 @@
 #include "foundation/Messages.h"
 
 #include <atomic>
+#include <iterator>
 #include <mutex>
 
 #include "platform/memory/MacMemory.h"
@@ -15,22 +16,28 @@ Stringcacherec* g_messageCache = nullptr;
 Stringcacherec* g_errorFileNameCache = nullptr;
 
 // The cached lists in the order they are built, with the global that holds
-// each one's table.
+// each one's table. The messages, the error file names and the program
+// strings are listed at the first ask for any text (at start-up), so that a
+// report finds its text when memory has run out later; every other list at
+// the first ask for one of its own texts. Both take the program's own lists
+// and point into them.
 struct CachedListSlot {
     SInt16 listId;
     Stringcacherec** table;
+    bool atStart = false;
 };
 const CachedListSlot kCachedLists[] = {
-    {145, &G_stringcache145ptr},     {146, &G_stringcache146ptr},     {147, &G_stringcache147ptr},
-    {148, &G_stringcache148ptr},     {151, &G_stringcache151ptr},     {181, &G_stringcache181ptr},
-    {182, &G_stringcache182ptr},     {183, &G_stringcache183ptr},     {184, &G_stringcache184ptr},
-    {186, &G_stringcache186ptr},     {187, &G_stringcache187ptr},     {402, &G_stringcache402ptr},
-    {1501, &G_stringcache1501ptr},   {1900, &G_stringcache1900ptr},   {3000, &G_stringcache3000ptr},
-    {3003, &G_stringcache3003ptr},   {9993, &G_stringcache9993ptr},   {9999, &G_stringcache9999ptr},
-    {10000, &G_stringcache10000ptr}, {10001, &G_stringcache10001ptr}, {10002, &G_stringcache10002ptr},
-    {10003, &G_stringcache10003ptr}, {10004, &G_stringcache10004ptr}, {8301, &G_stringcache8301ptr},
-    {8302, &G_stringcache8302ptr},   {400, &g_messageCache},          {181, &g_errorFileNameCache},
+    {145, &G_stringcache145ptr},           {146, &G_stringcache146ptr},           {147, &G_stringcache147ptr},
+    {148, &G_stringcache148ptr},           {151, &G_stringcache151ptr},           {181, &G_stringcache181ptr, true},
+    {182, &G_stringcache182ptr},           {183, &G_stringcache183ptr},           {184, &G_stringcache184ptr},
+    {186, &G_stringcache186ptr},           {187, &G_stringcache187ptr},           {402, &G_stringcache402ptr},
+    {1501, &G_stringcache1501ptr},         {1900, &G_stringcache1900ptr},         {3000, &G_stringcache3000ptr},
+    {3003, &G_stringcache3003ptr},         {9993, &G_stringcache9993ptr},         {9999, &G_stringcache9999ptr},
+    {10000, &G_stringcache10000ptr, true}, {10001, &G_stringcache10001ptr, true}, {10002, &G_stringcache10002ptr, true},
+    {10003, &G_stringcache10003ptr, true}, {10004, &G_stringcache10004ptr, true}, {8301, &G_stringcache8301ptr},
+    {8302, &G_stringcache8302ptr},         {400, &g_messageCache, true},          {181, &g_errorFileNameCache},
 };
+constexpr std::size_t kSlots = std::size(kCachedLists);
 
 constexpr SInt16 kFirstProgramList = 10000;
 constexpr ResType kStringListType = FourCC("STR#");
@@ -40,55 +47,75 @@ std::atomic<bool> g_cachesBuilt{false};
 std::once_flag g_firstBuild;
 char g_decimalSeparator = '.';
 char g_listSeparator = ',';
+// Whether a slot's table has been made (for a list left to its first ask).
+std::atomic<bool> g_ready[kSlots] = {};
+std::mutex g_buildMutex;
+
+void BuildCaches(bool all);
 
 void EnsureCaches() {
     std::call_once(g_firstBuild, [] {
-        if (!g_cachesBuilt.load()) Pvinitstringcaches();
+        if (!g_cachesBuilt.load()) BuildCaches(false);
     });
 }
 
-void FreeTable(Stringcacherec*& table) {
+// The texts of each cached list copied from the chain, one block per list
+// (its items point into it), by the list's place in kCachedLists. A list
+// taken from the application's own resources points into them instead.
+Ptr g_texts[kSlots] = {};
+
+void FreeTable(std::size_t slot) {
+    Stringcacherec*& table = *kCachedLists[slot].table;
+    if (g_texts[slot]) DisposePtr(g_texts[slot]);
+    g_texts[slot] = nullptr;
     if (!table) return;
-    for (StringPtr& s : table->item) {
-        if (s) DisposePtr(reinterpret_cast<Ptr>(s));
-        s = nullptr;
-    }
     DisposePtr(reinterpret_cast<Ptr>(table));
     table = nullptr;
 }
 
-void BuildTable(SInt16 listId, Stringcacherec*& table) {
+// Fills a slot's table from the bytes of its list; the texts are copied into
+// one block, or used where they are (`keep`: bytes that stay for the run).
+void FillTable(std::size_t slot, const UInt8* bytes, std::size_t size, bool keep) {
+    Stringcacherec*& table = *kCachedLists[slot].table;
     table = reinterpret_cast<Stringcacherec*>(NewPtrClear(sizeof(Stringcacherec)));
     if (!table) return;
-    Handle list = GetResource(kStringListType, listId);
-    if (!list) return;
-    SInt32 count = 0;
-    if (*list && GetHandleSize(list) >= 2) {
-        const auto* bytes = reinterpret_cast<const UInt8*>(*list);
-        count = static_cast<SInt16>((bytes[0] << 8) | bytes[1]);
-    }
-    if (count <= 0) {
-        ReleaseResource(list);
-        return;
-    }
+    SInt32 count = size >= 2 ? static_cast<SInt16>((bytes[0] << 8) | bytes[1]) : 0;
+    if (count <= 0) return;
     if (count > kStringcacheItems) count = kStringcacheItems;
     table->count = count;
-    // One walk over the list (an item after the list's end reads as empty,
-    // and so do the ones after it).
-    const auto* bytes = reinterpret_cast<const UInt8*>(*list);
-    const std::size_t size = std::size_t(GetHandleSize(list));
+    // One walk over the list finds the whole items (an item after the list's
+    // end reads as empty, and so do the ones after it).
     std::size_t at = 2;
-    for (SInt16 index = 1; index <= count && at < size; ++index) {
+    SInt16 whole = 0;
+    for (; whole < count && at < size; ++whole) {
         const std::size_t length = bytes[at];
         if (at + 1 + length > size) break;
-        const UInt8* s = bytes + at;
         at += 1 + length;
-        if (length == 0) continue;
-        Ptr copy = NewPtr(Size(length + 1));
-        if (!copy) continue;  // the item then reads as empty
-        BlockMoveData(s, copy, Size(length + 1));
-        table->item[index - 1] = reinterpret_cast<StringPtr>(copy);
     }
+    const UInt8* texts = bytes + 2;
+    if (!keep) {
+        Ptr copy = at > 2 ? NewPtr(Size(at - 2)) : nullptr;
+        if (!copy) return;
+        BlockMoveData(bytes + 2, copy, Size(at - 2));
+        g_texts[slot] = copy;
+        texts = reinterpret_cast<const UInt8*>(copy);
+    }
+    std::size_t in = 0;
+    for (SInt16 index = 0; index < whole; ++index) {
+        if (texts[in] != 0) table->item[index] = const_cast<StringPtr>(texts + in);
+        in += 1 + std::size_t(texts[in]);
+    }
+}
+
+// A slot's list as the resource chain gives it.
+void BuildTable(std::size_t slot) {
+    Handle list = GetResource(kStringListType, kCachedLists[slot].listId);
+    if (!list) {
+        Stringcacherec*& table = *kCachedLists[slot].table;
+        table = reinterpret_cast<Stringcacherec*>(NewPtrClear(sizeof(Stringcacherec)));
+        return;
+    }
+    FillTable(slot, reinterpret_cast<const UInt8*>(*list), *list ? std::size_t(GetHandleSize(list)) : 0, false);
     ReleaseResource(list);
 }
 
@@ -105,22 +132,52 @@ void ReadSeparators() {
     ReleaseResource(format);
 }
 
+// A slot's list from the application's own resources, whatever file is
+// current: its items point into them (they stay for the run).
+void BuildOwnTable(std::size_t slot) {
+    const std::span<const UInt8> bytes = pv::res::ApplicationResourceData(kStringListType, kCachedLists[slot].listId);
+    FillTable(slot, bytes.data(), bytes.size(), true);
+}
+
+// The table of a cached list (made now when the list was left to its first
+// ask), or nil for a list that is not cached.
 Stringcacherec* const* TableSlot(SInt16 listId) {
-    for (const CachedListSlot& slot : kCachedLists)
-        if (slot.listId == listId) return slot.table;
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        if (kCachedLists[slot].listId != listId) continue;
+        if (!g_ready[slot].load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(g_buildMutex);
+            if (!g_ready[slot].load(std::memory_order_relaxed)) {
+                FreeTable(slot);
+                BuildOwnTable(slot);
+                g_ready[slot].store(true, std::memory_order_release);
+            }
+        }
+        return kCachedLists[slot].table;
+    }
     return nullptr;
 }
 
-}  // namespace
-
-void Pvinitstringcaches() {
-    for (const CachedListSlot& slot : kCachedLists) {
-        FreeTable(*slot.table);
-        BuildTable(slot.listId, *slot.table);
+// `fromChain`: every list copied from the resource chain as it stands (what
+// Pvinitstringcaches does); else the lists of the start from the program's
+// own resources and the others left to their first ask.
+void BuildCaches(bool fromChain) {
+    const std::lock_guard<std::mutex> lock(g_buildMutex);
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        FreeTable(slot);
+        const bool now = fromChain || kCachedLists[slot].atStart;
+        if (fromChain)
+            BuildTable(slot);
+        else if (now)
+            BuildOwnTable(slot);
+        g_ready[slot].store(now, std::memory_order_release);
     }
     ReadSeparators();
     g_cachesBuilt.store(true);
 }
+
+}  // namespace
+
+void Pvinitstringcaches() { BuildCaches(true); }
 
 void PVGetIndString(Str255& s, SInt16 listId, SInt16 index) {
     s.clear();
@@ -154,6 +211,11 @@ const Stringcacherec* CachedList(SInt16 listId) {
     EnsureCaches();
     Stringcacherec* const* slot = TableSlot(listId);
     return slot ? *slot : nullptr;
+}
+
+void detail::BuildStartCachesForTesting() {
+    EnsureCaches();
+    BuildCaches(false);
 }
 
 }  // namespace pv::messages

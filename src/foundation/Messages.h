@@ -3,9 +3,11 @@
 // an item index (PVGetIndString), and a program string number n (Stringholen),
 // which is item n of the five lists 10000 to 10004 of 300 items each.
 //
-// The 25 most used lists are copied into memory once at start-up
-// (Pvinitstringcaches) and served from these copies; every other list is read
-// from the resources at each call.
+// The 25 most used lists are served from tables in memory over the program's
+// own lists: the messages, the error file names and the program strings are
+// listed at the first ask for a text (at start-up), the others at the first
+// ask for one of their texts; every other list is read from the resource
+// chain at each call.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -14,17 +16,18 @@
 inline constexpr SInt16 kStringcacheItems = 300;
 
 // One cached list: the number of items held (the resource's count, capped at
-// 300) and one slot per item, nil for an empty text or else an owned copy of
-// the length-prefixed string (allocated to exactly length + 1 bytes).
+// 300) and one slot per item, nil for an empty text or else the
+// length-prefixed string in the program's own list or in a copy of the list's
+// texts (one block per list).
 struct Stringcacherec {
     SInt32 count;
     StringPtr item[kStringcacheItems];  // item[i - 1] is item i
 };
 
-// Builds the cached lists from the current resource chain and reads the
-// system's decimal and list separators. Called once at start-up; fetching a
-// string before that builds them first. A second call rebuilds them (the old
-// copies are freed), which only the tests do.
+// Builds all the cached lists as copies from the current resource chain and
+// reads the system's decimal and list separators (the tests do, over lists of
+// their own). A program that does not call it builds the lists as described
+// above. A second call rebuilds them (the old copies are freed).
 void Pvinitstringcaches();
 
 // Item `index` of string list `listId`; empty for a missing list or index.
@@ -45,4 +48,10 @@ ProgramStringPlace ProgramStringLocation(SInt16 n);
 // The table behind a cached list id (nil for a list that is not cached or
 // whose table could not be made).
 const Stringcacherec* CachedList(SInt16 listId);
+
+namespace detail {
+// Builds the lists as the first ask at start-up does (the others are left to
+// their first ask), for the tests.
+void BuildStartCachesForTesting();
+}  // namespace detail
 }  // namespace pv::messages

@@ -5,6 +5,7 @@
 #include "shell/Startup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/Messages.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/FilterMenus.h"
 #include "prefs/Parameterrec.h"
@@ -252,49 +254,57 @@ void SetLiteralItemStyle(MenuRef m, SInt16 item, const Str255& text) {
 // formats, and the table without the menus is filled from the same order.
 struct FormatOrder {
     std::vector<std::string> names;  // the entries 3 ... 212, cut at ';'
-    std::vector<std::pair<SInt16, Str255>> sorted;
+    std::vector<SInt16> sorted;      // the format numbers in popup order
+    const std::string& Name(SInt16 n) const;
 };
 
 constexpr SInt16 kFirstFormat = 3, kLastFormat = 212, kExtraEntry = 214;
 
 // The popups' order of the format list as it stands: the order found last
-// when the names are the same, else sorted anew. A name goes before the
-// first name from item 3 on that it sorts before or equal to (a binary
-// search: the items are in order). A list longer than the popups can hold
-// ends where they are full, and its order is not kept.
+// when the names are the same, else sorted anew. A list longer than the
+// popups can hold ends where they are full, and its order is not kept.
+const std::string& FormatOrder::Name(SInt16 n) const { return names[std::size_t(n - kFirstFormat)]; }
+
 const FormatOrder& CurrentFormatOrder() {
     static FormatOrder last;
+    constexpr SInt16 kCount = kLastFormat - kFirstFormat + 1;
+    // The entries, each without its five leading characters and cut at
+    // ';', read a few dozen at a time, each time in one walk over the list.
+    constexpr SInt16 kChunk = 32;
     std::vector<std::string> names;
-    std::vector<Str255> entries;
-    for (SInt16 n = kFirstFormat; n <= kLastFormat; ++n) {
-        Str255 name = FormatEntry(n);
-        const UInt8* semi = std::find(name.data + 1, name.data + 1 + name[0], UInt8(';'));
-        name[0] = UInt8(semi - (name.data + 1));
-        entries.push_back(name);
-        names.emplace_back(name.view());
+    names.reserve(kCount);
+    Str255 chunk[kChunk];
+    for (SInt16 n = kFirstFormat; n <= kLastFormat; n = SInt16(n + kChunk)) {
+        const SInt16 count = std::min<SInt16>(kChunk, SInt16(kLastFormat - n + 1));
+        GetIndStrings(kFormatListID, n, count, chunk);
+        for (SInt16 k = 0; k < count; ++k) {
+            const std::string_view entry = chunk[k].view();
+            const std::string_view name = entry.size() <= 5 ? std::string_view() : entry.substr(5);
+            names.emplace_back(name.substr(0, name.find(';')));
+        }
     }
     if (!last.sorted.empty() && last.names == names) return last;
     last = FormatOrder{};
+    last.names = std::move(names);
+    // The formats that fit the popups (items 1 and 2, the first entry and a
+    // separator, come before them), in the order of the list.
     bool complete = true;
     for (SInt16 n = kFirstFormat; n <= kLastFormat; ++n) {
-        const Str255& name = entries[std::size_t(n - kFirstFormat)];
-        if (name[0] == 0) continue;  // no such format
-        // Items 1 and 2 (the first entry, a separator) come before them.
+        if (last.Name(n).empty()) continue;  // no such format
         if (last.sorted.size() + 3 >= std::size_t(kFiltertransferSize)) {
             complete = false;
             break;
         }
-        std::size_t lo = 0, hi = last.sorted.size();
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (CompareString(name, last.sorted[mid].second, nullptr) <= 0)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        last.sorted.insert(last.sorted.begin() + std::ptrdiff_t(lo), {n, name});
+        last.sorted.push_back(n);
     }
-    if (complete) last.names = std::move(names);
+    // Each name goes before the names it sorts before or equal to, as if put
+    // in one by one: identical names come later formats first.
+    std::sort(last.sorted.begin(), last.sorted.end(), [&](SInt16 x, SInt16 y) {
+        const std::string& a = last.Name(x);
+        const std::string& b = last.Name(y);
+        const SInt16 c = CompareText(a.data(), b.data(), SInt16(a.size()), SInt16(b.size()), nullptr);
+        return c < 0 || (c == 0 && x > y);
+    });
     static FormatOrder kept;
     if (!complete) {
         // Used once as it is, sorted anew the next time.
@@ -319,7 +329,9 @@ MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem) {
     SetLiteralItemStyle(m, 1, first);
     Pvappendmenu(m, Str255("-"));
 
-    for (const auto& [n, name] : CurrentFormatOrder().sorted) {
+    const FormatOrder& order = CurrentFormatOrder();
+    for (const SInt16 n : order.sorted) {
+        const Str255 name(order.Name(n));
         const SInt16 pos = SInt16(CountMenuItems(m) + 1);
         InsertMenuItemText(m, name, MenuItemIndex(pos - 1));
         SetLiteralItemStyle(m, pos, name);
@@ -340,7 +352,7 @@ MenuRef Filtermenueerzueinf(SInt16 menuID, bool extraItem) {
 void Formattabellesetzen() {
     const FormatOrder& order = CurrentFormatOrder();
     SInt16 pos = 2;
-    for (const auto& entry : order.sorted) G_filtertransferarr[++pos] = entry.first;
+    for (const SInt16 n : order.sorted) G_filtertransferarr[++pos] = n;
     // The popup with the extra item has a separator and entry 214 behind them.
     if (pos + 2 < kFiltertransferSize) G_filtertransferarr[pos + 2] = kExtraEntry;
 }

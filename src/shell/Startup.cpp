@@ -266,8 +266,10 @@ Boolean Programminit() {
     if (G_datecacheptr) DisposePtr(G_datecacheptr);
     G_datecacheptr = NewPtrClear(kDateCacheSize);
     // Web links open through the desktop's opener (xdg-open, else gio);
-    // without one, links do nothing.
-    G_icinitialized = !pv::bridges::FindProgram("xdg-open").empty() || !pv::bridges::FindProgram("gio").empty();
+    // without one, links do nothing. A command-line run shows no link and
+    // does not look for it.
+    G_icinitialized = !g_commandlinerun &&
+                      (!pv::bridges::FindProgram("xdg-open").empty() || !pv::bridges::FindProgram("gio").empty());
     UInt32 oldFlags = 0;
     PrvSwapQDTextFlags(kCoreGraphicsTextRendering, &oldFlags);
 

@@ -42,6 +42,8 @@ protected:
         for (int l = 0; l < 5; ++l) lists.resources.push_back({SInt16(10000 + l), "", 0, StringList(marks[l], 350)});
         lists.resources.push_back({145, "", 0, StringList("L", 10, 7)});
         lists.resources.push_back({700, "", 0, StringList("U", 5)});
+        // Cached list 146 cut short: its fourth item runs one byte past the end.
+        lists.resources.push_back({146, "", 0, {0, 4, 2, 'a', 'b', 0, 1, 'c', 2, 'x'}});
         ref_ = pv::res::OpenResourceBytes(pvtest::BuildFork({lists}), fsRdPerm);
         ASSERT_NE(ref_, kResFileNotOpened);
         Pvinitstringcaches();
@@ -99,6 +101,50 @@ TEST_F(MessageStrings, CachedListServesItemsOneTo300Only) {
     EXPECT_EQ(Item(700, 5), "U5");
     // A missing cached list gives empty texts.
     EXPECT_EQ(Item(8301, 1), "");
+}
+
+// Every item of every cached list is the list's own text: the items before a
+// cut, none after it.
+TEST_F(MessageStrings, CachedListsGiveTheTextsOfTheirLists) {
+    EXPECT_EQ(Item(146, 1), "ab");
+    EXPECT_EQ(Item(146, 2), "");
+    EXPECT_EQ(Item(146, 3), "c");
+    EXPECT_EQ(Item(146, 4), "");
+    const SInt16 cached[] = {145, 146, 147, 148, 151, 181, 182, 183, 184, 186, 187, 402, 1501, 1900, 3000,
+                             3003, 9993, 9999, 10000, 10001, 10002, 10003, 10004, 8301, 8302, 400};
+    std::size_t texts = 0;
+    for (SInt16 list : cached)
+        for (SInt16 i = 1; i <= kStringcacheItems; ++i) {
+            Str255 own;
+            GetIndString(own, list, i);
+            if (list == 146 && i == 4) own.clear();  // past the cut
+            EXPECT_EQ(Item(list, i), own.str()) << list << " item " << i;
+            texts += own.empty() ? 0 : 1;
+        }
+    EXPECT_GT(texts, 2000u);
+}
+
+// Without Pvinitstringcaches the cached lists are the program's own, whatever
+// file is current: the messages, the error names and the program strings
+// from the first ask on, any other list from its own first ask.
+TEST_F(MessageStrings, ListsLeftToTheirFirstAskAreTheProgramsOwn) {
+    pv::messages::detail::BuildStartCachesForTesting();
+    const auto own = [&](SInt16 list, SInt16 index) {
+        UseResFile(pv::res::ApplicationResFile());
+        Str255 s;
+        GetIndString(s, list, index);
+        UseResFile(ref_);
+        return s.str();
+    };
+    EXPECT_EQ(Program(1), own(10000, 1));
+    EXPECT_EQ(Program(1201), own(10004, 1));
+    EXPECT_NE(Program(1), "A1");
+    for (SInt16 list : {SInt16(145), SInt16(146), SInt16(9999), SInt16(400), SInt16(10002)}) {
+        ASSERT_NE(pv::messages::CachedList(list), nullptr) << list;
+        for (SInt16 i = 1; i <= 20; ++i) EXPECT_EQ(Item(list, i), own(list, i)) << list << " item " << i;
+    }
+    EXPECT_NE(Item(145, 8), "L8");
+    EXPECT_EQ(Item(9999, 2), " MB");
 }
 
 TEST(MessageResources, MessagesBeyondThreeHundredAreServed) {

@@ -18,6 +18,7 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/detail/ForkFormat.h"
+#include "platform/resources/detail/ResourceState.h"
 #include "platform/rescomp_runner.h"
 #include "platform/resfork_builder.h"
 #include "support/temp_dir.h"
@@ -186,6 +187,7 @@ TEST(ResourceForkFormat, DamagedForksAreRefused) {
         std::vector<UInt8> exact(c.bytes);
         exact.shrink_to_fit();
         EXPECT_EQ(pv::res::detail::ParseFork(exact, parsed), mapReadErr);
+        EXPECT_EQ(pv::res::detail::ParseFork(exact, parsed, false), mapReadErr) << "checked without the resources";
         EXPECT_EQ(pv::res::OpenResourceBytes(exact, fsRdPerm), kResFileNotOpened);
         EXPECT_EQ(ResError(), mapReadErr);
     }
@@ -301,6 +303,26 @@ TEST_F(ResourceFiles, StringListsCutShortGiveTheirWholeItemsOnly) {
             EXPECT_EQ(s, c.items[i].first);
             EXPECT_EQ(ResError(), c.items[i].second);
         }
+    // Any range of items in one walk gives what the items one by one give,
+    // and the status of the last one.
+    for (const Case& c : cases) {
+        const SInt16 n = SInt16(c.items.size());
+        for (SInt16 first = -1; first <= n + 1; ++first)
+            for (SInt16 count = 1; first + count <= n + 2; ++count) {
+                SCOPED_TRACE(testing::Message() << "list " << c.id << " items " << first << " + " << count);
+                std::vector<Str255> range(std::size_t(count), Str255("junk"));
+                GetIndStrings(c.id, first, count, range.data());
+                const OSErr rangeErr = ResError();
+                OSErr oneErr = noErr;
+                for (SInt16 k = 0; k < count; ++k) {
+                    Str255 one("junk");
+                    GetIndString(one, c.id, SInt16(first + k));
+                    oneErr = ResError();
+                    EXPECT_EQ(range[std::size_t(k)], one) << "item " << first + k;
+                }
+                EXPECT_EQ(rangeErr, oneErr);
+            }
+    }
 }
 
 TEST_F(ResourceFiles, ResourceLoadingOffGivesEmptyHandles) {
@@ -321,6 +343,32 @@ TEST_F(ResourceFiles, ResourceLoadingOffGivesEmptyHandles) {
     SetResLoad(true);
     EXPECT_EQ(Get1Resource(kTEXT, 2), t);
     EXPECT_EQ(HandleBytes(t), Bytes("Hello\rworld"));
+}
+
+// A lookup by id finds the first entry of that id in the map as it is now:
+// never one taken out of it, nor one whose id changed, nor a later one of an
+// id that an earlier entry took on.
+TEST_F(ResourceFiles, LookupsFollowRemovedAndRenumberedResources) {
+    const ResFileRefNum ref = Track(pv::res::OpenResourceBytes(BuildFork(SampleTypes()), fsRdWrPerm));
+    ASSERT_NE(ref, kResFileNotOpened);
+    Handle one = Get1Resource(kPICT, 128);
+    ASSERT_NE(one, nullptr);
+    RemoveResource(one);
+    EXPECT_EQ(ResError(), noErr);
+    EXPECT_EQ(Get1Resource(kPICT, 128), nullptr);
+    EXPECT_EQ(ResError(), resNotFound);
+    DisposeHandle(one);
+
+    Handle text1 = Get1Resource(kTEXT, 1);
+    Handle text2 = Get1Resource(kTEXT, 2);
+    ASSERT_NE(text1, nullptr);
+    ASSERT_NE(text2, nullptr);
+    SetResInfo(text2, 7, nullptr);
+    EXPECT_EQ(Get1Resource(kTEXT, 2), nullptr);
+    EXPECT_EQ(Get1Resource(kTEXT, 7), text2);
+    // TEXT 1 comes first in the map: once it is 7 as well, it is the one found.
+    SetResInfo(text1, 7, nullptr);
+    EXPECT_EQ(Get1Resource(kTEXT, 7), text1);
 }
 
 TEST_F(ResourceFiles, ReleaseDetachAndClose) {
@@ -395,6 +443,60 @@ TEST_F(ResourceFiles, ApplicationFileIsOpenWithItsStringLists) {
     EXPECT_EQ(pv::res::ApplicationResFile(), appRef_);
     UseResFile(0);
     EXPECT_EQ(CurResFile(), appRef_);
+}
+
+// The application's map makes a type's entries when the type is first asked
+// for: every type, resource, name, attribute and byte is the fork's, in the
+// fork's order, as a whole parse gives them.
+TEST_F(ResourceFiles, ApplicationFileGivesEveryResourceOfItsFork) {
+    const std::span<const UInt8> fork = pv::res::detail::ApplicationResourceBytes();
+    pv::res::detail::ParsedFork whole, checked;
+    ASSERT_EQ(pv::res::detail::ParseFork(fork, whole), noErr);
+    ASSERT_EQ(pv::res::detail::ParseFork(fork, checked, false), noErr);
+    ASSERT_EQ(checked.types.size(), whole.types.size());
+    EXPECT_EQ(checked.resourceCount, whole.resourceCount);
+    ASSERT_GT(whole.resourceCount, 1000u);
+    UseResFile(appRef_);
+    // Handles made here stay empty (the data is read when someone asks with
+    // loading on), so the test leaves no copies of the whole fork behind.
+    SetResLoad(false);
+    struct LoadOn {
+        ~LoadOn() { SetResLoad(true); }
+    } loadOn;
+    ASSERT_EQ(Count1Types(), SInt16(whole.types.size()));
+    for (std::size_t t = 0; t < whole.types.size(); ++t) {
+        const pv::res::detail::ParsedType& type = whole.types[t];
+        SCOPED_TRACE(testing::Message() << "type " << t + 1);
+        ResType listed = 0;
+        Get1IndType(&listed, SInt16(t + 1));
+        EXPECT_EQ(listed, type.type);
+        std::vector<pv::res::detail::ParsedResource> read;
+        ASSERT_EQ(pv::res::detail::ReadTypeResources(fork, checked.types[t], read), noErr);
+        ASSERT_EQ(read.size(), type.resources.size());
+        ASSERT_EQ(Count1Resources(type.type), SInt16(type.resources.size()));
+        for (std::size_t i = 0; i < type.resources.size(); ++i) {
+            const pv::res::detail::ParsedResource& r = type.resources[i];
+            EXPECT_EQ(read[i].id, r.id);
+            EXPECT_EQ(read[i].name, r.name);
+            EXPECT_EQ(read[i].dataOffset, r.dataOffset);
+            EXPECT_EQ(read[i].dataLength, r.dataLength);
+            EXPECT_EQ(read[i].attrs, r.attrs);
+            // Every other resource by index, the rest by id.
+            Handle h = i % 2 ? Get1IndResource(type.type, SInt16(i + 1)) : Get1Resource(type.type, r.id);
+            ASSERT_NE(h, nullptr) << "resource " << r.id;
+            ResID id = 0;
+            ResType kind = 0;
+            Str255 name("junk");
+            GetResInfo(h, &id, &kind, name);
+            EXPECT_EQ(id, r.id);
+            EXPECT_EQ(kind, type.type);
+            EXPECT_EQ(name.str(), r.name);
+            EXPECT_EQ(GetResAttrs(h), r.attrs);
+            // (Its handle may be one that other code of the process holds and
+            // has changed: the size on disk is the fork's.)
+            EXPECT_EQ(std::size_t(GetResourceSizeOnDisk(h)), r.dataLength);
+        }
+    }
 }
 
 TEST_F(ResourceFiles, SearchGoesFromTheCurrentFileDown) {

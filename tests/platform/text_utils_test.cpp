@@ -157,6 +157,13 @@ TEST(TextUtils, DirectComparisonAgreesWithTheElementLists) {
     const std::string alphabet = "aAeEzZ0 -\x87\x83\x8e\x80\x8a\xae\xbe\xa7\xce\xde\xf5";
     for (char x : alphabet)
         for (char y : alphabet) texts.push_back(std::string{x, y});
+    // The same behind a common prefix (the comparison skips the bytes both
+    // share; a ligature there expands alike in both), and behind prefixes
+    // that differ in case or marks only.
+    const std::string shorter = "aAe0 \x87\x8e\xae\xce\xf5";
+    for (const char* prefix : {"Photo ", "photo ", "Ph\x99to ", "\xCEuvre "})
+        for (char x : shorter)
+            for (char y : shorter) texts.push_back(prefix + std::string{x, y});
     texts.push_back("TIFF (Tagged Image File Format)");
     texts.push_back("tiff (tagged image file format)");
     texts.push_back("TIFF (Tagged Image File Format) ");

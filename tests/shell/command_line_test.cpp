@@ -22,6 +22,7 @@
 #include "prefs/PluginLists.h"
 #include "prefs/ScriptsMenu.h"
 #include "prefs/prefs_test_support.h"
+#include "records/Globals.h"
 #include "shell/CommandLine.h"
 #include "shell/SmallDialogs.h"
 #include "shell/Startup.h"
@@ -304,6 +305,31 @@ TEST_F(CommandLineTest, OnlyAStartWithAWindowReadsTheMenuFoldersAndClearsScratch
     Filterlistefreigeben(G_anfscripthdl);
     std::error_code ec;
     fs::remove(scratch, ec);
+}
+
+// The desktop's opener of web links is looked for on PATH by a start with a
+// window only.
+TEST_F(CommandLineTest, OnlyAStartWithAWindowLooksForTheLinkOpener) {
+    const std::string bin = root_ + "/bin";
+    fs::create_directories(bin);
+    std::fclose(std::fopen((bin + "/xdg-open").c_str(), "w"));
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const char* before = std::getenv("PATH");
+    const std::string saved = before ? before : "";
+    setenv("PATH", bin.c_str(), 1);
+    G_icinitialized = true;
+    RunMain({"-c", "{settings.action}", "{one.tif}", "{dest}"});
+    EXPECT_FALSE(G_icinitialized);
+    RunMain({"{one.tif}"});
+    EXPECT_TRUE(G_icinitialized);
+    fs::remove(bin + "/xdg-open");
+    RunMain({"{one.tif}"});
+    EXPECT_FALSE(G_icinitialized) << "no opener on PATH";
+    if (before)
+        setenv("PATH", saved.c_str(), 1);
+    else
+        unsetenv("PATH");
+    G_icinitialized = false;
 }
 
 TEST_F(CommandLineTest, MainProgramRunsTheModuleInitialisersOnce) {

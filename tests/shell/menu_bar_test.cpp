@@ -9,6 +9,7 @@
 
 #include "foundation/MenuHelpers.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/detail/ForkFormat.h"
 #include "platform/text/TextUtils.h"
 #include "records/OpenFormatPopup.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -380,30 +381,66 @@ TEST_F(MenuBar, ItemTextsNameTheirCommands) {
 // format number; an equal name goes before the ones already there. The
 // order found by the binary search is the one that inserting each format in
 // turn, item by item from the top, gives.
-TEST_F(MenuBar, FormatPopupIsSortedLikeInsertingItemByItem) {
-    for (const bool extra : {false, true}) {
-        SCOPED_TRACE(extra);
-        MenuRef m = Filtermenueerzueinf(extra ? kFormatNormalMenuID : kFormatMenuID, extra);
-        ASSERT_NE(m, nullptr);
-        int last = int(CountMenuItems(m));
-        if (extra) last -= 2;  // the separator and the extra entry
-        ASSERT_GT(last, 100);
-        std::vector<std::pair<SInt16, std::string>> built;  // format number, name
-        for (int i = 3; i <= last; ++i) built.push_back({G_filtertransferarr[i], ItemText(m, i)});
-        std::vector<std::pair<SInt16, std::string>> byNumber = built;
-        std::sort(byNumber.begin(), byNumber.end());
-        std::vector<std::pair<SInt16, std::string>> expected;
-        for (const auto& entry : byNumber) {
-            std::size_t pos = expected.size();
-            for (std::size_t i = 0; i < expected.size(); ++i)
-                if (CompareString(Str255(entry.second), Str255(expected[i].second), nullptr) <= 0) {
-                    pos = i;
-                    break;
-                }
-            expected.insert(expected.begin() + std::ptrdiff_t(pos), entry);
-        }
-        EXPECT_EQ(built, expected);
+// The popup's formats (number and name, from item 3 on) against the list's:
+// every format of the list is there once, named as its entry (the text after
+// the five leading characters, up to a ';'), in the order that inserting
+// them one by one gives (each before the first name it sorts before or is
+// equal to).
+void ExpectFormatsInInsertionOrder(bool extra) {
+    SCOPED_TRACE(extra);
+    MenuRef m = Filtermenueerzueinf(extra ? kFormatNormalMenuID : kFormatMenuID, extra);
+    ASSERT_NE(m, nullptr);
+    int last = int(CountMenuItems(m));
+    if (extra) last -= 2;  // the separator and the extra entry
+    ASSERT_GT(last, 100);
+    std::vector<std::pair<SInt16, std::string>> built;  // format number, name
+    for (int i = 3; i <= last; ++i) built.push_back({G_filtertransferarr[i], ItemText(m, i)});
+    std::vector<std::pair<SInt16, std::string>> listed;
+    for (SInt16 n = 3; n <= 212; ++n) {
+        Str255 entry;
+        GetIndString(entry, kFormatListID, n);
+        std::string name = entry[0] > 5 ? std::string(entry.view().substr(5)) : std::string();
+        name = name.substr(0, name.find(';'));
+        if (!name.empty()) listed.push_back({n, name});
     }
+    std::vector<std::pair<SInt16, std::string>> byNumber = built;
+    std::sort(byNumber.begin(), byNumber.end());
+    EXPECT_EQ(byNumber, listed);
+    std::vector<std::pair<SInt16, std::string>> expected;
+    for (const auto& entry : listed) {
+        std::size_t pos = expected.size();
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (CompareString(Str255(entry.second), Str255(expected[i].second), nullptr) <= 0) {
+                pos = i;
+                break;
+            }
+        expected.insert(expected.begin() + std::ptrdiff_t(pos), entry);
+    }
+    EXPECT_EQ(built, expected);
+}
+
+TEST_F(MenuBar, FormatPopupIsSortedLikeInsertingItemByItem) {
+    for (const bool extra : {false, true}) ExpectFormatsInInsertionOrder(extra);
+
+    // A list of the same length with twin names, names apart only in case or
+    // marks, empty entries and entries without a name, put over the
+    // program's own.
+    std::vector<UInt8> list = {0, 214};
+    const char* const names[] = {"TIFF", "tiff", "PNG", "TIFF", ("T\x8e" "FF"), "", "Tiff;tif", "PNG", "A", "TIFF "};
+    for (int n = 1; n <= 214; ++n) {
+        const std::string entry = n == 2 ? std::string("-") : n == 7 ? std::string("123") : "12345" + std::string(names[n % 10]);
+        list.push_back(UInt8(entry.size()));
+        list.insert(list.end(), entry.begin(), entry.end());
+    }
+    pv::res::detail::ForkTypeOut strs{FourCC("STR#"), {}};
+    strs.resources.push_back({kFormatListID, 0, false, "", list});
+    std::vector<UInt8> fork;
+    ASSERT_EQ(pv::res::detail::WriteFork({strs}, 0, {}, fork), noErr);
+    const ResFileRefNum ref = pv::res::OpenResourceBytes(fork, fsRdPerm);
+    ASSERT_NE(ref, kResFileNotOpened);
+    for (const bool extra : {false, true}) ExpectFormatsInInsertionOrder(extra);
+    CloseResFile(ref);
+    ExpectFormatsInInsertionOrder(false);
 }
 
 // A command-line start fills the popups' table without building them: the

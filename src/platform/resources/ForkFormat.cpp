@@ -22,9 +22,75 @@ bool Overlap(const Interval& a, const Interval& b) {
     return a.begin < a.end && b.begin < b.end && a.begin < b.end && b.begin < a.end;
 }
 
+UInt32 Big(const UInt8* p, int n) {
+    UInt32 v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+// Where the areas of a fork are (offsets in the fork; the name list's from
+// the map's start).
+struct Areas {
+    const UInt8* fork;
+    std::size_t mapOff, mapLen, dataOff, dataLen, nameListOff;
+};
+
+// Reads (or, with `out` nil, checks) the `count` references at `listOff` of
+// the map, which the caller has found within it: every name within the name
+// list, every resource's length and data within the data area.
+OSErr ReadReferences(const Areas& a, std::size_t listOff, std::size_t count, std::vector<ParsedResource>* out) {
+    const UInt8* const refs = a.fork + a.mapOff + listOff;
+    const UInt8* const names = a.fork + a.mapOff + a.nameListOff;
+    const std::size_t namesSize = a.mapLen - a.nameListOff;
+    const UInt8* const data = a.fork + a.dataOff;
+    for (std::size_t j = 0; j < count; ++j) {
+        const UInt8* r = refs + j * kRefEntrySize;
+        const std::size_t nameOff = Big(r + 2, 2);
+        const std::size_t p = Big(r + 5, 3);
+        if (nameOff != kNoName && (nameOff >= namesSize || names[nameOff] > namesSize - nameOff - 1))
+            return mapReadErr;
+        if (p > a.dataLen || a.dataLen - p < 4) return mapReadErr;
+        const UInt32 length = Big(data + p, 4);
+        if (length > a.dataLen - p - 4) return mapReadErr;
+        if (!out) continue;
+        ParsedResource& res = out->emplace_back();
+        res.id = SInt16(UInt16(Big(r, 2)));
+        res.attrs = r[4];
+        if (nameOff != kNoName) {
+            res.hasName = true;
+            res.name.assign(reinterpret_cast<const char*>(names) + nameOff + 1, names[nameOff]);
+        }
+        res.dataOffset = a.dataOff + p + 4;
+        res.dataLength = length;
+    }
+    return noErr;
+}
+
 }  // namespace
 
-OSErr ParseFork(std::span<const UInt8> fork, ParsedFork& out) {
+OSErr ReadTypeResources(std::span<const UInt8> fork, const ParsedType& type, std::vector<ParsedResource>& out) {
+    out.clear();
+    if (fork.size() < kForkHeaderSize) return mapReadErr;
+    const UInt8* f = fork.data();
+    const std::size_t dataOff = Big(f, 4), mapOff = Big(f + 4, 4), dataLen = Big(f + 8, 4), mapLen = Big(f + 12, 4);
+    if (mapLen < kMapHeaderSize + 2 || mapOff > fork.size() || mapLen > fork.size() - mapOff ||
+        dataOff > fork.size() || dataLen > fork.size() - dataOff)
+        return mapReadErr;
+    const std::size_t nameListOff = Big(f + mapOff + 26, 2);
+    if (nameListOff > mapLen) return mapReadErr;
+    const Areas areas{f, mapOff, mapLen, dataOff, dataLen, nameListOff};
+    for (const auto& [listOff, count] : type.lists) {
+        if (listOff > mapLen || count * kRefEntrySize > mapLen - listOff) return mapReadErr;
+        out.reserve(out.size() + count);
+        if (const OSErr err = ReadReferences(areas, listOff, count, &out); err != noErr) {
+            out.clear();
+            return err;
+        }
+    }
+    return noErr;
+}
+
+OSErr ParseFork(std::span<const UInt8> fork, ParsedFork& out, bool readResources) {
     out = ParsedFork{};
     ByteReader r(fork);
     const UInt64 dataOff = r.u32be();
@@ -86,7 +152,8 @@ OSErr ParseFork(std::span<const UInt8> fork, ParsedFork& out) {
     for (std::size_t i = 1; i < lists.size(); ++i)
         if (lists[i].begin < lists[i - 1].end) return mapReadErr;
 
-    ByteReader names = map.slice(nameListOff, map.size() - nameListOff);
+    const Areas areas{fork.data(), std::size_t(mapOff), std::size_t(mapLen), std::size_t(dataOff),
+                      std::size_t(dataLen), nameListOff};
     for (const TypeEntry& e : entries) {
         auto found = std::find_if(out.types.begin(), out.types.end(),
                                   [&](const ParsedType& t) { return t.type == e.type; });
@@ -97,30 +164,11 @@ OSErr ParseFork(std::span<const UInt8> fork, ParsedFork& out) {
         } else {
             type = &*found;  // two entries of one type: merged (never written so)
         }
-        type->resources.reserve(type->resources.size() + e.count);
-        ByteReader refs = map.slice(e.listOff, e.count * kRefEntrySize);
-        for (std::size_t j = 0; j < e.count; ++j) {
-            ParsedResource res;
-            res.id = refs.s16be();
-            const UInt16 nameOff = refs.u16be();
-            res.attrs = refs.u8();
-            const std::size_t p = refs.u24be();
-            refs.skip(4);
-            if (!refs.ok()) return mapReadErr;
-            if (nameOff != kNoName) {
-                ByteReader nameReader = names.slice(nameOff, names.size() - std::min<std::size_t>(nameOff, names.size()));
-                const Str255 name = nameReader.pstring255();
-                if (!nameReader.ok()) return mapReadErr;
-                res.hasName = true;
-                res.name = name.str();
-            }
-            ByteReader body = data.slice(p, data.size() - std::min(p, data.size()));
-            res.dataLength = body.u32be();
-            if (!body.ok() || res.dataLength > body.remaining()) return mapReadErr;
-            res.dataOffset = std::size_t(dataOff) + p + 4;
-            type->resources.push_back(std::move(res));
-            ++out.resourceCount;
-        }
+        type->lists.push_back({e.listOff, e.count});
+        if (readResources) type->resources.reserve(type->resources.size() + e.count);
+        const OSErr err = ReadReferences(areas, e.listOff, e.count, readResources ? &type->resources : nullptr);
+        if (err != noErr) return err;
+        out.resourceCount += e.count;
     }
     return noErr;
 }

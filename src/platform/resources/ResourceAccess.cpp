@@ -175,6 +175,7 @@ Entry* EntryForChange(State& st, Handle h, OSErr missing, OSErr readOnly) {
 // Takes an entry out of its map (the handle stays with the caller).
 void Unlink(State& st, Entry* e) {
     ResFile& file = *e->file;
+    file.lastFound = nullptr;
     TypeGroup* g = file.Group(e->type);
     if (e->handle) {
         st.handles.erase(e->handle);
@@ -302,6 +303,7 @@ void SetResInfo(Handle theResource, ResID theID, ConstStr255Param name) {
         return;
     }
     e->id = theID;
+    e->file->lastFound = nullptr;  // another entry may now be the first of its id
     if (name) {
         e->name = std::string(PStringView(name));
         e->hasName = !e->name.empty();

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
@@ -132,28 +133,40 @@ ResFileRefNum NextRefNum(State& st) {
     return kResFileNotOpened;
 }
 
-// Builds the in-memory map of a checked fork.
-void LoadMap(ResFile& file, const ParsedFork& parsed) {
+// Appends a type's parsed resources to its group as entries (their names are
+// taken over).
+void AppendEntries(ResFile& file, TypeGroup& group, std::vector<ParsedResource>& resources) {
+    group.entries.reserve(group.entries.size() + resources.size());
+    for (ParsedResource& r : resources) {
+        auto e = std::make_unique<Entry>();
+        e->file = &file;
+        e->type = group.type;
+        e->id = r.id;
+        e->attrs = UInt8(r.attrs & ~kAttrChanged);
+        e->hasName = r.hasName;
+        e->name = std::move(r.name);
+        e->onDisk = true;
+        e->diskOffset = r.dataOffset;
+        e->diskLength = r.dataLength;
+        group.entries.push_back(std::move(e));
+    }
+}
+
+// Builds the in-memory map of a checked fork. `unread`: the types keep their
+// reference lists, read at the first ask (a fork that stays as it is).
+void LoadMap(ResFile& file, ParsedFork&& parsed, bool unread = false) {
     file.mapAttrs = parsed.mapAttrs;
     file.reserved = parsed.reserved;
     file.types.clear();
-    for (const ParsedType& t : parsed.types) {
-        TypeGroup group;
+    file.lastFound = nullptr;
+    file.types.reserve(parsed.types.size());
+    for (ParsedType& t : parsed.types) {
+        TypeGroup& group = file.types.emplace_back();
         group.type = t.type;
-        for (const ParsedResource& r : t.resources) {
-            auto e = std::make_unique<Entry>();
-            e->file = &file;
-            e->type = t.type;
-            e->id = r.id;
-            e->attrs = UInt8(r.attrs & ~kAttrChanged);
-            e->hasName = r.hasName;
-            e->name = r.name;
-            e->onDisk = true;
-            e->diskOffset = r.dataOffset;
-            e->diskLength = r.dataLength;
-            group.entries.push_back(std::move(e));
-        }
-        file.types.push_back(std::move(group));
+        if (unread)
+            group.unread = std::move(t.lists);
+        else
+            AppendEntries(file, group, t.resources);
     }
 }
 
@@ -221,7 +234,7 @@ ResFileRefNum OpenFork(State& st, FileKind kind, const std::string& path, SInt8 
     file->writable = wantWrite && writable;
     file->owned = std::move(bytes);
     file->image = file->owned;
-    LoadMap(*file, parsed);
+    LoadMap(*file, std::move(parsed));
     if (!file->writable) file->mapAttrs |= UInt16(mapReadOnly);
     return PushFile(st, std::move(file));
 }
@@ -231,7 +244,9 @@ void OpenApplicationLocked(State& st) {
     st.applicationTried = true;
     const std::span<const UInt8> bytes = ApplicationResourceBytes();
     ParsedFork parsed;
-    const OSErr err = ParseFork(bytes, parsed);
+    // Checked whole now; each type's entries are made when it is first
+    // asked for (most of the program's dialogs and pictures never are).
+    const OSErr err = ParseFork(bytes, parsed, false);
     if (err != noErr) {
         std::fprintf(stderr, "[PV] The application's resources are damaged (%d)\n", int(err));
         return;
@@ -241,7 +256,7 @@ void OpenApplicationLocked(State& st) {
     file->identity = "application";
     file->writable = false;
     file->image = bytes;
-    LoadMap(*file, parsed);
+    LoadMap(*file, std::move(parsed), true);
     file->mapAttrs |= UInt16(mapReadOnly);
     file->refNum = NextRefNum(st);
     st.applicationRef = file->refNum;
@@ -321,14 +336,25 @@ bool ResFile::Dirty() const {
 
 TypeGroup* ResFile::Group(ResType type) {
     for (TypeGroup& g : types)
-        if (g.type == type) return &g;
+        if (g.type == type) {
+            if (!g.unread.empty()) ReadEntries(g);
+            return &g;
+        }
     return nullptr;
 }
 
+void ResFile::ReadEntries(TypeGroup& group) {
+    ParsedType lists{group.type, {}, std::move(group.unread)};
+    group.unread.clear();
+    std::vector<ParsedResource> resources;
+    if (ReadTypeResources(image, lists, resources) == noErr) AppendEntries(*this, group, resources);
+}
+
 Entry* ResFile::Find(ResType type, SInt16 id) {
+    if (lastFound && lastFound->type == type && lastFound->id == id) return lastFound;
     if (TypeGroup* g = Group(type))
         for (auto& e : g->entries)
-            if (e->id == id) return e.get();
+            if (e->id == id) return lastFound = e.get();
     return nullptr;
 }
 
@@ -527,6 +553,13 @@ ResFileRefNum ApplicationResFile() {
     return s.state.applicationRef;
 }
 
+std::span<const UInt8> ApplicationResourceData(ResType type, ResID id) {
+    Session s;
+    ResFile* app = s.state.applicationRef == kResFileNotOpened ? nullptr : FileByRef(s.state, s.state.applicationRef);
+    Entry* e = app ? app->Find(type, id) : nullptr;
+    return e ? app->DiskBytes(*e) : std::span<const UInt8>();
+}
+
 ResFileRefNum OpenResourceFork(const std::string& path, SInt8 permission) {
     Session s;
     return OpenFork(s.state, FileKind::ResourceFork, path, permission);
@@ -588,7 +621,7 @@ ResFileRefNum OpenResourceBytes(std::span<const UInt8> fork, SInt8 permission) {
     file->writable = WantsWrite(permission);
     file->image = file->owned;
     file->identity = "memory:" + std::to_string(reinterpret_cast<std::uintptr_t>(file.get()));
-    LoadMap(*file, parsed);
+    LoadMap(*file, std::move(parsed));
     if (!file->writable) file->mapAttrs |= UInt16(mapReadOnly);
     return PushFile(s.state, std::move(file));
 }

@@ -40,6 +40,41 @@ void GetIndString(StringPtr theString, SInt16 strListID, SInt16 index) {
     std::memcpy(theString, bytes + at, std::size_t(bytes[at]) + 1);
 }
 
+void GetIndStrings(SInt16 strListID, SInt16 first, SInt16 count, Str255* out) {
+    if (!out || count <= 0) return;
+    for (SInt16 k = 0; k < count; ++k) out[k].clear();
+    Handle list = GetResource(FourCC("STR#"), strListID);
+    if (!list) return;
+    if (!*list) {
+        LoadResource(list);
+        if (!*list) return;
+    }
+    const auto* bytes = reinterpret_cast<const UInt8*>(*list);
+    const std::size_t size = std::size_t(GetHandleSize(list));
+    if (size < 2) {
+        SetResError(mapReadErr);
+        return;
+    }
+    const SInt32 listCount = SInt16(UInt16(bytes[0] << 8 | bytes[1]));
+    OSErr err = noErr;
+    std::size_t at = 2;
+    SInt32 index = 1;  // the item `at` stands at
+    for (SInt16 k = 0; k < count; ++k) {
+        const SInt32 wanted = SInt32(first) + k;
+        if (wanted < 1 || wanted > listCount) {
+            err = noErr;
+            continue;
+        }
+        for (; index < wanted && at < size; ++index) at += 1 + std::size_t(bytes[at]);
+        if (index < wanted || at >= size || at + 1 + bytes[at] > size) {
+            err = mapReadErr;  // a list whose strings run past its end
+            continue;
+        }
+        std::memcpy(out[k].data, bytes + at, std::size_t(bytes[at]) + 1);
+    }
+    SetResError(err);
+}
+
 StringHandle GetString(SInt16 stringID) {
     return reinterpret_cast<StringHandle>(GetResource(FourCC("STR "), stringID));
 }

@@ -152,6 +152,11 @@ void WriteResource(Handle theResource);
 // Item `index` (1-based) of 'STR#' `strListID`; an empty string when the list
 // or the item is missing or damaged.
 void GetIndString(StringPtr theString, SInt16 strListID, SInt16 index);
+// Items `first` ... `first + count - 1` of 'STR#' `strListID` into out[0 ...
+// count - 1] in one walk over the list: each as GetIndString gives it (empty
+// beyond the list's count and for an item that runs past its end; ResError as
+// after the last item).
+void GetIndStrings(SInt16 strListID, SInt16 first, SInt16 count, Str255* out);
 // The 'STR ' resource `stringID` (nil when missing).
 StringHandle GetString(SInt16 stringID);
 
@@ -164,6 +169,10 @@ namespace pv::res {
 OSErr OpenApplicationResources();
 // Its reference number (kResFileNotOpened when it could not be opened).
 ResFileRefNum ApplicationResFile();
+// The bytes of one of the application's own resources, wherever the chain
+// stands and without a handle; they stay for the whole run. Empty when it
+// has none of that type and id (or an empty one).
+std::span<const UInt8> ApplicationResourceData(ResType type, ResID id);
 
 // Resource files by POSIX path (UTF-8).
 // The resource fork (AppleDouble sidecar) of a file.

@@ -133,14 +133,27 @@ Element OneElement(const CharInfo& info, UInt8 c, bool expandLigatures) {
     return {c, kPlain, 0};
 }
 
-// Whether every character of the run makes one element (nearly all texts:
-// only ligatures expand).
-bool OneElementEach(const UInt8* p, int n, bool expandLigatures) {
-    if (!expandLigatures) return true;
-    const auto& table = CharTable();
-    for (int i = 0; i < n; ++i)
-        if (table[p[i]].mark == kLigature) return false;
-    return true;
+// The one element of each character, as OneElement gives it without
+// expanding ligatures, with a flag for the ligatures (the only characters
+// that make more than one element when they expand).
+struct OneKey {
+    UInt16 primary;
+    UInt8 mark;
+    UInt8 lowerCase;
+    bool ligature;
+};
+
+const std::array<OneKey, 256>& OneKeyTable() {
+    static const std::array<OneKey, 256> keys = [] {
+        std::array<OneKey, 256> t{};
+        const auto& table = CharTable();
+        for (int c = 0; c < 256; ++c) {
+            const Element e = OneElement(table[c], UInt8(c), false);
+            t[c] = {e.primary, e.mark, e.lowerCase, table[c].mark == kLigature};
+        }
+        return t;
+    }();
+    return keys;
 }
 
 // Collation elements of a run; ligatures expand into their letters when
@@ -191,31 +204,48 @@ int CompareElementLists(const UInt8* a, int aLen, const UInt8* b, int bLen, bool
     return r;
 }
 
-// The same for runs whose characters make one element each, without making
-// the lists: element i is character i's.
-int CompareOneEach(const UInt8* a, int aLen, const UInt8* b, int bLen, bool expandLigatures, bool diacritics,
-                   bool caseLevel) {
-    const auto& table = CharTable();
+// The same without making the lists, where the characters compared make one
+// element each: element i is character i's. Where the bytes are the same the
+// elements are the same at every level (a ligature there expands alike in
+// both runs), so each level starts at the first byte that differs. When
+// ligatures expand, one met before the primary level is decided shifts the
+// elements: false, and the lists decide. One in the rest of the longer run
+// changes nothing: that run stays the longer.
+bool CompareOneEach(const UInt8* a, int aLen, const UInt8* b, int bLen, bool expandLigatures, bool diacritics,
+                    bool caseLevel, int& result) {
+    const auto& keys = OneKeyTable();
     const int n = std::min(aLen, bLen);
+    int first = 0;
+    while (first < n && a[first] == b[first]) ++first;
+    for (int i = first; i < n; ++i) {
+        const OneKey& ka = keys[a[i]];
+        const OneKey& kb = keys[b[i]];
+        if (expandLigatures && (ka.ligature || kb.ligature)) return false;
+        if (ka.primary != kb.primary) {
+            result = ka.primary < kb.primary ? -1 : 1;
+            return true;
+        }
+    }
     auto level = [&](auto key) {
-        for (int i = 0; i < n; ++i) {
-            const int ka = key(OneElement(table[a[i]], a[i], expandLigatures));
-            const int kb = key(OneElement(table[b[i]], b[i], expandLigatures));
+        for (int i = first; i < n; ++i) {
+            const int ka = key(keys[a[i]]);
+            const int kb = key(keys[b[i]]);
             if (ka != kb) return ka < kb ? -1 : 1;
         }
-        return aLen == bLen ? 0 : aLen < bLen ? -1 : 1;
+        return 0;
     };
-    int r = level([](const Element& e) { return int(e.primary); });
-    if (r == 0 && diacritics) r = level([](const Element& e) { return int(e.mark); });
-    if (r == 0 && caseLevel) r = level([](const Element& e) { return int(e.lowerCase); });
-    return r;
+    int r = aLen == bLen ? 0 : aLen < bLen ? -1 : 1;
+    if (r == 0 && diacritics) r = level([](const OneKey& e) { return int(e.mark); });
+    if (r == 0 && caseLevel) r = level([](const OneKey& e) { return int(e.lowerCase); });
+    result = r;
+    return true;
 }
 
 SInt16 Collate(const UInt8* a, int aLen, const UInt8* b, int bLen, bool expandLigatures, bool diacritics,
                bool caseLevel, bool bytes, bool listsOnly = false) {
-    int r = !listsOnly && OneElementEach(a, aLen, expandLigatures) && OneElementEach(b, bLen, expandLigatures)
-                ? CompareOneEach(a, aLen, b, bLen, expandLigatures, diacritics, caseLevel)
-                : CompareElementLists(a, aLen, b, bLen, expandLigatures, diacritics, caseLevel);
+    int r = 0;
+    if (listsOnly || !CompareOneEach(a, aLen, b, bLen, expandLigatures, diacritics, caseLevel, r))
+        r = CompareElementLists(a, aLen, b, bLen, expandLigatures, diacritics, caseLevel);
     if (r == 0 && bytes) {
         const int n = std::min(aLen, bLen);
         const int c = n > 0 ? std::memcmp(a, b, static_cast<std::size_t>(n)) : 0;

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -59,6 +60,8 @@ struct ParsedResource {
 struct ParsedType {
     ResType type = 0;
     std::vector<ParsedResource> resources;  // in reference-list order
+    // The type's reference lists: offset from the map's start, and count.
+    std::vector<std::pair<std::size_t, std::size_t>> lists;
 };
 
 struct ParsedFork {
@@ -74,7 +77,13 @@ struct ParsedFork {
 // bytes can hold, reference lists outside the map or overlapping the type
 // list or each other, names or resource data outside their areas. Nothing
 // outside `fork` is ever read. Two type entries of the same type are merged.
-OSErr ParseFork(std::span<const UInt8> fork, ParsedFork& out);
+// Without `readResources` the fork is checked as fully, but the types are
+// left without their resources (ReadTypeResources reads them).
+OSErr ParseFork(std::span<const UInt8> fork, ParsedFork& out, bool readResources = true);
+
+// The resources of one type of a fork that ParseFork accepted, in the order
+// ParseFork gives them. mapReadErr (and none) when the lists do not fit.
+OSErr ReadTypeResources(std::span<const UInt8> fork, const ParsedType& type, std::vector<ParsedResource>& out);
 
 struct ForkResourceOut {
     SInt16 id = 0;

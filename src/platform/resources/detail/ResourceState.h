@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/resources/Resources.h"
@@ -42,6 +43,10 @@ struct Entry {
 struct TypeGroup {
     ResType type = 0;
     std::vector<std::unique_ptr<Entry>> entries;  // never empty while in a map
+    // Reference lists of the fork not read into entries yet (offset from the
+    // map's start, count): the application's file reads a type's entries
+    // when the type is first asked for (ResFile::Group).
+    std::vector<std::pair<std::size_t, std::size_t>> unread;
 };
 
 struct ResFile {
@@ -55,13 +60,18 @@ struct ResFile {
     std::array<UInt8, kReservedHeaderSize> reserved{};
     UInt16 mapAttrs = 0;
     std::vector<TypeGroup> types;
+    // The entry Find found last (lists are read item by item, one call
+    // each); forgotten when an entry leaves the map or changes its id.
+    Entry* lastFound = nullptr;
 
     std::span<const UInt8> DiskBytes(const Entry& e) const {
         return e.onDisk ? image.subspan(e.diskOffset, e.diskLength) : std::span<const UInt8>();
     }
     bool Dirty() const;
     Entry* Find(ResType type, SInt16 id);
+    // The type's group with its entries read (nil when the file has none).
     TypeGroup* Group(ResType type);
+    void ReadEntries(TypeGroup& group);
 };
 
 struct State {
