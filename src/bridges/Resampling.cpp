@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridges/PrvGWorld.h"
 #include "foundation/WorkThreads.h"
 #include "platform/memory/MacMemory.h"
 
@@ -224,7 +225,7 @@ void Zeilenbereich(const detail::Beitragsliste& v, SInt32 y0, SInt32 y1, SInt32&
 // Both passes over destination rows [y0, y1); false when the ring cannot be
 // had.
 bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const detail::Beitragsliste& v, SInt32 y0,
-                 SInt32 y1) {
+                 SInt32 y1, pv::bridges::PendingRows* zeilenquelle = nullptr) {
     // The ring holds the rows of the widest band.
     SInt32 ringzeilen = 1;
     for (SInt32 c0 = y0; c0 < y1; c0 += kBandzeilen) {
@@ -255,7 +256,12 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
         const SInt32 c1 = std::min(y1, c0 + kBandzeilen);
         SInt32 lo = 0, hi = 0;
         Zeilenbereich(v, c0, c1, lo, hi);
+        // Rows still to come are asked for as the band reaches them; once in
+        // the ring a source row is not read again (a row a later band needs
+        // still has its slot: the rows between cannot fill the ring).
+        if (zeilenquelle && hi >= 0) zeilenquelle->Provide(hi + 1);
         for (SInt32 q = lo; q <= hi; ++q) zeile(q);
+        if (zeilenquelle && hi >= 0) zeilenquelle->Consumed(hi + 1);
         for (SInt32 y = c0; y < c1; ++y) {
             const SInt32* idx = v.index + std::size_t(y) * std::size_t(v.stride);
             const float* w = v.weight + std::size_t(y) * std::size_t(v.stride);
@@ -460,14 +466,25 @@ SInt32 Resample(const Resampleauftrag& a) {
             status = memFullErr;
         } else {
             std::atomic<bool> gescheitert{false};
-            Parallel(a.zielhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+            if (a.zeilen && Threadanzahl(a.threads, a.zielhoehe) <= 1) {
+                // One thread: the source's rows as the bands reach them.
                 bool ok = false;
                 try {
-                    ok = Gebaendert8(a, quer, runter, y0, y1);
+                    ok = Gebaendert8(a, quer, runter, 0, a.zielhoehe, a.zeilen);
                 } catch (const std::bad_alloc&) {
                 }
                 if (!ok) gescheitert.store(true);
-            });
+            } else {
+                if (a.zeilen) a.zeilen->Provide(a.quellhoehe);
+                Parallel(a.zielhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+                    bool ok = false;
+                    try {
+                        ok = Gebaendert8(a, quer, runter, y0, y1);
+                    } catch (const std::bad_alloc&) {
+                    }
+                    if (!ok) gescheitert.store(true);
+                });
+            }
             if (gescheitert.load()) status = memFullErr;
         }
         detail::Beitraegefreigeben(quer);
@@ -475,7 +492,9 @@ SInt32 Resample(const Resampleauftrag& a) {
         return status;
     }
 
-    // Linear light: the work buffer of reals, the routine's own.
+    // Linear light: the work buffer of reals, the routine's own, made from
+    // all the source's rows.
+    if (a.zeilen) a.zeilen->Provide(a.quellhoehe);
     const double zellen = double(a.zielbreite) * double(a.quellhoehe);
     const double bytes = zellen * sizeof(v4f) + sizeof(v4f);
     if (bytes > double(std::numeric_limits<Size>::max() / 2)) return memFullErr;
