@@ -115,6 +115,9 @@ SInt32 Resample(const Resampleauftrag& auftrag);
 void Zeilenparallel(SInt32 zeilen, int threads, const std::function<void(SInt32, SInt32)>& arbeit);
 
 namespace detail {
+// Off: the vertical sums run four lanes wide even where the processor could
+// take eight (tests of both kinds on one machine; the pixels are the same).
+void Breitesummen(bool erlaubt);
 // One pass's contribution lists: list i holds taps[i] entries from
 // index[i * stride] and weight[i * stride] on.
 struct Beitragsliste {
