@@ -231,6 +231,10 @@ SInt16 Zielordnermeldung(const FSSpec& ziel, Str255& ordnername) {
 }
 
 constexpr SInt16 kAktionzielformat = 52;
+// The scale action, and the last of its methods that does not filter (the
+// later ones go to the resampler when the picture has 32 bits).
+constexpr SInt16 kAktionskalieren = 1;
+constexpr SInt32 kSkalierenletztesohnefilter = 3;
 
 // Whether the target format's writer takes the rows of the picture once, in
 // order: PNG, and TIFF of one page a file.
@@ -239,22 +243,29 @@ bool Zeilenweiseschreibbar(SInt16 code) {
 }
 
 // Whether the picture of this step may take its rows from its decoder as the
-// writer takes them (formats/tiffjpeg/JpegRowStream.h): the action list
-// holds nothing but target formats and ends in PNG or TIFF, and no setting
-// has the open, the save or what follows it look at the whole picture (a
-// resize of non-square pixels, a profile merged into the pixels, tiles,
-// interlaced rows, a low-resolution copy, icons or a preview picture in the
-// resource fork). The JPEG reader then decides by the file.
+// writer or the resampler takes them (formats/tiffjpeg/JpegRowStream.h): the
+// action list holds nothing but target formats, after one scale action by a
+// filter at its head (the resampler reads the rows in order; the scaled
+// picture is whole, for any writer) or else ending in PNG or TIFF, and no
+// setting has the open, the save or what follows it look at the whole
+// picture (a resize of non-square pixels, a profile merged into the pixels,
+// tiles, interlaced rows, a low-resolution copy, icons or a preview picture
+// in the resource fork). The JPEG reader then decides by the file.
 bool Zeilenstromerlaubt(UInt8 aktionen, SInt16 zielposition, const Speichereinstellungen& einstellungen) {
     const Parameterrec& p = ConversionP();
     SInt16 code = Speicherindexnumeriertermitteln(zielposition);
+    bool skaliert = false;
     if (aktionen != 0) {
         for (const Aktionrec* a = G_anfaktionhdl; a; a = a->Naechste) {
+            if (a == G_anfaktionhdl && a->Art == kAktionskalieren && a->Ganz[40] > kSkalierenletztesohnefilter) {
+                skaliert = true;
+                continue;
+            }
             if (a->Art != kAktionzielformat) return false;
             code = SInt16(a->Ganz[40]);
         }
     }
-    if (!Zeilenweiseschreibbar(code) || p.Batchuseoriginalformat != 0) return false;
+    if ((!skaliert && !Zeilenweiseschreibbar(code)) || p.Batchuseoriginalformat != 0) return false;
     if (p.Savepnginterlace != 0 || p.Savecreatelowsrc != 0 || p.Savedosplit == -1 || p.Savemergeprofileintoimage != 0 ||
         p.Openscalenonsquearepixels == 1)
         return false;

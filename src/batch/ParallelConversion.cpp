@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,12 +135,12 @@ UInt32 Big32(const UInt8* p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | 
 // A file in memory as an anonymous file of its own.
 int ParallelBuffer(const char* name) { return memfd_create(name, MFD_CLOEXEC); }
 
-// Copies the buffer's bytes to `to`.
-void ParallelPassOn(int buffer, std::FILE* to) {
+// Copies the bytes from `from` to `to` of the buffer to `to`.
+void ParallelPassOn(int buffer, std::FILE* to, SInt64 from, SInt64 end) {
     if (buffer < 0 || !to) return;
     char block[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = pread(buffer, block, sizeof block, at);
+    for (off_t at = off_t(from); at < off_t(end);) {
+        const ssize_t n = pread(buffer, block, std::size_t(std::min<off_t>(off_t(sizeof block), off_t(end) - at)), at);
         if (n <= 0) break;
         at += n;
         if (std::fwrite(block, 1, std::size_t(n), to) != std::size_t(n)) break;
@@ -148,9 +151,33 @@ void ParallelPassOn(int buffer, std::FILE* to) {
 struct ParallelGroup {
     std::vector<std::size_t> sources;
     UInt64 memory = 0;
-    pid_t pid = -1;
-    int out = -1, err = -1;
+    int worker = -1;  // the process it went to
+    // Its messages: these bytes of that process's buffers.
+    SInt64 outBegin = 0, outEnd = 0, errBegin = 0, errEnd = 0;
     bool started = false, ended = false, crashed = false;
+};
+
+// A process of the run and its channel (this end of a socket pair).
+struct ParallelWorker {
+    pid_t pid = -1;
+    int channel = -1;
+    int out = -1, err = -1;        // its standard output and error
+    SInt64 group = -1;             // the group it converts now
+    SInt64 outAt = 0, errAt = 0;   // where the messages of its last group ended
+};
+
+// The run to a process: the group to convert and its threads (a group out
+// of range ends the process).
+struct ParallelCommand {
+    SInt64 group;
+    SInt32 threads;
+};
+
+// A process to the run: the group done and the ends of its messages.
+struct ParallelReport {
+    SInt64 group;
+    SInt64 outEnd;
+    SInt64 errEnd;
 };
 
 }  // namespace
@@ -257,7 +284,7 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
     }
     if (groups.size() < 2 || !SingleThreaded()) return std::nullopt;
 
-    // One result record a group, shared with its process.
+    // One result record a group, shared with the processes.
     const std::size_t bytes = sizeof(CommandLineGroupResult) * groups.size();
     void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) return std::nullopt;
@@ -268,49 +295,106 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
     std::fflush(out);
     std::fflush(nullptr);
 
+    std::vector<ParallelWorker> workers;
     std::size_t next = 0, passed = 0;
-    int running = 0;
+    int running = 0, alive = 0;
     UInt64 inuse = 0;
     bool stop = false, noProcess = false, filesLeft = false;
-    auto start = [&](std::size_t k) -> bool {
-        ParallelGroup& g = groups[k];
-        g.out = ParallelBuffer("pixvane-batch-output");
-        g.err = ParallelBuffer("pixvane-batch-errors");
-        auto unmade = [&g] {
-            if (g.out >= 0) close(g.out);
-            if (g.err >= 0) close(g.err);
-            g.out = g.err = -1;
-            return false;
+
+    // A process that converts the groups it is given, one after another, in
+    // the state the run had when it started (the next group goes to the
+    // first process that is free, so a process's pages, libraries and
+    // buffers serve many files).
+    auto spawn = [&]() -> ParallelWorker* {
+        ParallelWorker w;
+        w.out = ParallelBuffer("pixvane-batch-output");
+        w.err = ParallelBuffer("pixvane-batch-errors");
+        int ends[2] = {-1, -1};
+        auto unmade = [&] {
+            for (int fd : {w.out, w.err, ends[0], ends[1]})
+                if (fd >= 0) close(fd);
+            return nullptr;
         };
-        if (g.out < 0 || g.err < 0) return unmade();
-        // The processes share the processors: each one's own loops get its
-        // part of them. The share counts the processes running beside this
-        // one and those about to start after it: a group started early in a
-        // full run gets the same share as the last one (a last group alone,
-        // in the tail of a run, gets all the threads).
-        const int own = detail::ParallelShare(threads, width, running, groups.size() - k);
+        if (w.out < 0 || w.err < 0 || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+            return unmade();
+        const SInt32 number = SInt32(workers.size() + 1);
+        std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid < 0) return unmade();
         if (pid == 0) {
             signal(SIGPIPE, SIG_DFL);
-            dup2(g.out, fileno(job.rawOut));
-            dup2(g.err, STDERR_FILENO);
-            pv::threads::Arbeitsthreadssetzen(own);
-            Temporarenamenabtrennen(SInt32(k + 1));
-            CommandLineJob part = job;
-            part.sources.clear();
-            part.sourcesLeftOut = 0;
-            for (std::size_t i : g.sources) part.sources.push_back(job.sources[i]);
-            CommandLineGroupResult& r = results[k];
-            g_groupResult = &r;
-            const UInt64 echoedBefore = pv::alerts::EchoedLineCount();
-            ConvertFromCommandLine(part, out);
-            r.echoedLines = SInt32(std::min<UInt64>(pv::alerts::EchoedLineCount() - echoedBefore, 0x7fffffff));
-            std::fflush(out);
-            std::fflush(nullptr);
+            // The other processes' channels closed here: each one's end is
+            // seen by the run when that process ends.
+            for (const ParallelWorker& o : workers)
+                if (o.channel >= 0) close(o.channel);
+            close(ends[0]);
+            dup2(w.out, fileno(job.rawOut));
+            dup2(w.err, STDERR_FILENO);
+            Temporarenamenabtrennen(number);
+            for (;;) {
+                ParallelCommand c{};
+                if (recv(ends[1], &c, sizeof c, 0) != ssize_t(sizeof c)) break;
+                if (c.group < 0 || std::size_t(c.group) >= groups.size()) break;
+                pv::threads::Arbeitsthreadssetzen(int(c.threads));
+                CommandLineJob part = job;
+                part.sources.clear();
+                part.sourcesLeftOut = 0;
+                for (std::size_t i : groups[std::size_t(c.group)].sources) part.sources.push_back(job.sources[i]);
+                CommandLineGroupResult& r = results[std::size_t(c.group)];
+                g_groupResult = &r;
+                const UInt64 echoedBefore = pv::alerts::EchoedLineCount();
+                ConvertFromCommandLine(part, out);
+                r.echoedLines = SInt32(std::min<UInt64>(pv::alerts::EchoedLineCount() - echoedBefore, 0x7fffffff));
+                g_groupResult = nullptr;
+                std::fflush(out);
+                std::fflush(nullptr);
+                const ParallelReport done{c.group, SInt64(lseek(fileno(job.rawOut), 0, SEEK_CUR)),
+                                          SInt64(lseek(STDERR_FILENO, 0, SEEK_CUR))};
+                if (send(ends[1], &done, sizeof done, MSG_NOSIGNAL) != ssize_t(sizeof done)) break;
+            }
             _exit(0);
         }
-        g.pid = pid;
+        close(ends[1]);
+        w.pid = pid;
+        w.channel = ends[0];
+        workers.push_back(w);
+        ++alive;
+        return &workers.back();
+    };
+
+    auto start = [&](std::size_t k) -> bool {
+        ParallelGroup& g = groups[k];
+        // The processes share the processors: each one's own loops get its
+        // part of them. The share counts the processes running beside this
+        // group and those about to start after it: a group started early in
+        // a full run gets the same share as the last one (a last group
+        // alone, in the tail of a run, gets all the threads).
+        const int own = detail::ParallelShare(threads, width, running, groups.size() - k);
+        const ParallelCommand c{SInt64(k), own};
+        for (;;) {
+            ParallelWorker* w = nullptr;
+            for (ParallelWorker& o : workers)
+                if (o.channel >= 0 && o.group < 0) {
+                    w = &o;
+                    break;
+                }
+            if (!w && alive < width) w = spawn();
+            if (!w) return false;
+            if (send(w->channel, &c, sizeof c, MSG_NOSIGNAL) != ssize_t(sizeof c)) {
+                // It ended while free: the next one takes the group.
+                close(w->channel);
+                w->channel = -1;
+                --alive;
+                if (w->pid > 0) waitpid(w->pid, nullptr, 0);
+                w->pid = -1;
+                continue;
+            }
+            w->group = SInt64(k);
+            g.worker = int(w - workers.data());
+            g.outBegin = w->outAt;
+            g.errBegin = w->errAt;
+            break;
+        }
         g.started = true;
         ++running;
         inuse += g.memory;
@@ -328,6 +412,21 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
         std::fflush(out);
     };
 
+    // The end of a group: reported by its process, or the process ended.
+    auto ended = [&](ParallelWorker& w, bool crashed, SInt64 outEnd, SInt64 errEnd) {
+        if (w.group < 0) return;
+        ParallelGroup& g = groups[std::size_t(w.group)];
+        g.ended = true;
+        g.crashed = crashed;
+        g.outEnd = w.outAt = outEnd;
+        g.errEnd = w.errAt = errEnd;
+        w.group = -1;
+        --running;
+        inuse -= g.memory;
+    };
+
+    std::vector<pollfd> watched;
+    std::vector<std::size_t> watchedWorkers;
     while (passed < groups.size()) {
         // Start what fits: the next group in order, while threads are free
         // and its memory fits beside the running ones (or nothing runs).
@@ -344,34 +443,53 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
             // this process, one after another, below.
             break;
         }
-        int status = 0;
-        const pid_t done = waitpid(-1, &status, 0);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            // The processes cannot be waited for (reaped elsewhere): each
-            // has its report in the shared record, or none.
-            for (ParallelGroup& g : groups)
-                if (g.started && !g.ended) {
-                    g.ended = true;
-                    --running;
-                    inuse -= g.memory;
-                }
+        watched.clear();
+        watchedWorkers.clear();
+        for (std::size_t i = 0; i < workers.size(); ++i)
+            if (workers[i].channel >= 0 && workers[i].group >= 0) {
+                watched.push_back(pollfd{workers[i].channel, POLLIN, 0});
+                watchedWorkers.push_back(i);
+            }
+        if (watched.empty()) break;  // cannot happen: running counts these
+        if (poll(watched.data(), nfds_t(watched.size()), -1) < 0) {
+            // Interrupted, or short of memory for a moment: the processes
+            // run on and are waited for again.
+            if (errno != EINTR) usleep(1000);
+            continue;
         }
-        for (ParallelGroup& g : groups) {
-            if (g.pid != done || g.ended) continue;
-            g.ended = true;
-            g.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-            --running;
-            inuse -= g.memory;
+        for (std::size_t j = 0; j < watched.size(); ++j) {
+            if (watched[j].revents == 0) continue;
+            ParallelWorker& w = workers[watchedWorkers[j]];
+            ParallelReport r{};
+            const ssize_t n = recv(w.channel, &r, sizeof r, MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n == ssize_t(sizeof r) && r.group == w.group) {
+                ended(w, false, r.outEnd, r.errEnd);
+                continue;
+            }
+            // The process ended before its report: the group's messages are
+            // what its buffers hold, and its sources count as not converted
+            // unless the process ended normally.
+            close(w.channel);
+            w.channel = -1;
+            --alive;
+            int status = 0;
+            const bool waited = waitpid(w.pid, &status, 0) == w.pid;
+            w.pid = -1;
+            struct stat outInfo{}, errInfo{};
+            const SInt64 outEnd = fstat(w.out, &outInfo) == 0 ? SInt64(outInfo.st_size) : w.outAt;
+            const SInt64 errEnd = fstat(w.err, &errInfo) == 0 ? SInt64(errInfo.st_size) : w.errAt;
+            ended(w, !waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0, outEnd, errEnd);
         }
-        // Pass on the buffers of the groups done, in order.
+        // Pass on the messages of the groups done, in order.
         while (passed < next && groups[passed].ended) {
             ParallelGroup& g = groups[passed];
             std::fflush(out);
             std::fflush(job.rawOut);
             if (!stop) {
-                ParallelPassOn(g.out, job.rawOut);
-                ParallelPassOn(g.err, stderr);
+                const ParallelWorker& w = workers[std::size_t(g.worker)];
+                ParallelPassOn(w.out, job.rawOut, g.outBegin, g.outEnd);
+                ParallelPassOn(w.err, stderr, g.errBegin, g.errEnd);
                 if (g.crashed) {
                     // The group's process ended before its report: its
                     // sources count as not converted.
@@ -392,11 +510,19 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
             } else {
                 notReached(passed);
             }
-            close(g.out);
-            close(g.err);
-            g.out = g.err = -1;
             ++passed;
         }
+    }
+    // The processes end when their channel closes.
+    for (ParallelWorker& w : workers) {
+        if (w.channel >= 0) close(w.channel);
+        w.channel = -1;
+    }
+    for (ParallelWorker& w : workers) {
+        if (w.pid > 0) waitpid(w.pid, nullptr, 0);
+        w.pid = -1;
+        close(w.out);
+        close(w.err);
     }
     // Groups never started after a stop: not reached either.
     if (stop) {

@@ -1,11 +1,13 @@
 // The command-line converter's files in parallel: the sources are split into
 // groups whose targets cannot meet (no two groups share a name stem), and
-// each group is converted by a process of its own, forked from the run, as
-// many at a time as the work threads allow and as fit into memory beside
-// each other. Each process writes its messages into a buffer of its own; the
-// run passes the buffers on in the order of the sources, so the output, the
-// files written and their names are those of a run that converts one file
-// after another. A run that collects several sources into one file (a movie,
+// the groups are converted by processes forked from the run, as many at a
+// time as the work threads allow and as fit into memory beside each other;
+// each process takes the next group when it has finished one (its pages,
+// libraries and buffers serve many files), and one that dies is replaced.
+// Each process writes its messages into buffers of its own and reports where
+// each group's end; the run passes them on in the order of the sources, so
+// the output, the files written and their names are those of a run that
+// converts one file after another. A run that collects several sources into one file (a movie,
 // a PICS file, a GIF animation, a multi-page TIFF) or that cannot fork safely
 // converts them one after another as before.
 #pragma once

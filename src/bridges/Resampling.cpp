@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridges/PrvGWorld.h"
 #include "foundation/WorkThreads.h"
 #include "platform/memory/MacMemory.h"
 
@@ -221,10 +222,42 @@ void Zeilenbereich(const detail::Beitragsliste& v, SInt32 y0, SInt32 y1, SInt32&
     }
 }
 
+// summe[j] += w * z[j] for j < n: a byte's product added in single
+// precision, each element on its own. On processors with AVX2 the loop runs
+// eight lanes wide (multiplies and adds as such, never fused: the same
+// results as four lanes or one).
+using Zeilenaddierer = void (*)(float* __restrict, const UInt8* __restrict, float, SInt32);
+
+void ZeileaddierenSse(float* __restrict summe, const UInt8* __restrict z, float w, SInt32 n) {
+#pragma clang fp contract(off)
+    for (SInt32 j = 0; j < n; ++j) summe[j] += w * float(z[j]);
+}
+
+#if defined(__x86_64__) && defined(__clang__)
+__attribute__((target("avx2"))) void ZeileaddierenAvx2(float* __restrict summe, const UInt8* __restrict z, float w,
+                                                        SInt32 n) {
+#pragma clang fp contract(off)
+    for (SInt32 j = 0; j < n; ++j) summe[j] += w * float(z[j]);
+}
+#endif
+
+std::atomic<bool> g_breitesummen{true};
+
+Zeilenaddierer Zeilenaddiererwahl() {
+#if defined(__x86_64__) && defined(__clang__)
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (avx2 && g_breitesummen.load(std::memory_order_relaxed)) return ZeileaddierenAvx2;
+#endif
+    return ZeileaddierenSse;
+}
+
 // Both passes over destination rows [y0, y1); false when the ring cannot be
 // had.
 bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const detail::Beitragsliste& v, SInt32 y0,
-                 SInt32 y1) {
+                 SInt32 y1, pv::bridges::PendingRows* zeilenquelle = nullptr) {
     // The ring holds the rows of the widest band.
     SInt32 ringzeilen = 1;
     for (SInt32 c0 = y0; c0 < y1; c0 += kBandzeilen) {
@@ -250,12 +283,18 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
         return static_cast<const UInt8*>(z);
     };
     v4f summe[kBlock];
+    const Zeilenaddierer addieren = Zeilenaddiererwahl();
     std::vector<const UInt8*> zeilen(std::size_t(v.stride));
     for (SInt32 c0 = y0; c0 < y1; c0 += kBandzeilen) {
         const SInt32 c1 = std::min(y1, c0 + kBandzeilen);
         SInt32 lo = 0, hi = 0;
         Zeilenbereich(v, c0, c1, lo, hi);
+        // Rows still to come are asked for as the band reaches them; once in
+        // the ring a source row is not read again (a row a later band needs
+        // still has its slot: the rows between cannot fill the ring).
+        if (zeilenquelle && hi >= 0) zeilenquelle->Provide(hi + 1);
         for (SInt32 q = lo; q <= hi; ++q) zeile(q);
+        if (zeilenquelle && hi >= 0) zeilenquelle->Consumed(hi + 1);
         for (SInt32 y = c0; y < c1; ++y) {
             const SInt32* idx = v.index + std::size_t(y) * std::size_t(v.stride);
             const float* w = v.weight + std::size_t(y) * std::size_t(v.stride);
@@ -265,10 +304,15 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
             for (SInt32 x0 = 0; x0 < a.zielbreite; x0 += kBlock) {
                 const SInt32 m = std::min(kBlock, a.zielbreite - x0);
                 for (SInt32 i = 0; i < m; ++i) summe[i] = v4f{0.0f, 0.0f, 0.0f, 0.0f};
+                // Each byte of the block's pixels summed in its own lane (the
+                // sums of the pixels' four bytes side by side, as four-lane
+                // vectors would: the same products and sums), in a flat loop
+                // the compiler makes as wide as the processor allows.
+                float* flach = reinterpret_cast<float*>(summe);
+                const SInt32 lanes = m * 4;
                 for (SInt32 k = 0; k < n; ++k) {
                     const UInt8* z = zeilen[std::size_t(k)] + std::size_t(x0) * 4;
-                    const float wk = w[k];
-                    for (SInt32 i = 0; i < m; ++i) summe[i] += wk * Laden(z + std::size_t(i) * 4);
+                    addieren(flach, z, w[k], lanes);
                 }
                 for (SInt32 i = 0; i < m; ++i) Speichern(aus + std::size_t(x0 + i) * 4, summe[i], a.byte0behalten);
             }
@@ -439,6 +483,8 @@ bool Beitraegebauen(Beitragsliste& liste, SInt32 quelle, SInt32 ziel, SInt32 ker
     return true;
 }
 
+void Breitesummen(bool erlaubt) { g_breitesummen.store(erlaubt, std::memory_order_relaxed); }
+
 void Beitraegefreigeben(Beitragsliste& liste) {
     if (liste.block) DisposePtr(liste.block);
     liste = Beitragsliste{};
@@ -460,14 +506,25 @@ SInt32 Resample(const Resampleauftrag& a) {
             status = memFullErr;
         } else {
             std::atomic<bool> gescheitert{false};
-            Parallel(a.zielhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+            if (a.zeilen && Threadanzahl(a.threads, a.zielhoehe) <= 1) {
+                // One thread: the source's rows as the bands reach them.
                 bool ok = false;
                 try {
-                    ok = Gebaendert8(a, quer, runter, y0, y1);
+                    ok = Gebaendert8(a, quer, runter, 0, a.zielhoehe, a.zeilen);
                 } catch (const std::bad_alloc&) {
                 }
                 if (!ok) gescheitert.store(true);
-            });
+            } else {
+                if (a.zeilen) a.zeilen->Provide(a.quellhoehe);
+                Parallel(a.zielhoehe, a.threads, [&](SInt32 y0, SInt32 y1) {
+                    bool ok = false;
+                    try {
+                        ok = Gebaendert8(a, quer, runter, y0, y1);
+                    } catch (const std::bad_alloc&) {
+                    }
+                    if (!ok) gescheitert.store(true);
+                });
+            }
             if (gescheitert.load()) status = memFullErr;
         }
         detail::Beitraegefreigeben(quer);
@@ -475,7 +532,9 @@ SInt32 Resample(const Resampleauftrag& a) {
         return status;
     }
 
-    // Linear light: the work buffer of reals, the routine's own.
+    // Linear light: the work buffer of reals, the routine's own, made from
+    // all the source's rows.
+    if (a.zeilen) a.zeilen->Provide(a.quellhoehe);
     const double zellen = double(a.zielbreite) * double(a.quellhoehe);
     const double bytes = zellen * sizeof(v4f) + sizeof(v4f);
     if (bytes > double(std::numeric_limits<Size>::max() / 2)) return memFullErr;

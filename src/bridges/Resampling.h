@@ -33,6 +33,10 @@
 
 #include "platform/MacTypes.h"
 
+namespace pv::bridges {
+class PendingRows;
+}
+
 // Kernel numbers.
 inline constexpr SInt32 kResampleHermite = 2;   // support 1
 inline constexpr SInt32 kResampleBox = 3;       // support 0.5
@@ -93,6 +97,11 @@ struct Resampleauftrag {
     // Number of threads; 0 takes the number the process may use
     // (foundation/WorkThreads.h).
     int threads = 0;
+    // The source's rows still to come from its decoder (bridges/PrvGWorld.h),
+    // or nil. On one thread the bands ask for the rows as they reach them
+    // and give each back once it is made into a work row; otherwise all of
+    // them are asked for first. The pixels are the same either way.
+    pv::bridges::PendingRows* zeilen = nullptr;
 };
 
 // 0, -1 for an unknown kernel, -50 for bad sizes or buffers, -108 when memory
@@ -106,6 +115,9 @@ SInt32 Resample(const Resampleauftrag& auftrag);
 void Zeilenparallel(SInt32 zeilen, int threads, const std::function<void(SInt32, SInt32)>& arbeit);
 
 namespace detail {
+// Off: the vertical sums run four lanes wide even where the processor could
+// take eight (tests of both kinds on one machine; the pixels are the same).
+void Breitesummen(bool erlaubt);
 // One pass's contribution lists: list i holds taps[i] entries from
 // index[i * stride] and weight[i * stride] on.
 struct Beitragsliste {

@@ -112,6 +112,9 @@ SInt16 Skaliertekopie(GWorldPtr alt, CTabHandle tabelle, SInt32 breite, SInt32 h
                       SInt32 alertkontext, SInt32 interpolation, SInt32 gammaaware, GWorldPtr& neu) {
     neu = nullptr;
     if (!alt) return paramErr;
+    // These copies read the whole picture: rows still to come from the
+    // decoder are decoded first.
+    pv::bridges::CompletePendingRows(alt);
     SInt32 status = PrvNewGWorld(&neu, breite, hoehe, SInt16(tiefe), tabelle);
     if (status != noErr || !neu) {
         if (status == noErr) status = memFullErr;
@@ -184,6 +187,9 @@ SInt16 Weichekopie(GWorldPtr alt, CTabHandle tabelle, SInt32 breite, SInt32 hoeh
         auftrag.zielbreite = breite;
         auftrag.zielhoehe = hoehe;
         auftrag.kern = kern;
+        // Rows still to come from the decoder are taken as the bands reach
+        // them.
+        auftrag.zeilen = pv::bridges::PendingRowsOf(alt);
         ergebnis = kern < kResampleHermite || kern > kResampleMitchell ? -1 : pv::processing::Resample(auftrag);
     }
     if (ergebnis != noErr) {

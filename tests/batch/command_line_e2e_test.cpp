@@ -912,6 +912,52 @@ TEST_F(CommandLineEndToEndTest, FortyFilesConvertAlikeWithOneThreadAndWithEight)
     }
 }
 
+// A process of a parallel run that dies in the middle of a file: that file
+// is reported as not converted, its messages so far are passed on, and the
+// files after it are converted by the processes left and one started in its
+// place. Two work threads: two processes, the first given the large
+// picture; the launcher kills the first of them while it converts it.
+TEST_F(CommandLineEndToEndTest, AProcessThatDiesCostsOnlyItsOwnFile) {
+    const fs::path large = sources_ / "large.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "2500x2500", "xc:gray", "-seed", "5", "+noise",
+                                    "Random", large.string()}));
+    std::vector<std::string> sources{large.string()};
+    for (int i = 0; i < 3; ++i)
+        for (const Sample& s : kSamples) {
+            const fs::path copy = sources_ / ("c" + std::to_string(i) + "-" + s.source);
+            fs::copy_file(sources_ / s.source, copy);
+            sources.push_back(copy.string());
+        }
+    const fs::path dest = NewFolder("out");
+    std::vector<std::string> args{"-c", Actions("save-as-png.actions").string()};
+    args.insert(args.end(), sources.begin(), sources.end());
+    args.push_back(dest.string());
+    const char* script =
+        "\"$@\" & p=$!; i=0; c=\n"
+        "while [ $i -lt 2000 ]; do c=$(cat /proc/$p/task/$p/children 2>/dev/null); [ -n \"$c\" ] && break;"
+        " sleep 0.005; i=$((i+1)); done\n"
+        "set -- $c; [ -n \"$1\" ] && kill -KILL $1; wait $p\n";
+    setenv("PIXVANE_THREADS", "2", 1);
+    const ProcessRun run = RunProgram(args, {"/usr/bin/timeout", "120", "/bin/sh", "-c", script, "sh"});
+    unsetenv("PIXVANE_THREADS");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_TRUE(Contains(lines, "error: large.png was not converted: its conversion ended unexpectedly")) << run.out;
+    EXPECT_TRUE(Contains(lines, "error: 1 of " + std::to_string(sources.size()) + " files not converted")) << run.out;
+    EXPECT_FALSE(fs::exists(dest / "large.png"));
+    std::size_t converted = 0;
+    for (const auto& e : fs::directory_iterator(dest)) converted += e.path().filename() != "large.png" ? 1 : 0;
+    EXPECT_EQ(converted, sources.size() - 1) << run.out;
+    // The messages of every other file, in the order of the list.
+    std::vector<std::string> named;
+    for (const std::string& l : lines)
+        if (l.rfind("Converting ", 0) == 0) named.push_back(l.substr(11));
+    std::vector<std::string> expected;
+    for (std::size_t i = 1; i < sources.size(); ++i) expected.push_back(fs::path(sources[i]).filename().string());
+    std::erase(named, "large.png");
+    EXPECT_EQ(named, expected) << run.out;
+}
+
 // Eight copies of one photo saved as LZW TIFFs (whose pieces of a strip are
 // encoded apart on several threads, so the bytes follow the threads) by a
 // run on eight threads, one process a file: every process gets the same

@@ -72,6 +72,19 @@ protected:
         Aktionensave(spec);
         Aktionenloeschen();
         ASSERT_TRUE(fs::exists(tiffActions_));
+        // Action lists that scale to half (Lanczos 3, and 1/100: too small
+        // for the filter) and save as JPEG.
+        for (auto [file, factor] : {std::pair{&halfActions_, 0.5}, std::pair{&tinyActions_, 0.01}}) {
+            *file = fs::path(root_) / (factor == 0.5 ? "half.actions" : "tiny.actions");
+            ASSERT_TRUE(pv::examples::BuildExampleList(pv::examples::ExampleActionFile::List::scaleHalfJpeg));
+            G_anfaktionhdl->Ganz[40] = 10;
+            G_anfaktionhdl->Reell[0] = G_anfaktionhdl->Reell[1] = Realalsfix(factor);
+            const OSErr named = pv::files::PathToSpec(file->string(), spec);
+            ASSERT_TRUE(named == noErr || named == fnfErr);
+            Aktionensave(spec);
+            Aktionenloeschen();
+            ASSERT_TRUE(fs::exists(*file));
+        }
     }
     void TearDown() override {
         Aktionenloeschen();
@@ -127,6 +140,7 @@ protected:
 
     fs::path sources_;
     fs::path tiffActions_;
+    fs::path halfActions_, tinyActions_;
 };
 
 // Standard error without the lines that say a file streamed, and how many
@@ -237,6 +251,15 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
         {"TIFF with an embedded colour profile", {profiled}, 1, {}, tiffActions_},
         {"large TIFF: LZW pieces on several threads", {large, largeGrey}, 2, {}, tiffActions_},
         {"large TIFF on one thread", {large}, 1, {}, tiffActions_, oneThread},
+        // The resampler takes the rows as its bands reach them on one
+        // thread, all of them first on several; the scaled picture is whole.
+        {"scaled to half by Lanczos 3 on one thread", {large, p420, meta}, 3, {}, halfActions_, oneThread},
+        {"scaled to half by Lanczos 3 on several threads", {large, p422}, 0, {}, halfActions_},
+        {"scaled, damaged inside", {corrupt}, 1, {}, halfActions_, oneThread, false},
+        // Copies that read the whole picture (grey; a size too small for the
+        // filter) have it decoded first.
+        {"grey, scaled", {largeGrey, grey}, 0, {}, halfActions_, oneThread},
+        {"scaled below the filter's least size", {large}, 0, {}, tinyActions_, oneThread},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -454,6 +454,72 @@ TEST_F(PngWriterTest, AdaptiveFilterPicksTheSmallerRows) {
     });
 }
 
+// Adaptive filtering, judged row by row from the file alone: the data is
+// unfiltered as a decoder does it, each row is filtered by all five types,
+// and the type the file holds must be the one whose bytes, taken as signed
+// values, sum to the least (the lower type on a tie). Pictures of every
+// kind of row (noise, ramps, flat runs, steps that make ties), with 3 and 4
+// bytes a pixel, wide enough for the measure's long sums.
+TEST_F(PngWriterTest, AdaptiveFilterTakesTheTypeOfTheLeastSignedSum) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    G_origingParameterPtr->Savepngfilter = 5;
+    const SInt32 w = 1500, h = 24;
+    const auto paeth = [](int a, int b, int c) {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+    };
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "RGBA" : "RGB");
+        const PixelFn wert = [](SInt32 x, SInt32 y) -> UInt32 {
+            switch (y % 6) {
+                case 0: return Rauschen(x, y);                                     // noise
+                case 1: return UInt32(x * 3 + y) * 0x010203u;                      // ramps
+                case 2: return 0x80406020u;                                        // flat
+                case 3: return (x / 7 % 2 ? 0xFF102030u : 0x7F302010u);            // steps
+                case 4: return Rauschen(x / 50, y) | 0xFF000000u;                  // blocks
+                default: return UInt32(x * y) ^ Rauschen(x, y / 2);               // mixed
+            }
+        };
+        Bildrec* b = Bild(32, w, h);
+        if (alpha) MitAlpha(b);
+        GWorldPtr gw = Puffer(32, w, h, wert);
+        ASSERT_TRUE(Schreiben(b, gw, "gewaehlt.png"));
+        const int bpp = alpha ? 4 : 3;
+        const std::size_t n = std::size_t(w) * std::size_t(bpp);
+        const Bytes roh = Bilddaten(Chunks(Lesen(Pfad("gewaehlt.png"))));
+        ASSERT_EQ(roh.size(), std::size_t(h) * (n + 1));
+        std::vector<UInt8> prev(n, 0), cur(n);
+        int gefiltert = 0;
+        for (SInt32 y = 0; y < h; ++y) {
+            const UInt8* f = &roh[std::size_t(y) * (n + 1)];
+            const int typ = f[0];
+            ASSERT_LE(typ, 4) << y;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int a = i >= std::size_t(bpp) ? cur[i - bpp] : 0, up = prev[i];
+                const int c = i >= std::size_t(bpp) ? prev[i - bpp] : 0;
+                const int pred = typ == 0 ? 0 : typ == 1 ? a : typ == 2 ? up : typ == 3 ? (a + up) / 2 : paeth(a, up, c);
+                cur[i] = UInt8(f[1 + i] + pred);
+            }
+            std::uint64_t kosten[5] = {};
+            for (int t = 0; t <= 4; ++t)
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int a = i >= std::size_t(bpp) ? cur[i - bpp] : 0, up = prev[i];
+                    const int c = i >= std::size_t(bpp) ? prev[i - bpp] : 0;
+                    const int pred = t == 0 ? 0 : t == 1 ? a : t == 2 ? up : t == 3 ? (a + up) / 2 : paeth(a, up, c);
+                    kosten[t] += std::uint64_t(std::abs(int(SInt8(UInt8(cur[i] - pred)))));
+                }
+            int best = 0;
+            for (int t = 1; t <= 4; ++t)
+                if (kosten[t] < kosten[best]) best = t;
+            EXPECT_EQ(typ, best) << "row " << y << ": sums " << kosten[0] << " " << kosten[1] << " " << kosten[2]
+                                 << " " << kosten[3] << " " << kosten[4];
+            gefiltert += typ != 0;
+            std::swap(prev, cur);
+        }
+        EXPECT_GT(gefiltert, 0);
+    }
+}
+
 // The adaptive files against libpng's own adaptive choice (ImageMagick at
 // zlib level 6 with adaptive filtering, "-quality 65") on the same pixels:
 // photo-like colour pictures, one small enough for the single stream and

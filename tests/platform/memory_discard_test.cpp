@@ -113,3 +113,40 @@ TEST(MemoryDiscard, OtherPointersAndRangesAreLeftAlone) {
 }
 
 }  // namespace
+
+// Pages moved from the front of a block to a part not yet filled: their
+// bytes arrive unchanged and resident, the range they left reads as zero,
+// the rest of the block is untouched, and ranges that are not whole pages
+// of the block, that meet, or that belong to no page-backed block are
+// refused without a change.
+TEST(MemoryDiscard, MovedPagesKeepTheirBytesAndLeaveZeroBehind) {
+    const Size n = pv::memory::kPageBackedPtrMinimum + 16 * kSeite;
+    Ptr p = NewPtr(n);
+    ASSERT_NE(p, nullptr);
+    for (Size i = 0; i < n; ++i) p[i] = char(i % 251);
+    const Size von = kSeite, laenge = 3 * kSeite, nach = 10 * kSeite;
+    ASSERT_TRUE(pv::memory::MovePtrPages(p, von, laenge, nach));
+    for (Size i = 0; i < n; ++i) {
+        UInt8 erwartet = UInt8(i % 251);
+        if (i >= von && i < von + laenge) erwartet = 0;
+        if (i >= nach && i < nach + laenge) erwartet = UInt8((i - nach + von) % 251);
+        ASSERT_EQ(UInt8(p[i]), erwartet) << i;
+    }
+    EXPECT_TRUE(Resident(p + nach));
+    // The range left behind holds fresh pages again.
+    p[von + 5] = 9;
+    EXPECT_EQ(p[von + 5], 9);
+
+    const std::vector<UInt8> vorher(p, p + n);
+    EXPECT_FALSE(pv::memory::MovePtrPages(p, von + 1, laenge, nach));          // not on a page
+    EXPECT_FALSE(pv::memory::MovePtrPages(p, von, laenge, von + kSeite));     // ranges meet
+    EXPECT_FALSE(pv::memory::MovePtrPages(p, von, laenge, n / kSeite * kSeite));  // past the block
+    EXPECT_FALSE(pv::memory::MovePtrPages(p, von, 0, nach));
+    Ptr klein = NewPtr(3 * kSeite);
+    ASSERT_NE(klein, nullptr);
+    EXPECT_FALSE(pv::memory::MovePtrPages(klein, 0, kSeite, kSeite));         // not page-backed
+    EXPECT_FALSE(pv::memory::MovePtrPages(nullptr, 0, kSeite, kSeite));
+    EXPECT_TRUE(std::vector<UInt8>(p, p + n) == vorher);
+    DisposePtr(klein);
+    DisposePtr(p);
+}

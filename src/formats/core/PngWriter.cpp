@@ -379,39 +379,80 @@ void FilterRow(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp,
     }
 }
 
-// The measure of a filtered row (without its type byte) that adaptive mode
-// keeps smallest: the sum of its bytes taken as signed values, the same
-// heuristic as libpng's. Rows whose residues stay near zero deflate best.
-// The sum stops once it passes `limit`; such a row has lost already.
-UInt64 RowCost(const UInt8* o, SInt32 n, UInt64 limit) {
+// The measure of a row filtered by `type` (without its type byte) that
+// adaptive mode keeps smallest: the sum of its bytes taken as signed values,
+// the same heuristic as libpng's (rows whose residues stay near zero deflate
+// best), computed from the rows without writing the filtered bytes. The sum
+// stops once it passes `limit`; such a row has lost already.
+template <int kBpp>
+UInt64 FilterCostOf(int type, const UInt8* __restrict cur, const UInt8* __restrict prev, SInt32 n, int bpp,
+                    UInt64 limit) {
+    const SInt32 step = kBpp ? kBpp : bpp;
+    const SInt32 head = std::min<SInt32>(step, n);
+    auto betrag = [](int v) { return UInt32(std::abs(int(SInt8(UInt8(v))))); };
     UInt64 sum = 0;
-    SInt32 i = 0;
+    // The first pixel has no left neighbour.
+    {
+        UInt32 part = 0;
+        for (SInt32 i = 0; i < head; ++i) {
+            switch (type) {
+                case 0: case 1: part += betrag(cur[i]); break;
+                case 3: part += betrag(cur[i] - (prev[i] >> 1)); break;
+                default: part += betrag(cur[i] - prev[i]); break;
+            }
+        }
+        sum += part;
+    }
+    SInt32 i = head;
     while (i < n) {
         const SInt32 end = std::min<SInt32>(n, i + 4096);
         UInt32 part = 0;  // at most 4096 x 128
-        for (; i < end; ++i) part += UInt32(std::abs(int(SInt8(o[i]))));
+        switch (type) {
+            case 0:
+                for (; i < end; ++i) part += betrag(cur[i]);
+                break;
+            case 1:
+                for (; i < end; ++i) part += betrag(cur[i] - cur[i - step]);
+                break;
+            case 2:
+                for (; i < end; ++i) part += betrag(cur[i] - prev[i]);
+                break;
+            case 3:
+                for (; i < end; ++i) part += betrag(cur[i] - ((cur[i - step] + prev[i]) >> 1));
+                break;
+            default:
+                for (; i < end; ++i) part += betrag(cur[i] - PaethFlat(cur[i - step], prev[i], prev[i - step]));
+                break;
+        }
         sum += part;
         if (sum > limit) break;
     }
     return sum;
 }
 
-// Filters a row by each type in turn and leaves the one of the smallest
-// measure (the lower type on a tie) in one of the two buffers, which it
-// returns. `a` and `b` hold n + 1 bytes each.
-const UInt8* AdaptiveFilterRow(const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt8* a, UInt8* b) {
-    UInt8* kandidat = a;
-    UInt8* gewinner = b;
+UInt64 FilterCost(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt64 limit) {
+    switch (bpp) {
+        case 3: return FilterCostOf<3>(type, cur, prev, n, bpp, limit);
+        case 4: return FilterCostOf<4>(type, cur, prev, n, bpp, limit);
+        default: return FilterCostOf<0>(type, cur, prev, n, bpp, limit);
+    }
+}
+
+// Measures the row filtered by each type in turn and writes it filtered by
+// the one of the smallest measure (the lower type on a tie) into `a`, which
+// it returns; `a` holds n + 1 bytes (`b` is not needed).
+const UInt8* AdaptiveFilterRow(const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt8* a, UInt8*) {
     UInt64 kleinste = UINT64_MAX;
+    int gewinner = 0;
     for (int typ = 0; typ <= 4; ++typ) {
-        FilterRow(typ, cur, prev, n, bpp, kandidat);
-        const UInt64 kosten = RowCost(kandidat + 1, n, kleinste);
+        const UInt64 kosten = FilterCost(typ, cur, prev, n, bpp, kleinste);
         if (kosten < kleinste) {
             kleinste = kosten;
-            std::swap(kandidat, gewinner);
+            gewinner = typ;
         }
     }
-    return gewinner;
+    FilterRow(gewinner, cur, prev, n, bpp, a);
+    return a;
 }
 
 // ---- How the source's rows become PNG rows

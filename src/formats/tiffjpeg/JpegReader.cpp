@@ -211,8 +211,9 @@ bool Stromangefragt(const FSSpec& datei) {
 class Jpegzeilenstrom final : public pv::bridges::PendingRows {
 public:
     Jpegzeilenstrom(std::unique_ptr<pv::jpeg::detail::Zeilendekoder> dekoder, Ptr basis, SInt32 zeilenbytes,
-                    SInt32 hoehe, bool grau, const Str255& dateiname, SInt32 modus, const char* pfad)
-        : dekoder_(std::move(dekoder)), basis_(basis), zeilenbytes_(zeilenbytes), hoehe_(hoehe), grau_(grau),
+                    SInt32 breite, SInt32 hoehe, bool grau, const Str255& dateiname, SInt32 modus, const char* pfad)
+        : dekoder_(std::move(dekoder)), basis_(basis), zeilenbytes_(zeilenbytes),
+          zeilenlaenge_(std::clamp<SInt32>(grau ? breite : breite * 4, 0, zeilenbytes)), hoehe_(hoehe), grau_(grau),
           dateiname_(dateiname), modus_(modus), pfad_(pfad) {
         // Its rows are given back as they are written: pages of 4 KiB, not
         // huge ones that would stay whole until their last row is written.
@@ -233,6 +234,17 @@ public:
         zeilen = std::clamp<SInt32>(zeilen, 0, hoehe_);
         if (zeilen <= bereit_) return;
         dekoder_->Weiter(zeilen);
+        // Rows in pages moved ahead (Consumed) hold bytes of earlier rows:
+        // what the decode did not write there (a row's padding, rows after
+        // the data's end) is cleared, as fresh pages read.
+        if (vorraus_ > 0) {
+            const SInt32 geschrieben = std::clamp<SInt32>(dekoder_->Ergebnis().zeilen, bereit_, zeilen);
+            for (SInt32 y = bereit_; y < zeilen && Size(zeilenbytes_) * y < vorraus_; ++y) {
+                UInt8* z = reinterpret_cast<UInt8*>(basis_) + std::ptrdiff_t(zeilenbytes_) * y;
+                const SInt32 ab = y < geschrieben ? zeilenlaenge_ : 0;
+                if (ab < zeilenbytes_) std::memset(z + ab, 0, std::size_t(zeilenbytes_ - ab));
+            }
+        }
         if (grau_) {
             for (SInt32 y = bereit_; y < zeilen; ++y) {
                 UInt8* z = reinterpret_cast<UInt8*>(basis_) + std::ptrdiff_t(zeilenbytes_) * y;
@@ -251,10 +263,24 @@ public:
         genommen_ = std::max(genommen_, zeilen);
         const Size bis = Size(zeilen) * zeilenbytes_;
         if (bis <= freigegeben_) return;
-        pv::memory::DiscardPtrRange(basis_, freigegeben_, bis - freigegeben_);
-        // The page the range ended in is given back with the next range.
-        const Size seite = Size(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
-        freigegeben_ = bis / seite * seite;
+        // The page the range ends in is given back with the next range.
+        const Size seite = pv::memory::MemoryPageSize();
+        const Size ende = bis / seite * seite;
+        if (ende > freigegeben_) {
+            // The pages of the rows taken serve the rows still to come, past
+            // those decoded and those moved there before: no page of the
+            // picture is cleared and faulted in twice. Near the end, where
+            // no room is left ahead, they are given back.
+            const Size laenge = ende - freigegeben_;
+            const Size bereitbis = (Size(bereit_) * zeilenbytes_ + seite - 1) / seite * seite;
+            const Size vorn = std::max(vorraus_, bereitbis);
+            if (vorn + laenge <= Size(hoehe_) * zeilenbytes_ &&
+                pv::memory::MovePtrPages(basis_, freigegeben_, laenge, vorn))
+                vorraus_ = vorn + laenge;
+            else
+                pv::memory::DiscardPtrRange(basis_, freigegeben_, laenge);
+            freigegeben_ = ende;
+        }
     }
 
 private:
@@ -266,7 +292,9 @@ private:
 
     std::unique_ptr<pv::jpeg::detail::Zeilendekoder> dekoder_;
     Ptr basis_;
-    SInt32 zeilenbytes_, hoehe_;
+    SInt32 zeilenbytes_;
+    SInt32 zeilenlaenge_;     // the bytes of a row the decode writes
+    SInt32 hoehe_;
     bool grau_;
     Str255 dateiname_;
     SInt32 modus_;
@@ -274,6 +302,7 @@ private:
     SInt32 bereit_ = 0;      // rows provided
     SInt32 genommen_ = 0;    // rows the writer is done with
     Size freigegeben_ = 0;   // bytes given back (whole pages)
+    Size vorraus_ = 0;       // the end of the pages moved ahead
     bool meldung_ = false;   // the damaged data is still to be told
     bool gemeldet_ = false;
 };
@@ -547,7 +576,7 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
             ergebnis.status = 1;
             freigabe.Allesfreigeben();
             zeilenstrom = std::make_unique<Jpegzeilenstrom>(std::move(dekoder), auftrag.basis, auftrag.zeilenbytes,
-                                                            bild->Bildhoehe, bild->Bildtiefe == 8, dateiname, modus,
+                                                            bild->Bildbreite, bild->Bildhoehe, bild->Bildtiefe == 8, dateiname, modus,
                                                             pfad);
         }
     }

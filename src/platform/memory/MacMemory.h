@@ -129,4 +129,16 @@ void DiscardPtrRange(Ptr block, Size offset, Size length);
 // in whole and held until its last part is given back. Nothing happens for
 // the blocks DiscardPtrRange ignores.
 void WithdrawHugePages(Ptr block);
+// Moves the whole pages inside bytes [offset, offset + length) of a pointer
+// block to the pages from byte `to` on, whose bytes are not in use (a block
+// filled front to back hands the memory of its used front to the part still
+// to be filled: no page is cleared or faulted in again). The bytes moved
+// keep their values at their new place; the range they left reads as zero
+// afterwards, as after DiscardPtrRange. `offset` and `to` are multiples of
+// the page size and the ranges do not meet. False when nothing was moved
+// (the blocks DiscardPtrRange ignores, a range outside the block, or the
+// system refused): the caller then discards the range instead.
+bool MovePtrPages(Ptr block, Size offset, Size length, Size to);
+// The size of a page of memory.
+Size MemoryPageSize();
 }  // namespace pv::memory

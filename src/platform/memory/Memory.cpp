@@ -485,6 +485,32 @@ void DiscardPtrRange(Ptr block, Size offset, Size length) {
     if (last <= first) return;
     madvise(block + first, last - first, MADV_DONTNEED);
 }
+bool MovePtrPages(Ptr block, Size offset, Size length, Size to) {
+    if (!block || offset < 0 || length <= 0 || to < 0 || !IsMappedBlock(block)) return false;
+    const PtrHeader* hdr = HeaderOf(block);
+    if (hdr->magic != kPtrMagic || !hdr->mapped) return false;
+    const std::size_t page = PageSize();
+    const std::size_t von = std::size_t(offset), nach = std::size_t(to);
+    const std::size_t n = std::size_t(length) / page * page;
+    if (n == 0 || von % page != 0 || nach % page != 0) return false;
+    // Both ranges inside the block's whole pages, apart from each other.
+    const std::size_t ganz = std::size_t(hdr->size) / page * page;
+    if (von + n > ganz || nach + n > ganz || (von < nach + n && nach < von + n)) return false;
+    void* ziel = mremap(block + von, n, n, MREMAP_MAYMOVE | MREMAP_FIXED, block + nach);
+    if (ziel == MAP_FAILED) return false;
+    // The range left behind gets fresh pages that read as zero.
+    if (mmap(block + von, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+        // None to be had: the pages go back where they were, and the target
+        // gets fresh ones again.
+        if (mremap(block + nach, n, n, MREMAP_MAYMOVE | MREMAP_FIXED, block + von) != MAP_FAILED)
+            mmap(block + nach, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        return false;
+    }
+    return true;
+}
+
+Size MemoryPageSize() { return Size(PageSize()); }
+
 void WithdrawHugePages(Ptr block) {
 #ifdef MADV_NOHUGEPAGE
     if (!block || !IsMappedBlock(block)) return;

@@ -1,6 +1,7 @@
 #include "platform/graphics/detail/CairoPixels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pv::graphics::cairopx {
 
@@ -95,6 +96,41 @@ void CopySurfaceToPixels(cairo_surface_t* s, UInt8* base, std::size_t rowBytes, 
     for (int v = 0; v < height; ++v) {
         const auto* in = reinterpret_cast<const UInt32*>(data + std::size_t(v) * stride);
         UInt8* out = base + std::size_t(v) * rowBytes;
+        if (keepUnchanged && !grey && alpha != Alpha::straight) {
+            // A word at a time, in loops the compiler makes wide. Skip: red,
+            // green and blue always (a pixel whose colours did not change
+            // gets its own bytes again), byte 0 as it was. Opaque: a pixel
+            // whose colours or alpha changed becomes 0xFF and the colours.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            for (int h = 0; h < width; ++h) {
+                UInt32 o;  // the bytes X, R, G, B as a word: 0xBBGGRRXX
+                std::memcpy(&o, out + std::size_t(h) * 4, 4);
+                const UInt32 farben = __builtin_bswap32(in[h]) & 0xFFFFFF00u;
+                UInt32 neu;
+                if (alpha == Alpha::skip) {
+                    neu = (o & 0xFFu) | farben;
+                } else {
+                    const UInt32 war = 0xFF000000u | (__builtin_bswap32(o) & 0x00FFFFFFu);
+                    neu = war != in[h] ? (0xFFu | farben) : o;
+                }
+                std::memcpy(out + std::size_t(h) * 4, &neu, 4);
+            }
+#else
+            for (int h = 0; h < width; ++h) {
+                const UInt32 p = in[h];
+                UInt8* q = out + std::size_t(h) * 4;
+                if (alpha == Alpha::opaque) {
+                    const UInt32 war = 0xFF000000u | UInt32(q[1]) << 16 | UInt32(q[2]) << 8 | q[3];
+                    if (war == p) continue;
+                    q[0] = 0xFF;
+                }
+                q[1] = UInt8(p >> 16);
+                q[2] = UInt8(p >> 8);
+                q[3] = UInt8(p);
+            }
+#endif
+            continue;
+        }
         if (!keepUnchanged) {
             if (grey)
                 GreyRowFromCairo(in, out, std::size_t(width));
