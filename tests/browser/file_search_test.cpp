@@ -21,6 +21,7 @@
 #include "prefs/SettingsRecords.h"
 #include "records/BrowserRecords.h"
 #include "records/BrowserSettings.h"
+#include "records/Globals.h"
 #include "platform/text/TextEncoding.h"
 
 namespace {
@@ -34,6 +35,9 @@ protected:
     FileSandbox box_;
     std::string root_ = box_.Path("work/tree");
     Sucheinstellungen e_;
+    // A search builds the folder readings' ignore lists from the settings'
+    // texts; the ones from before come back.
+    Ignorelistrec ignore1_ = G_ignorelistrec, ignore2_ = G_ignorelist2rec, ignore3_ = G_ignorelist3rec;
 
     void SetUp() override {
         for (SInt16 slot : {27, 59, 62}) G_prefstrptr->str[slot].clear();
@@ -43,6 +47,9 @@ protected:
     }
     void TearDown() override {
         for (SInt16 slot : {27, 59, 62}) G_prefstrptr->str[slot].clear();
+        G_ignorelistrec = ignore1_;
+        G_ignorelist2rec = ignore2_;
+        G_ignorelist3rec = ignore3_;
     }
     void Put(const std::string& rel, std::size_t bytes) {
         const fs::path p = fs::path(root_) / rel;

@@ -9,23 +9,35 @@
 
 using pv::res::detail::SetResError;
 
+namespace {
+
+// The bytes of list `strListID`, loaded; null when there is none, or (with
+// mapReadErr) when it is too short to hold its count.
+const UInt8* LoadedList(SInt16 strListID, std::size_t& size) {
+    Handle list = GetResource(FourCC("STR#"), strListID);
+    if (!list) return nullptr;
+    if (!*list) {
+        LoadResource(list);
+        if (!*list) return nullptr;
+    }
+    size = std::size_t(GetHandleSize(list));
+    if (size < 2) {
+        SetResError(mapReadErr);
+        return nullptr;
+    }
+    return reinterpret_cast<const UInt8*>(*list);
+}
+
+}  // namespace
+
 void GetIndString(StringPtr theString, SInt16 strListID, SInt16 index) {
     if (!theString) return;
     theString[0] = 0;
-    Handle list = GetResource(FourCC("STR#"), strListID);
-    if (!list) return;
-    if (!*list) {
-        LoadResource(list);
-        if (!*list) return;
-    }
+    std::size_t size = 0;
+    const UInt8* bytes = LoadedList(strListID, size);
+    if (!bytes) return;
     // The strings before the one asked for are stepped over by their length
     // bytes alone: the format popups ask for two hundred items of one list.
-    const auto* bytes = reinterpret_cast<const UInt8*>(*list);
-    const std::size_t size = std::size_t(GetHandleSize(list));
-    if (size < 2) {
-        SetResError(mapReadErr);
-        return;
-    }
     const SInt16 count = SInt16(UInt16(bytes[0] << 8 | bytes[1]));
     if (index < 1 || index > count) {
         SetResError(noErr);
@@ -43,18 +55,9 @@ void GetIndString(StringPtr theString, SInt16 strListID, SInt16 index) {
 void GetIndStrings(SInt16 strListID, SInt16 first, SInt16 count, Str255* out) {
     if (!out || count <= 0) return;
     for (SInt16 k = 0; k < count; ++k) out[k].clear();
-    Handle list = GetResource(FourCC("STR#"), strListID);
-    if (!list) return;
-    if (!*list) {
-        LoadResource(list);
-        if (!*list) return;
-    }
-    const auto* bytes = reinterpret_cast<const UInt8*>(*list);
-    const std::size_t size = std::size_t(GetHandleSize(list));
-    if (size < 2) {
-        SetResError(mapReadErr);
-        return;
-    }
+    std::size_t size = 0;
+    const UInt8* bytes = LoadedList(strListID, size);
+    if (!bytes) return;
     const SInt32 listCount = SInt16(UInt16(bytes[0] << 8 | bytes[1]));
     OSErr err = noErr;
     std::size_t at = 2;
