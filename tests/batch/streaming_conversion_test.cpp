@@ -219,6 +219,9 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
     const fs::path large = MakeJpeg("large.jpg", {"-quality", "88"}, "1200x900");
     const fs::path largeGrey = MakeJpeg("large-grey.jpg", {"-colorspace", "Gray", "-type", "Grayscale"}, "1300x1000");
     const std::vector<std::string> oneThread = {"PIXVANE_THREADS=1"};
+    // Several threads for each of two files whatever the machine has (on two
+    // processors each file of two would get one).
+    const std::vector<std::string> eightThreads = {"PIXVANE_THREADS=8"};
 
     struct Case {
         const char* name;
@@ -254,7 +257,7 @@ TEST_F(StreamingConversionTest, StreamedRowsWriteTheFilesLinesAndStatusOfTheWhol
         // The resampler takes the rows as its bands reach them on one
         // thread, all of them first on several; the scaled picture is whole.
         {"scaled to half by Lanczos 3 on one thread", {large, p420, meta}, 3, {}, halfActions_, oneThread},
-        {"scaled to half by Lanczos 3 on several threads", {large, p422}, 0, {}, halfActions_},
+        {"scaled to half by Lanczos 3 on several threads", {large, p422}, 0, {}, halfActions_, eightThreads},
         {"scaled, damaged inside", {corrupt}, 1, {}, halfActions_, oneThread, false},
         // Copies that read the whole picture (grey; a size too small for the
         // filter) have it decoded first.
