@@ -1040,10 +1040,10 @@ TEST(FilesTest, ARunRemembersMissingSidecarsUntilAChange) {
     EXPECT_EQ(comment(), "from elsewhere");
 }
 
-// A run takes a specification's folder as it was resolved: the references
-// and specifications made in it are those made without it, for every kind
+// A run takes an FSSpec's folder as it was resolved: the references
+// and FSSpecs made in it are those made without it, for every kind
 // of item, and a missing item is missing in both.
-TEST(FilesTest, ARunMakesTheSameReferencesAndSpecifications) {
+TEST(FilesTest, ARunMakesTheSameReferencesAndFSSpecs) {
     TempHome home;
     WriteBytes(home.path("file.txt"), "data");
     ASSERT_EQ(mkdir(home.path("folder").c_str(), 0700), 0);

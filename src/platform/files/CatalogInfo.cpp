@@ -308,7 +308,7 @@ using namespace pv::files;
 using namespace pv::files::detail;
 
 namespace {
-// The catalog information and file specification of the item at a canonical
+// The catalog information and FSSpec of the item at a canonical
 // path (the outputs cleared by the caller).
 OSErr ItemCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfo,
                       FSSpec* fsSpec) {
@@ -321,7 +321,7 @@ OSErr ItemCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo, FS
     }
     if (!fsSpec) return noErr;
     if (RunKeepsItems()) {
-        // The item was just found at its canonical path: its specification
+        // The item was just found at its canonical path: its FSSpec
         // is its folder's id and its Mac name, as PathToSpec gives them in
         // a run, without resolving the folder and examining the item again.
         SpecOfExistingItem(path, *fsSpec);

@@ -854,7 +854,7 @@ OSErr FSpMakeFSRef(const FSSpec* spec, FSRef* ref) {
     OSErr statusErr = noErr;
     OSErr err = SpecToItem(*spec, path, status, statusErr);
     if (err != noErr) return err;
-    // PathToRef, with the status of the item just read. A specification's
+    // PathToRef, with the status of the item just read. An FSSpec's
     // folder is a canonical path, which a run takes as it was while a
     // folder stands there (the item just found in it shows one does).
     if (statusErr == noErr && RunKeepsItems()) {

@@ -117,10 +117,10 @@ struct ItemStatus {
 // noErr and status.exists for an existing item, fnfErr for a missing one (or
 // a mapped error).
 OSErr StatItem(const std::string& path, ItemStatus& status);
-// The path a specification names, as SpecToPath gives it, and the status of
+// The path an FSSpec names, as SpecToPath gives it, and the status of
 // the item there (StatItem's result in `statusErr`).
 OSErr SpecToItem(const FSSpec& spec, std::string& path, ItemStatus& status, OSErr& statusErr);
-// The specification of an item found at its canonical path (its folder's
+// The FSSpec of an item found at its canonical path (its folder's
 // id and its Mac name), as PathToSpec gives it, without examining the disk.
 void SpecOfExistingItem(const std::string& canonicalItemPath, FSSpec& spec);
 // The node id of an item whose status is known: a folder that is no link is
