@@ -570,6 +570,59 @@ TEST_F(PngWriterTest, AdaptiveFilesAreNoLargerThanLibpngsAndPalettesStayUnfilter
               std::vector<int>(std::size_t(h), 0));
 }
 
+// Pictures written in segments: grain leaves deflate's match search next to
+// nothing to find, so those segments are coded by Huffman codes alone, and
+// the file is smaller than libpng's (zlib level 6 with the strategy for
+// filtered data, "-quality 65"); drawings with repeats keep the search. Both
+// read back with their pixels.
+TEST_F(PngWriterTest, GrainySegmentsAreCodedWithoutTheSearchAndDrawingsKeepIt) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    G_origingParameterPtr->Savepngfilter = 5;
+    const auto idat = [](const std::vector<Chunk>& chunks) {
+        std::size_t n = 0;
+        for (const Chunk& c : chunks) n += c.typ == "IDAT" ? c.daten.size() : 0;
+        return n;
+    };
+    struct Fall {
+        const char* name;
+        PixelFn wert;
+        bool ohneSuche;  // every segment but a short last one coded by codes alone
+    };
+    const Fall faelle[] = {
+        {"grain on shading",
+         [](SInt32 x, SInt32 y) {
+             const UInt32 s = Rauschen(x, y);
+             const auto kanal = [&](int k) {
+                 const double v = 128 + 60 * std::sin(x / (41.0 + 7 * k)) * std::cos(y / (37.0 + 5 * k)) +
+                                  double(((s >> (8 * k)) & 7) + ((s >> (8 * k + 4)) & 7)) / 2 - 3.5;
+                 return UInt32(std::clamp(v, 0.0, 255.0));
+             };
+             return (kanal(0) << 16) | (kanal(1) << 8) | kanal(2);
+         },
+         true},
+        {"drawing", [](SInt32 x, SInt32 y) { return ((x / 24 + y / 16) % 5) * 0x302010u + ((x * y) % 97 == 0 ? 0xFFu : 0); },
+         false},
+    };
+    const SInt32 w = 900, h = 600;  // 2,701 bytes a row: three segments and a short one
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bildrec* b = Bild(32, w, h);
+        GWorldPtr gw = Puffer(32, w, h, f.wert);
+        const UInt32 vorher = pv::png::detail::SegmentsCodedByCodesAlone();
+        ASSERT_TRUE(Schreiben(b, gw, "bild.png"));
+        EXPECT_EQ(pv::png::detail::SegmentsCodedByCodesAlone() - vorher, f.ohneSuche ? 3u : 0u);
+        Vergleichen(Pfad("bild.png"), w, h, [&](SInt32 x, SInt32 y) {
+            const UInt32 v = f.wert(x, y);
+            return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
+        });
+        if (!f.ohneSuche) continue;
+        ASSERT_TRUE(Ausfuehren({kConvert, Pfad("bild.png"), "-quality", "65", Pfad("libpng.png")}));
+        const std::size_t ours = idat(Chunks(Lesen(Pfad("bild.png"))));
+        const std::size_t theirs = idat(Chunks(Lesen(Pfad("libpng.png"))));
+        EXPECT_LT(ours, theirs) << "libpng's " << theirs;
+    }
+}
+
 // ---- Interlace
 
 TEST_F(PngWriterTest, InterlaceOnlyForDeepSourcesOfMoreThanSevenPixels) {

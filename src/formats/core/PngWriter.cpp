@@ -77,6 +77,7 @@ constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
 constexpr char kProfileName[] = "ICCProfile";
 
 std::atomic<UInt32> g_idatLimit{kMaxChunkLength};
+std::atomic<UInt32> g_segmentsByCodesAlone{0};  // counted for the tests
 
 void Be32(UInt8* p, UInt32 v) {
     p[0] = UInt8(v >> 24);
@@ -566,6 +567,7 @@ bool PixelsPerMetre(double dpi, UInt32& ppm) {
 namespace pv::png::detail {
 void SetIdatChunkLimit(UInt32 limit) { g_idatLimit = limit == 0 || limit > kMaxChunkLength ? kMaxChunkLength : limit; }
 UInt32 IdatChunkLimit() { return g_idatLimit; }
+UInt32 SegmentsCodedByCodesAlone() { return g_segmentsByCodesAlone.load(); }
 }  // namespace pv::png::detail
 
 bool Zkomprimieren(const UInt8* quelle, UInt8* ziel, SInt32 quelllaenge, SInt32& komprimiertlaenge,
@@ -599,6 +601,33 @@ bool Zkomprimieren(const UInt8* quelle, UInt8* ziel, SInt32 quelllaenge, SInt32&
 // are those of the one-stream path; only the compressed bytes differ.
 
 constexpr SInt64 kSegmentInput = 512 * 1024;  // filtered bytes per segment, about
+
+// A segment's first rows are deflated with the match search and, apart, by
+// Huffman codes alone; the rest of the segment is coded the way that made
+// these rows smaller (by codes alone at a tie). Noisy pictures (photographs,
+// scans, renders with grain) leave the search almost nothing to find: the
+// codes alone are then as small or smaller and several times as fast.
+// Pictures with repeats (drawings, screenshots, flat areas) keep the search.
+// (Runs alone, deflate's other cheap coding, won samples by a hair that the
+// rest of their segments then lost.) The choice depends on the segment's
+// bytes alone, so the file is the same on any number of threads.
+constexpr std::size_t kStrategySample = 64 * 1024;  // filtered bytes, about
+
+// The size in bits of `n` bytes deflated whole with `strategy` at the default
+// level into a scratch stream; -1 when the stream could not be made.
+SInt64 PngSampleBits(const UInt8* bytes, std::size_t n, int strategy) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, strategy) != Z_OK) return -1;
+    std::vector<UInt8> area(std::size_t(deflateBound(&z, uLong(n))) + 64);
+    z.next_in = const_cast<Bytef*>(bytes);
+    z.avail_in = uInt(n);
+    z.next_out = area.data();
+    z.avail_out = uInt(area.size());
+    const int status = deflate(&z, Z_FINISH);
+    const SInt64 bits = status == Z_STREAM_END ? SInt64(z.total_out) * 8 : -1;
+    deflateEnd(&z);
+    return bits;
+}
 
 struct PngSegment {
     SInt32 y0 = 0, y1 = 0;
@@ -645,6 +674,35 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
             if (flush == Z_FINISH ? status == Z_STREAM_END : (z.avail_out != 0 && z.avail_in == 0)) return;
         }
     };
+    // The sample of the first rows, while the choice is still open: only
+    // when rows are left to code after it.
+    std::vector<UInt8> probe;
+    bool waehlen = uLong(seg.y1 - seg.y0) * uLong(n + 1) >= 2 * kStrategySample;
+    if (waehlen) probe.reserve(kStrategySample + n + 1);
+    auto strategieWaehlen = [&] {
+        waehlen = false;
+        // The sample's rows leave the stream as complete blocks, so the
+        // bytes so far (and the bits still pending) are its size.
+        pump(nullptr, 0, Z_BLOCK);
+        if (!ok) return;
+        int bitsOffen = 0;
+        unsigned offen = 0;
+        if (deflatePending(&z, &offen, &bitsOffen) != Z_OK || offen != 0) return;
+        const SInt64 suche = SInt64(seg.bytes.size()) * 8 + bitsOffen;
+        const SInt64 codes = PngSampleBits(probe.data(), probe.size(), Z_HUFFMAN_ONLY);
+        probe = std::vector<UInt8>();
+        if (codes < 0 || codes > suche) return;  // a tie: the same bytes without the search
+        // No input is waiting and the last block is complete: the change
+        // of strategy emits nothing but may need room for it.
+        z.next_out = area.data();
+        z.avail_out = uInt(area.size());
+        if (deflateParams(&z, Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY) != Z_OK) {
+            ok = false;
+            return;
+        }
+        seg.bytes.insert(seg.bytes.end(), area.data(), area.data() + (area.size() - z.avail_out));
+        g_segmentsByCodesAlone.fetch_add(1, std::memory_order_relaxed);
+    };
     if (seg.y0 > 0) rows.Row(seg.y0 - 1, 0, 1, breite, prev.data());
     for (SInt32 y = seg.y0; y < seg.y1 && ok; ++y) {
         rows.Row(y, 0, 1, breite, cur.data());
@@ -656,6 +714,10 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         seg.adler = adler32(seg.adler, fertig, uInt(laenge + 1));
         seg.length += uLong(laenge + 1);
         pump(fertig, uInt(laenge + 1), Z_NO_FLUSH);
+        if (waehlen) {
+            probe.insert(probe.end(), fertig, fertig + laenge + 1);
+            if (probe.size() >= kStrategySample) strategieWaehlen();
+        }
         std::swap(cur, prev);
     }
     if (ok) pump(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);

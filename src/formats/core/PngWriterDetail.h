@@ -15,6 +15,11 @@ namespace pv::png::detail {
 void SetIdatChunkLimit(UInt32 limit);
 UInt32 IdatChunkLimit();
 
+// How many segments of image data (pictures written on several threads)
+// have been coded by Huffman codes alone since the program started: those
+// whose first rows came out smaller so than with deflate's match search.
+UInt32 SegmentsCodedByCodesAlone();
+
 // The bytes of the comment's text chunk: Latin-1 for "tEXt" when every
 // character of the comment (UTF-8, lines ended by carriage returns) has a
 // Latin-1 form, else UTF-8 for "iTXt" (international). Lines end in line
