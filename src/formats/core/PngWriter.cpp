@@ -693,15 +693,14 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         probe = std::vector<UInt8>();
         if (codes < 0 || codes > suche) return;  // a tie: the same bytes without the search
         // No input is waiting and the last block is complete: the change
-        // of strategy emits nothing but may need room for it.
+        // of strategy emits nothing but may need room for it. Refused
+        // (a buffer error), the segment goes on with the search.
         z.next_out = area.data();
         z.avail_out = uInt(area.size());
-        if (deflateParams(&z, Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY) != Z_OK) {
-            ok = false;
-            return;
-        }
+        const int status = deflateParams(&z, Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY);
         seg.bytes.insert(seg.bytes.end(), area.data(), area.data() + (area.size() - z.avail_out));
-        g_segmentsByCodesAlone.fetch_add(1, std::memory_order_relaxed);
+        if (status == Z_STREAM_ERROR) ok = false;
+        if (status == Z_OK) g_segmentsByCodesAlone.fetch_add(1, std::memory_order_relaxed);
     };
     if (seg.y0 > 0) rows.Row(seg.y0 - 1, 0, 1, breite, prev.data());
     for (SInt32 y = seg.y0; y < seg.y1 && ok; ++y) {
