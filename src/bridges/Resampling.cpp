@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__clang__)
+#include <immintrin.h>
+#endif
 #include <limits>
 #include <memory>
 #include <new>
@@ -179,6 +182,83 @@ void Zeilehorizontal8(const Resampleauftrag& a, const detail::Beitragsliste& b, 
     for (; x < b.lists; ++x) einzeln(x);
 }
 
+#if defined(__x86_64__) && defined(__clang__)
+// First pass for two source rows, y and y + 1, on processors with AVX2. The
+// rows are taken as reals once into `reell` (2 x quellbreite four-real
+// entries, 32-byte aligned), interleaved pixel by pixel: eight lanes, row
+// y's four bytes and then row y + 1's, so that one weight and one index
+// serve both rows. Every sum is made of the same products added in the same
+// order as Zeilehorizontal8 makes it (multiplies and adds as such, never
+// fused), so the work rows are the same bytes.
+__attribute__((target("avx2"))) void Zweizeilenhorizontal8Avx2(const Resampleauftrag& a,
+                                                                const detail::Beitragsliste& b, float* reell,
+                                                                SInt32 y, UInt8* aus0, UInt8* aus1) {
+#pragma clang fp contract(off)
+    const UInt8* z0 = a.quelle + std::size_t(y) * a.quellrowbytes;
+    const UInt8* z1 = z0 + a.quellrowbytes;
+    SInt32 x = 0;
+    for (; x + 2 <= a.quellbreite; x += 2) {
+        const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(z0 + std::size_t(x) * 4));
+        const __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(z1 + std::size_t(x) * 4));
+        const __m128i m = _mm_unpacklo_epi32(p0, p1);  // y: x, y + 1: x, y: x + 1, y + 1: x + 1
+        _mm256_store_ps(reell + std::size_t(x) * 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(m)));
+        _mm256_store_ps(reell + std::size_t(x) * 8 + 8,
+                        _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(m, 8))));
+    }
+    if (x < a.quellbreite) {
+        UInt32 q0 = 0, q1 = 0;
+        std::memcpy(&q0, z0 + std::size_t(x) * 4, 4);
+        std::memcpy(&q1, z1 + std::size_t(x) * 4, 4);
+        const __m128i m = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(q0)), _mm_cvtsi32_si128(int(q1)));
+        _mm256_store_ps(reell + std::size_t(x) * 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(m)));
+    }
+    const std::size_t st = std::size_t(b.stride);
+#define PV_PAARSPEICHERN(px, s)                                                          \
+    do {                                                                                 \
+        Speichern(aus0 + std::size_t(px) * 4, _mm256_castps256_ps128(s), false);         \
+        Speichern(aus1 + std::size_t(px) * 4, _mm256_extractf128_ps(s, 1), false);       \
+    } while (0)
+#define PV_PAAREINZELN(px)                                                                                       \
+    do {                                                                                                         \
+        const SInt32* idx = b.index + std::size_t(px) * st;                                                      \
+        const float* w = b.weight + std::size_t(px) * st;                                                        \
+        const SInt32 n = b.taps[px];                                                                             \
+        __m256 summe = _mm256_setzero_ps();                                                                      \
+        for (SInt32 k = 0; k < n; ++k)                                                                           \
+            summe = _mm256_add_ps(summe,                                                                         \
+                                  _mm256_mul_ps(_mm256_set1_ps(w[k]), _mm256_load_ps(reell + std::size_t(idx[k]) * 8))); \
+        PV_PAARSPEICHERN(px, summe);                                                                             \
+    } while (0)
+    x = 0;
+    while (x + 4 <= b.lists) {
+        const SInt32 n = b.taps[x];
+        if (b.taps[x + 1] != n || b.taps[x + 2] != n || b.taps[x + 3] != n) {
+            PV_PAAREINZELN(x);
+            ++x;
+            continue;
+        }
+        const SInt32* i0 = b.index + std::size_t(x) * st;
+        const float* w0 = b.weight + std::size_t(x) * st;
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (SInt32 k = 0; k < n; ++k) {
+            const std::size_t k1 = st + std::size_t(k), k2 = 2 * st + std::size_t(k), k3 = 3 * st + std::size_t(k);
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_set1_ps(w0[k]), _mm256_load_ps(reell + std::size_t(i0[k]) * 8)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_set1_ps(w0[k1]), _mm256_load_ps(reell + std::size_t(i0[k1]) * 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_set1_ps(w0[k2]), _mm256_load_ps(reell + std::size_t(i0[k2]) * 8)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_set1_ps(w0[k3]), _mm256_load_ps(reell + std::size_t(i0[k3]) * 8)));
+        }
+        PV_PAARSPEICHERN(x, s0);
+        PV_PAARSPEICHERN(x + 1, s1);
+        PV_PAARSPEICHERN(x + 2, s2);
+        PV_PAARSPEICHERN(x + 3, s3);
+        x += 4;
+    }
+    for (; x < b.lists; ++x) PV_PAAREINZELN(x);
+#undef PV_PAAREINZELN
+#undef PV_PAARSPEICHERN
+}
+#endif
+
 // First pass in linear light: work rows of four reals per pixel.
 void Horizontallinear(const Resampleauftrag& a, const detail::Beitragsliste& b, const Gammatabellen& g, v4f* arbeit,
                       std::size_t arbeitbreite, SInt32 y0, SInt32 y1) {
@@ -243,13 +323,23 @@ __attribute__((target("avx2"))) void ZeileaddierenAvx2(float* __restrict summe, 
 
 std::atomic<bool> g_breitesummen{true};
 
-Zeilenaddierer Zeilenaddiererwahl() {
+// Whether the eight-lane forms may run: the processor has AVX2 and they are
+// not turned off (the tests run both forms).
+bool Breitmoeglich() {
 #if defined(__x86_64__) && defined(__clang__)
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    if (avx2 && g_breitesummen.load(std::memory_order_relaxed)) return ZeileaddierenAvx2;
+    return avx2 && g_breitesummen.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+Zeilenaddierer Zeilenaddiererwahl() {
+#if defined(__x86_64__) && defined(__clang__)
+    if (Breitmoeglich()) return ZeileaddierenAvx2;
 #endif
     return ZeileaddierenSse;
 }
@@ -270,17 +360,41 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
     const std::size_t rb = std::size_t(a.zielbreite) * 4;
     std::unique_ptr<UInt8[]> ring(new (std::nothrow) UInt8[rb * std::size_t(ringzeilen)]);
     std::unique_ptr<SInt32[]> inhalt(new (std::nothrow) SInt32[std::size_t(ringzeilen)]);
-    std::unique_ptr<v4f[]> reell(new (std::nothrow) v4f[std::size_t(a.quellbreite)]);
-    if (!ring || !inhalt || !reell) return false;
+    // Room for two rows' reals (the pairs below), 32-byte aligned.
+    std::unique_ptr<v4f[]> reellblock(new (std::nothrow) v4f[2 * std::size_t(a.quellbreite) + 2]);
+    if (!ring || !inhalt || !reellblock) return false;
+    v4f* const reell = reinterpret_cast<v4f*>((reinterpret_cast<std::uintptr_t>(reellblock.get()) + 31) &
+                                              ~std::uintptr_t(31));
     std::fill(inhalt.get(), inhalt.get() + ringzeilen, -1);
     auto zeile = [&](SInt32 q) {
         const std::size_t slot = std::size_t(q % ringzeilen);
         UInt8* z = ring.get() + slot * rb;
         if (inhalt[slot] != q) {
-            Zeilehorizontal8(a, h, reell.get(), q, z);
+            Zeilehorizontal8(a, h, reell, q, z);
             inhalt[slot] = q;
         }
         return static_cast<const UInt8*>(z);
+    };
+    // Rows lo..hi into the ring, two at a time where the processor allows
+    // (the same bytes as one at a time).
+    [[maybe_unused]] const bool paarweise = Breitmoeglich() && ringzeilen > 1;
+    auto zeilenbereitstellen = [&](SInt32 lo, SInt32 hi) {
+        for (SInt32 q = lo; q <= hi; ++q) {
+#if defined(__x86_64__) && defined(__clang__)
+            if (paarweise && q + 1 <= hi) {
+                const std::size_t s0 = std::size_t(q % ringzeilen), s1 = std::size_t((q + 1) % ringzeilen);
+                if (inhalt[s0] != q && inhalt[s1] != q + 1) {
+                    Zweizeilenhorizontal8Avx2(a, h, reinterpret_cast<float*>(reell), q, ring.get() + s0 * rb,
+                                              ring.get() + s1 * rb);
+                    inhalt[s0] = q;
+                    inhalt[s1] = q + 1;
+                    ++q;
+                    continue;
+                }
+            }
+#endif
+            zeile(q);
+        }
     };
     v4f summe[kBlock];
     const Zeilenaddierer addieren = Zeilenaddiererwahl();
@@ -293,7 +407,7 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
         // the ring a source row is not read again (a row a later band needs
         // still has its slot: the rows between cannot fill the ring).
         if (zeilenquelle && hi >= 0) zeilenquelle->Provide(hi + 1);
-        for (SInt32 q = lo; q <= hi; ++q) zeile(q);
+        zeilenbereitstellen(lo, hi);
         if (zeilenquelle && hi >= 0) zeilenquelle->Consumed(hi + 1);
         for (SInt32 y = c0; y < c1; ++y) {
             const SInt32* idx = v.index + std::size_t(y) * std::size_t(v.stride);
