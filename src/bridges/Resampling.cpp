@@ -189,10 +189,11 @@ void Zeilehorizontal8(const Resampleauftrag& a, const detail::Beitragsliste& b, 
 // y's four bytes and then row y + 1's, so that one weight and one index
 // serve both rows. Every sum is made of the same products added in the same
 // order as Zeilehorizontal8 makes it (multiplies and adds as such, never
-// fused), so the work rows are the same bytes.
+// fused), so the work rows are the same bytes. `folge[x]` is 1 where the
+// taps of pixel x are consecutive source pixels.
 __attribute__((target("avx2"))) void Zweizeilenhorizontal8Avx2(const Resampleauftrag& a,
-                                                                const detail::Beitragsliste& b, float* reell,
-                                                                SInt32 y, UInt8* aus0, UInt8* aus1) {
+                                                                const detail::Beitragsliste& b, const UInt8* folge,
+                                                                float* reell, SInt32 y, UInt8* aus0, UInt8* aus1) {
 #pragma clang fp contract(off)
     const UInt8* z0 = a.quelle + std::size_t(y) * a.quellrowbytes;
     const UInt8* z1 = z0 + a.quellrowbytes;
@@ -240,12 +241,30 @@ __attribute__((target("avx2"))) void Zweizeilenhorizontal8Avx2(const Resampleauf
         const SInt32* i0 = b.index + std::size_t(x) * st;
         const float* w0 = b.weight + std::size_t(x) * st;
         __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
-        for (SInt32 k = 0; k < n; ++k) {
-            const std::size_t k1 = st + std::size_t(k), k2 = 2 * st + std::size_t(k), k3 = 3 * st + std::size_t(k);
-            s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_set1_ps(w0[k]), _mm256_load_ps(reell + std::size_t(i0[k]) * 8)));
-            s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_set1_ps(w0[k1]), _mm256_load_ps(reell + std::size_t(i0[k1]) * 8)));
-            s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_set1_ps(w0[k2]), _mm256_load_ps(reell + std::size_t(i0[k2]) * 8)));
-            s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_set1_ps(w0[k3]), _mm256_load_ps(reell + std::size_t(i0[k3]) * 8)));
+        if (folge[x] & folge[x + 1] & folge[x + 2] & folge[x + 3]) {
+            // Each pixel's taps are consecutive source pixels: no index to load.
+            const float* p0 = reell + std::size_t(i0[0]) * 8;
+            const float* p1 = reell + std::size_t(i0[st]) * 8;
+            const float* p2 = reell + std::size_t(i0[2 * st]) * 8;
+            const float* p3 = reell + std::size_t(i0[3 * st]) * 8;
+            const float* w1 = w0 + st;
+            const float* w2 = w0 + 2 * st;
+            const float* w3 = w0 + 3 * st;
+            for (SInt32 k = 0; k < n; ++k) {
+                const std::size_t j = std::size_t(k) * 8;
+                s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_set1_ps(w0[k]), _mm256_load_ps(p0 + j)));
+                s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_set1_ps(w1[k]), _mm256_load_ps(p1 + j)));
+                s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_set1_ps(w2[k]), _mm256_load_ps(p2 + j)));
+                s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_set1_ps(w3[k]), _mm256_load_ps(p3 + j)));
+            }
+        } else {
+            for (SInt32 k = 0; k < n; ++k) {
+                const std::size_t k1 = st + std::size_t(k), k2 = 2 * st + std::size_t(k), k3 = 3 * st + std::size_t(k);
+                s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_set1_ps(w0[k]), _mm256_load_ps(reell + std::size_t(i0[k]) * 8)));
+                s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_set1_ps(w0[k1]), _mm256_load_ps(reell + std::size_t(i0[k1]) * 8)));
+                s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_set1_ps(w0[k2]), _mm256_load_ps(reell + std::size_t(i0[k2]) * 8)));
+                s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_set1_ps(w0[k3]), _mm256_load_ps(reell + std::size_t(i0[k3]) * 8)));
+            }
         }
         PV_PAARSPEICHERN(x, s0);
         PV_PAARSPEICHERN(x + 1, s1);
@@ -378,13 +397,23 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
     // Rows lo..hi into the ring, two at a time where the processor allows
     // (the same bytes as one at a time).
     [[maybe_unused]] const bool paarweise = Breitmoeglich() && ringzeilen > 1;
+    std::vector<UInt8> folge;
+    if (paarweise) {
+        folge.resize(std::size_t(h.lists));
+        for (SInt32 x = 0; x < h.lists; ++x) {
+            const SInt32* idx = h.index + std::size_t(x) * std::size_t(h.stride);
+            bool f = true;
+            for (SInt32 k = 1; k < h.taps[x] && f; ++k) f = idx[k] == idx[0] + k;
+            folge[std::size_t(x)] = f ? 1 : 0;
+        }
+    }
     auto zeilenbereitstellen = [&](SInt32 lo, SInt32 hi) {
         for (SInt32 q = lo; q <= hi; ++q) {
 #if defined(__x86_64__) && defined(__clang__)
             if (paarweise && q + 1 <= hi) {
                 const std::size_t s0 = std::size_t(q % ringzeilen), s1 = std::size_t((q + 1) % ringzeilen);
                 if (inhalt[s0] != q && inhalt[s1] != q + 1) {
-                    Zweizeilenhorizontal8Avx2(a, h, reinterpret_cast<float*>(reell), q, ring.get() + s0 * rb,
+                    Zweizeilenhorizontal8Avx2(a, h, folge.data(), reinterpret_cast<float*>(reell), q, ring.get() + s0 * rb,
                                               ring.get() + s1 * rb);
                     inhalt[s0] = q;
                     inhalt[s1] = q + 1;
