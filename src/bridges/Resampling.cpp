@@ -340,6 +340,47 @@ __attribute__((target("avx2"))) void ZeileaddierenAvx2(float* __restrict summe, 
 }
 #endif
 
+#if defined(__x86_64__) && defined(__clang__)
+// One destination row from its n work rows (`zeilen`, weights `w`) on
+// processors with AVX2: eight pixels (32 lanes) at a time, their sums held
+// in registers across all taps. Each lane's sum is that of the flat loop
+// above (zero, then every tap's product added in order, never fused), so
+// the pixels are the same.
+__attribute__((target("avx2"))) void Zeilesenkrecht8Avx2(const UInt8* const* zeilen, const float* w, SInt32 n,
+                                                          SInt32 breite, UInt8* aus, bool byte0behalten) {
+#pragma clang fp contract(off)
+    SInt32 x = 0;
+    for (; x + 8 <= breite; x += 8) {
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (SInt32 k = 0; k < n; ++k) {
+            const UInt8* z = zeilen[k] + std::size_t(x) * 4;
+            const __m256 wk = _mm256_set1_ps(w[k]);
+            auto acht = [](const UInt8* p) __attribute__((target("avx2"))) {
+                return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+            };
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(wk, acht(z)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(wk, acht(z + 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(wk, acht(z + 16)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(wk, acht(z + 24)));
+        }
+        UInt8* p = aus + std::size_t(x) * 4;
+        Speichern(p, _mm256_castps256_ps128(s0), byte0behalten);
+        Speichern(p + 4, _mm256_extractf128_ps(s0, 1), byte0behalten);
+        Speichern(p + 8, _mm256_castps256_ps128(s1), byte0behalten);
+        Speichern(p + 12, _mm256_extractf128_ps(s1, 1), byte0behalten);
+        Speichern(p + 16, _mm256_castps256_ps128(s2), byte0behalten);
+        Speichern(p + 20, _mm256_extractf128_ps(s2, 1), byte0behalten);
+        Speichern(p + 24, _mm256_castps256_ps128(s3), byte0behalten);
+        Speichern(p + 28, _mm256_extractf128_ps(s3, 1), byte0behalten);
+    }
+    for (; x < breite; ++x) {
+        v4f summe = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (SInt32 k = 0; k < n; ++k) summe += w[k] * Laden(zeilen[k] + std::size_t(x) * 4);
+        Speichern(aus + std::size_t(x) * 4, summe, byte0behalten);
+    }
+}
+#endif
+
 std::atomic<bool> g_breitesummen{true};
 
 // Whether the eight-lane forms may run: the processor has AVX2 and they are
@@ -396,7 +437,8 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
     };
     // Rows lo..hi into the ring, two at a time where the processor allows
     // (the same bytes as one at a time).
-    [[maybe_unused]] const bool paarweise = Breitmoeglich() && ringzeilen > 1;
+    [[maybe_unused]] const bool breit = Breitmoeglich();
+    [[maybe_unused]] const bool paarweise = breit && ringzeilen > 1;
     std::vector<UInt8> folge;
     if (paarweise) {
         folge.resize(std::size_t(h.lists));
@@ -444,6 +486,12 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
             const SInt32 n = v.taps[y];
             for (SInt32 k = 0; k < n; ++k) zeilen[std::size_t(k)] = zeile(idx[k]);
             UInt8* aus = a.ziel + std::size_t(y) * a.zielrowbytes;
+#if defined(__x86_64__) && defined(__clang__)
+            if (breit) {
+                Zeilesenkrecht8Avx2(zeilen.data(), w, n, a.zielbreite, aus, a.byte0behalten);
+                continue;
+            }
+#endif
             for (SInt32 x0 = 0; x0 < a.zielbreite; x0 += kBlock) {
                 const SInt32 m = std::min(kBlock, a.zielbreite - x0);
                 for (SInt32 i = 0; i < m; ++i) summe[i] = v4f{0.0f, 0.0f, 0.0f, 0.0f};
