@@ -616,9 +616,17 @@ bool Beitraegebauen(Beitragsliste& liste, SInt32 quelle, SInt32 ziel, SInt32 ker
     if (platz > double(std::numeric_limits<SInt32>::max()) || bytes > double(std::numeric_limits<Size>::max() / 2))
         return false;
     const SInt32 stride = SInt32(platz);
-    std::vector<double> roh;
+    // The kernel's arguments and values of the last pixel that had taps: a
+    // pixel whose taps fall at the same distances (every pixel inside the
+    // picture at a scale of 1/n) takes its values again instead of
+    // computing the kernel anew; the same numbers either way.
+    std::vector<double> roh, argumente, vorige, werte;
+    SInt32 vorigeanzahl = -1;
     try {
         roh.resize(std::size_t(stride));
+        argumente.resize(std::size_t(stride));
+        vorige.resize(std::size_t(stride));
+        werte.resize(std::size_t(stride));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -639,8 +647,22 @@ bool Beitraegebauen(Beitragsliste& liste, SInt32 quelle, SInt32 ziel, SInt32 ker
         float* gew = liste.weight + std::size_t(i) * std::size_t(stride);
         SInt32 n = 0;
         double summe = 0.0;
-        for (double jd = von; jd <= bis && n < stride; jd += 1.0) {
-            const double w = verkleinern ? Resamplekernel(kern, (c - jd) * s) * s : Resamplekernel(kern, c - jd);
+        // (Never more than `stride` distances: the range holds at most
+        // floor(2 x reach) + 1 of them.)
+        SInt32 m = 0;
+        for (double jd = von; jd <= bis && m < stride; jd += 1.0)
+            argumente[std::size_t(m++)] = verkleinern ? (c - jd) * s : c - jd;
+        if (m != vorigeanzahl || !std::equal(argumente.begin(), argumente.begin() + m, vorige.begin())) {
+            for (SInt32 k = 0; k < m; ++k) {
+                const double wert = Resamplekernel(kern, argumente[std::size_t(k)]);
+                werte[std::size_t(k)] = verkleinern ? wert * s : wert;
+            }
+            std::copy(argumente.begin(), argumente.begin() + m, vorige.begin());
+            vorigeanzahl = m;
+        }
+        SInt32 t = 0;
+        for (double jd = von; jd <= bis && n < stride && t < m; jd += 1.0) {
+            const double w = werte[std::size_t(t++)];
             if (w == 0.0) continue;
             // Mirror at both edges; what still lies outside takes the edge pixel.
             SInt64 j = SInt64(jd);
