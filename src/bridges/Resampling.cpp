@@ -226,8 +226,8 @@ __attribute__((target("avx2"))) void Zweizeilenhorizontal8Avx2(const Resampleauf
         const SInt32 n = b.taps[px];                                                                             \
         __m256 summe = _mm256_setzero_ps();                                                                      \
         for (SInt32 k = 0; k < n; ++k)                                                                           \
-            summe = _mm256_add_ps(summe,                                                                         \
-                                  _mm256_mul_ps(_mm256_set1_ps(w[k]), _mm256_load_ps(reell + std::size_t(idx[k]) * 8))); \
+            summe = _mm256_add_ps(summe, _mm256_mul_ps(_mm256_set1_ps(w[k]),                                    \
+                                                       _mm256_load_ps(reell + std::size_t(idx[k]) * 8)));             \
         PV_PAARSPEICHERN(px, summe);                                                                             \
     } while (0)
     x = 0;
@@ -260,10 +260,14 @@ __attribute__((target("avx2"))) void Zweizeilenhorizontal8Avx2(const Resampleauf
         } else {
             for (SInt32 k = 0; k < n; ++k) {
                 const std::size_t k1 = st + std::size_t(k), k2 = 2 * st + std::size_t(k), k3 = 3 * st + std::size_t(k);
-                s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_set1_ps(w0[k]), _mm256_load_ps(reell + std::size_t(i0[k]) * 8)));
-                s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_set1_ps(w0[k1]), _mm256_load_ps(reell + std::size_t(i0[k1]) * 8)));
-                s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_set1_ps(w0[k2]), _mm256_load_ps(reell + std::size_t(i0[k2]) * 8)));
-                s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_set1_ps(w0[k3]), _mm256_load_ps(reell + std::size_t(i0[k3]) * 8)));
+                s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_set1_ps(w0[k]),
+                                                     _mm256_load_ps(reell + std::size_t(i0[k]) * 8)));
+                s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_set1_ps(w0[k1]),
+                                                     _mm256_load_ps(reell + std::size_t(i0[k1]) * 8)));
+                s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_set1_ps(w0[k2]),
+                                                     _mm256_load_ps(reell + std::size_t(i0[k2]) * 8)));
+                s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_set1_ps(w0[k3]),
+                                                     _mm256_load_ps(reell + std::size_t(i0[k3]) * 8)));
             }
         }
         PV_PAARSPEICHERN(x, s0);
@@ -455,8 +459,8 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
             if (paarweise && q + 1 <= hi) {
                 const std::size_t s0 = std::size_t(q % ringzeilen), s1 = std::size_t((q + 1) % ringzeilen);
                 if (inhalt[s0] != q && inhalt[s1] != q + 1) {
-                    Zweizeilenhorizontal8Avx2(a, h, folge.data(), reinterpret_cast<float*>(reell), q, ring.get() + s0 * rb,
-                                              ring.get() + s1 * rb);
+                    Zweizeilenhorizontal8Avx2(a, h, folge.data(), reinterpret_cast<float*>(reell), q,
+                                              ring.get() + s0 * rb, ring.get() + s1 * rb);
                     inhalt[s0] = q;
                     inhalt[s1] = q + 1;
                     ++q;

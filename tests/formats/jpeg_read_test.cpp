@@ -440,7 +440,8 @@ TEST_F(JpegReadAgainstDjpeg, LargeDataReadInPiecesAlikeFromFileAndFromMemory) {
         b.breite = w;
         b.hoehe = h;
         b.kanaele = 3;
-        for (std::size_t i = 0; i < puffer.size(); i += 4) b.werte.insert(b.werte.end(), {puffer[i + 1], puffer[i + 2], puffer[i + 3]});
+        for (std::size_t i = 0; i < puffer.size(); i += 4)
+            b.werte.insert(b.werte.end(), {puffer[i + 1], puffer[i + 2], puffer[i + 3]});
         return b;
     };
     struct Ergebnis {
@@ -472,7 +473,8 @@ TEST_F(JpegReadAgainstDjpeg, LargeDataReadInPiecesAlikeFromFileAndFromMemory) {
         SCOPED_TRACE("cut at " + std::to_string(laenge));
         const Bytes teil(daten.begin(), daten.begin() + std::ptrdiff_t(laenge));
         const fs::path datei = ordner_ / "geschnitten.jpg";
-        std::ofstream(datei, std::ios::binary).write(reinterpret_cast<const char*>(teil.data()), std::streamsize(teil.size()));
+        std::ofstream(datei, std::ios::binary)
+            .write(reinterpret_cast<const char*>(teil.data()), std::streamsize(teil.size()));
         const Ergebnis f = ausdatei(datei), m = ausspeicher(teil);
         EXPECT_EQ(f.status, 2);
         EXPECT_EQ(m.status, 2);
