@@ -429,9 +429,11 @@ TEST(Resampling, BandsGiveTheBytesOfTwoWholePasses) {
     for (const Case& c : cases) {
         const std::vector<UInt8> src = RandomImage(c.sw, c.sh, unsigned(c.sw * 7 + c.dh));
         const std::vector<UInt8> want = TwoPassesRef(src, c.sw, c.sh, c.dw, c.dh, c.kernel);
-        for (int threads : {1, 3, -1}) {
-            // -1: one thread, the vertical sums four lanes wide.
+        for (int threads : {1, 3, -1, -3}) {
+            // Negative: one thread, the sums four lanes wide; 3 and -3 keep
+            // the destination's first bytes.
             pv::processing::detail::Breitesummen(threads >= 0);
+            const bool behalten = threads == 3 || threads == -3;
             SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" +
                          std::to_string(c.dh) + " " + kKernelName[c.kernel] + ", " + std::to_string(threads) +
                          " threads");
@@ -447,11 +449,12 @@ TEST(Resampling, BandsGiveTheBytesOfTwoWholePasses) {
             a.zielhoehe = c.dh;
             a.kern = c.kernel;
             a.threads = std::max(threads, 1);
+            a.byte0behalten = behalten;
             const SInt32 status = pv::processing::Resample(a);
             pv::processing::detail::Breitesummen(true);
             ASSERT_EQ(status, 0);
             std::size_t differ = 0;
-            for (std::size_t i = 0; i < want.size(); ++i) differ += dst[i] != want[i];
+            for (std::size_t i = 0; i < want.size(); ++i) differ += dst[i] != (behalten && i % 4 == 0 ? 0xAB : want[i]);
             EXPECT_EQ(differ, 0u);
         }
     }
