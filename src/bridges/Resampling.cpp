@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__clang__)
+#include <immintrin.h>
+#endif
 #include <limits>
 #include <memory>
 #include <new>
@@ -179,6 +182,106 @@ void Zeilehorizontal8(const Resampleauftrag& a, const detail::Beitragsliste& b, 
     for (; x < b.lists; ++x) einzeln(x);
 }
 
+#if defined(__x86_64__) && defined(__clang__)
+// First pass for two source rows, y and y + 1, on processors with AVX2. The
+// rows are taken as reals once into `reell` (2 x quellbreite four-real
+// entries, 32-byte aligned), interleaved pixel by pixel: eight lanes, row
+// y's four bytes and then row y + 1's, so that one weight and one index
+// serve both rows. Every sum is made of the same products added in the same
+// order as Zeilehorizontal8 makes it (multiplies and adds as such, never
+// fused), so the work rows are the same bytes. `folge[x]` is 1 where the
+// taps of pixel x are consecutive source pixels.
+__attribute__((target("avx2"))) void Zweizeilenhorizontal8Avx2(const Resampleauftrag& a,
+                                                                const detail::Beitragsliste& b, const UInt8* folge,
+                                                                float* reell, SInt32 y, UInt8* aus0, UInt8* aus1) {
+#pragma clang fp contract(off)
+    const UInt8* z0 = a.quelle + std::size_t(y) * a.quellrowbytes;
+    const UInt8* z1 = z0 + a.quellrowbytes;
+    SInt32 x = 0;
+    for (; x + 2 <= a.quellbreite; x += 2) {
+        const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(z0 + std::size_t(x) * 4));
+        const __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(z1 + std::size_t(x) * 4));
+        const __m128i m = _mm_unpacklo_epi32(p0, p1);  // y: x, y + 1: x, y: x + 1, y + 1: x + 1
+        _mm256_store_ps(reell + std::size_t(x) * 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(m)));
+        _mm256_store_ps(reell + std::size_t(x) * 8 + 8,
+                        _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(m, 8))));
+    }
+    if (x < a.quellbreite) {
+        UInt32 q0 = 0, q1 = 0;
+        std::memcpy(&q0, z0 + std::size_t(x) * 4, 4);
+        std::memcpy(&q1, z1 + std::size_t(x) * 4, 4);
+        const __m128i m = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(q0)), _mm_cvtsi32_si128(int(q1)));
+        _mm256_store_ps(reell + std::size_t(x) * 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(m)));
+    }
+    const std::size_t st = std::size_t(b.stride);
+#define PV_PAARSPEICHERN(px, s)                                                          \
+    do {                                                                                 \
+        Speichern(aus0 + std::size_t(px) * 4, _mm256_castps256_ps128(s), false);         \
+        Speichern(aus1 + std::size_t(px) * 4, _mm256_extractf128_ps(s, 1), false);       \
+    } while (0)
+#define PV_PAAREINZELN(px)                                                                                       \
+    do {                                                                                                         \
+        const SInt32* idx = b.index + std::size_t(px) * st;                                                      \
+        const float* w = b.weight + std::size_t(px) * st;                                                        \
+        const SInt32 n = b.taps[px];                                                                             \
+        __m256 summe = _mm256_setzero_ps();                                                                      \
+        for (SInt32 k = 0; k < n; ++k)                                                                           \
+            summe = _mm256_add_ps(summe, _mm256_mul_ps(_mm256_set1_ps(w[k]),                                    \
+                                                       _mm256_load_ps(reell + std::size_t(idx[k]) * 8)));             \
+        PV_PAARSPEICHERN(px, summe);                                                                             \
+    } while (0)
+    x = 0;
+    while (x + 4 <= b.lists) {
+        const SInt32 n = b.taps[x];
+        if (b.taps[x + 1] != n || b.taps[x + 2] != n || b.taps[x + 3] != n) {
+            PV_PAAREINZELN(x);
+            ++x;
+            continue;
+        }
+        const SInt32* i0 = b.index + std::size_t(x) * st;
+        const float* w0 = b.weight + std::size_t(x) * st;
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        if (folge[x] & folge[x + 1] & folge[x + 2] & folge[x + 3]) {
+            // Each pixel's taps are consecutive source pixels: no index to load.
+            const float* p0 = reell + std::size_t(i0[0]) * 8;
+            const float* p1 = reell + std::size_t(i0[st]) * 8;
+            const float* p2 = reell + std::size_t(i0[2 * st]) * 8;
+            const float* p3 = reell + std::size_t(i0[3 * st]) * 8;
+            const float* w1 = w0 + st;
+            const float* w2 = w0 + 2 * st;
+            const float* w3 = w0 + 3 * st;
+            for (SInt32 k = 0; k < n; ++k) {
+                const std::size_t j = std::size_t(k) * 8;
+                s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_set1_ps(w0[k]), _mm256_load_ps(p0 + j)));
+                s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_set1_ps(w1[k]), _mm256_load_ps(p1 + j)));
+                s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_set1_ps(w2[k]), _mm256_load_ps(p2 + j)));
+                s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_set1_ps(w3[k]), _mm256_load_ps(p3 + j)));
+            }
+        } else {
+            for (SInt32 k = 0; k < n; ++k) {
+                const std::size_t k1 = st + std::size_t(k), k2 = 2 * st + std::size_t(k), k3 = 3 * st + std::size_t(k);
+                s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_set1_ps(w0[k]),
+                                                     _mm256_load_ps(reell + std::size_t(i0[k]) * 8)));
+                s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_set1_ps(w0[k1]),
+                                                     _mm256_load_ps(reell + std::size_t(i0[k1]) * 8)));
+                s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_set1_ps(w0[k2]),
+                                                     _mm256_load_ps(reell + std::size_t(i0[k2]) * 8)));
+                s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_set1_ps(w0[k3]),
+                                                     _mm256_load_ps(reell + std::size_t(i0[k3]) * 8)));
+            }
+        }
+        PV_PAARSPEICHERN(x, s0);
+        PV_PAARSPEICHERN(x + 1, s1);
+        PV_PAARSPEICHERN(x + 2, s2);
+        PV_PAARSPEICHERN(x + 3, s3);
+        x += 4;
+    }
+    for (; x < b.lists; ++x) PV_PAAREINZELN(x);
+#undef PV_PAAREINZELN
+#undef PV_PAARSPEICHERN
+}
+#endif
+
 // First pass in linear light: work rows of four reals per pixel.
 void Horizontallinear(const Resampleauftrag& a, const detail::Beitragsliste& b, const Gammatabellen& g, v4f* arbeit,
                       std::size_t arbeitbreite, SInt32 y0, SInt32 y1) {
@@ -241,15 +344,66 @@ __attribute__((target("avx2"))) void ZeileaddierenAvx2(float* __restrict summe, 
 }
 #endif
 
+#if defined(__x86_64__) && defined(__clang__)
+// One destination row from its n work rows (`zeilen`, weights `w`) on
+// processors with AVX2: eight pixels (32 lanes) at a time, their sums held
+// in registers across all taps. Each lane's sum is that of the flat loop
+// above (zero, then every tap's product added in order, never fused), so
+// the pixels are the same.
+__attribute__((target("avx2"))) void Zeilesenkrecht8Avx2(const UInt8* const* zeilen, const float* w, SInt32 n,
+                                                          SInt32 breite, UInt8* aus, bool byte0behalten) {
+#pragma clang fp contract(off)
+    SInt32 x = 0;
+    for (; x + 8 <= breite; x += 8) {
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (SInt32 k = 0; k < n; ++k) {
+            const UInt8* z = zeilen[k] + std::size_t(x) * 4;
+            const __m256 wk = _mm256_set1_ps(w[k]);
+            auto acht = [](const UInt8* p) __attribute__((target("avx2"))) {
+                return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+            };
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(wk, acht(z)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(wk, acht(z + 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(wk, acht(z + 16)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(wk, acht(z + 24)));
+        }
+        UInt8* p = aus + std::size_t(x) * 4;
+        Speichern(p, _mm256_castps256_ps128(s0), byte0behalten);
+        Speichern(p + 4, _mm256_extractf128_ps(s0, 1), byte0behalten);
+        Speichern(p + 8, _mm256_castps256_ps128(s1), byte0behalten);
+        Speichern(p + 12, _mm256_extractf128_ps(s1, 1), byte0behalten);
+        Speichern(p + 16, _mm256_castps256_ps128(s2), byte0behalten);
+        Speichern(p + 20, _mm256_extractf128_ps(s2, 1), byte0behalten);
+        Speichern(p + 24, _mm256_castps256_ps128(s3), byte0behalten);
+        Speichern(p + 28, _mm256_extractf128_ps(s3, 1), byte0behalten);
+    }
+    for (; x < breite; ++x) {
+        v4f summe = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (SInt32 k = 0; k < n; ++k) summe += w[k] * Laden(zeilen[k] + std::size_t(x) * 4);
+        Speichern(aus + std::size_t(x) * 4, summe, byte0behalten);
+    }
+}
+#endif
+
 std::atomic<bool> g_breitesummen{true};
 
-Zeilenaddierer Zeilenaddiererwahl() {
+// Whether the eight-lane forms may run: the processor has AVX2 and they are
+// not turned off (the tests run both forms).
+bool Breitmoeglich() {
 #if defined(__x86_64__) && defined(__clang__)
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    if (avx2 && g_breitesummen.load(std::memory_order_relaxed)) return ZeileaddierenAvx2;
+    return avx2 && g_breitesummen.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+Zeilenaddierer Zeilenaddiererwahl() {
+#if defined(__x86_64__) && defined(__clang__)
+    if (Breitmoeglich()) return ZeileaddierenAvx2;
 #endif
     return ZeileaddierenSse;
 }
@@ -270,17 +424,52 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
     const std::size_t rb = std::size_t(a.zielbreite) * 4;
     std::unique_ptr<UInt8[]> ring(new (std::nothrow) UInt8[rb * std::size_t(ringzeilen)]);
     std::unique_ptr<SInt32[]> inhalt(new (std::nothrow) SInt32[std::size_t(ringzeilen)]);
-    std::unique_ptr<v4f[]> reell(new (std::nothrow) v4f[std::size_t(a.quellbreite)]);
-    if (!ring || !inhalt || !reell) return false;
+    // Room for two rows' reals (the pairs below), 32-byte aligned.
+    std::unique_ptr<v4f[]> reellblock(new (std::nothrow) v4f[2 * std::size_t(a.quellbreite) + 2]);
+    if (!ring || !inhalt || !reellblock) return false;
+    v4f* const reell = reinterpret_cast<v4f*>((reinterpret_cast<std::uintptr_t>(reellblock.get()) + 31) &
+                                              ~std::uintptr_t(31));
     std::fill(inhalt.get(), inhalt.get() + ringzeilen, -1);
     auto zeile = [&](SInt32 q) {
         const std::size_t slot = std::size_t(q % ringzeilen);
         UInt8* z = ring.get() + slot * rb;
         if (inhalt[slot] != q) {
-            Zeilehorizontal8(a, h, reell.get(), q, z);
+            Zeilehorizontal8(a, h, reell, q, z);
             inhalt[slot] = q;
         }
         return static_cast<const UInt8*>(z);
+    };
+    // Rows lo..hi into the ring, two at a time where the processor allows
+    // (the same bytes as one at a time).
+    [[maybe_unused]] const bool breit = Breitmoeglich();
+    [[maybe_unused]] const bool paarweise = breit && ringzeilen > 1;
+    std::vector<UInt8> folge;
+    if (paarweise) {
+        folge.resize(std::size_t(h.lists));
+        for (SInt32 x = 0; x < h.lists; ++x) {
+            const SInt32* idx = h.index + std::size_t(x) * std::size_t(h.stride);
+            bool f = true;
+            for (SInt32 k = 1; k < h.taps[x] && f; ++k) f = idx[k] == idx[0] + k;
+            folge[std::size_t(x)] = f ? 1 : 0;
+        }
+    }
+    auto zeilenbereitstellen = [&](SInt32 lo, SInt32 hi) {
+        for (SInt32 q = lo; q <= hi; ++q) {
+#if defined(__x86_64__) && defined(__clang__)
+            if (paarweise && q + 1 <= hi) {
+                const std::size_t s0 = std::size_t(q % ringzeilen), s1 = std::size_t((q + 1) % ringzeilen);
+                if (inhalt[s0] != q && inhalt[s1] != q + 1) {
+                    Zweizeilenhorizontal8Avx2(a, h, folge.data(), reinterpret_cast<float*>(reell), q,
+                                              ring.get() + s0 * rb, ring.get() + s1 * rb);
+                    inhalt[s0] = q;
+                    inhalt[s1] = q + 1;
+                    ++q;
+                    continue;
+                }
+            }
+#endif
+            zeile(q);
+        }
     };
     v4f summe[kBlock];
     const Zeilenaddierer addieren = Zeilenaddiererwahl();
@@ -293,7 +482,7 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
         // the ring a source row is not read again (a row a later band needs
         // still has its slot: the rows between cannot fill the ring).
         if (zeilenquelle && hi >= 0) zeilenquelle->Provide(hi + 1);
-        for (SInt32 q = lo; q <= hi; ++q) zeile(q);
+        zeilenbereitstellen(lo, hi);
         if (zeilenquelle && hi >= 0) zeilenquelle->Consumed(hi + 1);
         for (SInt32 y = c0; y < c1; ++y) {
             const SInt32* idx = v.index + std::size_t(y) * std::size_t(v.stride);
@@ -301,6 +490,12 @@ bool Gebaendert8(const Resampleauftrag& a, const detail::Beitragsliste& h, const
             const SInt32 n = v.taps[y];
             for (SInt32 k = 0; k < n; ++k) zeilen[std::size_t(k)] = zeile(idx[k]);
             UInt8* aus = a.ziel + std::size_t(y) * a.zielrowbytes;
+#if defined(__x86_64__) && defined(__clang__)
+            if (breit) {
+                Zeilesenkrecht8Avx2(zeilen.data(), w, n, a.zielbreite, aus, a.byte0behalten);
+                continue;
+            }
+#endif
             for (SInt32 x0 = 0; x0 < a.zielbreite; x0 += kBlock) {
                 const SInt32 m = std::min(kBlock, a.zielbreite - x0);
                 for (SInt32 i = 0; i < m; ++i) summe[i] = v4f{0.0f, 0.0f, 0.0f, 0.0f};
@@ -425,9 +620,17 @@ bool Beitraegebauen(Beitragsliste& liste, SInt32 quelle, SInt32 ziel, SInt32 ker
     if (platz > double(std::numeric_limits<SInt32>::max()) || bytes > double(std::numeric_limits<Size>::max() / 2))
         return false;
     const SInt32 stride = SInt32(platz);
-    std::vector<double> roh;
+    // The kernel's arguments and values of the last pixel that had taps: a
+    // pixel whose taps fall at the same distances (every pixel inside the
+    // picture at a scale of 1/n) takes its values again instead of
+    // computing the kernel anew; the same numbers either way.
+    std::vector<double> roh, argumente, vorige, werte;
+    SInt32 vorigeanzahl = -1;
     try {
         roh.resize(std::size_t(stride));
+        argumente.resize(std::size_t(stride));
+        vorige.resize(std::size_t(stride));
+        werte.resize(std::size_t(stride));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -448,8 +651,22 @@ bool Beitraegebauen(Beitragsliste& liste, SInt32 quelle, SInt32 ziel, SInt32 ker
         float* gew = liste.weight + std::size_t(i) * std::size_t(stride);
         SInt32 n = 0;
         double summe = 0.0;
-        for (double jd = von; jd <= bis && n < stride; jd += 1.0) {
-            const double w = verkleinern ? Resamplekernel(kern, (c - jd) * s) * s : Resamplekernel(kern, c - jd);
+        // (Never more than `stride` distances: the range holds at most
+        // floor(2 x reach) + 1 of them.)
+        SInt32 m = 0;
+        for (double jd = von; jd <= bis && m < stride; jd += 1.0)
+            argumente[std::size_t(m++)] = verkleinern ? (c - jd) * s : c - jd;
+        if (m != vorigeanzahl || !std::equal(argumente.begin(), argumente.begin() + m, vorige.begin())) {
+            for (SInt32 k = 0; k < m; ++k) {
+                const double wert = Resamplekernel(kern, argumente[std::size_t(k)]);
+                werte[std::size_t(k)] = verkleinern ? wert * s : wert;
+            }
+            std::copy(argumente.begin(), argumente.begin() + m, vorige.begin());
+            vorigeanzahl = m;
+        }
+        SInt32 t = 0;
+        for (double jd = von; jd <= bis && n < stride && t < m; jd += 1.0) {
+            const double w = werte[std::size_t(t++)];
             if (w == 0.0) continue;
             // Mirror at both edges; what still lies outside takes the edge pixel.
             SInt64 j = SInt64(jd);

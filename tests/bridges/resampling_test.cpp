@@ -216,6 +216,46 @@ TEST(Resampling, ContributionListsMirrorAtTheEdges) {
     pv::processing::detail::Beitraegefreigeben(l);
 }
 
+// Every list's weights are the kernel's values at its taps' distances,
+// normalised, whatever the scale: halved and thirded (where the pixels
+// inside repeat the same distances), odd shrinks and enlargements, both
+// pixel positions.
+TEST(Resampling, ContributionWeightsFollowTheKernelAtEveryPixel) {
+    struct Case {
+        int quelle, ziel, kernel;
+        bool mitten;
+    } cases[] = {
+        {400, 200, kResampleLanczos3, true}, {300, 100, kResampleLanczos3, false}, {100, 37, kResampleLanczos3, true},
+        {37, 100, kResampleMitchell, true},  {50, 100, kResampleLanczos3, false},  {90, 61, kResampleBspline, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quelle) + " -> " + std::to_string(c.ziel) + " " + kKernelName[c.kernel]);
+        pv::processing::detail::Beitragsliste l;
+        ASSERT_TRUE(pv::processing::detail::Beitraegebauen(l, c.quelle, c.ziel, c.kernel, c.mitten));
+        const double s = double(c.ziel) / double(c.quelle);
+        const double reach = pv::processing::Resamplesupport(c.kernel) / std::min(s, 1.0);
+        int falsch = 0;
+        for (int i = 0; i < c.ziel; ++i) {
+            const double centre = c.mitten ? (i + 0.5) / s - 0.5 : i / s;
+            std::vector<double> w;
+            double sum = 0.0;
+            for (double j = std::ceil(centre - reach); j <= std::floor(centre + reach); j += 1.0) {
+                const double v = s < 1.0 ? pv::processing::Resamplekernel(c.kernel, (centre - j) * s) * s
+                                         : pv::processing::Resamplekernel(c.kernel, centre - j);
+                if (v != 0.0) w.push_back(v), sum += v;
+            }
+            if (l.taps[i] != int(w.size())) {
+                ++falsch;
+                continue;
+            }
+            for (std::size_t k = 0; k < w.size(); ++k)
+                falsch += std::fabs(double(l.weight[std::size_t(i) * std::size_t(l.stride) + k]) - w[k] / sum) > 1e-6;
+        }
+        EXPECT_EQ(falsch, 0);
+        pv::processing::detail::Beitraegefreigeben(l);
+    }
+}
+
 std::vector<UInt8> RandomImage(int w, int h, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<UInt8> b(std::size_t(w * h * 4));
@@ -389,9 +429,11 @@ TEST(Resampling, BandsGiveTheBytesOfTwoWholePasses) {
     for (const Case& c : cases) {
         const std::vector<UInt8> src = RandomImage(c.sw, c.sh, unsigned(c.sw * 7 + c.dh));
         const std::vector<UInt8> want = TwoPassesRef(src, c.sw, c.sh, c.dw, c.dh, c.kernel);
-        for (int threads : {1, 3, -1}) {
-            // -1: one thread, the vertical sums four lanes wide.
+        for (int threads : {1, 3, -1, -3}) {
+            // Negative: one thread, the sums four lanes wide; 3 and -3 keep
+            // the destination's first bytes.
             pv::processing::detail::Breitesummen(threads >= 0);
+            const bool behalten = threads == 3 || threads == -3;
             SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" +
                          std::to_string(c.dh) + " " + kKernelName[c.kernel] + ", " + std::to_string(threads) +
                          " threads");
@@ -407,11 +449,12 @@ TEST(Resampling, BandsGiveTheBytesOfTwoWholePasses) {
             a.zielhoehe = c.dh;
             a.kern = c.kernel;
             a.threads = std::max(threads, 1);
+            a.byte0behalten = behalten;
             const SInt32 status = pv::processing::Resample(a);
             pv::processing::detail::Breitesummen(true);
             ASSERT_EQ(status, 0);
             std::size_t differ = 0;
-            for (std::size_t i = 0; i < want.size(); ++i) differ += dst[i] != want[i];
+            for (std::size_t i = 0; i < want.size(); ++i) differ += dst[i] != (behalten && i % 4 == 0 ? 0xAB : want[i]);
             EXPECT_EQ(differ, 0u);
         }
     }

@@ -415,6 +415,81 @@ TEST_F(JpegReadAgainstDjpeg, ReducedDecodingPicksTheScaleAndRoundsUp) {
     }
 }
 
+// The decoders read large data a piece at a time, from memory and from the
+// file alike: a noisy file of many pieces gives djpeg's pixels both ways,
+// and cut inside the first piece, at a piece's border and just past it, and
+// before its end marker, both ways give the same status (the warning of a
+// premature end) and the same rows; an empty file is refused both ways.
+TEST_F(JpegReadAgainstDjpeg, LargeDataReadInPiecesAlikeFromFileAndFromMemory) {
+    const int w = 640, h = 480;
+    std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    unsigned zufall = 12345;
+    for (int i = 0; i < w * h * 3; ++i) {
+        zufall = zufall * 1103515245u + 12345u;
+        ppm += char((zufall >> 16) & 0xFF);
+    }
+    const fs::path quelle = ordner_ / "rauschen.ppm", ganz = ordner_ / "rauschen.jpg";
+    std::ofstream(quelle, std::ios::binary) << ppm;
+    ASSERT_TRUE(Ausfuehren({kCjpeg, "-quality", "97", "-sample", "2x1", quelle.string()}, ganz.string()));
+    const Bytes daten = pvtool::Lesen(ganz);
+    ASSERT_GT(daten.size(), std::size_t(5 * 65536));
+    const Bild erwartet = Djpeg(ganz, {"-dct", "float"});
+    const SInt32 zeilenbytes = w * 4;
+    auto alsbild = [&](const std::vector<UInt8>& puffer) {
+        Bild b;
+        b.breite = w;
+        b.hoehe = h;
+        b.kanaele = 3;
+        for (std::size_t i = 0; i < puffer.size(); i += 4)
+            b.werte.insert(b.werte.end(), {puffer[i + 1], puffer[i + 2], puffer[i + 3]});
+        return b;
+    };
+    struct Ergebnis {
+        SInt32 status;
+        std::vector<UInt8> puffer;
+    };
+    auto ausdatei = [&](const fs::path& datei) {
+        Ergebnis e{0, std::vector<UInt8>(std::size_t(zeilenbytes) * h, 0x5A)};
+        SInt32 sh = 0, sv = 0;
+        e.status = PrvReadJpeg6File(datei.c_str(), reinterpret_cast<Ptr>(e.puffer.data()), zeilenbytes, false, nullptr,
+                                    1, sh, sv);
+        return e;
+    };
+    auto ausspeicher = [&](const Bytes& d) {
+        Ergebnis e{0, std::vector<UInt8>(std::size_t(zeilenbytes) * h, 0x5A)};
+        SInt32 sh = 0, sv = 0;
+        e.status = PrvReadJpeg6Memory(d.data(), SInt32(d.size()), reinterpret_cast<Ptr>(e.puffer.data()), zeilenbytes,
+                                      false, nullptr, 1, 0, 0, sh, sv);
+        return e;
+    };
+    testing::internal::CaptureStderr();  // the library's warnings
+    const Ergebnis vomganzen = ausdatei(ganz), ausdemganzen = ausspeicher(daten);
+    EXPECT_EQ(vomganzen.status, 1);
+    EXPECT_EQ(ausdemganzen.status, 1);
+    EXPECT_EQ(Abweichung(alsbild(vomganzen.puffer), erwartet), 0);
+    EXPECT_EQ(Abweichung(alsbild(ausdemganzen.puffer), erwartet), 0);
+    for (std::size_t laenge : {std::size_t(3000), std::size_t(65536), std::size_t(65537), std::size_t(3 * 65536 + 17),
+                               daten.size() - 2}) {
+        SCOPED_TRACE("cut at " + std::to_string(laenge));
+        const Bytes teil(daten.begin(), daten.begin() + std::ptrdiff_t(laenge));
+        const fs::path datei = ordner_ / "geschnitten.jpg";
+        std::ofstream(datei, std::ios::binary)
+            .write(reinterpret_cast<const char*>(teil.data()), std::streamsize(teil.size()));
+        const Ergebnis f = ausdatei(datei), m = ausspeicher(teil);
+        EXPECT_EQ(f.status, 2);
+        EXPECT_EQ(m.status, 2);
+        EXPECT_TRUE(f.puffer == m.puffer);
+    }
+    {
+        const fs::path leer = ordner_ / "leer.jpg";
+        std::ofstream(leer, std::ios::binary).flush();
+        const Ergebnis f = ausdatei(leer), m = ausspeicher(Bytes{});
+        EXPECT_EQ(f.status, m.status);
+        EXPECT_NE(f.status, 1);
+    }
+    testing::internal::GetCapturedStderr();
+}
+
 // ---- The reader's rules on data made with the library
 
 TEST_F(JpegRead, GreyIsStoredInvertedAgainstTheInvertedPalette) {

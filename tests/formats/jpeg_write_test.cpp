@@ -529,6 +529,28 @@ TEST_F(JpegWrite, FailuresLeaveNoFileBehind) {
     }
 }
 
+// A device that takes no bytes: the write fails whether the file is
+// smaller than the writer's buffer (the failure comes with the last flush)
+// or many times larger.
+TEST_F(JpegWrite, AFullDeviceIsAFailedWrite) {
+    if (!pvtest::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (int seite : {16, 700}) {
+        SCOPED_TRACE(std::to_string(seite) + " x " + std::to_string(seite));
+        const Source s = Smooth32(seite, seite);
+        std::vector<UInt8> rauschen(s.bytes);
+        unsigned z = 7;
+        for (UInt8& b : rauschen) b = UInt8((z = z * 1103515245u + 12345u) >> 16);
+        std::vector<UInt8> row(std::size_t(seite) * 4);
+        testing::internal::CaptureStderr();
+        const SInt32 status = PrvWriteJpegFileEx("/dev/full", rauschen.data(), kJpegFarbmodusrgb, 32, s.rowBytes,
+                                                 seite, seite, 95, kJpegBaseline, row.data(), nullptr, 72, 72,
+                                                 nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, false,
+                                                 nullptr, 1, true);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, -108);
+    }
+}
+
 // ---- Lossless transformations against jpegtran
 
 // A source JPEG with 2x2 chroma, a comment and EXIF, made by our writer.

@@ -42,11 +42,13 @@ struct Fehlerverwaltung {
     std::longjmp(fehler->ruecksprung, 1);
 }
 
-// ---- Memory source: the data in pieces of 4,096 bytes; past the end an EOI
+// ---- Memory source: the data in pieces of 64 KiB; past the end an EOI
 // marker after the library's premature-end warning; no data at all is an
-// error.
+// error. (The library's Huffman decoder takes its fast path only while a
+// few KiB of data are at hand: with pieces of 4 KiB half the pieces ran the
+// slow one.)
 
-constexpr std::size_t kQuellstueck = 4096;
+constexpr std::size_t kQuellstueck = 65536;
 
 struct Speicherquelle {
     jpeg_source_mgr pub;
@@ -109,6 +111,52 @@ void Speicherquellesetzen(j_decompress_ptr cinfo, const void* daten, SInt32 laen
     q->position = 0;
     q->freigabe = freigabe;
     q->versatz = versatz;
+    cinfo->src = &q->pub;
+}
+
+// ---- File source: the stdio source of the library (the same premature-end
+// warning and EOI marker, the same error for an empty file) reading pieces
+// of kQuellstueck bytes instead of 4,096.
+
+struct Dateiquelle {
+    jpeg_source_mgr pub;
+    FILE* datei;
+    JOCTET* puffer;
+    bool anfang;  // nothing read yet
+};
+
+void DateiStart(j_decompress_ptr cinfo) { reinterpret_cast<Dateiquelle*>(cinfo->src)->anfang = true; }
+
+boolean DateiFuellen(j_decompress_ptr cinfo) {
+    auto* q = reinterpret_cast<Dateiquelle*>(cinfo->src);
+    std::size_t n = std::fread(q->puffer, 1, kQuellstueck, q->datei);
+    if (n == 0) {
+        if (q->anfang) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        q->puffer[0] = 0xFF;
+        q->puffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    q->pub.next_input_byte = q->puffer;
+    q->pub.bytes_in_buffer = n;
+    q->anfang = false;
+    return TRUE;
+}
+
+void Dateiquellesetzen(j_decompress_ptr cinfo, FILE* datei) {
+    auto* q = static_cast<Dateiquelle*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(Dateiquelle)));
+    q->puffer = static_cast<JOCTET*>(
+        (*cinfo->mem->alloc_large)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kQuellstueck));
+    q->pub.init_source = DateiStart;
+    q->pub.fill_input_buffer = DateiFuellen;
+    q->pub.skip_input_data = QuelleUeberspringen;
+    q->pub.resync_to_restart = jpeg_resync_to_restart;
+    q->pub.term_source = QuelleEnde;
+    q->pub.next_input_byte = nullptr;
+    q->pub.bytes_in_buffer = 0;
+    q->datei = datei;
+    q->anfang = true;
     cinfo->src = &q->pub;
 }
 
@@ -190,7 +238,7 @@ void Kopfoeffnen(jpeg_decompress_struct& cinfo, Fehlerverwaltung& fehler, const 
                  Kopiefreigabe* freigabe = nullptr, SInt64 versatz = 0) {
     jpeg_create_decompress(&cinfo);
     if (fehler.datei)
-        jpeg_stdio_src(&cinfo, fehler.datei);
+        Dateiquellesetzen(&cinfo, fehler.datei);
     else
         Speicherquellesetzen(&cinfo, daten, laenge, freigabe, versatz);
     (void)jpeg_read_header(&cinfo, TRUE);

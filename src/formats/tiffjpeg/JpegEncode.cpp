@@ -10,6 +10,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "formats/tiffjpeg/JpegGlue.h"
@@ -292,6 +294,13 @@ SInt32 Write(const WriteJob& job, bool reportOpenFailure) {
                          job.path);
         return 1;
     }
+    // The library hands its output on in pieces of 4 KiB: gathered into
+    // writes of 64 KiB (a write error still ends the write, at the latest
+    // when the library flushes the file at its end, or at the close).
+    // (The buffer outlives the close below.)
+    constexpr std::size_t kPuffer = std::size_t(1) << 16;
+    std::unique_ptr<char[]> puffer(new (std::nothrow) char[kPuffer]);
+    if (puffer) (void)std::setvbuf(file, puffer.get(), _IOFBF, kPuffer);
     const SInt32 result = Compress(job, file);
     if (std::fclose(file) != 0 && result == 0) return memFullErr;
     return result;
