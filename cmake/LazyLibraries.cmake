@@ -90,6 +90,7 @@ function(pv_lazy_libraries target)
     endif()
     set(lib "pv_lazy_lib_${id}")
     set(slots "pv_lazy_slots_${id}")
+    set(offsets "pv_lazy_names_${id}")
     # Per function f: its name (.Ln_f, among the library's names from
     # .Lstrings), the name's distance from .Lstrings (in the order of the
     # slots), its slot (.Ls_f, so that its index is its distance from the
@@ -113,9 +114,11 @@ function(pv_lazy_libraries target)
     # The names in a section of their own: strings of a mergeable section
     # may be moved by the linker, which would change their distances.
     string(APPEND s "\t.section .rodata.pvlazy.${id},\"a\",@progbits\n.Lsoname: .asciz \"${soname}\"\n.Lstrings:\n${strings}")
-    string(APPEND s "\t.p2align 2\n.Lnames:\n${names}")
-    string(APPEND s "\t.bss\n\t.p2align 3\n${slots}:\n${slotinit}")
-    string(APPEND s "\t.data\n\t.p2align 3\n${lib}:\n\t.quad .Lsoname\n\t.quad .Lstrings\n\t.quad .Lnames\n\t.quad ${slots}\n\t.quad 0\n")
+    # Both tables are named, with their sizes, in the program's symbols
+    # (tests/shell/startup_process_test.cpp checks where they lie).
+    string(APPEND s "\t.p2align 2\n${offsets}:\n${names}\t.size ${offsets}, .-${offsets}\n")
+    string(APPEND s "\t.bss\n\t.p2align 3\n${slots}:\n${slotinit}\t.size ${slots}, .-${slots}\n")
+    string(APPEND s "\t.data\n\t.p2align 3\n${lib}:\n\t.quad .Lsoname\n\t.quad .Lstrings\n\t.quad ${offsets}\n\t.quad ${slots}\n\t.quad 0\n")
     string(APPEND s "\t.globl ${lib}\n\t.hidden ${lib}\n")
     string(APPEND s "\t.text\n\t.p2align 4\n${stubs}")
     # The common path of the first call: the argument registers (and %al,
