@@ -62,7 +62,7 @@ TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
     // too. The metadata library is opened only for a picture with metadata.)
     std::vector<const char*> lazy = {"libSDL2", "libcurl", "libpoppler", "libcairo", "libglib", "libheif",
                                      "libjxl", "libopenjp2", "libwebp", "libX11", "libturbojpeg", "libfreetype",
-                                     "libjxrglue", "libjpegxr", "libcompface", "libcrypt", "libexempi"};
+                                     "libjxrglue", "libjpegxr", "libcompface", "libcrypt", "libexempi", "libexpat"};
     if (!SanitizerTree())
         lazy.insert(lazy.end(), {"libOpenEXR", "libIex", "libImath", "libIlmThread", "libsquish", "libgomp"});
     for (const char* library : lazy)
