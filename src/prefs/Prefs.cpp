@@ -70,7 +70,7 @@ const KeyRow* FindKeyRow(std::string_view key) {
     static const std::vector<std::string_view> keys = [] {
         std::vector<std::string_view> k(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].key) k[i] = rows[i].key;
+            k[i] = rows[i].key;
         return k;
     }();
     static const auto keyAt = [](std::uint32_t at) { return keys[at]; };
@@ -78,7 +78,7 @@ const KeyRow* FindKeyRow(std::string_view key) {
         KeyIndex m;
         m.Reserve(rows.size(), keyAt);
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].key) m.FindOrInsert(keys[i], std::uint32_t(i), keyAt);
+            if (rows[i].key[0]) m.FindOrInsert(keys[i], std::uint32_t(i), keyAt);
         return m;
     }();
     const std::uint32_t at = index.Find(key, keyAt);
@@ -246,7 +246,7 @@ void ReadRow(Parameterrec& rec, const KeyRow& row, ConstStr255Param suffix, CFSt
     // The second field of a shared key text has a key of its own; a store
     // written when both shared one key gives both fields that key's value.
     std::string_view keyText = RowKey(row.key);
-    if (row.ownKey) {
+    if (row.ownKey[0]) {
         const std::string_view own = RowKey(row.ownKey);
         if (appID && StoreNames(own) && pv::cf::HasAppValue(own, appID)) keyText = own;
     }
@@ -340,7 +340,7 @@ void WriteRow(const Parameterrec& rec, const KeyRow& row, ConstStr255Param suffi
     }
     // The numbers are stored through the application's values (what
     // PrvPrefsSetLong and PrvPrefsSetDouble store), the other kinds by the key.
-    const std::string_view keyText = RowKey(row.ownKey ? row.ownKey : row.key);
+    const std::string_view keyText = RowKey(row.ownKey[0] ? row.ownKey : row.key);
     const bool named = appID && StoreNames(keyText);
     const void* f = FieldAddress(rec, row);
     switch (row.kind) {
@@ -395,11 +395,11 @@ void SetRowDefault(Parameterrec& rec, const KeyRow& row) {
         case Defaultkind::Real:
         case Defaultkind::Colour: SetFieldNumber(rec, row, row.value); return;
         case Defaultkind::Code:
-            if (row.text && std::strlen(row.text) == 4)
+            if (std::strlen(row.text) == 4)
                 Stringtorestype(Str255(row.text), *static_cast<OSType*>(FieldAddress(rec, row)));
             return;
         case Defaultkind::Text:
-            if (row.text) static_cast<Str255*>(FieldAddress(rec, row))->assign(row.text);
+            if (row.text[0]) static_cast<Str255*>(FieldAddress(rec, row))->assign(row.text);
             return;
         case Defaultkind::Zero:
         case Defaultkind::Page:

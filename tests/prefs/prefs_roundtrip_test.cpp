@@ -84,7 +84,7 @@ std::vector<std::pair<std::string, PlistValue>> ExpectedEntries(const KeyRow& ro
         }
         return slots;
     }
-    std::string key = row.ownKey ? row.ownKey : row.key;
+    std::string key = row.ownKey[0] ? row.ownKey : row.key;
     if (row.stored == Storedkind::Data) key += " i386";
     return {{key, ExpectedValue(row, image)}};
 }
