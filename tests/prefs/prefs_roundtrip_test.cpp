@@ -410,6 +410,24 @@ TEST_F(PrefsRoundTrip, LoaderRulesOfTheFurtherSettings) {
     EXPECT_EQ(secret, "from an old store");
 }
 
+// A secret written empty removes its key from the secrets file; where there
+// is no file, nothing is made and the write succeeds.
+TEST_F(PrefsRoundTrip, AnEmptySecretRemovesItsKeyAndMakesNoFile) {
+    UseConfig("first");
+    std::filesystem::create_directories(root_ + "/first/pixvane");
+    EXPECT_TRUE(WriteSecret(kPrefsApplicationID, "string 33", Str255()));
+    EXPECT_FALSE(std::filesystem::exists(SecretsFile("first")));
+    ASSERT_TRUE(WriteSecret(kPrefsApplicationID, "string 33", Str255("pass")));
+    ASSERT_TRUE(WriteSecret(kPrefsApplicationID, "string 34", Str255("other")));
+    Str255 secret;
+    ASSERT_TRUE(ReadSecret(kPrefsApplicationID, "string 33", secret));
+    EXPECT_EQ(secret, "pass");
+    EXPECT_TRUE(WriteSecret(kPrefsApplicationID, "string 33", Str255()));
+    EXPECT_FALSE(ReadSecret(kPrefsApplicationID, "string 33", secret));
+    EXPECT_TRUE(ReadSecret(kPrefsApplicationID, "string 34", secret));
+    EXPECT_EQ(secret, "other");
+}
+
 // A numeric field of the record as a number: integers as they are, fixed
 // point as a real, a colour as 0xRRGGBB of its high bytes.
 double FieldNumber(const Parameterrec& rec, const KeyRow& row) {
