@@ -72,12 +72,15 @@ void Formatmenueerzeugen(SInt16 menuid, MenuHandle& menu, bool alleanzeigen, boo
         Endungenrec endungen;
         Eintraglesen(code, name, endungen);
         const Str63 kurz(name);
-        SInt16 platz = SInt16(belegt + 1);
-        for (SInt16 p = 1; p <= belegt; ++p) {
-            if (CompareString(namen[p], kurz, nullptr) >= 0) {
-                platz = p;
-                break;
-            }
+        // Before the first name that is not smaller (the names so far stand
+        // sorted): found by halving, 7 comparisons instead of up to 83.
+        SInt16 platz = 1, ende = SInt16(belegt + 1);
+        while (platz < ende) {
+            const SInt16 mitte = SInt16((platz + ende) / 2);
+            if (CompareString(namen[mitte], kurz, nullptr) >= 0)
+                ende = mitte;
+            else
+                platz = SInt16(mitte + 1);
         }
         for (SInt16 p = belegt; p >= platz; --p) {
             namen[p + 1] = namen[p];
