@@ -26,6 +26,7 @@
 #include "platform/prefs/PropertyList.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/FolderRecord.h"
@@ -797,11 +798,14 @@ void Standardsetzen() {
     DisposeAndClear(G_badpixelhdl);
     for (const EffectDescription& e : kEffects) DisposeAndClear(*e.handle);
 
-    // The own extension of each save format.
-    for (SInt16 n = 1; n <= kSaveformatCount; ++n) {
-        Str255 extension;
-        PVGetIndString(extension, 501, n);
-        SetHandle(G_sicherneigeneendungarr[n], NewStringHandle(extension));
+    // The own extension of each save format, the list read in one walk (it
+    // is none of the cached lists: item by item each was a walk from its
+    // start).
+    {
+        std::vector<Str255> extensions(kSaveformatCount);
+        GetIndStrings(501, 1, kSaveformatCount, extensions.data());
+        for (SInt16 n = 1; n <= kSaveformatCount; ++n)
+            SetHandle(G_sicherneigeneendungarr[n], NewStringHandle(extensions[std::size_t(n - 1)]));
     }
 
     // The main record: its direct defaults, then the defaults of every

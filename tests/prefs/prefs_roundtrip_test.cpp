@@ -18,6 +18,7 @@
 #include "records/KeywordStore.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/ParameterrecImage.h"
 #include "prefs/PrefsSecrets.h"
@@ -408,6 +409,23 @@ TEST_F(PrefsRoundTrip, LoaderRulesOfTheFurtherSettings) {
     Str255 secret;
     EXPECT_TRUE(ReadSecret(kPrefsApplicationID, "string 33", secret));
     EXPECT_EQ(secret, "from an old store");
+}
+
+// The defaults give each save format its own extension from the program's
+// list of them, item for item.
+TEST_F(PrefsRoundTrip, TheDefaultsGiveEachFormatItsOwnExtensionFromTheList) {
+    ReleaseSettings();
+    *G_origingParameterPtr = Parameterrec{};
+    Standardsetzen();
+    int nonEmpty = 0;
+    for (SInt16 n = 1; n <= kSaveformatCount; ++n) {
+        Str255 listed;
+        GetIndString(listed.data, 501, n);
+        EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[n]), listed) << n;
+        nonEmpty += !listed.empty();
+    }
+    EXPECT_GT(nonEmpty, kSaveformatCount / 2);
+    EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[kJpegcode]), "jpg");
 }
 
 // A secret written empty removes its key from the secrets file; where there
