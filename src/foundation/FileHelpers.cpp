@@ -54,6 +54,9 @@ struct PendingSave {
     OSType fileType = 0;
     SInt32 context = 0;
     OSErr failure = noErr;  // the first failed write
+    // Written under the target's own name: a fresh hidden name of this
+    // process's saves that nothing stood at (see Dateianlegenundoeffnen).
+    bool direct = false;
 };
 
 struct PendingSaves {
@@ -209,6 +212,14 @@ void SyncPath(const std::string& path, int flags) {
 // rename), then the target's information (the old sidecar goes; the new type
 // and creator are kept where the name does not imply them).
 OSErr CommitSave(const PendingSave& save) {
+    if (save.direct) {
+        // Already in its place: only the information is the target's.
+        unlink(pv::files::SidecarPath(save.targetPath).c_str());
+        FInfo info;
+        info.fdType = save.fileType;
+        info.fdCreator = save.creator;
+        return FSpSetFInfo(&save.target, &info);
+    }
     struct stat st {};
     const bool replaces = lstat(save.targetPath.c_str(), &st) == 0;
     if (replaces && S_ISDIR(st.st_mode)) return dupFNErr;
@@ -303,7 +314,20 @@ bool Dateianlegenundoeffnen(FSSpec spec, OSType creator, OSType fileType, SInt16
     if (err == noErr && spec.name.empty()) err = bdNamErr;
     if (err == noErr) err = pv::io::CheckReplaceable(spec, true);
     const bool readOnly = err == wrPermErr;
-    if (err == noErr) err = CreateTemporaryBeside(spec, save.temporary, save.temporaryPath);
+    // A target that is itself a fresh hidden name of this process's saves
+    // (a caller that writes under such a name and renames the file into
+    // place afterwards) replaces no file of the user's and is not seen
+    // under a real name: it is written where it stands once it was made
+    // exclusively, without a second temporary file and rename. A name that
+    // stands already is replaced through a temporary file as any other.
+    if (err == noErr && pv::io::IsOwnSaveName(spec.name.view()) &&
+        FSpCreate(&spec, pv::files::kUnknownFileCode, pv::files::kUnknownFileCode, 0) == noErr) {
+        save.direct = true;
+        save.temporary = spec;
+        save.temporaryPath = save.targetPath;
+    } else if (err == noErr) {
+        err = CreateTemporaryBeside(spec, save.temporary, save.temporaryPath);
+    }
     const bool created = err == noErr;
     if (created && withResourceFork) {
         // The fork is made on the file being written; an empty map is not

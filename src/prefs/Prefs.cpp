@@ -26,6 +26,7 @@
 #include "platform/prefs/PropertyList.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/FolderRecord.h"
@@ -70,7 +71,7 @@ const KeyRow* FindKeyRow(std::string_view key) {
     static const std::vector<std::string_view> keys = [] {
         std::vector<std::string_view> k(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].key) k[i] = rows[i].key;
+            k[i] = rows[i].key;
         return k;
     }();
     static const auto keyAt = [](std::uint32_t at) { return keys[at]; };
@@ -78,7 +79,7 @@ const KeyRow* FindKeyRow(std::string_view key) {
         KeyIndex m;
         m.Reserve(rows.size(), keyAt);
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].key) m.FindOrInsert(keys[i], std::uint32_t(i), keyAt);
+            if (rows[i].key[0]) m.FindOrInsert(keys[i], std::uint32_t(i), keyAt);
         return m;
     }();
     const std::uint32_t at = index.Find(key, keyAt);
@@ -246,7 +247,7 @@ void ReadRow(Parameterrec& rec, const KeyRow& row, ConstStr255Param suffix, CFSt
     // The second field of a shared key text has a key of its own; a store
     // written when both shared one key gives both fields that key's value.
     std::string_view keyText = RowKey(row.key);
-    if (row.ownKey) {
+    if (row.ownKey[0]) {
         const std::string_view own = RowKey(row.ownKey);
         if (appID && StoreNames(own) && pv::cf::HasAppValue(own, appID)) keyText = own;
     }
@@ -340,7 +341,7 @@ void WriteRow(const Parameterrec& rec, const KeyRow& row, ConstStr255Param suffi
     }
     // The numbers are stored through the application's values (what
     // PrvPrefsSetLong and PrvPrefsSetDouble store), the other kinds by the key.
-    const std::string_view keyText = RowKey(row.ownKey ? row.ownKey : row.key);
+    const std::string_view keyText = RowKey(row.ownKey[0] ? row.ownKey : row.key);
     const bool named = appID && StoreNames(keyText);
     const void* f = FieldAddress(rec, row);
     switch (row.kind) {
@@ -395,11 +396,11 @@ void SetRowDefault(Parameterrec& rec, const KeyRow& row) {
         case Defaultkind::Real:
         case Defaultkind::Colour: SetFieldNumber(rec, row, row.value); return;
         case Defaultkind::Code:
-            if (row.text && std::strlen(row.text) == 4)
+            if (std::strlen(row.text) == 4)
                 Stringtorestype(Str255(row.text), *static_cast<OSType*>(FieldAddress(rec, row)));
             return;
         case Defaultkind::Text:
-            if (row.text) static_cast<Str255*>(FieldAddress(rec, row))->assign(row.text);
+            if (row.text[0]) static_cast<Str255*>(FieldAddress(rec, row))->assign(row.text);
             return;
         case Defaultkind::Zero:
         case Defaultkind::Page:
@@ -797,11 +798,14 @@ void Standardsetzen() {
     DisposeAndClear(G_badpixelhdl);
     for (const EffectDescription& e : kEffects) DisposeAndClear(*e.handle);
 
-    // The own extension of each save format.
-    for (SInt16 n = 1; n <= kSaveformatCount; ++n) {
-        Str255 extension;
-        PVGetIndString(extension, 501, n);
-        SetHandle(G_sicherneigeneendungarr[n], NewStringHandle(extension));
+    // The own extension of each save format, the list read in one walk (it
+    // is none of the cached lists: item by item each was a walk from its
+    // start).
+    {
+        std::vector<Str255> extensions(kSaveformatCount);
+        GetIndStrings(501, 1, kSaveformatCount, extensions.data());
+        for (SInt16 n = 1; n <= kSaveformatCount; ++n)
+            SetHandle(G_sicherneigeneendungarr[n], NewStringHandle(extensions[std::size_t(n - 1)]));
     }
 
     // The main record: its direct defaults, then the defaults of every

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/prefs/PropertyList.h"
 #include "platform/text/TextEncoding.h"
 
@@ -30,6 +32,12 @@ bool ReadSecret(std::string_view appID, std::string_view key, Str255& value) {
 bool WriteSecret(std::string_view appID, std::string_view key, const Str255& value) {
     const std::string path = SecretsPath(appID);
     if (path.empty()) return false;
+    if (value.empty()) {
+        // Nothing is removed from a file that is not there, and no file is
+        // made for it (every save without a password asks).
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+    }
     PreferenceFile file(path);
     if (value.empty()) {
         file.Remove(std::string(key));

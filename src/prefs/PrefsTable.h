@@ -64,10 +64,14 @@ enum class Defaultkind : UInt8 {
     Marker,   // the validity marker: always 1
 };
 
+// The texts are held in the row itself, not pointed at: the table then
+// holds no address and is read-only data of the program's file, which the
+// dynamic loader neither relocates nor copies at start.
 struct KeyRow {
     SInt16 number;           // position in the order of writing and reading; 1 is the marker
-    const char* key;         // the key text (a Data key gets the suffix appended)
-    const char* ownKey;      // for the second field of a shared key text: the key it is stored under
+    char key[48];            // the key text (a Data key gets the suffix appended)
+    char ownKey[24];         // for the second field of a shared key text: the key it is stored
+                             // under; empty for the others
     Storedkind stored;
     Fieldkind kind;
     Datalayout layout;
@@ -77,7 +81,7 @@ struct KeyRow {
     std::size_t memberSize;  // sizeof the field in memory
     Defaultkind defaultKind;
     double value;            // default number, real or colour
-    const char* text;        // default text or code
+    char text[8];            // default text or code; empty when none
     SInt16 page;             // preferences page of a Page default
 };
 

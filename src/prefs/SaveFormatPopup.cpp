@@ -1,9 +1,11 @@
 #include "prefs/SaveFormatPopup.h"
 
 #include <string_view>
+#include <vector>
 
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextUtils.h"
 
 SInt16 G_savefiltertransferarr[kSaveformatCount + 1] = {0};
@@ -18,10 +20,8 @@ constexpr SInt16 kFormatlisteID = 2000;
 constexpr SInt16 kAlleformatestring = 1225;
 constexpr int kNamenlaenge = 63;
 
-// Reads entry `code` of the list into its display name and extensions.
-void Eintraglesen(SInt16 code, Str255& name, Endungenrec& endungen) {
-    Str255 eintrag;
-    PVGetIndString(eintrag, kFormatlisteID, code);
+// Splits an entry of the list into its display name and extensions.
+void Eintraglesen(const Str255& eintrag, Str255& name, Endungenrec& endungen) {
     endungen = Endungenrec{};
     const std::string_view text = eintrag.view();
     const size_t semikolon = text.find(';');
@@ -66,18 +66,25 @@ void Formatmenueerzeugen(SInt16 menuid, MenuHandle& menu, bool alleanzeigen, boo
     for (Endungenrec& e : G_savefilterendungarr) e.anzahl = 0;
     G_savefiltertransferarr[0] = 0;
 
+    // The entries in one walk over the list (the list is none of the cached
+    // ones: item by item each was a walk from its start).
+    std::vector<Str255> eintraege(kSaveformatCount);
+    GetIndStrings(kFormatlisteID, 1, kSaveformatCount, eintraege.data());
     SInt16 belegt = 0;
     for (SInt16 code = 1; code <= kSaveformatCount; ++code) {
         Str255 name;
         Endungenrec endungen;
-        Eintraglesen(code, name, endungen);
+        Eintraglesen(eintraege[std::size_t(code - 1)], name, endungen);
         const Str63 kurz(name);
-        SInt16 platz = SInt16(belegt + 1);
-        for (SInt16 p = 1; p <= belegt; ++p) {
-            if (CompareString(namen[p], kurz, nullptr) >= 0) {
-                platz = p;
-                break;
-            }
+        // Before the first name that is not smaller (the names so far stand
+        // sorted): found by halving, 7 comparisons instead of up to 83.
+        SInt16 platz = 1, ende = SInt16(belegt + 1);
+        while (platz < ende) {
+            const SInt16 mitte = SInt16((platz + ende) / 2);
+            if (CompareString(namen[mitte], kurz, nullptr) >= 0)
+                ende = mitte;
+            else
+                platz = SInt16(mitte + 1);
         }
         for (SInt16 p = belegt; p >= platz; --p) {
             namen[p + 1] = namen[p];

@@ -196,6 +196,79 @@ TEST_F(FileHelpersTest, AFailedOrCancelledSaveKeepsTheOldFile) {
     EXPECT_TRUE(LeftOvers(box.Path("work")).empty());
 }
 
+// A save whose target is a fresh hidden name of this process's own (a
+// caller that writes there and renames the file into place itself) writes
+// that file where it stands: no second temporary name, and on a failure,
+// cancel or abandon nothing is left. An own name that stands already (and
+// any other file) is still replaced only at closing.
+TEST_F(FileHelpersTest, AFreshSaveNameOfThisProcessIsWrittenInPlace) {
+    FSSpec fresh;
+    ASSERT_EQ(pv::io::FreeSaveName(FileSandbox::Spec(box.Path("work/x.png")), "png", fresh), noErr);
+    std::string path;
+    ASSERT_EQ(pv::files::SpecToPath(fresh, path), noErr);
+
+    SInt16 ref = 0;
+    ASSERT_TRUE(Dateianlegenundoeffnen(fresh, FourCC("PXVN"), FourCC("PNGf"), ref, false, 0));
+    std::string written;
+    ASSERT_TRUE(pv::io::PendingSavePath(ref, written));
+    EXPECT_EQ(written, path);
+    EXPECT_EQ(FileSandbox::List(box.Path("work")), std::vector<std::string>{fresh.name.str()});
+    ASSERT_TRUE(Blockschreiben(ref, 3, "new", 0));
+    ASSERT_EQ(Dateischliessen(ref), noErr);
+    EXPECT_EQ(FileSandbox::Read(path), "new");
+    EXPECT_EQ(FileSandbox::List(box.Path("work")), std::vector<std::string>{fresh.name.str()});
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&fresh, &info), noErr);
+    EXPECT_EQ(info.fdType, FourCC("PNGf"));
+
+    // Standing now, it is replaced as any file: the old bytes stay until
+    // the new ones are closed, a cancel keeps them.
+    ASSERT_TRUE(Dateianlegenundoeffnen(fresh, FourCC("PXVN"), FourCC("PNGf"), ref, false, 0));
+    ASSERT_TRUE(pv::io::PendingSavePath(ref, written));
+    EXPECT_NE(written, path);
+    ASSERT_TRUE(Blockschreiben(ref, 5, "newer", 0));
+    EXPECT_EQ(FileSandbox::Read(path), "new");
+    G_abbrechen = true;
+    EXPECT_EQ(Dateischliessen(ref), userCanceledErr);
+    G_abbrechen = false;
+    EXPECT_EQ(FileSandbox::Read(path), "new");
+    ASSERT_TRUE(Save(fresh, "newest", FourCC("PXVN"), FourCC("PNGf")));
+    EXPECT_EQ(FileSandbox::Read(path), "newest");
+    EXPECT_EQ(FileSandbox::List(box.Path("work")), std::vector<std::string>{fresh.name.str()});
+    pv::io::RemoveSaveName(fresh);
+
+    // A fresh name that fails, is cancelled or abandoned leaves nothing.
+    for (int way = 0; way < 3; ++way) {
+        ASSERT_EQ(pv::io::FreeSaveName(FileSandbox::Spec(box.Path("work/x.png")), "png", fresh), noErr);
+        ASSERT_TRUE(Dateianlegenundoeffnen(fresh, FourCC("PXVN"), FourCC("PNGf"), ref, false, 0));
+        ASSERT_TRUE(Blockschreiben(ref, 3, "new", 0));
+        if (way == 0) {
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(Blockschreiben(ref, -1, "x", 1));
+            testing::internal::GetCapturedStderr();
+            EXPECT_NE(Dateischliessen(ref), noErr);
+        } else if (way == 1) {
+            G_abbrechen = true;
+            EXPECT_EQ(Dateischliessen(ref), userCanceledErr);
+            G_abbrechen = false;
+        } else {
+            EXPECT_EQ(pv::io::AbandonFile(ref), noErr);
+        }
+        EXPECT_TRUE(FileSandbox::List(box.Path("work")).empty()) << "way " << way;
+    }
+
+    // Another process's name of that form is no name of this one's: it is
+    // written through a temporary file.
+    const std::string other = box.Path("work/.pv-save-1-" + pv::io::SaveFileHostTag() + "-0123456789ab.png");
+    const FSSpec foreign = FileSandbox::Spec(other);
+    ASSERT_TRUE(Dateianlegenundoeffnen(foreign, FourCC("PXVN"), FourCC("PNGf"), ref, false, 0));
+    ASSERT_TRUE(pv::io::PendingSavePath(ref, written));
+    EXPECT_NE(written, other);
+    EXPECT_FALSE(FileSandbox::Exists(other));
+    EXPECT_EQ(pv::io::AbandonFile(ref), noErr);
+    EXPECT_TRUE(FileSandbox::List(box.Path("work")).empty());
+}
+
 TEST_F(FileHelpersTest, CreationFailuresAreReportedAndLogged) {
     const FSSpec inMissingFolder{kPVVolumeRefNum, 0x7FFFFF00, Str63("x.jpg")};
     SInt16 ref = 9;

@@ -18,6 +18,7 @@
 #include "records/KeywordStore.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/ParameterrecImage.h"
 #include "prefs/PrefsSecrets.h"
@@ -84,7 +85,7 @@ std::vector<std::pair<std::string, PlistValue>> ExpectedEntries(const KeyRow& ro
         }
         return slots;
     }
-    std::string key = row.ownKey ? row.ownKey : row.key;
+    std::string key = row.ownKey[0] ? row.ownKey : row.key;
     if (row.stored == Storedkind::Data) key += " i386";
     return {{key, ExpectedValue(row, image)}};
 }
@@ -408,6 +409,41 @@ TEST_F(PrefsRoundTrip, LoaderRulesOfTheFurtherSettings) {
     Str255 secret;
     EXPECT_TRUE(ReadSecret(kPrefsApplicationID, "string 33", secret));
     EXPECT_EQ(secret, "from an old store");
+}
+
+// The defaults give each save format its own extension from the program's
+// list of them, item for item.
+TEST_F(PrefsRoundTrip, TheDefaultsGiveEachFormatItsOwnExtensionFromTheList) {
+    ReleaseSettings();
+    *G_origingParameterPtr = Parameterrec{};
+    Standardsetzen();
+    int nonEmpty = 0;
+    for (SInt16 n = 1; n <= kSaveformatCount; ++n) {
+        Str255 listed;
+        GetIndString(listed.data, 501, n);
+        EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[n]), listed) << n;
+        nonEmpty += !listed.empty();
+    }
+    EXPECT_GT(nonEmpty, kSaveformatCount / 2);
+    EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[kJpegcode]), "jpg");
+}
+
+// A secret written empty removes its key from the secrets file; where there
+// is no file, nothing is made and the write succeeds.
+TEST_F(PrefsRoundTrip, AnEmptySecretRemovesItsKeyAndMakesNoFile) {
+    UseConfig("first");
+    std::filesystem::create_directories(root_ + "/first/pixvane");
+    EXPECT_TRUE(WriteSecret(kPrefsApplicationID, "string 33", Str255()));
+    EXPECT_FALSE(std::filesystem::exists(SecretsFile("first")));
+    ASSERT_TRUE(WriteSecret(kPrefsApplicationID, "string 33", Str255("pass")));
+    ASSERT_TRUE(WriteSecret(kPrefsApplicationID, "string 34", Str255("other")));
+    Str255 secret;
+    ASSERT_TRUE(ReadSecret(kPrefsApplicationID, "string 33", secret));
+    EXPECT_EQ(secret, "pass");
+    EXPECT_TRUE(WriteSecret(kPrefsApplicationID, "string 33", Str255()));
+    EXPECT_FALSE(ReadSecret(kPrefsApplicationID, "string 33", secret));
+    EXPECT_TRUE(ReadSecret(kPrefsApplicationID, "string 34", secret));
+    EXPECT_EQ(secret, "other");
 }
 
 // A numeric field of the record as a number: integers as they are, fixed

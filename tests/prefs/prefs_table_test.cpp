@@ -133,7 +133,7 @@ TEST(PrefsTable, MembersHaveTheWidthOfTheirKind) {
 TEST(PrefsTable, StoredKeysAreUniqueAsciiAndFitAKey) {
     std::set<std::string> keys;
     for (const KeyRow& row : KeyTable()) {
-        std::string key = row.ownKey ? row.ownKey : row.key;
+        std::string key = row.ownKey[0] ? row.ownKey : row.key;
         if (row.stored == Storedkind::Data) key += " i386";
         for (char c : key) ASSERT_TRUE(c >= 0x20 && c < 0x7F) << key;
         EXPECT_LE(key.size(), 255u);

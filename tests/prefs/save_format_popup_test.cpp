@@ -88,6 +88,22 @@ TEST_F(SaveFormatPopup, AllFormatsActiveShowEveryFormatSortedByName) {
         const Str255 b(items[i + 1].text.substr(0, items[i + 1].text.find(" (")));
         EXPECT_LE(CompareString(a, b, nullptr), 0) << a.str() << " / " << b.str();
     }
+    // The order of the codes: by name, and a format of the same name as an
+    // earlier one before it.
+    std::vector<SInt16> expected;
+    std::vector<Str255> names(kSaveformatCount + 1);
+    for (SInt16 c = 1; c <= kSaveformatCount; ++c) {
+        Str255 entry;
+        GetIndString(entry.data, 2000, c);
+        names[size_t(c)] = Str255(entry.view().substr(0, entry.view().find(';')).substr(0, 63));
+        expected.push_back(c);
+    }
+    std::stable_sort(expected.begin(), expected.end(), [&](SInt16 a, SInt16 b) {
+        const short order = CompareString(names[size_t(a)], names[size_t(b)], nullptr);
+        return order < 0 || (order == 0 && a > b);
+    });
+    EXPECT_EQ(std::vector<SInt16>(std::begin(G_savefiltertransferarr) + 1, std::end(G_savefiltertransferarr)),
+              expected);
     struct Case {
         SInt16 code;
         const char* text;

@@ -22,6 +22,9 @@ export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tm
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export PV_SLIDESHOW_HOLD="$tmp"
+# The test's own folder inside ours: display-check ends the program while it
+# holds the slide, before the folder's owner removes it.
+export TMPDIR="$tmp"
 
 # The red of the circle in the middle of the slide shows once it is up.
 "$repo/scripts/display-check" -o "$tmp/shot.png" -t 90 -c "rgb(224,32,48)" \

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,53 @@ TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
     // too. The metadata library is opened only for a picture with metadata.)
     std::vector<const char*> lazy = {"libSDL2", "libcurl", "libpoppler", "libcairo", "libglib", "libheif",
                                      "libjxl", "libopenjp2", "libwebp", "libX11", "libturbojpeg", "libfreetype",
-                                     "libjxrglue", "libjpegxr", "libcompface", "libcrypt", "libexempi"};
+                                     "libjxrglue", "libjpegxr", "libcompface", "libcrypt", "libexempi", "libexpat"};
     if (!SanitizerTree())
         lazy.insert(lazy.end(), {"libOpenEXR", "libIex", "libImath", "libIlmThread", "libsquish", "libgomp"});
     for (const char* library : lazy)
         EXPECT_EQ(run.err.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
     // The report itself is there: the check would pass on an empty one.
     EXPECT_NE(run.err.find("file=libc.so"), std::string::npos) << run.err.substr(0, 2000);
+}
+
+// The tables of the libraries opened on first use hold no addresses: each
+// library's slots lie in zero-filled memory and its names' distances in
+// read-only data, so the dynamic loader relocates nothing in them when the
+// program starts (their 29,000 entries were relocated at every start, most
+// of the loader's work and 60 copied pages). The program's dynamic
+// relocations (readelf's count) are fewer than these entries.
+TEST(StartupProcess, TheTablesOfTheLazyLibrariesNeedNoRelocation) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the libraries are opened on first use on x86-64 only";
+#endif
+    if (!pvtool::AlleVorhanden({"/usr/bin/nm", "/usr/bin/readelf"})) GTEST_SKIP() << "binutils are missing";
+    const std::string program = std::string(PV_BINARY_DIR) + "/pixvane";
+    std::string symbols;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/nm", "-S", program}, symbols));
+    std::istringstream lines(symbols);
+    std::string line;
+    std::size_t tables = 0, entries = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string address, size, type, name;
+        if (!(fields >> address >> size >> type >> name)) continue;
+        if (name.rfind("pv_lazy_slots_", 0) == 0) {
+            EXPECT_EQ(type, "b") << name << " is not zero-filled memory";
+            entries += std::stoul(size, nullptr, 16) / 8;
+            ++tables;
+        } else if (name.rfind("pv_lazy_names_", 0) == 0) {
+            EXPECT_EQ(type, "r") << name << " is not read-only data";
+        }
+    }
+    ASSERT_GE(tables, 10u) << symbols.substr(0, 2000);
+    std::string relocations;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/readelf", "-rW", program}, relocations));
+    std::size_t count = 0;
+    for (std::size_t at = relocations.find("R_X86_64_"); at != std::string::npos;
+         at = relocations.find("R_X86_64_", at + 1))
+        ++count;
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, entries) << "relocations of the program against " << entries << " entries";
 }
 
 // --help prints the command-line syntax (the converter's syntax line, as it

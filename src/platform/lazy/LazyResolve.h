@@ -8,8 +8,11 @@ extern "C" {
 
 struct PvLazyLibrary {
     const char* soname;        /* the name dlopen is given */
-    const char* const* names;  /* the functions, in slot order */
-    void** slots;              /* where each entry jumps */
+    const char* strings;       /* the functions' names, one after another */
+    const unsigned* names;     /* each function's name as its distance from
+                                  strings, in slot order */
+    void** slots;              /* where each entry jumps once resolved;
+                                  empty until its first call */
     void* handle;              /* the open library, or null */
 };
 

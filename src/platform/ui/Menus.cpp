@@ -160,6 +160,11 @@ MenuRef MenuFromBytes(const UInt8* bytes, std::size_t size) {
     const Str255 title = r.pstring<255>();
     if (!r.ok()) return nullptr;
     std::vector<MenuItemRec> items;
+    // Room for the items at once: each is its text and four bytes, the list
+    // ends with a zero byte (a damaged list is found below).
+    std::size_t count = 0;
+    for (std::size_t at = r.position(); at < size && bytes[at] != 0; at += 1 + std::size_t(bytes[at]) + 4) ++count;
+    items.reserve(count);
     while (true) {
         const UInt8 length = r.u8();
         if (!r.ok()) return nullptr;  // the list must end with its zero byte

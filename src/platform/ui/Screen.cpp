@@ -31,6 +31,11 @@ struct ScreenState {
     Ptr pixels = nullptr;
     RgnHandle dirty = nullptr;  // global
     bool painting = true;       // false: flushes wait until the screen is read
+    // The rectangle added to `dirty` last, while it still holds it (the area
+    // only grows until it is painted and emptied): the menu bar's strip is
+    // marked again at every change of a menu in the bar.
+    Rect lastDirty{};
+    bool lastDirtyHeld = false;
 };
 
 ScreenState& ScreenS() {
@@ -285,11 +290,18 @@ void AddOverlayPainter(ScreenPainter painter) {
 }
 
 void ScreenDirtyRect(const Rect& r) {
+    ScreenState& s = ScreenS();
+    if (s.lastDirtyHeld && r.top == s.lastDirty.top && r.left == s.lastDirty.left && r.bottom == s.lastDirty.bottom &&
+        r.right == s.lastDirty.right)
+        return;
     RgnHandle rgn = NewRgn();
     if (!rgn) return;
     RectRgn(rgn, &r);
-    UnionRgn(Dirty(), rgn, Dirty());
+    RgnHandle dirty = Dirty();
+    UnionRgn(dirty, rgn, dirty);
     DisposeRgn(rgn);
+    s.lastDirty = r;
+    s.lastDirtyHeld = !EmptyRgn(dirty);
 }
 
 void ScreenDirtyWindow(WindowRef w) {
@@ -324,6 +336,7 @@ void PaintDirty() {
     if (!dirty || EmptyRgn(dirty)) return;
     Composite(dirty);
     SetEmptyRgn(dirty);
+    ScreenS().lastDirtyHeld = false;
 }
 
 void FlushScreen() {
