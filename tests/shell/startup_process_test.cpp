@@ -77,7 +77,7 @@ TEST(StartupProcess, AConversionFromTheCommandLineOpensNoneOfTheLazyLibraries) {
 // program starts (their 29,000 entries were relocated at every start, most
 // of the loader's work and 60 copied pages). The program's dynamic
 // relocations (readelf's count) are fewer than these entries.
-TEST(StartupProcess, TheTablesOfTheLazyLibrariesNeedNoRelocation) {
+TEST(PlainStartupProcess, TheTablesOfTheLazyLibrariesNeedNoRelocation) {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the libraries are opened on first use on x86-64 only";
 #endif
@@ -85,6 +85,10 @@ TEST(StartupProcess, TheTablesOfTheLazyLibrariesNeedNoRelocation) {
     const std::string program = std::string(PV_BINARY_DIR) + "/pixvane";
     std::string symbols;
     ASSERT_TRUE(pvtool::Programm({"/usr/bin/nm", "-S", program}, symbols));
+    // The program the sanitizers' tree links is of another kind (position-
+    // dependent, instrumented, with relocations of its own): the test runs in
+    // the plain tree (a "Plain" suite).
+    if (symbols.find(" __asan_init") != std::string::npos) GTEST_SKIP() << "a program built with the sanitizers";
     std::istringstream lines(symbols);
     std::string line;
     std::size_t tables = 0, entries = 0;
