@@ -567,6 +567,9 @@ TEST_F(MeasureWindow, StraighteningPreviewTurnsAboutThePressPoint) {
 
     b->Sonderfunktion = 6;
     b->Sonderfunktionaktiv = true;
+    // Only the drag's own input: a key release an earlier test left queued
+    // stands before it otherwise.
+    FlushEvents(everyEvent, 0);
     pv::ui::driver::Drag(GlobalPoint(b->Bildfenster, von.h, von.v), GlobalPoint(b->Bildfenster, bis.h, bis.v), 0, 4);
     EventRecord e{};
     ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
