@@ -117,6 +117,13 @@ Bytes Inflate(const UInt8* daten, std::size_t laenge) {
 }
 
 // All IDAT data of the file inflated.
+// The bytes of all IDAT chunks together.
+std::size_t Idatbytes(const std::vector<Chunk>& chunks) {
+    std::size_t n = 0;
+    for (const Chunk& c : chunks) n += c.typ == "IDAT" ? c.daten.size() : 0;
+    return n;
+}
+
 Bytes Bilddaten(const std::vector<Chunk>& chunks) {
     Bytes z;
     for (const Chunk& c : chunks)
@@ -527,11 +534,6 @@ TEST_F(PngWriterTest, AdaptiveFilterTakesTheTypeOfTheLeastSignedSum) {
 TEST_F(PngWriterTest, AdaptiveFilesAreNoLargerThanLibpngsAndPalettesStayUnfiltered) {
     if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
     G_origingParameterPtr->Savepngfilter = 5;
-    const auto idat = [](const std::vector<Chunk>& chunks) {
-        std::size_t n = 0;
-        for (const Chunk& c : chunks) n += c.typ == "IDAT" ? c.daten.size() : 0;
-        return n;
-    };
     for (const SInt32 w : {300, 900}) {
         const SInt32 h = w * 2 / 3;
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
@@ -553,13 +555,13 @@ TEST_F(PngWriterTest, AdaptiveFilesAreNoLargerThanLibpngsAndPalettesStayUnfilter
             return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
         });
         ASSERT_TRUE(Ausfuehren({kConvert, Pfad("photo.png"), "-quality", "65", Pfad("libpng.png")}));
-        const std::size_t ours = idat(Chunks(Lesen(Pfad("photo.png"))));
-        const std::size_t theirs = idat(Chunks(Lesen(Pfad("libpng.png"))));
+        const std::size_t ours = Idatbytes(Chunks(Lesen(Pfad("photo.png"))));
+        const std::size_t theirs = Idatbytes(Chunks(Lesen(Pfad("libpng.png"))));
         EXPECT_LE(double(ours), 1.01 * double(theirs)) << "ours " << ours << ", libpng's " << theirs;
         G_origingParameterPtr->Savepngfilter = 0;
         ASSERT_TRUE(Schreiben(b, gw, "none.png"));
         G_origingParameterPtr->Savepngfilter = 5;
-        EXPECT_LT(double(ours), 0.9 * double(idat(Chunks(Lesen(Pfad("none.png"))))));
+        EXPECT_LT(double(ours), 0.9 * double(Idatbytes(Chunks(Lesen(Pfad("none.png"))))));
     }
     const SInt32 w = 64, h = 48;
     Bildrec* b = Bild(8, w, h);
@@ -578,11 +580,6 @@ TEST_F(PngWriterTest, AdaptiveFilesAreNoLargerThanLibpngsAndPalettesStayUnfilter
 TEST_F(PngWriterTest, GrainySegmentsAreCodedWithoutTheSearchAndDrawingsKeepIt) {
     if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
     G_origingParameterPtr->Savepngfilter = 5;
-    const auto idat = [](const std::vector<Chunk>& chunks) {
-        std::size_t n = 0;
-        for (const Chunk& c : chunks) n += c.typ == "IDAT" ? c.daten.size() : 0;
-        return n;
-    };
     struct Fall {
         const char* name;
         PixelFn wert;
@@ -617,8 +614,8 @@ TEST_F(PngWriterTest, GrainySegmentsAreCodedWithoutTheSearchAndDrawingsKeepIt) {
         });
         if (!f.ohneSuche) continue;
         ASSERT_TRUE(Ausfuehren({kConvert, Pfad("bild.png"), "-quality", "65", Pfad("libpng.png")}));
-        const std::size_t ours = idat(Chunks(Lesen(Pfad("bild.png"))));
-        const std::size_t theirs = idat(Chunks(Lesen(Pfad("libpng.png"))));
+        const std::size_t ours = Idatbytes(Chunks(Lesen(Pfad("bild.png"))));
+        const std::size_t theirs = Idatbytes(Chunks(Lesen(Pfad("libpng.png"))));
         EXPECT_LT(ours, theirs) << "libpng's " << theirs;
     }
 }
