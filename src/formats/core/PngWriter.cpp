@@ -335,7 +335,7 @@ private:
 
 // Paeth's predictor without branches, for loops the compiler can vectorise:
 // the same choice (left, then up, then upper-left on ties).
-inline UInt8 PaethFlat(int a, int b, int c) {
+__attribute__((always_inline)) inline UInt8 PaethFlat(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     const int bc = pb <= pc ? b : c;
@@ -386,7 +386,7 @@ void FilterRow(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp,
 // best), computed from the rows without writing the filtered bytes. The sum
 // stops once it passes `limit`; such a row has lost already.
 template <int kBpp>
-UInt64 FilterCostOf(int type, const UInt8* __restrict cur, const UInt8* __restrict prev, SInt32 n, int bpp,
+__attribute__((always_inline)) inline UInt64 FilterCostOf(int type, const UInt8* __restrict cur, const UInt8* __restrict prev, SInt32 n, int bpp,
                     UInt64 limit) {
     const SInt32 step = kBpp ? kBpp : bpp;
     const SInt32 head = std::min<SInt32>(step, n);
@@ -431,12 +431,36 @@ UInt64 FilterCostOf(int type, const UInt8* __restrict cur, const UInt8* __restri
     return sum;
 }
 
-UInt64 FilterCost(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt64 limit) {
+UInt64 FilterCostBase(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt64 limit) {
     switch (bpp) {
         case 3: return FilterCostOf<3>(type, cur, prev, n, bpp, limit);
         case 4: return FilterCostOf<4>(type, cur, prev, n, bpp, limit);
         default: return FilterCostOf<0>(type, cur, prev, n, bpp, limit);
     }
+}
+
+// The same loops compiled for AVX2, 32 bytes a step: integer sums, so the
+// measure is the same.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) UInt64 FilterCostAvx2(int type, const UInt8* cur, const UInt8* prev, SInt32 n,
+                                                       int bpp, UInt64 limit) {
+    switch (bpp) {
+        case 3: return FilterCostOf<3>(type, cur, prev, n, bpp, limit);
+        case 4: return FilterCostOf<4>(type, cur, prev, n, bpp, limit);
+        default: return FilterCostOf<0>(type, cur, prev, n, bpp, limit);
+    }
+}
+#endif
+
+UInt64 FilterCost(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt64 limit) {
+#if defined(__x86_64__)
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (avx2) return FilterCostAvx2(type, cur, prev, n, bpp, limit);
+#endif
+    return FilterCostBase(type, cur, prev, n, bpp, limit);
 }
 
 // Measures the row filtered by each type in turn and writes it filtered by
