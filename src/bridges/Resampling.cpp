@@ -20,6 +20,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "foundation/WorkThreads.h"
+#include "platform/detail/Processor.h"
 #include "platform/memory/MacMemory.h"
 
 namespace pv::processing {
@@ -391,11 +392,7 @@ std::atomic<bool> g_breitesummen{true};
 // not turned off (the tests run both forms).
 bool Breitmoeglich() {
 #if defined(__x86_64__) && defined(__clang__)
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2 && g_breitesummen.load(std::memory_order_relaxed);
+    return pv::processor::HasAvx2() && g_breitesummen.load(std::memory_order_relaxed);
 #else
     return false;
 #endif

@@ -41,6 +41,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/WorkThreads.h"
 #include "foundation/Prvgrafik.h"
+#include "platform/detail/Processor.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
@@ -454,11 +455,7 @@ __attribute__((target("avx2"))) UInt64 FilterCostAvx2(int type, const UInt8* cur
 
 UInt64 FilterCost(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt64 limit) {
 #if defined(__x86_64__)
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (avx2) return FilterCostAvx2(type, cur, prev, n, bpp, limit);
+    if (pv::processor::HasAvx2()) return FilterCostAvx2(type, cur, prev, n, bpp, limit);
 #endif
     return FilterCostBase(type, cur, prev, n, bpp, limit);
 }
