@@ -35,7 +35,8 @@
 //
 // The JPEG quality and chroma subsampling of the other programs are set to
 // what ours writes (read back from a first run with `identify`), their PNGs
-// to zlib level 6 with adaptive row filters, as ours are. The photos are made at
+// to zlib level 6 with adaptive row filters, as ours are; wmf2gd draws the
+// metafiles at the size ours does (read from a first run). The photos are made at
 // run time by ImageMagick (a plasma fractal with Gaussian noise, JPEG
 // quality 90), the metafiles by the benchmark. Our program runs with a
 // private settings folder (the settings a first run wrote; "save tiff
@@ -522,6 +523,34 @@ int main(int argc, char** argv) {
     std::printf("others: one process per file, %d at a time (the benchmark may use %d processors); ours: one run\n",
                 parallel, Processors());
 
+    // The size ours renders the metafiles at (the "open maximum metafile
+    // import size" of the settings), read from the PNG a first run writes:
+    // wmf2gd is asked for the same, so both draw and encode as many pixels.
+    std::string wmfMax;
+    if (only == 0 || only == 8) {
+        const fs::path out = dir / "first-wmf";
+        fs::create_directories(out);
+        RunPool({{pixvane.string(), "-c", png.string(), wmf.files[0], out.string()}}, 1, ourEnv(settings));
+        unsigned long width = 0, height = 0;
+        for (const auto& e : fs::directory_iterator(out)) {
+            unsigned char ihdr[24] = {};
+            std::ifstream(e.path(), std::ios::binary).read(reinterpret_cast<char*>(ihdr), sizeof ihdr);
+            auto big = [&](int at) {
+                return (unsigned long)ihdr[at] << 24 | (unsigned long)ihdr[at + 1] << 16 |
+                       (unsigned long)ihdr[at + 2] << 8 | ihdr[at + 3];
+            };
+            width = big(16);
+            height = big(20);
+        }
+        if (width == 0 || height == 0) {
+            std::fprintf(stderr, "ours wrote no PNG of %s\n", wmf.files[0].c_str());
+            return 2;
+        }
+        wmfMax = std::to_string(width) + "x" + std::to_string(height);
+        std::printf("metafiles: drawn at %s by every program (wmf2gd: --maxwidth, --maxheight, --maxpect)\n",
+                    wmfMax.c_str());
+    }
+
     // ---- The tasks
     enum class Peer { vips, vipsthumbnail, convert, gm, wmf2gd };
     struct Task {
@@ -558,7 +587,18 @@ int main(int argc, char** argv) {
         const std::vector<std::string> imJpeg = {"-quality", q, "-sampling-factor", sf};
         switch (peer) {
             case Peer::wmf2gd:
-                return std::vector<std::string>{"/usr/bin/wmf2gd", "-t", "png", "-o", target, in};
+            {
+                const std::size_t x = wmfMax.find('x');
+                return std::vector<std::string>{"/usr/bin/wmf2gd",
+                                                "-t",
+                                                "png",
+                                                "--maxwidth=" + wmfMax.substr(0, x),
+                                                "--maxheight=" + wmfMax.substr(x + 1),
+                                                "--maxpect",
+                                                "-o",
+                                                target,
+                                                in};
+            }
             case Peer::vipsthumbnail:
                 return std::vector<std::string>{"/usr/bin/vipsthumbnail", in, "--size", halfW + "x" + halfH, "-o",
                                                 target + vipsJpeg};
