@@ -143,7 +143,13 @@ function(pv_lazy_libraries target)
     file(CONFIGURE OUTPUT ${out} CONTENT "${s}" @ONLY)
     # Compiled by the C compiler's rule, which goes through the compiler
     # cache (CMake gives assembly no launcher).
-    set_source_files_properties(${out} PROPERTIES LANGUAGE C COMPILE_OPTIONS "-x;assembler-with-cpp")
+    # (The C flags that mean nothing to the assembler, the colours of the
+    # diagnostics among them, are not warned about.)
+    set(asmoptions "-x;assembler-with-cpp")
+    if(CMAKE_C_COMPILER_ID MATCHES "Clang")
+      list(APPEND asmoptions "-Wno-unused-command-line-argument")
+    endif()
+    set_source_files_properties(${out} PROPERTIES LANGUAGE C COMPILE_OPTIONS "${asmoptions}")
     list(APPEND sources ${out})
   endforeach()
   target_sources(${target} PRIVATE ${sources})

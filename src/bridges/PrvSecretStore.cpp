@@ -1,7 +1,11 @@
 // The desktop's secret store (see PrvSecretStore.h).
 #include "bridges/PrvSecretStore.h"
 
+// glib's own inline code trips the unused-value warning in C++.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-value"
 #include <libsecret/secret.h>
+#pragma GCC diagnostic pop
 
 #include <cstdlib>
 

@@ -9,7 +9,11 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+// glib's own inline code trips the unused-value warning in C++.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-value"
 #include <poppler.h>
+#pragma GCC diagnostic pop
 
 #include <map>
 #include <mutex>

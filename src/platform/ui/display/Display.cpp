@@ -465,7 +465,7 @@ bool Open() {
     DisplayState& d = D();
     if (d.window) return true;
     if (!Reachable()) return false;
-    HostLibraryAllocations host;
+    [[maybe_unused]] HostLibraryAllocations host;
     // Ctrl-C in the terminal ends the program as usual, not as a quit request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The click that brings the window forward also clicks, as on the Mac.
@@ -539,7 +539,7 @@ void Close() {
     if (!d.window) return;
     pv::ui::xdnd::Stop();
     pv::ui::selection::Stop();
-    HostLibraryAllocations host;
+    [[maybe_unused]] HostLibraryAllocations host;
     pv::ui::detail::SetDisplayBackEnd(nullptr);
     {
         std::lock_guard lock(g_wakeMutex);
