@@ -15,7 +15,7 @@ int PvFuzzPipl(const std::uint8_t* data, std::size_t size) {
     const std::span<const UInt8> bytes(data, size);
     Filtereintrag e;
     pv::plugins::ReadPipl(bytes, e);
-    pv::fuzz::Check(e.Name.length() + e.Kategorie.length() <= size);
+    pv::fuzz::Check(std::size_t(e.Name.length()) + std::size_t(e.Kategorie.length()) <= size);
     // The same bytes as a resource fork: whatever it holds is read within it.
     const ResFileRefNum saved = CurResFile();
     const ResFileRefNum fork = pv::res::OpenResourceBytes(bytes, fsRdPerm);

@@ -115,7 +115,7 @@ private:
         const auto add = [&h](UInt8 b) { h = (h ^ b) * 0x100000001b3ull; };
         for (int k = 0; k < 2; ++k) add(UInt8(UInt16(volume) >> (8 * k)));
         for (int k = 0; k < 4; ++k) add(UInt8(UInt32(folder) >> (8 * k)));
-        for (std::size_t k = 0; k < name.length(); ++k) add(name.data[k + 1]);
+        for (std::size_t k = 0; k < std::size_t(name.length()); ++k) add(name.data[k + 1]);
         return h;
     }
     std::vector<Item> items_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,11 +41,13 @@ namespace {
 
 bool g_cameralog = false;
 
-template <typename... Args>
-void CameraLog(const char* format, Args... args) {
+__attribute__((format(printf, 1, 2))) void CameraLog(const char* format, ...) {
     if (!g_cameralog) return;
     std::fputs("[PV] ", stderr);
-    std::fprintf(stderr, format, args...);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
     std::fputc('\n', stderr);
 }
 

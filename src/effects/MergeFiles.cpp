@@ -120,7 +120,7 @@ void Duplicateimage(Bildrec* bild) {
     neu->Aufloesungy = bild->Aufloesungy;
     neu->Farbprofilspec = bild->Farbprofilspec;
     neu->Farbprofilaktiv = bild->Farbprofilaktiv;
-    if (neuername.length() > kKurzname) {
+    if (std::size_t(neuername.length()) > kKurzname) {
         // Too long for a short file name: the long name carries it, the short
         // one is the tick count.
         neu->Unicodenamevorhanden = 1;

@@ -307,7 +307,7 @@ void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv
                         // Ask, unless the sizes agree to two decimals.
                         const bool metrisch = Druckeinst().Metricnumbers != 0;
                         const double f = metrisch ? 2.54 : 1.0;
-                        Str255 einheit, t1, t2, x;
+                        Str255 einheit, t1, t2;
                         Stringholen(metrisch ? 258 : 259, einheit);
                         auto zahl = [](double v) {
                             Str255 s;

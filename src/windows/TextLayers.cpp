@@ -89,7 +89,6 @@ bool Layerinpuffer(Bildrec* bild, const Layerrec& l, GWorldPtr ziel, const PrvLo
     PrvLongRect teil{std::max(l.Layerrect.left, bereich.left), std::max(l.Layerrect.top, bereich.top),
                      std::min(l.Layerrect.right, bereich.right), std::min(l.Layerrect.bottom, bereich.bottom)};
     if (Rechtleer(teil)) return true;
-    GWorldPtr maske = nullptr;
     GWorldPtr farbe = nullptr;
     const std::string text = pv::layers::Layertextutf8(l);
     const bool unicode = l.Layertextcf != nullptr;

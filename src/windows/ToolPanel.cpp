@@ -189,7 +189,8 @@ void Bildshowtools(Bildrec* bild) {
     const SInt32 col = pv::windows::Werkzeugleistenspalte();
     bild->Korrekturaktionupp = reinterpret_cast<ProcPtr>(NewControlActionUPP(Werkzeugleistenregleraktion));
     Bereichstest(bild->Korrekturwerte[6], 10, 200);
-    constexpr SInt16 kSchieber = kControlSliderProc + kControlSliderLiveFeedback + kControlSliderNonDirectional;
+    constexpr SInt16 kSchieber =
+        SInt16(kControlSliderProc) + SInt16(kControlSliderLiveFeedback) + SInt16(kControlSliderNonDirectional);
     for (SInt32 i = 0; i < kKorrekturwerteanzahl; ++i) {
         const Reglerzeile& z = kRegler[i];
         const SInt32 x = Reglerx(z.spalte, col);

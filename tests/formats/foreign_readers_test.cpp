@@ -364,7 +364,7 @@ TEST_F(ForeignReaders, IconsKeepTheirSizeAndMaskWhenTheEntryHeightCountsTheMask)
         Bytes doppelt = pvtool::Lesen(Pfad(name));
         doppelt[7] = 32;
         pvtool::Schreiben(Pfad(std::string("hoch-") + name), doppelt);
-        for (const std::string datei : {std::string(name), std::string("hoch-") + name}) {
+        for (const std::string& datei : {std::string(name), std::string("hoch-") + name}) {
             SCOPED_TRACE(datei);
             const Offen o(Pfad(datei));
             ASSERT_TRUE(o.o.ok) << o.o.meldungen;

@@ -646,7 +646,7 @@ TEST_F(ScientificSamples, GatanFpfWbinTcl) {
     }
     {  // FPF: the comment lines, temperatures with two decimals; format 4 refused after them.
         Bytes d(416 + 8, 0);
-        d[36] = 416;
+        d[36] = 416 & 0xFF;
         d[36 + 1] = 416 >> 8;
         d[44] = 2, d[46] = 2;
         std::memcpy(d.data() + 120, "IRcam", 5);

@@ -207,7 +207,7 @@ TEST(XbmReader, HeadersWithCommentsAndHotspotsAreReadAndOthersRefused) {
     EXPECT_EQ(rgba[4], 255);
     EXPECT_EQ(rgba[4 * 11], 0);
     EXPECT_EQ(rgba[4 * 12], 0);
-    for (const std::string schlecht : {std::string("#define t_width 0\n#define t_height 2\n{0x00}"),
+    for (const std::string& schlecht : {std::string("#define t_width 0\n#define t_height 2\n{0x00}"),
                                        std::string("int x;\n#define t_width 8\n#define t_height 2\n{0x00}"),
                                        std::string("#define t_width 8\n#define t_height 2\n")})
         EXPECT_FALSE(Gelesen(Bytes(schlecht.begin(), schlecht.end()), Xbmleser()).ok) << schlecht;

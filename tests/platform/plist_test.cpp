@@ -147,7 +147,7 @@ TEST(Plist, EveryKindSurvivesARoundTrip) {
 // direct reader and by the XML parser alike.
 TEST(Plist, TextsOfEveryLengthWithAnEscapeAnywhereReadBack) {
     PlistDict d;
-    for (const std::string special : {std::string(""), std::string("&"), std::string("\x01"), std::string("\r"),
+    for (const std::string& special : {std::string(""), std::string("&"), std::string("\x01"), std::string("\r"),
                                       std::string("\xC3\xA9"), std::string(">")})
         for (std::size_t length = 0; length <= 20; ++length)
             for (std::size_t at = 0; at <= length; ++at) {
@@ -824,7 +824,7 @@ TEST(KeyIndex, FindsEveryKeyAtItsPositionAndNoOther) {
         EXPECT_EQ(at, it->second) << keys[i];
     }
     for (const auto& [key, at] : first) EXPECT_EQ(index.Find(key, keyAt), at) << key;
-    for (const std::string missing : {std::string("kkkkkkkkkkkkkkkkkkkkkkkkk"), std::string("nul"), std::string("x"),
+    for (const std::string& missing : {std::string("kkkkkkkkkkkkkkkkkkkkkkkkk"), std::string("nul"), std::string("x"),
                                       std::string("kkkkkkkkZ9")})
         if (!first.count(missing)) EXPECT_EQ(index.Find(missing, keyAt), pv::prefs::KeyIndex::kNone) << missing;
     EXPECT_EQ(pv::prefs::KeyIndex().Find("k", keyAt), pv::prefs::KeyIndex::kNone);

@@ -911,7 +911,7 @@ TEST_F(ResourceFiles, CompilerTurnsTextFilesIntoAFork) {
     const ResFileRefNum ref = Track(pv::res::OpenResourceFile(out.string(), fsRdPerm));
     ASSERT_NE(ref, kResFileNotOpened);
     EXPECT_EQ(Count1Types(), 4);
-    const char* const names[] = {"", "Gr\x9A\xA7" "e", " lead and trail ", "", "last", ""};
+    const char* const names[] = {"", ("Gr\x9A\xA7" "e"), " lead and trail ", "", "last", ""};
     for (SInt16 i = 0; i <= 5; ++i) {
         Str255 s;
         GetIndString(s, 128, i);

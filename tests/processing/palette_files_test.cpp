@@ -189,7 +189,7 @@ TEST(PaletteFiles, WrittenFileReadsBackAndShortFilesAreRefused) {
     }
     // Files without a complete colour, and a missing file, are refused with a
     // message naming them; the palette is black.
-    for (const std::string inhalt : {std::string(), std::string("ab")}) {
+    for (const std::string& inhalt : {std::string(), std::string("ab")}) {
         const std::string pfad = box.Path("work/kurz" + std::to_string(inhalt.size()) + ".act");
         pvtest::FileSandbox::Write(pfad, inhalt);
         std::array<RGBColor, 256> p;
