@@ -27,6 +27,7 @@
 #include "shell/SmallDialogs.h"
 #include "shell/Startup.h"
 #include "support/test_paths.h"
+#include "support/window_list.h"
 
 namespace {
 
@@ -79,7 +80,9 @@ protected:
         std::FILE* capture = std::tmpfile();
         std::FILE* errors = std::tmpfile();
         Run run;
+        Utilfensterrec** const list = G_utilfensterhdl;
         run.result = pv::shell::RunMainProgram(int(expanded.size()), argv.data(), out ? out : capture, errors, true);
+        pvtest::FreeWindowListMadeSince(list);
         run.out = ReadBack(capture);
         run.err = ReadBack(errors);
         return run;

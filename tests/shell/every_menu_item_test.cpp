@@ -46,6 +46,8 @@
 #include "support/external_tools.h"
 #include "support/opened_browsers.h"
 #include "support/image_windows.h"
+#include "support/window_list.h"
+#include "shell/WindowClosing.h"
 #include "shell/EventLoop.h"
 #include "shell/ContextMenus.h"
 #include "records/BrowserRecords.h"
@@ -157,6 +159,9 @@ protected:
         pvtest::FileSandbox::Mkdir(sandbox_.Path("find"));
         const FSSpec suchordner = pvtest::FileSandbox::Spec(sandbox_.Path("find"));
         ASSERT_EQ(Newaliasfuerordner(suchordner, G_folderptr->Slideshowfindfolder), noErr);
+        // The Window menu's window list, as a started program has it.
+        windowListBefore_ = G_utilfensterhdl;
+        ASSERT_NE(pvtest::MakeWindowList(), nullptr);
         ASSERT_TRUE(Menueaufbauen(true));
         image_ = Open();
         if (withBrowser_) OpenBrowser();
@@ -218,6 +223,8 @@ protected:
         AERemoveEventHandler(kCoreEventClass, kAEShowPreferences, PrefEventAusfuehren, false);
         AERemoveEventHandler(kCoreEventClass, kAEQuitApplication, CountQuit, false);
         *G_origingParameterPtr = saved_;
+        pvtest::FreeWindowListMadeSince(windowListBefore_);
+        G_utilfensterhdl = windowListBefore_;
         pvtest::Menuetestbeenden();
     }
 
@@ -369,6 +376,7 @@ protected:
     Bildrec* image_ = nullptr;
     Seen fresh_;
     AliasHandle findFolder_ = nullptr;
+    Utilfensterrec** windowListBefore_ = nullptr;
     UInt8 allItems_ = 1;  // the full menu bar, or the short one
     bool withBrowser_ = false;  // a browser window in front of the image
     Browserrec* browser_ = nullptr;
@@ -409,6 +417,16 @@ std::vector<std::string> EveryMenuItem::WalkMenuBar(bool all, int slice) {
         {137, 14},  // 100 %
         {199, 4},   // colour mode RGB, the image's mode (the item is checked)
     };
+    // The Window menu: Bring All to Front, with the windows in front of
+    // every other already; the front window's own entry in the window
+    // list; and with the browser in front, the arrangements, which leave
+    // browsers where they are and have a single image to arrange.
+    constexpr MenuID kWindowMenu = 163;
+    constexpr SInt16 kFirstWindowItem = 26;
+    auto rightlyNothing = [this](MenuID menu, SInt16 item) {
+        if (menu != kWindowMenu) return false;
+        return item == 3 || item == kFirstWindowItem + Aktuellesfenster() || (withBrowser_ && item >= 5 && item <= 11);
+    };
     std::vector<std::string> silent;
     const std::vector<Item> items = ChoosableItems();
     EXPECT_GT(items.size(), withBrowser_ ? 60u : all ? 150u : 20u);
@@ -417,7 +435,8 @@ std::vector<std::string> EveryMenuItem::WalkMenuBar(bool all, int slice) {
         const Item& it = items[i];
         if (int(i % kSlices) != slice) continue;
         if (!seen.insert({it.menu, it.item}).second || alreadySo.count({it.menu, it.item})) continue;
-        Menueflagssetzen(0);
+        Menueflagssetzen(0);  // (which also fills the window list)
+        if (rightlyNothing(it.menu, it.item)) continue;
         MenuRef m = pv::ui::detail::FindListedMenu(it.menu);
         if (!m || !IsMenuItemEnabled(m, MenuItemIndex(it.item))) continue;
         std::string what;

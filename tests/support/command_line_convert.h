@@ -2,7 +2,10 @@
 // <actions> <sources…> <destination>` through the main program, with what it
 // writes to standard output and standard error caught. The destination
 // folder is made when missing; the action list the run loaded is cleared
-// afterwards, so the next test starts without one.
+// afterwards, so the next test starts without one. A command-line run ends
+// at once, without the shutdown, as the process would end: the Window
+// menu's window list its start made is freed after it here, so that later
+// tests see no list, as before the run.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +16,7 @@
 
 #include "records/Aktionen.h"
 #include "shell/Startup.h"
+#include "support/window_list.h"
 
 namespace pvtest {
 
@@ -31,7 +35,9 @@ inline ConverterRun RunMainProgramCaught(const std::vector<std::string>& args) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ConverterRun run;
+    Utilfensterrec** const list = G_utilfensterhdl;
     const pv::shell::MainResult result = pv::shell::RunMainProgram(int(args.size()), argv.data(), out, err, true);
+    FreeWindowListMadeSince(list);
     run.status = result.exitStatus;
     run.settingsSaved = result.settingsSaved;
     for (auto [file, text] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {

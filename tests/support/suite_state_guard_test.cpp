@@ -6,10 +6,11 @@
 // camera download's file list, the outside tools' places, the scanner
 // session's registration and service, the folder readings' ignore lists,
 // the run's flags and queued open requests, the event waits' test mode,
-// the records of the windows the program keeps one of and the folders
-// made once a run are compared before and after each suite; what a suite
-// left changed is named ("[ STATE    ]" on standard error) and put back (a
-// removed folder cannot be), so that no suite sees what another left and
+// the records of the windows the program keeps one of, the Window menu's
+// window list and the folders made once a run are compared before and
+// after each suite; what a suite left changed is named ("[ STATE    ]" on
+// standard error) and put back (a removed folder cannot be), so that no
+// suite sees what another left and
 // suites pass in any order and in one process (`pixvane_tests
 // --gtest_shuffle`). A suite's own tests share the process and clean up
 // after themselves (their fixtures' TearDown).
@@ -51,6 +52,7 @@
 #include "records/WindowRecords.h"
 #include "support/private_home.h"
 #include "support/settings_state.h"
+#include "support/window_list.h"
 #include "windows/FileListWindow.h"
 
 namespace {
@@ -106,6 +108,10 @@ struct SuiteState {
     // but stays (records cannot be freed without their windows).
     std::array<int, 5> dokumentlisten{};
     SInt32 dateiliste = 0;
+    // The Window menu's window list, which a start makes: where it is left
+    // made, the Window menu counts windows and enables its commands as in a
+    // started program, where it is not, as in none.
+    Utilfensterrec** fensterliste = nullptr;
 };
 
 std::string Ignorierliste(const Ignorelistrec& l) {
@@ -164,6 +170,7 @@ SuiteState SuiteStateTake() {
     s.dokumentlisten = {Listenlaenge(G_anfbildptr), Listenlaenge(G_anfbrowserptr), Listenlaenge(G_anflayoutptr),
                          Listenlaenge(G_anfstoryboardptr), Listenlaenge(G_anfmfptr)};
     s.dateiliste = Dateilisteanzahl();
+    s.fensterliste = G_utilfensterhdl;
     s.ignorierlisten = {G_ignorelistrec, G_ignorelist2rec, G_ignorelist3rec};
     s.abbrechen = G_abbrechen;
     s.scriptaktiv = G_scriptaktiv;
@@ -251,6 +258,9 @@ std::string SuiteStateDifferences(const SuiteState& a, const SuiteState& b) {
         if (b.dokumentlisten[n] > a.dokumentlisten[n])
             d += std::string("  ") + kDokumente[n] + " listed: " + std::to_string(a.dokumentlisten[n]) + " became " +
                  std::to_string(b.dokumentlisten[n]) + "\n";
+    if (a.fensterliste != b.fensterliste)
+        d += std::string("  the Window menu's window list was ") +
+             (b.fensterliste ? (a.fensterliste ? "replaced" : "left made") : "disposed") + "\n";
     if (b.dateiliste > a.dateiliste)
         d += "  the file list's entries: " + std::to_string(a.dateiliste) + " became " + std::to_string(b.dateiliste) + "\n";
     // A folder may appear (the first suite to need it makes it); one that
@@ -320,6 +330,8 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     G_slideshowrec.Showfenster = a.einzelfenster[3];
     G_slideshowrec.Toolfenster = a.einzelfenster[4];
     if (b.dateiliste > a.dateiliste && a.dateiliste == 0) Dateilisteloeschen();
+    // A list left made goes (one disposed cannot come back).
+    if (!a.fensterliste) pvtest::FreeWindowListMadeSince(nullptr);
     G_abbrechen = a.abbrechen;
     G_scriptaktiv = a.scriptaktiv;
     G_dialoganz = a.dialoge;
