@@ -526,29 +526,25 @@ int main(int argc, char** argv) {
     // The size ours renders the metafiles at (the "open maximum metafile
     // import size" of the settings), read from the PNG a first run writes:
     // wmf2gd is asked for the same, so both draw and encode as many pixels.
-    std::string wmfMax;
+    std::string wmfWidth, wmfHeight;
     if (only == 0 || only == 8) {
         const fs::path out = dir / "first-wmf";
         fs::create_directories(out);
         RunPool({{pixvane.string(), "-c", png.string(), wmf.files[0], out.string()}}, 1, ourEnv(settings));
+        fs::path written;
+        for (const auto& e : fs::directory_iterator(out)) written = e.path();
+        std::istringstream fields(written.empty() ? std::string()
+                                                  : Output({"/usr/bin/identify", "-format", "%w %h", written.string()},
+                                                           dir / "identify.txt"));
         unsigned long width = 0, height = 0;
-        for (const auto& e : fs::directory_iterator(out)) {
-            unsigned char ihdr[24] = {};
-            std::ifstream(e.path(), std::ios::binary).read(reinterpret_cast<char*>(ihdr), sizeof ihdr);
-            auto big = [&](int at) {
-                return (unsigned long)ihdr[at] << 24 | (unsigned long)ihdr[at + 1] << 16 |
-                       (unsigned long)ihdr[at + 2] << 8 | ihdr[at + 3];
-            };
-            width = big(16);
-            height = big(20);
-        }
-        if (width == 0 || height == 0) {
+        if (!(fields >> width >> height) || width == 0 || height == 0) {
             std::fprintf(stderr, "ours wrote no PNG of %s\n", wmf.files[0].c_str());
             return 2;
         }
-        wmfMax = std::to_string(width) + "x" + std::to_string(height);
-        std::printf("metafiles: drawn at %s by every program (wmf2gd: --maxwidth, --maxheight, --maxpect)\n",
-                    wmfMax.c_str());
+        wmfWidth = std::to_string(width);
+        wmfHeight = std::to_string(height);
+        std::printf("metafiles: drawn at %s x %s by every program (wmf2gd: --maxwidth, --maxheight, --maxpect)\n",
+                    wmfWidth.c_str(), wmfHeight.c_str());
     }
 
     // ---- The tasks
@@ -587,18 +583,8 @@ int main(int argc, char** argv) {
         const std::vector<std::string> imJpeg = {"-quality", q, "-sampling-factor", sf};
         switch (peer) {
             case Peer::wmf2gd:
-            {
-                const std::size_t x = wmfMax.find('x');
-                return std::vector<std::string>{"/usr/bin/wmf2gd",
-                                                "-t",
-                                                "png",
-                                                "--maxwidth=" + wmfMax.substr(0, x),
-                                                "--maxheight=" + wmfMax.substr(x + 1),
-                                                "--maxpect",
-                                                "-o",
-                                                target,
-                                                in};
-            }
+                return std::vector<std::string>{"/usr/bin/wmf2gd", "-t", "png", "--maxwidth=" + wmfWidth,
+                                                "--maxheight=" + wmfHeight, "--maxpect", "-o", target, in};
             case Peer::vipsthumbnail:
                 return std::vector<std::string>{"/usr/bin/vipsthumbnail", in, "--size", halfW + "x" + halfH, "-o",
                                                 target + vipsJpeg};
