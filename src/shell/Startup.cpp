@@ -83,7 +83,10 @@ private:
     bool ok_ = true;
 };
 
-// The Window-menu window list with its scratch region.
+}  // namespace
+
+namespace pv::shell {
+
 bool AllocateWindowList() {
     Handle h = NewHandleClear(Size(sizeof(Utilfensterrec)));
     if (!h) return false;
@@ -104,6 +107,10 @@ void DisposeWindowList() {
     DisposeHandle(reinterpret_cast<Handle>(G_utilfensterhdl));
     G_utilfensterhdl = nullptr;
 }
+
+}  // namespace pv::shell
+
+namespace {
 
 // The dummy heads of the document window lists: zero-filled records that
 // end their lists.
@@ -147,7 +154,7 @@ bool Shutdown() {
     // The settings are saved exactly once, here.
     const bool saved = Prefssichern();
     Extensionsfreigeben();
-    DisposeWindowList();
+    pv::shell::DisposeWindowList();
     PrvUnregisterIcons();
     ClearListHeads();
     Dateilisteloeschen();
@@ -221,8 +228,8 @@ Boolean Programminit() {
         *G_dialogposptr = Dialogposrec{};
         return true;
     });
-    DisposeWindowList();
-    guard.Step(AllocateWindowList);
+    pv::shell::DisposeWindowList();
+    guard.Step(pv::shell::AllocateWindowList);
 
     Init_lade_ostypen();
     guard.Step([] {

@@ -30,6 +30,12 @@ struct MainResult {
 MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                           bool quitImmediately);
 
+// The Window menu's window list (G_utilfensterhdl) with its scratch region,
+// as the start makes it, in place of any there was; false when memory is
+// short. The shutdown frees it (DisposeWindowList), as does a new start.
+bool AllocateWindowList();
+void DisposeWindowList();
+
 // True while a start for the command-line mode is under way: it shows no
 // menu, so what only a menu shows is left to a start with a window.
 bool CommandLineStart();

@@ -161,7 +161,7 @@ protected:
         ASSERT_EQ(Newaliasfuerordner(suchordner, G_folderptr->Slideshowfindfolder), noErr);
         // The Window menu's window list, as a started program has it.
         windowListBefore_ = G_utilfensterhdl;
-        ASSERT_NE(pvtest::MakeWindowList(), nullptr);
+        ASSERT_TRUE(pv::shell::AllocateWindowList());
         ASSERT_TRUE(Menueaufbauen(true));
         image_ = Open();
         if (withBrowser_) OpenBrowser();
