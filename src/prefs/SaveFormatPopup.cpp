@@ -1,5 +1,6 @@
 #include "prefs/SaveFormatPopup.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -78,14 +79,10 @@ void Formatmenueerzeugen(SInt16 menuid, MenuHandle& menu, bool alleanzeigen, boo
         const Str63 kurz(name);
         // Before the first name that is not smaller (the names so far stand
         // sorted): found by halving, 7 comparisons instead of up to 83.
-        SInt16 platz = 1, ende = SInt16(belegt + 1);
-        while (platz < ende) {
-            const SInt16 mitte = SInt16((platz + ende) / 2);
-            if (CompareString(namen[mitte], kurz, nullptr) >= 0)
-                ende = mitte;
-            else
-                platz = SInt16(mitte + 1);
-        }
+        const SInt16 platz = SInt16(
+            std::partition_point(namen + 1, namen + belegt + 1,
+                                 [&kurz](const Str63& n) { return CompareString(n, kurz, nullptr) < 0; }) -
+            namen);
         for (SInt16 p = belegt; p >= platz; --p) {
             namen[p + 1] = namen[p];
             versteckt[p + 1] = versteckt[p];

@@ -24,6 +24,7 @@
 #include "foundation/Strings.h"
 #include "foundation/TempFiles.h"
 #include "foundation/Utilities.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
@@ -384,7 +385,7 @@ OSErr Zelleparken(Katalogzelle& zelle, GWorldPtr pixel, SInt16 tiefe, const RGBC
     OSErr err = Gettemporaryspec(spec, name);
     if (err != noErr && err != fnfErr) return err;
     // Type and creator stay those of the name: a cell file needs no sidecar.
-    err = FSpCreate(&spec, '\?\?\?\?', '\?\?\?\?', 0);
+    err = FSpCreate(&spec, pv::files::kUnknownFileCode, pv::files::kUnknownFileCode, 0);
     if (err != noErr) return err;
     SInt16 ref = 0;
     err = FSpOpenDF(&spec, fsWrPerm, &ref);

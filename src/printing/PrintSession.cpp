@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/Alerts.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/text/TextEncoding.h"
 #include "records/Globals.h"
@@ -182,7 +183,7 @@ SInt16 PrintSetFilePath(PMPrintSession session, PMPrintSettings settings, const 
 
 SInt16 PrintSetFileDestination(PMPrintSession session, PMPrintSettings settings, const FSSpec& file, SInt16 kind) {
     // The file is created first with its type; one that exists stays.
-    FSpCreate(&file, '\?\?\?\?', kind == 1 ? 'TEXT' : 'PDF ', 0);
+    FSpCreate(&file, pv::files::kUnknownFileCode, kind == 1 ? 'TEXT' : 'PDF ', 0);
     std::string path;
     const OSErr err = pv::files::SpecToPath(file, path);
     if (err != noErr) return Narrow(err);

@@ -432,7 +432,9 @@ __attribute__((always_inline)) inline UInt64 FilterCostOf(int type, const UInt8*
     return sum;
 }
 
-UInt64 FilterCostBase(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt64 limit) {
+// The loops for the pixel size, inlined into each of the two forms below.
+__attribute__((always_inline)) inline UInt64 FilterCostBySize(int type, const UInt8* cur, const UInt8* prev, SInt32 n,
+                                                              int bpp, UInt64 limit) {
     switch (bpp) {
         case 3: return FilterCostOf<3>(type, cur, prev, n, bpp, limit);
         case 4: return FilterCostOf<4>(type, cur, prev, n, bpp, limit);
@@ -440,16 +442,16 @@ UInt64 FilterCostBase(int type, const UInt8* cur, const UInt8* prev, SInt32 n, i
     }
 }
 
+UInt64 FilterCostBase(int type, const UInt8* cur, const UInt8* prev, SInt32 n, int bpp, UInt64 limit) {
+    return FilterCostBySize(type, cur, prev, n, bpp, limit);
+}
+
 // The same loops compiled for AVX2, 32 bytes a step: integer sums, so the
 // measure is the same.
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) UInt64 FilterCostAvx2(int type, const UInt8* cur, const UInt8* prev, SInt32 n,
                                                        int bpp, UInt64 limit) {
-    switch (bpp) {
-        case 3: return FilterCostOf<3>(type, cur, prev, n, bpp, limit);
-        case 4: return FilterCostOf<4>(type, cur, prev, n, bpp, limit);
-        default: return FilterCostOf<0>(type, cur, prev, n, bpp, limit);
-    }
+    return FilterCostBySize(type, cur, prev, n, bpp, limit);
 }
 #endif
 
