@@ -623,30 +623,44 @@ UInt32 Wert(int tiefe, SInt32 x, SInt32 y) {
 
 TEST_F(TgaWriter, WrittenFilesDecodeIdenticallyInImageMagickAndOurReader) {
     if (!Vorhanden(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    // farbe: 0 the test palette, 1 a grey ramp, 2 a grey ramp from white,
+    // 3 two colours for a 1-bit image. Images of 1 to 4 bits are never run
+    // length coded; coloured ones carry a map of 2^depth entries.
     struct Fall {
         SInt16 tiefe;
-        bool grau, alpha;
+        int farbe;
+        bool alpha;
         SInt16 methode;
-        UInt8 typ, dateitiefe;
+        UInt8 kartentyp, typ, dateitiefe;
+        UInt16 kartenlaenge;
     };
     const Fall faelle[] = {
-        {8, false, false, 0, 9, 8},  {8, false, false, 1, 1, 8},  {8, true, false, 0, 11, 8},
-        {8, true, false, 1, 3, 8},   {4, false, false, 0, 9, 8},  {2, false, false, 1, 1, 8},
-        {1, false, false, 0, 11, 8}, {4, true, false, 0, 11, 8},
-        {32, false, false, 0, 10, 24}, {32, false, false, 1, 2, 24}, {32, false, true, 0, 10, 32},
-        {32, false, true, 1, 2, 32}, {16, false, false, 0, 10, 16}, {16, false, false, 1, 2, 16},
+        {8, 0, false, 0, 1, 9, 8, 256},  {8, 0, false, 1, 1, 1, 8, 256},  {8, 1, false, 0, 0, 11, 8, 0},
+        {8, 1, false, 1, 0, 3, 8, 0},    {8, 2, false, 0, 0, 11, 8, 0},   {4, 0, false, 0, 1, 1, 8, 16},
+        {4, 0, false, 1, 1, 1, 8, 16},   {2, 0, false, 1, 1, 1, 8, 4},    {2, 0, false, 0, 1, 1, 8, 4},
+        {1, 1, false, 0, 0, 3, 8, 0},    {1, 2, false, 0, 0, 3, 8, 0},    {1, 3, false, 0, 1, 1, 8, 2},
+        {4, 1, false, 0, 0, 3, 8, 0},    {4, 2, false, 1, 0, 3, 8, 0},
+        {32, 0, false, 0, 0, 10, 24, 0}, {32, 0, false, 1, 0, 2, 24, 0},  {32, 0, true, 0, 0, 10, 32, 0},
+        {32, 0, true, 1, 0, 2, 32, 0},   {16, 0, false, 0, 0, 10, 16, 0}, {16, 0, false, 1, 0, 2, 16, 0},
     };
     const SInt32 breite = 300, hoehe = 5;
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(std::to_string(f.tiefe) + (f.grau ? " grey" : "") + (f.alpha ? " alpha" : "") + " method " +
-                     std::to_string(f.methode));
+        SCOPED_TRACE(std::to_string(f.tiefe) + " palette " + std::to_string(f.farbe) + (f.alpha ? " alpha" : "") +
+                     " method " + std::to_string(f.methode));
         Bildrec* b = Behalten(pvtest::Testbild(breite, hoehe, f.tiefe,
                                                [&](SInt32 x, SInt32 y) { return Wert(f.tiefe, x, y); }, false,
                                                f.alpha));
-        if (f.grau) Graustufenpalettesetzen(b->Bildpalette, f.tiefe, false);
+        if (f.farbe == 1 || f.farbe == 2) Graustufenpalettesetzen(b->Bildpalette, f.tiefe, f.farbe == 2);
+        if (f.farbe == 3) {
+            b->Bildpalette[0] = RGBColor{0xC800, 0x1400, 0x2800};
+            b->Bildpalette[1] = RGBColor{0x1E00, 0x6400, 0xF000};
+        }
         const Bytes datei = Sichern(b, "out.tga", f.methode);
         ASSERT_TRUE(ok_);
+        EXPECT_EQ(datei.at(1), f.kartentyp);
         EXPECT_EQ(datei.at(2), f.typ);
+        EXPECT_EQ(datei.at(5) | datei.at(6) << 8, f.kartenlaenge);
+        EXPECT_EQ(datei.at(7), f.kartenlaenge ? 24 : 0);
         EXPECT_EQ(datei.at(16), f.dateitiefe);
         pvtest::Rgbabild erwartet;
         erwartet.breite = breite;

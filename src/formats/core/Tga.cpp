@@ -472,16 +472,19 @@ bool Tgaeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, 
     Infotitelausgebennr(prozent, kStrtgaschreiben);
 
     // Indexed and grey pixels are written a byte each: files of 1, 2 and 4
-    // bits per pixel are read by few programs. Grey pixels are written as
-    // their grey level, so that 0 is black in the file whatever the order of
-    // the image's ramp.
+    // bits per pixel are refused or misread by most other programs. Images of
+    // 1 to 4 bits still keep their own kind of file: uncompressed (type 1 or
+    // 3) with a colour map of 2^depth entries, as for packed pixels; only
+    // 8-bit images are run-length coded. Grey pixels are written as their
+    // grey level, so that 0 is black in the file whatever the order of the
+    // image's ramp (a ramp starting with white is inverted on the way).
     SInt32 tiefe = quelltiefe < 8 ? 8 : quelltiefe;
     if (tiefe == 32 && !bild->Alphagworld) tiefe = 24;
     const SInt32 methode = pv::prefs::Settings().Savetgamethod;
     const bool indiziert = tiefe == 8;
     const bool grau = indiziert && (Graustufenpalette(bild->Bildpalette, SInt16(quelltiefe), false) ||
                                     Graustufenpalette(bild->Bildpalette, SInt16(quelltiefe), true));
-    const bool rle = methode != 1 && tiefe >= 8;
+    const bool rle = methode != 1 && quelltiefe >= 8;
     UInt8 kartentyp = 0, bildtyp = 0;
     if (indiziert && grau) {
         bildtyp = rle ? 11 : 3;
