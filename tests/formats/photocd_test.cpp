@@ -249,6 +249,23 @@ TEST_F(PhotoCd, ThePreviewDrawsTheSmallestImageFitted) {
     // Left of the picture nothing was drawn.
     const UInt8* rand = basis + 100 * zeilenbytes + 10 * 4;
     EXPECT_EQ(rand[1] | rand[2] | rand[3], 0);
+
+    // A preview of 100 pixels or less takes the smallest level the file
+    // holds (Base/16; Base/64 is never in a file): 192 x 128 shrunk to 100
+    // x 67 in the middle of the 100 x 100 square, the yellow circle's centre
+    // (120, 80 of Base) near (15 + 100 * 30 / 192, 17 + 67 * 20 / 128).
+    for (SInt32 y = 0; y < 200; ++y)
+        std::memset(reinterpret_cast<UInt8*>(PrvGetBaseAddr(welt)) + y * zeilenbytes, 0, std::size_t(zeilenbytes));
+    SetGWorld(welt, nullptr);
+    const Rect quadrat{0, 0, 100, 100};
+    EXPECT_TRUE(Displaypcdpreview(FileSandbox::Spec(pcd), quadrat));
+    SetGWorld(alt, geraet);
+    const UInt8* mitte = basis + (17 + 67 * 20 / 128) * zeilenbytes + (100 * 30 / 192) * 4;
+    EXPECT_GT(mitte[1], 200);
+    EXPECT_GT(mitte[2], 200);
+    EXPECT_LT(mitte[3], 80);
+    const UInt8* oben = basis + 5 * zeilenbytes + 50 * 4;
+    EXPECT_EQ(oben[1] | oben[2] | oben[3], 0);
     PrvDisposeGWorld(&welt);
     PrvDisposeCTab(&tabelle);
 }
@@ -298,6 +315,61 @@ TEST_F(PhotoCd, TheDialogChoosesTheResolution) {
     EXPECT_EQ(bild_->Bildbreite, 384);
 }
 
+
+// A crop dragged across the preview: the fields follow the mouse in pixels
+// of the chosen level (Base, four times the preview) and the image opens as
+// that part; a click without a move keeps the crop that was there.
+TEST_F(PhotoCd, ACropDraggedInThePreviewIsRead) {
+    const std::string pcd = Pcd("quer", "768x512");
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Openpcdask = 1;
+    p.Openpcdresolution = 3;
+    int antworten = 0;
+    std::vector<Point> gezogen;  // local: press, release
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (antworten++ != 0 || gezogen.empty()) return;
+        GrafPtr altport = nullptr;
+        GetPort(&altport);
+        SetPortDialogPort(d);
+        Point von = gezogen[0], nach = gezogen[1];
+        LocalToGlobal(&von);
+        LocalToGlobal(&nach);
+        SetPort(altport);
+        pv::ui::driver::Drag(von, nach, 0, 4);
+    });
+    // The preview item lies at (14, 30) and is 192 x 128, Base/16's size.
+    gezogen = {Point{short(30 + 60), short(14 + 100)}, Point{short(30 + 20), short(14 + 40)}};
+    pv::ui::driver::AnswerNextModal(3);  // the preview item: nothing happens, then the drag
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_TRUE(Oeffnen(pcd, 0)) << fehlerausgabe_;
+    EXPECT_EQ(p.Openpcdx0, 160);
+    EXPECT_EQ(p.Openpcdy0, 80);
+    EXPECT_EQ(p.Openpcdx1, 400);
+    EXPECT_EQ(p.Openpcdy1, 240);
+    ASSERT_EQ(bild_->Bildbreite, 240);
+    ASSERT_EQ(bild_->Bildhoehe, 160);
+    const pvtest::Rgbabild ganz = Kit(pvtool::Lesen(pcd), 3);
+    const std::vector<UInt8> teil = pvtest::Rgbapixel(bild_);
+    int abweichend = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 240; ++x)
+            for (int k = 0; k < 3; ++k)
+                abweichend = std::max(abweichend, std::abs(int(teil[(std::size_t(y) * 240 + x) * 4 + k]) -
+                                                           int(ganz.rgba[(std::size_t(y + 80) * 768 + x + 160) * 4 + k])));
+    EXPECT_EQ(abweichend, 0);
+    Schliessen();
+
+    // A press and release on one point leaves the fields as they were (the
+    // whole image at the chosen level).
+    antworten = 0;
+    gezogen = {Point{short(30 + 50), short(14 + 50)}, Point{short(30 + 50), short(14 + 50)}};
+    pv::ui::driver::AnswerNextModal(3);
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_TRUE(Oeffnen(pcd, 0)) << fehlerausgabe_;
+    EXPECT_EQ(bild_->Bildbreite, 768);
+    EXPECT_EQ(bild_->Bildhoehe, 512);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+}
 
 // ---- 4Base and 16Base: residual streams written here bit by bit.
 

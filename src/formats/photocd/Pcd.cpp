@@ -43,6 +43,7 @@
 using pv::services::Dateieinlesen;
 using pv::services::Neuesbild;
 using pv::services::Formatholen;
+using pv::services::Naechstebewegung;
 
 namespace {
 
@@ -59,6 +60,15 @@ constexpr OSType kPcdcode = (OSType('P') << 24) | (OSType('C') << 16) | (OSType(
 int Aufloesungwaehlen(UInt32 stufen, SInt32 gespeichert) {
     if (gespeichert >= 0 && gespeichert < kLevels && (stufen & (1u << gespeichert))) return int(gespeichert);
     if (stufen & (1u << kBaseLevel)) return kBaseLevel;
+    for (int i = 0; i < kLevels; ++i)
+        if (stufen & (1u << i)) return i;
+    return -1;
+}
+
+// The level of a preview: the wanted one when the image has it, else the
+// smallest it holds.
+int Vorschaustufe(UInt32 stufen, int gewuenscht) {
+    if (gewuenscht >= 0 && gewuenscht < kLevels && (stufen & (1u << gewuenscht))) return gewuenscht;
     for (int i = 0; i < kLevels; ++i)
         if (stufen & (1u << i)) return i;
     return -1;
@@ -208,6 +218,110 @@ void Vorschauzeichnen(DialogRef dialog, DialogItemIndex) {
     PenNormal();
 }
 
+// The crop fields as a rectangle of the chosen level.
+Rect Ausschnittfelder(DialogRef dialog) {
+    auto feld = [&](SInt16 item) { return short(std::clamp<SInt32>(Integerholen(dialog, item), -32768, 32767)); };
+    return Rect{feld(kPcdoben), feld(kPcdlinks), feld(kPcdunten), feld(kPcdrechts)};
+}
+
+void Ausschnittsetzen(DialogRef dialog, const Rect& r) {
+    const Rect alt = Ausschnittfelder(dialog);
+    if (alt.left != r.left) Integersetzen(dialog, kPcdlinks, r.left);
+    if (alt.top != r.top) Integersetzen(dialog, kPcdoben, r.top);
+    if (alt.right != r.right) Integersetzen(dialog, kPcdrechts, r.right);
+    if (alt.bottom != r.bottom) Integersetzen(dialog, kPcdunten, r.bottom);
+}
+
+// Dragging a crop rectangle across the preview: from the press point to the
+// mouse (both held inside the picture), drawn with the XOR pen and written
+// into the crop fields in pixels of the chosen level while it changes. A
+// release where the press was keeps the old crop.
+void Pcdausschnittziehen(DialogRef dialog, const Dialogzustand& z, Point druck) {
+    SInt32 w = 0, h = 0;
+    if (!z.vorschau || z.bild->Size(z.stufe, w, h) != kKitOk || w <= 0 || h <= 0) return;
+    const Rect ziel = Vorschaurechteck(dialog, z);
+    const SInt32 zw = ziel.right - ziel.left, zh = ziel.bottom - ziel.top;
+    if (zw <= 0 || zh <= 0) return;
+    auto halten = [&](Point p) {
+        return Point{short(std::clamp<SInt32>(p.v, ziel.top, ziel.bottom)),
+                     short(std::clamp<SInt32>(p.h, ziel.left, ziel.right))};
+    };
+    auto bildx = [&](SInt32 x) { return SInt32((SInt64(x - ziel.left) * w + zw / 2) / zw); };
+    auto bildy = [&](SInt32 y) { return SInt32((SInt64(y - ziel.top) * h + zh / 2) / zh); };
+    const Rect vorher = Ausschnittfelder(dialog);
+    const Point start = halten(druck);
+    Point maus = start;
+    Rect rahmen{};
+    bool gezeichnet = false;
+    GrafPtr altport = nullptr;
+    GetPort(&altport);
+    SetPortDialogPort(dialog);
+    PenSize(2, 2);
+    PenMode(patXor);
+    for (;;) {
+        Point jetzt = maus;
+        const bool unten = Naechstebewegung(dialog, jetzt);
+        if (!unten) GetMouse(&jetzt);
+        jetzt = halten(jetzt);
+        if (jetzt.h != maus.h || jetzt.v != maus.v) {
+            SetPortDialogPort(dialog);
+            if (gezeichnet) FrameRect(&rahmen);
+            Pt2Rect(start, jetzt, &rahmen);
+            FrameRect(&rahmen);
+            gezeichnet = true;
+            Ausschnittsetzen(dialog, Rect{short(bildy(rahmen.top)), short(bildx(rahmen.left)),
+                                          short(bildy(rahmen.bottom)), short(bildx(rahmen.right))});
+            maus = jetzt;
+        }
+        if (!unten) break;
+    }
+    PenNormal();
+    SetPort(altport);
+    if (maus.h == start.h && maus.v == start.v) Ausschnittsetzen(dialog, vorher);
+    Invalitem(dialog, kPcdvorschau);
+}
+
+// The dialog's filter: a press on the preview drags a crop rectangle; other
+// events (key presses aside, while a number is typed) put the crop fields in
+// order and inside the image.
+Boolean Pcdfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item) {
+    auto* z = reinterpret_cast<Dialogzustand*>(GetWRefCon(GetDialogWindow(dialog)));
+    if (z && event) {
+        if (event->what == mouseDown) {
+            GrafPtr alt = nullptr;
+            GetPort(&alt);
+            SetPortDialogPort(dialog);
+            Point p = event->where;
+            GlobalToLocal(&p);
+            SetPort(alt);
+            const Rect ziel = Vorschaurechteck(dialog, *z);
+            if (z->vorschau && PtInRect(p, &ziel)) {
+                Pcdausschnittziehen(dialog, *z, p);
+                event->what = nullEvent;
+                return false;
+            }
+        }
+        if (event->what != keyDown && event->what != autoKey && event->what != keyUp && event->what != nullEvent) {
+            SInt32 w = 0, h = 0;
+            if (z->bild->Size(z->stufe, w, h) == kKitOk) {
+                Rect r = Ausschnittfelder(dialog);
+                Rechtecktesten(r);
+                r.left = short(std::clamp<SInt32>(r.left, 0, w));
+                r.right = short(std::clamp<SInt32>(r.right, 0, w));
+                r.top = short(std::clamp<SInt32>(r.top, 0, h));
+                r.bottom = short(std::clamp<SInt32>(r.bottom, 0, h));
+                const Rect vorher = Ausschnittfelder(dialog);
+                if (r.left != vorher.left || r.top != vorher.top || r.right != vorher.right ||
+                    r.bottom != vorher.bottom) {
+                    Ausschnittsetzen(dialog, r);
+                    Invalitem(dialog, kPcdvorschau);
+                }
+            }
+        }
+    }
+    return Rahmenfilter(dialog, event, item);
+}
+
 void Ganzesbild(DialogRef dialog, const Dialogzustand& z) {
     SInt32 w = 0, h = 0;
     z.bild->Size(z.stufe, w, h);
@@ -240,7 +354,7 @@ bool Dialogausfuehren(const Image& bild, int& stufe, Rect& ausschnitt, SInt32 mo
 
     SInt16 item = 0;
     do {
-        Modalwartenauftastenormal(dialog, item);
+        Modalwartenauftaste(dialog, item, Pcdfilter, true, true);
         if (item >= kPcdstufe0 && item < kPcdstufe0 + kLevels && (bild.Levels() & (1u << (item - kPcdstufe0)))) {
             z.stufe = item - kPcdstufe0;
             Radiobuttons(dialog, kPcdstufe0, SInt16(kPcdstufe0 + kLevels - 1), item);
@@ -255,10 +369,7 @@ bool Dialogausfuehren(const Image& bild, int& stufe, Rect& ausschnitt, SInt32 mo
     } while (item != kPcdok && item != kPcdabbrechen);
 
     if (item == kPcdok) {
-        ausschnitt = Rect{short(std::clamp<SInt32>(Integerholen(dialog, kPcdoben), -32768, 32767)),
-                        short(std::clamp<SInt32>(Integerholen(dialog, kPcdlinks), -32768, 32767)),
-                        short(std::clamp<SInt32>(Integerholen(dialog, kPcdunten), -32768, 32767)),
-                        short(std::clamp<SInt32>(Integerholen(dialog, kPcdrechts), -32768, 32767))};
+        ausschnitt = Ausschnittfelder(dialog);
         Pcdwahlmerken(z.stufe, ausschnitt);
         if (optionen && modus == 1 && Controlstatusholen(dialog, kPcdstapel)) optionen->Photocdohnedialog = 1;
         stufe = z.stufe;
@@ -376,8 +487,10 @@ bool Displaypcdpreview(const FSSpec& datei, const Rect& rect) {
             CTabHandle tabelle = nullptr;
             GWorldPtr welt = nullptr;
             if (kit.Open(kopf) == kKitOk) {
-                // The smallest level the pack holds (Base/64 is never there).
-                const int stufe = Aufloesungwaehlen(kit.Levels(), rect.right - rect.left > 100 ? 1 : 0);
+                // Base/16 for a preview wider than 100 pixels, else the
+                // smallest level; a level the pack lacks gives the smallest
+                // it holds (Base/64 is never there).
+                const int stufe = Vorschaustufe(kit.Levels(), rect.right - rect.left > 100 ? 1 : 0);
                 if (stufe >= 0) welt = Bildpuffer(kit, stufe, tabelle);
             }
             if (welt) {
