@@ -310,7 +310,7 @@ constexpr Schreiberzeile kSchreiber[] = {
          return Pcdeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent);
      }},
     {kPicscode,
-     [](const Schreibaufruf& a) { return Picssichern(a.auftrag.bild, a.ziel, 0, 128, a.auftrag.modus, 0); }},
+     [](const Schreibaufruf& a) { return Picssichern(a.auftrag.bild, a.ziel, 0, 128, a.auftrag.modus, a.prozent); }},
     {kPdfcode,
      [](const Schreibaufruf& a) {
          Prozentdialogrec* prozent = a.prozent;

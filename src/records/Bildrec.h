@@ -419,6 +419,7 @@ struct Bildrec {
     bool Filmschleife{};             // loop flag and count
     SInt32 Filmschleifenanzahl{};
     bool Filmlaeuft{};               // the animation is playing
+    bool Filmbeschaeftigt{};         // its frames are being stepped for output: playback waits
     SInt32 Filmnaechsteszeit{};      // while playing: tick count when the next frame is due
     // notes the reader left for the user
     bool Lesernotizanstehend{};      // a reader note is pending

@@ -91,7 +91,9 @@ SInt32 Aktuelleverzoegerung(const Bildrec* bild) {
 }
 
 void Filmschritt(Bildrec* bild, UInt32 jetzt) {
-    if (!bild || !bild->Filmlaeuft || Ohneframes(bild->Filmtyp) || bild->Filmframeanzahl < 1) return;
+    if (!bild || !bild->Filmlaeuft || bild->Filmbeschaeftigt || Ohneframes(bild->Filmtyp) ||
+        bild->Filmframeanzahl < 1)
+        return;
     if (bild->Filmnaechsteszeit >= 0 && SInt32(jetzt - UInt32(bild->Filmnaechsteszeit)) < 0) return;
     SInt32 naechstes = bild->Filmaktuellesframe + 1;
     if (naechstes >= bild->Filmframeanzahl) naechstes = Schleifenanfang(bild);

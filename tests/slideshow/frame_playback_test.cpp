@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../foundation/dialog_test_support.h"
 #include "bridges/PrvGWorld.h"
 #include "fileio/ResourceImages.h"
 #include "formats/core/LaterCoreReaders.h"
@@ -20,8 +21,11 @@
 #include "formats/raster1/Raster1Readers.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/Offscreen.h"
+#include "foundation/ProgressDialog.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "records/Bildrec.h"
 #include "slideshow/FilmFrames.h"
 #include "slideshow/FramePlayback.h"
@@ -437,6 +441,161 @@ TEST_F(FramePlayback, PicsFileOpensAsAnAnimationOfItsPictures) {
     fs::remove(Pfad("._anim.pics"));
     Bildnranspringen(b, 1, false, 0, 0);
     EXPECT_EQ(b->Filmaktuellesframe, 2);
+}
+
+// The 'time' resource of a PICS file, -1 when there is none.
+SInt32 Picszeit(FSSpec datei) {
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdPerm);
+    if (fork == -1) return -1;
+    UseResFile(fork);
+    SInt32 ms = -1;
+    if (Handle h = Get1Resource(FourCC("time"), 128); h && GetHandleSize(h) == 4) {
+        const auto* b = reinterpret_cast<const UInt8*>(*h);
+        ms = SInt32(UInt32(b[0]) << 24 | UInt32(b[1]) << 16 | UInt32(b[2]) << 8 | b[3]);
+    }
+    CloseResFile(fork);
+    UseResFile(vorher);
+    return ms;
+}
+
+// The durations of a movie's video packets as ffprobe gives them.
+std::vector<std::string> Paketdauern(const fs::path& film) {
+    std::string text;
+    std::vector<std::string> dauern;
+    if (!pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                             "packet=duration_time", "-of", "csv=p=0", film.string()},
+                            &text))
+        return dauern;
+    std::size_t a = 0;
+    while (a < text.size()) {
+        std::size_t e = text.find('\n', a);
+        if (e == std::string::npos) e = text.size();
+        if (e > a) dauern.push_back(text.substr(a, e - a));
+        a = e + 1;
+    }
+    return dauern;
+}
+
+// Movies and PICS files written from an FLC of 40 ms a frame keep that
+// delay: every movie sample lasts what ffprobe gives as the FLC's frame
+// duration, the PICS file's 'time' is 40, and the PICS document opened from
+// it and saved again, as a movie or as PICS, keeps 40 too.
+TEST_F(FramePlayback, MoviesAndPicsFilesKeepTheFramesDelays) {
+    using namespace pvtest::flic;
+    if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    const int w = 32, h = 20;
+    std::vector<Bytes> f(3, Bytes(std::size_t(w) * h));
+    for (std::size_t i = 0; i < f[0].size(); ++i)
+        f[0][i] = UInt8(i * 7), f[1][i] = UInt8(i * 3 + 40), f[2][i] = UInt8(i / 5);
+    std::vector<Farbe> palette(256);
+    for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = {UInt8(i), UInt8(255 - i), UInt8(i * 3)};
+    const Bytes datei = Datei(0xAF12, w, h, 8, 40,
+                              {{Farbchunk(palette, false), Brun(f[0].data(), w, h)},
+                               {Brun(f[1].data(), w, h)},
+                               {Brun(f[2].data(), w, h)}});
+    pvtool::Schreiben(Pfad("film.flc"), datei);
+    std::string text;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                    "packet=duration_time", "-of", "csv=p=0", Pfad("film.flc").string()},
+                                   &text));
+    const std::string dauer = text.substr(0, text.find('\n'));
+    ASSERT_EQ(dauer, "0.040000");
+
+    Ptr block = Block(datei);
+    Geoeffnet g;
+    Initbildptr(g.bild);
+    ASSERT_TRUE(F_fliauspacken(g.bild, block, SInt32(datei.size()), Str255("film"), 1, nullptr));
+    DisposePtr(block);
+    auto spec = [&](const char* name) {
+        std::ofstream(Pfad(name)).close();
+        FSSpec s{};
+        EXPECT_EQ(pv::files::PathToSpec(Pfad(name).string(), s), noErr);
+        return s;
+    };
+    ASSERT_TRUE(Moviesichern(g.bild, g.bild->Bildgworld, w, h, spec("flc.mov"), 1, nullptr));
+    std::vector<std::string> dauern = Paketdauern(Pfad("flc.mov"));
+    EXPECT_EQ(dauern, std::vector<std::string>(std::size_t(g.bild->Filmframeanzahl), dauer));
+    const FSSpec pics = spec("flc.pics");
+    ASSERT_TRUE(Picssichern(g.bild, pics, 0, 128, 1, nullptr));
+    EXPECT_EQ(Picszeit(pics), 40);
+
+    Geoeffnet p;
+    Initbildptr(p.bild);
+    bool abgebrochen = false;
+    ASSERT_TRUE(Resourceoeffnen(p.bild, pics, FourCC("PICS"), 1, false, nullptr, abgebrochen));
+    ASSERT_EQ(p.bild->Filmverzoegerung, 40);
+    const FSSpec wieder = spec("again.pics");
+    ASSERT_TRUE(Picssichern(p.bild, wieder, 0, 128, 1, nullptr));
+    EXPECT_EQ(Picszeit(wieder), 40);
+    ASSERT_TRUE(Moviesichern(p.bild, p.bild->Bildgworld, w, h, spec("pics.mov"), 1, nullptr));
+    dauern = Paketdauern(Pfad("pics.mov"));
+    EXPECT_EQ(dauern, std::vector<std::string>(std::size_t(p.bild->Filmframeanzahl), dauer));
+}
+
+// A GIF-like frame with a transparent colour is written to a movie with
+// white in its place (its palette has no near-white), and the document keeps
+// its transparency.
+TEST_F(FramePlayback, MovieFramesShowTransparencyAsWhite) {
+    if (!pvtool::Vorhanden("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    Geoeffnet g;
+    g.bild = Animation({3, 5, 7});
+    auto* f = reinterpret_cast<Filmframeeintrag*>(*g.bild->Filmframes);
+    f[1].Frametransparenz = true;
+    f[1].Frametransparenzindex = 5;
+    std::ofstream(Pfad("t.mov")).close();
+    FSSpec film{};
+    ASSERT_EQ(pv::files::PathToSpec(Pfad("t.mov").string(), film), noErr);
+    ASSERT_TRUE(Moviesichern(g.bild, g.bild->Bildgworld, 12, 9, film, 1, nullptr));
+    EXPECT_TRUE(reinterpret_cast<const Filmframeeintrag*>(*g.bild->Filmframes)[1].Frametransparenz);
+    for (int n : {0, 1}) {
+        const fs::path roh = Pfad("frame.rgb");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", Pfad("t.mov").string(),
+                                        "-vf", "select=eq(n\\," + std::to_string(n) + ")", "-frames:v", "1", "-f",
+                                        "rawvideo", "-pix_fmt", "rgb24", roh.string()}));
+        const Bytes b = pvtool::Lesen(roh);
+        ASSERT_GE(b.size(), 3u * 12 * 9);
+        const std::size_t mitte = (4 * 12 + 6) * 3;
+        // Frame 0 is index 3 of the test palette (3, 111, 252); frame 1 white.
+        const int soll[2][3] = {{3, 111, 252}, {255, 255, 255}};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(b[mitte + std::size_t(k)]), soll[n][k], 12) << n << " " << k;
+    }
+}
+
+// Stop in the progress dialog of a PICS save: false without an alert, and
+// the file made for it is gone.
+class PicsStop : public pvtest::DialogEngineTest {
+protected:
+    pvtest::TempDir ordner_;
+};
+
+TEST_F(PicsStop, StopInTheProgressDialogEndsTheSave) {
+    Geoeffnet g;
+    g.bild = Animation({3, 5, 7, 9});
+    Bildnranspringen(g.bild, 2, false, 0, 0);
+    const fs::path pfad = ordner_.Path() / "stop.pics";
+    std::ofstream(pfad).close();
+    FSSpec pics{};
+    ASSERT_EQ(pv::files::PathToSpec(pfad.string(), pics), noErr);
+    Prozentdialogrec* prozent = Infodialogzeichnen(1, Str255("Saving"), Str255("stop.pics"), kProzentmodusnormal);
+    ASSERT_NE(prozent, nullptr);
+    prozent->starttick -= kProzentverzoegerung + 1;
+    Prozentbalkenzeichnen(prozent, true);
+    ASSERT_TRUE(prozent->dialogoffen);
+    bool abgebrochen = false;
+    Prozentzahlsetzenmitabbrechen(prozent, 1, true, abgebrochen);
+    pv::ui::driver::ClickDialogItem(prozent->dialog, kProzentitemstop);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Picssichern(g.bild, pics, 0, 128, 1, prozent));
+    const std::string meldungen = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(meldungen.find("Alert"), std::string::npos) << meldungen;
+    EXPECT_FALSE(fs::exists(pfad));
+    EXPECT_EQ(g.bild->Filmaktuellesframe, 2);
+    EXPECT_FALSE(g.bild->Filmbeschaeftigt);
+    // Without the click the same save writes the file.
+    EXPECT_TRUE(Picssichern(g.bild, pics, 0, 128, 1, prozent));
+    EXPECT_EQ(Picszeit(pics), 80);
+    Infodialogloeschen(prozent);
 }
 
 }  // namespace

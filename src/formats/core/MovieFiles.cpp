@@ -60,6 +60,65 @@ void In32bitkopieren(const Bildrec* bild, GWorldPtr quelle, GWorldPtr ziel) {
         Bitmapnach32bit(tiefe, bild->Bildpalette, Zeilenanfang(quelle, y), Zeilenanfang(ziel, y), bytes, false, 0, b);
 }
 
+// The delay of frame i in milliseconds: a GIF-like frame's own, for the
+// other kinds (FLI and FLC, PICS, DL) the document's frame delay.
+SInt32 Frameverzoegerung(const Bildrec* bild, SInt32 i) {
+    if (Filmworkslikegif(bild) && bild->Filmframes) {
+        const Size platz = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
+        if (i >= 0 && i < platz) return reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[i].Frameverzoegerung;
+    }
+    return bild->Filmverzoegerung;
+}
+
+// Output shows no transparency: the pixels of frame i's transparent index,
+// already widened into `puffer`, take the first near-white colour of the
+// palette (white when it has none). The document keeps its transparency.
+void Transparenzweiss(const Bildrec* bild, SInt32 i, GWorldPtr puffer) {
+    if (!Filmworkslikegif(bild) || !bild->Filmframes || !bild->Bildgworld) return;
+    const Size platz = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
+    if (i < 0 || i >= platz) return;
+    const Filmframeeintrag& f = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[i];
+    const SInt32 tiefe = PrvGetPixelDepth(bild->Bildgworld);
+    if (!f.Frametransparenz || tiefe > 8) return;
+    constexpr UInt16 kFastweiss = 64000;
+    RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF};
+    for (const RGBColor& c : bild->Bildpalette)
+        if (c.red >= kFastweiss && c.green >= kFastweiss && c.blue >= kFastweiss) {
+            weiss = c;
+            break;
+        }
+    const UInt32 index = UInt32(f.Frametransparenzindex), maske = (1u << tiefe) - 1;
+    SInt32 b = 0, h = 0, zb = 0, zh = 0;
+    PrvGetGWorldSize(bild->Bildgworld, &b, &h);
+    PrvGetGWorldSize(puffer, &zb, &zh);
+    b = std::min(b, zb), h = std::min(h, zh);
+    pv::bridges::GWorldLock q(bild->Bildgworld), z(puffer);
+    for (SInt32 y = 0; y < h; ++y) {
+        const UInt8* quelle = Zeilenanfang(bild->Bildgworld, y);
+        UInt8* ziel = Zeilenanfang(puffer, y);
+        for (SInt32 x = 0; x < b; ++x) {
+            const SInt32 bit = x * tiefe;
+            const UInt32 wert = (UInt32(quelle[bit / 8]) >> (8 - tiefe - bit % 8)) & maske;
+            if (wert != index) continue;
+            UInt8* p = ziel + 4 * x;
+            p[1] = UInt8(weiss.red >> 8), p[2] = UInt8(weiss.green >> 8), p[3] = UInt8(weiss.blue >> 8);
+        }
+    }
+}
+
+// The frames are stepped for output while it lives: playback leaves them.
+class Ausgabesperre {
+public:
+    explicit Ausgabesperre(Bildrec* bild) : bild_(bild), vorher_(bild->Filmbeschaeftigt) { bild->Filmbeschaeftigt = true; }
+    ~Ausgabesperre() { bild_->Filmbeschaeftigt = vorher_; }
+    Ausgabesperre(const Ausgabesperre&) = delete;
+    Ausgabesperre& operator=(const Ausgabesperre&) = delete;
+
+private:
+    Bildrec* bild_;
+    bool vorher_;
+};
+
 struct Filmeinstellungen {
     OSType codec = 0;
     SInt32 qualitaet = 512;
@@ -114,18 +173,20 @@ OSStatus Moviesequenzschreiben(Bildrec* bild, PrvMovieWriter* film, Prozentdialo
     if (bilder) {
         const SInt32 vorher = bild->Filmaktuellesframe;
         const SInt32 n = bild->Filmframeanzahl;
-        const Size platz = bild->Filmframes ? GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag)) : 0;
-        for (SInt32 i = 0; i < n && status == noErr; ++i) {
-            pv::services::Bildnranspringen(bild, i, false, 0, 0);
-            if (!bild->Bildgworld) {
-                status = memFullErr;
-                break;
+        {
+            Ausgabesperre sperre(bild);
+            for (SInt32 i = 0; i < n && status == noErr; ++i) {
+                pv::services::Bildnranspringen(bild, i, false, 0, 0);
+                if (!bild->Bildgworld) {
+                    status = memFullErr;
+                    break;
+                }
+                In32bitkopieren(bild, bild->Bildgworld, puffer);
+                Transparenzweiss(bild, i, puffer);
+                // Time scale 600: a millisecond is 0.6 units.
+                status = PrvAddMovieFrame(film, puffer, std::max<SInt32>(1, Frameverzoegerung(bild, i) * 6 / 10));
+                if (status == noErr && fortschritt(i, n)) status = kGestoppt;
             }
-            In32bitkopieren(bild, bild->Bildgworld, puffer);
-            SInt32 verzoegerung = 100;
-            if (i < platz) verzoegerung = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[i].Frameverzoegerung;
-            status = PrvAddMovieFrame(film, puffer, std::max<SInt32>(1, verzoegerung * 6 / 10));
-            if (status == noErr && fortschritt(i, n)) status = kGestoppt;
         }
         pv::services::Bildnranspringen(bild, vorher, true, 0, 0);
     } else if (bild->Seitenanzahl < 2 || !bild->Dateivorhanden) {
@@ -332,7 +393,7 @@ bool Picsbilderlesen(const FSSpec& datei, std::vector<Handle>& bilder) {
 }  // namespace
 
 bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 startid, SInt32 modus,
-                 SInt32 /*fortschritt*/) {
+                 Prozentdialogrec* prozent) {
     if (!bild || !bild->Bildgworld) return false;
     FSSpec d = datei;
     if (!anhaengen) {
@@ -354,7 +415,18 @@ bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 st
     if (anhaengen && startid == kPicsanhaengen) id = SInt16(kErstepictid + Count1Resources(kPicttyp));
     else if (anhaengen) id = SInt16(startid);
     OSErr status = noErr;
-    SInt32 verzoegerung = 100;
+    // The 'time' resource holds the document's frame delay; a GIF-like
+    // document has none of its own and gives its first frame's.
+    const SInt32 verzoegerung = Frameverzoegerung(bild, 0);
+    auto fortschritt = [&](SInt32 i, SInt32 n) {
+        bool stopp = false;
+        Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(i + 1) * 100 / std::max<SInt32>(1, n)), true, stopp);
+        return stopp;
+    };
+    {
+        bool stopp = false;
+        Prozentzahlsetzenmitabbrechen(prozent, 0, true, stopp);
+    }
     const bool bilder = bild->Filmframeanzahl > 1 && (Filmworkslikegif(bild->Filmtyp) ||
                                                        bild->Filmtyp == FourCC("FLI ") ||
                                                        bild->Filmtyp == FourCC("DLdl"));
@@ -364,29 +436,31 @@ bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 st
     const bool ausPics = !anhaengen && bild->Filmtyp == FourCC("PICS") && bild->Picsdatei.name[0] != 0;
     if (ausPics && !Picsbilderlesen(bild->Picsdatei, quellbilder)) status = resFNotFound;
     if (ausPics) {
-        if (status == noErr && bild->Filmframes && GetHandleSize(bild->Filmframes) >= Size(sizeof(Filmframeeintrag)))
-            verzoegerung = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[0].Frameverzoegerung;
-        for (std::size_t i = 0; i < quellbilder.size() && status == noErr; ++i) {
+        const SInt32 n = SInt32(quellbilder.size());
+        for (SInt32 i = 0; i < n && status == noErr; ++i) {
             const SInt16 nr = SInt16(kErstepictid + SInt16(i));
-            if (SInt32(i) == bild->Filmaktuellesframe) {
+            if (i == bild->Filmaktuellesframe) {
                 status = Pictanhaengen(bild, nr, modus);
-                continue;
+            } else {
+                AddResource(quellbilder[std::size_t(i)], kPicttyp, nr, Str255());
+                status = ResError();
+                if (status == noErr) {
+                    quellbilder[std::size_t(i)] = nullptr;  // the file owns it now
+                    UpdateResFile(fork);
+                }
             }
-            AddResource(quellbilder[i], kPicttyp, nr, Str255());
-            status = ResError();
-            if (status == noErr) {
-                quellbilder[i] = nullptr;  // the file owns it now
-                UpdateResFile(fork);
-            }
+            if (status == noErr && fortschritt(i, n)) status = kGestoppt;
         }
     } else if (bilder) {
         const SInt32 vorherbild = bild->Filmaktuellesframe;
-        const Size platz = bild->Filmframes ? GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag)) : 0;
-        if (platz > 0) verzoegerung = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[0].Frameverzoegerung;
-        for (SInt32 i = 0; i < bild->Filmframeanzahl && status == noErr; ++i) {
-            pv::services::Bildnranspringen(bild, i, false, 0, 0);
-            status = Pictanhaengen(bild, id++, modus);
-            if (status == noErr) UpdateResFile(fork);
+        {
+            Ausgabesperre sperre(bild);
+            for (SInt32 i = 0; i < bild->Filmframeanzahl && status == noErr; ++i) {
+                pv::services::Bildnranspringen(bild, i, false, 0, 0);
+                status = Pictanhaengen(bild, id++, modus);
+                if (status == noErr) UpdateResFile(fork);
+                if (status == noErr && fortschritt(i, bild->Filmframeanzahl)) status = kGestoppt;
+            }
         }
         pv::services::Bildnranspringen(bild, vorherbild, true, 0, 0);
     } else {
@@ -414,7 +488,7 @@ bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 st
     UseResFile(vorher);
     if (status != noErr) {
         if (!anhaengen) FSpDelete(&d);  // the file made here holds no whole document
-        Systemalrtausfuehren(status, Str255(datei.name), modus);
+        if (status != kGestoppt) Systemalrtausfuehren(status, Str255(datei.name), modus);
         return false;
     }
     return true;

@@ -24,6 +24,8 @@ void Mattehinzufuegen(Bildrec* bild, const Rect& rechteck, PrvMovieWriter* film)
 // 'PICT' resource of the file (ids from 128), and the frame delay as 'time'
 // 128. With `anhaengen` the pictures are added to an existing file from
 // `startid` on (32000: after its last picture, and the delay stays). True
-// when everything was written; failures are reported by file name.
+// when everything was written; failures are reported by file name. The
+// progress goes to `prozent` (nil: none) with a Stop button; a stop gives
+// false without an alert and removes a file made here.
 bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 startid, SInt32 modus,
-                 SInt32 fortschritt);
+                 Prozentdialogrec* prozent);
