@@ -587,6 +587,42 @@ TEST_F(CameraRawDialog, CancelKeepsTheChangedSettings) {
     EXPECT_EQ(exifhoehe, "2000");
 }
 
+// The EXIF pixel size comes from where the reader takes the file's EXIF: a
+// THM side file beside the raw file wins over the file's own EXIF.
+TEST_F(CameraRawDialog, ExifSizeOfTheSideFile) {
+    pvtest::raw::DngOptions o;
+    o.exifWidth = 3000;
+    o.exifHeight = 2000;
+    pvtool::Schreiben(datei_, pvtest::raw::MakeDng(o));
+    // A JPEG whose EXIF gives 4000 x 3000: IFD0 pointing to the EXIF directory.
+    const Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0,                              // header
+                        1, 0, 0x69, 0x87, 4, 0, 1, 0, 0, 0, 26, 0, 0, 0, 0, 0, 0, 0,  // IFD0
+                        2, 0, 0x02, 0xA0, 4, 0, 1, 0, 0, 0, 0xA0, 0x0F, 0, 0,       // 40962: 4000
+                        0x03, 0xA0, 4, 0, 1, 0, 0, 0, 0xB8, 0x0B, 0, 0, 0, 0, 0, 0};  // 40963: 3000
+    Bytes jpeg = Miniatur(ordner_, false);
+    ASSERT_GT(jpeg.size(), 2u);
+    Bytes app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    app1[2] = UInt8((app1.size() - 2) >> 8);
+    app1[3] = UInt8(app1.size() - 2);
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    pvtool::Schreiben(ordner_ / "dialog.THM", jpeg);
+    pv::cameraraw::detail::ScopedVorschaubeobachter beobachter(this);
+    std::string exifbreite, exifhoehe;
+    nachvorschau_ = [&](DialogRef d, int) {
+        Str255 t;
+        Itemtextholen(d, 16, t);
+        exifbreite = t.str();
+        Itemtextholen(d, 19, t);
+        exifhoehe = t.str();
+    };
+    pv::ui::driver::AnswerNextModal(2);
+    Geoeffnet g(datei_, 0);
+    EXPECT_TRUE(g.abgebrochen);
+    EXPECT_EQ(exifbreite, "4000");
+    EXPECT_EQ(exifhoehe, "3000");
+}
+
 TEST_F(CameraRawDialog, DefaultsButtonRestoresThePage) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Openphotorawclipcolors = 0;

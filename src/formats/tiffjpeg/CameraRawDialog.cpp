@@ -10,6 +10,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "formats/tiffjpeg/CameraRaw.h"
+#include "formats/tiffjpeg/EmbeddedThumbnails.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/Geometry.h"
@@ -231,12 +232,12 @@ Dialogergebnis Rawdialogausfuehren(Bildrec* bild, const UInt8* daten, std::size_
     Fuellen(d, p, true);
     DrawDialog(d);
     QDFlushPortBuffer(GetDialogPort(d), nullptr);
-    // The EXIF is read again after the decode.
+    // The raw file's EXIF as the reader finds it (its THM side file, a CIFF
+    // heap, a TIFF structure or an embedded EXIF block); it is read again
+    // after the decode.
     if (bild) {
-        ExifDisposeInfo(bild->Exifdaten);
-        const bool tiff = laenge >= 8 && laenge <= 0x7FFFFFFF &&
-                          ((daten[0] == 'I' && daten[1] == 'I') || (daten[0] == 'M' && daten[1] == 'M'));
-        if (tiff) ExifParseIFD(daten, SInt32(laenge), 0, daten[0] == 'I' ? 1 : 0, 0, bild->Exifdaten);
+        bool seitendatei = false;
+        if (laenge <= 0x7FFFFFFF) Rawexifholen(bild, daten, SInt32(laenge), datei, seitendatei, false);
         Exifgroessezeigen(d, bild);
         ExifDisposeInfo(bild->Exifdaten);
     }
