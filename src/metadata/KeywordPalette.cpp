@@ -340,31 +340,35 @@ void KeywordPaletteDoppelklick(bool rechts, SInt32 kategorie, SInt32 wort) {
 }
 
 void Keywordsearch() {
-    const std::vector<Keywordkategorie>& set = KeywordPaletteRec().Kategorien;
-    std::vector<Str255> gesucht;
-    for (const Keywordkategorie& k : set)
-        if (k.Ausgewaehlt)
-            for (const Keywordeintrag& e : k.Woerter)
-                if (e.Ausgewaehlt) gesucht.push_back(e.Wort);
-    if (gesucht.empty()) {
+    const Searchrec kriterien = Keywordsuchkriterien();
+    if (kriterien.anzahl == 0) {
         ALRTOK(kKeywordPaletteKeinesuche, Str255(), Str255(), 0);
         return;
     }
     Browserrec* browser = nullptr;
     if (!Browsersuchen(browser, FrontWindow()) || !browser) return;
-    // One criterion "some keyword contains" per marked keyword.
-    Searchrec kriterien;
-    for (const Str255& wort : gesucht) {
-        if (kriterien.anzahl == kSuchkriterienmax) break;
-        Suchkriterium& k = kriterien.zeilen[kriterien.anzahl++];
-        k.Kriteriumart = 6;
-        k.Kriteriumoperator = 1;
-        k.Kriteriumtext.assign(pv::text::MacRomanToUtf8(wort.view()));
-    }
     pv::services::Browserdosearch(browser, kriterien);
 }
 
 }  // namespace
+
+Searchrec Keywordsuchkriterien() {
+    // The names are UTF-8 already (as the dialogs and the keyword file give
+    // them): they go into the criteria as they are.
+    Searchrec kriterien;
+    for (const Keywordkategorie& k : KeywordPaletteRec().Kategorien) {
+        if (!k.Ausgewaehlt) continue;
+        for (const Keywordeintrag& e : k.Woerter) {
+            if (!e.Ausgewaehlt) continue;
+            if (kriterien.anzahl == kSuchkriterienmax) return kriterien;
+            Suchkriterium& z = kriterien.zeilen[kriterien.anzahl++];
+            z.Kriteriumart = 6;
+            z.Kriteriumoperator = 1;
+            z.Kriteriumtext.assign(e.Wort.view());
+        }
+    }
+    return kriterien;
+}
 
 // ---- The set's operations
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/MacWindows.h"
+#include "records/BrowserSettings.h"
 
 // A click into the keyword palette (local point).
 void Klickinkeywordwindow(Point where, WindowRef window, const EventRecord& event);
@@ -56,6 +57,11 @@ bool Keywordzeilenklick(bool rechts, SInt32 index, bool befehl);
 // category list; from the keyword list (with "browser keyword set group" the
 // category's name first) the category's selected keywords.
 std::vector<Str255> Keywordanwendungsliste(SInt32 kategorie, bool auskeywordliste);
+// The search the search button starts: one criterion "a keyword contains"
+// (kind 6, operator 1) per selected keyword of the selected categories, its
+// text the keyword's UTF-8 as the set holds it; at most as many as a search
+// holds.
+Searchrec Keywordsuchkriterien();
 // The list block the browser takes: a native 32-bit count, then 256-byte
 // length-prefixed strings (at most 39 keywords). The caller frees it.
 Ptr Keywordlistenblock(const std::vector<Str255>& woerter);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/BrowserEntries.h"
+#include "browser/FlatView.h"
 #include "foundation/Messages.h"
 #include "foundation/UpperServices.h"
 #include "foundation/file_sandbox.h"
@@ -264,6 +266,44 @@ TEST_F(KeywordSet, KeywordsAppliedFromThePaletteReachIptcAndXmp) {
     EXPECT_EQ(aus, "");
 }
 
+
+// The search button looks for the selected keywords as the set holds them
+// (UTF-8): a file whose IPTC keywords exiftool wrote as "Köln" is found by
+// "Köln" and a file with "Koeln" is not.
+TEST_F(KeywordSet, SearchFindsKeywordsWithAccentsInFilesExiftoolWrote) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "no exiftool";
+    FileSandbox box;
+    const std::string ordner = box.Path("orte");
+    std::filesystem::create_directories(ordner);
+    const std::vector<std::pair<std::string, std::string>> dateien = {
+        {"koeln.jpg", "K\xC3\xB6ln"}, {"koeln2.jpg", "Koeln"}, {"paris.jpg", "Paris"}};
+    for (const auto& [name, wort] : dateien) {
+        const std::string pfad = ordner + "/" + name;
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x6", "xc:teal", pfad}));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-charset", "iptc=UTF8",
+                                        "-IPTC:CodedCharacterSet=UTF8", "-IPTC:Keywords=" + wort, pfad}));
+    }
+    Setzen({{"Orte", {"Paris", "K\xC3\xB6ln"}}});
+    ASSERT_TRUE(Keywordzeilenklick(false, 0, false));
+    ASSERT_TRUE(Keywordzeilenklick(true, 1, false));
+    const Searchrec kriterien = Keywordsuchkriterien();
+    ASSERT_EQ(kriterien.anzahl, 1);
+    EXPECT_EQ(kriterien.zeilen[0].Kriteriumart, 6);
+    EXPECT_EQ(kriterien.zeilen[0].Kriteriumoperator, 1);
+    EXPECT_EQ(std::string(kriterien.zeilen[0].Kriteriumtext.view()), "K\xC3\xB6ln");
+    pv::browser::filesearch::Sucheinstellungen e;
+    e.jedesgenuegt = true;
+    pv::browser::filesearch::Suchzaehler zaehler;
+    Names gefunden;
+    ASSERT_TRUE(pv::browser::filesearch::Suchen(
+        ordner, kriterien, e,
+        [&](Browserdateirec* eintrag) {
+            gefunden.push_back(eintrag->Dateiname.str());
+            Browsernameptrloeschen(eintrag);
+        },
+        [](const pv::browser::filesearch::Suchzaehler&) { return true; }, zaehler));
+    EXPECT_EQ(gefunden, Names{"koeln.jpg"});
+}
 
 // The palette's window: where it opens, its lists, clicks on rows and
 // buttons with their dialogs, and what closing stores.
