@@ -107,6 +107,8 @@ struct Bildrec {
     SInt32 Layeranzahl{};            // layer table entries in use; 0 no layers
     Layerrec* Layerliste{};          // kLayermaxanzahl entries; nil without layers
     WindowRef Layerfenster{};        // layer palette
+    SInt32 Layerverschiebungh{};     // the pointer tool's live drag of the current layer (image
+    SInt32 Layerverschiebungv{};     // pixels; 0 when none): the window shows the layer moved by it
     GWorldPtr Bildgworld{};          // the image's pixels
     CTabHandle Bildfarbtabelle{};    // colour table of the indexed depths
     SInt32 Bildbreite{};             // at least 1 in a document

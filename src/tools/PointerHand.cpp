@@ -22,27 +22,19 @@ constexpr SInt16 kHandcursor = 150;
 void Werkzeugpointer(Bildrec* bild) {
     if (!bild || bild->Layeranzahl <= 1 || !bild->Layerliste || !bild->Bildfenster) return;
     if (bild->Aktlayer < 0 || bild->Aktlayer >= std::min<SInt32>(bild->Layeranzahl, kLayermaxanzahl)) return;
-    Layerrec& layer = bild->Layerliste[bild->Aktlayer];
-    const PrvLongRect vorher = layer.Layerrect;
     SetPortWindowPort(bild->Bildfenster);
     Point start{};
     GetMouse(&start);
     Point maus = start;
     bool shift = false;
-    SInt32 dh = 0, dv = 0;
-    // The layer follows the mouse while the button is down: drawn at the
-    // moved place from its place before the drag.
+    // While the button is down the window shows the current layer moved by
+    // the drag's offset; the layer itself moves when the button is released.
     auto folgen = [&]() {
         const SInt32 h = bild->Zoomfaktorx > 0 ? Naechste((maus.h - start.h) / bild->Zoomfaktorx) : 0;
         const SInt32 v = bild->Zoomfaktory > 0 ? Naechste((maus.v - start.v) / bild->Zoomfaktory) : 0;
-        if (h == dh && v == dv) return;
-        dh = h;
-        dv = v;
-        layer.Layerrect = vorher;
-        layer.Layerrect.left += dh;
-        layer.Layerrect.right += dh;
-        layer.Layerrect.top += dv;
-        layer.Layerrect.bottom += dv;
+        if (h == bild->Layerverschiebungh && v == bild->Layerverschiebungv) return;
+        bild->Layerverschiebungh = h;
+        bild->Layerverschiebungv = v;
         Fensterinhaltzeichnen(bild, false);
         SetPortWindowPort(bild->Bildfenster);
     };
@@ -52,9 +44,17 @@ void Werkzeugpointer(Bildrec* bild) {
     }
     GetMouse(&maus);
     folgen();
+    const SInt32 dh = bild->Layerverschiebungh, dv = bild->Layerverschiebungv;
+    bild->Layerverschiebungh = bild->Layerverschiebungv = 0;
     if (dh == 0 && dv == 0) return;
+    Layerrec& layer = bild->Layerliste[bild->Aktlayer];
+    layer.Layerrect.left += dh;
+    layer.Layerrect.right += dh;
+    layer.Layerrect.top += dv;
+    layer.Layerrect.bottom += dv;
     // Made current again: the window, the layer palette and the tool box
-    // show the moved layer.
+    // show the moved layer. The move is a change of the document (the
+    // layers' places are saved with it): closing asks to save it.
     Pvactivatelayer(bild, bild->Aktlayer);
     Bildgeaendert(bild, true, true, true, false);
 }

@@ -246,11 +246,22 @@ void Textlayersausgeben(Bildrec* bild) {
     if (!bild || !bild->Layerliste || bild->Layeranzahl < 2 || !bild->Bildfenster || !bild->Bildgworld) return;
     // The layers are drawn over a copy of the image where they lie, one
     // after the other as they are merged, so the window shows what saving
-    // and merging give.
+    // and merging give. While the pointer tool drags the current layer it is
+    // shown moved by the drag's offset.
+    const auto gezeigt = [&](SInt32 i) {
+        Layerrec l = bild->Layerliste[i];
+        if (i == bild->Aktlayer && (bild->Layerverschiebungh != 0 || bild->Layerverschiebungv != 0)) {
+            l.Layerrect.left += bild->Layerverschiebungh;
+            l.Layerrect.right += bild->Layerverschiebungh;
+            l.Layerrect.top += bild->Layerverschiebungv;
+            l.Layerrect.bottom += bild->Layerverschiebungv;
+        }
+        return l;
+    };
     PrvLongRect u{};
     bool erstes = true;
     for (SInt32 i = 1; i < bild->Layeranzahl; ++i) {
-        const Layerrec& l = bild->Layerliste[i];
+        const Layerrec l = gezeigt(i);
         if (!l.Layersichtbar || Rechtleer(l.Layerrect)) continue;
         if (erstes) u = l.Layerrect;
         else u = PrvLongRect{std::min(u.left, l.Layerrect.left), std::min(u.top, l.Layerrect.top),
@@ -272,7 +283,7 @@ void Textlayersausgeben(Bildrec* bild) {
         Prvcopybitsgworldtogworld(bild->Bildgworld, kopie, quelle, kb, srcCopy, nullptr);
     }
     for (SInt32 i = 1; i < bild->Layeranzahl; ++i)
-        if (bild->Layerliste[i].Layersichtbar) Layerinpuffer(bild, bild->Layerliste[i], kopie, u, nullptr);
+        if (bild->Layerliste[i].Layersichtbar) Layerinpuffer(bild, gezeigt(i), kopie, u, nullptr);
     SInt32 l = 0, t = 0, r = 0, b = 0;
     Grafikinbildschirmumrechnen(bild, u.left, u.top, l, t);
     Grafikinbildschirmumrechnen(bild, u.right, u.bottom, r, b);

@@ -22,6 +22,7 @@
 #include "platform/ui/TextObjects.h"
 #include "records/Globals.h"
 #include "shell/ImageEditCommands.h"
+#include "tools/PointerHand.h"
 #include "tools/Selection.h"
 #include "tools/TextBox.h"
 #include "tools/TextTool.h"
@@ -436,6 +437,61 @@ TEST_F(TextLayers, TheWindowShowsWhatSavingWrites) {
             if (!pvtest::SameColor(Pixel(b->Bildfenster, h0 + x, v0 + y), GworldPixel(b->Bildgworld, x, y)))
                 ++verschieden;
     EXPECT_EQ(verschieden, 0);
+}
+
+// The pointer tool: while it drags, the window shows the current layer moved
+// by the live offset (the same pixels as the layer moved there); on release
+// the layer moves by the drag in image pixels (20 window pixels at zoom 2
+// are 10) and the offset is 0 again. A one-layer image ignores it.
+TEST_F(TextLayers, ThePointerDragsTheCurrentLayer) {
+    Bildrec* b = Grey();
+    auto ziehen = [&](Point von, Point nach) {
+        pv::ui::driver::Drag(pvtest::GlobalPoint(b->Bildfenster, von.h, von.v),
+                             pvtest::GlobalPoint(b->Bildfenster, nach.h, nach.v), 0,
+                             4);
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        Werkzeugpointer(b);
+        FlushEvents(everyEvent, 0);
+    };
+    ziehen(Point{60, 60}, Point{80, 90});
+    EXPECT_FALSE(b->Bildveraendert);
+    EXPECT_EQ(b->Layeranzahl, 0);
+
+    const SInt32 n = AddLayer(b, "Moved", PrvLongRect{15, 12, 120, 50});
+    b->Bildveraendert = false;
+    SInt32 h0 = 0, v0 = 0;
+    Grafikinbildschirmumrechnen(b, 0, 0, h0, v0);
+    auto fenster = [&]() {
+        std::vector<UInt32> p;
+        for (SInt32 y = 0; y < 100; ++y)
+            for (SInt32 x = 0; x < 200; ++x) {
+                const RGBColor c = Pixel(b->Bildfenster, h0 + x, v0 + y);
+                p.push_back(UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8));
+            }
+        return p;
+    };
+    Fensterinhaltzeichnen(b, false);
+    const std::vector<UInt32> vorher = fenster();
+    b->Layerverschiebungh = 10;
+    b->Layerverschiebungv = 4;
+    Fensterinhaltzeichnen(b, false);
+    const std::vector<UInt32> live = fenster();
+    b->Layerverschiebungh = b->Layerverschiebungv = 0;
+    b->Layerliste[n].Layerrect = PrvLongRect{25, 16, 130, 54};
+    Fensterinhaltzeichnen(b, false);
+    EXPECT_EQ(live, fenster());
+    EXPECT_NE(live, vorher);
+    b->Layerliste[n].Layerrect = PrvLongRect{15, 12, 120, 50};
+
+    b->Zoomfaktorx = b->Zoomfaktory = 2.0;
+    ziehen(Point{60, 60}, Point{68, 80});  // v, h: 20 across, 8 down
+    const PrvLongRect& r = b->Layerliste[n].Layerrect;
+    EXPECT_EQ((std::vector<SInt32>{r.left, r.top, r.right, r.bottom}), (std::vector<SInt32>{25, 16, 130, 54}));
+    EXPECT_EQ(b->Layerverschiebungh, 0);
+    EXPECT_EQ(b->Layerverschiebungv, 0);
+    EXPECT_EQ(b->Aktlayer, n);
+    EXPECT_TRUE(b->Bildveraendert);
 }
 
 TEST_F(TextLayers, SavedLayersReopenAsTheSamePixels) {
