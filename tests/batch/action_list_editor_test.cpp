@@ -221,6 +221,38 @@ TEST_F(ActionListEditorTest, OkKeepsTypedValuesHeldInsideTheirRanges) {
     }
 }
 
+// The mirror action's choices say what they do, as the Mirror menu does:
+// "Horizontally" stores 1 (left to right, Mirror Horizontally of the menu),
+// "Vertically" stores 0 (top to bottom), the values stored action files
+// have always had.
+TEST_F(ActionListEditorTest, MirrorChoicesAreNamedAsTheMirrorMenu) {
+    for (const char* wort : {"Horizontally", "Vertically"}) {
+        Liste({7});
+        bool ok = false;
+        std::string titel1;
+        auto waehlen = [&](DialogRef d) {
+            const SInt16 basis = SInt16(Zustand()->basisanzahl);
+            SInt16 gewaehlt = 0;
+            for (SInt16 i = 1; i <= 2; ++i) {
+                ControlRef c = nullptr;
+                ASSERT_EQ(GetDialogItemAsControl(d, SInt16(basis + i), &c), noErr);
+                Str255 t;
+                GetControlTitle(c, t.data);
+                if (i == 1) titel1 = t.str();
+                if (t.str() == wort) gewaehlt = SInt16(basis + i);
+            }
+            ASSERT_NE(gewaehlt, 0) << wort;
+            Radiobuttons(d, SInt16(basis + 1), SInt16(basis + 2), gewaehlt);
+        };
+        EXPECT_TRUE(Ausfuehren({{Waehlen(0), 6}, {waehlen, 1}}, ok));
+        EXPECT_TRUE(ok);
+        ASSERT_NE(G_anfaktionhdl, nullptr);
+        EXPECT_EQ(G_anfaktionhdl->Wahl[11], std::string(wort) == "Horizontally" ? 1 : 0) << wort;
+        // The first choice (value 0) is the top-to-bottom mirror.
+        EXPECT_EQ(titel1, "Vertically");
+    }
+}
+
 // A record of a kind without a name gets a row of its own, so the rows after
 // it still stand for their records.
 TEST_F(ActionListEditorTest, EveryRecordHasARowUnnamedKindsToo) {
