@@ -384,7 +384,14 @@ void Filmorderinvertieren(Bildrec* bild, bool batch) {
 
 void Spiegelnanderxachse(Bildrec* bild, bool geaendertmarkieren, SInt32 alertkontext, bool neuzeichnen) {
     if (!bild || !bild->Bildgworld) return;
+    const bool markierung = Hatmarkierung(bild);
     Arbeitsdaten a(bild);
+    // The whole image mirrored: its slices go with the pixels.
+    if (!markierung && bild->Slices && *bild->Slices && bild->Sliceanzahl > 0) {
+        const SInt32 n = std::min<SInt32>(bild->Sliceanzahl, SInt32(GetHandleSize(bild->Slices) / Size(sizeof(Sliceeintrag))));
+        auto* slices = reinterpret_cast<Sliceeintrag*>(*bild->Slices);
+        for (SInt32 i = 0; i < n; ++i) pv::processing::Slicesspiegeln(&slices[i].rechteck, 1, a.hoehe);
+    }
     if (a.puffer) {
         Domirrorxgworld(a.puffer, alertkontext);
         if (a.alpha) Domirrorxgworld(a.alpha, alertkontext);

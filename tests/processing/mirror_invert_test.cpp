@@ -307,6 +307,27 @@ TEST(MirrorInvert, SlicesMirrorTopToBottom) {
     EXPECT_EQ(s.bottom, 8);
     EXPECT_EQ(s.left, 1);
     EXPECT_EQ(s.right, 4);
+
+    // The image mirrored top to bottom takes its slices along; mirrored
+    // left to right they stay.
+    Testbild t(6, 10, 8);
+    t.b->Slices = NewHandleClear(Size(2 * sizeof(Sliceeintrag)));
+    ASSERT_NE(t.b->Slices, nullptr);
+    t.b->Sliceanzahl = 2;
+    auto* e = reinterpret_cast<Sliceeintrag*>(*t.b->Slices);
+    e[0].rechteck = Rect{0, 0, 3, 6};
+    e[1].rechteck = Rect{3, 2, 10, 5};
+    Spiegelnanderxachse(t.b, false, 0, false);
+    e = reinterpret_cast<Sliceeintrag*>(*t.b->Slices);
+    EXPECT_EQ((std::vector<int>{e[0].rechteck.top, e[0].rechteck.bottom, e[1].rechteck.top, e[1].rechteck.bottom}),
+              (std::vector<int>{7, 10, 0, 7}));
+    Spiegelnanderyachse(t.b, false, 0, false);
+    e = reinterpret_cast<Sliceeintrag*>(*t.b->Slices);
+    EXPECT_EQ((std::vector<int>{e[0].rechteck.left, e[0].rechteck.right, e[1].rechteck.left, e[1].rechteck.right}),
+              (std::vector<int>{0, 6, 2, 5}));
+    DisposeHandle(t.b->Slices);
+    t.b->Slices = nullptr;
+    t.b->Sliceanzahl = 0;
 }
 
 }  // namespace
