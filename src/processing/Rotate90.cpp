@@ -256,6 +256,13 @@ bool Drehenum90grad(Bildrec* bild, bool vergroessernfragen, bool geaendertmarkie
         bild->Markierungrechteckig = true;
         if (!batch) Invalfenster(bild->Bildfenster);
     } else {
+        // The whole image turned: its slices turn with the pixels.
+        if (bild->Slices && *bild->Slices && bild->Sliceanzahl > 0) {
+            const SInt32 n =
+                std::min<SInt32>(bild->Sliceanzahl, SInt32(GetHandleSize(bild->Slices) / Size(sizeof(Sliceeintrag))));
+            auto* slices = reinterpret_cast<Sliceeintrag*>(*bild->Slices);
+            for (SInt32 i = 0; i < n; ++i) pv::processing::Slicesdrehen(&slices[i].rechteck, 1, breite);
+        }
         PrvDisposeGWorld(&bild->Bildgworld);
         bild->Bildgworld = neu;
         bild->Bildbreite = neubreite;

@@ -347,6 +347,25 @@ TEST(Rotate90, SlicesTurnWithTheImage) {
     for (int i = 0; i < 4; ++i) pv::processing::Slicesdrehen(&q, 1, 10);
     EXPECT_EQ(q.top, 1);
     EXPECT_EQ(q.right, 5);
+
+    // Turning the image itself takes its slices along: a 10 x 6 image, one
+    // turn as above, four turns back where they were.
+    std::mt19937 rng(3);
+    Testbild t(Zufall(10, 6, 8, rng), nullptr);
+    t.b->Slices = NewHandleClear(Size(sizeof(Sliceeintrag)));
+    ASSERT_NE(t.b->Slices, nullptr);
+    t.b->Sliceanzahl = 1;
+    auto slice = [&]() -> Rect& { return reinterpret_cast<Sliceeintrag*>(*t.b->Slices)->rechteck; };
+    slice() = Rect{1, 2, 4, 5};
+    ASSERT_TRUE(Drehenum90grad(t.b, false, false, kBatch, false));
+    EXPECT_EQ((std::vector<int>{slice().top, slice().left, slice().bottom, slice().right}),
+              (std::vector<int>{5, 1, 8, 4}));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Drehenum90grad(t.b, false, false, kBatch, false));
+    EXPECT_EQ((std::vector<int>{slice().top, slice().left, slice().bottom, slice().right}),
+              (std::vector<int>{1, 2, 4, 5}));
+    DisposeHandle(t.b->Slices);
+    t.b->Slices = nullptr;
+    t.b->Sliceanzahl = 0;
 }
 
 }  // namespace
