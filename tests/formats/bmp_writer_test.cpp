@@ -42,6 +42,7 @@ struct Vorlage {
     SInt32 breite = 4, hoehe = 3;
     bool weissZuerst = false;  // 1 bit: palette white, black
     bool alpha = false;        // 32 bits: the image has an alpha buffer
+    bool farbig = false;       // 1 bit: two colours that are not black and white
 };
 
 // The pixel value at (x, y) for the depth: an index that mixes runs with
@@ -60,8 +61,13 @@ UInt32 Wert(const Vorlage& v, SInt32 x, SInt32 y) {
 // The test image's record: pixels from Wert, a palette of distinct colours
 // (or white, black / black, white at 1 bit), 72 pixels per inch.
 Bildrec* Bildmachen(const Vorlage& v) {
-    return pvtest::Testbild(v.breite, v.hoehe, v.tiefe, [&v](SInt32 x, SInt32 y) { return Wert(v, x, y); },
-                            v.weissZuerst, v.alpha);
+    Bildrec* b = pvtest::Testbild(v.breite, v.hoehe, v.tiefe, [&v](SInt32 x, SInt32 y) { return Wert(v, x, y); },
+                                  v.weissZuerst, v.alpha);
+    if (b && v.farbig) {
+        b->Bildpalette[0] = RGBColor{0xD200, 0x1E00, 0x3C00};
+        b->Bildpalette[1] = RGBColor{0x1400, 0x5000, 0xE600};
+    }
+    return b;
 }
 
 // What the image looks like as 8-bit RGBA, top row first.
@@ -124,6 +130,7 @@ TEST_F(BmpWriter, EveryDepthIsReadBackWithIdenticalPixels) {
         {"1 bit, black first", {1, 13, 5, false, false}, 0, 0, 1, 0},
         {"1 bit, white first", {1, 13, 5, true, false}, 0, 0, 1, 0},
         {"1 bit is never run-length encoded", {1, 21, 3, true, false}, 0, 1, 1, 0},
+        {"1 bit of two colours keeps them", {1, 13, 5, false, false, true}, 0, 0, 1, 0},
         {"2 bits widened to 4", {2, 7, 4, false, false}, 0, 0, 4, 0},
         {"2 bits as RLE4", {2, 11, 3, false, false}, 0, 1, 4, 2},
         {"4 bits", {4, 9, 4, false, false}, 0, 0, 4, 0},

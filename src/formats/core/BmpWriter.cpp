@@ -72,6 +72,18 @@ bool Istweiss(const RGBColor& c) {
     return PrvHighByte(c.red) == 255 && PrvHighByte(c.green) == 255 && PrvHighByte(c.blue) == 255;
 }
 
+bool Istschwarz(const RGBColor& c) {
+    return PrvHighByte(c.red) == 0 && PrvHighByte(c.green) == 0 && PrvHighByte(c.blue) == 0;
+}
+
+// A 1-bit image whose two colours are not black and white (in either order)
+// keeps them in its colour table; black and white are written as the fixed
+// table black, white.
+bool Einbitfarbig(const Bildrec* bild, GWorldPtr quelle) {
+    const RGBColor a = Palettenfarbe(bild, quelle, 0), b = Palettenfarbe(bild, quelle, 1);
+    return !((Istschwarz(a) && Istweiss(b)) || (Istweiss(a) && Istschwarz(b)));
+}
+
 // Pixels per metre of a resolution in pixels per inch (72 gives 2835).
 SInt32 Propmeter(double aufloesung) {
     const double ganz = std::round(aufloesung);
@@ -220,9 +232,15 @@ bool Bmpkopfsichern(Bildrec* bild, Ptr kopfpuffer, SInt32 kopfgroesse, SInt16 da
     Ramintellongintschreiben(kopfpuffer, pos, farben);
     Ramintellongintschreiben(kopfpuffer, pos, farben);
 
-    // Colour table: blue, green, red, 0. One bit is always black and white
-    // (the rows are inverted where the palette says white first).
-    if (tiefe == 1) {
+    // Colour table: blue, green, red, 0. One bit of black and white is
+    // black, white (the rows are inverted where the palette says white
+    // first); two other colours stand in the table as they are.
+    if (tiefe == 1 && Einbitfarbig(bild, quelle)) {
+        Ramintelrgbrec8bitschreiben(kopfpuffer, pos, Palettenfarbe(bild, quelle, 0));
+        Rambyteschreiben(kopfpuffer, pos, 0);
+        Ramintelrgbrec8bitschreiben(kopfpuffer, pos, Palettenfarbe(bild, quelle, 1));
+        Rambyteschreiben(kopfpuffer, pos, 0);
+    } else if (tiefe == 1) {
         Ramintellongintschreiben(kopfpuffer, pos, 0);
         Ramunsignedintellongintschreiben(kopfpuffer, pos, 0x00FFFFFF);
     } else if (tiefe <= 8) {
@@ -258,7 +276,7 @@ bool Bmpdatensichern(Bildrec* bild, Ptr arbeitspuffer, SInt16 datei, SInt32 brei
     if (!basis) return false;
     auto* arbeit = reinterpret_cast<UInt8*>(arbeitspuffer);
 
-    const bool invertieren = bits == 1 && Istweiss(Palettenfarbe(bild, quelle, 0));
+    const bool invertieren = bits == 1 && !Einbitfarbig(bild, quelle) && Istweiss(Palettenfarbe(bild, quelle, 0));
     const bool lauflaenge = methode == 1 && (tiefe == 8 || tiefe == 4);
     const SInt32 daten = Datenbytes(tiefe, breite);
     const SInt32 kopierbar = std::min(daten, zeilenbytes);
