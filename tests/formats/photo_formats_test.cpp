@@ -626,6 +626,22 @@ TEST_F(PhotoFormats, PicsFilesHoldAPictureAFrameAndTheirDelay) {
     // Appended after the last picture: the delay stays.
     Bildrec* eins = Behalten(pvtest::Testbild(12, 9, 32, [](SInt32, SInt32) { return 0x00FF8800u; }));
     ASSERT_TRUE(Picssichern(eins, pics, 1, 32000, 1, 0));
+    // A single picture saved on its own gets the usual delay of 100 ms.
+    FSSpec allein = Spec("single.pics");
+    ASSERT_TRUE(Picssichern(eins, allein, 0, 128, 1, nullptr));
+    {
+        const ResFileRefNum vorher = CurResFile();
+        const ResFileRefNum fork = FSpOpenResFile(&allein, fsRdPerm);
+        ASSERT_NE(fork, -1);
+        UseResFile(fork);
+        Handle zeit = Get1Resource(FourCC("time"), 128);
+        ASSERT_NE(zeit, nullptr);
+        ASSERT_EQ(GetHandleSize(zeit), 4);
+        const auto* z = reinterpret_cast<const UInt8*>(*zeit);
+        EXPECT_EQ(UInt32(z[0]) << 24 | UInt32(z[1]) << 16 | UInt32(z[2]) << 8 | z[3], 100u);
+        CloseResFile(fork);
+        UseResFile(vorher);
+    }
     FInfo info{};
     ASSERT_EQ(FSpGetFInfo(&pics, &info), noErr);
     EXPECT_EQ(info.fdType, FourCC("PICS"));

@@ -416,8 +416,9 @@ bool Picssichern(Bildrec* bild, const FSSpec& datei, SInt32 anhaengen, SInt32 st
     else if (anhaengen) id = SInt16(startid);
     OSErr status = noErr;
     // The 'time' resource holds the document's frame delay; a GIF-like
-    // document has none of its own and gives its first frame's.
-    const SInt32 verzoegerung = Frameverzoegerung(bild, 0);
+    // document has none of its own and gives its first frame's. A document
+    // without any (a single picture) gets the usual 100 ms.
+    const SInt32 verzoegerung = Frameverzoegerung(bild, 0) > 0 ? Frameverzoegerung(bild, 0) : 100;
     auto fortschritt = [&](SInt32 i, SInt32 n) {
         bool stopp = false;
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(i + 1) * 100 / std::max<SInt32>(1, n)), true, stopp);
