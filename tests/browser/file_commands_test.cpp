@@ -770,7 +770,10 @@ TEST_F(SelectedFiles, KmlDocumentsBesideGeotaggedImages) {
                             "-GPSLongitudeRef=E"});
     Jpeg("none.jpg", {"-Artist=x"});
     Select({"Fish & Chips.jpg", "plain.jpeg", "none.jpg"});
+    testing::internal::CaptureStderr();
     Createkml(&browser_);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("2 KML files were written"), std::string::npos) << "what was written is said: " << said;
     Createkml(&browser_);
     std::vector<std::string> namen;
     for (const auto& e : std::filesystem::directory_iterator(dir_)) namen.push_back(e.path().filename());
@@ -795,8 +798,18 @@ TEST_F(SelectedFiles, KmlDocumentsBesideGeotaggedImages) {
     FileSandbox::Write(At("plain.kml/inside"), "x");
     Select({"plain.jpeg"});
     const UInt64 vorher = pv::alerts::ReportCount();
+    testing::internal::CaptureStderr();
     Createkml(&browser_);
+    const std::string failed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    EXPECT_EQ(failed.find("was written"), std::string::npos) << failed;
+    // One document: its name and folder.
+    std::filesystem::remove_all(At("plain.kml"));
+    testing::internal::CaptureStderr();
+    Createkml(&browser_);
+    const std::string one = testing::internal::GetCapturedStderr();
+    EXPECT_NE(one.find("plain.kml"), std::string::npos) << one;
+    EXPECT_NE(one.find("pics"), std::string::npos) << one;
     for (const auto& e : std::filesystem::directory_iterator(dir_))
         EXPECT_NE(e.path().filename().string().rfind(".pv-kml", 0), 0u) << e.path();
 }
