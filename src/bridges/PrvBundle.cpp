@@ -264,11 +264,25 @@ OSStatus PrvSetDesktopPicture(AliasHandle alias, std::string* bericht) {
     std::string desktop;
     if (const char* d = std::getenv("XDG_CURRENT_DESKTOP")) desktop = d;
     for (char& c : desktop) c = char(std::tolower(static_cast<unsigned char>(c)));
+    // Only the running desktop's own tool: another desktop's settings can be
+    // written without error where nothing shows them (gsettings under a
+    // plain window manager), which would be a silent no-op.
     std::vector<Desktopwerkzeug> folge;
     if (desktop.find("kde") != std::string::npos) folge.push_back(Desktopwerkzeug::Plasma);
     if (desktop.find("xfce") != std::string::npos) folge.push_back(Desktopwerkzeug::Xfce);
-    for (Desktopwerkzeug w : {Desktopwerkzeug::Gnome, Desktopwerkzeug::Plasma, Desktopwerkzeug::Xfce})
-        if (std::find(folge.begin(), folge.end(), w) == folge.end()) folge.push_back(w);
+    for (const char* gnome : {"gnome", "unity", "ubuntu", "budgie", "pantheon"})
+        if (desktop.find(gnome) != std::string::npos) {
+            folge.push_back(Desktopwerkzeug::Gnome);
+            break;
+        }
+    if (folge.empty()) {
+        if (bericht)
+            *bericht = (desktop.empty() ? std::string("no desktop is named (XDG_CURRENT_DESKTOP is not set)")
+                                        : "the desktop \"" + std::string(std::getenv("XDG_CURRENT_DESKTOP")) +
+                                              "\" has no picture setting Pixvane can change") +
+                       "; GNOME, KDE Plasma and Xfce are supported";
+        return unimpErr;
+    }
     std::string versucht;
     for (Desktopwerkzeug w : folge) {
         const char* name = w == Desktopwerkzeug::Gnome    ? "gsettings"
@@ -284,8 +298,8 @@ OSStatus PrvSetDesktopPicture(AliasHandle alias, std::string* bericht) {
         versucht += name;
     }
     if (bericht) {
-        *bericht = versucht.empty() ? "no desktop settings tool was found (gsettings, plasma-apply-wallpaperimage or "
-                                      "xfconf-query)"
+        *bericht = versucht.empty() ? "the desktop's settings tool was not found (gsettings, "
+                                      "plasma-apply-wallpaperimage or xfconf-query)"
                                     : versucht + " could not set it";
     }
     return unimpErr;

@@ -31,6 +31,7 @@
 #include "formats/tiffjpeg/JpegLossless.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Aliases.h"
@@ -170,9 +171,20 @@ void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
         case 38: Sortfileintosubfolderupondatev2(datei); break;
         case 49: ExiftoolRemovePrivateTags(datei, false, keep); break;
         case 51: Sortfileintosubfolderuponextension(datei); break;
-        case 52:
-            if (!Isalias(datei)) Doresourceloeschen(datei);
+        case 52: {
+            if (Isalias(datei)) break;
+            // All metadata: the resource fork, and the EXIF, IPTC, XMP and
+            // comments inside the file. The colour profile stays: it is
+            // part of how the picture looks. A locked file is left whole.
+            if (Lockedflaggesetzt(datei)) {
+                Dateiergebnis(l, fLckdErr, datei, imordner);
+                break;
+            }
+            Doresourceloeschen(datei);
+            Dateiergebnis(l, ExiftoolRemoveMetadata(datei, true, true, false, true, true, false, keep), datei,
+                          imordner);
             break;
+        }
         case 58:
             l.geaendert = ExiftoolRebuildMetadata(datei, false, keep) == noErr;
             break;

@@ -19,6 +19,7 @@
 #include "metadata/XmpBridge.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
 #include "browser/BrowserEntries.h"
 #include "records/BrowserRecords.h"
 #include "scripting/GpsDisplay.h"
@@ -122,11 +123,23 @@ OSErr Kmlschreiben(const std::string& ordner, const std::string& bildname, const
     return status;
 }
 
+void Kmlgeschriebenmelden(SInt32 anzahl, const std::string& ordner, const std::string& name) {
+    constexpr SInt16 kEinedatei = 31807, kMehreredateien = 31808;
+    if (anzahl == 1) {
+        const std::size_t schnitt = ordner.rfind('/');
+        const std::string ordnername = schnitt == std::string::npos ? ordner : ordner.substr(schnitt + 1);
+        ALRTOK(kEinedatei, Str255(pv::text::Utf8ToMacRoman(name)), Str255(pv::text::Utf8ToMacRoman(ordnername)), 0);
+    } else if (anzahl > 1) {
+        ALRTOK(kMehreredateien, Str255(std::to_string(anzahl)), Str255(), 0);
+    }
+}
+
 }  // namespace pv::kml
 
 void Createkml(Browserrec* browser) {
     if (!browser) return;
-    SInt32 geschrieben = 0;
+    SInt32 geschrieben = 0, fertig = 0;
+    std::string letzterordner, letztername;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (!e->Markiert || e->Eintragsart == 1) continue;
         const FSSpec spec = pv::browser::Eintragsdatei(*e);
@@ -151,9 +164,17 @@ void Createkml(Browserrec* browser) {
             }
         }
         const OSErr status = pv::kml::Kmlschreiben(ordner, bildname, pv::kml::Kmldokument(bildname, beschreibung, lat, lon));
-        if (status != noErr) Systemalrtausfuehren(status, Str255(pv::kml::Kmlname(e->Dateiname.str())), 0);
+        if (status != noErr) {
+            Systemalrtausfuehren(status, Str255(pv::kml::Kmlname(e->Dateiname.str())), 0);
+        } else {
+            ++fertig;
+            letzterordner = ordner;
+            letztername = pv::kml::Kmlname(bildname);
+        }
     }
-    // Selected files without a GPS position are said, not passed over.
+    // Selected files without a GPS position are said, not passed over; what
+    // was written is said too.
     constexpr SInt16 kKeinegpsmeldung = 31805;
     if (geschrieben == 0) ALRTOK(kKeinegpsmeldung, Str255(), Str255(), 0);
+    else if (fertig > 0) pv::kml::Kmlgeschriebenmelden(fertig, letzterordner, letztername);
 }

@@ -30,4 +30,7 @@ std::string Kmldokument(const std::string& name, const std::string& beschreibung
 // Writes the document for the image `bildname` into the folder (complete
 // or not at all); noErr or the error.
 OSErr Kmlschreiben(const std::string& ordner, const std::string& bildname, const std::string& dokument);
+// Says what was written: one document by its name and folder (UTF-8), or
+// how many documents, each beside its picture.
+void Kmlgeschriebenmelden(SInt32 anzahl, const std::string& ordner, const std::string& name);
 }  // namespace pv::kml

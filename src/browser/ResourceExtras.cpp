@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvIconFamily.h"
 #include "browser/CustomIcons.h"
 #include "foundation/Alerts.h"
 #include "foundation/Offscreen.h"
@@ -26,6 +27,7 @@
 
 bool G_resourcefarbtabelle = false;
 bool G_resourcepalette = false;
+bool G_resourcenausdruecklich = false;
 
 namespace {
 
@@ -220,6 +222,20 @@ OSErr ResourceExtrasSlicesschreiben(const Bildrec* bild) {
     return noErr;
 }
 
+// Whether the extras go into the file's resource fork: the file carries
+// resources already (a sidecar that cannot be read counts, so that it is
+// never replaced), the colour table, the palette or slices are written, or a
+// command asks for the resources themselves.
+bool ResourceExtrasForkgewuenscht(const Bildrec* bild, const FSSpec& datei) {
+    if (G_resourcefarbtabelle || G_resourcepalette || G_resourcenausdruecklich) return true;
+    if (bild && bild->Slices && bild->Sliceanzahl > 0) return true;
+    std::string pfad;
+    if (pv::files::SpecToPath(datei, pfad) != noErr) return true;
+    std::vector<UInt8> fork;
+    if (pv::files::ReadResourceFork(pfad, fork) != noErr) return true;
+    return pv::files::ResourceForkHasResources(fork);
+}
+
 }  // namespace
 
 Handle Vorschaunotizerzeugen(SInt16 pictid, bool mittext, bool mitschluesselwoertern, UInt32 datum) {
@@ -283,6 +299,38 @@ OSErr Resourceinfosichern(Bildrec* bild, const FSSpec& datei, GWorldPtr quelle, 
     if (!icons && !vorschaubild && !ersteller && !G_resourcefarbtabelle && !G_resourcepalette) {
         ResourceExtrasEigenesiconflagsetzen(datei, false);
         return aufgeben(noErr);
+    }
+
+    // A file that carries no resources gets none: the icon and the preview
+    // become the desktop's thumbnail of the file (the freedesktop cache that
+    // file managers and the browser show) and the creator string is left
+    // out, so that saving an ordinary image leaves no sidecar beside it.
+    // The fork takes them when the file carries resources already, or when
+    // resources of the user's own are written (the colour table, the
+    // palette, slices).
+    if (!ResourceExtrasForkgewuenscht(bild, datei)) {
+        ResourceExtrasEigenesiconflagsetzen(datei, false);
+        if (!(icons || vorschaubild) || !quelle) return aufgeben(noErr);
+        if (prozent) Infotitelausgebennr(prozent, kResourceExtrasTitelvorschau);
+        Rect vorschaurechteck{}, bildrechteck{};
+        GWorldPtr vorschau = nullptr;
+        OSErr status = Referenzerzeugen(bild, quelle, breite, hoehe, vorschaurechteck, vorschau, art, true,
+                                        einstellungen, bildrechteck);
+        Handle familie = icnsfamilie;
+        icnsfamilie = nullptr;
+        if (status == noErr) {
+            GWorldPtr alpha = Iconmaskeerzeugen(bild, vorschaurechteck);
+            if (!familie) familie = Icnserzeugen(bild, vorschau, alpha, breite, hoehe, einstellungen);
+            if (!familie) {
+                pv::bridges::GWorldLock sperre(vorschau);
+                familie = PrvMakeIconFamily(vorschau, alpha, false, false, nullptr);
+            }
+            PrvDisposeGWorld(&alpha);
+            status = familie ? PrvSetCustomIcon(datei, familie) : OSErr(memFullErr);
+        }
+        PrvDisposeGWorld(&vorschau);
+        if (familie) DisposeHandle(familie);
+        return status;
     }
 
     OSErr status = noErr;

@@ -2,7 +2,10 @@
 // string, the custom icon, the preview picture with its preview note, the
 // colour table and palette and the slice rectangles, written into the
 // file's resource fork (its AppleDouble sidecar "._name") as the save
-// settings ask; an ordinary save with the default settings writes none.
+// settings ask. A file that carries no resources and gets no colour table,
+// palette or slices keeps no fork: its icon and preview become the
+// desktop's thumbnail of the file instead, so that saving an ordinary image
+// leaves no sidecar.
 #pragma once
 
 #include "platform/MacTypes.h"
@@ -17,6 +20,10 @@ struct Prozentdialogrec;
 // colour table ('clut' 128) and palette ('pltt' 128). Off at start.
 extern bool G_resourcefarbtabelle;
 extern bool G_resourcepalette;
+// Set while a command runs that asks for the icon and preview resources
+// themselves (the scripting command that creates a file's icon): they go
+// into the resource fork even when the file carries no resources.
+extern bool G_resourcenausdruecklich;
 
 // Adds the extras the settings select to the file's resource fork. `quelle`
 // with the displayed width and height is the picture for the preview and

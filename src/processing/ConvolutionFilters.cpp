@@ -251,7 +251,8 @@ void Schaerfemitte(SInt32 staerke, SInt16& mitte, SInt32& durchgaenge) {
 
 namespace {
 
-// What the sharpen filter and the named matrices share: the progress dialog,
+// What the sharpen filter and the named matrices share (the image's earlier
+// undo levels stay: the filter adds one like every other change): the progress dialog,
 // the undo level, the buffer worked on (the image's, or `gw` when it is
 // another) and `durchgaenge` passes of the matrix `art` with the centre
 // weight `mitte`, titled by the string `titel`.
@@ -262,7 +263,6 @@ OSErr ConvolutionLauf(Bildrec* bild, GWorldPtr gw, bool batch, SInt16 titel, SIn
     Str255 text;
     Stringholen(kArbeitetext, text);
     Prozentdialogrec* prozent = interaktiv ? ConvolutionFortschritt(bild, text) : nullptr;
-    if (interaktiv) pv::services::Aktbildundoaus(bild);
     const bool eigenerpuffer = gw && gw != bild->Bildgworld;
     if (!eigenerpuffer && !ConvolutionVorbereiten(bild, interaktiv, meldeart)) {
         Infodialogloeschen(prozent);
@@ -306,7 +306,6 @@ OSErr Matrixnameanwenden(Bildrec* bild, const Str255& name, bool batch) {
     text.append(name);
     text.append(char(0xC9));
     Prozentdialogrec* prozent = ConvolutionFortschritt(bild, text);
-    if (interaktiv) pv::services::Aktbildundoaus(bild);
     const Matrixeintrag* gefunden = nullptr;
     for (const Matrixeintrag& m : Matrixliste())
         if (EqualString(m.name, name, false, false)) {

@@ -62,13 +62,16 @@ double Gpsneigung(ExifInfo* exif) {
 
 namespace pv::gps {
 
-std::string Kartenadresse(double latitude, double longitude, const std::string& nameUtf8) {
+std::string Kartenadresse(double latitude, double longitude, const std::string& nameUtf8, SInt16 ansicht) {
+    // The map's kind: the plain map, the satellite pictures ("t=k") or the
+    // terrain ("t=p").
+    const char* art = ansicht == kAnsichtsatellit ? "&t=k" : ansicht == kAnsichtgelaende ? "&t=p" : "";
     return std::string(kKartendienst) + "?q=" + Gpsfestkomma(latitude, 6) + "," + Gpsfestkomma(longitude, 6) + "+(" +
-           pv::bridges::PercentEncoded(nameUtf8) + ")";
+           pv::bridges::PercentEncoded(nameUtf8) + ")" + art;
 }
 
-OSErr Karteoeffnen(double latitude, double longitude, const std::string& nameUtf8) {
-    const OSErr status = pv::bridges::OpenWithDesktop(Kartenadresse(latitude, longitude, nameUtf8));
+OSErr Karteoeffnen(double latitude, double longitude, const std::string& nameUtf8, SInt16 ansicht) {
+    const OSErr status = pv::bridges::OpenWithDesktop(Kartenadresse(latitude, longitude, nameUtf8, ansicht));
     if (status != noErr) Systemalrtausfuehren(status, Str255(), 0);
     return status;
 }
@@ -93,12 +96,12 @@ bool Pvgetexifgps(ExifInfo* exif, double& latitude, double& longitude, double& h
     return true;
 }
 
+// The GPS menu's three ways of showing a position (modes 0, 1 and 2) are
+// the web map's three kinds: the map, the satellite pictures and the
+// terrain.
 void Pvshowkoordinates(double latitude, double longitude, SInt16 mode, const std::string& nameUtf8) {
-    if (mode == kGlobus || mode == kGlobuszusatz)
-        ShowInGoogleEarthWithScript(latitude, longitude, 1000.0, 0.0, 0.0, 0.0, mode == kGlobuszusatz,
-                                    nameUtf8);
-    else if (mode == kKarte)
-        pv::gps::Karteoeffnen(latitude, longitude, nameUtf8);
+    if (mode == kGlobus || mode == kKarte || mode == kGlobuszusatz)
+        pv::gps::Karteoeffnen(latitude, longitude, nameUtf8, mode);
 }
 
 void Pvshowingoogleearth(ExifInfo* exif, SInt16 mode, const std::string& nameUtf8) {
@@ -119,10 +122,7 @@ void Pvshowingoogleearth(ExifInfo* exif, SInt16 mode, const std::string& nameUtf
     zeile << "PV->GoogleEarth: " << lat << ", " << lon;
     Diagnosezeileausgeben(zeile.str());
     const std::string label = nameUtf8.empty() ? std::string("Image") : nameUtf8;
-    if (mode == kKarte)
-        pv::gps::Karteoeffnen(lat, lon, label);
-    else
-        ShowInGoogleEarthWithScript(lat, lon, range, tilt, heading, 0.0, mode == kGlobuszusatz, label);
+    pv::gps::Karteoeffnen(lat, lon, label, mode);
 }
 
 void Pvshowingoogleearth(Bildrec* bild, SInt16 mode, const Str255& fileName) {

@@ -38,11 +38,15 @@ void Pvshowingoogleearth(ExifInfo* exif, SInt16 mode, const std::string& nameUtf
 void Pvshowingoogleearth(Bildrec* bild, SInt16 mode, const Str255& fileName);
 
 namespace pv::gps {
+// The kinds of map (the GPS menu's three Show in Map items).
+constexpr SInt16 kAnsichtkarte = 0, kAnsichtsatellit = 1, kAnsichtgelaende = 2;
 // The web map's address for a position and a label (UTF-8): the query "q"
 // with latitude and longitude (6 decimals, "." as separator), "+(", the
-// percent-encoded label and ")".
-std::string Kartenadresse(double latitude, double longitude, const std::string& nameUtf8);
+// percent-encoded label and ")", then "&t=k" for the satellite pictures or
+// "&t=p" for the terrain.
+std::string Kartenadresse(double latitude, double longitude, const std::string& nameUtf8,
+                          SInt16 ansicht = kAnsichtkarte);
 // Opens that address in the desktop's web browser: 0, or the status of
 // starting it, which is also shown in an alert.
-OSErr Karteoeffnen(double latitude, double longitude, const std::string& nameUtf8);
+OSErr Karteoeffnen(double latitude, double longitude, const std::string& nameUtf8, SInt16 ansicht = kAnsichtkarte);
 }  // namespace pv::gps

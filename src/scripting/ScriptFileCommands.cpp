@@ -203,7 +203,11 @@ SInt16 ACreateIcon(const FSSpec& file, bool preview, SInt32 size, bool sharpen) 
     if (Bildladen(1, bild, true, file, false, 1, false, false, 0, 0, false, nullptr, nullptr) && bild) {
         FInfo info{};
         FSpGetFInfo(&file, &info);
-        if (Resourceinfomitlocksichern(bild, file, false, false, info.fdType, 1, nullptr, einstellungen) == noErr) {
+        // The command asks for the icon and preview resources themselves.
+        G_resourcenausdruecklich = true;
+        const OSErr status = Resourceinfomitlocksichern(bild, file, false, false, info.fdType, 1, nullptr, einstellungen);
+        G_resourcenausdruecklich = false;
+        if (status == noErr) {
             PrvNotifyFinder(file);
             ergebnis = 0;
         }

@@ -72,6 +72,7 @@ private:
 
 // Undo texts (string list 170) of the levels these commands save themselves.
 constexpr SInt16 kUndotextdrehen = 11;
+constexpr SInt16 kUndotextspiegeln = 18;  // as the Mirror menu's
 constexpr SInt16 kUndotexttext = 15;
 constexpr SInt16 kUndotextunscharf = 40;
 
@@ -341,6 +342,8 @@ SInt16 AInvert(WindowRef window) {
 
 SInt16 AMirror(WindowRef window, bool horizontal) {
     return Bildbefehl(window, true, [&](Bildrec* bild) -> SInt16 {
+        // A level of its own, as the Mirror menu saves one.
+        Bildretten(bild, kUndotextspiegeln, kUndoinhaltpixel, true);
         if (horizontal)
             Spiegelnanderyachse(bild, true, 0, true);
         else

@@ -303,65 +303,45 @@ void Aliasemachen(Browserrec* browser, SInt32 slot) {
 // ---- Aliases
 
 OSErr Aliasdateierzeugen(const FSSpec& eintrag, bool daneben, SInt16 volume, SInt32 ordner, FSSpec* ergebnis) {
-    const bool istordner = Isfolder(eintrag);
-    AliasHandle alias = nullptr;
-    OSErr fehler = istordner ? Newaliasfuerordner(eintrag, alias) : Newaliasfuerfile(eintrag, alias);
-    if (fehler != noErr || !alias) return fehler != noErr ? fehler : OSErr(memFullErr);
-    FInfo info;
-    OSType typ = FourCC("fdrp"), creator = FourCC("MACS");
-    if (!istordner && FSpGetFInfo(&eintrag, &info) == noErr) {
-        typ = info.fdType;
-        creator = info.fdCreator;
-    }
-    // A new file only: an existing one is never written over.
-    FSSpec spec{};
-    if (daneben)
-        FSMakeFSSpec(eintrag.vRefNum, eintrag.parID, Str255(std::to_string(TickCount()) + ".tmp"), &spec);
-    else
-        FSMakeFSSpec(volume, ordner, Str255(eintrag.name), &spec);
-    fehler = FSpCreate(&spec, creator, typ, 0);
-    if (fehler == noErr) {
-        FSpCreateResFile(&spec, creator, typ, 0);
-        const ResFileRefNum datei = FSpOpenResFile(&spec, fsRdWrPerm);
-        fehler = ResError();
-        if (datei > 0 && fehler == noErr) {
-            AddResource(reinterpret_cast<Handle>(alias), FourCC("alis"), 0, Str255());
-            fehler = ResError();
-            if (fehler == noErr) alias = nullptr;  // the resource file owns it now
-            CloseResFile(datei);
-        }
-        if (fehler == noErr) fehler = Setaliasflag(spec);
-        if (fehler != noErr) FSpDelete(&spec);
-    }
-    if (alias) DisposeHandle(reinterpret_cast<Handle>(alias));
+    // On this system an alias is a symbolic link to the item's whole path:
+    // every program follows it, and the link holds no data of its own.
+    std::string ziel;
+    OSErr fehler = pv::files::SpecToPath(eintrag, ziel);
     if (fehler != noErr) return fehler;
-    // Its name: the entry's, a blank and the word for an alias, then a
-    // number from the second attempt on.
-    HFSUniStr255 lang{};
-    SInt32 vorhanden = 0;
-    std::u16string basis;
-    if (PrvGetLongName(eintrag, lang, vorhanden, nullptr) == noErr && lang.length > 0)
-        basis.assign(reinterpret_cast<const char16_t*>(lang.unicode), lang.length);
-    else
-        basis = pv::files::DiskNameToUnicode(pv::text::MacRomanToUtf8(Str255(eintrag.name).view()));
+    struct stat st {};
+    if (stat(ziel.c_str(), &st) != 0) return pv::files::ErrnoToOSErr(errno);
+    std::string ordnerpfad;
+    if (daneben) {
+        ordnerpfad = ziel.substr(0, ziel.rfind('/'));
+    } else {
+        FSSpec ordnerspec{};
+        fehler = FSMakeFSSpec(volume, ordner, Str255(), &ordnerspec);
+        if (fehler == noErr) fehler = pv::files::SpecToPath(ordnerspec, ordnerpfad);
+        if (fehler != noErr) return fehler;
+    }
+    // Its name: the entry's name on disk, a blank and the word for an alias,
+    // then a number from the second attempt on; an existing item is never
+    // written over.
     Str255 wort;
     Stringholen(1003, wort);
-    basis += u" " + pv::files::DiskNameToUnicode(pv::text::MacRomanToUtf8(wort.view()));
-    fehler = dupFNErr;
-    for (SInt32 versuch = 1; versuch <= 100 && fehler != noErr; ++versuch) {
-        std::u16string name = basis;
-        if (versuch > 1) {
-            const std::string n = " " + std::to_string(versuch);
-            name.append(n.begin(), n.end());
+    const std::string basis = ziel.substr(ziel.rfind('/') + 1) + " " + pv::text::MacRomanToUtf8(wort.view());
+    for (SInt32 versuch = 1; versuch <= 100; ++versuch) {
+        std::string name = basis;
+        if (versuch > 1) name += " " + std::to_string(versuch);
+        // At most 255 bytes, cut at a character's start.
+        if (name.size() > 255) {
+            std::size_t weg = name.size() - 255;
+            while (weg < name.size() && (UInt8(name[weg]) & 0xC0) == 0x80) ++weg;
+            name.erase(0, weg);
         }
-        if (name.size() > 255) name.erase(0, name.size() - 255);
-        HFSUniStr255 neu{};
-        neu.length = UInt16(name.size());
-        std::copy(name.begin(), name.end(), reinterpret_cast<char16_t*>(neu.unicode));
-        fehler = PrvRenameUnicode(spec, neu, 0);
+        const std::string pfad = ordnerpfad + "/" + name;
+        if (::symlink(ziel.c_str(), pfad.c_str()) == 0) {
+            if (ergebnis) pv::files::PathToSpec(pfad, *ergebnis);
+            return noErr;
+        }
+        if (errno != EEXIST) return pv::files::ErrnoToOSErr(errno);
     }
-    if (ergebnis) *ergebnis = spec;
-    return noErr;  // after 100 failed renames the alias keeps its first name
+    return dupFNErr;
 }
 
 // ---- Copying

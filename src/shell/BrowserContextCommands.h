@@ -39,11 +39,11 @@ OSErr Dateikopierenpfad(const std::string& von, const std::string& nach, bool ve
 // Asks for the number of numbered copies (dialog 4024), kept in "browser
 // copy count" and held to 2 to 1000 before and after; false when cancelled.
 bool Kopienanzahlfragen();
-// An alias file of the entry: beside it (daneben) or in the folder
-// (volume, its directory id) under the entry's name, never over an existing
-// file; then renamed to the entry's name, a blank and program string 1003
-// (from the second attempt on also a blank and the attempt number, at most
-// 100 attempts). `ergebnis` gets the alias file.
+// An alias of the entry, a symbolic link to it: beside it (daneben) or in
+// the folder (volume, its directory id), named with the entry's name, a
+// blank and program string 1003 (from the second attempt on also a blank
+// and the attempt number, at most 100 attempts), never over an existing
+// item. `ergebnis` gets the alias.
 OSErr Aliasdateierzeugen(const FSSpec& eintrag, bool daneben, SInt16 volume, SInt32 ordner, FSSpec* ergebnis = nullptr);
 // Name i (1 to 999) of a series of numbered copies: three digits before
 // the last full stop, or at the end ("holiday.jpg", 2: "holiday002.jpg").

@@ -102,6 +102,8 @@ constexpr SInt16 kSmallScreenNote = 31;
 constexpr SInt16 kAllMenuItemsNote = 38;
 constexpr SInt16 kSaveCommandNote = 39;
 constexpr SInt16 kEventLoopFileMenu = 160;
+constexpr SInt16 kEventLoopEditMenu = 161;
+constexpr SInt16 kEventLoopRedoItem = 2;
 constexpr std::size_t kArgumentMax = 1024;
 constexpr std::size_t kCrashLogTextSize = 2048;
 
@@ -433,6 +435,14 @@ void HandleKeyDown(const EventRecord& event) {
             if (!browser->Edittxnobjekt) Browserneuerordner(browser);
             return;
         }
+    }
+    // Shift-Command-Z redoes, as Command-Y does (the desktop's custom beside
+    // the menu's own key), when Redo is enabled.
+    if (Apfel_taste && Shift_taste && !Alt_taste && (ch == 'z' || ch == 'Z' || ch == 26)) {
+        Menueflagssetzen(modifiers);
+        MenuRef edit = GetMenuHandle(kEventLoopEditMenu);
+        if (edit && IsMenuItemEnabled(edit, kEventLoopRedoItem)) run(kEventLoopEditMenu, kEventLoopRedoItem);
+        return;
     }
     // 8 to 12. Command keys with a meaning of their own before the menus.
     if (plainCommand && ch == '=' && image) return run(137, 14);

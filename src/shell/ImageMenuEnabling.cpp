@@ -1,5 +1,7 @@
 #include "shell/ImageMenuEnabling.h"
 
+#include "records/BrowserRecords.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -476,8 +478,19 @@ void Utilitymenueflagssetzen(const Menuefensterzustand& z, bool fileListItem) {
 
 void Gpsmenueflagssetzen(const Menuefensterzustand& z) {
     const bool kTrackLoaded = G_gpxptr && G_gpxcount >= 1;
-    // The browser's entries do not carry a known GPS position yet.
-    const bool position = z.browserFront ? false : z.imageFront && GpsPosition(z.bild);
+    // A browser's one selected entry whose position is known (its map
+    // badge), or the front image's EXIF position.
+    bool position = false;
+    if (z.browserFront) {
+        if (z.browser && z.selectedCount == 1)
+            for (const Browserdateirec* e = z.browser->Dateieintraege; e; e = e->Naechster)
+                if (e->Markiert) {
+                    position = e->Hatgps != 0;
+                    break;
+                }
+    } else {
+        position = z.imageFront && GpsPosition(z.bild);
+    }
     for (SInt16 item : {1, 2, 3}) On(kGps, item, position);
     for (SInt16 item : {4, 5, 6}) On(kGps, item, z.imageFront || (z.browserFront && z.selectedCount > 0));
     On(kGps, 8, true);

@@ -209,8 +209,10 @@ void BuildScriptsMenu() {
     if (!scripts) return;
     const bool inBar = MenuBarPrefs() && MenuBarPrefs()->Displayshowscriptmenu != 0;
     InsertMenu(scripts, inBar ? MenuID(0) : MenuID(hierMenu));
-    Pvappendmenu(scripts, Message(717, "Open Scripts Folder"));
-    Pvappendmenu(scripts, Message(801, "Open Shared Scripts Folder"));
+    // Item 1 shows the machine-wide Scripts folder (shared by every user),
+    // item 2 the user's own.
+    Pvappendmenu(scripts, Message(717, "Open Shared Scripts Folder"));
+    Pvappendmenu(scripts, Message(801, "Open Scripts Folder"));
 }
 
 void ApplyGlyphKeys() {

@@ -152,6 +152,7 @@ void Bildkmlschreiben(Bildrec* bild) {
     const std::string name = schnitt == std::string::npos ? pfad : pfad.substr(schnitt + 1);
     const OSErr status = pv::kml::Kmlschreiben(ordner, name, pv::kml::Kmldokument(name, name, lat, lon));
     if (status != noErr) Systemalrtausfuehren(status, Str255(pv::text::Utf8ToMacRoman(pv::kml::Kmlname(name))), 0);
+    else pv::kml::Kmlgeschriebenmelden(1, ordner, pv::kml::Kmlname(name));
 }
 
 }  // namespace

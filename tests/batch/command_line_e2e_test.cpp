@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Aliases.h"
+#include "platform/files/Files.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -319,6 +322,30 @@ TEST_F(CommandLineEndToEndTest, UnreadableSourceDoesNotStopTheOthersButTheStatus
         files += e.is_regular_file() && e.path().filename().string().rfind("._", 0) != 0 ? 1 : 0;
     EXPECT_EQ(files, 2u) << "nothing half-written is left";
     EXPECT_TRUE(run.saved);
+}
+
+// A batch result gets a sidecar only for what the user set on its source
+// (here a label) and is never invisible: it arrives from its hidden
+// temporary name visible, and a plain source's result has no sidecar at all.
+TEST_F(CommandLineEndToEndTest, ResultsCarryALabelVisiblyAndNoSidecarOtherwise) {
+    const fs::path labelled = sources_ / "labelled.png";
+    fs::copy_file(sources_ / "harbour.png", labelled);
+    FSSpec spec{};
+    ASSERT_EQ(pv::files::PathToSpec(labelled.string(), spec), noErr);
+    ASSERT_EQ(originSetFileLabel(spec, 2), noErr);
+    ASSERT_TRUE(fs::exists(sources_ / "._labelled.png"));
+    const fs::path dest = NewFolder("out");
+    const Run run = Convert(Actions("save-as-png.actions"), {labelled.string(), (sources_ / "scan.tif").string()}, dest);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(fs::exists(dest / "._scan.png")) << "nothing needs a sidecar";
+    FSSpec result{};
+    ASSERT_EQ(pv::files::PathToSpec((dest / "labelled.png").string(), result), noErr);
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&result, &info), noErr);
+    EXPECT_EQ(info.fdFlags & kIsInvisible, 0) << "the result is visible";
+    SInt32 label = 0;
+    ASSERT_EQ(originGetFileLabel(result, label), noErr);
+    EXPECT_EQ(label, 2);
 }
 
 // With several threads the next source is loaded while the current image is

@@ -239,12 +239,25 @@ TEST_F(PrvBundle, DesktopPictureGoesThroughTheDesktopSettings) {
     AliasHandle alias = nullptr;
     ASSERT_EQ(Newaliasfuerfile(spec, alias), noErr);
 
+    const char* before = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::string saved = before ? before : "";
+    setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
     EXPECT_EQ(PrvSetDesktopPicture(alias), unimpErr);  // no settings tool on PATH
 
     const std::string log = root_ + "/gsettings.log";
     const std::string tool = root_ + "/bin/gsettings";
     std::ofstream(tool) << "#!/bin/sh\nprintf '%s|' \"$@\" >> \"" << log << "\"\necho >> \"" << log << "\"\n";
     chmod(tool.c_str(), 0755);
+    // A plain window manager (no desktop named, or another one): GNOME's
+    // settings would take the picture and nothing would show it.
+    std::string bericht;
+    for (const char* other : {"", "openbox"}) {
+        if (*other) setenv("XDG_CURRENT_DESKTOP", other, 1); else unsetenv("XDG_CURRENT_DESKTOP");
+        EXPECT_EQ(PrvSetDesktopPicture(alias, &bericht), unimpErr) << other;
+        EXPECT_NE(bericht.find("GNOME, KDE Plasma and Xfce are supported"), std::string::npos) << bericht;
+        EXPECT_FALSE(fs::exists(log)) << other;
+    }
+    setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
     ASSERT_EQ(PrvSetDesktopPicture(alias), noErr);
     const std::string uri = "file://" + root_ + "/sunset%2C%201.jpg";
     EXPECT_EQ(ReadFile(log), "set|org.gnome.desktop.background|picture-uri|" + uri + "|\n" +
@@ -254,6 +267,8 @@ TEST_F(PrvBundle, DesktopPictureGoesThroughTheDesktopSettings) {
     EXPECT_EQ(PrvSetDesktopPicture(alias), unimpErr);
     DisposeHandle(alias);
     EXPECT_NE(PrvSetDesktopPicture(nullptr), noErr);
+    if (before) setenv("XDG_CURRENT_DESKTOP", saved.c_str(), 1);
+    else unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 // KDE Plasma and Xfce through their own tools, the running desktop's
@@ -276,8 +291,9 @@ TEST_F(PrvBundle, DesktopPictureOnPlasmaAndXfce) {
         chmod(path.c_str(), 0755);
     };
     std::string bericht;
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
     EXPECT_EQ(PrvSetDesktopPicture(alias, &bericht), unimpErr);
-    EXPECT_NE(bericht.find("no desktop settings tool"), std::string::npos) << bericht;
+    EXPECT_NE(bericht.find("settings tool was not found"), std::string::npos) << bericht;
 
     tool("gsettings", "exit 1\n");
     tool("plasma-apply-wallpaperimage", "");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,6 +37,7 @@
 #include "foundation/Prvgrafik.h"
 #include "metadata/FileMetadataReaders.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "fileio/FinderComments.h"
 #include "foundation/Alerts.h"
 #include "platform/ui/Dialogs.h"
@@ -768,7 +770,10 @@ TEST_F(SelectedFiles, KmlDocumentsBesideGeotaggedImages) {
                             "-GPSLongitudeRef=E"});
     Jpeg("none.jpg", {"-Artist=x"});
     Select({"Fish & Chips.jpg", "plain.jpeg", "none.jpg"});
+    testing::internal::CaptureStderr();
     Createkml(&browser_);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("2 KML files were written"), std::string::npos) << "what was written is said: " << said;
     Createkml(&browser_);
     std::vector<std::string> namen;
     for (const auto& e : std::filesystem::directory_iterator(dir_)) namen.push_back(e.path().filename());
@@ -793,8 +798,18 @@ TEST_F(SelectedFiles, KmlDocumentsBesideGeotaggedImages) {
     FileSandbox::Write(At("plain.kml/inside"), "x");
     Select({"plain.jpeg"});
     const UInt64 vorher = pv::alerts::ReportCount();
+    testing::internal::CaptureStderr();
     Createkml(&browser_);
+    const std::string failed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    EXPECT_EQ(failed.find("was written"), std::string::npos) << failed;
+    // One document: its name and folder.
+    std::filesystem::remove_all(At("plain.kml"));
+    testing::internal::CaptureStderr();
+    Createkml(&browser_);
+    const std::string one = testing::internal::GetCapturedStderr();
+    EXPECT_NE(one.find("plain.kml"), std::string::npos) << one;
+    EXPECT_NE(one.find("pics"), std::string::npos) << one;
     for (const auto& e : std::filesystem::directory_iterator(dir_))
         EXPECT_NE(e.path().filename().string().rfind(".pv-kml", 0), 0u) << e.path();
 }
@@ -927,6 +942,58 @@ TEST_F(SelectedFiles, ContextMenuFileCommandsChangeTheFiles) {
             pv::shell::context::Browserauswahlauswerten(&browser_, 1, 512, tabelle, tabelle);
         EXPECT_TRUE(c.done()) << c.what;
         chmod(At("a.jpg").c_str(), 0644);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Remove All Metadata (context command 180, after its question): the EXIF,
+// IPTC and XMP inside the file and its resource fork go, the picture stays;
+// a locked file is left whole and said so; Cancel changes nothing.
+TEST_F(SelectedFiles, RemoveAllMetadataEmptiesTheFileButLockedOnesStay) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    struct Case {
+        const char* what;
+        DialogItemIndex answer;
+        bool locked;
+        bool removed;
+    };
+    const Case cases[] = {{"removed", 2, false, true}, {"cancelled", 1, false, false}, {"locked", 2, true, false}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir_);
+        FileSandbox::Mkdir(dir_);
+        Jpeg("a.jpg", {"-EXIF:Make=TestCam", "-IPTC:Keywords=harbour", "-XMP:Title=Quay"});
+        const std::string before = FileSandbox::Read(At("a.jpg"));
+        const FSSpec spec = FileSandbox::Spec(At("a.jpg"));
+        FSpCreateResFile(&spec, FourCC("PXVN"), FourCC("JPEG"), 0);
+        const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
+        ASSERT_NE(fork, -1);
+        Handle note = NewHandle(4);
+        std::memcpy(*note, "note", 4);
+        AddResource(note, FourCC("TEXT"), 128, Str255());
+        CloseResFile(fork);
+        ASSERT_TRUE(FileSandbox::Exists(dir_ + "/._a.jpg"));
+        if (c.locked) ASSERT_EQ(FSpSetFLock(&spec), noErr);
+        Select({"a.jpg"});
+        Kontexttabelle tabelle;
+        tabelle.Setzen(1).code = 180;
+        pv::ui::driver::AnswerNextModal(c.answer);
+        testing::internal::CaptureStderr();
+        pv::shell::context::Browserauswahlauswerten(&browser_, 1, 512, tabelle, tabelle);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.locked) FSpRstFLock(&spec);
+        if (c.removed) {
+            EXPECT_EQ(Tag("-EXIF:Make", At("a.jpg")), "") << c.what;
+            EXPECT_EQ(Tag("-IPTC:Keywords", At("a.jpg")), "") << c.what;
+            EXPECT_EQ(Tag("-XMP:Title", At("a.jpg")), "") << c.what;
+            EXPECT_EQ(Judge({kConvert, At("a.jpg"), "-format", "%wx%h", "info:"}), "48x32") << c.what;
+            EXPECT_FALSE(FileSandbox::Exists(dir_ + "/._a.jpg")) << "the resource fork goes";
+        } else {
+            EXPECT_EQ(FileSandbox::Read(At("a.jpg")), before) << c.what;
+        }
+        if (c.locked) EXPECT_NE(said.find("[PV] Alert"), std::string::npos) << said;
     }
 }
 

@@ -475,8 +475,9 @@ TEST(MoviePosition, TextGivesLatitudeAndLongitude) {
 }
 
 // Showing a position starts the desktop's opener with one argument: the web
-// map's https address, the file's name percent-encoded as the label. A
-// movie's position comes from its location atom.
+// map's https address, the file's name percent-encoded as the label (the
+// second way, the satellite pictures, asks for them). A movie's position
+// comes from its location atom.
 TEST_F(MetadataCommands, PositionOpensOnTheWebMap) {
     if (!Judges()) GTEST_SKIP() << "exiftool or ImageMagick is missing";
     const std::string bin = box_.Path("work/bin"), log = box_.Path("work/opened.txt");
@@ -501,7 +502,7 @@ TEST_F(MetadataCommands, PositionOpensOnTheWebMap) {
     setenv("PATH", savedPath.c_str(), 1);
     pv::bridges::SetOpenerWatchTimeForTesting(0);
     EXPECT_EQ(FileSandbox::Read(log),
-              "1\nhttps://maps.google.com/?q=47.000000,8.500000+(Beach%20%26%20Caf%C3%A9.jpg)\n"
+              "1\nhttps://maps.google.com/?q=47.000000,8.500000+(Beach%20%26%20Caf%C3%A9.jpg)&t=k\n"
               "1\nhttps://maps.google.com/?q=-33.867500,151.207000+(clip.mov)\n");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -103,10 +104,26 @@ protected:
             for (SInt32 x = 0; x < w; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0x00204080u + UInt32(x));
         return b;
     }
-    FSSpec Datei(const std::string& name) {
+    // A file of image data; `mitresource` gives it a resource fork that
+    // holds one resource ('vers' 1) before the save.
+    FSSpec Datei(const std::string& name, bool mitresource = false) {
         const std::string pfad = box_.Path("work/" + name);
         FileSandbox::Write(pfad, "image data");
-        return FileSandbox::Spec(pfad);
+        const FSSpec datei = FileSandbox::Spec(pfad);
+        if (mitresource) {
+            FSpCreateResFile(&datei, FourCC("PXVN"), FourCC("PNGf"), 0);
+            const ResFileRefNum vorher = CurResFile();
+            const ResFileRefNum ref = FSpOpenResFile(&datei, fsRdWrPerm);
+            EXPECT_NE(ref, -1);
+            UseResFile(ref);
+            Handle h = NewHandle(2);
+            (*h)[0] = 1;
+            (*h)[1] = 0;
+            AddResource(h, FourCC("vers"), 1, Str255());
+            CloseResFile(ref);
+            UseResFile(vorher);
+        }
+        return datei;
     }
     OSErr Sichern(Bildrec* b, const FSSpec& datei, OSType art = FourCC("    ")) {
         return Resourceinfosichern(b, datei, b->Bildgworld, b->Bildbreite, b->Bildhoehe, true, art, 1, nullptr,
@@ -138,10 +155,37 @@ TEST_F(ResourceExtras, AnOrdinarySaveLeavesNoSidecar) {
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/plain.png")), "image data");
 }
 
-TEST_F(ResourceExtras, AllExtrasGoIntoTheResourceFork) {
+// A file without resources: the icon and the preview become the desktop's
+// thumbnail, and no sidecar is written.
+TEST_F(ResourceExtras, ExtrasOfAFileWithoutResourcesBecomeItsThumbnail) {
+    const std::string cache = box_.Path("cache");
+    const char* alt = std::getenv("XDG_CACHE_HOME");
+    const std::string altwert = alt ? alt : "";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     Alleextras();
     Bildrec* b = Bild(40, 20);
-    const FSSpec datei = Datei("all.png");
+    const FSSpec datei = Datei("thumb.png");
+    const OSErr err = Sichern(b, datei);
+    if (alt) setenv("XDG_CACHE_HOME", altwert.c_str(), 1); else unsetenv("XDG_CACHE_HOME");
+    ASSERT_EQ(err, noErr);
+    EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/._thumb.png")));
+    EXPECT_EQ(FileSandbox::Read(box_.Path("work/thumb.png")), "image data");
+    EXPECT_EQ(Flags(datei) & kHasCustomIcon, 0);
+    ASSERT_TRUE(std::filesystem::is_directory(cache + "/thumbnails/normal"));
+    std::size_t thumbnails = 0;
+    for (const auto& e : std::filesystem::directory_iterator(cache + "/thumbnails/normal")) {
+        ++thumbnails;
+        const std::string png = FileSandbox::Read(e.path().string());
+        EXPECT_NE(png.find("thumb.png"), std::string::npos) << "Thumb::URI names the file";
+    }
+    EXPECT_EQ(thumbnails, 1u);
+}
+
+// A file that carries resources gets every extra in its fork.
+TEST_F(ResourceExtras, AllExtrasGoIntoAForkThatHoldsResources) {
+    Alleextras();
+    Bildrec* b = Bild(40, 20);
+    const FSSpec datei = Datei("all.png", true);
     ASSERT_EQ(Sichern(b, datei), noErr);
     EXPECT_TRUE(FileSandbox::Exists(box_.Path("work/._all.png")));
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/all.png")), "image data");
@@ -190,7 +234,7 @@ TEST_F(ResourceExtras, RotatingThePreviewTurnsOnlyThePicture) {
     Bildrec* b = Bild(40, 20);
     for (SInt32 y = 0; y < 20; ++y)
         for (SInt32 x = 20; x < 40; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0x000000FFu);
-    const FSSpec datei = Datei("turn.png");
+    const FSSpec datei = Datei("turn.png", true);
     ASSERT_EQ(Sichern(b, datei), noErr);
     *G_saveprefsptr = einstellungen_;
     const std::string pfad = box_.Path("work/turn.png");
@@ -304,7 +348,7 @@ TEST_F(ResourceExtras, PreviewsAreSharpenedAndTableSwitchesAloneWriteTables) {
     std::vector<UInt8> bilder[2];
     for (int schaerfen = 0; schaerfen < 2; ++schaerfen) {
         Speicherwortsetzen(einstellungen_, kSpVorschauschaerfen, schaerfen);
-        const FSSpec datei = Datei("sharp" + std::to_string(schaerfen) + ".png");
+        const FSSpec datei = Datei("sharp" + std::to_string(schaerfen) + ".png", true);
         ASSERT_EQ(Sichern(b, datei), noErr);
         const Resourcen r = Lesen(datei);
         ASSERT_TRUE(r.count({"PICT", 29876}));
@@ -331,7 +375,7 @@ TEST_F(ResourceExtras, PreviewsAreSharpenedAndTableSwitchesAloneWriteTables) {
 TEST_F(ResourceExtras, EmptyingAForkKeepsTheData) {
     Alleextras();
     Bildrec* b = Bild(40, 20);
-    const FSSpec datei = Datei("emptied.png");
+    const FSSpec datei = Datei("emptied.png", true);
     ASSERT_EQ(Sichern(b, datei), noErr);
     ASSERT_FALSE(Lesen(datei).empty());
     ASSERT_EQ(Umkopierenohneresourcefork(datei), noErr);

@@ -16,12 +16,14 @@
 
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
+#include "effects/ColourEffects.h"
 #include "effects/CropToSelection.h"
 #include "effects/Undo.h"
 #include "effects/UnsharpDialogs.h"
 #include "foundation/dialog_test_support.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
+#include "processing/ConvolutionFilters.h"
 #include "processing/GammaCorrection.h"
 #include "processing/MirrorInvert.h"
 #include "processing/Rotate90.h"
@@ -117,6 +119,15 @@ const std::vector<Command>& Commands() {
          [](Bildrec* b) {
              G_origingParameterPtr->Editlayercreationactive = 0;
              TypeText(b, "Cd");
+         }},
+        // As the Filter Matrix menu's Blur item does it: the named matrix.
+        {"blur", 25, [](Bildrec* b) { Matrixnameanwenden(b, Str255("Blur"), false); }},
+        {"sepia", 55, [](Bildrec* b) { ASSERT_EQ(Dosepia(b, false), noErr); }},
+        // As the Mirror menu's first item does it.
+        {"mirror", 18,
+         [](Bildrec* b) {
+             Bildretten(b, 18, kUndoinhaltpixel, true);
+             Spiegelnanderyachse(b, true, 0, true);
          }},
         {"paint the selection", 71,
          [](Bildrec* b) {

@@ -519,6 +519,24 @@ TEST(FilesTest, RenameMoveAndDelete) {
     (void)work;
 }
 
+// A hidden temporary file that gets a label before it is renamed into place
+// (what the writers do) arrives with the label and visible.
+TEST(FilesTest, AHiddenFileRenamedIntoPlaceIsVisible) {
+    TempHome home;
+    WriteBytes(home.path(".pv-tmp-result.png"), "PNG");
+    FSSpec tmp = SpecOf(home.path(".pv-tmp-result.png"));
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&tmp, &info), noErr);
+    EXPECT_NE(info.fdFlags & kIsInvisible, 0) << "invisible by its name";
+    info.fdFlags = UInt16(info.fdFlags | (2 << 1));  // label 2
+    ASSERT_EQ(FSpSetFInfo(&tmp, &info), noErr);
+    ASSERT_EQ(FSpRename(&tmp, Str255("result.png")), noErr);
+    FSSpec result = SpecOf(home.path("result.png"));
+    ASSERT_EQ(FSpGetFInfo(&result, &info), noErr);
+    EXPECT_EQ(info.fdFlags & kIsInvisible, 0);
+    EXPECT_EQ((info.fdFlags >> 1) & 7, 2);
+}
+
 TEST(FilesTest, CreateWithUnicodeNamesAndCatalogInfo) {
     TempHome home;
     FSRef work = RefOf(home.work());

@@ -380,8 +380,8 @@ TEST_F(PluginMenus, ScriptsAreListedAndReadAgainOnlyAfterTheirFolderChanged) {
     }
     MenuRef menu = GetMenuHandle(157);
     Prvallemenueeintraegeloeschen(menu);
-    AppendMenu(menu, Str255("Open Scripts Folder").data);
     AppendMenu(menu, Str255("Open Shared Scripts Folder").data);
+    AppendMenu(menu, Str255("Open Scripts Folder").data);
 
     Scriptseinlesen();
     std::vector<std::string> names;

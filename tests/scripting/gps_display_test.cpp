@@ -155,7 +155,7 @@ TEST_F(GpsShow, AnImageWithGpsExifOpensTheWebMapWithItsPositionAndName) {
     bild.Dateivorhanden = true;
     ExifReadFromFile(bild.Dateispec, bild.Exifdaten);
     ASSERT_NE(bild.Exifdaten, nullptr);
-    Pvshowingoogleearth(&bild, 1, Str255(bild.Dateispec.name));
+    Pvshowingoogleearth(&bild, 0, Str255(bild.Dateispec.name));
     const std::string url = Opened();
     double lat = 0, lon = 0;
     ASSERT_TRUE(Coordinates(url, lat, lon)) << url;
@@ -176,12 +176,13 @@ TEST_F(GpsShow, EveryModeShowsTheWebMapAndLabelsFollowTheirRoutine) {
         std::string tail;  // of the address; "" when nothing is opened
     };
     const Case cases[] = {
-        {"web map", true, 1, "IMG_0001.JPG", "?q=48.856833,2.352222+(IMG_0001.JPG)"},
-        {"globe viewer falls back to the map", true, 0, "a.jpg", "?q=48.856833,2.352222+(a.jpg)"},
-        {"globe plug-in falls back to the map", true, 2, "a.jpg", "?q=48.856833,2.352222+(a.jpg)"},
-        {"empty label of a record", true, 1, "", "+(Image)"},
-        {"empty label of coordinates", false, 1, "", "?q=48.856833,2.352222+()"},
-        {"coordinates on the globe", false, 0, "x", "+(x)"},
+        {"web map", true, 0, "IMG_0001.JPG", "?q=48.856833,2.352222+(IMG_0001.JPG)"},
+        {"satellite pictures", true, 1, "a.jpg", "?q=48.856833,2.352222+(a.jpg)&t=k"},
+        {"terrain", true, 2, "a.jpg", "?q=48.856833,2.352222+(a.jpg)&t=p"},
+        {"empty label of a record", true, 0, "", "+(Image)"},
+        {"empty label of coordinates", false, 0, "", "?q=48.856833,2.352222+()"},
+        {"coordinates as satellite pictures", false, 1, "x", "+(x)&t=k"},
+        {"coordinates on the terrain", false, 2, "x", "+(x)&t=p"},
         {"unknown mode", true, 3, "a", ""},
         {"unknown mode of coordinates", false, 7, "a", ""},
     };
@@ -211,7 +212,7 @@ TEST_F(GpsShow, EveryModeShowsTheWebMapAndLabelsFollowTheirRoutine) {
 TEST_F(GpsShow, ALabelWithShellCharactersStaysOneArgument) {
     const std::string marker = box_.Path("work/touched");
     const std::string label = "a b; touch '" + marker + "' $(touch " + marker + ") `id` \"q\" | & > < \\ #";
-    Pvshowkoordinates(-33.5, 151.25, 1, label);
+    Pvshowkoordinates(-33.5, 151.25, 0, label);
     const std::vector<std::string> a = programs_.Args("xdg-open");
     ASSERT_EQ(a.size(), 1u) << "one argument, the address";
     EXPECT_EQ(a[0].rfind("https://maps.google.com/?q=-33.500000,151.250000+(a%20b%3B%20touch%20%27", 0), 0u) << a[0];

@@ -546,6 +546,30 @@ TEST_F(ScriptImageCommands, UndoAndRevert) {
     EXPECT_NE(Bild(neu->Bildfenster), nullptr);
 }
 
+// Each command of a script is a level of its own: after an inversion, a
+// quarter turn and a mirror, each undo steps back over one of them, and
+// redo comes forward again.
+TEST_F(ScriptImageCommands, EachCommandUndoesOnItsOwn) {
+    WindowRef w = Oeffnen(Fixtur("rgb8.png"));
+    ASSERT_NE(w, nullptr);
+    auto zustand = [&] { return std::make_pair(Bild(w)->Bildbreite, pvtest::Rgbbytes(Bild(w))); };
+    std::vector<decltype(zustand())> stufen{zustand()};
+    EXPECT_EQ(AInvert(w), 0);
+    stufen.push_back(zustand());
+    EXPECT_EQ(ARotate(w, 900, false, false), 0);
+    stufen.push_back(zustand());
+    EXPECT_EQ(AMirror(w, true), 0);
+    stufen.push_back(zustand());
+    for (int i = 2; i >= 0; --i) {
+        EXPECT_EQ(ADoUndo(w), 0);
+        EXPECT_EQ(zustand(), stufen[std::size_t(i)]) << "undo to step " << i;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        Aktbildredo(Bild(w));
+        EXPECT_EQ(zustand(), stufen[std::size_t(i)]) << "redo to step " << i;
+    }
+}
+
 // Copy and cut need a selection; copy as JPEG keeps its quality in range.
 TEST_F(ScriptImageCommands, CopyCutAndPaste) {
     WindowRef w = Oeffnen(Fixtur("rgb8.png"));

@@ -70,6 +70,19 @@ xdotool key Escape
 expect_white lt $((base + 1000)) "Escape closed the menu"
 expect "$red" eq 38400 "the image shows whole again"
 
+# Select All from the menu draws the marquee round the whole image, as the
+# Edit menu's does; a click on the image takes it away again.
+xdotool mousemove "$cx" "$cy" click 3
+expect_white gt $((base + 4000)) "the menu opened for Select All"
+sleep 0.3
+read -r ix iy <<<"$(row_of "Select All")"
+xdotool mousemove $((X + ix)) $((Y + iy)) click 1
+expect_white lt $((base + 1000)) "choosing Select All closed the menu"
+expect "$red" lt 38000 "Select All drew the marquee over the image's edge"
+layout="$tmp/layout"
+menu_choose Edit Deselect
+expect "$red" eq 38400 "Edit > Deselect took the marquee away"
+
 # 2. Super with a click opens it too; choosing an item runs it.
 xdotool mousemove "$cx" "$cy" keydown super click 1 keyup super
 expect_white gt $((base + 4000)) "Super with a click opened the contextual menu"

@@ -4,6 +4,8 @@
 // original when a copy fails; the names of numbered copies and duplicates.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "browser/BrowserWindow.h"
 
 #include <sys/stat.h>
@@ -279,9 +281,10 @@ TEST_F(ContextCopy, ACopyIntoAReadOnlyFolderFailsWhole) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
-// Alias files: beside the entry with the word for an alias (numbered when
-// that name is taken) or in a folder; each names its original.
-TEST_F(ContextCopy, AliasFilesNameTheirOriginals) {
+// Aliases are symbolic links to the original: beside the entry with the
+// word for an alias (numbered when that name is taken) or in a folder,
+// never over an existing item.
+TEST_F(ContextCopy, AliasesAreSymbolicLinksToTheirOriginals) {
     using pv::shell::context::Aliasdateierzeugen;
     FileSandbox::Write(from_ + "/pic.jpg", "picture");
     Str255 word;
@@ -289,25 +292,21 @@ TEST_F(ContextCopy, AliasFilesNameTheirOriginals) {
     const FSSpec entry = FileSandbox::Spec(from_ + "/pic.jpg");
     FSSpec made{};
     ASSERT_EQ(Aliasdateierzeugen(entry, true, 0, 0, &made), noErr);
-    EXPECT_TRUE(FileSandbox::Exists(from_ + "/pic.jpg " + word.str()));
+    const std::string alias = from_ + "/pic.jpg " + word.str();
+    ASSERT_TRUE(std::filesystem::is_symlink(alias));
+    EXPECT_EQ(std::filesystem::read_symlink(alias), std::filesystem::path(from_ + "/pic.jpg"));
+    EXPECT_EQ(FileSandbox::Read(alias), "picture");
+    EXPECT_EQ(Str255(made.name).str(), "pic.jpg " + word.str());
     ASSERT_EQ(Aliasdateierzeugen(entry, true, 0, 0), noErr);
-    EXPECT_TRUE(FileSandbox::Exists(from_ + "/pic.jpg " + word.str() + " 2"));
-    EXPECT_TRUE(Isalias(made));
-    const ResFileRefNum file = FSpOpenResFile(&made, fsRdPerm);
-    ASSERT_GT(file, 0);
-    Handle alias = Get1Resource(FourCC("alis"), 0);
-    ASSERT_NE(alias, nullptr);
-    FSSpec target{};
-    EXPECT_EQ(Getaliasspecrec(alias, target), noErr);
-    EXPECT_EQ(Str255(target.name).str(), "pic.jpg");
-    CloseResFile(file);
-    // Into a folder: never over an existing file.
+    EXPECT_TRUE(std::filesystem::is_symlink(from_ + "/pic.jpg " + word.str() + " 2"));
+    EXPECT_FALSE(FileSandbox::Exists(from_ + "/._pic.jpg " + word.str())) << "no sidecar";
+    // Into a folder: never over an existing item.
+    FileSandbox::Write(to_ + "/pic.jpg " + word.str(), "someone else's");
     ASSERT_EQ(Aliasdateierzeugen(entry, false, entry.vRefNum, FileSandbox::DirID(to_)), noErr);
-    EXPECT_TRUE(FileSandbox::Exists(to_ + "/pic.jpg " + word.str()));
-    FileSandbox::Write(to_ + "/pic.jpg", "someone else's");
-    EXPECT_NE(Aliasdateierzeugen(entry, false, entry.vRefNum, FileSandbox::DirID(to_)), noErr);
-    EXPECT_EQ(FileSandbox::Read(to_ + "/pic.jpg"), "someone else's");
+    EXPECT_EQ(FileSandbox::Read(to_ + "/pic.jpg " + word.str()), "someone else's");
+    EXPECT_TRUE(std::filesystem::is_symlink(to_ + "/pic.jpg " + word.str() + " 2"));
     EXPECT_EQ(FileSandbox::Read(from_ + "/pic.jpg"), "picture");
+    EXPECT_NE(Aliasdateierzeugen(FileSandbox::Spec(from_ + "/missing.jpg"), true, 0, 0), noErr);
 }
 
 // The count of numbered copies is held to 2 to 1000 as typed.

@@ -489,6 +489,40 @@ TEST_F(MenuEnabling, FullBarRunsEveryRuleGroup) {
     EXPECT_TRUE(Enabled(kFileMenuID, 1));
 }
 
+// The GPS menu with a browser in front: Show in Map (items 1 to 3) for one
+// selected entry with a known position; Set Position, Edit Position and
+// Remove GPS Data for any selection.
+TEST_F(MenuEnabling, GpsItemsFollowTheBrowsersSelection) {
+    BuildBar(true);
+    MenuRef gps = GpsMenu();
+    WindowRef w = Window("Pictures");
+    Browserrec* browser = kinds.Browser(w);
+    SelectWindow(w);
+    Browserdateirec a{}, b{};
+    a.Naechster = &b;
+    browser->Dateieintraege = &a;
+    browser->Eintraganzahl = 2;
+    struct Case {
+        bool aSelected, bSelected, aGps;
+        bool show, remove;
+    };
+    const Case cases[] = {{true, false, true, true, true},
+                          {true, false, false, false, true},
+                          {true, true, true, false, true},
+                          {false, false, true, false, false}};
+    for (const Case& c : cases) {
+        a.Markiert = c.aSelected;
+        b.Markiert = c.bSelected;
+        a.Hatgps = c.aGps;
+        b.Hatgps = 1;
+        Menueflagssetzen(0);
+        for (MenuItemIndex item : {1, 2, 3}) EXPECT_EQ(IsMenuItemEnabled(gps, item), c.show) << item;
+        EXPECT_EQ(IsMenuItemEnabled(gps, 15), c.remove);
+    }
+    browser->Dateieintraege = nullptr;
+    browser->Eintraganzahl = 0;
+}
+
 TEST_F(MenuEnabling, UndoAndRedoItemsNameTheirLevels) {
     BuildBar(true);
     WindowRef w = Window("photo.jpg");

@@ -86,6 +86,9 @@ void Locrsearch(Browserrec* browser) {
         if (item == kSuchitemsuchen && browser && suchen) {
             Itemtextholen(dialog, kSuchitemtext, text);
             gefunden = suchen(browser, text, Suchtreffer());
+            // The search selected the entries in the browser, whose drawing
+            // took the port: the list is drawn in the dialog.
+            SetPortDialogPort(dialog);
             Suchrahmenzeichnen(dialog, kSuchitemrahmen);
         }
     } while (item != 1 && item != 2);

@@ -362,6 +362,11 @@ OSErr WriteSidecar(const std::string& path, const SidecarData& data) {
     if (needed) {
         SidecarData copy = data;
         if (!ResourceForkHasResources(copy.resourceFork)) copy.resourceFork.clear();
+        // A name with a leading dot is invisible by itself, so its invisible
+        // flag is not stored: a hidden temporary file that is renamed into
+        // place (what writers do) must not carry it to the visible name.
+        const std::string name = BaseName(path);
+        if (copy.hasFinderInfo && !name.empty() && name[0] == '.') copy.finderInfo[8] &= UInt8(~(kIsInvisible >> 8));
         const std::vector<UInt8> bytes = BuildAppleDouble(copy);
         const OSErr written = WriteFileAtomically(sidecar, bytes.data(), bytes.size(), 0644);
         detail::ForgetItemMemo();

@@ -2,6 +2,7 @@
 // modeless calls DialogSelect and IsDialogEvent, the standard filter, and the
 // test driver's calls (clicks on items, preset answers, alert captures).
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -83,6 +84,34 @@ int ItemOfControl(const DialogData* data, ControlRef c) {
     return -1;
 }
 
+// The item Escape presses when the dialog names no cancel item: its button
+// titled Cancel, else one titled Done or Close, else, in an alert, its only
+// button (an alert with OK alone goes away with Escape, as on every desktop).
+DialogItemIndex EscapeItem(DialogRef d) {
+    const DialogData* data = DataOf(d);
+    if (!data) return 0;
+    auto lower = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    DialogItemIndex cancel = 0, done = 0, only = 0;
+    int buttons = 0;
+    for (std::size_t i = 0; i < data->items.size(); ++i) {
+        const DialogItem& it = data->items[i];
+        if ((it.type & ~kItemDisableBit) != kButtonDialogItem) continue;
+        const DialogItemIndex index = DialogItemIndex(i + 1);
+        if (!Usable(d, index)) continue;
+        ++buttons;
+        only = index;
+        const std::string text = lower(it.text);
+        if (text == "cancel" && !cancel) cancel = index;
+        if ((text == "done" || text == "close") && !done) done = index;
+    }
+    if (cancel) return cancel;
+    if (done) return done;
+    return data->alert && buttons == 1 ? only : DialogItemIndex(0);
+}
+
 // Return/Enter and Escape/Command-period on the default and cancel items.
 // With `swallow` these keys are taken (item 0) even when their item cannot
 // be hit, so that they never reach an edit text.
@@ -95,7 +124,7 @@ bool StandardKeys(DialogRef d, const EventRecord& ev, DialogItemIndex* itemHit, 
     if (ch == kReturn || ch == kEnter)
         item = data->defaultItem;
     else if (ch == kEscape || ((ev.modifiers & cmdKey) && ch == '.'))
-        item = data->cancelItem;
+        item = data->cancelItem != 0 ? data->cancelItem : EscapeItem(d);
     else
         return false;
     if (!Usable(d, item)) {

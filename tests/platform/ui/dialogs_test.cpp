@@ -252,12 +252,23 @@ TEST_F(Dialogs, ReturnEnterEscapeAndCommandPeriod) {
         EXPECT_EQ(RunModal(), c.expected) << int(c.ch);
         pv::ui::detail::ResetDialogs();
     }
-    // Without a cancel item Escape does nothing; a disabled default button
-    // does not answer Return either; neither key reaches the edit text.
+    // Without a cancel item Escape presses the button titled Cancel; with
+    // that button disabled, nothing (OK is not pressed in a dialog); a
+    // disabled default button does not answer Return either; neither key
+    // reaches the edit text.
     SetDialogCancelItem(d, 0);
     pv::ui::driver::TypeKey(27);
     pv::ui::driver::AnswerNextModal(9);
+    EXPECT_EQ(RunModal(), 2);
+    pv::ui::detail::ResetDialogs();
+    ControlRef cancel = nullptr;
+    GetDialogItemAsControl(d, 2, &cancel);
+    DisableControl(cancel);
+    pv::ui::driver::TypeKey(27);
+    pv::ui::driver::AnswerNextModal(9);
     EXPECT_EQ(RunModal(), 9);
+    EnableControl(cancel);
+    pv::ui::detail::ResetDialogs();
     ControlRef ok = nullptr;
     GetDialogItemAsControl(d, 1, &ok);
     DisableControl(ok);
@@ -898,6 +909,17 @@ TEST_F(Dialogs, DialogsAndAlertsFromResources) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[PV] Alert 310: disk full"), std::string::npos) << err;
     EXPECT_EQ(GetAlertStage(), 1);
+    // Escape presses the alert's Cancel button, Return its default (an
+    // answer the keys did not give would be 9).
+    for (const auto& [key, want] : {std::pair{27, 2}, std::pair{13, 1}}) {
+        ResetAlertStage();
+        pv::ui::driver::TypeKey(UInt8(key));
+        pv::ui::driver::AnswerNextModal(9);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(StopAlert(310, nullptr), want) << key;
+        testing::internal::GetCapturedStderr();
+        pv::ui::detail::ResetDialogs();
+    }
     // Stages of 311 (stage 1 in the lowest nibble): stage 1 draws with item 1
     // as default (0x5), stage 2 with item 2 (0xD), stages 3 and 4 not at all.
     ResetAlertStage();
@@ -971,7 +993,7 @@ TEST_F(Dialogs, StandardAlertsBuildTheirButtons) {
     const Str255 dont("Don't Save");
     const Case cases[] = {
         {"OK only: Return", nullptr, nullptr, 1, 0, 13, 1},
-        {"OK only: Escape does nothing", nullptr, nullptr, 1, 0, 27, 0},
+        {"OK only: Escape closes it as OK does", nullptr, nullptr, 1, 0, 27, 1},
         {"cancel: Escape", kAlertDefaultCancelText, nullptr, 1, 2, 27, 2},
         {"cancel is the default: Return", kAlertDefaultCancelText, dont, 2, 1, 13, 2},
         {"three buttons: Escape", kAlertDefaultCancelText, dont, 1, 2, 27, 2},
