@@ -889,11 +889,17 @@ TEST_F(PostScript, DesktopPictureKeepsThePngSetting) {
     const char* alt = std::getenv("PATH");
     const std::string vorher = alt ? alt : "";
     setenv("PATH", (box_.Path("stubs") + ":/usr/bin:/bin").c_str(), 1);
+    // A GNOME desktop, whose settings the picture goes through.
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::string desktopvorher = desktop ? desktop : "";
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
     G_origingParameterPtr->Savepngfilter = 3;
     Bildrec* b = Behalten(pvtest::Testbild(5, 4, 32, [](SInt32 x, SInt32) { return UInt32(x * 40) << 8; }));
     Bildalsbackgroundverwenden(b);
     Bildalsbackgroundverwenden(b);
     setenv("PATH", vorher.c_str(), 1);
+    if (desktop) setenv("XDG_CURRENT_DESKTOP", desktopvorher.c_str(), 1);
+    else unsetenv("XDG_CURRENT_DESKTOP");
     EXPECT_EQ(G_origingParameterPtr->Savepngfilter, 3);
     const std::vector<std::string> v = Aufruf(stub);
     std::string uri;
