@@ -155,7 +155,10 @@ void Wmfobjekterzeugen(Wmfrec& rec, Leser& l, SInt16 funktion, bool abspielen) {
     case kStift: {
         o.stil = l.s16();
         const SInt32 x = l.s16();
-        o.breite = abspielen ? Wmfrunden(x * rec.scale) : x;
+        // In the units of the first set-up (the file may have changed its
+        // window since).
+        const double bx = x * Wmfbezugfaktorx(rec);
+        o.breite = abspielen ? Wmfrunden(bx * rec.scale) : Wmfrunden(bx);
         if (o.breite <= 0) o.breite = 1;
         l.skip(2);
         // A palette-relative colour draws black.
@@ -172,9 +175,10 @@ void Wmfobjekterzeugen(Wmfrec& rec, Leser& l, SInt16 funktion, bool abspielen) {
     case kSchrift: {
         const SInt32 h = l.s16();
         if (h != 0) {
-            o.groesse = std::abs(h);
+            const double bh = std::abs(h) * Wmfbezugfaktory(rec);
+            o.groesse = std::max<SInt32>(1, Wmfrunden(bh));
             if (abspielen) {
-                o.groesse = Wmfrunden(std::abs(h) * rec.scale);
+                o.groesse = Wmfrunden(bh * rec.scale);
                 if (h < 0) o.groesse = Wmfrunden(o.groesse / 0.8);
             }
         }
@@ -301,6 +305,103 @@ std::string Wmfexttextlesen(Leser& l, SInt32 anzahl, bool& gelesen) {
 }
 
 Wmfrec::~Wmfrec() { PrvDisposeGWorld(&messport); }
+
+namespace {
+
+// Map modes 1 to 6 fix the units: only the origins move the drawing.
+bool Wmfskaliert(const Wmfabbildung& a) { return !(a.mapmode >= 1 && a.mapmode <= 6); }
+
+// A coordinate through the window and viewport of `a` into device units,
+// and back through those of `b` (the first set-up). A viewport without an
+// extent of its own has that of the first window.
+double Wmfumrechnen(double v, double wo, double we, bool fenster, double vo, double ve, bool viewport,
+                    bool skaliert, double bwo, double bwe, bool bfenster, double bvo, double bve, bool bviewport,
+                    bool bskaliert) {
+    const double ausdehnung = viewport ? ve : (bfenster ? bwe : we);
+    const double geraet = skaliert && fenster && we != 0 ? (v - wo) * ausdehnung / we + vo : v - wo + vo;
+    const double bausdehnung = bviewport ? bve : bwe;
+    const double zurueck = bskaliert && bfenster && bausdehnung != 0 ? (geraet - bvo) * bwe / bausdehnung + bwo
+                                                                     : geraet - bvo + bwo;
+    return std::isfinite(zurueck) ? std::clamp(zurueck, -1e9, 1e9) : 0;
+}
+
+void Wmfbezugfestlegen(Wmfrec& rec) {
+    if (rec.bezuggesetzt) return;
+    rec.bezug = rec.attr.abb;
+    rec.bezuggesetzt = true;
+}
+
+}  // namespace
+
+double Wmfbezugx(Wmfrec& rec, double x) {
+    Wmfbezugfestlegen(rec);
+    const Wmfabbildung &a = rec.attr.abb, &b = rec.bezug;
+    return Wmfumrechnen(x, a.wox, a.wex, a.fenster, a.vox, a.vex, a.viewport, Wmfskaliert(a), b.wox, b.wex,
+                        b.fenster, b.vox, b.vex, b.viewport, Wmfskaliert(b));
+}
+
+double Wmfbezugy(Wmfrec& rec, double y) {
+    Wmfbezugfestlegen(rec);
+    const Wmfabbildung &a = rec.attr.abb, &b = rec.bezug;
+    return Wmfumrechnen(y, a.woy, a.wey, a.fenster, a.voy, a.vey, a.viewport, Wmfskaliert(a), b.woy, b.wey,
+                        b.fenster, b.voy, b.vey, b.viewport, Wmfskaliert(b));
+}
+
+double Wmfbezugfaktorx(Wmfrec& rec) {
+    const double f = std::fabs(Wmfbezugx(rec, 1) - Wmfbezugx(rec, 0));
+    return f > 0 && f < 1e6 ? f : 1;
+}
+
+double Wmfbezugfaktory(Wmfrec& rec) {
+    const double f = std::fabs(Wmfbezugy(rec, 1) - Wmfbezugy(rec, 0));
+    return f > 0 && f < 1e6 ? f : 1;
+}
+
+bool Wmfabbildungsrecord(Wmfrec& rec, Leser& l, SInt16 funktion) {
+    Wmfabbildung& a = rec.attr.abb;
+    switch (UInt16(funktion)) {
+    case 0x0103: {
+        const SInt32 m = l.s16();
+        if (!l.aus) a.mapmode = m;
+        return true;
+    }
+    case 0x020B:
+    case 0x020D:
+    case 0x020F:
+    case 0x0211: {
+        // SETWINDOWORG, SETVIEWPORTORG, OFFSETWINDOWORG, OFFSETVIEWPORTORG: y, x.
+        const SInt32 y = l.s16(), x = l.s16();
+        if (l.aus) return true;
+        const bool fenster = funktion == 0x020B || funktion == 0x020F;
+        const bool versatz = funktion == 0x020F || funktion == 0x0211;
+        double& ox = fenster ? a.wox : a.vox;
+        double& oy = fenster ? a.woy : a.voy;
+        ox = versatz ? ox + x : x;
+        oy = versatz ? oy + y : y;
+        return true;
+    }
+    case 0x020C:
+    case 0x020E: {
+        // SETWINDOWEXT, SETVIEWPORTEXT: y, x.
+        const SInt32 y = l.s16(), x = l.s16();
+        if (l.aus || x == 0 || y == 0) return true;
+        if (funktion == 0x020C) a.wex = x, a.wey = y, a.fenster = true;
+        else a.vex = x, a.vey = y, a.viewport = true;
+        return true;
+    }
+    case 0x0410:
+    case 0x0412: {
+        // SCALEWINDOWEXT, SCALEVIEWPORTEXT: y denominator, y numerator, x
+        // denominator, x numerator.
+        const SInt32 yd = l.s16(), yn = l.s16(), xd = l.s16(), xn = l.s16();
+        if (l.aus || xd == 0 || yd == 0 || xn == 0 || yn == 0) return true;
+        if (funktion == 0x0410 && a.fenster) a.wex = a.wex * xn / xd, a.wey = a.wey * yn / yd;
+        if (funktion == 0x0412 && a.viewport) a.vex = a.vex * xn / xd, a.vey = a.vey * yn / yd;
+        return true;
+    }
+    default: return false;
+    }
+}
 
 bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y) {
     if (funktion == 0x0521) {

@@ -55,6 +55,18 @@ struct Wmfobjekt {
 };
 
 // Drawing attributes; SAVEDC keeps a copy of them.
+// The window and viewport of a metafile's drawing (SETWINDOWORG and
+// SETWINDOWEXT, SETVIEWPORTORG and SETVIEWPORTEXT, SETMAPMODE). A file may
+// change them between its parts: every point is taken into the units of
+// the set-up of its first drawing record (`Wmfrec::bezug`), the units the
+// picture's bounds and size are in.
+struct Wmfabbildung {
+    double wox = 0, woy = 0, wex = 1, wey = 1;  // window origin and extent
+    double vox = 0, voy = 0, vex = 1, vey = 1;  // viewport origin and extent
+    bool fenster = false, viewport = false;     // an extent of each given
+    SInt32 mapmode = 0;                          // 0: none set
+};
+
 struct Wmfattribute {
     RGBColor stiftfarbe{0, 0, 0};
     SInt32 stiftbreite = 1;
@@ -73,6 +85,7 @@ struct Wmfattribute {
     SInt32 schriftwinkel = 0;
     SInt16 schriftnummer = 0;
     double punktx = 0, punkty = 0;  // current point, mapped
+    Wmfabbildung abb;
 };
 
 struct Wmfrec {
@@ -106,12 +119,24 @@ struct Wmfrec {
     bool pixelversatz = false;
     // A small buffer whose port measures texts (made at the first text).
     GWorldPtr messport = nullptr;
+    // The set-up at the first drawing record: the units of the picture.
+    Wmfabbildung bezug;
+    bool bezuggesetzt = false;
 
     Wmfrec() = default;
     Wmfrec(const Wmfrec&) = delete;
     Wmfrec& operator=(const Wmfrec&) = delete;
     ~Wmfrec();
 };
+
+// A logical x or y of the current set-up in the units of the first one
+// (see Wmfabbildung); the first call fixes that set-up.
+double Wmfbezugx(Wmfrec& rec, double x);
+double Wmfbezugy(Wmfrec& rec, double y);
+// How much a length along x or y of the current set-up grows in those
+// units (pen widths, font heights).
+double Wmfbezugfaktorx(Wmfrec& rec);
+double Wmfbezugfaktory(Wmfrec& rec);
 
 // Reads the headers of `daten` (`laenge` bytes) into `rec`. `dateiname`
 // gives the extension test of a file without a placeable header. False
@@ -175,6 +200,10 @@ struct Leser {
     }
     void skip(SInt64 n) { pos = hat(n) ? pos + n : (aus = true, ende); }
 };
+
+// The mapping records (window, viewport, map mode), in both passes: true
+// when the function was one of them.
+bool Wmfabbildungsrecord(Wmfrec& rec, Leser& l, SInt16 funktion);
 
 // The record at `pos`: its size in words and function, and in `l` a reader
 // of its parameters bounded by the record and the data. False, as at an end

@@ -18,7 +18,10 @@ namespace {
 struct Wmfscan {
     pv::wmf::Wmfrec& rec;
     bool gezeichnet = false;
-    void punkt(SInt32 x, SInt32 y) {
+    // A point of the current set-up, in the units of the first.
+    void punkt(double lx, double ly) {
+        const SInt32 x = SInt32(std::llround(pv::wmf::Wmfbezugx(rec, lx)));
+        const SInt32 y = SInt32(std::llround(pv::wmf::Wmfbezugy(rec, ly)));
         rec.rechts = std::max(rec.rechts, x);
         rec.links = std::min(rec.links, x);
         rec.unten = std::max(rec.unten, y);
@@ -50,9 +53,14 @@ void Wmftextrahmen(Wmfscan& s, SInt32 x, SInt32 y, const std::string& text) {
     case 24: y0 = y; break;
     default: y0 = y + cs * a; break;
     }
-    auto r = [](double v) { return SInt32(std::clamp(std::llround(v), -2000000000LL, 2000000000LL)); };
-    s.punkt(r(x0 + sn * d), r(y0 + cs * d));
-    s.punkt(r(x0 + cs * w + sn * hoehe), r(y0 - sn * w - cs * hoehe));
+    // The font's sizes are in the units of the first set-up: the offsets go
+    // back into the current one with the point.
+    const double fx = pv::wmf::Wmfbezugfaktorx(s.rec), fy = pv::wmf::Wmfbezugfaktory(s.rec);
+    x0 = (x0 - x) / fx + x;
+    y0 = (y0 - y) / fy + y;
+    auto r = [](double v) { return std::clamp(v, -2e9, 2e9); };
+    s.punkt(r(x0 + sn * d / fx), r(y0 + cs * d / fy));
+    s.punkt(r(x0 + (cs * w + sn * hoehe) / fx), r(y0 - (sn * w + cs * hoehe) / fy));
 }
 
 }  // namespace
@@ -67,6 +75,8 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
     rec.viewportgegeben = false;
     rec.vertikalspiegeln = false;
     rec.bitmaprecords = 0;
+    rec.bezuggesetzt = false;
+    std::vector<Wmfabbildung> gesichertabb;
     Rgbbasispalettesetzen(rec.palette.data(), rec.farbanzahl);
     Wmfscan s{rec};
     bool ergebnis = false;
@@ -87,10 +97,27 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
                 ergebnis = true;
                 break;
             }
+            {
+                Leser k = l;
+                Wmfabbildungsrecord(rec, k, funktion);
+            }
             if (!Wmfobjektrecord(rec, l, funktion, false)) switch (UInt16(funktion)) {
             case 0x0000:
                 ergebnis = stop = true;
                 break;
+            case 0x001E:
+                if (SInt32(gesichertabb.size()) < kMaxgesichert) gesichertabb.push_back(rec.attr.abb);
+                break;
+            case 0x0127: {
+                // A negative level counts back from the latest.
+                const SInt32 ebene = l.s16();
+                const SInt32 ziel = ebene < 0 ? SInt32(gesichertabb.size()) + ebene : ebene - 1;
+                if (!l.aus && ziel >= 0 && ziel < SInt32(gesichertabb.size())) {
+                    rec.attr.abb = gesichertabb[std::size_t(ziel)];
+                    gesichertabb.resize(std::size_t(ziel));
+                }
+                break;
+            }
             case 0x0103:
                 mapmode = l.s16();
                 mapmodegesehen = true;

@@ -32,9 +32,11 @@ struct Wmfzeichner {
     // white setting concerns.
     bool polygonregel = false;
 
-    double mx(SInt32 x) const { return std::round((x - x0) * rec.scale); }
-    double my(SInt32 y) const {
-        const double v = std::round((y - y0) * rec.scale);
+    // Through the file's current window and viewport into the units of
+    // its first set-up, then onto the surface.
+    double mx(double x) const { return std::round((pv::wmf::Wmfbezugx(rec, x) - x0) * rec.scale); }
+    double my(double y) const {
+        const double v = std::round((pv::wmf::Wmfbezugy(rec, y) - y0) * rec.scale);
         return rec.vertikalspiegeln ? rec.bildhoehe - v : v;
     }
     // Into Core Graphics' space.
@@ -170,6 +172,7 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
     z.y0 = rec.boxoben > rec.boxunten ? rec.unten : rec.oben;
     z.ignoriereschwarzweiss = pv::prefs::Settings().Openwmfignorebw != 0;
     rec.attr = Wmfattribute{};
+    rec.bezuggesetzt = false;
     rec.gesichert.clear();
     rec.unbehandelt.clear();
     rec.objekte.assign(std::size_t(std::max(0, std::min(rec.objektanzahl, kMaxobjekte))), std::nullopt);
@@ -190,7 +193,9 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
         Leser l;
         if (!Wmfrecordlesen(daten, laenge, pos, groesse, funktion, l)) break;
         bool fertig = false;
-        if (!Wmfobjektrecord(rec, l, funktion, true)) switch (UInt16(funktion)) {
+        if (Wmfabbildungsrecord(rec, l, funktion)) {
+            // the window, viewport or map mode for the records after it
+        } else if (!Wmfobjektrecord(rec, l, funktion, true)) switch (UInt16(funktion)) {
         case 0x0000:
             fertig = true;
             break;
@@ -382,7 +387,8 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
         case 0x0F43: {
             Wmfbitmaprecord b;
             if (!Wmfbitmaprecordlesen(l, funktion, groesse, b) || b.ohnebitmap) break;  // a pattern fill
-            double breite = std::round(b.breite * rec.scale), hoehe = std::round(b.hoehe * rec.scale);
+            double breite = std::round(b.breite * Wmfbezugfaktorx(rec) * rec.scale);
+            double hoehe = std::round(b.hoehe * Wmfbezugfaktory(rec) * rec.scale);
             if (rec.bitmaprecords == 1 && funktion != 0x0940 && funktion != 0x0D33) {
                 breite = std::round(std::abs(b.quellbreite) * rec.scale);
                 hoehe = std::round(std::abs(b.quellhoehe) * rec.scale);
