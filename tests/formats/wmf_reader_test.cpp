@@ -655,6 +655,65 @@ TEST_F(WmfReader, WindowOriginRules) {
     EXPECT_NE(Kommentar(e.bild).find("Content: 10 + 20 + 20 + 30"), std::string::npos);
 }
 
+// Drawings that change their window or viewport between their parts, as
+// charts do for their plot area: each part lands where its set-up puts it
+// (not squeezed into a corner at the scale of the first window). A window
+// changed inside SAVEDC and RESTOREDC is judged by wmf2gd; viewports (which
+// wmf2gd places otherwise) by the geometry they give.
+TEST_F(WmfReader, WindowsAndViewportsBetweenParts) {
+    const auto rahmen = [](Wmf& w) {
+        w.R(0x0103, {8}).R(0x020B, {0, 0}).R(0x020C, {200, 400});
+        w.Stift(0, 2, 0, 0, 255).Pinsel(1, 0, 0, 0).Waehlen(0).Waehlen(1).R(0x041B, {200, 400, 0, 0});
+    };
+    Wmf fenster;
+    rahmen(fenster);
+    // A window of a tenth: the red box fills the lower right quarter.
+    fenster.R(0x001E).R(0x020B, {0, 0}).R(0x020C, {20, 40});
+    fenster.R(0x01F0, {1}).Pinsel(0, 255, 0, 0).Waehlen(1).R(0x041B, {20, 40, 10, 20});
+    fenster.R(0x0127, {-1});
+    // Back in the first window: a green line corner to corner.
+    fenster.Stift(0, 2, 0, 160, 0).Waehlen(2).R(0x0214, {200, 0}).R(0x0213, {0, 400});
+    Wmf sicht;
+    rahmen(sicht);
+    // A viewport of the upper right quarter for the whole window; then a
+    // window origin and a shifted viewport origin for a green circle.
+    sicht.R(0x020E, {200, 400}).R(0x001E).R(0x020D, {0, 200}).R(0x020E, {100, 200});
+    sicht.R(0x01F0, {1}).Pinsel(0, 255, 0, 0).Waehlen(1).R(0x041B, {200, 400, 0, 0});
+    sicht.R(0x0127, {-1}).R(0x001E).R(0x020B, {-100, -100}).R(0x0211, {100, 0});
+    sicht.R(0x01F0, {1}).Pinsel(0, 0, 200, 0).Waehlen(1).R(0x0418, {0, 0, -80, -80});
+    sicht.R(0x0127, {-1});
+    const struct {
+        const char* name;
+        const Wmf& w;
+        bool richter;
+        std::vector<std::array<int, 5>> punkte;  // x, y, red, green, blue
+    } faelle[] = {
+        {"window", fenster, true, {{300, 150, 255, 0, 0}, {210, 110, 255, 0, 0}, {100, 100, 255, 255, 255},
+                                   {50, 50, 255, 255, 255}, {390, 190, 255, 0, 0}}},
+        {"viewport", sicht, false, {{300, 50, 255, 0, 0}, {210, 90, 255, 0, 0}, {100, 50, 255, 255, 255},
+                                    {300, 150, 255, 255, 255}, {60, 160, 0, 200, 0}, {150, 160, 255, 255, 255}}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Bytes d = f.w.Datei(true, {0, 0, 400, 200}, 1440);
+        Ergebnis e = Lesen(d);
+        ASSERT_TRUE(e.ok);
+        ASSERT_EQ(e.bild->Bildbreite, 400);
+        ASSERT_EQ(e.bild->Bildhoehe, 200);
+        const std::vector<UInt8> rgba = pvtest::Rgbapixel(e.bild);
+        for (const auto& p : f.punkte) {
+            const UInt8* q = &rgba[4 * (std::size_t(p[1]) * 400 + std::size_t(p[0]))];
+            EXPECT_TRUE(std::abs(q[0] - p[2]) < 40 && std::abs(q[1] - p[3]) < 40 && std::abs(q[2] - p[4]) < 40)
+                << p[0] << "," << p[1] << ": " << int(q[0]) << " " << int(q[1]) << " " << int(q[2]);
+        }
+        if (f.richter && pvtool::Vorhanden("/usr/bin/wmf2gd")) {
+            const long abweichend = Abweichendzuwmf2gd(d, e.bild, f.name);
+            EXPECT_GE(abweichend, 0);
+            EXPECT_LT(abweichend, 400 * 200 / 40);
+        }
+    }
+}
+
 // Metafile to PDF: the page size within 8096 points, text kept as text, the
 // drawing rendered by poppler; other files give no PDF.
 TEST_F(WmfReader, ConvertsToPdf) {
