@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -52,6 +53,7 @@ struct Wmfobjekt {
     SInt32 winkel = 0;  // tenths of a degree, counter-clockwise
     SInt16 schriftstil = 0;
     SInt16 schriftnummer = 0;
+    bool symbol = false;  // the Symbol font (or its character set): Greek and mathematical signs
 };
 
 // Drawing attributes; SAVEDC keeps a copy of them.
@@ -84,6 +86,7 @@ struct Wmfattribute {
     SInt16 schriftstil = 0;
     SInt32 schriftwinkel = 0;
     SInt16 schriftnummer = 0;
+    bool symbolschrift = false;
     double punktx = 0, punkty = 0;  // current point, mapped
     Wmfabbildung abb;
 };
@@ -231,7 +234,17 @@ std::string Wmfexttextlesen(Leser& l, SInt32 anzahl, bool& gelesen);
 
 // The text records TEXTOUT, DRAWTEXT and EXTTEXTOUT: the text and its
 // reference point. False when the record ends before them.
-bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y);
+// `lauf`, when given, receives the text's bytes as stored and, for
+// EXTTEXTOUT, its spacing (the advance of each byte in logical units).
+struct Wmftextlauf {
+    std::string roh;
+    std::vector<SInt32> abstaende;
+};
+bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y,
+                        Wmftextlauf* lauf = nullptr);
+// The characters of a text in the Symbol font as UTF-8: Greek letters and
+// mathematical signs where the font has them.
+std::string Wmfsymboltext(std::string_view roh);
 
 // Text metrics of the current font in pixels: width of the text, ascent
 // and descent.
@@ -261,7 +274,12 @@ void Wmfdibzeichnen(Wmfrec& rec, Leser l, SInt16 verwendung, double x, double y,
 
 // Draws a text with the current font, colour and alignment at (x, y) of
 // the surface (y downwards, surface height H).
-void Wmftextausgeben(Wmfrec& rec, CGContextRef context, double H, double x, double y, const std::string& text);
+// With `lauf` the text's own bytes are drawn: in the Symbol font as its
+// signs, each at the advance of its spacing when the record has one (in
+// logical units, `vorschubfaktor` pixels each). Returns the width drawn in
+// pixels.
+double Wmftextausgeben(Wmfrec& rec, CGContextRef context, double H, double x, double y, const std::string& text,
+                       const Wmftextlauf* lauf = nullptr, double vorschubfaktor = 1);
 
 // Adds a record number to the unhandled list (once each, at most 100).
 void Wmfunbehandeltaufnehmen(Wmfrec& rec, SInt32 funktion);

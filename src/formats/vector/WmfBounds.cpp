@@ -18,6 +18,7 @@ namespace {
 struct Wmfscan {
     pv::wmf::Wmfrec& rec;
     bool gezeichnet = false;
+    double cpx = 0, cpy = 0;  // the current point (logical units of its set-up)
     // A point of the current set-up, in the units of the first.
     void punkt(double lx, double ly) {
         const SInt32 x = SInt32(std::llround(pv::wmf::Wmfbezugx(rec, lx)));
@@ -34,11 +35,14 @@ void Wmfzeile(Bildrec* ziel, const std::string& text) {
     if (ziel) Kommentarergaenzen(text.data(), SInt32(text.size()), true, ziel->Kommentarhdl, false);
 }
 
-// The box of a text at (x, y) by the alignment and the font's angle.
-void Wmftextrahmen(Wmfscan& s, SInt32 x, SInt32 y, const std::string& text) {
+// The box of a text at (x, y) by the alignment and the font's angle; with
+// TA_UPDATECP at the current point, which moves on by the text's width.
+void Wmftextrahmen(Wmfscan& s, double x, double y, const std::string& text) {
     double w = 0, a = 0, d = 0;
     pv::wmf::Wmftextmasse(s.rec, text, w, a, d);
     const double hoehe = a + d;
+    const bool laufend = s.rec.attr.textausrichtung & 1;
+    if (laufend) x = s.cpx, y = s.cpy;
     const double t = s.rec.attr.schriftwinkel / 10.0 * 3.14159265358979 / -180.0;
     const double sn = std::sin(t), cs = std::cos(t);
     const SInt16 ausrichtung = s.rec.attr.textausrichtung;
@@ -61,6 +65,11 @@ void Wmftextrahmen(Wmfscan& s, SInt32 x, SInt32 y, const std::string& text) {
     auto r = [](double v) { return std::clamp(v, -2e9, 2e9); };
     s.punkt(r(x0 + sn * d / fx), r(y0 + cs * d / fy));
     s.punkt(r(x0 + (cs * w + sn * hoehe) / fx), r(y0 - (sn * w + cs * hoehe) / fy));
+    if (laufend) {
+        const double schritt = (ausrichtung & 6) == 2 ? -w : (ausrichtung & 6) == 6 ? 0 : w;
+        s.cpx = x + schritt * cs / fx;
+        s.cpy = y + schritt * sn / fy;
+    }
 }
 
 }  // namespace
@@ -155,7 +164,10 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
             case 0x0213:
             case 0x0214: {
                 const SInt32 y = l.s16(), x = l.s16();
-                if (!l.aus) s.punkt(x, y);
+                if (!l.aus) {
+                    s.punkt(x, y);
+                    s.cpx = x, s.cpy = y;
+                }
                 break;
             }
             case 0x0324:
