@@ -426,7 +426,7 @@ std::string Wmfrohtext(Leser l, SInt32 anzahl) {
     return s;
 }
 
-// Adobe's Symbol encoding from 0x20 on (0: the byte stays as it is).
+// The Symbol font's encoding from 0x20 on (0: the byte stays as it is).
 constexpr char16_t kWmfsymbol[224] = {
     0, 0, 0x2200, 0, 0x2203, 0, 0, 0x220B, 0, 0, 0x2217, 0, 0, 0x2212, 0, 0,  // 0x20
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                            // 0x30
