@@ -52,6 +52,7 @@ struct RootReader {
     double maxWidth = 0, maxHeight = 0;
     PageSize page;
     bool found = false;
+    std::string firstElement;  // the root's name when it is not "svg"
 };
 
 std::string_view LocalName(const char* name) {
@@ -61,7 +62,11 @@ std::string_view LocalName(const char* name) {
 
 void XMLCALL StartElement(void* user, const XML_Char* name, const XML_Char** attributes) {
     auto* r = static_cast<RootReader*>(user);
-    if (r->found || LocalName(name) != "svg") return;
+    if (r->found) return;
+    if (LocalName(name) != "svg") {
+        if (r->firstElement.empty()) r->firstElement = name;
+        return;
+    }
     r->found = true;
     for (std::size_t i = 0; attributes[i] && attributes[i + 1]; i += 2) {
         const std::string_view key = LocalName(attributes[i]);
@@ -153,7 +158,7 @@ bool ParseLength(std::string_view text, double defaultLength, double& length) {
     if (n == 0 || !ToDouble(text.substr(0, n), number)) return false;
     std::string_view rest = text.substr(n);
     if (rest.empty()) {
-        // User units: CSS pixels.
+        // User units: pixels, one point each.
         const double v = number * kPointsPerPixel;
         if (!std::isfinite(v)) return false;
         length = v;
@@ -169,11 +174,11 @@ bool ParseLength(std::string_view text, double defaultLength, double& length) {
     if (unit == "px") factor = kPointsPerPixel;
     else if (unit == "pt") factor = 1;
     else if (unit == "pc") factor = 12;
-    else if (unit == "cm") factor = 72.0 / 2.54;
-    else if (unit == "mm") factor = 7.2 / 2.54;
+    else if (unit == "cm") factor = 28.35;
+    else if (unit == "mm") factor = 2.835;
     else if (unit == "in") factor = 72;
-    else if (unit == "em") factor = kDefaultFontSize * kPointsPerPixel;
-    else if (unit == "ex") factor = kDefaultXHeight * kPointsPerPixel;
+    else if (unit == "em") factor = kDefaultFontSize;
+    else if (unit == "ex") factor = kDefaultXHeight;
     else if (unit == "%") {
         // The whole default length, whatever the percentage.
         length = defaultLength;
@@ -185,7 +190,8 @@ bool ParseLength(std::string_view text, double defaultLength, double& length) {
     return true;
 }
 
-bool ReadPageSize(const std::uint8_t* data, std::size_t size, double maxWidth, double maxHeight, PageSize& page) {
+bool ReadPageSize(const std::uint8_t* data, std::size_t size, double maxWidth, double maxHeight, PageSize& page,
+                  std::string* why) {
     RootReader r;
     r.maxWidth = maxWidth;
     r.maxHeight = maxHeight;
@@ -208,11 +214,20 @@ bool ReadPageSize(const std::uint8_t* data, std::size_t size, double maxWidth, d
         if (status == XML_STATUS_ERROR) {
             // Stopping the parser reports an error of its own kind.
             ok = XML_GetErrorCode(r.parser) == XML_ERROR_ABORTED && r.found;
+            if (!ok && why) {
+                const XML_Error code = XML_GetErrorCode(r.parser);
+                const char* text = XML_ErrorString(code);
+                *why = "not well-formed XML (line " + std::to_string(XML_GetCurrentLineNumber(r.parser)) + ": " +
+                       (text ? text : "error") + ")";
+            }
             break;
         }
         if (last) break;
     } while (at < size);
     XML_ParserFree(r.parser);
+    if (ok && !r.found && why)
+        *why = r.firstElement.empty() ? std::string("no svg element")
+                                      : "no svg element (the document is a " + r.firstElement + ")";
     if (!ok || !r.found) return false;
     page.width = Side(r.page.width);
     page.height = Side(r.page.height);

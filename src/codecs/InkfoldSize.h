@@ -3,9 +3,10 @@
 //
 // A length is a number at the very start (no leading blank), then nothing
 // (user units), or optional white space and exactly one unit of px, pt, pc,
-// cm, mm, in, em, ex or %. Lengths follow SVG and CSS: a user unit and a px
-// are 1/96 inch (3/4 of a point), 1 in = 2.54 cm = 72 pt, an em is the
-// default font of 16 px and an ex half of it. A percentage stands for the
+// cm, mm, in, em, ex or %. A user unit and a px are one point each (the
+// drawing is laid out at 72 pixels to the inch), 1 pc = 12 pt, 1 in = 72 pt,
+// 1 cm = 28.35 pt, 1 mm = 2.835 pt, an em is the default font size of 16
+// and an ex its x height, half of it. A percentage stands for the
 // default length (the converter's maximum width or height) whatever its
 // number. A length that cannot be read, a negative one and "auto" give 0:
 // the converter then refuses the drawing.
@@ -23,9 +24,11 @@
 
 namespace pv::inkfold {
 
-// Points in a CSS pixel (and an SVG user unit): 96 of them to the inch.
-constexpr double kPointsPerPixel = 72.0 / 96.0;
-// Font sizes of the em and ex units in pixels (the default font of 16 px,
+// Points in a pixel (and an SVG user unit): the drawing is laid out at 72
+// pixels to the inch, so a 200 x 100 px drawing makes a 200 x 100 pt page.
+constexpr double kPointsPerPixel = 1.0;
+constexpr double kPixelsPerInch = 72.0;
+// Font sizes of the em and ex units in points (the default font of 16,
 // and the x height of its standard family, half of it).
 constexpr double kDefaultFontSize = 16.0;
 constexpr double kDefaultXHeight = 8.0;
@@ -45,8 +48,10 @@ struct PageSize {
 // Reads the root element of the SVG document: `size` starts as the maxima;
 // width and height present on an "svg" root are read as lengths, 0 when
 // they cannot be. False when the bytes are not well-formed XML up to the
-// root element, or the root is not "svg".
-bool ReadPageSize(const std::uint8_t* data, std::size_t size, double maxWidth, double maxHeight, PageSize& page);
+// root element, or the root is not "svg"; `why` then says which (the XML
+// error with its line, or the root's name).
+bool ReadPageSize(const std::uint8_t* data, std::size_t size, double maxWidth, double maxHeight, PageSize& page,
+                  std::string* why = nullptr);
 
 // A number for the command line: a complete decimal number, finite.
 bool ParseOptionNumber(std::string_view text, double& value);

@@ -3,16 +3,16 @@
 //   inkfold [-maxw W] [-maxh H] [-time S] [--] input.svg [output.pdf]
 //
 // The page size comes from the drawing's root element (codecs/InkfoldSize.h),
-// in points, its user units and pixels at 96 to the inch as SVG has them;
-// W and H (default 500 points) stand in when it names none. A drawing
-// whose width or height comes to 0 ("0", "auto", a length that cannot be
-// read) is refused. librsvg draws the drawing on cairo's PDF surface at
-// 96 pixels to the inch, so a length means the same to both. librsvg runs
-// in its default mode: no network, and outside files only from the SVG's
-// own folder; the images it leaves out are named on standard error. The
-// PDF is written to a new file beside the output (with the permissions the
-// user's umask gives a new file) and linked to its name only when whole;
-// an output that exists is never replaced.
+// in points, a user unit and a px being one point each; W and H (default
+// 500 points) stand in when it names none. A drawing whose width or height
+// comes to 0 ("0", "auto", a length that cannot be read) is refused.
+// librsvg draws the drawing on cairo's PDF surface at 72 pixels to the
+// inch, so a length means the same to both. librsvg runs in its default
+// mode: no network, and outside files only from the SVG's own folder; the
+// images it leaves out are named on standard error. The PDF is written to
+// a new file beside the output (with the permissions the user's umask
+// gives a new file) and linked to its name only when whole; an output that
+// exists is never replaced. Every failure is named on standard error.
 //
 // Exit status (as the shell sees it, see kHelp).
 #include <cairo-pdf.h>
@@ -39,7 +39,7 @@ constexpr char kHelp[] =
     "\n"
     "Writes the SVG drawing INPUT as a one-page PDF (OUTPUT, else INPUT with the\n"
     "extension pdf). The page has the width and height of the drawing's root\n"
-    "element (user units and px at 96 to the inch); -maxw and -maxh (points,\n"
+    "element (a user unit and a px are one point each); -maxw and -maxh (points,\n"
     "default 500) stand in when it names none, and for a percentage. -time\n"
     "waits that many seconds before writing.\n"
     "\n"
@@ -66,7 +66,7 @@ struct Options {
     std::string input, output;
 };
 
-int ParseCommandLine(int argc, char** argv, Options& o) {
+int ParseCommandLine(int argc, char** argv, Options& o, std::string& why) {
     bool haveW = false, haveH = false, haveT = false;
     int i = 1;
     for (; i < argc; ++i) {
@@ -81,17 +81,41 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         if (a == "-maxw") target = &o.maxWidth, seen = &haveW;
         else if (a == "-maxh") target = &o.maxHeight, seen = &haveH;
         else if (a == "-time") target = &o.time, seen = &haveT;
-        else return kBadCommandLine;
-        if (*seen || i + 1 >= argc) return kBadCommandLine;
+        else {
+            why = "unknown option " + a;
+            return kBadCommandLine;
+        }
+        if (*seen) {
+            why = "the option " + a + " is given twice";
+            return kBadCommandLine;
+        }
+        if (i + 1 >= argc) {
+            why = "the option " + a + " needs a value";
+            return kBadCommandLine;
+        }
         double v = 0;
-        if (!pv::inkfold::ParseOptionNumber(argv[++i], v) || v < 0) return kBadCommandLine;
+        if (!pv::inkfold::ParseOptionNumber(argv[++i], v) || v < 0) {
+            why = "the value of " + a + " is not a number of 0 or more: " + argv[i];
+            return kBadCommandLine;
+        }
         *target = v;
         *seen = true;
     }
-    if (i >= argc || argv[i][0] == '\0') return kBadCommandLine;
+    if (i >= argc || argv[i][0] == '\0') {
+        why = "no input file is named";
+        return kBadCommandLine;
+    }
     o.input = argv[i++];
     if (i < argc) o.output = argv[i];
     return kWritten;
+}
+
+// Names a failure on standard error and gives its status.
+int Fail(int status, const std::string& text) {
+    std::fprintf(stderr, "inkfold: %s\n", text.c_str());
+    if (status == kBadCommandLine) std::fputs("usage: inkfold [-maxw WIDTH] [-maxh HEIGHT] [-time SECONDS] [--] "
+                                              "INPUT.svg [OUTPUT.pdf] (inkfold --help tells more)\n", stderr);
+    return status;
 }
 
 std::string Standardized(const std::string& path) {
@@ -125,7 +149,7 @@ cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int 
 }
 
 // Draws the drawing into the open file: a page of the size in points, the
-// drawing's pixels (96 to the inch) scaled to it.
+// drawing's pixels (72 to the inch, one point each) drawn on it.
 bool WritePdf(int fd, RsvgHandle* handle, const pv::inkfold::PageSize& page) {
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToFd, &fd, page.width, page.height);
     cairo_t* cr = cairo_create(surface);
@@ -175,20 +199,26 @@ int Run(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? kWritten : kFailed;
     }
     Options o;
-    if (ParseCommandLine(argc, argv, o) != kWritten) return kBadCommandLine;
+    std::string why;
+    if (ParseCommandLine(argc, argv, o, why) != kWritten) return Fail(kBadCommandLine, why);
+    const std::string given = o.input;
     o.input = Standardized(o.input);
-    if (o.input.empty()) return kBadCommandLine;
+    if (o.input.empty()) return Fail(kBadCommandLine, "the input name cannot be used: " + given);
     if (o.output.empty()) o.output = std::filesystem::path(o.input).replace_extension("pdf").string();
+    const std::string givenOutput = o.output;
     o.output = Standardized(o.output);
-    if (o.output.empty()) return kBadCommandLine;
+    if (o.output.empty()) return Fail(kBadCommandLine, "the output name cannot be used: " + givenOutput);
     struct stat st {};
-    if (::stat(o.input.c_str(), &st) != 0) return kNoInput;
-    if (::lstat(o.output.c_str(), &st) == 0) return kOutputExists;
+    if (::stat(o.input.c_str(), &st) != 0) return Fail(kNoInput, "the input file does not exist: " + o.input);
+    if (::lstat(o.output.c_str(), &st) == 0)
+        return Fail(kOutputExists, "the output file exists already (it is never replaced): " + o.output);
 
     std::vector<std::uint8_t> bytes;
-    if (!ReadAll(o.input, bytes)) return kFailed;
+    if (!ReadAll(o.input, bytes))
+        return Fail(kFailed, "the input cannot be read (a folder, no permission, or larger than 256 MB): " + o.input);
     pv::inkfold::PageSize page;
-    if (!pv::inkfold::ReadPageSize(bytes.data(), bytes.size(), o.maxWidth, o.maxHeight, page)) return kFailed;
+    if (!pv::inkfold::ReadPageSize(bytes.data(), bytes.size(), o.maxWidth, o.maxHeight, page, &why))
+        return Fail(kFailed, o.input + " is not an SVG drawing: " + why + "; nothing written");
     // A page without width or height holds nothing: no PDF.
     if (!(page.width > 0 && page.height > 0)) {
         std::fprintf(stderr, "inkfold: the drawing's width or height is 0 (%g x %g points): nothing written\n",
@@ -207,13 +237,20 @@ int Run(int argc, char** argv) {
     RsvgHandle* handle = rsvg_handle_new_from_gfile_sync(file, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
     g_object_unref(file);
     if (!handle) {
+        const std::string reason = error && error->message ? error->message : "librsvg cannot read it";
         if (error) g_error_free(error);
-        return kFailed;
+        return Fail(kFailed, o.input + " cannot be drawn: " + reason + "; nothing written");
     }
-    rsvg_handle_set_dpi(handle, 96.0);
+    rsvg_handle_set_dpi(handle, pv::inkfold::kPixelsPerInch);
     if (o.time > 0) std::this_thread::sleep_for(std::chrono::duration<double>(o.time));
     const int result = WriteAtomically(o.output, handle, page);
     g_object_unref(handle);
+    if (result == kOutputExists)
+        return Fail(result, "the output file was made by another program meanwhile (it is never replaced): " +
+                                o.output);
+    if (result != kWritten)
+        return Fail(result, "the PDF cannot be written (the drawing cannot be drawn, or the folder is not "
+                            "writable or full): " + o.output);
     return result;
 }
 

@@ -89,7 +89,8 @@ TEST_F(OutsidePrograms, CommandLineConvertsSvgFigAndEps) {
         std::vector<int> farbe;
     } erwartet[] = {
         {"flag.png", 2, 2, {255, 0, 0}},
-        {"flag.png", 15, 11, {0, 0, 255}},  // inside the blue band at 96 user units to the inch
+        {"flag.png", 15, 11, {0, 0, 255}},  // inside the blue band, a user unit a pixel
+        {"flag.png", 35, 25, {255, 0, 0}},  // the 40 x 30 drawing whole, not cut to 30 x 22
         {"box.png", -1, -1, {0, 0, 255}},  // the middle: fig2dev's fill colour 1, blue
         {"square.png", 30, 20, {0, 0, 255}},
     };

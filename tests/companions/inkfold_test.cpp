@@ -56,12 +56,13 @@ TEST(InkfoldLength, UnitsAndRejections) {
         bool ok;
         double points;
     } const cases[] = {
-        // User units and px are CSS pixels, 96 to the inch; a percentage is
-        // the default length whatever its number.
-        {"12", true, 9},       {"12pt", true, 12},       {"12 pt", true, 12},    {"12px", true, 9},
-        {"2pc", true, 24},     {"10cm", true, 7200 / 25.4}, {"10mm", true, 720 / 25.4}, {"2in", true, 144},
-        {"1em", true, 12},     {"1ex", true, 6},         {"50%", true, 500},     {"100%", true, 500},
-        {"1.5e1", true, 11.25}, {"-4", true, -3},        {"12ptx", false, 0},    {"auto", false, 0},
+        // User units and px are one point each; cm and mm by the unit
+        // table's 28.35 and 2.835; a percentage is the default length
+        // whatever its number.
+        {"12", true, 12},      {"12pt", true, 12},       {"12 pt", true, 12},    {"12px", true, 12},
+        {"2pc", true, 24},     {"10cm", true, 283.5},    {"10mm", true, 28.35},  {"2in", true, 144},
+        {"1em", true, 16},     {"1ex", true, 8},         {"50%", true, 500},     {"100%", true, 500},
+        {"1.5e1", true, 15},   {"-4", true, -4},         {"12ptx", false, 0},    {"auto", false, 0},
         {" 12", false, 0},     {"12 ", false, 0},        {"12pp", false, 0},     {"12 p t", false, 0},
         {"", false, 0},        {"pt", false, 0},         {"12%%", false, 0},     {"1e999", false, 0},
         {"12mi", false, 0},    {"12\n pt", true, 12},
@@ -80,7 +81,8 @@ TEST(InkfoldLength, RootElementGivesThePage) {
         bool ok;
         double w, h;
     } const cases[] = {
-        {R"(<svg width="10cm" height="5cm"/>)", true, 7200 / 25.4, 3600 / 25.4},
+        {R"(<svg width="10cm" height="5cm"/>)", true, 283.5, 141.75},
+        {R"(<svg width="200px" height="100"/>)", true, 200, 100},
         {R"(<svg/>)", true, 800, 600},
         {R"(<svg width="auto" height="12ptx"/>)", true, 0, 0},
         {R"(<svg width="50%" height="100%"/>)", true, 800, 600},
@@ -113,25 +115,47 @@ protected:
 TEST_F(InkfoldProgram, ExitStatusesAsTheShellSeesThem) {
     Write(dir / "a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10cm" height="5cm"/>)");
     Write(dir / "broken.svg", "<svg");
+    Write(dir / "html.svg", "<html><body/></html>");
     Write(dir / "-dash.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)");
     EXPECT_EQ(RunInkfold({Path("a.svg")}), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "a.pdf"));
-    EXPECT_EQ(RunInkfold({Path("a.svg")}), 208) << "the output exists";
-    EXPECT_EQ(RunInkfold({Path("missing.svg"), Path("m.pdf")}), 213);
-    EXPECT_EQ(RunInkfold({Path("broken.svg"), Path("b.pdf")}), 255);
+    // Every failure has its status and a line on standard error that
+    // names it; a success is silent.
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string said;  // part of the message on standard error
+    } const cases[] = {
+        {{Path("a.svg")}, 208, "inkfold: the output file exists already (it is never replaced): " + Path("a.pdf")},
+        {{Path("missing.svg"), Path("m.pdf")}, 213, "inkfold: the input file does not exist: " + Path("missing.svg")},
+        {{Path("broken.svg"), Path("b.pdf")}, 255,
+         "inkfold: " + Path("broken.svg") + " is not an SVG drawing: not well-formed XML (line 1: "},
+        {{Path("html.svg"), Path("b.pdf")}, 255, "is not an SVG drawing: no svg element (the document is a html)"},
+        {{"-maxw", "300", "-maxw", "400", Path("a.svg"), Path("c.pdf")}, 206,
+         "inkfold: the option -maxw is given twice"},
+        {{"-maxw", "3x", Path("a.svg"), Path("c.pdf")}, 206, "inkfold: the value of -maxw is not a number of 0 or more: 3x"},
+        {{"-maxw"}, 206, "inkfold: the option -maxw needs a value"},
+        {{"-zoom", "2", Path("a.svg"), Path("c.pdf")}, 206, "inkfold: unknown option -zoom\nusage: inkfold"},
+        {{}, 206, "inkfold: no input file is named"},
+        {{"--", Path("-dash.svg"), Path("-dash out.pdf")}, 0, ""},  // a leading dash, after "--"
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> all = {Inkfold()};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        const pvtest::ProcessResult r =
+            pvtest::detail::RunProcessUncached(all, {.out = pvtest::Stream::Capture(), .err = pvtest::Stream::Capture()});
+        const std::string shown = c.args.empty() ? std::string("(none)") : c.args.front();
+        EXPECT_EQ(r.ExitCode(), c.status) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        if (c.said.empty()) EXPECT_EQ(r.err, "") << shown;
+        else EXPECT_NE(r.err.find(c.said), std::string::npos) << shown << ": " << r.err;
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "b.pdf")) << "no partial PDF";
-    EXPECT_EQ(RunInkfold({"-maxw", "300", "-maxw", "400", Path("a.svg"), Path("c.pdf")}), 206);
-    EXPECT_EQ(RunInkfold({"-maxw", "3x", Path("a.svg"), Path("c.pdf")}), 206);
-    EXPECT_EQ(RunInkfold({"-maxw"}), 206);
-    EXPECT_EQ(RunInkfold({"-zoom", "2", Path("a.svg"), Path("c.pdf")}), 206);
-    EXPECT_EQ(RunInkfold({}), 206);
-    // A file named with a leading dash, after "--".
-    EXPECT_EQ(RunInkfold({"--", Path("-dash.svg"), Path("-dash out.pdf")}), 0);
     // Nothing but the output appeared in the folder: the temporary files went.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"-dash out.pdf", "-dash.svg", "a.pdf", "a.svg", "broken.svg"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"-dash out.pdf", "-dash.svg", "a.pdf", "a.svg", "broken.svg", "html.svg"}));
 }
 
 TEST_F(InkfoldProgram, PageSizesAndAnEmptyPage) {
@@ -140,7 +164,7 @@ TEST_F(InkfoldProgram, PageSizesAndAnEmptyPage) {
     Write(dir / "pct.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50%" height="25%"/>)");
     Write(dir / "auto.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="auto" height="5furlong"/>)");
     ASSERT_EQ(RunInkfold({Path("cm.svg")}), 0);
-    EXPECT_EQ(PageSizeLine(Path("cm.pdf")), "Page size: 283.465 x 141.732 pts");
+    EXPECT_EQ(PageSizeLine(Path("cm.pdf")), "Page size: 283.5 x 141.75 pts");
     ASSERT_EQ(RunInkfold({"-maxw", "800", "-maxh", "600", Path("none.svg")}), 0);
     EXPECT_EQ(PageSizeLine(Path("none.pdf")), "Page size: 800 x 600 pts");
     // A percentage gives the maximum, whatever its number.
@@ -152,20 +176,22 @@ TEST_F(InkfoldProgram, PageSizesAndAnEmptyPage) {
 }
 
 // The page sizes of a drawing whose content is in user units, against
-// librsvg's own (rsvg-convert): the same page where the drawing has a size
-// of its own, the content drawn alike (not cut off); where librsvg has none
-// (a percentage, "auto") rsvg-convert falls back to the content's bounds,
-// and inkfold to the maxima (a percentage) or refuses (auto); a width of 0
-// is refused by both.
+// librsvg's own (rsvg-convert at 72 pixels to the inch, where a user unit
+// is a point as it is here): the same page where the drawing has a size of
+// its own (200 px makes 200 points, not 150), the content drawn alike (not
+// cut off); where librsvg has none (a percentage, "auto") rsvg-convert
+// falls back to the content's bounds, and inkfold to the maxima (a
+// percentage) or refuses (auto); a width of 0 is refused by both.
 TEST_F(InkfoldProgram, SizesAgainstLibrsvg) {
     auto svg = [](const std::string& width) {
-        // A red band 280 user units wide: inside a 3 in (288 px) page.
+        // A red band 200 user units wide: inside a 3 in (216 pt) page.
         return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + width +
-               R"(" height="1in"><rect x="0" y="0" width="280" height="96" fill="#ff0000"/></svg>)";
+               R"(" height="1in"><rect x="0" y="0" width="200" height="72" fill="#ff0000"/></svg>)";
     };
     auto rsvg = [&](const std::string& name) {
         const pvtest::ProcessResult r = pvtest::detail::RunProcessUncached(
-            {"/usr/bin/rsvg-convert", "-f", "pdf", "-o", Path(name + "-rsvg.pdf"), Path(name + ".svg")},
+            {"/usr/bin/rsvg-convert", "-d", "72", "-p", "72", "-f", "pdf", "-o", Path(name + "-rsvg.pdf"),
+             Path(name + ".svg")},
             {.out = pvtest::Stream::Capture(), .err = pvtest::Stream::Capture()});
         return r.ExitCode() == 0 ? PageSizeLine(Path(name + "-rsvg.pdf")) : std::string("refused");
     };
@@ -183,26 +209,29 @@ TEST_F(InkfoldProgram, SizesAgainstLibrsvg) {
     };
     Write(dir / "in.svg", svg("3in"));
     Write(dir / "px.svg", svg("300"));
+    Write(dir / "pxunit.svg", svg("200px"));
     Write(dir / "pct.svg", svg("100%"));
     Write(dir / "zero.svg", svg("0"));
     Write(dir / "auto.svg", svg("auto"));
     EXPECT_EQ(rsvg("in"), "Page size: 216 x 72 pts");
     EXPECT_EQ(ours("in"), rsvg("in"));
     EXPECT_EQ(ours("px"), rsvg("px"));
-    EXPECT_EQ(ours("px"), "Page size: 225 x 72 pts");
-    // librsvg has no width of its own: the content's 280 px (210 pt).
-    EXPECT_EQ(rsvg("pct"), "Page size: 210 x 72 pts");
+    EXPECT_EQ(ours("px"), "Page size: 300 x 72 pts");
+    EXPECT_EQ(ours("pxunit"), rsvg("pxunit"));
+    EXPECT_EQ(ours("pxunit"), "Page size: 200 x 72 pts");
+    // librsvg has no width of its own: the content's 200 px.
+    EXPECT_EQ(rsvg("pct"), "Page size: 200 x 72 pts");
     EXPECT_EQ(ours("pct"), "Page size: 500 x 72 pts");
-    EXPECT_EQ(ours("pct", {"-maxw", "210"}), "Page size: 210 x 72 pts") << "with librsvg's width as the maximum";
+    EXPECT_EQ(ours("pct", {"-maxw", "200"}), "Page size: 200 x 72 pts") << "with librsvg's width as the maximum";
     EXPECT_EQ(rsvg("zero"), "refused");
     EXPECT_EQ(ours("zero"), "status 255");
-    EXPECT_EQ(rsvg("auto"), "Page size: 210 x 72 pts");
+    EXPECT_EQ(rsvg("auto"), "Page size: 200 x 72 pts");
     EXPECT_EQ(ours("auto"), "status 255");
 
-    // The 3 in page drawn alike: the band ends at 280 of 288 px, not cut
-    // off at 216.
+    // The 3 in page drawn alike: the band ends at 200 of 216 points, not
+    // cut off.
     auto pixels = [&](const std::string& pdf, const std::string& root) {
-        EXPECT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "96", Path(pdf), Path(root)}).Ok());
+        EXPECT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "72", Path(pdf), Path(root)}).Ok());
         std::ifstream in(Path(root + "-1.ppm"), std::ios::binary);
         std::string magic;
         int w = 0, h = 0, max = 0;
@@ -219,18 +248,18 @@ TEST_F(InkfoldProgram, SizesAgainstLibrsvg) {
     const int w2 = std::get<0>(theirs3in), h2 = std::get<1>(theirs3in);
     const std::vector<unsigned char>& ourPixels = std::get<2>(ours3in);
     const std::vector<unsigned char>& theirPixels = std::get<2>(theirs3in);
-    ASSERT_EQ(w1, 288);
-    ASSERT_EQ(h1, 96);
+    ASSERT_EQ(w1, 216);
+    ASSERT_EQ(h1, 72);
     ASSERT_EQ(std::make_pair(w1, h1), std::make_pair(w2, h2));
     int differing = 0;
     for (std::size_t i = 0; i < ourPixels.size(); ++i) differing += std::abs(ourPixels[i] - theirPixels[i]) > 8;
-    EXPECT_LE(differing, 3 * 96) << "one column of edge pixels at most";
+    EXPECT_LE(differing, 3 * 72) << "one column of edge pixels at most";
     auto red = [&](int x, int y) {
         const std::size_t i = std::size_t((y * w1 + x) * 3);
         return ourPixels[i] == 255 && ourPixels[i + 1] == 0 && ourPixels[i + 2] == 0;
     };
-    EXPECT_TRUE(red(270, 50));
-    EXPECT_FALSE(red(284, 50));
+    EXPECT_TRUE(red(195, 36));
+    EXPECT_FALSE(red(205, 36));
 }
 
 // The output gets the permissions of a new file under the user's umask.
@@ -260,8 +289,8 @@ TEST_F(InkfoldProgram, RedRectangleIsRed) {
     Write(dir / "red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">
         <rect x="0" y="0" width="50" height="50" fill="#ff0000"/></svg>)");
     ASSERT_EQ(RunInkfold({Path("red.svg")}), 0);
-    // At 96 dpi one pixel is one user unit: the left half red, the right white.
-    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "96", Path("red.pdf"), Path("page")}).Ok());
+    // At 72 dpi one pixel is one user unit: the left half red, the right white.
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "72", Path("red.pdf"), Path("page")}).Ok());
     std::ifstream in(Path("page-1.ppm"), std::ios::binary);
     std::string magic;
     int w = 0, h = 0, max = 0;
@@ -316,7 +345,7 @@ TEST_F(InkfoldProgram, ImagesInItsFolderAreDrawn) {
         {Inkfold(), Path("art/d.svg"), Path("out/d.pdf")}, {.err = pvtest::Stream::Capture()});
     ASSERT_EQ(r.ExitCode(), 0) << r.err;
     EXPECT_EQ(r.err, "") << "nothing was left out";
-    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "96", Path("out/d.pdf"), Path("out/page")}).Ok());
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdftoppm", "-r", "72", Path("out/d.pdf"), Path("out/page")}).Ok());
     std::ifstream in(Path("out/page-1.ppm"), std::ios::binary);
     std::string magic;
     int w = 0, h = 0, max = 0;

@@ -377,6 +377,152 @@ TEST_F(EmfReader, Fig2devExportMatchesItsCoordinates) {
     EXPECT_EQ(daneben, 0);
 }
 
+// ---- World transforms and paths, judged by librsvg
+
+SInt64 EmfFloat(float f) {
+    UInt32 u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return SInt64(u);
+}
+
+// The share of the strongly coloured pixels of `a` that have a pixel of
+// nearly the same colour in `b` within `radius` pixels; 0 when `a` has none.
+double EmfDeckung(const pvtest::Rgbabild& a, const pvtest::Rgbabild& b, int radius) {
+    const auto farbig = [](const UInt8* p) {
+        const int hell = std::max({p[0], p[1], p[2]}), dunkel = std::min({p[0], p[1], p[2]});
+        return hell - dunkel > 150 || hell < 60;
+    };
+    std::int64_t gesamt = 0, gefunden = 0;
+    for (SInt32 y = 0; y < a.hoehe; ++y)
+        for (SInt32 x = 0; x < a.breite; ++x) {
+            const UInt8* p = &a.rgba[4 * (std::size_t(y) * std::size_t(a.breite) + std::size_t(x))];
+            if (!farbig(p)) continue;
+            ++gesamt;
+            bool da = false;
+            for (int v = -radius; v <= radius && !da; ++v)
+                for (int u = -radius; u <= radius && !da; ++u) {
+                    const SInt32 X = x + u, Y = y + v;
+                    if (X < 0 || Y < 0 || X >= b.breite || Y >= b.hoehe) continue;
+                    const UInt8* q = &b.rgba[4 * (std::size_t(Y) * std::size_t(b.breite) + std::size_t(X))];
+                    da = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 120;
+                }
+            gefunden += da;
+        }
+    return gesamt ? double(gefunden) / double(gesamt) : 0;
+}
+
+// Drawings that place their shapes with world transforms (set, and
+// multiplied on either side), and paths filled, outlined or both, each
+// beside the same drawing written as SVG: our picture and rsvg-convert's
+// cover the same pixels in the same colours, within a pixel (a drawing
+// that comes out blank or unfilled covers none of the judge's).
+TEST_F(EmfReader, WorldTransformsAndPathsMatchLibrsvg) {
+    if (!pvtool::Vorhanden("/usr/bin/rsvg-convert")) GTEST_SKIP() << "librsvg2-bin is not installed";
+    const SInt64 nullstift = kEmfStock | 8;
+    const auto welt = [](EmfBau& e, UInt32 typ, float m11, float m12, float m21, float m22, float dx, float dy,
+                         SInt64 modus = -1) {
+        std::vector<SInt64> w{EmfFloat(m11), EmfFloat(m12), EmfFloat(m21), EmfFloat(m22), EmfFloat(dx), EmfFloat(dy)};
+        if (modus >= 0) w.push_back(modus);
+        e.R(typ, w);
+    };
+    // A circle of radius 30 about (50, 50) from four Bézier quarters.
+    const double k = 30 * 0.5523;
+    const std::vector<SInt32> kreis = {80, SInt32(50 + k), SInt32(50 + k), 80, 50, 80,
+                                       SInt32(50 - k), 80, 20, SInt32(50 + k), 20, 50,
+                                       20, SInt32(50 - k), SInt32(50 - k), 20, 50, 20,
+                                       SInt32(50 + k), 20, 80, SInt32(50 - k), 80, 50};
+    std::string kreissvg = "M80 50";
+    for (std::size_t i = 0; i < kreis.size(); i += 6) {
+        kreissvg += " C";
+        for (std::size_t j = 0; j < 6; ++j) kreissvg += " " + std::to_string(kreis[i + j]);
+    }
+    struct Fall {
+        const char* name;
+        EmfBau bau;
+        std::string svg;  // the body of a 100 x 100 SVG
+    };
+    std::vector<Fall> faelle;
+    {
+        EmfBau e;  // POLYGON16 in units of 1/20 pixel, brought down by the world transform
+        welt(e, 35, 0.05f, 0, 0, 0.05f, 0, 0);
+        e.Pinsel(1, 0, EmfFarbe(255, 0, 0)).Waehlen(1).Waehlen(nullstift);
+        e.Punkte16(86, {400, 400, 1600, 400, 1000, 1600});
+        faelle.push_back({"scaled polygon16", e, R"(<polygon points="20,20 80,20 50,80" fill="#ff0000"/>)"});
+    }
+    {
+        EmfBau e;  // a rectangle and an ellipse turned by 30 degrees about (50, 50)
+        const float c = 0.8660254f, sn = 0.5f;
+        welt(e, 36, c, sn, -sn, c, 50, 50, 4);
+        e.Pinsel(1, 0, EmfFarbe(0, 0, 255)).Waehlen(1).Waehlen(nullstift);
+        e.Rechteck(-30, -10, 30, 10);
+        e.Pinsel(2, 0, EmfFarbe(0, 160, 0)).Waehlen(2);
+        e.R(42, {-10, 14, 10, 34});
+        faelle.push_back({"rotated shapes", e,
+                          R"svg(<g transform="matrix(0.8660254 0.5 -0.5 0.8660254 50 50)">)svg"
+                          R"(<rect x="-30" y="-10" width="60" height="20" fill="#0000ff"/>)"
+                          R"(<ellipse cx="0" cy="24" rx="10" ry="10" fill="#00a000"/></g>)"});
+    }
+    {
+        EmfBau e;  // a shift, then a scale multiplied on the left (applied first); SAVEDC keeps it
+        welt(e, 35, 1, 0, 0, 1, 30, 0);
+        welt(e, 36, 2, 0, 0, 2, 0, 0, 2);
+        e.Pinsel(1, 0, EmfFarbe(255, 0, 0)).Waehlen(1).Waehlen(nullstift);
+        e.R(33);
+        welt(e, 36, 0, 0, 0, 0, 0, 0, 1);
+        e.R(34, {-1});
+        e.Punkte16(86, {0, 10, 20, 10, 20, 40, 0, 40});
+        // multiplied on the right (applied after): a further shift of 5 pixels down
+        welt(e, 36, 1, 0, 0, 1, 0, 5, 3);
+        e.Pinsel(2, 0, EmfFarbe(0, 0, 255)).Waehlen(2);
+        e.Rechteck(-10, 40, 10, 44);
+        faelle.push_back({"multiplied transforms", e,
+                          R"(<polygon points="30,20 70,20 70,80 30,80" fill="#ff0000"/>)"
+                          R"(<rect x="10" y="85" width="40" height="8" fill="#0000ff"/>)"});
+    }
+    {
+        EmfBau e;  // a circle of Bézier curves in a path, filled: red inside, no outline
+        e.Stift(1, 0, 1, EmfFarbe(0, 0, 0)).Pinsel(2, 0, EmfFarbe(255, 0, 0)).Waehlen(1).Waehlen(2);
+        e.R(59).R(27, {80, 50}).Punkte16(88, kreis).R(61).R(60).R(62, {0, 0, 99, 99});
+        faelle.push_back({"filled path", e, R"(<path d=")" + kreissvg + R"( Z" fill="#ff0000"/>)"});
+    }
+    {
+        EmfBau e;  // a triangle of lines and a rectangle in one path, filled and outlined
+        e.Stift(1, 0, 3, EmfFarbe(0, 0, 255)).Pinsel(2, 0, EmfFarbe(0, 200, 0)).Waehlen(1).Waehlen(2);
+        e.R(59).R(27, {10, 90}).R(54, {40, 90}).R(54, {25, 60}).R(61);
+        e.Rechteck(55, 20, 90, 50).R(60).R(63, {0, 0, 99, 99});
+        faelle.push_back({"stroked and filled path", e,
+                          R"(<g fill="#00c800" stroke="#0000ff" stroke-width="3">)"
+                          R"(<polygon points="10,90 40,90 25,60"/><rect x="55" y="20" width="35" height="30"/></g>)"});
+    }
+    {
+        EmfBau e;  // an open path of lines, outlined only; a path given up draws nothing
+        e.Stift(1, 0, 3, EmfFarbe(255, 0, 0)).Pinsel(2, 0, EmfFarbe(0, 0, 255)).Waehlen(1).Waehlen(2);
+        e.R(59).R(27, {10, 10}).R(54, {90, 10}).R(54, {90, 90}).R(60).R(64, {0, 0, 99, 99});
+        e.R(59).Rechteck(20, 30, 70, 70).R(68);
+        faelle.push_back({"stroked path", e,
+                          R"(<polyline points="10,10 90,10 90,90" fill="none" stroke="#ff0000" stroke-width="3"/>)"});
+    }
+    for (Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        bool ok = false;
+        Bildrec* b = Lesen(f.bau.Datei(), ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(b->Bildbreite, 100);
+        const std::string svg = Pfad("judge.svg"), png = Pfad("judge.png");
+        const std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)" + f.svg +
+                                 "</svg>";
+        pvtool::Schreiben(svg, Bytes(text.begin(), text.end()));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/rsvg-convert", "-b", "white", svg, "-o", png}));
+        const pvtest::Rgbabild richter = pvtest::ImageMagickRgba(png, Pfad(""));
+        ASSERT_EQ(richter.breite, 100);
+        const pvtest::Rgbabild wir{b->Bildbreite, b->Bildhoehe, pvtest::Rgbapixel(b)};
+        // Antialiased slanted edges of the judge leave a few half-covered
+        // pixels that our crisp edges do not reach.
+        EXPECT_GT(EmfDeckung(wir, richter, 1), 0.95);
+        EXPECT_GT(EmfDeckung(richter, wir, 1), 0.95);
+    }
+}
+
 // Damaged files end safely: a bad record size ends the drawing and keeps
 // what came before; a count larger than its record, an unknown record and
 // a bitmap whose parts lie outside its record are passed over; every cut

@@ -4,6 +4,7 @@
 // plots read back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -387,40 +388,37 @@ TEST(HpglReader, DamagedPlotsEnd) {
     }
 }
 
-// The plot of the plotting tools' graph program and the independent
-// renderer's picture, both cut to their ink and brought to one size by
-// ImageMagick; the ink of each must lie within two pixels of ink of the
-// other (line widths and fonts differ).
-TEST(HpglReader, GraphPlotsRenderLikeHp2xx) {
-    if (!pvtool::AlleVorhanden({"/usr/bin/graph", "/usr/bin/hp2xx", pvtool::kConvert}))
-        GTEST_SKIP() << "graph, hp2xx or convert missing";
-    pvtest::FileSandbox box;
-    const std::string daten = box.Path("data.txt"), plot = box.Path("plot.hpgl"), ref = box.Path("ref.png"),
-                      ours = box.Path("ours.ppm");
-    pvtool::Schreiben(daten, Daten("0 0\n1 1\n2 0\n3 5\n4 2\n5 3\n"));
-    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/graph", "-T", "hpgl", daten}, plot));
-    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/hp2xx", "-q", "-N", "-m", "png", "-w", "150", "-h", "150", "-d", "100",
-                                    "-f", ref, plot}));
+// Our picture of a plot and the independent renderer's (hp2xx with the
+// given options), both cut to their ink and brought to one size by
+// ImageMagick: the share of the ink pixels of each that have no ink of the
+// other within two pixels (line widths and fonts differ).
+std::pair<double, double> Hp2xxAbweichung(const pvtest::FileSandbox& box, const std::string& plot,
+                                          std::vector<std::string> optionen) {
+    const std::string ref = box.Path("ref.png"), ours = box.Path("ours.ppm");
+    std::vector<std::string> args = {"/usr/bin/hp2xx", "-q", "-m", "png", "-d", "100", "-f", ref};
+    args.insert(args.end(), optionen.begin(), optionen.end());
+    args.push_back(plot);
+    EXPECT_TRUE(pvtool::Ausfuehren(args));
     Plot p;
     Lesen(p, pvtool::Lesen(plot));
-    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(p.ok);
+    if (!p.ok) return {1, 1};
     const pvtest::Raster r = p.Pixel();
     std::string ppm = "P6\n" + std::to_string(r.breite) + " " + std::to_string(r.hoehe) + "\n255\n";
     ppm.append(r.rgb.begin(), r.rgb.end());
     pvtool::Schreiben(ours, Daten(ppm));
     auto normiert = [](const std::string& datei) {
         std::string text;
-        pvtool::Ausfuehren({pvtool::kConvert, datei, "-colorspace", "gray", "-trim", "+repage", "-filter", "box",
-                            "-resize", "200x200!", "-threshold", "97%", "-depth", "8", "-type", "truecolor", "ppm:-"},
+        pvtool::Ausfuehren({pvtool::kConvert, datei, "-background", "white", "-flatten", "-colorspace", "gray",
+                            "-trim", "+repage", "-filter", "box", "-resize", "200x200!", "-threshold", "97%",
+                            "-depth", "8", "-type", "truecolor", "ppm:-"},
                            &text);
         pvtest::Raster n;
         EXPECT_TRUE(pvtest::Ppmlesen(text, n)) << datei;
         return n;
     };
     const pvtest::Raster a = normiert(ours), b = normiert(ref);
-    ASSERT_EQ(a.breite, 200);
-    ASSERT_EQ(b.breite, 200);
-    // Share of ink pixels of one without ink of the other within 2 pixels.
+    if (a.breite != 200 || b.breite != 200) return {1, 1};
     auto ohneNachbar = [](const pvtest::Raster& x, const pvtest::Raster& y) {
         int tinte = 0, allein = 0;
         for (int j = 0; j < 200; ++j)
@@ -431,8 +429,145 @@ TEST(HpglReader, GraphPlotsRenderLikeHp2xx) {
             }
         return tinte ? double(allein) / tinte : 1.0;
     };
-    EXPECT_LT(ohneNachbar(a, b), 0.02);
-    EXPECT_LT(ohneNachbar(b, a), 0.02);
+    return {ohneNachbar(a, b), ohneNachbar(b, a)};
+}
+
+// The plot of the plotting tools' graph program against hp2xx's picture.
+TEST(HpglReader, GraphPlotsRenderLikeHp2xx) {
+    if (!pvtool::AlleVorhanden({"/usr/bin/graph", "/usr/bin/hp2xx", pvtool::kConvert}))
+        GTEST_SKIP() << "graph, hp2xx or convert missing";
+    pvtest::FileSandbox box;
+    const std::string daten = box.Path("data.txt"), plot = box.Path("plot.hpgl");
+    pvtool::Schreiben(daten, Daten("0 0\n1 1\n2 0\n3 5\n4 2\n5 3\n"));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/graph", "-T", "hpgl", daten}, plot));
+    const auto [unsere, ihre] = Hp2xxAbweichung(box, plot, {"-N", "-w", "150", "-h", "150"});
+    EXPECT_LT(unsere, 0.02);
+    EXPECT_LT(ihre, 0.02);
+}
+
+// Plots that fig2dev writes for a drawing of shapes, in landscape (IP with
+// P1 y above P2 y, IW, SC in inches) and in portrait (RO 90 before them):
+// the drawing comes out as it was drawn, upright and whole, as hp2xx draws
+// it (turned back by a quarter for the portrait plot, since hp2xx turns
+// the paper by RO).
+TEST(HpglReader, Fig2devPlotsRenderLikeHp2xx) {
+    if (!pvtool::AlleVorhanden({"/usr/bin/fig2dev", "/usr/bin/hp2xx", pvtool::kConvert}))
+        GTEST_SKIP() << "fig2dev, hp2xx or convert missing";
+    pvtest::FileSandbox box;
+    // The FIG file's orientation decides: a portrait drawing is plotted
+    // with RO 90 before its scaling.
+    for (const std::string orientierung : {"Landscape", "Portrait"}) {
+        SCOPED_TRACE(orientierung);
+        const std::string fig = box.Path(orientierung + ".fig"), plot = box.Path(orientierung + ".hpl");
+        pvtool::Schreiben(fig, Daten("#FIG 3.2\n" + orientierung + "\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n"
+                                     "2 2 0 1 0 7 50 -1 -1 0.000 0 0 -1 0 0 5\n"
+                                     "\t 1200 1200 3600 1200 3600 2400 1200 2400 1200 1200\n"
+                                     "2 3 0 1 0 7 50 -1 -1 0.000 0 0 -1 0 0 4\n"
+                                     "\t 4200 1200 5400 1200 4800 3600 4200 1200\n"
+                                     "2 1 0 1 0 7 50 -1 -1 0.000 0 0 -1 0 0 3\n"
+                                     "\t 1200 3000 3600 3000 3600 4200\n"));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/fig2dev", "-L", "ibmgl", fig, plot}));
+        const std::string text = [&] {
+            const Bytes b = pvtool::Lesen(plot);
+            return std::string(b.begin(), b.end());
+        }();
+        ASSERT_NE(text.find("IW"), std::string::npos);
+        const bool gedreht = text.find("RO90") != std::string::npos;
+        EXPECT_EQ(gedreht, orientierung == "Portrait");
+        Plot p;
+        Lesen(p, Daten(text));
+        ASSERT_TRUE(p.ok);
+        // 3.5 x 2.5 inches of shapes at 0.25 mm a pixel, the margin round them.
+        EXPECT_NEAR(p.bild->Bildbreite, 4 + 3.5 * 101.6, 3);
+        EXPECT_NEAR(p.bild->Bildhoehe, 4 + 2.5 * 101.6, 3);
+        const auto [unsere, ihre] =
+            Hp2xxAbweichung(box, plot, gedreht ? std::vector<std::string>{"-r", "270"} : std::vector<std::string>{});
+        EXPECT_LT(unsere, 0.02);
+        EXPECT_LT(ihre, 0.02);
+    }
+}
+
+// Labels as fig2dev centres and right-aligns them (CP moves the pen back
+// by half or all of the label's character cells), a file that opens with a
+// comment (CO), and label line breaks: a carriage return brings the pen
+// back to the start of the line, a line feed one line (two character
+// heights) down.
+TEST(HpglReader, LabelCellsCommentsAndLineBreaks) {
+    if (!pvtool::AlleVorhanden({"/usr/bin/fig2dev"})) GTEST_SKIP() << "fig2dev missing";
+    pvtest::FileSandbox box;
+    const std::string fig = box.Path("labels.fig"), plot = box.Path("labels.hpl");
+    // A box 3 x 2 inches from (1, 1); "Hello" centred at x 2.5, "Right"
+    // ending at x 3.5.
+    pvtool::Schreiben(fig, Daten("#FIG 3.2\nLandscape\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n"
+                                 "2 2 0 1 0 7 50 -1 -1 0.000 0 0 -1 0 0 5\n"
+                                 "\t 1200 1200 4800 1200 4800 3600 1200 3600 1200 1200\n"
+                                 "4 1 0 50 -1 0 24 0.0000 4 270 1200 3000 2000 Hello\\001\n"
+                                 "4 2 0 50 -1 0 12 0.0000 4 135 600 4200 3000 Right\\001\n"));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/fig2dev", "-L", "ibmgl", fig, plot}));
+    Plot p;
+    Lesen(p, pvtool::Lesen(plot));
+    ASSERT_TRUE(p.ok);
+    const pvtest::Raster r = p.Pixel();
+    // The box is the picture's ink frame; the labels' ink lies inside it.
+    const double k = (r.breite - 4) / 3600.0;  // pixels per FIG unit
+    const auto fx = [&](double x) { return 2 + (x - 1200) * k; };
+    const auto fy = [&](double y) { return 2 + (y - 1200) * k; };
+    const auto tinte = [&](int l, int t, int rechts, int unten) {
+        std::array<int, 4> b{1 << 30, 1 << 30, -1, -1};
+        for (int y = t; y < unten; ++y)
+            for (int x = l; x < rechts; ++x)
+                if (Dunkel(r, x, y, x + 1, y + 1)) {
+                    b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
+                    b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+                }
+        return b;
+    };
+    const auto hallo = tinte(6, int(fy(1500)), r.breite - 6, int(fy(2100)));
+    ASSERT_GE(hallo[2], 0);
+    EXPECT_NEAR((hallo[0] + hallo[2]) / 2.0, fx(3000), 5) << hallo[0] << " " << hallo[2];
+    EXPECT_GT(hallo[2] - hallo[0], 0.7 * 1200 * k);  // five cells of a 24-point label
+    const auto rechts = tinte(6, int(fy(2800)), r.breite - 6, int(fy(3100)));
+    ASSERT_GE(rechts[2], 0);
+    EXPECT_LE(rechts[2], fx(4200) + 1);
+    EXPECT_GE(rechts[2], fx(4200) - 8);
+
+    // A comment first, with a ';' in its text, and without quotes; the
+    // plot after it is drawn as without.
+    const std::string zeichnung = "IN;SP1;PA1000,1000;PD3000,1000,3000,3000,1000,3000,1000,1000;PU;";
+    Plot ohne;
+    Lesen(ohne, Daten(zeichnung));
+    ASSERT_TRUE(ohne.ok);
+    for (const std::string kommentar : {"CO\"made by hand; v2\";", "CO \"x\"\r\n", "CO;"}) {
+        Plot mit;
+        Lesen(mit, Daten(kommentar + zeichnung));
+        ASSERT_TRUE(mit.ok) << kommentar;
+        EXPECT_EQ(mit.Pixel().rgb, ohne.Pixel().rgb) << kommentar;
+    }
+
+    // Two lines: the second starts below the first at the same column,
+    // two character heights (8 mm, 32 pixels) further down.
+    Plot zeilen;
+    Lesen(zeilen, Daten("IN;SP1;PA0,0;PD;PU;SI0.3,0.4;PA400,2000;LBone\r\ntwo\x03;PA4000,4000;PD;PU;"));
+    ASSERT_TRUE(zeilen.ok);
+    const pvtest::Raster z = zeilen.Pixel();
+    std::vector<int> zeilenmitte;
+    std::vector<int> anfang;
+    for (int y = 0, start = -1; y <= z.hoehe; ++y) {
+        const bool tinte_da = y < z.hoehe && Dunkel(z, 20, y, z.breite - 4, y + 1) > 0;
+        if (tinte_da && start < 0) start = y;
+        if (!tinte_da && start >= 0) {
+            zeilenmitte.push_back((start + y) / 2);
+            int links = z.breite;
+            for (int x = 20; x < z.breite - 4 && links == z.breite; ++x)
+                if (Dunkel(z, x, start, x + 1, y)) links = x;
+            anfang.push_back(links);
+            start = -1;
+        }
+    }
+    ASSERT_EQ(zeilenmitte.size(), 2u);
+    EXPECT_NEAR(zeilenmitte[1] - zeilenmitte[0], 32, 3);
+    EXPECT_NEAR(anfang[1], anfang[0], 3);
+    EXPECT_NEAR(anfang[0], 2 + 40 + 2, 4);  // the label starts at x 400 (40 pixels), its glyph centred in its cell
 }
 
 // Our saved plots open again: with one pixel a plotter step of the

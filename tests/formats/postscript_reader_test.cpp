@@ -15,6 +15,7 @@
 #include <tuple>
 #include <cmath>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -334,8 +335,16 @@ TEST(PostScriptCommand, ArgumentsBoundingBoxAndCeiling) {
     EXPECT_TRUE(amende.amende);
     EXPECT_EQ((std::vector<SInt32>{amende.llx, amende.lly, amende.urx, amende.ury}),
               (std::vector<SInt32>{7, 8, 90, 100}));
-    EXPECT_TRUE(pv::eps::Showpagesuchen("xx showpage", 11));
-    EXPECT_FALSE(pv::eps::Showpagesuchen("showpag", 7));
+    // showpage as the program runs it, not where it is only named.
+    const std::pair<const char*, bool> seiten[] = {
+        {"xx showpage", true},          {"showpag", false},
+        {"fill showpage\n%%EOF", true}, {" /sp {showpage} def\n1 1 moveto", false},
+        {"/sp { gsave showpage grestore } def sp", false},
+        {"% showpage\n(showpage) show", false}, {"/showpage load pop", false},
+        {"{ (}) } pop showpage", true},  {"xshowpage showpagex", false},
+    };
+    for (const auto& [text, erwartet] : seiten)
+        EXPECT_EQ(pv::eps::Showpagesuchen(text, SInt32(std::strlen(text))), erwartet) << text;
 
     pv::eps::Interpreterauftrag a;
     a.box = Begrenzung{0, 0, 612, 792};
@@ -620,10 +629,37 @@ TEST_F(PostScriptTools, BoxInTheTrailerOrBehindADosHeader) {
         d.insert(d.end(), ps.begin(), ps.end());
         pvtool::Schreiben(dosspaet, d);
     }
+    // A DOS file whose PostScript leaves its box to the trailer, the
+    // preview behind it.
+    const std::string dosende = Pfad("dos-atend.eps");
+    {
+        const Bytes ps = pvtool::Lesen(ende);
+        Bytes d(30, 0);
+        const Bytes vorschau(5000, 0x55);
+        const auto le32 = [&d](std::size_t at, UInt32 v) {
+            for (int i = 0; i < 4; ++i) d[at + i] = UInt8(v >> (8 * i));
+        };
+        le32(0, 0xC6D3D0C5u);
+        le32(4, 30);
+        le32(8, UInt32(ps.size()));
+        le32(20, UInt32(30 + ps.size()));
+        le32(24, UInt32(vorschau.size()));
+        d[28] = d[29] = 0xFF;
+        d.insert(d.end(), ps.begin(), ps.end());
+        d.insert(d.end(), vorschau.begin(), vorschau.end());
+        pvtool::Schreiben(dosende, d);
+    }
+    // Plain PostScript headers (no "EPSF", which the interpreter needs
+    // before it crops to a box) with a box: one calls showpage, one only
+    // defines a procedure around it, as plotting programs write them.
+    const std::string ps2 = Datei("ps2.eps", Text("%!PS-Adobe-2.0\n%%BoundingBox: 100 200 160 240\n" + zeichnung +
+                                                  "showpage\n"));
+    const std::string definiert = Datei("sp.eps", Text("%!PS-Adobe-2.0\n%%BoundingBox: 100 200 160 240\n"
+                                                       " /sp {showpage} def /f {fill} def\n" + zeichnung));
     const std::string png = Pfad("kopf.png");
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
                                     "-sDEVICE=png16m", "-r72", "-sOutputFile=" + png, kopf}));
-    for (const std::string& eps : {ende, dos, dosspaet}) Vergleichen(eps, png);
+    for (const std::string& eps : {ende, dos, dosspaet, dosende, ps2, definiert}) Vergleichen(eps, png);
 }
 
 TEST_F(PostScriptTools, HostilePostScriptIsStopped) {

@@ -655,6 +655,184 @@ TEST_F(WmfReader, WindowOriginRules) {
     EXPECT_NE(Kommentar(e.bild).find("Content: 10 + 20 + 20 + 30"), std::string::npos);
 }
 
+// Drawings that change their window or viewport between their parts, as
+// charts do for their plot area: each part lands where its set-up puts it
+// (not squeezed into a corner at the scale of the first window). A window
+// changed inside SAVEDC and RESTOREDC is judged by wmf2gd; viewports (which
+// wmf2gd places otherwise) by the geometry they give.
+TEST_F(WmfReader, WindowsAndViewportsBetweenParts) {
+    const auto rahmen = [](Wmf& w) {
+        w.R(0x0103, {8}).R(0x020B, {0, 0}).R(0x020C, {200, 400});
+        w.Stift(0, 2, 0, 0, 255).Pinsel(1, 0, 0, 0).Waehlen(0).Waehlen(1).R(0x041B, {200, 400, 0, 0});
+    };
+    Wmf fenster;
+    rahmen(fenster);
+    // A window of a tenth: the red box fills the lower right quarter.
+    fenster.R(0x001E).R(0x020B, {0, 0}).R(0x020C, {20, 40});
+    fenster.R(0x01F0, {1}).Pinsel(0, 255, 0, 0).Waehlen(1).R(0x041B, {20, 40, 10, 20});
+    fenster.R(0x0127, {-1});
+    // Back in the first window: a green line corner to corner.
+    fenster.Stift(0, 2, 0, 160, 0).Waehlen(2).R(0x0214, {200, 0}).R(0x0213, {0, 400});
+    Wmf sicht;
+    rahmen(sicht);
+    // A viewport of the upper right quarter for the whole window; then a
+    // window origin and a shifted viewport origin for a green circle.
+    sicht.R(0x020E, {200, 400}).R(0x001E).R(0x020D, {0, 200}).R(0x020E, {100, 200});
+    sicht.R(0x01F0, {1}).Pinsel(0, 255, 0, 0).Waehlen(1).R(0x041B, {200, 400, 0, 0});
+    sicht.R(0x0127, {-1}).R(0x001E).R(0x020B, {-100, -100}).R(0x0211, {100, 0});
+    sicht.R(0x01F0, {1}).Pinsel(0, 0, 200, 0).Waehlen(1).R(0x0418, {0, 0, -80, -80});
+    sicht.R(0x0127, {-1});
+    const struct {
+        const char* name;
+        const Wmf& w;
+        bool richter;
+        std::vector<std::array<int, 5>> punkte;  // x, y, red, green, blue
+    } faelle[] = {
+        {"window", fenster, true, {{300, 150, 255, 0, 0}, {210, 110, 255, 0, 0}, {100, 100, 255, 255, 255},
+                                   {50, 50, 255, 255, 255}, {390, 190, 255, 0, 0}}},
+        {"viewport", sicht, false, {{300, 50, 255, 0, 0}, {210, 90, 255, 0, 0}, {100, 50, 255, 255, 255},
+                                    {300, 150, 255, 255, 255}, {60, 160, 0, 200, 0}, {150, 160, 255, 255, 255}}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Bytes d = f.w.Datei(true, {0, 0, 400, 200}, 1440);
+        Ergebnis e = Lesen(d);
+        ASSERT_TRUE(e.ok);
+        ASSERT_EQ(e.bild->Bildbreite, 400);
+        ASSERT_EQ(e.bild->Bildhoehe, 200);
+        const std::vector<UInt8> rgba = pvtest::Rgbapixel(e.bild);
+        for (const auto& p : f.punkte) {
+            const UInt8* q = &rgba[4 * (std::size_t(p[1]) * 400 + std::size_t(p[0]))];
+            EXPECT_TRUE(std::abs(q[0] - p[2]) < 40 && std::abs(q[1] - p[3]) < 40 && std::abs(q[2] - p[4]) < 40)
+                << p[0] << "," << p[1] << ": " << int(q[0]) << " " << int(q[1]) << " " << int(q[2]);
+        }
+        if (f.richter && pvtool::Vorhanden("/usr/bin/wmf2gd")) {
+            const long abweichend = Abweichendzuwmf2gd(d, e.bild, f.name);
+            EXPECT_GE(abweichend, 0);
+            EXPECT_LT(abweichend, 400 * 200 / 40);
+        }
+    }
+}
+
+// Texts placed as the metafile's drawing model places them: with
+// TA_UPDATECP each text stands at the current point and moves it on (digits
+// written one record each stand side by side, not over each other); the
+// spacing of EXTTEXTOUT puts each character at its advance; a font in the
+// Symbol character set draws Greek letters and signs, upright when only
+// its orientation (not its escapement) is set. Spacing and the Symbol font
+// are judged by wmf2gd (which does not move the current point).
+TEST_F(WmfReader, TextPositionsSpacingAndTheSymbolFont) {
+    EXPECT_EQ(pv::wmf::Wmfsymboltext("abgp"), "\u03B1\u03B2\u03B3\u03C0");
+    EXPECT_EQ(pv::wmf::Wmfsymboltext("ABW12+"), "\u0391\u0392\u03A912+");
+    EXPECT_EQ(pv::wmf::Wmfsymboltext("\xB3\xA5\xD6\xE5\xF2"), "\u2265\u221E\u221A\u2211\u222B");
+    const auto text = [](SInt32 x, SInt32 y, const std::string& t, std::vector<SInt32> abstaende = {}) {
+        Bytes roh(t.begin(), t.end());
+        if (roh.size() & 1) roh.push_back(0);
+        for (SInt32 a : abstaende) W16(roh, a);
+        return std::make_pair(std::vector<SInt32>{y, x, SInt32(t.size()), 0}, roh);
+    };
+    const auto zeichnung = [&](const std::string& symbolname, UInt8 zeichensatz) {
+        Wmf w;
+        w.Stift(0, 1, 255, 255, 255).Pinsel(1, 0, 0, 0).Waehlen(0).Waehlen(1).R(0x041B, {300, 400, 0, 0});
+        w.Schrift(-40, "Arial").Waehlen(2);
+        // Three digits at the current point (TA_UPDATECP | TA_BASELINE).
+        w.R(0x012E, {1 | 24}).R(0x0214, {80, 20});
+        for (const char* ziffer : {"1", "2", "3"}) {
+            const auto [worte, roh] = text(0, 0, ziffer);
+            w.R(0x0A32, worte, roh);
+        }
+        // Three digits spaced 80 units apart.
+        w.R(0x012E, {24});
+        const auto [worte, roh] = text(20, 160, "456", {80, 80, 80});
+        w.R(0x0A32, worte, roh);
+        // The Symbol font (character set 2), its orientation a quarter turn
+        // and its escapement 0.
+        Bytes schrift;
+        for (SInt32 v : {-40, 0, 0, 900, 400}) W16(schrift, v);
+        for (UInt8 v : {UInt8(0), UInt8(0), UInt8(0), zeichensatz, UInt8(0), UInt8(0), UInt8(0), UInt8(0)})
+            schrift.push_back(v);
+        Bytes n(symbolname.begin(), symbolname.end());
+        n.resize(32, 0);
+        schrift.insert(schrift.end(), n.begin(), n.end());
+        w.R(0x02FB, {}, schrift).Waehlen(3);
+        const auto [w2, r2] = text(20, 250, "abgp");
+        w.R(0x0A32, w2, r2);
+        return w.Datei(true, {0, 0, 400, 300}, 1440);
+    };
+    const Bytes d = zeichnung("Symbol", 2);
+    Ergebnis e = Lesen(d);
+    ASSERT_TRUE(e.ok);
+    ASSERT_EQ(e.bild->Bildbreite, 400);
+    const std::vector<UInt8> rgba = pvtest::Rgbapixel(e.bild);
+    const auto dunkel = [](const std::vector<UInt8>& p, int breite, int x, int y) {
+        const UInt8* q = &p[4 * (std::size_t(y) * std::size_t(breite) + std::size_t(x))];
+        return q[0] + q[1] + q[2] < 3 * 128;
+    };
+    // The ink of a band of rows: its box, and the runs of columns with ink.
+    struct Band {
+        int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+        std::vector<std::pair<int, int>> laeufe;
+    };
+    const auto band = [&](const std::vector<UInt8>& p, int breite, int von, int bis) {
+        Band k;
+        int start = -1;
+        for (int x = 0; x <= breite; ++x) {
+            bool spalte = false;
+            for (int y = von; y < bis && x < breite; ++y)
+                if (dunkel(p, breite, x, y)) {
+                    spalte = true;
+                    k.l = std::min(k.l, x), k.r = std::max(k.r, x), k.t = std::min(k.t, y), k.b = std::max(k.b, y);
+                }
+            if (spalte && start < 0) start = x;
+            if (!spalte && start >= 0) k.laeufe.emplace_back(start, x - 1), start = -1;
+        }
+        return k;
+    };
+    // Side by side from the current point at x 20, each after the last.
+    const Band laufend = band(rgba, 400, 40, 95);
+    ASSERT_EQ(laufend.laeufe.size(), 3u);
+    EXPECT_NEAR(laufend.laeufe[0].first, 22, 4);
+    EXPECT_GT(laufend.laeufe[2].first - laufend.laeufe[0].first, 30);
+    const Band gespreizt = band(rgba, 400, 120, 175), symbol = band(rgba, 400, 200, 265);
+    ASSERT_EQ(gespreizt.laeufe.size(), 3u);
+    EXPECT_NEAR(gespreizt.laeufe[1].first - gespreizt.laeufe[0].first, 80, 4);
+    EXPECT_NEAR(gespreizt.laeufe[2].first - gespreizt.laeufe[1].first, 80, 4);
+    // Upright: a line of text wider than tall.
+    ASSERT_GE(symbol.r, 0);
+    EXPECT_GT(symbol.r - symbol.l, 2 * (symbol.b - symbol.t));
+    // Not the Latin letters of the same bytes; the character set alone, or
+    // the name alone, makes the font the Symbol font.
+    const auto signs = [&](const Bytes& datei) {
+        Ergebnis f = Lesen(datei);
+        EXPECT_TRUE(f.ok);
+        const std::vector<UInt8> p = f.ok ? pvtest::Rgbapixel(f.bild) : std::vector<UInt8>(rgba.size(), 255);
+        long anders = 0;
+        for (int y = 200; y < 265; ++y)
+            for (int x = 0; x < 400; ++x) anders += dunkel(rgba, 400, x, y) != dunkel(p, 400, x, y);
+        return anders;
+    };
+    EXPECT_GT(signs(zeichnung("Arial", 0)), 300);
+    EXPECT_EQ(signs(zeichnung("Arial", 2)), 0);
+    EXPECT_EQ(signs(zeichnung("Symbol", 0)), 0);
+    if (pvtool::Vorhanden("/usr/bin/wmf2gd")) {
+        const std::string wmf = Pfad("texte.wmf"), png = Pfad("texte-gd.png");
+        pvtool::Schreiben(wmf, d);
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/wmf2gd", "-t", "png", "--maxwidth=401", "--maxheight=301",
+                                        "--maxsize", "-o", png, wmf}));
+        const pvtest::Rgbabild gd = pvtest::ImageMagickRgba(png, Pfad(""));
+        ASSERT_GE(gd.breite, 400);
+        const Band gg = band(gd.rgba, gd.breite, 120, 175), gs = band(gd.rgba, gd.breite, 200, 265);
+        ASSERT_EQ(gg.laeufe.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(gespreizt.laeufe[i].first, gg.laeufe[i].first, 4) << i;
+        // The signs start and stand where the judge's do (their widths
+        // differ with the fonts).
+        ASSERT_GE(gs.r, 0);
+        EXPECT_NEAR(symbol.l, gs.l, 5);
+        EXPECT_NEAR(symbol.b, gs.b, 8);
+        EXPECT_GT(gs.r - gs.l, 2 * (gs.b - gs.t));
+    }
+}
+
 // Metafile to PDF: the page size within 8096 points, text kept as text, the
 // drawing rendered by poppler; other files give no PDF.
 TEST_F(WmfReader, ConvertsToPdf) {

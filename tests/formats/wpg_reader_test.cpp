@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/reader_messages.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/process.h"
@@ -467,6 +468,23 @@ TEST(WpgReader, RecognitionAndDamagedFiles) {
         Lesen(g, f.d);
         EXPECT_FALSE(g.ok) << f.name;
         EXPECT_EQ(g.gemeldet, f.gemeldet) << f.name;
+    }
+    // Record format 2 with nothing this reader draws (a text line and a
+    // poly-curve) is refused with its reason, not shown as a blank page.
+    {
+        Bytes z = Kopf(2);
+        R2(z, 0x01, H({1200, 1200}) + Bytes{0} + H({0, 0, 400, 300, 0, 0, 400, 300}));
+        R2(z, 0x20, H({5}) + Bytes{'H', 'e', 'l', 'l', 'o'});
+        R2(z, 0x13, H({0xE000, 4}) + H({0, 0, 10, 10, 100, 100, 200, 0}));
+        R2(z, 0x02, {});
+        pvtest::Messages meldungen;
+        Gelesen g;
+        Lesen(g, z, "clip.wpg");
+        EXPECT_FALSE(g.ok);
+        EXPECT_TRUE(g.gemeldet);
+        EXPECT_NE(meldungen.Text().find("clip.wpg cannot be read: it is a WPG drawing of record format 2"),
+                  std::string::npos)
+            << meldungen.Text();
     }
     // Point lists and colour maps longer than the file, huge sizes, and
     // every prefix of the fixtures: read or refused within the file.

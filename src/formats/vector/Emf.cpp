@@ -2,7 +2,11 @@
 // (hundredths of a millimetre) and the reference device (pixels and
 // millimetres); the records are replayed with their published layouts
 // through the same Core Graphics drawing, objects, texts and bitmaps as
-// the Windows metafiles. Every record is checked before it is read: a size
+// the Windows metafiles. Logical points go through the world transform
+// (SETWORLDTRANSFORM, MODIFYWORLDTRANSFORM; kept by SAVEDC) before the map
+// mode; shapes drawn between BEGINPATH and ENDPATH become the path's
+// figures, which FILLPATH, STROKEPATH and STROKEANDFILLPATH draw. Every
+// record is checked before it is read: a size
 // of at least 8 bytes, a multiple of 4, inside the file; counts against the
 // record's size. Records this replay does not draw are passed over by their
 // size and listed in the image comment.
@@ -55,9 +59,31 @@ struct Emfabbildung {
     double vox = 0, voy = 0, vex = 1, vey = 1;
 };
 
+// World space to page space: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
+struct Emfwelt {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    // Neither rotated nor sheared: boxes stay boxes.
+    bool gerade() const { return m12 == 0 && m21 == 0; }
+    CGPoint an(double x, double y) const { return CGPoint{x * m11 + y * m21 + dx, x * m12 + y * m22 + dy}; }
+    // How much lengths grow (pen widths, font heights).
+    double mass() const { return std::sqrt(std::fabs(m11 * m22 - m12 * m21)); }
+    // This transform applied first, then `b`.
+    Emfwelt dann(const Emfwelt& b) const {
+        return Emfwelt{m11 * b.m11 + m12 * b.m21, m11 * b.m12 + m12 * b.m22,
+                       m21 * b.m11 + m22 * b.m21, m21 * b.m12 + m22 * b.m22,
+                       dx * b.m11 + dy * b.m21 + b.dx, dx * b.m12 + dy * b.m22 + b.dy};
+    }
+    bool brauchbar() const {
+        for (double v : {m11, m12, m21, m22, dx, dy})
+            if (!std::isfinite(v) || std::fabs(v) > 1e9) return false;
+        return true;
+    }
+};
+
 struct Emfstand {
     Wmfattribute attr;
     Emfabbildung abb;
+    Emfwelt welt;
 };
 
 struct Emfzeichner {
@@ -67,8 +93,15 @@ struct Emfzeichner {
     double pxmmx = 1, pxmmy = 1;  // reference device pixels per millimetre
     double fl = 0, ft = 0;        // the frame's top left in device pixels
     Emfabbildung abb;
+    Emfwelt welt;
     std::vector<std::optional<Wmfobjekt>> objekte;
     std::vector<Emfstand> gesichert;
+    // The path between BEGINPATH and ENDPATH: its figures (device pixels)
+    // and whether each is closed; the last one takes further lines while
+    // `figuroffen`.
+    bool impfad = false, figuroffen = false;
+    std::vector<std::vector<CGPoint>> pfadfiguren;
+    std::vector<bool> pfadzu;
 
     void faktoren(double& sx, double& sy) const {
         double e = 0;
@@ -95,26 +128,35 @@ struct Emfzeichner {
         sx = e * pxmmx;
         sy = -e * pxmmy;
     }
-    double px(double x) const {
+    // Page space to the picture's pixels: the map mode with the window and
+    // viewport.
+    double seitex(double x) const {
         double sx = 1, sy = 1;
         faktoren(sx, sy);
-        return std::clamp(std::round(((x - abb.wox) * sx + abb.vox - fl) * rec.scale), -kEmfgrenze, kEmfgrenze);
+        const double v = ((x - abb.wox) * sx + abb.vox - fl) * rec.scale;
+        return std::isfinite(v) ? std::clamp(std::round(v), -kEmfgrenze, kEmfgrenze) : 0;
     }
-    double py(double y) const {
+    double seitey(double y) const {
         double sx = 1, sy = 1;
         faktoren(sx, sy);
-        return std::clamp(std::round(((y - abb.woy) * sy + abb.voy - ft) * rec.scale), -kEmfgrenze, kEmfgrenze);
+        const double v = ((y - abb.woy) * sy + abb.voy - ft) * rec.scale;
+        return std::isfinite(v) ? std::clamp(std::round(v), -kEmfgrenze, kEmfgrenze) : 0;
+    }
+    // A logical point in pixels: the world transform, then the page's.
+    CGPoint pt(double x, double y) const {
+        const CGPoint w = welt.an(x, y);
+        return CGPoint{seitex(w.x), seitey(w.y)};
     }
     // A length along x (pen widths) or y (font heights) in pixels.
     double laengex(double l) const {
         double sx = 1, sy = 1;
         faktoren(sx, sy);
-        return std::fabs(l * sx * rec.scale);
+        return std::fabs(l * sx * rec.scale * (welt.gerade() ? welt.m11 : welt.mass()));
     }
     double laengey(double l) const {
         double sx = 1, sy = 1;
         faktoren(sx, sy);
-        return std::fabs(l * sy * rec.scale);
+        return std::fabs(l * sy * rec.scale * (welt.gerade() ? welt.m22 : welt.mass()));
     }
     double cy(double y) const { return H - y; }
 
@@ -134,9 +176,19 @@ struct Emfzeichner {
             if (schliessen) CGContextClosePath(c);
         }
     }
-    // Fills closed shapes with the brush, then outlines them with the pen.
+    // Fills closed shapes with the brush, then outlines them with the pen;
+    // inside a path bracket the shapes become figures of the path instead.
     void zeichnen(const std::vector<std::vector<CGPoint>>& teile, bool geschlossen) {
         if (teile.empty()) return;
+        if (impfad) {
+            for (const auto& t : teile) {
+                if (t.empty() || pfadfiguren.size() >= std::size_t(kEmfmaxpunkte)) continue;
+                pfadfiguren.push_back(t);
+                pfadzu.push_back(geschlossen);
+            }
+            figuroffen = false;
+            return;
+        }
         if (geschlossen && rec.attr.pinselstil != 1) {
             farbe(rec.attr.pinselfarbe, true);
             pfad(teile, true);
@@ -149,7 +201,56 @@ struct Emfzeichner {
             CGContextStrokePath(c);
         }
     }
+    // Lines of the path from the current point `von` (LINETO, POLYLINETO,
+    // POLYBEZIERTO): they go on the open figure, or begin one at `von`.
+    void pfadweiter(CGPoint von, const std::vector<CGPoint>& punkte) {
+        if (!figuroffen || pfadfiguren.empty()) {
+            if (pfadfiguren.size() >= std::size_t(kEmfmaxpunkte)) return;
+            pfadfiguren.push_back({von});
+            pfadzu.push_back(false);
+            figuroffen = true;
+        }
+        auto& f = pfadfiguren.back();
+        if (f.size() + punkte.size() > kEmfmaxkurvenpunkte) return;
+        f.insert(f.end(), punkte.begin(), punkte.end());
+    }
+    void pfadleeren() {
+        pfadfiguren.clear();
+        pfadzu.clear();
+        figuroffen = false;
+    }
+    // FILLPATH, STROKEPATH, STROKEANDFILLPATH: every figure is filled as
+    // closed with the brush and the fill mode; the outline closes the
+    // figures that were closed. The path is used up.
+    void pfadzeichnen(bool fuellen, bool umranden) {
+        if (fuellen && rec.attr.pinselstil != 1 && !pfadfiguren.empty()) {
+            farbe(rec.attr.pinselfarbe, true);
+            pfad(pfadfiguren, true);
+            CGContextDrawPath(c, rec.attr.fuellmodus != 2 ? kCGPathEOFill : kCGPathFill);
+        }
+        if (umranden && rec.attr.stiftstil != 5 && !pfadfiguren.empty()) {
+            farbe(rec.attr.stiftfarbe, false);
+            CGContextSetLineWidth(c, std::max<SInt32>(1, rec.attr.stiftbreite));
+            CGContextBeginPath(c);
+            for (std::size_t i = 0; i < pfadfiguren.size(); ++i) {
+                const auto& t = pfadfiguren[i];
+                CGContextMoveToPoint(c, t[0].x, cy(t[0].y));
+                for (std::size_t k = 1; k < t.size(); ++k) CGContextAddLineToPoint(c, t[k].x, cy(t[k].y));
+                if (pfadzu[i]) CGContextClosePath(c);
+            }
+            CGContextStrokePath(c);
+        }
+        pfadleeren();
+    }
 };
+
+// A 32-bit float of the file.
+double Emffloat(Leser& l) {
+    const UInt32 bits = UInt32(l.s32());
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    return double(f);
+}
 
 // Points of an ellipse's arc from angle a to b (radians, counter-clockwise
 // as seen), appended to `punkte`.
@@ -257,19 +358,61 @@ public:
         case 25: { const UInt32 v = UInt32(l.s32()); if (!l.aus) Emffarbe(v, rec.attr.hintergrundfarbe); break; }
         case 27: {
             const SInt32 x = l.s32(), y = l.s32();
-            if (!l.aus) punkt_ = CGPoint{z_.px(x), z_.py(y)};
+            if (l.aus) break;
+            punkt_ = z_.pt(x, y);
+            // In a path a move begins a new figure.
+            if (z_.impfad) z_.figuroffen = false;
             break;
         }
         case 54: {
             const SInt32 x = l.s32(), y = l.s32();
             if (l.aus) break;
-            const CGPoint p{z_.px(x), z_.py(y)};
-            z_.zeichnen({{punkt_, p}}, false);
+            const CGPoint p = z_.pt(x, y);
+            if (z_.impfad) z_.pfadweiter(punkt_, {p});
+            else z_.zeichnen({{punkt_, p}}, false);
             punkt_ = p;
             break;
         }
+        case 35: {  // SETWORLDTRANSFORM
+            Emfwelt w;
+            w.m11 = Emffloat(l), w.m12 = Emffloat(l), w.m21 = Emffloat(l), w.m22 = Emffloat(l);
+            w.dx = Emffloat(l), w.dy = Emffloat(l);
+            if (!l.aus && w.brauchbar()) z_.welt = w;
+            break;
+        }
+        case 36: {  // MODIFYWORLDTRANSFORM: identity, left or right multiply, set
+            Emfwelt w;
+            w.m11 = Emffloat(l), w.m12 = Emffloat(l), w.m21 = Emffloat(l), w.m22 = Emffloat(l);
+            w.dx = Emffloat(l), w.dy = Emffloat(l);
+            const SInt32 modus = l.s32();
+            if (l.aus) break;
+            Emfwelt neu = z_.welt;
+            if (modus == 1) neu = Emfwelt{};
+            else if (modus == 2) neu = w.dann(z_.welt);
+            else if (modus == 3) neu = z_.welt.dann(w);
+            else if (modus == 4) neu = w;
+            if (neu.brauchbar()) z_.welt = neu;
+            break;
+        }
+        case 59: z_.pfadleeren(); z_.impfad = true; break;           // BEGINPATH
+        case 60: z_.impfad = false; z_.figuroffen = false; break;    // ENDPATH
+        case 61:                                                      // CLOSEFIGURE
+            if (z_.impfad && z_.figuroffen && !z_.pfadzu.empty()) {
+                z_.pfadzu.back() = true;
+                z_.figuroffen = false;
+                if (!z_.pfadfiguren.back().empty()) punkt_ = z_.pfadfiguren.back().front();
+            }
+            break;
+        case 62: z_.impfad = false; z_.pfadzeichnen(true, false); break;  // FILLPATH
+        case 63: z_.impfad = false; z_.pfadzeichnen(true, true); break;   // STROKEANDFILLPATH
+        case 64: z_.impfad = false; z_.pfadzeichnen(false, true); break;  // STROKEPATH
+        // ABORTPATH, and SELECTCLIPPATH (clipping is not drawn here): the
+        // path goes.
+        case 67: case 68: z_.impfad = false; z_.pfadleeren(); break;
+        case 65: case 66: break;  // FLATTENPATH, WIDENPATH: the figures are already lines
         case 33:
-            if (SInt32(z_.gesichert.size()) < pv::wmf::kMaxgesichert) z_.gesichert.push_back({rec.attr, z_.abb});
+            if (SInt32(z_.gesichert.size()) < pv::wmf::kMaxgesichert)
+                z_.gesichert.push_back({rec.attr, z_.abb, z_.welt});
             break;
         case 34: {
             // A negative level counts back from the latest.
@@ -278,6 +421,7 @@ public:
             if (!l.aus && ziel >= 0 && ziel < SInt32(z_.gesichert.size())) {
                 rec.attr = z_.gesichert[std::size_t(ziel)].attr;
                 z_.abb = z_.gesichert[std::size_t(ziel)].abb;
+                z_.welt = z_.gesichert[std::size_t(ziel)].welt;
                 z_.gesichert.resize(std::size_t(ziel));
             }
             break;
@@ -331,7 +475,7 @@ private:
         p.reserve(std::size_t(anzahl));
         for (SInt64 k = 0; k < anzahl; ++k) {
             const SInt32 x = kurz ? l.s16() : l.s32(), y = kurz ? l.s16() : l.s32();
-            p.push_back(CGPoint{z_.px(x), z_.py(y)});
+            p.push_back(z_.pt(x, y));
         }
         return true;
     }
@@ -350,6 +494,11 @@ private:
             Emfbezier(linie, p);
         } else {
             linie = p;
+        }
+        if (nach && z_.impfad) {
+            z_.pfadweiter(linie.front(), std::vector<CGPoint>(linie.begin() + 1, linie.end()));
+            punkt_ = linie.back();
+            return;
         }
         if (nach) punkt_ = linie.back();
         z_.zeichnen({linie}, art == 3);
@@ -375,14 +524,23 @@ private:
         }
         z_.zeichnen(formen, polygon);
     }
-    // The box of a shape record, mapped and put in order.
+    // A world transform that turns or shears: the box shapes are made in
+    // logical units and each of their points mapped (`abbilden`).
+    bool logisch() const { return !z_.welt.gerade(); }
+    void abbilden(std::vector<CGPoint>& p) const {
+        if (!logisch()) return;
+        for (CGPoint& q : p) q = z_.pt(q.x, q.y);
+    }
+    // The box of a shape record, mapped (unless logisch()) and put in order.
     bool box(Leser& l, double& x1, double& y1, double& x2, double& y2) {
         const SInt32 a = l.s32(), b = l.s32(), c = l.s32(), d = l.s32();
         if (l.aus) return false;
-        x1 = z_.px(a);
-        y1 = z_.py(b);
-        x2 = z_.px(c);
-        y2 = z_.py(d);
+        if (logisch()) {
+            x1 = a, y1 = b, x2 = c, y2 = d;
+        } else {
+            const CGPoint p1 = z_.pt(a, b), p2 = z_.pt(c, d);
+            x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
+        }
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
         return true;
@@ -399,13 +557,14 @@ private:
         } else {
             const SInt32 ecx = l.s32(), ecy = l.s32();
             if (l.aus) return;
-            const double rx = std::min(z_.laengex(ecx) / 2, (x2 - x1) / 2);
-            const double ry = std::min(z_.laengey(ecy) / 2, (y2 - y1) / 2);
+            const double rx = std::min((logisch() ? std::fabs(double(ecx)) : z_.laengex(ecx)) / 2, (x2 - x1) / 2);
+            const double ry = std::min((logisch() ? std::fabs(double(ecy)) : z_.laengey(ecy)) / 2, (y2 - y1) / 2);
             Emfbogen(p, x2 - rx, y1 + ry, rx, ry, 0, kEmfpi / 2);
             Emfbogen(p, x1 + rx, y1 + ry, rx, ry, kEmfpi / 2, kEmfpi);
             Emfbogen(p, x1 + rx, y2 - ry, rx, ry, kEmfpi, 1.5 * kEmfpi);
             Emfbogen(p, x2 - rx, y2 - ry, rx, ry, 1.5 * kEmfpi, 2 * kEmfpi);
         }
+        abbilden(p);
         z_.zeichnen({p}, true);
     }
     // ARC (45), CHORD (46), PIE (47): the box, the start and end radials,
@@ -417,13 +576,17 @@ private:
         if (l.aus) return;
         const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
         if (rx <= 0 || ry <= 0) return;
-        auto winkel = [&](SInt32 px, SInt32 py) { return std::atan2(-(z_.py(py) - my) / ry, (z_.px(px) - mx) / rx); };
+        auto winkel = [&](SInt32 px, SInt32 py) {
+            const CGPoint q = logisch() ? CGPoint{double(px), double(py)} : z_.pt(px, py);
+            return std::atan2(-(q.y - my) / ry, (q.x - mx) / rx);
+        };
         const double a = winkel(xs, ys);
         double b = winkel(xe, ye);
         while (b <= a) b += 2 * kEmfpi;
         std::vector<CGPoint> p;
         if (art == 47) p.push_back(CGPoint{mx, my});
         Emfbogen(p, mx, my, rx, ry, a, b);
+        abbilden(p);
         z_.zeichnen({p}, art != 45);
     }
     // CREATEPEN: index, style, width (a point's x), colour. EXTCREATEPEN:
@@ -505,7 +668,8 @@ private:
         const SInt64 bytes = anzahl * (breit ? 2 : 1);
         if (versatz < 8 || anzahl > 65536 || versatz + bytes > rgroesse_) return;
         const std::string s = Emftext(Leser{d_, rpos_ + versatz, rpos_ + rgroesse_}, anzahl, breit);
-        double tx = z_.px(x), ty = z_.py(y);
+        const CGPoint t = z_.pt(x, y);
+        double tx = t.x, ty = t.y;
         if (z_.rec.attr.textausrichtung & 1) {  // from the current position
             tx = punkt_.x;
             ty = punkt_.y;
@@ -560,7 +724,8 @@ private:
             b = l.s32(); h = l.s32();
         }
         if (l.aus) return;
-        double x1 = z_.px(x), x2 = z_.px(double(x) + b), y1 = z_.py(y), y2 = z_.py(double(y) + h);
+        const CGPoint p1 = z_.pt(x, y), p2 = z_.pt(double(x) + b, double(y) + h);
+        double x1 = p1.x, x2 = p2.x, y1 = p1.y, y2 = p2.y;
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
         if (x2 - x1 < 1 || y2 - y1 < 1) return;

@@ -390,9 +390,9 @@ constexpr UInt8 kHgRoman8[][2] = {{0xBD, 0xA4}, {0xCC, 0x8A}, {0xCE, 0x9A}, {0xC
                                   {0xD8, 0x80}, {0xDA, 0x85}, {0xDB, 0x86}, {0xDE, 0xA7}};
 constexpr UInt8 kHgCp437[][2] = {{0x81, 0x9F}, {0x84, 0x8A}, {0x8E, 0x80}, {0x94, 0x9A}, {0x99, 0x85}, {0x9A, 0x86}};
 
-Str255 Labeltextholen(const Hpglzustandrec& z, const UInt8* d) {
+Str255 Labeltextholen(const Hpglzustandrec& z, const UInt8* d, SInt32 von, SInt32 bis) {
     std::string s;
-    for (SInt32 p = z.parameteranfang; p < z.parameterende && s.size() < 255; ++p) {
+    for (SInt32 p = von; p < bis && s.size() < 255; ++p) {
         UInt8 c = d[p];
         if (c < 32) continue;
         if (z.zeichensatz == 277) {
@@ -417,39 +417,101 @@ Str255 Labeltextholen(const Hpglzustandrec& z, const UInt8* d) {
 // be drawn at.
 SInt16 HgSchriftgroesse(double v) { return SInt16(std::clamp(std::round(v), 0.0, 2048.0)); }
 
+// Labels are laid out in the plotter's character cells: each character
+// takes 1.5 character widths along the direction, each line two character
+// heights. A carriage return in the label brings the pen back to the start
+// of its line, a line feed one line down (both along the direction).
+struct HgLabelzeilen {
+    double zelle = 0, zeile = 0, breite = 0;  // cell advance, line advance, character width
+};
+HgLabelzeilen HgLabelmasse(const Hpglzustandrec& z, double einheit) {
+    return HgLabelzeilen{1.5 * z.labelbreite / einheit, 2.0 * z.labelhoehe / einheit, z.labelbreite / einheit};
+}
+
+// The label's runs of characters between its line breaks, in order, with
+// the line breaks between them: `lauf` for each run, `umbruch` for each
+// carriage return ('\r') and line feed ('\n').
+template <typename Lauf, typename Umbruch>
+void HgLabellaeufe(const Hpglzustandrec& z, const UInt8* d, Lauf lauf, Umbruch umbruch) {
+    SInt32 anfang = z.parameteranfang;
+    for (SInt32 p = z.parameteranfang; p <= z.parameterende; ++p) {
+        const bool ende = p == z.parameterende;
+        if (!ende && d[p] != '\r' && d[p] != '\n') continue;
+        if (p > anfang) lauf(anfang, p);
+        if (!ende) umbruch(d[p]);
+        anfang = p + 1;
+    }
+}
+
+// The characters of a run that are drawn (control bytes are dropped).
+SInt32 HgZeichenanzahl(const UInt8* d, SInt32 von, SInt32 bis) {
+    SInt32 n = 0;
+    for (SInt32 p = von; p < bis; ++p) n += d[p] >= 32;
+    return std::min<SInt32>(n, 255);
+}
+
+// The anchor of a run of width w and height h at (x, y) by the label
+// origin (pixels, y down).
+void HgLabelanker(SInt16 ursprung, double w, double h, double a, double& x, double& y) {
+    SInt16 o = ursprung;
+    if (o < 1 || o > 19 || o == 10) o = 1;
+    const int spalte = (o % 10 - 1) / 3, zeile = (o % 10 - 1) % 3;
+    const double ca = std::cos(a), sa = std::sin(a);
+    if (spalte == 1) x -= 0.5 * w * ca + 0.5 * h * sa;
+    if (spalte == 2) x -= w * ca + h * sa;
+    if (zeile == 1) y += -0.5 * w * sa + 0.5 * h * ca;
+    if (zeile == 2) y += -w * sa + h * ca;
+}
+
 void Labelzeichnen(Hpglzustandrec& z, const UInt8* d) {
     if (z.aktuellerstift == 0 || z.parameteranfang >= z.parameterende) return;
     const double pixelgroesse = z.einstellungen.scale > 0 ? z.einstellungen.scale : 0.25;
     const SInt16 s0 = HgSchriftgroesse(z.einstellungen.value * z.labelhoehe / pixelgroesse);
-    const Str255 text = Labeltextholen(z, d);
-    if (text.length() == 0 || s0 < 1) return;
+    if (s0 < 1) return;
+    const HgLabelzeilen m = HgLabelmasse(z, pixelgroesse);
     TextFont(z.einstellungen.font);
     TextSize(s0);
     FontInfo fi{};
     GetFontInfo(&fi);
     const double h = fi.ascent + fi.descent;
-    double w = StringWidth(text);
     const double a = z.labelrichtung, ca = std::cos(a), sa = std::sin(a);
-    SInt16 o = z.labelursprung;
-    if (o < 1 || o > 19 || o == 10) o = 1;
-    const int spalte = (o % 10 - 1) / 3, zeile = (o % 10 - 1) % 3;
-    double x = z.stiftx, y = z.stifty;
-    if (spalte == 1) x -= 0.5 * w * ca + 0.5 * h * sa;
-    if (spalte == 2) x -= w * ca + h * sa;
-    if (zeile == 1) y += -0.5 * w * sa + 0.5 * h * ca;
-    if (zeile == 2) y += -w * sa + h * ca;
-    if (a == 0) {
-        MoveTo(HgKurz(x), HgKurz(y));
-        DrawString(text);
-    } else {
-        SInt16 s = s0;
-        while (s > 2 && !Gedrehtentextausgeben(text, a, HgKurz(x), HgKurz(y), s, s0)) s = SInt16(s / 2);
-        if (s != s0 && s > 2) {
-            TextSize(s);
-            w = StringWidth(text);
-        }
-    }
-    z.stiftx += w;
+    // The start of the current line (the carriage-return point).
+    double zx = z.stiftx, zy = z.stifty;
+    HgLabellaeufe(
+        z, d,
+        [&](SInt32 von, SInt32 bis) {
+            const Str255 text = Labeltextholen(z, d, von, bis);
+            const SInt32 n = SInt32(text.length());
+            if (n == 0) return;
+            const double w = (n - 1) * m.zelle + m.breite;
+            double x = z.stiftx, y = z.stifty;
+            HgLabelanker(z.labelursprung, w, h, a, x, y);
+            for (SInt32 i = 0; i < n; ++i) {
+                const Str255 zeichen(std::string(1, char(text.data[i + 1])));
+                // Each character centred in its width at the start of its cell.
+                const double versatz = i * m.zelle + 0.5 * (m.breite - StringWidth(zeichen));
+                const double cx = x + versatz * ca, cyy = y - versatz * sa;
+                if (a == 0) {
+                    MoveTo(HgKurz(cx), HgKurz(cyy));
+                    DrawString(zeichen);
+                } else {
+                    SInt16 g = s0;
+                    while (g > 2 && !Gedrehtentextausgeben(zeichen, a, HgKurz(cx), HgKurz(cyy), g, s0))
+                        g = SInt16(g / 2);
+                    if (g != s0) TextSize(s0);
+                }
+            }
+            z.stiftx += n * m.zelle * ca;
+            z.stifty -= n * m.zelle * sa;
+        },
+        [&](UInt8 c) {
+            if (c == '\n') {
+                zx += m.zeile * sa, zy += m.zeile * ca;
+                z.stiftx += m.zeile * sa, z.stifty += m.zeile * ca;
+            } else {
+                z.stiftx = zx, z.stifty = zy;
+            }
+        });
     Systemfontsetzen();
     TextSize(12);
 }
@@ -462,7 +524,7 @@ void Labelvermessen(Hpglzustandrec& z, const UInt8* d) {
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPort(z.messport);
-    // Widths are taken at a fixed size and scaled: the plot's sizes in
+    // Heights are taken at a fixed size and scaled: the plot's sizes in
     // plotter units can be far beyond any font size.
     constexpr SInt16 kBezug = 100;
     const double groesse = std::round(z.einstellungen.value * z.labelhoehe / kPlottereinheit);
@@ -470,14 +532,57 @@ void Labelvermessen(Hpglzustandrec& z, const UInt8* d) {
     TextSize(kBezug);
     FontInfo fi{};
     GetFontInfo(&fi);
-    const SInt32 n = std::min<SInt32>(z.parameterende - z.parameteranfang, 255);
-    const double faktor = groesse / kBezug;
-    const double w = TextWidth(d + z.parameteranfang, 0, short(n)) * faktor;
-    const double h = (fi.ascent + fi.descent) * faktor;
     SetPort(alt);
-    const double a = z.labelrichtung;
-    HgErweitern(z, z.stiftx, z.stifty);
-    HgErweitern(z, z.stiftx + w * std::cos(a) - h * std::sin(a), z.stifty + w * std::sin(a) + h * std::cos(a));
+    const double h = (fi.ascent + fi.descent) * groesse / kBezug;
+    const HgLabelzeilen m = HgLabelmasse(z, kPlottereinheit);
+    // Plotter units grow upwards: the anchor is found as in pixels with y
+    // turned round.
+    const double a = z.labelrichtung, ca = std::cos(a), sa = std::sin(a);
+    double zx = z.stiftx, zy = z.stifty;
+    HgLabellaeufe(
+        z, d,
+        [&](SInt32 von, SInt32 bis) {
+            const SInt32 n = HgZeichenanzahl(d, von, bis);
+            if (n == 0) return;
+            const double w = (n - 1) * m.zelle + m.breite;
+            double x = z.stiftx, y = -z.stifty;
+            HgLabelanker(z.labelursprung, w, h, a, x, y);
+            y = -y;
+            HgErweitern(z, x, y);
+            HgErweitern(z, x + w * ca - h * sa, y + w * sa + h * ca);
+            HgErweitern(z, x + w * ca, y + w * sa);
+            HgErweitern(z, x - h * sa, y + h * ca);
+            z.stiftx += n * m.zelle * ca;
+            z.stifty += n * m.zelle * sa;
+        },
+        [&](UInt8 c) {
+            if (c == '\n') {
+                zx += m.zeile * sa, zy -= m.zeile * ca;
+                z.stiftx += m.zeile * sa, z.stifty -= m.zeile * ca;
+            } else {
+                z.stiftx = zx, z.stifty = zy;
+            }
+        });
+}
+
+// CP spaces, lines: the pen moves by character cells along the label
+// direction and by lines across it; without parameters to the start of
+// the next line. Both passes (plotter units in the measuring one).
+void HgZeichenschritt(Hpglzustandrec& z, const UInt8* d) {
+    const double einheit = z.vermessen ? kPlottereinheit
+                                       : (z.einstellungen.scale > 0 ? z.einstellungen.scale : 0.25);
+    const HgLabelzeilen m = HgLabelmasse(z, einheit);
+    bool f1 = false, f2 = false;
+    double spalten = Hpglzahllesen(z, d, f1);
+    double zeilen = Hpglzahllesen(z, d, f2);
+    if (!f1) spalten = 0, zeilen = -1;
+    if (!std::isfinite(spalten) || !std::isfinite(zeilen) || std::fabs(spalten) > 1e6 || std::fabs(zeilen) > 1e6)
+        return;
+    const double a = z.labelrichtung, ca = std::cos(a), sa = std::sin(a);
+    // Lines count upwards; y grows downwards in pixels.
+    const double richtung = z.vermessen ? 1 : -1;
+    z.stiftx += spalten * m.zelle * ca - zeilen * m.zeile * sa;
+    z.stifty += richtung * (spalten * m.zelle * sa + zeilen * m.zeile * ca);
 }
 
 // ---- Commands of both passes
@@ -760,6 +865,13 @@ bool HgGemeinsamerbefehl(Hpglzustandrec& z, const UInt8* d, bool messen) {
         case Hpglcode('P', 'A'):
         case Hpglcode('P', 'R'): HgLinienbefehl(z, d, messen); return true;
         case Hpglcode('P', 'C'): HgStiftfarbe(z, d); return true;
+        case Hpglcode('C', 'P'): HgZeichenschritt(z, d); return true;
+        case Hpglcode('L', 'O'): {
+            bool f = false;
+            const double o = Hpglzahllesen(z, d, f);
+            z.labelursprung = SInt16(std::clamp(std::round(o), -1.0, 100.0));
+            return true;
+        }
         case Hpglcode('I', 'P'):
         case Hpglcode('S', 'C'): HgSkalierung(z, d); return true;
         case Hpglcode('D', 'T'):
@@ -1013,12 +1125,6 @@ void Hpglzeichnen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool& abgebroc
                 const double p1x = z.p1x, p1y = z.p1y, p2x = z.p2x, p2y = z.p2y, fx = z.scfaktorx, fy = z.scfaktory;
                 HgPassanfang(z);
                 z.p1x = p1x, z.p1y = p1y, z.p2x = p2x, z.p2y = p2y, z.scfaktorx = fx, z.scfaktory = fy;
-                break;
-            }
-            case Hpglcode('L', 'O'): {
-                bool f = false;
-                const double o = Hpglzahllesen(z, d, f);
-                z.labelursprung = SInt16(std::clamp(std::round(o), -1.0, 100.0));
                 break;
             }
             case Hpglcode('I', 'W'): Fensterzeichnen(z, d); break;

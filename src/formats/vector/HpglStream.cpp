@@ -166,7 +166,8 @@ void HgPjlzeilenueberspringen(const UInt8* d, SInt32 laenge, SInt32& pos, UInt8&
 }
 
 constexpr UInt16 kHgBekannt[] = {
-    Hpglcode('A', 'A'), Hpglcode('A', 'R'), Hpglcode('B', 'P'), Hpglcode('C', 'I'), Hpglcode('C', 'S'),
+    Hpglcode('A', 'A'), Hpglcode('A', 'R'), Hpglcode('B', 'P'), Hpglcode('C', 'I'), Hpglcode('C', 'O'),
+    Hpglcode('C', 'P'), Hpglcode('C', 'S'),
     Hpglcode('D', 'F'), Hpglcode('D', 'I'), Hpglcode('D', 'T'), Hpglcode('E', 'A'), Hpglcode('E', 'R'),
     Hpglcode('G', 'M'), Hpglcode('I', 'N'), Hpglcode('I', 'P'), Hpglcode('L', 'B'), Hpglcode('L', 'O'),
     Hpglcode('L', 'T'), Hpglcode('M', 'G'), Hpglcode('N', 'P'), Hpglcode('P', 'A'), Hpglcode('P', 'C'),
@@ -206,7 +207,7 @@ void Hpglbefehllesen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool fortsc
         }
     }
     const UInt16 kLB = Hpglcode('L', 'B'), kDT = Hpglcode('D', 'T'), kMG = Hpglcode('M', 'G'),
-                 kPE = Hpglcode('P', 'E'), kPA = Hpglcode('P', 'A');
+                 kPE = Hpglcode('P', 'E'), kPA = Hpglcode('P', 'A'), kCO = Hpglcode('C', 'O');
     while (pos < laenge) {
         UInt8 c = d[pos++];
         while (HgTrenner(c) && pos < laenge) c = d[pos++];
@@ -235,6 +236,20 @@ void Hpglbefehllesen(Hpglzustandrec& z, const UInt8* d, SInt32& pos, bool fortsc
             while (e < laenge && d[e] != ';') ++e;
             z.parameterende = e;
             pos = e < laenge ? e + 1 : laenge;
+            break;
+        } else if (gezaehlt == 2 && z.befehl == kCO) {
+            // A comment: a quoted text (which may hold ';'), up to the ';'
+            // or the next command behind it.
+            SInt32 e = pos - 1;
+            while (e < laenge && (d[e] == ' ' || d[e] == '\r' || d[e] == '\n')) ++e;
+            if (e < laenge && d[e] == '"') {
+                ++e;
+                while (e < laenge && d[e] != '"') ++e;
+                if (e < laenge) ++e;
+            }
+            while (e < laenge && (d[e] == ' ' || d[e] == '\r' || d[e] == '\n')) ++e;
+            z.parameteranfang = z.parameterende = e;
+            pos = e < laenge && d[e] == ';' ? e + 1 : e;
             break;
         } else if (gezaehlt == 2 && z.befehl == kLB) {
             z.parameteranfang = pos - 1;

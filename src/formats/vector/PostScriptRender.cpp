@@ -305,6 +305,14 @@ bool Boxamendesuchen(const char* daten, SInt32 laenge, Begrenzung& b) {
     return false;
 }
 
+// Whether the first line of the PostScript names EPSF.
+bool Epsfkopf(const char* text, SInt32 n) {
+    SInt32 ende = 0;
+    while (ende < n && ende < 256 && text[ende] != '\r' && text[ende] != '\n') ++ende;
+    const std::string_view zeile(text, std::size_t(ende));
+    return zeile.rfind("%!PS-Adobe-", 0) == 0 && zeile.find("EPSF") != std::string_view::npos;
+}
+
 }  // namespace
 
 bool Dosabschnitt(const char* daten, SInt32 laenge, SInt32& anfang, SInt32& ende) {
@@ -325,6 +333,7 @@ Begrenzung Begrenzunglesen(const char* daten, SInt32 laenge) {
     Dosabschnitt(daten, laenge, anfang, ende);
     const char* text = daten + anfang;
     const SInt32 n = ende - anfang;
+    b.epsfkopf = Epsfkopf(text, n);
     const SInt32 fenster = std::min<SInt32>(n, kBoxKopffenster);
     const char* f = std::search(text, text + fenster, kBoxKommentar, kBoxKommentar + sizeof kBoxKommentar - 1);
     if (f == text + fenster) return b;
@@ -364,6 +373,7 @@ Begrenzung Begrenzungausdatei(const std::string& pfad) {
         return teil;
     };
     const std::string kopf = lesen(anfang, std::min<SInt64>(ende - anfang, kBoxKopffenster));
+    b.epsfkopf = Epsfkopf(kopf.data(), SInt32(kopf.size()));
     const char* f = std::search(kopf.data(), kopf.data() + kopf.size(), kBoxKommentar,
                                 kBoxKommentar + sizeof kBoxKommentar - 1);
     if (f == kopf.data() + kopf.size()) return b;
@@ -382,7 +392,43 @@ Begrenzung Begrenzungausdatei(const std::string& pfad) {
 bool Showpagesuchen(const char* daten, SInt32 laenge) {
     static constexpr char kWort[] = "showpage";
     if (!daten || laenge < 8) return false;
-    return std::search(daten, daten + laenge, kWort, kWort + 8) != daten + laenge;
+    // The word as the program runs it: outside comments, strings and
+    // procedure bodies ("/sp {showpage} def" only names it for later), and
+    // not as a name ("/showpage").
+    const auto trenner = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0' || c == '(' ||
+               c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
+               c == '%';
+    };
+    SInt32 tiefe = 0;
+    for (SInt32 i = 0; i < laenge;) {
+        const char c = daten[i];
+        if (c == '%') {
+            while (i < laenge && daten[i] != '\r' && daten[i] != '\n') ++i;
+        } else if (c == '(') {
+            SInt32 klammern = 1;
+            for (++i; i < laenge && klammern > 0; ++i) {
+                if (daten[i] == '\\') ++i;
+                else if (daten[i] == '(') ++klammern;
+                else if (daten[i] == ')') --klammern;
+            }
+        } else if (c == '<' && i + 1 < laenge && daten[i + 1] != '<') {
+            while (i < laenge && daten[i] != '>') ++i;
+            ++i;
+        } else if (c == '{') {
+            ++tiefe, ++i;
+        } else if (c == '}') {
+            tiefe = std::max<SInt32>(0, tiefe - 1), ++i;
+        } else if (trenner(c)) {
+            ++i;
+        } else {
+            const SInt32 anfang = i;
+            while (i < laenge && !trenner(daten[i])) ++i;
+            const bool name = anfang > 0 && daten[anfang - 1] == '/';
+            if (tiefe == 0 && !name && i - anfang == 8 && std::memcmp(daten + anfang, kWort, 8) == 0) return true;
+        }
+    }
+    return false;
 }
 
 bool Showpageanhaengen(const char* daten, SInt32 laenge) {
@@ -576,9 +622,11 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
         return false;
     }
     std::vector<std::string> args = {"-dSAFER", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite"};
-    if (box.amende && boxda) {
-        // The interpreter crops to a box in the header only: a trailer's box
-        // becomes the page, the drawing shifted onto it.
+    // The interpreter crops only to a box in the header of a file whose
+    // first line names EPSF: a trailer's box, or the box of a plain
+    // PostScript header, becomes the page, the drawing shifted onto it.
+    const bool eigeneseite = boxda && (box.amende || !box.epsfkopf);
+    if (eigeneseite) {
         args.push_back("-dDEVICEWIDTHPOINTS=" + std::to_string(SInt64(box.urx) - box.llx));
         args.push_back("-dDEVICEHEIGHTPOINTS=" + std::to_string(SInt64(box.ury) - box.lly));
         args.push_back("-dFIXEDMEDIA");
@@ -586,7 +634,7 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
         args.push_back("-dEPSCrop");
     }
     args.push_back("-sOutputFile=" + ziel);
-    if (box.amende && boxda && (box.llx != 0 || box.lly != 0)) {
+    if (eigeneseite && (box.llx != 0 || box.lly != 0)) {
         const auto teil = [](SInt32 v) {
             return v >= 0 ? std::to_string(v) + " neg" : std::to_string(-SInt64(v));
         };

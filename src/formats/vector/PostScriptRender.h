@@ -59,6 +59,10 @@ void Renderzeitgrenzesetzen(double sekunden);
 struct Begrenzung {
     SInt32 llx = 0, lly = 0, urx = 0, ury = 0;
     bool amende = false;  // taken from the trailer ("(atend)" in the header)
+    // The first line names EPSF ("%!PS-Adobe-3.0 EPSF-3.0"): only then does
+    // the interpreter crop to the box itself; a plain PostScript header
+    // with a box gets a whole page of its default paper.
+    bool epsfkopf = false;
 };
 // The four integers after "%%BoundingBox:" within the first 10,240 bytes of
 // the PostScript (behind a DOS EPS header: of its PostScript section), read
@@ -71,7 +75,9 @@ Begrenzung Begrenzungausdatei(const std::string& pfad);
 // The PostScript section of a DOS EPS header (the whole data when there is
 // none, false then).
 bool Dosabschnitt(const char* daten, SInt32 laenge, SInt32& anfang, SInt32& ende);
-// Whether the eight letters "showpage" occur in the data.
+// Whether the data runs showpage: the word outside comments, strings and
+// procedure bodies (a file that only defines "/sp {showpage} def" and
+// never calls it shows no page of its own).
 bool Showpagesuchen(const char* daten, SInt32 laenge);
 // The showpage flag of routes 1 and 2 from "open eps add showpage" and
 // "open eps add showpage if required".

@@ -6,6 +6,7 @@
 #include "formats/vector/Wmf.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -155,7 +156,10 @@ void Wmfobjekterzeugen(Wmfrec& rec, Leser& l, SInt16 funktion, bool abspielen) {
     case kStift: {
         o.stil = l.s16();
         const SInt32 x = l.s16();
-        o.breite = abspielen ? Wmfrunden(x * rec.scale) : x;
+        // In the units of the first set-up (the file may have changed its
+        // window since).
+        const double bx = x * Wmfbezugfaktorx(rec);
+        o.breite = abspielen ? Wmfrunden(bx * rec.scale) : Wmfrunden(bx);
         if (o.breite <= 0) o.breite = 1;
         l.skip(2);
         // A palette-relative colour draws black.
@@ -172,24 +176,37 @@ void Wmfobjekterzeugen(Wmfrec& rec, Leser& l, SInt16 funktion, bool abspielen) {
     case kSchrift: {
         const SInt32 h = l.s16();
         if (h != 0) {
-            o.groesse = std::abs(h);
+            const double bh = std::abs(h) * Wmfbezugfaktory(rec);
+            o.groesse = std::max<SInt32>(1, Wmfrunden(bh));
             if (abspielen) {
-                o.groesse = Wmfrunden(std::abs(h) * rec.scale);
+                o.groesse = Wmfrunden(bh * rec.scale);
                 if (h < 0) o.groesse = Wmfrunden(o.groesse / 0.8);
             }
         }
         l.skip(2);  // width
-        const SInt32 escapement = l.s16(), orientation = l.s16();
-        o.winkel = escapement != 0 ? escapement : orientation;
+        // The escapement turns the line of text; the orientation (of each
+        // character) follows it in the metafile's drawing model, and alone
+        // turns nothing.
+        const SInt32 escapement = l.s16();
+        l.skip(2);  // orientation
+        o.winkel = escapement;
         l.skip(2);  // weight
         const UInt8 kursiv = l.u8(), unterstrichen = l.u8();
-        l.skip(1 + 4 + 1);  // strike-out, character set, precisions, quality, pitch and family
+        l.skip(1);  // strike-out
+        const UInt8 zeichensatz = l.u8();
+        l.skip(4);  // precisions, quality, pitch and family
+        o.symbol = zeichensatz == 2;
         o.schriftstil = SInt16((kursiv ? 2 : 0) | (unterstrichen ? 4 : 0));
         std::string name;
         for (int i = 0; i < 32 && l.hat(1); ++i) {
             const UInt8 c = l.u8();
             if (c == 0) break;
             if (name.size() < 31) name += char(c);
+        }
+        {
+            std::string klein = name;
+            for (char& c : klein) c = char(std::tolower(UInt8(c)));
+            if (klein == "symbol") o.symbol = true;
         }
         if (!name.empty()) {
             short nummer = 0;
@@ -230,6 +247,7 @@ void Wmfobjektwaehlen(Wmfrec& rec, const Wmfobjekt* o) {
         a.schriftstil = o->schriftstil;
         a.schriftwinkel = o->winkel;
         a.schriftnummer = o->schriftnummer;
+        a.symbolschrift = o->symbol;
         break;
     }
     case kMusterpinsel:
@@ -302,10 +320,173 @@ std::string Wmfexttextlesen(Leser& l, SInt32 anzahl, bool& gelesen) {
 
 Wmfrec::~Wmfrec() { PrvDisposeGWorld(&messport); }
 
-bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y) {
+namespace {
+
+// Map modes 1 to 6 fix the units: only the origins move the drawing.
+bool Wmfskaliert(const Wmfabbildung& a) { return !(a.mapmode >= 1 && a.mapmode <= 6); }
+
+// A coordinate through the window and viewport of `a` into device units,
+// and back through those of `b` (the first set-up). A viewport without an
+// extent of its own has that of the first window.
+double Wmfumrechnen(double v, double wo, double we, bool fenster, double vo, double ve, bool viewport,
+                    bool skaliert, double bwo, double bwe, bool bfenster, double bvo, double bve, bool bviewport,
+                    bool bskaliert) {
+    const double ausdehnung = viewport ? ve : (bfenster ? bwe : we);
+    const double geraet = skaliert && fenster && we != 0 ? (v - wo) * ausdehnung / we + vo : v - wo + vo;
+    const double bausdehnung = bviewport ? bve : bwe;
+    const double zurueck = bskaliert && bfenster && bausdehnung != 0 ? (geraet - bvo) * bwe / bausdehnung + bwo
+                                                                     : geraet - bvo + bwo;
+    return std::isfinite(zurueck) ? std::clamp(zurueck, -1e9, 1e9) : 0;
+}
+
+void Wmfbezugfestlegen(Wmfrec& rec) {
+    if (rec.bezuggesetzt) return;
+    rec.bezug = rec.attr.abb;
+    rec.bezuggesetzt = true;
+}
+
+}  // namespace
+
+double Wmfbezugx(Wmfrec& rec, double x) {
+    Wmfbezugfestlegen(rec);
+    const Wmfabbildung &a = rec.attr.abb, &b = rec.bezug;
+    return Wmfumrechnen(x, a.wox, a.wex, a.fenster, a.vox, a.vex, a.viewport, Wmfskaliert(a), b.wox, b.wex,
+                        b.fenster, b.vox, b.vex, b.viewport, Wmfskaliert(b));
+}
+
+double Wmfbezugy(Wmfrec& rec, double y) {
+    Wmfbezugfestlegen(rec);
+    const Wmfabbildung &a = rec.attr.abb, &b = rec.bezug;
+    return Wmfumrechnen(y, a.woy, a.wey, a.fenster, a.voy, a.vey, a.viewport, Wmfskaliert(a), b.woy, b.wey,
+                        b.fenster, b.voy, b.vey, b.viewport, Wmfskaliert(b));
+}
+
+double Wmfbezugfaktorx(Wmfrec& rec) {
+    const double f = std::fabs(Wmfbezugx(rec, 1) - Wmfbezugx(rec, 0));
+    return f > 0 && f < 1e6 ? f : 1;
+}
+
+double Wmfbezugfaktory(Wmfrec& rec) {
+    const double f = std::fabs(Wmfbezugy(rec, 1) - Wmfbezugy(rec, 0));
+    return f > 0 && f < 1e6 ? f : 1;
+}
+
+bool Wmfabbildungsrecord(Wmfrec& rec, Leser& l, SInt16 funktion) {
+    Wmfabbildung& a = rec.attr.abb;
+    switch (UInt16(funktion)) {
+    case 0x0103: {
+        const SInt32 m = l.s16();
+        if (!l.aus) a.mapmode = m;
+        return true;
+    }
+    case 0x020B:
+    case 0x020D:
+    case 0x020F:
+    case 0x0211: {
+        // SETWINDOWORG, SETVIEWPORTORG, OFFSETWINDOWORG, OFFSETVIEWPORTORG: y, x.
+        const SInt32 y = l.s16(), x = l.s16();
+        if (l.aus) return true;
+        const bool fenster = funktion == 0x020B || funktion == 0x020F;
+        const bool versatz = funktion == 0x020F || funktion == 0x0211;
+        double& ox = fenster ? a.wox : a.vox;
+        double& oy = fenster ? a.woy : a.voy;
+        ox = versatz ? ox + x : x;
+        oy = versatz ? oy + y : y;
+        return true;
+    }
+    case 0x020C:
+    case 0x020E: {
+        // SETWINDOWEXT, SETVIEWPORTEXT: y, x.
+        const SInt32 y = l.s16(), x = l.s16();
+        if (l.aus || x == 0 || y == 0) return true;
+        if (funktion == 0x020C) a.wex = x, a.wey = y, a.fenster = true;
+        else a.vex = x, a.vey = y, a.viewport = true;
+        return true;
+    }
+    case 0x0410:
+    case 0x0412: {
+        // SCALEWINDOWEXT, SCALEVIEWPORTEXT: y denominator, y numerator, x
+        // denominator, x numerator.
+        const SInt32 yd = l.s16(), yn = l.s16(), xd = l.s16(), xn = l.s16();
+        if (l.aus || xd == 0 || yd == 0 || xn == 0 || yn == 0) return true;
+        if (funktion == 0x0410 && a.fenster) a.wex = a.wex * xn / xd, a.wey = a.wey * yn / yd;
+        if (funktion == 0x0412 && a.viewport) a.vex = a.vex * xn / xd, a.vey = a.vey * yn / yd;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+namespace {
+
+// The bytes of a text as stored, at most `anzahl`.
+std::string Wmfrohtext(Leser l, SInt32 anzahl) {
+    std::string s;
+    for (SInt32 i = 0; i < anzahl && i < 4096 && l.hat(1); ++i) s += char(l.u8());
+    return s;
+}
+
+// The Symbol font's encoding from 0x20 on (0: the byte stays as it is).
+constexpr char16_t kWmfsymbol[224] = {
+    0, 0, 0x2200, 0, 0x2203, 0, 0, 0x220B, 0, 0, 0x2217, 0, 0, 0x2212, 0, 0,  // 0x20
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                            // 0x30
+    0x2245, 0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399, 0x3D1, 0x39A, 0x39B, 0x39C, 0x39D,
+    0x39F,  // 0x40
+    0x3A0, 0x398, 0x3A1, 0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396, 0, 0x2234, 0, 0x22A5,
+    0,  // 0x50
+    0x203E, 0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9, 0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD,
+    0x3BF,  // 0x60
+    0x3C0, 0x3B8, 0x3C1, 0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6, 0, 0, 0, 0x223C, 0,  // 0x70
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                                   // 0x80
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                                   // 0x90
+    0x20AC, 0x3D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191,
+    0x2192, 0x2193,  // 0xA0
+    0xB0, 0xB1, 0x2033, 0x2265, 0xD7, 0x221D, 0x2202, 0x2022, 0xF7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0,
+    0x23AF, 0x21B5,  // 0xB0
+    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, 0x222A, 0x2283, 0x2287, 0x2284, 0x2282,
+    0x2286, 0x2208, 0x2209,  // 0xC0
+    0x2220, 0x2207, 0xAE, 0xA9, 0x2122, 0x220F, 0x221A, 0x22C5, 0xAC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1,
+    0x21D2, 0x21D3,  // 0xD0
+    0x25CA, 0x2329, 0xAE, 0xA9, 0x2122, 0x2211, 0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8,
+    0x23A9, 0x23AA,  // 0xE0
+    0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC,
+    0x23AD, 0,  // 0xF0
+};
+
+void Wmfutf8(std::string& aus, char32_t c) {
+    if (c < 0x80) {
+        aus += char(c);
+    } else if (c < 0x800) {
+        aus += char(0xC0 | (c >> 6));
+        aus += char(0x80 | (c & 0x3F));
+    } else {
+        aus += char(0xE0 | (c >> 12));
+        aus += char(0x80 | ((c >> 6) & 0x3F));
+        aus += char(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string Wmfsymboltext(std::string_view roh) {
+    std::string aus;
+    for (const char z : roh) {
+        const UInt8 c = UInt8(z);
+        if (c < 32) continue;
+        const char16_t u = kWmfsymbol[c - 32];
+        // Codes the font leaves empty draw nothing.
+        if (u == 0 && (c >= 0x7F && c < 0xA0)) continue;
+        Wmfutf8(aus, u ? char32_t(u) : char32_t(c));
+    }
+    return aus;
+}
+
+bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y, Wmftextlauf* lauf) {
+    if (lauf) *lauf = Wmftextlauf{};
     if (funktion == 0x0521) {
         // Count, the text padded to words, then the point.
         const SInt32 anzahl = l.s16();
+        if (lauf) lauf->roh = Wmfrohtext(l, anzahl);
         text = Wmftextlesen(l, anzahl);
         if (anzahl & 1) l.skip(1);
         y = l.s16();
@@ -320,6 +501,7 @@ bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x,
         y = l.s16();
         l.skip(4);
         if (l.aus) return false;
+        if (lauf) lauf->roh = Wmfrohtext(l, anzahl);
         text = Wmftextlesen(l, anzahl);
         return true;
     }
@@ -329,6 +511,14 @@ bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x,
     x = l.s16();
     const SInt32 anzahl = l.s16(), optionen = l.s16();
     if (optionen & 0x0006) l.skip(8);
+    if (lauf && anzahl > 0) {
+        lauf->roh = Wmfrohtext(l, anzahl);
+        // The spacing follows the text (padded to words): one advance a byte.
+        Leser k = l;
+        k.skip(anzahl + (anzahl & 1));
+        if (!k.aus && k.hat(2 * SInt64(anzahl)))
+            for (SInt32 i = 0; i < anzahl; ++i) lauf->abstaende.push_back(k.s16());
+    }
     bool gelesen = false;
     text = Wmfexttextlesen(l, anzahl, gelesen);
     return gelesen;

@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -52,9 +53,22 @@ struct Wmfobjekt {
     SInt32 winkel = 0;  // tenths of a degree, counter-clockwise
     SInt16 schriftstil = 0;
     SInt16 schriftnummer = 0;
+    bool symbol = false;  // the Symbol font (or its character set): Greek and mathematical signs
 };
 
 // Drawing attributes; SAVEDC keeps a copy of them.
+// The window and viewport of a metafile's drawing (SETWINDOWORG and
+// SETWINDOWEXT, SETVIEWPORTORG and SETVIEWPORTEXT, SETMAPMODE). A file may
+// change them between its parts: every point is taken into the units of
+// the set-up of its first drawing record (`Wmfrec::bezug`), the units the
+// picture's bounds and size are in.
+struct Wmfabbildung {
+    double wox = 0, woy = 0, wex = 1, wey = 1;  // window origin and extent
+    double vox = 0, voy = 0, vex = 1, vey = 1;  // viewport origin and extent
+    bool fenster = false, viewport = false;     // an extent of each given
+    SInt32 mapmode = 0;                          // 0: none set
+};
+
 struct Wmfattribute {
     RGBColor stiftfarbe{0, 0, 0};
     SInt32 stiftbreite = 1;
@@ -72,7 +86,9 @@ struct Wmfattribute {
     SInt16 schriftstil = 0;
     SInt32 schriftwinkel = 0;
     SInt16 schriftnummer = 0;
+    bool symbolschrift = false;
     double punktx = 0, punkty = 0;  // current point, mapped
+    Wmfabbildung abb;
 };
 
 struct Wmfrec {
@@ -106,12 +122,24 @@ struct Wmfrec {
     bool pixelversatz = false;
     // A small buffer whose port measures texts (made at the first text).
     GWorldPtr messport = nullptr;
+    // The set-up at the first drawing record: the units of the picture.
+    Wmfabbildung bezug;
+    bool bezuggesetzt = false;
 
     Wmfrec() = default;
     Wmfrec(const Wmfrec&) = delete;
     Wmfrec& operator=(const Wmfrec&) = delete;
     ~Wmfrec();
 };
+
+// A logical x or y of the current set-up in the units of the first one
+// (see Wmfabbildung); the first call fixes that set-up.
+double Wmfbezugx(Wmfrec& rec, double x);
+double Wmfbezugy(Wmfrec& rec, double y);
+// How much a length along x or y of the current set-up grows in those
+// units (pen widths, font heights).
+double Wmfbezugfaktorx(Wmfrec& rec);
+double Wmfbezugfaktory(Wmfrec& rec);
 
 // Reads the headers of `daten` (`laenge` bytes) into `rec`. `dateiname`
 // gives the extension test of a file without a placeable header. False
@@ -176,6 +204,10 @@ struct Leser {
     void skip(SInt64 n) { pos = hat(n) ? pos + n : (aus = true, ende); }
 };
 
+// The mapping records (window, viewport, map mode), in both passes: true
+// when the function was one of them.
+bool Wmfabbildungsrecord(Wmfrec& rec, Leser& l, SInt16 funktion);
+
 // The record at `pos`: its size in words and function, and in `l` a reader
 // of its parameters bounded by the record and the data. False, as at an end
 // record, for a size below a record header's or past the data.
@@ -202,7 +234,17 @@ std::string Wmfexttextlesen(Leser& l, SInt32 anzahl, bool& gelesen);
 
 // The text records TEXTOUT, DRAWTEXT and EXTTEXTOUT: the text and its
 // reference point. False when the record ends before them.
-bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y);
+// `lauf`, when given, receives the text's bytes as stored and, for
+// EXTTEXTOUT, its spacing (the advance of each byte in logical units).
+struct Wmftextlauf {
+    std::string roh;
+    std::vector<SInt32> abstaende;
+};
+bool Wmftextrecordlesen(Leser& l, SInt16 funktion, std::string& text, SInt32& x, SInt32& y,
+                        Wmftextlauf* lauf = nullptr);
+// The characters of a text in the Symbol font as UTF-8: Greek letters and
+// mathematical signs where the font has them.
+std::string Wmfsymboltext(std::string_view roh);
 
 // Text metrics of the current font in pixels: width of the text, ascent
 // and descent.
@@ -232,7 +274,12 @@ void Wmfdibzeichnen(Wmfrec& rec, Leser l, SInt16 verwendung, double x, double y,
 
 // Draws a text with the current font, colour and alignment at (x, y) of
 // the surface (y downwards, surface height H).
-void Wmftextausgeben(Wmfrec& rec, CGContextRef context, double H, double x, double y, const std::string& text);
+// With `lauf` the text's own bytes are drawn: in the Symbol font as its
+// signs, each at the advance of its spacing when the record has one (in
+// logical units, `vorschubfaktor` pixels each). Returns the width drawn in
+// pixels.
+double Wmftextausgeben(Wmfrec& rec, CGContextRef context, double H, double x, double y, const std::string& text,
+                       const Wmftextlauf* lauf = nullptr, double vorschubfaktor = 1);
 
 // Adds a record number to the unhandled list (once each, at most 100).
 void Wmfunbehandeltaufnehmen(Wmfrec& rec, SInt32 funktion);

@@ -18,7 +18,11 @@ namespace {
 struct Wmfscan {
     pv::wmf::Wmfrec& rec;
     bool gezeichnet = false;
-    void punkt(SInt32 x, SInt32 y) {
+    double cpx = 0, cpy = 0;  // the current point (logical units of its set-up)
+    // A point of the current set-up, in the units of the first.
+    void punkt(double lx, double ly) {
+        const SInt32 x = SInt32(std::llround(pv::wmf::Wmfbezugx(rec, lx)));
+        const SInt32 y = SInt32(std::llround(pv::wmf::Wmfbezugy(rec, ly)));
         rec.rechts = std::max(rec.rechts, x);
         rec.links = std::min(rec.links, x);
         rec.unten = std::max(rec.unten, y);
@@ -31,11 +35,14 @@ void Wmfzeile(Bildrec* ziel, const std::string& text) {
     if (ziel) Kommentarergaenzen(text.data(), SInt32(text.size()), true, ziel->Kommentarhdl, false);
 }
 
-// The box of a text at (x, y) by the alignment and the font's angle.
-void Wmftextrahmen(Wmfscan& s, SInt32 x, SInt32 y, const std::string& text) {
+// The box of a text at (x, y) by the alignment and the font's angle; with
+// TA_UPDATECP at the current point, which moves on by the text's width.
+void Wmftextrahmen(Wmfscan& s, double x, double y, const std::string& text) {
     double w = 0, a = 0, d = 0;
     pv::wmf::Wmftextmasse(s.rec, text, w, a, d);
     const double hoehe = a + d;
+    const bool laufend = s.rec.attr.textausrichtung & 1;
+    if (laufend) x = s.cpx, y = s.cpy;
     const double t = s.rec.attr.schriftwinkel / 10.0 * 3.14159265358979 / -180.0;
     const double sn = std::sin(t), cs = std::cos(t);
     const SInt16 ausrichtung = s.rec.attr.textausrichtung;
@@ -50,9 +57,19 @@ void Wmftextrahmen(Wmfscan& s, SInt32 x, SInt32 y, const std::string& text) {
     case 24: y0 = y; break;
     default: y0 = y + cs * a; break;
     }
-    auto r = [](double v) { return SInt32(std::clamp(std::llround(v), -2000000000LL, 2000000000LL)); };
-    s.punkt(r(x0 + sn * d), r(y0 + cs * d));
-    s.punkt(r(x0 + cs * w + sn * hoehe), r(y0 - sn * w - cs * hoehe));
+    // The font's sizes are in the units of the first set-up: the offsets go
+    // back into the current one with the point.
+    const double fx = pv::wmf::Wmfbezugfaktorx(s.rec), fy = pv::wmf::Wmfbezugfaktory(s.rec);
+    x0 = (x0 - x) / fx + x;
+    y0 = (y0 - y) / fy + y;
+    auto r = [](double v) { return std::clamp(v, -2e9, 2e9); };
+    s.punkt(r(x0 + sn * d / fx), r(y0 + cs * d / fy));
+    s.punkt(r(x0 + (cs * w + sn * hoehe) / fx), r(y0 - (sn * w + cs * hoehe) / fy));
+    if (laufend) {
+        const double schritt = (ausrichtung & 6) == 2 ? -w : (ausrichtung & 6) == 6 ? 0 : w;
+        s.cpx = x + schritt * cs / fx;
+        s.cpy = y + schritt * sn / fy;
+    }
 }
 
 }  // namespace
@@ -67,6 +84,8 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
     rec.viewportgegeben = false;
     rec.vertikalspiegeln = false;
     rec.bitmaprecords = 0;
+    rec.bezuggesetzt = false;
+    std::vector<Wmfabbildung> gesichertabb;
     Rgbbasispalettesetzen(rec.palette.data(), rec.farbanzahl);
     Wmfscan s{rec};
     bool ergebnis = false;
@@ -87,10 +106,27 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
                 ergebnis = true;
                 break;
             }
+            {
+                Leser k = l;
+                Wmfabbildungsrecord(rec, k, funktion);
+            }
             if (!Wmfobjektrecord(rec, l, funktion, false)) switch (UInt16(funktion)) {
             case 0x0000:
                 ergebnis = stop = true;
                 break;
+            case 0x001E:
+                if (SInt32(gesichertabb.size()) < kMaxgesichert) gesichertabb.push_back(rec.attr.abb);
+                break;
+            case 0x0127: {
+                // A negative level counts back from the latest.
+                const SInt32 ebene = l.s16();
+                const SInt32 ziel = ebene < 0 ? SInt32(gesichertabb.size()) + ebene : ebene - 1;
+                if (!l.aus && ziel >= 0 && ziel < SInt32(gesichertabb.size())) {
+                    rec.attr.abb = gesichertabb[std::size_t(ziel)];
+                    gesichertabb.resize(std::size_t(ziel));
+                }
+                break;
+            }
             case 0x0103:
                 mapmode = l.s16();
                 mapmodegesehen = true;
@@ -128,7 +164,10 @@ bool Wmfrahmenbestimmen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 l
             case 0x0213:
             case 0x0214: {
                 const SInt32 y = l.s16(), x = l.s16();
-                if (!l.aus) s.punkt(x, y);
+                if (!l.aus) {
+                    s.punkt(x, y);
+                    s.cpx = x, s.cpy = y;
+                }
                 break;
             }
             case 0x0324:

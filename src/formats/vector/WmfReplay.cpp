@@ -13,6 +13,8 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Messages.h"
 #include "formats/vector/Wmf.h"
+#include "bridges/PrvText.h"
+#include "platform/text/TextEncoding.h"
 #include "metadata/Comments.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
@@ -32,9 +34,11 @@ struct Wmfzeichner {
     // white setting concerns.
     bool polygonregel = false;
 
-    double mx(SInt32 x) const { return std::round((x - x0) * rec.scale); }
-    double my(SInt32 y) const {
-        const double v = std::round((y - y0) * rec.scale);
+    // Through the file's current window and viewport into the units of
+    // its first set-up, then onto the surface.
+    double mx(double x) const { return std::round((pv::wmf::Wmfbezugx(rec, x) - x0) * rec.scale); }
+    double my(double y) const {
+        const double v = std::round((pv::wmf::Wmfbezugy(rec, y) - y0) * rec.scale);
         return rec.vertikalspiegeln ? rec.bildhoehe - v : v;
     }
     // Into Core Graphics' space.
@@ -98,29 +102,80 @@ void Wmfbogenpunkte(Wmfzeichner& z, double mx, double my, double rx, double ry, 
 
 void Wmfunbehandelt(pv::wmf::Wmfrec& rec, SInt32 funktion) { pv::wmf::Wmfunbehandeltaufnehmen(rec, funktion); }
 
-void Wmftextzeichnen(Wmfzeichner& z, double x, double y, const std::string& text) {
-    pv::wmf::Wmftextausgeben(z.rec, z.c, z.H, x, y, text);
+// A text record: at its point, or with TA_UPDATECP (alignment bit 1) at
+// the current point, which then moves on by the text's width along its
+// line (to its left end for right-aligned text).
+void Wmftextzeichnen(Wmfzeichner& z, double x, double y, const std::string& text, const pv::wmf::Wmftextlauf& lauf) {
+    pv::wmf::Wmfrec& rec = z.rec;
+    const bool laufend = rec.attr.textausrichtung & 1;
+    if (laufend) x = rec.attr.punktx, y = rec.attr.punkty;
+    const double faktor = pv::wmf::Wmfbezugfaktorx(rec) * rec.scale;
+    const double w = pv::wmf::Wmftextausgeben(rec, z.c, z.H, x, y, text, &lauf, faktor);
+    if (!laufend) return;
+    const double t = rec.attr.schriftwinkel / 10.0 / 180.0 * kWmfpi;
+    const double schritt = (rec.attr.textausrichtung & 6) == 2 ? -w : (rec.attr.textausrichtung & 6) == 6 ? 0 : w;
+    rec.attr.punktx = x + schritt * std::cos(t);
+    rec.attr.punkty = y - schritt * std::sin(t);
 }
 
 }  // namespace
 
 namespace pv::wmf {
 
-void Wmftextausgeben(Wmfrec& rec, CGContextRef c, double H, double x, double y, const std::string& text) {
-    if (text.empty()) return;
+double Wmftextausgeben(Wmfrec& rec, CGContextRef c, double H, double x, double y, const std::string& text,
+                       const Wmftextlauf* lauf, double vorschubfaktor) {
+    if (text.empty() && (!lauf || lauf->roh.empty())) return 0;
     Str255 name;
     GetFontName(rec.attr.schriftnummer, name);
     if (name.empty()) name = Str255("Geneva");
     const std::string fontname = name.str();
     const double groesse = std::max<SInt32>(1, rec.attr.schriftgroesse);
-    CGContextSelectFont(c, fontname.c_str(), groesse, kCGEncodingMacRoman);
     const RGBColor& f = rec.attr.textfarbe;
     CGContextSetRGBFillColor(c, f.red / 65535.0, f.green / 65535.0, f.blue / 65535.0, 1);
+    // The characters drawn (UTF-8, each with its advance in pixels when the
+    // record spaces them): the Symbol font's signs, or the text as read.
+    std::vector<std::pair<std::string, double>> zeichen;
+    bool eigeneabstaende = false;
+    if (lauf) {
+        eigeneabstaende = !lauf->abstaende.empty() && lauf->abstaende.size() >= lauf->roh.size();
+        double vorschub = 0;
+        // A leading "%u" is not drawn (as Wmftextlesen drops it).
+        const std::size_t anfang = !rec.attr.symbolschrift && lauf->roh.rfind("%u", 0) == 0 ? 2 : 0;
+        for (std::size_t i = 0; i < lauf->roh.size(); ++i) {
+            const char b = lauf->roh[i];
+            const double abstand = eigeneabstaende ? lauf->abstaende[i] * vorschubfaktor : 0;
+            if (i < anfang) {
+                vorschub += abstand;
+                continue;
+            }
+            std::string z;
+            if (rec.attr.symbolschrift) {
+                z = Wmfsymboltext(std::string_view(&b, 1));
+            } else if (UInt8(b) >= 32) {
+                std::string m(1, b);
+                PrvWinAnsiToMacRoman(reinterpret_cast<UInt8*>(m.data()), 1);
+                z = pv::text::MacRomanToUtf8(m);
+            }
+            // A byte that draws nothing gives its advance to the one before.
+            if (z.empty()) {
+                if (!zeichen.empty()) zeichen.back().second += abstand;
+                else vorschub += abstand;
+                continue;
+            }
+            zeichen.emplace_back(z, abstand + vorschub);
+            vorschub = 0;
+        }
+        if (zeichen.empty()) return 0;
+    }
     // The reference point by the alignment: left, right or centre; top,
-    // bottom or baseline.
+    // bottom or baseline. A spaced text is as wide as its advances.
     double w = 0, a = 0, d = 0;
     const SInt16 ausrichtung = rec.attr.textausrichtung;
-    Wmftextmasse(rec, text, w, a, d);
+    Wmftextmasse(rec, text.empty() ? std::string(lauf ? lauf->roh.size() : 0, 'n') : text, w, a, d);
+    if (eigeneabstaende) {
+        w = 0;
+        for (const auto& z : zeichen) w += z.second;
+    }
     double dx = 0, dy = 0;
     if ((ausrichtung & 6) == 2) dx = -w;
     if ((ausrichtung & 6) == 6) dx = -w / 2;
@@ -130,8 +185,25 @@ void Wmftextausgeben(Wmfrec& rec, CGContextRef c, double H, double x, double y, 
     CGContextSetShouldAntialias(c, true);
     CGContextTranslateCTM(c, x, H - y);
     if (rec.attr.schriftwinkel != 0) CGContextRotateCTM(c, rec.attr.schriftwinkel / 10.0 / 360.0 * 2 * kWmfpi);
-    CGContextShowTextAtPoint(c, dx, -dy, text.data(), text.size());
+    if (!lauf) {
+        CGContextSelectFont(c, fontname.c_str(), groesse, kCGEncodingMacRoman);
+        CGContextShowTextAtPoint(c, dx, -dy, text.data(), text.size());
+    } else {
+        CGContextSelectFont(c, fontname.c_str(), groesse, kCGEncodingFontSpecific);
+        if (eigeneabstaende) {
+            double bei = dx;
+            for (const auto& z : zeichen) {
+                CGContextShowTextAtPoint(c, bei, -dy, z.first.data(), z.first.size());
+                bei += z.second;
+            }
+        } else {
+            std::string alles;
+            for (const auto& z : zeichen) alles += z.first;
+            CGContextShowTextAtPoint(c, dx, -dy, alles.data(), alles.size());
+        }
+    }
     CGContextRestoreGState(c);
+    return w;
 }
 
 void Wmfunbehandeltaufnehmen(Wmfrec& rec, SInt32 funktion) {
@@ -170,6 +242,7 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
     z.y0 = rec.boxoben > rec.boxunten ? rec.unten : rec.oben;
     z.ignoriereschwarzweiss = pv::prefs::Settings().Openwmfignorebw != 0;
     rec.attr = Wmfattribute{};
+    rec.bezuggesetzt = false;
     rec.gesichert.clear();
     rec.unbehandelt.clear();
     rec.objekte.assign(std::size_t(std::max(0, std::min(rec.objektanzahl, kMaxobjekte))), std::nullopt);
@@ -190,7 +263,9 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
         Leser l;
         if (!Wmfrecordlesen(daten, laenge, pos, groesse, funktion, l)) break;
         bool fertig = false;
-        if (!Wmfobjektrecord(rec, l, funktion, true)) switch (UInt16(funktion)) {
+        if (Wmfabbildungsrecord(rec, l, funktion)) {
+            // the window, viewport or map mode for the records after it
+        } else if (!Wmfobjektrecord(rec, l, funktion, true)) switch (UInt16(funktion)) {
         case 0x0000:
             fertig = true;
             break;
@@ -373,7 +448,8 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
         case 0x0A32: {
             std::string text;
             SInt32 x = 0, y = 0;
-            if (Wmftextrecordlesen(l, funktion, text, x, y)) Wmftextzeichnen(z, z.mx(x), z.my(y), text);
+            Wmftextlauf lauf;
+            if (Wmftextrecordlesen(l, funktion, text, x, y, &lauf)) Wmftextzeichnen(z, z.mx(x), z.my(y), text, lauf);
             break;
         }
         case 0x0940:
@@ -382,7 +458,8 @@ void Wmfabspielen(Wmfrec& rec, Bildrec* ziel, const UInt8* daten, SInt32 laenge,
         case 0x0F43: {
             Wmfbitmaprecord b;
             if (!Wmfbitmaprecordlesen(l, funktion, groesse, b) || b.ohnebitmap) break;  // a pattern fill
-            double breite = std::round(b.breite * rec.scale), hoehe = std::round(b.hoehe * rec.scale);
+            double breite = std::round(b.breite * Wmfbezugfaktorx(rec) * rec.scale);
+            double hoehe = std::round(b.hoehe * Wmfbezugfaktory(rec) * rec.scale);
             if (rec.bitmaprecords == 1 && funktion != 0x0940 && funktion != 0x0D33) {
                 breite = std::round(std::abs(b.quellbreite) * rec.scale);
                 hoehe = std::round(std::abs(b.quellhoehe) * rec.scale);

@@ -56,6 +56,10 @@ constexpr SInt16 kWpgmuster = 131;  // fill patterns by fill style
 constexpr SInt32 kWpgbitmapmax = 4096;
 constexpr double kWpgtextmax = 2000;  // largest text size drawn
 constexpr double kWpgmessgroesse = 256;
+constexpr SInt16 kWpgmeldunggrund = 1922;  // list 400: "The file # cannot be read: #"
+constexpr const char* kWpg2nichtsgrund =
+    "it is a WPG drawing of record format 2 without lines, polygons, rectangles, ellipses or bitmaps; "
+    "its other records (text, curves, groups) are not read";
 
 constexpr UInt8 kWpgstartpalette[16][3] = {
     {0, 0, 0},       {0, 0, 255},     {0, 255, 0},     {0, 255, 255},   {255, 0, 0},     {187, 0, 0},
@@ -623,6 +627,7 @@ struct Wpg2rec {
     std::array<RGBColor, 256> palette{};
     double bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;  // where the next bitmap data goes (pixels)
     bool bitmapda = false;
+    SInt32 zeichenbar = 0;  // records of the kinds this reader draws (measuring walk)
 };
 
 struct Wpg2leser {
@@ -808,7 +813,11 @@ void Wpg2durchgehen(const Wpgdaten& f, Wpg2rec& s, CGContextRef kontext, double 
             s.gestartet = true;
             continue;
         }
-        if (!kontext || !s.gestartet) continue;
+        if (!s.gestartet) continue;
+        if (!kontext) {
+            if (typ == 0x15 || typ == 0x18 || typ == 0x19 || typ == 0x0E) ++s.zeichenbar;
+            continue;
+        }
         switch (typ) {
             case 0x0C: {
                 const UInt32 start = l.u16(), anzahl = l.u16();
@@ -916,6 +925,13 @@ bool Wpg2auspacken(Bildrec* bild, const Wpgdaten& f, const Str255& dateiname, SI
     double w = s.x2 - s.x1, h = s.y2 - s.y1;
     if (!s.gestartet || !(w > 0) || !(h > 0)) {
         ALRTOK(pv::cgmwpg::kMeldungunlesbar, dateiname, Str255(), modus);
+        return false;
+    }
+    // A drawing of none of the record kinds drawn here (text, curves,
+    // groups and the like only) would be a blank picture: it is refused
+    // with its reason.
+    if (s.zeichenbar == 0) {
+        ALRTOK(kWpgmeldunggrund, dateiname, Str255(kWpg2nichtsgrund), modus);
         return false;
     }
     const Parameterrec& par = pv::prefs::Settings();
