@@ -4,7 +4,8 @@
 # Sepia, Blur), then five Control-Z take the picture back to the file it was
 # opened from, and five redos (Control-Y and Shift-Control-Z) bring the
 # edited picture back. The pictures are saved with Save As and judged by
-# ImageMagick against the original and against the edited picture.
+# ImageMagick against the original and against the edited picture. The
+# three saves leave no sidecar file beside the pictures.
 #
 #   tests/scripts/display_undo.sh <program>
 #
@@ -90,5 +91,9 @@ save_as again.png
 n=$(differ "$pictures/edited.png" "$pictures/again.png")
 [ "$n" = 0 ] || fail "after five redos $n pixels differ from the edited picture"
 echo "$name: five redos give back the edited picture"
+# Saving ordinary pictures from the window leaves no sidecar beside them.
+sidecars=$(find "$pictures" -name '._*' | wc -l)
+[ "$sidecars" -eq 0 ] || fail "the saves left $sidecars sidecar files: $(ls -a "$pictures")"
+echo "$name: the saves left no sidecar"
 grep -q "not available" "$tmp/program.log" && fail "a step said it is not available"
 echo "$name: ok"
