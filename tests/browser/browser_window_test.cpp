@@ -393,6 +393,52 @@ TEST_F(BrowserWindowTest, TheTreeOpensAlongThePathToTheShownFolder) {
     EXPECT_FALSE(special);
 }
 
+// Command-Up in the folder tree goes to the parent row in the same window,
+// whether or not new folders open in the same browser; the back command of
+// a browser that reuses its window shows the rows under the folder it left.
+TEST_F(BrowserWindowTest, CommandUpInTheTreeAndBackStayInTheWindow) {
+    const std::string deep = box_.Path("work/one/two/three");
+    FileSandbox::Mkdir(deep + "/four");
+    FileSandbox::Mkdir(box_.Path("work/one/two/Zwei"));
+    auto browsers = [] {
+        SInt32 n = 0;
+        for (Browserrec* x = G_anfbrowserptr->Naechstes; x; x = x->Naechstes) ++n;
+        return n;
+    };
+    auto row = [](Browserrec* b, const std::string& name) {
+        for (size_t i = 0; i < b->Ordnerzeilen.size(); ++i)
+            if (b->Ordnerzeilen[i].Anzeigename == name) return SInt32(i);
+        return SInt32(-1);
+    };
+    const EventRecord taste{};
+    for (SInt32 same : {0, 1}) {
+        SCOPED_TRACE(same ? "open new in same browser" : "new browsers in new windows");
+        G_origingParameterPtr->Browseropennewinsamebrowser = same;
+        Browserrec* b = Open(deep);
+        ASSERT_NE(b, nullptr);
+        b->Aktiverkontext = 2;
+        Tasteinbrowser(b, pv::ui::kVKUpArrow, 0x1E, true, false, false, false, taste);
+        EXPECT_EQ(browsers(), 1);
+        EXPECT_EQ(b->Ordnerid, FileSandbox::DirID(box_.Path("work/one/two")));
+        Tasteinbrowser(b, pv::ui::kVKUpArrow, 0x1E, true, false, false, false, taste);
+        EXPECT_EQ(b->Ordnerid, FileSandbox::DirID(box_.Path("work/one"))) << "the parent row of two";
+        Browserfensterschliessen(b->Browserfenster);
+    }
+    // The back command in a reused window: the folder left had its rows
+    // collapsed; they are shown again under it.
+    Browserrec* b = Open(deep);
+    ASSERT_NE(b, nullptr);
+    b->Aktiverkontext = 2;
+    Tasteinbrowser(b, pv::ui::kVKLeftArrow, 0, false, false, false, false, taste);
+    ASSERT_EQ(row(b, "four"), -1);
+    b->Aktiverkontext = 0;
+    Tasteinbrowser(b, pv::ui::kVKUpArrow, 0x1E, true, false, false, false, taste);
+    EXPECT_EQ(browsers(), 1);
+    EXPECT_EQ(b->Ordnerid, FileSandbox::DirID(box_.Path("work/one/two")));
+    ASSERT_GE(row(b, "four"), 0);
+    EXPECT_EQ(row(b, "four"), row(b, "three") + 1);
+}
+
 // Each idle pass that learns which rows have subfolders leaves the folder
 // list drawn as a full redraw of its rows draws it (the pass draws the list
 // once for all the rows it changed, not once per row).
