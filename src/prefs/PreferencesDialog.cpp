@@ -214,7 +214,10 @@ void DrawRow(const DialogState& s, SInt32 row) {
     const bool heading = entry.page < 0;
     Str255 text = heading ? ListString(kGroupNames, entry.group) : ListString(kPageNames, entry.page);
     const SInt16 indent = heading ? 0 : (IndentedPage(entry.page) ? 32 : 16);
-    const SInt16 width = SInt16((r.right - r.left) - (heading ? 5 : 21));
+    // The text may use the row from its indent to one pixel before the
+    // scroll bar: headings 5 pixels less than the row, pages 21, the
+    // format pages (indented twice) 37.
+    const SInt16 width = SInt16((r.right - r.left) - indent - 5);
     Style face = heading ? Style(bold) : Style(normal);
     TextFace(face);
     if (StringWidth(text.data) > width) {
@@ -229,8 +232,16 @@ void DrawRow(const DialogState& s, SInt32 row) {
             DisposeCIcon(ci);
         }
     }
+    // Nothing of the row reaches the scroll bar beside it.
+    RgnHandle clip = NewRgn();
+    if (clip) GetClip(clip);
+    ClipRect(&r);
     MoveTo(SInt16(r.left + indent + 4), SInt16(y + 10));
     DrawString(text.data);
+    if (clip) {
+        SetClip(clip);
+        DisposeRgn(clip);
+    }
     Rect sep{SInt16(y + 13), r.left, SInt16(y + 14), r.right};
     EraseRect(&sep);
     if (entry.page == P().Prefslastselection) InvertRect(&r);
