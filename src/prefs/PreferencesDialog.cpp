@@ -199,7 +199,7 @@ void SetScrollValue(DialogState& s, SInt32 v) {
 
 // ---- Drawing the list
 
-void DrawRow(const DialogState& s, SInt32 row) {
+void Preflistzeile(const DialogState& s, SInt32 row) {
     const SInt32 e = ScrollValue(s) + row;
     const SInt16 y = SInt16(s.rowArea.top + kRowHeight * row);
     Rect r{y, s.rowArea.left, SInt16(y + kRowHeight), s.rowArea.right};
@@ -254,7 +254,7 @@ void DrawRows(const DialogState& s) {
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortDialogPort(s.dialog);
-    for (SInt32 row = 0; row < s.visibleRows; ++row) DrawRow(s, row);
+    for (SInt32 row = 0; row < s.visibleRows; ++row) Preflistzeile(s, row);
     SetPort(saved);
 }
 
@@ -304,7 +304,7 @@ void LayoutList(DialogState& s) {
     if (s.listScroll && n > s.visibleRows) PrvSetControlViewSize(s.listScroll, s.visibleRows);
 }
 
-void RebuildList(DialogState& s, bool nested) {
+void Preflistarrinit(DialogState& s, bool nested) {
     s.list = BuildPageList(nested, P().Saveshowformats != 0, ScreensAvailable(), BrowserOrBatchWindowOpen());
     bool listed = false;
     for (const PrefListEntry& e : s.list) listed = listed || (e.page >= 1 && e.page == P().Prefslastselection);
@@ -320,7 +320,7 @@ void ReleaseProcs(DialogState&) {
 
 void FlushDialog(const DialogState& s) { PrvFlushWindow(GetDialogWindow(s.dialog)); }
 
-void SwitchTo(DialogState& s, SInt32 index) {
+void Preflistauswahl(DialogState& s, SInt32 index) {
     if (index < 0 || index >= SInt32(s.list.size())) return;
     const SInt32 v = ScrollValue(s);
     const SInt32 old = P().Prefslastselection;
@@ -341,7 +341,7 @@ void ScrollListBy(DialogState& s, SInt32 amount) {
     FlushDialog(s);
 }
 
-void ListAction(ControlRef control, ControlPartCode part) {
+void Voreinstellungenaction(ControlRef control, ControlPartCode part) {
     if (!g_state) return;
     const SInt32 page = std::max<SInt32>(1, g_state->visibleRows);
     switch (part) {
@@ -369,7 +369,7 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
         ControlRef hit = nullptr;
         const ControlPartCode part = FindControl(p, GetDialogWindow(dialog), &hit);
         if (hit && hit == s.listScroll && part != 0) {
-            TrackControl(hit, p, ListAction);
+            TrackControl(hit, p, Voreinstellungenaction);
             DrawRows(s);
             event->what = nullEvent;
             return false;
@@ -386,7 +386,7 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
             const PrefListEntry& entry = s.list[std::size_t(e)];
             if (entry.page < 0) return false;
             if (entry.page == P().Prefslastselection && entry.page != kFormatHeading) return false;
-            SwitchTo(s, e);
+            Preflistauswahl(s, e);
             return false;
         }
         return false;
@@ -407,7 +407,7 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
         if (code == kKeyUp || code == kKeyDown) {
             event->what = nullEvent;
             const SInt32 to = ArrowTarget(s.list, std::max<SInt32>(0, IndexOfShown(s)), code == kKeyDown);
-            if (to >= 0) SwitchTo(s, to);
+            if (to >= 0) Preflistauswahl(s, to);
             return false;
         }
     }
@@ -586,7 +586,7 @@ void Voreinstellungensetzen(DialogRef dialog, SInt16 page, SInt16 frameItems, SI
     SetPortDialogPort(dialog);
     if (page == kFormatHeading && g_state) {
         P().Saveshowformats = P().Saveshowformats != 0 ? 0 : 1;
-        RebuildList(*g_state, G_dialoganz > 1);
+        Preflistarrinit(*g_state, G_dialoganz > 1);
         if (g_state->listScroll) {
             const SInt32 maximum = std::max<SInt32>(0, SInt32(g_state->list.size()) - g_state->visibleRows);
             SetControlMaximum(g_state->listScroll, SInt16(maximum));
@@ -670,7 +670,7 @@ void Voreinstellungen(SInt16 seite, SInt16 art) {
     auto state = std::make_unique<DialogState>();
     DialogState& s = *state;
     s.nested = nested;
-    RebuildList(s, nested);
+    Preflistarrinit(s, nested);
     s.openCopy = std::make_unique<Parameterrec>(P());
     s.snapshot = std::make_unique<Parameterrec>(P());
     s.showSnapshot = std::make_unique<Slideshowsettingsrec>(*G_slideshowsettingsptr);
