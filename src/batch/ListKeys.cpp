@@ -16,15 +16,15 @@ constexpr std::size_t kTypeaheadmax = 30;
 
 pv::batch::Naechstetaste g_tastenquelle = nullptr;
 
-// The next typed key of type-ahead, taken from the queue. A key that is no
-// character (Return, Tab, an arrow) is taken too and ends type-ahead; a
-// command ends it and stays queued for the window.
+// The next typed character of type-ahead, taken from the queue; a key that
+// is no character (Return, Tab, an arrow) ends type-ahead and stays queued
+// for the window, so that Return right after typing a name opens it.
 UInt32 Taste_aus_warteschlange() {
     const UInt32 bis = TickCount() + kWartezeit;
     do {
         EventRecord e{};
         if (EventAvail(keyDownMask | autoKeyMask, &e)) {
-            if (e.modifiers & cmdKey) return 0;
+            if ((e.message & charCodeMask) < 32 || (e.modifiers & cmdKey)) return 0;
             if (GetNextEvent(keyDownMask | autoKeyMask, &e)) return e.message;
         }
     } while (TickCount() < bis);

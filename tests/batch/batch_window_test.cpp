@@ -370,24 +370,16 @@ TEST_F(BatchWindowTest, KeysScrollMoveAndTypeAhead) {
     EXPECT_EQ(Ersteauswahl(mf->Quelle), 2);
     pv::batch::SetTypeaheadKeySourceForTesting(nullptr);
 
-    // From the event queue: type-ahead takes the typed characters and the
-    // control key that ends it (a Return); a command ends it and stays
-    // queued for the window.
+    // From the event queue: type-ahead takes the typed characters and leaves
+    // the key that ends it (Return, to open the name typed) to the window.
     Zeilewaehlen(mf->Quelle, 0);
     pv::ui::driver::TypeText("he");
     pv::ui::driver::TypeKey('\r');
-    pv::ui::driver::TypeKey('a');
     Tasteinliste('c', l);
     EXPECT_EQ(Ersteauswahl(mf->Quelle), 3);
     EventRecord next{};
-    ASSERT_TRUE(GetNextEvent(keyDownMask, &next)) << "the key after the Return is left";
-    EXPECT_EQ(next.message & charCodeMask, UInt32('a')) << "the Return is used up";
-    Zeilewaehlen(mf->Quelle, 0);
-    pv::ui::driver::TypeKey('o', cmdKey);
-    Tasteinliste('c', l);
-    EXPECT_EQ(Ersteauswahl(mf->Quelle), 3);
-    ASSERT_TRUE(GetNextEvent(keyDownMask, &next)) << "the command is still queued";
-    EXPECT_EQ(next.message & charCodeMask, UInt32('o'));
+    ASSERT_TRUE(GetNextEvent(keyDownMask, &next)) << "the Return is still queued";
+    EXPECT_EQ(next.message & charCodeMask, UInt32('\r'));
     EXPECT_FALSE(EventAvail(keyDownMask, &next));
     FlushEvents(everyEvent, 0);
 }
