@@ -89,7 +89,7 @@ void Gewaehltaufbauen(Aktionseditorzustand& z) {
     InvalWindowRect(GetDialogWindow(z.dialog), &z.gewaehltrechteck);
 }
 
-void Listezeichnen(DialogRef d, DialogItemIndex item) {
+void Aktionslistenzeichnen(DialogRef d, DialogItemIndex item) {
     if (!g_editor) return;
     ListHandle l = item == kGewaehltliste ? g_editor->gewaehlt : g_editor->verfuegbar;
     if (l) LUpdate(nullptr, l);
@@ -109,7 +109,7 @@ ListHandle Listeanlegen(DialogRef d, const Rect& item) {
     return l;
 }
 
-void Listenaufbauen(Aktionseditorzustand& z) {
+void Aktionslistenaufbauen(Aktionseditorzustand& z) {
     DialogRef d = z.dialog;
     z.basisanzahl = SInt16(CountDITL(d));
     z.bereichanzahl = 0;
@@ -141,7 +141,7 @@ void Listenaufbauen(Aktionseditorzustand& z) {
     Gewaehltaufbauen(z);
 }
 
-void Hinzufuegen(Aktionseditorzustand& z) {
+void Aktionhinzufuegen(Aktionseditorzustand& z) {
     short zeile = 0;
     if (!Auswahl(z.verfuegbar, zeile) || zeile >= z.verfuegbarzeilen) return;
     Aktionsbereichauslesen(z.dialog);
@@ -189,7 +189,7 @@ void Titelsetzen(DialogRef d, const FSSpec& spec) { SetWTitle(GetDialogWindow(d)
 
 bool Aktionsordner(FSSpec& ordner) { return Supportordnerda(kSupportUserDomain, ordner, kSupportActions, true); }
 
-void Dateisichern(Aktionseditorzustand& z) {
+void Aktionendateisichern(Aktionseditorzustand& z) {
     Aktionsbereichauslesen(z.dialog);
     FSSpec ordner{};
     FSRef ort{};
@@ -204,7 +204,7 @@ void Dateisichern(Aktionseditorzustand& z) {
     Titelsetzen(z.dialog, spec);
 }
 
-void Dateiladen(Aktionseditorzustand& z, bool ersetzen) {
+void Aktionendateiladen(Aktionseditorzustand& z, bool ersetzen) {
     Aktionsbereichauslesen(z.dialog);
     FSSpec ordner{};
     FSRef ort{};
@@ -252,9 +252,9 @@ short Zeileunter(ListHandle l, Point p) {
     return EmptyRect(&r) ? short(-1) : c.v;
 }
 
-void Listenklick(Aktionseditorzustand& z, bool gewaehltliste, Point p, EventModifiers tasten) {
+void Aktionslistenklick(Aktionseditorzustand& z, bool gewaehltliste, Point p, EventModifiers tasten) {
     if (!gewaehltliste) {
-        if (LClick(p, tasten, z.verfuegbar)) Hinzufuegen(z);
+        if (LClick(p, tasten, z.verfuegbar)) Aktionhinzufuegen(z);
         return;
     }
     ListHandle l = z.gewaehlt;
@@ -306,7 +306,7 @@ void Listenklick(Aktionseditorzustand& z, bool gewaehltliste, Point p, EventModi
     if (hat != hatte || jetzt != alt) Aktionsbereichwechseln(z.dialog);
 }
 
-Boolean Dialogfilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
+Boolean Aktionendialogfilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
     if (!g_editor || !e) return false;
     Aktionseditorzustand& z = *g_editor;
     SetPortDialogPort(d);
@@ -317,11 +317,11 @@ Boolean Dialogfilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
         const EventModifiers tasten = EventModifiers(e->modifiers & ~alphaLock);
         if (PtInRect(p, &z.gewaehltrechteck)) {
             Aktionsbereichauslesen(d);
-            Listenklick(z, true, p, tasten);
+            Aktionslistenklick(z, true, p, tasten);
             *item = kGewaehltliste;
             erledigt = true;
         } else if (PtInRect(p, &z.verfuegbarrechteck)) {
-            Listenklick(z, false, p, tasten);
+            Aktionslistenklick(z, false, p, tasten);
             *item = kVerfuegbarliste;
             erledigt = true;
         }
@@ -344,7 +344,7 @@ Boolean Dialogfilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
     return erledigt;
 }
 
-OSStatus Mausrad(EventHandlerCallRef, EventRef event, void*) {
+OSStatus Aktionenmausrad(EventHandlerCallRef, EventRef event, void*) {
     if (!g_editor) return eventNotHandledErr;
     SInt32 delta = 0;
     Point ort{};
@@ -489,7 +489,7 @@ bool Aktionensetzen(bool mitDateiknoepfen, const FSSpec* spec) {
     z.breite = short(fenster.right - fenster.left);
     z.hoehe = short(fenster.bottom - fenster.top);
     g_editor = &z;
-    Listenaufbauen(z);
+    Aktionslistenaufbauen(z);
     if (!z.gewaehlt || !z.verfuegbar) {
         if (z.gewaehlt) LDispose(z.gewaehlt);
         if (z.verfuegbar) LDispose(z.verfuegbar);
@@ -499,9 +499,9 @@ bool Aktionensetzen(bool mitDateiknoepfen, const FSSpec* spec) {
         Systemalrtausfuehren(memFullErr, Str255(), 0);
         return false;
     }
-    UserItemUPP zeichnen1 = Useritemsetzen(d, kGewaehltliste, Listezeichnen);
-    UserItemUPP zeichnen2 = Useritemsetzen(d, kVerfuegbarliste, Listezeichnen);
-    EventHandlerUPP radupp = NewEventHandlerUPP(Mausrad);
+    UserItemUPP zeichnen1 = Useritemsetzen(d, kGewaehltliste, Aktionslistenzeichnen);
+    UserItemUPP zeichnen2 = Useritemsetzen(d, kVerfuegbarliste, Aktionslistenzeichnen);
+    EventHandlerUPP radupp = NewEventHandlerUPP(Aktionenmausrad);
     EventHandlerRef rad = nullptr;
     Prvinstallscrolleventhandler(GetDialogWindow(d), radupp, &rad, &z, kEventMouseWheelMoved);
     ShowWindow(GetDialogWindow(d));
@@ -511,14 +511,14 @@ bool Aktionensetzen(bool mitDateiknoepfen, const FSSpec* spec) {
         Controlflagsetzen(d, kEntfernen, Gewaehlteaktion() != nullptr);
         short zeile = 0;
         Controlflagsetzen(d, kHinzufuegen, Auswahl(z.verfuegbar, zeile));
-        Modalwartenauftaste(d, item, Dialogfilter, true, true);
+        Modalwartenauftaste(d, item, Aktionendialogfilter, true, true);
         Aktionsbereichauslesen(d);
         switch (item) {
-            case kSichern: Dateisichern(z); break;
+            case kSichern: Aktionendateisichern(z); break;
             case kEntfernen: Entfernen(z); break;
-            case kHinzufuegen: Hinzufuegen(z); break;
-            case kLaden: Dateiladen(z, true); break;
-            case kAnhaengen: Dateiladen(z, false); break;
+            case kHinzufuegen: Aktionhinzufuegen(z); break;
+            case kLaden: Aktionendateiladen(z, true); break;
+            case kAnhaengen: Aktionendateiladen(z, false); break;
             case kLeeren: Leeren(z); break;
             default:
                 if (item > z.basisanzahl && z.gezeigteart >= 0) Aktionsbereichklick(d, SInt16(item - z.basisanzahl));

@@ -90,9 +90,9 @@ bool Kataloganlegen(Mfrec* mf, SInt16 art) {
 bool Katalogergaenzen(Mfrec* mf, Mfdateirec* eintrag, SInt16 art) {
     if (!mf || !eintrag || !G_origingParameterPtr) return false;
     Parameterrec& p = Kr_prefs();
-    // 1.
-    if (p.Cataloghtmlcreateimagesfolder == 0 && p.Cataloghtmlimageopenkind == 0) p.Cataloghtmlimageopenkind = 1;
-    // 2.
+    // 2. (Without an images folder there are no pages of single images:
+    // the web pages open the image itself, and the user's choice stays
+    // stored as it is.)
     FSSpec quelle = pv::batch::Eintragspec(*eintrag);
     {
         FSSpec ziel;

@@ -4,7 +4,9 @@
 //
 // Every name and caption written into a page is escaped for its place:
 // percent-escaped in href and src (so also in the script of a new window),
-// entity-escaped in alt texts and captions. No page names a local path.
+// entity-escaped in alt texts and captions. Without an images folder a
+// thumbnail links its source file: relative to the catalog when the source
+// lies inside it, else by a file URL of its folder.
 #include <algorithm>
 #include <ctime>
 #include <cstring>
@@ -63,6 +65,14 @@ constexpr SInt32 kSchaerfenmatrix = 201;
 const char* const kNavigationsnamen[5] = {"first.gif", "last.gif", "next.gif", "previous.gif", "up.gif"};
 
 Parameterrec& Kw_prefs() { return *G_origingParameterPtr; }
+
+// How a thumbnail's link opens its image: 0 a page of the image, 1 the
+// image itself, 2 a new window. Pages of single images live in the images
+// folder: without one the image itself opens.
+SInt32 Kw_oeffnungsart() {
+    const Parameterrec& p = Kw_prefs();
+    return p.Cataloghtmlcreateimagesfolder == 0 && p.Cataloghtmlimageopenkind == 0 ? 1 : p.Cataloghtmlimageopenkind;
+}
 
 std::string Kw_slot(SInt16 n) { return pv::text::MacRomanToUtf8(G_prefstrptr->str[n].view()); }
 
@@ -179,15 +189,18 @@ SInt32 Aktionsnummer(const std::string& name) {
 
 // Saves the image as `name` in `ordner` in the format of the save code: a
 // finished file under a temporary name that then takes the name (replacing).
-bool Kw_sichern(Bildrec* bild, const std::string& ordner, const std::string& name, SInt16 code, Mfrec* mf) {
+// With `abgleichen` an image with an embedded profile is written matched to
+// the display's profile (the save routine's own matching), else as it is.
+bool Kw_sichern(Bildrec* bild, const std::string& ordner, const std::string& name, SInt16 code, Mfrec* mf,
+                bool abgleichen) {
     if (!bild || !G_saveprefsptr || !pv::batch::Einzelname(name)) return false;
     FSSpec datei;
     const OSErr e = pv::files::PathToSpec(ordner + "/" + name, datei);
     if (e != noErr && e != fnfErr) return false;
     if (!Speicherformatsetzen(bild, code, bild->Formatcode)) return false;
-    // Profiles are not merged into catalog images at saving.
+    // The catalog's own setting decides, not the one of ordinary saving.
     const SInt32 merge = Kw_prefs().Savemergeprofileintoimage;
-    Kw_prefs().Savemergeprofileintoimage = 0;
+    Kw_prefs().Savemergeprofileintoimage = abgleichen ? 1 : 0;
     const bool ok = pv::batch::Gesichertbenennen(bild, datei, ordner + "/" + name, name, mf);
     Kw_prefs().Savemergeprofileintoimage = merge;
     return ok;
@@ -354,7 +367,7 @@ void Bildseiteschreiben(const Offenebildseite& o, bool naechster) {
     const std::string src = pv::catalog::Urlmaskiert(b.gespeichert);
     const std::string alt = pv::catalog::Htmltext(b.gespeichert);
     const std::string titel = pv::catalog::Htmltext(Kw_programmtext(kStrBildtitel));
-    if (b.film && p.Cataloghtmlimageopenkind == 0) {
+    if (b.film && Kw_oeffnungsart() == 0) {
         t += "<br><embed src=\"" + src + "\" width=\"" + Kw_zahl(b.w) + "\" height=\"" + Kw_zahl(b.h + 16) +
              "\" autoplay=\"true\"><br>";
     } else if (p.Cataloghtmlwidthkind != 0) {
@@ -387,10 +400,10 @@ bool Zelleschreiben(Mfrec* mf, const Mfdateirec& eintrag, const Bildwerte& b, SI
     t += tab + "<td width=\"" + Kw_zahl(p.Cataloghtmlthumbwidth) + "\">";
     if (p.Catalogoneline == 0) t += z + tab;
     // 3. The link prefix: the images folder, or, without it, the source's
-    // folder relative to the catalog when it lies inside it; a source
-    // outside the catalog is not linked (no local paths are published).
+    // folder: relative to the catalog when it lies inside it, else its
+    // file URL.
     std::string praefix;
-    bool verlinkt = p.Cataloghtmllinktoimages != 0;
+    const bool verlinkt = p.Cataloghtmllinktoimages != 0;
     if (g_web.bilderordner) {
         praefix = pv::catalog::Urlmaskiert(g_web.bildername);
     } else if (b.quellordner == g_web.ziel) {
@@ -398,15 +411,16 @@ bool Zelleschreiben(Mfrec* mf, const Mfdateirec& eintrag, const Bildwerte& b, SI
     } else if (b.quellordner.rfind(g_web.ziel + "/", 0) == 0) {
         praefix = pv::catalog::Urlmaskiert(b.quellordner.substr(g_web.ziel.size() + 1));
     } else {
-        verlinkt = false;
+        praefix = "file://" + pv::catalog::Urlmaskiert(b.quellordner.empty() ? "/" : b.quellordner);
+        if (praefix.back() == '/') praefix.pop_back();
     }
     const std::string vorne = praefix.empty() ? "" : praefix + "/";
     const std::string ziel = vorne + pv::catalog::Urlmaskiert(g_web.bilderordner ? b.gespeichert : b.quellname);
     if (verlinkt) {
         t += Kw_slot(kPrefstrLinkvorher) + "<a " + Kw_slot(kPrefstrLinkattribute) + "href=\"";
-        if (p.Cataloghtmlimageopenkind == 0) {
+        if (Kw_oeffnungsart() == 0) {
             t += vorne + Kw_zahl(mf->Katalogbildnummer) + ".html\"";
-        } else if (p.Cataloghtmlimageopenkind == 1) {
+        } else if (Kw_oeffnungsart() == 1) {
             t += ziel + "\"";
         } else {
             std::string groesse;
@@ -437,7 +451,7 @@ bool Zelleschreiben(Mfrec* mf, const Mfdateirec& eintrag, const Bildwerte& b, SI
         Systemalrtausfuehren(memFullErr, Str255(), 1);
         return false;
     }
-    if (p.Cataloghtmlimageopenkind == 0 && p.Cataloghtmllinktoimages != 0 && g_web.bilderordner) {
+    if (Kw_oeffnungsart() == 0 && p.Cataloghtmllinktoimages != 0 && g_web.bilderordner) {
         if (g_offen.da) Bildseiteschreiben(g_offen, true);
         g_offen.da = true;
         g_offen.b = b;
@@ -503,20 +517,26 @@ bool Webbeginnen(Mfrec* mf) {
     g_web.thumbname = Kw_ordnername(kPrefstrThumbordner, "thumbnails");
     mf->Bilderordner = mf->Ausgabedatei;
     g_web.bilder = g_web.ziel;
+    // A folder that can be neither made nor found is not reported here:
+    // what is to be written into it fails then, and that ends the run.
     if (g_web.bilderordner) {
-        if (!Verzeichniserzeugen(mf->Bilderordner, Str255(pv::text::Utf8ToMacRoman(g_web.bildername).substr(0, 63))) ||
-            !pv::batch::Ordnerpfad(mf->Bilderordner, g_web.bilder)) {
-            Systemalrtausfuehren(dirNFErr, Str255(pv::text::Utf8ToMacRoman(g_web.bildername).substr(0, 255)), 1);
-            return false;
+        const Str255 name(pv::text::Utf8ToMacRoman(g_web.bildername).substr(0, 63));
+        if (!Verzeichniserzeugen(mf->Bilderordner, name) || !pv::batch::Ordnerpfad(mf->Bilderordner, g_web.bilder)) {
+            mf->Bilderordner.name = Str63(name.view());
+            g_web.bilder = g_web.ziel + "/" + g_web.bildername;
         }
     }
     mf->Thumbordner = mf->Ausgabedatei;
-    if (!Verzeichniserzeugen(mf->Thumbordner, Str255(pv::text::Utf8ToMacRoman(g_web.thumbname).substr(0, 63))) ||
-        !pv::batch::Ordnerpfad(mf->Thumbordner, g_web.thumbs)) {
-        Systemalrtausfuehren(dirNFErr, Str255(pv::text::Utf8ToMacRoman(g_web.thumbname).substr(0, 255)), 1);
-        return false;
+    {
+        const Str255 name(pv::text::Utf8ToMacRoman(g_web.thumbname).substr(0, 63));
+        if (!Verzeichniserzeugen(mf->Thumbordner, name) || !pv::batch::Ordnerpfad(mf->Thumbordner, g_web.thumbs)) {
+            mf->Thumbordner.name = Str63(name.view());
+            g_web.thumbs = g_web.ziel + "/" + g_web.thumbname;
+        }
     }
-    // The background image, copied beside the linked images.
+    // The background image, copied beside the linked images. The pages name
+    // the copy whether or not copying succeeded; a file whose size cannot be
+    // read ends the start.
     FSSpec hintergrund;
     std::string hpfad;
     if (p.Cataloghtmlbackgroundimage != 0 && G_folderptr && G_folderptr->Backgroundimagealias &&
@@ -524,12 +544,13 @@ bool Webbeginnen(Mfrec* mf) {
         pv::files::SpecToPath(hintergrund, hpfad) == noErr) {
         const std::string name = hpfad.substr(hpfad.rfind('/') + 1);
         std::error_code f;
-        if (hpfad != g_web.bilder + "/" + name)
-            fs::copy_file(hpfad, g_web.bilder + "/" + name, fs::copy_options::overwrite_existing, f);
+        (void)fs::file_size(hpfad, f);
         if (f) {
             Systemalrtausfuehren(pv::files::ErrnoToOSErr(f.value()), Str255(), 1);
             return false;
         }
+        if (hpfad != g_web.bilder + "/" + name)
+            fs::copy_file(hpfad, g_web.bilder + "/" + name, fs::copy_options::overwrite_existing, f);
         g_web.hintergrund = (g_web.bilderordner ? Urlmaskiert(g_web.bildername) + "/" : "") + Urlmaskiert(name);
     }
     if (!Katalogkopfschreiben(mf)) {
@@ -586,7 +607,7 @@ bool Webbild(Mfrec* mf, Mfdateirec* eintrag, Bildrec*& bild, const FSSpec& quell
     if (g_web.bilderordner && p.Cataloghtmllinktoimages != 0) {
         b.gespeichert = Kw_freiername(g_web.bilder, anzeige);
         eintrag->Anzeigename.assign(b.gespeichert.substr(0, 255));
-        const bool unveraendert = b.film && p.Cataloghtmlimageopenkind == 0;
+        const bool unveraendert = b.film && Kw_oeffnungsart() == 0;
         const bool zugross = b.w > p.Cataloghtmllinkedimagewidth || b.h > p.Cataloghtmllinkedimageheight;
         const bool neu = zugross || bildaktion > 0 || umwandeln;
         if (neu && !unveraendert && bild->Bildgworld) {
@@ -600,7 +621,7 @@ bool Webbild(Mfrec* mf, Mfdateirec* eintrag, Bildrec*& bild, const FSSpec& quell
             bild->Unicodenamevorhanden = 0;
             SInt16 code = kJpegcode;
             if (!umwandeln && !Formatholen(format, code)) code = kJpegcode;
-            ok = Kw_sichern(bild, g_web.bilder, b.gespeichert, code, mf);
+            ok = Kw_sichern(bild, g_web.bilder, b.gespeichert, code, mf, p.Catalogmergeprofileintoimage != 0);
             b.sw = bild->Bildbreite;
             b.sh = bild->Bildhoehe;
             if (behalten) {
@@ -678,7 +699,8 @@ bool Webbild(Mfrec* mf, Mfdateirec* eintrag, Bildrec*& bild, const FSSpec& quell
     // 8. The thumbnail of a converted image is JPEG data whatever its name says.
     if (umwandeln) thumbcode = kJpegcode;
     bild->Unicodenamevorhanden = 0;
-    if (!Kw_sichern(bild, g_web.thumbs, b.thumbname, thumbcode, mf)) return false;
+    if (!Kw_sichern(bild, g_web.thumbs, b.thumbname, thumbcode, mf, p.Catalogmergeprofileintothumb != 0))
+        return false;
     // 9. (The captions take the loaded file's values from b.)
     return Zelleschreiben(mf, *eintrag, b, spalte, spalten);
 }

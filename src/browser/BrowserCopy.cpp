@@ -16,11 +16,13 @@
 
 #include "bridges/PrvFiles.h"
 #include "browser/BrowserEntries.h"
+#include "browser/BrowserIdle.h"
 #include "browser/BrowserRedraw.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/DroppedEntries.h"
 #include "browser/ExifDates.h"
 #include "browser/FilePreviews.h"
+#include "browser/FolderTree.h"
 #include "browser/StoredPreviews.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -771,23 +773,40 @@ OSErr Addindex(FSSpec& datei) {
 }
 
 void Browserdateientfernen(const FSSpec& eintrag, bool naechsterwaehlen, bool neuzeichnen) {
+    auto gleich = [&](const Browserdateirec* e) {
+        return e->Volumenummer == eintrag.vRefNum && e->Elternordnerid == eintrag.parID &&
+               Str255(e->Dateiname) == Str255(eintrag.name);
+    };
+    // A folder leaves the folder trees too, with the rows open under it.
+    bool ordner = false;
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b && !ordner; b = b->Naechstes)
+        for (const Browserdateirec* e = b->Dateieintraege; e && !ordner; e = e->Naechster)
+            ordner = gleich(e) && e->Eintragsart == 1;
+    if (ordner) Browserinvalordner(eintrag, true);
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes) {
         Browserdateirec** weg = &b->Dateieintraege;
+        Browserdateirec* vorher = nullptr;
         bool entfernt = false;
         while (*weg) {
             Browserdateirec* e = *weg;
-            if (e->Volumenummer == eintrag.vRefNum && e->Elternordnerid == eintrag.parID &&
-                Str255(e->Dateiname) == Str255(eintrag.name)) {
+            if (gleich(e)) {
                 *weg = e->Naechster;
                 Browsernameptrloeschen(e);
                 if (b->Eintraganzahl > 0) --b->Eintraganzahl;
                 entfernt = true;
-                if (naechsterwaehlen && *weg) (*weg)->Markiert = 1;
+                // The entry before it is selected, or the new first one.
+                if (naechsterwaehlen) {
+                    if (vorher) vorher->Markiert = 1;
+                    else if (b->Dateieintraege) b->Dateieintraege->Markiert = 1;
+                }
                 continue;
             }
+            vorher = e;
             weg = &e->Naechster;
         }
         if (!entfernt) continue;
+        // The big previews may show the file that went.
+        Browserdelgworlds(b);
         if (neuzeichnen && b->Browserfenster)
             Invalfenster(b->Browserfenster);
         else

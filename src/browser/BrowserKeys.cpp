@@ -103,10 +103,11 @@ void KeysCollect(Browserrec* b, Str255& typed) {
         EventRecord event{};
         bool got = false;
         while (TickCount() - last < kTippabstand) {
-            // A key that is no character (Return, an arrow) or a command
-            // ends the typing and stays queued for the window.
+            // A command ends the typing and stays queued for the window; a
+            // key that is no character (Return, an arrow) ends it and is
+            // used up, so that it does nothing else.
             if (EventAvail(keyDownMask | autoKeyMask, &event)) {
-                if ((event.message & charCodeMask) <= 31 || (event.modifiers & cmdKey)) return;
+                if (event.modifiers & cmdKey) return;
                 if (GetNextEvent(keyDownMask | autoKeyMask, &event)) {
                     got = true;
                     break;
@@ -387,6 +388,8 @@ void Browserback(Browserrec* b, bool schliessen) {
         if (schliessen) Browserfensterschliessen(window);
         return;
     }
+    // The folder left shows its subfolder rows when they were not shown.
+    if (pv::browser::Blisteunterordnerzeigen(*b)) Redrawbliste(b);
     bool geschlossen = false;
     Browserneuladen(b, parentName, b->Ordnervol, parent, geschlossen);
     if (!geschlossen && b->Listebreite >= 1 && b->Browserfenster) {
@@ -398,16 +401,22 @@ void Browserback(Browserrec* b, bool schliessen) {
 
 void Browserlisteweiter(Browserrec* b, SInt32 schritt) {
     if (!b) return;
-    if (schritt == 0) {
-        Browserback(b, false);
-        return;
-    }
     const SInt32 r = SInt32(b->Ordnerzeilen.size());
     if (r < 2) return;
     SInt32 k = 0;
     for (SInt32 i = 0; i < r; ++i)
         if (b->Ordnerzeilen[i].Vrefnum == b->Ordnervol && b->Ordnerzeilen[i].Dirid == b->Ordnerid) k = i;
+    // Step 0 goes to the parent row: the nearest row above that is less
+    // deep, else the first row. It stays in this window.
     SInt32 t = k + schritt;
+    if (schritt == 0) {
+        t = 0;
+        for (SInt32 i = k - 1; i >= 0; --i)
+            if (b->Ordnerzeilen[i].Ebene < b->Ordnerzeilen[k].Ebene) {
+                t = i;
+                break;
+            }
+    }
     if (t < 0) t = r - 2;
     if (t >= r - 1) t = 0;
     const Browserrec::Ordnerzeile zeile = b->Ordnerzeilen[t];

@@ -309,6 +309,19 @@ bool Blisteaufzuklappen(Browserrec& b, bool auf) {
     return zeilen.size() != vorher;
 }
 
+bool Blisteunterordnerzeigen(Browserrec& b) {
+    auto& zeilen = b.Ordnerzeilen;
+    size_t i = 0;
+    while (i < zeilen.size() && !TreeAktuell(b, zeilen[i])) ++i;
+    if (i == zeilen.size() || TreeOffen(zeilen, i)) return false;
+    bool hat = false;
+    const size_t vorher = zeilen.size();
+    Unterordnereinlesen(b, i, 0, hat);
+    zeilen[i].Hatunterordner = hat ? 1 : 0;
+    zeilen[i].Gelesen = 1;
+    return zeilen.size() != vorher;
+}
+
 void Blisteidle() {
     SInt32 rest = 10;
     for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b && rest > 0; b = b->Naechstes) {

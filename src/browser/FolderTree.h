@@ -56,6 +56,9 @@ void Ordnerpfadoeffnen(Browserrec& b, SInt32 dirID);
 // Collapses (`auf` false) or expands the row of the shown folder when it
 // has subfolders; true when rows were removed or inserted.
 bool Blisteaufzuklappen(Browserrec& b, bool auf);
+// Inserts the subfolder rows of the shown folder's row when it has a row
+// and no rows are shown under it; true when rows were inserted.
+bool Blisteunterordnerzeigen(Browserrec& b);
 // The idle step's look at rows not yet read: at most 10 per call.
 void Blisteidle();
 }  // namespace pv::browser

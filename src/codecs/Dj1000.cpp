@@ -66,6 +66,7 @@ void Dj1000Interpolate(const UInt8* roh, SInt16* rot, SInt16* gruen, SInt16* bla
             R[i] = std::floor(kr * f + 0.5), G[i] = std::floor(kg * f + 0.5), B[i] = std::floor(kb * f + 0.5);
         }
     // Levels: 3 per cent of the pixels at each end.
+    // Found per file, never kept: a file's picture must not depend on the files opened before it.
     double m = 0;
     for (SInt32 y = kOben; y <= kUnten; ++y)
         for (SInt32 x = kLinks; x <= kRechts; ++x) {

@@ -199,7 +199,7 @@ void SetScrollValue(DialogState& s, SInt32 v) {
 
 // ---- Drawing the list
 
-void DrawRow(const DialogState& s, SInt32 row) {
+void Preflistzeile(const DialogState& s, SInt32 row) {
     const SInt32 e = ScrollValue(s) + row;
     const SInt16 y = SInt16(s.rowArea.top + kRowHeight * row);
     Rect r{y, s.rowArea.left, SInt16(y + kRowHeight), s.rowArea.right};
@@ -214,7 +214,10 @@ void DrawRow(const DialogState& s, SInt32 row) {
     const bool heading = entry.page < 0;
     Str255 text = heading ? ListString(kGroupNames, entry.group) : ListString(kPageNames, entry.page);
     const SInt16 indent = heading ? 0 : (IndentedPage(entry.page) ? 32 : 16);
-    const SInt16 width = SInt16((r.right - r.left) - (heading ? 5 : 21));
+    // The text may use the row from its indent to one pixel before the
+    // scroll bar: headings 5 pixels less than the row, pages 21, the
+    // format pages (indented twice) 37.
+    const SInt16 width = SInt16((r.right - r.left) - indent - 5);
     Style face = heading ? Style(bold) : Style(normal);
     TextFace(face);
     if (StringWidth(text.data) > width) {
@@ -229,8 +232,16 @@ void DrawRow(const DialogState& s, SInt32 row) {
             DisposeCIcon(ci);
         }
     }
+    // Nothing of the row reaches the scroll bar beside it.
+    RgnHandle clip = NewRgn();
+    if (clip) GetClip(clip);
+    ClipRect(&r);
     MoveTo(SInt16(r.left + indent + 4), SInt16(y + 10));
     DrawString(text.data);
+    if (clip) {
+        SetClip(clip);
+        DisposeRgn(clip);
+    }
     Rect sep{SInt16(y + 13), r.left, SInt16(y + 14), r.right};
     EraseRect(&sep);
     if (entry.page == P().Prefslastselection) InvertRect(&r);
@@ -243,7 +254,7 @@ void DrawRows(const DialogState& s) {
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortDialogPort(s.dialog);
-    for (SInt32 row = 0; row < s.visibleRows; ++row) DrawRow(s, row);
+    for (SInt32 row = 0; row < s.visibleRows; ++row) Preflistzeile(s, row);
     SetPort(saved);
 }
 
@@ -293,7 +304,7 @@ void LayoutList(DialogState& s) {
     if (s.listScroll && n > s.visibleRows) PrvSetControlViewSize(s.listScroll, s.visibleRows);
 }
 
-void RebuildList(DialogState& s, bool nested) {
+void Preflistarrinit(DialogState& s, bool nested) {
     s.list = BuildPageList(nested, P().Saveshowformats != 0, ScreensAvailable(), BrowserOrBatchWindowOpen());
     bool listed = false;
     for (const PrefListEntry& e : s.list) listed = listed || (e.page >= 1 && e.page == P().Prefslastselection);
@@ -309,7 +320,7 @@ void ReleaseProcs(DialogState&) {
 
 void FlushDialog(const DialogState& s) { PrvFlushWindow(GetDialogWindow(s.dialog)); }
 
-void SwitchTo(DialogState& s, SInt32 index) {
+void Preflistauswahl(DialogState& s, SInt32 index) {
     if (index < 0 || index >= SInt32(s.list.size())) return;
     const SInt32 v = ScrollValue(s);
     const SInt32 old = P().Prefslastselection;
@@ -330,7 +341,7 @@ void ScrollListBy(DialogState& s, SInt32 amount) {
     FlushDialog(s);
 }
 
-void ListAction(ControlRef control, ControlPartCode part) {
+void Voreinstellungenaction(ControlRef control, ControlPartCode part) {
     if (!g_state) return;
     const SInt32 page = std::max<SInt32>(1, g_state->visibleRows);
     switch (part) {
@@ -358,7 +369,7 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
         ControlRef hit = nullptr;
         const ControlPartCode part = FindControl(p, GetDialogWindow(dialog), &hit);
         if (hit && hit == s.listScroll && part != 0) {
-            TrackControl(hit, p, ListAction);
+            TrackControl(hit, p, Voreinstellungenaction);
             DrawRows(s);
             event->what = nullEvent;
             return false;
@@ -375,7 +386,7 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
             const PrefListEntry& entry = s.list[std::size_t(e)];
             if (entry.page < 0) return false;
             if (entry.page == P().Prefslastselection && entry.page != kFormatHeading) return false;
-            SwitchTo(s, e);
+            Preflistauswahl(s, e);
             return false;
         }
         return false;
@@ -396,7 +407,7 @@ Boolean PrefsFilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item)
         if (code == kKeyUp || code == kKeyDown) {
             event->what = nullEvent;
             const SInt32 to = ArrowTarget(s.list, std::max<SInt32>(0, IndexOfShown(s)), code == kKeyDown);
-            if (to >= 0) SwitchTo(s, to);
+            if (to >= 0) Preflistauswahl(s, to);
             return false;
         }
     }
@@ -575,7 +586,7 @@ void Voreinstellungensetzen(DialogRef dialog, SInt16 page, SInt16 frameItems, SI
     SetPortDialogPort(dialog);
     if (page == kFormatHeading && g_state) {
         P().Saveshowformats = P().Saveshowformats != 0 ? 0 : 1;
-        RebuildList(*g_state, G_dialoganz > 1);
+        Preflistarrinit(*g_state, G_dialoganz > 1);
         if (g_state->listScroll) {
             const SInt32 maximum = std::max<SInt32>(0, SInt32(g_state->list.size()) - g_state->visibleRows);
             SetControlMaximum(g_state->listScroll, SInt16(maximum));
@@ -659,7 +670,7 @@ void Voreinstellungen(SInt16 seite, SInt16 art) {
     auto state = std::make_unique<DialogState>();
     DialogState& s = *state;
     s.nested = nested;
-    RebuildList(s, nested);
+    Preflistarrinit(s, nested);
     s.openCopy = std::make_unique<Parameterrec>(P());
     s.snapshot = std::make_unique<Parameterrec>(P());
     s.showSnapshot = std::make_unique<Slideshowsettingsrec>(*G_slideshowsettingsptr);

@@ -7,6 +7,8 @@
 #include "batch_run_support.h"
 #include "batch/ReadAhead.h"
 #include "codecs/Iptc.h"
+#include "foundation/Aliases.h"
+#include "prefs/FolderRecord.h"
 #include "foundation/WorkThreads.h"
 #include "metadata/IptcStorage.h"
 #include "platform/ui/Events.h"
@@ -256,18 +258,28 @@ TEST_F(BatchRun, ResultRulesOfFunctionsWithoutTheirRoutine) {
         EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
         EXPECT_TRUE(FileSandbox::List(ziel).empty());
     }
-    // A catalog that cannot start ends the run before its first entry: a
-    // file stands where the web catalog's images folder belongs.
+    // A catalog that cannot start ends the run before its first entry: the
+    // size of the web catalog's background image cannot be read (a folder
+    // stands where its alias leads).
     mf = Mfrec{};
-    const Str255 bilderordner = G_prefstrptr->str[15];
+    const Str255 bilderordner = G_prefstrptr->str[15], thumbordner = G_prefstrptr->str[14];
     G_prefstrptr->str[15].assign("images");
+    G_prefstrptr->str[14].assign("thumbnails");
     G_origingParameterPtr->Cataloghtmlcreateimagesfolder = 1;
-    FileSandbox::Write(ziel + "/images", "x");
+    G_origingParameterPtr->Cataloghtmlbackgroundimage = 1;
+    FileSandbox::Mkdir(quelle + "/bg.png");
+    AliasHandle hintergrund = G_folderptr->Backgroundimagealias, alias = nullptr;
+    FSSpec ordner = FileSandbox::Spec(quelle + "/bg.png");
+    ASSERT_EQ(Newaliasfuerordner(ordner, alias), noErr);
+    G_folderptr->Backgroundimagealias = alias;
     Laufen(5, kPosPng);
+    G_folderptr->Backgroundimagealias = hintergrund;
+    DisposeHandle(alias);
     G_prefstrptr->str[15] = bilderordner;
+    G_prefstrptr->str[14] = thumbordner;
     EXPECT_EQ(mf.Laufabgebrochen, 1);
     EXPECT_EQ(mf.Katalogbildnummer, 0);
-    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"images"});
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"images", "thumbnails"}));
 }
 
 // Function 17 writes each file's EXIF thumbnail as "<name>.jpg"; files

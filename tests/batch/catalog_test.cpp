@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -16,7 +18,9 @@
 #include "batch/Catalogs.h"
 #include "batch_run_support.h"
 #include "bridges/PrvGWorld.h"
+#include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
+#include "prefs/FolderRecord.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "platform/ui/Dialogs.h"
@@ -193,19 +197,99 @@ TEST_F(Catalogs, WebCatalogOfAwkwardNamesIsValidHtmlAndEveryLinkNamesAFile) {
     EXPECT_EQ(FileSandbox::Read(ziel + "/images/x&y.jpg"), FileSandbox::Read(quelle + "/x&y.jpg"));
 }
 
-TEST_F(Catalogs, ThumbnailsWithoutAnImagesFolderLinkOnlyFilesInsideTheCatalog) {
+// Without an images folder a thumbnail links its source: by a file URL of
+// its folder when it lies outside the catalog, relative to the catalog when
+// inside. The image itself opens (there are no pages of single images),
+// and the stored choice of a page per image stays as the user left it.
+TEST_F(Catalogs, ThumbnailsWithoutAnImagesFolderLinkTheirSources) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Cataloghtmlcreateimagesfolder = 0;
     p.Cataloglineends = 0;
-    Machen(quelle + "/a.png", {"-size", "80x60", "xc:red"});
-    Datei(quelle + "/a.png");
+    FileSandbox::Mkdir(ziel + "/in side");
+    Machen(quelle + "/a b.png", {"-size", "80x60", "xc:red"});
+    Machen(ziel + "/in side/c.png", {"-size", "80x60", "xc:blue"});
+    Datei(quelle + "/a b.png");
+    Datei(ziel + "/in side/c.png");
     Laufen(5, kPosJpeg);
     const std::string index = FileSandbox::Read(ziel + "/index.html");
-    // The source lies outside the catalog: its thumbnail is not a link.
-    EXPECT_EQ(index.find("<a "), std::string::npos) << index;
-    EXPECT_EQ(index.find("file:"), std::string::npos);
+    const std::string url = "file://" + pv::catalog::Urlmaskiert(fs::canonical(quelle).string()) + "/a%20b.png";
+    EXPECT_NE(index.find("<a href=\"" + url + "\"><img src=\"thumbnails/a%20b.jpg\""), std::string::npos) << index;
+    EXPECT_NE(index.find("<a href=\"in%20side/c.png\"><img src=\"thumbnails/c.jpg\""), std::string::npos) << index;
+    EXPECT_EQ(index.find(".html\""), std::string::npos) << "no pages of single images";
     EXPECT_NE(index.find("\r"), std::string::npos);
-    EXPECT_EQ(p.Cataloghtmlimageopenkind, 1);
+    EXPECT_EQ(p.Cataloghtmlimageopenkind, 0);
+}
+
+// A folder that can be neither made nor found, and a background image that
+// cannot be copied, do not end the start: a catalog that needs neither is
+// written whole, and its pages name the background as asked.
+TEST_F(Catalogs, AFolderOrBackgroundThatCannotBeMadeDoesNotEndTheStart) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Cataloghtmllinktoimages = 0;
+    p.Cataloghtmlbackgroundimage = 1;
+    FileSandbox::Write(ziel + "/images", "a file where the images folder would be");
+    Machen(quelle + "/bg.png", {"-size", "8x8", "xc:gray"});
+    AliasHandle alt = G_folderptr->Backgroundimagealias;
+    AliasHandle alias = nullptr;
+    ASSERT_EQ(Newaliasfuerfile(FileSandbox::Spec(quelle + "/bg.png"), alias), noErr);
+    G_folderptr->Backgroundimagealias = alias;
+    Machen(quelle + "/a.png", {"-size", "80x60", "xc:red"});
+    Datei(quelle + "/a.png");
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Laufen(5, kPosJpeg);
+    G_folderptr->Backgroundimagealias = alt;
+    DisposeHandle(alias);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher) << pv::alerts::LastReport().text;
+    const std::string index = FileSandbox::Read(ziel + "/index.html");
+    EXPECT_NE(index.find("<body background=\"images/bg.png\" "), std::string::npos) << index;
+    EXPECT_NE(index.find("src=\"thumbnails/a.jpg\""), std::string::npos) << index;
+    EXPECT_TRUE(fs::is_regular_file(ziel + "/thumbnails/a.jpg"));
+}
+
+// The profile settings of catalogs: a linked image and a thumbnail of an
+// image with an embedded wide-gamut profile are written matched to the
+// display (sRGB) when asked, as ImageMagick converts it, else unchanged.
+TEST_F(Catalogs, ProfilesAreMergedIntoLinkedImagesAndThumbnailsWhenAsked) {
+    const std::string icc = "/usr/share/color/icc/ghostscript/";
+    if (!fs::exists(icc + "a98.icc") || !fs::exists(icc + "srgb.icc"))
+        GTEST_SKIP() << "ghostscript's ICC profiles are not installed";
+    Parameterrec& p = *G_origingParameterPtr;
+    // PNG throughout, so that no loss blurs the colours: the linked image
+    // is re-saved because it is larger than the largest linked size.
+    p.Cataloghtmllinkedimagewidth = p.Cataloghtmllinkedimageheight = 128;
+    p.Cataloghtmlthumbnailformat = 2;
+    Machen(quelle + "/g.png", {"-size", "160x160", "xc:rgb(40,200,90)", "-profile", icc + "a98.icc", "-define",
+                               "png:color-type=2", "-define", "png:exclude-chunks=gAMA,cHRM,bKGD"});
+    Datei(quelle + "/g.png");
+    const auto farbe = [](const std::string& datei) {
+        std::string aus;
+        Programm({kConvert, datei, "-format", "%[fx:int(255*p{4,4}.r+.5)] %[fx:int(255*p{4,4}.g+.5)] "
+                                              "%[fx:int(255*p{4,4}.b+.5)]", "info:"}, aus);
+        int r = -1, g = -1, b = -1;
+        std::sscanf(aus.c_str(), "%d %d %d", &r, &g, &b);
+        return std::array<int, 3>{r, g, b};
+    };
+    const std::string richter = box.Path("srgb.png");
+    Machen(richter, {quelle + "/g.png", "-profile", icc + "srgb.icc"});
+    const std::array<int, 3> unveraendert{40, 200, 90}, abgeglichen = farbe(richter);
+    ASSERT_GT(std::abs(abgeglichen[0] - 40) + std::abs(abgeglichen[1] - 200) + std::abs(abgeglichen[2] - 90), 20);
+    for (SInt32 bild : {0, 1})
+        for (SInt32 thumb : {0, 1}) {
+            SCOPED_TRACE("image " + std::to_string(bild) + ", thumbnail " + std::to_string(thumb));
+            p.Catalogmergeprofileintoimage = bild;
+            p.Catalogmergeprofileintothumb = thumb;
+            fs::remove_all(ziel);
+            FileSandbox::Mkdir(ziel);
+            Laufen(5, kPosJpeg);
+            const std::array<int, 3> b = farbe(ziel + "/images/g.png"), t = farbe(ziel + "/thumbnails/g.png");
+            const std::array<int, 3>& sollb = bild ? abgeglichen : unveraendert;
+            const std::array<int, 3>& sollt = thumb ? abgeglichen : unveraendert;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_LE(std::abs(b[k] - sollb[k]), 2) << "linked image channel " << k;
+                EXPECT_LE(std::abs(t[k] - sollt[k]), 2) << "thumbnail channel " << k;
+            }
+        }
 }
 
 // Pages longer than their first buffers (1,024,000 bytes for an index

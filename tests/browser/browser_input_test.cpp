@@ -276,6 +276,20 @@ TEST_F(BrowserInput, TypeAheadSelectsByName) {
     EXPECT_EQ(SelectedNames(b), Names{"ab.jpg"});
     EventRecord left{};
     EXPECT_FALSE(EventAvail(keyDownMask, &left)) << "all typed keys consumed";
+
+    // Return ends the typing and is used up; a command ends it and stays
+    // queued for the window.
+    pv::ui::driver::TypeKey('b');
+    pv::ui::driver::TypeKey(13, 0, pv::ui::kVKReturn);
+    Key(b, 'a');
+    EXPECT_EQ(SelectedNames(b), Names{"ab.jpg"});
+    EXPECT_FALSE(EventAvail(keyDownMask, &left)) << "the Return that ended the typing is used up";
+    pv::ui::driver::TypeKey('q', cmdKey);
+    Key(b, 'b');
+    EXPECT_EQ(SelectedNames(b), Names{"b.jpg"});
+    ASSERT_TRUE(EventAvail(keyDownMask, &left)) << "the command stays queued";
+    EXPECT_EQ(left.message & charCodeMask, UInt32('q'));
+    EXPECT_TRUE(GetNextEvent(keyDownMask, &left));
 }
 
 // Renaming in place: the field opens with the base name selected, a change

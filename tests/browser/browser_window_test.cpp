@@ -20,6 +20,7 @@
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRedraw.h"
+#include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
 #include "browser/BrowserToolbar.h"
 #include "browser/BrowserWindow.h"
@@ -391,6 +392,96 @@ TEST_F(BrowserWindowTest, TheTreeOpensAlongThePathToTheShownFolder) {
     ASSERT_TRUE(Browserordnerspec(h, spec));
     EXPECT_EQ(spec.parID, b->Ordnerid);
     EXPECT_FALSE(special);
+}
+
+// Command-Up in the folder tree goes to the parent row in the same window,
+// whether or not new folders open in the same browser; the back command of
+// a browser that reuses its window shows the rows under the folder it left.
+TEST_F(BrowserWindowTest, CommandUpInTheTreeAndBackStayInTheWindow) {
+    const std::string deep = box_.Path("work/one/two/three");
+    FileSandbox::Mkdir(deep + "/four");
+    FileSandbox::Mkdir(box_.Path("work/one/two/Zwei"));
+    auto browsers = [] {
+        SInt32 n = 0;
+        for (Browserrec* x = G_anfbrowserptr->Naechstes; x; x = x->Naechstes) ++n;
+        return n;
+    };
+    auto row = [](Browserrec* b, const std::string& name) {
+        for (size_t i = 0; i < b->Ordnerzeilen.size(); ++i)
+            if (b->Ordnerzeilen[i].Anzeigename == name) return SInt32(i);
+        return SInt32(-1);
+    };
+    const EventRecord taste{};
+    for (SInt32 same : {0, 1}) {
+        SCOPED_TRACE(same ? "open new in same browser" : "new browsers in new windows");
+        G_origingParameterPtr->Browseropennewinsamebrowser = same;
+        Browserrec* b = Open(deep);
+        ASSERT_NE(b, nullptr);
+        b->Aktiverkontext = 2;
+        Tasteinbrowser(b, pv::ui::kVKUpArrow, 0x1E, true, false, false, false, taste);
+        EXPECT_EQ(browsers(), 1);
+        EXPECT_EQ(b->Ordnerid, FileSandbox::DirID(box_.Path("work/one/two")));
+        Tasteinbrowser(b, pv::ui::kVKUpArrow, 0x1E, true, false, false, false, taste);
+        EXPECT_EQ(b->Ordnerid, FileSandbox::DirID(box_.Path("work/one"))) << "the parent row of two";
+        Browserfensterschliessen(b->Browserfenster);
+    }
+    // The back command in a reused window: the folder left had its rows
+    // collapsed; they are shown again under it.
+    Browserrec* b = Open(deep);
+    ASSERT_NE(b, nullptr);
+    b->Aktiverkontext = 2;
+    Tasteinbrowser(b, pv::ui::kVKLeftArrow, 0, false, false, false, false, taste);
+    ASSERT_EQ(row(b, "four"), -1);
+    b->Aktiverkontext = 0;
+    Tasteinbrowser(b, pv::ui::kVKUpArrow, 0x1E, true, false, false, false, taste);
+    EXPECT_EQ(browsers(), 1);
+    EXPECT_EQ(b->Ordnerid, FileSandbox::DirID(box_.Path("work/one/two")));
+    ASSERT_GE(row(b, "four"), 0);
+    EXPECT_EQ(row(b, "four"), row(b, "three") + 1);
+}
+
+// An entry taken out of the browsers: a folder leaves the folder tree with
+// it; when asked, the entry before it is selected (the new first one when
+// the first went).
+TEST_F(BrowserWindowTest, RemovedEntriesLeaveTheTreeAndSelectTheEntryBefore) {
+    const std::string top = box_.Path("work/top");
+    for (const char* d : {"a", "b", "c"}) FileSandbox::Mkdir(top + "/" + d);
+    FileSandbox::Mkdir(top + "/b/inner");
+    for (const char* f : {"x.bmp", "y.bmp", "z.bmp"}) Flatimage(top + "/" + f, 8, 6, 10, 100, 200);
+    Browserrec* b = Open(top);
+    ASSERT_NE(b, nullptr);
+    auto rows = [&] {
+        std::vector<std::string> v;
+        for (const auto& r : b->Ordnerzeilen)
+            if (r.Anzeigename == "a" || r.Anzeigename == "b" || r.Anzeigename == "c" || r.Anzeigename == "inner")
+                v.push_back(r.Anzeigename);
+        return v;
+    };
+    // The shown folder's row open, and b's too.
+    for (size_t i = 0; i < b->Ordnerzeilen.size(); ++i)
+        if (b->Ordnerzeilen[i].Anzeigename == "b") {
+            bool hat = false;
+            pv::browser::Unterordnereinlesen(*b, i, 0, hat);
+            break;
+        }
+    ASSERT_EQ(rows(), (std::vector<std::string>{"a", "b", "inner", "c"}));
+    auto spec = [&](const std::string& name) { return FileSandbox::Spec(top + "/" + name); };
+    auto selected = [&] {
+        std::vector<std::string> v;
+        for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+            if (e->Markiert) v.push_back(e->Dateiname.str());
+        return v;
+    };
+    Browserdateientfernen(spec("b"), false, false);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a", "c"})) << "b and the row open under it are gone";
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) e->Markiert = 0;
+    Browserdateientfernen(spec("y.bmp"), true, false);
+    EXPECT_EQ(selected(), std::vector<std::string>{"x.bmp"});
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) e->Markiert = 0;
+    const std::string first = b->Dateieintraege->Dateiname.str();
+    const std::string second = b->Dateieintraege->Naechster->Dateiname.str();
+    Browserdateientfernen(spec(first), true, false);
+    EXPECT_EQ(selected(), std::vector<std::string>{second}) << "the new first entry";
 }
 
 // Each idle pass that learns which rows have subfolders leaves the folder

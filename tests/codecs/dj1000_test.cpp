@@ -3,6 +3,8 @@
 // comes out as it does alone).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "codecs/Dj1000.h"
@@ -21,23 +23,47 @@ Ebenen Entwickeln(const std::vector<UInt8>& roh) {
     return e;
 }
 
-std::vector<UInt8> Muster(int schritt) {
+// A pattern of raw values from `unten` over a span of `umfang`.
+std::vector<UInt8> Muster(int schritt, int unten = 20, int umfang = 200) {
     std::vector<UInt8> roh(std::size_t(pv::dj1000::kZeilen) * pv::dj1000::kSchritt);
-    for (std::size_t i = 0; i < roh.size(); ++i) roh[i] = UInt8((i * schritt / 7 + (i / 512) * 3) % 200 + 20);
+    for (std::size_t i = 0; i < roh.size(); ++i)
+        roh[i] = UInt8((i * schritt / 7 + (i / 512) * 3) % std::size_t(umfang) + std::size_t(unten));
     return roh;
+}
+
+// The share of the picture's pixels (rows 1 to 241, columns 10 to 509)
+// whose largest channel is white and whose smallest is black.
+std::pair<double, double> Enden(const Ebenen& e) {
+    SInt64 weiss = 0, schwarz = 0, n = 0;
+    for (int y = 1; y <= 241; ++y)
+        for (int x = 10; x <= 509; ++x, ++n) {
+            const std::size_t i = std::size_t(y) * 512 + std::size_t(x);
+            weiss += std::max({e.r[i], e.g[i], e.b[i]}) == 255;
+            schwarz += std::min({e.r[i], e.g[i], e.b[i]}) == 0;
+        }
+    return {double(weiss) / double(n), double(schwarz) / double(n)};
 }
 
 TEST(Dj1000, EvenFieldAndLevelsOfEachFileItsOwn) {
     const Ebenen grau = Entwickeln(std::vector<UInt8>(std::size_t(pv::dj1000::kZeilen) * 512, 128));
     for (int x = 10; x <= 509; ++x) EXPECT_EQ(grau.w[std::size_t(100 * 512 + x)], 8192) << x;
 
-    const std::vector<UInt8> hell = Muster(11), dunkel = Muster(3);
-    const Ebenen allein = Entwickeln(dunkel);
-    Entwickeln(hell);
-    const Ebenen danach = Entwickeln(dunkel);
-    EXPECT_EQ(allein.r, danach.r);
-    EXPECT_EQ(allein.g, danach.g);
-    EXPECT_EQ(allein.b, danach.b);
+    // Two files of different levels, decoded in either order, give the
+    // same two pictures, each spread over the whole range by its own levels
+    // (about 3 per cent of its pixels black, as many white).
+    const std::vector<UInt8> hell = Muster(11, 120, 130), dunkel = Muster(3, 10, 90);
+    const Ebenen dunkelzuerst = Entwickeln(dunkel), hellzweitens = Entwickeln(hell);
+    const Ebenen hellzuerst = Entwickeln(hell), dunkelzweitens = Entwickeln(dunkel);
+    for (const auto& [erst, zweit] : {std::pair{&dunkelzuerst, &dunkelzweitens}, std::pair{&hellzuerst, &hellzweitens}}) {
+        EXPECT_EQ(erst->r, zweit->r);
+        EXPECT_EQ(erst->g, zweit->g);
+        EXPECT_EQ(erst->b, zweit->b);
+        const auto [weiss, schwarz] = Enden(*erst);
+        EXPECT_GT(weiss, 0.01);
+        EXPECT_LT(weiss, 0.06);
+        EXPECT_GT(schwarz, 0.01);
+        EXPECT_LT(schwarz, 0.06);
+    }
 }
 
 }  // namespace

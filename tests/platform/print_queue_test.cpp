@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <cups/cups.h>
 
@@ -73,6 +74,7 @@ protected:
                  "# into the path of the device URI pvsink:/path.\n"
                  "[ $# -eq 0 ] && { echo 'direct pvsink \"Unknown\" \"File sink\"'; exit 0; }\n"
                  "out=\"${DEVICE_URI#pvsink:}\"\n"
+                 "printf '%s\\n' \"$5\" > \"$out.options\"\n"
                  "if [ -n \"$6\" ]; then cat -- \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
                  "mv -- \"$out.part\" \"$out\"\n";
         }
@@ -142,6 +144,55 @@ TEST_F(PrintQueue, QueueIsListedAndReceivesTheJobAsPdf) {
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(pvpdf::Pages(out_), 2);
     EXPECT_EQ(pvpdf::Info(out_, "Page size"), "595.276 x 841.89 pts (A4)");
+    // The job names the sheet its pages were laid out for.
+    std::string options;
+    std::getline(std::ifstream(out_ + ".options"), options);
+    EXPECT_NE((" " + options + " ").find(" media=iso_a4_210x297mm "), std::string::npos) << options;
+}
+
+// A fresh page format takes the queue's paper: the queue's default (set
+// with the queue's PPD option), else the system's paper of /etc/papersize.
+TEST_F(PrintQueue, AFreshPageFormatTakesTheQueuesPaper) {
+    const std::string ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+    if (!std::filesystem::exists(ppd)) GTEST_SKIP() << "cups-filters' generic PPD is not installed";
+    std::string system;
+    std::ifstream("/etc/papersize") >> system;
+    struct Row {
+        const char* queue;
+        std::vector<std::string> options;
+        std::string paper;  // the media name's start
+    };
+    const Row rows[] = {
+        {"a4queue", {"-P", ppd, "-o", "PageSize=A4"}, "iso_a4_"},
+        {"letterqueue", {"-P", ppd, "-o", "PageSize=Letter"}, "na_letter_"},
+        {"pvqueue", {}, system == "letter" || system == "Letter" ? "na_letter_" : "iso_a4_"},
+    };
+    pvtest::ProcessOptions a;
+    a.environment = &env_;
+    a.out = pvtest::Stream::Null();
+    a.err = pvtest::Stream::Null();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.queue);
+        if (!row.options.empty()) {
+            std::vector<std::string> args{"/usr/sbin/lpadmin", "-p", row.queue, "-E", "-v", "pvsink:" + out_};
+            args.insert(args.end(), row.options.begin(), row.options.end());
+            ASSERT_TRUE(pvtest::RunProcess(args, a).Ok());
+        }
+        Session* s = nullptr;
+        ASSERT_EQ(CreateSession(&s), noErr);
+        ASSERT_EQ(SetCurrentPrinter(s, row.queue), noErr);
+        PageFormat format;
+        DefaultPageFormat(s, format);
+        EXPECT_EQ(format.paper.name.rfind(row.paper, 0), 0u) << format.paper.name;
+        // Validating keeps it, and a paper the user chose stays chosen.
+        ValidatePageFormat(s, format);
+        EXPECT_EQ(format.paper.name.rfind(row.paper, 0), 0u) << format.paper.name;
+        for (const Paper& p : CurrentPrinter(s).papers)
+            if (p.name.rfind("iso_a5_", 0) == 0) format.paper = p;
+        ValidatePageFormat(s, format);
+        if (row.options.size()) EXPECT_EQ(format.paper.name.rfind("iso_a5_", 0), 0u) << format.paper.name;
+        ReleaseSession(s);
+    }
 }
 
 TEST_F(PrintQueue, UnknownQueueFallsBackToTheFileDestination) {

@@ -2,7 +2,8 @@
 # The preferences dialog on a virtual X screen: chosen from the application
 # menu it opens on the page last shown; the down-arrow key walks through
 # every page of the list (the format pages shown too), each page is
-# captured, and nothing of a page is drawn outside the dialog. Cancel closes
+# captured, nothing of a page is drawn outside the dialog and no row of the
+# page list is drawn over the list's scroll bar. Cancel closes
 # it and the screen is as before. The captures stay in the folder named by
 # PV_DISPLAY_CAPTURES when it is set.
 #
@@ -86,6 +87,16 @@ capture() {
     "$convert" "$tmp/shot.ppm" -crop "${width}x${height}+$DX+$DY" +repage "$captures/page-$1.ppm"
   fi
 }
+# The page list (item 5) keeps its rows off its scroll bar: the bar's inner
+# columns next to the rows (its thumb and track, never dark) carry no dark
+# pixel of a long, twice-indented name.
+read -r list_top list_left list_bottom list_right <<<"$(awk '!/^#/ && NF { if (++i == 5) { print $2, $3, $4, $5; exit } }' "$source_dir/resources/DITL/138-Preferences.ditl")"
+check_list_bar() {
+  local n
+  n=$("$convert" "$captures/page-$1.ppm" -crop "3x$((list_bottom - list_top))+$((list_right - 15))+$list_top" +repage \
+    -colorspace gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
+  [ "$n" -eq 0 ] || fail "page $1: $n dark pixels of the page list over its scroll bar"
+}
 check_outside() {
   local n box
   read -r n box <<<"$(outside)"
@@ -100,6 +111,7 @@ for ((step = 1; step <= pages + 8; step++)); do
   # Every few pages (and the first) nothing of the page lies outside the dialog.
   [ $((step % 8)) -eq 1 ] && check_outside "$step"
   capture "$step"
+  check_list_bar "$step"
   xdotool key Down
   changed=0
   for ((try = 0; try < 30; try++)); do

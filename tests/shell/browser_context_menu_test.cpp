@@ -403,16 +403,23 @@ TEST(BrowserTypeToSelect, LettersTypedInTheWindowSelectByName) {
     EXPECT_EQ(selected(), std::vector<std::string>{"banana.jpg"});
     type("d");
     EXPECT_EQ(selected(), std::vector<std::string>{"cherry.jpg"}) << "past every name: the greatest";
-    // A Return typed right after the letters is not taken by the typing: it
-    // stays queued for the window (here it opens the name for renaming).
+    // A Return typed right after the letters ends the typing and is used up
+    // by it (no rename field opens); a command typed then stays queued for
+    // the window.
     G_origingParameterPtr->Browserreturnenter = 1;
     pv::ui::driver::TypeText("ap");
     pv::ui::driver::TypeKey('\r');
     type("");
     EXPECT_EQ(selected(), std::vector<std::string>{"apple.jpg"});
     EventRecord next{};
-    ASSERT_TRUE(EventAvail(keyDownMask, &next)) << "the Return is still queued";
-    EXPECT_EQ(next.message & charCodeMask, UInt32('\r'));
+    EXPECT_FALSE(EventAvail(keyDownMask, &next)) << "the Return is used up";
+    EXPECT_EQ(b->Edittxnobjekt, nullptr);
+    pv::ui::driver::TypeText("b");
+    pv::ui::driver::TypeKey('i', cmdKey);
+    type("");
+    EXPECT_EQ(selected(), std::vector<std::string>{"banana.jpg"});
+    ASSERT_TRUE(EventAvail(keyDownMask, &next)) << "the command is still queued";
+    EXPECT_EQ(next.message & charCodeMask, UInt32('i'));
     FlushEvents(everyEvent, 0);
     Browserfensterschliessen(b->Browserfenster);
     pv::browser::Alletasksbeenden(600);

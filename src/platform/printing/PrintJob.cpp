@@ -390,6 +390,10 @@ OSStatus EndDocument(Session* s) {
             int n = 0;
             n = cupsAddOption("copies", std::to_string(std::max<SInt32>(1, s->settings.copies)).c_str(), n, &options);
             n = cupsAddOption("document-format", "application/pdf", n, &options);
+            // The sheet the pages were laid out for, so that the queue
+            // takes it rather than its own default.
+            if (!s->pageFormat.paper.name.empty())
+                n = cupsAddOption("media", s->pageFormat.paper.name.c_str(), n, &options);
             const std::string title = s->settings.jobName.empty() ? "Untitled" : s->settings.jobName;
             const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, s->printer.name.c_str(), s->outPath.c_str(),
                                            title.c_str(), n, options);

@@ -129,7 +129,20 @@ PrinterInfo QueryPrinter(const std::string& name) {
     info.defaultPaper = SystemPaper();
     if (cups_dinfo_t* dinfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
         cups_size_t size{};
-        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, dinfo, 0, &size)) info.defaultPaper = PaperOfSize(size);
+        // The queue's paper: the user's own choice for the queue (its
+        // "media" option), else the queue's default; the system's paper
+        // when the queue names none it offers. (CUPS's own default media
+        // look-up answers Letter for a queue set to A4 whenever the queue
+        // offers Letter too.)
+        std::string media;
+        if (const char* option = cupsGetOption("media", dest->num_options, dest->options)) media = option;
+        if (media.empty())
+            if (ipp_attribute_t* d = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, dinfo, "media"))
+                if (const char* name = ippGetString(d, 0, nullptr)) media = name;
+        if (!media.empty() && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, dinfo, media.c_str(), 0, &size))
+            info.defaultPaper = PaperOfSize(size);
+        else if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, dinfo, info.defaultPaper.name.c_str(), 0, &size))
+            info.defaultPaper = PaperOfSize(size);
         const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, dinfo, 0);
         for (int i = 0; i < count; ++i)
             if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, dinfo, i, 0, &size)) info.papers.push_back(PaperOfSize(size));
