@@ -56,7 +56,7 @@ constexpr UInt32 kEnumCmyk = 12;
 
 constexpr SInt32 kGroesteSeite = 64000;         // a larger side is decoded reduced
 constexpr UInt64 kMetadatenGrenze = 64u << 20;  // larger metadata boxes are skipped
-constexpr UInt32 kHoechstKomponenten = 16;
+constexpr UInt32 kHoechstKomponenten = 16384;  // the code stream's own limit
 constexpr UInt64 kHoechstKachelnMalKomponenten = 65536;
 constexpr int kGroessenversuche = 8;
 constexpr SInt64 kKachelnAb = SInt64(4) << 20;  // pixels; larger images are written in tiles
@@ -498,7 +498,10 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         if (breite <= 0 || hoehe <= 0) return paramErr;
         a.breite = SInt32(breite);
         a.hoehe = SInt32(hoehe);
-        if (breite > kGroesteSeite || hoehe > kGroesteSeite || breite * hoehe > pv::graphics::MaxImagePixels()) {
+        // The decoder holds every component at 32 bits a sample: beyond four
+        // components the samples of all of them count.
+        const SInt64 proben = breite * hoehe * std::max<SInt64>(bild->numcomps, 4) / 4;
+        if (breite > kGroesteSeite || hoehe > kGroesteSeite || proben > pv::graphics::MaxImagePixels()) {
             ++reduktion;
             continue;
         }

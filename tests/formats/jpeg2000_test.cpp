@@ -662,6 +662,26 @@ TEST_F(Jpeg2000Reading, PaletteFileOpensInItsColoursAsOpjDecompressGivesThem) {
     EXPECT_EQ((Bytes{b.rgba[i], b.rgba[i + 1], b.rgba[i + 2]}), (Bytes{17, 34, 51}));
 }
 
+// A code stream of 257 components (the conformance streams have one) opens
+// with its first three as red, green and blue, as opj_decompress gives them.
+TEST_F(Jpeg2000Reading, ManyComponentsOpenWithTheirFirstThree) {
+    const int w = 6, h = 5, n = 257;
+    Bytes roh;
+    for (int c = 0; c < n; ++c)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) roh.push_back(UInt8(x * 40 + y * 9 + c * 7));
+    const std::string quelle = Pfad("many.raw"), datei = Pfad("many.j2k");
+    pvtool::Schreiben(quelle, roh);
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", quelle, "-o", datei, "-F", "6,5,257,8,u", "-n", "1"}, &still_));
+    const pvtest::Rgbabild erwartet = OpjRgba(datei, w, h, n, 8);
+    ASSERT_FALSE(erwartet.rgba.empty()) << "opj_decompress does not decode the file";
+    Gelesen g;
+    Lesen(g, datei);
+    ASSERT_TRUE(g.ok) << g.meldung;
+    EXPECT_EQ(g.meldung, "");
+    EXPECT_EQ(pvtest::Abweichung(g.Rgba(), erwartet), 0);
+}
+
 // An image above four megapixels goes to the encoder in tiles of 1,024
 // pixels square, straight from the pixel buffer: opj_dump sees the tiles
 // and the reversible transform, opj_decompress and our reader the same
