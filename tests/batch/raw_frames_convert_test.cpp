@@ -1,14 +1,21 @@
-// Raw frames and readers with questions in the command-line converter,
-// with the program's default settings: every YUV frame size the reader knows
-// by its length converts without a question (the frame ffmpeg wrote comes
-// out as ffmpeg sees it), and an unknown size is refused with its reason.
+// Readers that may ask, in the command-line converter with the program's
+// default settings, where nobody can answer: every YUV frame size the reader
+// knows by its length converts without a question (the frame ffmpeg wrote
+// comes out as ffmpeg sees it) and an unknown size is refused with its
+// reason; FITS and Photo CD files convert without opening their dialogs, to
+// the picture ImageMagick sees; a DjVu file without its decoder names the
+// missing program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "metadata/OutsideTools.h"
 #include "prefs/prefs_test_support.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "support/command_line_convert.h"
 #include "support/external_tools.h"
 #include "support/test_paths.h"
@@ -23,6 +30,17 @@ const char* const kFfmpeg = "/usr/bin/ffmpeg";
 
 class RawFramesConvert : public pv::prefs::testing::PrefsStoreTest {
 protected:
+    // Every dialog or alert that answered without anyone (its resource
+    // number where it has one).
+    void SetUp() override {
+        PrefsStoreTest::SetUp();
+        pv::ui::driver::SetHeadlessAnswerObserver([this](DialogRef d) { dialogs_.push_back(d ? GetDialogID(d) : 0); });
+    }
+    void TearDown() override {
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        PrefsStoreTest::TearDown();
+    }
+    std::vector<SInt16> dialogs_;
     fs::path Folder(const char* name) {
         const fs::path p = fs::path(root_) / name;
         fs::create_directories(p);
@@ -63,7 +81,7 @@ TEST_F(RawFramesConvert, EveryYuvSizeOfTheTableConverts) {
     const pvtest::ConverterRun run = pvtest::RunConverter(kPngActions, names, out);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err.find("[PV] Dialog"), std::string::npos) << run.err;
+    EXPECT_TRUE(dialogs_.empty()) << dialogs_.front();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path png = out / (fs::path(c.name).stem().string() + ".png");
@@ -88,7 +106,59 @@ TEST_F(RawFramesConvert, UnknownYuvSizeIsRefusedWithItsReason) {
     const pvtest::ConverterRun run = pvtest::RunConverter(kPngActions, {(sources / "odd.2vuy").string()}, out);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("its length (123456 bytes) is that of no known frame size"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err.find("[PV] Dialog"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(dialogs_.begin(), dialogs_.end(), SInt16(4036)), 0);  // the frame dialog
+}
+
+// The scale dialog of FITS and the resolution dialog of Photo CD are not
+// opened: the picture is the one they would have shown first.
+TEST_F(RawFramesConvert, FitsAndPhotoCdConvertWithoutTheirDialogs) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    const fs::path sources = Folder("sources"), out = Folder("out");
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {pvtool::kConvert, "-size", "40x20", "gradient:white-black", "-depth", "16", (sources / "stars.fits").string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {pvtool::kConvert, "-size", "96x64", "gradient:red-blue", (sources / "holiday.pcd").string()}));
+    for (const char* name : {"stars", "holiday"}) {
+        SCOPED_TRACE(name);
+        // One file a run: a run of several converts them in processes of
+        // their own, whose dialogs this one would not see.
+        dialogs_.clear();
+        const std::string file = std::string(name) + (name[0] == 's' ? ".fits" : ".pcd");
+        const pvtest::ConverterRun run = pvtest::RunConverter(kPngActions, {(sources / file).string()}, out);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(dialogs_.empty()) << dialogs_.front();
+        const fs::path png = out / (std::string(name) + ".png");
+        ASSERT_TRUE(fs::exists(png));
+        const std::string source = (sources / (std::string(name) + (name[0] == 's' ? ".fits" : ".pcd"))).string();
+        const std::string size = pvtool::Zeilen({"/usr/bin/identify", "-format", "%wx%h", png.string()});
+        EXPECT_EQ(size, pvtool::Zeilen({"/usr/bin/identify", "-format", "%wx%h", source}));
+        // Within a few levels of ImageMagick's decoding (its Photo CD colour
+        // table rounds otherwise).
+        std::string difference;
+        pvtool::Programm({"/usr/bin/compare", "-metric", "PAE", png.string(), source, "null:"}, difference);
+        EXPECT_LE(std::atof(difference.c_str()), 2 * 257.0) << difference;
+    }
+}
+
+// Without ddjvu a DjVu file is refused with the program's name.
+TEST_F(RawFramesConvert, DjvuWithoutItsDecoderNamesIt) {
+    const fs::path sources = Folder("sources"), out = Folder("out");
+    const std::string form = "AT&TFORM", kind = "DJVUINFO";
+    Bytes page(form.begin(), form.end());
+    page.insert(page.end(), {0, 0, 0, 16});
+    page.insert(page.end(), kind.begin(), kind.end());
+    pvtool::Schreiben(sources / "scan.djvu", page);
+    // A decoder that was there when its place was set, and is gone.
+    const fs::path gone = fs::path(root_) / "ddjvu";
+    const std::string script = "#!/bin/sh\nexit 1\n";
+    pvtool::Schreiben(gone, Bytes(script.begin(), script.end()));
+    fs::permissions(gone, fs::perms::owner_all);
+    SetDdjvuPath(gone.string());
+    fs::remove(gone);
+    const pvtest::ConverterRun run = pvtest::RunConverter(kPngActions, {(sources / "scan.djvu").string()}, out);
+    SetDdjvuPath("");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("ddjvu is not installed"), std::string::npos) << run.out;
 }
 
 }  // namespace
