@@ -166,6 +166,19 @@ TEST_F(DocumentPictures, BlpTexturesDecodeTopRowFirstWithAlphaOnlyWhereTheKindHa
         EXPECT_NEAR(rgba[4 * 4 + 3], 128, 1);
         EXPECT_EQ(rgba[4 * (8 * 4 + 4) + 3], 0);
     }
+    // DXT3 blocks with their opacity depth given as 8 or as the 4 bits they
+    // hold: the blocks' alpha (4 bits, 17 a step) either way.
+    for (UInt8 tiefe : {UInt8(8), UInt8(4)}) {
+        SCOPED_TRACE(int(tiefe));
+        pvtest::Gelesen g(Blp2datei(3, tiefe, 1, pixel), Blplesen);
+        ASSERT_TRUE(g.ok);
+        ASSERT_NE(g.bild->Alphagworld, nullptr);
+        const auto rgba = g.Bild().rgba;
+        EXPECT_EQ(rgba[3], 255);
+        EXPECT_EQ(rgba[4 * 4 + 3], 136);  // 128 to 4 bits: 8 x 17
+        EXPECT_EQ(rgba[4 * (8 * 4 + 4) + 3], 0);
+        EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + 3), (Bytes{255, 0, 0}));
+    }
     // A first mipmap that ends past the file, and one that starts past it.
     for (UInt32 versatz : {160u, 0x7FFFFFF0u}) {
         Bytes d = Blp2datei(3, 8, 1, pixel);

@@ -208,7 +208,8 @@ Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
     int art = 0;
     if (typ == 1 && kodierung == 2) {
         if (alphatiefe == 0 || alphatiefe == 1) art = 1;
-        else if (alphatiefe == 8 && alphakodierung == 1) art = 3;
+        // DXT3 blocks hold 4-bit opacity: writers give the depth as 8 or 4.
+        else if ((alphatiefe == 8 || alphatiefe == 4) && alphakodierung == 1) art = 3;
         else if (alphatiefe == 8 && alphakodierung == 7) art = 5;
     }
     // The first mipmap must lie inside the file with all its blocks.
