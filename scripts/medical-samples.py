@@ -3,7 +3,7 @@
 with the Debian libraries that write these formats (pydicom, mrcfile).
 
   medical-samples.py dicom OUT KIND VR PREAMBLE WIDTH HEIGHT [CENTRE WIDTH INTERCEPT]
-      KIND gray8, gray16 (12 bits stored in 16, unsigned), signed16 (16 bits
+      KIND gray8, gray8mid (8 bits from 16 to 231), gray16 (12 bits stored in 16, unsigned), signed16 (16 bits
       signed), flat16 (every sample 1000), rgb (8 bits, interleaved) or
       rgbplanar; VR explicit or implicit; PREAMBLE yes or no (no: neither
       preamble, marker nor meta group). The window and rescale intercept are
@@ -35,6 +35,8 @@ def pattern(kind, width, height):
     y, x = np.mgrid[0:height, 0:width]
     if kind == "gray8":
         return ((x * 7 + y * 13) % 256).astype(np.uint8)
+    if kind == "gray8mid":
+        return (16 + (x * 7 + y * 13) % 216).astype(np.uint8)
     if kind == "gray16":
         return ((x * 37 + y * 91) % 4096).astype(np.uint16)
     if kind == "signed16":
@@ -81,8 +83,8 @@ def dicom(out, kind, vr, preamble, width, height, window=None):
     else:
         ds.SamplesPerPixel = 1
         ds.PhotometricInterpretation = "MONOCHROME2"
-        ds.BitsAllocated = 8 if kind == "gray8" else 16
-        ds.BitsStored = {"gray8": 8, "gray16": 12, "signed16": 16, "flat16": 16}[kind]
+        ds.BitsAllocated = 8 if kind.startswith("gray8") else 16
+        ds.BitsStored = {"gray8": 8, "gray8mid": 8, "gray16": 12, "signed16": 16, "flat16": 16}[kind]
         ds.HighBit = ds.BitsStored - 1
         ds.PixelRepresentation = 1 if kind == "signed16" else 0
     if window:

@@ -13,6 +13,7 @@
 #include <ImfDeepCompositing.h>
 #include <ImfDeepFrameBuffer.h>
 #include <ImfDeepScanLineInputFile.h>
+#include <ImfDeepTiledInputFile.h>
 #include <ImfIO.h>
 #include <ImfHeader.h>
 #include <ImfRgbaFile.h>
@@ -655,7 +656,10 @@ ExrHeaders ExrHeadersOf(const UInt8* data, std::size_t length) {
             } else if (name == "type" && type == "string") {
                 const std::span<const UInt8> kind = value.span();
                 const std::string kindName(kind.begin(), kind.end());
+                // A single part of deep tiles says so only here (its
+                // version field's tile bit is for flat tiles).
                 if (multipart) part.tiled = kindName == "tiledimage" || kindName == "deeptile";
+                else if (kindName == "deeptile") part.tiled = true;
                 part.deep = part.deep || kindName == "deepscanline" || kindName == "deeptile";
             }
         }
@@ -865,43 +869,55 @@ bool ExrDeepScanLines(const UInt8* data, std::size_t length) {
     return headers.parts.size() == 1 && headers.parts[0].deep && !headers.parts[0].tiled;
 }
 
-// A deep file of scan lines whose samples have no depth (no Z channel):
-// the library composites deep samples only by their depths, so here each
-// pixel's samples are composited in the order they are stored, front to
-// back, by the library's own rule for samples of one source (each over
-// what lies behind it, up to the first opaque one). Gives false, with
-// nothing decoded, when the part has a Z channel (the library composites
-// it) or no colour.
-bool DecodeDeepExrWithoutDepth(const UInt8* data, std::size_t length, Rgba& out, Decoded& result) {
-    // At most this many samples in all (16 bytes each while composited).
+// Whether the file is of one part of deep tiles.
+bool ExrDeepTiles(const UInt8* data, std::size_t length) {
+    const ExrHeaders headers = ExrHeadersOf(data, length);
+    return headers.parts.size() == 1 && headers.parts[0].deep && headers.parts[0].tiled;
+}
+
+// Deep data the library does not make flat itself: scan lines whose samples
+// have no depth (no Z channel; the library composites deep samples only by
+// their depths), and tiles (the library composites no tiles). Each pixel's
+// samples are composited by the library's own rule: by their depths where
+// the part has a Z channel, else in the order they are stored, front to
+// back (each over what lies behind it, up to the first opaque one). Gives
+// false, with nothing decoded, for scan lines with a Z channel (the library
+// composites them) and for a part without colour. Tiles are read at their
+// first level.
+template <typename File>
+bool DecodeDeepExr(File& file, Rgba& out, Decoded& result) {
+    constexpr bool tiled = std::is_same_v<File, Imf::DeepTiledInputFile>;
+    // At most this many samples in all (24 bytes each while composited).
     constexpr UInt64 kMaxSamples = UInt64(1) << 27;
-    ExrMemoryStream stream(data, length);
-    Imf::DeepScanLineInputFile file(stream, 1);
     const Imf::ChannelList& channels = file.header().channels();
-    if (channels.findChannel("Z")) return false;
-    const char* const names[4] = {"A", "R", "G", "B"};
-    bool present[4];
-    for (int c = 0; c < 4; ++c) present[c] = channels.findChannel(names[c]) != nullptr;
-    if (!present[1] && !present[2] && !present[3]) return false;
+    const bool hasDepth = channels.findChannel("Z") != nullptr;
+    if (hasDepth && !tiled) return false;
+    const char* const names[6] = {"Z", channels.findChannel("ZBack") ? "ZBack" : "Z", "A", "R", "G", "B"};
+    bool present[6];
+    for (int c = 0; c < 6; ++c) present[c] = channels.findChannel(names[c]) != nullptr && (c >= 2 || hasDepth);
+    if (!present[3] && !present[4] && !present[5]) return false;
     const Imath::Box2i window = file.header().dataWindow();
     const std::size_t w = std::size_t(out.width), h = std::size_t(out.height);
     const std::ptrdiff_t origin = std::ptrdiff_t(window.min.x) + std::ptrdiff_t(window.min.y) * std::ptrdiff_t(w);
     // The frame buffer is set once, its sample pointers filled once the
     // counts are known (setting it again forgets them).
     std::vector<unsigned int> counts(w * h, 0);
-    std::vector<float> samples[4];
-    std::vector<float*> pointers[4];
+    std::vector<float> samples[6];
+    std::vector<float*> pointers[6];
     Imf::DeepFrameBuffer buffer;
     buffer.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(counts.data() - origin),
                                              sizeof(unsigned int), sizeof(unsigned int) * w));
-    for (int c = 0; c < 4; ++c) {
-        if (!present[c]) continue;
+    for (int c = 0; c < 6; ++c) {
+        if (!present[c] || (c == 1 && names[1] == names[0])) continue;
         pointers[c].assign(w * h, nullptr);
         buffer.insert(names[c], Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(pointers[c].data() - origin),
                                                sizeof(float*), sizeof(float*) * w, sizeof(float)));
     }
     file.setFrameBuffer(buffer);
-    file.readPixelSampleCounts(window.min.y, window.max.y);
+    if constexpr (tiled)
+        file.readPixelSampleCounts(0, file.numXTiles(0) - 1, 0, file.numYTiles(0) - 1, 0, 0);
+    else
+        file.readPixelSampleCounts(window.min.y, window.max.y);
     UInt64 total = 0;
     unsigned int most = 0;
     for (unsigned int n : counts) total += n, most = std::max(most, n);
@@ -910,24 +926,34 @@ bool DecodeDeepExrWithoutDepth(const UInt8* data, std::size_t length, Rgba& out,
         return true;
     }
     // The samples of every channel in one run, pixel after pixel.
-    for (int c = 0; c < 4; ++c) {
-        if (!present[c]) continue;
+    for (int c = 0; c < 6; ++c) {
+        if (pointers[c].empty()) continue;
         samples[c].resize(std::size_t(total));
         std::size_t next = 0;
         for (std::size_t i = 0; i < w * h; ++i) pointers[c][i] = samples[c].data() + next, next += counts[i];
     }
-    file.readPixels(window.min.y, window.max.y);
+    if constexpr (tiled)
+        file.readTiles(0, file.numXTiles(0) - 1, 0, file.numYTiles(0) - 1, 0, 0);
+    else
+        file.readPixels(window.min.y, window.max.y);
 
-    // The compositor's channels: Z, ZBack (here both no depth), A, R, G, B.
-    const std::vector<float> depth(most, 0.0f), opaque(most, 1.0f), none(most, 0.0f);
-    const char* compositeNames[6] = {"Z", "Z", "A", "R", "G", "B"};
+    // The compositor's channels: Z, ZBack (without a Z channel both no
+    // depth: the stored order stands), A, R, G, B.
+    std::vector<float> rising(most), opaque(most, 1.0f), none(most, 0.0f);
+    for (unsigned int k = 0; k < most; ++k) rising[k] = float(k);
+    const char* compositeNames[6] = {"Z", "ZBack", "A", "R", "G", "B"};
     Imf::DeepCompositing compositing;
     out.pixels.resize(w * h * 4);
     UInt8* p = out.pixels.data();
     for (std::size_t i = 0; i < w * h; ++i) {
-        const float* inputs[6] = {depth.data(), depth.data(), nullptr, nullptr, nullptr, nullptr};
-        for (int c = 0; c < 4; ++c)
-            inputs[2 + c] = present[c] ? pointers[c][i] : (c == 0 ? opaque.data() : none.data());
+        const float* inputs[6] = {};
+        for (int c = 0; c < 6; ++c) {
+            const int from = c == 1 && pointers[1].empty() ? 0 : c;
+            if (!pointers[from].empty())
+                inputs[c] = pointers[from][i];
+            else
+                inputs[c] = c < 2 ? rising.data() : c == 2 ? opaque.data() : none.data();
+        }
         float composited[6] = {0, 0, 0, 0, 0, 0};
         if (counts[i] > 0)
             compositing.composite_pixel(composited, inputs, compositeNames, 6, int(counts[i]), 1);
@@ -950,9 +976,16 @@ Decoded DecodeExr(const UInt8* data, std::size_t length, Rgba& out) {
         return Decoded::undecodable;
     try {
         Decoded deep = Decoded::undecodable;
-        if (out.width > 0 && out.height > 0 && ExrDeepScanLines(data, length) &&
-            DecodeDeepExrWithoutDepth(data, length, out, deep))
-            return deep;
+        if (out.width > 0 && out.height > 0 && ExrDeepScanLines(data, length)) {
+            ExrMemoryStream stream(data, length);
+            Imf::DeepScanLineInputFile file(stream, 1);
+            if (DecodeDeepExr(file, out, deep)) return deep;
+        }
+        if (out.width > 0 && out.height > 0 && ExrDeepTiles(data, length)) {
+            ExrMemoryStream stream(data, length);
+            Imf::DeepTiledInputFile file(stream, 1);
+            return DecodeDeepExr(file, out, deep) ? deep : Decoded::undecodable;
+        }
         ExrMemoryStream stream(data, length);
         Imf::RgbaInputFile file(stream, 1);
         const Decoded size = ExrSize(file, out.width, out.height);
@@ -1173,7 +1206,9 @@ OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, S
         case PrvImportKind::openexr:
             size = ExrCheckedSize(bytes, length, w, h);
             if (size != Decoded::ok) break;
-            if (ExrDeepScanLines(bytes, length)) break;  // the size of its header's window (the library's compositor may not take it)
+            // Deep data: the size of its header's window (the library's
+            // compositor may not take it).
+            if (ExrDeepScanLines(bytes, length) || ExrDeepTiles(bytes, length)) break;
             try {
                 ExrMemoryStream stream(bytes, length);
                 Imf::RgbaInputFile file(stream, 1);

@@ -56,7 +56,7 @@ constexpr UInt32 kEnumCmyk = 12;
 
 constexpr SInt32 kGroesteSeite = 64000;         // a larger side is decoded reduced
 constexpr UInt64 kMetadatenGrenze = 64u << 20;  // larger metadata boxes are skipped
-constexpr UInt32 kHoechstKomponenten = 16;
+constexpr UInt32 kHoechstKomponenten = 16384;  // the code stream's own limit
 constexpr UInt64 kHoechstKachelnMalKomponenten = 65536;
 constexpr int kGroessenversuche = 8;
 constexpr SInt64 kKachelnAb = SInt64(4) << 20;  // pixels; larger images are written in tiles
@@ -498,7 +498,10 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         if (breite <= 0 || hoehe <= 0) return paramErr;
         a.breite = SInt32(breite);
         a.hoehe = SInt32(hoehe);
-        if (breite > kGroesteSeite || hoehe > kGroesteSeite || breite * hoehe > pv::graphics::MaxImagePixels()) {
+        // The decoder holds every component at 32 bits a sample: beyond four
+        // components the samples of all of them count.
+        const SInt64 proben = breite * hoehe * std::max<SInt64>(bild->numcomps, 4) / 4;
+        if (breite > kGroesteSeite || hoehe > kGroesteSeite || proben > pv::graphics::MaxImagePixels()) {
             ++reduktion;
             continue;
         }
@@ -559,7 +562,13 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         if (fehler == noErr) fehler = PrvNewGWorld(&a.gw, SInt32(breite), SInt32(hoehe), tiefe, a.farbtabelle);
         if (fehler != noErr) return SInt16(fehler);
     }
-    a.komponenten = art == kJp2Grau && n == 2 ? 4 : SInt32(n);
+    // Opacity: grey with a second component, four components, or a
+    // component the channel definitions call opacity (of the whole image or
+    // of one colour) beside more colours than the picture shows. Four
+    // components here mean an alpha channel.
+    bool deckung = false;
+    for (UInt32 c = 0; c < n; ++c) deckung = deckung || bild->comps[c].alpha != 0;
+    a.komponenten = (art == kJp2Grau && n == 2) || (deckung && art != kJp2Cmyk && tiefe == 32) ? 4 : SInt32(n);
     a.tiefe = tiefe;
     a.cmyk = art == kJp2Cmyk;
     a.farbart = art;
@@ -586,9 +595,9 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         else if (art == kJp2Cmyk)
             byte = c < 4 ? int(c) : -2;
         else if (art == kJp2Grau)
-            byte = c == 0 ? 1 : 0;
+            byte = c == 0 ? 1 : c == 1 ? 0 : -2;
         else
-            byte = c < 3 ? int(c) + 1 : 0;
+            byte = c < 3 ? int(c) + 1 : c == 3 ? 0 : -2;  // the first component after the colours is the opacity
         if (byte == -2) continue;
         const std::vector<UInt32> spalten = Abtastpunkte(breite, bild->x0, vollx, k.dx, reduktion, k.w);
         const std::vector<UInt32> zeilen = Abtastpunkte(hoehe, bild->y0, volly, k.dy, reduktion, k.h);

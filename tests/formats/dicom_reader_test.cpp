@@ -38,6 +38,8 @@ const char* const kDcm2pnm = "/usr/bin/dcm2pnm";
 const char* const kImg2dcm = "/usr/bin/img2dcm";
 const char* const kDcmcrle = "/usr/bin/dcmcrle";
 const char* const kDcmj2pnm = "/usr/bin/dcmj2pnm";
+const char* const kDcmconv = "/usr/bin/dcmconv";
+const char* const kDcmcjpeg = "/usr/bin/dcmcjpeg";
 
 std::string Skript() { return (fs::path(PV_FIXTURES_DIR).parent_path().parent_path() / "scripts" / "medical-samples.py").string(); }
 
@@ -86,6 +88,7 @@ const Probe kProben[] = {
     {{"gray16", "explicit", "yes", "64", "48"}, {}},
     {{"gray8", "implicit", "no", "8", "8"}, {}},
     {{"rgb", "explicit", "yes", "40", "24"}, {}},
+    {{"gray8mid", "explicit", "yes", "61", "47"}, {}},
 };
 
 struct Vorrat {
@@ -387,6 +390,95 @@ TEST_F(DicomReader, RleFilesOpenThroughTheConverter) {
     const fs::path ohne = ordner / "junk.bin";
     pvtool::Schreiben(ohne, muell);
     EXPECT_FALSE(Gelesen(ohne).ok);
+}
+
+// 8-bit grey samples (an odd number of them, 16 to 231) come out as stored
+// whatever the transfer syntax: uncompressed, RLE, deflated and lossless
+// JPEG all give dcm2pnm's picture of the uncompressed file, not one
+// stretched by a window.
+TEST_F(DicomReader, EightBitGreyIsTheSameInEveryTransferSyntax) {
+    if (!pvtool::AlleVorhanden({kDcmcrle, kDcmj2pnm, kDcmconv, kDcmcjpeg})) GTEST_SKIP() << "DCMTK is not installed";
+    const fs::path quelle = ordner / "gray8.dcm", pnm = ordner / "gray8.pgm";
+    ASSERT_TRUE(Machen(quelle, {"gray8mid", "explicit", "yes", "61", "47"}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, quelle.string(), pnm.string()}));
+    const Pnm erwartet = Pnmlesen(pnm);
+    ASSERT_EQ(erwartet.werte.size(), 61u * 47u);
+    struct Fall {
+        const char* name;
+        std::vector<std::string> befehl;  // the DCMTK call before its input and output
+    };
+    const Fall faelle[] = {
+        {"explicit.dcm", {}},
+        {"rle.dcm", {kDcmcrle}},
+        {"deflated.dcm", {kDcmconv, "+td"}},
+        {"lossless.dcm", {kDcmcjpeg, "+e1"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const fs::path datei = ordner / f.name;
+        if (f.befehl.empty()) {
+            fs::copy_file(quelle, datei);
+        } else {
+            std::vector<std::string> a = f.befehl;
+            a.insert(a.end(), {quelle.string(), datei.string()});
+            ASSERT_TRUE(pvtool::Ausfuehren(a));
+        }
+        Gelesen g(datei);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildbreite, 61);
+        EXPECT_EQ(g.bild->Bildhoehe, 47);
+        EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
+    }
+}
+
+// A baseline JPEG of RGB samples whose stream says nothing of its colour
+// space (DCMTK's RGB stream with its Adobe marker renamed and components
+// 0, 1, 2 instead of "R", "G", "B") is RGB, as the Photometric
+// Interpretation says: DCMTK's picture, not a YCbCr guess.
+TEST_F(DicomReader, RgbJpegWithoutColourTransform) {
+    if (!pvtool::AlleVorhanden({kDcmj2pnm, kDcmcjpeg})) GTEST_SKIP() << "DCMTK is not installed";
+    const fs::path quelle = ordner / "rgb.dcm", datei = ordner / "rgb-jpeg.dcm", ppm = ordner / "rgb-jpeg.ppm";
+    ASSERT_TRUE(Machen(quelle, {"rgb", "explicit", "yes", "40", "24"}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcmcjpeg, "+eb", "+cr", quelle.string(), datei.string()}));
+    Bytes b = pvtool::Lesen(datei);
+    const char adobe[] = "Adobe";
+    const auto stelle = std::search(b.begin(), b.end(), adobe, adobe + 5);
+    ASSERT_NE(stelle, b.end());
+    *stelle = 'a';
+    // The component identifiers in the frame header and the scan header.
+    const UInt8 sof[] = {0xFF, 0xC0}, sos[] = {0xFF, 0xDA};
+    const auto rahmen = std::search(b.begin(), b.end(), sof, sof + 2);
+    const auto scan = std::search(b.begin(), b.end(), sos, sos + 2);
+    ASSERT_TRUE(rahmen + 19 <= b.end() && scan + 11 <= b.end());
+    ASSERT_EQ(rahmen[9], 3);
+    ASSERT_EQ(scan[4], 3);
+    for (int k = 0; k < 3; ++k) rahmen[10 + 3 * k] = scan[5 + 2 * k] = UInt8(k);
+    pvtool::Schreiben(datei, b);
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcmj2pnm, datei.string(), ppm.string()}));
+    const Pnm erwartet = Pnmlesen(ppm);
+    ASSERT_EQ(erwartet.kanaele, 3);
+    Gelesen g(datei);
+    ASSERT_TRUE(g.ok);
+    EXPECT_LE(pvtest::Abweichung(Rgb(g), erwartet.werte), 1);
+}
+
+// A DICOM file of 3456 bytes (60 x 47 samples behind pydicom's header) is
+// no 2-bit T2B picture, although that reader knows its files by that length
+// alone: the marker behind the preamble tells them apart.
+TEST_F(DicomReader, NotTakenForAT2bPicture) {
+    const fs::path datei = ordner / "gray60.dcm";
+    ASSERT_TRUE(Machen(datei, {"gray8", "explicit", "yes", "60", "47"}));
+    const Bytes b = pvtool::Lesen(datei);
+    ASSERT_EQ(b.size(), 3456u);
+    pvtest::Dateiblock block(b);
+    Bildrec* bild = nullptr;
+    Initbildptr(bild);
+    const Str255 name("gray60.dcm");
+    EXPECT_FALSE(T2bauspacken(bild, block.block, block.laenge, 1, nullptr, &name));
+    Fensterinhaltloeschen(bild);
+    Gelesen g(datei, 1, true);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.bild->Bildbreite, 60);
 }
 
 }  // namespace

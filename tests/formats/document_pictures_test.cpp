@@ -166,6 +166,19 @@ TEST_F(DocumentPictures, BlpTexturesDecodeTopRowFirstWithAlphaOnlyWhereTheKindHa
         EXPECT_NEAR(rgba[4 * 4 + 3], 128, 1);
         EXPECT_EQ(rgba[4 * (8 * 4 + 4) + 3], 0);
     }
+    // DXT3 blocks with their opacity depth given as 8 or as the 4 bits they
+    // hold: the blocks' alpha (4 bits, 17 a step) either way.
+    for (UInt8 tiefe : {UInt8(8), UInt8(4)}) {
+        SCOPED_TRACE(int(tiefe));
+        pvtest::Gelesen g(Blp2datei(3, tiefe, 1, pixel), Blplesen);
+        ASSERT_TRUE(g.ok);
+        ASSERT_NE(g.bild->Alphagworld, nullptr);
+        const auto rgba = g.Bild().rgba;
+        EXPECT_EQ(rgba[3], 255);
+        EXPECT_EQ(rgba[4 * 4 + 3], 136);  // 128 to 4 bits: 8 x 17
+        EXPECT_EQ(rgba[4 * (8 * 4 + 4) + 3], 0);
+        EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + 3), (Bytes{255, 0, 0}));
+    }
     // A first mipmap that ends past the file, and one that starts past it.
     for (UInt32 versatz : {160u, 0x7FFFFFF0u}) {
         Bytes d = Blp2datei(3, 8, 1, pixel);
@@ -206,6 +219,27 @@ TEST_F(DocumentPictures, BlpTexturesDecodeTopRowFirstWithAlphaOnlyWhereTheKindHa
         pvtest::Gelesen k(b, Blplesen);
         EXPECT_FALSE(k.ok);
     }
+    // A file of type 4 that ends with its indexes (425 wide): the palette's
+    // fourth byte is the opacity.
+    Bytes b(1180, 0);
+    std::copy_n("BLP1", 4, b.begin());
+    Le32(b, 4, 1);
+    Le32(b, 8, 8);
+    Le32(b, 12, 425);
+    Le32(b, 16, 2);
+    Le32(b, 20, 4);
+    for (int i = 0; i < 2; ++i) {
+        const UInt8 eintrag[4] = {UInt8(10 + i), 20, 30, UInt8(i == 0 ? 255 : 64)};
+        std::copy(eintrag, eintrag + 4, b.begin() + 156 + 4 * i);
+    }
+    for (int i = 0; i < 425 * 2; ++i) b.push_back(UInt8(i % 2));
+    pvtest::Gelesen p(b, Blplesen);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.bild->Bildbreite, 425);
+    EXPECT_EQ(p.bild->Bildhoehe, 2);
+    ASSERT_NE(p.bild->Alphagworld, nullptr);
+    const auto rgba = p.Bild().rgba;
+    EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + 8), (Bytes{30, 20, 10, 255, 30, 20, 11, 64}));
 }
 
 TEST_F(DocumentPictures, Blp1JpegJoinsItsSharedHeaderWithTheMipmapAndStaysInsideTheFile) {

@@ -10,6 +10,7 @@
 #include <ImfChannelList.h>
 #include <ImfDeepFrameBuffer.h>
 #include <ImfDeepScanLineOutputFile.h>
+#include <ImfDeepTiledOutputFile.h>
 #include <ImfHeader.h>
 #include <ImfPartType.h>
 #include <half.h>
@@ -628,10 +629,11 @@ TEST_F(ForeignReaders, DeepScanLineOpenExrOfOnePartOpens) {
 // A deep file of scan lines without a Z channel: each pixel's samples (none
 // to three, partly transparent) are composited front to back in the order
 // they are stored. Judged by the library's own compositing of the same
-// samples given depths that rise in that order.
+// samples given depths that rise in that order. Deep tiles, which the
+// library does not make flat, give the same picture with and without Z.
 TEST_F(ForeignReaders, DeepOpenExrWithoutDepthsCompositesItsSamplesInStoredOrder) {
     constexpr int kW = 6, kH = 4;
-    auto schreiben = [&](const fs::path& datei, bool mitz) {
+    auto schreiben = [&](const fs::path& datei, bool mitz, bool gekachelt = false) {
         std::vector<unsigned int> anzahl(kW * kH);
         std::vector<std::vector<half>> werte(std::size_t(kW * kH));
         std::vector<std::vector<float>> z(std::size_t(kW * kH));
@@ -656,9 +658,9 @@ TEST_F(ForeignReaders, DeepOpenExrWithoutDepthsCompositesItsSamplesInStoredOrder
         Imf::Header kopf(kW, kH);
         for (const char* n : {"R", "G", "B", "A"}) kopf.channels().insert(n, Imf::Channel(Imf::HALF));
         if (mitz) kopf.channels().insert("Z", Imf::Channel(Imf::FLOAT));
-        kopf.setType(Imf::DEEPSCANLINE);
+        kopf.setType(gekachelt ? Imf::DEEPTILE : Imf::DEEPSCANLINE);
         kopf.compression() = Imf::ZIPS_COMPRESSION;
-        Imf::DeepScanLineOutputFile aus(datei.c_str(), kopf);
+        if (gekachelt) kopf.setTileDescription(Imf::TileDescription(4, 3));
         Imf::DeepFrameBuffer puffer;
         puffer.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(anzahl.data()),
                                                  sizeof(unsigned int), sizeof(unsigned int) * kW));
@@ -669,11 +671,20 @@ TEST_F(ForeignReaders, DeepOpenExrWithoutDepthsCompositesItsSamplesInStoredOrder
         if (mitz)
             puffer.insert("Z", Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(tiefen.data()), sizeof(float*),
                                               sizeof(float*) * kW, sizeof(float)));
-        aus.setFrameBuffer(puffer);
-        aus.writePixels(kH);
+        if (gekachelt) {
+            Imf::DeepTiledOutputFile aus(datei.c_str(), kopf);
+            aus.setFrameBuffer(puffer);
+            aus.writeTiles(0, aus.numXTiles(0) - 1, 0, aus.numYTiles(0) - 1, 0, 0);
+        } else {
+            Imf::DeepScanLineOutputFile aus(datei.c_str(), kopf);
+            aus.setFrameBuffer(puffer);
+            aus.writePixels(kH);
+        }
     };
     schreiben(Pfad("ohne.exr"), false);
     schreiben(Pfad("mit.exr"), true);
+    schreiben(Pfad("kacheln-ohne.exr"), false, true);
+    schreiben(Pfad("kacheln-mit.exr"), true, true);
     const Offen mit(Pfad("mit.exr"));
     ASSERT_TRUE(mit.o.ok) << mit.o.meldungen;
     const Offen ohne(Pfad("ohne.exr"));
@@ -686,6 +697,17 @@ TEST_F(ForeignReaders, DeepOpenExrWithoutDepthsCompositesItsSamplesInStoredOrder
     for (std::size_t i = 0; i < ist.rgba.size(); ++i) EXPECT_NEAR(ist.rgba[i], soll.rgba[i], 1) << i / 4 << " " << i % 4;
     // Not all alike: a sample over others shows through them.
     EXPECT_NE(ist.rgba[std::size_t(4 * 1)], ist.rgba[std::size_t(4 * 2)]);
+    for (const char* name : {"kacheln-ohne.exr", "kacheln-mit.exr"}) {
+        SCOPED_TRACE(name);
+        const Offen kacheln(Pfad(name));
+        ASSERT_TRUE(kacheln.o.ok) << kacheln.o.meldungen;
+        EXPECT_EQ(kacheln.o.meldungen, "");
+        const pvtest::Rgbabild k = kacheln.Bild();
+        ASSERT_EQ(k.rgba.size(), soll.rgba.size());
+        int schlimmste = 0;
+        for (std::size_t i = 0; i < k.rgba.size(); ++i) schlimmste = std::max(schlimmste, std::abs(int(k.rgba[i]) - int(soll.rgba[i])));
+        EXPECT_LE(schlimmste, 1);
+    }
 }
 
 }  // namespace

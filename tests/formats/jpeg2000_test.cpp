@@ -662,6 +662,98 @@ TEST_F(Jpeg2000Reading, PaletteFileOpensInItsColoursAsOpjDecompressGivesThem) {
     EXPECT_EQ((Bytes{b.rgba[i], b.rgba[i + 1], b.rgba[i + 2]}), (Bytes{17, 34, 51}));
 }
 
+// A code stream of 257 components (the conformance streams have one) opens
+// with its first three as red, green and blue, as opj_decompress gives them.
+TEST_F(Jpeg2000Reading, ManyComponentsOpenWithTheirFirstThree) {
+    const int w = 6, h = 5, n = 257;
+    Bytes roh;
+    for (int c = 0; c < n; ++c)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) roh.push_back(UInt8(x * 40 + y * 9 + c * 7));
+    const std::string quelle = Pfad("many.raw"), datei = Pfad("many.j2k");
+    pvtool::Schreiben(quelle, roh);
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", quelle, "-o", datei, "-F", "6,5,257,8,u", "-n", "1"}, &still_));
+    const pvtest::Rgbabild erwartet = OpjRgba(datei, w, h, n, 8);
+    ASSERT_FALSE(erwartet.rgba.empty()) << "opj_decompress does not decode the file";
+    Gelesen g;
+    Lesen(g, datei);
+    ASSERT_TRUE(g.ok) << g.meldung;
+    EXPECT_EQ(g.meldung, "");
+    EXPECT_EQ(pvtest::Abweichung(g.Rgba(), erwartet), 0);
+}
+
+// Opacity named by the channel definitions beside five components: per
+// colour (the layout of OpenJPEG's issue 414: colours given out of order,
+// one component the opacity of two colours) or of the whole image with a
+// fifth component of no stated kind. The picture has an alpha channel, and
+// it and the colours are those opj_decompress gives.
+TEST_F(Jpeg2000Reading, OpacityOfTheChannelDefinitionsBesideMoreComponents) {
+    const int w = 8, h = 6, n = 5;
+    Bytes roh;
+    for (int c = 0; c < n; ++c)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) roh.push_back(UInt8(x * 30 + y * 20 + c * 50));
+    const std::string quelle = Pfad("five.raw"), strom = Pfad("five.j2k");
+    pvtool::Schreiben(quelle, roh);
+    ASSERT_TRUE(pvtool::Ausfuehren({kOpjCompress, "-i", quelle, "-o", strom, "-F", "8,6,5,8,u", "-n", "1"}, &still_));
+    const Bytes code = pvtool::Lesen(strom);
+    ASSERT_FALSE(code.empty());
+    struct Kanal {
+        UInt16 cn, typ, asoc;
+    };
+    const std::vector<std::vector<Kanal>> faelle = {
+        {{4, 0, 1}, {2, 0, 2}, {3, 0, 3}, {0, 1, 1}, {0, 1, 2}, {1, 1, 3}},
+        {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 1, 0}, {4, 65535, 65535}},
+    };
+    int nummer = 0;
+    for (const std::vector<Kanal>& kanaele : faelle) {
+        SCOPED_TRACE(nummer);
+        Bytes f;
+        auto u32 = [&](UInt32 v) {
+            for (int i = 3; i >= 0; --i) f.push_back(UInt8(v >> (8 * i)));
+        };
+        auto u16 = [&](UInt32 v) { f.push_back(UInt8(v >> 8)), f.push_back(UInt8(v)); };
+        auto kasten = [&](const char* typ, auto inhalt) {
+            const std::size_t anfang = f.size();
+            u32(0);
+            f.insert(f.end(), typ, typ + 4);
+            inhalt();
+            const UInt32 laenge = UInt32(f.size() - anfang);
+            for (int i = 0; i < 4; ++i) f[anfang + std::size_t(i)] = UInt8(laenge >> (24 - 8 * i));
+        };
+        kasten("jP  ", [&] { u32(0x0D0A870A); });
+        kasten("ftyp", [&] {
+            f.insert(f.end(), {'j', 'p', '2', ' '});
+            u32(0);
+            f.insert(f.end(), {'j', 'p', '2', ' '});
+        });
+        kasten("jp2h", [&] {
+            kasten("ihdr", [&] {
+                u32(h), u32(w), u16(n);
+                f.insert(f.end(), {7, 7, 0, 0});
+            });
+            kasten("colr", [&] {
+                f.insert(f.end(), {1, 0, 0});
+                u32(16);
+            });
+            kasten("cdef", [&] {
+                u16(UInt32(kanaele.size()));
+                for (const Kanal& k : kanaele) u16(k.cn), u16(k.typ), u16(k.asoc);
+            });
+        });
+        kasten("jp2c", [&] { f.insert(f.end(), code.begin(), code.end()); });
+        const std::string datei = Pfad("five" + std::to_string(nummer) + ".jp2");
+        const std::string png = Pfad("five" + std::to_string(nummer++) + "-opj.png");
+        pvtool::Schreiben(datei, f);
+        ASSERT_TRUE(pvtool::Ausfuehren({kOpjDecompress, "-i", datei, "-o", png}, &still_));
+        Gelesen g;
+        Lesen(g, datei);
+        ASSERT_TRUE(g.ok) << g.meldung;
+        EXPECT_NE(g.bild->Alphagworld, nullptr);
+        EXPECT_EQ(pvtest::Abweichung(g.Rgba(), pvtest::ImageMagickRgba(png, ordner)), 0);
+    }
+}
+
 // An image above four megapixels goes to the encoder in tiles of 1,024
 // pixels square, straight from the pixel buffer: opj_dump sees the tiles
 // and the reversible transform, opj_decompress and our reader the same

@@ -104,6 +104,32 @@ TEST_F(PictFiles, PicturesOfOtherWritersOpenWithTheirPixels) {
     }
 }
 
+// ImageMagick's 32-bit direct pixels give each packed row a two-byte count
+// by the bytes of its three component planes, not by its row bytes: widths
+// 63 to 66 (row bytes above 250, planes below 201) have one-byte counts,
+// 67 and its own 70 x 46 test picture two-byte ones.
+TEST_F(PictFiles, DirectPixelsOfEveryCountSize) {
+    std::vector<std::string> namen;
+    for (int breite : {62, 63, 64, 65, 66, 67}) {
+        const std::string name = "direct" + std::to_string(breite) + ".pict";
+        Machen({pvtool::kConvert, "-size", std::to_string(breite) + "x12", "gradient:#ff8020-#2060c0", "(", "-size",
+                "12x" + std::to_string(breite), "gradient:#000000-#ffffff", "-rotate", "90", ")", "-compose",
+                "Multiply", "-composite", "-type", "TrueColor", "PICT:" + Pfad(name)});
+        namen.push_back(name);
+    }
+    Machen({pvtool::kConvert, "rose:", "PICT:" + Pfad("rose.pict")});
+    namen.push_back("rose.pict");
+    for (const std::string& name : namen) {
+        SCOPED_TRACE(name);
+        Raster erwartet;
+        ASSERT_TRUE(Imagemagick(ordner_ / name, erwartet));
+        const Offen o = Oeffnen(name);
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        EXPECT_EQ(o.meldungen, "");
+        EXPECT_EQ(Groesstabweichung(Auslesen(o.bild), erwartet), 0);
+    }
+}
+
 TEST_F(PictFiles, AlwaysThirtyTwoBitsMakesIndexedPicturesDirect) {
     Machen({kPpmtopict, Pfad("flach.ppm")}, Pfad("netpbm.pict"));
     G_origingParameterPtr->Openpictalways32bit = 1;

@@ -1086,6 +1086,93 @@ TEST_F(PsdReaderAgainstImageMagick, TheLayerCountsSignDecidesTransparency) {
     }
 }
 
+// A document without layers whose merged image has transparency says so
+// with an empty tagged block behind the global mask ("Mtrn" at 8 bits,
+// "Mt16" and "Mt32" at 16 and 32): its first extra channel is the opacity,
+// in grey and RGB, 32-bit floating point among them, and the colours are
+// those stored. ImageMagick gives these files an alpha channel too; its
+// grey colours and its RGB opacity are the stored ones (its grey opacity
+// comes out inverted and its RGB colours are taken off a white they were
+// never put on, so those two are compared with the planes only).
+TEST_F(PsdReaderAgainstImageMagick, MergedTransparencyWithoutLayers) {
+    constexpr SInt32 w = 16, h = 8;
+    auto muster = [](int k, SInt32 x, SInt32 y) { return UInt8(k == 0 ? x * 16 : k == 1 ? y * 30 : 128); };
+    auto deckung = [](SInt32 y) { return UInt8(y * 32 + 16); };
+    struct Fall {
+        const char* name;
+        SInt16 farbmodus, tiefe;
+        OSType block;
+    };
+    const Fall faelle[] = {
+        {"grey 8", 1, 8, FourCC("Mtrn")},
+        {"grey 16", 1, 16, FourCC("Mt16")},
+        {"rgb 8", 3, 8, FourCC("Mtrn")},
+        {"rgb 32", 3, 32, FourCC("Mt32")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int farben = f.farbmodus == 1 ? 1 : 3;
+        pv::bytes::ByteWriter b;
+        b.fourcc(FourCC("8BPS"));
+        b.u16be(1);
+        for (int i = 0; i < 6; ++i) b.u8(0);
+        b.u16be(UInt16(farben + 1));
+        b.u32be(UInt32(h));
+        b.u32be(UInt32(w));
+        b.u16be(UInt16(f.tiefe));
+        b.u16be(UInt16(f.farbmodus));
+        b.u32be(0);
+        b.u32be(0);
+        b.u32be(20);  // layer and mask section: no layer info, no global mask, the block
+        b.u32be(0);
+        b.u32be(0);
+        b.fourcc(FourCC("8BIM"));
+        b.fourcc(f.block);
+        b.u32be(0);
+        b.u16be(0);  // raw merged image
+        for (int k = 0; k <= farben; ++k)
+            for (SInt32 y = 0; y < h; ++y)
+                for (SInt32 x = 0; x < w; ++x) {
+                    const UInt8 v = k == farben ? deckung(y) : muster(k, x, y);
+                    if (f.tiefe == 8) {
+                        b.u8(v);
+                    } else if (f.tiefe == 16) {
+                        b.u16be(UInt16(v * 257));
+                    } else {
+                        const float g = float(v) / 255.0f;
+                        UInt32 bits;
+                        std::memcpy(&bits, &g, 4);
+                        b.u32be(bits);
+                    }
+                }
+        const Bytes datei = b.take();
+        pvtool::Schreiben(ordner / "merged.psd", datei);
+        const Bytes referenz = Referenz("merged.psd", "rgba", 8);
+        ASSERT_EQ(referenz.size(), std::size_t(w * h * 4)) << "ImageMagick's decoding";
+        Ergebnis e;
+        Oeffnen(e, datei);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        ASSERT_NE(e.bild->Alphagworld, nullptr);
+        const Bytes unser = Pixel(e.bild, "rgba");
+        ASSERT_EQ(unser.size(), referenz.size());
+        int abweichung = 0;
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) {
+                const std::size_t i = std::size_t(y * w + x) * 4;
+                abweichung = std::max(abweichung, std::abs(int(unser[i + 3]) - int(deckung(y))));
+                if (farben == 3) abweichung = std::max(abweichung, std::abs(int(referenz[i + 3]) - int(deckung(y))));
+                for (int c = 0; c < 3; ++c) {
+                    const int erwartet = farben == 1 ? muster(0, x, y) : muster(c, x, y);
+                    abweichung = std::max(abweichung, std::abs(int(unser[i + std::size_t(c)]) - erwartet));
+                    if (farben == 1)
+                        abweichung = std::max(abweichung, std::abs(int(referenz[i + std::size_t(c)]) - erwartet));
+                }
+            }
+        EXPECT_LE(abweichung, 1);
+    }
+}
+
 // Damage that is said. A merged image cut anywhere: refused, or kept with
 // the message that only part of it could be read; never read as if whole.
 // A resource block whose length runs past the resources, or whose signature

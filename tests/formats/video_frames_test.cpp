@@ -190,6 +190,25 @@ TEST_F(VideoFrames, SizesTenBitsAndTheSizeDialog) {
         EXPECT_FALSE(g.ok);
         EXPECT_FALSE(g.abgebrochen);
     }
+    // In a batch with a person at the keyboard an unknown size asks too;
+    // "keep the size" holds it for the following files, which then open
+    // without the dialog.
+    {
+        Ladeoptionen optionen{};
+        pv::ui::driver::AnswerNextModal(7);
+        pv::ui::driver::AnswerNextModal(1);
+        Gelesen g;
+        Yuvlesen(g, nv12, "f.nv12", 1, &optionen);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildbreite, 640);
+        EXPECT_EQ(optionen.Yuvgroessefest, 1);
+        EXPECT_EQ(optionen.Yuvbreite, 640);
+        EXPECT_EQ(optionen.Yuvhoehe, 480);
+        Gelesen naechste;
+        Yuvlesen(naechste, Bytes(460800, 100), "g.nv12", 1, &optionen);
+        ASSERT_TRUE(naechste.ok);
+        EXPECT_EQ(naechste.bild->Bildhoehe, 480);
+    }
     // A frame too large for its file reads what is there.
     Gelesen kurz;
     Yuvlesen(kurz, Bytes(753664, 16), "short.2vuy");

@@ -410,8 +410,11 @@ Boolean Pcdauspacken(Bildrec*& bild, SInt32 laenge, const FSSpec& datei, SInt32 
     }
     // The whole image, or the crop chosen in the dialog.
     Rect ausschnitt{0, 0, short(hoehe), short(breite)};
+    // A batch that nobody can answer (the command line) takes the settings
+    // as they stand, as the dialog would have shown them.
     const bool fragen = pv::prefs::Settings().Openpcdask != 0 && (modus == 0 || modus == 1) &&
-                        !(optionen && optionen->Photocdohnedialog);
+                        !(optionen && optionen->Photocdohnedialog) &&
+                        !(modus != 0 && pv::ui::ModalAnswersAtOnce());
     if (fragen) {
         Rect gewaehlt = ausschnitt;
         if (!Dialogausfuehren(kit, stufe, gewaehlt, modus, optionen)) {

@@ -586,8 +586,10 @@ std::size_t Psdressourcenganz(std::span<const UInt8> ressourcen) {
 
 // The layer count of a document of 16 or 32 bits, kept in the tagged block
 // "Lr16" or "Lr32" behind the (empty) layer info and the global mask; 0
-// when there is none. `rest` starts at the global mask's length.
-SInt32 Psdtiefenebenenzahl(std::span<const UInt8> rest, bool gross) {
+// when there is none. `rest` starts at the global mask's length. A block
+// "Mtrn", "Mt16" or "Mt32" (a document without layers whose merged image has
+// transparency) sets `verbundtransparenz`.
+SInt32 Psdtiefenebenenzahl(std::span<const UInt8> rest, bool gross, bool* verbundtransparenz = nullptr) {
     ByteReader r(rest);
     const UInt32 maske = r.u32be();
     if (!r.ok() || !r.skip(maske)) return 0;
@@ -603,6 +605,9 @@ SInt32 Psdtiefenebenenzahl(std::span<const UInt8> rest, bool gross) {
         const bool lang = gross && std::find(std::begin(kLang), std::end(kLang), schluessel) != std::end(kLang);
         const UInt64 laenge = lang ? r.u64be() : r.u32be();
         if (!r.ok()) return 0;
+        if (verbundtransparenz &&
+            (schluessel == FourCC("Mtrn") || schluessel == FourCC("Mt16") || schluessel == FourCC("Mt32")))
+            *verbundtransparenz = true;
         if (schluessel == FourCC("Lr16") || schluessel == FourCC("Lr32")) {
             const SInt16 zahl = r.s16be();
             return r.ok() && laenge >= 2 ? zahl : 0;
@@ -725,6 +730,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     // The layer count's sign: negative when the first extra channel of the
     // merged image is its transparency (0: no layer count in the file).
     SInt32 gezaehlt = 0;
+    bool verbundtransparenz = false;
     if (abschnittlaenge > 0 && r.fits(abschnittstart, abschnittlaenge)) {
         const std::size_t abschnittende = abschnittstart + std::size_t(abschnittlaenge);
         const UInt64 infolaenge = abschnittslaenge();
@@ -744,17 +750,19 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         } else if (r.ok() && infolaenge == 0) {
             // Documents of 16 and 32 bits keep their layers in a tagged block
             // behind the global mask; its count's sign is the one wanted.
-            gezaehlt = Psdtiefenebenenzahl(daten.subspan(r.position(), abschnittende - r.position()), gross);
+            gezaehlt = Psdtiefenebenenzahl(daten.subspan(r.position(), abschnittende - r.position()), gross,
+                                           &verbundtransparenz);
         }
     }
     const SInt32 l = SInt32(ebenen.size());
 
     // The merged image's transparency: the first extra channel when the
-    // layer count is negative. Otherwise (a positive count, or none) the
-    // extra channels are channels of their own, masks and selections, and
-    // the picture is opaque.
+    // layer count is negative, or when a document without layers carries
+    // the merged-transparency block. Otherwise (a positive count, or none)
+    // the extra channels are channels of their own, masks and selections,
+    // and the picture is opaque.
     const bool grauton = farbmodus == kGrau || farbmodus == kDuoton;
-    const bool mittransparenz = gezaehlt < 0 && ((grauton && kanaele > 1) || (farbmodus == kRgb && kanaele > 3) ||
+    const bool mittransparenz = (gezaehlt < 0 || (gezaehlt == 0 && verbundtransparenz)) && ((grauton && kanaele > 1) || (farbmodus == kRgb && kanaele > 3) ||
                                                  (farbmodus == kCmyk && kanaele > 4) ||
                                                  (farbmodus == kLab && kanaele > 3));
 

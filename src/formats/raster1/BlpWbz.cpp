@@ -208,7 +208,8 @@ Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
     int art = 0;
     if (typ == 1 && kodierung == 2) {
         if (alphatiefe == 0 || alphatiefe == 1) art = 1;
-        else if (alphatiefe == 8 && alphakodierung == 1) art = 3;
+        // DXT3 blocks hold 4-bit opacity: writers give the depth as 8 or 4.
+        else if ((alphatiefe == 8 || alphatiefe == 4) && alphakodierung == 1) art = 3;
         else if (alphatiefe == 8 && alphakodierung == 7) art = 5;
     }
     // The first mipmap must lie inside the file with all its blocks.
@@ -294,7 +295,11 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei,
     const UInt32 bildtyp = Blple32(d + 20);
     const UInt64 pixel = UInt64(breite) * hoehe;
     const bool mitalpha = bildtyp == 3 || bildtyp == 4;
-    if ((bildtyp == 5 || mitalpha) && UInt64(kBlp1indizes) + pixel * (mitalpha ? 2 : 1) > UInt64(laenge))
+    // Where the file ends with the indexes, without any alpha bytes, the
+    // palette's fourth byte gives the opacity, as some writers store it
+    // there; alpha bytes cut short are damage.
+    const bool alphabytes = mitalpha && UInt64(kBlp1indizes) + pixel < UInt64(laenge);
+    if ((bildtyp == 5 || mitalpha) && UInt64(kBlp1indizes) + pixel * (alphabytes ? 2 : 1) > UInt64(laenge))
         return false;
     Zaehler_starten(bild);
     if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
@@ -314,7 +319,7 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei,
                 const std::size_t i = std::size_t(y) * breite + x;
                 // Palette entries are stored blue, green, red, alpha.
                 const UInt8* f = palette + 4 * index[i];
-                z[0] = mitalpha ? alpha[i] : UInt8(255 - f[3]);
+                z[0] = alphabytes ? alpha[i] : mitalpha ? f[3] : UInt8(255 - f[3]);
                 z[1] = f[2];
                 z[2] = f[1];
                 z[3] = f[0];

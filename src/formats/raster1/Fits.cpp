@@ -41,6 +41,7 @@
 #include "foundation/Strings.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/GreyCopy.h"
@@ -346,7 +347,9 @@ Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, St
     Skalierungsabbildung(tief, hoch, 0, 1, offset, skala);
 
     const Parameterrec& p = pv::prefs::Settings();
-    if (p.Openfitsshowdialog && (modus == 0 || modus == 1)) {
+    // A batch that nobody can answer (the command line) keeps the range of
+    // the data, as the dialog would have shown it.
+    if (p.Openfitsshowdialog && (modus == 0 || modus == 1) && !(modus != 0 && pv::ui::ModalAnswersAtOnce())) {
         SInt32 kopiebitpix = 0;
         std::vector<UInt8> kopie = Fitshostkopie(samples, verfuegbar, kopf.bitpix, ebenenpixel, kopiebitpix);
         kopf.bitpix = kopiebitpix;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
@@ -298,11 +300,18 @@ void Kommentarzeile(Bildrec* bild, const Tageintrag& e, const Daten& d, const El
         Kommentarohnecrergaenzen(d.at(k.wert), SInt32(k.laenge), bild->Kommentarhdl);
 }
 
-void Elementewandern(Bildrec* bild, const Daten& d, bool praeambel, Kopfwerte& w) {
-    SInt64 p = praeambel ? 132 : 0;
-    Syntax syntax = Syntax::unbekannt;
+constexpr const char* kDeflated = "1.2.840.10008.1.2.1.99";
+
+// Walks the elements from `p` on. A deflated data set ends the walk at the
+// end of the meta group (`metaende`): what follows is compressed.
+void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt64* metaende = nullptr) {
+    Syntax syntax = Syntaxart(w.syntax);
     while (p >= 0 && p < d.laenge() && d.passt(p, 8) && w.pixeloffset == 0) {
         const UInt32 gruppe = d.u16(p), element = d.u16(p + 2);
+        if (metaende && gruppe != 0x0002 && w.syntax == kDeflated) {
+            *metaende = p;
+            break;
+        }
         // The meta group is always explicit; the data set as its syntax says.
         bool explizit = true;
         if (gruppe != 0x0002 && syntax == Syntax::implizit) explizit = false;
@@ -359,6 +368,33 @@ void Elementewandern(Bildrec* bild, const Daten& d, bool praeambel, Kopfwerte& w
         if (k.wert <= p) break;  // no progress
         p = k.wert + schritt;
     }
+}
+
+// The file up to `metaende` followed by the raw deflate stream from there
+// inflated; false when the stream does not inflate. The inflated data set
+// is limited to 1 GiB.
+bool Datensatzentpacken(const Daten& d, SInt64 metaende, std::vector<UInt8>& aus) {
+    if (metaende <= 0 || metaende >= d.laenge()) return false;
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+    constexpr std::size_t kGrenze = std::size_t(1) << 30;
+    aus.assign(d.at(0), d.at(metaende));
+    z.next_in = const_cast<Bytef*>(d.at(metaende));
+    z.avail_in = uInt(d.laenge() - metaende);
+    int r = Z_OK;
+    while (r == Z_OK && aus.size() < kGrenze) {
+        const std::size_t alt = aus.size();
+        const std::size_t schritt = std::min<std::size_t>(std::max<std::size_t>(alt, 1 << 16), kGrenze - alt);
+        aus.resize(alt + schritt);
+        z.next_out = aus.data() + alt;
+        z.avail_out = uInt(schritt);
+        r = inflate(&z, Z_NO_FLUSH);
+        aus.resize(alt + schritt - z.avail_out);
+        if (r == Z_BUF_ERROR && z.avail_in == 0) break;  // cut short: what came out stays
+    }
+    inflateEnd(&z);
+    if (r != Z_STREAM_END && r != Z_OK && r != Z_BUF_ERROR) return false;
+    return aus.size() > std::size_t(metaende);
 }
 
 // The pixel data tag searched in the raw bytes, for files the walk lost.
@@ -672,6 +708,26 @@ SInt32 Probe16(const Daten& d, SInt64 p, const Kopfwerte& w) {
     return SInt32(v);
 }
 
+// Whether the JPEG stream at p carries a JFIF (APP0) or Adobe (APP14)
+// marker before its first scan: the markers that name its colour space.
+bool Jpegfarbmarke(const Daten& d, SInt64 p) {
+    SInt64 q = p + 2;
+    while (d.passt(q, 4) && d.u8(q) == 0xFF) {
+        const UInt8 marke = d.u8(q + 1);
+        if (marke == 0xFF) {
+            ++q;
+            continue;
+        }
+        if (marke == 0xDA || marke == 0xD9) break;
+        const SInt64 n = (SInt64(d.u8(q + 2)) << 8) | d.u8(q + 3);
+        if (n < 2) break;
+        if (marke == 0xE0 && d.passt(q + 4, 5) && std::memcmp(d.at(q + 4), "JFIF", 5) == 0) return true;
+        if (marke == 0xEE && d.passt(q + 4, 5) && std::memcmp(d.at(q + 4), "Adobe", 5) == 0) return true;
+        q += 2 + n;
+    }
+    return false;
+}
+
 // Whether this reader's own decoding gives the picture: grey samples of 8
 // or 16 bits (monochrome), colour samples of 8 or 16 bits as RGB, JPEG of 8
 // bits. Everything else (YBR colour without JPEG, samples of 1 or 32 bits,
@@ -737,8 +793,12 @@ bool Umwandeln(Bildrec* bild, const Daten& d, bool praeambel, const Str255& date
     // The grey window as the reader's own decoding takes it: the file's
     // first window (which the converter finds also where this reader cannot
     // read the header, as in a big-endian file), else the data's range.
+    // Grey samples of at most 8 bits are shown as stored, as this reader
+    // shows them when they are not compressed: no window at all.
     std::vector<std::vector<std::string>> fenster = {{"+Wi", "1"}, {"+Wm"}};
     if (pv::prefs::Settings().Opendicomuseminmax != 0) fenster.erase(fenster.begin());
+    if (w.proben == 1 && w.bitsallokiert == 8 && w.bitsgespeichert > 0 && w.bitsgespeichert <= 8)
+        fenster = {{"--no-windowing"}};
     OSErr err = fnfErr;
     for (const std::vector<std::string>& wahl : fenster) {
         err = DcmtkConvertToTIFF(eingabe, tiff, protokoll, wahl);
@@ -779,7 +839,8 @@ void SetConverterEnabled(bool enabled) { g_umwandlererlaubt = enabled; }
 Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, const Str255& dateiname, SInt32 modus,
                        Prozentdialogrec*& prozent, FSSpec& datei, bool& abgebrochen, Ladeoptionen* optionen) {
     if (!bild || !puffer || laenge <= 0) return false;
-    const Daten d(reinterpret_cast<const UInt8*>(puffer), laenge);
+    Daten d(reinterpret_cast<const UInt8*>(puffer), laenge);
+    const Daten datei_d = d;
     const bool praeambel = laenge > 132 && std::memcmp(d.at(128), "DICM", 4) == 0;
     // Without the preamble the first two elements must both be in group
     // 0008, read as implicit VR or, when a VR follows the tag, as explicit.
@@ -798,7 +859,17 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
     bild->Bildbreite = bild->Bildhoehe = bild->Bildtiefe = 0;
 
     Kopfwerte w;
-    Elementewandern(bild, d, praeambel, w);
+    SInt64 metaende = 0;
+    Elementewandern(bild, d, praeambel ? 132 : 0, w, &metaende);
+    // A deflated data set is inflated behind its meta group and walked on
+    // as explicit VR little endian.
+    std::vector<UInt8> entpackt;
+    if (metaende > 0 && Datensatzentpacken(d, metaende, entpackt)) {
+        d = Daten(entpackt.data(), SInt64(entpackt.size()));
+        laenge = SInt32(entpackt.size());
+        w.syntax = "1.2.840.10008.1.2.1";
+        Elementewandern(bild, d, metaende, w);
+    }
     if (w.pixeloffset == 0 && w.proben > 0 && w.bitsgespeichert > 0 && w.zeilen > 0 && w.spalten > 0)
         Pixeldatensuchen(d, w);
 
@@ -845,13 +916,20 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
             // pixels beyond the buffer are not written.
             SInt32 gb = 0, gh = 0;
             PrvGetGWorldSize(gw, &gb, &gh);
+            // A colour stream without a JFIF or Adobe marker holds the
+            // colour space the Photometric Interpretation names: RGB is
+            // then stored without transform.
+            const SInt32 strommodus = farbe && w.photometrie == "RGB" && !Jpegfarbmarke(d, p)
+                                          ? pv::jpeg::detail::kJpegstromrgb
+                                          : 0;
             pv::jpeg::detail::Dekodierergebnis ergebnis;
             pv::jpeg::detail::Jpegdekodieren({.daten = d.at(p),
                                               .laenge = SInt32(laenge - p),
                                               .basis = Ptr(Zeilenanfang(gw, 0)),
                                               .zeilenbytes = PrvGetRowBytes(gw),
                                               .maxzeilen = gh,
-                                              .prozent = prozent},
+                                              .prozent = prozent,
+                                              .strommodus = strommodus},
                                              &ergebnis);
             bild->Jpegsamplingh = ergebnis.samplingh;
             bild->Jpegsamplingv = ergebnis.samplingv;
@@ -938,5 +1016,5 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
     // No image of our own: the converter, when the name or the marker allows
     // it. The comment gathered from the header stays.
     bild->Bildbreite = bild->Bildhoehe = bild->Bildtiefe = 0;
-    return Umwandeln(bild, d, praeambel, dateiname, datei, prozent, abgebrochen, modus, w);
+    return Umwandeln(bild, datei_d, praeambel, dateiname, datei, prozent, abgebrochen, modus, w);
 }

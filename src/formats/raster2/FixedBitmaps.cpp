@@ -180,6 +180,8 @@ Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         Str255 endung;
         Endunguppercaseholen(*dateiname, endung);
         if (!(endung == "T2B") && T2bTextkopf(reinterpret_cast<const UInt8*>(puffer), laenge)) return false;
+        // Nor is a DICOM file (its marker behind the 128-byte preamble).
+        if (!(endung == "T2B") && std::memcmp(puffer + 128, "DICM", 4) == 0) return false;
     }
     const Quellbytes d(puffer, laenge);
     Infotitelausgebennr(prozent, kStrt2blesen);

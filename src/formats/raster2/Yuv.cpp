@@ -158,7 +158,11 @@ Boolean Yuvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, con
             breite = g.breite, hoehe = g.hoehe, bits = g.bits, anfang = g.anfang;
             bekannt = true;
         }
-    if (!bekannt || pv::prefs::Settings().Openyuvask) {
+    // Nobody to ask (the command line, a script): a size of the table
+    // stands as it is even where the size is to be asked; an unknown size
+    // is refused there, while a batch with a person at the keyboard asks.
+    const bool niemand = G_scriptaktiv || pv::ui::ModalAnswersAtOnce();
+    if (!bekannt || (pv::prefs::Settings().Openyuvask && !niemand)) {
         bits = 8;
         anfang = 0;
         if (optionen && optionen->Yuvgroessefest) {
@@ -166,9 +170,8 @@ Boolean Yuvauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, con
             hoehe = optionen->Yuvhoehe;
         } else if (modus == 3 || modus == 4) {
             return false;
-        } else if (modus != 0 || G_scriptaktiv) {
-            // Nobody to ask (a batch, a slide show, a script): the frame's
-            // size is not guessed.
+        } else if (G_scriptaktiv || (modus != 0 && niemand)) {
+            // The frame's size is not guessed.
             ALRTOK(kYuvMeldungnichtlesbar, dateiname,
                    Str255("its length (" + std::to_string(laenge) +
                           " bytes) is that of no known frame size, and a raw YUV file says its width nowhere else; "

@@ -276,6 +276,7 @@ Boolean Svgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
 Boolean Djvuauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
                       bool vorschau, bool& abgebrochen, Seitenanforderung* seite) {
     if (!bild || !Hatendung(datei, "DJVU")) return false;
+    if (KonvFehlt(DdjvuPath(), "ddjvu", datei, modus, abgebrochen)) return false;
     const bool protokoll = pv::prefs::Settings().Miscverboseconsole != 0;
     std::string ausgabe, ziel;
     FSSpec tiff;

@@ -251,10 +251,12 @@ bool LesePixel(ByteReader& r, Pixelbild& bild, SInt32 zeilenbytes, SInt32 breite
     const int einheit = (direkt && pixelgroesse == 16) ? 2 : 1;
     // Each packed row starts with its length: two bytes for rows of more than
     // 250 bytes, one otherwise. Some writers take two bytes from 201 bytes
-    // on: for such rows the first row tells which its writer did (the one
-    // whose codes fill the row exactly).
+    // on, and some count the bytes of the packed 32-bit row's component
+    // planes (three bytes a pixel) instead of its row bytes: where these
+    // rules differ, the first row tells which its writer did (the one whose
+    // codes fill the row exactly).
     bool zweibyte = zeilenbytes > 250;
-    if (gepackt && zeilenbytes > 200 && zeilenbytes <= 250) {
+    if (gepackt && (zeilenbytes > 200 || roh > 200)) {
         auto passt = [&](bool zwei) {
             ByteReader probe = r.at(r.position());
             const std::size_t anzahl = zwei ? probe.u16be() : probe.u8();
@@ -263,7 +265,7 @@ bool LesePixel(ByteReader& r, Pixelbild& bild, SInt32 zeilenbytes, SInt32 breite
             bool ganz = false;
             return probe.ok() && Entpacken(teil, versuch.data(), versuch.size(), einheit, ganz) && ganz;
         };
-        zweibyte = !passt(false) && passt(true);
+        if (!passt(zweibyte) && passt(!zweibyte)) zweibyte = !zweibyte;
     }
     for (SInt32 y = 0; y < hoehe; ++y) {
         UInt8* ziel = bild.daten.data() + std::size_t(auszeile) * y;
