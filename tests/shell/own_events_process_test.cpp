@@ -370,7 +370,13 @@ TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramAsksAndConvertsNothin
         [](const AppleEvent&) {});
     AEDisposeDesc(&list);
     (void)err;  // sent without waiting for the handler's answer
-    EXPECT_NE(Stderr().find("[PV] Alert 31720"), std::string::npos) << Stderr();
+    // The alert says what happens: one item, converted into a new folder
+    // (the files themselves are not changed).
+    EXPECT_NE(Stderr().find("[PV] Alert 31720: convert the files with the chosen action 1 item The converted copies go "
+                            "into the folder \u201C"),
+              std::string::npos)
+        << Stderr();
+    EXPECT_EQ(Stderr().find("in place"), std::string::npos) << Stderr();
     std::vector<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(files_ + "/pics"))
         written.push_back(entry.path().filename().string());
