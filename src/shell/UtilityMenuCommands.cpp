@@ -129,7 +129,18 @@ namespace {
 // the kind of program looked for.
 void PhotoImport() {
     const OSErr status = pv::shell::StartPhotoImport();
-    if (status != noErr) Systemalrtausfuehren(status, Str255("photo import program"), 0);
+    if (status == fnfErr) {
+        // None is installed: the message names the programs looked for,
+        // which are also the Debian packages that bring them.
+        constexpr SInt16 kNoPhotoImportMessage = 31807;
+        std::string programs;
+        const auto& all = pv::shell::PhotoImportPrograms();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            programs += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i].front();
+        ALRTOK(kNoPhotoImportMessage, Str255(programs), Str255(all.front().front()), 0);
+    } else if (status != noErr) {
+        Systemalrtausfuehren(status, Str255("photo import program"), 0);
+    }
 }
 
 // Write KML with an image in front: the document beside the image's file,

@@ -266,6 +266,74 @@ TEST_F(CameraAccess, RowsDrawTheCamerasPreview) {
     PrvDisposeGWorld(&row);
 }
 
+// A row of a real card file and of the same file on libgphoto2's directory
+// camera: the preview (the file's EXIF thumbnail, or the camera's), and the
+// texts in their columns: the name at 100, the size at 220, the pixel size
+// at 320 (card files, which know it) and the capture date at 480.
+TEST_F(CameraAccess, RowsOfRealFilesShowPreviewSizeAndDateInTheirColumns) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const fs::path card = dir_ / "card";
+    const fs::path image = card / "DCIM/100TEST/IMG_0001.JPG";
+    fs::create_directories(image.parent_path());
+    const std::string thumb = (dir_ / "thumb.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "640x480", "xc:red", "-quality", "90", image.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "160x120", "xc:blue", thumb}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + thumb,
+                                    "-DateTimeOriginal=2022:03:04 05:06:07", "-ExifImageWidth=640",
+                                    "-ExifImageHeight=480", image.string()}));
+    GWorldPtr row = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&row, 640, 82, 32, nullptr), 0);
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    const auto pixel = [&](int x, int y) {
+        pv::bridges::GWorldLock lock(row);
+        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(row)) + std::size_t(y) * PrvGetRowBytes(row) + 4 * x;
+        return std::vector<int>{p[1], p[2], p[3]};
+    };
+    // Whether anything dark is drawn between the two columns.
+    const auto inked = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 82; ++y) {
+                const std::vector<int> c = pixel(x, y);
+                if (c[0] < 128 && c[1] < 128 && c[2] < 128) return true;
+            }
+        return false;
+    };
+    struct Source {
+        const char* what;
+        bool camera;
+    };
+    for (const Source& source : {Source{"card folder", false}, Source{"directory camera", true}}) {
+        SCOPED_TRACE(source.what);
+        SInt32 count = 0;
+        if (source.camera) {
+            if (!pvtool::Vorhanden("/usr/bin/gphoto2")) continue;
+            pv::acquire::SetCameraPortSearch(false);
+            pv::acquire::AddCameraPort("Directory Browse", "disk:" + card.string());
+            ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, false), 1);
+        } else {
+            FSSpec folder{};
+            ASSERT_EQ(pv::files::PathToSpec((card / "DCIM").string(), folder), noErr);
+            ASSERT_EQ(CameraBuildImageList(-1, count, &folder, false, false), 1);
+        }
+        SetGWorld(row, nullptr);
+        Rect r{0, 0, 82, 640};
+        CameraListDrawRow(lDrawMsg, false, &r, Cell{0, 0}, 0, 0, nullptr);
+        SetGWorld(savedPort, savedDevice);
+        const std::vector<int> centre = pixel(52, 41);
+        EXPECT_LT(centre[0], 60) << "no preview";
+        EXPECT_GT(centre[2], 200) << "no preview";
+        EXPECT_TRUE(inked(100, 215)) << "no name";
+        EXPECT_TRUE(inked(220, 315)) << "no size";
+        EXPECT_EQ(inked(320, 475), !source.camera) << "the pixel size";
+        EXPECT_TRUE(inked(480, 640)) << "no date";
+        CameraFreeImageList();
+        if (source.camera) pv::acquire::SetCameraPortSearch(true);
+    }
+    PrvDisposeGWorld(&row);
+}
+
 // The download's own progress dialog names the camera and the number of
 // images chosen, and for each image its name, its number, its size once
 // fetched and its thumbnail; the bar ends full.
