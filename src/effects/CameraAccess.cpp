@@ -287,8 +287,12 @@ SInt32 CameraBuildImageList(SInt32 index, SInt32& count, const FSSpec* folder, b
     G_cameraliste->thumbnailsOff = thumbnailsOff ? 1 : 0;
     if (!(toolboxDownload && index != -1)) {
         if (folder) {
+            // A card's own folder chosen: its images are in its DCIM folder,
+            // walked as a mounted card's is.
             std::string path;
-            if (pv::files::SpecToPath(*folder, path) == noErr) WalkCardFolder(path);
+            std::error_code ec;
+            if (pv::files::SpecToPath(*folder, path) == noErr)
+                WalkCardFolder(fs::is_directory(fs::path(path) / "DCIM", ec) ? fs::path(path) / "DCIM" : fs::path(path));
         } else if (!toolboxDownload) {
             WalkMountedCards();
         }

@@ -74,8 +74,9 @@ SInt32 CameraGetName(SInt32 index, Str255& name);
 // The number of images of camera `index`: 0 or a status.
 OSErr CameraCountImages(SInt32 index, SInt32& count);
 // Builds the list: camera `index` (with `toolboxDownload`, directly), else the
-// files of `folder` (nil: the DCIM folders of the mounted volumes), two
-// levels deep, then the camera when nothing was found. The number of entries.
+// files of `folder` (of its DCIM folder when it has one, as a card's root
+// does; nil: the DCIM folders of the mounted volumes), two levels deep, then
+// the camera when nothing was found. The number of entries.
 SInt32 CameraBuildImageList(SInt32 index, SInt32& count, const FSSpec* folder, bool toolboxDownload, bool thumbnailsOff);
 // The list's row drawing (rows at least 82 dots high; the cell holds the
 // entry index).

@@ -311,7 +311,8 @@ TEST_F(CameraAccess, RowsOfRealFilesShowPreviewSizeAndDateInTheirColumns) {
             if (!pvtool::Vorhanden("/usr/bin/gphoto2")) continue;
             pv::acquire::SetCameraPortSearch(false);
             pv::acquire::AddCameraPort("Directory Browse", "disk:" + card.string());
-            ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, false), 1);
+            // The devices added last come last.
+            ASSERT_EQ(CameraBuildImageList(CameraCount() - 1, count, nullptr, true, false), 1);
         } else {
             FSSpec folder{};
             ASSERT_EQ(pv::files::PathToSpec((card / "DCIM").string(), folder), noErr);
