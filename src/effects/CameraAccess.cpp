@@ -1,6 +1,5 @@
 #include "effects/CameraAccess.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -212,20 +211,7 @@ std::vector<std::string> CardVolumeRoots() {
         roots.push_back(path);
     };
     // Where desktops mount removable volumes: one folder per volume.
-    const char* user = std::getenv("USER");
-    std::string name = user && *user && !std::strchr(user, '/') ? user : "";
-    if (name.empty())
-        if (const passwd* pw = ::getpwuid(::getuid())) name = pw->pw_name ? pw->pw_name : "";
-    if (!name.empty() && name != "." && name != "..") {
-        for (const std::string& base : {"/media/" + name, "/run/media/" + name}) {
-            std::error_code ec;
-            std::vector<std::string> inner;
-            for (const auto& e : fs::directory_iterator(base, fs::directory_options::skip_permission_denied, ec))
-                inner.push_back(e.path().string());
-            std::sort(inner.begin(), inner.end());
-            for (const std::string& p : inner) add(p);
-        }
-    }
+    for (const std::string& p : pv::acquire::RemovableMediaFolders()) add(p);
     // Every other mount point of the mount table, the root included.
     std::ifstream table(g_mountTable);
     std::string line;

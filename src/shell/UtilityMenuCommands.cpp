@@ -25,6 +25,7 @@
 #include "effects/EffectCommands.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Alerts.h"
+#include "platform/acquire/Cameras.h"
 #include "windows/PageParameterDialogs.h"
 #include "platform/resources/Resources.h"
 #include "prefs/FilterMenus.h"
@@ -71,6 +72,9 @@ void Bildiptcersetzen(Bildrec* bild, bool mehrfach) {
 // Items 5 and 6 of the acquisition menu: the first device that answers with
 // images.
 void CameraDownload(SInt16 item) {
+    // The devices as they are now: a camera or card attached since the
+    // last look is found.
+    pv::acquire::ResetCameras();
     if (CameraCount() == 0) {
         Meldung(kNoCameraMessage);
         return;

@@ -188,6 +188,41 @@ TEST_F(CameraAccess, DirectoryCameraMatchesGphoto2) {
     pv::acquire::SetCameraPortSearch(true);
 }
 
+// A card's folder in the desktop's media folder (/media/$USER/CARD) that is
+// no mount point of its own is a camera device all the same: it is counted,
+// named by its folder and its images are listed, read directly from the
+// card or through the camera service.
+TEST_F(CameraAccess, ACardInTheMediaFolderIsADeviceThoughNoMountPoint) {
+    const fs::path media = dir_ / "media/someone";
+    Write(media / "CARD/DCIM/100TEST/IMG_0001.JPG", std::string(2000, 'j'));
+    Write(media / "STICK/notes.txt", "no DCIM: no card");
+    pv::acquire::SetRemovableMediaBases({media.string()});
+    struct Back {
+        ~Back() { pv::acquire::SetRemovableMediaBases({}); }
+    } back;
+    SInt32 card = -1;
+    for (SInt32 i = 0; i < CameraCount(); ++i) {
+        Str255 name;
+        const SInt32 images = CameraGetName(i, name);
+        EXPECT_NE(name.str(), "STICK");
+        if (name.str() != "CARD") continue;
+        EXPECT_EQ(card, -1) << "the card is counted once";
+        card = i;
+        EXPECT_EQ(images, 1);
+    }
+    ASSERT_GE(card, 0) << "the card is no device";
+    for (bool throughTheService : {false, true}) {
+        SCOPED_TRACE(throughTheService ? "through the camera service" : "read from the card");
+        SInt32 count = 0;
+        CameraBuildImageList(card, count, nullptr, throughTheService, true);
+        bool found = false;
+        for (SInt32 i = 0; i < count; ++i)
+            found = found || G_cameraliste->entries[std::size_t(i)].name.str() == "IMG_0001.JPG";
+        EXPECT_TRUE(found);
+        CameraFreeImageList();
+    }
+}
+
 // A device's names become one file name in the target: no path leaves it.
 TEST_F(CameraAccess, DeviceNamesStayInsideTheTarget) {
     camera_.Add("../x.jpg", "one");
