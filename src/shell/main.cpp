@@ -25,7 +25,9 @@
 
 #include "platform/appleevents/Processes.h"
 #include "records/Globals.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Display.h"
+#include "prefs/Parameterrec.h"
 #include "platform/ui/Screen.h"
 #include "shell/CommandLine.h"
 #include "shell/HandOff.h"
@@ -59,9 +61,14 @@ constexpr char kHelp[] =
     "  inkfold [-maxw W] [-maxh H] [-time S] [--] INPUT.svg [OUTPUT.pdf]\n"
     "                  writes an SVG drawing as PDF (see inkfold --help)\n";
 
+// The reports of alerts and dialogs answered without a person are
+// diagnostics of the setting "misc verbose console".
+bool ModalReportsWanted() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    pv::ui::SetModalReportsWanted(ModalReportsWanted);
     // Asked for the syntax or the version: printed, nothing started.
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
