@@ -458,7 +458,8 @@ SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vec
     if (status != noErr || !G_cameraliste) return 0;
     Cameraliste& l = *G_cameraliste;
     Str255 device;
-    if (l.device >= 0) CameraGetName(index, device);
+    // The camera's name, also when the list came from its card.
+    if (index >= 0) CameraGetName(index, device);
     SInt32 chosen = 0;
     for (SInt32 i = 0; i < l.count && std::size_t(i) < selected.size(); ++i) chosen += selected[std::size_t(i)] ? 1 : 0;
     CameraLog("Download of selected files. Count: %ld", long(chosen));
