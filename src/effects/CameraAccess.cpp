@@ -90,6 +90,7 @@ void AddCardFile(const fs::path& path) {
     pv::files::PathToSpec(e.path, e.file);
     e.size = SInt32(UInt32(size & 0xFFFFFFFFu));
     e.name = MacText(name);
+    e.fileName = name;
     ExifInfo* exif = nullptr;
     if (e.file.parID != 0) ExifReadFromFile(e.file, exif);
     if (exif) {
@@ -185,6 +186,7 @@ void CameraReadObjectList(pv::acquire::CameraDevice& device) {
         if (G_cameraliste->count >= kCameraListCapacity) break;
         Cameralisteneintrag e;
         e.name = MacText(f.name);
+        e.fileName = f.name;
         e.date = Str255(f.date.substr(0, 19));
         e.size = SInt32(UInt32(f.size & 0xFFFFFFFFu));
         e.object = f.object;
@@ -514,9 +516,11 @@ SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vec
         }
         CameraLog("  Image data size: %ld", long(length));
         if (!data.empty()) {
+            // The copy takes the name in its own characters, made one safe
+            // file name.
             FSSpec file = target;
-            file.name = Str63(pv::text::Utf8ToMacRoman(CameraSafeFileName(pv::text::MacRomanToUtf8(shown)), '_'));
-            PasFileWegschreiben(file, data.data(), SInt32(data.size()), status);
+            const std::string name = e.fileName.empty() ? pv::text::MacRomanToUtf8(shown) : e.fileName;
+            PasFileWegschreiben(file, CameraSafeFileName(name), data.data(), SInt32(data.size()), status);
             if (status != noErr) {
                 CameraLog("Write error -> cancel download.");
                 return done;

@@ -40,6 +40,7 @@ struct Cameralisteneintrag {
     SInt32 index = 0;   // position in the camera's list; 0 for card files
     FSSpec file{};      // the card file
     std::string path;   // the card file's path
+    std::string fileName;  // the name in UTF-8, as the device or the file system gives it
     GWorldPtr thumbnail = nullptr;
 };
 

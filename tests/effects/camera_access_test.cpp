@@ -223,6 +223,32 @@ TEST_F(CameraAccess, ACardInTheMediaFolderIsADeviceThoughNoMountPoint) {
     }
 }
 
+// Names keep their characters in the copies: a card file's name in a
+// script Mac Roman lacks (31 characters, more than 63 bytes), and a
+// camera's file name in UTF-8.
+TEST_F(CameraAccess, CopiesKeepNamesInAnyScript) {
+    std::string longName;
+    for (int i = 0; i < 10; ++i) longName += "\u5199\u771F";
+    longName += " \u00E9t\u00E9.jpg";  // 28 characters, 70 bytes
+    const fs::path card = dir_ / "card";
+    Write(card / "100TEST" / longName, "card bytes");
+    FSSpec folder{};
+    ASSERT_EQ(pv::files::PathToSpec(card.string(), folder), noErr);
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(-1, count, &folder, false, true), 1);
+    OSErr status = noErr;
+    EXPECT_EQ(DownloadAll(false, status), 1);
+    EXPECT_EQ(FilesIn(dir_ / "target"), (std::set<std::string>{longName}));
+    CameraFreeImageList();
+    fs::remove(dir_ / "target" / longName);
+
+    camera_.Add("\u5199\u771F.JPG", "camera bytes");
+    UseFake();
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, true), 1);
+    EXPECT_EQ(DownloadAll(false, status), 1);
+    EXPECT_EQ(FilesIn(dir_ / "target"), (std::set<std::string>{"\u5199\u771F.JPG"}));
+}
+
 // A device's names become one file name in the target: no path leaves it.
 TEST_F(CameraAccess, DeviceNamesStayInsideTheTarget) {
     camera_.Add("../x.jpg", "one");
