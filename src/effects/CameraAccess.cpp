@@ -341,7 +341,9 @@ void CameraListDrawRow(short message, Boolean selected, Rect* rect, Cell cell, s
     GetFontInfo(&fi);
     const short baseline = short(rect->top + fi.ascent + 33);
     MoveTo(short(rect->left + 100), baseline);
-    DrawString(e.name);
+    // The name in its own characters, whatever its script.
+    if (!e.fileName.empty()) pv::qd::DrawUtf8Text(e.fileName);
+    else DrawString(e.name);
     if (!e.thumbnail && e.object != 0) e.thumbnail = CameraGetThumbnail(e.object);
     if (e.thumbnail) {
         Str255 bytes;
