@@ -124,7 +124,7 @@ OSErr Kmlschreiben(const std::string& ordner, const std::string& bildname, const
 }
 
 void Kmlgeschriebenmelden(SInt32 anzahl, const std::string& ordner, const std::string& name) {
-    constexpr SInt16 kEinedatei = 31807, kMehreredateien = 31808;
+    constexpr SInt16 kEinedatei = 31808, kMehreredateien = 31809;
     if (anzahl == 1) {
         const std::size_t schnitt = ordner.rfind('/');
         const std::string ordnername = schnitt == std::string::npos ? ordner : ordner.substr(schnitt + 1);

@@ -1,6 +1,5 @@
 #include "effects/CameraAccess.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +90,7 @@ void AddCardFile(const fs::path& path) {
     pv::files::PathToSpec(e.path, e.file);
     e.size = SInt32(UInt32(size & 0xFFFFFFFFu));
     e.name = MacText(name);
+    e.fileName = name;
     ExifInfo* exif = nullptr;
     if (e.file.parID != 0) ExifReadFromFile(e.file, exif);
     if (exif) {
@@ -186,6 +186,7 @@ void CameraReadObjectList(pv::acquire::CameraDevice& device) {
         if (G_cameraliste->count >= kCameraListCapacity) break;
         Cameralisteneintrag e;
         e.name = MacText(f.name);
+        e.fileName = f.name;
         e.date = Str255(f.date.substr(0, 19));
         e.size = SInt32(UInt32(f.size & 0xFFFFFFFFu));
         e.object = f.object;
@@ -212,20 +213,7 @@ std::vector<std::string> CardVolumeRoots() {
         roots.push_back(path);
     };
     // Where desktops mount removable volumes: one folder per volume.
-    const char* user = std::getenv("USER");
-    std::string name = user && *user && !std::strchr(user, '/') ? user : "";
-    if (name.empty())
-        if (const passwd* pw = ::getpwuid(::getuid())) name = pw->pw_name ? pw->pw_name : "";
-    if (!name.empty() && name != "." && name != "..") {
-        for (const std::string& base : {"/media/" + name, "/run/media/" + name}) {
-            std::error_code ec;
-            std::vector<std::string> inner;
-            for (const auto& e : fs::directory_iterator(base, fs::directory_options::skip_permission_denied, ec))
-                inner.push_back(e.path().string());
-            std::sort(inner.begin(), inner.end());
-            for (const std::string& p : inner) add(p);
-        }
-    }
+    for (const std::string& p : pv::acquire::RemovableMediaFolders()) add(p);
     // Every other mount point of the mount table, the root included.
     std::ifstream table(g_mountTable);
     std::string line;
@@ -287,8 +275,12 @@ SInt32 CameraBuildImageList(SInt32 index, SInt32& count, const FSSpec* folder, b
     G_cameraliste->thumbnailsOff = thumbnailsOff ? 1 : 0;
     if (!(toolboxDownload && index != -1)) {
         if (folder) {
+            // A card's own folder chosen: its images are in its DCIM folder,
+            // walked as a mounted card's is.
             std::string path;
-            if (pv::files::SpecToPath(*folder, path) == noErr) WalkCardFolder(path);
+            std::error_code ec;
+            if (pv::files::SpecToPath(*folder, path) == noErr)
+                WalkCardFolder(fs::is_directory(fs::path(path) / "DCIM", ec) ? fs::path(path) / "DCIM" : fs::path(path));
         } else if (!toolboxDownload) {
             WalkMountedCards();
         }
@@ -349,7 +341,9 @@ void CameraListDrawRow(short message, Boolean selected, Rect* rect, Cell cell, s
     GetFontInfo(&fi);
     const short baseline = short(rect->top + fi.ascent + 33);
     MoveTo(short(rect->left + 100), baseline);
-    DrawString(e.name);
+    // The name in its own characters, whatever its script.
+    if (!e.fileName.empty()) pv::qd::DrawUtf8Text(e.fileName);
+    else DrawString(e.name);
     if (!e.thumbnail && e.object != 0) e.thumbnail = CameraGetThumbnail(e.object);
     if (e.thumbnail) {
         Str255 bytes;
@@ -468,7 +462,8 @@ SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vec
     if (status != noErr || !G_cameraliste) return 0;
     Cameraliste& l = *G_cameraliste;
     Str255 device;
-    if (l.device >= 0) CameraGetName(index, device);
+    // The camera's name, also when the list came from its card.
+    if (index >= 0) CameraGetName(index, device);
     SInt32 chosen = 0;
     for (SInt32 i = 0; i < l.count && std::size_t(i) < selected.size(); ++i) chosen += selected[std::size_t(i)] ? 1 : 0;
     CameraLog("Download of selected files. Count: %ld", long(chosen));
@@ -523,9 +518,11 @@ SInt32 CameraDownloadSelected(const FSSpec& target, SInt32 index, const std::vec
         }
         CameraLog("  Image data size: %ld", long(length));
         if (!data.empty()) {
+            // The copy takes the name in its own characters, made one safe
+            // file name.
             FSSpec file = target;
-            file.name = Str63(pv::text::Utf8ToMacRoman(CameraSafeFileName(pv::text::MacRomanToUtf8(shown)), '_'));
-            PasFileWegschreiben(file, data.data(), SInt32(data.size()), status);
+            const std::string name = e.fileName.empty() ? pv::text::MacRomanToUtf8(shown) : e.fileName;
+            PasFileWegschreiben(file, CameraSafeFileName(name), data.data(), SInt32(data.size()), status);
             if (status != noErr) {
                 CameraLog("Write error -> cancel download.");
                 return done;

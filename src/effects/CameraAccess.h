@@ -40,6 +40,7 @@ struct Cameralisteneintrag {
     SInt32 index = 0;   // position in the camera's list; 0 for card files
     FSSpec file{};      // the card file
     std::string path;   // the card file's path
+    std::string fileName;  // the name in UTF-8, as the device or the file system gives it
     GWorldPtr thumbnail = nullptr;
 };
 
@@ -74,8 +75,9 @@ SInt32 CameraGetName(SInt32 index, Str255& name);
 // The number of images of camera `index`: 0 or a status.
 OSErr CameraCountImages(SInt32 index, SInt32& count);
 // Builds the list: camera `index` (with `toolboxDownload`, directly), else the
-// files of `folder` (nil: the DCIM folders of the mounted volumes), two
-// levels deep, then the camera when nothing was found. The number of entries.
+// files of `folder` (of its DCIM folder when it has one, as a card's root
+// does; nil: the DCIM folders of the mounted volumes), two levels deep, then
+// the camera when nothing was found. The number of entries.
 SInt32 CameraBuildImageList(SInt32 index, SInt32& count, const FSSpec* folder, bool toolboxDownload, bool thumbnailsOff);
 // The list's row drawing (rows at least 82 dots high; the cell holds the
 // entry index).

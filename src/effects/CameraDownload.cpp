@@ -56,23 +56,17 @@ constexpr SInt16 kDoloeschen = 3, kDoleerzeichen = 4, kDosymbol = 5, kDomonat = 
 constexpr SInt16 kDlordnermeldung = 1112;   // "Download"
 constexpr SInt16 kDlordnerprompt = 1026;    // the destination folder's prompt
 constexpr SInt16 kDlknopf = 1010;           // the OK title of the options from the list
-constexpr SInt16 kDlspalten[5] = {342, 1011, 871, 870, 967};
+// Preview, Name, Size, Pixel size, Date: the columns the camera list's rows
+// draw (CameraListDrawRow).
+constexpr SInt16 kDlspalten[5] = {342, 68, 871, 870, 967};
 constexpr SInt16 kDlspaltenx[5] = {20, 100, 220, 320, 480};
 constexpr SInt16 kPrefstrMuster = 118, kPrefstrVorlage = 119;  // names of the chosen pattern and template
-constexpr short kDlzeilenhoehe = 82, kDlvorschau = 72;
+constexpr short kDlzeilenhoehe = 82;
 
-// The images offered by the open list dialog, for its list definition.
+// The open list dialog, for its wheel handler.
 struct Downloadlisterec {
-    std::vector<std::string> dateien;
-    std::vector<GWorldPtr> vorschau;
-    std::vector<bool> versucht;
-    std::vector<std::string> datum;  // the date column's text, read with the preview
     DialogRef dialog = nullptr;
     ListHandle liste = nullptr;
-    ~Downloadlisterec() {
-        for (GWorldPtr& g : vorschau)
-            if (g) PrvDisposeGWorld(&g);
-    }
 };
 Downloadlisterec* g_downloadliste = nullptr;
 
@@ -89,77 +83,6 @@ bool DlBildendung(std::string endung) {
 std::string DlPfad(const FSSpec& spec) {
     std::string pfad;
     return pv::files::SpecToPath(spec, pfad) == noErr ? pfad : std::string();
-}
-
-// The date column: the capture date of the EXIF data ("YYYY-MM-DD HH:MM"),
-// the file's modification time when it has none.
-std::string DlAufnahmedatum(const std::string& pfad) {
-    const std::string exif = CameraCaptureDate(pfad);
-    if (exif.size() >= 16 && exif[4] == ':' && exif[7] == ':') {
-        std::string text = exif.substr(0, 16);
-        text[4] = text[7] = '-';
-        return text;
-    }
-    std::error_code fehler;
-    const auto zeit = fs::last_write_time(pfad, fehler);
-    if (fehler) return {};
-    const auto sekunden = std::chrono::duration_cast<std::chrono::seconds>(
-        zeit - fs::file_time_type::clock::now() + std::chrono::system_clock::now().time_since_epoch());
-    const std::time_t t = std::time_t(sekunden.count());
-    std::tm lokal{};
-    if (!localtime_r(&t, &lokal)) return {};
-    char puffer[32];
-    std::strftime(puffer, sizeof puffer, "%Y-%m-%d %H:%M", &lokal);
-    return puffer;
-}
-
-void DlListedefinition(short meldung, Boolean ausgewaehlt, Rect* zelle, Cell c, short, short, ListHandle l) {
-    if (!g_downloadliste || !zelle) return;
-    Downloadlisterec& z = *g_downloadliste;
-    if (meldung != lDrawMsg && meldung != lHiliteMsg) return;
-    const std::size_t i = std::size_t(c.v);
-    if (i >= z.dateien.size()) return;
-    EraseRect(zelle);
-    if (!z.versucht[i]) {
-        z.versucht[i] = true;
-        FSSpec spec{};
-        if (pv::files::PathToSpec(z.dateien[i], spec) == noErr)
-            z.vorschau[i] = pv::effects::Bildladen32(spec, kDlvorschau);
-        if (i < z.datum.size()) z.datum[i] = DlAufnahmedatum(z.dateien[i]);
-    }
-    Rect feld{short(zelle->top + 5), short(zelle->left + kDlspaltenx[0]), short(zelle->top + 5 + kDlvorschau),
-              short(zelle->left + kDlspaltenx[0] + kDlvorschau)};
-    if (GWorldPtr v = z.vorschau[i]) {
-        SInt32 w = 0, h = 0;
-        PrvGetGWorldSize(v, &w, &h);
-        Rect quelle{0, 0, short(h), short(w)};
-        Rect ziel = feld;
-        const double f = std::min(double(kDlvorschau) / std::max<SInt32>(w, 1), double(kDlvorschau) / std::max<SInt32>(h, 1));
-        ziel.right = short(ziel.left + std::max<SInt32>(1, SInt32(w * f)));
-        ziel.bottom = short(ziel.top + std::max<SInt32>(1, SInt32(h * f)));
-        pv::bridges::GWorldLock sperre(v);
-        GrafPtr port = nullptr;
-        GetPort(&port);
-        CopyBits(GetPortBitMapForCopyBits(v), GetPortBitMapForCopyBits(port), &quelle, &ziel, srcCopy, nullptr);
-    } else {
-        FrameRect(&feld);
-    }
-    const fs::path pfad(z.dateien[i]);
-    std::error_code fehler;
-    const auto groesse = fs::file_size(pfad, fehler);
-    Str255 texte[4];
-    texte[0] = Str255(pfad.filename().string());
-    if (!fehler) Bytesinstring(SInt32(std::min<std::uintmax_t>(groesse, 0x7FFFFFFF)), texte[1], true);
-    if (i < z.datum.size()) texte[2] = Str255(z.datum[i]);
-    std::string endung = pfad.extension().string();
-    if (!endung.empty()) endung.erase(0, 1);
-    for (char& ch : endung) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    texte[3] = Str255(endung);
-    for (int k = 0; k < 4; ++k) {
-        MoveTo(short(zelle->left + kDlspaltenx[k + 1]), short(zelle->top + kDlzeilenhoehe / 2));
-        DrawString(texte[k]);
-    }
-    if (ausgewaehlt) InvertRect(zelle);
 }
 
 void Downloadlistezeichnen(DialogRef d, DialogItemIndex item) {
@@ -473,34 +396,20 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     if (!G_origingParameterPtr || !G_dialogposptr) return;
     Parameterrec& p = *G_origingParameterPtr;
     Downloadlisterec z;
-    // The images: a folder's files, or the camera's list (CameraAccess.h).
-    const bool kamera = index >= 0;
-    SInt32 kameraanzahl = 0;
-    if (kamera) {
-        CameraSetWriteLog(p.Digitalcamerawritelog != 0);
-        CameraBuildImageList(index, kameraanzahl, nullptr, p.Digitalcameratoolboxdownload != 0, false);
-    } else if (quelle) {
-        z.dateien = pv::effects::Downloadbilderimordner(DlPfad(*quelle));
-    }
-    const std::size_t zeilen = kamera ? std::size_t(kameraanzahl) : z.dateien.size();
-    z.vorschau.assign(z.dateien.size(), nullptr);
-    z.versucht.assign(z.dateien.size(), false);
-    z.datum.assign(z.dateien.size(), std::string());
     SInt32& position = G_dialogposptr->pos[kDownloadposslot];
     DialogRef d = Modalzeichnennoshow(kDownloaddialog, position);
-    if (!d) {
-        if (kamera) CameraFreeImageList();
-        return;
-    }
+    if (!d) return;
     z.dialog = d;
     g_downloadliste = &z;
     SetPortDialogPort(d);
+    // The rows are the camera module's: the image list of the camera, the
+    // card or the folder, each row drawn with its thumbnail.
     Rect ansicht = Itemrechteck(d, kDlliste);
     ansicht.right = short(ansicht.right - 15);
     const ListBounds grenzen{0, 0, 0, 1};
     ListDefSpec definition{};
     definition.defType = kListDefUserProcType;
-    definition.u.userProc = kamera ? CameraListDrawRow : DlListedefinition;
+    definition.u.userProc = CameraListDrawRow;
     CreateCustomList(&ansicht, &grenzen, Point{kDlzeilenhoehe, short(ansicht.right - ansicht.left)}, &definition,
                      GetDialogWindow(d), false, false, false, true, &z.liste);
     UserItemUPP liste = Useritemsetzen(d, kDlliste, Downloadlistezeichnen);
@@ -508,6 +417,10 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     EventHandlerUPP radupp = NewEventHandlerUPP(Downloadlisterad);
     EventHandlerRef rad = nullptr;
     Prvinstallscrolleventhandler(GetDialogWindow(d), radupp, &rad, &z, kEventMouseWheelMoved);
+    // Thumbnails are decoded only for a list that is shown.
+    SInt32 anzahl = 0;
+    CameraBuildImageList(index, anzahl, quelle, p.Digitalcameratoolboxdownload != 0, automatisch);
+    const std::size_t zeilen = std::size_t(std::max<SInt32>(anzahl, 0));
     Integersetzen(d, kDlanzahl, SInt32(zeilen));
     if (z.liste) {
         LAddRow(short(std::min<std::size_t>(zeilen, 32000)), 0, z.liste);
@@ -527,16 +440,14 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
             if (item == 1 && !DlHatauswahl(z.liste)) item = 0;
         } while (item != 1 && item != 2);
     }
-    std::vector<std::string> gewaehlt;
-    std::vector<bool> kameraauswahl(zeilen, false);
+    std::vector<bool> auswahl(zeilen, false);
     std::size_t gewaehltzahl = 0;
     if (item == 1 && z.liste) {
         for (short i = 0; i < (**z.liste).dataBounds.bottom; ++i) {
             Cell c{i, 0};
             if (!LGetSelect(false, &c, z.liste)) continue;
             ++gewaehltzahl;
-            if (kamera) kameraauswahl[std::size_t(i)] = true;
-            else gewaehlt.push_back(z.dateien[std::size_t(i)]);
+            auswahl[std::size_t(i)] = true;
         }
     }
     if (rad) RemoveEventHandler(rad);
@@ -547,13 +458,10 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     ModalLoeschen(d, position);
     Useritemfreigeben(liste);
     Useritemfreigeben(kopf);
-    // The camera's list lives until the download is over.
+    // The image list lives until the download is over.
     struct Listefreigeben {
-        bool an;
-        ~Listefreigeben() {
-            if (an) CameraFreeImageList();
-        }
-    } freigabe{kamera};
+        ~Listefreigeben() { CameraFreeImageList(); }
+    } freigabe;
     if (item != 1 || gewaehltzahl == 0) return;
 
     // IPTC data for the copies: a template, then the dialog when asked.
@@ -601,30 +509,21 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     }
     G_lastpasfile = FSSpec{};
     G_filearr.clear();
-    Str255 titel;
-    Stringholen(kDlordnermeldung, titel);
+    CameraSetWriteLog(p.Digitalcamerawritelog != 0);
     SInt32 ergebnis = 0;
-    // A camera's download shows its own dialog with the camera, the image
-    // and its thumbnail; a card's copy the general progress.
-    Prozentdialogrec* fortschritt =
-        kamera ? nullptr : Infodialogzeichnen(0, titel, Str255(ordner.name), kProzentmodusstill);
-    Kameradownloadfortschritt* kamerafortschritt = kamera ? Kameradownloadfortschrittoeffnen() : nullptr;
-    if (kamera) {
-        // The camera's files go into the folder itself: its id is the parent
-        // of each file written.
+    Kameradownloadfortschritt* fortschritt = Kameradownloadfortschrittoeffnen();
+    {
+        // The files go into the folder itself: its id is the parent of each
+        // file written.
         FSSpec innen = ordner;
-        std::string pfad = DlPfad(ordner);
+        const std::string pfad = DlPfad(ordner);
         OSErr status = pfad.empty() ? OSErr(dirNFErr) : pv::files::PathToDirID(pfad, innen.parID);
-        if (status == noErr) {
-            ergebnis = CameraDownloadSelected(innen, index, kameraauswahl, kamerafortschritt,
+        if (status == noErr)
+            ergebnis = CameraDownloadSelected(innen, index, auswahl, fortschritt,
                                               p.Digitalcameradeleteafterdownload != 0, status);
-        }
         if (ergebnis == 0 && status != noErr) ergebnis = status;
-    } else {
-        ergebnis = pv::effects::Downloaddateien(gewaehlt, ordner, p.Digitalcameradeleteafterdownload != 0);
     }
-    if (fortschritt) Infodialogloeschen(fortschritt);
-    Kameradownloadfortschrittschliessen(kamerafortschritt);
+    Kameradownloadfortschrittschliessen(fortschritt);
     Exitiptchdl(G_iptchdl);
     if (ergebnis > 0) {
         Processwithscript();

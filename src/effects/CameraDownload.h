@@ -4,8 +4,8 @@
 // browser window on the result. The files are written by the download
 // writer of the camera formats (formats/tiffjpeg/CameraDownload.h) and
 // post-processed by Processwithscript (formats/tiffjpeg/ImportSorting.h).
-// A camera's images are listed, drawn and downloaded by the camera access
-// (effects/CameraAccess.h); folders and memory cards are listed here.
+// The images of a camera, a card or a folder are listed, drawn and
+// downloaded by the camera access (effects/CameraAccess.h).
 #pragma once
 
 #include <string>
@@ -15,7 +15,8 @@
 #include "platform/files/Files.h"
 
 // Lets the user choose images of camera `index` (-1 with `quelle`: the
-// images of that folder and its subfolders) and downloads them into `ziel`
+// images of that folder and its subfolders, or of its DCIM folder) and
+// downloads them into `ziel`
 // (made after OK with "digital camera photo download kind" 1, else the user
 // chooses the destination). `automatisch` takes all images without the
 // dialog.
@@ -34,7 +35,7 @@ void Downloadfromfolder();               // download images from a folder
 
 namespace pv::effects {
 
-// The image files a download offers from a folder: every file of the folder
+// The image files of a folder and all its subfolders: every file of the folder
 // and its subfolders (hidden ones and side files left out) whose extension
 // names an image or movie format a camera writes, sorted by path.
 std::vector<std::string> Downloadbilderimordner(const std::string& ordner);

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "foundation/DesktopFiles.h"
 #include "foundation/DialogItems.h"
 #include "foundation/FileMappings.h"
@@ -16,6 +19,7 @@
 #include "platform/appleevents/Processes.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
 #include "prefs/PageDrawing.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -28,6 +32,8 @@ constexpr SInt16 kCompanionDialog = 4040;
 constexpr SInt16 kFirstSettingsDialog = 4041;
 // The one remembered position of both dialogs.
 constexpr SInt16 kCompanionPosSlot = 222;
+// How often the Actions folder is looked at for the Batch items.
+constexpr UInt32 kBatchLookTicks = 120;
 // The explanations of dialog 4040's user items 3, 6, 8, 10 and 13.
 constexpr SInt16 kCompanionTexts[] = {31720, 31721, 31722, 31723, 31724};
 constexpr SInt16 kTextItems[] = {3, 6, 8, 10, 13};
@@ -60,6 +66,13 @@ void TextItem(DialogRef dialog, DialogItemIndex item) {
 
 // No one could answer the dialog (no display waits for input), or the
 // program was started to serve an event: it waits for the next start.
+// Whether the desktop's database of the user's entries names our entry.
+bool ListedInDesktopDatabase() {
+    std::ifstream in(pv::desktop::DataHome() + "/applications/mimeinfo.cache", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("=pixvane.desktop;") != std::string::npos || text.find(";pixvane.desktop;") != std::string::npos;
+}
+
 bool NobodyToAsk() { return pv::ae::LaunchedForEvent() || pv::ui::ModalAnswersAtOnce(); }
 
 }  // namespace
@@ -81,6 +94,24 @@ void Checkcmi(SInt32 flag) {
     pv::desktop::RemoveStaleScripts(files);
 }
 
+void Checkbatchitems() {
+    static UInt32 lastLook = 0;
+    static bool looked = false;
+    static struct timespec lastChange {};
+    Parameterrec* p = P();
+    if (!p || p->Installcmi == 0 || p->Cmiasked == 0 || !Companionsasked(*p)) return;
+    const UInt32 now = TickCount();
+    if (looked && now - lastLook < kBatchLookTicks) return;
+    lastLook = now;
+    struct stat st {};
+    const std::string folder = ActionsFolder();
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0) st = {};
+    const bool changed = !looked || st.st_mtim.tv_sec != lastChange.tv_sec || st.st_mtim.tv_nsec != lastChange.tv_nsec;
+    looked = true;
+    lastChange = st.st_mtim;
+    if (changed) Checkcmi(0);
+}
+
 void Checkautomator() {}
 
 void Checkcolorpickers() {}
@@ -93,13 +124,20 @@ void Checkservices() {
     // Installed once; the file-mapping button writes it again.
     struct stat st {};
     const std::string path = pv::desktop::DesktopEntryPath();
-    if (::lstat(path.c_str(), &st) == 0) return;
-    pv::desktop::WriteFiles(
-        {pv::desktop::File{path,
-                           pv::desktop::DesktopEntry(programs,
-                                                     pv::mappings::MimeTypes(pv::mappings::ApplicationMappings())),
-                           0644}},
-        false);
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (!pv::desktop::WriteFiles(
+                {pv::desktop::File{path,
+                                   pv::desktop::DesktopEntry(
+                                       programs, pv::mappings::MimeTypes(pv::mappings::ApplicationMappings())),
+                                   0644}},
+                false))
+            return;
+    } else if (ListedInDesktopDatabase()) {
+        return;
+    }
+    // The file managers offer the entry for its types once the desktop's
+    // database of the user's entries lists it.
+    pv::desktop::UpdateDesktopDatabase();
 }
 
 void Additionsdialog() {

@@ -12,6 +12,14 @@
 // answered ("install asked").
 void Checkcmi(SInt32 flag);
 
+// The file managers' Batch items follow the Actions folder while the
+// program runs: called when the program is idle, it looks at the folder at
+// most every two seconds and, when files were added, removed or renamed
+// there since the last look (or at the first look), writes the items again
+// as Checkcmi(0) does. Nothing before the start-up check was made ("cmi
+// asked").
+void Checkbatchitems();
+
 // Workflow actions: none on this system; the flag is kept.
 void Checkautomator();
 

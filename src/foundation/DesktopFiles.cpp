@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <set>
 
 #include "bridges/PrvPackage.h"
+
+extern char** environ;
 
 namespace pv::desktop {
 
@@ -165,6 +169,40 @@ std::string ExecArgument(const std::string& argument) {
     return value;
 }
 
+std::string StringValue(const std::string& text) {
+    std::string value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\') value += "\\\\";
+        else if (c == '\n') value += "\\n";
+        else if (c == '\t') value += "\\t";
+        else if (c == '\r') value += "\\r";
+        else if (c == ' ' && i == 0) value += "\\s";
+        else value += c;
+    }
+    return value;
+}
+
+bool UpdateDesktopDatabase() {
+    const char* const program = "/usr/bin/update-desktop-database";
+    if (::access(program, X_OK) != 0) return false;
+    const std::string folder = DataHome() + "/applications";
+    std::vector<char*> argv = {const_cast<char*>(program), const_cast<char*>(folder.c_str()), nullptr};
+    pid_t pid = 0;
+    // Its complaints about other programs' entries are not ours to show.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const int started = posix_spawn(&pid, program, &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (started != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string ShellWord(const std::string& word) {
     std::string out = "'";
     for (char c : word) {
@@ -210,7 +248,8 @@ std::string DesktopEntry(const Programs& p, const std::vector<std::string>& mime
                     // Files go to the running program (started when none
                     // runs), so that any number of them opens.
                     "Exec=" + SendExec(p, "open") + "\n"
-                    "TryExec=" + ExecArgument(p.sender) + "\n"
+                    // TryExec is a path, not a command line: never quoted.
+                    "TryExec=" + StringValue(p.sender) + "\n"
                     "Terminal=false\n"
                     "Categories=Graphics;2DGraphics;RasterGraphics;Viewer;\n";
     if (!mimeTypes.empty()) {

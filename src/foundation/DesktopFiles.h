@@ -48,6 +48,9 @@ const std::vector<Command>& FileManagerCommands();
 // One argument of an Exec line: quoted by the desktop entry rules when it
 // holds a reserved character, '%' doubled, and escaped for a string value.
 std::string ExecArgument(const std::string& argument);
+// A string value (TryExec, a name): backslashes, tabs and line ends escaped,
+// a leading blank written "\\s"; nothing quoted.
+std::string StringValue(const std::string& text);
 // One word for the POSIX shell, in single quotes.
 std::string ShellWord(const std::string& word);
 
@@ -78,6 +81,12 @@ bool WriteFiles(const std::vector<File>& files, bool force, int* changed = nullp
 // Removes earlier files of ours that the new set no longer has (the Batch
 // items of action files that went away). Only names we write are touched.
 void RemoveStaleScripts(const std::vector<File>& keep);
+
+// Tells the desktop's database of the user's entries about them (the file
+// managers offer an entry for its MIME types only once it is listed there):
+// update-desktop-database on $XDG_DATA_HOME/applications. False when the
+// program is missing or fails.
+bool UpdateDesktopDatabase();
 
 // XDG base folders (the defaults when the variables are unset or relative).
 std::string DataHome();

@@ -255,7 +255,7 @@ void Interneteinstellungen(bool force) {
         Mausformsetzen(kMausformPfeil);
         return;
     }
-    RunProgram({"/usr/bin/update-desktop-database", data + "/applications"});
+    pv::desktop::UpdateDesktopDatabase();
     const std::string list = pv::desktop::ConfigHome() + "/mimeapps.list";
     std::string old;
     {

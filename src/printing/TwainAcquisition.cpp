@@ -293,10 +293,12 @@ SInt16 TwainOpenAndEnable(SInt32 closeAfterTransfer, SInt32 invertBlackWhite, Bi
     s.sourceEnabled = true;
     const bool scan = RunOptionsDialog(*s.source);
     SInt16 status = 0;
+    const std::size_t before = s.acquired.size();
     if (scan) status = TwainTransferImages(closeAfterTransfer, invertBlackWhite, result);
     // Our dialog is modal: nothing remains for the event loop to hand over.
+    // After several images the source is closed, as after "twain close".
     s.sourceEnabled = false;
-    if (!scan || closeAfterTransfer != 0) CloseAll();
+    if (!scan || closeAfterTransfer != 0 || s.acquired.size() - before > 1) CloseAll();
     return status;
 }
 

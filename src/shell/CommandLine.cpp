@@ -194,6 +194,11 @@ CommandLineResult RunCommandLine(int argc, const char* const* argv, std::FILE* o
     }
 }
 
+bool CommandLineRequested(int argc, const char* const* argv) {
+    if (argc - 1 > 2) return true;
+    return argc >= 2 && argv && argv[1] && std::strcmp(argv[1], "-c") == 0;
+}
+
 void SetProcessArguments(int argc, const char* const* argv) {
     g_argc = argc;
     g_argv = argv;

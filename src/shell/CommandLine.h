@@ -30,6 +30,12 @@ inline constexpr std::size_t kCommandLineArgumentMax = 1024;
 // result.
 CommandLineResult RunCommandLine(int argc, const char* const* argv, std::FILE* out);
 
+// Whether the arguments (argv[0] the program, argc counting it) start the
+// command-line mode: more than two arguments, or the converter's "-c" first
+// however few follow (it then says what is missing rather than opening a
+// window on a file named "-c").
+bool CommandLineRequested(int argc, const char* const* argv);
+
 // The process arguments that Kommandozeilenmodus reads (set by main).
 void SetProcessArguments(int argc, const char* const* argv);
 

@@ -621,6 +621,7 @@ void Hauptschleife() {
                 Notealrtausfuehren(kSaveCommandNote, Str255(), 0);
             }
             UpdateCheckIdle();
+            Checkbatchitems();
         }
         if (G_anfdateiptr && G_aktdatei == -1 && !G_slideshowrec.Showfenster) Slideshowstarten(true, 1, false, true);
 

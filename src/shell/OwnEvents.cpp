@@ -71,6 +71,10 @@ constexpr SInt16 kOutsideChangeAlert = 31720;
 constexpr SInt16 kOutsideChangeTexts = 31720;
 constexpr SInt16 kOutsideConvertText = 1;
 constexpr SInt16 kOutsideResourceForkText = 2;
+constexpr SInt16 kOutsideConvertResult = 3;  // where the converted copies go (^0 the folder)
+constexpr SInt16 kOutsideInPlaceResult = 4;
+constexpr SInt16 kOutsideOneItem = 5;
+constexpr SInt16 kOutsideItems = 6;  // ^0 the number
 
 // A catalog entry: folder or file, the folder's own id, a file's type and
 // Finder flags.
@@ -143,9 +147,25 @@ bool VonAussen(const AppleEvent* event) {
 // the program string saying what is to happen.
 bool Aussenbestaetigt(const AppleEvent* event, SInt16 wasText, long anzahl) {
     if (!VonAussen(event)) return true;
-    Str255 was;
-    PVGetIndString(was, kOutsideChangeTexts, wasText);
-    ParamText(was, Str255(std::to_string(anzahl)), Str255(), Str255());
+    auto Text = [](SInt16 index, const std::string& einsetzen = {}) {
+        Str255 text;
+        PVGetIndString(text, kOutsideChangeTexts, index);
+        std::string s = text.str();
+        if (const std::size_t at = s.find("^0"); at != std::string::npos) s.replace(at, 2, einsetzen);
+        return Str255(s);
+    };
+    // What becomes of the files: a conversion writes copies into a new
+    // folder beside them; the other commands change the files themselves.
+    Str255 folge;
+    if (wasText == kOutsideConvertText) {
+        Str255 ordner(G_origingParameterPtr ? G_origingParameterPtr->Batchconvertedfilesname : Str255());
+        if (ordner.empty()) ordner = Str255(kDefaultDestinationName);
+        folge = Text(kOutsideConvertResult, ordner.str());
+    } else {
+        folge = Text(kOutsideInPlaceResult);
+    }
+    const Str255 menge = anzahl == 1 ? Text(kOutsideOneItem) : Text(kOutsideItems, std::to_string(anzahl));
+    ParamText(Text(wasText), menge, folge, Str255());
     return CautionAlert(kOutsideChangeAlert, nullptr) == 2;
 }
 

@@ -322,7 +322,8 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
         ~EndTextEngine() { PrvTerminateTextension(); }
     } endTextEngine;
     Initinternalfontlist();
-    g_commandlinerun = argc - 1 > 2;
+    const bool commandLine = CommandLineRequested(argc, argv);
+    g_commandlinerun = commandLine;
     // A command-line run ends by itself: the folders it names are resolved
     // once for the run.
     std::optional<pv::files::CanonicalPathRun> pfade;
@@ -340,8 +341,8 @@ MainResult RunMainProgram(int argc, const char* const* argv, std::FILE* out, std
     // the dialog comes at the next plain start.
     bool filesGiven = false;
     for (int i = 1; i < argc; ++i) filesGiven = filesGiven || (argv[i] && argv[i][0] != '-');
-    if (argc - 1 <= 2 && !filesGiven) Additionsdialog();
-    if (argc - 1 > 2) {
+    if (!commandLine && !filesGiven) Additionsdialog();
+    if (commandLine) {
         std::fputs("Pixvane launched in commandline mode\n", out);
         std::fflush(out);
         const CommandLineResult cl = RunCommandLine(argc, argv, out);

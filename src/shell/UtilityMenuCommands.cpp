@@ -25,6 +25,7 @@
 #include "effects/EffectCommands.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Alerts.h"
+#include "platform/acquire/Cameras.h"
 #include "windows/PageParameterDialogs.h"
 #include "platform/resources/Resources.h"
 #include "prefs/FilterMenus.h"
@@ -71,6 +72,9 @@ void Bildiptcersetzen(Bildrec* bild, bool mehrfach) {
 // Items 5 and 6 of the acquisition menu: the first device that answers with
 // images.
 void CameraDownload(SInt16 item) {
+    // The devices as they are now: a camera or card attached since the
+    // last look is found.
+    pv::acquire::ResetCameras();
     if (CameraCount() == 0) {
         Meldung(kNoCameraMessage);
         return;
@@ -129,7 +133,18 @@ namespace {
 // the kind of program looked for.
 void PhotoImport() {
     const OSErr status = pv::shell::StartPhotoImport();
-    if (status != noErr) Systemalrtausfuehren(status, Str255("photo import program"), 0);
+    if (status == fnfErr) {
+        // None is installed: the message names the programs looked for,
+        // which are also the Debian packages that bring them.
+        constexpr SInt16 kNoPhotoImportMessage = 31807;
+        std::string programs;
+        const auto& all = pv::shell::PhotoImportPrograms();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            programs += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i].front();
+        ALRTOK(kNoPhotoImportMessage, Str255(programs), Str255(all.front().front()), 0);
+    } else if (status != noErr) {
+        Systemalrtausfuehren(status, Str255("photo import program"), 0);
+    }
 }
 
 // Write KML with an image in front: the document beside the image's file,

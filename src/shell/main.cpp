@@ -9,7 +9,8 @@
 //                                    always does); --quit ends right after
 //                                    start-up. When another copy runs already,
 //                                    the files go to it and this one ends.
-// pixvane -c settings source... dest the command-line batch mode
+// pixvane -c settings source... dest the command-line batch mode ("-c" with
+//                                    fewer arguments says what is missing)
 // pixvane --help | --version         prints the command-line syntax or the
 //                                    version and ends (status 0; 5, as in the
 //                                    batch mode, when standard output cannot
@@ -24,7 +25,9 @@
 
 #include "platform/appleevents/Processes.h"
 #include "records/Globals.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Display.h"
+#include "prefs/Parameterrec.h"
 #include "platform/ui/Screen.h"
 #include "shell/CommandLine.h"
 #include "shell/HandOff.h"
@@ -43,9 +46,9 @@ constexpr char kHelp[] =
     "       pixvane --help | --version\n"
     "\n"
     "With up to two files or folders the program opens them (in the running\n"
-    "program when one runs). With more arguments it works as a converter\n"
-    "without a window, which takes -c first (else the line is an unknown\n"
-    "command), converts files with an action file and ends:\n"
+    "program when one runs). With -c first, or with more arguments, it works\n"
+    "as a converter without a window, which takes -c first (else the line is\n"
+    "an unknown command), converts files with an action file and ends:\n"
     "syntax: -c \"path to batch settings\" \"source file 1\" \"source file 2\" ... \"destination folder\"\n"
     "\n"
     "Companions:\n"
@@ -58,9 +61,14 @@ constexpr char kHelp[] =
     "  inkfold [-maxw W] [-maxh H] [-time S] [--] INPUT.svg [OUTPUT.pdf]\n"
     "                  writes an SVG drawing as PDF (see inkfold --help)\n";
 
+// The reports of alerts and dialogs answered without a person are
+// diagnostics of the setting "misc verbose console".
+bool ModalReportsWanted() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    pv::ui::SetModalReportsWanted(ModalReportsWanted);
     // Asked for the syntax or the version: printed, nothing started.
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
@@ -87,13 +95,15 @@ int main(int argc, char** argv) {
     const int count = int(args.size());
     args.push_back(nullptr);
     pv::shell::SetProcessArguments(count, args.data());
-    // The command-line mode (more than two arguments) never shows a window.
-    const bool interactive = count - 1 <= 2 && !quit;
+    // The command-line mode (more than two arguments, or "-c") never shows a
+    // window.
+    const bool commandLine = pv::shell::CommandLineRequested(count, args.data());
+    const bool interactive = !commandLine && !quit;
     if (interactive && count > 1 && pv::shell::HandToRunningInstance(count, args.data())) return 0;
     if (display && interactive) pv::ui::display::Open();
     // Nobody sees the screen of the command-line mode: it is painted only if
     // something reads it.
-    if (count - 1 > 2) pv::ui::SetScreenPainting(false);
+    if (commandLine) pv::ui::SetScreenPainting(false);
     const pv::shell::MainResult result = pv::shell::RunMainProgram(count, args.data(), stdout, stderr, quit);
     pv::ui::display::Close();
     return result.exitStatus;

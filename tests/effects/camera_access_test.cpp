@@ -188,6 +188,67 @@ TEST_F(CameraAccess, DirectoryCameraMatchesGphoto2) {
     pv::acquire::SetCameraPortSearch(true);
 }
 
+// A card's folder in the desktop's media folder (/media/$USER/CARD) that is
+// no mount point of its own is a camera device all the same: it is counted,
+// named by its folder and its images are listed, read directly from the
+// card or through the camera service.
+TEST_F(CameraAccess, ACardInTheMediaFolderIsADeviceThoughNoMountPoint) {
+    const fs::path media = dir_ / "media/someone";
+    Write(media / "CARD/DCIM/100TEST/IMG_0001.JPG", std::string(2000, 'j'));
+    Write(media / "STICK/notes.txt", "no DCIM: no card");
+    pv::acquire::SetRemovableMediaBases({media.string()});
+    struct Back {
+        ~Back() { pv::acquire::SetRemovableMediaBases({}); }
+    } back;
+    SInt32 card = -1;
+    for (SInt32 i = 0; i < CameraCount(); ++i) {
+        Str255 name;
+        const SInt32 images = CameraGetName(i, name);
+        EXPECT_NE(name.str(), "STICK");
+        if (name.str() != "CARD") continue;
+        EXPECT_EQ(card, -1) << "the card is counted once";
+        card = i;
+        EXPECT_EQ(images, 1);
+    }
+    ASSERT_GE(card, 0) << "the card is no device";
+    for (bool throughTheService : {false, true}) {
+        SCOPED_TRACE(throughTheService ? "through the camera service" : "read from the card");
+        SInt32 count = 0;
+        CameraBuildImageList(card, count, nullptr, throughTheService, true);
+        bool found = false;
+        for (SInt32 i = 0; i < count; ++i)
+            found = found || G_cameraliste->entries[std::size_t(i)].name.str() == "IMG_0001.JPG";
+        EXPECT_TRUE(found);
+        CameraFreeImageList();
+    }
+}
+
+// Names keep their characters in the copies: a card file's name in a
+// script Mac Roman lacks (31 characters, more than 63 bytes), and a
+// camera's file name in UTF-8.
+TEST_F(CameraAccess, CopiesKeepNamesInAnyScript) {
+    std::string longName;
+    for (int i = 0; i < 10; ++i) longName += "\u5199\u771F";
+    longName += " \u00E9t\u00E9.jpg";  // 28 characters, 70 bytes
+    const fs::path card = dir_ / "card";
+    Write(card / "100TEST" / longName, "card bytes");
+    FSSpec folder{};
+    ASSERT_EQ(pv::files::PathToSpec(card.string(), folder), noErr);
+    SInt32 count = 0;
+    ASSERT_EQ(CameraBuildImageList(-1, count, &folder, false, true), 1);
+    OSErr status = noErr;
+    EXPECT_EQ(DownloadAll(false, status), 1);
+    EXPECT_EQ(FilesIn(dir_ / "target"), (std::set<std::string>{longName}));
+    CameraFreeImageList();
+    fs::remove(dir_ / "target" / longName);
+
+    camera_.Add("\u5199\u771F.JPG", "camera bytes");
+    UseFake();
+    ASSERT_EQ(CameraBuildImageList(0, count, nullptr, true, true), 1);
+    EXPECT_EQ(DownloadAll(false, status), 1);
+    EXPECT_EQ(FilesIn(dir_ / "target"), (std::set<std::string>{"\u5199\u771F.JPG"}));
+}
+
 // A device's names become one file name in the target: no path leaves it.
 TEST_F(CameraAccess, DeviceNamesStayInsideTheTarget) {
     camera_.Add("../x.jpg", "one");
@@ -263,6 +324,75 @@ TEST_F(CameraAccess, RowsDrawTheCamerasPreview) {
         EXPECT_EQ(pixel(2, 2), (std::vector<int>{corner, corner, corner}));
     }
     EXPECT_NE(G_cameraliste->entries[0].thumbnail, nullptr);
+    PrvDisposeGWorld(&row);
+}
+
+// A row of a real card file and of the same file on libgphoto2's directory
+// camera: the preview (the file's EXIF thumbnail, or the camera's), and the
+// texts in their columns: the name at 100, the size at 220, the pixel size
+// at 320 (card files, which know it) and the capture date at 480.
+TEST_F(CameraAccess, RowsOfRealFilesShowPreviewSizeAndDateInTheirColumns) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const fs::path card = dir_ / "card";
+    const fs::path image = card / "DCIM/100TEST/IMG_0001.JPG";
+    fs::create_directories(image.parent_path());
+    const std::string thumb = (dir_ / "thumb.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "640x480", "xc:red", "-quality", "90", image.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "160x120", "xc:blue", thumb}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + thumb,
+                                    "-DateTimeOriginal=2022:03:04 05:06:07", "-ExifImageWidth=640",
+                                    "-ExifImageHeight=480", image.string()}));
+    GWorldPtr row = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&row, 640, 82, 32, nullptr), 0);
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    const auto pixel = [&](int x, int y) {
+        pv::bridges::GWorldLock lock(row);
+        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(row)) + std::size_t(y) * PrvGetRowBytes(row) + 4 * x;
+        return std::vector<int>{p[1], p[2], p[3]};
+    };
+    // Whether anything dark is drawn between the two columns.
+    const auto inked = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 82; ++y) {
+                const std::vector<int> c = pixel(x, y);
+                if (c[0] < 128 && c[1] < 128 && c[2] < 128) return true;
+            }
+        return false;
+    };
+    struct Source {
+        const char* what;
+        bool camera;
+    };
+    for (const Source& source : {Source{"card folder", false}, Source{"directory camera", true}}) {
+        SCOPED_TRACE(source.what);
+        SInt32 count = 0;
+        if (source.camera) {
+            if (!pvtool::Vorhanden("/usr/bin/gphoto2")) continue;
+            pv::acquire::SetCameraPortSearch(false);
+            pv::acquire::AddCameraPort("Directory Browse", "disk:" + card.string());
+            // The devices added last come last.
+            ASSERT_EQ(CameraBuildImageList(CameraCount() - 1, count, nullptr, true, false), 1);
+        } else {
+            FSSpec folder{};
+            ASSERT_EQ(pv::files::PathToSpec((card / "DCIM").string(), folder), noErr);
+            ASSERT_EQ(CameraBuildImageList(-1, count, &folder, false, false), 1);
+        }
+        SetGWorld(row, nullptr);
+        Rect r{0, 0, 82, 640};
+        CameraListDrawRow(lDrawMsg, false, &r, Cell{0, 0}, 0, 0, nullptr);
+        SetGWorld(savedPort, savedDevice);
+        const std::vector<int> centre = pixel(52, 41);
+        EXPECT_LT(centre[0], 60) << "no preview";
+        EXPECT_GT(centre[2], 200) << "no preview";
+        EXPECT_TRUE(inked(100, 215)) << "no name";
+        EXPECT_TRUE(inked(220, 315)) << "no size";
+        EXPECT_EQ(inked(320, 475), !source.camera) << "the pixel size";
+        EXPECT_TRUE(inked(480, 640)) << "no date";
+        CameraFreeImageList();
+        if (source.camera) pv::acquire::SetCameraPortSearch(true);
+    }
     PrvDisposeGWorld(&row);
 }
 

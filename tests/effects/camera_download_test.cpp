@@ -16,6 +16,8 @@
 #include "effects/CameraDownload.h"
 #include "platform/acquire/Cameras.h"
 #include "foundation/Messages.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "foundation/DialogItems.h"
 #include "foundation/SmallUtilities.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"
@@ -224,6 +226,61 @@ TEST_F(CameraDownload, AutomaticDownloadIntoTheNewFolder) {
     EXPECT_EQ(Inhalt(Pfad(leer) / "_IMG_8.JPG"), "eight");
     EXPECT_EQ(pvtest::OpenedBrowsers().size(), 1u);
     pvtest::CloseOpenedBrowsers();
+}
+
+// The list of a card folder, as the dialog draws it: each row shows the
+// image's preview (its EXIF thumbnail) and, under their titles, its size at
+// 220 and its capture date at 480 (the date's title is there, not a kind's).
+TEST_F(CameraDownload, TheListShowsPreviewSizeAndDateUnderTheirTitles) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP();
+    const fs::path karte = dir_ / "card";
+    const fs::path bild = karte / "DCIM/100TEST/IMG_0001.JPG";
+    fs::create_directories(bild.parent_path());
+    const std::string vorschau = (dir_ / "thumb.jpg").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "320x240", "xc:red", bild.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "160x120", "xc:blue", vorschau}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + vorschau,
+                                    "-DateTimeOriginal=2022:03:04 05:06:07", bild.string()}));
+    Str255 titel;
+    Stringholen(967, titel);
+    EXPECT_EQ(titel.str(), "Date") << "the title over the dates";
+    Stringholen(870, titel);
+    EXPECT_NE(titel.str(), "Date") << "the title over the pixel sizes";
+    FSSpec ziel{};
+    ASSERT_EQ(Getunusedfoldername(ziel), noErr);
+    const FSSpec quelle = Spec(karte);
+    bool gesehen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (gesehen) return;
+        gesehen = true;
+        SetPortDialogPort(d);
+        DrawDialog(d);
+        const Rect r = Itemrechteck(d, 3);
+        const auto farbe = [&](int x, int y) {
+            RGBColor c{};
+            GetCPixel(SInt16(r.left + x), SInt16(r.top + y), &c);
+            return std::vector<int>{c.red >> 8, c.green >> 8, c.blue >> 8};
+        };
+        const auto beschrieben = [&](int von, int bis) {
+            for (int x = von; x < bis; ++x)
+                for (int y = 2; y < 80; ++y) {
+                    const std::vector<int> c = farbe(x, y);
+                    if (c[0] < 128 && c[1] < 128 && c[2] < 128) return true;
+                }
+            return false;
+        };
+        const std::vector<int> mitte = farbe(52, 41);
+        EXPECT_GT(mitte[2], 200) << "no preview";
+        EXPECT_LT(mitte[0], 60) << "no preview";
+        EXPECT_TRUE(beschrieben(100, 215)) << "no name";
+        EXPECT_TRUE(beschrieben(220, 315)) << "no size";
+        EXPECT_TRUE(beschrieben(480, 590)) << "no date";
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    Downloadsomeimage(-1, ziel, false, &quelle);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_TRUE(gesehen);
+    EXPECT_FALSE(fs::exists(Pfad(ziel))) << "cancelled: nothing made";
 }
 
 // The list dialog: OK needs a selected row (Command-A selects all); the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -343,6 +344,69 @@ TEST_F(CompanionChecks, FlagsDecideWhatIsWrittenAndReinstallRewrites) {
     // The workflow and colour-picker checks have nothing to copy.
     Checkautomator();
     Checkcolorpickers();
+}
+
+// The entry the first windowed run writes names the types of the files the
+// program reads, as GLib's content-type guess names them, and it is put in
+// the desktop's database of the user's entries, where file managers look
+// for the applications of a type.
+TEST_F(CompanionChecks, TheEntryCoversWhatWeReadAndIsInTheDesktopDatabase) {
+    if (!FileSandbox::Exists("/usr/bin/update-desktop-database") || !FileSandbox::Exists("/usr/bin/gio")) GTEST_SKIP();
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Installservices = 1;
+    p.Installasked = 1;
+    Checkservices();
+    const std::string cache = FileSandbox::Read(box.Path("data/applications/mimeinfo.cache"));
+    ASSERT_FALSE(cache.empty()) << "no desktop database was made";
+    const std::vector<std::string> names = {"a.jpg",  "a.png", "a.svg", "a.pdf", "a.eps", "a.ps",   "a.xcf",
+                                            "a.crw",  "a.cr2", "a.nef", "a.orf", "a.raf", "a.arw",  "a.pef",
+                                            "a.dng",  "a.djvu", "a.dcm"};
+    for (const std::string& n : names) {
+        const std::string file = box.Path("work/") + n;
+        FileSandbox::Write(file, std::string("\0\1\2", 3));
+        // The system's MIME database names the type.
+        const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + box.Path("home"),
+                                              "XDG_DATA_DIRS=/usr/share", "XDG_DATA_HOME=" + box.Path("local")};
+        pvtest::ProcessOptions o;
+        o.out = pvtest::Stream::Capture();
+        o.err = pvtest::Stream::Capture();
+        o.environment = &env;
+        const pvtest::ProcessResult r =
+            pvtest::detail::RunProcessUncached({"/usr/bin/gio", "info", "-a", "standard::content-type", file}, o);
+        const std::size_t at = r.out.find("content-type: ");
+        ASSERT_NE(at, std::string::npos) << n << ": " << r.out << r.err;
+        std::string type = r.out.substr(at + 14);
+        type = type.substr(0, type.find('\n'));
+        const std::size_t line = cache.find("\n" + type + "=");
+        ASSERT_NE(line, std::string::npos) << n << " (" << type << ") is not in the entry";
+        const std::string entry = cache.substr(line + 1, cache.find('\n', line + 1) - line - 1);
+        EXPECT_NE(entry.find("pixvane.desktop;"), std::string::npos) << entry;
+    }
+    // An entry written earlier without the database gets it at the next start.
+    ::unlink(box.Path("data/applications/mimeinfo.cache").c_str());
+    Checkservices();
+    EXPECT_TRUE(FileSandbox::Exists(box.Path("data/applications/mimeinfo.cache")));
+}
+
+// The Batch items follow the Actions folder while the program runs: an
+// action file added later gets its item at the next look.
+TEST_F(CompanionChecks, BatchItemsFollowTheActionsFolderWhileRunning) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Installcmi = 1;
+    p.Installasked = 1;
+    p.Cmiasked = 1;
+    FileSandbox::Mkdir(box.Path("data/pixvane/Actions"));
+    FileSandbox::Write(box.Path("data/pixvane/Actions/First"), "a");
+    Checkbatchitems();
+    usleep(2100 * 1000);  // the folder is looked at every two seconds
+    Checkbatchitems();
+    EXPECT_TRUE(FileSandbox::Exists(box.Path("data/nautilus/scripts/Pixvane/Batch/First")));
+    FileSandbox::Write(box.Path("data/pixvane/Actions/Added later"), "a");
+    usleep(2100 * 1000);
+    Checkbatchitems();
+    EXPECT_TRUE(FileSandbox::Exists(box.Path("data/nautilus/scripts/Pixvane/Batch/Added later")));
+    EXPECT_NE(FileSandbox::Read(box.Path("data/kio/servicemenus/pixvane-batch.desktop")).find("Name=Added later"),
+              std::string::npos);
 }
 
 TEST_F(CompanionChecks, FirstRunDialogsWriteTheirChoicesOrComeAgain) {

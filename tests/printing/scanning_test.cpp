@@ -299,6 +299,9 @@ TEST_F(Scanning, StripsAreClampedToTheBufferAndTheImage) {
     EXPECT_EQ(Pixel8(b, 5, 5), 255 - 30);
     const ColorSpec& c = (**b->Bildfarbtabelle).ctTable[255 - 10];
     EXPECT_EQ(c.rgb.red, 10 * 257);
+    // After several images the source was closed although "twain close" is
+    // off: the next scan asks the manager for it again (which has none left).
+    EXPECT_EQ(TwainAcquire(0, 0, nullptr, false), -1) << "the source stayed open";
 }
 
 // "twain invert bw" keeps black-and-white bits as sent; without it a 0 bit

@@ -30,6 +30,25 @@ stray=$(grep "^Exec=" <<<"$entry_text" | grep -v "^Exec=$tmp/first/bin/pixvane" 
 [ -z "$stray" ] || fail "an Exec line names no installed program: $stray"
 grep -qx "Icon=pixvane" <<<"$entry_text" || fail "the entry does not name the installed icon"
 
+# A prefix whose name holds a blank and a quote: the entry validates, its
+# TryExec is the plain path (no quotes), and GLib loads and launches it: the
+# installed sender runs and reports the missing file it was handed.
+odd="$tmp/it's a \"prefix\""
+"$cmake" --install "$build" --prefix "$odd" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log" >&2; fail "cmake --install into $odd"; }
+odd_entry="$odd/share/applications/pixvane.desktop"
+grep -qxF "TryExec=$odd/bin/pixvane-send" "$odd_entry" || fail "the TryExec of $odd: $(grep '^TryExec=' "$odd_entry")"
+if command -v desktop-file-validate >/dev/null; then
+  report=$(desktop-file-validate "$odd_entry" 2>&1) || fail "desktop-file-validate ($odd): $report"
+  [ -z "$report" ] || fail "desktop-file-validate ($odd): $report"
+fi
+if command -v gio >/dev/null; then
+  launched=$(HOME="$tmp/odd-home" XDG_RUNTIME_DIR="$tmp/odd-run" gio launch "$odd_entry" "$tmp/no such file.jpg" 2>&1) \
+    || fail "gio launch $odd_entry: $launched"
+  # The sender shares gio's output: its report is read when it has ended.
+  grep -q "no such file.jpg" <<<"$launched" || fail "gio launch did not run the sender of $odd: $launched"
+fi
+rm -rf "$odd"
+
 mv "$tmp/first" "$tmp/moved"
 prefix=$tmp/moved
 for f in bin/pixvane bin/pixvane-send bin/pixvane-script bin/inkfold; do

@@ -57,6 +57,16 @@ protected:
 
     // Starts build/pixvane with a private environment; its standard error
     // goes to a file.
+    // Settings with "misc verbose console" on: the program then reports the
+    // alerts it answers without a person on its error stream.
+    void VerboseConsole() {
+        fs::create_directories(root_ + "/config/pixvane");
+        std::ofstream(SettingsFile()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                         "\t<key>universal prefs valid</key>\n\t<integer>1</integer>\n"
+                                         "\t<key>misc verbose console</key>\n\t<integer>1</integer>\n"
+                                         "</dict>\n</plist>\n";
+    }
+
     void Launch() {
         const std::string binary = std::string(PV_BINARY_DIR) + "/pixvane";
         ASSERT_TRUE(fs::exists(binary)) << binary;
@@ -154,6 +164,7 @@ TEST_F(AppProcessTest, QuitEventThroughTheSocketEndsItAndSavesTheSettingsOnce) {
 
 TEST_F(AppProcessTest, OpenDocumentsEventOpensTheFilesInNameOrder) {
     for (const char* name : {"c.tif", "a.tif", "b.tif"}) std::ofstream(root_ + "/files/" + name) << "data";
+    VerboseConsole();  // the alerts' lines tell the order
     Launch();
     ASSERT_TRUE(WaitForSocket()) << Stderr();
 

@@ -125,6 +125,12 @@ TEST_F(CommandLineTest, ArgumentCasesGiveTheirLinesStatusAndSaving) {
          {kLaunched, "unknown Command: -cc\n"}, 1, true},
         {"three arguments are not enough", {"-c", "s", "d"},
          {kLaunched, "error: not enough parameters\n", kSyntax}, 1, false},
+        // "-c" names the converter however few arguments follow: no window
+        // opens on a file named "-c".
+        {"\"-c\" alone is the converter, short of its arguments", {"-c"},
+         {kLaunched, "error: not enough parameters\n", kSyntax}, 1, false},
+        {"\"-c\" with the settings only", {"-c", "{settings.action}"},
+         {kLaunched, "error: not enough parameters\n", kSyntax}, 1, false},
         {"missing settings file",
          {"-c", "{nosettings}", "{one.tif}", "{dest}"},
          {kLaunched, "files to process: 1\n", "use batch settings: {nosettings}\n", "error: batch file not found\n"},

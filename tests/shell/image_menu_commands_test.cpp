@@ -32,6 +32,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
+#include "prefs/FilterMenus.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Globals.h"
@@ -478,6 +479,18 @@ TEST_F(ImageMenuCommands, PhotoImportStartsTheFirstInstalledProgram) {
         ~Zurueck() { setenv("PATH", pfad.c_str(), 1); }
     } zurueck{altpfad};
     EXPECT_EQ(pv::shell::StartPhotoImport(), fnfErr);
+    // The command itself names what is missing and what to install, not a
+    // missing file.
+    G_ScriptResultStr.clear();
+    Extensionseinlesen(0);  // the Acquire menu's items
+    ASSERT_TRUE(Choose(190, 9));
+    const std::string said = G_ScriptResultStr.str();
+    EXPECT_NE(said.find("No photo import program is installed: none of gthumb, shotwell, rapid-photo-downloader or "
+                        "digikam was found"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("sudo apt install gthumb"), std::string::npos) << said;
+    EXPECT_EQ(said.find("-43"), std::string::npos) << said;
     const std::string marke = sandbox_.Path("work/started");
     for (const char* name : {"shotwell", "gthumb"}) {
         const std::string prog = bin + "/" + name;

@@ -96,9 +96,9 @@ protected:
 
     // A program of the test's own: forEvent as in Launch, `more` added to
     // its environment.
-    void StartOwnProgram(bool forEvent, const std::vector<std::string>& more = {}) {
+    void StartOwnProgram(bool forEvent, const std::vector<std::string>& more = {}, bool verbose = true) {
         End(own_);
-        ASSERT_NO_FATAL_FAILURE(StartProgram(own_, forEvent, more));
+        ASSERT_NO_FATAL_FAILURE(StartProgram(own_, forEvent, more, verbose));
         Use(own_);
         files_ = root_ + "/files";
         fs::create_directories(files_);
@@ -125,11 +125,21 @@ protected:
         p.root.clear();
     }
 
-    static void StartProgram(Program& p, bool forEvent, const std::vector<std::string>& more = {}) {
+    // `verbose`: the setting "misc verbose console", which lets the program
+    // report the alerts and dialogs it answers for want of a person on its
+    // error stream (the tests read those lines).
+    static void StartProgram(Program& p, bool forEvent, const std::vector<std::string>& more = {},
+                             bool verbose = true) {
         char tmpl[] = "/tmp/pv-ownev-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         p.root = tmpl;
         for (const char* d : {"home", "config", "data", "run"}) fs::create_directories(p.root + "/" + d);
+        fs::create_directories(p.root + "/config/pixvane");
+        std::ofstream(p.root + "/config/pixvane/com.orbweaver.pixvane.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "\t<key>universal prefs valid</key>\n\t<integer>1</integer>\n"
+               "\t<key>misc verbose console</key>\n\t<integer>"
+            << (verbose ? 1 : 0) << "</integer>\n</dict>\n</plist>\n";
         ::chmod((p.root + "/run").c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", (p.root + "/run").c_str(), 1);
         ASSERT_NO_FATAL_FAILURE(Launch(p, forEvent, more));
@@ -370,12 +380,50 @@ TEST_F(OwnEventsProcessTest, ConvertEventFromAnotherProgramAsksAndConvertsNothin
         [](const AppleEvent&) {});
     AEDisposeDesc(&list);
     (void)err;  // sent without waiting for the handler's answer
-    EXPECT_NE(Stderr().find("[PV] Alert 31720"), std::string::npos) << Stderr();
+    // The alert says what happens: one item, converted into a new folder
+    // (the files themselves are not changed).
+    EXPECT_NE(Stderr().find("[PV] Alert 31720: convert the files with the chosen action 1 item The converted copies go "
+                            "into the folder \u201C"),
+              std::string::npos)
+        << Stderr();
+    EXPECT_EQ(Stderr().find("in place"), std::string::npos) << Stderr();
     std::vector<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(files_ + "/pics"))
         written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"a.bmp", "b.bmp"})) << Stderr();
+}
+
+// With "misc verbose console" off the program keeps its reports of the
+// alerts it answered to itself: the same unanswered conversion leaves no
+// "[PV] Alert" line on its error stream.
+TEST_F(OwnEventsProcessTest, AlertsAnsweredUnseenAreReportedOnlyWithVerboseConsole) {
+    ASSERT_NO_FATAL_FAILURE(StartOwnProgram(true, {}, false));
+    fs::create_directories(files_ + "/pics");
+    ASSERT_TRUE(MakeImage({"-size", "6x4", "xc:green", "BMP3:" + files_ + "/pics/a.bmp"}));
+    for (const char* name : {"save-as-png.actions", "._save-as-png.actions"})
+        fs::copy_file(Examples() + "/" + name, files_ + "/" + name);
+    AEDescList list;
+    ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+    const FSSpec folder = Spec(files_ + "/pics");
+    ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &folder, sizeof folder), noErr);
+    const FSSpec actions = Spec(files_ + "/save-as-png.actions");
+    const OSErr err = Send(
+        kOwnClass, FourCC("conv"),
+        [&](AppleEvent& e) {
+            AEPutParamDesc(&e, keyDirectObject, &list);
+            AEPutParamPtr(&e, FourCC("Acti"), typeFSS, &actions, sizeof actions);
+        },
+        [](const AppleEvent&) {});
+    EXPECT_EQ(err, noErr);
+    AEDisposeDesc(&list);
+    // The answer came: the handler has run.
+    EXPECT_EQ(Stderr().find("[PV] Alert"), std::string::npos) << Stderr();
+    EXPECT_EQ(Stderr().find("[PV] Dialog"), std::string::npos) << Stderr();
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(files_ + "/pics"))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, (std::vector<std::string>{"a.bmp"})) << "the conversion was not refused";
 }
 
 // Agreed to in the application, the same conversion runs the action file

@@ -27,7 +27,9 @@
 #include "foundation/UpperCalls.h"
 #include "metadata/IptcStorage.h"
 #include "metadata/XmpBridge.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/FolderRecord.h"
 #include "foundation/Strings.h"
 #include "prefs/Parameterrec.h"
@@ -40,7 +42,10 @@ namespace pv::download {
 
 std::string Kameraname(const std::string& name, SInt32 versatz) {
     std::string n = name;
-    if (n.empty() || n.size() > 31) n = "untitled";
+    // Characters, not bytes: a UTF-8 name's continuation bytes do not count.
+    std::size_t zeichen = 0;
+    for (unsigned char c : n) zeichen += (c & 0xC0) != 0x80 ? 1 : 0;
+    if (n.empty() || zeichen > 31) n = "untitled";
     if (versatz == 0) return n;
     // The run of digits before any trailing non-digits.
     std::size_t ende = n.size();
@@ -148,9 +153,13 @@ void Downloadmetadatenschreiben(const FSSpec& datei, const Str255& endung, const
 }  // namespace
 
 void PasFileWegschreiben(FSSpec& datei, const void* daten, SInt32 anzahl, OSErr& status) {
+    PasFileWegschreiben(datei, pv::text::MacRomanToUtf8(Str255(datei.name).str()), daten, anzahl, status);
+}
+
+void PasFileWegschreiben(FSSpec& datei, const std::string& dateiname, const void* daten, SInt32 anzahl, OSErr& status) {
     status = -1;
     const Parameterrec& p = pv::prefs::Settings();
-    std::string name = pv::download::Kameraname(Str255(datei.name).str(), p.Digitalcameraoffset);
+    std::string name = pv::download::Kameraname(dateiname, p.Digitalcameraoffset);
     const OSType typ = pv::download::Kameradateityp(name);
     // A free name: base_2.ext, base_3.ext, … while the name is taken.
     const auto punkt = name.rfind('.');
@@ -158,14 +167,19 @@ void PasFileWegschreiben(FSSpec& datei, const void* daten, SInt32 anzahl, OSErr&
     const std::string endung = punkt == std::string::npos ? std::string() : name.substr(punkt);
     // The name is claimed by creating the file exclusively, so that a file
     // made meanwhile by anyone else is never replaced.
+    // The folder by reference, so that the name is made in UTF-8 whatever
+    // its script and length.
+    std::string ordner;
+    FSRef eltern{};
+    if (pv::files::DirIDToPath(datei.parID, ordner) != noErr || pv::files::PathToRef(ordner, eltern) != noErr) return;
     FSSpec ziel{};
     OSErr frei = dupFNErr;
     for (int n = 1; n < 100000; ++n) {
         const std::string versuch = n == 1 ? name : basis + "_" + std::to_string(n) + endung;
-        frei = FSMakeFSSpec(datei.vRefNum, datei.parID, Str255(versuch), &ziel);
-        if (frei == noErr) continue;
-        if (frei != fnfErr) return;
-        frei = FSpCreate(&ziel, FourCC("PXVN"), typ, 0);
+        const std::u16string einheiten = pv::files::DiskNameToUnicode(versuch);
+        frei = FSCreateFileUnicode(&eltern, UniCharCount(einheiten.size()),
+                                   reinterpret_cast<const UniChar*>(einheiten.data()), kFSCatInfoNone, nullptr, nullptr,
+                                   &ziel);
         if (frei != dupFNErr) break;
     }
     if (frei != noErr) return;

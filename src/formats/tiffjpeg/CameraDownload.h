@@ -25,6 +25,10 @@ extern Handle G_iptchdl;
 // alerted and do not stop the list entry. `status` is -1 when the file
 // could not be made, else the write's status; `datei` names the file written.
 void PasFileWegschreiben(FSSpec& datei, const void* daten, SInt32 anzahl, OSErr& status);
+// The same with the file's name given in UTF-8 (the folder is the parID of
+// `datei`): a name in any script keeps its characters; its length is
+// counted in characters.
+void PasFileWegschreiben(FSSpec& datei, const std::string& name, const void* daten, SInt32 anzahl, OSErr& status);
 
 namespace pv::download {
 // The file name the download uses for a camera's name and offset.

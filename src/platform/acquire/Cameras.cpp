@@ -2,8 +2,15 @@
 #include "platform/acquire/ServiceSlot.h"
 
 #include <gphoto2/gphoto2.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 namespace pv::acquire {
@@ -34,16 +41,35 @@ public:
     PortSearchLeaksIgnored& operator=(const PortSearchLeaksIgnored&) = delete;
 };
 
+std::vector<std::string>& MediaBases() {
+    static std::vector<std::string> bases;
+    return bases;
+}
+
+// A folder path as one spelling: "/media/u/CARD/" and "/media/u/CARD" alike.
+std::string Canonical(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path c = std::filesystem::weakly_canonical(path, ec);
+    std::string out = ec ? path : c.string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+// libgphoto2's camera that reads a folder as a card.
+constexpr char kDirectoryCamera[] = "Directory Browse";
+
 class GphotoDevice final : public CameraDevice {
 public:
-    GphotoDevice(std::string model, std::string port) : model_(std::move(model)), port_(std::move(port)) {}
+    GphotoDevice(std::string model, std::string port, std::string name = {})
+        : model_(std::move(model)), port_(std::move(port)), name_(std::move(name)) {}
     ~GphotoDevice() override {
         if (cam_) {
             gp_camera_exit(cam_, GphotoContext());
             gp_camera_free(cam_);
         }
     }
-    std::string Name() const override { return model_; }
+    std::string Name() const override { return name_.empty() ? model_ : name_; }
+    const std::string& Port() const { return port_; }
 
     int Files(std::vector<CameraFile>& files) override {
         files.clear();
@@ -158,7 +184,7 @@ private:
         return status;
     }
 
-    std::string model_, port_;
+    std::string model_, port_, name_;
     Camera* cam_ = nullptr;
     bool failed_ = false;
     std::vector<std::pair<std::string, std::string>> objects_;
@@ -212,6 +238,21 @@ private:
             }
         }
         gp_list_free(list);
+        // Cards in the desktop's media folders that are no mount point of
+        // their own (a card reader's folder, a copied card) are no port.
+        for (const std::string& folder : RemovableMediaFolders()) {
+            struct stat st {};
+            if (::stat((folder + "/DCIM").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            const std::string canonical = Canonical(folder);
+            bool known = false;
+            for (const auto& d : devices_) {
+                const std::string& port = d->Port();
+                known = known || (port.rfind("disk:", 0) == 0 && Canonical(port.substr(5)) == canonical);
+            }
+            if (known) continue;
+            const std::string name = folder.substr(folder.rfind('/') + 1);
+            devices_.push_back(std::make_unique<GphotoDevice>(kDirectoryCamera, "disk:" + folder, name));
+        }
     }
 
     std::vector<std::pair<std::string, std::string>> added_;
@@ -226,6 +267,36 @@ GphotoService& GphotoSystem() {
 }
 
 }  // namespace
+
+std::vector<std::string> RemovableMediaFolders() {
+    std::vector<std::string> bases = MediaBases();
+    if (bases.empty()) {
+        const char* user = std::getenv("USER");
+        std::string name = user && *user && !std::strchr(user, '/') ? user : "";
+        if (name.empty())
+            if (const passwd* pw = ::getpwuid(::getuid())) name = pw->pw_name ? pw->pw_name : "";
+        if (name.empty() || name == "." || name == "..") return {};
+        bases = {"/media/" + name, "/run/media/" + name};
+    }
+    std::vector<std::string> folders;
+    for (const std::string& base : bases) {
+        std::error_code ec;
+        std::vector<std::string> inner;
+        for (const auto& e : std::filesystem::directory_iterator(
+                 base, std::filesystem::directory_options::skip_permission_denied, ec)) {
+            std::error_code kind;
+            if (e.is_directory(kind)) inner.push_back(e.path().string());
+        }
+        std::sort(inner.begin(), inner.end());
+        folders.insert(folders.end(), inner.begin(), inner.end());
+    }
+    return folders;
+}
+
+void SetRemovableMediaBases(const std::vector<std::string>& bases) {
+    MediaBases() = bases;
+    GphotoSystem().Reset();
+}
 
 CameraService& Cameras() {
     return detail::ServiceInUse<CameraService>(GphotoSystem());

@@ -51,6 +51,17 @@ public:
     virtual CameraDevice* Device(int index) = 0;
 };
 
+// The folders where desktops mount removable volumes, one folder per
+// volume: the folders in /media/$USER and /run/media/$USER, sorted by name.
+// A memory card's folder there that holds a "DCIM" folder is a device of the
+// camera service (read by libgphoto2's directory camera) whether or not it
+// is a mount point of its own; one that is, is found on the ports as well
+// and counted once.
+std::vector<std::string> RemovableMediaFolders();
+// Tests: the folders searched in place of /media/$USER and /run/media/$USER
+// (empty: those again).
+void SetRemovableMediaBases(const std::vector<std::string>& bases);
+
 // The service in use: the system's unless a test installed its own.
 CameraService& Cameras();
 void SetCameraService(std::unique_ptr<CameraService> service);

@@ -478,6 +478,7 @@ void DrawDialogContents(DialogRef d) {
 std::string Utf8(std::string_view macRoman) { return pv::text::MacRomanToUtf8(macRoman); }
 
 void WriteErrorLine(const std::string& line) {
+    if (!pv::ui::ModalReportsWanted()) return;
     const std::string full = line + "\n";
     std::fwrite(full.data(), 1, full.size(), stderr);
     std::fflush(stderr);
@@ -913,3 +914,11 @@ void ParamTextUtf8(SInt16 index, std::string_view utf8) {
     S().paramText[index] = std::move(roman);
     S().paramUtf8[index] = lossless ? std::string() : std::string(utf8);
 }
+
+namespace pv::ui {
+namespace {
+bool (*g_reportsWanted)() = nullptr;
+}  // namespace
+void SetModalReportsWanted(bool (*wanted)()) { g_reportsWanted = wanted; }
+bool ModalReportsWanted() { return !g_reportsWanted || g_reportsWanted(); }
+}  // namespace pv::ui

@@ -359,6 +359,14 @@ bool DialogsWaitForInput();
 // input: no display waits for input, the input queue is empty, no answer is
 // preset and no capture is pending.
 bool ModalAnswersAtOnce();
+// The lines that report an alert or dialog answered without a person ("[PV]
+// Alert …", "[PV] Dialog …: no input", "[PV] File dialog …", "[PV] Save
+// changes dialog …") are diagnostics: they go to standard error only when
+// `wanted` answers true at the time (the application asks its setting
+// "misc verbose console"). Without a question installed (nil), always.
+void SetModalReportsWanted(bool (*wanted)());
+// True when such a line is written now.
+bool ModalReportsWanted();
 }  // namespace pv::ui
 
 namespace pv::ui::detail {

@@ -102,6 +102,7 @@ void Release(CFStringRef& s) {
 }
 
 void NavigationWriteErrorLine(const std::string& line) {
+    if (!pv::ui::ModalReportsWanted()) return;
     const std::string full = line + "\n";
     std::fwrite(full.data(), 1, full.size(), stderr);
     std::fflush(stderr);
