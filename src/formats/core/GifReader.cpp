@@ -42,6 +42,7 @@
 #include "metadata/Comments.h"
 #include "records/Bildrec.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 #include "records/FilmFrameRecords.h"
 
 // The routines of the upper layers that this file calls, through the service
@@ -1186,5 +1187,6 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
         Gifframesaufvollbilderweitern(bild);
     }
     if (l.unvollstaendig) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
+    else pv::reading::NoteWholePicture();
     return true;
 }

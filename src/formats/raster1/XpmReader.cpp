@@ -303,7 +303,7 @@ Boolean Xpmlesen(Bildrec* bild, std::string_view t, std::size_t anfang, bool xpm
     Stringholen(kStrxpmname, bild->Formatname);
     bild->Formatcode = FourCC("XPM ");
     Zaehler_stoppen(bild);
-    if (kurz) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(kurz, modus);
     return true;
 }
 
