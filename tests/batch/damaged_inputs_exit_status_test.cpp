@@ -213,6 +213,7 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
     const Bytes plainPpm = made({"/usr/bin/pnmtopnm", "-plain", ppm.string()}, "plain.ppm");
     const Bytes plainPgm = made({"/usr/bin/pnmtopnm", "-plain", pgm.string()}, "plain.pgm");
     const Bytes pcx = made({"/usr/bin/ppmtopcx", "-8bit", pgm.string()}, "indexed.pcx");
+    const Bytes xpm = made({"/usr/bin/ppmtoxpm", ppm.string()}, "picture.xpm");
     const Bytes wmf = pvtest::metafiles::SmallWmf(), emf = pvtest::metafiles::SmallEmf();
 
     // Chunk surgery on the PNG files: a chunk repeated after itself or
@@ -250,6 +251,26 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         file.insert(file.begin() + std::ptrdiff_t(at), n, UInt8(0x5A));
         return file;
     };
+    // Text surgery: the bytes `from` replaced by `to` once, after `after`.
+    auto replaced = [](const Bytes& file, const std::string& from, const std::string& to, std::size_t after = 0) {
+        const std::string text(file.begin(), file.end());
+        const std::size_t at = text.find(from, after);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at == std::string::npos) return file;
+        const std::string out = text.substr(0, at) + to + text.substr(at + from.size());
+        return Bytes(out.begin(), out.end());
+    };
+    // After the header of a plain map: its fourth line on.
+    auto rows = [](const Bytes& file) {
+        std::size_t pos = 0;
+        for (int line = 0; line < 3; ++line) pos = std::string(file.begin(), file.end()).find('\n', pos) + 1;
+        return pos;
+    };
+    const std::string xpmText(xpm.begin(), xpm.end());
+    const std::size_t xpmRows = xpmText.find("\n\"", xpmText.find("pixels")) + 2;
+    Bytes pcxGap = pcx, pcxNarrow = pcx;
+    pcxGap.insert(pcxGap.end() - 769, 16, UInt8(0));
+    pcxNarrow[66] = UInt8(pcx[66] / 2), pcxNarrow[67] = 0;
     const std::size_t idatAt = [&] {
         std::size_t pos = 8;
         for (const Bytes& c : PngChunks(png)) {
@@ -271,7 +292,13 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         {"inserted-bytes.png", png, inserted(png, idatAt, 7)},
         {"short-rows.ppm", plainPpm, CutAfterDigit(plainPpm, plainPpm.size() * 2 / 3)},
         {"short-rows.pgm", plainPgm, CutAfterDigit(plainPgm, plainPgm.size() / 2)},
+        {"letter-in-rows.pgm", plainPgm, replaced(plainPgm, " 1", " x", rows(plainPgm) + 40)},
+        {"above-maxval.ppm", plainPpm, replaced(plainPpm, " ", " 999", rows(plainPpm) + 40)},
         {"cut-palette.pcx", pcx, Bytes(pcx.begin(), pcx.end() - 300)},
+        {"gap-before-palette.pcx", pcx, pcxGap},
+        {"rows-narrower-than-width.pcx", pcx, pcxNarrow},
+        {"unknown-colour.xpm", xpm, replaced(xpm, " c #", " c zz")},
+        {"unknown-pixel-code.xpm", xpm, replaced(xpm, "\"", "\"\x01\x02", xpmRows - 1)},
         {"cut-record.wmf", wmf, Bytes(wmf.begin(), wmf.begin() + std::ptrdiff_t(wmf.size() * 2 / 3 / 2 * 2 + 5))},
         {"cut-record.emf", emf, Bytes(emf.begin(), emf.begin() + std::ptrdiff_t(emf.size() * 2 / 3 / 4 * 4 + 6))},
     };

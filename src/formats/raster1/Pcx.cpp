@@ -81,7 +81,8 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
 
     bool umkehren = false;
     // A version 5 file of one 8-bit plane ends with its palette: a marker
-    // byte 12 and 768 bytes. Without the marker the palette was cut off.
+    // byte 12 and 768 bytes right after the rows. Without the marker the
+    // palette was cut off.
     const bool endpalette = tiefe == 8 && version == 5 && ebenen == 1;
     bool palettefehlt = endpalette && (laenge < 128 + 769 || d[laenge - 769] != 12);
     if (tiefe == 8) {
@@ -183,13 +184,18 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         }
         stopp = pv::raster::Zeilefertig(prozent, y, hoehe);
     }
-    // Rows coded into the palette's bytes: the file was cut short.
-    if (endpalette && pos > SInt64(laenge) - 769) palettefehlt = true;
+    // The palette follows the rows directly: rows coded into its bytes (the
+    // file was cut short) or bytes between them (a run repeated or put in)
+    // are damage.
+    if (endpalette && pos != SInt64(laenge) - 769) palettefehlt = true;
     if (umkehren && !stopp) PrvInvertGWorldBytes(gw);
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     Stringholen(hersteller == 10 ? kStrpcx : kStrpcx205, bild->Formatname);
     bild->Formatcode = kPcxcodetyp;
-    pv::raster::Vollstaendigkeitmelden(kurz || palettefehlt, modus);
+    // Rows of fewer bytes than the width takes: the pixels beyond them come
+    // from nowhere.
+    const bool reihenzukurz = SInt64(bpl) * 8 < SInt64(breite) * bpp;
+    pv::raster::Vollstaendigkeitmelden(kurz || palettefehlt || reihenzukurz, modus);
     return true;
 }
 

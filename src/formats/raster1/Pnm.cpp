@@ -164,8 +164,12 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
             return SInt32(-1);
         }
         const SInt32 wert = Getinteger(d, pos, laenge, stellen);
+        auto ziffer = [&](SInt32 i) { return i >= 0 && i < laenge && d[i] >= '0' && d[i] <= '9'; };
         if (wert == -1) kurz = true;
-        else if (stellen > 1 && pos == laenge - 1 && d[pos] >= '0' && d[pos] <= '9') amende = true;
+        else if (stellen > 1 && pos == laenge - 1 && ziffer(pos)) amende = true;
+        // A sample is a decimal number up to maxval: another character, or
+        // a larger number, is damage (its value is still stored).
+        if (wert != -1 && ((!ziffer(pos - 1) && !(pos == laenge - 1 && ziffer(pos))) || wert > maxval)) kurz = true;
         return wert;
     };
     bool stopp = false;
