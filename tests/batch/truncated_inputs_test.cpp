@@ -375,6 +375,9 @@ std::vector<std::pair<std::string, Bytes>> TruncatedWholeFiles(const fs::path& r
         {"picture.mac", {"/usr/bin/pbmtomacp", "{pbm}"}},
         {"picture.pict", {"/usr/bin/ppmtopict", "{pgm}"}},
         {"picture.psd", {pvtool::kConvert, "{ppm}", "{out}"}},
+        {"picture.webp", {"/usr/bin/cwebp", "-quiet", "{ppm}", "-o", "{out}"}},
+        {"picture.jxl", {"/usr/bin/cjxl", "--quiet", "{ppm}", "{out}"}},
+        {"picture.heic", {"/usr/bin/heif-enc", "{png}", "-o", "{out}"}},
         {"picture.msp", {}},
         {"picture.fli", {}},
         {"picture.wmf", {}},
@@ -383,6 +386,9 @@ std::vector<std::pair<std::string, Bytes>> TruncatedWholeFiles(const fs::path& r
     // The BMP that dcmtk wraps.
     const fs::path bmp = inputs / "base.bmp";
     if (pvtool::Vorhanden("/usr/bin/ppmtobmp")) pvtool::Ausfuehren({"/usr/bin/ppmtobmp", ppm.string()}, bmp.string());
+    // The PNG that libheif's encoder takes.
+    const fs::path png = inputs / "base.png";
+    if (pvtool::Vorhanden("/usr/bin/pnmtopng")) pvtool::Ausfuehren({"/usr/bin/pnmtopng", ppm.string()}, png.string());
 
     std::vector<std::pair<std::string, Bytes>> files;
     for (const TruncatedCase& c : cases) {
@@ -409,6 +415,7 @@ std::vector<std::pair<std::string, Bytes>> TruncatedWholeFiles(const fs::path& r
                 else if (a == "{pgm}") a = pgm.string();
                 else if (a == "{pbm}") a = pbm.string();
                 else if (a == "{bmp}") a = bmp.string();
+                else if (a == "{png}") a = png.string();
                 else if (a == "{out}") a = whole.string(), toFile = true;
                 args.push_back(a);
             }
