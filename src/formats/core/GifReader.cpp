@@ -309,9 +309,12 @@ void Datendekodieren(Leser& l, const Bilddaten& b, UInt8* basis, SInt32 zeilenby
     if (l.jif) {
         // The depth byte describes the rows: only rows of the buffer's own
         // depth are inflated into it.
+        // Inflated rows that stop short or fail their check are damage.
+        bool beschaedigt = false;
         vollstaendig = codegroesse == b.tiefe && n > 0 &&
                        Zdekomprimieren(lauf, basis, n, b.tiefe, b.breite, b.hoehe, 0, zeilenbytes, b.tiefe, 0, 0,
-                                       prozent, false, 0, 0, 0, 1);
+                                       prozent, false, 0, 0, 0, 1, &beschaedigt) &&
+                       !beschaedigt;
     } else if (codegroesse >= 1 && codegroesse <= 11) {
         // Code sizes above 8 (the table then starts at 10 to 12 bits) are
         // written by some encoders and read by the other decoders alike;
