@@ -821,6 +821,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
     Parameterrec& p = BatchRunP();
     mf->Laufdateienfehlgeschlagen = 0;
     mf->Laufdateienuebersprungen = 0;
+    mf->Laufziele.clear();
     mf->Laufabgebrochen = 0;
     mf->Laufnichterreicht = 0;
     mf->Laufschrittfehler = 0;

@@ -215,9 +215,11 @@ void Ueberwachungsschritt(Mfrec* mf) {
         return q;
     }();
     mf->Laufgeschriebengesetzt = 0;
+    mf->Laufquelleganz = 0;
     Listekonvertieren(mf, liste, 2, mf->Dialog, mf, nullptr);
+    // A source its reader did not read whole is kept, as a failed one.
     const bool gelungen = mf->Laufdateienfehlgeschlagen == 0 && mf->Laufdateienuebersprungen == 0 &&
-                          !mf->Laufabgebrochen && Zielpruefen(mf);
+                          !mf->Laufabgebrochen && Zielpruefen(mf) && (mf->Laufquelleganz != 0 || !Watchloeschen());
     Stand nachher{};
     const bool unveraendert = Standlesen(pfad, nachher) && nachher == jetzt;
     if (gelungen && unveraendert) {

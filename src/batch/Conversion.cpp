@@ -97,6 +97,8 @@ void ConversionRemoveTemporaries(const FSSpec& temporaer, const FSSpec& behalten
 
 constexpr SInt16 kAlertpalettezutief = 503;   // a palette file from an image deeper than 8 bits
 constexpr SInt32 kSpeicherflag = 176;         // the save settings flag that "batch www ready" clears
+constexpr SInt16 kMeldungquelleungeprueft = 1964;  // "The source “#” was kept: its reader cannot tell ..."
+constexpr SInt16 kMeldungzielkollision = 1965;     // "The target “#” was written ... earlier in this run ..."
 constexpr SInt16 kMeldungquellebehalten = 1961;   // "The source “#” was kept: ..."
 constexpr SInt16 kMeldungordnergeschuetzt = 1962; // "The destination folder “#” cannot be written: ..."
 constexpr SInt16 kMeldungordnernurlesbar = 1963;  // "... is on a disk that can only be read"
@@ -202,6 +204,14 @@ Str255 Zielanzeigename(SInt32 uniflag, const HFSUniStr255& uniname, const FSSpec
     if (uniflag != 0 && uniname.length > 0)
         return Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(uniname)));
     return Str255(datei.name);
+}
+
+// A target's place in the run's list of the targets it wrote: its volume,
+// folder and full name.
+std::string Zielschluessel(const FSSpec& datei, SInt32 uniflag, const HFSUniStr255& uniname) {
+    const std::string name = uniflag != 0 && uniname.length > 0 ? pv::text::Utf16ToUtf8(pv::files::UniView(uniname))
+                                                                 : pv::text::MacRomanToUtf8(datei.name.view());
+    return std::to_string(datei.vRefNum) + ":" + std::to_string(datei.parID) + ":" + name;
 }
 
 // Whether the file the target would replace exists and is read-only.
@@ -363,6 +373,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
     bool fehlgeschlagen = false;   // the file was not converted as asked
     bool uebersprungen = false;    // an existing target was kept
     bool gespeichert = false;      // a save of this file succeeded
+    bool ganzgelesen = true;       // every load of the source read its whole picture
     FSSpec geschrieben;            // the file written last
     if (mf) mf->Laufschrittfehler = 0;
     // What was reported during this step: a file that fails names its reason.
@@ -401,6 +412,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
         // a.
         Bildrec* bild = nullptr;
         bool geladen = false;
+        const bool ausdatei = animation == nullptr;  // this pass loads from the file
         if (animation) {
             bild = pv::batch::Animationsframebild(animation, z.frameindex);
             geladen = bild != nullptr;
@@ -433,6 +445,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             }
             break;
         }
+        if (ausdatei) ganzgelesen = ganzgelesen && bild->Ganzgelesen;
         const Bildrec* quellbild = animation ? animation : bild;
         const SInt32 breite0 = quellbild->Bildbreite, hoehe0 = quellbild->Bildhoehe, tiefe0 = quellbild->Bildtiefe;
         const SInt16 positionscode = Speicherindexnumeriertermitteln(zielposition);
@@ -548,11 +561,24 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
             bool schreiben = true;
             // The name the messages of this save show for the file written.
             std::optional<pv::alerts::ScopedShownFile> gezeigt;
-            if (!filmlauf && !picslauf && !gifanimation) {
+            // A target this run wrote from another source is neither
+            // replaced nor a reason to skip: the two sources collide, and
+            // this one is not converted (a free name for each, when the
+            // run is told to find one, never collides).
+            const bool freiername = mf && mf->Laufmarken[kLaufallefreiername];
+            std::string zielschluessel = Zielschluessel(datei, uniflag, uniname);
+            if (!filmlauf && !picslauf && !gifanimation && !freiername && mf && !z.framemodus &&
+                mf->Laufziele.count(zielschluessel) != 0) {
+                ALRTOK(kMeldungzielkollision, Zielanzeigename(uniflag, uniname, datei), Str255(eintrag->Name),
+                       mf ? 1 : 0);
+                schreiben = false;
+                fehlgeschlagen = true;
+            } else if (!filmlauf && !picslauf && !gifanimation) {
                 Boolean stop = false;
                 schreiben = Ueberschreiben(datei, uniflag, uniname, stop, mf);
                 if (stop) G_abbrechen = true;
                 if (!schreiben) uebersprungen = true;
+                zielschluessel = Zielschluessel(datei, uniflag, uniname);  // a free name, when one was found
                 const Str255 anzeigename = Zielanzeigename(uniflag, uniname, datei);
                 // A target its owner made read-only is never replaced.
                 if (schreiben && Zielschreibgeschuetzt(ziel, uniflag, uniname, datei)) {
@@ -650,6 +676,7 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                     if (ok) {
                         geschrieben = datei;
                         gespeichert = true;
+                        if (mf) mf->Laufziele.insert(zielschluessel);
                         if (sammeldateibegonnen == 0) {
                             sammeldateibegonnen = 1;
                             sammeldatei = datei;
@@ -713,24 +740,30 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
                                          ? SInt64(st.st_size)
                                          : -1;
         mf->Laufgeschriebengesetzt = 1;
+        mf->Laufquelleganz = ganzgelesen && !fehlgeschlagen && !uebersprungen &&
+                                     pv::alerts::ReportCount() == meldungenvorher
+                                 ? 1
+                                 : 0;
     }
 
     // 5. The source goes only when this step wrote it somewhere else ("batch
     // delete files", or the delete action of the list), completely and
-    // without a word of trouble: a source read only in part, or whose
-    // conversion reported anything at all, stays, and the run says so.
+    // without a word of trouble, from a picture its reader said it read
+    // whole: a source read only in part, one whose reader cannot tell, or
+    // whose conversion reported anything at all, stays, and the run says so.
     FSSpec vorgemerkt;
     const bool aktionloeschen = pv::batch::Quelleloeschenvorgemerkt(vorgemerkt);
     if ((p.Batchdeletefiles != 0 || aktionloeschen) && !G_abbrechen && !Gleichedatei(geschrieben, quelle)) {
-        const bool einwandfrei = ok && gespeichert && !fehlgeschlagen && !uebersprungen &&
-                                 pv::alerts::ReportCount() == meldungenvorher;
-        if (einwandfrei) {
+        const bool sauber = ok && gespeichert && !fehlgeschlagen && !uebersprungen &&
+                            pv::alerts::ReportCount() == meldungenvorher;
+        if (sauber && ganzgelesen) {
             PrvDeleteFile(quelle);
         } else if (!uebersprungen) {  // a kept target: the run's skipped line says so
             const std::string grund = ablehnungsgrund.empty() && pv::alerts::ReportCount() != meldungenvorher
                                           ? pv::alerts::LastReport().text
                                           : ablehnungsgrund;
-            ALRTOK(kMeldungquellebehalten, Str255(eintrag->Name), Str255(), mf ? 1 : 0);
+            ALRTOK(sauber ? kMeldungquelleungeprueft : kMeldungquellebehalten, Str255(eintrag->Name), Str255(),
+                   mf ? 1 : 0);
             // The kept source's own message does not replace the reason the
             // file failed.
             if (ablehnungsgrund.empty() && fehlgeschlagen) ablehnungsgrund = grund;

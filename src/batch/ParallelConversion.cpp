@@ -264,6 +264,11 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
         return std::nullopt;
     const int threads = pv::threads::Arbeitsthreads();
     if (threads < 2 || CollectingSettings()) return std::nullopt;
+    // The warning before sources are deleted is the whole run's: asked once,
+    // by a run in this process (which, unable to ask, stops before its
+    // first file), so that the lines do not depend on the processes.
+    if (G_origingParameterPtr->Batchdeletefiles != 0 && G_origingParameterPtr->Batchshowwarningbeforedelete != 0)
+        return std::nullopt;
     std::vector<std::string> names;
     names.reserve(job.sources.size());
     for (const CommandLineSource& s : job.sources) {

@@ -15,6 +15,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "foundation/Utilities.h"
+#include "foundation/WholePicture.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/OpenFormatPopup.h"
@@ -48,6 +49,7 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
     G_masterspecrec = file;
     pv::fileio::ClearRefusalReason();
     const UInt64 meldungenvorher = pv::alerts::ReportCount();
+    pv::reading::BeginPictureRead();
     // A reader that reports an error without naming the file names this one.
     std::optional<pv::alerts::ScopedLoadingFile> ladedatei;
     if (!file.name.empty()) ladedatei.emplace(Str255(file.name));
@@ -112,6 +114,9 @@ Boolean Bildladen(SInt32 formatIndex, Bildrec*& bild, bool allocate, const FSSpe
     }
 
     const bool erfolg = lauf.ok && lauf.dokumentgemacht;
+    // Whole only when its reader said so and nothing was reported meanwhile.
+    if (erfolg && bild)
+        bild->Ganzgelesen = pv::reading::WholePictureNoted() && pv::alerts::ReportCount() == meldungenvorher;
     // A refusal names its reason: what was reported while the file was read,
     // or else what the file itself shows (missing, unreadable, a format no
     // reader knows, or one a reader knows but could not read). The

@@ -11,6 +11,7 @@
 // catalog) are fields of the main preference record, not of this record.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "platform/MacTypes.h"
@@ -157,6 +158,12 @@ struct Mfrec {
     FSSpec Laufgeschrieben;
     SInt64 Laufgeschriebengroesse = 0;
     UInt8 Laufgeschriebengesetzt = 0;
+    // Set with it when the source's reader said it read the whole picture
+    // and nothing was reported: only such a source may be deleted.
+    UInt8 Laufquelleganz = 0;
+    // The targets this run has written (volume, folder and name): a later
+    // source of the same target is not converted over it.
+    std::set<std::string> Laufziele;
 
     // Folder drops on the window (BatchFolderDrops.h): the two handler
     // references, whether the drag being tracked offers a file, and which

@@ -426,6 +426,7 @@ struct Bildrec {
     // notes the reader left for the user
     bool Lesernotizanstehend{};      // a reader note is pending
     bool Lesernotizgezeigt{};        // and has been shown
+    bool Ganzgelesen{};              // its reader read every pixel from the file (pv::reading)
     SInt32 Iptcnotizanstehend{};     // cleared when shown
     SInt32 Transparenznotizgezeigt{};
     SInt32 Profilfragegestellt{};

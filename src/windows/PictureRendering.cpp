@@ -22,6 +22,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Strings.h"
+#include "foundation/WholePicture.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
@@ -227,6 +228,7 @@ Boolean F_pictauspacken(Bildrec* bild, Ptr& puffer, SInt32& laenge, OSType datei
     // A picture that breaks off, or whose pixel data does not decode, is
     // shown as far as it went, and the user is told.
     if (ok && pv::qd::LastPictureDamaged()) ALRTOK(kMeldungbildbeschaedigt, Str255(datei.name.view()), Str255(), modus);
+    else if (ok && !abgebrochen) pv::reading::NoteWholePicture();  // drawn to its end opcode
     if (ok) {
         bild->Formatcode = FourCC("PICT");
         Str255 zusatz;

@@ -413,6 +413,65 @@ TEST_F(BatchDataSafetyTest, OnlyCompletelyConvertedSourcesAreDeleted) {
         EXPECT_EQ(run.out.find(std::string("“") + name + "” was kept"), std::string::npos) << name << "\n" << run.out;
 }
 
+// A source whose reader cannot tell whether it read the whole picture (the
+// sixel reader has no count to check its rows against) is converted but
+// kept, and the run says why; beside it a PNG, whose reader can tell, goes.
+TEST_F(BatchDataSafetyTest, ASourceWhoseReaderCannotTellIsKept) {
+    Settings(true, 1, 0);
+    const fs::path dest = Folder("out");
+    const fs::path sixel = sources_ / "rose.six";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "rose:", "-resize", "24x16!", sixel.string()}));
+    const fs::path harbour = Sample("harbour.png");
+    const Run run = Convert({sixel, harbour}, dest);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(fs::exists(sixel)) << run.out;
+    EXPECT_TRUE(fs::exists(dest / "rose.png")) << run.out;
+    EXPECT_FALSE(fs::exists(harbour)) << run.out;
+    EXPECT_NE(run.out.find("error: The source “rose.six” was kept: its reader cannot tell whether it read the "
+                           "whole picture."),
+              std::string::npos)
+        << run.out;
+}
+
+// Two sources of one run with one target name: the first writes it, the
+// second is not converted over it nor skipped as if the target had been
+// there before, and the run says so (exit status 1), whether existing
+// targets are replaced or kept. Settings that number the targets give each
+// its own.
+TEST_F(BatchDataSafetyTest, TwoSourcesOfOneTargetCollide) {
+    const fs::path ppm = sources_ / "pic.ppm";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "rose:", ppm.string()}));
+    const fs::path bmp = Sample("sketch.bmp", "pic.bmp");
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "replacing" : "keeping");
+        UseConfig(overwrite ? "replacing" : "keeping");
+        Settings(overwrite);
+        const fs::path dest = Folder(overwrite ? "out-replacing" : "out-keeping");
+        const Run run = Convert({ppm, bmp}, dest);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("error: The target “pic.png” was written from another source earlier in this run, "
+                               "so “pic.bmp” was not converted."),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("skipped"), std::string::npos) << run.out;
+        // The first source's picture (the rose, 70 x 46).
+        std::string size;
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/identify", "-format", "%wx%h", (dest / "pic.png").string()}, &size));
+        EXPECT_EQ(size, "70x46");
+    }
+    UseConfig("numbered");
+    Start();
+    G_origingParameterPtr->Batchchangestartindex = 1;
+    G_origingParameterPtr->Batchstartindex = 1;
+    G_origingParameterPtr->Batchindexstep = 1;
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+    const fs::path dest = Folder("out-numbered");
+    const Run run = Convert({ppm, bmp}, dest);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Contents(dest).size(), 2u) << run.out;
+}
+
 // With the warning before deleting on, the run that cannot ask stops before
 // its first file with the warning's own words, not a bare alert number, and
 // deletes nothing.
@@ -427,6 +486,30 @@ TEST_F(BatchDataSafetyTest, TheWarningBeforeDeletingIsPrintedInWords) {
     EXPECT_NE(run.out.find("error: The source files will be deleted after they have been converted."),
               std::string::npos)
         << run.out;
+}
+
+// The run that stops at the warning writes the same lines whatever the
+// number of processes converting: the warning once and the end of the run,
+// no file of the list reported one by one.
+TEST_F(BatchDataSafetyTest, TheStopAtTheWarningIsTheSameWhateverTheProcesses) {
+    Settings(true, 1, 1);
+    std::vector<fs::path> sources;
+    for (int i = 0; i < 12; ++i) sources.push_back(Sample("icon.gif", "icon" + std::string(1, char('a' + i)) + ".gif"));
+    std::vector<std::string> outputs;
+    for (const char* threads : {"1", "4"}) {
+        setenv("PIXVANE_THREADS", threads, 1);
+        const Run run = Convert(sources, Folder(std::string("out-") + threads));
+        unsetenv("PIXVANE_THREADS");
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_EQ(run.out.find("was not converted"), std::string::npos) << run.out;
+        std::string lines;
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("destination folder: ", 0) != 0) lines += line + "\n";
+        outputs.push_back(lines);
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    for (const fs::path& s : sources) EXPECT_TRUE(fs::exists(s)) << s;
 }
 
 // A run whose last file fails has tried every file: it does not say it

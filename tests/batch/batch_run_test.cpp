@@ -4,6 +4,8 @@
 // limit, the delete warning and the result rules of the other functions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "batch_run_support.h"
 #include "batch/ReadAhead.h"
 #include "codecs/Iptc.h"
@@ -226,6 +228,30 @@ TEST_F(BatchRun, DeleteWarningGoesOnOnlyWithItemTwo) {
     Laufen(1, kPosTiff);
     EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"a.tif"});
     EXPECT_FALSE(FileSandbox::Exists(quelle + "/a.png"));
+}
+
+// The run of the batch window deletes by the same rule as the command line:
+// the whole PNG goes, the one cut to two thirds (read as far as it goes)
+// stays, and so does a sixel file, whose reader cannot tell whether it read
+// every row; all three are converted. A second source of one target name
+// (the sixel's "c") is not converted over the first one's file.
+TEST_F(BatchRun, OnlySourcesReadWholeAreDeleted) {
+    G_origingParameterPtr->Batchdeletefiles = 1;
+    G_origingParameterPtr->Batchshowwarningbeforedelete = 0;
+    Png(quelle + "/a.png", 40, 30);
+    Png(quelle + "/b.png", 40, 30);
+    Machen(quelle + "/c.six", {"rose:", "-resize", "24x16!"});
+    Machen(quelle + "/c.gif", {"rose:", "-resize", "24x16!"});
+    std::filesystem::resize_file(quelle + "/b.png", std::filesystem::file_size(quelle + "/b.png") * 2 / 3);
+    for (const char* n : {"a.png", "b.png", "c.six", "c.gif"}) Datei(quelle + "/" + n);
+    Laufen(1, kPosTiff);
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.tif", "b.tif", "c.tif"}));
+    EXPECT_FALSE(FileSandbox::Exists(quelle + "/a.png"));
+    EXPECT_TRUE(FileSandbox::Exists(quelle + "/b.png"));
+    EXPECT_TRUE(FileSandbox::Exists(quelle + "/c.six"));
+    EXPECT_TRUE(FileSandbox::Exists(quelle + "/c.gif"));
+    EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 1);
+    EXPECT_EQ(mf.Laufdateienuebersprungen, 0);
 }
 
 // Functions whose conversion fails for a file count it as failed; the

@@ -145,13 +145,13 @@ TEST_F(CmykBatch, FilesWithoutProfileConvertThroughTheGenericProfileAndResaveAsC
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, chart.string(), "-colorspace", "CMYK", "-quality", "95",
                                     (sources_ / "cmyk.jpg").string()}));
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, chart.string(), "-colorspace", "CMYK",
-                                    (sources_ / "cmyk.tif").string()}));
+                                    (sources_ / "tiff-cmyk.tif").string()}));
     std::string raw;
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, chart.string(), "-colorspace", "CMYK", "-depth", "8", "cmyk:-"},
                                    &raw));
     ASSERT_EQ(raw.size(), std::size_t(48 * 32 * 4));
     pvtool::Schreiben(sources_ / "ycck.jpg", YcckJpeg(std::vector<UInt8>(raw.begin(), raw.end()), 48, 32));
-    const char* const names[] = {"cmyk.jpg", "ycck.jpg", "cmyk.tif"};
+    const char* const names[] = {"cmyk.jpg", "ycck.jpg", "tiff-cmyk.tif"};
     std::vector<std::string> sources;
     for (const char* n : names) sources.push_back((sources_ / n).string());
 

@@ -864,10 +864,10 @@ TEST_F(PlainCommandLine, LargeImagesConvertWithinTheMachinesMemoryAndARefusalNam
 // Forty sources converted by build/pixvane with one thread and with eight:
 // with eight the files go to processes of their own, and the run must write
 // the same files, byte for byte, under the same names, and the same lines in
-// the same order. Among the sources: two of one stem (the second finds the
-// first one's target and keeps it), an unreadable file, a cut JPEG, a target
-// that exists already, and a picture large enough for the PNG writer's
-// segments.
+// the same order. Among the sources: two of one stem (the second meets the
+// target the first one wrote and is not converted), an unreadable file, a
+// cut JPEG, a target that exists already, and a picture large enough for the
+// PNG writer's segments.
 TEST_F(CommandLineEndToEndTest, FortyFilesConvertAlikeWithOneThreadAndWithEight) {
     std::vector<std::string> sources;
     for (int i = 0; i < 8; ++i)
@@ -929,7 +929,10 @@ TEST_F(CommandLineEndToEndTest, FortyFilesConvertAlikeWithOneThreadAndWithEight)
     EXPECT_EQ(b, a) << eight.run.out;
     EXPECT_EQ(eight.run.err, one.run.err);
     EXPECT_TRUE(Contains(a, "error: broken.png was not converted")) << one.run.out;
-    EXPECT_TRUE(Contains(a, "2 of 40 files skipped")) << one.run.out;
+    EXPECT_TRUE(Contains(a, "error: The target “s3-harbour.png” was written from another source earlier in this run"))
+        << one.run.out;
+    EXPECT_TRUE(Contains(a, "1 of 40 files skipped")) << one.run.out;
+    EXPECT_TRUE(Contains(a, "error: 2 of 40 files not converted")) << one.run.out;
     ASSERT_EQ(eight.files.size(), one.files.size());
     EXPECT_GE(one.files.size(), 36u);
     for (const auto& [name, bytes] : one.files) {

@@ -3,20 +3,27 @@
 // a file refused gives exit status 1 and no picture, an intact file alone
 // gives 0. Also: an OpenEXR file whose string attribute claims 2 GiB is
 // refused (the importer checks the attribute against the file before the
-// library allocates it).
+// library allocates it); files damaged as damage comes (repeated chunks, a
+// palette cut off, text rows ending inside a number, a metafile cut inside a
+// record, bytes inserted into a chunk) each give 1 and a line naming them,
+// while the intact file each is made from gives 0.
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "prefs/prefs_test_support.h"
 #include "support/external_tools.h"
+#include "support/metafile_samples.h"
 #include "support/process.h"
 #include "support/test_paths.h"
 
@@ -143,6 +150,172 @@ TEST_F(DamagedInputsExitStatusTest, PartialAndRefusedFilesGiveStatusOneIntactFil
         }
         std::sort(written.begin(), written.end());
         EXPECT_EQ(written, c.written) << run.out;
+    }
+}
+
+// The chunks of a PNG file after its signature, each with its length,
+// type, data and checksum.
+std::vector<Bytes> PngChunks(const Bytes& png) {
+    std::vector<Bytes> chunks;
+    for (std::size_t pos = 8; pos + 12 <= png.size();) {
+        const std::size_t n = std::size_t(png[pos]) << 24 | std::size_t(png[pos + 1]) << 16 |
+                              std::size_t(png[pos + 2]) << 8 | png[pos + 3];
+        if (pos + 12 + n > png.size()) break;
+        chunks.emplace_back(png.begin() + std::ptrdiff_t(pos), png.begin() + std::ptrdiff_t(pos + 12 + n));
+        pos += 12 + n;
+    }
+    return chunks;
+}
+
+Bytes PngFile(const std::vector<Bytes>& chunks) {
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const Bytes& c : chunks) b.insert(b.end(), c.begin(), c.end());
+    return b;
+}
+
+Bytes PngChunk(const char* type, const std::string& data) {
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    Bytes c;
+    for (int i = 3; i >= 0; --i) c.push_back(UInt8(data.size() >> (8 * i)));
+    c.insert(c.end(), typed.begin(), typed.end());
+    const uLong crc = crc32(0, typed.data(), uInt(typed.size()));
+    for (int i = 3; i >= 0; --i) c.push_back(UInt8(crc >> (8 * i)));
+    return c;
+}
+
+std::string ChunkType(const Bytes& c) { return std::string(c.begin() + 4, c.begin() + 8); }
+
+// The first `n` bytes of a text file of numbers, cut right after a digit
+// (the text after the last complete row's numbers is lost mid-number).
+Bytes CutAfterDigit(const Bytes& text, std::size_t n) {
+    while (n > 0 && !(text[n - 1] >= '0' && text[n - 1] <= '9' && text[n] >= '0' && text[n] <= '9')) --n;
+    return Bytes(text.begin(), text.begin() + std::ptrdiff_t(n));
+}
+
+TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    for (const char* tool : {"/usr/bin/pnmtopnm", "/usr/bin/ppmtopcx", "/usr/bin/ppmtopgm"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing (netpbm)";
+    const fs::path sources = Folder("sources");
+    const fs::path ppm = sources / "base.ppm", pgm = sources / "base.pgm";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "rose:", "-resize", "48x32!", ppm.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ppmtopgm", ppm.string()}, pgm.string()));
+    auto made = [&](std::vector<std::string> args, const std::string& name) {
+        const fs::path out = sources / ("made-" + name);
+        EXPECT_TRUE(pvtool::Ausfuehren(args, out.string())) << name;
+        return pvtool::Lesen(out);
+    };
+    const fs::path pngFile = sources / "made.png", palettePng = sources / "made-palette.png";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, ppm.string(), "png24:" + pngFile.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, ppm.string(), "-colors", "16", "png8:" + palettePng.string()}));
+    const Bytes png = pvtool::Lesen(pngFile), palette = pvtool::Lesen(palettePng);
+    const Bytes plainPpm = made({"/usr/bin/pnmtopnm", "-plain", ppm.string()}, "plain.ppm");
+    const Bytes plainPgm = made({"/usr/bin/pnmtopnm", "-plain", pgm.string()}, "plain.pgm");
+    const Bytes pcx = made({"/usr/bin/ppmtopcx", "-8bit", pgm.string()}, "indexed.pcx");
+    const Bytes xpm = made({"/usr/bin/ppmtoxpm", ppm.string()}, "picture.xpm");
+    const Bytes wmf = pvtest::metafiles::SmallWmf(), emf = pvtest::metafiles::SmallEmf();
+
+    // Chunk surgery on the PNG files: a chunk repeated after itself or
+    // moved, bytes inserted into one.
+    auto repeated = [](const Bytes& file, const std::string& type, const std::string& after) {
+        std::vector<Bytes> chunks = PngChunks(file), out;
+        Bytes copy;
+        for (const Bytes& c : chunks)
+            if (ChunkType(c) == type && copy.empty()) copy = c;
+        for (const Bytes& c : chunks) {
+            out.push_back(c);
+            if (ChunkType(c) == after) out.push_back(copy);
+        }
+        return PngFile(out);
+    };
+    auto idatSplit = [](const Bytes& file) {
+        // The image data in two runs with a text chunk between them.
+        std::vector<Bytes> out;
+        for (const Bytes& c : PngChunks(file)) {
+            if (ChunkType(c) != "IDAT") {
+                out.push_back(c);
+                continue;
+            }
+            const std::size_t n = c.size() - 12, half = n / 2;
+            auto part = [&](std::size_t from, std::size_t to) {
+                return PngChunk("IDAT", std::string(c.begin() + 8 + std::ptrdiff_t(from), c.begin() + 8 + std::ptrdiff_t(to)));
+            };
+            out.push_back(part(0, half));
+            out.push_back(PngChunk("tEXt", std::string("Comment\0between", 15)));
+            out.push_back(part(half, n));
+        }
+        return PngFile(out);
+    };
+    auto inserted = [](Bytes file, std::size_t at, std::size_t n) {
+        file.insert(file.begin() + std::ptrdiff_t(at), n, UInt8(0x5A));
+        return file;
+    };
+    // Text surgery: the bytes `from` replaced by `to` once, after `after`.
+    auto replaced = [](const Bytes& file, const std::string& from, const std::string& to, std::size_t after = 0) {
+        const std::string text(file.begin(), file.end());
+        const std::size_t at = text.find(from, after);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at == std::string::npos) return file;
+        const std::string out = text.substr(0, at) + to + text.substr(at + from.size());
+        return Bytes(out.begin(), out.end());
+    };
+    // After the header of a plain map: its fourth line on.
+    auto rows = [](const Bytes& file) {
+        std::size_t pos = 0;
+        for (int line = 0; line < 3; ++line) pos = std::string(file.begin(), file.end()).find('\n', pos) + 1;
+        return pos;
+    };
+    const std::string xpmText(xpm.begin(), xpm.end());
+    const std::size_t xpmRows = xpmText.find("\n\"", xpmText.find("pixels")) + 2;
+    Bytes pcxGap = pcx, pcxNarrow = pcx;
+    pcxGap.insert(pcxGap.end() - 769, 16, UInt8(0));
+    pcxNarrow[66] = UInt8(pcx[66] / 2), pcxNarrow[67] = 0;
+    const std::size_t idatAt = [&] {
+        std::size_t pos = 8;
+        for (const Bytes& c : PngChunks(png)) {
+            if (ChunkType(c) == "IDAT") return pos + 8 + (c.size() - 12) / 2;
+            pos += c.size();
+        }
+        return std::size_t(0);
+    }();
+
+    struct Case {
+        std::string name;
+        Bytes whole;    // the intact file: exit status 0
+        Bytes damaged;  // the damaged one: 1 and a line naming it
+    };
+    const std::vector<Case> cases = {
+        {"repeated-header.png", png, repeated(png, "IHDR", "IHDR")},
+        {"repeated-palette.png", palette, repeated(palette, "PLTE", "PLTE")},
+        {"split-data.png", png, idatSplit(png)},
+        {"inserted-bytes.png", png, inserted(png, idatAt, 7)},
+        {"short-rows.ppm", plainPpm, CutAfterDigit(plainPpm, plainPpm.size() * 2 / 3)},
+        {"short-rows.pgm", plainPgm, CutAfterDigit(plainPgm, plainPgm.size() / 2)},
+        {"letter-in-rows.pgm", plainPgm, replaced(plainPgm, " 1", " x", rows(plainPgm) + 40)},
+        {"above-maxval.ppm", plainPpm, replaced(plainPpm, " ", " 999", rows(plainPpm) + 40)},
+        {"cut-palette.pcx", pcx, Bytes(pcx.begin(), pcx.end() - 300)},
+        {"gap-before-palette.pcx", pcx, pcxGap},
+        {"rows-narrower-than-width.pcx", pcx, pcxNarrow},
+        {"unknown-colour.xpm", xpm, replaced(xpm, " c #", " c zz")},
+        {"unknown-pixel-code.xpm", xpm, replaced(xpm, "\"", "\"\x01\x02", xpmRows - 1)},
+        {"cut-record.wmf", wmf, Bytes(wmf.begin(), wmf.begin() + std::ptrdiff_t(wmf.size() * 2 / 3 / 2 * 2 + 5))},
+        {"cut-record.emf", emf, Bytes(emf.begin(), emf.begin() + std::ptrdiff_t(emf.size() * 2 / 3 / 4 * 4 + 6))},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.damaged.size(), 0u);
+        const fs::path folder = Folder("case-" + std::to_string(++n));
+        pvtool::Schreiben(folder / ("whole-" + c.name), c.whole);
+        pvtool::Schreiben(folder / c.name, c.damaged);
+        UseConfig("cfg-damaged-" + std::to_string(n));
+        const ProcessRun intact = Convert({folder / ("whole-" + c.name)}, Folder("out-whole-" + std::to_string(n)));
+        EXPECT_EQ(intact.status, 0) << intact.out;
+        EXPECT_EQ(intact.out.find("error:"), std::string::npos) << intact.out;
+        const ProcessRun run = Convert({folder / c.name}, Folder("out-" + std::to_string(n)));
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("error: The file " + c.name), std::string::npos) << run.out;
     }
 }
 

@@ -29,8 +29,11 @@
 #include <utility>
 #include <vector>
 
+#include "prefs/Parameterrec.h"
+#include "prefs/Prefs.h"
 #include "prefs/prefs_test_support.h"
 #include "support/external_tools.h"
+#include "support/metafile_samples.h"
 #include "support/process.h"
 #include "support/sanitizers.h"
 #include "support/test_paths.h"
@@ -322,18 +325,18 @@ protected:
     }
 };
 
-TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
-    ASSERT_TRUE(fs::exists(std::string(PV_BINARY_DIR) + "/pixvane"));
-    for (const char* tool : {"/usr/bin/ppmtopgm", "/usr/bin/pgmtopbm", "/usr/bin/pnmtopnm"})
-        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing (netpbm)";
-    const fs::path made = fs::path(root_) / "made";
-    const fs::path inputs = fs::path(root_) / "inputs";
+// The table's whole files, made from one picture in `root`: each case's
+// name and bytes, in the order of the table (a file whose tool is missing or
+// failed is a failure of the test and left out).
+std::vector<std::pair<std::string, Bytes>> TruncatedWholeFiles(const fs::path& root) {
+    const fs::path made = root / "made";
+    const fs::path inputs = root / "inputs";
     fs::create_directories(made);
     fs::create_directories(inputs);
     const fs::path ppm = inputs / "base.ppm", pgm = inputs / "base.pgm", pbm = inputs / "base.pbm";
     pvtool::Schreiben(ppm, TruncatedBasePicture());
-    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ppmtopgm", ppm.string()}, pgm.string()));
-    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmtopbm", "-threshold", pgm.string()}, pbm.string()));
+    EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/ppmtopgm", ppm.string()}, pgm.string()));
+    EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmtopbm", "-threshold", pgm.string()}, pbm.string()));
 
     const std::vector<TruncatedCase> cases = {
         {"raw.ppm", {}},
@@ -371,23 +374,35 @@ TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
         {"picture.wbmp", {"/usr/bin/pbmtowbmp", "{pbm}"}},
         {"picture.mac", {"/usr/bin/pbmtomacp", "{pbm}"}},
         {"picture.pict", {"/usr/bin/ppmtopict", "{pgm}"}},
+        {"picture.psd", {pvtool::kConvert, "{ppm}", "{out}"}},
+        {"picture.webp", {"/usr/bin/cwebp", "-quiet", "{ppm}", "-o", "{out}"}},
+        {"picture.jxl", {"/usr/bin/cjxl", "--quiet", "{ppm}", "{out}"}},
+        {"picture.heic", {"/usr/bin/heif-enc", "{png}", "-o", "{out}"}},
         {"picture.msp", {}},
         {"picture.fli", {}},
+        {"picture.wmf", {}},
+        {"picture.emf", {}},
     };
     // The BMP that dcmtk wraps.
     const fs::path bmp = inputs / "base.bmp";
     if (pvtool::Vorhanden("/usr/bin/ppmtobmp")) pvtool::Ausfuehren({"/usr/bin/ppmtobmp", ppm.string()}, bmp.string());
+    // The PNG that libheif's encoder takes.
+    const fs::path png = inputs / "base.png";
+    if (pvtool::Vorhanden("/usr/bin/pnmtopng")) pvtool::Ausfuehren({"/usr/bin/pnmtopng", ppm.string()}, png.string());
 
-    int n = 0, tried = 0;
+    std::vector<std::pair<std::string, Bytes>> files;
     for (const TruncatedCase& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path whole = made / c.name;
-        if (std::string(c.name) == "raw.ppm") {
+        const std::string name(c.name);
+        if (name == "raw.ppm") {
             fs::copy_file(ppm, whole);
-        } else if (std::string(c.name) == "picture.msp") {
+        } else if (name == "picture.msp") {
             pvtool::Schreiben(whole, TruncatedMspFile());
-        } else if (std::string(c.name) == "picture.fli") {
+        } else if (name == "picture.fli") {
             pvtool::Schreiben(whole, TruncatedFliFile());
+        } else if (name == "picture.wmf" || name == "picture.emf") {
+            pvtool::Schreiben(whole, name == "picture.wmf" ? pvtest::metafiles::SmallWmf() : pvtest::metafiles::SmallEmf());
         } else {
             if (!pvtool::Vorhanden(c.tool[0].c_str())) {
                 ADD_FAILURE() << c.tool[0] << " is missing: add its package to scripts/setup";
@@ -400,6 +415,7 @@ TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
                 else if (a == "{pgm}") a = pgm.string();
                 else if (a == "{pbm}") a = pbm.string();
                 else if (a == "{bmp}") a = bmp.string();
+                else if (a == "{png}") a = png.string();
                 else if (a == "{out}") a = whole.string(), toFile = true;
                 args.push_back(a);
             }
@@ -408,16 +424,31 @@ TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
                 continue;
             }
         }
-        const Bytes bytes = pvtool::Lesen(whole);
+        Bytes bytes = pvtool::Lesen(whole);
         if (bytes.size() < 30) {
             ADD_FAILURE() << "the tool made " << bytes.size() << " bytes";
             continue;
         }
-        const fs::path cut = fs::path(root_) / ("cut-" + std::to_string(n)) / c.name;
+        files.emplace_back(name, std::move(bytes));
+    }
+    EXPECT_EQ(files.size(), cases.size());
+    return files;
+}
+
+TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
+    ASSERT_TRUE(fs::exists(std::string(PV_BINARY_DIR) + "/pixvane"));
+    for (const char* tool : {"/usr/bin/ppmtopgm", "/usr/bin/pgmtopbm", "/usr/bin/pnmtopnm"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing (netpbm)";
+    int n = 0;
+    for (const auto& [name, bytes] : TruncatedWholeFiles(root_)) {
+        SCOPED_TRACE(name);
+        const fs::path whole = fs::path(root_) / ("whole-" + std::to_string(n)) / name;
+        fs::create_directories(whole.parent_path());
+        pvtool::Schreiben(whole, bytes);
+        const fs::path cut = fs::path(root_) / ("cut-" + std::to_string(n)) / name;
         fs::create_directories(cut.parent_path());
         pvtool::Schreiben(cut, Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * 2 / 3)));
 
-        ++tried;
         UseConfig("cfg-whole-" + std::to_string(n));
         const Run intact = Convert(whole, fs::path(root_) / ("out-whole-" + std::to_string(n)));
         EXPECT_EQ(intact.status, 0) << "the whole file\n" << intact.out;
@@ -429,17 +460,56 @@ TEST_F(TruncatedInputsTest, EveryReaderReportsTheFirstTwoThirdsOfAFile) {
         // The file is of its format, only cut short: said so, except for
         // formats without a signature (WBMP, MacPaint), whose cut files
         // cannot be told from files of no format.
-        const std::string_view stem(c.name);
+        const std::string_view stem(name);
         const bool signature = !stem.ends_with(".wbmp") && !stem.ends_with(".mac");
         bool named = false;
         for (const std::string& line : ErrorLines(partial.out)) {
-            named = named || line.find(c.name) != std::string::npos;
+            named = named || line.find(name) != std::string::npos;
             if (signature) EXPECT_EQ(line.find("not in a format Pixvane reads"), std::string::npos) << line;
         }
         EXPECT_TRUE(named) << "two thirds of the file: no error line names it\n" << partial.out;
         ++n;
     }
-    EXPECT_EQ(tried, int(cases.size()));
+}
+
+// With "batch delete files" on and its warning off, a source goes only when
+// its reader read the whole picture: the first two thirds of a file of
+// every format of the table stay as they were and the run exits with 1,
+// naming the file; the whole file converts with 0 and is gone.
+TEST_F(TruncatedInputsTest, OnlyWholeSourcesAreDeleted) {
+    ASSERT_TRUE(fs::exists(std::string(PV_BINARY_DIR) + "/pixvane"));
+    for (const char* tool : {"/usr/bin/ppmtopgm", "/usr/bin/pgmtopbm", "/usr/bin/pnmtopnm"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing (netpbm)";
+    UseConfig("cfg-delete");
+    Start();
+    G_origingParameterPtr->Batchoverwrite = 1;
+    G_origingParameterPtr->Batchdeletefiles = 1;
+    G_origingParameterPtr->Batchshowwarningbeforedelete = 0;
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+    int n = 0;
+    for (const auto& [name, bytes] : TruncatedWholeFiles(root_)) {
+        SCOPED_TRACE(name);
+        const fs::path folder = fs::path(root_) / ("sources-" + std::to_string(n));
+        fs::create_directories(folder);
+        const fs::path whole = folder / name;
+        pvtool::Schreiben(whole, bytes);
+        const fs::path cut = folder / ("cut-" + name);
+        const Bytes cutBytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * 2 / 3));
+        pvtool::Schreiben(cut, cutBytes);
+
+        const Run complete = Convert(whole, fs::path(root_) / ("out-whole-" + std::to_string(n)));
+        EXPECT_EQ(complete.status, 0) << complete.out;
+        EXPECT_FALSE(fs::exists(whole)) << "the whole file was not deleted\n" << complete.out;
+
+        const Run partial = Convert(cut, fs::path(root_) / ("out-cut-" + std::to_string(n)));
+        EXPECT_EQ(partial.status, 1) << partial.out;
+        EXPECT_EQ(pvtool::Lesen(cut), cutBytes) << "two thirds of the file were deleted\n" << partial.out;
+        bool named = false;
+        for (const std::string& line : ErrorLines(partial.out)) named = named || line.find("cut-" + name) != std::string::npos;
+        EXPECT_TRUE(named) << partial.out;
+        ++n;
+    }
 }
 
 TEST_F(TruncatedInputsTest, AnEmptyFileSaysItIsEmpty) {

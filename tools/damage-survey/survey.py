@@ -4,7 +4,7 @@
 For each format the converter reads, intact seed files (made here with
 ImageMagick, netpbm and libtiff tools, plus the fuzz seeds of fuzz/corpus)
 are mutated a few hundred times: bit flips, truncations, header fields set
-to extreme values, broken checksums. Each mutated file is converted to PNG
+to extreme values, broken checksums, duplicated chunks, inserted bytes. Each mutated file is converted to PNG
 by the converter (`pixvane -c save-as-png.actions file folder`) and decoded
 by ImageMagick (`/usr/bin/convert`), in parallel (xargs -P). Every file is
 classified:
@@ -28,7 +28,8 @@ Usage:
 
 The work folder (default /tmp/damage-survey) receives seeds/, mutants/, the
 per-file results (results.jsonl) and table.txt. Only Debian's python3,
-ImageMagick, netpbm and libtiff-tools are used.
+ImageMagick, netpbm, libtiff-tools and the other tools the README names are
+used.
 """
 
 import argparse
@@ -77,13 +78,19 @@ FORMATS = {
     "riff": ("rif", False),
     "bmprel": (None, False),
     "faxfiles": (None, False),
+    "ppmplain": ("ppm", False),
+    "pgmplain": ("pgm", False),
+    "pcx": ("pcx", False),
+    "xpm": ("xpm", False),
+    "dicom": ("dcm", False),
+    "wmf": (None, False),
 }
 
 # The second decoder of each format: ImageMagick unless named here; None
 # where Debian has none (seeds from fuzz/corpus, judged against the picture
 # of the intact seed only).
 SECOND = {"jxl": "djxl", "icns": None, "psion": None, "mbm": None, "psp": None, "riff": None, "bmprel": None,
-          "faxfiles": None}
+          "faxfiles": None, "wmf": None}
 
 # ImageMagick on these machines has no OpenEXR decoder (and writes PNG data
 # under an .exr name): OpenEXR is surveyed only when asked for by name.
@@ -122,6 +129,10 @@ CORPUS = {
     "riff": ["riff"],
     "bmprel": ["bmprelatives"],
     "faxfiles": ["fax"],
+    "pcx": ["pcx"],
+    "xpm": ["xpm"],
+    "dicom": ["dicom"],
+    "wmf": ["wmf"],
 }
 
 # ---------------------------------------------------------------- helpers
@@ -315,6 +326,30 @@ def make_seeds(fmt, folder):
         jobs = [[rose, "-resize", "768x512!", out("rose")]]
     elif fmt == "fax":
         jobs = [[bw, "-resize", "1728x40!", "g3:" + out("page")]]
+    elif fmt == "ppmplain":
+        logoppm = os.path.join(t, "logo.ppm")
+        im([logo, logoppm])
+        run(["pnmtopnm", "-plain", ppm], stdout=open(out("rose"), "wb"))
+        run(["pnmtopnm", "-plain", logoppm], stdout=open(out("logo"), "wb"))
+    elif fmt == "pgmplain":
+        pgm = os.path.join(t, "grad.pgm")
+        im([grad, "-colorspace", "gray", pgm])
+        run(["pnmtopnm", "-plain", pgm], stdout=open(out("grad"), "wb"))
+        run(["sh", "-c", "ppmtopgm %s | pnmtopnm -plain" % ppm], stdout=open(out("rose"), "wb"))
+    elif fmt == "pcx":
+        jobs = [[rose, out("rose")], [logo, "-type", "palette", out("logo")]]
+        run(["ppmtopcx", ppm], stdout=open(out("netpbm"), "wb"))
+        run(["sh", "-c", "ppmtopgm %s | ppmtopcx -8bit" % ppm], stdout=open(out("netpbm-8bit"), "wb"))
+    elif fmt == "xpm":
+        jobs = [[logo, out("logo")], [rose, "-colors", "64", out("rose")]]
+        run(["ppmtoxpm", ppm], stdout=open(out("netpbm"), "wb"))
+    elif fmt == "dicom":
+        bmp = os.path.join(t, "rose.bmp")
+        im([rose, "bmp3:" + bmp])
+        run(["img2dcm", "-i", "BMP", bmp, out("rose")])
+        gbmp = os.path.join(t, "grad.bmp")
+        im([grad, "-colorspace", "gray", "-type", "grayscale", "bmp3:" + gbmp])
+        run(["img2dcm", "-i", "BMP", gbmp, out("grad")])
     for j in jobs:
         im(j)
     shutil.rmtree(t, ignore_errors=True)
@@ -330,7 +365,8 @@ def make_seeds(fmt, folder):
                       "fax": (".g3",), "heic": (".heic",), "avif": (".avif",), "jxl": (".jxl",),
                       "icns": (".icns",), "psion": (".pic",), "mbm": (".mbm",), "psp": (".psp",),
                       "riff": (".rif",), "bmprel": (".clp", ".z32", ".lcd5", ".pld"),
-                      "faxfiles": (".sff", ".c4", ".fxm")}[fmt]
+                      "faxfiles": (".sff", ".c4", ".fxm"), "pcx": (".pcx",), "xpm": (".xpm",),
+                      "dicom": (".dcm",), "wmf": (".wmf", ".emf")}[fmt]
             if low.endswith(wanted):
                 shutil.copy(os.path.join(src, name), os.path.join(folder, "corpus-" + sub + "-" + name))
 
@@ -396,10 +432,31 @@ def mutate(fmt, data, rnd, kind):
         for j in range(i, min(n, i + k)):
             d[j] = rnd.randrange(256) if fill is None else fill
         return bytes(d), "overwrite@%d+%d" % (i, k)
+    if kind == "duplicate":
+        # A chunk repeated: for PNG/JNG a whole chunk right after itself or
+        # before the end chunk; for other formats a run of bytes of the
+        # data copied in after itself (a repeated record, row or entry).
+        if fmt in ("png", "jng"):
+            chunks = png_chunks(data)
+            if chunks:
+                pos, length, typ = rnd.choice(chunks)
+                chunk = data[pos:pos + 12 + length]
+                at = pos + 12 + length if rnd.random() < 0.5 else chunks[-1][0]
+                return data[:at] + chunk + data[at:], "duplicate-%s@%d" % (typ.decode("latin-1"), at)
+        i = rnd.randrange(max(1, n - 1))
+        k = rnd.choice([2, 4, 8, 16, 64, 256])
+        run_ = data[i:i + k]
+        return data[:i + len(run_)] + run_ + data[i + len(run_):], "duplicate@%d+%d" % (i, len(run_))
+    if kind == "insert":
+        # Bytes inserted: everything after them moves.
+        i = rnd.randrange(n)
+        k = rnd.randint(1, 16)
+        fill = bytes(rnd.randrange(256) for _ in range(k))
+        return data[:i] + fill + data[i:], "insert@%d+%d" % (i, k)
     raise ValueError(kind)
 
 
-KINDS = ["bitflip", "truncate", "extreme", "checksum"]
+KINDS = ["bitflip", "truncate", "extreme", "checksum", "duplicate", "insert"]
 
 # ---------------------------------------------------------------- one file
 

@@ -30,6 +30,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "foundation/WholePicture.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
@@ -845,6 +846,7 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
                                true);
         Zaehler_stoppen(bild);
         if (!gelesen || beschaedigt) ALRTOK(kMeldungteilweise, dateiname, Str255(), modus);
+        else pv::reading::NoteWholePicture();
         return true;
     }
 
@@ -949,5 +951,6 @@ Boolean Bmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (!vollstaendig) ALRTOK(kMeldungzeilenfehlen, dateiname, Str255(), modus);
     if (vollstaendig && (!lauflaengevollstaendig || beschaedigt))
         ALRTOK(kMeldungteilweise, dateiname, Str255(), modus);
+    if (vollstaendig && lauflaengevollstaendig && !beschaedigt) pv::reading::NoteWholePicture();
     return true;
 }

@@ -42,6 +42,7 @@
 #include "metadata/Comments.h"
 #include "records/Bildrec.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 #include "records/FilmFrameRecords.h"
 
 // The routines of the upper layers that this file calls, through the service
@@ -308,9 +309,12 @@ void Datendekodieren(Leser& l, const Bilddaten& b, UInt8* basis, SInt32 zeilenby
     if (l.jif) {
         // The depth byte describes the rows: only rows of the buffer's own
         // depth are inflated into it.
+        // Inflated rows that stop short or fail their check are damage.
+        bool beschaedigt = false;
         vollstaendig = codegroesse == b.tiefe && n > 0 &&
                        Zdekomprimieren(lauf, basis, n, b.tiefe, b.breite, b.hoehe, 0, zeilenbytes, b.tiefe, 0, 0,
-                                       prozent, false, 0, 0, 0, 1);
+                                       prozent, false, 0, 0, 0, 1, &beschaedigt) &&
+                       !beschaedigt;
     } else if (codegroesse >= 1 && codegroesse <= 11) {
         // Code sizes above 8 (the table then starts at 10 to 12 bits) are
         // written by some encoders and read by the other decoders alike;
@@ -1186,5 +1190,6 @@ Boolean Gifauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& da
         Gifframesaufvollbilderweitern(bild);
     }
     if (l.unvollstaendig) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
+    else pv::reading::NoteWholePicture();
     return true;
 }

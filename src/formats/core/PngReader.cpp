@@ -55,6 +55,7 @@
 #include "metadata/Comments.h"
 #include "records/Bildrec.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 
 // The routines of the upper layers that this file calls, through the service
 // tables (foundation/UpperCalls.h).
@@ -469,6 +470,9 @@ void Chunkswandern(PngLeser& l) {
     Bildrec* bild = l.bild;
     const ByteReader datei(l.daten, std::size_t(l.laenge));
     SInt64 pos = 8;
+    struct {
+        bool kopf = false, palette = false, idatende = false;
+    } sprofil;
     while (pos + 8 <= l.laenge) {
         ByteReader kopf = datei.slice(std::size_t(pos), 8);
         const SInt32 deklariert = kopf.s32be();
@@ -511,6 +515,17 @@ void Chunkswandern(PngLeser& l) {
         }
 
         if (typ == Typ("IEND")) return;
+        // The order the format prescribes: one header first, at most one
+        // palette before the image data, the image data in one run. A
+        // chunk out of place (a repeated header or palette, image data
+        // split by other chunks) makes the file damaged.
+        const bool kopfchunk = typ == Typ("IHDR") || typ == Typ("JHDR");
+        if ((kopfchunk && sprofil.kopf) || (typ == Typ("PLTE") && (sprofil.palette || !l.idat.empty())) ||
+            (typ == Typ("IDAT") && sprofil.idatende && !l.jng))
+            l.beschaedigt = true;
+        if (kopfchunk) sprofil.kopf = true;
+        if (typ == Typ("PLTE")) sprofil.palette = true;
+        if (typ != Typ("IDAT") && !l.idat.empty()) sprofil.idatende = true;
         if (typ == Typ("CgBI")) {
             l.apple = true;
         } else if (typ == Typ("IHDR")) {
@@ -588,8 +603,8 @@ void Chunkswandern(PngLeser& l) {
         }
         pos = datenpos + SInt64(deklariert) + 4;
     }
-    // Bytes left that do not make a chunk header: the file was cut short.
-    if (pos < l.laenge) l.beschaedigt = true;
+    // The end came before the end chunk: the file was cut short.
+    l.beschaedigt = true;
 }
 
 // Moves the data of the listed chunks to follow one another from the first
@@ -1029,5 +1044,6 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                            false);
     if (l.beschaedigt) ALRTOK(kPngMeldungbeschaedigt, dateiname, Str255(), modus);
+    else pv::reading::NoteWholePicture();
     return true;
 }

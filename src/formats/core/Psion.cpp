@@ -45,6 +45,7 @@
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 
 // The routines of the upper layers that this file calls, through the service
 // tables (foundation/UpperCalls.h).
@@ -249,6 +250,8 @@ Boolean Psionauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     }
     PrvUnlockGWorld(bild->Bildgworld);
     Zaehler_stoppen(bild);
+    // Files too short for their planes were refused above.
+    pv::reading::NoteWholePicture();
     return true;
 }
 

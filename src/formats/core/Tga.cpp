@@ -32,6 +32,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/WholePicture.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
@@ -451,6 +452,7 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                            true);
     if (!vollstaendig) ALRTOK(kMeldungzeilenfehlen, name, Str255(), modus);
+    else pv::reading::NoteWholePicture();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/WholePicture.h"
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 
@@ -65,6 +66,9 @@ Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& date
                            false);
     ProzentZahlSetzen(prozent, 100);
     Zaehler_stoppen(bild);
+    // The libraries decode a picture whole or not at all: data that ends
+    // early or is damaged was refused above.
+    pv::reading::NoteWholePicture();
     return true;
 }
 

@@ -49,6 +49,7 @@
 #include "foundation/SmallUtilities.h"
 #include "foundation/Messages.h"
 #include "foundation/Strings.h"
+#include "foundation/WholePicture.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
@@ -1020,6 +1021,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     }
     if (unvollstaendig) ALRTOK(kPsdReaderMeldungbeschaedigt, dateiname, Str255(), modus);
     if (ressourcenbeschaedigt) ALRTOK(kMeldungressourcen, dateiname, Str255(), modus);
+    if (!unvollstaendig && !ressourcenbeschaedigt) pv::reading::NoteWholePicture();
     Stringholen(kStrformat, bild->Formatname);
     bild->Formatcode = kSignatur;
     if (farbmodus == kLab) bild->Labdaten = 1;

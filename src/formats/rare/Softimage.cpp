@@ -26,6 +26,7 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/WholePicture.h"
 #include "metadata/Comments.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/memory/MacMemory.h"
@@ -236,7 +237,12 @@ Boolean Softimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
     if (mitalpha)
         Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
     Zaehler_stoppen(bild);
-    if (!vollstaendig) ALRTOK(kSoftimagezeilenfehlen, Str255(), Str255(), modus);
+    if (!vollstaendig) {
+        const Str255* datei = pv::alerts::ScopedLoadingFile::Current();  // the file the open reads
+        ALRTOK(kSoftimagezeilenfehlen, datei ? *datei : Str255(), Str255(), modus);
+    } else {
+        pv::reading::NoteWholePicture();
+    }
     return true;
 }
 

@@ -137,7 +137,7 @@ int Blpvierebenen(Bildrec* bild, const UInt8* jpeg, SInt32 laenge, bool mitalpha
         }
     }
     Zaehler_stoppen(bild);
-    if (abgebrochen || fehler.warnung || gelesen < hoehe) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(abgebrochen || fehler.warnung || gelesen < hoehe, modus);
     if (mitalpha) Blpalpha(bild, modus);
     return 1;
 }

@@ -420,7 +420,7 @@ Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, St
     bild->Formatcode = kFitscodetyp;
     Zaehler_stoppen(bild);
     // The data ends before the samples of its planes: cut short.
-    if (verfuegbar < ebene * std::max<SInt64>(1, kopf.naxis3)) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(verfuegbar < ebene * std::max<SInt64>(1, kopf.naxis3), modus);
     return true;
 }
 

@@ -501,6 +501,6 @@ Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
     bild->Filmverzoegerung = kopf.verzoegerung;
     Stringholen(kStrfli, bild->Formatname);
     bild->Formatcode = FourCC("FLI ");
-    if (beschaedigt) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(beschaedigt, modus);
     return true;
 }

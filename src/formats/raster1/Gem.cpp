@@ -274,7 +274,7 @@ Boolean F_imgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& d
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     bild->Formatname = name;
     bild->Formatcode = kGemcode;
-    if (kurz) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(kurz, modus);
     return true;
 }
 

@@ -635,6 +635,6 @@ Boolean F_iffauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
     } else if (!z.bereiche.empty() && !z.anim) {
         if (!pv::iff::Farbzyklenerzeugen(bild, z, modus, prozent)) return false;
     }
-    if (z.kurz) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(z.kurz, modus);
     return true;
 }

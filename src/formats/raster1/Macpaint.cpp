@@ -103,6 +103,7 @@ Boolean Macpaintauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, OSType datei
     bild->Formatcode = kMacpaintcodetyp;
     Zaehler_stoppen(bild);
     (void)prozent;
+    pv::raster::Vollstaendigkeitmelden(n < kMacpaintbytes, modus);
     return true;
 }
 

@@ -129,6 +129,6 @@ Boolean Pamauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     if (alpha) Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
     bild->Formatname = Str255("PAM");
-    if (pos + SInt64(bild->Bildhoehe) * reihenbytes > laenge) pv::raster::Beschaedigtmelden(modus);  // rows cut off
+    pv::raster::Vollstaendigkeitmelden(pos + SInt64(bild->Bildhoehe) * reihenbytes > laenge, modus);  // rows cut off
     return true;
 }

@@ -80,8 +80,13 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     bild->Aufloesungy = dpiy >= 30 && dpiy <= 1000 ? dpiy : 72;
 
     bool umkehren = false;
+    // A version 5 file of one 8-bit plane ends with its palette: a marker
+    // byte 12 and 768 bytes right after the rows. Without the marker the
+    // palette was cut off.
+    const bool endpalette = tiefe == 8 && version == 5 && ebenen == 1;
+    bool palettefehlt = endpalette && (laenge < 128 + 769 || d[laenge - 769] != 12);
     if (tiefe == 8) {
-        if (laenge >= 128 + 768) {
+        if (laenge >= 128 + 768 && !palettefehlt) {
             const UInt8* p = d + laenge - 768;
             for (int i = 0; i < 256; ++i) Rgb8bitsetzen(bild->Bildpalette[i], p[3 * i], p[3 * i + 1], p[3 * i + 2]);
         } else {
@@ -179,11 +184,18 @@ Boolean F_pcxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         }
         stopp = pv::raster::Zeilefertig(prozent, y, hoehe);
     }
+    // The palette follows the rows directly: rows coded into its bytes (the
+    // file was cut short) or bytes between them (a run repeated or put in)
+    // are damage.
+    if (endpalette && pos != SInt64(laenge) - 769) palettefehlt = true;
     if (umkehren && !stopp) PrvInvertGWorldBytes(gw);
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     Stringholen(hersteller == 10 ? kStrpcx : kStrpcx205, bild->Formatname);
     bild->Formatcode = kPcxcodetyp;
-    if (kurz) pv::raster::Beschaedigtmelden(modus);
+    // Rows of fewer bytes than the width takes: the pixels beyond them come
+    // from nowhere.
+    const bool reihenzukurz = SInt64(bpl) * 8 < SInt64(breite) * bpp;
+    pv::raster::Vollstaendigkeitmelden(kurz || palettefehlt || reihenzukurz, modus);
     return true;
 }
 

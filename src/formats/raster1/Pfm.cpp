@@ -101,6 +101,6 @@ Boolean Pfmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     }
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     bild->Formatname = Str255("PFM");
-    if (anzahl < breite * hoehe * kanaele) pv::raster::Beschaedigtmelden(modus);  // samples cut off
+    pv::raster::Vollstaendigkeitmelden(anzahl < breite * hoehe * kanaele, modus);  // samples cut off
     return true;
 }

@@ -155,9 +155,21 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
     // A text number read past the end of the data (-1), or binary rows the
     // data does not hold: the file is cut short.
     bool kurz = false;
+    // Digits that ran to the end of the data leave the scanner on the last
+    // one: the numbers after them are missing, not that digit again.
+    bool amende = false;
     auto zahl = [&](SInt32 stellen) {
+        if (amende) {
+            kurz = true;
+            return SInt32(-1);
+        }
         const SInt32 wert = Getinteger(d, pos, laenge, stellen);
+        auto ziffer = [&](SInt32 i) { return i >= 0 && i < laenge && d[i] >= '0' && d[i] <= '9'; };
         if (wert == -1) kurz = true;
+        else if (stellen > 1 && pos == laenge - 1 && ziffer(pos)) amende = true;
+        // A sample is a decimal number up to maxval: another character, or
+        // a larger number, is damage (its value is still stored).
+        if (wert != -1 && ((!ziffer(pos - 1) && !(pos == laenge - 1 && ziffer(pos))) || wert > maxval)) kurz = true;
         return wert;
     };
     bool stopp = false;
@@ -208,6 +220,6 @@ Boolean Pbmpgmppmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modu
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
     Stringholen(bitmap ? kStrpbm : (grau ? kStrpgm : kStrppm), bild->Formatname);
     if (maxval > 255) bild->Lesernotizanstehend = true;
-    if (kurz) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(kurz, modus);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/WholePicture.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Prvgrafik.h"
@@ -209,6 +210,12 @@ void Beschaedigtmelden(SInt32 modus) {
     constexpr SInt16 kRasterFrameMeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
     const Str255* datei = pv::alerts::ScopedLoadingFile::Current();
     ALRTOK(kRasterFrameMeldungbeschaedigt, datei ? *datei : Str255(), Str255(), modus);
+    pv::reading::NotePartPicture();
+}
+
+void Vollstaendigkeitmelden(bool beschaedigt, SInt32 modus) {
+    if (beschaedigt) Beschaedigtmelden(modus);
+    else pv::reading::NoteWholePicture();
 }
 
 bool Datenreichen(SInt64 reihenbytes, SInt64 reihen, SInt64 vorhanden, SInt32 modus) {

@@ -74,6 +74,10 @@ bool Lesenfertig(Bildrec* bild, const Str255& name, OSType code);
 // wrong, calls it once after it filled what it could and still gives its
 // picture.
 void Beschaedigtmelden(SInt32 modus);
+// Ends a reader that checked whether its data held every pixel: with
+// `beschaedigt` the file is reported as Beschaedigtmelden does, otherwise
+// the picture is noted whole (foundation/WholePicture.h).
+void Vollstaendigkeitmelden(bool beschaedigt, SInt32 modus);
 
 // Whether `vorhanden` bytes of data can fill enough of a picture of `reihen`
 // rows whose data takes `reihenbytes` bytes a row (as stored, or the least

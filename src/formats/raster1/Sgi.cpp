@@ -34,6 +34,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "foundation/WholePicture.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
 #include "processing/AlphaChannel.h"
@@ -183,5 +184,6 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
     Zaehler_stoppen(bild);
     if (unvollstaendig) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
+    else pv::reading::NoteWholePicture();
     return true;
 }

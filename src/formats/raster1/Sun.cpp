@@ -144,7 +144,7 @@ Boolean Sunauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Zaehler_stoppen(bild);
     Stringholen(kStrsunformat, bild->Formatname);
     bild->Formatcode = kSuncodetyp;
-    if (!schwarz && datenlaenge < plangroesse) pv::raster::Beschaedigtmelden(modus);  // rows cut off
+    pv::raster::Vollstaendigkeitmelden(!schwarz && datenlaenge < plangroesse, modus);  // rows cut off
     return true;
 }
 

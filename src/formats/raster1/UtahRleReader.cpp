@@ -178,6 +178,6 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Zaehler_stoppen(bild);
     // The data ends inside an operation, or before the end code with rows
     // still to come.
-    if (kurz || r.failed() || (!ende && y < hoehe - 1)) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(kurz || r.failed() || (!ende && y < hoehe - 1), modus);
     return true;
 }

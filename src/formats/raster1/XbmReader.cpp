@@ -145,6 +145,6 @@ Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     Stringholen(kStrxbmname, bild->Formatname);
     bild->Formatcode = FourCC("XBM ");
     Zaehler_stoppen(bild);
-    if (kurz || y < h) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(kurz || y < h, modus);
     return true;
 }

@@ -222,7 +222,7 @@ Boolean Xpmlesen(Bildrec* bild, std::string_view t, std::size_t anfang, bool xpm
     std::unordered_map<UInt64, UInt32> codes;
     for (int i = 0; i < 256; ++i) bild->Bildpalette[i] = RGBColor{0, 0, 0};
     SInt64 transparent = -1;
-    bool kurz = false;  // colours or pixel rows missing or short: the data ends early
+    bool kurz = false;  // colours or pixel rows missing, short or unknown: damage
     for (SInt64 i = 0; i < farben; ++i) {
         if (!q.Naechste(s)) {
             kurz = true;
@@ -233,7 +233,11 @@ Boolean Xpmlesen(Bildrec* bild, std::string_view t, std::size_t anfang, bool xpm
         codes.emplace(code, UInt32(i));
         Xpmfarbe f;
         const UInt16 grau = UInt16(std::min<SInt64>(i, 255) * 257);
-        if (!Xpmfarbzeile(s.size() > n ? s.substr(n) : std::string_view(), namen, f)) f = {grau, grau, grau, false};
+        // A colour this reader does not know is damage: its entry is grey.
+        if (!Xpmfarbzeile(s.size() > n ? s.substr(n) : std::string_view(), namen, f)) {
+            f = {grau, grau, grau, false};
+            kurz = true;
+        }
         liste[std::size_t(i)] = f;
         if (f.transparent) transparent = i;
         if (i < 256) bild->Bildpalette[i] = RGBColor{f.rot, f.gruen, f.blau};
@@ -279,6 +283,7 @@ Boolean Xpmlesen(Bildrec* bild, std::string_view t, std::size_t anfang, bool xpm
             if (da) {
                 const auto it = codes.find(Xpmcode(s, std::size_t(x) * n, n));
                 if (it != codes.end()) index = it->second;
+                else kurz = true;  // a code the colour table does not hold
             }
             if (tiefe == 8) {
                 z[x] = UInt8(index);
@@ -303,7 +308,7 @@ Boolean Xpmlesen(Bildrec* bild, std::string_view t, std::size_t anfang, bool xpm
     Stringholen(kStrxpmname, bild->Formatname);
     bild->Formatcode = FourCC("XPM ");
     Zaehler_stoppen(bild);
-    if (kurz) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(kurz, modus);
     return true;
 }
 

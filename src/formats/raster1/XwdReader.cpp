@@ -161,6 +161,6 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     bild->Formatcode = FourCC("XWDd");
     Zaehler_stoppen(bild);
     // The last row reaches past the end of the data: rows cut off.
-    if (daten + UInt64(hoehe - 1) * zeilenabstand + UInt64(noetig) > alles.size()) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(daten + UInt64(hoehe - 1) * zeilenabstand + UInt64(noetig) > alles.size(), modus);
     return true;
 }

@@ -1010,7 +1010,7 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         Stringholen(kStrdicomformat, bild->Formatname);
         bild->Formatcode = kDicomcode;
         Zaehler_stoppen(bild);
-        if (beschaedigt) pv::raster::Beschaedigtmelden(modus);
+        pv::raster::Vollstaendigkeitmelden(beschaedigt, modus);
         return true;
     }
     // No image of our own: the converter, when the name or the marker allows

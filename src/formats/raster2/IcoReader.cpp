@@ -290,6 +290,6 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     // it) reach past the end of the data: cut short.
     const UInt64 maskenbytes = alphabytes ? 0 : UInt64((breite + 31) / 32 * 4) * UInt64(hoehe);
     const UInt64 ende = UInt64(daten) + UInt64(dateizeile) * UInt64(hoehe) + maskenbytes;
-    if (ende > alles.size()) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(ende > alles.size(), modus);
     return true;
 }

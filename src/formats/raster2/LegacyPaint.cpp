@@ -171,7 +171,7 @@ Boolean Mspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     if (!pv::legacy::Lesenabschliessen(bild, ok && pv::legacy::Bildmachen(bild, z, 1, modus), kStrmsp,
                                        FourCC("MSPp")))
         return false;
-    if (beschaedigt) pv::raster::Beschaedigtmelden(modus);
+    pv::raster::Vollstaendigkeitmelden(beschaedigt, modus);
     return true;
 }
 

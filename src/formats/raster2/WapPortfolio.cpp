@@ -18,6 +18,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Palettes.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 #include "records/Bildrec.h"
 
 namespace pvwap {
@@ -104,6 +105,8 @@ Boolean Wbmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
         for (UInt8& b : z.daten) b = UInt8(~b);
         ok = pv::legacy::Bildmachen(bild, z, 1, modus);
     }
+    // Files too short for their rows were refused above.
+    if (ok) pv::reading::NoteWholePicture();
     return pv::legacy::Lesenabschliessen(bild, ok, kStrwbmp, FourCC("WBMP"));
 }
 

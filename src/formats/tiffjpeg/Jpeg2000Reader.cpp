@@ -14,6 +14,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
 #include "foundation/Strings.h"
+#include "foundation/WholePicture.h"
 #include "platform/memory/MacMemory.h"
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
@@ -103,5 +104,6 @@ Boolean Jpeg2000auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec
     }
     Zaehler_stoppen(bild);
     if (ok && unvollstaendig) ALRTOK(kJpeg2000beschaedigt, dateiname, Str255(), modus);
+    else if (ok) pv::reading::NoteWholePicture();
     return ok;
 }

@@ -30,6 +30,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "foundation/WholePicture.h"
 #include "foundation/WorkThreads.h"
 #include "metadata/Exif.h"
 #include "bridges/PosixPath.h"
@@ -640,6 +641,10 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
 
     if (!erfolg) return scheitern();
     if (ergebnis.status == kBeschaedigt) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
+    // Every row decoded without a complaint of the library (rows still to
+    // come report their damage themselves when they are decoded).
+    else if (ergebnis.status == 1 && (zeilenstrom || ergebnis.zeilen >= bild->Bildhoehe))
+        pv::reading::NoteWholePicture();
     // Four components hold ink amounts (CMYK, or YCCK made CMYK by the
     // library): the opening converts them to RGB like every CMYK image.
     if (bild->Bildtiefe == 32 && komponenten == 4) bild->Cmykdaten = 1;

@@ -29,6 +29,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/TempCopies.h"
+#include "foundation/WholePicture.h"
 #include "metadata/Exif.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
@@ -781,5 +782,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         PrvDisposeGWorld(&bild->Bildgworld);
         PrvDisposeCTab(&bild->Bildfarbtabelle);
     }
+    // The decoders report rows that their data did not hold.
+    if (ok && !k.gemeldet) pv::reading::NoteWholePicture();
     return ok;
 }

@@ -21,6 +21,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvText.h"
 #include "formats/vector/VectorReaders.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/vector/Wmf.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -42,6 +43,7 @@ using pv::wmf::Wmfrec;
 constexpr SInt16 kEmfstrlesen = 346;     // progress title
 constexpr SInt16 kEmfstrformat = 347;    // format name
 constexpr SInt16 kEmfzuklein = 61;       // width or height below one pixel
+constexpr UInt32 kEmfende = 14;          // EMR_EOF, the last record
 constexpr SInt32 kEmfkopfmindest = 88;   // the header record without its extensions
 constexpr SInt32 kEmfmaxhandles = 65536;
 constexpr SInt32 kEmfmaxpunkte = 1 << 20;
@@ -843,6 +845,7 @@ bool Emflesen(Bildrec* bild, const UInt8* d, SInt32 laenge, const Str255& datein
     bild->Bildhoehe = h;
     bild->Bildtiefe = 32;
     Stringholen(kEmfstrformat, bild->Formatname);
+    bool ganz = true;  // the records reached the end record
     {
         pv::bridges::GWorldLock sperre(bild->Bildgworld);
         PrvEraseWhiteGWorld(bild->Bildgworld);
@@ -862,6 +865,7 @@ bool Emflesen(Bildrec* bild, const UInt8* d, SInt32 laenge, const Str255& datein
             Emfabspieler abspieler(z, d);
             SInt32 gezeigt = 0;
             SInt64 pos = k.groesse;
+            ganz = false;
             while (pos + 8 <= laenge) {
                 const UInt32 typ = UInt32(d[pos]) | UInt32(d[pos + 1]) << 8 | UInt32(d[pos + 2]) << 16 |
                                    UInt32(d[pos + 3]) << 24;
@@ -869,6 +873,7 @@ bool Emflesen(Bildrec* bild, const UInt8* d, SInt32 laenge, const Str255& datein
                                        UInt32(d[pos + 7]) << 24;
                 // A damaged record ends the drawing as the end record does.
                 if (groesse < 8 || groesse % 4 != 0 || SInt64(groesse) > laenge - pos) break;
+                if (typ == kEmfende) ganz = true;
                 if (!abspieler.record(typ, pos, groesse)) break;
                 pos += groesse;
                 if (prozent) {
@@ -885,6 +890,9 @@ bool Emflesen(Bildrec* bild, const UInt8* d, SInt32 laenge, const Str255& datein
     Wmfschlusszeilen(rec, bild);
     bild->Formatcode = FourCC("WMF ");
     Zaehler_stoppen(bild);
+    // Records that end before the end record (a file cut short, a record
+    // running past the data): the picture is only what came before.
+    pv::raster::Vollstaendigkeitmelden(!ganz, modus);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "bridges/PrvText.h"
 #include "formats/core/Bmp.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -138,6 +139,19 @@ bool Wmfrecordlesen(const UInt8* daten, SInt32 laenge, SInt64 pos, SInt32& groes
     if (kopf.aus || groesse < 3 || SInt64(groesse) > laenge / 2) return false;
     l = Leser{daten, kopf.pos, std::min<SInt64>(pos + 2 * SInt64(groesse), laenge)};
     return true;
+}
+
+bool Wmfbisendrecord(const Wmfrec& rec, const UInt8* daten, SInt32 laenge) {
+    for (SInt64 pos = rec.recordstart; pos < laenge;) {
+        SInt32 groesse = 0;
+        SInt16 funktion = 0;
+        Leser l;
+        if (!Wmfrecordlesen(daten, laenge, pos, groesse, funktion, l) || pos + 2 * SInt64(groesse) > laenge)
+            return false;
+        if (funktion == 0) return true;
+        pos += 2 * SInt64(groesse);
+    }
+    return false;
 }
 
 bool Wmffarbe(Leser& l, RGBColor& farbe) {
@@ -789,5 +803,8 @@ Boolean Wmfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     }
     bild->Formatcode = FourCC("WMF ");
     Zaehler_stoppen(bild);
+    // Records that end before the end record (a file cut short, a record
+    // running past the data): the picture is only what came before.
+    pv::raster::Vollstaendigkeitmelden(!Wmfbisendrecord(rec, d, laenge), modus);
     return true;
 }

@@ -212,6 +212,9 @@ bool Wmfabbildungsrecord(Wmfrec& rec, Leser& l, SInt16 funktion);
 // of its parameters bounded by the record and the data. False, as at an end
 // record, for a size below a record header's or past the data.
 bool Wmfrecordlesen(const UInt8* daten, SInt32 laenge, SInt64 pos, SInt32& groesse, SInt16& funktion, Leser& l);
+// Whether the records from the header on are whole and reach the end
+// record (function 0) inside the data.
+bool Wmfbisendrecord(const Wmfrec& rec, const UInt8* daten, SInt32 laenge);
 
 // A colour reference (red, green, blue, high byte); false for a
 // palette-relative one (high byte neither 0 nor 2), which leaves `farbe`.
