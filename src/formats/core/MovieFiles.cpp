@@ -23,6 +23,7 @@
 #include "formats/tiffjpeg/PdfPages.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
+#include "foundation/FilmKinds.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/SmallUtilities.h"
