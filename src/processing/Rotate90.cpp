@@ -6,6 +6,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
+#include "platform/memory/MacMemory.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
