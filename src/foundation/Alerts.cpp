@@ -640,7 +640,11 @@ Boolean Alrttastenfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* 
     if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
     DialogItemIndex chosen = 0;
     if (Returntaste(ch)) {
-        chosen = 1;
+        // The default button, the one drawn framed (item 1 unless the alert
+        // makes item 2 its default, as a question whose answer cannot be
+        // taken back does).
+        const DialogItemIndex standard = GetDialogDefaultItem(dialog);
+        chosen = standard >= 1 && standard <= 3 ? standard : 1;
     } else if (Canceltaste(ch, event->modifiers)) {
         Str255 cancelTitle;
         if (StringHandle h = GetString(kCancelTitleString); h && *h) cancelTitle = Str255(reinterpret_cast<ConstStringPtr>(*h));

@@ -41,6 +41,7 @@
 #include "fileio/FinderComments.h"
 #include "foundation/Alerts.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BrowserRecords.h"
@@ -826,7 +827,12 @@ TEST_F(SelectedFiles, RemovingPositions) {
     pv::alerts::AnswerAlertsWith(1);
     Deletegps(&browser_);
     EXPECT_TRUE(Position(At("a.jpg"), lat, lon));
-    pv::alerts::AnswerAlertsWith(2);
+    // Escape is Cancel; Return presses the question's default, Remove.
+    pv::alerts::AnswerAlertsWith(0);
+    pv::ui::driver::TypeKey(27);
+    Deletegps(&browser_);
+    EXPECT_TRUE(Position(At("a.jpg"), lat, lon));
+    pv::ui::driver::TypeKey(13);
     Deletegps(&browser_);
     EXPECT_FALSE(Position(At("a.jpg"), lat, lon));
     EXPECT_EQ(Entry("a.jpg")->Hatgps, 0);
