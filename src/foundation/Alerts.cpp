@@ -626,6 +626,13 @@ Str255 ButtonTitle(DialogRef dialog, DialogItemIndex item) {
 
 Boolean Alrttastenfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item) {
     if (!event || !item) return false;
+    if (event->what == kHighLevelEvent) {
+        // Apple events are served while the alert waits, as in the modal
+        // dialogs: an open queues its files for the main loop, a script gets
+        // its answer.
+        if (auto f = pv::services::Shell().HighLevelEventAusfuehren) f(event);
+        return false;
+    }
     if (event->what == updateEvt) {
         WindowRef window = reinterpret_cast<WindowRef>(event->message);
         if (window != GetDialogWindow(dialog)) {

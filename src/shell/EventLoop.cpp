@@ -36,6 +36,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/TextUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
 #include "prefs/ExternalEditorMenu.h"
@@ -643,6 +644,9 @@ void Hauptschleife() {
         sleep.slideshowRunning = SlideshowRunning();
         sleep.toolTracking = toolTracking;
         sleep.frontProcess = isFront;
+        // What a modal loop (an alert, a file dialog) held while the user
+        // answered it is served now, before what came after.
+        pv::ui::ReleaseHeldHighLevelEvents();
         bool eventTaken = WaitNextEvent(everyEvent, &event, SleepTicks(sleep), nullptr);
 
         const UInt32 modifiers = event.what == keyDown ? event.modifiers : GetCurrentKeyModifiers();
