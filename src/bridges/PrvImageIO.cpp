@@ -69,7 +69,7 @@ struct Rgba {
 
 bool SizeAllowed(SInt64 width, SInt64 height) {
     return width >= 0 && height >= 0 && width <= kPrvMaxGWorldSide && height <= kPrvMaxGWorldSide &&
-           width * height <= pv::graphics::MaxImagePixels();
+           !pv::graphics::PictureTooLarge(width, height);
 }
 
 enum class Decoded { ok, undecodable, tooLarge };

@@ -1,5 +1,6 @@
 #include "shell/EventLoop.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "effects/CameraDownload.h"
 #include "effects/EffectCommands.h"
 #include "fileio/FileIO.h"
+#include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/FSRefLibrary.h"
@@ -515,6 +517,33 @@ void HandleKeyDown(const EventRecord& event) {
 
 using namespace pv::shell;
 
+namespace {
+
+// Starts the server of the application's socket. A socket folder that cannot
+// be used (another user's, open to others) leaves the program without one:
+// that is said once, on standard error and, with a person at the screen, in
+// an alert, since pixvane-send and pixvane-script cannot reach it then.
+void ServeOtherPrograms() {
+    if (pv::ae::StartServer(pv::ae::kPixvaneSignature) == noErr || pv::ae::ServerRunning()) return;
+    static bool said = false;  // a loop started again says it no more
+    const std::string problem = pv::ae::SocketFolderProblem();
+    if (problem.empty() || said) return;
+    said = true;
+    const std::string line = "Pixvane cannot receive files or scripts from other programs (pixvane-send, "
+                             "pixvane-script): " + problem + ".";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (pv::ui::ModalAnswersAtOnce()) return;
+    pv::alerts::StandardAlert alert;
+    alert.message = Str255(line.substr(0, 255));
+    alert.messageUtf8 = line;
+    alert.defaultTitle = "OK";
+    alert.defaultButton = 1;
+    pv::alerts::ShowStandardAlert(alert);
+}
+
+}  // namespace
+
 void Hauptschleife() {
     // Before the loop.
     G_uselastclipboardsettings = false;
@@ -531,7 +560,7 @@ void Hauptschleife() {
     // (served until the shutdown, so that the reply to a quit event still
     // reaches its sender). Another instance that serves it already leaves
     // this one without.
-    if (!pv::ae::ServerRunning()) pv::ae::StartServer(pv::ae::kPixvaneSignature);
+    if (!pv::ae::ServerRunning()) ServeOtherPrograms();
     if (EventLoopPrefs().Digitalcameracheckonlaunch) CheckForCameraOnLaunch();
     PrvInstallDockMenu();
     if (PasLastBrowserValid()) PrvAddDockBrowserItem();

@@ -2,7 +2,9 @@
 # Events that arrive while an alert waits for the user: with "No camera is
 # connected." open (File > Acquire > the camera download), a file sent by
 # pixvane-send opens once the alert is closed, and a script's event is
-# answered; neither is lost.
+# answered; neither is lost. Then (as root, who can give a folder away) the
+# program started with a runtime folder of another user says, once on
+# standard error and in an alert, that other programs cannot reach it.
 #
 #   tests/scripts/display_modal_events.sh <program>
 #
@@ -87,5 +89,31 @@ if [ "$sent" -eq 0 ]; then
   echo "$name: the file sent during the alert opened after it"
 else
   echo "$name: pixvane-send reported the failure (status $sent)"
+fi
+
+# ---- A socket folder of another user
+if [ "$(id -u)" -eq 0 ]; then
+  run_script "aevt quit" || true
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    nap 0.1
+  done
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+  settle
+  others="$tmp/others-run"
+  mkdir -m 700 "$others"
+  chown 65534:65534 "$others"
+  XDG_RUNTIME_DIR="$others" PIXVANE_MENU_LAYOUT="$layout" "$program" --display </dev/null >"$tmp/program.log" 2>&1 &
+  app_pid=$!
+  expect "$stop" ge 500 "the alert about the socket folder"
+  said="the runtime folder $others (XDG_RUNTIME_DIR) belongs to user 65534"
+  n=$(grep -c -F "cannot receive files or scripts from other programs" "$tmp/program.log" || true)
+  [ "$n" = 1 ] || fail "standard error says it $n times: $(cat "$tmp/program.log")"
+  grep -q -F "$said" "$tmp/program.log" || fail "standard error does not name the folder: $(cat "$tmp/program.log")"
+  xdotool key Return
+  expect "$stop" eq 0 "the alert closed"
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the alert"
+  echo "$name: a socket folder of another user is said once, on standard error and in the window"
 fi
 echo "$name: ok"

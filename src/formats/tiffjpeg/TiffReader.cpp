@@ -647,7 +647,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     SInt32 fehler = noErr;
     if (breite < 1 || hoehe < 1)
         fehler = paramErr;
-    else if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels())
+    else if (pv::graphics::PictureTooLarge(breite, hoehe))
         fehler = memFullErr;
     if (fehler == noErr && art == kTiffartgrau && info.Samplespropixel <= 1 && info.Bitsprosampleanzahl == 1 &&
         (bps[0] == 12 || bps[0] == 16)) {
