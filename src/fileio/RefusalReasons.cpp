@@ -18,7 +18,7 @@ constexpr SInt16 kRefusalKeinFormat = 1920;   // "The file # is not in a format 
 constexpr SInt16 kRefusalBeschaedigt = 1921;  // "The file # is a # file, but it is damaged and cannot be read."
 constexpr SInt16 kRefusalGrund = 1922;        // "The file # cannot be read: #"
 constexpr std::string_view kRefusalGrundmitte = " cannot be read: ";
-constexpr std::size_t kRefusalKopf = 16;
+constexpr std::size_t kRefusalKopf = 132;  // as far as the DICOM marker
 constexpr SInt16 kRefusalDatenfehler = -8969;  // a decoder's "bad data" status (codecBadDataErr)
 
 thread_local std::string t_refusalReason;
@@ -62,6 +62,7 @@ constexpr RefusalSignatur kRefusalSignaturen[] = {
     {0, "#?RGBE", "Radiance HDR"},
     {0, std::string_view("\x01\xDA", 2), "Silicon Graphics (SGI)"},
     {0, "8BIM", "Photoshop"},
+    {128, "DICM", "DICOM"},
 };
 
 // Headers without a signature of their own, known by a few fields and, where

@@ -537,8 +537,9 @@ protected:
     }
 };
 
-// A DICOM file of 3 KB claiming 65,535 x 65,535 pixels (which the outside
-// converter would make into a TIFF of 4 GB), Photoshop files of 37 KB
+// DICOM files of 3 KB claiming 65,535 x 65,535 pixels (which the outside
+// converter would make into a TIFF of 4 GB; the big-endian one goes to it
+// whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
 // claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
 // claiming 16,383 x 16,383: each is refused as damaged, naming the user's
 // file, within seconds and in little memory.
@@ -547,23 +548,31 @@ std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
 std::string Be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
 std::string Be32(unsigned v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
 
-// An explicit little-endian DICOM file of 8-bit grey, its rows and columns
+// An explicit DICOM file of 8-bit grey (little-endian) or 16-bit grey
+// (big-endian, which goes to the outside converter), its rows and columns
 // as given, with `data` bytes of pixel data.
-std::string DicomClaiming(unsigned rows, unsigned columns, std::size_t data) {
-    const auto element = [](unsigned group, unsigned number, const char* vr, const std::string& value) {
+std::string DicomClaiming(unsigned rows, unsigned columns, std::size_t data, bool bigEndian = false) {
+    const auto u16 = [&](unsigned v) { return bigEndian ? Be16(v) : Le16(v); };
+    const auto u32 = [&](unsigned v) { return bigEndian ? Be32(v) : Le32(v); };
+    const auto element = [&](unsigned group, unsigned number, const char* vr, const std::string& value) {
         const std::string v(vr);
-        if (v == "OB") return Le16(group) + Le16(number) + v + Le16(0) + Le32(unsigned(value.size())) + value;
-        return Le16(group) + Le16(number) + v + Le16(unsigned(value.size())) + value;
+        const bool meta = group == 2;  // the meta group is always little-endian
+        const auto w16 = [&](unsigned x) { return meta ? Le16(x) : u16(x); };
+        if (v == "OB" || v == "OW")
+            return w16(group) + w16(number) + v + w16(0) + (meta ? Le32(unsigned(value.size())) : u32(unsigned(value.size()))) + value;
+        return w16(group) + w16(number) + v + w16(unsigned(value.size())) + value;
     };
-    const std::string syntax = element(2, 0x10, "UI", std::string("1.2.840.10008.1.2.1") + '\0');
+    const std::string syntax =
+        element(2, 0x10, "UI", bigEndian ? std::string("1.2.840.10008.1.2.2") + '\0' : std::string("1.2.840.10008.1.2.1") + '\0');
     std::string file = std::string(128, '\0') + "DICM" + element(2, 0, "UL", Le32(unsigned(syntax.size()))) + syntax;
-    file += element(0x28, 2, "US", Le16(1)) + element(0x28, 4, "CS", "MONOCHROME2 ");
-    file += element(0x28, 0x10, "US", Le16(rows)) + element(0x28, 0x11, "US", Le16(columns));
-    file += element(0x28, 0x100, "US", Le16(8)) + element(0x28, 0x101, "US", Le16(8)) +
-            element(0x28, 0x102, "US", Le16(7)) + element(0x28, 0x103, "US", Le16(0));
+    const unsigned bits = bigEndian ? 16 : 8;
+    file += element(0x28, 2, "US", u16(1)) + element(0x28, 4, "CS", "MONOCHROME2 ");
+    file += element(0x28, 0x10, "US", u16(rows)) + element(0x28, 0x11, "US", u16(columns));
+    file += element(0x28, 0x100, "US", u16(bits)) + element(0x28, 0x101, "US", u16(bits)) +
+            element(0x28, 0x102, "US", u16(bits - 1)) + element(0x28, 0x103, "US", u16(0));
     std::string pixels(data, '\0');
     for (std::size_t i = 0; i < data; ++i) pixels[i] = char(i * 7);
-    return file + element(0x7FE0, 0x10, "OB", pixels);
+    return file + element(0x7FE0, 0x10, bigEndian ? "OW" : "OB", pixels);
 }
 
 // A Photoshop file of 8-bit RGB, width x height, its merged image raw
@@ -590,6 +599,7 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
     fs::create_directories(sources);
     const std::pair<const char*, std::string> bombs[] = {
         {"scan 65535.dcm", DicomClaiming(65535, 65535, 3000)},
+        {"scan big-endian.dcm", DicomClaiming(65535, 65535, 3000, true)},
         {"layers rle.psd", PsdClaiming(30000, 30000, 1, 37000)},
         {"layers raw.psd", PsdClaiming(30000, 30000, 0, 37000)},
         {"photo 16383.webp", WebpClaiming(16383, 16383)},
