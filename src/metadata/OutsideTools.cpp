@@ -109,8 +109,13 @@ OSErr RunDcraw(const FSSpec& dcraw, const FSSpec& raw, std::vector<std::string> 
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("-c");
     args.push_back(rawPath);
-    const ToolResult r = RunTool(args, kToolOutputCap, out);
+    // Within a limit that the raw file's size sets: a header claiming a
+    // huge sensor cannot take the machine's memory.
     struct stat st {};
+    ToolRunOptions limit;
+    limit.standardOutput = out;
+    limit.addressSpace = DecoderAddressSpace(stat(rawPath.c_str(), &st) == 0 ? UInt64(st.st_size) : 0);
+    const ToolResult r = RunTool(args, limit);
     OSErr err = ToolStatus(r);
     if (err == noErr && (stat(out.c_str(), &st) != 0 || st.st_size == 0)) err = ioErr;
     if (err == noErr) err = pv::files::PathToSpec(out, result);
