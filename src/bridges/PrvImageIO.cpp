@@ -68,8 +68,11 @@ struct Rgba {
 };
 
 bool SizeAllowed(SInt64 width, SInt64 height) {
-    return width >= 0 && height >= 0 && width <= kPrvMaxGWorldSide && height <= kPrvMaxGWorldSide &&
-           !pv::graphics::PictureTooLarge(width, height);
+    if (width > kPrvMaxGWorldSide || height > kPrvMaxGWorldSide) {
+        pv::graphics::NotePictureSides(width, height, kPrvMaxGWorldSide);
+        return false;
+    }
+    return width >= 0 && height >= 0 && !pv::graphics::PictureTooLarge(width, height);
 }
 
 enum class Decoded { ok, undecodable, tooLarge };

@@ -590,6 +590,16 @@ void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 contex
     const pv::graphics::PictureRefusal picture = pv::graphics::TakePictureRefusal();
     if (error == memFullErr && picture.width > 0) {
         const SInt64 side = pv::graphics::kMaxImageSide;
+        if (picture.maxSide > 0) {
+            t_pendingStatus = 0;
+            pv::memory::TakeRefusal();
+            ALRTOK(kCannotBeReadMessage, fileName,
+                   Str255("it claims a picture of " + Grouped(picture.width) + " x " + Grouped(picture.height) +
+                          " pixels, a side longer than the " + Grouped(picture.maxSide) +
+                          " pixels a picture may have: the file is damaged"),
+                   context);
+            return;
+        }
         if (picture.width * picture.height > side * side) {
             // More than any picture opened here: what the file claims, in words.
             t_pendingStatus = 0;

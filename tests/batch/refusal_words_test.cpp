@@ -157,6 +157,11 @@ TEST_F(RefusalWords, AHeaderClaimingAPictureLargerThanAnyOpenedSaysWhatItClaims)
         rows.push_back({"big.dpx", b});
     }
     for (const Row& r : rows) ExpectRefused(r.name, r.bytes, std::string("The file ") + r.name + claims);
+    // A side longer than any picture's: an OpenEXR window 8 million pixels wide.
+    ExpectRefused("wide.exr",
+                  pvtool::Lesen(fs::path(PV_FIXTURES_DIR) / "crashes" / "exrprobe" / "exr-piz-window-8-million-wide.exr"),
+                  "The file wide.exr cannot be read: it claims a picture of 8,323,076 x 1 pixels, a side longer than "
+                  "the 64,768 pixels a picture may have: the file is damaged");
 }
 
 // A DDS header of 128 bytes with the pixel format's flags (offset 80), its

@@ -251,6 +251,10 @@ bool PictureTooLarge(SInt64 width, SInt64 height) {
     return true;
 }
 
+void NotePictureSides(SInt64 width, SInt64 height, SInt64 maxSide) {
+    t_pictureRefusal = PictureRefusal{width, height, maxSide};
+}
+
 PictureRefusal TakePictureRefusal() { return std::exchange(t_pictureRefusal, PictureRefusal{}); }
 
 SInt64 SetMaxImagePixels(SInt64 pixels) { return g_maxPixels.exchange(pixels > 0 ? pixels : 0); }

@@ -65,7 +65,11 @@ bool PictureTooLarge(SInt64 width, SInt64 height);
 struct PictureRefusal {
     SInt64 width = 0;
     SInt64 height = 0;
+    SInt64 maxSide = 0;  // non-zero: a side is longer than this, the most a picture's side may be
 };
+// Keeps the size of a picture refused because a side is longer than
+// `maxSide`, for the words of the refusal as PictureTooLarge does.
+void NotePictureSides(SInt64 width, SInt64 height, SInt64 maxSide);
 // The picture this thread refused last through PictureTooLarge (0 x 0 when
 // none), cleared by taking it.
 PictureRefusal TakePictureRefusal();
