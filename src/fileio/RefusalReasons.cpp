@@ -63,6 +63,14 @@ constexpr RefusalSignatur kRefusalSignaturen[] = {
     {0, std::string_view("\x01\xDA", 2), "Silicon Graphics (SGI)"},
     {0, "8BIM", "Photoshop"},
     {128, "DICM", "DICOM"},
+    {0, "gimp xcf", "GIMP (XCF)"},
+    {0, "Paint Shop Pro Image File", "Paint Shop Pro"},
+    {0, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12), "JPEG XL"},
+    {0, "/* XPM */", "XPM"},
+    {0, "AT&TFORM", "DjVu"},
+    {0, std::string_view("\xD7\xCD\xC6\x9A", 4), "Windows metafile (WMF)"},
+    {0, std::string_view("\xC5\xD0\xD3\xC6", 4), "PostScript (EPS)"},
+    {0, "%!PS-Adobe", "PostScript (EPS)"},
 };
 
 // Headers without a signature of their own, known by a few fields and, where

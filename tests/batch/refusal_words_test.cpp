@@ -102,6 +102,8 @@ TEST_F(RefusalWords, AFileKnownByItsSignatureThatFailsIsNamedDamagedWithItsForma
         {"garbage.cur", Cat(Bytes{0, 0, 2, 0, 1, 0}, Garbage(300)), "Windows cursor (CUR)"},
         {"garbage.ico", Cat(Bytes{0, 0, 1, 0, 1, 0}, Garbage(300)), "Windows icon (ICO)"},
         {"garbage.icns", Cat(Text("icns"), Garbage(300)), "Mac OS icon (ICNS)"},
+        {"garbage.wmf", Cat(Bytes{0xD7, 0xCD, 0xC6, 0x9A}, Garbage(300)), "Windows metafile (WMF)"},
+        {"garbage.dcm", Cat(Cat(Bytes(128, 0), Text("DICM")), Garbage(300)), "DICOM"},
     };
     for (const Row& r : rows)
         ExpectRefused(r.name, r.bytes,
