@@ -126,7 +126,20 @@ TEST_F(RefusalWords, AHeaderClaimingAPictureLargerThanAnyOpenedSaysWhatItClaims)
         const char* name;
         Bytes bytes;
     };
+    // An ILBM of 8 planes, ByteRun1, with 200 KB of body.
+    Bytes ilbm = Text("ILBMBMHD");
+    Put32be(ilbm, 20);
+    for (UInt32 v : {60000u << 16 | 60000u, 0u}) Put32be(ilbm, v);
+    for (UInt8 v : {UInt8(8), UInt8(0), UInt8(1), UInt8(0), UInt8(0), UInt8(0), UInt8(1), UInt8(1)}) ilbm.push_back(v);
+    Put32be(ilbm, 60000u << 16 | 60000u);
+    ilbm = Cat(Cat(ilbm, Text("CMAP")), Bytes{0, 0, 3, 0});
+    ilbm.resize(ilbm.size() + 768, 0);
+    ilbm = Cat(Cat(ilbm, Text("BODY")), Bytes{0, 3, 0x0D, 0x40});
+    ilbm = Cat(ilbm, Garbage(200000));
+    Bytes form = Text("FORM");
+    Put32be(form, UInt32(ilbm.size()));
     std::vector<Row> rows = {
+        {"big.iff", Cat(form, ilbm)},
         {"big.hdr", Cat(Text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 60000 +X 60000\n"), Bytes(4096, 0))},
         {"big.fits", Cat(Text(fits), Bytes(2880 * 4, 0))},
     };
