@@ -541,8 +541,9 @@ protected:
 // converter would make into a TIFF of 4 GB; the big-endian one goes to it
 // whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
 // claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
-// claiming 16,383 x 16,383: each is refused as damaged, naming the user's
-// file, within seconds and in little memory.
+// claiming 16,383 x 16,383, and a PackBits TIFF of 1 KB claiming 30,000 x
+// 30,000: each is refused as damaged, naming the user's file, within
+// seconds and in little memory.
 std::string Le16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
 std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
 std::string Be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
@@ -597,7 +598,20 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
     if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
     const fs::path sources = fs::path(root_) / "sources";
     fs::create_directories(sources);
+    // A PackBits TIFF of 64 x 64 pixels made by ImageMagick, its size set
+    // to 30,000 x 30,000 by tiffset: 1 KB claiming 5 GB of 16-bit RGB.
+    std::string tiff;
+    if (pvtool::AlleVorhanden({pvtool::kConvert, "/usr/bin/tiffset"})) {
+        const fs::path made = fs::path(root_) / "made.tif";
+        ASSERT_TRUE(pvtool::Ausfuehren(
+            {pvtool::kConvert, "-size", "64x64", "xc:red", "-depth", "16", "-compress", "RLE", made.string()}, ""));
+        for (const char* tag : {"256", "257", "278"})
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/tiffset", "-s", tag, "30000", made.string()}, ""));
+        const Bytes b = pvtool::Lesen(made);
+        tiff.assign(b.begin(), b.end());
+    }
     const std::pair<const char*, std::string> bombs[] = {
+        {"packbits 30000.tif", tiff},
         {"scan 65535.dcm", DicomClaiming(65535, 65535, 3000)},
         {"scan big-endian.dcm", DicomClaiming(65535, 65535, 3000, true)},
         {"layers rle.psd", PsdClaiming(30000, 30000, 1, 37000)},
@@ -606,6 +620,7 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
     };
     for (const auto& [name, bytes] : bombs) {
         SCOPED_TRACE(name);
+        if (bytes.empty()) continue;  // its tools are missing
         const fs::path file = sources / name;
         pvtool::Schreiben(file, Bytes(bytes.begin(), bytes.end()));
         ASSERT_LT(fs::file_size(file), 40000u);

@@ -17,6 +17,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
 #include "records/LoadOptions.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -641,6 +642,24 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     if ((kompression == 6 || kompression == 7) && art == kTiffartycbcr && !info.Chunky && info.Samplespropixel >= 2) {
         Str255 was("JPEG-compressed YCbCr in separate planes");
         return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+    }
+
+    // The picture must fit in what the file could hold: uncompressed rows as
+    // they are, PackBits at most 64 bytes from one, LZW 4096, Deflate 1100,
+    // JPEG 1024. Fax coding has no such bound (a blank row is one bit).
+    const SInt64 verdichtung = kompression == 32773 ? 64
+                               : kompression == 5   ? 4096
+                               : kompression == 8   ? 1100
+                               : (kompression == 6 || kompression == 7) ? 1024
+                               : (kompression == 1 || kompression == 32771) ? 1
+                                                                            : 0;
+    const SInt64 zeilenbytes = (SInt64(breite) * std::max<SInt64>(info.Samplespropixel, 1) *
+                                    std::max<SInt64>(bps[0], 1) + 7) / 8;
+    // (A picture over the pixel ceiling is refused below with its size.)
+    if (verdichtung > 0 && !pv::graphics::PictureTooLarge(breite, hoehe) &&
+        !pv::raster::Datenreichen(zeilenbytes, hoehe, SInt64(laenge) * verdichtung, modus)) {
+        abgebrochen = true;
+        return false;
     }
 
     // Buffers.
