@@ -38,16 +38,42 @@ namespace {
 
 using pv::bytes::ByteReader;
 
+// An allocator whose buffers are not filled when they are made: the
+// decoders write every pixel they keep, and memory a decoder never reaches
+// (a file that claims a large picture and ends early) is never touched, so
+// it takes no room.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <class U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // Decoded pixels, 8 bits per sample in the order red, green, blue, alpha.
 struct Rgba {
     SInt32 width = 0;
     SInt32 height = 0;
-    std::vector<UInt8> pixels;
+    std::vector<UInt8, UnfilledAllocator<UInt8>> pixels;
 };
 
 bool SizeAllowed(SInt64 width, SInt64 height) {
-    return width >= 0 && height >= 0 && width <= kPrvMaxGWorldSide && height <= kPrvMaxGWorldSide &&
-           width * height <= pv::graphics::MaxImagePixels();
+    if (width > kPrvMaxGWorldSide || height > kPrvMaxGWorldSide) {
+        pv::graphics::NotePictureSides(width, height, kPrvMaxGWorldSide);
+        return false;
+    }
+    return width >= 0 && height >= 0 && !pv::graphics::PictureTooLarge(width, height);
 }
 
 enum class Decoded { ok, undecodable, tooLarge };
@@ -1102,7 +1128,7 @@ void Orient(Rgba& image, int orientation) {
     const SInt32 w = image.width, h = image.height;
     const bool swap = orientation >= 5;
     const SInt32 nw = swap ? h : w, nh = swap ? w : h;
-    std::vector<UInt8> out(image.pixels.size());
+    decltype(image.pixels) out(image.pixels.size());
     for (SInt32 y = 0; y < nh; ++y)
         for (SInt32 x = 0; x < nw; ++x) {
             SInt32 sx = x, sy = y;

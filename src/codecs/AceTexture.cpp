@@ -70,7 +70,7 @@ SInt32 pv::ace::AceDecode(const UInt8* daten, std::size_t laenge, Acebild& bild)
     const SInt32 breite = SInt32(Acele32(d, 24)), hoehe = SInt32(Acele32(d, 28));
     const UInt32 format = Acele32(d, 32), kanal = Acele32(d, 36);
     if (breite < 1 || hoehe < 1 || breite > 65535 || hoehe > 65535 ||
-        SInt64(breite) * hoehe > pv::graphics::MaxImagePixels())
+        pv::graphics::PictureTooLarge(breite, hoehe))
         return 0;
     int variante = 1;
     if (format == 17 && kanal == 5) variante = 2;

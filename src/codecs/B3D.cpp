@@ -443,7 +443,7 @@ public:
         PrvDisposeGWorld(gw_);
         PrvDisposeCTab(ctab_);
         mode_ = mode;
-        if (width < 1 || height < 1 || SInt64(width) * height > pv::graphics::MaxImagePixels()) return false;
+        if (width < 1 || height < 1 || pv::graphics::PictureTooLarge(width, height)) return false;
         if (PrvNewCTab(nullptr, ctab_, 32) != noErr) return false;
         if (PrvNewGWorld(gw_, width, height, 32, *ctab_) != noErr) {
             PrvDisposeCTab(ctab_);

@@ -362,7 +362,7 @@ SInt32 DM3ReadImage(const char* fileName, const UInt8* data, SInt32 length, PVIm
     if (!m.ok() || zahl != 2) return kDm3Nicht;
     if (breite < 1 || hoehe < 1 || breite > pv::graphics::kMaxImageSide || hoehe > pv::graphics::kMaxImageSide)
         return kDm3Nicht;
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return kDm3Speicher;
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) return kDm3Speicher;
 
     Dm3Proben proben;
     proben.daten = data;

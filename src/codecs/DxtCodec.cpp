@@ -34,7 +34,7 @@ int Dxtflag(int art) {
 // the size passes the image ceiling or the memory cannot be had.
 std::unique_ptr<UInt8[]> Dxtscratch(SInt32 breite, SInt32 hoehe) {
     if (breite < 1 || hoehe < 1 || breite > kDxtmaxseite || hoehe > kDxtmaxseite ||
-        SInt64(breite) * hoehe > pv::graphics::MaxImagePixels())
+        pv::graphics::PictureTooLarge(breite, hoehe))
         return nullptr;
     return std::unique_ptr<UInt8[]>(new (std::nothrow) UInt8[std::size_t(breite) * std::size_t(hoehe) * 4]);
 }
@@ -202,7 +202,7 @@ SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& ho
                                : art == 7 ? 0
                                           : pv::dxt::Blockbytes(w, h, art);
     if (noetig > n - anfang) return eofErr;
-    if (SInt64(w) * h > pv::graphics::MaxImagePixels()) return memFullErr;
+    if (pv::graphics::PictureTooLarge(w, h)) return memFullErr;
     breite = w;
     hoehe = h;
     SInt32 status = PrvNewCTab(nullptr, tabelle, 32);

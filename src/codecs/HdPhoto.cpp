@@ -101,7 +101,7 @@ bool HdPhotoDecodeHere(const char* path, UInt8** block, SInt32& width, SInt32& h
         s.decoder->GetSize(s.decoder, &w, &h) != WMP_errSuccess ||
         s.decoder->GetPixelFormat(s.decoder, &format) != WMP_errSuccess)
         return false;
-    if (w <= 0 || h <= 0 || w > 0x3FFFFF || SInt64(w) * h > pv::graphics::MaxImagePixels()) return false;
+    if (w <= 0 || h <= 0 || w > 0x3FFFFF || pv::graphics::PictureTooLarge(w, h)) return false;
 
     // Grey and RGB with 8- or 16-bit samples (with or without a fourth,
     // alpha or padding sample) are read directly, the high byte of a 16-bit

@@ -60,7 +60,7 @@ bool KapParseHeader(const UInt8* data, SInt32 length, SInt32& width, SInt32& hei
         zeile.clear();
     }
     if (width == 0 || height == 0) return false;
-    if (SInt64(width) * height > pv::graphics::MaxImagePixels()) return false;
+    if (pv::graphics::PictureTooLarge(width, height)) return false;
     if (p + 2 >= length) return false;
     depth = SInt8(data[p + 2]);
     if (depth < 1 || depth > 7) return false;

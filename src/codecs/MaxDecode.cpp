@@ -350,7 +350,7 @@ int DecodeJpegTile(const UInt8* data, SInt32 size, UInt8* slot, SInt32 visible_w
         cinfo.src = &src;
         jpeg_read_header(&cinfo, TRUE);
         // Tiles are small; refuse what could not be a tile before allocating.
-        if (SInt64(cinfo.image_width) * cinfo.image_height > pv::graphics::MaxImagePixels())
+        if (pv::graphics::PictureTooLarge(cinfo.image_width, cinfo.image_height))
             ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
         jpeg_start_decompress(&cinfo);
         const SInt32 comps = cinfo.output_components;
@@ -436,7 +436,7 @@ err_info* decode_tile(max_info* f, chunk_info* c, max_buffer* buffer) {
     if (!f->version_a && c->part_count < 5) return max_err(where, kMaxHeaderInfo, "image chunk without tile data");
     if (c->width < 1 || c->height < 1 || c->width > pv::graphics::kMaxImageSide ||
         c->height > pv::graphics::kMaxImageSide ||
-        SInt64(c->width) * c->height > pv::graphics::MaxImagePixels())
+        pv::graphics::PictureTooLarge(c->width, c->height))
         return max_err(where, kMaxHeaderInfo, "page size out of range");
     if (c->bpp < 1 || c->bpp > 32) return max_err(where, kMaxUnknownDepth, int(c->bpp));
     if (c->tile_width < 1 || c->tile_height < 1 || c->tiles_across < 1 || c->tiles_down < 1 ||

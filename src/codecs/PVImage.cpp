@@ -71,7 +71,7 @@ SInt32 ImageGWorldNew(ImageGWorld*& holder, SInt32 width, SInt32 height, SInt32 
     holder = static_cast<ImageGWorld*>(std::calloc(1, sizeof(ImageGWorld)));
     if (!holder) return memFullErr;
     // No buffer beyond the image ceiling, whatever a file claims.
-    if (width > 0 && height > 0 && SInt64(width) * height > pv::graphics::MaxImagePixels()) return memFullErr;
+    if (width > 0 && height > 0 && pv::graphics::PictureTooLarge(width, height)) return memFullErr;
     // Indexed depths without colours get the standard table of the depth
     // (no table handle of our own); deeper pixels always have their
     // entry-less table.

@@ -268,7 +268,7 @@ SInt32 PVImageScale(PVImage* image, SInt32 width, SInt32 height) {
     {
         PxPixels from(image->gworld);
         // The work area holds the new width at the old height.
-        if (SInt64(width) * from.height > pv::graphics::MaxImagePixels()) return memFullErr;
+        if (pv::graphics::PictureTooLarge(width, from.height)) return memFullErr;
         status = PxNew(fresh, width, height, 32, nullptr);
         if (status != noErr) return status;
         PxPixels to(fresh);

@@ -53,7 +53,7 @@ SInt32 PctDecode(const UInt8* data, SInt32 length, GWorldPtr* gw, CTabHandle* ct
                  aufloesung = PctFeld(kopf, 130);
     if (breite <= 0 || hoehe <= 0 || bits != 8) return -1;
     if (breite > pv::graphics::kMaxImageSide || hoehe > pv::graphics::kMaxImageSide ||
-        SInt64(breite) * hoehe > pv::graphics::MaxImagePixels())
+        pv::graphics::PictureTooLarge(breite, hoehe))
         return -1;
     for (SInt32 i = 0; i < 256; ++i) palette[i].red = palette[i].green = palette[i].blue = UInt16(i * 257);
     if (PrvNewCTab(palette, ctab, 8) != 0) return -1;

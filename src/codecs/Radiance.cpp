@@ -196,7 +196,7 @@ SInt32 Radiancelesen(Quelle& q, SInt32& breite, SInt32& hoehe, GWorldPtr* puffer
     // The picture is X wide and Y high whichever axis the scan lines follow.
     breite = SInt32(xzahl);
     hoehe = SInt32(yzahl);
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return memFullErr;
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) return memFullErr;
     SInt32 status = PrvNewCTab(nullptr, tabelle, 32);
     if (status != noErr) return status;
     status = PrvNewGWorld(puffer, breite, hoehe, 32, *tabelle);

@@ -68,7 +68,7 @@ SInt32 RSBReadImage(const char* path, const UInt8* data, SInt32 length, PVImage*
     if (summe == 0) return kRsbNicht;
     const SInt64 zeilengroesse = SInt64(summe) * breite / 8;
     const SInt64 start = SInt64(zaehler) + 16 + kRsbZwischenraum;
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return -108;
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) return -108;
 
     const SInt32 status = PVImageNew(image, breite, hoehe, 32, nullptr, 72, 72);
     if (status != 0) return status;

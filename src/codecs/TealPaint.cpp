@@ -336,7 +336,7 @@ SInt32 TealPaintDecodeRecord(std::FILE* file, SInt16 record, Ptr* rgb, SInt16* w
     const TpDatensatz d = TpKopf(file, record);
     const SInt64 zeilenbytes = TpZeilenbytes(d.breite, d.tiefe);
     if (!d.da || d.breite < 1 || d.hoehe < 1 || zeilenbytes < 0 || d.breite > 0x7FFF || d.hoehe > 0x7FFF ||
-        SInt64(d.breite) * d.hoehe > pv::graphics::MaxImagePixels())
+        pv::graphics::PictureTooLarge(d.breite, d.hoehe))
         return 0;
     Ptr aus = TpNeu(SInt64(d.breite) * d.hoehe * 3);
     if (!aus) return 0;
@@ -400,7 +400,7 @@ SInt32 TealPaintDecodeImage(std::FILE* file, SInt16 n, Ptr* rgb, SInt16* width, 
     // Tiles (and layers) into the picture of the size its name gives,
     // clipped to it; a near-white pixel of a later layer lets the layers
     // beneath show.
-    if (b.breite < 1 || b.hoehe < 1 || SInt64(b.breite) * b.hoehe > pv::graphics::MaxImagePixels()) return -1;
+    if (b.breite < 1 || b.hoehe < 1 || pv::graphics::PictureTooLarge(b.breite, b.hoehe)) return -1;
     Ptr bild = TpNeu(SInt64(b.breite) * b.hoehe * 3);
     if (!bild) return -64;
     std::memset(bild, 0xFF, std::size_t(b.breite) * std::size_t(b.hoehe) * 3);

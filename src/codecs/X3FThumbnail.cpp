@@ -80,7 +80,7 @@ SInt32 X3FReadThumbnail(const UInt8* data, SInt32 length, PVImage*& image) {
     // Upright: a file rotation of 270 is a quarter turn counter-clockwise,
     // 90 a quarter turn clockwise.
     const SInt32 w = SInt32(p.breite), h = SInt32(p.hoehe);
-    if (SInt64(w) * h > pv::graphics::MaxImagePixels()) return -108;
+    if (pv::graphics::PictureTooLarge(w, h)) return -108;
     const bool quer = drehung == 90 || drehung == 270;
     const SInt32 status = PVImageNew(image, quer ? h : w, quer ? w : h, 32, nullptr, 0, 0);
     if (status != 0) return status;

@@ -18,7 +18,7 @@ constexpr SInt16 kRefusalKeinFormat = 1920;   // "The file # is not in a format 
 constexpr SInt16 kRefusalBeschaedigt = 1921;  // "The file # is a # file, but it is damaged and cannot be read."
 constexpr SInt16 kRefusalGrund = 1922;        // "The file # cannot be read: #"
 constexpr std::string_view kRefusalGrundmitte = " cannot be read: ";
-constexpr std::size_t kRefusalKopf = 16;
+constexpr std::size_t kRefusalKopf = 132;  // as far as the DICOM marker
 constexpr SInt16 kRefusalDatenfehler = -8969;  // a decoder's "bad data" status (codecBadDataErr)
 
 thread_local std::string t_refusalReason;
@@ -50,7 +50,49 @@ constexpr RefusalSignatur kRefusalSignaturen[] = {
     {4, "ftypavif", "AVIF"},
     {4, "ftypheic", "HEIF"},
     {4, "ftypmif1", "HEIF"},
+    {0, std::string_view("\x59\xA6\x6A\x95", 4), "Sun raster"},
+    {0, "BLP1", "BLP"},
+    {0, "BLP2", "BLP"},
+    {0, "DDS ", "DDS"},
+    {0, "icns", "Mac OS icon (ICNS)"},
+    {0, "SDPX", "DPX"},
+    {0, "XPDS", "DPX"},
+    {0, "SIMPLE  =", "FITS"},
+    {0, "#?RADIANCE", "Radiance HDR"},
+    {0, "#?RGBE", "Radiance HDR"},
+    {0, std::string_view("\x01\xDA", 2), "Silicon Graphics (SGI)"},
+    {0, "8BIM", "Photoshop"},
+    {128, "DICM", "DICOM"},
+    {0, "gimp xcf", "GIMP (XCF)"},
+    {0, "Paint Shop Pro Image File", "Paint Shop Pro"},
+    {0, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12), "JPEG XL"},
+    {0, "/* XPM */", "XPM"},
+    {0, "AT&TFORM", "DjVu"},
+    {0, std::string_view("\xD7\xCD\xC6\x9A", 4), "Windows metafile (WMF)"},
+    {0, std::string_view("\xC5\xD0\xD3\xC6", 4), "PostScript (EPS)"},
+    {0, "%!PS-Adobe", "PostScript (EPS)"},
 };
+
+// Headers without a signature of their own, known by a few fields and, where
+// they say little, by the file's extension: PCX (its marker byte, version,
+// encoding and depth), Windows icons and cursors (reserved word, type and an
+// image count), TGA (colour-map flag and image type, with its extension).
+std::string Feldformat(std::string_view kopf, std::string_view endung) {
+    const auto b = [&](std::size_t i) { return i < kopf.size() ? UInt8(kopf[i]) : UInt8(0xFF); };
+    if (kopf.size() >= 4 && b(0) == 0x0A && (b(1) <= 5 && b(1) != 1) && b(2) <= 1 &&
+        (b(3) == 1 || b(3) == 2 || b(3) == 4 || b(3) == 8))
+        return "PCX";
+    if (kopf.size() >= 4 && b(0) == 0 && b(1) == 0 && (b(2) == 1 || b(2) == 2) && b(3) == 0) {
+        const bool cursor = b(2) == 2;
+        const bool zahl = kopf.size() >= 6 && b(5) == 0 && b(4) != 0;
+        if (zahl || endung == (cursor ? "cur" : "ico")) return cursor ? "Windows cursor (CUR)" : "Windows icon (ICO)";
+    }
+    if (kopf.size() >= 3 && b(1) <= 1 &&
+        (b(2) == 1 || b(2) == 2 || b(2) == 3 || b(2) == 9 || b(2) == 10 || b(2) == 11) &&
+        (endung == "tga" || endung == "icb" || endung == "vda" || endung == "vst"))
+        return "TGA";
+    return {};
+}
 
 // Why the file cannot be read at all (missing, no permission, a folder);
 // empty when it can be opened for reading.
@@ -76,7 +118,13 @@ std::string Kopfformat(const std::string& path) {
     if (fd < 0) return {};
     const ssize_t n = read(fd, kopf, sizeof kopf);
     close(fd);
-    return n > 0 ? SignatureFormat(kopf, std::size_t(n)) : std::string();
+    if (n <= 0) return {};
+    std::string format = SignatureFormat(kopf, std::size_t(n));
+    if (!format.empty()) return format;
+    std::string endung;
+    if (const std::size_t punkt = path.rfind('.'); punkt != std::string::npos && path.find('/', punkt) == std::string::npos)
+        for (char c : path.substr(punkt + 1)) endung += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return Feldformat(std::string_view(reinterpret_cast<const char*>(kopf), std::size_t(n)), endung);
 }
 
 // The reason an error status gives, reported while the file was read.

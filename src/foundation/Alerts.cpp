@@ -12,6 +12,7 @@
 #include "foundation/Messages.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/UpperServices.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -325,7 +326,10 @@ std::string ShownNameUtf8(const Str255& text) {
 UInt64 ReportCount() { return t_reportCount; }
 Report LastReport() { return t_lastReport; }
 
-ScopedLoadingFile::ScopedLoadingFile(const Str255& name) : name_(name), outer_(t_loadingFile) { t_loadingFile = this; }
+ScopedLoadingFile::ScopedLoadingFile(const Str255& name) : name_(name), outer_(t_loadingFile) {
+    t_loadingFile = this;
+    pv::graphics::TakePictureRefusal();  // a size refused before belongs to another file
+}
 ScopedLoadingFile::~ScopedLoadingFile() { t_loadingFile = outer_; }
 const Str255* ScopedLoadingFile::Current() { return t_loadingFile ? &t_loadingFile->name_ : nullptr; }
 
@@ -560,6 +564,19 @@ void Alrtausfuehren(SInt16 alertId, SInt32 context) {
     DeliverAlertTexts(alertId, context, texts.t);
 }
 
+namespace {
+
+constexpr SInt16 kCannotBeReadMessage = 1922;  // list 400: "The file # cannot be read: #"
+
+// A count with its thousands apart: 60,000.
+std::string Grouped(SInt64 n) {
+    std::string digits = std::to_string(n);
+    for (std::ptrdiff_t at = std::ptrdiff_t(digits.size()) - 3; at > 0; at -= 3) digits.insert(std::size_t(at), ",");
+    return digits;
+}
+
+}  // namespace
+
 void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 context) {
     // A reader that reports an error without the file's name: the file being read.
     const Str255* loading = pv::alerts::ScopedLoadingFile::Current();
@@ -570,6 +587,38 @@ void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 contex
         ~Clear() { t_pendingStatus = 0; }
     } clear;
     Diagnosezeileausgeben("[PV] Error: " + std::to_string(error) + " at file: " + AlertsUtf8(fileName));
+    const pv::graphics::PictureRefusal picture = pv::graphics::TakePictureRefusal();
+    if (error == memFullErr && picture.width > 0) {
+        const SInt64 side = pv::graphics::kMaxImageSide;
+        if (picture.maxSide > 0) {
+            t_pendingStatus = 0;
+            pv::memory::TakeRefusal();
+            ALRTOK(kCannotBeReadMessage, fileName,
+                   Str255("it claims a picture of " + Grouped(picture.width) + " x " + Grouped(picture.height) +
+                          " pixels, a side longer than the " + Grouped(picture.maxSide) +
+                          " pixels a picture may have: the file is damaged"),
+                   context);
+            return;
+        }
+        if (picture.width * picture.height > side * side) {
+            // More than any picture opened here: what the file claims, in words.
+            t_pendingStatus = 0;
+            pv::memory::TakeRefusal();
+            ALRTOK(kCannotBeReadMessage, fileName,
+                   Str255("it claims a picture of " + Grouped(picture.width) + " x " + Grouped(picture.height) +
+                          " pixels, more than the " + Grouped(side) + " x " + Grouped(side) +
+                          " Pixvane opens: the file is damaged, or its picture too large to open"),
+                   context);
+            return;
+        }
+        // Under that size but over what memory leaves: how much it needs.
+        if (pv::memory::Refusal r = pv::memory::TakeRefusal(); r.limit != pv::memory::MemoryLimit::none) {
+            pv::memory::NoteRefusal(r.requested, r.room, r.limit);
+        } else {
+            const pv::memory::MachineMemory m = pv::memory::CurrentMachineMemory();
+            pv::memory::NoteRefusal(Size(picture.width * picture.height * 4), m.bytes, m.limit);
+        }
+    }
     switch (error) {
         case -1857: return;  // the user cancelled a drag: nothing to report
         case -8795: ALRTOK(226, fileName, Str255(), context); return;
@@ -626,6 +675,13 @@ Str255 ButtonTitle(DialogRef dialog, DialogItemIndex item) {
 
 Boolean Alrttastenfilter(DialogRef dialog, EventRecord* event, DialogItemIndex* item) {
     if (!event || !item) return false;
+    if (event->what == kHighLevelEvent) {
+        // Apple events are served while the alert waits, as in the modal
+        // dialogs: an open queues its files for the main loop, a script gets
+        // its answer.
+        if (auto f = pv::services::Shell().HighLevelEventAusfuehren) f(event);
+        return false;
+    }
     if (event->what == updateEvt) {
         WindowRef window = reinterpret_cast<WindowRef>(event->message);
         if (window != GetDialogWindow(dialog)) {

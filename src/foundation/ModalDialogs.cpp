@@ -7,6 +7,7 @@
 #include "foundation/MenuBarModes.h"
 #include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
+#include "platform/ui/Events.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
@@ -215,6 +216,7 @@ bool ModalTurn(DialogRef dialog, SInt16& item, ModalFilterUPP filter, bool beepO
             return false;
         case kHighLevelEvent:
             if (auto f = pv::services::Shell().HighLevelEventAusfuehren) f(&event);
+            pv::ui::HoldUnservedHighLevelEvent();
             return false;
         default:
             return false;

@@ -17,6 +17,7 @@
 #include "foundation/Utilities.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
@@ -210,6 +211,10 @@ void Ereignispumpe(Prozentdialogrec* rec, bool& abgebrochen, const EventRecord* 
         }
         case osEvt:
             if (auto f = pv::services::Shell().OperatingSystemEventAusfuehrenModal) f(UInt32(event.message));
+            break;
+        case kHighLevelEvent:
+            // Served once the work is done and the main loop runs again.
+            pv::ui::HoldUnservedHighLevelEvent();
             break;
         default:
             break;

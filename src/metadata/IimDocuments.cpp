@@ -134,7 +134,7 @@ bool Jpegdekodieren(const std::vector<UInt8>& strom, UInt8* basis, SInt32 zeilen
 bool Objektbauen(Bildrec* bild, const Befund& b, const UInt8* daten, OSType typ, Prozentdialogrec* prozent) {
     const SInt32 w = b.breite, h = b.hoehe;
     if (w < 1 || h < 1 || w > kPrvMaxGWorldSide || h > kPrvMaxGWorldSide ||
-        SInt64(w) * h > pv::graphics::MaxImagePixels())
+        pv::graphics::PictureTooLarge(w, h))
         return false;
     Zaehler_starten(bild);
     const SInt16 tiefe = b.komponentenzahl <= 1 ? 8 : 32;

@@ -109,8 +109,13 @@ OSErr RunDcraw(const FSSpec& dcraw, const FSSpec& raw, std::vector<std::string> 
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("-c");
     args.push_back(rawPath);
-    const ToolResult r = RunTool(args, kToolOutputCap, out);
+    // Within a limit that the raw file's size sets: a header claiming a
+    // huge sensor cannot take the machine's memory.
     struct stat st {};
+    ToolRunOptions limit;
+    limit.standardOutput = out;
+    limit.addressSpace = DecoderAddressSpace(stat(rawPath.c_str(), &st) == 0 ? UInt64(st.st_size) : 0);
+    const ToolResult r = RunTool(args, limit);
     OSErr err = ToolStatus(r);
     if (err == noErr && (stat(out.c_str(), &st) != 0 || st.st_size == 0)) err = ioErr;
     if (err == noErr) err = pv::files::PathToSpec(out, result);
@@ -233,11 +238,22 @@ ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap, c
     return RunTool(arguments, options);
 }
 
-ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptions& options) {
+UInt64 DecoderAddressSpace(UInt64 inputBytes) {
+    constexpr UInt64 kFloor = UInt64(1) << 30;
+    return kFloor + std::min<UInt64>(inputBytes, UInt64(1) << 34) * 64;
+}
+
+ToolResult RunTool(const std::vector<std::string>& given, const ToolRunOptions& options) {
     const std::size_t cap = options.cap;
     const std::string& standardOutput = options.standardOutput;
     ToolResult result;
-    if (arguments.empty() || arguments[0].empty() || arguments[0][0] != '/') return result;
+    if (given.empty() || given[0].empty() || given[0][0] != '/') return result;
+    std::vector<std::string> limited;
+    if (options.addressSpace > 0 && Executable(kPrlimitPath)) {
+        limited = {kPrlimitPath, "--as=" + std::to_string(options.addressSpace), "--"};
+        limited.insert(limited.end(), given.begin(), given.end());
+    }
+    const std::vector<std::string>& arguments = limited.empty() ? given : limited;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
     int outFd = -1;
@@ -380,9 +396,13 @@ OSErr DcmtkConvertToTIFF(const FSSpec& dicom, FSSpec& tiff, bool log, const std:
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(in);
     args.push_back(out);
-    const ToolResult r = RunTool(args);
-    Log(log, r.output);
+    // The converter decodes the whole picture in memory: within a limit
+    // that the file's size sets.
     struct stat st {};
+    ToolRunOptions limit;
+    limit.addressSpace = DecoderAddressSpace(stat(in.c_str(), &st) == 0 ? UInt64(st.st_size) : 0);
+    const ToolResult r = RunTool(args, limit);
+    Log(log, r.output);
     OSErr err = ToolStatus(r);
     if (err == noErr && (stat(out.c_str(), &st) != 0 || st.st_size == 0)) err = ioErr;
     if (err == noErr) err = pv::files::PathToSpec(out, tiff);

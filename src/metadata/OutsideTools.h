@@ -69,12 +69,20 @@ ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap = 
 // seconds (0: none) the tool and every process it started are killed (the
 // tool runs in a process group of its own) and the result says so.
 // `workingFolder` non-empty: the tool runs in that folder.
+// `addressSpace` non-zero: the tool runs under that limit of its address
+// space (RLIMIT_AS, set by util-linux's prlimit before the tool starts), so
+// that a decoder handed a file whose header claims a huge picture fails
+// instead of taking the machine's memory.
 struct ToolRunOptions {
     std::size_t cap = kToolOutputCap;
     std::string standardOutput;
     double timeLimit = 0;
     std::string workingFolder;
+    UInt64 addressSpace = 0;
 };
+// The limit of the address space a decoder of a file of `inputBytes` is
+// given: 1 GB, and 64 bytes for each byte of the file beyond that.
+UInt64 DecoderAddressSpace(UInt64 inputBytes);
 ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptions& options);
 
 // noErr when the run succeeded; fnfErr when the tool could not be started;
@@ -126,6 +134,8 @@ OSErr BfconvertRun(const FSSpec& input, const FSSpec& output, bool log);
 // --write-tiff) made new in the private temporary folder; the caller deletes
 // it. fnfErr without the tool; the file is removed when the run fails.
 inline constexpr const char* kDcmj2pnmPath = "/usr/bin/dcmj2pnm";
+// util-linux's prlimit, which starts a tool under a limit of its resources.
+inline constexpr const char* kPrlimitPath = "/usr/bin/prlimit";
 // `options` go before the files (the grey window: "+Wi" "1", "+Wm").
 OSErr DcmtkConvertToTIFF(const FSSpec& dicom, FSSpec& tiff, bool log, const std::vector<std::string>& options = {});
 // Whether the converter is installed.

@@ -1,5 +1,6 @@
 #include "shell/EventLoop.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "effects/CameraDownload.h"
 #include "effects/EffectCommands.h"
 #include "fileio/FileIO.h"
+#include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
 #include "foundation/FSRefLibrary.h"
@@ -36,6 +38,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/TextUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
 #include "prefs/ExternalEditorMenu.h"
@@ -524,6 +527,33 @@ void HandleKeyDown(const EventRecord& event) {
 
 using namespace pv::shell;
 
+namespace {
+
+// Starts the server of the application's socket. A socket folder that cannot
+// be used (another user's, open to others) leaves the program without one:
+// that is said once, on standard error and, with a person at the screen, in
+// an alert, since pixvane-send and pixvane-script cannot reach it then.
+void ServeOtherPrograms() {
+    if (pv::ae::StartServer(pv::ae::kPixvaneSignature) == noErr || pv::ae::ServerRunning()) return;
+    static bool said = false;  // a loop started again says it no more
+    const std::string problem = pv::ae::SocketFolderProblem();
+    if (problem.empty() || said) return;
+    said = true;
+    const std::string line = "Pixvane cannot receive files or scripts from other programs (pixvane-send, "
+                             "pixvane-script): " + problem + ".";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (pv::ui::ModalAnswersAtOnce()) return;
+    pv::alerts::StandardAlert alert;
+    alert.message = Str255(line.substr(0, 255));
+    alert.messageUtf8 = line;
+    alert.defaultTitle = "OK";
+    alert.defaultButton = 1;
+    pv::alerts::ShowStandardAlert(alert);
+}
+
+}  // namespace
+
 void Hauptschleife() {
     // Before the loop.
     G_uselastclipboardsettings = false;
@@ -540,7 +570,7 @@ void Hauptschleife() {
     // (served until the shutdown, so that the reply to a quit event still
     // reaches its sender). Another instance that serves it already leaves
     // this one without.
-    if (!pv::ae::ServerRunning()) pv::ae::StartServer(pv::ae::kPixvaneSignature);
+    if (!pv::ae::ServerRunning()) ServeOtherPrograms();
     if (EventLoopPrefs().Digitalcameracheckonlaunch) CheckForCameraOnLaunch();
     PrvInstallDockMenu();
     if (PasLastBrowserValid()) PrvAddDockBrowserItem();
@@ -654,6 +684,9 @@ void Hauptschleife() {
         sleep.slideshowRunning = SlideshowRunning();
         sleep.toolTracking = toolTracking;
         sleep.frontProcess = isFront;
+        // What a modal loop (an alert, a file dialog) held while the user
+        // answered it is served now, before what came after.
+        pv::ui::ReleaseHeldHighLevelEvents();
         bool eventTaken = WaitNextEvent(everyEvent, &event, SleepTicks(sleep), nullptr);
 
         const UInt32 modifiers = event.what == keyDown ? event.modifiers : GetCurrentKeyModifiers();

@@ -840,20 +840,22 @@ TEST_F(PlainCommandLine, LargeImagesConvertWithinTheMachinesMemoryAndARefusalNam
         << "the same 12000 x 12000 grey pixels";
 
     // 120 MB of address space: what the program leaves of it is less than a
-    // byte for each pixel (it maps its optional libraries only when used).
+    // byte for each pixel (it maps its optional libraries only when used);
+    // the message says how much the picture needs and what the limit leaves.
     const fs::path limited = NewFolder("out-limited");
     const ProcessRun refused = RunProgram({"-c", actions.string(), big.string(), limited.string()},
                                           {"/usr/bin/prlimit", "--as=120000000"});
     EXPECT_EQ(refused.status, 1) << refused.out;
     // The reader's message names the file it was reading, and so does the
     // line of the file that was not converted, with the limit.
-    EXPECT_NE(refused.out.find("error: The error \"There is not enough memory (-108): the address-space "
-                               "limit (RLIMIT_AS, ulimit -v) leaves "),
+    // 12000 x 12000 pixels of 4 bytes: 549 MB.
+    EXPECT_NE(refused.out.find("error: The error \"There is not enough memory (-108): 549 MB needed; the "
+                               "address-space limit (RLIMIT_AS, ulimit -v) leaves "),
               std::string::npos)
         << refused.out;
     EXPECT_NE(refused.out.find("occurred with the file big.png."), std::string::npos) << refused.out;
     EXPECT_NE(refused.out.find("error: big.png was not converted: it is too large: The error \"There is not enough "
-                               "memory (-108): the address-space limit (RLIMIT_AS, ulimit -v) leaves "),
+                               "memory (-108): 549 MB needed; the address-space limit (RLIMIT_AS, ulimit -v) leaves "),
               std::string::npos)
         << refused.out;
     EXPECT_TRUE(fs::is_empty(limited));

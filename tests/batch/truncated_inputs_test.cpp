@@ -607,6 +607,109 @@ protected:
     }
 };
 
+// DICOM files of 3 KB claiming 65,535 x 65,535 pixels (which the outside
+// converter would make into a TIFF of 4 GB; the big-endian one goes to it
+// whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
+// claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
+// claiming 16,383 x 16,383, and a PackBits TIFF of 1 KB claiming 30,000 x
+// 30,000: each is refused as damaged, naming the user's file, within
+// seconds and in little memory.
+std::string Le16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
+std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+std::string Be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
+std::string Be32(unsigned v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
+
+// An explicit DICOM file of 8-bit grey (little-endian) or 16-bit grey
+// (big-endian, which goes to the outside converter), its rows and columns
+// as given, with `data` bytes of pixel data.
+std::string DicomClaiming(unsigned rows, unsigned columns, std::size_t data, bool bigEndian = false) {
+    const auto u16 = [&](unsigned v) { return bigEndian ? Be16(v) : Le16(v); };
+    const auto u32 = [&](unsigned v) { return bigEndian ? Be32(v) : Le32(v); };
+    const auto element = [&](unsigned group, unsigned number, const char* vr, const std::string& value) {
+        const std::string v(vr);
+        const bool meta = group == 2;  // the meta group is always little-endian
+        const auto w16 = [&](unsigned x) { return meta ? Le16(x) : u16(x); };
+        if (v == "OB" || v == "OW")
+            return w16(group) + w16(number) + v + w16(0) + (meta ? Le32(unsigned(value.size())) : u32(unsigned(value.size()))) + value;
+        return w16(group) + w16(number) + v + w16(unsigned(value.size())) + value;
+    };
+    const std::string syntax =
+        element(2, 0x10, "UI", bigEndian ? std::string("1.2.840.10008.1.2.2") + '\0' : std::string("1.2.840.10008.1.2.1") + '\0');
+    std::string file = std::string(128, '\0') + "DICM" + element(2, 0, "UL", Le32(unsigned(syntax.size()))) + syntax;
+    const unsigned bits = bigEndian ? 16 : 8;
+    file += element(0x28, 2, "US", u16(1)) + element(0x28, 4, "CS", "MONOCHROME2 ");
+    file += element(0x28, 0x10, "US", u16(rows)) + element(0x28, 0x11, "US", u16(columns));
+    file += element(0x28, 0x100, "US", u16(bits)) + element(0x28, 0x101, "US", u16(bits)) +
+            element(0x28, 0x102, "US", u16(bits - 1)) + element(0x28, 0x103, "US", u16(0));
+    std::string pixels(data, '\0');
+    for (std::size_t i = 0; i < data; ++i) pixels[i] = char(i * 7);
+    return file + element(0x7FE0, 0x10, bigEndian ? "OW" : "OB", pixels);
+}
+
+// A Photoshop file of 8-bit RGB, width x height, its merged image raw
+// (compression 0) or PackBits (1), with `data` bytes after the compression.
+std::string PsdClaiming(unsigned width, unsigned height, unsigned compression, std::size_t data) {
+    std::string file = "8BPS" + Be16(1) + std::string(6, '\0') + Be16(3) + Be32(height) + Be32(width) + Be16(8) +
+                       Be16(3) + Be32(0) + Be32(0) + Be32(0) + Be16(compression);
+    for (std::size_t i = 0; i < data / 2; ++i) file += compression == 1 ? Be16(2) : Be16(unsigned(i));
+    return file;
+}
+
+// A lossless WebP file whose header claims width x height and whose data
+// ends after it.
+std::string WebpClaiming(unsigned width, unsigned height) {
+    const unsigned bits = (width - 1) | ((height - 1) << 14);
+    const std::string vp8l = std::string(1, char(0x2F)) + Le32(bits) + std::string(20, '\0');
+    const std::string chunk = "VP8L" + Le32(unsigned(vp8l.size())) + vp8l;
+    return "RIFF" + Le32(unsigned(4 + chunk.size())) + "WEBP" + chunk;
+}
+
+TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRefusedQuickly) {
+    if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
+    const fs::path sources = fs::path(root_) / "sources";
+    fs::create_directories(sources);
+    // A PackBits TIFF of 64 x 64 pixels made by ImageMagick, its size set
+    // to 30,000 x 30,000 by tiffset: 1 KB claiming 5 GB of 16-bit RGB.
+    std::string tiff;
+    if (pvtool::AlleVorhanden({pvtool::kConvert, "/usr/bin/tiffset"})) {
+        const fs::path made = fs::path(root_) / "made.tif";
+        ASSERT_TRUE(pvtool::Ausfuehren(
+            {pvtool::kConvert, "-size", "64x64", "xc:red", "-depth", "16", "-compress", "RLE", made.string()}, ""));
+        for (const char* tag : {"256", "257", "278"})
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/tiffset", "-s", tag, "30000", made.string()}, ""));
+        const Bytes b = pvtool::Lesen(made);
+        tiff.assign(b.begin(), b.end());
+    }
+    const std::pair<const char*, std::string> bombs[] = {
+        {"packbits 30000.tif", tiff},
+        {"scan 65535.dcm", DicomClaiming(65535, 65535, 3000)},
+        {"scan big-endian.dcm", DicomClaiming(65535, 65535, 3000, true)},
+        {"layers rle.psd", PsdClaiming(30000, 30000, 1, 37000)},
+        {"layers raw.psd", PsdClaiming(30000, 30000, 0, 37000)},
+        {"photo 16383.webp", WebpClaiming(16383, 16383)},
+    };
+    for (const auto& [name, bytes] : bombs) {
+        SCOPED_TRACE(name);
+        if (bytes.empty()) continue;  // its tools are missing
+        const fs::path file = sources / name;
+        pvtool::Schreiben(file, Bytes(bytes.begin(), bytes.end()));
+        ASSERT_LT(fs::file_size(file), 40000u);
+        const fs::path out = fs::path(root_) / (std::string("out-") + name);
+        const Measured m = ConvertMeasured(file, out);
+        EXPECT_EQ(m.run.status, 1) << m.run.out;
+        bool named = false;
+        for (const std::string& line : ErrorLines(m.run.out))
+            named = named || (line.find(std::string("The ") + (std::string(name).ends_with(".webp") ? "image file " : "file ") +
+                                        name) != std::string::npos &&
+                              line.find("damaged") != std::string::npos);
+        EXPECT_TRUE(named) << m.run.out;
+        EXPECT_EQ(m.run.out.find("pv-tool-"), std::string::npos) << "a temporary file is named: " << m.run.out;
+        EXPECT_LT(m.seconds, 5.0) << m.run.out;
+        EXPECT_LT(m.peakKb, 256L * 1024L) << "peak resident memory in KiB";
+        EXPECT_TRUE(fs::is_empty(out)) << "nothing is written, no temporary file is left";
+    }
+}
+
 TEST_F(PlainPictureBombs, AFrameClaimingMorePixelsThanItsDataCanCodeIsRefusedQuickly) {
     if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
     for (const char* tool : {"/usr/bin/cjpeg", "/usr/bin/pgmmake"})

@@ -290,6 +290,19 @@ TEST(OutsideToolLimit, KilledPastItsTimeAndRunInItsFolder) {
     EXPECT_FALSE(fs::exists(ordner));
 }
 
+// A decoder run with an address-space limit has it from its start (the tool
+// here reports its own limit); the limit follows the input's size.
+TEST(OutsideToolLimit, ADecoderRunsUnderTheAddressSpaceItIsGiven) {
+    if (!fs::exists(kPrlimitPath)) GTEST_SKIP() << "prlimit is missing";
+    ToolRunOptions optionen;
+    optionen.addressSpace = 123456789;
+    const ToolResult r = RunTool({kPrlimitPath, "--as", "--output=SOFT", "--noheadings"}, optionen);
+    EXPECT_TRUE(r.Ok()) << r.output;
+    EXPECT_EQ(r.output, "123456789\n");
+    EXPECT_EQ(DecoderAddressSpace(0), UInt64(1) << 30);
+    EXPECT_EQ(DecoderAddressSpace(3000), (UInt64(1) << 30) + 3000 * 64);
+}
+
 TEST(PostScriptCommand, SplittingRule) {
     struct Fall {
         std::string text;

@@ -11,7 +11,9 @@
 
 #include "foundation/Alerts.h"
 #include "foundation/Messages.h"
+#include "platform/appleevents/AppleEvents.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
@@ -150,6 +152,28 @@ TEST_F(AlertDisplay, ClicksAnswerTheStandardAlert) {
     EXPECT_EQ(Mystandardalert(Str255("Replace the file?"), Str255(""), Str255("Replace"), Str255("Cancel"),
                               Str255("Keep Both"), 1),
               3);
+}
+
+// The application's alerts serve Apple events while they wait (an open
+// queues its files, a script gets its answer): the event's handler runs
+// during the alert and nothing is left held.
+TEST_F(AlertDisplay, AppleEventsAreServedWhileAnAlertWaits) {
+    static int calls;
+    calls = 0;
+    const AEEventClass cls = FourCC("PVts");
+    const AEEventID id = FourCC("alrt");
+    ASSERT_EQ(AEInstallEventHandler(
+                  cls, id, [](const AppleEvent*, AppleEvent*, SRefCon) -> OSErr { return ++calls, noErr; }, 0, false),
+              noErr);
+    pv::ui::PostHighLevelEvent(cls, id, {});
+    pv::ui::driver::AnswerNextModal(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Mystandardalert(Str255("No camera is connected."), Str255(""), Str255("OK"), Str255(""), Str255(""), 1),
+              1);
+    testing::internal::GetCapturedStderr();
+    AERemoveEventHandler(cls, id, nullptr, false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(pv::ui::HeldHighLevelEventCount(), 0u);
 }
 
 TEST_F(AlertDisplay, HeadlessAnswersStayAsBefore) {

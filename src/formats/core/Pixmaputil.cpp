@@ -295,7 +295,7 @@ UInt8* Zeilenanfang(GWorldPtr gw, SInt32 y) {
 }
 
 bool Leerbildpuffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, SInt32 modus) {
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) {
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) {
         Systemalrtausfuehren(memFullErr, Str255(), modus);
         return false;
     }

@@ -981,7 +981,7 @@ Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     SInt32 fehler = noErr;
     if (l.breite < 1 || l.hoehe < 1 || l.breite > kPrvMaxGWorldSide || l.hoehe > kPrvMaxGWorldSide)
         fehler = paramErr;
-    else if (SInt64(l.breite) * l.hoehe > pv::graphics::MaxImagePixels())
+    else if (pv::graphics::PictureTooLarge(l.breite, l.hoehe))
         fehler = memFullErr;
     if (fehler == noErr && !l.jng && Datenzuknapp(l)) {
         // A few bytes claiming a picture their deflate data cannot hold:

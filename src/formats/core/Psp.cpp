@@ -363,7 +363,7 @@ Boolean Pspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         abgebrochen = true;
         return false;
     }
-    if (SInt64(a.breite) * a.hoehe > pv::graphics::MaxImagePixels()) {
+    if (pv::graphics::PictureTooLarge(a.breite, a.hoehe)) {
         Systemalrtausfuehren(memFullErr, Str255(), modus);
         abgebrochen = true;
         return false;

@@ -39,6 +39,7 @@
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/PhotoshopResources.h"
 #include "formats/psd/PsdLayers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -853,6 +854,14 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
     const SInt16 kompression = r.s16be();
     if (kompression != 0 && kompression != 1) {
         ALRTOK(kMeldungkompression, dateiname, Str255(std::to_string(kompression)), modus);
+        abgebrochen = true;
+        return false;
+    }
+    // The planes read must fit in what follows: raw bytes as they are,
+    // PackBits at most 128 bytes from two.
+    const SInt64 vorhanden = SInt64(daten.size()) - SInt64(bilddaten) - 2;
+    if (!pv::raster::Datenreichen(SInt64(zeilenlaenge) * ebenenzahl, hoehe, kompression == 1 ? vorhanden * 64 : vorhanden,
+                                  modus)) {
         abgebrochen = true;
         return false;
     }

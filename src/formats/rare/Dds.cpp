@@ -36,6 +36,46 @@ constexpr SInt16 kDdszukurz = 122;  // list 400: damaged  // list 400: only 32-b
 constexpr OSType kDdscodetyp = FourCC(".dds");
 constexpr OSType kDdscreator = FourCC("PXVN");
 
+constexpr SInt16 kDdsnichtgelesen = 1922;  // list 400: "The file # cannot be read: #"
+
+UInt32 Ddswort(const UInt8* p, std::size_t stelle) {
+    return UInt32(p[stelle]) | UInt32(p[stelle + 1]) << 8 | UInt32(p[stelle + 2]) << 16 | UInt32(p[stelle + 3]) << 24;
+}
+
+// The kind of a DDS surface that the decoder does not take, in words, from
+// the pixel format at offset 76 (its flags at 80, FourCC at 84, bits a
+// pixel at 88); empty for the kinds it reads (DXT1, DXT3, DXT5, DXT7 and
+// uncompressed 24 and 32-bit RGB) and for data that is no DDS header.
+std::string Ddsungelesen(const UInt8* p, SInt32 laenge) {
+    if (!p || laenge < 128 || std::memcmp(p, "DDS ", 4) != 0) return {};
+    // A header whose sizes are wrong is damaged, not of another kind.
+    if (Ddswort(p, 4) != 124 || Ddswort(p, 76) != 32) return {};
+    constexpr UInt32 kFourcc = 0x4, kRgb = 0x40, kYuv = 0x200, kLuminanz = 0x20000, kNuralpha = 0x2, kMitalpha = 0x1;
+    const UInt32 flags = Ddswort(p, 80), bits = Ddswort(p, 88);
+    const std::string fourcc(reinterpret_cast<const char*>(p + 84), 4);
+    if (fourcc == "DXT1" || fourcc == "DXT3" || fourcc == "DXT5" || fourcc == "DXT7") return {};
+    if (fourcc == "DX10") {
+        std::string art = "DX10 (a DXGI format in the extended header";
+        if (laenge >= 132) art += ", format " + std::to_string(Ddswort(p, 128));
+        return art + ")";
+    }
+    if (fourcc == "ATI1" || fourcc == "BC4U" || fourcc == "BC4S") return fourcc + " (BC4, one channel)";
+    if (fourcc == "ATI2" || fourcc == "BC5U" || fourcc == "BC5S") return fourcc + " (BC5, two channels)";
+    if (fourcc == "DXT2" || fourcc == "DXT4") return fourcc + " (premultiplied alpha)";
+    if (std::memcmp(p + 84, "\0\0\0\0", 4) != 0) {
+        if (!(flags & kFourcc)) return {};
+        std::string art = "compression ";
+        for (char c : fourcc) art += (c >= 32 && c < 127) ? c : '?';
+        return art;
+    }
+    const std::string tiefe = std::to_string(bits) + "-bit ";
+    if (flags & kLuminanz) return tiefe + (flags & kMitalpha ? "luminance with alpha" : "luminance");
+    if ((flags & kNuralpha) && !(flags & kRgb)) return tiefe + "alpha only";
+    if (flags & kYuv) return tiefe + "YUV";
+    if ((flags & kRgb) && bits != 24 && bits != 32) return tiefe + "RGB";
+    return {};
+}
+
 }  // namespace
 
 Boolean Ddsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
@@ -44,6 +84,12 @@ Boolean Ddsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     Str255 endung;
     Endunguppercaseholen(Str255(datei.name), endung);
     if (!(endung == "DDS" || endung == "TEX")) return false;
+    // A kind of surface that is not decoded says which it is.
+    if (const std::string art = Ddsungelesen(reinterpret_cast<const UInt8*>(puffer), laenge); !art.empty()) {
+        ALRTOK(kDdsnichtgelesen, Str255(datei.name), Str255("it is a DDS file of a kind Pixvane does not read: " + art),
+               modus);
+        return false;
+    }
     SInt32 breite = 0, hoehe = 0;
     SInt16 art = 0;
     Zaehler_starten(bild);

@@ -327,7 +327,7 @@ Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, St
     bild->Bildhoehe = hoehe;
     Infotitelausgebennr(prozent, kStrfitslesen);
     Zaehler_starten(bild);
-    if (ebenenpixel > pv::graphics::MaxImagePixels()) {
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) {
         Zaehler_stoppen(bild);
         Systemalrtausfuehren(memFullErr, dateiname, modus);
         return false;

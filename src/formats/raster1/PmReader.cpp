@@ -38,7 +38,7 @@ Boolean Pmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     r.s32();
     const UInt32 form = r.u32();
     if (ebenen < 1 || hoehe < 1 || breite < 1 || hoehe > 0xFFFF || breite > 0xFFFF) return false;
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return false;
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) return false;
     const bool farbig = form == 0x8003 || ebenen > 1;
     const SInt16 tiefe = farbig ? 32 : 8;
     bild->Bildbreite = breite;

@@ -158,7 +158,7 @@ namespace pv::raster {
 
 bool Groesseerlaubt(SInt64 breite, SInt64 hoehe) {
     return breite >= 1 && hoehe >= 1 && breite <= kPrvMaxGWorldSide && hoehe <= kPrvMaxGWorldSide &&
-           breite * hoehe <= pv::graphics::MaxImagePixels();
+           !pv::graphics::PictureTooLarge(breite, hoehe);
 }
 
 bool Bildpufferanlegen(Bildrec* bild, const Str255& name, SInt32 modus) {

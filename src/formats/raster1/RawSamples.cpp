@@ -435,7 +435,7 @@ bool Rawdatenlesen(Rawleseauftrag& a) {
         }
     }
 
-    if (SInt64(bildbreite) * hoehe > pv::graphics::MaxImagePixels()) {
+    if (pv::graphics::PictureTooLarge(bildbreite, hoehe)) {
         Zaehler_stoppen(bild);
         Systemalrtausfuehren(memFullErr, Str255(), a.modus);
         return false;

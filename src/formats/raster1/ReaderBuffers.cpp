@@ -10,7 +10,7 @@ bool Bildpuffermachen(Bildrec* bild, SInt32 breite, SInt32 hoehe, SInt16 tiefe, 
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = tiefe;
-    SInt32 err = SInt64(breite) * hoehe > pv::graphics::MaxImagePixels() ? memFullErr : noErr;
+    SInt32 err = pv::graphics::PictureTooLarge(breite, hoehe) ? memFullErr : noErr;
     if (err == noErr)
         err = Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
     if (err == noErr) return true;

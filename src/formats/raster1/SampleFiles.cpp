@@ -310,7 +310,7 @@ Boolean Bspauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     bild->Formatname = "Fuji BAS";
     bild->Formatcode = FourCC(".bsp");
     if (breite <= 0 || hoehe <= 0 || stufen <= 0) return false;
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) {
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) {
         Systemalrtausfuehren(memFullErr, Str255(datei.name), modus);
         return false;
     }

@@ -91,7 +91,7 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     bild->Bildtiefe = grau ? 8 : 32;
     if (grau) Graustufenpalettesetzen(bild->Bildpalette, 8, false);
     Infotitelausgebennr(prozent, kStrsgilesen);
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) {
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) {
         Zaehler_stoppen(bild);
         Systemalrtausfuehren(memFullErr, dateiname, modus);
         return false;

@@ -73,7 +73,7 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         r.skip(std::size_t(k) + (k & 1));
     }
     if (r.failed()) return false;
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return false;
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) return false;
 
     const SInt16 tiefe = n == 1 ? 8 : 32;
     bild->Bildbreite = breite;

@@ -77,7 +77,7 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     const SInt16 tiefe = bpp == 24 ? 32 : SInt16(bpp);
     const SInt32 noetig = SInt32((UInt64(bpp) * UInt64(breite) + 7) / 8);
     if (kopfgroesse < kXwdkopf || kopfgroesse > UInt32(laenge) || zeilenabstand < UInt32(noetig)) return false;
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return false;
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) return false;
 
     Infotitelausgebennr(prozent, kStrxwdlesen);
     bild->Bildbreite = breite;

@@ -342,8 +342,9 @@ void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt
                     break;
                 }
                 case 0x0006: w.planar = Ganzzahl(d, k.wert, k.laenge); break;
-                case 0x0010: w.zeilen = Ganzzahl(d, k.wert, k.laenge); break;
-                case 0x0011: w.spalten = Ganzzahl(d, k.wert, k.laenge); break;
+                // Rows and columns are unsigned (US): up to 65,535.
+                case 0x0010: w.zeilen = k.laenge == 2 ? SInt32(d.u16(k.wert)) : Ganzzahl(d, k.wert, k.laenge); break;
+                case 0x0011: w.spalten = k.laenge == 2 ? SInt32(d.u16(k.wert)) : Ganzzahl(d, k.wert, k.laenge); break;
                 case 0x0030: Dicomzahlenpaarlesen(d, k.wert, k.laenge, w.zeilenabstand, w.spaltenabstand); break;
                 case 0x0100: w.bitsallokiert = Ganzzahl(d, k.wert, k.laenge); break;
                 case 0x0101: w.bitsgespeichert = Ganzzahl(d, k.wert, k.laenge); break;
@@ -816,6 +817,8 @@ bool Umwandeln(Bildrec* bild, const Daten& d, bool praeambel, const Str255& date
     bool ok = false;
     bool tiffgemeldet = false;
     if (PrvReadFileData(tiff, bytes, laenge) == noErr && bytes && laenge > 0) {
+        // What the reader says of the converter's picture names the user's file.
+        const pv::alerts::ScopedShownFile gezeigt(tiff, datei, dateiname);
         ok = Tiff_auspacken(bild, bytes, laenge, tiff, 1, prozent, false, 0, 0, nullptr, tiffgemeldet, nullptr);
     }
     if (bytes) DisposePtr(bytes);
@@ -874,6 +877,21 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
         Pixeldatensuchen(d, w);
 
     const Syntax syntax = Syntaxart(w.syntax);
+    // A header that claims more picture than its pixel data could hold is
+    // damaged: refused before any buffer is made or the converter runs.
+    // Uncompressed data holds its bytes as they are; the compressed
+    // syntaxes (JPEG, JPEG-LS, JPEG 2000, RLE) are given up to 1024 bytes
+    // of picture for each byte.
+    if (w.zeilen > 0 && w.spalten > 0 && w.bitsallokiert > 0) {
+        const SInt64 vorhanden = SInt64(laenge) - (w.pixeloffset > 0 ? w.pixeloffset : 0);
+        const bool roh = syntax == Syntax::implizit || syntax == Syntax::explizit || syntax == Syntax::unbekannt ||
+                         w.syntax == "1.2.840.10008.1.2.2";
+        const SInt64 zeile = SInt64(w.spalten) * std::max(w.proben, 1) * std::max((w.bitsallokiert + 7) / 8, 1);
+        if (!pv::raster::Datenreichen(zeile, w.zeilen, roh ? vorhanden : vorhanden * 1024, modus)) {
+            abgebrochen = true;
+            return false;
+        }
+    }
     bool gemacht = false;
     const bool bereit = w.pixeloffset > 0 && w.proben > 0 && w.bitsgespeichert > 0 && w.zeilen > 0 && w.spalten > 0 &&
                         syntax != Syntax::anderekompression && Selbstlesbar(w, syntax);

@@ -185,7 +185,7 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (bits == 0) bits = farben == 2 ? 1 : farben == 4 ? 2 : farben == 16 ? 4 : farben == 256 ? 8 : 0;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Icoabbrechen(bild);
     SInt16 tiefe = bits >= 24 ? 32 : SInt16(bits);
-    if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()) return Icoabbrechen(bild);
+    if (pv::graphics::PictureTooLarge(breite, hoehe)) return Icoabbrechen(bild);
 
     Zaehler_starten(bild);
     bild->Bildbreite = breite;

@@ -426,7 +426,7 @@ SInt32 Jpegblockdekodieren(Tiffdekodierrec& k, const UInt8* block, SInt32 laenge
     if (w <= breite && h <= zeilen) {
         status = Jpegspeicherlesen(k, block, laenge, ziel, zeilenbytes, komponenten, hs, vs);
     } else {
-        if (SInt64(w) * h > pv::graphics::MaxImagePixels() || w > kPrvMaxGWorldSide || h > kPrvMaxGWorldSide) return 2;
+        if (pv::graphics::PictureTooLarge(w, h) || w > kPrvMaxGWorldSide || h > kPrvMaxGWorldSide) return 2;
         Block beiseite;
         if (!beiseite.Holen(SInt64(w) * h * bpp, k.modus)) return 2;
         status = Jpegspeicherlesen(k, block, laenge, beiseite.Daten(), w * bpp, komponenten, hs, vs);
@@ -864,7 +864,7 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
     Tiffinforec& info = *k.info;
     const SInt32 tw = info.Kachelbreite, tl = info.Kachelhoehe;
     if (tw < 1 || tl < 1 || tw > kPrvMaxGWorldSide || tl > kPrvMaxGWorldSide) return true;
-    if (SInt64(tw) * tl > pv::graphics::MaxImagePixels()) return true;
+    if (pv::graphics::PictureTooLarge(tw, tl)) return true;
     const SInt32 kompression = info.Kompression;
     if (kompression == 4) Infotitelausgebennr(k.prozent, kTiffstrccittg4);
 

@@ -17,6 +17,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
 #include "records/LoadOptions.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -644,11 +645,29 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
     }
 
+    // The picture must fit in what the file could hold: uncompressed rows as
+    // they are, PackBits at most 64 bytes from one, LZW 4096, Deflate 1100,
+    // JPEG 1024. Fax coding has no such bound (a blank row is one bit).
+    const SInt64 verdichtung = kompression == 32773 ? 64
+                               : kompression == 5   ? 4096
+                               : kompression == 8   ? 1100
+                               : (kompression == 6 || kompression == 7) ? 1024
+                               : (kompression == 1 || kompression == 32771) ? 1
+                                                                            : 0;
+    const SInt64 zeilenbytes = (SInt64(breite) * std::max<SInt64>(info.Samplespropixel, 1) *
+                                    std::max<SInt64>(bps[0], 1) + 7) / 8;
+    // (A picture over the pixel ceiling is refused below with its size.)
+    if (verdichtung > 0 && !pv::graphics::PictureTooLarge(breite, hoehe) &&
+        !pv::raster::Datenreichen(zeilenbytes, hoehe, SInt64(laenge) * verdichtung, modus)) {
+        abgebrochen = true;
+        return false;
+    }
+
     // Buffers.
     SInt32 fehler = noErr;
     if (breite < 1 || hoehe < 1)
         fehler = paramErr;
-    else if (SInt64(breite) * hoehe > pv::graphics::MaxImagePixels())
+    else if (pv::graphics::PictureTooLarge(breite, hoehe))
         fehler = memFullErr;
     if (fehler == noErr && art == kTiffartgrau && info.Samplespropixel <= 1 && info.Bitsprosampleanzahl == 1 &&
         (bps[0] == 12 || bps[0] == 16)) {

@@ -235,6 +235,8 @@ Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
                           : std::string();
         Konvertierungsfehler(args, ausgabe, modus, abgebrochen, datei, "ImageMagick", grund);
     } else {
+        // What the reader says of the converter's picture names the user's file.
+        const pv::alerts::ScopedShownFile gezeigt(tiff, datei);
         ok = Tiff_auspacken(bild, daten, datenlaenge, tiff, modus, prozent, false, 0, 0, nullptr, abgebrochen, nullptr);
         if (daten) DisposePtr(daten);
         if (ok) {
@@ -306,6 +308,7 @@ Boolean Djvuauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, S
     ausgabe.clear();
     if (DjvuConvertToTIFF(datei, tiff, seitennummer, vorschau, ausgabe, protokoll) == noErr &&
         Ausgabelesen(tiff, daten, datenlaenge)) {
+        const pv::alerts::ScopedShownFile gezeigt(tiff, datei);
         ok = Tiff_auspacken(bild, daten, datenlaenge, tiff, modus, prozent, false, 0, 0, nullptr, abgebrochen,
                             nullptr);
         if (daten) DisposePtr(daten);

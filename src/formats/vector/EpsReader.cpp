@@ -166,7 +166,7 @@ bool Imagedatadirektlesen(Bildrec* bild, const char* daten, SInt32 laenge, SInt3
     // Sizes, modes and encodings this read knows; anything else is rendered.
     if (d.modus < 1 || d.modus > 4 || (d.kodierung != 1 && d.kodierung != 2)) return false;
     if (d.spalten <= 0 || d.zeilen <= 0 || d.spalten > pv::graphics::kMaxImageSide ||
-        d.zeilen > pv::graphics::kMaxImageSide || SInt64(d.spalten) * d.zeilen > pv::graphics::MaxImagePixels())
+        d.zeilen > pv::graphics::kMaxImageSide || pv::graphics::PictureTooLarge(d.spalten, d.zeilen))
         return false;
     SInt16 tiefe = 32;
     SInt32 farbkanaele = 3;

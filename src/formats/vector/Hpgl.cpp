@@ -125,7 +125,7 @@ Boolean Hpglauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, co
     }
     const SInt16 tiefe = z.farbanzahl < 3 ? 1 : 32;
     const SInt32 status =
-        SInt64(breite) * hoehe > pv::graphics::MaxImagePixels()
+        pv::graphics::PictureTooLarge(breite, hoehe)
             ? SInt32(memFullErr)
             : Prvnewgworldandctab(&bild->Bildgworld, breite, hoehe, tiefe, bild->Bildpalette, &bild->Bildfarbtabelle);
     bool ok = false;

@@ -187,6 +187,8 @@ Boolean Epsfuebertifflesen(Bildrec* bild, const char* daten, SInt32 laenge, FSSp
             Laufmelden(ioErr, ausgabe, name, modus);
             abgebrochen = true;
         } else {
+            // The interpreter's picture is spoken of by the user's file's name.
+            const pv::alerts::ScopedShownFile gezeigt(tiff, datei, name);
             ok = Tiff_auspacken(bild, tiffdaten, tifflaenge, tiff, modus, prozent, false, 0, 0, nullptr, abgebrochen,
                                 nullptr);
             if (tiffdaten) DisposePtr(tiffdaten);

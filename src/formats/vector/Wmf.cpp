@@ -637,7 +637,7 @@ void Wmfdibzeichnen(Wmfrec& rec, Leser l, SInt16 verwendung, double x, double y,
     if (!context || !Dibkopflesen(l, k)) return;
     const SInt32 w = k.breite, h = k.hoehe;
     if (w <= 0 || h <= 0 || w > kMaxbitmapseite || h > kMaxbitmapseite || k.bits < 1 || k.bits > 32) return;
-    if (SInt64(w) * h > pv::graphics::MaxImagePixels()) return;
+    if (pv::graphics::PictureTooLarge(w, h)) return;
     const SInt32 tabelle = k.bits <= 8 ? (k.farben != 0 ? k.farben : (1 << k.bits)) : 0;
     if (k.bits <= 8 && (k.farben < 0 || k.farben > (1 << k.bits))) return;
     std::array<UInt8, 256 * 3> farben{};

@@ -27,6 +27,7 @@ bool SameClassAndID(const AppleEvent& event, AEEventClass cls, AEEventID id) {
 
 OSErr AEProcessAppleEvent(const EventRecord* theEventRecord) {
     if (!theEventRecord || theEventRecord->what != kHighLevelEvent) return errAENotAppleEvent;
+    pv::ui::NoteHighLevelEventServed();
     const AEEventClass cls = AEEventClass(theEventRecord->message);
     const AEEventID id = EventIDOf(*theEventRecord);
 

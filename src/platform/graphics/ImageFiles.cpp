@@ -4,6 +4,7 @@
 
 #include "platform/memory/MacMemory.h"
 
+#include <utility>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -239,6 +240,22 @@ cairo_surface_t* SurfaceOfImage(const CGImage& image) {
 }
 
 }  // namespace
+
+namespace {
+thread_local PictureRefusal t_pictureRefusal;
+}  // namespace
+
+bool PictureTooLarge(SInt64 width, SInt64 height) {
+    if (width <= 0 || height <= 0 || width * height <= MaxImagePixels()) return false;
+    t_pictureRefusal = PictureRefusal{width, height};
+    return true;
+}
+
+void NotePictureSides(SInt64 width, SInt64 height, SInt64 maxSide) {
+    t_pictureRefusal = PictureRefusal{width, height, maxSide};
+}
+
+PictureRefusal TakePictureRefusal() { return std::exchange(t_pictureRefusal, PictureRefusal{}); }
 
 SInt64 SetMaxImagePixels(SInt64 pixels) { return g_maxPixels.exchange(pixels > 0 ? pixels : 0); }
 SInt64 MaxImagePixels() {

@@ -58,6 +58,21 @@ constexpr SInt64 kDefaultMaxImagePixels = SInt64(1) << 27;
 // it followed the machine).
 SInt64 SetMaxImagePixels(SInt64 pixels);
 SInt64 MaxImagePixels();
+// Whether a picture of width x height is over that ceiling. When it is, the
+// size is kept for the words of the refusal (TakePictureRefusal), so that
+// the message says what the file claims instead of only what memory is left.
+bool PictureTooLarge(SInt64 width, SInt64 height);
+struct PictureRefusal {
+    SInt64 width = 0;
+    SInt64 height = 0;
+    SInt64 maxSide = 0;  // non-zero: a side is longer than this, the most a picture's side may be
+};
+// Keeps the size of a picture refused because a side is longer than
+// `maxSide`, for the words of the refusal as PictureTooLarge does.
+void NotePictureSides(SInt64 width, SInt64 height, SInt64 maxSide);
+// The picture this thread refused last through PictureTooLarge (0 x 0 when
+// none), cleared by taking it.
+PictureRefusal TakePictureRefusal();
 
 // Recognition by the first bytes.
 bool LooksLikePNG(std::span<const UInt8> bytes);

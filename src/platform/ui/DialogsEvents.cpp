@@ -334,7 +334,10 @@ DialogItemIndex RunModal(DialogRef d, ModalFilterUPP filter) {
             WaitNextEvent(mask, &ev, M().waitForInput ? 6 : 0, nullptr);
         }
         DialogItemIndex item = 0;
-        if (filter && filter(d, &ev, &item)) {
+        const bool filtered = filter && filter(d, &ev, &item);
+        // A high-level event the filter did not serve waits for the main loop.
+        if (ev.what == kHighLevelEvent) HoldUnservedHighLevelEvent();
+        if (filtered) {
             if (!alert || item > 0) return item;
             continue;
         }

@@ -35,6 +35,9 @@ struct Queues {
     std::deque<QueuedInput> input;
     std::deque<EventRecord> os;
     std::deque<HighLevel> high;
+    // High-level events a modal loop took and did not serve: back to the
+    // queue's front when the main loop asks (ReleaseHeldHighLevelEvents).
+    std::deque<HighLevel> held;
     Point lastMouse;  // for PostEvent from any thread
 };
 
@@ -47,6 +50,10 @@ std::atomic<bool> g_noSleep{false};
 // How many times WaitNextEvent went idle because nothing was queued.
 std::atomic<UInt64> g_idleWaits{0};
 thread_local std::vector<UInt8> t_lastHighLevel;
+// The record of the high-level event the thread took last, and whether it
+// has been handed to the Apple Event Manager since.
+thread_local EventRecord t_lastHighLevelRecord;
+thread_local bool t_lastHighLevelServed = true;
 
 // The display back end, when one is open, and the thread that pumps it (set
 // before the back end is published).
@@ -237,6 +244,8 @@ bool Take(EventMask mask, EventRecord* out, bool remove) {
             *out = q.high.front().event;
             if (remove) {
                 t_lastHighLevel = std::move(q.high.front().payload);
+                t_lastHighLevelRecord = q.high.front().event;
+                t_lastHighLevelServed = false;
                 q.high.pop_front();
             }
             return true;
@@ -336,11 +345,13 @@ void ResetEvents() {
         q.input.clear();
         q.os.clear();
         q.high.clear();
+        q.held.clear();
         q.lastMouse = Point{};
         Notify(q);
     }
     State() = InputState{};
     t_lastHighLevel.clear();
+    t_lastHighLevelServed = true;
 }
 
 UInt64 IdleWaits() { return g_idleWaits.load(std::memory_order_relaxed); }
@@ -559,6 +570,38 @@ void PostHighLevelEvent(UInt32 eventClass, UInt32 eventID, std::vector<UInt8> pa
 }
 
 const std::vector<UInt8>& LastHighLevelEventData() { return t_lastHighLevel; }
+
+void NoteHighLevelEventServed() { t_lastHighLevelServed = true; }
+
+bool HoldUnservedHighLevelEvent() {
+    if (t_lastHighLevelServed) return false;
+    t_lastHighLevelServed = true;
+    Queues& q = Q();
+    HighLevel h;
+    h.event = t_lastHighLevelRecord;
+    h.payload = std::move(t_lastHighLevel);
+    t_lastHighLevel.clear();
+    std::lock_guard lock(q.mutex);
+    q.held.push_back(std::move(h));
+    return true;
+}
+
+std::size_t ReleaseHeldHighLevelEvents() {
+    Queues& q = Q();
+    std::lock_guard lock(q.mutex);
+    const std::size_t n = q.held.size();
+    if (n == 0) return 0;
+    // Before what came later, in the order they came.
+    q.high.insert(q.high.begin(), std::make_move_iterator(q.held.begin()), std::make_move_iterator(q.held.end()));
+    q.held.clear();
+    Notify(q);
+    return n;
+}
+
+std::size_t HeldHighLevelEventCount() {
+    std::lock_guard lock(Q().mutex);
+    return Q().held.size();
+}
 
 void PostSuspendResume(bool resume) {
     PostEvent(osEvt, (EventMessage(suspendResumeMessage) << 24) | (resume ? EventMessage(resumeFlag) : 0ul));

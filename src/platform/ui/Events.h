@@ -143,6 +143,17 @@ EventModifiers ModifiersFromHost(const HostModifiers& host);
 void PostHighLevelEvent(UInt32 eventClass, UInt32 eventID, std::vector<UInt8> payload);
 // The bytes of the high-level event the calling thread received last.
 const std::vector<UInt8>& LastHighLevelEventData();
+// Events that arrive while a modal loop waits for the user are not lost.
+// AEProcessAppleEvent notes that the high-level event taken last was served;
+// a modal loop that took one and did not serve it (an alert's filter, the
+// file dialogs) holds it with HoldUnservedHighLevelEvent (true when it held
+// one). The main loop puts the held events back at the queue's front, in
+// their order, with ReleaseHeldHighLevelEvents (their number) before it asks
+// for its next event, so they are handled once the dialog has closed.
+void NoteHighLevelEventServed();
+bool HoldUnservedHighLevelEvent();
+std::size_t ReleaseHeldHighLevelEvents();
+std::size_t HeldHighLevelEventCount();
 // Suspend (resume = false) or resume as an operating-system event.
 void PostSuspendResume(bool resume);
 // Test mode: WaitNextEvent returns at once instead of sleeping when nothing

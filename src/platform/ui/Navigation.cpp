@@ -1273,6 +1273,8 @@ void RunInteractive(OpaqueNavDialogRef& d) {
     while (!d.done) {
         EventRecord ev;
         WaitNextEvent(everyEvent, &ev, N().waitForInput ? 6 : 0, nullptr);
+        // The dialog serves no high-level event: it waits for the main loop.
+        if (ev.what == kHighLevelEvent) pv::ui::HoldUnservedHighLevelEvent();
         switch (ev.what) {
         case mouseDown: HandleMouse(d, ev); break;
         case keyDown:

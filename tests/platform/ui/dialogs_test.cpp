@@ -20,6 +20,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
@@ -1037,6 +1038,61 @@ TEST_F(Dialogs, StandardAlertsBuildTheirButtons) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(hit, 1);
     EXPECT_NE(err.find("[PV] Alert: Disk full Free some space.\n"), std::string::npos) << err;
+}
+
+// Apple events that come while an alert waits are not lost: those its filter
+// does not serve are held, and the main loop gets them back first, in their
+// order and with their bytes; one the filter served is not held.
+TEST_F(Dialogs, HighLevelEventsAnAlertLeavesWaitForTheMainLoop) {
+    pv::ui::PostHighLevelEvent(FourCC("aevt"), FourCC("odoc"), {1, 2, 3});
+    pv::ui::PostHighLevelEvent(FourCC("PXVN"), FourCC("conv"), {4});
+    pv::ui::driver::AnswerNextModal(1);
+    testing::internal::CaptureStderr();
+    SInt16 hit = 0;
+    ASSERT_EQ(StandardAlert(kAlertStopAlert, Str255("No camera"), Str255(""), nullptr, &hit), noErr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(hit, 1);
+    EventRecord e;
+    EXPECT_FALSE(EventAvail(highLevelEventMask, &e)) << "held while no main loop runs";
+    EXPECT_EQ(pv::ui::HeldHighLevelEventCount(), 2u);
+    pv::ui::PostHighLevelEvent(FourCC("aevt"), FourCC("oapp"), {5});  // after the alert
+    EXPECT_EQ(pv::ui::ReleaseHeldHighLevelEvents(), 2u);
+    EXPECT_EQ(pv::ui::HeldHighLevelEventCount(), 0u);
+    const struct {
+        UInt32 cls, id;
+        std::vector<UInt8> bytes;
+    } expected[] = {{FourCC("aevt"), FourCC("odoc"), {1, 2, 3}},
+                    {FourCC("PXVN"), FourCC("conv"), {4}},
+                    {FourCC("aevt"), FourCC("oapp"), {5}}};
+    for (const auto& x : expected) {
+        ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
+        EXPECT_EQ(e.what, kHighLevelEvent);
+        EXPECT_EQ(UInt32(e.message), x.cls);
+        EXPECT_EQ((UInt32(UInt16(e.where.v)) << 16) | UInt16(e.where.h), x.id);
+        EXPECT_EQ(pv::ui::LastHighLevelEventData(), x.bytes);
+        pv::ui::NoteHighLevelEventServed();
+    }
+    EXPECT_FALSE(GetNextEvent(highLevelEventMask, &e));
+
+    // A filter that serves the event: nothing is held.
+    pv::ui::detail::ResetDialogs();
+    pv::ui::PostHighLevelEvent(FourCC("aevt"), FourCC("odoc"), {});
+    pv::ui::driver::AnswerNextModal(1);
+    static int served;
+    served = 0;
+    AlertStdAlertParamRec param;
+    param.filterProc = [](DialogRef, EventRecord* ev, DialogItemIndex*) -> Boolean {
+        if (ev->what == kHighLevelEvent) {
+            ++served;
+            pv::ui::NoteHighLevelEventServed();
+        }
+        return false;
+    };
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(StandardAlert(kAlertStopAlert, Str255("No camera"), Str255(""), &param, &hit), noErr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(pv::ui::HeldHighLevelEventCount(), 0u);
 }
 
 TEST_F(Dialogs, AlertCaptureShowsTheAlertOnScreen) {
