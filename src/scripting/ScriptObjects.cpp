@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/FSRefLibrary.h"
 #include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
 #include "platform/appleevents/AEObjects.h"
 #include "platform/appleevents/Processes.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
+#include "platform/ui/WindowTitling.h"
 #include "records/Bildrec.h"
 #include "records/Globals.h"
 #include "records/SlideshowRecords.h"
@@ -68,17 +72,54 @@ Fensterliste Auffrischen() {
     return l;
 }
 
-// The title of a window shown without a trailing " (n)": the title cut
-// before the blank that precedes its last "(", when it ends with ")";
-// false when there is nothing to cut.
-bool TitelOhneZaehler(const Str255& titel, Str255& kurz) {
-    const SInt32 n = titel.length();
-    if (n < 3 || titel[n] != ')') return false;
-    SInt32 klammer = n - 1;
-    while (klammer >= 1 && titel[klammer] != '(') --klammer;
-    if (klammer < 2 || titel[klammer - 1] != ' ') return false;
-    kurz.assign(std::string_view(reinterpret_cast<const char*>(titel.data + 1), static_cast<std::size_t>(klammer - 2)));
-    return true;
+// The window's title as UTF-8: its Unicode title (a file name in any
+// language) when it has one, else its Mac Roman title.
+std::string TitelUtf8(WindowRef w) {
+    CFStringRef t = nullptr;
+    if (CopyWindowTitleAsCFString(w, &t) != noErr || !t) {
+        Str255 titel;
+        GetWTitle(w, titel.data);
+        return pv::text::MacRomanToUtf8(titel.view());
+    }
+    const CFIndex n = CFStringGetLength(t);
+    std::vector<UniChar> units(static_cast<std::size_t>(n));
+    if (n > 0) CFStringGetCharacters(t, CFRange{0, n}, units.data());
+    CFRelease(t);
+    return pv::text::Utf16ToUtf8(std::u16string(units.begin(), units.end()));
+}
+
+// Equal without regard to case and diacritical marks, in any language.
+bool GleicherName(const std::string& a, const std::string& b) {
+    CFStringRef x = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(a.data()), CFIndex(a.size()),
+                                            kCFStringEncodingUTF8, false);
+    CFStringRef y = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(b.data()), CFIndex(b.size()),
+                                            kCFStringEncodingUTF8, false);
+    const bool gleich = x && y &&
+                        CFStringCompare(x, y, kCFCompareCaseInsensitive | kCFCompareDiacriticInsensitive) ==
+                            kCFCompareEqualTo;
+    if (x) CFRelease(x);
+    if (y) CFRelease(y);
+    return gleich;
+}
+
+// The first window of the Window-menu order whose title is the name (UTF-8);
+// an image window also by its title without a trailing " (n)".
+WindowRef FensterMitTitel(const std::string& name) {
+    const Fensterliste l = Auffrischen();
+    for (SInt32 i = 0; i < l.menueanzahl; ++i) {
+        WindowRef w = l.menue[static_cast<std::size_t>(i)];
+        const std::string titel = TitelUtf8(w);
+        if (GleicherName(titel, name)) return w;
+        Bildrec* bild = nullptr;
+        if (!Bildfenstersuchen(bild, w) || !bild || bild->Bildfenster != w) continue;
+        // The title cut before the blank that precedes its last "(", when
+        // it ends with ")".
+        const std::size_t klammer = titel.rfind('(');
+        if (titel.size() >= 3 && titel.back() == ')' && klammer != std::string::npos && klammer >= 2 &&
+            titel[klammer - 1] == ' ' && GleicherName(titel.substr(0, klammer - 1), name))
+            return w;
+    }
+    return nullptr;
 }
 
 OSErr WindowToken(WindowRef w, AEDesc* token) { return AECreateDesc(cWindow, &w, sizeof w, token); }
@@ -115,19 +156,7 @@ SInt32 PasGetWindowIndexNum(WindowRef window) {
 }
 
 WindowRef PasGetWindowWithTitle(const Str255& name) {
-    const scfobj::Fensterliste l = scfobj::Auffrischen();
-    for (SInt32 i = 0; i < l.menueanzahl; ++i) {
-        WindowRef w = l.menue[static_cast<std::size_t>(i)];
-        Str255 titel;
-        GetWTitle(w, titel.data);
-        if (EqualString(titel.data, name.data, false, false)) return w;
-        Bildrec* bild = nullptr;
-        Str255 kurz;
-        if (Bildfenstersuchen(bild, w) && bild && bild->Bildfenster == w && scfobj::TitelOhneZaehler(titel, kurz) &&
-            EqualString(kurz.data, name.data, false, false))
-            return w;
-    }
-    return nullptr;
+    return scfobj::FensterMitTitel(pv::text::MacRomanToUtf8(name.view()));
 }
 
 void SetActiveWindow(WindowRef window) {
@@ -211,9 +240,18 @@ OSErr AccessWindowElement(DescType, const AEDesc*, DescType, DescType keyForm, c
             w = PasGetWindowAtIndex(index);
         }
     } else if (keyForm == formName) {
-        Str255 name;
-        if (GetDescText(keyData, name, 255) != noErr) return errAECoercionFail;
-        w = PasGetWindowWithTitle(name);
+        // A text of at most 255 characters, in any language.
+        AEDesc utf8;
+        AEInitializeDesc(&utf8);
+        if (AECoerceDesc(keyData, typeUTF8Text, &utf8) != noErr) {
+            AEDisposeDesc(&utf8);
+            return errAECoercionFail;
+        }
+        std::string name(static_cast<std::size_t>(AEGetDescDataSize(&utf8)), '\0');
+        if (!name.empty()) AEGetDescData(&utf8, name.data(), static_cast<Size>(name.size()));
+        AEDisposeDesc(&utf8);
+        if (pv::text::Utf8ToUtf16(name).size() > 255) return errAECoercionFail;
+        w = scfobj::FensterMitTitel(name);
     } else {
         return errAEEventNotHandled;
     }
@@ -253,9 +291,13 @@ OSErr MakeWindowSpecifier(WindowRef window, SInt16 form, AEDesc* result) {
     OSErr err;
     DescType keyForm;
     if (form == 1) {
-        Str255 titel;
-        GetWTitle(window, titel.data);
-        err = AECreateDesc(typeChar, titel.data + 1, titel.length(), &schluessel);
+        // The Mac Roman title; a title Mac Roman cannot hold goes as UTF-8,
+        // so that the specifier finds its window again.
+        const std::string titel = scfobj::TitelUtf8(window);
+        bool roman = true;
+        const std::string mr = pv::text::Utf8ToMacRoman(titel, '?', &roman);
+        err = roman ? AECreateDesc(typeChar, mr.data(), static_cast<Size>(mr.size()), &schluessel)
+                    : AECreateDesc(typeUTF8Text, titel.data(), static_cast<Size>(titel.size()), &schluessel);
         keyForm = formName;
     } else if (form == 2) {
         err = CreateOffsetDescriptor(PasGetWindowIndexNum(window), &schluessel);

@@ -188,6 +188,33 @@ TEST_F(LegacyFormats, OtaBitmapsMatchImageMagickBothWays) {
         datei.push_back(0);
         EXPECT_FALSE(Gelesen(datei, lesen("o.ota")).ok);
     }
+    // Of a width that is no multiple of 8, ImageMagick starts every row on a
+    // new byte; the length tells those files from a running bit stream, and
+    // both give the picture. One byte more than either is still refused.
+    {
+        const fs::path pbm = Pbmdatei("p.pbm", 37, 23);
+        const fs::path otb = ordner_.Path() / "p.ota";
+        ASSERT_TRUE(pvtool::Ausfuehren({kConvert, pbm.string(), "otb:" + otb.string()}));
+        Bytes gepolstert = pvtool::Lesen(otb);
+        ASSERT_EQ(gepolstert.size(), 4u + 5u * 23u);
+        Gelesen g(gepolstert, lesen("p.ota"));
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), Magick(pbm)), 0);
+        Bytes strom(gepolstert.begin(), gepolstert.begin() + 4);
+        for (int i = 0; i < 37 * 23; i += 8) {
+            UInt8 b = 0;
+            for (int k = 0; k < 8; ++k) {
+                const int n = i + k;
+                b = UInt8(b << 1 | (n < 37 * 23 && Pbmpunkt(n % 37, n / 37) ? 1 : 0));
+            }
+            strom.push_back(b);
+        }
+        Gelesen s(strom, lesen("p.ota"));
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(pvtest::Abweichung(s.Bild(), Magick(pbm)), 0);
+        gepolstert.push_back(0);
+        EXPECT_FALSE(Gelesen(gepolstert, lesen("p.ota")).ok);
+    }
     // Ours, read by ImageMagick.
     Bildrec* quelle = Einbitbild(80, 20);
     ASSERT_TRUE(Otaeinpacken(quelle->Bildgworld, 80, 20, Spec("ours.ota"), 1, nullptr));

@@ -19,6 +19,8 @@
 #include "platform/appleevents/AEObjects.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/ui/WindowTitling.h"
 #include "records/Bildrec.h"
 #include "scripting/ScriptCommands.h"
 #include "scripting/ScriptFrame.h"
@@ -710,6 +712,59 @@ TEST(ScriptCoercionTest, NamesBecomeCodesAndEnumerationsAreRetyped) {
     }
     pv::ae::ResetHandlers();
     pv::ae::ResetObjectAccessors();
+}
+
+
+// Titles of files named in any language: a name sent as UTF-8 finds its
+// window with or without case and accents, and a title outside Mac Roman is
+// found by its own name only.
+TEST_F(ScriptDictionaryTest, NamesInUtf8FindTheirWindowsIgnoringCaseAndAccents) {
+    auto titeln = [](WindowRef w, const char* utf8) {
+        CFStringRef t = CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8);
+        ASSERT_NE(t, nullptr);
+        SetWindowTitleWithCFString(w, t);
+        CFRelease(t);
+    };
+    WindowRef cafe = Neues("x"), moskau = Neues("y"), kyoto = Neues("z");
+    titeln(cafe, "Caf\xC3\xA9 cr\xC3\xA8me.png");
+    titeln(moskau, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.jpg");  // Moskva
+    titeln(kyoto, "\xE4\xBA\xAC\xE9\x83\xBD.tif");                               // Kyoto
+    auto named = [](const std::string& utf8) {
+        AEDesc key;
+        AECreateDesc(typeUTF8Text, utf8.data(), static_cast<Size>(utf8.size()), &key);
+        return Window(formName, key);
+    };
+    auto found = [&](const std::string& utf8) {
+        AEDesc o = named(utf8);
+        AEDesc token;
+        AEInitializeDesc(&token);
+        WindowRef w = nullptr;
+        if (AEResolve(&o, kAEIDoMinimum, &token) == noErr && AEGetDescDataSize(&token) == sizeof w)
+            AEGetDescData(&token, &w, sizeof w);
+        AEDisposeDesc(&token);
+        AEDisposeDesc(&o);
+        return w;
+    };
+    EXPECT_EQ(found("Caf\xC3\xA9 cr\xC3\xA8me.png"), cafe);
+    EXPECT_EQ(found("CAF\xC3\x89 CR\xC3\x88ME.PNG"), cafe);
+    EXPECT_EQ(found("cafe creme.png"), cafe);
+    EXPECT_EQ(found("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.jpg"), moskau);
+    EXPECT_EQ(found("\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.JPG"), moskau);  // lower-case m
+    EXPECT_EQ(found("\xE4\xBA\xAC\xE9\x83\xBD.tif"), kyoto);
+    EXPECT_EQ(found("\xE4\xBA\xAC.tif"), nullptr);
+    EXPECT_EQ(found("??????.jpg"), nullptr);
+    // get window answers a specifier by name that finds the same window.
+    for (WindowRef w : {cafe, moskau, kyoto}) {
+        Antwort a;
+        Get(WindowAt(PasGetWindowIndexNum(w)), a);
+        AEDesc token;
+        AEInitializeDesc(&token);
+        WindowRef zurueck = nullptr;
+        if (AEResolve(&a.direct, kAEIDoMinimum, &token) == noErr && AEGetDescDataSize(&token) == sizeof zurueck)
+            AEGetDescData(&token, &zurueck, sizeof zurueck);
+        AEDisposeDesc(&token);
+        EXPECT_EQ(zurueck, w);
+    }
 }
 
 }  // namespace scframe_test

@@ -137,7 +137,12 @@ Boolean Otaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     const SInt32 breite = SInt32(gross ? d.W16be(1) : d.B(1)), hoehe = SInt32(gross ? d.W16be(3) : d.B(2));
     const SInt64 kopf = gross ? 6 : 4;
     const SInt64 bits = SInt64(breite) * hoehe;
-    if (breite <= 0 || hoehe <= 0 || laenge != kopf + (bits + 7) / 8) return false;
+    // The bits run on from row to row; files whose every row starts on a new
+    // byte (as other programs write them when the width is no multiple of
+    // 8) are told apart by their length.
+    const SInt64 zeilenbytes = (SInt64(breite) + 7) / 8;
+    const bool gepolstert = laenge != kopf + (bits + 7) / 8 && laenge == kopf + zeilenbytes * hoehe;
+    if (breite <= 0 || hoehe <= 0 || (laenge != kopf + (bits + 7) / 8 && !gepolstert)) return false;
     Graustufenpalettesetzen(bild->Bildpalette, 1, true);
     Zeilenpuffer z;
     if (!z.Anlegen(breite, hoehe, Bpsbestimmen(1, breite), modus)) return false;
@@ -145,7 +150,7 @@ Boolean Otaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     for (SInt32 y = 0; y < hoehe; ++y) {
         UInt8* zeile = z.Zeile(y);
         for (SInt32 x = 0; x < breite; ++x) {
-            const SInt64 bit = SInt64(y) * breite + x;
+            const SInt64 bit = gepolstert ? SInt64(y) * zeilenbytes * 8 + x : SInt64(y) * breite + x;
             if ((d.B(kopf + bit / 8) >> (7 - bit % 8)) & 1) Logobitsetzen(zeile, x);
         }
     }
