@@ -5,6 +5,7 @@
 #include <squish.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -95,6 +96,52 @@ bool Dxtdekodieren(const void* bloecke, Ptr ziel, SInt32 breite, SInt32 hoehe, S
         }
     }
     return true;
+}
+
+// The pixel layout of an uncompressed surface, from its pixel format: the
+// bit count and the red, green, blue and alpha masks (alpha only when the
+// format says the pixels carry it; luminance gives grey). Files that leave
+// the bit count out are told 24 from 32 bits by their pitch.
+struct Unkomprimiert {
+    UInt32 bytes = 0;  // 1 to 4 per pixel; 0: a layout this reader does not know
+    UInt32 masken[4] = {0, 0, 0, 0};
+    bool grau = false;
+
+    // A component where its mask puts it, scaled to 0..255 (as other decoders
+    // scale 5- and 6-bit values: truncated).
+    static UInt8 Wert(UInt32 pixel, UInt32 maske) {
+        if (maske == 0) return 0;
+        const int schieben = std::countr_zero(maske);
+        const UInt32 hoechst = maske >> schieben;
+        return UInt8(UInt64((pixel & maske) >> schieben) * 255 / hoechst);
+    }
+};
+
+Unkomprimiert Unkomprimiertlayout(ByteSpan& kopf, UInt32 pitch, SInt32 breite) {
+    constexpr UInt32 kAlphapixel = 0x1, kLuminanz = 0x20000;
+    SInt32 stelle = 80;
+    const UInt32 flags = GetLongLE(kopf, &stelle);
+    stelle = 88;
+    UInt32 bits = GetLongLE(kopf, &stelle);
+    Unkomprimiert u;
+    for (UInt32& m : u.masken) m = GetLongLE(kopf, &stelle);
+    if (bits == 0) bits = pitch < 4 * UInt32(breite) ? 24 : 32;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return u;
+    u.bytes = bits / 8;
+    const UInt32 alle = bits == 32 ? 0xFFFFFFFFu : (UInt32(1) << bits) - 1;
+    for (UInt32& m : u.masken) m &= alle;
+    if (!(flags & kAlphapixel)) u.masken[3] = 0;
+    u.grau = (flags & kLuminanz) != 0;
+    if (u.grau) {
+        if (u.masken[0] == 0) u.masken[0] = 0xFF;
+    } else if ((u.masken[0] | u.masken[1] | u.masken[2]) == 0) {
+        // No masks given: 5-6-5 at 16 bits, blue, green, red (and alpha) bytes above.
+        if (bits == 8) return Unkomprimiert{};
+        const UInt32 standard[3][3] = {{0xF800, 0x7E0, 0x1F}, {0xFF0000, 0xFF00, 0xFF}, {0xFF0000, 0xFF00, 0xFF}};
+        for (int k = 0; k < 3; ++k) u.masken[k] = standard[bits / 8 - 2][k];
+        if (bits == 32 && (flags & kAlphapixel)) u.masken[3] = 0xFF000000u;
+    }
+    return u;
 }
 
 }  // namespace
@@ -197,7 +244,9 @@ SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& ho
     if (w <= 0 || h <= 0 || w > kDxtmaxseite || h > kDxtmaxseite) return 0;
     const std::size_t anfang = std::size_t(kopf) + 4;
     if (anfang > n) return 0;
-    const std::size_t pixelbytes = art == 255 ? (pitch < 4 * UInt32(w) ? 3 : 4) : 0;
+    const Unkomprimiert layout = art == 255 ? Unkomprimiertlayout(kopfbytes, pitch, w) : Unkomprimiert{};
+    if (art == 255 && layout.bytes == 0) return 0;
+    const std::size_t pixelbytes = layout.bytes;
     const std::size_t noetig = art == 255 ? std::size_t(w) * std::size_t(h) * pixelbytes
                                : art == 7 ? 0
                                           : pv::dxt::Blockbytes(w, h, art);
@@ -227,10 +276,12 @@ SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& ho
             UInt8* z = reinterpret_cast<UInt8*>(basis) + std::size_t(i) * std::size_t(zeilenbytes);
             for (SInt32 j = 0; j < w; ++j, z += 4) {
                 const UInt8* q = pixel + (std::size_t(i) * std::size_t(w) + std::size_t(j)) * pixelbytes;
-                z[0] = pixelbytes == 4 ? q[3] : 0;
-                z[1] = q[2];
-                z[2] = q[1];
-                z[3] = q[0];
+                UInt32 v = 0;
+                for (std::size_t k = 0; k < pixelbytes; ++k) v |= UInt32(q[k]) << (8 * k);
+                z[0] = Unkomprimiert::Wert(v, layout.masken[3]);
+                z[1] = Unkomprimiert::Wert(v, layout.masken[0]);
+                z[2] = layout.grau ? z[1] : Unkomprimiert::Wert(v, layout.masken[1]);
+                z[3] = layout.grau ? z[1] : Unkomprimiert::Wert(v, layout.masken[2]);
             }
         }
     }

@@ -46,7 +46,9 @@ void DxtEncode(const void* quelle, SInt32 zeilenbytes, SInt32 breite, SInt32 hoe
 
 // A DDS file in memory: 1 with a new 32-bit pixel buffer (unlocked) and its
 // colour table, the size and the kind (1, 3, 5 for DXT1, DXT3, DXT5, 7 for
-// 'DXT7', whose pixels stay 0, 255 for uncompressed 24 or 32-bit data);
+// 'DXT7', whose pixels stay 0, 255 for uncompressed data: 8-bit luminance,
+// 16, 24 and 32-bit pixels, each component where the pixel format's masks
+// put it, alpha only where the format says the pixels carry it);
 // 0 when the data is not a DDS file this reads, eofErr when its pixel data
 // lies beyond the end; otherwise the status of making the pixel buffer.
 SInt32 DdsReadImage(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe, GWorldPtr* puffer,

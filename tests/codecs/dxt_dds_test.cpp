@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <squish.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -125,6 +126,72 @@ TEST(DxtDds, ImageMagickFilesDecodeAsImageMagickDecodesThem) {
         EXPECT_EQ(21, d.height);
         EXPECT_LE(LargestDifference(d.argb, dds, c.source == &clear), 2);
     }
+}
+
+// Uncompressed surfaces are laid out by their pixel format (bit count, masks,
+// alpha and luminance flags), not guessed from the pitch: 32-bit files that
+// leave the pitch out, X8R8G8B8 without alpha, 8-bit luminance and 5-6-5
+// decode as ImageMagick decodes them. Masks that put red in the low byte
+// are followed (ImageMagick reads every 32-bit surface as blue, green, red,
+// alpha, whatever its masks say).
+TEST(DxtDds, UncompressedSurfacesFollowTheirPixelFormat) {
+    const SInt32 w = 3, h = 2;
+    const UInt8 rgba[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0},
+                              {10, 20, 30, 255}, {200, 100, 50, 64}, {255, 255, 255, 255}};
+    struct Case {
+        const char* name;
+        UInt32 flags, bits, masks[4];
+        bool pitch, judged, alpha;
+    };
+    const Case cases[] = {
+        {"bgra-no-pitch", 0x41, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, false, true, true},
+        {"bgrx", 0x40, 32, {0xFF0000, 0xFF00, 0xFF, 0}, true, true, false},
+        {"luminance", 0x20000, 8, {0xFF, 0, 0, 0}, true, true, false},
+        {"r5g6b5", 0x40, 16, {0xF800, 0x7E0, 0x1F, 0}, true, true, false},
+        {"abgr", 0x41, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000u}, true, false, true},
+    };
+    pvtest::TempDir dir("pv-dds-plain");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<UInt8> file = DdsHeader(w, h, nullptr, c.pitch ? UInt32(w) * c.bits / 8 : 0, c.bits);
+        if (!c.pitch) Le32(file, 8, 0x1007);
+        Le32(file, 80, c.flags);
+        for (int k = 0; k < 4; ++k) Le32(file, 92 + 4 * std::size_t(k), c.masks[k]);
+        for (const auto& p : rgba) {
+            UInt32 v = 0;
+            if (c.bits == 8) {
+                v = UInt32((p[0] * 30 + p[1] * 59 + p[2] * 11) / 100);
+            } else {
+                for (int k = 0; k < 4; ++k) {
+                    if (!c.masks[k]) continue;
+                    const int shift = std::countr_zero(c.masks[k]);
+                    const UInt32 top = c.masks[k] >> shift;
+                    v |= (UInt32(p[k]) * top / 255) << shift;
+                }
+            }
+            for (UInt32 i = 0; i < c.bits / 8; ++i) file.push_back(UInt8(v >> (8 * i)));
+        }
+        const Decoded d = ReadDds(file);
+        ASSERT_EQ(1, d.status);
+        EXPECT_EQ(255, d.kind);
+        if (c.judged && pvtool::Vorhanden(pvtool::kConvert)) {
+            const std::string path = (dir / (std::string(c.name) + ".dds")).string();
+            WriteAll(path, file);
+            EXPECT_EQ(0, LargestDifference(d.argb, path, c.alpha));
+        }
+        if (c.bits == 32) {
+            for (std::size_t i = 0; i < 6; ++i) {
+                EXPECT_EQ(rgba[i][0], d.argb[4 * i + 1]);
+                EXPECT_EQ(rgba[i][2], d.argb[4 * i + 3]);
+                EXPECT_EQ(c.alpha ? rgba[i][3] : 0, d.argb[4 * i]);
+            }
+        }
+    }
+    // Layouts this reader does not know (64-bit and floating-point surfaces)
+    // are not read as 24 or 32 bits.
+    std::vector<UInt8> wide = DdsHeader(1, 1, nullptr, 8, 64);
+    wide.resize(128 + 8);
+    EXPECT_EQ(0, ReadDds(wide).status);
 }
 
 TEST(DxtDds, OurBlocksDecodeInImageMagick) {

@@ -254,8 +254,8 @@ TEST_F(EverydayFiles, TiffFilesOpenAsImageMagickShowsThemOrSayWhyNot) {
     };
     for (const Fall& f : faelle) Vergleichen(f);
 
-    // Refused: floating-point samples of any compression, and strips that
-    // hold 16-bit rows under a tag that says 8 bits.
+    // 32-bit floating-point samples, deflated with the floating-point
+    // predictor and uncompressed.
     Machen({pvtool::kConvert, rgb, "-define", "quantum:format=floating-point", "-depth", "32", "-compress", "zip",
             Pfad("float-zip.tif")});
     // ImageMagick warns about the predictor tag here and ends with a failure
@@ -263,6 +263,14 @@ TEST_F(EverydayFiles, TiffFilesOpenAsImageMagickShowsThemOrSayWhyNot) {
     pvtool::Ausfuehren({pvtool::kConvert, rgb, "-define", "quantum:format=floating-point", "-depth", "32",
                         "-compress", "none", Pfad("float.tif")});
     ASSERT_TRUE(fs::exists(ordner_ / "float.tif"));
+    for (const Fall& f : {Fall{"float-zip.tif", 1, "floating-point samples, deflate, floating-point predictor"},
+                          Fall{"float.tif", 1, "floating-point samples, uncompressed"}})
+        Vergleichen(f);
+
+    // Refused: floating-point samples of 16 bits, and strips that hold
+    // 16-bit rows under a tag that says 8 bits.
+    Machen({pvtool::kConvert, rgb, "-define", "quantum:format=floating-point", "-depth", "16", "-compress", "zip",
+            Pfad("half.tif")});
     Machen({pvtool::kConvert, "-size", "40x24", "gradient:white-black", "-type", "Grayscale", "-depth", "16",
             Pfad("grau16.tif")});
     Machen({kTiffcp, "-c", "none", "-r", "8", Pfad("grau16.tif"), Pfad("streifen.tif")});
@@ -273,8 +281,7 @@ TEST_F(EverydayFiles, TiffFilesOpenAsImageMagickShowsThemOrSayWhyNot) {
         std::string was;
     };
     const Absage absagen[] = {
-        {"float-zip.tif", kTiffmeldungkompression, "32-bit floating-point samples"},
-        {"float.tif", kTiffmeldungkompression, "32-bit floating-point samples"},
+        {"half.tif", kTiffmeldungkompression, "16-bit floating-point samples"},
         {"streifen.tif", kTiffmeldungstreifenbits, ""},
     };
     for (const Absage& a : absagen) {

@@ -170,6 +170,13 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
     // some 100 MB for each dithered one.
     const std::vector<std::string> palette = {"convert", "@farbe.ppm", "+dither", "-colors", "200", "-type", "Palette",
                                               "-compress", "none", "@palette.tif"};
+    auto float32 = [](const std::string& quelle, std::vector<std::string> optionen,
+                      const std::string& ziel = "@out.tif") {
+        std::vector<std::string> b = {"convert", quelle, "-define", "quantum:format=floating-point", "-depth", "32"};
+        b.insert(b.end(), optionen.begin(), optionen.end());
+        b.push_back(ziel);
+        return b;
+    };
     auto cp = [](std::vector<std::string> optionen, const std::string& quelle) {
         std::vector<std::string> b = {"tiffcp"};
         b.insert(b.end(), optionen.begin(), optionen.end());
@@ -255,6 +262,25 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         {"cmyk planar lzw", {cmyk, cp({"-p", "separate", "-c", "lzw:2"}, "cmyk.tif")}, Art::cmyk, 0},
         {"cmyk zip big-endian", {cmyk, cp({"-B", "-c", "zip"}, "cmyk.tif")}, Art::cmyk, 0},
         {"cmyk tiles", {cmyk, cp({"-t", "-w", "16", "-l", "16"}, "cmyk.tif")}, Art::cmyk, 0},
+        // 32-bit samples: integers by their top byte, floating-point values
+        // from 0 to 1 scaled, with and without the floating-point predictor,
+        // in either byte order, in strips and tiles.
+        {"rgb float zip predictor 3", {float32("@farbe.ppm", {"-compress", "zip"})}, Art::rgb, 1},
+        {"rgb float lzw predictor 3 big-endian",
+         {float32("@farbe.ppm", {"-compress", "lzw", "-endian", "MSB"})}, Art::rgb, 1},
+        {"rgb float none big-endian",
+         {float32("@farbe.ppm", {"-compress", "zip"}, "@f32.tif"), cp({"-B", "-c", "none"}, "f32.tif")}, Art::rgb, 1},
+        {"rgb float tiles",
+         {float32("@farbe.ppm", {"-compress", "zip"}, "@f32.tif"), cp({"-t", "-w", "16", "-l", "16"}, "f32.tif")},
+         Art::rgb, 1},
+        {"rgba float", {float32("@alpha.pam", {"-compress", "zip"})}, Art::rgba, 1},
+        {"grey float lzw", {float32("@farbe.ppm", {"-colorspace", "Gray", "-compress", "lzw"})}, Art::grau, 1},
+        {"grey 32 zip",
+         {{"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "32", "-compress", "zip", "@out.tif"}},
+         Art::grau, 1},
+        {"rgb 32 lzw predictor",
+         {{"convert", "@farbe.ppm", "-depth", "32", "-compress", "lzw", "-define", "tiff:predictor=2", "@out.tif"}},
+         Art::rgb, 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -558,9 +584,12 @@ TEST_F(TiffReader, LimitsAndBadCompressionShowTheirMessage) {
         {"compression without a known name", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1},
                                               {273, 4, 1, ort}, {259, 3, 1, 7777}},
          kTiffmeldungkompression, "An unknown kind of compression (7777)"},
-        {"floating-point samples, deflate", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 32}, {262, 3, 1, 1},
-                                             {273, 4, 1, ort}, {259, 3, 1, 8}, {339, 3, 1, 3}},
-         kTiffmeldungkompression, "32-bit floating-point samples"},
+        {"16-bit floating-point samples, deflate", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 16}, {262, 3, 1, 1},
+                                                    {273, 4, 1, ort}, {259, 3, 1, 8}, {339, 3, 1, 3}},
+         kTiffmeldungkompression, "16-bit floating-point samples"},
+        {"32-bit samples in planes", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 32}, {262, 3, 1, 2},
+                                      {273, 4, 1, ort}, {259, 3, 1, 8}, {277, 3, 1, 3}, {284, 3, 1, 2}},
+         kTiffmeldungkompression, "32-bit samples"},
         {"no height", {{256, 3, 1, 4}, {258, 3, 1, 8}, {262, 3, 1, 1}, {273, 4, 1, ort}, {259, 3, 1, 1}},
          kTiffmeldungohnegroesse, ""},
         {"lzw predictor 3", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {273, 4, 1, ort}, {259, 3, 1, 5},

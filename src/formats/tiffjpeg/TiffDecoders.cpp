@@ -184,6 +184,32 @@ void Praediktorrueckgaengig(UInt8* zeilen, SInt32 zeilenlaenge, SInt32 anzahl, S
     }
 }
 
+// Undoes the floating-point predictor (3) on raw rows: a row holds the bytes
+// of its samples in planes, the most significant byte of every sample first,
+// differenced byte by byte across the pixels (`spp` bytes apart); the
+// samples come back in the file's byte order.
+void Gleitkommapraediktorrueckgaengig(UInt8* zeilen, SInt32 zeilenlaenge, SInt32 anzahl, SInt32 pixel, SInt32 spp,
+                                      SInt32 bits, bool le) {
+    const SInt32 bytes = bits / 8;
+    if (spp < 1 || pixel < 1 || bytes < 2 || zeilenlaenge <= 0) return;
+    const SInt64 werte = SInt64(pixel) * spp, n = werte * bytes;
+    if (n > zeilenlaenge) return;
+    std::vector<UInt8> ebenen(static_cast<std::size_t>(n));
+    for (SInt32 r = 0; r < anzahl; ++r) {
+        UInt8* z = zeilen + SInt64(r) * zeilenlaenge;
+        for (SInt64 i = spp; i < n; ++i) z[i] = UInt8(z[i] + z[i - spp]);
+        std::memcpy(ebenen.data(), z, std::size_t(n));
+        for (SInt64 w = 0; w < werte; ++w)
+            for (SInt32 b = 0; b < bytes; ++b) z[w * bytes + (le ? bytes - 1 - b : b)] = ebenen[std::size_t(b * werte + w)];
+    }
+}
+
+// The predictors the decoders undo: none, horizontal differencing, and the
+// floating-point predictor for floating-point samples.
+bool Praediktorbekannt(const Tiffinforec& info) {
+    return info.Predictor == 1 || info.Predictor == 2 || (info.Predictor == 3 && info.Sampleformate[0] == 3);
+}
+
 void Melden(Tiffdekodierrec& k, SInt16 nummer) {
     ALRTOK(nummer, k.dateiname, Str255(), k.modus);
     k.gemeldet = true;
@@ -333,9 +359,15 @@ SInt32 Streifenzeilenlaenge(const Tiffdekodierrec& k, const Ziel& z, const Strei
 void Praediktorfuerstreifen(const Tiffdekodierrec& k, UInt8* zeilen, SInt32 zeilenlaenge, SInt32 anzahl,
                             SInt32 pixel, SInt32 ebene) {
     const Tiffinforec& info = *k.info;
-    if (info.Predictor != 2) return;
+    if (info.Predictor != 2 && info.Predictor != 3) return;
     const bool planar = Planar(info);
     const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
+    if (info.Predictor == 3) {
+        if (info.Sampleformate[0] == 3)
+            Gleitkommapraediktorrueckgaengig(zeilen, zeilenlaenge, anzahl, pixel,
+                                             planar ? 1 : std::max(info.Samplespropixel, 1), bits, k.littleendian);
+        return;
+    }
     Praediktorrueckgaengig(zeilen, zeilenlaenge, anzahl, pixel, planar ? 1 : std::max(info.Samplespropixel, 1), bits,
                            k.littleendian);
 }
@@ -720,7 +752,7 @@ bool Tifflzwlesen(Tiffdekodierrec& k) {
     Ziel z(k);
     if (!z.ok) return false;
     Tiffinforec& info = *k.info;
-    if (info.Predictor != 1 && info.Predictor != 2) {
+    if (!Praediktorbekannt(info)) {
         Melden(k, kTiffmeldunglzwpraediktor);
         return false;
     }
@@ -921,7 +953,7 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                     dekodiert = true;
                     break;
                 case 5:
-                    if (info.Predictor != 1 && info.Predictor != 2) {
+                    if (!Praediktorbekannt(info)) {
                         if (!lzwgemeldet) Melden(k, kTiffmeldunglzwpraediktor);
                         lzwgemeldet = true;
                         break;
@@ -1010,6 +1042,11 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
             const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
             Praediktorrueckgaengig(roh.Daten(), rohzeile, tl, tw, planar ? 1 : std::max(info.Samplespropixel, 1), bits,
                                    k.littleendian);
+        } else if (dekodiert && (kompression == 5 || kompression == 8) && info.Predictor == 3 &&
+                   info.Sampleformate[0] == 3) {
+            const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
+            Gleitkommapraediktorrueckgaengig(roh.Daten(), rohzeile, tl, tw,
+                                             planar ? 1 : std::max(info.Samplespropixel, 1), bits, k.littleendian);
         }
         if (dekodiert) {
             OhnePraediktor ohne(info);

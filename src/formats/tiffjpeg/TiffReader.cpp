@@ -584,21 +584,32 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     bild->Bildtiefe = tiefe;
     if (info.Bitsprosampleanzahl < 2) info.Chunky = true;
 
-    // Floating-point samples (SampleFormat 3) are not read, whatever their
-    // compression: read as integers they would only give noise.
+    // Floating-point samples (SampleFormat 3) are read at 32 bits, as values
+    // from 0 to 1; other widths are not read: as integers they would only
+    // give noise.
     for (SInt32 i = 0; i < std::clamp<SInt32>(std::max(info.Samplespropixel, 1), 1, kTiffsampleformatmax); ++i) {
-        if (info.Sampleformate[i] == 3) {
-            const SInt32 bits = i < kTiffbitsprosamplemax && bps[i] > 0 ? bps[i] : bps[0];
+        const SInt32 bits = i < kTiffbitsprosamplemax && bps[i] > 0 ? bps[i] : bps[0];
+        if (info.Sampleformate[i] == 3 && (bits != 32 || info.Sampleformate[0] != 3)) {
             Str255 was(std::to_string(bits) + "-bit floating-point samples");
             return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
         }
     }
 
-    // Samples of 32 bits are read only from deflate data, which converts them.
+    // Samples of 32 bits (integers by their top byte, floating-point values
+    // scaled) are read from interleaved rows of the codings that keep bytes
+    // as they are: none, LZW, deflate and PackBits; every sample of the
+    // pixel is 32 bits wide.
     const bool zweiunddreissig = bps[0] == 32 || bps[1] == 32 || bps[2] == 32;
-    if (zweiunddreissig && info.Kompression != 8) {
-        Str255 was("32-bit samples");
-        return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+    if (zweiunddreissig) {
+        const SInt32 kmp = info.Kompression;
+        const bool bytetreu = kmp == 1 || kmp == 32771 || kmp == 5 || kmp == 8 || kmp == 32773;
+        bool gleich = true;
+        for (SInt32 i = 0; i < std::clamp<SInt32>(info.Bitsprosampleanzahl, 1, kTiffbitsprosamplemax); ++i)
+            if (bps[i] != 32) gleich = false;
+        if (!bytetreu || !gleich || !info.Chunky) {
+            Str255 was("32-bit samples");
+            return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
+        }
     }
 
     // No sample is wider than 32 bits; wider declared samples would only make
@@ -635,7 +646,8 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     SInt32 bytesprozeile = 0;
     if (Tiffstreifenpassennicht(daten, laenge, le, info, tiefe, bytesprozeile))
         return TiffReaderMelden(kTiffmeldungstreifenbits, dateiname, Zahltext(bps[0]), modus, abgebrochen);
-    if (kompression == 5 && info.Predictor != 1 && info.Predictor != 2)
+    if (kompression == 5 && info.Predictor != 1 && info.Predictor != 2 &&
+        !(info.Predictor == 3 && info.Sampleformate[0] == 3))
         return TiffReaderMelden(kTiffmeldunglzwpraediktor, dateiname, Str255(), modus, abgebrochen);
     // JPEG streams of YCbCr planes stored apart: libtiff writes such files
     // (tiffcp -c jpeg -p separate) but neither it nor any other decoder here

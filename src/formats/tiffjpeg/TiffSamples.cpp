@@ -1,6 +1,7 @@
 #include "formats/tiffjpeg/TiffSamples.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -35,6 +36,17 @@ struct TiffSamplesQuelle {
 
 inline UInt32 Wort(const UInt8* p, bool le) { return le ? UInt32(p[0]) | (UInt32(p[1]) << 8) : (UInt32(p[0]) << 8) | p[1]; }
 inline UInt8 Hochbyte(const UInt8* p, bool le) { return le ? p[1] : p[0]; }
+
+// A 32-bit sample as a byte: an integer by its most significant byte, a
+// floating-point value (0 to 1) as round(value x 255), limited to 0..255.
+inline UInt8 Sample32(const UInt8* p, bool le, bool gleitkomma) {
+    const UInt32 v = le ? UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24
+                        : UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | UInt32(p[3]);
+    if (!gleitkomma) return UInt8(v >> 24);
+    const float f = std::bit_cast<float>(v);
+    if (!(f > 0)) return 0;  // also NaN
+    return f >= 1 ? 255 : UInt8(std::lround(double(f) * 255));
+}
 
 // Undoes horizontal differencing on one row of n pixels of spp interleaved
 // samples of `bytes` bytes each, in the row's byte order; additions wrap.
@@ -252,6 +264,23 @@ void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeile
             if (!q.da((bit + 35) >> 3)) { Pixelsetzen(z, 0, 0, 0, 0); continue; }
             Pixelsetzen(z, 0, UInt8(q.bits(bit, 12) >> 4), UInt8(q.bits(bit + 12, 12) >> 4),
                         UInt8(q.bits(bit + 24, 12) >> 4));
+        } else if (bps0 == 32 && samples >= 1) {
+            // 32-bit integer or floating-point samples: grey, grey and alpha,
+            // RGB, RGBA (or CMYK).
+            const bool gleitkomma = info.Sampleformate[0] == 3;
+            const SInt32 genutzt = samples >= 4 ? 4 : samples;
+            const SInt64 i = SInt64(x) * samples * 4;
+            if (!q.da(i, SInt64(genutzt) * 4)) { Pixelsetzen(z, 0, 0, 0, 0); continue; }
+            UInt8 w[4] = {0, 0, 0, 0};
+            for (SInt32 k = 0; k < genutzt; ++k) w[k] = Sample32(zeile + i + 4 * k, le, gleitkomma);
+            if (samples == 1)
+                Pixelsetzen(z, 0, w[0], w[0], w[0]);
+            else if (samples == 2)
+                Pixelsetzen(z, w[1], w[0], w[0], w[0]);
+            else if (cmyk && samples >= 4)
+                Pixelsetzen(z, w[0], w[1], w[2], w[3]);
+            else
+                Pixelsetzen(z, samples >= 4 ? w[3] : 0, w[0], w[1], w[2]);
         } else if (bps0 == 8 && samples >= 3) {
             const SInt64 i = SInt64(x) * samples;
             const SInt32 genutzt = samples >= 4 ? 4 : 3;
