@@ -205,12 +205,10 @@ bool Originalloeschbar(const FSSpec& alt, const FSSpec& neu) {
     return altbasis == neubasis && !EqualString(Str255(alt.name), Str255(neu.name), false, true);
 }
 
-// The dialog hands out a short form of a long name beside the full name;
-// the file is written under the short form and renamed to the full name
-// afterwards. When the full name fits a file specification the write goes
-// there directly. Otherwise the short form must not meet another file: a
-// free short name is taken instead, so that the rename after the write is
-// the only step that replaces anything.
+enum class Serie { keine, seiten, film };
+
+}  // namespace
+
 void Langennamenutzen(FSSpec& ziel, const HFSUniStr255& unicodename, SInt32 unicodeflag) {
     if (unicodeflag == 0 || unicodename.length == 0) return;
     bool verlustfrei = true;
@@ -230,10 +228,6 @@ void Langennamenutzen(FSSpec& ziel, const HFSUniStr255& unicodename, SInt32 unic
         ziel.name = Str63(name + anhang);
     }
 }
-
-enum class Serie { keine, seiten, film };
-
-}  // namespace
 
 namespace pv::fileio::detail {
 ScopedImageSaveStub::ScopedImageSaveStub(ImageSaveStub stub) : stub_(std::move(stub)), previous_(Stub()) {
