@@ -353,6 +353,12 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
         PrvHFSUniStrToPString(&unicodename, a.langername);
     else
         a.langername = Str255(ziel.name);
+    a.ganzername.clear();
+    if (unicodeflag != 0 && unicodename.length > 0)
+        pv::files::UnicodeNameToDisk(std::u16string(reinterpret_cast<const char16_t*>(unicodename.unicode),
+                                                    std::min<std::size_t>(unicodename.length, 255)),
+                                     a.ganzername);
+    if (a.ganzername.empty()) a.ganzername = Dateinameholen(ziel);
     const bool seitenerlaubt = p.Saveallpages != 0;
     // A format this program cannot write is refused before anything changes.
     if (!Speicherformatpruefen(bild, code, ziel, modus)) return false;
@@ -432,6 +438,7 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     if (p.Savewebready != 0 && dialog) Speicherwortsetzen(dieseeinstellungen, kResourceflag, 0);
     a.einstellungen = &dieseeinstellungen;
     if (ok) pv::io::RemoveStaleSaveFilesOnce(ziel.parID);
+    const std::string ganzername = a.ganzername;  // the series is numbered after it
     Seitensicherung seiten;
     SInt32 filmzeit = 0;
     for (SInt32 i = 0; ok && i < anzahl; ++i) {
@@ -450,8 +457,13 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
             Quicktimecopyframe(bild, filmzeit);
         }
         if (serie != Serie::keine) {
-            a.ziel.name = Seriendateiname(ziel.name, i + 1);
-            a.langername = Str255(a.ziel.name);
+            // Numbered after the whole name chosen, in the target's folder.
+            const std::string name = Seriendateiname(ganzername, i + 1);
+            a.ziel = Nachbarspec(ziel, name);
+            a.ganzername = name;
+            bool verlustfrei = true;
+            const std::string mac = pv::text::Utf8ToMacRoman(name, '?', &verlustfrei);
+            a.langername = verlustfrei ? Str255(mac) : Str255(a.ziel.name);
             unicodeflag = 0;
         }
         if (!nurauswahl && !unbeaufsichtigt && Auswahlvorhanden(bild)) Markierungloeschen(bild, true, true);
