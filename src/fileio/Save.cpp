@@ -195,14 +195,24 @@ void Profilzurueck(Bildrec* bild, Profilkopie& k) {
 }
 
 // "save delete original": the new name and the old one differ only in their
-// extensions (base names compared in upper case); folders are not compared.
-bool Originalloeschbar(const FSSpec& alt, const FSSpec& neu) {
-    Str255 altbasis(alt.name), altendung, neubasis(neu.name), neuendung;
-    Nameextensionsplitten(altbasis, altendung);
-    Nameextensionsplitten(neubasis, neuendung);
-    UpperString(altbasis, true);
-    UpperString(neubasis, true);
-    return altbasis == neubasis && !EqualString(Str255(alt.name), Str255(neu.name), false, true);
+// extensions (the whole names as on disk, base names compared ignoring case);
+// folders are not compared.
+bool Originalloeschbar(const FSSpec& alt, const std::string& neuername) {
+    std::string altbasis, altendung, neubasis, neuendung;
+    const std::string altername = Dateinameholen(alt);
+    Namensendungabtrennen(altername, altbasis, altendung);
+    Namensendungabtrennen(neuername, neubasis, neuendung);
+    const auto gleich = [](const std::string& a, const std::string& b) {
+        CFStringRef x = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(a.data()), CFIndex(a.size()),
+                                                kCFStringEncodingUTF8, false);
+        CFStringRef y = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(b.data()), CFIndex(b.size()),
+                                                kCFStringEncodingUTF8, false);
+        const bool ergebnis = x && y && CFStringCompare(x, y, kCFCompareCaseInsensitive) == kCFCompareEqualTo;
+        if (x) CFRelease(x);
+        if (y) CFRelease(y);
+        return ergebnis;
+    };
+    return gleich(altbasis, neubasis) && !gleich(altername, neuername);
 }
 
 enum class Serie { keine, seiten, film };
@@ -500,7 +510,8 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     if (ok) {
         ++p.Savedfiles;
         const bool loeschen = dialog && !kopie && p.Savedeleteoriginal != 0 && e.dateivorhanden;
-        if (loeschen && Originalloeschbar(e.dateispec, letztes)) PrvDeleteFile(e.dateispec);
+        if (loeschen && Originalloeschbar(e.dateispec, a.ganzername.empty() ? Dateinameholen(letztes) : a.ganzername))
+            PrvDeleteFile(e.dateispec);
     }
     // The image's long name is now that of the file written for it.
     if (ok && !kopie && !nurauswahl) {

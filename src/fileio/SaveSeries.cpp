@@ -68,20 +68,6 @@ struct Lauf {
 };
 
 
-// The base and the extension of a name as on disk: the extension is the
-// text after the last dot when it holds only ASCII letters and digits.
-void Endungabtrennen(std::string_view name, std::string& basis, std::string& endung) {
-    basis.assign(name);
-    endung.clear();
-    const std::size_t punkt = name.rfind('.');
-    if (punkt == std::string_view::npos) return;
-    const std::string_view rest = name.substr(punkt + 1);
-    for (const char c : rest)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return;
-    endung.assign(rest);
-    basis.resize(punkt);
-}
-
 // The first `zeichen` characters of a UTF-8 text.
 std::string Zeichenkuerzen(std::string_view text, std::size_t zeichen) {
     std::size_t i = 0;
@@ -110,6 +96,18 @@ std::string Byteskuerzen(std::string_view text, std::size_t bytes) {
 std::string Utf8(const Str255& macRoman) { return pv::text::MacRomanToUtf8(macRoman.view()); }
 std::string Roman(std::string_view utf8) { return pv::text::Utf8ToMacRoman(utf8); }
 }  // namespace
+
+void Namensendungabtrennen(std::string_view name, std::string& basis, std::string& endung) {
+    basis.assign(name);
+    endung.clear();
+    const std::size_t punkt = name.rfind('.');
+    if (punkt == std::string_view::npos) return;
+    const std::string_view rest = name.substr(punkt + 1);
+    for (const char c : rest)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return;
+    endung.assign(rest);
+    basis.resize(punkt);
+}
 
 // ---- Tiles
 
@@ -209,7 +207,7 @@ bool Kachelnschreiben(Speicherauftrag& auftrag, GWorldPtr quelle, SInt32 w, SInt
 
     // The tiles are named after the whole name chosen for the target.
     std::string basis, endung;
-    Endungabtrennen(auftrag.ganzername.empty() ? Dateinameholen(auftrag.ziel) : auftrag.ganzername, basis, endung);
+    Namensendungabtrennen(auftrag.ganzername.empty() ? Dateinameholen(auftrag.ziel) : auftrag.ganzername, basis, endung);
     const Str255 muster = Kachelmuster();
     const SInt32 anzahl = k.quer * k.hoch;
     bool ok = true;
@@ -240,7 +238,7 @@ Str63 Seriendateiname(const Str63& zielname, SInt32 nummer) {
 
 std::string Seriendateiname(std::string_view zielname, SInt32 nummer) {
     std::string basis, endung;
-    Endungabtrennen(zielname, basis, endung);
+    Namensendungabtrennen(zielname, basis, endung);
     const std::size_t hoechstens = std::size_t(std::max<int>(1, 24 - int(endung.size())));
     if (Zeichenzahl(basis) > hoechstens) basis = Zeichenkuerzen(basis, hoechstens);
     std::string ziffern = std::to_string(std::max<SInt32>(nummer, 0));
@@ -315,7 +313,7 @@ Str63 Lowsrcname(const Str63& zielname) { return Str63(Roman(Lowsrcname(Utf8(Str
 
 std::string Lowsrcname(std::string_view zielname) {
     std::string basis, endung;
-    Endungabtrennen(zielname, basis, endung);
+    Namensendungabtrennen(zielname, basis, endung);
     constexpr std::string_view kAnhang = "_low.gif";
     if (Zeichenzahl(basis) + kAnhang.size() >= 32) basis = Zeichenkuerzen(basis, 23);
     return basis + std::string(kAnhang);

@@ -99,6 +99,11 @@ std::string Lowsrcname(std::string_view zielname);
 
 // ---- Names of the files of a series
 
+// The base and the extension of a name as on disk (UTF-8): the extension is
+// the text after the last dot when it holds only ASCII letters and digits;
+// otherwise the extension is empty and the base is the whole name.
+void Namensendungabtrennen(std::string_view name, std::string& basis, std::string& endung);
+
 // The name of the file a specification names, as it is on disk (UTF-8): the
 // whole name of an item that has a stand-in name.
 std::string Dateinameholen(const FSSpec& datei);
