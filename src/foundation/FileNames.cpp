@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/Aliases.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/FolderRecord.h"
@@ -135,11 +136,28 @@ SInt32 Zahlausarrayholen(const UInt8* bytes, SInt32 size, SInt32& position, SInt
     return static_cast<SInt32>(value);
 }
 
+namespace {
+// The name of a file as it is on disk: the whole name behind a stand-in
+// name (long names, characters Mac Roman lacks).
+std::string Plattenname(const FSSpec& spec) {
+    std::string name;
+    if (pv::files::StandInDiskName(spec.name.view(), name)) return name;
+    if (pv::files::MacNameToDisk(spec.name.view(), name) == noErr) return name;
+    return std::string(spec.name.view());
+}
+}  // namespace
+
 void Specrechinzufuegen(const FSSpec& file) {
     if (!RememberRecent() || !G_folderptr) return;
     Folderrec& f = *G_folderptr;
+    // The whole names are compared: the listed file where its alias finds
+    // it, else under the name it was recorded with.
+    const std::string name = Plattenname(file);
     for (SInt32 i = 0; i < f.Recentitemsanz; ++i) {
-        if (f.Recentitemspecs[i].name == file.name) {
+        FSSpec gelistet = f.Recentitemspecs[i];
+        FSSpec aufgeloest;
+        if (f.Recentitems[i] && Getaliasspecrec(f.Recentitems[i], aufgeloest) == noErr) gelistet = aufgeloest;
+        if (Plattenname(gelistet) == name) {
             RemoveEntry(i, f.Recentitemsanz, f.Recentitems, f.Recentitemspecs);
             break;
         }
