@@ -33,6 +33,10 @@ protected:
             if (f.Recentitems[i]) DisposeHandle(reinterpret_cast<Handle>(f.Recentitems[i]));
         for (auto& a : f.Recentitems) a = nullptr;
         f.Recentitemsanz = 0;
+        for (SInt32 i = 0; i < f.Recentbrowseritemsanz; ++i)
+            if (f.Recentbrowseritems[i]) DisposeHandle(reinterpret_cast<Handle>(f.Recentbrowseritems[i]));
+        for (auto& a : f.Recentbrowseritems) a = nullptr;
+        f.Recentbrowseritemsanz = 0;
     }
     FSSpec Datei(const std::string& relativ) {
         const std::string pfad = box_.Path("work/" + relativ);
@@ -65,6 +69,20 @@ TEST_F(RecentItems, ASameNamedFileTakesTheEntrysPlace) {
     Specrechinzufuegen(Datei("b/" + lang));
     Specrechinzufuegen(Datei("b/plain.tif"));
     EXPECT_EQ(Liste(), (std::vector<std::string>{"b/plain.tif", "b/" + lang, "b/" + japanisch}));
+}
+
+// Recent browser folders compare their whole names ignoring case.
+TEST_F(RecentItems, ASameNamedFolderTakesTheEntrysPlace) {
+    const std::string ordner = "\xC3\x89t\xC3\xA9 \xE5\x86\x99\xE7\x9C\x9F";  // Été 写真
+    const std::string klein = "\xC3\xA9t\xC3\xA9 \xE5\x86\x99\xE7\x9C\x9F";   // été 写真
+    for (const std::string& pfad : {"a/" + ordner, "b/" + klein}) {
+        FileSandbox::Mkdir(box_.Path("work/" + pfad));
+        Browserspecrechinzufuegen(FileSandbox::Spec(box_.Path("work/" + pfad)));
+    }
+    ASSERT_EQ(G_folderptr->Recentbrowseritemsanz, 1);
+    std::string pfad;
+    ASSERT_EQ(pv::files::SpecToPath(G_folderptr->Recentbrowseritemspecs[0], pfad), noErr);
+    EXPECT_EQ(pfad, box_.Path("work/b/" + klein));
 }
 
 TEST_F(RecentItems, TheSixtyFifthFilePushesTheOldestOut) {
