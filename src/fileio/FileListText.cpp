@@ -1,6 +1,7 @@
 #include "fileio/FileListText.h"
 
 #include "bridges/PrvFiles.h"
+#include "fileio/Save.h"
 #include "fileio/SaveDialog.h"
 #include "foundation/Alerts.h"
 #include "foundation/FileHelpers.h"
@@ -20,6 +21,8 @@ void Listespeichern() {
     bool nurauswahl = false;
     if (!Dateinameeingeben(nullptr, ziel, unicodename, unicodeflag, kFileListSaveKind, nurauswahl, nullptr, false))
         return;
+    // A short form that another file has already is not written over.
+    Langennamenutzen(ziel, unicodename, unicodeflag);
     Handle text = Listealshdlholen();
     if (!text) {
         Systemalrtausfuehren(memFullErr, Str255(ConstStringPtr(ziel.name)), 0);

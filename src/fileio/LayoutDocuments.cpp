@@ -7,6 +7,8 @@
 // the reader takes a file in either byte order.
 #include "fileio/LayoutDocuments.h"
 
+#include "fileio/Save.h"
+
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -288,6 +290,8 @@ void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProg
         bool nurauswahl = false;
         if (!Dateinameeingeben(nullptr, ziel, unicodename, unicodeflag, kLayoutSaveKind, nurauswahl, nullptr, false))
             return;
+        // A short form that another file has already is not written over.
+        Langennamenutzen(ziel, unicodename, unicodeflag);
     }
     bool vollstaendig = false;
     const std::vector<UInt8> bytes =

@@ -195,22 +195,30 @@ void Profilzurueck(Bildrec* bild, Profilkopie& k) {
 }
 
 // "save delete original": the new name and the old one differ only in their
-// extensions (base names compared in upper case); folders are not compared.
-bool Originalloeschbar(const FSSpec& alt, const FSSpec& neu) {
-    Str255 altbasis(alt.name), altendung, neubasis(neu.name), neuendung;
-    Nameextensionsplitten(altbasis, altendung);
-    Nameextensionsplitten(neubasis, neuendung);
-    UpperString(altbasis, true);
-    UpperString(neubasis, true);
-    return altbasis == neubasis && !EqualString(Str255(alt.name), Str255(neu.name), false, true);
+// extensions (the whole names as on disk, base names compared ignoring case);
+// folders are not compared.
+bool Originalloeschbar(const FSSpec& alt, const std::string& neuername) {
+    std::string altbasis, altendung, neubasis, neuendung;
+    const std::string altername = Dateinameholen(alt);
+    Namensendungabtrennen(altername, altbasis, altendung);
+    Namensendungabtrennen(neuername, neubasis, neuendung);
+    const auto gleich = [](const std::string& a, const std::string& b) {
+        CFStringRef x = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(a.data()), CFIndex(a.size()),
+                                                kCFStringEncodingUTF8, false);
+        CFStringRef y = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(b.data()), CFIndex(b.size()),
+                                                kCFStringEncodingUTF8, false);
+        const bool ergebnis = x && y && CFStringCompare(x, y, kCFCompareCaseInsensitive) == kCFCompareEqualTo;
+        if (x) CFRelease(x);
+        if (y) CFRelease(y);
+        return ergebnis;
+    };
+    return gleich(altbasis, neubasis) && !gleich(altername, neuername);
 }
 
-// The dialog hands out a short form of a long name beside the full name;
-// the file is written under the short form and renamed to the full name
-// afterwards. When the full name fits a file specification the write goes
-// there directly. Otherwise the short form must not meet another file: a
-// free short name is taken instead, so that the rename after the write is
-// the only step that replaces anything.
+enum class Serie { keine, seiten, film };
+
+}  // namespace
+
 void Langennamenutzen(FSSpec& ziel, const HFSUniStr255& unicodename, SInt32 unicodeflag) {
     if (unicodeflag == 0 || unicodename.length == 0) return;
     bool verlustfrei = true;
@@ -230,10 +238,6 @@ void Langennamenutzen(FSSpec& ziel, const HFSUniStr255& unicodename, SInt32 unic
         ziel.name = Str63(name + anhang);
     }
 }
-
-enum class Serie { keine, seiten, film };
-
-}  // namespace
 
 namespace pv::fileio::detail {
 ScopedImageSaveStub::ScopedImageSaveStub(ImageSaveStub stub) : stub_(std::move(stub)), previous_(Stub()) {
@@ -359,6 +363,12 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
         PrvHFSUniStrToPString(&unicodename, a.langername);
     else
         a.langername = Str255(ziel.name);
+    a.ganzername.clear();
+    if (unicodeflag != 0 && unicodename.length > 0)
+        pv::files::UnicodeNameToDisk(std::u16string(reinterpret_cast<const char16_t*>(unicodename.unicode),
+                                                    std::min<std::size_t>(unicodename.length, 255)),
+                                     a.ganzername);
+    if (a.ganzername.empty()) a.ganzername = Dateinameholen(ziel);
     const bool seitenerlaubt = p.Saveallpages != 0;
     // A format this program cannot write is refused before anything changes.
     if (!Speicherformatpruefen(bild, code, ziel, modus)) return false;
@@ -438,6 +448,7 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     if (p.Savewebready != 0 && dialog) Speicherwortsetzen(dieseeinstellungen, kResourceflag, 0);
     a.einstellungen = &dieseeinstellungen;
     if (ok) pv::io::RemoveStaleSaveFilesOnce(ziel.parID);
+    const std::string ganzername = a.ganzername;  // the series is numbered after it
     Seitensicherung seiten;
     SInt32 filmzeit = 0;
     for (SInt32 i = 0; ok && i < anzahl; ++i) {
@@ -456,8 +467,13 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
             Quicktimecopyframe(bild, filmzeit);
         }
         if (serie != Serie::keine) {
-            a.ziel.name = Seriendateiname(ziel.name, i + 1);
-            a.langername = Str255(a.ziel.name);
+            // Numbered after the whole name chosen, in the target's folder.
+            const std::string name = Seriendateiname(ganzername, i + 1);
+            a.ziel = Nachbarspec(ziel, name);
+            a.ganzername = name;
+            bool verlustfrei = true;
+            const std::string mac = pv::text::Utf8ToMacRoman(name, '?', &verlustfrei);
+            a.langername = verlustfrei ? Str255(mac) : Str255(a.ziel.name);
             unicodeflag = 0;
         }
         if (!nurauswahl && !unbeaufsichtigt && Auswahlvorhanden(bild)) Markierungloeschen(bild, true, true);
@@ -494,7 +510,8 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
     if (ok) {
         ++p.Savedfiles;
         const bool loeschen = dialog && !kopie && p.Savedeleteoriginal != 0 && e.dateivorhanden;
-        if (loeschen && Originalloeschbar(e.dateispec, letztes)) PrvDeleteFile(e.dateispec);
+        if (loeschen && Originalloeschbar(e.dateispec, a.ganzername.empty() ? Dateinameholen(letztes) : a.ganzername))
+            PrvDeleteFile(e.dateispec);
     }
     // The image's long name is now that of the file written for it.
     if (ok && !kopie && !nurauswahl) {

@@ -24,6 +24,14 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
                    bool unbeaufsichtigt, bool nurauswahl, bool kopie, SInt32 modus, bool splittenerlaubt,
                    Speichereinstellungen& einstellungen);
 
+// The save dialog hands out a short form of a long name beside the full
+// name; the file is written under the short form and renamed to the full
+// name afterwards. When the full name fits a file specification, `ziel`
+// takes it and the write goes there directly. Otherwise the short form must
+// not meet another file: a free short name is taken instead, so that the
+// rename after the write is the only step that replaces anything.
+void Langennamenutzen(FSSpec& ziel, const HFSUniStr255& unicodename, SInt32 unicodeflag);
+
 // The question about an image's transparent colour before writing save
 // code `code`: a 32-bit image may get an alpha channel built from the colour
 // (alert 527, interactive use only); a format that keeps no transparency

@@ -17,7 +17,10 @@ struct Bildrec;
 
 // Dialog kinds: 0 an image window, 1 a layout, 3 a storyboard file, 4 a
 // storyboard's images in a chosen format (no image), 5 the file list as
-// text, 6 a contextual-menu command. Only 0 and 4 get the program's area.
+// text, 6 a contextual-menu command, 7 the web export's JPEG copy. Only 0 and
+// 4 get the program's area.
+inline constexpr SInt16 kWebexportSaveKind = 7;
+
 struct Speicherdialogdaten {
     SInt32 art = 0;
     SInt32 ersteritem = -1;        // item before the first item of the area; -1 until added

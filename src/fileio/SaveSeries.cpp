@@ -15,6 +15,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/UpperCalls.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Bildrec.h"
@@ -66,7 +67,47 @@ struct Lauf {
     std::size_t laenge = 0;
 };
 
+
+// The first `zeichen` characters of a UTF-8 text.
+std::string Zeichenkuerzen(std::string_view text, std::size_t zeichen) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size() && n < zeichen; ++n) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return std::string(text.substr(0, i));
+}
+
+std::size_t Zeichenzahl(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// At most `bytes` bytes of a UTF-8 text, ending at a character's end.
+std::string Byteskuerzen(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) return std::string(text);
+    std::size_t i = bytes;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    return std::string(text.substr(0, i));
+}
+
+std::string Utf8(const Str255& macRoman) { return pv::text::MacRomanToUtf8(macRoman.view()); }
+std::string Roman(std::string_view utf8) { return pv::text::Utf8ToMacRoman(utf8); }
 }  // namespace
+
+void Namensendungabtrennen(std::string_view name, std::string& basis, std::string& endung) {
+    basis.assign(name);
+    endung.clear();
+    const std::size_t punkt = name.rfind('.');
+    if (punkt == std::string_view::npos) return;
+    const std::string_view rest = name.substr(punkt + 1);
+    for (const char c : rest)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return;
+    endung.assign(rest);
+    basis.resize(punkt);
+}
 
 // ---- Tiles
 
@@ -93,8 +134,9 @@ Kachelgeometrie Kachelgeometrieberechnen(SInt32 w, SInt32 h, bool nachanzahl, SI
     return k;
 }
 
-Str63 Kachelname(const Str255& muster, SInt32 spalte, SInt32 zeile, SInt32 nummer, const Str255& basis,
-                 const Str255& endung) {
+namespace {
+std::string Kachelnamebauen(const Str255& muster, SInt32 spalte, SInt32 zeile, SInt32 nummer, std::string_view basis,
+                            std::string_view endung) {
     // Every placeholder run is found in the pattern itself, so that an
     // extension or a base name put in for one run never counts as another.
     const std::string m = muster.str();
@@ -124,11 +166,22 @@ Str63 Kachelname(const Str255& muster, SInt32 spalte, SInt32 zeile, SInt32 numme
             pv::services::Replacechars(treffer->zeichen, lauf, zahlen[index]);
             aus += lauf.str();
         } else {
-            aus += (index == 3 ? endung : basis).str();
+            aus += index == 3 ? endung : basis;
         }
         i += treffer->laenge;
     }
-    return Str63(aus);
+    return aus;
+}
+}  // namespace
+
+Str63 Kachelname(const Str255& muster, SInt32 spalte, SInt32 zeile, SInt32 nummer, const Str255& basis,
+                 const Str255& endung) {
+    return Str63(Kachelnamebauen(muster, spalte, zeile, nummer, basis.view(), endung.view()));
+}
+
+std::string Kachelname(const Str255& muster, SInt32 spalte, SInt32 zeile, SInt32 nummer, std::string_view basis,
+                       std::string_view endung) {
+    return Byteskuerzen(Kachelnamebauen(muster, spalte, zeile, nummer, basis, endung), 255);
 }
 
 Str255 Kachelmuster() {
@@ -152,9 +205,9 @@ bool Kachelnschreiben(Speicherauftrag& auftrag, GWorldPtr quelle, SInt32 w, SInt
     }
     PrvLockGWorld(kachel);
 
-    Str255 basis(auftrag.ziel.name);
-    Str255 endung;
-    Nameextensionsplitten(basis, endung);
+    // The tiles are named after the whole name chosen for the target.
+    std::string basis, endung;
+    Namensendungabtrennen(auftrag.ganzername.empty() ? Dateinameholen(auftrag.ziel) : auftrag.ganzername, basis, endung);
     const Str255 muster = Kachelmuster();
     const SInt32 anzahl = k.quer * k.hoch;
     bool ok = true;
@@ -164,8 +217,8 @@ bool Kachelnschreiben(Speicherauftrag& auftrag, GWorldPtr quelle, SInt32 w, SInt
         const SInt32 oben = (t / k.quer) * k.hoehe;
         const SInt32 breite = std::min(k.breite, w - links);
         const SInt32 hoehe = std::min(k.hoehe, h - oben);
-        FSSpec ziel = auftrag.ziel;
-        ziel.name = Kachelname(muster, t % k.quer + 1, t / k.quer + 1, nummer, basis, endung);
+        const FSSpec ziel =
+            Nachbarspec(auftrag.ziel, Kachelname(muster, t % k.quer + 1, t / k.quer + 1, nummer, basis, endung));
 
         Weissfuellen(kachel);
         Prvcopybitsgworldtogworld(quelle, kachel, Imbuffer(quelle, links, oben, breite, hoehe),
@@ -180,16 +233,19 @@ bool Kachelnschreiben(Speicherauftrag& auftrag, GWorldPtr quelle, SInt32 w, SInt
 // ---- Page and frame series
 
 Str63 Seriendateiname(const Str63& zielname, SInt32 nummer) {
-    Str255 basis(zielname);
-    Str255 endung;
-    Nameextensionsplitten(basis, endung);
-    const int hoechstens = std::max(1, 24 - endung.length());
-    if (basis.length() > hoechstens) basis.setLength(hoechstens);
+    return Str63(Roman(Seriendateiname(Utf8(Str255(zielname)), nummer)));
+}
+
+std::string Seriendateiname(std::string_view zielname, SInt32 nummer) {
+    std::string basis, endung;
+    Namensendungabtrennen(zielname, basis, endung);
+    const std::size_t hoechstens = std::size_t(std::max<int>(1, 24 - int(endung.size())));
+    if (Zeichenzahl(basis) > hoechstens) basis = Zeichenkuerzen(basis, hoechstens);
     std::string ziffern = std::to_string(std::max<SInt32>(nummer, 0));
     if (ziffern.size() < 5) ziffern.insert(0, 5 - ziffern.size(), '0');
-    std::string name = basis.str() + "." + ziffern;
-    if (!endung.empty()) name += "." + endung.str();
-    return Str63(name);
+    std::string name = basis + "." + ziffern;
+    if (!endung.empty()) name += "." + endung;
+    return name;
 }
 
 bool Seiteanzeigen(Bildrec* bild, SInt32 seite, Seitensicherung& s) {
@@ -253,21 +309,45 @@ SInt32 Filmserienzeit(SInt32 i, SInt32 zeitskala, SInt32 intervall) {
 
 // ---- The low-resolution companion
 
-Str63 Lowsrcname(const Str63& zielname) {
-    Str255 basis(zielname);
-    Str255 endung;
-    Nameextensionsplitten(basis, endung);
+Str63 Lowsrcname(const Str63& zielname) { return Str63(Roman(Lowsrcname(Utf8(Str255(zielname))))); }
+
+std::string Lowsrcname(std::string_view zielname) {
+    std::string basis, endung;
+    Namensendungabtrennen(zielname, basis, endung);
     constexpr std::string_view kAnhang = "_low.gif";
-    if (basis.length() + static_cast<int>(kAnhang.size()) >= 32) basis.setLength(std::min(basis.length(), 23));
-    basis.append(kAnhang);
-    return Str63(basis);
+    if (Zeichenzahl(basis) + kAnhang.size() >= 32) basis = Zeichenkuerzen(basis, 23);
+    return basis + std::string(kAnhang);
+}
+
+std::string Dateinameholen(const FSSpec& datei) {
+    std::string name;
+    if (pv::files::StandInDiskName(datei.name.view(), name)) return name;
+    if (pv::files::MacNameToDisk(datei.name.view(), name) == noErr) return name;
+    return Utf8(Str255(datei.name));
+}
+
+FSSpec Nachbarspec(const FSSpec& nachbar, const std::string& name) {
+    FSSpec spec = nachbar;
+    std::string mac;
+    if (pv::files::DiskNameToMac(name, mac) == noErr) {
+        spec.name = Str63(mac);
+        return spec;
+    }
+    std::string pfad;
+    FSSpec lang;
+    if (pv::files::SpecToPath(nachbar, pfad) == noErr) {
+        const std::size_t schnitt = pfad.rfind('/');
+        const OSErr err = pv::files::PathToSpec(pfad.substr(0, schnitt == std::string::npos ? 0 : schnitt + 1) + name, lang);
+        if (err == noErr || err == fnfErr) return lang;
+    }
+    spec.name = Str63(Roman(name));
+    return spec;
 }
 
 void Lowsrcspeichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt32 modus,
                      Prozentdialogrec* prozent) {
     if (!bild || !quelle || breite < 1 || hoehe < 1) return;
-    FSSpec begleiter = ziel;
-    begleiter.name = Lowsrcname(ziel.name);
+    const FSSpec begleiter = Nachbarspec(ziel, Lowsrcname(Dateinameholen(ziel)));
 
     CTabHandle grau = GetCTable(kGraustufentabelle);
     GWorldPtr gw = nullptr;

@@ -5,6 +5,9 @@
 // (Lowsrcspeichern, declared with the save routine in fileio/Save.h).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -36,6 +39,10 @@ Kachelgeometrie Kachelgeometrieberechnen(SInt32 w, SInt32 h, bool nachanzahl, SI
 // to 63 bytes.
 Str63 Kachelname(const Str255& muster, SInt32 spalte, SInt32 zeile, SInt32 nummer, const Str255& basis,
                  const Str255& endung);
+// The same on names as they are on disk (UTF-8, any script): base and
+// extension go in whole; cut to 255 bytes at a character's end.
+std::string Kachelname(const Str255& muster, SInt32 spalte, SInt32 zeile, SInt32 nummer, std::string_view basis,
+                       std::string_view endung);
 
 // The tile-name pattern of the settings ("n-cc-rr.x" when none is set).
 Str255 Kachelmuster();
@@ -54,6 +61,8 @@ bool Kachelnschreiben(Speicherauftrag& auftrag, GWorldPtr quelle, SInt32 w, SInt
 // extension's length so that the name stays within 31 bytes. Without an
 // extension: "<base>.<nnnnn>".
 Str63 Seriendateiname(const Str63& zielname, SInt32 nummer);
+// The same on a name as it is on disk (UTF-8); the cut counts characters.
+std::string Seriendateiname(std::string_view zielname, SInt32 nummer);
 
 // The pixels of the page shown before a page series moved the window to
 // other pages; made once per save when the image was changed, so that its
@@ -85,3 +94,20 @@ SInt32 Filmserienzeit(SInt32 i, SInt32 zeitskala, SInt32 intervall);
 // "<base>_low.gif" for a target name; the base is cut to 23 bytes when the
 // whole name would reach 32 bytes.
 Str63 Lowsrcname(const Str63& zielname);
+// The same on a name as it is on disk (UTF-8); the cut counts characters.
+std::string Lowsrcname(std::string_view zielname);
+
+// ---- Names of the files of a series
+
+// The base and the extension of a name as on disk (UTF-8): the extension is
+// the text after the last dot when it holds only ASCII letters and digits;
+// otherwise the extension is empty and the base is the whole name.
+void Namensendungabtrennen(std::string_view name, std::string& basis, std::string& endung);
+
+// The name of the file a specification names, as it is on disk (UTF-8): the
+// whole name of an item that has a stand-in name.
+std::string Dateinameholen(const FSSpec& datei);
+// The specification of the file `name` (as on disk, UTF-8) in the folder of
+// `nachbar`: under that name when it fits a specification, else under the
+// stand-in name by which the file is made with its whole name.
+FSSpec Nachbarspec(const FSSpec& nachbar, const std::string& name);

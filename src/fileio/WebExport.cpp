@@ -11,6 +11,8 @@
 #include "effects/Scaling.h"
 #include "effects/SliderPreview.h"
 #include "fileio/FileIO.h"
+#include "fileio/Save.h"
+#include "fileio/SaveDialog.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
@@ -20,7 +22,6 @@
 #include "foundation/ModalDialogs.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
-#include "foundation/StandardFileDialogs.h"
 #include "foundation/Strings.h"
 #include "foundation/TempFiles.h"
 #include "foundation/Utilities.h"
@@ -411,6 +412,37 @@ std::string Wwwinfotext(SInt32 breite, SInt32 hoehe, SInt64 jpeggroesse) {
     return text;
 }
 
+namespace {
+std::u16string Langname(const HFSUniStr255& n) {
+    return std::u16string(reinterpret_cast<const char16_t*>(n.unicode), std::min<std::size_t>(n.length, 255));
+}
+}  // namespace
+
+bool Wwwdateinameeingeben(const Bildrec* bild, FSSpec& ziel, HFSUniStr255& unicodename, SInt32& unicodeflag) {
+    // The image's whole name (the file's Unicode name, not the stand-in of
+    // its file specification); "unnamed" without a file.
+    std::u16string name = u"unnamed";
+    if (bild && bild->Dateivorhanden) {
+        HFSUniStr255 lang{};
+        SInt32 vorhanden = 0;
+        if (PrvGetLongName(bild->Dateispec, lang, vorhanden, nullptr) == noErr && vorhanden != 0 && lang.length > 0)
+            name = Langname(lang);
+        else if (bild->Unicodenamevorhanden != 0 && bild->Unicodename.length > 0)
+            name = Langname(bild->Unicodename);
+        else
+            name = pv::text::Utf8ToUtf16(pv::text::MacRomanToUtf8(bild->Dateispec.name.view()));
+    }
+    if (const std::size_t punkt = name.rfind(u'.'); punkt != std::u16string::npos) name.resize(punkt);
+    name += u".jpg";
+    unicodename.length = UInt16(std::min<std::size_t>(name.size(), 255));
+    std::copy_n(name.begin(), unicodename.length, reinterpret_cast<char16_t*>(unicodename.unicode));
+    unicodeflag = 1;
+    ziel = FSSpec{};
+    ziel.name = pv::savedialog::Kurzname(unicodename);
+    bool nurauswahl = false;
+    return Dateinameeingeben(nullptr, ziel, unicodename, unicodeflag, kWebexportSaveKind, nurauswahl, nullptr, false);
+}
+
 void Savewww(Bildrec* bild) {
     if (!bild || !bild->Bildgworld) return;
     const double aufloesungx = bild->Aufloesungx, aufloesungy = bild->Aufloesungy;
@@ -477,15 +509,17 @@ void Savewww(Bildrec* bild) {
     if (item == 1) {
         if (G_saveprefsptr) Webeinstellungenschreiben(*G_saveprefsptr, e);
         if (!z.arbeit) z.arbeit = Wwwarbeitsbilderzeugen(bild, e, z.breite, z.hoehe);
-        // The default name: the image's name with ".jpg" for its extension.
-        std::string name = bild->Dateivorhanden ? pv::text::MacRomanToUtf8(bild->Dateispec.name.view()) : "unnamed";
-        if (const std::size_t punkt = name.rfind('.'); punkt != std::string::npos) name.resize(punkt);
-        name += ".jpg";
         FSSpec ziel;
-        if (z.arbeit && Pv_standardputfiledialog(ziel, Str255(), Str255(pv::text::Utf8ToMacRoman(name)), Str255(),
-                                                 FourCC("JPEG"))) {
+        HFSUniStr255 unicodename{};
+        SInt32 unicodeflag = 0;
+        if (z.arbeit && Wwwdateinameeingeben(bild, ziel, unicodename, unicodeflag)) {
+            // Written under the short form of the chosen name, then given the
+            // whole name.
+            Langennamenutzen(ziel, unicodename, unicodeflag);
             if (Wwwjpegschreiben(bild, z.arbeit, z.breite, z.hoehe, e, ziel) < 0)
                 Systemalrtausfuehren(ioErr, Str255(ziel.name), 0);
+            else if (unicodeflag != 0)
+                PrvRenameUnicode(ziel, unicodename, 1);
         }
     }
     if (z.arbeit) PrvDisposeGWorld(&z.arbeit);

@@ -38,6 +38,13 @@ struct Webexporteinstellungen {
 
 void Savewww(Bildrec* bild);
 
+// The save dialog of the JPEG copy: the plain put-file dialog (no format
+// popup, no options) proposing the image's whole name with ".jpg" for its
+// extension ("unnamed.jpg" for an image without a file). Out on Save (true):
+// the folder and short name in `ziel`, the whole name in `unicodename` with
+// `unicodeflag` 1 (as Dateinameeingeben gives them).
+bool Wwwdateinameeingeben(const Bildrec* bild, FSSpec& ziel, HFSUniStr255& unicodename, SInt32& unicodeflag);
+
 // The working copy: a new 32-bit buffer of the image at the size the
 // settings give (width and height out); nil when it cannot be made.
 GWorldPtr Wwwarbeitsbilderzeugen(Bildrec* bild, const Webexporteinstellungen& e, SInt32& breite, SInt32& hoehe);

@@ -872,7 +872,12 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
         ++a.geschrieben;
         a.letztesziel = ziel;
         const Parameterrec* p = Einstellungen();
-        if (p && p->Savecreatelowsrc != 0) Lowsrcspeichern(bild, quelle, breite, hoehe, ziel, a.modus, prozent);
+        // The companion is named after the whole name of the file: a tile's
+        // own, else the target's (its specification may name the file that
+        // is renamed to that name afterwards).
+        if (p && p->Savecreatelowsrc != 0)
+            Lowsrcspeichern(bild, quelle, breite, hoehe,
+                            kachel || a.ganzername.empty() ? ziel : Nachbarspec(ziel, a.ganzername), a.modus, prozent);
     }
     Infodialogloeschen(prozent);
     return ok;

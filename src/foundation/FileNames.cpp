@@ -6,6 +6,8 @@
 #include <string>
 
 #include "foundation/Aliases.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextUtils.h"
 #include "prefs/FolderRecord.h"
@@ -135,11 +137,41 @@ SInt32 Zahlausarrayholen(const UInt8* bytes, SInt32 size, SInt32& position, SInt
     return static_cast<SInt32>(value);
 }
 
+namespace {
+// The name of a file as it is on disk: the whole name behind a stand-in
+// name (long names, characters Mac Roman lacks).
+std::string Plattenname(const FSSpec& spec) {
+    std::string name;
+    if (pv::files::StandInDiskName(spec.name.view(), name)) return name;
+    if (pv::files::MacNameToDisk(spec.name.view(), name) == noErr) return name;
+    return std::string(spec.name.view());
+}
+
+// Two names (UTF-8) equal when case is ignored.
+bool GleicherNameOhneGross(const std::string& a, const std::string& b) {
+    CFStringRef x = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(a.data()), CFIndex(a.size()),
+                                            kCFStringEncodingUTF8, false);
+    CFStringRef y = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(b.data()), CFIndex(b.size()),
+                                            kCFStringEncodingUTF8, false);
+    const bool gleich = x && y ? CFStringCompare(x, y, kCFCompareCaseInsensitive) == kCFCompareEqualTo
+                               : SameNameIgnoringCase(a, b);
+    if (x) CFRelease(x);
+    if (y) CFRelease(y);
+    return gleich;
+}
+}  // namespace
+
 void Specrechinzufuegen(const FSSpec& file) {
     if (!RememberRecent() || !G_folderptr) return;
     Folderrec& f = *G_folderptr;
+    // The whole names are compared: the listed file where its alias finds
+    // it, else under the name it was recorded with.
+    const std::string name = Plattenname(file);
     for (SInt32 i = 0; i < f.Recentitemsanz; ++i) {
-        if (f.Recentitemspecs[i].name == file.name) {
+        FSSpec gelistet = f.Recentitemspecs[i];
+        FSSpec aufgeloest;
+        if (f.Recentitems[i] && Getaliasspecrec(f.Recentitems[i], aufgeloest) == noErr) gelistet = aufgeloest;
+        if (Plattenname(gelistet) == name) {
             RemoveEntry(i, f.Recentitemsanz, f.Recentitems, f.Recentitemspecs);
             break;
         }
@@ -152,11 +184,12 @@ void Specrechinzufuegen(const FSSpec& file) {
 void Browserspecrechinzufuegen(const FSSpec& folder) {
     if (!RememberRecent() || !G_folderptr) return;
     Folderrec& f = *G_folderptr;
+    const std::string name = Plattenname(folder);
     for (SInt32 i = 0; i < f.Recentbrowseritemsanz; ++i) {
         FSSpec resolved;
         const bool haveName = f.Recentbrowseritems[i] && Getaliasspecrec(f.Recentbrowseritems[i], resolved) == noErr;
-        const bool same = haveName ? SameNameIgnoringCase(resolved.name.view(), folder.name.view())
-                                   : f.Recentbrowseritemspecs[i].name == folder.name;
+        const bool same = haveName ? GleicherNameOhneGross(Plattenname(resolved), name)
+                                   : Plattenname(f.Recentbrowseritemspecs[i]) == name;
         if (same) {
             RemoveEntry(i, f.Recentbrowseritemsanz, f.Recentbrowseritems, f.Recentbrowseritemspecs);
             break;

@@ -1,5 +1,7 @@
 // What the browser's contextual menu does (see BrowserContextCommands.h).
 #include "shell/BrowserContextCommands.h"
+
+#include "fileio/SaveSeries.h"
 #include "fileio/FolderLists.h"
 #include "slideshow/SlideshowControl.h"
 #include "slideshow/SlideshowSettings.h"
@@ -196,21 +198,14 @@ void Inumzugsordner(Browserrec* browser, SInt32 slot) {
 
 // Duplicates of each selected entry in its own folder (code 120).
 void Duplizieren(Browserrec* browser) {
-    Str255 wort;
-    Stringholen(920, wort);
     std::vector<SInt32> indizes;
     const auto gewaehlt = Gewaehlte(browser, &indizes);
     Lauf lauf;
     for (std::size_t k = 0; k < gewaehlt.size() && lauf.weiter; ++k) {
-        const FSSpec& q = gewaehlt[k].spec;
-        for (SInt32 l = 1; l <= 100; ++l) {
-            const Str255 name = Duplikatname(Str255(q.name), wort, l);
-            FSSpec ziel{};
-            std::string pfad;
-            FSMakeFSSpec(q.vRefNum, q.parID, name, &ziel);
-            if (pv::files::SpecToPath(ziel, pfad) != noErr || Vorhanden(pfad)) continue;
-            lauf.weiter = Dateikopieren(q, q.vRefNum, q.parID, name, false, false) == noErr;
-            break;
+        const OSErr fehler = Duplikatanlegen(gewaehlt[k].spec);
+        if (fehler != noErr && fehler != dupFNErr) {
+            Systemalrtausfuehren(fehler, Str255(gewaehlt[k].spec.name), 0);
+            lauf.weiter = false;
         }
         Browsereintragabwaehlen(browser, indizes[k]);
     }
@@ -429,6 +424,40 @@ Str255 Duplikatname(const Str255& name, const Str255& wort, SInt32 l) {
     if (l > 1) n += " " + std::to_string(l);
     if (!endung.empty()) n += "." + endung.str();
     return Str255(n);
+}
+
+std::string Duplikatname(const std::string& name, const std::string& wort, SInt32 l) {
+    std::string basis, endung;
+    Namensendungabtrennen(name, basis, endung);
+    std::string zusatz = " " + wort;
+    if (l > 1) zusatz += " " + std::to_string(l);
+    if (!endung.empty()) zusatz += "." + endung;
+    // At most 255 bytes: the base gives way, cut at a character's end.
+    if (basis.size() + zusatz.size() > 255) {
+        std::size_t ende = zusatz.size() >= 255 ? 0 : 255 - zusatz.size();
+        while (ende > 0 && (UInt8(basis[ende]) & 0xC0) == 0x80) --ende;
+        basis.resize(ende);
+    }
+    return basis + zusatz;
+}
+
+OSErr Duplikatanlegen(const FSSpec& eintrag, std::string* ergebnis) {
+    std::string von;
+    if (const OSErr fehler = pv::files::SpecToPath(eintrag, von); fehler != noErr) return fehler;
+    const std::size_t schnitt = von.rfind('/');
+    const std::string ordner = von.substr(0, schnitt + 1), name = von.substr(schnitt + 1);
+    Str255 wort;
+    Stringholen(920, wort);
+    const std::string wortutf8 = pv::text::MacRomanToUtf8(wort.view());
+    for (SInt32 l = 1; l <= 100; ++l) {
+        const std::string nach = ordner + Duplikatname(name, wortutf8, l);
+        if (Vorhanden(nach)) continue;
+        const OSErr fehler = Dateikopierenpfad(von, nach, false, false);
+        if (fehler == dupFNErr) continue;  // made meanwhile
+        if (fehler == noErr && ergebnis) *ergebnis = nach;
+        return fehler;
+    }
+    return dupFNErr;
 }
 
 // ---- Helpers of the build

@@ -53,6 +53,12 @@ std::string Nummeriertername(const std::string& name, SInt32 i);
 // for l > 1 a blank and l, then the extension ("a.jpg": "a copy.jpg",
 // "a copy 2.jpg").
 Str255 Duplikatname(const Str255& name, const Str255& wort, SInt32 l);
+// The same on names as they are on disk (UTF-8, any script and length).
+std::string Duplikatname(const std::string& name, const std::string& wort, SInt32 l);
+// A duplicate of the entry in its own folder under the first free name of
+// Duplikatname with program string 920 (at most 100 attempts), its whole
+// name taken from the disk; `ergebnis` gets its path.
+OSErr Duplikatanlegen(const FSSpec& eintrag, std::string* ergebnis = nullptr);
 
 // Helpers of the menu's build.
 bool Browserumzugsordnerpfad(AliasHandle alias, std::string& pfad);

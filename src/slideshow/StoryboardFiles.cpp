@@ -17,6 +17,7 @@
 #include "foundation/Utilities.h"
 #include "fileio/FolderLists.h"
 #include "fileio/FormatCodes.h"
+#include "fileio/Save.h"
 #include "fileio/SaveDialog.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -166,6 +167,8 @@ void Storyboardspeichern(Storyboardrec* storyboard, const FSSpec& file, bool ask
     if (askName) {
         bool nurauswahl = false;
         if (!Dateinameeingeben(nullptr, ziel, unicodename, unicodeflag, 3, nurauswahl, nullptr, false)) return;
+        // A short form that another file has already is not written over.
+        Langennamenutzen(ziel, unicodename, unicodeflag);
     }
     // The grid is tidied in memory as it is written.
     const std::vector<UInt8> bytes = pv::storyboard::Storyboardbytes(storyboard->Zellen);

@@ -97,4 +97,23 @@ TEST_F(FileListText, TheFileHoldsTheHeaderAndOneLinePerFile) {
     EXPECT_EQ(FileSandbox::List(box_.Path("work")), before);
 }
 
+// A name without a short form is written under a stand-in short name and
+// renamed; a file of the user's that has that short name stays as it was.
+TEST_F(FileListText, AFileNamedLikeTheShortFormIsLeftAlone) {
+    const std::string photo = box_.Path("work/photo.png");
+    FileSandbox::Write(photo, "x");
+    Einelementeinfuegen(FileSandbox::Spec(photo), 1234, Str255("PNG"), 300, 200, 32, 72.0, 72.0, 0, 0);
+    const std::string mine = box_.Path("work/tmp unicode");
+    FileSandbox::Write(mine, "the user's own file");
+    const std::string target = box_.Path("work/\xE5\x86\x99\xE7\x9C\x9F list.txt");
+    pv::ui::driver::AnswerNextFileDialog(target.c_str());
+    testing::internal::CaptureStderr();
+    Listespeichern();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(FileSandbox::Exists(target)) << ::testing::PrintToString(FileSandbox::List(box_.Path("work")));
+    EXPECT_EQ(FileSandbox::Read(target).substr(0, 5), "name\t");
+    EXPECT_EQ(FileSandbox::Read(mine), "the user's own file");
+    EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/tmp unicode 2")));  // renamed to the whole name
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -224,6 +225,20 @@ TEST_F(LayoutDocuments, EmptyBigEndianAndDamagedFiles) {
         EXPECT_EQ(l != nullptr, c.layouts == 1) << c.name;
         if (l) EXPECT_TRUE(Placed(l).empty()) << c.name;
     }
+}
+
+// Save As under a name without a short form: the document is written under a
+// free short name and renamed; a file of the user's that has the usual short
+// name stays as it was.
+TEST_F(LayoutDocuments, SaveAsUnderAUnicodeNameLeavesOtherFilesAlone) {
+    Layoutrec* layout = NewLayout(box_.Path("work/first.layout"));
+    const std::string mine = box_.Path("work/tmp unicode");
+    FileSandbox::Write(mine, "the user's own file");
+    const std::string target = box_.Path("work/\xE5\x86\x99\xE7\x9C\x9F page.layout");
+    pv::ui::driver::AnswerNextFileDialog(target.c_str());
+    Layoutspeichern(layout, layout->Layoutspec, true, false);
+    EXPECT_EQ(FileSandbox::Read(target).size(), 20u);
+    EXPECT_EQ(FileSandbox::Read(mine), "the user's own file");
 }
 
 }  // namespace

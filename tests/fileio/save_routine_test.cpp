@@ -304,6 +304,34 @@ TEST_F(SaveRoutine, SaveAsDeletesTheOriginalOnlyWhenJustTheExtensionChanged) {
     }
 }
 
+// The same with names of any script and length: only the extensions of
+// the whole names are compared.
+TEST_F(SaveRoutine, SaveAsDeletesTheOriginalOfAUnicodeNameOnlyWhenJustTheExtensionChanged) {
+    FileSandbox::Mkdir(Pfad("other"));
+    G_origingParameterPtr->Savedeleteoriginal = 1;
+    const std::string foto = "\xE5\x86\x99\xE7\x9C\x9F " + std::string(70, 'x');
+    const struct {
+        std::string neu;
+        SInt16 code;
+        bool geloescht;
+    } cases[] = {
+        {"other/" + foto + ".png", 26, true},
+        {"other/" + foto + ".bmp", 9, false},
+        {"other/" + foto + "2.png", 26, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.neu);
+        Bildrec* b = Bild(3, 3, FourCC("BMP "));
+        ASSERT_TRUE(Speichern(b, foto + ".bmp"));
+        ASSERT_TRUE(FileSandbox::Exists(Pfad(foto + ".bmp")));
+        G_origingParameterPtr->Saveformatselection = c.code;
+        ASSERT_TRUE(Dialogspeichern(b, c.neu));
+        EXPECT_TRUE(FileSandbox::Exists(Pfad(c.neu)));
+        EXPECT_EQ(FileSandbox::Exists(Pfad(foto + ".bmp")), !c.geloescht);
+        std::remove(Pfad(c.neu).c_str());
+    }
+}
+
 TEST_F(SaveRoutine, AFailedDialogSaveKeepsTheImagesFileAndUnicodeName) {
     Bildrec* b = Bild(20, 20, FourCC("PNGf"));
     ASSERT_TRUE(Speichern(b, "kept.png"));

@@ -207,4 +207,58 @@ TEST_F(SaveSeries, LowResolutionCompanionIsAGreyGifBesideTheFile) {
     EXPECT_EQ(b->Dateispec.name.str(), "web.png");  // the companion changes nothing of the save
 }
 
+// Through the save dialog a name of any script: the companion, the tiles
+// and the files of a page series are named after the whole name chosen,
+// not after the short form the file is first written under.
+TEST_F(SaveSeries, CompanionTilesAndPagesOfAUnicodeName) {
+    const std::string basis = "\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9";  // 6 characters
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Saveformatselection = kPngcode;
+    p.Savecreatelowsrc = 1;
+    Bildrec* b = Bild(24, 10, FourCC("PNGf"));
+    ASSERT_TRUE(Dialogspeichern(b, basis + ".png"));
+    EXPECT_EQ(Bilddateien(), (Namen{basis + ".png", basis + "_low.gif"}));
+    Rgbbild gelesen;
+    ASSERT_TRUE(pvtest::Lesen(Pfad(basis + "_low.gif"), gelesen));
+    EXPECT_EQ(gelesen.breite, 24);
+    for (const std::string& n : Bilddateien()) std::remove(Pfad(n).c_str());
+
+    p.Savecreatelowsrc = 0;
+    p.Savedosplit = -1;
+    p.Savesplitkind = 1;
+    p.Savesplitlong = 2;
+    p.Savesplitshort = 1;
+    p.Savesplitwidth = p.Savesplitheight = 5;
+    G_prefstrptr->str[29].assign("n_#.x");
+    b = Bild(100, 50, FourCC("PNGf"));
+    ASSERT_TRUE(Speichern(b, basis + ".png"));  // a batch save: the dialog would clear the split
+    G_prefstrptr->str[29].clear();
+    EXPECT_EQ(Bilddateien(), (Namen{basis + "_1.png", basis + "_2.png"}));
+    ASSERT_TRUE(pvtest::Lesen(Pfad(basis + "_2.png"), gelesen));
+    EXPECT_EQ(gelesen.rgb, pvtest::Musterrgb(50, 0, 50, 50));
+    for (const std::string& n : Bilddateien()) std::remove(Pfad(n).c_str());
+
+    // A page series: the base is cut to 24 minus the extension's length in
+    // characters, as for any name.
+    p.Savedosplit = 0;
+    p.Saveallpages = 1;
+    const std::string lang = basis + " " + basis + " " + basis + " " + basis;  // 27 characters
+    b = Bild(6, 4, FourCC("PNGf"));
+    ASSERT_TRUE(Speichern(b, "erste.png"));
+    b->Seitenanzahl = 3;
+    b->Seitenindex = 0;
+    b->Bildveraendert = true;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Dialogspeichern(b, lang + ".png"));
+    testing::internal::GetCapturedStderr();
+    const std::string kurz = Seriendateiname(lang + ".png", 1);
+    EXPECT_EQ(kurz, basis + " " + basis + " " + basis + " .00001.png");
+    for (SInt32 s = 1; s <= 3; ++s) {
+        const std::string datei = Seriendateiname(lang + ".png", s);
+        ASSERT_TRUE(pvtest::Lesen(Pfad(datei), gelesen)) << datei;
+        EXPECT_EQ(gelesen.rgb, pvtest::Musterrgb(0, 0, 6, 4)) << datei;
+    }
+    EXPECT_EQ(Bilddateien().size(), 4u) << testing::PrintToString(Bilddateien());
+}
+
 }  // namespace

@@ -404,4 +404,45 @@ TEST_F(WebExport, TheChoicesLiveInTheSaveSettings) {
     EXPECT_EQ(alt.hoechstgroesse, 800);
 }
 
+// The proposed name is the image's own name with ".jpg" for its extension,
+// whatever the name holds: characters Mac Roman lacks, more than 63 bytes;
+// an image without a file proposes "unnamed.jpg". Saved as shown, the JPEG
+// carries that whole name.
+TEST_F(WebExport, TheProposedNameIsTheImagesWholeName) {
+    const std::string out = box_.Path("work/out");
+    FileSandbox::Mkdir(out);
+    const struct {
+        const char* source;  // nullptr: an image without a file
+        const char* saved;
+    } cases[] = {
+        {"\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9.png", "\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9.jpg"},
+        {"a very long name of a holiday picture taken by the sea at dawn, version two.png",
+         "a very long name of a holiday picture taken by the sea at dawn, version two.jpg"},
+        {"plain", "plain.jpg"},
+        {nullptr, "unnamed.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Bildrec* b = nullptr;
+        if (c.source) {
+            const std::string source = box_.Path(std::string("work/") + c.source);
+            ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "30x20", "xc:green", "PNG24:" + source}));
+            b = Load(source);
+        } else {
+            b = pvtest::Testbild(30, 20, 32, [](SInt32, SInt32) { return UInt32(0x00FF00); });
+        }
+        ASSERT_NE(b, nullptr);
+        pv::ui::driver::AnswerNextSaveDialogAsShown(out.c_str());
+        testing::internal::CaptureStderr();
+        Savewww(b);
+        testing::internal::GetCapturedStderr();
+        Fensterinhaltloeschen(b);
+        const std::string saved = out + "/" + c.saved;
+        ASSERT_TRUE(FileSandbox::Exists(saved)) << testing::PrintToString(FileSandbox::List(out));
+        EXPECT_EQ(Identify(saved).substr(0, 10), "JPEG 30 20");
+        std::remove(saved.c_str());
+    }
+    EXPECT_TRUE(FileSandbox::List(out).empty()) << testing::PrintToString(FileSandbox::List(out));
+}
+
 }  // namespace

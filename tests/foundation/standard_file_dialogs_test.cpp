@@ -231,3 +231,23 @@ TEST_F(StandardFileDialogs, AskSaveMapsTheChoiceToItsAnswer) {
 }
 
 }  // namespace
+
+// Names that an FSSpec cannot hold (more than 63 bytes, characters Mac Roman
+// lacks) come back as a specification that creates the file under the whole
+// name the user typed.
+TEST_F(StandardFileDialogs, TheSaveDialogKeepsLongAndUnicodeNames) {
+    const FSRef where = Folder("long", {});
+    std::string folder;
+    pv::files::RefToPath(where, folder);
+    const std::vector<std::string> names = {
+        std::string(100, 'a') + ".jpg",
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xC3\xBC.jpg",
+    };
+    for (const std::string& name : names) {
+        FSSpec spec;
+        pv::ui::driver::AnswerNextFileDialog((folder + "/" + name).c_str());
+        ASSERT_TRUE(Pv_standardputfiledialog(spec, P(""), P(""), P(""), FourCC("JPEG"), &where)) << name;
+        ASSERT_EQ(FSpCreate(&spec, FourCC("PXVN"), FourCC("JPEG"), 0), noErr) << name;
+        EXPECT_TRUE(pvtest::FileSandbox::Exists(folder + "/" + name)) << name;
+    }
+}

@@ -464,6 +464,48 @@ TEST(FilesTest, ForkCallsOnReferences) {
     EXPECT_EQ(FSOpenFork(&ref, 13, rsrc, fsRdPerm, &fork), errFSBadForkName);
 }
 
+// A file written under a name without an extension keeps its type in a
+// sidecar; renamed to a name whose extension implies that type, it needs the
+// sidecar no more and none is left beside it. What the new name cannot say
+// (another type, a comment) keeps the sidecar, under the new name.
+TEST(FilesTest, RenamingDropsASidecarTheNewNameMakesNeedless) {
+    TempHome home;
+    const struct {
+        const char* newName;
+        OSType type;
+        bool comment;
+        bool sidecarAfter;
+    } cases[] = {
+        {"photo.jpg", FourCC("JPEG"), false, false},
+        {"photo", FourCC("JPEG"), false, true},
+        {"photo.png", FourCC("JPEG"), false, true},
+        {"photo.jpg", FourCC("JPEG"), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.newName) + (c.comment ? " with a comment" : ""));
+        WriteBytes(home.path("tmp unicode"), "data");
+        FSSpec spec = SpecOf(home.path("tmp unicode"));
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+        info.fdType = c.type;
+        ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
+        if (c.comment) {
+            pv::files::SidecarData data;
+            ASSERT_EQ(pv::files::ReadSidecar(home.path("tmp unicode"), data), noErr);
+            data.comment = "kept";
+            ASSERT_EQ(pv::files::WriteSidecar(home.path("tmp unicode"), data), noErr);
+        }
+        ASSERT_TRUE(Exists(pv::files::SidecarPath(home.path("tmp unicode"))));
+        ASSERT_EQ(FSpRename(&spec, Str255(c.newName)), noErr);
+        EXPECT_FALSE(Exists(pv::files::SidecarPath(home.path("tmp unicode"))));
+        EXPECT_EQ(Exists(pv::files::SidecarPath(home.path(c.newName))), c.sidecarAfter);
+        FSSpec renamed = SpecOf(home.path(c.newName));
+        ASSERT_EQ(FSpGetFInfo(&renamed, &info), noErr);
+        EXPECT_EQ(info.fdType, c.type);
+        ASSERT_EQ(FSpDelete(&renamed), noErr);
+    }
+}
+
 TEST(FilesTest, RenameMoveAndDelete) {
     TempHome home;
     ASSERT_EQ(mkdir(home.path("dest").c_str(), 0700), 0);

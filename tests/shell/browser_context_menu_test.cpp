@@ -355,6 +355,34 @@ TEST(ContextCopyNames, NumberedCopiesAndDuplicates) {
     EXPECT_EQ(Nummeriertername(lang, 12), std::string(200, 'y') + "012.tif");
 }
 
+// A duplicate in place takes the entry's whole name from the disk, of any
+// script and length: "<base> <word>[ <n>].<ext>" beside it, the next number
+// when that name is taken, the original untouched.
+TEST_F(ContextCopy, DuplicatesInPlaceKeepTheWholeName) {
+    using pv::shell::context::Duplikatanlegen;
+    Str255 wort;
+    Stringholen(920, wort);
+    const std::string w = " " + pv::text::MacRomanToUtf8(wort.view());
+    const std::string basis = "\xE5\x86\x99\xE7\x9C\x9F " + std::string(90, 'z');
+    FileSandbox::Write(from_ + "/" + basis + ".jpg", "picture");
+    FileSandbox::Write(from_ + "/.profile", "dot");
+    const struct {
+        std::string entry, made;
+    } cases[] = {
+        {basis + ".jpg", basis + w + ".jpg"},
+        {basis + ".jpg", basis + w + " 2.jpg"},
+        {".profile", w + ".profile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        std::string made;
+        ASSERT_EQ(Duplikatanlegen(FileSandbox::Spec(from_ + "/" + c.entry), &made), noErr);
+        EXPECT_EQ(made, from_ + "/" + c.made);
+        EXPECT_EQ(FileSandbox::Read(from_ + "/" + c.made), FileSandbox::Read(from_ + "/" + c.entry));
+    }
+    EXPECT_EQ(FileSandbox::List(from_).size(), 5u) << testing::PrintToString(FileSandbox::List(from_));
+}
+
 // Letters typed into a real browser window reach its type-to-select through
 // the main loop: the first entry whose name begins with them is selected.
 TEST(BrowserTypeToSelect, LettersTypedInTheWindowSelectByName) {

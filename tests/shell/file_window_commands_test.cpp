@@ -526,6 +526,41 @@ TEST_F(FileWindowCommands, PreviousAndNextWrapThroughTheFolderWithTheirAlerts) {
     EXPECT_EQ(bild->Dateispec.name.str(), "c.png");
 }
 
+// A shown file that the folder's list leaves out (a dot name is never
+// listed) stands after the last file: Next asks alert 2007 and wraps to the
+// first file, Previous shows the last one without asking. The zoom survives
+// every step, and with "misc verbose console" on the list and the new index
+// are logged.
+TEST_F(FileWindowCommands, PreviousAndNextFromAFileTheListLeavesOut) {
+    Png("a.png", "red", 10, 10);
+    Png("b.png", "lime", 20, 10);
+    const std::string hidden = Png(".hidden.png", "blue", 30, 10);
+    for (const SInt32 direction : {1, -1}) {
+        SCOPED_TRACE(direction);
+        G_origingParameterPtr->Openallowdisplayofinvisible = 1;  // the open dialog offers the dot name
+        G_origingParameterPtr->Openshowinvisiblefiles = 1;
+        G_origingParameterPtr->Openshowinvisible = 1;
+        Bildrec* bild = OpenThroughMenu(hidden);
+        ASSERT_NE(bild, nullptr);
+        bild->Zoomfaktorx = bild->Zoomfaktory = 2.0;
+        G_ScriptResultStr.clear();
+        G_origingParameterPtr->Miscverboseconsole = 1;
+        testing::internal::CaptureStderr();
+        Bildimordner(bild, direction);
+        const std::string log = testing::internal::GetCapturedStderr();
+        G_origingParameterPtr->Miscverboseconsole = 0;
+        EXPECT_EQ(bild->Dateispec.name.str(), direction == 1 ? "a.png" : "b.png");
+        EXPECT_EQ(Shown(), direction == 1 ? "ALRT ID:2007" : "");
+        EXPECT_DOUBLE_EQ(bild->Zoomfaktorx, 2.0);
+        EXPECT_DOUBLE_EQ(bild->Zoomfaktory, 2.0);
+        const std::string expected = "[PV] Dump of file list (2) with direction: " + std::to_string(direction) +
+                                     "\n[PV] 0: a.png\n[PV] 1: b.png\n[PV] New image: " +
+                                     (direction == 1 ? "0" : "1") + "\n";
+        EXPECT_NE(log.find(expected), std::string::npos) << log;
+        CloseAll();
+    }
+}
+
 TEST_F(FileWindowCommands, OpenDialogFilterFormatNamesAndPreviewAreas) {
     Png("a.png", "red");
     FileSandbox::Write(box_.Path("pics/.hidden.png"), "x");

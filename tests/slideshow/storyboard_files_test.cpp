@@ -294,6 +294,22 @@ TEST_F(StoryboardFiles, DamagedForeignAndRefusedFilesOpenNothing) {
     EXPECT_NE(Laden(gut), nullptr);
 }
 
+// Save As under a name without a short form: written under a free short
+// name and renamed; a file of the user's that has the usual short name stays.
+TEST_F(StoryboardFiles, SaveAsUnderAUnicodeNameLeavesOtherFilesAlone) {
+    Storyboardrec* s = Neu();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(Storyboardsetcell(s, 0, 0, Datei("pics/a.jpg"), FourCC("JPEG"), FourCC("PXVN"), true), noErr);
+    const std::string mine = box_.Path("work/tmp unicode");
+    FileSandbox::Write(mine, "the user's own file");
+    const std::string ziel = box_.Path("work/\xE5\x86\x99\xE7\x9C\x9F board");
+    pv::ui::driver::AnswerNextFileDialog(ziel.c_str());
+    Storyboardspeichern(s, FileSandbox::Spec(box_.Path("work/board")), true);
+    EXPECT_TRUE(FileSandbox::Exists(ziel));
+    EXPECT_FALSE(s->Geaendert);
+    EXPECT_EQ(FileSandbox::Read(mine), "the user's own file");
+}
+
 TEST_F(StoryboardFiles, AFailedSaveKeepsTheStoryboardChangedAndTheOldFile) {
     Storyboardrec* s = Neu();
     Storyboardsetcell(s, 0, 0, Datei("a.jpg"), FourCC("JPEG"), FourCC("????"), false);

@@ -186,6 +186,16 @@ OSErr MoveItem(const std::string& from, const std::string& to) {
             rename(to.c_str(), from.c_str());
             return ErrnoToOSErr(e);
         }
+        // Under its new name the item may need the sidecar no more: a file
+        // written under a temporary name without an extension keeps its type
+        // there until it gets its own name, whose extension implies the type.
+        SidecarData data;
+        bool exists = false;
+        std::string folder, name;
+        SplitPath(to, folder, name);
+        if (ReadSidecar(to, data, &exists) == noErr && exists &&
+            !SidecarNeeded(name, data, lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+            unlink(toSidecar.c_str());
     } else if (!toHasNone && lstat(toSidecar.c_str(), &st) == 0) {
         // A sidecar left over from an item that is gone must not lend its
         // information to the item that now has the name.
