@@ -562,6 +562,77 @@ TEST_F(ForeignReaders, BlpTexturesOfFourJpegPlanesReadBlueGreenRedAlpha) {
         }
 }
 
+// BLP2 textures of DXT blocks as Pillow's reader takes them: the alpha
+// encoding (0 DXT1, 1 DXT3, 7 DXT5) names the kind of block whatever opacity
+// depth the header gives beside it, and a first mipmap whose size was left
+// 0 runs to the end of the file. Pillow's decoding of each file is the judge.
+TEST_F(ForeignReaders, BlpDxtTexturesReadAsPillowReadsThem) {
+    constexpr const char* kPython = "/usr/bin/python3";
+    if (!pvtool::Vorhanden(kPython) || !pvtool::Ausfuehren({kPython, "-c", "import PIL.BlpImagePlugin"}))
+        GTEST_SKIP() << "Pillow is not installed";
+    constexpr UInt32 w = 16, h = 8;
+    // Blocks of every kind: opacity ramps and varied colours.
+    auto bloecke = [](int art) {
+        Bytes b;
+        for (UInt32 k = 0; k < (w / 4) * (h / 4); ++k) {
+            if (art == 3)
+                for (int i = 0; i < 8; ++i) b.push_back(UInt8((2 * i + k) % 16 | ((2 * i + 1 + 3 * k) % 16) << 4));
+            if (art == 5) b.insert(b.end(), {UInt8(20 + 30 * k), UInt8(230 - 20 * k), 0x88, 0xC6, 0xFA, 0x05, 0x39, 0x77});
+            UInt16 c0 = UInt16(0xF81F - 0x0841 * k), c1 = UInt16(0x07E0 + 0x1002 * k);
+            if (art == 1 && k % 2) std::swap(c0, c1);  // DXT1 blocks of three colours and transparency
+            b.insert(b.end(), {UInt8(c0), UInt8(c0 >> 8), UInt8(c1), UInt8(c1 >> 8), 0x1B, UInt8(0xE4 + k), 0x4E, 0xB1});
+        }
+        return b;
+    };
+    struct Fall {
+        int art;
+        UInt8 alphatiefe, alphakodierung;
+        bool groesse;  // the first mipmap's size given
+    };
+    const Fall faelle[] = {{1, 0, 0, true},  {1, 1, 0, true},  {1, 8, 0, true},  {3, 8, 1, true},
+                           {3, 4, 1, true},  {3, 1, 1, true},  {5, 8, 7, true},  {5, 1, 7, true},
+                           {1, 1, 0, false}, {3, 8, 1, false}, {5, 8, 7, false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE("DXT" + std::to_string(f.art) + ", alpha depth " + std::to_string(f.alphatiefe) +
+                     (f.groesse ? "" : ", mipmap size 0"));
+        const Bytes daten = bloecke(f.art);
+        Bytes d(148 + 1024, 0);
+        std::memcpy(d.data(), "BLP2", 4);
+        Le32an(d, 4, 1);
+        d[8] = 2;
+        d[9] = f.alphatiefe;
+        d[10] = f.alphakodierung;
+        Le32an(d, 12, w);
+        Le32an(d, 16, h);
+        Le32an(d, 20, UInt32(d.size()));
+        if (f.groesse) Le32an(d, 84, UInt32(daten.size()));
+        d.insert(d.end(), daten.begin(), daten.end());
+        pvtool::Schreiben(Pfad("dxt.blp"), d);
+        Machen({kPython, "-c",
+                "import sys\nfrom PIL import Image\n"
+                "open(sys.argv[2], 'wb').write(Image.open(sys.argv[1]).convert('RGBA').tobytes())",
+                Pfad("dxt.blp").string(), Pfad("dxt.rgba").string()});
+        pvtest::Rgbabild erwartet;
+        erwartet.breite = SInt32(w);
+        erwartet.hoehe = SInt32(h);
+        erwartet.rgba = pvtool::Lesen(Pfad("dxt.rgba"));
+        ASSERT_EQ(erwartet.rgba.size(), std::size_t(w * h * 4));
+        const Offen o(Pfad("dxt.blp"));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        EXPECT_EQ(o.o.bild->Formatcode, FourCC("BLP2"));
+        EXPECT_EQ(o.o.bild->Alphagworld != nullptr, f.alphatiefe != 0);
+        const pvtest::Rgbabild b = o.Bild();
+        ASSERT_EQ(b.breite, SInt32(w));
+        ASSERT_EQ(b.hoehe, SInt32(h));
+        int schlimmste = 0;
+        for (std::size_t i = 0; i < b.rgba.size(); ++i)
+            schlimmste = std::max(schlimmste, std::abs(int(b.rgba[i]) - int(erwartet.rgba[i])));
+        // Pillow widens 5- and 6-bit colours by shifting alone (31 becomes
+        // 248), libsquish by repeating the high bits (255).
+        EXPECT_LE(schlimmste, 8);
+    }
+}
+
 // ---- OpenEXR
 
 // A deep file of scan lines in one part, written by the OpenEXR library:

@@ -207,17 +207,22 @@ Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
     if (typ == 1 && kodierung == 1) return Blp2palettelesen(bild, d, laenge, modus);
     int art = 0;
     if (typ == 1 && kodierung == 2) {
-        if (alphatiefe == 0 || alphatiefe == 1) art = 1;
-        // DXT3 blocks hold 4-bit opacity: writers give the depth as 8 or 4.
-        else if ((alphatiefe == 8 || alphatiefe == 4) && alphakodierung == 1) art = 3;
-        else if (alphatiefe == 8 && alphakodierung == 7) art = 5;
+        // The alpha encoding names the kind of block (0 DXT1, 1 DXT3, 7
+        // DXT5), whatever opacity depth the header gives beside it: writers
+        // give DXT3 blocks, which hold 4-bit opacity, a depth of 8, 4 or 1,
+        // and DXT1 blocks a depth of 0, 1 or 8.
+        if (alphakodierung == 1) art = 3;
+        else if (alphakodierung == 7) art = 5;
+        else if (alphakodierung == 0 || alphatiefe == 0 || alphatiefe == 1) art = 1;
     }
-    // The first mipmap must lie inside the file with all its blocks.
+    // The first mipmap must lie inside the file with all its blocks; a size
+    // of 0 (left unset by some writers) stands for the rest of the file.
     const UInt32 versatz = Blple32(d + 20), groesse = Blple32(d + 84);
     std::size_t verfuegbar = 0;
     if (art != 0) {
         if (versatz < UInt32(kBlp2kopf) || versatz >= UInt32(laenge)) return false;
-        verfuegbar = std::min<std::size_t>(groesse, std::size_t(laenge) - versatz);
+        verfuegbar = std::size_t(laenge) - versatz;
+        if (groesse != 0) verfuegbar = std::min<std::size_t>(groesse, verfuegbar);
         if (verfuegbar < pv::dxt::Blockbytes(SInt32(breite), SInt32(hoehe), art)) return false;
     }
     Zaehler_starten(bild);
@@ -243,7 +248,16 @@ Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
             Zaehler_stoppen(bild);
             return false;
         }
-        if (alphatiefe != 0) Blpalpha(bild, modus);
+        if (alphatiefe != 0) {
+            Blpalpha(bild, modus);
+        } else if (art != 1) {
+            // A header without opacity: the blocks' opacity is not shown.
+            pv::bridges::GWorldLock sperre(bild->Bildgworld);
+            auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+            const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
+            for (UInt32 y = 0; y < hoehe; ++y)
+                for (UInt32 x = 0; x < breite; ++x) basis[SInt64(y) * zeilenbytes + 4 * SInt64(x)] = 255;
+        }
     }
     Zaehler_stoppen(bild);
     return true;
