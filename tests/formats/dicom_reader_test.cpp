@@ -89,6 +89,8 @@ const Probe kProben[] = {
     {{"gray8", "implicit", "no", "8", "8"}, {}},
     {{"rgb", "explicit", "yes", "40", "24"}, {}},
     {{"gray8mid", "explicit", "yes", "61", "47"}, {}},
+    {{"gray7", "explicit", "yes", "61", "47"}, {}},
+    {{"gray6", "explicit", "no", "61", "47"}, {}},
 };
 
 struct Vorrat {
@@ -249,6 +251,30 @@ TEST_F(DicomReader, PydicomFilesMatchDcmtk) {
             EXPECT_EQ(g.bild->Bildtiefe, 8);
             EXPECT_LE(pvtest::Abweichung(g.Grau(), erwartet.werte), f.fenster.empty() ? 0 : 1);
         }
+    }
+}
+
+// Bytes that store fewer than 8 bits (7 or 6, the bits above them holding
+// something else): the stored bits spread over the grey ramp, as DCMTK
+// shows them.
+TEST_F(DicomReader, BytesOfFewerStoredBitsMatchDcmtk) {
+    struct Fall {
+        const char* art;
+        const char* vr;
+        const char* praeambel;
+    };
+    for (const Fall& f : {Fall{"gray7", "explicit", "yes"}, Fall{"gray6", "explicit", "no"}}) {
+        SCOPED_TRACE(f.art);
+        const fs::path dcm = ordner / (std::string(f.art) + ".dcm"), pnm = ordner / (std::string(f.art) + ".pnm");
+        ASSERT_TRUE(Machen(dcm, {f.art, f.vr, f.praeambel, "61", "47"}));
+        ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, dcm.string(), pnm.string()}));
+        const Pnm erwartet = Pnmlesen(pnm);
+        ASSERT_FALSE(erwartet.werte.empty());
+        Gelesen g(dcm);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildtiefe, 8);
+        EXPECT_EQ(g.bild->Bildbreite, 61);
+        EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
     }
 }
 

@@ -941,10 +941,17 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
             const bool komprimiert = syntax == Syntax::jpeg || SInt64(hoehe) * breite * (w.bitsgespeichert / 8) > verfuegbar;
             if (komprimiert) {
                 jpegdekodieren(false);
-            } else if (w.bitsgespeichert == 8 && SInt64(breite) * hoehe * 3 / 2 >= w.pixellaenge) {
+            } else if (w.bitsallokiert == 8 && SInt64(breite) * hoehe * 3 / 2 >= w.pixellaenge) {
+                // Fewer than 8 bits stored in each byte: the bits above them
+                // are dropped and the stored range spread over the grey ramp.
+                const SInt32 schieben = std::clamp(8 - w.bitsgespeichert, 0, 7);
                 for (SInt32 y = 0; y < hoehe; ++y) {
                     const SInt64 o = w.pixeloffset + SInt64(breite) * y;
-                    if (d.passt(o, breite)) std::memcpy(Zeilenanfang(gw, y), d.at(o), std::size_t(breite));
+                    if (!d.passt(o, breite)) continue;
+                    UInt8* z = Zeilenanfang(gw, y);
+                    std::memcpy(z, d.at(o), std::size_t(breite));
+                    if (schieben > 0)
+                        for (SInt32 x = 0; x < breite; ++x) z[x] = UInt8(z[x] << schieben);
                 }
             } else {
                 std::vector<SInt32> proben(std::size_t(breite) * std::size_t(hoehe), 0);
