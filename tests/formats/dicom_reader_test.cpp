@@ -39,6 +39,7 @@ const char* const kImg2dcm = "/usr/bin/img2dcm";
 const char* const kDcmcrle = "/usr/bin/dcmcrle";
 const char* const kDcmj2pnm = "/usr/bin/dcmj2pnm";
 const char* const kDcmconv = "/usr/bin/dcmconv";
+const char* const kDcmodify = "/usr/bin/dcmodify";
 const char* const kDcmcjpeg = "/usr/bin/dcmcjpeg";
 
 std::string Skript() { return (fs::path(PV_FIXTURES_DIR).parent_path().parent_path() / "scripts" / "medical-samples.py").string(); }
@@ -90,6 +91,7 @@ const Probe kProben[] = {
     {{"rgb", "explicit", "yes", "40", "24"}, {}},
     {{"gray8mid", "explicit", "yes", "61", "47"}, {}},
     {{"gray7", "explicit", "yes", "61", "47"}, {}},
+    {{"gray8", "explicit", "yes", "61", "47"}, {}},
     {{"gray6", "explicit", "no", "61", "47"}, {}},
 };
 
@@ -276,6 +278,34 @@ TEST_F(DicomReader, BytesOfFewerStoredBitsMatchDcmtk) {
         EXPECT_EQ(g.bild->Bildbreite, 61);
         EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
     }
+}
+
+// An icon in its sequence before the pixel data (added by dcmodify, written
+// by dcmconv with undefined lengths, as equipment stores them) is not the
+// picture: the file opens at its own size with its own pixels.
+TEST_F(DicomReader, IconInASequenceOfUndefinedLengthIsNotThePicture) {
+    if (!pvtool::AlleVorhanden({kDcmodify, kDcmconv})) GTEST_SKIP() << "DCMTK is not installed";
+    const fs::path dcm = ordner / "icon.dcm", offen = ordner / "icon-open.dcm", pnm = ordner / "icon.pnm";
+    const fs::path icon = ordner / "icon.raw";
+    ASSERT_TRUE(Machen(dcm, {"gray8", "explicit", "yes", "61", "47"}));
+    Bytes pixel(64);
+    for (std::size_t i = 0; i < pixel.size(); ++i) pixel[i] = UInt8(255 - 4 * i);
+    pvtool::Schreiben(icon, pixel);
+    std::vector<std::string> a = {kDcmodify, "-nb"};
+    for (const char* e : {"(0028,0002)=1", "(0028,0004)=MONOCHROME2", "(0028,0010)=8", "(0028,0011)=8",
+                          "(0028,0100)=8", "(0028,0101)=8", "(0028,0102)=7", "(0028,0103)=0"})
+        a.insert(a.end(), {"-i", std::string("(0088,0200)[0].") + e});
+    a.insert(a.end(), {"-if", "(0088,0200)[0].(7fe0,0010)=" + icon.string(), dcm.string()});
+    ASSERT_TRUE(pvtool::Ausfuehren(a));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcmconv, "-e", dcm.string(), offen.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, offen.string(), pnm.string()}));
+    const Pnm erwartet = Pnmlesen(pnm);
+    ASSERT_FALSE(erwartet.werte.empty());
+    Gelesen g(offen);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.bild->Bildbreite, 61);
+    EXPECT_EQ(g.bild->Bildhoehe, 47);
+    EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
 }
 
 // MONOCHROME1 shows its smallest sample white, as DCMTK does.

@@ -303,9 +303,13 @@ void Kommentarzeile(Bildrec* bild, const Tageintrag& e, const Daten& d, const El
 constexpr const char* kDeflated = "1.2.840.10008.1.2.1.99";
 
 // Walks the elements from `p` on. A deflated data set ends the walk at the
-// end of the meta group (`metaende`): what follows is compressed.
+// end of the meta group (`metaende`): what follows is compressed. The
+// elements of sequences of undefined length are walked for the comment, but
+// the geometry and the pixels are taken only outside them (an icon's image
+// in its sequence is no picture of the file).
 void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt64* metaende = nullptr) {
     Syntax syntax = Syntaxart(w.syntax);
+    SInt32 folgentiefe = 0;  // open sequences of undefined length
     while (p >= 0 && p < d.laenge() && d.passt(p, 8) && w.pixeloffset == 0) {
         const UInt32 gruppe = d.u16(p), element = d.u16(p + 2);
         if (metaende && gruppe != 0x0002 && w.syntax == kDeflated) {
@@ -319,6 +323,11 @@ void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt
         const Elementkopf k = Dicomvrlaengelesen(d, p + 4, explizit);
         SInt64 schritt = k.laenge;
         if (k.laenge == kUndefiniert) schritt = Fortsetzungselement(element) ? 8 : 0;
+        const bool aussen = folgentiefe == 0;
+        if (gruppe == 0xFFFE && element == 0xE0DD && folgentiefe > 0) --folgentiefe;
+        // Undefined lengths belong to sequences (and to encapsulated pixel
+        // data, which ends the walk).
+        if (k.laenge == kUndefiniert && gruppe != 0xFFFE && !(gruppe == 0x7FE0 && element == 0x0010)) ++folgentiefe;
         if (const Tageintrag* e = Nachschlagen(gruppe, element)) {
             const bool aufnehmen = k.laenge == kUndefiniert || k.laenge <= 254;
             const bool binaer = e->vr == Vrcode('U', 'L') || e->vr == Vrcode('U', 'I') || e->vr == Vrcode('U', 'S') ||
@@ -331,7 +340,7 @@ void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt
             w.syntax = uid;
             syntax = Syntaxart(uid);
         }
-        if (gruppe == 0x0028 && k.laenge != kUndefiniert) {
+        if (gruppe == 0x0028 && k.laenge != kUndefiniert && aussen) {
             switch (element) {
                 case 0x0002: w.proben = Ganzzahl(d, k.wert, k.laenge); break;
                 case 0x0004: {
@@ -359,7 +368,7 @@ void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt
                 default: break;
             }
         }
-        if (gruppe == 0x7FE0 && element == 0x0010) {
+        if (gruppe == 0x7FE0 && element == 0x0010 && aussen) {
             w.pixeloffset = k.wert;
             w.pixellaenge = k.laenge == kUndefiniert ? 0 : k.laenge;
             if (w.pixellaenge == 0) w.pixellaenge = SInt64(w.zeilen) * w.spalten * w.bitsgespeichert / 8;
