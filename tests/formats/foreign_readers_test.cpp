@@ -101,6 +101,25 @@ protected:
         return pvtool::Lesen(roh);
     }
 
+    static constexpr const char* kPython = "/usr/bin/python3";
+    static bool Pillowda() {
+        return pvtool::Vorhanden(kPython) && pvtool::Ausfuehren({kPython, "-c", "import PIL.BlpImagePlugin"});
+    }
+    // Pillow's decoding of a file as 8-bit RGBA.
+    pvtest::Rgbabild Pillow(const fs::path& datei) {
+        const fs::path roh = Pfad("pillow.rgba"), groesse = Pfad("pillow.txt");
+        pvtest::Rgbabild b;
+        EXPECT_TRUE(pvtool::Ausfuehren({kPython, "-c",
+                                        "import sys\nfrom PIL import Image\nb = Image.open(sys.argv[1]).convert('RGBA')\n"
+                                        "open(sys.argv[2], 'wb').write(b.tobytes())\nprint(b.width, b.height)",
+                                        datei.string(), roh.string()},
+                                       groesse.string()));
+        const Bytes text = pvtool::Lesen(groesse);
+        std::istringstream(std::string(text.begin(), text.end())) >> b.breite >> b.hoehe;
+        b.rgba = pvtool::Lesen(roh);
+        return b;
+    }
+
     pvtest::FileSandbox box_;
     fs::path ordner_;
     Parameterrec gespeichert_;
@@ -567,9 +586,7 @@ TEST_F(ForeignReaders, BlpTexturesOfFourJpegPlanesReadBlueGreenRedAlpha) {
 // depth the header gives beside it, and a first mipmap whose size was left
 // 0 runs to the end of the file. Pillow's decoding of each file is the judge.
 TEST_F(ForeignReaders, BlpDxtTexturesReadAsPillowReadsThem) {
-    constexpr const char* kPython = "/usr/bin/python3";
-    if (!pvtool::Vorhanden(kPython) || !pvtool::Ausfuehren({kPython, "-c", "import PIL.BlpImagePlugin"}))
-        GTEST_SKIP() << "Pillow is not installed";
+    if (!Pillowda()) GTEST_SKIP() << "Pillow is not installed";
     constexpr UInt32 w = 16, h = 8;
     // Blocks of every kind: opacity ramps and varied colours.
     auto bloecke = [](int art) {
@@ -608,14 +625,7 @@ TEST_F(ForeignReaders, BlpDxtTexturesReadAsPillowReadsThem) {
         if (f.groesse) Le32an(d, 84, UInt32(daten.size()));
         d.insert(d.end(), daten.begin(), daten.end());
         pvtool::Schreiben(Pfad("dxt.blp"), d);
-        Machen({kPython, "-c",
-                "import sys\nfrom PIL import Image\n"
-                "open(sys.argv[2], 'wb').write(Image.open(sys.argv[1]).convert('RGBA').tobytes())",
-                Pfad("dxt.blp").string(), Pfad("dxt.rgba").string()});
-        pvtest::Rgbabild erwartet;
-        erwartet.breite = SInt32(w);
-        erwartet.hoehe = SInt32(h);
-        erwartet.rgba = pvtool::Lesen(Pfad("dxt.rgba"));
+        const pvtest::Rgbabild erwartet = Pillow(Pfad("dxt.blp"));
         ASSERT_EQ(erwartet.rgba.size(), std::size_t(w * h * 4));
         const Offen o(Pfad("dxt.blp"));
         ASSERT_TRUE(o.o.ok) << o.o.meldungen;
@@ -631,6 +641,31 @@ TEST_F(ForeignReaders, BlpDxtTexturesReadAsPillowReadsThem) {
         // 248), libsquish by repeating the high bits (255).
         EXPECT_LE(schlimmste, 8);
     }
+}
+
+// Palettised BLP1 and BLP2 textures of Pillow's writer: a palette of
+// opacities (its header's second byte 1) shows them as Pillow does, a
+// palette of colours alone is opaque; 425 pixels wide.
+TEST_F(ForeignReaders, BlpPalettesOfPillowReadAsPillowReadsThem) {
+    if (!Pillowda()) GTEST_SKIP() << "Pillow is not installed";
+    for (const char* modus : {"RGBA", "RGB"})
+        for (const char* version : {"BLP1", "BLP2"}) {
+            SCOPED_TRACE(std::string(modus) + " " + version);
+            const fs::path datei = Pfad("pillow.blp");
+            Machen({kPython, "-c",
+                    "import sys\nfrom PIL import Image\n"
+                    "b = Image.new(sys.argv[1], (425, 9))\n"
+                    "b.putdata([(x * 3 % 256, y * 28, (x + y) % 256, x * 7 % 256 if y < 5 else 255)[:len(sys.argv[1])]"
+                    " for y in range(9) for x in range(425)])\n"
+                    "b.quantize(200, method=Image.Quantize.FASTOCTREE).save(sys.argv[3], blp_version=sys.argv[2])",
+                    modus, version, datei.string()});
+            const pvtest::Rgbabild erwartet = Pillow(datei);
+            ASSERT_EQ(erwartet.breite, 425);
+            const Offen o(datei);
+            ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+            EXPECT_EQ(o.o.bild->Alphagworld != nullptr, std::string(modus) == "RGBA");
+            EXPECT_EQ(pvtest::Abweichung(o.Bild(), erwartet), 0);
+        }
 }
 
 // ---- OpenEXR

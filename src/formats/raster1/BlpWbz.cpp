@@ -315,6 +315,11 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei,
     const bool alphabytes = mitalpha && UInt64(kBlp1indizes) + pixel < UInt64(laenge);
     if ((bildtyp == 5 || mitalpha) && UInt64(kBlp1indizes) + pixel * (alphabytes ? 2 : 1) > UInt64(laenge))
         return false;
+    // A texture of type 5 whose second header byte is set (the opacity depth
+    // some writers put there, beside an encoding byte of 1, where the alpha
+    // bits of other writers never reach) keeps the opacity in the palette's
+    // fourth byte as it stands; other type 5 textures store its complement.
+    const bool palettendeckung = bildtyp == 5 && d[9] != 0;
     Zaehler_starten(bild);
     if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
         Zaehler_stoppen(bild);
@@ -333,7 +338,7 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei,
                 const std::size_t i = std::size_t(y) * breite + x;
                 // Palette entries are stored blue, green, red, alpha.
                 const UInt8* f = palette + 4 * index[i];
-                z[0] = alphabytes ? alpha[i] : mitalpha ? f[3] : UInt8(255 - f[3]);
+                z[0] = alphabytes ? alpha[i] : mitalpha || palettendeckung ? f[3] : UInt8(255 - f[3]);
                 z[1] = f[2];
                 z[2] = f[1];
                 z[3] = f[0];
