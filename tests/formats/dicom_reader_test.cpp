@@ -40,6 +40,8 @@ const char* const kDcmcrle = "/usr/bin/dcmcrle";
 const char* const kDcmj2pnm = "/usr/bin/dcmj2pnm";
 const char* const kDcmconv = "/usr/bin/dcmconv";
 const char* const kDcmodify = "/usr/bin/dcmodify";
+const char* const kDcmdump = "/usr/bin/dcmdump";
+const char* const kDump2dcm = "/usr/bin/dump2dcm";
 const char* const kDcmcjpeg = "/usr/bin/dcmcjpeg";
 
 std::string Skript() { return (fs::path(PV_FIXTURES_DIR).parent_path().parent_path() / "scripts" / "medical-samples.py").string(); }
@@ -93,6 +95,7 @@ const Probe kProben[] = {
     {{"gray7", "explicit", "yes", "61", "47"}, {}},
     {{"gray8", "explicit", "yes", "61", "47"}, {}},
     {{"gray6", "explicit", "no", "61", "47"}, {}},
+    {{"gray8", "implicit", "yes", "61", "47"}, {}},
 };
 
 struct Vorrat {
@@ -306,6 +309,33 @@ TEST_F(DicomReader, IconInASequenceOfUndefinedLengthIsNotThePicture) {
     EXPECT_EQ(g.bild->Bildbreite, 61);
     EXPECT_EQ(g.bild->Bildhoehe, 47);
     EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
+}
+
+// An odd number of 8-bit samples stored as OW words by DCMTK's dump2dcm
+// (from the dump of pydicom's implicit file, written explicit): the last
+// sample is lost, so the pixel data is one byte short and holds no JPEG
+// stream. The picture shows what is there, as dcm2pnm does, and is reported
+// damaged, where it used to stay blank.
+TEST_F(DicomReader, PixelDataAByteShortShowsItsSamples) {
+    if (!pvtool::AlleVorhanden({kDcmdump, kDump2dcm})) GTEST_SKIP() << "DCMTK is not installed";
+    const fs::path quelle = ordner / "odd.dcm", dump = ordner / "odd.txt", dcm = ordner / "odd-ow.dcm",
+                   pnm = ordner / "odd.pnm";
+    ASSERT_TRUE(Machen(quelle, {"gray8", "implicit", "yes", "61", "47"}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcmdump, "+L", quelle.string()}, dump.string()));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDump2dcm, "+l", "100000", "+te", dump.string(), dcm.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, dcm.string(), pnm.string()}));
+    Pnm erwartet = Pnmlesen(pnm);
+    ASSERT_EQ(erwartet.werte.size(), 61u * 47u);
+    Gelesen g(dcm);
+    ASSERT_TRUE(g.ok);
+    EXPECT_NE(meldungen.Text(), "");
+    std::vector<UInt8> grau = g.Grau();
+    ASSERT_EQ(grau.size(), erwartet.werte.size());
+    // The lost sample: black in dcm2pnm's picture, white (unread) in ours.
+    EXPECT_EQ(grau.back(), 255);
+    grau.pop_back();
+    erwartet.werte.pop_back();
+    EXPECT_EQ(pvtest::Abweichung(grau, erwartet.werte), 0);
 }
 
 // MONOCHROME1 shows its smallest sample white, as DCMTK does.

@@ -947,7 +947,14 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
             else if (r == 2) beschaedigt = true;
         };
         if (w.proben == 1) {
-            const bool komprimiert = syntax == Syntax::jpeg || SInt64(hoehe) * breite * (w.bitsgespeichert / 8) > verfuegbar;
+            bool komprimiert = syntax == Syntax::jpeg || SInt64(hoehe) * breite * (w.bitsgespeichert / 8) > verfuegbar;
+            if (komprimiert && syntax != Syntax::jpeg && jpegsuchen() < 0) {
+                // Fewer bytes than the picture needs and no JPEG stream in
+                // them: the samples there are shown, the picture reported
+                // damaged (rather than a blank picture).
+                komprimiert = false;
+                beschaedigt = true;
+            }
             if (komprimiert) {
                 jpegdekodieren(false);
             } else if (w.bitsallokiert == 8 && SInt64(breite) * hoehe * 3 / 2 >= w.pixellaenge) {
@@ -956,11 +963,13 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
                 const SInt32 schieben = std::clamp(8 - w.bitsgespeichert, 0, 7);
                 for (SInt32 y = 0; y < hoehe; ++y) {
                     const SInt64 o = w.pixeloffset + SInt64(breite) * y;
-                    if (!d.passt(o, breite)) continue;
+                    // A last row cut short keeps the pixels it has.
+                    const SInt32 n = SInt32(std::clamp<SInt64>(SInt64(laenge) - o, 0, breite));
+                    if (n == 0) continue;
                     UInt8* z = Zeilenanfang(gw, y);
-                    std::memcpy(z, d.at(o), std::size_t(breite));
+                    std::memcpy(z, d.at(o), std::size_t(n));
                     if (schieben > 0)
-                        for (SInt32 x = 0; x < breite; ++x) z[x] = UInt8(z[x] << schieben);
+                        for (SInt32 x = 0; x < n; ++x) z[x] = UInt8(z[x] << schieben);
                 }
             } else {
                 std::vector<SInt32> proben(std::size_t(breite) * std::size_t(hoehe), 0);
@@ -985,7 +994,11 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
                                                        SInt32(std::lround(abschnitt)), modus, optionen);
             }
         } else if (w.proben == 3) {
-            const bool komprimiert = syntax == Syntax::jpeg || SInt64(w.spalten) * w.zeilen * 3 > verfuegbar;
+            bool komprimiert = syntax == Syntax::jpeg || SInt64(w.spalten) * w.zeilen * 3 > verfuegbar;
+            if (komprimiert && syntax != Syntax::jpeg && jpegsuchen() < 0) {
+                komprimiert = false;  // as with one sample: shown as far as it goes, damaged
+                beschaedigt = true;
+            }
             if (komprimiert) {
                 jpegdekodieren(true);
             } else {
