@@ -338,6 +338,26 @@ TEST_F(DicomReader, PixelDataAByteShortShowsItsSamples) {
     EXPECT_EQ(pvtest::Abweichung(grau, erwartet.werte), 0);
 }
 
+// Elements of the VRs with 32-bit lengths besides OB, OW, SQ and UN (UC and
+// UR, added by dcmodify) are stepped over: the elements behind them still
+// give the comment, the geometry and the pixels.
+TEST_F(DicomReader, LongValueRepresentationsAreSteppedOver) {
+    if (!pvtool::Vorhanden(kDcmodify)) GTEST_SKIP() << "DCMTK is not installed";
+    const fs::path dcm = ordner / "lang.dcm", pnm = ordner / "lang.pnm";
+    ASSERT_TRUE(Machen(dcm, {"gray8", "explicit", "yes", "61", "47"}));
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {kDcmodify, "-nb", "-i", "(0008,0119)=a long code value", "-i", "(0008,1190)=http://example.invalid/x", dcm.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, dcm.string(), pnm.string()}));
+    const Pnm erwartet = Pnmlesen(pnm);
+    Gelesen g(dcm);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.bild->Formatcode, FourCC("DICM"));
+    const std::string kommentar = pvtest::Kommentar(g.bild);
+    EXPECT_NE(kommentar.find("Patient's Name: Test^Patient"), std::string::npos) << kommentar;
+    EXPECT_EQ(g.bild->Bildbreite, 61);
+    EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
+}
+
 // MONOCHROME1 shows its smallest sample white, as DCMTK does.
 TEST_F(DicomReader, Monochrome1IsInverted) {
     const fs::path dcm = ordner / "mono1.dcm", pnm = ordner / "mono1.pnm";

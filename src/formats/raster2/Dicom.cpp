@@ -12,7 +12,8 @@
 // the outside converter, whose TIFF output the TIFF reader reads.
 //
 // Element headers: explicit VR (two letters, then a 16-bit length, or two
-// reserved bytes and a 32-bit length for OB, OW, SQ and UN) or implicit VR
+// reserved bytes and a 32-bit length for OB, OW, SQ, UN, UT and the other
+// long VRs) or implicit VR
 // (a 32-bit length). The transfer syntax of the file meta group decides for
 // the data set when it names one of the uncompressed syntaxes; otherwise
 // each element is taken as explicit when the two bytes after its tag are a
@@ -227,7 +228,10 @@ Elementkopf Dicomvrlaengelesen(const Daten& d, SInt64 p, bool explizit) {
     const UInt8 a = d.u8(p), b = d.u8(p + 1);
     if (explizit && Bekanntevr(a, b)) {
         k.vr = Vrcode(char(a), char(b));
-        const bool lang = (a == 'O' && (b == 'B' || b == 'W')) || (a == 'S' && b == 'Q') || (a == 'U' && b == 'N');
+        // VRs with a 32-bit length: OB, OD, OF, OL, OV, OW, SQ, SV, UC, UN, UR, UT, UV.
+        const bool lang = (a == 'O' && (b == 'B' || b == 'D' || b == 'F' || b == 'L' || b == 'V' || b == 'W')) ||
+                          (a == 'S' && (b == 'Q' || b == 'V')) ||
+                          (a == 'U' && (b == 'C' || b == 'N' || b == 'R' || b == 'T' || b == 'V'));
         if (lang) {
             k.laenge = d.u32(p + 4);
             k.wert = p + 8;
