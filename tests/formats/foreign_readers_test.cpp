@@ -645,7 +645,8 @@ TEST_F(ForeignReaders, BlpDxtTexturesReadAsPillowReadsThem) {
 
 // Palettised BLP1 and BLP2 textures of Pillow's writer: a palette of
 // opacities (its header's second byte 1) shows them as Pillow does, a
-// palette of colours alone is opaque; 425 pixels wide.
+// palette of colours alone is opaque; 425 pixels wide; BLP2 also with its
+// smaller mipmaps added.
 TEST_F(ForeignReaders, BlpPalettesOfPillowReadAsPillowReadsThem) {
     if (!Pillowda()) GTEST_SKIP() << "Pillow is not installed";
     for (const char* modus : {"RGBA", "RGB"})
@@ -661,10 +662,27 @@ TEST_F(ForeignReaders, BlpPalettesOfPillowReadAsPillowReadsThem) {
                     modus, version, datei.string()});
             const pvtest::Rgbabild erwartet = Pillow(datei);
             ASSERT_EQ(erwartet.breite, 425);
-            const Offen o(datei);
+            {
+                const Offen o(datei);
+                ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+                EXPECT_EQ(o.o.bild->Alphagworld != nullptr, std::string(modus) == "RGBA");
+                EXPECT_EQ(pvtest::Abweichung(o.Bild(), erwartet), 0);
+            }
+            if (std::string(version) != "BLP2") continue;
+            // The smaller mipmaps behind the first one (whose size holds the
+            // indexes alone) are no opacity bits.
+            Bytes d = pvtool::Lesen(datei);
+            d[11] = 1;
+            UInt32 w = 425 / 2, h = 9 / 2;
+            for (std::size_t k = 1; k < 16 && w > 0 && h > 0; ++k, w /= 2, h /= 2) {
+                Le32an(d, 20 + 4 * k, UInt32(d.size()));
+                Le32an(d, 84 + 4 * k, w * h);
+                for (UInt32 i = 0; i < w * h; ++i) d.push_back(UInt8(i * 37 % 200));
+            }
+            pvtool::Schreiben(Pfad("mipmaps.blp"), d);
+            const Offen o(Pfad("mipmaps.blp"));
             ASSERT_TRUE(o.o.ok) << o.o.meldungen;
-            EXPECT_EQ(o.o.bild->Alphagworld != nullptr, std::string(modus) == "RGBA");
-            EXPECT_EQ(pvtest::Abweichung(o.Bild(), erwartet), 0);
+            EXPECT_EQ(pvtest::Abweichung(o.Bild(), Pillow(Pfad("mipmaps.blp"))), 0) << "with mipmaps";
         }
 }
 

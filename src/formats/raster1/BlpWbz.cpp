@@ -145,8 +145,8 @@ int Blpvierebenen(Bildrec* bild, const UInt8* jpeg, SInt32 laenge, bool mitalpha
 // A palettised BLP2 texture: the palette (blue, green, red, unused) behind
 // the header, then at the first mipmap's offset one index a pixel and the
 // opacity of 1, 4 or 8 bits a pixel (rows from the top, bits from the
-// lowest). Where the file ends before the opacity, the palette's fourth
-// byte gives it, as some writers store it there.
+// lowest). Where the file or the first mipmap ends before the opacity, the
+// palette's fourth byte gives it, as some writers store it there.
 Boolean Blp2palettelesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
     constexpr SInt32 kBlp2palette = kBlp2kopf + 1024;
     const UInt8 alphatiefe = d[9];
@@ -157,7 +157,11 @@ Boolean Blp2palettelesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 mo
     const UInt64 pixel = UInt64(breite) * hoehe;
     if (versatz < UInt32(kBlp2palette) || UInt64(versatz) + pixel > UInt64(laenge)) return false;
     const UInt64 alphabytes = (pixel * alphatiefe + 7) / 8;
-    const bool alphaebene = alphatiefe != 0 && UInt64(versatz) + pixel + alphabytes <= UInt64(laenge);
+    // The opacity lies in the first mipmap behind its indexes: where its
+    // size leaves no room for it, what follows is the next mipmap.
+    const UInt32 groesse = Blple32(d + 84);
+    const bool alphaebene = alphatiefe != 0 && UInt64(versatz) + pixel + alphabytes <= UInt64(laenge) &&
+                            (groesse == 0 || UInt64(groesse) >= pixel + alphabytes);
     Zaehler_starten(bild);
     if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
         Zaehler_stoppen(bild);
