@@ -3,8 +3,9 @@
 // ImageMagick's Photoshop images with transparency, JPEG 2000 of
 // opj_compress with components subsampled unequally and in CIELab, icons of
 // ImageMagick and netpbm whose entry height counts the mask rows,
-// ImageMagick's PICT with 32-bit pixels and alpha, and BLP textures around
-// ImageMagick's JPEG data.
+// ImageMagick's PICT with 32-bit pixels and alpha, BLP textures around
+// ImageMagick's JPEG data, and BLP textures of Pillow and of DXT blocks
+// judged by Pillow.
 #include <gtest/gtest.h>
 
 #include <ImfChannelList.h>

@@ -165,12 +165,13 @@ TEST_F(PalmFormats, ViewerDatabasesOfImageMagickOpenAsNetpbmReadsThem) {
         int stufen;
         std::vector<std::string> optionen;
         SInt16 tiefe;
+        UInt8 art;  // the kind byte ImageMagick writes
     };
-    const Fall faelle[] = {{"palette16", 16, {"-type", "Palette"}, 4},
-                           {"palette16-stored", 16, {"-type", "Palette", "-compress", "none"}, 4},
-                           {"palette256", 256, {"-type", "Palette", "-depth", "8"}, 4},
-                           {"grey4", 4, {"-colors", "4"}, 2},
-                           {"mono", 2, {}, 1}};
+    const Fall faelle[] = {{"palette16", 16, {"-type", "Palette"}, 4, 2},
+                           {"palette16-compress-none", 16, {"-type", "Palette", "-compress", "none"}, 4, 2},
+                           {"palette256", 256, {"-type", "Palette", "-depth", "8"}, 4, 2},
+                           {"grey4", 4, {"-colors", "4"}, 2, 0},
+                           {"mono", 2, {}, 1, 0xFF}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const fs::path quelle = Netpbmbild(std::string(f.name) + ".pnm", f.stufen, 61, 47);
@@ -179,9 +180,16 @@ TEST_F(PalmFormats, ViewerDatabasesOfImageMagickOpenAsNetpbmReadsThem) {
         a.insert(a.end(), f.optionen.begin(), f.optionen.end());
         a.push_back("PDB:" + pdb.string());
         ASSERT_TRUE(pvtool::Ausfuehren(a));
+        // The variant: version 0 with run-length coding (byte 1), this kind.
+        const Bytes datei = pvtool::Lesen(pdb);
+        ASSERT_GT(datei.size(), 82u);
+        const std::size_t satz = std::size_t(datei[78]) << 24 | std::size_t(datei[79]) << 16 | datei[80] << 8 | datei[81];
+        ASSERT_GT(datei.size(), satz + 34);
+        EXPECT_EQ(datei[satz + 32], 1);
+        EXPECT_EQ(datei[satz + 33], f.art);
         const fs::path zurueck = ordner_.Path() / (std::string(f.name) + ".pam");
         ASSERT_TRUE(pvtool::Ausfuehren({kPdbimgtopam, pdb.string()}, zurueck.string()));
-        Gelesen g(pvtool::Lesen(pdb), Viewerlesen);
+        Gelesen g(datei, Viewerlesen);
         ASSERT_TRUE(g.ok);
         EXPECT_EQ(g.bild->Bildtiefe, f.tiefe);
         EXPECT_EQ(g.bild->Bildbreite, 64);
