@@ -3,7 +3,8 @@
 with the Debian libraries that write these formats (pydicom, mrcfile).
 
   medical-samples.py dicom OUT KIND VR PREAMBLE WIDTH HEIGHT [CENTRE WIDTH INTERCEPT]
-      KIND gray8, gray8mid (8 bits from 16 to 231), gray16 (12 bits stored in 16, unsigned), signed16 (16 bits
+      KIND gray8, gray8mid (8 bits from 16 to 231), gray7 and gray6 (7 or 6
+      bits stored in bytes whose high bits hold the rest of gray8's values), gray16 (12 bits stored in 16, unsigned), signed16 (16 bits
       signed), flat16 (every sample 1000), rgb (8 bits, interleaved) or
       rgbplanar; VR explicit or implicit; PREAMBLE yes or no (no: neither
       preamble, marker nor meta group). The window and rescale intercept are
@@ -33,7 +34,7 @@ import numpy as np
 
 def pattern(kind, width, height):
     y, x = np.mgrid[0:height, 0:width]
-    if kind == "gray8":
+    if kind in ("gray8", "gray7", "gray6"):
         return ((x * 7 + y * 13) % 256).astype(np.uint8)
     if kind == "gray8mid":
         return (16 + (x * 7 + y * 13) % 216).astype(np.uint8)
@@ -83,8 +84,9 @@ def dicom(out, kind, vr, preamble, width, height, window=None):
     else:
         ds.SamplesPerPixel = 1
         ds.PhotometricInterpretation = "MONOCHROME2"
-        ds.BitsAllocated = 8 if kind.startswith("gray8") else 16
-        ds.BitsStored = {"gray8": 8, "gray8mid": 8, "gray16": 12, "signed16": 16, "flat16": 16}[kind]
+        ds.BitsAllocated = 8 if kind in ("gray8", "gray8mid", "gray7", "gray6") else 16
+        ds.BitsStored = {"gray8": 8, "gray8mid": 8, "gray7": 7, "gray6": 6, "gray16": 12, "signed16": 16,
+                         "flat16": 16}[kind]
         ds.HighBit = ds.BitsStored - 1
         ds.PixelRepresentation = 1 if kind == "signed16" else 0
     if window:

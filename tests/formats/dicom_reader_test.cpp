@@ -39,6 +39,9 @@ const char* const kImg2dcm = "/usr/bin/img2dcm";
 const char* const kDcmcrle = "/usr/bin/dcmcrle";
 const char* const kDcmj2pnm = "/usr/bin/dcmj2pnm";
 const char* const kDcmconv = "/usr/bin/dcmconv";
+const char* const kDcmodify = "/usr/bin/dcmodify";
+const char* const kDcmdump = "/usr/bin/dcmdump";
+const char* const kDump2dcm = "/usr/bin/dump2dcm";
 const char* const kDcmcjpeg = "/usr/bin/dcmcjpeg";
 
 std::string Skript() { return (fs::path(PV_FIXTURES_DIR).parent_path().parent_path() / "scripts" / "medical-samples.py").string(); }
@@ -89,6 +92,10 @@ const Probe kProben[] = {
     {{"gray8", "implicit", "no", "8", "8"}, {}},
     {{"rgb", "explicit", "yes", "40", "24"}, {}},
     {{"gray8mid", "explicit", "yes", "61", "47"}, {}},
+    {{"gray7", "explicit", "yes", "61", "47"}, {}},
+    {{"gray8", "explicit", "yes", "61", "47"}, {}},
+    {{"gray6", "explicit", "no", "61", "47"}, {}},
+    {{"gray8", "implicit", "yes", "61", "47"}, {}},
 };
 
 struct Vorrat {
@@ -250,6 +257,105 @@ TEST_F(DicomReader, PydicomFilesMatchDcmtk) {
             EXPECT_LE(pvtest::Abweichung(g.Grau(), erwartet.werte), f.fenster.empty() ? 0 : 1);
         }
     }
+}
+
+// Bytes that store fewer than 8 bits (7 or 6, the bits above them holding
+// something else): the stored bits spread over the grey ramp, as DCMTK
+// shows them.
+TEST_F(DicomReader, BytesOfFewerStoredBitsMatchDcmtk) {
+    struct Fall {
+        const char* art;
+        const char* vr;
+        const char* praeambel;
+    };
+    for (const Fall& f : {Fall{"gray7", "explicit", "yes"}, Fall{"gray6", "explicit", "no"}}) {
+        SCOPED_TRACE(f.art);
+        const fs::path dcm = ordner / (std::string(f.art) + ".dcm"), pnm = ordner / (std::string(f.art) + ".pnm");
+        ASSERT_TRUE(Machen(dcm, {f.art, f.vr, f.praeambel, "61", "47"}));
+        ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, dcm.string(), pnm.string()}));
+        const Pnm erwartet = Pnmlesen(pnm);
+        ASSERT_FALSE(erwartet.werte.empty());
+        Gelesen g(dcm);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildtiefe, 8);
+        EXPECT_EQ(g.bild->Bildbreite, 61);
+        EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
+    }
+}
+
+// An icon in its sequence before the pixel data (added by dcmodify, written
+// by dcmconv with undefined lengths, as equipment stores them) is not the
+// picture: the file opens at its own size with its own pixels.
+TEST_F(DicomReader, IconInASequenceOfUndefinedLengthIsNotThePicture) {
+    if (!pvtool::AlleVorhanden({kDcmodify, kDcmconv})) GTEST_SKIP() << "DCMTK is not installed";
+    const fs::path dcm = ordner / "icon.dcm", offen = ordner / "icon-open.dcm", pnm = ordner / "icon.pnm";
+    const fs::path icon = ordner / "icon.raw";
+    ASSERT_TRUE(Machen(dcm, {"gray8", "explicit", "yes", "61", "47"}));
+    Bytes pixel(64);
+    for (std::size_t i = 0; i < pixel.size(); ++i) pixel[i] = UInt8(255 - 4 * i);
+    pvtool::Schreiben(icon, pixel);
+    std::vector<std::string> a = {kDcmodify, "-nb"};
+    for (const char* e : {"(0028,0002)=1", "(0028,0004)=MONOCHROME2", "(0028,0010)=8", "(0028,0011)=8",
+                          "(0028,0100)=8", "(0028,0101)=8", "(0028,0102)=7", "(0028,0103)=0"})
+        a.insert(a.end(), {"-i", std::string("(0088,0200)[0].") + e});
+    a.insert(a.end(), {"-if", "(0088,0200)[0].(7fe0,0010)=" + icon.string(), dcm.string()});
+    ASSERT_TRUE(pvtool::Ausfuehren(a));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcmconv, "-e", dcm.string(), offen.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, offen.string(), pnm.string()}));
+    const Pnm erwartet = Pnmlesen(pnm);
+    ASSERT_FALSE(erwartet.werte.empty());
+    Gelesen g(offen);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.bild->Bildbreite, 61);
+    EXPECT_EQ(g.bild->Bildhoehe, 47);
+    EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
+}
+
+// An odd number of 8-bit samples stored as OW words by DCMTK's dump2dcm
+// (from the dump of pydicom's implicit file, written explicit): the last
+// sample is lost, so the pixel data is one byte short and holds no JPEG
+// stream. The picture shows what is there, as dcm2pnm does, and is reported
+// damaged, where it used to stay blank.
+TEST_F(DicomReader, PixelDataAByteShortShowsItsSamples) {
+    if (!pvtool::AlleVorhanden({kDcmdump, kDump2dcm})) GTEST_SKIP() << "DCMTK is not installed";
+    const fs::path quelle = ordner / "odd.dcm", dump = ordner / "odd.txt", dcm = ordner / "odd-ow.dcm",
+                   pnm = ordner / "odd.pnm";
+    ASSERT_TRUE(Machen(quelle, {"gray8", "implicit", "yes", "61", "47"}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcmdump, "+L", quelle.string()}, dump.string()));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDump2dcm, "+l", "100000", "+te", dump.string(), dcm.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, dcm.string(), pnm.string()}));
+    Pnm erwartet = Pnmlesen(pnm);
+    ASSERT_EQ(erwartet.werte.size(), 61u * 47u);
+    Gelesen g(dcm);
+    ASSERT_TRUE(g.ok);
+    EXPECT_NE(meldungen.Text(), "");
+    std::vector<UInt8> grau = g.Grau();
+    ASSERT_EQ(grau.size(), erwartet.werte.size());
+    // The lost sample: black in dcm2pnm's picture, white (unread) in ours.
+    EXPECT_EQ(grau.back(), 255);
+    grau.pop_back();
+    erwartet.werte.pop_back();
+    EXPECT_EQ(pvtest::Abweichung(grau, erwartet.werte), 0);
+}
+
+// Elements of the VRs with 32-bit lengths besides OB, OW, SQ and UN (UC and
+// UR, added by dcmodify) are stepped over: the elements behind them still
+// give the comment, the geometry and the pixels.
+TEST_F(DicomReader, LongValueRepresentationsAreSteppedOver) {
+    if (!pvtool::Vorhanden(kDcmodify)) GTEST_SKIP() << "DCMTK is not installed";
+    const fs::path dcm = ordner / "lang.dcm", pnm = ordner / "lang.pnm";
+    ASSERT_TRUE(Machen(dcm, {"gray8", "explicit", "yes", "61", "47"}));
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {kDcmodify, "-nb", "-i", "(0008,0119)=a long code value", "-i", "(0008,1190)=http://example.invalid/x", dcm.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kDcm2pnm, dcm.string(), pnm.string()}));
+    const Pnm erwartet = Pnmlesen(pnm);
+    Gelesen g(dcm);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.bild->Formatcode, FourCC("DICM"));
+    const std::string kommentar = pvtest::Kommentar(g.bild);
+    EXPECT_NE(kommentar.find("Patient's Name: Test^Patient"), std::string::npos) << kommentar;
+    EXPECT_EQ(g.bild->Bildbreite, 61);
+    EXPECT_EQ(pvtest::Abweichung(g.Grau(), erwartet.werte), 0);
 }
 
 // MONOCHROME1 shows its smallest sample white, as DCMTK does.

@@ -3,8 +3,9 @@
 // ImageMagick's Photoshop images with transparency, JPEG 2000 of
 // opj_compress with components subsampled unequally and in CIELab, icons of
 // ImageMagick and netpbm whose entry height counts the mask rows,
-// ImageMagick's PICT with 32-bit pixels and alpha, and BLP textures around
-// ImageMagick's JPEG data.
+// ImageMagick's PICT with 32-bit pixels and alpha, BLP textures around
+// ImageMagick's JPEG data, and BLP textures of Pillow and of DXT blocks
+// judged by Pillow.
 #include <gtest/gtest.h>
 
 #include <ImfChannelList.h>
@@ -99,6 +100,25 @@ protected:
         const fs::path roh = Pfad("ebene.gray");
         EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, datei, "-alpha", alpha, "-depth", "8", "gray:" + roh.string()}));
         return pvtool::Lesen(roh);
+    }
+
+    static constexpr const char* kPython = "/usr/bin/python3";
+    static bool Pillowda() {
+        return pvtool::Vorhanden(kPython) && pvtool::Ausfuehren({kPython, "-c", "import PIL.BlpImagePlugin"});
+    }
+    // Pillow's decoding of a file as 8-bit RGBA.
+    pvtest::Rgbabild Pillow(const fs::path& datei) {
+        const fs::path roh = Pfad("pillow.rgba"), groesse = Pfad("pillow.txt");
+        pvtest::Rgbabild b;
+        EXPECT_TRUE(pvtool::Ausfuehren({kPython, "-c",
+                                        "import sys\nfrom PIL import Image\nb = Image.open(sys.argv[1]).convert('RGBA')\n"
+                                        "open(sys.argv[2], 'wb').write(b.tobytes())\nprint(b.width, b.height)",
+                                        datei.string(), roh.string()},
+                                       groesse.string()));
+        const Bytes text = pvtool::Lesen(groesse);
+        std::istringstream(std::string(text.begin(), text.end())) >> b.breite >> b.hoehe;
+        b.rgba = pvtool::Lesen(roh);
+        return b;
     }
 
     pvtest::FileSandbox box_;
@@ -559,6 +579,111 @@ TEST_F(ForeignReaders, BlpTexturesOfFourJpegPlanesReadBlueGreenRedAlpha) {
                     for (int k = 0; k < 4; ++k) schlimmste = std::max(schlimmste, std::abs(int(p[k]) - erwartet[k]));
                 }
             EXPECT_LE(schlimmste, 3);
+        }
+}
+
+// BLP2 textures of DXT blocks as Pillow's reader takes them: the alpha
+// encoding (0 DXT1, 1 DXT3, 7 DXT5) names the kind of block whatever opacity
+// depth the header gives beside it, and a first mipmap whose size was left
+// 0 runs to the end of the file. Pillow's decoding of each file is the judge.
+TEST_F(ForeignReaders, BlpDxtTexturesReadAsPillowReadsThem) {
+    if (!Pillowda()) GTEST_SKIP() << "Pillow is not installed";
+    constexpr UInt32 w = 16, h = 8;
+    // Blocks of every kind: opacity ramps and varied colours.
+    auto bloecke = [](int art) {
+        Bytes b;
+        for (UInt32 k = 0; k < (w / 4) * (h / 4); ++k) {
+            if (art == 3)
+                for (int i = 0; i < 8; ++i) b.push_back(UInt8((2 * i + k) % 16 | ((2 * i + 1 + 3 * k) % 16) << 4));
+            if (art == 5) b.insert(b.end(), {UInt8(20 + 30 * k), UInt8(230 - 20 * k), 0x88, 0xC6, 0xFA, 0x05, 0x39, 0x77});
+            UInt16 c0 = UInt16(0xF81F - 0x0841 * k), c1 = UInt16(0x07E0 + 0x1002 * k);
+            if (art == 1 && k % 2) std::swap(c0, c1);  // DXT1 blocks of three colours and transparency
+            b.insert(b.end(), {UInt8(c0), UInt8(c0 >> 8), UInt8(c1), UInt8(c1 >> 8), 0x1B, UInt8(0xE4 + k), 0x4E, 0xB1});
+        }
+        return b;
+    };
+    struct Fall {
+        int art;
+        UInt8 alphatiefe, alphakodierung;
+        bool groesse;  // the first mipmap's size given
+    };
+    const Fall faelle[] = {{1, 0, 0, true},  {1, 1, 0, true},  {1, 8, 0, true},  {3, 8, 1, true},
+                           {3, 4, 1, true},  {3, 1, 1, true},  {5, 8, 7, true},  {5, 1, 7, true},
+                           {1, 1, 0, false}, {3, 8, 1, false}, {5, 8, 7, false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE("DXT" + std::to_string(f.art) + ", alpha depth " + std::to_string(f.alphatiefe) +
+                     (f.groesse ? "" : ", mipmap size 0"));
+        const Bytes daten = bloecke(f.art);
+        Bytes d(148 + 1024, 0);
+        std::memcpy(d.data(), "BLP2", 4);
+        Le32an(d, 4, 1);
+        d[8] = 2;
+        d[9] = f.alphatiefe;
+        d[10] = f.alphakodierung;
+        Le32an(d, 12, w);
+        Le32an(d, 16, h);
+        Le32an(d, 20, UInt32(d.size()));
+        if (f.groesse) Le32an(d, 84, UInt32(daten.size()));
+        d.insert(d.end(), daten.begin(), daten.end());
+        pvtool::Schreiben(Pfad("dxt.blp"), d);
+        const pvtest::Rgbabild erwartet = Pillow(Pfad("dxt.blp"));
+        ASSERT_EQ(erwartet.rgba.size(), std::size_t(w * h * 4));
+        const Offen o(Pfad("dxt.blp"));
+        ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+        EXPECT_EQ(o.o.bild->Formatcode, FourCC("BLP2"));
+        EXPECT_EQ(o.o.bild->Alphagworld != nullptr, f.alphatiefe != 0);
+        const pvtest::Rgbabild b = o.Bild();
+        ASSERT_EQ(b.breite, SInt32(w));
+        ASSERT_EQ(b.hoehe, SInt32(h));
+        int schlimmste = 0;
+        for (std::size_t i = 0; i < b.rgba.size(); ++i)
+            schlimmste = std::max(schlimmste, std::abs(int(b.rgba[i]) - int(erwartet.rgba[i])));
+        // Pillow widens 5- and 6-bit colours by shifting alone (31 becomes
+        // 248), libsquish by repeating the high bits (255).
+        EXPECT_LE(schlimmste, 8);
+    }
+}
+
+// Palettised BLP1 and BLP2 textures of Pillow's writer: a palette of
+// opacities (its header's second byte 1) shows them as Pillow does, a
+// palette of colours alone is opaque; 425 pixels wide; BLP2 also with its
+// smaller mipmaps added.
+TEST_F(ForeignReaders, BlpPalettesOfPillowReadAsPillowReadsThem) {
+    if (!Pillowda()) GTEST_SKIP() << "Pillow is not installed";
+    for (const char* modus : {"RGBA", "RGB"})
+        for (const char* version : {"BLP1", "BLP2"}) {
+            SCOPED_TRACE(std::string(modus) + " " + version);
+            const fs::path datei = Pfad("pillow.blp");
+            Machen({kPython, "-c",
+                    "import sys\nfrom PIL import Image\n"
+                    "b = Image.new(sys.argv[1], (425, 9))\n"
+                    "b.putdata([(x * 3 % 256, y * 28, (x + y) % 256, x * 7 % 256 if y < 5 else 255)[:len(sys.argv[1])]"
+                    " for y in range(9) for x in range(425)])\n"
+                    "b.quantize(200, method=Image.Quantize.FASTOCTREE).save(sys.argv[3], blp_version=sys.argv[2])",
+                    modus, version, datei.string()});
+            const pvtest::Rgbabild erwartet = Pillow(datei);
+            ASSERT_EQ(erwartet.breite, 425);
+            {
+                const Offen o(datei);
+                ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+                EXPECT_EQ(o.o.bild->Alphagworld != nullptr, std::string(modus) == "RGBA");
+                EXPECT_EQ(pvtest::Abweichung(o.Bild(), erwartet), 0);
+            }
+            if (std::string(version) != "BLP2") continue;
+            // The smaller mipmaps behind the first one (whose size holds the
+            // indexes alone) are no opacity bits.
+            Bytes d = pvtool::Lesen(datei);
+            d[11] = 1;
+            UInt32 w = 425 / 2, h = 9 / 2;
+            for (std::size_t k = 1; k < 16 && w > 0 && h > 0; ++k, w /= 2, h /= 2) {
+                Le32an(d, 20 + 4 * k, UInt32(d.size()));
+                Le32an(d, 84 + 4 * k, w * h);
+                for (UInt32 i = 0; i < w * h; ++i) d.push_back(UInt8(i * 37 % 200));
+            }
+            pvtool::Schreiben(Pfad("mipmaps.blp"), d);
+            const Offen o(Pfad("mipmaps.blp"));
+            ASSERT_TRUE(o.o.ok) << o.o.meldungen;
+            EXPECT_EQ(pvtest::Abweichung(o.Bild(), Pillow(Pfad("mipmaps.blp"))), 0) << "with mipmaps";
         }
 }
 

@@ -155,6 +155,48 @@ TEST_F(PalmFormats, ViewerDatabasesOfNetpbmOpenAsNetpbmReadsThem) {
     }
 }
 
+// ImageMagick writes viewer databases with version 0: kind 2 (its grey
+// palettes of up to 16 levels) holds 4-bit grey as with the later versions,
+// beside 2-bit (kind 0) and 1-bit pictures; 61 pixels wide, stored as 64.
+TEST_F(PalmFormats, ViewerDatabasesOfImageMagickOpenAsNetpbmReadsThem) {
+    if (!pvtool::AlleVorhanden({pvtool::kConvert, kPdbimgtopam})) GTEST_SKIP() << "ImageMagick or netpbm is missing";
+    struct Fall {
+        const char* name;
+        int stufen;
+        std::vector<std::string> optionen;
+        SInt16 tiefe;
+        UInt8 art;  // the kind byte ImageMagick writes
+    };
+    const Fall faelle[] = {{"palette16", 16, {"-type", "Palette"}, 4, 2},
+                           {"palette16-compress-none", 16, {"-type", "Palette", "-compress", "none"}, 4, 2},
+                           {"palette256", 256, {"-type", "Palette", "-depth", "8"}, 4, 2},
+                           {"grey4", 4, {"-colors", "4"}, 2, 0},
+                           {"mono", 2, {}, 1, 0xFF}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const fs::path quelle = Netpbmbild(std::string(f.name) + ".pnm", f.stufen, 61, 47);
+        const fs::path pdb = ordner_.Path() / (std::string(f.name) + ".pdb");
+        std::vector<std::string> a = {pvtool::kConvert, quelle.string()};
+        a.insert(a.end(), f.optionen.begin(), f.optionen.end());
+        a.push_back("PDB:" + pdb.string());
+        ASSERT_TRUE(pvtool::Ausfuehren(a));
+        // The variant: version 0 with run-length coding (byte 1), this kind.
+        const Bytes datei = pvtool::Lesen(pdb);
+        ASSERT_GT(datei.size(), 82u);
+        const std::size_t satz = std::size_t(datei[78]) << 24 | std::size_t(datei[79]) << 16 | datei[80] << 8 | datei[81];
+        ASSERT_GT(datei.size(), satz + 34);
+        EXPECT_EQ(datei[satz + 32], 1);
+        EXPECT_EQ(datei[satz + 33], f.art);
+        const fs::path zurueck = ordner_.Path() / (std::string(f.name) + ".pam");
+        ASSERT_TRUE(pvtool::Ausfuehren({kPdbimgtopam, pdb.string()}, zurueck.string()));
+        Gelesen g(datei, Viewerlesen);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildtiefe, f.tiefe);
+        EXPECT_EQ(g.bild->Bildbreite, 64);
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), pvtest::ImageMagickRgba(zurueck, ordner_.Path())), 0);
+    }
+}
+
 TEST_F(PalmFormats, TinyViewerFilesAreReadBackByNetpbmExactly) {
     if (!pvtool::AlleVorhanden({kPdbimgtopam, pvtool::kConvert})) GTEST_SKIP() << "netpbm is not installed";
     Bildrec* mono = Halten(Palmquelle(37, 21, 1, [](int i) { return Palmgrau(2, i); },

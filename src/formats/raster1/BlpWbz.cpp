@@ -145,8 +145,8 @@ int Blpvierebenen(Bildrec* bild, const UInt8* jpeg, SInt32 laenge, bool mitalpha
 // A palettised BLP2 texture: the palette (blue, green, red, unused) behind
 // the header, then at the first mipmap's offset one index a pixel and the
 // opacity of 1, 4 or 8 bits a pixel (rows from the top, bits from the
-// lowest). Where the file ends before the opacity, the palette's fourth
-// byte gives it, as some writers store it there.
+// lowest). Where the file or the first mipmap ends before the opacity, the
+// palette's fourth byte gives it, as some writers store it there.
 Boolean Blp2palettelesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
     constexpr SInt32 kBlp2palette = kBlp2kopf + 1024;
     const UInt8 alphatiefe = d[9];
@@ -157,7 +157,11 @@ Boolean Blp2palettelesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 mo
     const UInt64 pixel = UInt64(breite) * hoehe;
     if (versatz < UInt32(kBlp2palette) || UInt64(versatz) + pixel > UInt64(laenge)) return false;
     const UInt64 alphabytes = (pixel * alphatiefe + 7) / 8;
-    const bool alphaebene = alphatiefe != 0 && UInt64(versatz) + pixel + alphabytes <= UInt64(laenge);
+    // The opacity lies in the first mipmap behind its indexes: where its
+    // size leaves no room for it, what follows is the next mipmap.
+    const UInt32 groesse = Blple32(d + 84);
+    const bool alphaebene = alphatiefe != 0 && UInt64(versatz) + pixel + alphabytes <= UInt64(laenge) &&
+                            (groesse == 0 || UInt64(groesse) >= pixel + alphabytes);
     Zaehler_starten(bild);
     if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
         Zaehler_stoppen(bild);
@@ -207,17 +211,22 @@ Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
     if (typ == 1 && kodierung == 1) return Blp2palettelesen(bild, d, laenge, modus);
     int art = 0;
     if (typ == 1 && kodierung == 2) {
-        if (alphatiefe == 0 || alphatiefe == 1) art = 1;
-        // DXT3 blocks hold 4-bit opacity: writers give the depth as 8 or 4.
-        else if ((alphatiefe == 8 || alphatiefe == 4) && alphakodierung == 1) art = 3;
-        else if (alphatiefe == 8 && alphakodierung == 7) art = 5;
+        // The alpha encoding names the kind of block (0 DXT1, 1 DXT3, 7
+        // DXT5), whatever opacity depth the header gives beside it: writers
+        // give DXT3 blocks, which hold 4-bit opacity, a depth of 8, 4 or 1,
+        // and DXT1 blocks a depth of 0, 1 or 8.
+        if (alphakodierung == 1) art = 3;
+        else if (alphakodierung == 7) art = 5;
+        else if (alphakodierung == 0 || alphatiefe == 0 || alphatiefe == 1) art = 1;
     }
-    // The first mipmap must lie inside the file with all its blocks.
+    // The first mipmap must lie inside the file with all its blocks; a size
+    // of 0 (left unset by some writers) stands for the rest of the file.
     const UInt32 versatz = Blple32(d + 20), groesse = Blple32(d + 84);
     std::size_t verfuegbar = 0;
     if (art != 0) {
         if (versatz < UInt32(kBlp2kopf) || versatz >= UInt32(laenge)) return false;
-        verfuegbar = std::min<std::size_t>(groesse, std::size_t(laenge) - versatz);
+        verfuegbar = std::size_t(laenge) - versatz;
+        if (groesse != 0) verfuegbar = std::min<std::size_t>(groesse, verfuegbar);
         if (verfuegbar < pv::dxt::Blockbytes(SInt32(breite), SInt32(hoehe), art)) return false;
     }
     Zaehler_starten(bild);
@@ -243,7 +252,16 @@ Boolean Blp2lesen(Bildrec* bild, const UInt8* d, SInt32 laenge, SInt32 modus) {
             Zaehler_stoppen(bild);
             return false;
         }
-        if (alphatiefe != 0) Blpalpha(bild, modus);
+        if (alphatiefe != 0) {
+            Blpalpha(bild, modus);
+        } else if (art != 1) {
+            // A header without opacity: the blocks' opacity is not shown.
+            pv::bridges::GWorldLock sperre(bild->Bildgworld);
+            auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(bild->Bildgworld));
+            const SInt32 zeilenbytes = PrvGetRowBytes(bild->Bildgworld);
+            for (UInt32 y = 0; y < hoehe; ++y)
+                for (UInt32 x = 0; x < breite; ++x) basis[SInt64(y) * zeilenbytes + 4 * SInt64(x)] = 255;
+        }
     }
     Zaehler_stoppen(bild);
     return true;
@@ -301,6 +319,11 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei,
     const bool alphabytes = mitalpha && UInt64(kBlp1indizes) + pixel < UInt64(laenge);
     if ((bildtyp == 5 || mitalpha) && UInt64(kBlp1indizes) + pixel * (alphabytes ? 2 : 1) > UInt64(laenge))
         return false;
+    // A texture of type 5 whose second header byte is set (the opacity depth
+    // some writers put there, beside an encoding byte of 1, where the alpha
+    // bits of other writers never reach) keeps the opacity in the palette's
+    // fourth byte as it stands; other type 5 textures store its complement.
+    const bool palettendeckung = bildtyp == 5 && d[9] != 0;
     Zaehler_starten(bild);
     if (!Blppuffer(bild, SInt32(breite), SInt32(hoehe), modus)) {
         Zaehler_stoppen(bild);
@@ -319,7 +342,7 @@ Boolean Blp1lesen(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei,
                 const std::size_t i = std::size_t(y) * breite + x;
                 // Palette entries are stored blue, green, red, alpha.
                 const UInt8* f = palette + 4 * index[i];
-                z[0] = alphabytes ? alpha[i] : mitalpha ? f[3] : UInt8(255 - f[3]);
+                z[0] = alphabytes ? alpha[i] : mitalpha || palettendeckung ? f[3] : UInt8(255 - f[3]);
                 z[1] = f[2];
                 z[2] = f[1];
                 z[3] = f[0];

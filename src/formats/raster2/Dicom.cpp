@@ -12,7 +12,8 @@
 // the outside converter, whose TIFF output the TIFF reader reads.
 //
 // Element headers: explicit VR (two letters, then a 16-bit length, or two
-// reserved bytes and a 32-bit length for OB, OW, SQ and UN) or implicit VR
+// reserved bytes and a 32-bit length for OB, OW, SQ, UN, UT and the other
+// long VRs) or implicit VR
 // (a 32-bit length). The transfer syntax of the file meta group decides for
 // the data set when it names one of the uncompressed syntaxes; otherwise
 // each element is taken as explicit when the two bytes after its tag are a
@@ -227,7 +228,10 @@ Elementkopf Dicomvrlaengelesen(const Daten& d, SInt64 p, bool explizit) {
     const UInt8 a = d.u8(p), b = d.u8(p + 1);
     if (explizit && Bekanntevr(a, b)) {
         k.vr = Vrcode(char(a), char(b));
-        const bool lang = (a == 'O' && (b == 'B' || b == 'W')) || (a == 'S' && b == 'Q') || (a == 'U' && b == 'N');
+        // VRs with a 32-bit length: OB, OD, OF, OL, OV, OW, SQ, SV, UC, UN, UR, UT, UV.
+        const bool lang = (a == 'O' && (b == 'B' || b == 'D' || b == 'F' || b == 'L' || b == 'V' || b == 'W')) ||
+                          (a == 'S' && (b == 'Q' || b == 'V')) ||
+                          (a == 'U' && (b == 'C' || b == 'N' || b == 'R' || b == 'T' || b == 'V'));
         if (lang) {
             k.laenge = d.u32(p + 4);
             k.wert = p + 8;
@@ -303,9 +307,13 @@ void Kommentarzeile(Bildrec* bild, const Tageintrag& e, const Daten& d, const El
 constexpr const char* kDeflated = "1.2.840.10008.1.2.1.99";
 
 // Walks the elements from `p` on. A deflated data set ends the walk at the
-// end of the meta group (`metaende`): what follows is compressed.
+// end of the meta group (`metaende`): what follows is compressed. The
+// elements of sequences of undefined length are walked for the comment, but
+// the geometry and the pixels are taken only outside them (an icon's image
+// in its sequence is no picture of the file).
 void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt64* metaende = nullptr) {
     Syntax syntax = Syntaxart(w.syntax);
+    SInt32 folgentiefe = 0;  // open sequences of undefined length
     while (p >= 0 && p < d.laenge() && d.passt(p, 8) && w.pixeloffset == 0) {
         const UInt32 gruppe = d.u16(p), element = d.u16(p + 2);
         if (metaende && gruppe != 0x0002 && w.syntax == kDeflated) {
@@ -319,6 +327,11 @@ void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt
         const Elementkopf k = Dicomvrlaengelesen(d, p + 4, explizit);
         SInt64 schritt = k.laenge;
         if (k.laenge == kUndefiniert) schritt = Fortsetzungselement(element) ? 8 : 0;
+        const bool aussen = folgentiefe == 0;
+        if (gruppe == 0xFFFE && element == 0xE0DD && folgentiefe > 0) --folgentiefe;
+        // Undefined lengths belong to sequences (and to encapsulated pixel
+        // data, which ends the walk).
+        if (k.laenge == kUndefiniert && gruppe != 0xFFFE && !(gruppe == 0x7FE0 && element == 0x0010)) ++folgentiefe;
         if (const Tageintrag* e = Nachschlagen(gruppe, element)) {
             const bool aufnehmen = k.laenge == kUndefiniert || k.laenge <= 254;
             const bool binaer = e->vr == Vrcode('U', 'L') || e->vr == Vrcode('U', 'I') || e->vr == Vrcode('U', 'S') ||
@@ -331,7 +344,7 @@ void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt
             w.syntax = uid;
             syntax = Syntaxart(uid);
         }
-        if (gruppe == 0x0028 && k.laenge != kUndefiniert) {
+        if (gruppe == 0x0028 && k.laenge != kUndefiniert && aussen) {
             switch (element) {
                 case 0x0002: w.proben = Ganzzahl(d, k.wert, k.laenge); break;
                 case 0x0004: {
@@ -360,7 +373,7 @@ void Elementewandern(Bildrec* bild, const Daten& d, SInt64 p, Kopfwerte& w, SInt
                 default: break;
             }
         }
-        if (gruppe == 0x7FE0 && element == 0x0010) {
+        if (gruppe == 0x7FE0 && element == 0x0010 && aussen) {
             w.pixeloffset = k.wert;
             w.pixellaenge = k.laenge == kUndefiniert ? 0 : k.laenge;
             if (w.pixellaenge == 0) w.pixellaenge = SInt64(w.zeilen) * w.spalten * w.bitsgespeichert / 8;
@@ -956,13 +969,29 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
             else if (r == 2) beschaedigt = true;
         };
         if (w.proben == 1) {
-            const bool komprimiert = syntax == Syntax::jpeg || SInt64(hoehe) * breite * (w.bitsgespeichert / 8) > verfuegbar;
+            bool komprimiert = syntax == Syntax::jpeg || SInt64(hoehe) * breite * (w.bitsgespeichert / 8) > verfuegbar;
+            if (komprimiert && syntax != Syntax::jpeg && jpegsuchen() < 0) {
+                // Fewer bytes than the picture needs and no JPEG stream in
+                // them: the samples there are shown, the picture reported
+                // damaged (rather than a blank picture).
+                komprimiert = false;
+                beschaedigt = true;
+            }
             if (komprimiert) {
                 jpegdekodieren(false);
-            } else if (w.bitsgespeichert == 8 && SInt64(breite) * hoehe * 3 / 2 >= w.pixellaenge) {
+            } else if (w.bitsallokiert == 8 && SInt64(breite) * hoehe * 3 / 2 >= w.pixellaenge) {
+                // Fewer than 8 bits stored in each byte: the bits above them
+                // are dropped and the stored range spread over the grey ramp.
+                const SInt32 schieben = std::clamp(8 - w.bitsgespeichert, 0, 7);
                 for (SInt32 y = 0; y < hoehe; ++y) {
                     const SInt64 o = w.pixeloffset + SInt64(breite) * y;
-                    if (d.passt(o, breite)) std::memcpy(Zeilenanfang(gw, y), d.at(o), std::size_t(breite));
+                    // A last row cut short keeps the pixels it has.
+                    const SInt32 n = SInt32(std::clamp<SInt64>(SInt64(laenge) - o, 0, breite));
+                    if (n == 0) continue;
+                    UInt8* z = Zeilenanfang(gw, y);
+                    std::memcpy(z, d.at(o), std::size_t(n));
+                    if (schieben > 0)
+                        for (SInt32 x = 0; x < n; ++x) z[x] = UInt8(z[x] << schieben);
                 }
             } else {
                 std::vector<SInt32> proben(std::size_t(breite) * std::size_t(hoehe), 0);
@@ -987,7 +1016,11 @@ Boolean Dicomauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, con
                                                        SInt32(std::lround(abschnitt)), modus, optionen);
             }
         } else if (w.proben == 3) {
-            const bool komprimiert = syntax == Syntax::jpeg || SInt64(w.spalten) * w.zeilen * 3 > verfuegbar;
+            bool komprimiert = syntax == Syntax::jpeg || SInt64(w.spalten) * w.zeilen * 3 > verfuegbar;
+            if (komprimiert && syntax != Syntax::jpeg && jpegsuchen() < 0) {
+                komprimiert = false;  // as with one sample: shown as far as it goes, damaged
+                beschaedigt = true;
+            }
             if (komprimiert) {
                 jpegdekodieren(true);
             } else {

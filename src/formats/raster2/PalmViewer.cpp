@@ -66,7 +66,9 @@ bool Viewerkopflesen(Palmbytes satz, Viewerkopf& k) {
 // The depth of a version class and kind byte; 0 for none.
 SInt32 Viewertiefe(SInt32 klasse, SInt32 art) {
     switch (klasse) {
-        case 0: return art == 0 ? 2 : 1;
+        // Kind 2 is 4-bit grey here too (16 grey levels, as image-viewer
+        // writers store it with version 0 and 1).
+        case 0: return art == 0 ? 2 : art == 2 ? 4 : 1;
         case 1: return art <= 2 ? (1 << art) : 0;
         case 2:
         case 3:
