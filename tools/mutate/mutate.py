@@ -302,8 +302,7 @@ def ctest_names(build):
     return re.findall(r'Test\s+#\d+: (\S+)', out)
 
 
-def choose_tests(args, files, build):
-    names = ctest_names(build)
+def choose_tests(args, files, names):
     if args.all:
         return names
     if args.ctest:
@@ -387,13 +386,19 @@ def run_tests(build, tests, jobs, timeout, stop_early=True):
     cmd = ['ctest', '--test-dir', build, '-R', rx, '-j', str(jobs), '--timeout', str(timeout)]
     if stop_early:
         cmd.append('--stop-on-failure')
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                         start_new_session=True)
     try:
-        r = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout + 60,
-                           start_new_session=True)
+        out, _ = p.communicate(timeout=timeout + 60)
     except subprocess.TimeoutExpired:
+        os.killpg(p.pid, 9)
+        p.communicate()
         return 'timeout', []
-    failed = re.findall(r'^\s*\d+ - (\S+) \((\w+)\)', r.stdout, re.M)
-    if r.returncode == 0:
+    except BaseException:
+        os.killpg(p.pid, 9)
+        raise
+    failed = re.findall(r'^\s*\d+ - (\S+) \((\w+)\)', out, re.M)
+    if p.returncode == 0:
         return 'pass', []
     if any(kind == 'Timeout' for _, kind in failed):
         return 'timeout', [n for n, _ in failed]
@@ -454,20 +459,26 @@ def main():
     ok, log = build_tree(build, args.jobs, 7200)
     if not ok:
         sys.exit('mutate: the unmutated scratch tree does not build:\n' + log)
-    tests = choose_tests(args, files, build)
-    if not tests:
+    names = ctest_names(build)
+    # The tests of each file with a chosen site, and all of them once
+    # unmutated (those that fail then are left out).
+    per_file = {}
+    for f in sorted({s.path for s in chosen}):
+        per_file[f] = choose_tests(args, [f], names)
+        print(f'mutate: {os.path.relpath(f, ROOT)}: {len(per_file[f])} CTest tests: '
+              f'{" ".join(per_file[f][:6])}{" ..." if len(per_file[f]) > 6 else ""}')
+    union = sorted({t for ts in per_file.values() for t in ts})
+    if not union:
         sys.exit('mutate: no tests chosen (see --tests, --ctest, --all)')
-    print(f'mutate: {len(tests)} CTest tests: {" ".join(tests[:12])}{" ..." if len(tests) > 12 else ""}')
     if args.list:
         return
     t0 = time.time()
-    status, failed = run_tests(build, tests, args.jobs, args.timeout, stop_early=False)
+    status, failed = run_tests(build, union, args.jobs, args.timeout, stop_early=False)
     if status != 'pass':
         print(f'mutate: unmutated, these fail and are left out: {" ".join(failed) or status}')
-        tests = [t for t in tests if t not in failed]
-        if not tests:
-            sys.exit('mutate: no passing tests left')
-    print(f'mutate: the unmutated tests take {time.time() - t0:.0f} s')
+        for f in per_file:
+            per_file[f] = [t for t in per_file[f] if t not in failed]
+    print(f'mutate: the unmutated tests ({len(union)}) take {time.time() - t0:.0f} s')
 
     counts = {'killed': 0, 'timeout': 0, 'survived': 0, 'stillborn': 0}
     survivors = []
@@ -480,9 +491,12 @@ def main():
         try:
             with open(target, 'w', encoding='utf-8', errors='surrogateescape') as f:
                 f.write(new)
+            tests = per_file[s.path]
             ok, log = build_tree(build, args.jobs, 1800)
             if not ok:
                 result, detail = 'stillborn', ''
+            elif not tests:
+                result, detail = 'survived', ' (no tests)'
             else:
                 status, failed = run_tests(build, tests, args.jobs, args.timeout)
                 result = {'pass': 'survived', 'fail': 'killed', 'timeout': 'timeout'}[status]
