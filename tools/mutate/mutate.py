@@ -41,7 +41,8 @@ Usage:
       --area          every suite of tests/<area>/ for src/<area>/
       --scratch DIR   the scratch tree (default /tmp/pv-mutate-$USER)
       --jobs N        compile and test jobs (default 4)
-      --timeout SEC   per mutant test time limit (default 600)
+      --timeout SEC   per mutant test time limit (default three times what
+                      the unmutated tests take, at least 60 s)
       --list          print the sites and the tests chosen, run nothing
       --lines A-B     only sites on these lines (one PATH)
 
@@ -424,7 +425,7 @@ def main():
     ap.add_argument('--area', action='store_true')
     ap.add_argument('--scratch', default=f'/tmp/pv-mutate-{os.environ.get("USER", "dev")}')
     ap.add_argument('--jobs', type=int, default=4)
-    ap.add_argument('--timeout', type=int, default=600)
+    ap.add_argument('--timeout', type=int)
     ap.add_argument('--list', action='store_true')
     ap.add_argument('--lines')
     args = ap.parse_args()
@@ -473,12 +474,16 @@ def main():
     if args.list:
         return
     t0 = time.time()
-    status, failed = run_tests(build, union, args.jobs, args.timeout, stop_early=False)
+    status, failed = run_tests(build, union, args.jobs, args.timeout or 3600, stop_early=False)
     if status != 'pass':
         print(f'mutate: unmutated, these fail and are left out: {" ".join(failed) or status}')
         for f in per_file:
             per_file[f] = [t for t in per_file[f] if t not in failed]
     print(f'mutate: the unmutated tests ({len(union)}) take {time.time() - t0:.0f} s')
+    if not args.timeout:
+        # A mutant that loops is stopped at three times what all the tests
+        # take unmutated.
+        args.timeout = max(60, int(3 * (time.time() - t0)))
 
     counts = {'killed': 0, 'timeout': 0, 'survived': 0, 'stillborn': 0}
     survivors = []
