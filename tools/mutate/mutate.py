@@ -41,8 +41,8 @@ Usage:
       --area          every suite of tests/<area>/ for src/<area>/
       --scratch DIR   the scratch tree (default /tmp/pv-mutate-$USER)
       --jobs N        compile and test jobs (default 4)
-      --timeout SEC   per mutant test time limit (default three times what
-                      the unmutated tests take, at least 60 s)
+      --timeout SEC   each test's time limit (default three times what it
+                      took unmutated, at least 30 s)
       --list          print the sites and the tests chosen, run nothing
       --lines A-B     only sites on these lines (one PATH)
 
@@ -381,16 +381,35 @@ def build_tree(build, jobs, timeout):
     return r.returncode == 0, r.stdout[-4000:] + r.stderr[-2000:]
 
 
+def test_times(build):
+    """The seconds each CTest test took on average (CTest's cost data)."""
+    times = {}
+    try:
+        with open(os.path.join(build, 'Testing', 'Temporary', 'CTestCostData.txt')) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3:
+                    times[parts[0]] = float(parts[2])
+    except OSError:
+        pass
+    return times
+
+
 def run_tests(build, tests, jobs, timeout, stop_early=True):
-    """Returns ('pass' | 'fail' | 'timeout', the failing tests)."""
+    """Returns ('pass' | 'fail' | 'timeout', the failing tests). `timeout`
+    bounds each CTest test; None: three times what it took unmutated, at
+    least 30 s."""
     rx = '^(' + '|'.join(re.escape(t) for t in tests) + ')$'
+    if timeout is None:
+        times = test_times(build)
+        timeout = max([30] + [int(3 * times.get(t, 100)) for t in tests])
     cmd = ['ctest', '--test-dir', build, '-R', rx, '-j', str(jobs), '--timeout', str(timeout)]
     if stop_early:
         cmd.append('--stop-on-failure')
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                          start_new_session=True)
     try:
-        out, _ = p.communicate(timeout=timeout + 60)
+        out, _ = p.communicate(timeout=timeout * len(tests) + 60)
     except subprocess.TimeoutExpired:
         os.killpg(p.pid, 9)
         p.communicate()
@@ -480,10 +499,6 @@ def main():
         for f in per_file:
             per_file[f] = [t for t in per_file[f] if t not in failed]
     print(f'mutate: the unmutated tests ({len(union)}) take {time.time() - t0:.0f} s')
-    if not args.timeout:
-        # A mutant that loops is stopped at three times what all the tests
-        # take unmutated.
-        args.timeout = max(60, int(3 * (time.time() - t0)))
 
     counts = {'killed': 0, 'timeout': 0, 'survived': 0, 'stillborn': 0}
     survivors = []
