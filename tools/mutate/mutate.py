@@ -24,8 +24,8 @@ and the mutant is counted
   stillborn  the mutant did not compile; skipped
 
 The tests of a file src/<area>/.../Name.cpp are the CTest suites defined
-by the test files of tests/<area>/ that name `Name` (in their text or file
-name; all of tests/<area>/ when none does, or with --area), unless --tests
+by the test files of tests/ that name `Name` (in their text or file name;
+all of tests/<area>/ when none does, or with --area), unless --tests
 (GoogleTest suite names or patterns) or --ctest (a CTest regular
 expression) name others, or --all runs the whole plain suite (every test
 but the display tests). The tests that fail unmutated are left out.
@@ -279,10 +279,11 @@ INSTANTIATE = re.compile(r'INSTANTIATE_(?:TYPED_)?TEST_SUITE_P\s*\(\s*(\w+)\s*,\
 
 
 def suites_of_area(area, stem=None):
-    """The suites of tests/<area>/; with `stem`, those of the test files
-    that name it (a file's routines, its header, its format)."""
+    """The suites of tests/<area>/ (all of tests/ with area None); with
+    `stem`, those of the test files that name it (a file's routines, its
+    header, its format)."""
     suites = set()
-    folder = os.path.join(ROOT, 'tests', area)
+    folder = os.path.join(ROOT, 'tests', area) if area else os.path.join(ROOT, 'tests')
     for dirpath, _, names in os.walk(folder):
         for name in names:
             if not name.endswith(('.cpp', '.h')):
@@ -317,7 +318,9 @@ def choose_tests(args, files, names):
             rel = os.path.relpath(f, ROOT).split(os.sep)
             if len(rel) > 2 and rel[0] == 'src':
                 stem = None if args.area else os.path.splitext(rel[-1])[0]
-                found = suites_of_area(rel[1], stem)
+                # The test files anywhere that name the file (a codec is
+                # often tested through its format's reader).
+                found = suites_of_area(None, stem) if stem else suites_of_area(rel[1])
                 if not found and stem:
                     print(f'mutate: no test of tests/{rel[1]}/ names {stem}: all of them run')
                     found = suites_of_area(rel[1])
