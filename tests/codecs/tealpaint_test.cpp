@@ -155,6 +155,18 @@ TEST(TealPaintReading, LayersDepthsAndDamage) {
         EXPECT_EQ(vier.Pixel(2, 0), Satzfarbe(25));
         EXPECT_EQ(vier.Pixel(3, 0), Satzfarbe(221));
     }
+    {
+        // Widths above 32,767 do not fit the 16-bit width given back: refused.
+        Datei d(Muster() / "wide.pdb");
+        for (SInt16 satz : {0, 1}) {
+            Ptr pixel = nullptr;
+            SInt16 w = 0, h = 0;
+            TealPaintDecodeRecord(d.f, satz, &pixel, &w, &h);
+            EXPECT_EQ(pixel != nullptr, satz == 0) << satz;
+            EXPECT_EQ(w, satz == 0 ? 0x7FFF : 0) << satz;
+            if (pixel) DisposePtr(pixel);
+        }
+    }
     Datei d(Muster() / "truncated.pdb");
     const Bild b(d.f, 0);  // rows past the end read as 0xFF: black
     ASSERT_EQ(b.status, 0);
