@@ -52,6 +52,7 @@ ctest and the project's compilers are used.
 
 import argparse
 import difflib
+import filecmp
 import fnmatch
 import os
 import random
@@ -351,14 +352,18 @@ def sync_tree(scratch_src):
             continue
         wanted.add(rel)
         dst = os.path.join(scratch_src, rel)
+        # Compared by content: a run stopped half-way leaves a mutant whose
+        # restored copy must be newer than the objects built from it, so a
+        # changed file is written anew (its time now), never copied with
+        # its old time.
         try:
-            s, d = os.stat(src), os.stat(dst)
-            if s.st_size == d.st_size and int(s.st_mtime) == int(d.st_mtime):
+            if os.path.getsize(src) == os.path.getsize(dst) and filecmp.cmp(src, dst, shallow=False):
                 continue
         except FileNotFoundError:
             pass
         os.makedirs(os.path.dirname(dst), exist_ok=True)
-        shutil.copy2(src, dst)
+        shutil.copyfile(src, dst)
+        shutil.copymode(src, dst)
     for dirpath, _, names in os.walk(scratch_src):
         for name in names:
             rel = os.path.relpath(os.path.join(dirpath, name), scratch_src)
