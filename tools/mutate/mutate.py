@@ -291,7 +291,8 @@ def suites_of_area(area, stem=None):
                 continue
             with open(os.path.join(dirpath, name), encoding='utf-8', errors='replace') as f:
                 text = f.read()
-            if stem and stem.lower() not in text.lower() and stem.lower() not in name.lower():
+            # bmp_relatives_test.cpp names BmpRelatives.
+            if stem and stem.lower() not in text.lower() and stem.lower() not in name.replace('_', '').lower():
                 continue
             suites.update(TEST_DEF.findall(text))
             for prefix, suite in INSTANTIATE.findall(text):
