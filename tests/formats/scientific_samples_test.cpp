@@ -752,6 +752,17 @@ TEST_F(ScientificWriters, WbinAndTclWriteWhatTheirReadersRead) {
     ASSERT_TRUE(Tclauspacken(r, block.block, block.laenge, 1, nullptr, true, abgebrochen));
     EXPECT_EQ(r->Bildbreite, 3);
 
+    // An 8-bit picture: each index stands for its palette colour's grey
+    // (pure red 76, white 255), stored inverted.
+    Bildrec* index = Behalten(pvtest::Testbild(2, 1, 8, [](SInt32 x, SInt32) { return UInt32(x + 1); }));
+    index->Bildpalette[1] = RGBColor{0xFFFF, 0, 0};
+    index->Bildpalette[2] = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    ASSERT_TRUE(Tcleinpacken(index, index->Bildgworld, 2, 1, Spec("i.tcl"), 1, nullptr));
+    const Bytes ti = pvtool::Lesen(Pfad("i.tcl"));
+    ASSERT_GE(ti.size(), 514u);
+    EXPECT_EQ(ti[512], 255 - 76);
+    EXPECT_EQ(ti[513], 0);
+
     // A wide picture: rows wider than the old fixed buffers are written whole.
     Bildrec* breit = Behalten(pvtest::Testbild(30000, 1, 8, [](SInt32 x, SInt32) { return UInt32(x & 255); }));
     ASSERT_TRUE(Wbineinpacken(breit->Bildgworld, 30000, 1, Spec("b.wbin"), 1, nullptr));
