@@ -129,6 +129,8 @@ TEST(ExifText, ValueTextsOfSingleEntries) {
         {"subject distance infinite", 34665, 37382,
          [](ExifInfo* i) { ExifSetRational(i, 34665, 37382, 0xFFFFFFFF, 1); }, "Infinity"},
         {"subject distance", 34665, 37382, [](ExifInfo* i) { ExifSetRational(i, 34665, 37382, 25, 10); }, "2.5 m"},
+        {"subject distance unknown", 34665, 37382, [](ExifInfo* i) { ExifSetRational(i, 34665, 37382, 0, 1); },
+         "Unknown"},
         {"digital zoom unused", 34665, 41988, [](ExifInfo* i) { ExifSetRational(i, 34665, 41988, 0, 1); },
          "Digital zoom not used"},
         {"focal plane resolution", 34665, 41486,
