@@ -143,6 +143,8 @@ TEST(ExifText, ValueTextsOfSingleEntries) {
          [](ExifInfo* i) { AppendBytes(i, 34665, 37121, kExifTypeUndefined, {1, 2, 3, 0}, 4); }, "YCbCr"},
         {"file source", 34665, 41728, [](ExifInfo* i) { AppendBytes(i, 34665, 41728, kExifTypeUndefined, {3}, 1); },
          "Digital still camera"},
+        {"file source: a scanner", 34665, 41728,
+         [](ExifInfo* i) { AppendBytes(i, 34665, 41728, kExifTypeUndefined, {2}, 1); }, "Unknown"},
         {"version", 34665, 36864,
          [](ExifInfo* i) { AppendBytes(i, 34665, 36864, kExifTypeUndefined, {'0', '2', '3', '0'}, 4); }, "0230"},
         {"user comment", 34665, 37510,
