@@ -16,6 +16,7 @@
 #include "batch/FileExports.h"
 #include "fileio/FolderLists.h"
 #include "records/BrowserRecords.h"
+#include "records/Globals.h"
 #include "batch/IptcImport.h"
 #include "batch/MultiSizeExport.h"
 #include "batch/RenamingJobs.h"
@@ -449,9 +450,14 @@ TEST_F(BatchFunctions, NameCaseChangesNameAndHtmlLinks) {
     Listeleeren();
     Datei(quelle + "/A.TXT");
     mf = Mfrec{};
+    G_messagestr.clear();
+    G_messagenormal = false;
     Laufen(39, kPosPng);
+    G_messagenormal = true;
     EXPECT_EQ(FileSandbox::Read(quelle + "/A.TXT"), "a");
     EXPECT_EQ(FileSandbox::Read(quelle + "/a.txt"), "b");
+    // The message names the file, its whole name.
+    EXPECT_NE(G_messagestr.str().find("A.TXT"), std::string::npos) << G_messagestr.str();
 }
 
 TEST_F(BatchFunctions, CameraFoldersSortCopiesByModel) {
