@@ -25,6 +25,7 @@
 #include "foundation/RealNumbers.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
@@ -111,6 +112,21 @@ TEST_F(PreferencesDialogTest, ControlsFillAndReadByTheConventions) {
         EXPECT_EQ(Rec().Editbordersize, std::string(typed) == "12ab" ? 12 : std::string(typed).empty() ? 5 : 64)
             << typed;
     }
+    Close(d);
+}
+
+// Every page of the list has item lists of its own (resource 999 + page);
+// none falls back to the "not available" text, not even the heading of the
+// format pages, which has no settings.
+TEST_F(PreferencesDialogTest, EveryPageHasItsOwnItems) {
+    for (SInt16 page = 1; page <= 69; ++page)
+        EXPECT_NE(GetResource('DITL', SInt16(999 + page)), nullptr) << "page " << page;
+    SInt16 items = 0;
+    DialogRef d = OpenPage(53, items);
+    ASSERT_GE(items, 1);
+    Str255 text;
+    Itemtextholen(d, 6 + 1, text);
+    EXPECT_NE(text.str().find("More Formats"), std::string::npos) << text.str();
     Close(d);
 }
 
