@@ -113,6 +113,8 @@ std::string DlAufnahmedatum(const std::string& pfad) {
     return puffer;
 }
 
+constexpr SInt32 kDlvorschaukontext = 4;  // report context of the browser
+
 void DlListedefinition(short meldung, Boolean ausgewaehlt, Rect* zelle, Cell c, short, short, ListHandle l) {
     if (!g_downloadliste || !zelle) return;
     Downloadlisterec& z = *g_downloadliste;
@@ -122,9 +124,14 @@ void DlListedefinition(short meldung, Boolean ausgewaehlt, Rect* zelle, Cell c, 
     EraseRect(zelle);
     if (!z.versucht[i]) {
         z.versucht[i] = true;
+        // The previews load as the browser's do: what a reader reports of a
+        // broken file goes to the browser's error log (or nowhere), so that
+        // listing a folder of broken files opens no alert per file, least of
+        // all one offering to stop a batch conversion. The files are copied
+        // as they are.
         FSSpec spec{};
         if (pv::files::PathToSpec(z.dateien[i], spec) == noErr)
-            z.vorschau[i] = pv::effects::Bildladen32(spec, kDlvorschau);
+            z.vorschau[i] = pv::effects::Bildladen32(spec, kDlvorschau, kDlvorschaukontext);
         if (i < z.datum.size()) z.datum[i] = DlAufnahmedatum(z.dateien[i]);
     }
     Rect feld{short(zelle->top + 5), short(zelle->left + kDlspaltenx[0]), short(zelle->top + 5 + kDlvorschau),
