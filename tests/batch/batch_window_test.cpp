@@ -24,6 +24,8 @@
 #include "batch/ListKeys.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
+#include "foundation/Messages.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -195,6 +197,34 @@ TEST_F(BatchWindowTest, LaysOutEveryItemForAnySize) {
     Mehrfachfenstergroessesetzen(mf, 300, 200, 0);
     EXPECT_EQ(Port(mf).right - Port(mf).left, 520);
     EXPECT_EQ(Port(mf).bottom - Port(mf).top, 424);
+}
+
+// The run's texts (the status and the stop hint on the line under the
+// buttons, the counter right of the buttons) are shown whole at the
+// smallest size, side by side without overlapping.
+TEST_F(BatchWindowTest, TheRunLineHoldsItsTextsWhole) {
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    SetPortDialogPort(mf->Dialog);
+    Str255 laeuft, stop;
+    Stringholen(575, laeuft);
+    Stringholen(576, stop);
+    struct Text {
+        SInt16 item;
+        Str255 text;
+    } texte[] = {{18, laeuft}, {20, stop}, {21, Str255("9999/9999")}};
+    for (const Text& t : texte) {
+        const Rect r = Item(mf, t.item);
+        EXPECT_LE(StringWidth(t.text), r.right - r.left) << t.item << " \"" << t.text.str() << "\"";
+        EXPECT_LE(r.right, 520 - 2) << t.item;
+    }
+    const SInt16 zeile[] = {24, 25, 18, 20};
+    for (std::size_t i = 1; i < std::size(zeile); ++i)
+        EXPECT_LE(Item(mf, zeile[i - 1]).right, Item(mf, zeile[i]).left) << zeile[i - 1] << " and " << zeile[i];
+    // The counter stands right of the last button of the row above.
+    EXPECT_LE(Item(mf, 17).right, Item(mf, 21).left);
+    EXPECT_GE(Item(mf, 21).top, Item(mf, 17).top);
+    EXPECT_LE(Item(mf, 21).bottom, Item(mf, 17).bottom);
 }
 
 TEST_F(BatchWindowTest, WindowsKeepTheirOrderAndTheLastSizeAndFolders) {
