@@ -118,7 +118,26 @@ bool Umbenennenvorschau(Mfrec* mf) {
     return Renameparameter(vorschau);
 }
 
-void Fokusklick(Mfrec* mf, bool quelle) { Fokussetzen(mf, quelle); }
+// A click into the list without the focus moves the focus there and does
+// nothing else; it counts as the first click of a double click on its row,
+// so that a double click into that list enters the folder at once.
+void Fokusklick(Mfrec* mf, bool quelle, Point lokal) {
+    Fokussetzen(mf, quelle);
+    ListHandle liste = (quelle ? mf->Quelle : mf->Ziel).Liste;
+    if (!liste) return;
+    Rect ansicht{};
+    Point zelle{};
+    ListBounds sichtbar{}, daten{};
+    GetListViewBounds(liste, &ansicht);
+    GetListCellSize(liste, &zelle);
+    GetListVisibleCells(liste, &sichtbar);
+    GetListDataBounds(liste, &daten);
+    if (zelle.v <= 0 || !PtInRect(lokal, &ansicht)) return;
+    Cell c{short(sichtbar.top + (lokal.v - ansicht.top) / zelle.v), 0};
+    if (c.v >= daten.bottom) return;
+    SetListLastClick(liste, &c);
+    SetListClickTime(liste, long(TickCount()));
+}
 
 SInt16 Mfmausklickauswerten(Mfrec* mf, DialogRef d, const EventRecord& ev) {
     SetPortDialogPort(d);
@@ -129,7 +148,7 @@ SInt16 Mfmausklickauswerten(Mfrec* mf, DialogRef d, const EventRecord& ev) {
         const bool quelle = k == 0;
         if (!s.Liste || !PtInRect(lokal, &s.Listenrechteck)) continue;
         if ((mf->Quellfokus != 0) != quelle) {
-            Fokusklick(mf, quelle);
+            Fokusklick(mf, quelle, lokal);
             return 0;
         }
         if (mf->Ueberwachung) return 0;

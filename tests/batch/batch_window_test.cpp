@@ -442,6 +442,33 @@ TEST_F(BatchWindowTest, ClicksMoveTheFocusFirstAndStartRefusesTheSameFolder) {
     klick(2);
     EXPECT_EQ(Ersteauswahl(mf->Quelle), 0);
 
+    // A double click into the list without the focus: the first click moves
+    // the focus, the second one completes a double click on the row, and a
+    // folder row is entered.
+    const std::string zwei = Dir("zwei");
+    std::ofstream(zwei + "/a.bmp") << "x";
+    FileSandbox::Mkdir(zwei + "/innen");
+    Mffoldersetzen(mf, Ordner(zwei), false);
+    ASSERT_EQ(Zeilennamen(mf->Ziel), (std::vector<std::string>{"a.bmp", "innen"}));
+    const SInt16 tiefe = mf->Ziel.Pfadtiefe;
+    auto zeile = [&](SInt16 item, SInt16 reihe) {
+        const Rect r = Item(mf, item);
+        Rect inhalt{};
+        GetWindowBounds(w, kWindowContentRgn, &inhalt);
+        EventRecord e{};
+        e.what = mouseDown;
+        e.where = Point{SInt16(inhalt.top + r.top + 16 * reihe + 5), SInt16(inhalt.left + r.left + 8)};
+        Klickinmehrfach(mf, e.where, w, e);
+    };
+    zeile(5, 1);
+    EXPECT_EQ(mf->Quellfokus, 0);
+    zeile(5, 1);
+    EXPECT_EQ(mf->Ziel.Pfadtiefe, tiefe + 1) << "the double click enters \"innen\"";
+    EXPECT_TRUE(Zeilennamen(mf->Ziel).empty());
+    Mffoldersetzen(mf, Ordner(d), false);
+    zeile(2, 0);
+    EXPECT_EQ(mf->Quellfokus, 1);
+
     // Same folder on both sides: convert is refused with message 194.
     const SInt32 vorher = pv::alerts::ReportCount();
     G_origingParameterPtr->Batchkind = 1;
