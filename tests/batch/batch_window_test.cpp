@@ -26,6 +26,8 @@
 #include "foundation/Aliases.h"
 #include "foundation/Messages.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "foundation/DialogItems.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -351,6 +353,57 @@ UInt32 Naechste() {
     const UInt32 t = g_tasten.front();
     g_tasten.erase(g_tasten.begin());
     return t;
+}
+
+// A location typed into a list: "/" starts a path to a folder, Ctrl+L asks
+// for one starting with the folder shown (a name alone lies in it), "~" is
+// the home folder; the focused list shows the folder, and what is no folder
+// keeps the dialog open.
+TEST_F(BatchWindowTest, AFolderTypedIntoAListIsShown) {
+    const std::string eins = Dir("eins"), zwei = Dir("zwei");
+    FileSandbox::Mkdir(zwei + "/innen");
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    Mffoldersetzen(mf, Ordner(eins), true);
+    Mffoldersetzen(mf, Ordner(eins), false);
+    auto gezeigt = [&](const Mfseite& s) {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        Ort(mf, s, v, id);
+        std::string pfad;
+        pv::files::DirIDToPath(id, pfad);
+        return pfad;
+    };
+    auto taste = [&](unsigned char zeichen, EventModifiers mod, std::vector<std::string> eingaben) {
+        std::vector<std::string> vorgaben;
+        std::size_t n = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            Itemtextutf8holeninstring(d, 4, t);
+            vorgaben.push_back(t.str());
+            if (n < eingaben.size()) Itemtextutf8setzenausstring(d, 4, Str255(eingaben[n++]));
+        });
+        for (std::size_t i = 0; i < eingaben.size(); ++i) pv::ui::driver::AnswerNextModal(1);
+        EventRecord e{};
+        e.what = keyDown;
+        e.message = zeichen | (UInt32(pv::ui::KeyCodeForChar(zeichen)) << 8);
+        e.modifiers = mod;
+        Klickinmehrfach(mf, e.where, GetDialogWindow(mf->Dialog), e);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        return vorgaben;
+    };
+    // "/" in the source list: the path typed whole.
+    EXPECT_EQ(taste('/', 0, {zwei}).front(), "/");
+    EXPECT_EQ(gezeigt(mf->Quelle), zwei);
+    EXPECT_EQ(gezeigt(mf->Ziel), eins);
+    // Ctrl+L starts with the folder shown; a name alone is in it; a name
+    // that is no folder is refused first.
+    EXPECT_EQ(taste('l', cmdKey, {"keiner", "innen"}).front(), zwei);
+    EXPECT_EQ(gezeigt(mf->Quelle), zwei + "/innen");
+    // "~" in the target list: the home folder.
+    Fokussetzen(mf, false);
+    taste('~', 0, {"~"});
+    EXPECT_EQ(gezeigt(mf->Ziel), std::string(std::getenv("HOME")));
 }
 
 TEST_F(BatchWindowTest, KeysScrollMoveAndTypeAhead) {
