@@ -393,12 +393,16 @@ TEST_F(BatchWindowTest, AFolderTypedIntoAListIsShown) {
         return vorgaben;
     };
     // "/" in the source list: the path typed whole.
-    EXPECT_EQ(taste('/', 0, {zwei}).front(), "/");
+    const std::vector<std::string> schraeg = taste('/', 0, {zwei});
+    ASSERT_FALSE(schraeg.empty()) << "\"/\" asks for a folder";
+    EXPECT_EQ(schraeg.front(), "/");
     EXPECT_EQ(gezeigt(mf->Quelle), zwei);
     EXPECT_EQ(gezeigt(mf->Ziel), eins);
     // Ctrl+L starts with the folder shown; a name alone is in it; a name
     // that is no folder is refused first.
-    EXPECT_EQ(taste('l', cmdKey, {"keiner", "innen"}).front(), zwei);
+    const std::vector<std::string> befehl_l = taste('l', cmdKey, {"keiner", "innen"});
+    ASSERT_EQ(befehl_l.size(), 2u) << "Ctrl+L asks, and asks again after a name that is no folder";
+    EXPECT_EQ(befehl_l.front(), zwei);
     EXPECT_EQ(gezeigt(mf->Quelle), zwei + "/innen");
     // "~" in the target list: the home folder.
     Fokussetzen(mf, false);
