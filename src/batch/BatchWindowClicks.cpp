@@ -2,7 +2,10 @@
 // controls and the Start sequence.
 #include "batch/BatchWindowClicks.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <memory>
 
 #include "batch/ActionListEditor.h"
@@ -21,10 +24,12 @@
 #include "formats/core/FormatOptionDialogs.h"
 #include "formats/core/SaveOptions.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/Utilities.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
@@ -43,6 +48,7 @@ using namespace pv::batch::seiten;
 namespace {
 
 constexpr SInt16 kOrdnerdialog = 154;
+constexpr SInt16 kGehezuordnerdialog = 31396;  // the location field: a folder typed
 constexpr SInt16 kGleicherordner = 194;
 constexpr SInt16 kLesetext = 192;
 constexpr UInt8 kBullet = 0xA5;
@@ -100,6 +106,54 @@ void Neuerordnerdialog(Mfrec* mf) {
     if (name.length() > 0) Neuenordneranlegen(mf, Fokusseite(mf), mf->Quellfokus ? mf->Ziel : mf->Quelle, name);
 }
 
+// The location field of the focused list (Ctrl+L, or "/" or "~" typed in
+// it): a folder typed as a path, "~" for the home folder, a relative one in
+// the folder the list shows. The list shows it; what is not a folder is said
+// in the dialog, which stays open.
+void Gehezuordner(Mfrec* mf, const std::string& vorgabe) {
+    Mfseite& s = Fokusseite(mf);
+    const bool quelle = mf->Quellfokus != 0;
+    SInt16 vrefnum = 0;
+    SInt32 ordnerid = 0;
+    Ort(mf, s, vrefnum, ordnerid);
+    std::string hier;
+    if (ordnerid == 0 || pv::files::DirIDToPath(ordnerid, hier) != noErr) hier.clear();
+    DialogRef d = ModalZeichnen(kGehezuordnerdialog, 0);
+    if (!d) return;
+    Itemtextutf8setzenausstring(d, 4, Str255(vorgabe.empty() ? hier : vorgabe));
+    SelectDialogItemText(d, 4, vorgabe.empty() ? 0 : 32767, 32767);
+    std::string ziel;
+    DialogItemIndex item = 0;
+    for (;;) {
+        ModalDialog(nullptr, &item);
+        if (item == 2) break;
+        if (item != 1) continue;
+        Str255 text;
+        Itemtextutf8holeninstring(d, 4, text);
+        std::string getippt = text.str();
+        if (getippt.empty()) continue;
+        if (getippt == "~" || getippt.rfind("~/", 0) == 0) {
+            const char* home = std::getenv("HOME");
+            getippt = std::string(home && *home ? home : "/") + getippt.substr(1);
+        } else if (getippt.front() != '/') {
+            getippt = (hier.empty() ? std::string("/") : hier + "/") + getippt;
+        }
+        std::error_code fehler;
+        const std::filesystem::path pfad = std::filesystem::weakly_canonical(getippt, fehler);
+        if (!fehler && std::filesystem::is_directory(pfad, fehler)) {
+            ziel = pfad.string();
+            break;
+        }
+        Itemtextutf8setzenausstring(d, 5, Str255("\xE2\x80\x9C" + text.str() + "\xE2\x80\x9D is no folder: type the path of a folder, "
+                                                 "or Cancel."));
+        SelectDialogItemText(d, 4, 0, 32767);
+    }
+    DisposeDialog(d);
+    SetPortDialogPort(mf->Dialog);
+    FSSpec ordner{};
+    if (!ziel.empty() && pv::files::PathToSpec(ziel, ordner) == noErr) Mffoldersetzen(mf, ordner, quelle);
+}
+
 // Renaming (function 35): the rename dialog over the files the run would
 // take, in their order; false when there are none or the user cancelled.
 bool Umbenennenvorschau(Mfrec* mf) {
@@ -118,7 +172,26 @@ bool Umbenennenvorschau(Mfrec* mf) {
     return Renameparameter(vorschau);
 }
 
-void Fokusklick(Mfrec* mf, bool quelle) { Fokussetzen(mf, quelle); }
+// A click into the list without the focus moves the focus there and does
+// nothing else; it counts as the first click of a double click on its row,
+// so that a double click into that list enters the folder at once.
+void Fokusklick(Mfrec* mf, bool quelle, Point lokal) {
+    Fokussetzen(mf, quelle);
+    ListHandle liste = (quelle ? mf->Quelle : mf->Ziel).Liste;
+    if (!liste) return;
+    Rect ansicht{};
+    Point zelle{};
+    ListBounds sichtbar{}, daten{};
+    GetListViewBounds(liste, &ansicht);
+    GetListCellSize(liste, &zelle);
+    GetListVisibleCells(liste, &sichtbar);
+    GetListDataBounds(liste, &daten);
+    if (zelle.v <= 0 || !PtInRect(lokal, &ansicht)) return;
+    Cell c{short(sichtbar.top + (lokal.v - ansicht.top) / zelle.v), 0};
+    if (c.v >= daten.bottom) return;
+    SetListLastClick(liste, &c);
+    SetListClickTime(liste, long(TickCount()));
+}
 
 SInt16 Mfmausklickauswerten(Mfrec* mf, DialogRef d, const EventRecord& ev) {
     SetPortDialogPort(d);
@@ -129,7 +202,7 @@ SInt16 Mfmausklickauswerten(Mfrec* mf, DialogRef d, const EventRecord& ev) {
         const bool quelle = k == 0;
         if (!s.Liste || !PtInRect(lokal, &s.Listenrechteck)) continue;
         if ((mf->Quellfokus != 0) != quelle) {
-            Fokusklick(mf, quelle);
+            Fokusklick(mf, quelle, lokal);
             return 0;
         }
         if (mf->Ueberwachung) return 0;
@@ -174,6 +247,16 @@ SInt16 Mftasteauswerten(Mfrec* mf, DialogRef d, const EventRecord& ev) {
     }
     if (code == 48) {
         Fokussetzen(mf, !mf->Quellfokus);
+        return 0;
+    }
+    // A location typed: Ctrl+L asks for a folder (the one shown to start
+    // with); "/" or "~" start the path with themselves.
+    if (befehl && (zeichen == 'l' || zeichen == 'L')) {
+        Gehezuordner(mf, "");
+        return 0;
+    }
+    if (!befehl && (zeichen == '/' || zeichen == '~')) {
+        Gehezuordner(mf, std::string(1, char(zeichen)));
         return 0;
     }
     Tasteinliste(ev.message, s.Liste);

@@ -163,6 +163,12 @@ bool UploadAddressAllowed(const std::string& address) {
     return false;
 }
 
+std::string UploadAddressShown(const std::string& stored) {
+    const std::string k = Klein(stored);
+    if (k.empty() || k == "ftp://" || k == "http://") return "sftp://";
+    return stored;
+}
+
 std::string UrlEncodeName(const std::string& name) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -19,6 +19,12 @@ inline constexpr OSErr kUploadFailedErr = -30788;
 // True for an address the upload takes (sftp, ftps or https, any case).
 bool UploadAddressAllowed(const std::string& address);
 
+// The address the Upload dialog starts with: the stored one, except that a
+// bare scheme the upload does not take (the settings' default "ftp://", or
+// "http://") becomes "sftp://", so that the dialog never offers an address
+// it refuses.
+std::string UploadAddressShown(const std::string& stored);
+
 // A name as it goes into an address: every byte but letters, digits and
 // "-._~" percent-encoded.
 std::string UrlEncodeName(const std::string& name);

@@ -200,7 +200,11 @@ void ClicksThumbnail(Browserrec* b, const Rect& area, Point p, const EventRecord
     }
     ClicksWaitInterval(down, interval);
     EventRecord next{};
-    if (ClicksPendingDown(next) && PtInRect(next.where, &area) && ClicksIndex(b, area, next.where) == index) {
+    // A second plain click on the same entry opens the selection; a
+    // Control-click (the right button) that follows quickly is no double
+    // click: it stays queued and opens the contextual menu.
+    if (ClicksPendingDown(next) && (next.modifiers & controlKey) == 0 && PtInRect(next.where, &area) &&
+        ClicksIndex(b, area, next.where) == index) {
         GetNextEvent(mDownMask, &next);
         if (Alt_taste) Doshiftopen(b);
         else Browserauswahloeffnen(b, false);

@@ -78,7 +78,7 @@ bool Hochladedialog(std::string& passwort) {
     static SInt32 position = 0;
     DialogRef d = Modalzeichnennoshow(kHochladedialog, position);
     if (!d) return false;
-    Itemtextutf8setzenausstring(d, 3, Str255(Pstr(s[kUploadserver])));
+    Itemtextutf8setzenausstring(d, 3, Str255(pv::bridges::UploadAddressShown(Pstr(s[kUploadserver]))));
     Itemtextutf8setzenausstring(d, 4, Str255(Pstr(s[kUploadbenutzer])));
     Itemtextutf8setzenausstring(d, 5, Str255(passwort));
     Itemtextutf8setzenausstring(d, 6, Str255(Pstr(s[kUploadordner])));

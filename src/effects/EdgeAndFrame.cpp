@@ -42,9 +42,9 @@
 
 namespace pv::effects {
 
-GWorldPtr Bildladen32(const FSSpec& datei, SInt32 seite) {
+GWorldPtr Bildladen32(const FSSpec& datei, SInt32 seite, SInt32 kontext) {
     Bildrec* b = nullptr;
-    if (!Bildladen(1, b, true, datei, false, 1, false, seite > 0, seite, seite, false, nullptr, nullptr) || !b)
+    if (!Bildladen(1, b, true, datei, false, kontext, false, seite > 0, seite, seite, false, nullptr, nullptr) || !b)
         return nullptr;
     GWorldPtr gw = nullptr;
     if (b->Bildgworld && Pixmapnach32bit(b, false, 0, 1)) {

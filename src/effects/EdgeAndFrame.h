@@ -29,7 +29,9 @@ namespace pv::effects {
 // A picture file opened silently into a record without window, as a 32-bit
 // buffer of at most `seite` pixels a side when `seite` is not 0; nil when it
 // cannot be read. The caller disposes it.
-GWorldPtr Bildladen32(const FSSpec& datei, SInt32 seite);
+// `kontext` is the open mode of the load (1: as a batch; 4: as a browser
+// preview, whose readers' errors are logged or dropped).
+GWorldPtr Bildladen32(const FSSpec& datei, SInt32 seite, SInt32 kontext = 1);
 
 struct Rahmendatei {
     FSSpec datei{};

@@ -638,7 +638,9 @@ void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 contex
                 text.append(reinterpret_cast<const char*>(bytes + second + 1), bytes[second]);
                 text += " (" + std::to_string(error) + ")";
                 // Which limit the memory met, and what it left.
-                if (error == memFullErr) text += ": " + pv::memory::RefusalText(pv::memory::TakeRefusal());
+                if (error == memFullErr)
+                    text += ": " + pv::memory::RefusalText(pv::memory::TakeRefusal()) +
+                            "; close other images or windows, or work on a smaller image";
                 text += "\"";
                 errorText.assign(text);
             }

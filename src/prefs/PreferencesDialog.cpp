@@ -454,6 +454,15 @@ OSStatus PrefsWheel(EventHandlerCallRef, EventRef event, void* data) {
     return noErr;
 }
 
+// Whether help tags are shown in the dialog: while page 1 is shown its
+// "Show help tags" box decides at once (the page is read back only when it
+// is left), else the setting.
+bool TagsShown(DialogRef dialog) {
+    constexpr SInt16 kPageOneTagsItem = 20;
+    if (g_state && g_state->shown == 1 && dialog) return Controlstatusholen(dialog, SInt16(g_state->frame + kPageOneTagsItem));
+    return P().Displayshowtooltips != 0;
+}
+
 OSStatus PrefsHelp(WindowRef window, Point globalMouse, HMContentRequest request, HMContentProvidedType* provided,
                    HMHelpContentPtr content) {
     // Disposing is the modal dialogs' own.
@@ -471,6 +480,7 @@ OSStatus PrefsHelp(WindowRef window, Point globalMouse, HMContentRequest request
     const SInt16 item = SInt16(FindDialogItem(dialog, p) + 1);
     if (item >= 1 && item <= g_state->frame) {
         SetPort(saved);
+        if (!TagsShown(dialog)) return noErr;
         return Modalhelpproc(window, globalMouse, request, provided, content);
     }
     const SInt16 k = SInt16(item - g_state->frame);
@@ -488,7 +498,7 @@ OSStatus PrefsHelp(WindowRef window, Point globalMouse, HMContentRequest request
             text = ListString(SInt16(kPageHelpBase + page), k);
         }
     }
-    if (!text.empty() && P().Displayshowtooltips != 0) {
+    if (!text.empty() && TagsShown(dialog)) {
         const Rect r = Itemrechteck(dialog, item);
         Hilfetagsetzen(*content, *provided, r, text);
     }

@@ -43,7 +43,10 @@ bool Popupcontrolausfuehren(DialogRef dialog, ControlRef control, MenuRef menu, 
     GetMouse(&maus);
     ControlRef darunter = nullptr;
     FindControl(maus, GetDialogWindow(dialog), &darunter);
-    if (darunter != control || !StillDown()) return false;
+    // A press still held tracks the menu until its release; after a quick
+    // click (the button already up) the menu opens and stays open until an
+    // item or a place outside it is clicked, as the menus of the menu bar do.
+    if (darunter != control) return false;
     HiliteControl(control, 1);
     Prvcheckmenu(menu, punkt, true);
     const long ergebnis = PopUpMenuSelect(menu, ort.v, ort.h, punkt);

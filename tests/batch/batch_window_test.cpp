@@ -24,6 +24,10 @@
 #include "batch/ListKeys.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
+#include "foundation/Messages.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "foundation/DialogItems.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -197,6 +201,34 @@ TEST_F(BatchWindowTest, LaysOutEveryItemForAnySize) {
     EXPECT_EQ(Port(mf).bottom - Port(mf).top, 424);
 }
 
+// The run's texts (the status and the stop hint on the line under the
+// buttons, the counter right of the buttons) are shown whole at the
+// smallest size, side by side without overlapping.
+TEST_F(BatchWindowTest, TheRunLineHoldsItsTextsWhole) {
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    SetPortDialogPort(mf->Dialog);
+    Str255 laeuft, stop;
+    Stringholen(575, laeuft);
+    Stringholen(576, stop);
+    struct Text {
+        SInt16 item;
+        Str255 text;
+    } texte[] = {{18, laeuft}, {20, stop}, {21, Str255("9999/9999")}};
+    for (const Text& t : texte) {
+        const Rect r = Item(mf, t.item);
+        EXPECT_LE(StringWidth(t.text), r.right - r.left) << t.item << " \"" << t.text.str() << "\"";
+        EXPECT_LE(r.right, 520 - 2) << t.item;
+    }
+    const SInt16 zeile[] = {24, 25, 18, 20};
+    for (std::size_t i = 1; i < std::size(zeile); ++i)
+        EXPECT_LE(Item(mf, zeile[i - 1]).right, Item(mf, zeile[i]).left) << zeile[i - 1] << " and " << zeile[i];
+    // The counter stands right of the last button of the row above.
+    EXPECT_LE(Item(mf, 17).right, Item(mf, 21).left);
+    EXPECT_GE(Item(mf, 21).top, Item(mf, 17).top);
+    EXPECT_LE(Item(mf, 21).bottom, Item(mf, 17).bottom);
+}
+
 TEST_F(BatchWindowTest, WindowsKeepTheirOrderAndTheLastSizeAndFolders) {
     const std::string tief = Dir("eins/zwei/drei");
     std::ofstream(tief + "/bild.bmp") << "x";
@@ -323,6 +355,61 @@ UInt32 Naechste() {
     return t;
 }
 
+// A location typed into a list: "/" starts a path to a folder, Ctrl+L asks
+// for one starting with the folder shown (a name alone lies in it), "~" is
+// the home folder; the focused list shows the folder, and what is no folder
+// keeps the dialog open.
+TEST_F(BatchWindowTest, AFolderTypedIntoAListIsShown) {
+    const std::string eins = Dir("eins"), zwei = Dir("zwei");
+    FileSandbox::Mkdir(zwei + "/innen");
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    Mffoldersetzen(mf, Ordner(eins), true);
+    Mffoldersetzen(mf, Ordner(eins), false);
+    auto gezeigt = [&](const Mfseite& s) {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        Ort(mf, s, v, id);
+        std::string pfad;
+        pv::files::DirIDToPath(id, pfad);
+        return pfad;
+    };
+    auto taste = [&](unsigned char zeichen, EventModifiers mod, std::vector<std::string> eingaben) {
+        std::vector<std::string> vorgaben;
+        std::size_t n = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            Itemtextutf8holeninstring(d, 4, t);
+            vorgaben.push_back(t.str());
+            if (n < eingaben.size()) Itemtextutf8setzenausstring(d, 4, Str255(eingaben[n++]));
+        });
+        for (std::size_t i = 0; i < eingaben.size(); ++i) pv::ui::driver::AnswerNextModal(1);
+        EventRecord e{};
+        e.what = keyDown;
+        e.message = zeichen | (UInt32(pv::ui::KeyCodeForChar(zeichen)) << 8);
+        e.modifiers = mod;
+        Klickinmehrfach(mf, e.where, GetDialogWindow(mf->Dialog), e);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        return vorgaben;
+    };
+    // "/" in the source list: the path typed whole.
+    const std::vector<std::string> schraeg = taste('/', 0, {zwei});
+    ASSERT_FALSE(schraeg.empty()) << "\"/\" asks for a folder";
+    EXPECT_EQ(schraeg.front(), "/");
+    EXPECT_EQ(gezeigt(mf->Quelle), zwei);
+    EXPECT_EQ(gezeigt(mf->Ziel), eins);
+    // Ctrl+L starts with the folder shown; a name alone is in it; a name
+    // that is no folder is refused first.
+    const std::vector<std::string> befehl_l = taste('l', cmdKey, {"keiner", "innen"});
+    ASSERT_EQ(befehl_l.size(), 2u) << "Ctrl+L asks, and asks again after a name that is no folder";
+    EXPECT_EQ(befehl_l.front(), zwei);
+    EXPECT_EQ(gezeigt(mf->Quelle), zwei + "/innen");
+    // "~" in the target list: the home folder.
+    Fokussetzen(mf, false);
+    taste('~', 0, {"~"});
+    EXPECT_EQ(gezeigt(mf->Ziel), std::string(std::getenv("HOME")));
+}
+
 TEST_F(BatchWindowTest, KeysScrollMoveAndTypeAhead) {
     const std::string viele = Dir("viele");
     for (int i = 0; i < 40; ++i) std::ofstream(viele + "/d" + std::to_string(100 + i)) << "x";
@@ -411,6 +498,33 @@ TEST_F(BatchWindowTest, ClicksMoveTheFocusFirstAndStartRefusesTheSameFolder) {
     EXPECT_EQ(Ersteauswahl(mf->Quelle), -1);
     klick(2);
     EXPECT_EQ(Ersteauswahl(mf->Quelle), 0);
+
+    // A double click into the list without the focus: the first click moves
+    // the focus, the second one completes a double click on the row, and a
+    // folder row is entered.
+    const std::string zwei = Dir("zwei");
+    std::ofstream(zwei + "/a.bmp") << "x";
+    FileSandbox::Mkdir(zwei + "/innen");
+    Mffoldersetzen(mf, Ordner(zwei), false);
+    ASSERT_EQ(Zeilennamen(mf->Ziel), (std::vector<std::string>{"a.bmp", "innen"}));
+    const SInt16 tiefe = mf->Ziel.Pfadtiefe;
+    auto zeile = [&](SInt16 item, SInt16 reihe) {
+        const Rect r = Item(mf, item);
+        Rect inhalt{};
+        GetWindowBounds(w, kWindowContentRgn, &inhalt);
+        EventRecord e{};
+        e.what = mouseDown;
+        e.where = Point{SInt16(inhalt.top + r.top + 16 * reihe + 5), SInt16(inhalt.left + r.left + 8)};
+        Klickinmehrfach(mf, e.where, w, e);
+    };
+    zeile(5, 1);
+    EXPECT_EQ(mf->Quellfokus, 0);
+    zeile(5, 1);
+    EXPECT_EQ(mf->Ziel.Pfadtiefe, tiefe + 1) << "the double click enters \"innen\"";
+    EXPECT_TRUE(Zeilennamen(mf->Ziel).empty());
+    Mffoldersetzen(mf, Ordner(d), false);
+    zeile(2, 0);
+    EXPECT_EQ(mf->Quellfokus, 1);
 
     // Same folder on both sides: convert is refused with message 194.
     const SInt32 vorher = pv::alerts::ReportCount();

@@ -367,6 +367,14 @@ TEST(UploadAddresses, FolderSlashAndEncodedNames) {
     EXPECT_FALSE(pv::bridges::UploadAddressAllowed("ftp://host"));
     EXPECT_FALSE(pv::bridges::UploadAddressAllowed("http://host"));
     EXPECT_TRUE(pv::bridges::UploadAddressAllowed("SFTP://host"));
+    // The dialog starts with an address it takes: the stored default
+    // "ftp://" (or nothing) becomes "sftp://"; an address with a host stays.
+    using pv::bridges::UploadAddressShown;
+    EXPECT_EQ(UploadAddressShown("ftp://"), "sftp://");
+    EXPECT_EQ(UploadAddressShown(""), "sftp://");
+    EXPECT_EQ(UploadAddressShown("FTP://"), "sftp://");
+    EXPECT_EQ(UploadAddressShown("ftps://host/dir"), "ftps://host/dir");
+    EXPECT_TRUE(pv::bridges::UploadAddressAllowed(UploadAddressShown("ftp://") + "host"));
 }
 
 // ---- Web album

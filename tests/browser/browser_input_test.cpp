@@ -12,13 +12,16 @@
 
 #include "../foundation/file_sandbox.h"
 #include "bridges/PrvTextFields.h"
+#include "browser/BrowserClicks.h"
 #include "browser/BrowserEntries.h"
+#include "browser/BrowserLayout.h"
 #include "browser/BrowserKeys.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
 #include "browser/InPlaceField.h"
 #include "foundation/Alerts.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/FolderRecord.h"
@@ -132,6 +135,42 @@ protected:
     }
     Names OnDisk() const { return FileSandbox::List(folder_); }
 };
+
+// A quick second click on a selected entry opens the selection (asking
+// first for more than nine entries); a right click (a Control-click) that
+// follows as quickly is no double click and opens nothing.
+TEST_F(BrowserInput, OnlyASecondPlainClickOpensTheSelection) {
+    Names files;
+    for (int i = 0; i < 12; ++i) files.push_back("f" + std::to_string(10 + i) + ".jpg");
+    Browserrec* b = Open(files);
+    Rect area{};
+    SetPortWindowPort(b->Browserfenster);
+    Itemrectholen(b, area);
+    const Point local{SInt16(area.top + 250), SInt16(area.left + 50)};  // entry 10
+    Point global = local;
+    LocalToGlobal(&global);
+    for (const EventModifiers second : {EventModifiers(0), EventModifiers(controlKey)}) {
+        FlushEvents(everyEvent, 0);
+        Indexes all;
+        for (SInt32 k = 0; k < 12; ++k) all.push_back(k);
+        Select(b, all);
+        pv::alerts::AnswerAlertsWith(2);  // "Cancel" to "Open 12 items?"
+        const UInt64 before = pv::alerts::ReportCount();
+        testing::internal::CaptureStderr();
+        pv::ui::driver::MouseUp(global);
+        pv::ui::driver::MouseDown(global, second);
+        pv::ui::driver::MouseUp(global, second);
+        EventRecord event{};
+        event.what = mouseDown;
+        event.where = global;
+        SetPortWindowPort(b->Browserfenster);
+        Klickinbrowser(b, local, b->Browserfenster, event);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool asked = err.find("Open 12 items?") != std::string::npos || pv::alerts::ReportCount() != before;
+        EXPECT_EQ(asked, second == 0) << "second click modifiers " << second << ": " << err;
+        pv::alerts::AnswerAlertsWith(0);
+    }
+}
 
 // The arrow keys and Tab on 12 entries in rows of 5: where the selection
 // goes from each starting selection, with and without looping and Shift.

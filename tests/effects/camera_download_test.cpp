@@ -21,6 +21,7 @@
 #include "foundation/SmallUtilities.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"
+#include "foundation/Alerts.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
@@ -281,6 +282,47 @@ TEST_F(CameraDownload, TheListShowsPreviewSizeAndDateUnderTheirTitles) {
     pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     EXPECT_TRUE(gesehen);
     EXPECT_FALSE(fs::exists(Pfad(ziel))) << "cancelled: nothing made";
+// Files that do not read as images (broken, cut short) are listed without
+// a preview and copied as they are; listing them raises no alert at all (a
+// reader's message per file, each offering to stop a batch conversion).
+TEST_F(CameraDownload, BrokenFilesAreListedWithoutAlerts) {
+    const fs::path karte = dir_ / "card";
+    if (!pvtool::Vorhanden("/usr/bin/convert")) GTEST_SKIP() << "no ImageMagick";
+    // Three kinds of broken files: a JPEG cut short, a PNG cut short, and a
+    // JPEG of nothing but its first bytes.
+    fs::create_directories(karte);
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/convert", "-size", "300x200", "plasma:", (dir_ / "ganz.jpg").string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/convert", "-size", "300x200", "plasma:", (dir_ / "ganz.png").string()}));
+    const std::vector<UInt8> jpeg = pvtool::Lesen(dir_ / "ganz.jpg"), png = pvtool::Lesen(dir_ / "ganz.png");
+    const std::string teile[3] = {std::string(jpeg.begin(), jpeg.begin() + jpeg.size() / 3),
+                                  std::string(png.begin(), png.begin() + png.size() / 3), "\xFF\xD8\xFF\xE0 cut short"};
+    const char* namen[3] = {"IMG_1.JPG", "IMG_2.PNG", "IMG_3.JPG"};
+    for (int i = 0; i < 3; ++i) Datei(karte / namen[i], teile[i]);
+    FSSpec ziel{};
+    ASSERT_EQ(Getunusedfoldername(ziel), noErr);
+    const FSSpec quelle = Spec(karte);
+    // An alert would answer OK by itself; its line on the standard error
+    // shows it was raised.
+    pv::alerts::AnswerAlertsWith(1);
+    testing::internal::CaptureStderr();
+    int antworten = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        ++antworten;
+        if (antworten == 1) {
+            DrawDialog(d);  // the list's rows, with their previews
+            pv::ui::driver::TypeKey('a', cmdKey);
+        }
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    pv::ui::driver::AnswerNextModal(1);
+    Downloadsomeimage(-1, ziel, false, &quelle);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    pvtest::CloseOpenedBrowsers();
+    pv::alerts::AnswerAlertsWith(0);
+    const std::string fehler = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fehler.find("Alert"), std::string::npos) << fehler;
+    EXPECT_EQ(antworten, 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Inhalt(Pfad(ziel) / namen[i]), teile[i]) << namen[i];
 }
 
 // The list dialog: OK needs a selected row (Command-A selects all); the

@@ -76,6 +76,11 @@ std::string MessageText(SInt16 n) {
     return s.str();
 }
 
+// The error text of a file not found (-43), as the system-error alert quotes it.
+constexpr const char* kNotFoundText =
+    "\"The file was not found: it was moved, renamed or deleted, or its disk is not connected; check where it is "
+    "(-43)\"";
+
 // Message 29 with the texts put in, as ALRTOK delivers it.
 std::string Message29(const std::string& t1, const std::string& t2) {
     std::string s = MessageText(29);
@@ -199,7 +204,8 @@ TEST_F(Reporting, VerboseLineOnlyWithTheConsoleSetting) {
 TEST_F(Reporting, SystemErrorsWithTheirErrorText) {
     G_scriptaktiv = true;
     Systemalrtausfuehren(-43, Str255("photo.jpg"), 0);
-    EXPECT_EQ(G_ScriptResultStr.str(), Message29("\"The file was not found (-43)\"", "photo.jpg"));
+    EXPECT_EQ(G_ScriptResultStr.str(),
+Message29(kNotFoundText, "photo.jpg"));
     // Without an 'Errs' resource the bare number; without a name message 28.
     Systemalrtausfuehren(-3333, Str255(), 0);
     std::string m28 = MessageText(28);
@@ -208,6 +214,34 @@ TEST_F(Reporting, SystemErrorsWithTheirErrorText) {
     G_ScriptResultStr.clear();
     Systemalrtausfuehren(-1857, Str255("x"), 0);
     EXPECT_TRUE(G_ScriptResultStr.empty());
+}
+
+// Every status of the toolbox that can reach the system-error alert is told
+// in words that say what went wrong and what to do, never as a bare number;
+// the desktop's opener that found no program names the programs it needs.
+TEST_F(Reporting, ToolboxStatusesAreToldInWords) {
+    G_scriptaktiv = true;
+    const SInt16 statuses[] = {-33,  -34,  -35,  -36,  -37,  -38,  -39,  -40,  -42,   -43,   -44,   -45,  -46, -47,
+                               -48,  -49,  -50,  -51,  -54,  -61,  -108, -109, -117,  -120,  -148,  -157, -192,
+                               -193, -194, -196, -199, -600, -609, -1302, -1708, -1712, -1728, -8962, -8969};
+    for (SInt16 status : statuses) {
+        G_ScriptResultStr.clear();
+        Systemalrtausfuehren(status, Str255(), 0);
+        const std::string shown = G_ScriptResultStr.str();
+        const std::string number = "(" + std::to_string(status) + ")";
+        EXPECT_NE(shown.find(number), std::string::npos) << status << ": " << shown;
+        // Words before the number: a sentence, and after a colon what to do.
+        const std::size_t open = shown.find('"');
+        ASSERT_NE(open, std::string::npos) << status << ": " << shown;
+        const std::string words = shown.substr(open + 1);
+        EXPECT_GE(shown.find(number) - open, 25u) << status << ": " << shown;
+        EXPECT_NE(words.find(": "), std::string::npos) << status << " says what to do: " << shown;
+    }
+    G_ScriptResultStr.clear();
+    Systemalrtausfuehren(-600, Str255(), 0);
+    EXPECT_NE(G_ScriptResultStr.str().find("No program to open it was found"), std::string::npos);
+    EXPECT_NE(G_ScriptResultStr.str().find("xdg-open"), std::string::npos);
+    G_ScriptResultStr.clear();
 }
 
 // The errors with a message of their own name the file in words that fit
@@ -332,7 +366,7 @@ TEST_F(Reporting, AFileWrittenInPlaceOfAnotherIsReportedUnderTheOthersName) {
 
             G_scriptaktiv = true;
             Systemalrtausfuehren(-43, Str255("42.tmp"), 0);
-            EXPECT_EQ(G_ScriptResultStr.str(), Message29("\"The file was not found (-43)\"", "photo.png"));
+            EXPECT_EQ(G_ScriptResultStr.str(), Message29(kNotFoundText, "photo.png"));
             ALRTOK(29, Str255("42.tmp"), Str255("in.bmp"), 0);
             EXPECT_EQ(G_ScriptResultStr.str(), Message29("photo.png", "in.bmp"));
             G_scriptaktiv = false;

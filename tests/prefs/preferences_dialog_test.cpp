@@ -25,7 +25,10 @@
 #include "foundation/RealNumbers.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpTags.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScreenDevices.h"
@@ -111,6 +114,21 @@ TEST_F(PreferencesDialogTest, ControlsFillAndReadByTheConventions) {
         EXPECT_EQ(Rec().Editbordersize, std::string(typed) == "12ab" ? 12 : std::string(typed).empty() ? 5 : 64)
             << typed;
     }
+    Close(d);
+}
+
+// Every page of the list has item lists of its own (resource 999 + page);
+// none falls back to the "not available" text, not even the heading of the
+// format pages, which has no settings.
+TEST_F(PreferencesDialogTest, EveryPageHasItsOwnItems) {
+    for (SInt16 page = 1; page <= 69; ++page)
+        EXPECT_NE(GetResource('DITL', SInt16(999 + page)), nullptr) << "page " << page;
+    SInt16 items = 0;
+    DialogRef d = OpenPage(53, items);
+    ASSERT_GE(items, 1);
+    Str255 text;
+    Itemtextholen(d, 6 + 1, text);
+    EXPECT_NE(text.str().find("More Formats"), std::string::npos) << text.str();
     Close(d);
 }
 
@@ -319,6 +337,32 @@ std::string FileText(const std::string& path) {
 
 // Edits on several pages and in every other record, then Cancel: the stored
 // property list is the same byte for byte, and the records are as before.
+// Help tags in the dialog follow page 1's "Show help tags" box at once:
+// unticked, no tag is offered, though the setting changes only when the
+// page is read back.
+TEST_F(PreferencesDialogTest, HelpTagsFollowTheirBoxOnPageOne) {
+    Rec().Prefslastselection = 1;
+    Rec().Displayshowtooltips = 1;
+    std::vector<bool> offered;
+    pv::ui::driver::SetHeadlessAnswerObserver([&offered](DialogRef d) {
+        if (GetDialogID(d) != 138) return;
+        SetPortDialogPort(d);
+        const Rect r = Itemrechteck(d, 6 + 1);
+        Point p{SInt16(r.top + 4), SInt16(r.left + 4)};
+        LocalToGlobal(&p);
+        HMHelpContentRec tag{};
+        offered.push_back(pv::ui::HelpTagAt(p, &tag));
+        Controlstatussetzen(d, 6 + 20, false);
+        offered.push_back(pv::ui::HelpTagAt(p, &tag));
+        Controlstatussetzen(d, 6 + 20, true);
+        offered.push_back(pv::ui::HelpTagAt(p, &tag));
+        pv::ui::driver::AnswerNextModal(2);
+    });
+    Voreinstellungen(1, 0);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(offered, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(PreferencesDialogTest, CancelAfterEditsLeavesTheStoredSettingsAlone) {
     G_savefilteraktivarr[5] = 1;
     // A first visit places the dialog; its place is then kept as it is.

@@ -15,6 +15,7 @@
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
 #include "foundation/DialogPopups.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -189,6 +190,49 @@ TEST_F(CoreFilters, ASelectionLimitsTheFilterAndCancelChangesNothing) {
             const Px erwartet = innen ? Px{v.a, UInt8(255 - v.r), UInt8(255 - v.g), UInt8(255 - v.b)} : v;
             EXPECT_EQ(nachher[std::size_t(y) * kW + x], erwartet) << x << "," << y;
         }
+}
+
+// The parameter dialog of a filter with several rows (Vignette): OK and
+// Cancel stand below every row inside the window, nothing overlaps them,
+// and each row's information text has the height of a line of its font.
+TEST_F(CoreFilters, TheParameterDialogKeepsItsButtonsBelowTheRows) {
+    Bildrec* b = Bild(41);
+    Filtereintrag e;
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVVignetteEffect"), e);
+    bool gesehen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        gesehen = true;
+        auto rechteck = [&](DialogItemIndex i) {
+            DialogItemType t = 0;
+            Handle h = nullptr;
+            Rect r{};
+            GetDialogItem(d, i, &t, &h, &r);
+            return r;
+        };
+        Rect port{};
+        GetWindowPortBounds(GetDialogWindow(d), &port);
+        const DialogItemIndex n = CountDITL(d);
+        ASSERT_GE(n, 4 + 3 * 4 - 1);
+        for (DialogItemIndex knopf : {1, 2}) {
+            const Rect k = rechteck(knopf);
+            EXPECT_LE(k.bottom, port.bottom) << knopf;
+            for (DialogItemIndex i = 3; i <= n; ++i) {
+                const Rect r = rechteck(i);
+                if (r.bottom - r.top <= 1) continue;
+                EXPECT_LE(r.bottom, k.top) << "item " << i << " reaches below the top of button " << knopf;
+            }
+        }
+        SetPortDialogPort(d);
+        FontInfo f{};
+        GetFontInfo(&f);
+        for (DialogItemIndex i = 7; i <= n; i += 4) {
+            const Rect r = rechteck(i);
+            EXPECT_GE(r.bottom - r.top, f.ascent + f.descent) << "information text " << i;
+        }
+        pv::ui::driver::AnswerNextModal(2);
+    });
+    Corefilter(b, &e);
+    EXPECT_TRUE(gesehen);
 }
 
 TEST_F(CoreFilters, ColourTextsRoundTrip) {

@@ -16,6 +16,7 @@
 #include "bridges/PrvFinder.h"
 #include "bridges/PrvPackage.h"
 #include "formats/tiffjpeg/CameraDownload.h"
+#include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/UpperCalls.h"
 #include "metadata/OutsideTools.h"
@@ -147,9 +148,18 @@ bool Dcrawgettiff(const FSSpec& quelle, FSSpec& tiff) {
 
 void Processwithscript() {
     const Parameterrec& p = pv::prefs::Settings();
-    for (const FSSpec& datei : G_filearr) {
-        SInt64 erstellt = 0, geaendert = 0;
-        pv::services::Dosetfiledate(datei, erstellt, geaendert, false);
+    {
+        // Each file's dates come from its capture date, read by opening it
+        // silently: a file that does not read (broken, cut short) keeps its
+        // dates without a word. What its reader would report is dropped, so
+        // that a download of broken files raises no alert per file offering
+        // to stop a batch conversion that is not running.
+        pv::alerts::KeptDeliveries verworfen;
+        pv::alerts::ScopedKeptDeliveries still(verworfen);
+        for (const FSSpec& datei : G_filearr) {
+            SInt64 erstellt = 0, geaendert = 0;
+            pv::services::Dosetfiledate(datei, erstellt, geaendert, false);
+        }
     }
     if (p.Digitalcameraphotodownloadkind == 2 || p.Digitalcameraphotodownloadkind == 3) {
         for (FSSpec& datei : G_filearr) {

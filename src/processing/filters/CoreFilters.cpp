@@ -203,6 +203,23 @@ bool Corefilteranwenden(Bildrec* bild, const Eingebautesfilter& filter, const st
     return true;
 }
 
+// OK and Cancel stand below the parameter rows, which are appended at the
+// dialog's bottom (the dialog starts as tall as its description): the
+// buttons move under the last row and the window grows to hold them.
+static void Corefilterknoepfeunten(DialogRef d) {
+    WindowRef fenster = GetDialogWindow(d);
+    Rect port{};
+    GetWindowPortBounds(fenster, &port);
+    const SInt16 oben = SInt16(port.bottom + 8);
+    SInt16 hoehe = 20;
+    for (SInt16 knopf : {SInt16(1), SInt16(2)}) {
+        const Rect r = Itemrechteck(d, knopf);
+        hoehe = SInt16(r.bottom - r.top);
+        MoveDialogItem(d, knopf, r.left, oben);
+    }
+    SizeWindow(fenster, SInt16(port.right - port.left), SInt16(oben + hoehe + 12), true);
+}
+
 void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
     if (!bild || !bild->Bildgworld || !eintrag) return;
     const Eingebautesfilter* filter = Eingebautesfiltersuchen(eintrag->Coreimagekennung);
@@ -254,6 +271,7 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
         z.zeilen.push_back(p);
     }
     if (!z.zeilen.empty() && z.zeilen[0].def->klasse != Filterklasse::farbe) Itemtextselektieren(d, Zeilenitem(0, 1));
+    Corefilterknoepfeunten(d);
     ShowWindow(GetDialogWindow(d));
     g_corefilterzustand = &z;
     SInt16 item = 0;
