@@ -74,12 +74,16 @@ void PdsLesen(std::string_view text, PdsEtikett& e) {
     while (pos < text.size()) {
         const std::string_view zeile = PdsZeile(text, pos);
         std::size_t p = 0;
-        const std::string_view schluessel = PdsWort(zeile, p);
-        if (schluessel == "END") {
+        const std::string_view wort = PdsWort(zeile, p);
+        if (wort == "END") {
             e.laenge = SInt64(pos);
             return;
         }
-        // "KEY = VALUE": blanks before the equals sign end the key's word.
+        // "KEY = VALUE", with or without blanks around the equals sign (the
+        // label language allows both; "LINES=50" is the key LINES).
+        const std::size_t gleich = wort.find('=');
+        const std::string_view schluessel = wort.substr(0, gleich);
+        if (gleich != std::string_view::npos) p -= wort.size() - gleich;
         while (p < zeile.size() && PdsLeer(zeile[p])) ++p;
         if (p >= zeile.size() || zeile[p] != '=') continue;
         ++p;

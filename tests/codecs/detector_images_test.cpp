@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "codecs/DetectorImages.h"
 #include "codecs/PVImage.h"
 #include "codecs/decoder_fixtures.h"
+#include "support/external_tools.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -160,6 +162,43 @@ TEST(SmvReader, ReadsBothByteOrdersAndEightBitSamples) {
         const std::string text = Kommentar(g.bild);
         EXPECT_EQ(text.rfind("{\rHEADER_BYTES=  512;\r", 0), 0u) << "line ends become CR";
         EXPECT_EQ(text.find('\n'), std::string::npos);
+    }
+}
+
+// The 16-bit files as fabio reads them: its samples, stretched from their
+// minimum to their maximum, are our grey levels.
+TEST(SmvReader, SixteenBitSamplesAreFabiosStretched) {
+    REQUIRE_FIXTURES();
+    const char* const python = "/usr/bin/python3";
+    if (!pvtool::Vorhanden(python) ||
+        !pvtool::Ausfuehren({python, "-c", "import fabio"}))
+        GTEST_SKIP() << "fabio is not installed";
+    for (const char* name : {"smv-be", "smv-le"}) {
+        SCOPED_TRACE(name);
+        const std::string pfad = fx::Path(std::string(name) + ".smv"), roh = fx::Path(std::string(name) + ".fabio");
+        ASSERT_TRUE(pvtool::Ausfuehren({python, "-c",
+                                        "import fabio, sys\n"
+                                        "d = fabio.open(sys.argv[1]).data\n"
+                                        "open(sys.argv[2], 'wb').write(b'%d %d ' % (d.shape[1], d.shape[0]) + "
+                                        "d.astype('<u2').tobytes())",
+                                        pfad, roh}));
+        const Bytes judged = pvtool::Lesen(roh);
+        int breite = 0, hoehe = 0, n = 0;
+        ASSERT_EQ(std::sscanf(reinterpret_cast<const char*>(judged.data()), "%d %d %n", &breite, &hoehe, &n), 2);
+        ASSERT_EQ(judged.size(), std::size_t(n) + std::size_t(breite) * std::size_t(hoehe) * 2);
+        std::vector<UInt32> proben(std::size_t(breite) * std::size_t(hoehe));
+        for (std::size_t i = 0; i < proben.size(); ++i) proben[i] = judged[std::size_t(n) + 2 * i] | judged[std::size_t(n) + 2 * i + 1] << 8;
+        const auto [kleinste, groesste] = std::minmax_element(proben.begin(), proben.end());
+        ASSERT_LT(*kleinste, *groesste);
+        Bytes soll(proben.size());
+        for (std::size_t i = 0; i < proben.size(); ++i)
+            soll[i] = UInt8((double(proben[i]) - *kleinste) * 255 / (double(*groesste) - *kleinste));
+        Bytes daten = fx::Read(std::string(name) + ".smv");
+        Gelesen g;
+        ASSERT_EQ(SMVReadImage(pfad.c_str(), daten.data(), SInt32(daten.size()), g.bild, true), 0);
+        EXPECT_EQ(PVImageGetWidth(g.bild), breite);
+        EXPECT_EQ(PVImageGetHeight(g.bild), hoehe);
+        EXPECT_EQ(g.pixel(), soll);
     }
 }
 

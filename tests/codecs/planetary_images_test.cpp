@@ -11,6 +11,7 @@
 #include "codecs/PlanetaryImages.h"
 #include "codecs/decoded_buffer.h"
 #include "codecs/decoder_fixtures.h"
+#include "support/external_tools.h"
 
 namespace {
 
@@ -107,7 +108,6 @@ TEST(PdsDecoder, RefusesWhatItCannotShow) {
     const std::pair<const char*, Bytes> faelle[] = {
         {"^IMAGE = 1", Ersetzt(gut, "^IMAGE = 6", "^IMAGE = 1")},
         {"SAMPLE_BITS = 16", Ersetzt(gut, "SAMPLE_BITS = 8\r", "SAMPLE_BITS = 16\r")},
-        {"LINES=50 is one word", Ersetzt(gut, "LINES = 50", "LINES=50  ")},
         {"LINES = 0", Ersetzt(gut, "LINES = 50", "LINES = 0 ")},
         {"no PDS label", Ersetzt(gut, "PDS_VERSION_ID", "XDS_VERSION_ID")},
         {"every MOC fragment compressed", allekomprimiert},
@@ -120,13 +120,43 @@ TEST(PdsDecoder, RefusesWhatItCannotShow) {
         EXPECT_EQ(PdsReadImage(d.data(), SInt32(d.size()), &w, &h, &tiefe, &b.gw, &b.ct, palette, &etikett), 0);
         EXPECT_EQ(b.gw, nullptr);
     }
-    // LINES =50 (blank before the equals sign only) is read.
-    const Bytes knapp = Ersetzt(gut, "LINES = 50", "LINES =50 ");
-    pvtest::DecodedBuffer b;
-    RGBColor palette[256];
-    SInt32 w = 0, h = 0, tiefe = 0;
-    EXPECT_EQ(PdsReadImage(knapp.data(), SInt32(knapp.size()), &w, &h, &tiefe, &b.gw, &b.ct, palette, nullptr), 1);
-    EXPECT_EQ(h, 50);
+}
+
+// Labels with or without blanks around the equals sign (the label language
+// allows both) read like GDAL's PDS driver reads them.
+TEST(PdsDecoder, KeysWithoutBlanksAroundTheEqualsSignAreReadAsGdalReadsThem) {
+    REQUIRE_FIXTURES();
+    const char* gdal = "/usr/bin/gdal_translate";
+    if (!pvtool::Vorhanden(gdal)) GTEST_SKIP() << "gdal_translate missing";
+    const Bytes gut = fx::Read("pds.img");
+    const std::pair<const char*, Bytes> faelle[] = {
+        {"LINES=50", Ersetzt(gut, "LINES = 50", "LINES=50  ")},
+        {"LINES =50", Ersetzt(gut, "LINES = 50", "LINES =50 ")},
+        {"LINES= 50", Ersetzt(gut, "LINES = 50", "LINES= 50 ")},
+        {"all keys", Ersetzt(Ersetzt(Ersetzt(Ersetzt(Ersetzt(gut, "RECORD_BYTES = 112", "RECORD_BYTES=112  "),
+                                                     "^IMAGE = 6", "^IMAGE=6  "),
+                                             "LINE_SAMPLES = 100", "LINE_SAMPLES=100  "),
+                                     "SAMPLE_BITS = 8", "SAMPLE_BITS=8  "),
+                             "LINE_PREFIX_BYTES = 12", "LINE_PREFIX_BYTES=12  ")},
+    };
+    const std::vector<UInt8> erwartet = fx::Expected("pds.expected.pgm").pixels;
+    for (const auto& [name, d] : faelle) {
+        SCOPED_TRACE(name);
+        const std::string datei = fx::Path("variant.img"), pgm = fx::Path("variant.pgm");
+        pvtool::Schreiben(datei, d);
+        ASSERT_TRUE(pvtool::Ausfuehren({gdal, "-q", "-of", "PNM", datei, pgm}));
+        const std::vector<UInt8> judged = pvtool::Lesen(pgm);
+        ASSERT_GE(judged.size(), erwartet.size());
+        const std::vector<UInt8> gdalpixel(judged.end() - std::ptrdiff_t(erwartet.size()), judged.end());
+        pvtest::DecodedBuffer b;
+        RGBColor palette[256];
+        SInt32 w = 0, h = 0, tiefe = 0;
+        ASSERT_EQ(PdsReadImage(d.data(), SInt32(d.size()), &w, &h, &tiefe, &b.gw, &b.ct, palette, nullptr), 1);
+        EXPECT_EQ(w, 100);
+        EXPECT_EQ(h, 50);
+        EXPECT_EQ(fx::Pixels(b.gw), gdalpixel);
+        EXPECT_EQ(fx::Pixels(b.gw), erwartet);
+    }
 }
 
 // A histogram with the given counts (the rest 0).

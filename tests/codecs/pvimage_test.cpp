@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bridges/PrvGWorld.h"
 #include "codecs/NotificationCenter.h"
 #include "codecs/PVImage.h"
@@ -172,6 +174,82 @@ std::vector<UInt8> PhotoshopPayload(const std::vector<UInt8>& iim, const std::st
     resource(1028, iim, false);
     if (!url.empty()) resource(1035, std::vector<UInt8>(url.begin(), url.end()), false);
     return p;
+}
+
+// The pixels to show: unmatched without a profile or below 32 bits; with a
+// profile a copy matched to sRGB (the same copy until the next change), as
+// ImageMagick converts the same pixels; RGB24 takes bytes 1 to 3.
+TEST_F(PVImageTest, MatchedPixelsFollowTheProfileAsImageMagickConvertsThem) {
+    const char* const srgb = "/usr/share/color/icc/ghostscript/srgb.icc";
+    const char* const profile[2] = {"/usr/share/color/icc/ghostscript/a98.icc",
+                                    "/usr/share/color/icc/ghostscript/rommrgb.icc"};
+    const UInt8 farben[6][3] = {{200, 30, 90}, {10, 250, 128}, {200, 30, 90},
+                                {0, 0, 255}, {128, 128, 128}, {255, 255, 0}};
+    PVImage* grau = nullptr;
+    ASSERT_EQ(0, PVImageNew(grau, 3, 2, 8, nullptr, 72, 72));
+    PVImageSetProfile(grau, farben, 18);
+    EXPECT_EQ(PVImageGetMatchedGWorld(grau), PVImageGetGWorld(grau));
+    PVImageDispose(&grau);
+
+    PVImage* image = nullptr;
+    ASSERT_EQ(0, PVImageNew(image, 3, 2, 32, nullptr, 72, 72));
+    PVImageSetColorModel(image, 2);
+    ImageGWorld* gw = PVImageGetGWorld(image);
+    ImageGWorldLock(gw);
+    for (SInt32 y = 0; y < 2; ++y)
+        for (SInt32 x = 0; x < 3; ++x) {
+            UInt8* q = reinterpret_cast<UInt8*>(ImageGWorldBaseAddr(gw)) + y * ImageGWorldRowBytes(gw) + 4 * x;
+            q[0] = 0xEE, std::memcpy(q + 1, farben[3 * y + x], 3);
+        }
+    ImageGWorldUnlock(gw);
+    EXPECT_EQ(PVImageGetMatchedGWorld(image), gw);
+    UInt8* rgb = nullptr;
+    SInt32 size = 0;
+    ASSERT_EQ(0, PVImageGetRGB24(image, rgb, size));
+    ASSERT_EQ(size, 18);
+    EXPECT_EQ(0, std::memcmp(rgb, farben, 18));
+    std::free(rgb);
+    PVImageSetColorModel(image, 1);
+    EXPECT_EQ(-5, PVImageGetRGB24(image, rgb, size));
+    EXPECT_EQ(rgb, nullptr);
+    PVImageSetColorModel(image, 2);
+
+    if (!pvtool::Vorhanden(pvtool::kConvert) || access(profile[0], R_OK) != 0 || access(profile[1], R_OK) != 0 ||
+        access(srgb, R_OK) != 0)
+        GTEST_SKIP() << "ImageMagick or the ghostscript profiles are missing";
+    pvtest::TempHome home;
+    const std::string ppm = home.path("in.ppm");
+    std::vector<UInt8> bild = {'P', '6', ' ', '3', ' ', '2', ' ', '2', '5', '5', '\n'};
+    bild.insert(bild.end(), &farben[0][0], &farben[0][0] + 18);
+    pvtool::Schreiben(ppm, bild);
+    std::vector<std::vector<UInt8>> profildaten;
+    for (const char* pfad : profile) profildaten.push_back(pvtool::Lesen(pfad));
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(profile[k]);
+        const std::string roh = home.path("out.rgb");
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, ppm, "-profile", profile[k], "-intent", "perceptual",
+                                        "-profile", srgb, "-depth", "8", "rgb:" + roh}));
+        const std::vector<UInt8> erwartet = pvtool::Lesen(roh);
+        ASSERT_EQ(erwartet.size(), 18u);
+        const int vorher = g_changes;
+        PVImageSetProfile(image, profildaten[std::size_t(k)].data(), SInt32(profildaten[std::size_t(k)].size()));
+        EXPECT_EQ(g_changes, vorher + 1);
+        ImageGWorld* kopie = PVImageGetMatchedGWorld(image);
+        ASSERT_NE(kopie, nullptr);
+        EXPECT_NE(kopie, gw);
+        EXPECT_EQ(PVImageGetMatchedGWorld(image), kopie);
+        ASSERT_EQ(0, PVImageGetRGB24(image, rgb, size));
+        ASSERT_EQ(size, 18);
+        for (int i = 0; i < 18; ++i) EXPECT_NEAR(rgb[i], erwartet[std::size_t(i)], 2) << i;
+        std::free(rgb);
+        // The matched copy carries each pixel's byte 0 along.
+        ImageGWorldLock(kopie);
+        EXPECT_EQ(reinterpret_cast<const UInt8*>(ImageGWorldBaseAddr(kopie))[0], 0xEE);
+        ImageGWorldUnlock(kopie);
+    }
+    PVImageSetProfile(image, nullptr, 0);
+    EXPECT_EQ(PVImageGetMatchedGWorld(image), gw);
+    PVImageDispose(&image);
 }
 
 TEST_F(PVImageTest, PhotoshopResourcesFillTheIptcBlock) {

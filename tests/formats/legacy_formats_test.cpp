@@ -599,6 +599,29 @@ TEST_F(LegacyFormats, FixedLayoutBitmapsTakeTheirSizeFromTheFile) {
     EXPECT_EQ(Altindex(d.bild, 8, 0), 0);
 }
 
+// ART clip art of ImageMagick's writer: rows of whole bytes padded to an
+// even count, a set bit white; widths of odd and even byte counts.
+TEST_F(LegacyFormats, ArtClipArtOfImageMagickReadsAsImageMagickReadsIt) {
+    auto lesen = [](const char* name) {
+        return [name](Bildrec* b, Ptr p, SInt32 n) { return Artauspacken(b, p, n, Str255(name), 1, nullptr); };
+    };
+    for (auto [breite, hoehe] : {std::pair{21, 5}, std::pair{16, 9}, std::pair{64, 3}, std::pair{7, 1}}) {
+        SCOPED_TRACE(breite);
+        const fs::path pbm = Pbmdatei("a.pbm", breite, hoehe);
+        const fs::path art = ordner_.Path() / "a.art";
+        ASSERT_TRUE(pvtool::Ausfuehren({kConvert, pbm.string(), "art:" + art.string()}));
+        const Bytes datei = pvtool::Lesen(art);
+        Gelesen g(datei, lesen("a.ART"));
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildbreite, breite);
+        EXPECT_EQ(g.bild->Bildhoehe, hoehe);
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), Magick("art:" + art.string())), 0);
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), Magick(pbm)), 0);
+        EXPECT_FALSE(Gelesen(datei, lesen("a.bin")).ok);
+        EXPECT_FALSE(Gelesen(Bytes(datei.begin(), datei.end() - 1), lesen("a.art")).ok);
+    }
+}
+
 TEST_F(LegacyFormats, T2bPicturesHoldFourGreys) {
     auto lesen = [](Bildrec* b, Ptr p, SInt32 n) { return T2bauspacken(b, p, n, 1, nullptr); };
     Bytes t2b(3456, 0x1B);  // 0, 1, 2, 3

@@ -401,4 +401,91 @@ TEST_F(VideoFrames, ElectricImage) {
     EXPECT_FALSE(Electricimageauspacken(f.bild, fremdblock.block, fremdblock.laenge, true, 0, 1, nullptr));
 }
 
+// ElectricImage frames written: an 8-bit row of distinct pixels takes two
+// bytes a pixel with runs, alpha travels as byte 0 of four-byte pixels, an
+// animation keeps its frames (one with the single-picture flag), and the
+// header counts only the frames written.
+TEST_F(VideoFrames, ElectricImageWriterKeepsAlphaFramesAndTheirCount) {
+    auto u16 = [](const Bytes& d, std::size_t o) { return UInt32(d[o]) << 8 | d[o + 1]; };
+    auto u32 = [&](const Bytes& d, std::size_t o) { return u16(d, o) << 16 | u16(d, o + 2); };
+    auto lesen = [](const Bytes& d, Gelesen& g) {
+        pvtest::Dateiblock block(d);
+        Initbildptr(g.bild);
+        g.ok = Electricimageauspacken(g.bild, block.block, block.laenge, false, 0, 1, nullptr);
+    };
+    // 100 different 8-bit pixels with runs: 100 packets of 0 and a pixel.
+    G_origingParameterPtr->Saveelectricimagekind = 1;
+    Bildrec* acht = Behalten(pvtest::Testbild(100, 1, 8, [](SInt32 x, SInt32) { return UInt32(x); }));
+    ASSERT_TRUE(Electricimageeinpacken(acht, acht->Bildgworld, 100, 1, false, Spec("row.eidi"), 1, nullptr));
+    const Bytes zeile = pvtool::Lesen(Pfad("row.eidi"));
+    const std::size_t pixel = 6 + 32 + 3 * 256;
+    ASSERT_EQ(zeile.size(), pixel + 200);
+    EXPECT_EQ(u32(zeile, 6 + 24), 200u);
+    for (std::size_t i = 0; i < 100; ++i) {
+        ASSERT_EQ(zeile[pixel + 2 * i], 0) << i;
+        ASSERT_EQ(zeile[pixel + 2 * i + 1], i) << i;
+    }
+
+    // Alpha: depth 24, alpha byte 8, four bytes a pixel led by the alpha.
+    G_origingParameterPtr->Saveelectricimagekind = 0;
+    auto farbe = [](SInt32 x, SInt32 y) { return UInt32(0x00102030 + x * 0x010000 + y * 0x0100); };
+    Bildrec* b = Behalten(pvtest::Testbild(6, 3, 32, farbe, false, true));
+    pvtest::Pixelfuellen(b->Alphagworld, 6, 3, [](SInt32 x, SInt32) { return UInt32(x * 40); });
+    ASSERT_TRUE(Electricimageeinpacken(b, b->Bildgworld, 6, 3, false, Spec("alpha.eidi"), 1, nullptr));
+    const Bytes datei = pvtool::Lesen(Pfad("alpha.eidi"));
+    ASSERT_EQ(datei.size(), 6u + 32 + 3 + 6 * 3 * 4);
+    EXPECT_EQ(datei[6 + 12], 24);
+    EXPECT_EQ(datei[6 + 23], 8);
+    const std::vector<UInt8> quelle = pvtest::Rgbapixel(b);
+    for (std::size_t i = 0; i < 18; ++i) {
+        const UInt8* p = &datei[6 + 32 + 3 + 4 * i];
+        EXPECT_EQ((Bytes{p[1], p[2], p[3], p[0]}), Bytes(quelle.begin() + long(4 * i), quelle.begin() + long(4 * i + 4)))
+            << i;
+    }
+    Gelesen r;
+    lesen(datei, r);
+    ASSERT_TRUE(r.ok);
+    ASSERT_NE(r.bild->Alphagworld, nullptr);
+    EXPECT_EQ(pvtest::Rgbapixel(r.bild), quelle);
+
+    // Three 8-bit frames of 4 x 2, each with its own palette.
+    Bytes film = {0, 5, 0, 0, 0, 3};
+    for (UInt8 k = 0; k < 3; ++k) {
+        const UInt8 kopf[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 4, 8, 1, 0, 0, 0, 0, 0, 2, 0, 4, 0, 0, 0, 0, 0, 8, 0, 4, 0, 0};
+        film.insert(film.end(), kopf, kopf + 32);
+        for (UInt8 i = 0; i < 4; ++i) film.insert(film.end(), {UInt8(60 * i + k), UInt8(20 * k), UInt8(200 - 50 * i)});
+        for (UInt8 i = 0; i < 8; ++i) film.push_back(UInt8((i + k) % 4));
+    }
+    Gelesen f;
+    lesen(film, f);
+    ASSERT_TRUE(f.ok);
+    ASSERT_EQ(f.bild->Filmframeanzahl, 3);
+    ASSERT_TRUE(Electricimageeinpacken(f.bild, f.bild->Bildgworld, 4, 2, false, Spec("film.eidi"), 1, nullptr));
+    const Bytes geschrieben = pvtool::Lesen(Pfad("film.eidi"));
+    EXPECT_EQ(u32(geschrieben, 2), 3u);
+    Gelesen z;
+    lesen(geschrieben, z);
+    ASSERT_TRUE(z.ok);
+    ASSERT_EQ(z.bild->Filmframeanzahl, 3);
+    EXPECT_EQ(pvtest::Rgbapixel(z.bild), pvtest::Rgbapixel(f.bild));
+    auto* original = reinterpret_cast<Filmframeeintrag*>(*f.bild->Filmframes);
+    const auto* wieder = reinterpret_cast<const Filmframeeintrag*>(*z.bild->Filmframes);
+    for (int k = 1; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        for (SInt32 y = 0; y < 2; ++y)
+            EXPECT_EQ(0, std::memcmp(Zeilenanfang(wieder[k].Framegworld, y), Zeilenanfang(original[k].Framegworld, y), 4));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(wieder[k].Framepalette[i].red, original[k].Framepalette[i].red) << i;
+    }
+    ASSERT_TRUE(Electricimageeinpacken(f.bild, f.bild->Bildgworld, 4, 2, true, Spec("still.eidi"), 1, nullptr));
+    const Bytes einzeln = pvtool::Lesen(Pfad("still.eidi"));
+    EXPECT_EQ(u32(einzeln, 2), 1u);
+    EXPECT_EQ(einzeln.size(), 6u + 32 + 3 * 256 + 8);
+    // A frame without pixels is left out, and out of the count.
+    PrvDisposeGWorld(&original[1].Framegworld);
+    ASSERT_TRUE(Electricimageeinpacken(f.bild, f.bild->Bildgworld, 4, 2, false, Spec("two.eidi"), 1, nullptr));
+    const Bytes zwei = pvtool::Lesen(Pfad("two.eidi"));
+    EXPECT_EQ(u32(zwei, 2), 2u);
+    EXPECT_EQ(zwei.size(), 6u + 2 * (32 + 3 * 256 + 8));
+}
+
 }  // namespace

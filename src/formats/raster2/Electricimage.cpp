@@ -290,8 +290,25 @@ bool Electricimageeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt
     const Filmframeeintrag* frames =
         bild->Filmframes ? reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes) : nullptr;
     const SInt32 platz = frames ? SInt32(GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag))) : 0;
-    const SInt32 anzahl =
+    const SInt32 gezaehlt =
         Filmworkslikegif(bild->Filmtyp) && !einzelbild && frames ? std::clamp(bild->Filmframeanzahl, 1, std::min(platz, 2047)) : 1;
+    // The frames written after the first: those with pixels inside their
+    // bounds. The header counts exactly these.
+    std::vector<SInt32> weitere;
+    std::vector<PrvLongRect> grenzen;
+    for (SInt32 k = 1; k < gezaehlt; ++k) {
+        const Filmframeeintrag& f = frames[k];
+        if (!f.Framegworld) continue;
+        SInt32 fb = 0, fh = 0;
+        PrvGetGWorldSize(f.Framegworld, &fb, &fh);
+        PrvLongRect r = f.Framerect;
+        r.right = r.left + std::min(fb, r.right - r.left);
+        r.bottom = r.top + std::min(fh, r.bottom - r.top);
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        weitere.push_back(k);
+        grenzen.push_back(r);
+    }
+    const SInt32 anzahl = 1 + SInt32(weitere.size());
     SInt16 datei = 0;
     if (!Dateianlegenundoeffnen(ziel, kEicreator, kEicode, datei, false, modus)) return false;
     Eiausgabe kopf;
@@ -305,15 +322,9 @@ bool Electricimageeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt
             PrvLongRect r{0, 0, breite, hoehe};
             Eirahmen(aus, quelle, r, bild->Bildpalette, alpha, lauflaenge);
         } else {
-            const Filmframeeintrag& f = frames[k];
-            if (!f.Framegworld) continue;
-            SInt32 fb = 0, fh = 0;
-            PrvGetGWorldSize(f.Framegworld, &fb, &fh);
-            PrvLongRect r = f.Framerect;
-            r.right = r.left + std::min(fb, r.right - r.left);
-            r.bottom = r.top + std::min(fh, r.bottom - r.top);
-            if (r.right <= r.left || r.bottom <= r.top) continue;
-            Eirahmen(aus, f.Framegworld, r, f.Framepalette ? f.Framepalette : bild->Bildpalette, nullptr, lauflaenge);
+            const Filmframeeintrag& f = frames[weitere[std::size_t(k - 1)]];
+            Eirahmen(aus, f.Framegworld, grenzen[std::size_t(k - 1)], f.Framepalette ? f.Framepalette : bild->Bildpalette,
+                     nullptr, lauflaenge);
         }
         if (aus.b.size() > 0x7FFFFFFF) ok = false;
         if (ok) ok = Blockschreiben(datei, SInt32(aus.b.size()), aus.b.data(), modus);
