@@ -282,6 +282,8 @@ TEST_F(CameraDownload, TheListShowsPreviewSizeAndDateUnderTheirTitles) {
     pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     EXPECT_TRUE(gesehen);
     EXPECT_FALSE(fs::exists(Pfad(ziel))) << "cancelled: nothing made";
+}
+
 // Files that do not read as images (broken, cut short) are listed without
 // a preview and copied as they are; listing them raises no alert at all (a
 // reader's message per file, each offering to stop a batch conversion).
