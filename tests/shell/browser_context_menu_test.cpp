@@ -253,6 +253,8 @@ TEST_F(ContextCopy, CopiesAndMovesNeverReplaceUnaskedNorLoseTheOriginal) {
               noErr);
     EXPECT_TRUE(FileSandbox::Exists(to_ + "/" + odd));
     EXPECT_TRUE(Leftovers().empty());
+    // Plain files copied and moved need no sidecar, and get none.
+    for (const std::string& n : FileSandbox::List(to_)) EXPECT_NE(n.rfind("._", 0), 0u) << n;
 }
 
 TEST_F(ContextCopy, AFailedCopyLeavesTheOriginalAndNoHalfCopy) {
