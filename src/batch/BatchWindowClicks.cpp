@@ -148,7 +148,10 @@ void Gehezuordner(Mfrec* mf, const std::string& vorgabe) {
                                                  "or Cancel."));
         SelectDialogItemText(d, 4, 0, 32767);
     }
-    DisposeDialog(d);
+    // Closed as it was opened, so that the count of open modal dialogs and
+    // the menu bar come back.
+    SInt32 position = 0;
+    ModalLoeschen(d, position);
     SetPortDialogPort(mf->Dialog);
     FSSpec ordner{};
     if (!ziel.empty() && pv::files::PathToSpec(ziel, ordner) == noErr) Mffoldersetzen(mf, ordner, quelle);

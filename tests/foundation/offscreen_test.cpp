@@ -246,7 +246,8 @@ TEST_F(Offscreen, CreationFromADataHandle) {
     EXPECT_EQ(ctab, nullptr);
     EXPECT_NE(err.find("[PV] Error: -50 at file: \n"), std::string::npos) << err;
     // The error is named in words, with its number, in one alert.
-    EXPECT_NE(err.find("An error occurred: \"A size or value is out of the range that can be handled (-50)\"."),
+    EXPECT_NE(err.find("An error occurred: \"A size or value is out of the range that can be handled: choose smaller "
+                       "values and try again (-50)\"."),
               std::string::npos)
         << err;
     std::size_t alerts = 0;

@@ -232,6 +232,15 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
     if (!d) return;
     SetWTitle(GetDialogWindow(d), Str255(filter->name));
     ItemTextSetzen(d, kCorefilterbeschreibung, Str255(filter->beschreibung));
+    // The rows are appended at the bottom: the dialog starts as tall as its
+    // description (the buttons follow the rows, Corefilterknoepfeunten).
+    {
+        WindowRef fenster = GetDialogWindow(d);
+        Rect port{};
+        GetWindowPortBounds(fenster, &port);
+        const Rect beschreibung = Itemrechteck(d, kCorefilterbeschreibung);
+        SizeWindow(fenster, SInt16(port.right - port.left), SInt16(beschreibung.bottom + 6), false);
+    }
     Handle zeile = GetResource('DITL', kCorefilterzeile);
     for (const Filterparameterdef& def : filter->parameter) {
         if (!zeile) break;
