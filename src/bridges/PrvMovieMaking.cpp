@@ -41,9 +41,18 @@ void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
 std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
     std::vector<UInt8> d;
     if (ordner.empty()) return d;
-    std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary);
+    // One read of the whole file (a picture of a 12-megapixel frame is tens
+    // of megabytes: read byte by byte, it took longer than drawing it).
+    std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary | std::ios::ate);
     if (!f) return d;
-    d.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    const std::streamoff laenge = f.tellg();
+    if (laenge <= 0) return d;
+    d.resize(std::size_t(laenge));
+    f.seekg(0);
+    if (!f.read(reinterpret_cast<char*>(d.data()), std::streamsize(laenge))) {
+        d.clear();
+        return d;
+    }
     PictInfo pi;
     if (d.size() > 512 && pv::qd::PictureInfo(std::span<const UInt8>(d).subspan(512), pi)) {
         d.erase(d.begin(), d.begin() + 512);
