@@ -172,17 +172,21 @@ void Durchgangsgroesse(const Durchgang& d, SInt32 breite, SInt32 hoehe, SInt64& 
 
 // ---- Filters
 
-UInt8 Paethlesen(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return UInt8(a);
-    if (pb <= pc) return UInt8(b);
-    return UInt8(c);
+// The Paeth predictor of left a, above b and upper left c, without
+// branches: with p = a + b - c, |p - a| = |b - c|, |p - b| = |a - c| and
+// |p - c| = |a + b - 2c|; ties go to a, then b.
+inline int Paethschnell(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - c - c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
 
 // Undoes the filter of a row in place: `zeile` and `vorher` hold n bytes
 // behind the filter byte. False for an unknown filter (the row stays as it is).
+// The first pixel (no left neighbour) is done apart, so the loops over the
+// rest need no tests.
 bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt32 bpp) {
+    const SInt64 erste = std::min<SInt64>(bpp, n);
     switch (filter) {
         case 0:
             return true;
@@ -193,17 +197,27 @@ bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt3
             for (SInt64 i = 0; i < n; ++i) zeile[i] = UInt8(zeile[i] + vorher[i]);
             return true;
         case 3:
-            for (SInt64 i = 0; i < n; ++i) {
-                const int links = i >= bpp ? zeile[i - bpp] : 0;
-                zeile[i] = UInt8(zeile[i] + ((links + vorher[i]) >> 1));
-            }
+            for (SInt64 i = 0; i < erste; ++i) zeile[i] = UInt8(zeile[i] + (vorher[i] >> 1));
+            for (SInt64 i = erste; i < n; ++i) zeile[i] = UInt8(zeile[i] + ((zeile[i - bpp] + vorher[i]) >> 1));
             return true;
         case 4:
-            for (SInt64 i = 0; i < n; ++i) {
-                const int links = i >= bpp ? zeile[i - bpp] : 0;
-                const int obenlinks = i >= bpp ? vorher[i - bpp] : 0;
-                zeile[i] = UInt8(zeile[i] + Paethlesen(links, vorher[i], obenlinks));
+            // Left and upper left are 0 for the first pixel: Paeth gives the byte above.
+            for (SInt64 i = 0; i < erste; ++i) zeile[i] = UInt8(zeile[i] + vorher[i]);
+            if ((bpp == 3 || bpp == 4) && n >= bpp && n % bpp == 0) {
+                // The left neighbours kept in registers, one pixel at a time.
+                int a[4] = {zeile[0], zeile[1], zeile[2], bpp == 4 ? zeile[3] : 0};
+                int c[4] = {vorher[0], vorher[1], vorher[2], bpp == 4 ? vorher[3] : 0};
+                for (SInt64 i = bpp; i < n; i += bpp)
+                    for (int k = 0; k < bpp; ++k) {
+                        const int b = vorher[i + k];
+                        a[k] = UInt8(zeile[i + k] + Paethschnell(a[k], b, c[k]));
+                        zeile[i + k] = UInt8(a[k]);
+                        c[k] = b;
+                    }
+                return true;
             }
+            for (SInt64 i = erste; i < n; ++i)
+                zeile[i] = UInt8(zeile[i] + Paethschnell(zeile[i - bpp], vorher[i], vorher[i - bpp]));
             return true;
         default:
             return false;
