@@ -44,6 +44,8 @@ void Rechteck(std::vector<UInt8>& d, SInt32 breite, SInt32 hoehe) {
 // unpacked rows (pack type 1), preceded by the 512-byte file header.
 std::vector<UInt8> Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe) {
     std::vector<UInt8> d(512, 0);
+    // Room for the opcodes (under 200 bytes) and the rows, taken once.
+    d.reserve(512 + 256 + std::size_t(breite) * 4 * std::size_t(hoehe));
     Wort(d, 0);  // picture size: not used by version 2 readers
     Rechteck(d, breite, hoehe);
     Wort(d, 0x0011);

@@ -181,6 +181,23 @@ inline int Paethschnell(int a, int b, int c) {
     return pa <= pb && pa <= pc ? a : bc;
 }
 
+// The Paeth filter undone from the second pixel on, for pixels of B bytes:
+// the channels' left and upper-left neighbours stay in registers, and the
+// B channels, independent of each other, run side by side.
+template <int B>
+void Paethpixel(UInt8* zeile, const UInt8* vorher, SInt64 n) {
+    int a[B], c[B];
+    for (int k = 0; k < B; ++k) a[k] = zeile[k], c[k] = vorher[k];
+    for (SInt64 i = B; i < n; i += B) {
+        for (int k = 0; k < B; ++k) {
+            const int b = vorher[i + k];
+            a[k] = UInt8(zeile[i + k] + Paethschnell(a[k], b, c[k]));
+            c[k] = b;
+        }
+        for (int k = 0; k < B; ++k) zeile[i + k] = UInt8(a[k]);
+    }
+}
+
 // Undoes the filter of a row in place: `zeile` and `vorher` hold n bytes
 // behind the filter byte. False for an unknown filter (the row stays as it is).
 // The first pixel (no left neighbour) is done apart, so the loops over the
@@ -203,17 +220,12 @@ bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt3
         case 4:
             // Left and upper left are 0 for the first pixel: Paeth gives the byte above.
             for (SInt64 i = 0; i < erste; ++i) zeile[i] = UInt8(zeile[i] + vorher[i]);
-            if ((bpp == 3 || bpp == 4) && n >= bpp && n % bpp == 0) {
-                // The left neighbours kept in registers, one pixel at a time.
-                int a[4] = {zeile[0], zeile[1], zeile[2], bpp == 4 ? zeile[3] : 0};
-                int c[4] = {vorher[0], vorher[1], vorher[2], bpp == 4 ? vorher[3] : 0};
-                for (SInt64 i = bpp; i < n; i += bpp)
-                    for (int k = 0; k < bpp; ++k) {
-                        const int b = vorher[i + k];
-                        a[k] = UInt8(zeile[i + k] + Paethschnell(a[k], b, c[k]));
-                        zeile[i + k] = UInt8(a[k]);
-                        c[k] = b;
-                    }
+            if (bpp == 3 && n >= 3 && n % 3 == 0) {
+                Paethpixel<3>(zeile, vorher, n);
+                return true;
+            }
+            if (bpp == 4 && n >= 4 && n % 4 == 0) {
+                Paethpixel<4>(zeile, vorher, n);
                 return true;
             }
             for (SInt64 i = erste; i < n; ++i)
