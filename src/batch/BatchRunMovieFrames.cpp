@@ -91,6 +91,19 @@ std::vector<UInt8> Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe) {
     return d;
 }
 
+// Writes a frame picture. It lives only until the movie is made from it
+// and is deleted then, so it is written plainly, without waiting for the
+// disk; a picture not written in full is removed.
+bool Bildschreiben(const std::string& pfad, const std::vector<UInt8>& daten) {
+    bool ok = false;
+    if (std::FILE* f = std::fopen(pfad.c_str(), "wb")) {
+        ok = std::fwrite(daten.data(), 1, daten.size(), f) == daten.size();
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (!ok) std::remove(pfad.c_str());
+    return ok;
+}
+
 }  // namespace
 
 bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
@@ -186,7 +199,7 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         const std::string nummer = std::to_string(mf->Filmbildanzahl % 10000);
         name.replace(name.size() - nummer.size(), nummer.size(), nummer);
         const std::vector<UInt8> daten = Pictdaten(rahmen, breite, hoehe);
-        if (pv::files::WriteFileAtomically(ordner + "/" + name + ".pic", daten.data(), daten.size()) == noErr)
+        if (Bildschreiben(ordner + "/" + name + ".pic", daten))
             ++mf->Filmbildanzahl;
         else
             ok = false;
