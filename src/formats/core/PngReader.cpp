@@ -20,6 +20,9 @@
 // last row, an unknown filter) leaves the rows decoded so far and tells the
 // user once at the end.
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -198,6 +201,37 @@ void Paethpixel(UInt8* zeile, const UInt8* vorher, SInt64 n) {
     }
 }
 
+#if defined(__SSE2__)
+// The same for pixels of 3 or 4 bytes with one pixel's channels in the lanes
+// of one vector (16 bits a channel), the choice made as above: a where
+// |b - c| is the least of the three, else b where |a - c| is, else c.
+template <int B>
+void PaethpixelSse2(UInt8* zeile, const UInt8* vorher, SInt64 n) {
+    static_assert(B == 3 || B == 4);
+    const __m128i null = _mm_setzero_si128();
+    auto laden = [&](const UInt8* p) {
+        UInt32 w = 0;
+        std::memcpy(&w, p, B);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(w)), null);
+    };
+    auto betrag = [&](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(null, x)); };
+    __m128i a = laden(zeile), c = laden(vorher);
+    for (SInt64 i = B; i < n; i += B) {
+        const __m128i b = laden(vorher + i);
+        const __m128i pa0 = _mm_sub_epi16(b, c), pb0 = _mm_sub_epi16(a, c);
+        const __m128i pa = betrag(pa0), pb = betrag(pb0), pc = betrag(_mm_add_epi16(pa0, pb0));
+        const __m128i kleinste = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i nimma = _mm_cmpeq_epi16(kleinste, pa), nimmb = _mm_cmpeq_epi16(kleinste, pb);
+        const __m128i bc = _mm_or_si128(_mm_and_si128(nimmb, b), _mm_andnot_si128(nimmb, c));
+        const __m128i wahl = _mm_or_si128(_mm_and_si128(nimma, a), _mm_andnot_si128(nimma, bc));
+        a = _mm_and_si128(_mm_add_epi16(laden(zeile + i), wahl), _mm_set1_epi16(0xFF));
+        const UInt32 w = UInt32(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        std::memcpy(zeile + i, &w, B);
+        c = b;
+    }
+}
+#endif
+
 // Undoes the filter of a row in place: `zeile` and `vorher` hold n bytes
 // behind the filter byte. False for an unknown filter (the row stays as it is).
 // The first pixel (no left neighbour) is done apart, so the loops over the
@@ -221,11 +255,19 @@ bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt3
             // Left and upper left are 0 for the first pixel: Paeth gives the byte above.
             for (SInt64 i = 0; i < erste; ++i) zeile[i] = UInt8(zeile[i] + vorher[i]);
             if (bpp == 3 && n >= 3 && n % 3 == 0) {
+#if defined(__SSE2__)
+                PaethpixelSse2<3>(zeile, vorher, n);
+#else
                 Paethpixel<3>(zeile, vorher, n);
+#endif
                 return true;
             }
             if (bpp == 4 && n >= 4 && n % 4 == 0) {
+#if defined(__SSE2__)
+                PaethpixelSse2<4>(zeile, vorher, n);
+#else
                 Paethpixel<4>(zeile, vorher, n);
+#endif
                 return true;
             }
             for (SInt64 i = erste; i < n; ++i)
