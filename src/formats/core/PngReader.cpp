@@ -756,6 +756,17 @@ void Zeileplatzieren(const PngLeser& l, const Format& f, const PngZiel& z, const
     // 32-bit pixels; with 16-bit samples only the high byte of each counts.
     const SInt32 abstand = bits / 8;
     const SInt32 pixelbytes = abstand * f.abtastwerte;
+    if (abstand == 1 && !vertauschen && (l.farbtyp == kFarbe || l.farbtyp == kFarbealpha)) {
+        // 8-bit colour, with or without alpha: the common rows without the
+        // choice per pixel.
+        UInt8* d = zeile + 4 * spalte0;
+        const SInt64 weiter = 4 * SInt64(schritt);
+        if (l.farbtyp == kFarbe)
+            for (SInt64 k = 0; k < pixel; ++k, s += 3, d += weiter) PngReaderPixel32(d, 0, s[0], s[1], s[2]);
+        else
+            for (SInt64 k = 0; k < pixel; ++k, s += 4, d += weiter) PngReaderPixel32(d, s[3], s[0], s[1], s[2]);
+        return;
+    }
     for (SInt64 k = 0; k < pixel; ++k) {
         const UInt8* q = s + k * pixelbytes;
         UInt8* d = zeile + 4 * (spalte0 + k * schritt);
