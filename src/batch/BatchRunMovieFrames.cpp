@@ -141,7 +141,6 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
     // slideshow settings are not available to the batch run).
     const Rect ganz{0, 0, static_cast<short>(hoehe), static_cast<short>(breite)};
     const RGBColor schwarz{0, 0, 0};
-    RGBForeColorFillRect(&ganz, &schwarz);
 
     // 5. Fit.
     Rect ziel = ganz;
@@ -158,6 +157,9 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         ziel.right = static_cast<short>(ziel.left + w);
         ziel.bottom = static_cast<short>(ziel.top + h);
     }
+    // The black shows only beside an image of another shape: one that fills
+    // the frame covers every pixel of it.
+    if (!EqualRect(&ziel, &ganz)) RGBForeColorFillRect(&ganz, &schwarz);
     const Rect quelle{0, 0, static_cast<short>(bild->Bildhoehe), static_cast<short>(bild->Bildbreite)};
     CopyBits(GetPortBitMapForCopyBits(bild->Bildgworld), GetPortBitMapForCopyBits(rahmen), &quelle, &ziel, ditherCopy,
              nullptr);
