@@ -18,8 +18,13 @@
 //   7. one 2048 x 2048 RGBA PNG -> DDS DXT5
 //   8. 120 WMF -> PNG (beside wmf2gd)
 //   9. one 1 x 1 PNG -> PNG (the fixed cost of a run)
+//  10. 100 PNG frames of 640 x 480 -> one motion-JPEG movie (beside ffmpeg)
+//  11. 8 x 12 MP JPEG -> PNG at the default settings (no row filters)
 //
-// Tasks 1, 3, 4, 5 and 6 run on two kinds of sources: "plasma", the bare
+// Tasks 1, 3, 4, 5, 6 and 11 run on up to three kinds of sources: "real",
+// a real photograph (ImageMagick's built-in photo of a rose enlarged to the
+// set's size with Lanczos 3, a quality-90 JPEG, as a camera file of that
+// size would be), "plasma", the bare
 // JPEGs ImageMagick writes, and "photo", the same JPEGs as a photo manager
 // exports them, with an EXIF block (camera, dates, orientation 1, a
 // thumbnail), an sRGB ICC profile and a 36 KB XMP packet of keywords,
@@ -52,8 +57,9 @@
 //   --rounds  rounds (default 5; the median counts)
 //   --scale   side factor of every source (default 1)
 //   --quick   --scale 0.25 --rounds 3
-//   --only    run task k (1..9) alone
-//   --kind    plasma, photo or both (default) for tasks 1, 3, 4, 5 and 6
+//   --only    run task k (1..11) alone
+//   --kind    plasma, photo, real (a real photograph), both (plasma and
+//             photo, the default) or all, for tasks 1, 3, 4, 5, 6 and 11
 //   --toll    the photo toll of ours alone (default 11 rounds)
 //   --keep    leave the temporary folder
 
@@ -298,7 +304,7 @@ int main(int argc, char** argv) {
             usage = true;
     }
     if (rounds == 0) rounds = toll ? 11 : 5;
-    if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || only < 0 || only > 10) {
+    if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || only < 0 || only > 11) {
         std::fprintf(stderr,
                      "usage: %s [--rounds n] [--scale f] [--quick] [--only k] [--kind plasma|photo|real|both|all] [--toll] "
                      "[--keep]\n",
@@ -449,7 +455,7 @@ int main(int argc, char** argv) {
 
     // ---- Our settings and action files
     const fs::path settings = dir / "settings", tiffSettings = dir / "settings-tiff", ddsSettings = dir / "settings-dds",
-                   movieSettings = dir / "settings-movie";
+                   movieSettings = dir / "settings-movie", defaultSettings = dir / "settings-default";
     fs::create_directories(settings);
     const fs::path png = dir / "save-as-png.actions", half = dir / "scale-50-save-as-jpeg.actions",
                    lanczos = dir / "scale-50-lanczos3-save-as-jpeg.actions", tiff = dir / "save-as-tiff.actions",
@@ -500,6 +506,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no settings were written\n");
             return 2;
         }
+        // The settings as a first run left them: PNG without row filters
+        // (task 11).
+        fs::copy(settings, defaultSettings, fs::copy_options::recursive);
         // Adaptive row filters on both sides: "save png filter" 5 for ours
         // (its default is 0, no filters, as libvips' default).
         if (!SetSettings(plist, {{"save png filter", 5}})) {
@@ -624,6 +633,7 @@ int main(int argc, char** argv) {
         {8, "120 WMF -> PNG", &wmf, png, settings, "png", {Peer::wmf2gd}, false},
         {9, "one 1 x 1 PNG -> PNG (fixed cost)", &tiny, png, settings, "png", all, false},
         {10, "100 PNG frames 640 x 480 -> MJPEG movie", &frames, movie, movieSettings, "mov", {Peer::ffmpeg}, false, 1},
+        {11, "8 x 12 MP JPEG -> PNG, default settings (no row filters)", &large, png, defaultSettings, "png", all, true},
     };
     const std::string q = quality, sf = sampling;
     // The command of one file for a peer.
@@ -650,6 +660,9 @@ int main(int argc, char** argv) {
                 switch (task.number) {
                     case 1: case 5: case 9:
                         return std::vector<std::string>{"/usr/bin/vips", "copy", in, target + vipsPng};
+                    case 11:
+                        // libvips' own default: no row filters.
+                        return std::vector<std::string>{"/usr/bin/vips", "copy", in, target + "[compression=6]"};
                     case 2:
                         return std::vector<std::string>{"/usr/bin/vips", "copy", in,
                                                         target + "[compression=lzw,predictor=horizontal]"};
@@ -665,6 +678,7 @@ int main(int argc, char** argv) {
             case Peer::gm:
                 switch (task.number) {
                     case 1: case 5: case 9: im.insert(im.end(), {"-quality", "65"}); break;
+                    case 11: im.insert(im.end(), {"-quality", "60"}); break;  // level 6, no filters
                     case 2:
                         im.insert(im.end(), {"-compress", "LZW", "-define", "tiff:predictor=2"});
                         break;
