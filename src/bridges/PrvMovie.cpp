@@ -5,7 +5,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -459,23 +458,8 @@ OSErr PrvCreateMovieWriter(const FSSpec& datei, SInt32 breite, SInt32 hoehe, OST
         Schreiberfreigeben(w);
         return ioErr;
     }
-    // The colour conversion of a frame runs in row slices on the work threads
-    // (the same bytes as on one).
-    w->scaler = sws_alloc_context();
-    if (w->scaler) {
-        av_opt_set_int(w->scaler, "srcw", breite, 0);
-        av_opt_set_int(w->scaler, "srch", hoehe, 0);
-        av_opt_set_int(w->scaler, "src_format", AV_PIX_FMT_ARGB, 0);
-        av_opt_set_int(w->scaler, "dstw", breite, 0);
-        av_opt_set_int(w->scaler, "dsth", hoehe, 0);
-        av_opt_set_int(w->scaler, "dst_format", pixel, 0);
-        av_opt_set_int(w->scaler, "sws_flags", SWS_BICUBIC, 0);
-        av_opt_set_int(w->scaler, "threads", std::min(16, pv::threads::Arbeitsthreads()), 0);
-        if (sws_init_context(w->scaler, nullptr, nullptr) < 0) {
-            sws_freeContext(w->scaler);
-            w->scaler = nullptr;
-        }
-    }
+    w->scaler = sws_getContext(breite, hoehe, AV_PIX_FMT_ARGB, breite, hoehe, pixel, SWS_BICUBIC, nullptr, nullptr,
+                               nullptr);
     if (!w->scaler) {
         PrvCloseMovieWriter(w, false);
         return memFullErr;
@@ -502,19 +486,9 @@ OSErr PrvAddMovieFrame(PrvMovieWriter* w, GWorldPtr bild, SInt32 dauer) {
     }
     {
         pv::bridges::GWorldLock sperre(bild);
-        AVFrame* quelle = av_frame_alloc();
-        if (!quelle) return memFullErr;
-        quelle->format = AV_PIX_FMT_ARGB;
-        quelle->width = b;
-        quelle->height = h;
-        quelle->data[0] = reinterpret_cast<uint8_t*>(PrvGetBaseAddr(bild));
-        quelle->linesize[0] = int(PrvGetRowBytes(bild));
-        const int r = sws_scale_frame(w->scaler, w->frame, quelle);
-        av_frame_free(&quelle);
-        if (r < 0) {
-            w->fehler = true;
-            return memFullErr;
-        }
+        const uint8_t* zeilen[4] = {reinterpret_cast<const uint8_t*>(PrvGetBaseAddr(bild)), nullptr, nullptr, nullptr};
+        const int schritte[4] = {int(PrvGetRowBytes(bild)), 0, 0, 0};
+        sws_scale(w->scaler, zeilen, schritte, 0, h, w->frame->data, w->frame->linesize);
     }
     w->frame->pts = w->pts;
     w->dauern.push_back(std::max<SInt32>(1, dauer));
