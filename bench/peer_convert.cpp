@@ -53,11 +53,11 @@
 // with EXIF, profile and XMP packet, the three runs taking turns; the median
 // wall and CPU time of each and the differences.
 //
-// Usage: bench_peer_convert [--rounds n] [--scale f] [--quick] [--only k] [--kind k] [--toll] [--keep]
+// Usage: bench_peer_convert [--rounds n] [--scale f] [--quick] [--only k[,k...]] [--kind k] [--toll] [--keep]
 //   --rounds  rounds (default 5; the median counts)
 //   --scale   side factor of every source (default 1)
 //   --quick   --scale 0.25 --rounds 3
-//   --only    run task k (1..11) alone
+//   --only    run task k (1..11) alone, or the tasks of the list (1,5,10)
 //   --kind    plasma, photo, real (a real photograph), both (plasma and
 //             photo, the default) or all, for tasks 1, 3, 4, 5, 6 and 11
 //   --toll    the photo toll of ours alone (default 11 rounds)
@@ -277,7 +277,8 @@ int Processors() {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int rounds = 0, only = 0;
+    int rounds = 0;
+    std::vector<int> onlyTasks;  // empty: every task
     double scale = 1.0;
     bool keep = false, usage = false, toll = false, plasmaKind = true, photoKind = true, realKind = true;
     for (int i = 1; i < argc; ++i) {
@@ -296,17 +297,23 @@ int main(int argc, char** argv) {
             scale = std::atof(argv[++i]);
         else if (a == "--quick")
             scale = 0.25, rounds = rounds ? rounds : 3;
-        else if (a == "--only" && i + 1 < argc)
-            only = std::atoi(argv[++i]);
+        else if (a == "--only" && i + 1 < argc) {
+            std::istringstream list(argv[++i]);
+            for (std::string k; std::getline(list, k, ',');) {
+                const int n = std::atoi(k.c_str());
+                usage = usage || n < 1 || n > 11;
+                onlyTasks.push_back(n);
+            }
+        }
         else if (a == "--keep")
             keep = true;
         else
             usage = true;
     }
     if (rounds == 0) rounds = toll ? 11 : 5;
-    if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || only < 0 || only > 11) {
+    if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || false) {
         std::fprintf(stderr,
-                     "usage: %s [--rounds n] [--scale f] [--quick] [--only k] [--kind plasma|photo|real|both|all] [--toll] "
+                     "usage: %s [--rounds n] [--scale f] [--quick] [--only k[,k...]] [--kind plasma|photo|real|both|all] [--toll] "
                      "[--keep]\n",
                      argv[0]);
         return 2;
@@ -588,7 +595,10 @@ int main(int argc, char** argv) {
     // import size" of the settings), read from the PNG a first run writes:
     // wmf2gd is asked for the same, so both draw and encode as many pixels.
     std::string wmfWidth, wmfHeight;
-    if (only == 0 || only == 8) {
+    const auto wanted = [&](int task) {
+        return onlyTasks.empty() || std::find(onlyTasks.begin(), onlyTasks.end(), task) != onlyTasks.end();
+    };
+    if (wanted(8)) {
         const fs::path out = dir / "first-wmf";
         fs::create_directories(out);
         RunPool({{pixvane.string(), "-c", png.string(), wmf.files[0], out.string()}}, 1, ourEnv(settings));
@@ -720,7 +730,7 @@ int main(int argc, char** argv) {
     std::vector<Row> summary;
     for (const Task& task : tasks)
         for (const int kind : {0, 1, 2}) {
-            if (only != 0 && only != task.number) continue;
+            if (!wanted(task.number)) continue;
             if (kind == 0 ? !plasmaKind : !(task.photo && (kind == 1 ? photoKind : realKind))) continue;
             const char* const kindNames[] = {"plasma", "photo", "real"};
             const std::vector<std::string>& files =
