@@ -731,7 +731,8 @@ int main(int argc, char** argv) {
     for (const Task& task : tasks)
         for (const int kind : {0, 1, 2}) {
             if (!wanted(task.number)) continue;
-            if (kind == 0 ? !plasmaKind : !(task.photo && (kind == 1 ? photoKind : realKind))) continue;
+            // Tasks of one kind of source run once, whatever the kinds asked for.
+            if (kind == 0 ? task.photo && !plasmaKind : !(task.photo && (kind == 1 ? photoKind : realKind))) continue;
             const char* const kindNames[] = {"plasma", "photo", "real"};
             const std::vector<std::string>& files =
                 kind == 0 ? task.set->files : kind == 1 ? task.set->photos : task.set->reals;
