@@ -18,8 +18,13 @@
 //   7. one 2048 x 2048 RGBA PNG -> DDS DXT5
 //   8. 120 WMF -> PNG (beside wmf2gd)
 //   9. one 1 x 1 PNG -> PNG (the fixed cost of a run)
+//  10. 100 PNG frames of 640 x 480 -> one motion-JPEG movie (beside ffmpeg)
+//  11. 8 x 12 MP JPEG -> PNG at the default settings (no row filters)
 //
-// Tasks 1, 3, 4, 5 and 6 run on two kinds of sources: "plasma", the bare
+// Tasks 1, 3, 4, 5, 6 and 11 run on up to three kinds of sources: "real",
+// a real photograph (ImageMagick's built-in photo of a rose enlarged to the
+// set's size with Lanczos 3, a quality-90 JPEG, as a camera file of that
+// size would be), "plasma", the bare
 // JPEGs ImageMagick writes, and "photo", the same JPEGs as a photo manager
 // exports them, with an EXIF block (camera, dates, orientation 1, a
 // thumbnail), an sRGB ICC profile and a 36 KB XMP packet of keywords,
@@ -48,12 +53,13 @@
 // with EXIF, profile and XMP packet, the three runs taking turns; the median
 // wall and CPU time of each and the differences.
 //
-// Usage: bench_peer_convert [--rounds n] [--scale f] [--quick] [--only k] [--kind k] [--toll] [--keep]
+// Usage: bench_peer_convert [--rounds n] [--scale f] [--quick] [--only k[,k...]] [--kind k] [--toll] [--keep]
 //   --rounds  rounds (default 5; the median counts)
 //   --scale   side factor of every source (default 1)
 //   --quick   --scale 0.25 --rounds 3
-//   --only    run task k (1..9) alone
-//   --kind    plasma, photo or both (default) for tasks 1, 3, 4, 5 and 6
+//   --only    run task k (1..11) alone, or the tasks of the list (1,5,10)
+//   --kind    plasma, photo, real (a real photograph), both (plasma and
+//             photo, the default) or all, for tasks 1, 3, 4, 5, 6 and 11
 //   --toll    the photo toll of ours alone (default 11 rounds)
 //   --keep    leave the temporary folder
 
@@ -162,6 +168,14 @@ bool MakePhoto(const fs::path& path, long w, long h, int seed) {
                         nullptr, {}, true);
 }
 
+// The real photograph: ImageMagick's built-in "rose:" (a 70 x 46 photo)
+// enlarged to w x h with Lanczos 3, a quality-90 JPEG.
+bool MakeRealPhoto(const fs::path& path, long w, long h) {
+    return pvbench::Run({"/usr/bin/convert", "rose:", "-filter", "Lanczos", "-resize",
+                         std::to_string(w) + "x" + std::to_string(h) + "!", "-quality", "90", path.string()},
+                        nullptr, {}, true);
+}
+
 // What a program prints on standard output, or "" when it fails.
 std::string Output(const std::vector<std::string>& args, const fs::path& scratch) {
     pvtest::ProcessOptions options;
@@ -263,42 +277,50 @@ int Processors() {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int rounds = 0, only = 0;
+    int rounds = 0;
+    std::vector<int> onlyTasks;  // empty: every task
     double scale = 1.0;
-    bool keep = false, usage = false, toll = false, plasmaKind = true, photoKind = true;
+    bool keep = false, usage = false, toll = false, plasmaKind = true, photoKind = true, realKind = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc)
             rounds = std::atoi(argv[++i]);
         else if (a == "--kind" && i + 1 < argc) {
             const std::string k = argv[++i];
-            plasmaKind = k == "plasma" || k == "both";
-            photoKind = k == "photo" || k == "both";
-            usage = usage || !(plasmaKind || photoKind);
+            plasmaKind = k == "plasma" || k == "both" || k == "all";
+            photoKind = k == "photo" || k == "both" || k == "all";
+            realKind = k == "real" || k == "all";
+            usage = usage || !(plasmaKind || photoKind || realKind);
         } else if (a == "--toll")
             toll = true;
         else if (a == "--scale" && i + 1 < argc)
             scale = std::atof(argv[++i]);
         else if (a == "--quick")
             scale = 0.25, rounds = rounds ? rounds : 3;
-        else if (a == "--only" && i + 1 < argc)
-            only = std::atoi(argv[++i]);
+        else if (a == "--only" && i + 1 < argc) {
+            std::istringstream list(argv[++i]);
+            for (std::string k; std::getline(list, k, ',');) {
+                const int n = std::atoi(k.c_str());
+                usage = usage || n < 1 || n > 11;
+                onlyTasks.push_back(n);
+            }
+        }
         else if (a == "--keep")
             keep = true;
         else
             usage = true;
     }
     if (rounds == 0) rounds = toll ? 11 : 5;
-    if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || only < 0 || only > 9) {
+    if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || false) {
         std::fprintf(stderr,
-                     "usage: %s [--rounds n] [--scale f] [--quick] [--only k] [--kind plasma|photo|both] [--toll] "
+                     "usage: %s [--rounds n] [--scale f] [--quick] [--only k[,k...]] [--kind plasma|photo|real|both|all] [--toll] "
                      "[--keep]\n",
                      argv[0]);
         return 2;
     }
     const fs::path pixvane = pvbench::ProgramBeside("pixvane");
     for (const char* tool : {"/usr/bin/convert", "/usr/bin/identify", "/usr/bin/gm", "/usr/bin/vips",
-                             "/usr/bin/vipsthumbnail", "/usr/bin/wmf2gd", pvbench::photo::kExiftool,
+                             "/usr/bin/vipsthumbnail", "/usr/bin/wmf2gd", "/usr/bin/ffmpeg", pvbench::photo::kExiftool,
                              pvbench::photo::kSrgbProfile})
         if (access(tool, tool == pvbench::photo::kSrgbProfile ? R_OK : X_OK) != 0) {
             std::fprintf(stderr, "%s is needed (scripts/setup installs it)\n", tool);
@@ -322,11 +344,13 @@ int main(int argc, char** argv) {
         std::string name;
         long w, h;
         int count;
-        std::vector<std::string> files, photos;  // plasma, photo (the same pixels with the metadata)
+        // plasma, photo (the same pixels with the metadata), real (the photograph)
+        std::vector<std::string> files, photos, reals;
     };
     Set large{"12mp", side(4000), side(3000), 8, {}, {}}, small{"2mp", side(1632), side(1224), 100, {}, {}},
         big{"24mp", side(6000), side(4000), 1, {}, {}}, rgba{"rgba", side(2048), side(2048), 1, {}, {}},
-        wmf{"wmf", side(1600), side(1200), 120, {}, {}}, tiny{"1x1", 1, 1, 1, {}, {}};
+        wmf{"wmf", side(1600), side(1200), 120, {}, {}}, tiny{"1x1", 1, 1, 1, {}, {}},
+        frames{"frames", 640, 480, 100, {}, {}};
     // The photo manager's packet, as an XMP file for exiftool.
     const fs::path xmpFile = dir / "photo.xmp";
     {
@@ -363,6 +387,20 @@ int main(int argc, char** argv) {
         }
         copies(photo, dp, *s, s->photos);
     }
+    // The real photograph: ImageMagick's built-in photo of a rose, enlarged
+    // to each set's size with Lanczos 3 and saved as a quality-90 JPEG, as a
+    // camera file of that size would be.
+    if (realKind && !toll)
+        for (Set* s : {&large, &small, &big}) {
+            const fs::path d = dir / ("src-" + s->name + "-real");
+            fs::create_directories(d);
+            const fs::path first = d / (s->name + "-000.jpg");
+            if (!MakeRealPhoto(first, s->w, s->h)) {
+                std::fprintf(stderr, "could not make %s\n", first.c_str());
+                return 2;
+            }
+            copies(first, d, *s, s->reals);
+        }
     if (!toll) {
         const fs::path d = dir / "src-rgba", png = d / "rgba.png";
         fs::create_directories(d);
@@ -379,6 +417,22 @@ int main(int argc, char** argv) {
         fs::create_directories(one.parent_path());
         if (!pvbench::Run({"/usr/bin/convert", "-size", "1x1", "xc:#336699", one.string()}, nullptr, {}, true)) return 2;
         tiny.files.push_back(one.string());
+        // The movie's frames: 640 x 480 views of the real photograph enlarged
+        // to 1000 x 700, each moved by 3 and 2 pixels.
+        const fs::path f = dir / "src-frames", big = dir / "frames-source.png";
+        fs::create_directories(f);
+        if (!pvbench::Run({"/usr/bin/convert", "rose:", "-filter", "Lanczos", "-resize", "1000x700!", big.string()},
+                          nullptr, {}, true))
+            return 2;
+        for (int i = 0; i < frames.count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%03d.png", i);
+            const std::string crop = "640x480+" + std::to_string(3 * i) + "+" + std::to_string(2 * i);
+            if (!pvbench::Run({"/usr/bin/convert", big.string(), "-crop", crop, "+repage", (f / name).string()},
+                              nullptr, {}, true))
+                return 2;
+            frames.files.push_back((f / name).string());
+        }
         const fs::path w = dir / "src-wmf";
         fs::create_directories(w);
         for (int i = 0; i < wmf.count; ++i) {
@@ -390,13 +444,15 @@ int main(int argc, char** argv) {
             wmf.files.push_back((w / name).string());
         }
     }
-    for (const Set* s : {&large, &small, &big, &rgba, &wmf, &tiny}) {
+    for (const Set* s : {&large, &small, &big, &rgba, &wmf, &tiny, &frames}) {
         if (s->files.empty()) continue;
         std::printf("  %3d x %-5s %ld x %ld, %.2f MiB each", s->count, s->name.c_str(), s->w, s->h,
                     double(fs::file_size(s->files[0])) / 1048576.0);
         if (!s->photos.empty())
             std::printf("; photo: %.2f MiB each (%s)", double(fs::file_size(s->photos[0])) / 1048576.0,
                         Shown({s->photos[0]}, dir).c_str());
+        if (!s->reals.empty())
+            std::printf("; real: %.2f MiB each", double(fs::file_size(s->reals[0])) / 1048576.0);
         std::printf("\n");
     }
     if (photoKind || toll)
@@ -405,15 +461,18 @@ int main(int argc, char** argv) {
                     double(fs::file_size(xmpFile)) / 1000.0);
 
     // ---- Our settings and action files
-    const fs::path settings = dir / "settings", tiffSettings = dir / "settings-tiff", ddsSettings = dir / "settings-dds";
+    const fs::path settings = dir / "settings", tiffSettings = dir / "settings-tiff", ddsSettings = dir / "settings-dds",
+                   movieSettings = dir / "settings-movie", defaultSettings = dir / "settings-default";
     fs::create_directories(settings);
     const fs::path png = dir / "save-as-png.actions", half = dir / "scale-50-save-as-jpeg.actions",
                    lanczos = dir / "scale-50-lanczos3-save-as-jpeg.actions", tiff = dir / "save-as-tiff.actions",
-                   unsharp = dir / "unsharp-save-as-jpeg.actions", dds = dir / "save-as-dds.actions";
+                   unsharp = dir / "unsharp-save-as-jpeg.actions", dds = dir / "save-as-dds.actions",
+                   movie = dir / "to-movie.actions";
     if (!pvbench::WriteExampleActions(png) ||
         !pvbench::WriteExampleActions(half, pv::examples::ExampleActionFile::List::scaleHalfJpeg) ||
         !WriteScaleActions(lanczos, 10) || !WriteFormatActions(tiff, pv::examples::kSaveCodeTiff) ||
-        !WriteFormatActions(dds, kDdscode) || !WriteUnsharpActions(unsharp, 2.0, 50.0)) {
+        !WriteFormatActions(dds, kDdscode) || !WriteUnsharpActions(unsharp, 2.0, 50.0) ||
+        !WriteFormatActions(movie, kFilmcode)) {
         std::fprintf(stderr, "could not write the action files\n");
         return 2;
     }
@@ -454,6 +513,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no settings were written\n");
             return 2;
         }
+        // The settings as a first run left them: PNG without row filters
+        // (task 11).
+        fs::copy(settings, defaultSettings, fs::copy_options::recursive);
         // Adaptive row filters on both sides: "save png filter" 5 for ours
         // (its default is 0, no filters, as libvips' default).
         if (!SetSettings(plist, {{"save png filter", 5}})) {
@@ -462,8 +524,14 @@ int main(int argc, char** argv) {
         }
         fs::copy(settings, tiffSettings, fs::copy_options::recursive);
         fs::copy(settings, ddsSettings, fs::copy_options::recursive);
-        if (!SetSettings(tiffSettings / fs::relative(plist, settings), {{"save tiff method", 4}}) ||
-            !SetSettings(ddsSettings / fs::relative(plist, settings), {{"save dds method", 3}})) {
+        fs::copy(settings, movieSettings, fs::copy_options::recursive);
+        // TIFF in strips a reader can take one at a time ("save tiff use
+        // striping": strips of about 8 KB, here one row each).
+        if (!SetSettings(tiffSettings / fs::relative(plist, settings),
+                         {{"save tiff method", 4}, {"save tiff use striping", 1}}) ||
+            !SetSettings(ddsSettings / fs::relative(plist, settings), {{"save dds method", 3}}) ||
+            !SetSettings(movieSettings / fs::relative(plist, settings),
+                         {{"save movie kind", 1}, {"save movie width", int(frames.w)}, {"save movie height", int(frames.h)}})) {
             std::fprintf(stderr, "could not set the TIFF or DDS method\n");
             return 2;
         }
@@ -527,7 +595,10 @@ int main(int argc, char** argv) {
     // import size" of the settings), read from the PNG a first run writes:
     // wmf2gd is asked for the same, so both draw and encode as many pixels.
     std::string wmfWidth, wmfHeight;
-    if (only == 0 || only == 8) {
+    const auto wanted = [&](int task) {
+        return onlyTasks.empty() || std::find(onlyTasks.begin(), onlyTasks.end(), task) != onlyTasks.end();
+    };
+    if (wanted(8)) {
         const fs::path out = dir / "first-wmf";
         fs::create_directories(out);
         RunPool({{pixvane.string(), "-c", png.string(), wmf.files[0], out.string()}}, 1, ourEnv(settings));
@@ -548,7 +619,7 @@ int main(int argc, char** argv) {
     }
 
     // ---- The tasks
-    enum class Peer { vips, vipsthumbnail, convert, gm, wmf2gd };
+    enum class Peer { vips, vipsthumbnail, convert, gm, wmf2gd, ffmpeg };
     struct Task {
         int number;
         std::string name;
@@ -556,7 +627,8 @@ int main(int argc, char** argv) {
         fs::path actions, home;
         std::string ext;  // of the others' outputs
         std::vector<Peer> peers;
-        bool photo;  // also run on the photo kind
+        bool photo;  // also run on the photo and the real kind
+        std::size_t outputs = 0;  // the files a run writes (0: one per source)
     };
     const std::vector<Peer> all = {Peer::vips, Peer::convert, Peer::gm};
     const std::vector<Task> tasks = {
@@ -570,6 +642,8 @@ int main(int argc, char** argv) {
         {7, "2048 x 2048 RGBA -> DDS DXT5", &rgba, dds, ddsSettings, "dds", {Peer::convert}, false},
         {8, "120 WMF -> PNG", &wmf, png, settings, "png", {Peer::wmf2gd}, false},
         {9, "one 1 x 1 PNG -> PNG (fixed cost)", &tiny, png, settings, "png", all, false},
+        {10, "100 PNG frames 640 x 480 -> MJPEG movie", &frames, movie, movieSettings, "mov", {Peer::ffmpeg}, false, 1},
+        {11, "8 x 12 MP JPEG -> PNG, default settings (no row filters)", &large, png, defaultSettings, "png", all, true},
     };
     const std::string q = quality, sf = sampling;
     // The command of one file for a peer.
@@ -582,6 +656,10 @@ int main(int argc, char** argv) {
                                          : std::vector<std::string>{"/usr/bin/convert", in};
         const std::vector<std::string> imJpeg = {"-quality", q, "-sampling-factor", sf};
         switch (peer) {
+            case Peer::ffmpeg:
+                return std::vector<std::string>{"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "10", "-i",
+                                                (fs::path(in).parent_path() / "%03d.png").string(), "-c:v", "mjpeg",
+                                                (out / "Movie.mov").string()};
             case Peer::wmf2gd:
                 return std::vector<std::string>{"/usr/bin/wmf2gd", "-t", "png", "--maxwidth=" + wmfWidth,
                                                 "--maxheight=" + wmfHeight, "--maxpect", "-o", target, in};
@@ -592,6 +670,9 @@ int main(int argc, char** argv) {
                 switch (task.number) {
                     case 1: case 5: case 9:
                         return std::vector<std::string>{"/usr/bin/vips", "copy", in, target + vipsPng};
+                    case 11:
+                        // libvips' own default: no row filters.
+                        return std::vector<std::string>{"/usr/bin/vips", "copy", in, target + "[compression=6]"};
                     case 2:
                         return std::vector<std::string>{"/usr/bin/vips", "copy", in,
                                                         target + "[compression=lzw,predictor=horizontal]"};
@@ -607,6 +688,7 @@ int main(int argc, char** argv) {
             case Peer::gm:
                 switch (task.number) {
                     case 1: case 5: case 9: im.insert(im.end(), {"-quality", "65"}); break;
+                    case 11: im.insert(im.end(), {"-quality", "60"}); break;  // level 6, no filters
                     case 2:
                         im.insert(im.end(), {"-compress", "LZW", "-define", "tiff:predictor=2"});
                         break;
@@ -631,6 +713,7 @@ int main(int argc, char** argv) {
             case Peer::convert: return "convert";
             case Peer::gm: return "gm convert";
             case Peer::wmf2gd: return "wmf2gd";
+            case Peer::ffmpeg: return "ffmpeg";
         }
         return "";
     };
@@ -639,20 +722,25 @@ int main(int argc, char** argv) {
     struct Row {
         std::string task;
         int number;
-        bool photo;
+        int kind;  // 0 plasma, 1 photo, 2 real
         std::size_t files;
         double ours, oursCpu, oursPeak, peer, peerCpu, peerPeak, ratio, sizeRatio;
         std::string fastest;
     };
     std::vector<Row> summary;
     for (const Task& task : tasks)
-        for (const bool photo : {false, true}) {
-            if (only != 0 && only != task.number) continue;
-            if (photo ? !(task.photo && photoKind) : !plasmaKind) continue;
-            const std::vector<std::string>& files = photo ? task.set->photos : task.set->files;
+        for (const int kind : {0, 1, 2}) {
+            if (!wanted(task.number)) continue;
+            // Tasks of one kind of source run once, whatever the kinds asked for.
+            if (kind == 0 ? task.photo && !plasmaKind : !(task.photo && (kind == 1 ? photoKind : realKind))) continue;
+            const char* const kindNames[] = {"plasma", "photo", "real"};
+            const std::vector<std::string>& files =
+                kind == 0 ? task.set->files : kind == 1 ? task.set->photos : task.set->reals;
+            const std::size_t outputs = task.outputs ? task.outputs : files.size();
             std::vector<Program> programs;
             auto outOf = [&](const std::string& who) {
-                return dir / ("out-" + std::to_string(task.number) + (photo ? "-photo-" : "-") + who);
+                return dir / ("out-" + std::to_string(task.number) + (kind ? std::string("-") + kindNames[kind] : "") +
+                              "-" + who);
             };
             {
                 Program p{"pixvane", {}, 1, ourEnv(task.home), outOf("pixvane")};
@@ -666,11 +754,14 @@ int main(int argc, char** argv) {
                 std::string who = peerName(peer);
                 std::replace(who.begin(), who.end(), ' ', '-');
                 Program p{peerName(peer), {}, parallel, {}, outOf(who)};
-                for (const std::string& f : files) p.jobs.push_back(peerJob(task, peer, f, p.out));
+                if (task.outputs == 1)
+                    p.jobs.push_back(peerJob(task, peer, files[0], p.out));
+                else
+                    for (const std::string& f : files) p.jobs.push_back(peerJob(task, peer, f, p.out));
                 programs.push_back(p);
             }
             std::printf("\n%d. %s (%zu files%s), median of %d rounds:\n", task.number, task.name.c_str(), files.size(),
-                        task.photo ? (photo ? ", photo" : ", plasma") : "", rounds);
+                        task.photo ? (std::string(", ") + kindNames[kind]).c_str() : "", rounds);
             for (const Program& p : programs) {
                 std::vector<std::string> shown = p.jobs[0];
                 if (p.name == "pixvane" && files.size() > 2) {
@@ -707,7 +798,7 @@ int main(int argc, char** argv) {
                 cpus[i] = Median(c);
                 peaks[i] = Median(m);
                 sizes[i] = double(BytesIn(programs[i].out));
-                succeeded[i] = ok && FilesIn(programs[i].out) == files.size();
+                succeeded[i] = ok && FilesIn(programs[i].out) == outputs;
                 allOk = allOk && succeeded[i];
             }
             std::size_t fastest = 0;
@@ -721,10 +812,28 @@ int main(int argc, char** argv) {
                             succeeded[i] ? "" : "  (failed)");
             }
             if (fastest != 0)
-                summary.push_back({task.name + (task.photo ? (photo ? " (photo)" : " (plasma)") : ""), task.number, photo,
+                summary.push_back({task.name + (task.photo ? std::string(" (") + kindNames[kind] + ")" : ""), task.number, kind,
                                    files.size(), walls[0], cpus[0], peaks[0], walls[fastest], cpus[fastest],
                                    peaks[fastest], walls[0] / walls[fastest], sizes[0] / std::max(1.0, sizes[fastest]),
                                    programs[fastest].name});
+            if (task.outputs == 1 && task.set == &frames && frames.files.size() > 50)
+                // Equal quality: the PSNR of frame 50 of each movie against its source.
+                for (const Program& p : programs) {
+                    const fs::path stats = dir / "psnr.txt";
+                    fs::remove(stats);
+                    Output({"/usr/bin/ffmpeg", "-loglevel", "error", "-i", (p.out / "Movie.mov").string(), "-i",
+                            frames.files[50], "-lavfi",
+                            "[0:v]select=eq(n\\,50),setpts=PTS-STARTPTS,format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr=stats_file=" +
+                                stats.string(),
+                            "-f", "null", "-"},
+                           dir / "ffmpeg.txt");
+                    std::ifstream in(stats);
+                    std::string line;
+                    std::getline(in, line);
+                    const std::size_t at = line.find("psnr_avg:");
+                    std::printf("  %-14s frame 50: PSNR %s dB\n", p.name.c_str(),
+                                at == std::string::npos ? "?" : line.substr(at + 9, line.find(' ', at) - at - 9).c_str());
+                }
             if (!keep)
                 for (const Program& p : programs) fs::remove_all(p.out);
         }
@@ -734,21 +843,21 @@ int main(int argc, char** argv) {
         std::printf("| %s | %.2f s / %.2f s / %.0f MiB | %s | %.2f s / %.2f s / %.0f MiB | %.2f | %.2f |\n",
                     r.task.c_str(), r.ours, r.oursCpu, r.oursPeak, r.fastest.c_str(), r.peer, r.peerCpu, r.peerPeak,
                     r.ratio, r.sizeRatio);
-    // The two kinds side by side: the ratio to the fastest other program of
+    // The kinds side by side: the ratio to the fastest other program of
     // each, our CPU time per file of each.
-    bool both = false;
-    for (const Row& r : summary) both = both || r.photo;
-    if (both) {
-        std::printf("\n| task | ratio time plasma | ratio time photo | pixvane CPU per file plasma | photo |\n"
-                    "|---|---|---|---|---|\n");
+    bool several = false;
+    for (const Row& r : summary) several = several || r.kind != 0;
+    if (several) {
+        std::printf("\n| task | ratio time plasma | photo | real | pixvane CPU per file plasma | photo | real |\n"
+                    "|---|---|---|---|---|---|---|\n");
         for (const Task& task : tasks) {
-            const Row *plasma = nullptr, *photo = nullptr;
+            const Row* rows[3] = {nullptr, nullptr, nullptr};
             for (const Row& r : summary)
-                if (r.number == task.number) (r.photo ? photo : plasma) = &r;
-            if (!task.photo || !(plasma || photo)) continue;
+                if (r.number == task.number) rows[r.kind] = &r;
+            if (!task.photo || !(rows[0] || rows[1] || rows[2])) continue;
             auto ratio = [](const Row* r) {
-                char t[48] = "-";
-                if (r) std::snprintf(t, sizeof t, "%.2f (%s)", r->ratio, r->fastest.c_str());
+                char t[64] = "-";
+                if (r) std::snprintf(t, sizeof t, "%.2f (%s, size %.2f)", r->ratio, r->fastest.c_str(), r->sizeRatio);
                 return std::string(t);
             };
             auto perFile = [](const Row* r) {
@@ -756,8 +865,9 @@ int main(int argc, char** argv) {
                 if (r) std::snprintf(t, sizeof t, "%.3f s", r->oursCpu / double(std::max<std::size_t>(1, r->files)));
                 return std::string(t);
             };
-            std::printf("| %s | %s | %s | %s | %s |\n", task.name.c_str(), ratio(plasma).c_str(), ratio(photo).c_str(),
-                        perFile(plasma).c_str(), perFile(photo).c_str());
+            std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", task.name.c_str(), ratio(rows[0]).c_str(),
+                        ratio(rows[1]).c_str(), ratio(rows[2]).c_str(), perFile(rows[0]).c_str(),
+                        perFile(rows[1]).c_str(), perFile(rows[2]).c_str());
         }
     }
     if (keep) {

@@ -44,6 +44,8 @@ void Rechteck(std::vector<UInt8>& d, SInt32 breite, SInt32 hoehe) {
 // unpacked rows (pack type 1), preceded by the 512-byte file header.
 std::vector<UInt8> Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe) {
     std::vector<UInt8> d(512, 0);
+    // Room for the opcodes (under 200 bytes) and the rows, taken once.
+    d.reserve(512 + 256 + std::size_t(breite) * 4 * std::size_t(hoehe));
     Wort(d, 0);  // picture size: not used by version 2 readers
     Rechteck(d, breite, hoehe);
     Wort(d, 0x0011);
@@ -89,6 +91,19 @@ std::vector<UInt8> Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe) {
     return d;
 }
 
+// Writes a frame picture. It lives only until the movie is made from it
+// and is deleted then, so it is written plainly, without waiting for the
+// disk; a picture not written in full is removed.
+bool Bildschreiben(const std::string& pfad, const std::vector<UInt8>& daten) {
+    bool ok = false;
+    if (std::FILE* f = std::fopen(pfad.c_str(), "wb")) {
+        ok = std::fwrite(daten.data(), 1, daten.size(), f) == daten.size();
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (!ok) std::remove(pfad.c_str());
+    return ok;
+}
+
 }  // namespace
 
 bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
@@ -126,7 +141,6 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
     // slideshow settings are not available to the batch run).
     const Rect ganz{0, 0, static_cast<short>(hoehe), static_cast<short>(breite)};
     const RGBColor schwarz{0, 0, 0};
-    RGBForeColorFillRect(&ganz, &schwarz);
 
     // 5. Fit.
     Rect ziel = ganz;
@@ -143,6 +157,9 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         ziel.right = static_cast<short>(ziel.left + w);
         ziel.bottom = static_cast<short>(ziel.top + h);
     }
+    // The black shows only beside an image of another shape: one that fills
+    // the frame covers every pixel of it.
+    if (!EqualRect(&ziel, &ganz)) RGBForeColorFillRect(&ganz, &schwarz);
     const Rect quelle{0, 0, static_cast<short>(bild->Bildhoehe), static_cast<short>(bild->Bildbreite)};
     CopyBits(GetPortBitMapForCopyBits(bild->Bildgworld), GetPortBitMapForCopyBits(rahmen), &quelle, &ziel, ditherCopy,
              nullptr);
@@ -184,7 +201,7 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         const std::string nummer = std::to_string(mf->Filmbildanzahl % 10000);
         name.replace(name.size() - nummer.size(), nummer.size(), nummer);
         const std::vector<UInt8> daten = Pictdaten(rahmen, breite, hoehe);
-        if (pv::files::WriteFileAtomically(ordner + "/" + name + ".pic", daten.data(), daten.size()) == noErr)
+        if (Bildschreiben(ordner + "/" + name + ".pic", daten))
             ++mf->Filmbildanzahl;
         else
             ok = false;

@@ -22,6 +22,7 @@ extern "C" {
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "foundation/WorkThreads.h"
 #include "platform/bytes/ByteWriter.h"
 #include "platform/graphics/ImageFiles.h"
 
@@ -427,6 +428,11 @@ OSErr PrvCreateMovieWriter(const FSSpec& datei, SInt32 breite, SInt32 hoehe, OST
     w->codec->gop_size = schluesselbildrate > 0 ? schluesselbildrate : 1;
     w->codec->thread_count = 1;
     if (id == AV_CODEC_ID_MJPEG) {
+        // Every frame is a key frame coded on its own: several frames are
+        // coded at once on the work threads, each exactly as alone, and the
+        // packets come out in order.
+        w->codec->thread_count = std::min(16, pv::threads::Arbeitsthreads());
+        w->codec->thread_type = FF_THREAD_FRAME;
         // Quality 0..1023 onto the quantiser scale 31..2.
         const int q = 2 + (1023 - std::clamp<SInt32>(qualitaet, 0, 1023)) * 29 / 1023;
         w->codec->flags |= AV_CODEC_FLAG_QSCALE;
@@ -468,7 +474,16 @@ OSErr PrvAddMovieFrame(PrvMovieWriter* w, GWorldPtr bild, SInt32 dauer) {
     PrvGetGWorldSize(bild, &b, &h);
     if (b != w->codec->width || h != w->codec->height || PrvGetPixelDepth(bild) != 32) return paramErr;
     if (!Kopfschreiben(*w)) return ioErr;
-    if (av_frame_make_writable(w->frame) < 0) return memFullErr;
+    // The coder may still hold the last frame's buffer: a fresh one then (the
+    // conversion below fills every byte, so nothing is copied).
+    if (!av_frame_is_writable(w->frame)) {
+        const int format = w->frame->format;
+        av_frame_unref(w->frame);
+        w->frame->format = format;
+        w->frame->width = w->breite;
+        w->frame->height = w->hoehe;
+        if (av_frame_get_buffer(w->frame, 0) < 0) return memFullErr;
+    }
     {
         pv::bridges::GWorldLock sperre(bild);
         const uint8_t* zeilen[4] = {reinterpret_cast<const uint8_t*>(PrvGetBaseAddr(bild)), nullptr, nullptr, nullptr};

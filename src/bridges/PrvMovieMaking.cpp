@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <span>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMovie.h"
 #include "foundation/StandardFileDialogs.h"
+#include "foundation/WorkThreads.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
@@ -41,9 +44,18 @@ void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
 std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
     std::vector<UInt8> d;
     if (ordner.empty()) return d;
-    std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary);
+    // One read of the whole file (a picture of a 12-megapixel frame is tens
+    // of megabytes: read byte by byte, it took longer than drawing it).
+    std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary | std::ios::ate);
     if (!f) return d;
-    d.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    const std::streamoff laenge = f.tellg();
+    if (laenge <= 0) return d;
+    d.resize(std::size_t(laenge));
+    f.seekg(0);
+    if (!f.read(reinterpret_cast<char*>(d.data()), std::streamsize(laenge))) {
+        d.clear();
+        return d;
+    }
     PictInfo pi;
     if (d.size() > 512 && pv::qd::PictureInfo(std::span<const UInt8>(d).subspan(512), pi)) {
         d.erase(d.begin(), d.begin() + 512);
@@ -54,6 +66,38 @@ std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info
     if (info) *info = pi;
     return d;
 }
+
+// Reads temporary pictures 0, 1, ... ahead, as many at once as there are
+// work threads (none with one thread); taken in order.
+class Vorauslesen {
+public:
+    Vorauslesen(const std::string& ordner, SInt32 anzahl)
+        : ordner_(ordner), anzahl_(anzahl), tiefe_(pv::threads::Arbeitsthreads() > 1 ? pv::threads::Arbeitsthreads() : 0) {}
+    ~Vorauslesen() {
+        for (auto& f : offen_) f.wait();
+    }
+    Vorauslesen(const Vorauslesen&) = delete;
+    Vorauslesen& operator=(const Vorauslesen&) = delete;
+
+    std::vector<UInt8> Nehmen(SInt32 i) {
+        if (tiefe_ == 0) return Bilddaten(ordner_, i);
+        while (naechstes_ < anzahl_ && naechstes_ <= i + tiefe_) {
+            offen_.push_back(std::async(std::launch::async, [o = ordner_, n = naechstes_] { return Bilddaten(o, n); }));
+            ++naechstes_;
+        }
+        if (offen_.empty()) return Bilddaten(ordner_, i);
+        std::vector<UInt8> d = offen_.front().get();
+        offen_.pop_front();
+        return d;
+    }
+
+private:
+    std::string ordner_;
+    SInt32 anzahl_;
+    SInt32 tiefe_;
+    SInt32 naechstes_ = 0;
+    std::deque<std::future<std::vector<UInt8>>> offen_;
+};
 
 // Draws the picture scaled into the whole buffer, on top of what it holds.
 bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel) {
@@ -260,9 +304,11 @@ OSErr PrvMakePictureMovie(const FSSpec& film, SInt32 anzahl, const FSSpec* ton, 
     if (status == noErr) status = OSErr(PrvNewGWorld(&rahmen, breite, hoehe, 32, nullptr));
     if (status == noErr && !rahmen) status = memFullErr;
     if (status == noErr) Weissfuellen(rahmen);
-    // 6.
+    // 6. The next pictures are read and checked on the work threads while
+    // one is drawn and coded.
+    Vorauslesen voraus(ordner, anzahl);
     for (SInt32 i = 0; i < anzahl && status == noErr; ++i) {
-        Zeichnen(Bilddaten(ordner, i), rahmen);
+        Zeichnen(voraus.Nehmen(i), rahmen);
         status = PrvAddMovieFrame(schreiber, rahmen, dauer);
     }
     // 7., 8.

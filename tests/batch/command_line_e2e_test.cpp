@@ -1178,6 +1178,20 @@ TEST_F(CommandLineEndToEndTest, MovieTargetMakesOneMovieOfAllFilesAndLeavesNoFra
                                        &probe));
         EXPECT_EQ(probe, "mjpeg,160,120,19\n");
         EXPECT_EQ(framePictures(), std::vector<std::string>{});
+        // Frame 0 (200 x 100) lies between black bars; frame 1 (320 x 240)
+        // fills its frame, its top row in its own colour.
+        const fs::path raw = fs::path(root_) / "frames.rgb";
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i",
+                                        (dest / "Movie.mov").string(), "-frames:v", "2", "-f", "rawvideo", "-pix_fmt",
+                                        "rgb24", raw.string()}));
+        const std::vector<UInt8> px = pvtool::Lesen(raw);
+        ASSERT_EQ(px.size(), std::size_t(2 * 160 * 120 * 3));
+        const auto at = [&](int frame, int x, int y) { return px.data() + ((frame * 120 + y) * 160 + x) * 3; };
+        EXPECT_LE(std::max({at(0, 80, 2)[0], at(0, 80, 2)[1], at(0, 80, 2)[2]}), 12);
+        EXPECT_NEAR(at(0, 80, 60)[1], 90, 12);
+        EXPECT_NEAR(at(1, 80, 2)[0], 13, 12);
+        EXPECT_NEAR(at(1, 80, 2)[1], 90, 12);
+        EXPECT_NEAR(at(1, 80, 2)[2], 40, 12);
     }
     {
         SCOPED_TRACE("a movie of that name there already, not replaced");

@@ -14,6 +14,7 @@
 #include "bridges/PrvMemory.h"
 #include "bridges/PrvMovie.h"
 #include "bridges/PrvMovieExport.h"
+#include "foundation/WorkThreads.h"
 #include "foundation/file_sandbox.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
@@ -294,6 +295,53 @@ TEST_F(MovieMaking, PictureMovieOfTenFramesIsCutSoundAndRepeatsAMissingPicture) 
     ASSERT_EQ(PrvMakePictureMovie(Spec("mute.mov"), 1, &sound, 600, FourCC("jpeg"), 32, 900, 0, 0, false, 16, 16),
               noErr);
     EXPECT_EQ(Probe(Path("mute.mov")).Types(), "video");
+}
+
+// The pictures are read ahead and the frames coded on several threads: the
+// movie is the same file as with one thread, its frames in order.
+TEST_F(MovieMaking, PictureMovieIsTheSameOnOneAndOnSeveralThreads) {
+    constexpr SInt32 kCount = 24, kW = 96, kH = 64;
+    auto make = [&](int threads, const std::string& name) {
+        for (SInt32 i = 0; i < kCount; ++i) {
+            if (i == 7) continue;  // frame 7 repeats frame 6
+            GWorldPtr gw = nullptr;
+            ASSERT_EQ(PrvNewGWorld(&gw, kW, kH, 32, nullptr), 0);
+            {
+                pv::bridges::GWorldLock lock(gw);
+                for (SInt32 y = 0; y < kH; ++y) {
+                    UInt8* row = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + y * PrvGetRowBytes(gw);
+                    for (SInt32 x = 0; x < kW; ++x) {
+                        const UInt32 n = UInt32(x * 7919 + y * 104729 + i * 1299709) * 2654435761u;
+                        row[4 * x] = 0;
+                        row[4 * x + 1] = UInt8(i * 10 + (n >> 28));  // a red of its own per frame
+                        row[4 * x + 2] = UInt8(n >> 27);
+                        row[4 * x + 3] = UInt8(n >> 28);
+                    }
+                }
+            }
+            FSSpec f;
+            f.name = Str63(PrvTempPictName(i));
+            ASSERT_EQ(PrvExportGWorldToTempPict(gw, f), noErr);
+            PrvDisposeGWorld(&gw);
+        }
+        pv::threads::Arbeitsthreadssetzen(threads);
+        const OSErr status =
+            PrvMakePictureMovie(Spec(name), kCount, nullptr, 60, FourCC("jpeg"), 32, 700, 0, 0, false, kW, kH);
+        pv::threads::Arbeitsthreadssetzen(0);
+        ASSERT_EQ(status, noErr);
+        EXPECT_TRUE(PicturesLeft().empty());
+    };
+    make(1, "one.mov");
+    make(6, "six.mov");
+    const std::vector<UInt8> one = pvtool::Lesen(Path("one.mov")), six = pvtool::Lesen(Path("six.mov"));
+    ASSERT_GT(one.size(), 5000u);
+    EXPECT_TRUE(one == six) << one.size() << " and " << six.size() << " bytes";
+    EXPECT_EQ(Probe(Path("six.mov")).Of("video", "nb_frames"), std::to_string(kCount));
+    // Each frame in its place.
+    std::map<int, UInt32> centre = CentreColours(Path("six.mov"), {3, 7, 20}, kW, kH);
+    EXPECT_NEAR(int(centre[3] >> 16), 30 + 8, 10);
+    EXPECT_NEAR(int(centre[7] >> 16), 60 + 8, 10);
+    EXPECT_NEAR(int(centre[20] >> 16), 200 + 8, 10);
 }
 
 TEST_F(MovieMaking, NamesEffectDescriptionsExportAndControllers) {

@@ -637,50 +637,70 @@ TEST_F(PngReader, PixelRules) {
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.bildpunkte.rgba, (Bytes{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
 
-    // Every filter on 16-bit colour with alpha (8 bytes per pixel): the
-    // reader against the same rows unfiltered.
+    // Every filter at every pixel size (1, 2, 3, 4 and 8 bytes): the reader
+    // against the same rows unfiltered. Every third row is noise, the others
+    // take four values, 0, 50, 100 and 150, where the Paeth predictor meets
+    // its ties.
+    struct Art {
+        int bittiefe, farbtyp, bpp;
+    };
     std::vector<Bytes> zeilen;
-    for (int y = 0; y < 5; ++y) {
-        Bytes z;
-        for (int i = 0; i < 3 * 8; ++i) z.push_back(UInt8((i * 29 + y * 71) ^ (i * y)));
-        zeilen.push_back(z);
-    }
-    Bytes gefiltert;
-    Bytes vorher(24, 0);
-    for (int y = 0; y < 5; ++y) {
-        const Bytes& z = zeilen[std::size_t(y)];
-        const int filter = y;
-        gefiltert.push_back(UInt8(filter));
-        for (int i = 0; i < 24; ++i) {
-            const int a = i >= 8 ? z[std::size_t(i - 8)] : 0, b = vorher[std::size_t(i)],
-                      c = i >= 8 ? vorher[std::size_t(i - 8)] : 0;
-            int vorhersage = 0;
-            if (filter == 1) vorhersage = a;
-            if (filter == 2) vorhersage = b;
-            if (filter == 3) vorhersage = (a + b) / 2;
-            if (filter == 4) {
-                const int pp = a + b - c, pa = std::abs(pp - a), pb = std::abs(pp - b), pc = std::abs(pp - c);
-                vorhersage = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-            }
-            gefiltert.push_back(UInt8(z[std::size_t(i)] - vorhersage));
+    for (const Art art : {Art{8, 0, 1}, Art{8, 4, 2}, Art{8, 2, 3}, Art{8, 6, 4}, Art{16, 6, 8}}) {
+        SCOPED_TRACE("bit depth " + std::to_string(art.bittiefe) + ", colour type " + std::to_string(art.farbtyp));
+        constexpr int kBreite = 7, kHoehe = 10;
+        const int n = kBreite * art.bpp;
+        zeilen.clear();
+        for (int y = 0; y < kHoehe; ++y) {
+            Bytes z;
+            for (int i = 0; i < n; ++i)
+                z.push_back(y % 3 == 2 ? UInt8((i * 29 + y * 71) ^ (i * y)) : UInt8(((i / art.bpp * 7 + i % art.bpp + y * 5) % 4) * 50));
+            zeilen.push_back(z);
         }
-        vorher = z;
+        Bytes gefiltert;
+        Bytes vorher(std::size_t(n), 0);
+        for (int y = 0; y < kHoehe; ++y) {
+            const Bytes& z = zeilen[std::size_t(y)];
+            const int filter = y % 5;
+            gefiltert.push_back(UInt8(filter));
+            for (int i = 0; i < n; ++i) {
+                const int a = i >= art.bpp ? z[std::size_t(i - art.bpp)] : 0, b = vorher[std::size_t(i)],
+                          c = i >= art.bpp ? vorher[std::size_t(i - art.bpp)] : 0;
+                int vorhersage = 0;
+                if (filter == 1) vorhersage = a;
+                if (filter == 2) vorhersage = b;
+                if (filter == 3) vorhersage = (a + b) / 2;
+                if (filter == 4) {
+                    const int pp = a + b - c, pa = std::abs(pp - a), pb = std::abs(pp - b), pc = std::abs(pp - c);
+                    vorhersage = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                }
+                gefiltert.push_back(UInt8(z[std::size_t(i)] - vorhersage));
+            }
+            vorher = z;
+        }
+        Ergebnis f, u;
+        Oeffnen(f, Png({Ihdr(kBreite, kHoehe, art.bittiefe, art.farbtyp), Chunk("IDAT", Zlib(gefiltert))}));
+        Oeffnen(u, Png({Ihdr(kBreite, kHoehe, art.bittiefe, art.farbtyp), Chunk("IDAT", Zlib(Ungefiltert(zeilen)))}));
+        ASSERT_TRUE(f.ok && u.ok);
+        EXPECT_EQ(f.meldung, "");
+        EXPECT_EQ(f.bildpunkte.rgba, u.bildpunkte.rgba);
     }
-    Ergebnis f, u;
-    Oeffnen(f, Png({Ihdr(3, 5, 16, 6), Chunk("IDAT", Zlib(gefiltert))}));
-    Oeffnen(u, Png({Ihdr(3, 5, 16, 6), Chunk("IDAT", Zlib(Ungefiltert(zeilen)))}));
-    ASSERT_TRUE(f.ok && u.ok);
-    EXPECT_EQ(f.meldung, "");
-    EXPECT_EQ(f.bildpunkte.rgba, u.bildpunkte.rgba);
-    EXPECT_EQ(f.bildpunkte.rgba[0], zeilen[0][0]);  // high bytes
-    EXPECT_EQ(f.bildpunkte.rgba[3], zeilen[0][6]);
+    // 16-bit colour with alpha: the high bytes count.
+    {
+        Ergebnis f;
+        Oeffnen(f, Png({Ihdr(7, 10, 16, 6), Chunk("IDAT", Zlib(Ungefiltert(zeilen)))}));
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(f.bildpunkte.rgba[0], zeilen[0][0]);
+        EXPECT_EQ(f.bildpunkte.rgba[3], zeilen[0][6]);
+    }
 
     // The image data split over several chunks, and a chunk between them.
     const Bytes z = Zlib(Ungefiltert(zeilen));
     Ergebnis s;
-    Oeffnen(s, Png({Ihdr(3, 5, 16, 6), Chunk("IDAT", Bytes(z.begin(), z.begin() + 5)), Chunk("tEXt", Text("a")),
+    Ergebnis u;
+    Oeffnen(u, Png({Ihdr(7, 10, 16, 6), Chunk("IDAT", z)}));
+    Oeffnen(s, Png({Ihdr(7, 10, 16, 6), Chunk("IDAT", Bytes(z.begin(), z.begin() + 5)), Chunk("tEXt", Text("a")),
                     Chunk("IDAT", Bytes(z.begin() + 5, z.end()))}));
-    ASSERT_TRUE(s.ok);
+    ASSERT_TRUE(s.ok && u.ok);
     EXPECT_EQ(s.bildpunkte.rgba, u.bildpunkte.rgba);
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/WorkThreads.h"
 #include "../foundation/file_sandbox.h"
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
@@ -570,6 +571,56 @@ TEST_F(PngWriterTest, AdaptiveFilesAreNoLargerThanLibpngsAndPalettesStayUnfilter
     ASSERT_TRUE(Schreiben(b, gw, "palette.png"));
     EXPECT_EQ(Filterbytes(Bilddaten(Chunks(Lesen(Pfad("palette.png")))), std::size_t(w)),
               std::vector<int>(std::size_t(h), 0));
+}
+
+// Without row filters (the default) a picture of several segments is as
+// small as the rows deflated in one stream at zlib level 6:
+// each segment's window starts with the bytes before it, on any number of
+// threads, and the pixels read back.
+TEST_F(PngWriterTest, UnfilteredSegmentsAreAsSmallAsOneStream) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    G_origingParameterPtr->Savepngfilter = 0;
+    constexpr SInt32 w = 1200, h = 800;  // 2.9 MB of rows: several segments
+    // Grain in runs of eight equal rows, as in a picture enlarged from a
+    // smaller one: the matches lie one row above.
+    const PixelFn wert = [](SInt32 x, SInt32 y) {
+        const UInt32 s = Rauschen(x, y / 8);
+        const auto kanal = [&](int k) {
+            const double v = 128 + 90 * std::sin(x / (41.0 + 7 * k)) * std::cos(y / 8 / (37.0 + 5 * k)) + double((s >> (8 * k)) & 31);
+            return UInt32(std::clamp(v, 0.0, 255.0));
+        };
+        return (kanal(0) << 16) | (kanal(1) << 8) | kanal(2);
+    };
+    Bildrec* b = Bild(32, w, h);
+    GWorldPtr gw = Puffer(32, w, h, wert);
+    std::vector<UInt8> files[2];
+    for (const int threads : {1, 4}) {
+        pv::threads::Arbeitsthreadssetzen(threads);
+        const bool written = Schreiben(b, gw, "none.png");
+        pv::threads::Arbeitsthreadssetzen(0);
+        ASSERT_TRUE(written);
+        files[threads == 4] = Lesen(Pfad("none.png"));
+    }
+    EXPECT_TRUE(files[0] == files[1]);
+    Vergleichen(Pfad("none.png"), w, h, [&](SInt32 x, SInt32 y) {
+        const UInt32 v = wert(x, y);
+        return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
+    });
+    // The same rows (filter byte 0, then red, green, blue) deflated by zlib
+    // in one call at level 6.
+    std::vector<UInt8> zeilen;
+    for (SInt32 y = 0; y < h; ++y) {
+        zeilen.push_back(0);
+        for (SInt32 x = 0; x < w; ++x) {
+            const UInt32 v = wert(x, y);
+            zeilen.insert(zeilen.end(), {UInt8(v >> 16), UInt8(v >> 8), UInt8(v)});
+        }
+    }
+    std::vector<UInt8> strom(compressBound(uLong(zeilen.size())));
+    uLongf laenge = uLongf(strom.size());
+    ASSERT_EQ(compress2(strom.data(), &laenge, zeilen.data(), uLong(zeilen.size()), 6), Z_OK);
+    const std::size_t ours = Idatbytes(Chunks(files[1]));
+    EXPECT_LE(double(ours), 1.01 * double(laenge)) << "ours " << ours << ", one stream " << laenge;
 }
 
 // Pictures written in segments: grain leaves deflate's match search next to

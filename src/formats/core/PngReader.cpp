@@ -20,6 +20,9 @@
 // last row, an unknown filter) leaves the rows decoded so far and tells the
 // user once at the end.
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -173,17 +176,69 @@ void Durchgangsgroesse(const Durchgang& d, SInt32 breite, SInt32 hoehe, SInt64& 
 
 // ---- Filters
 
-UInt8 Paethlesen(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return UInt8(a);
-    if (pb <= pc) return UInt8(b);
-    return UInt8(c);
+// The Paeth predictor of left a, above b and upper left c, without
+// branches: with p = a + b - c, |p - a| = |b - c|, |p - b| = |a - c| and
+// |p - c| = |a + b - 2c|; ties go to a, then b.
+inline int Paethschnell(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - c - c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
+
+// The Paeth filter undone from the second pixel on, for pixels of B bytes:
+// the channels' left and upper-left neighbours stay in registers, and the
+// B channels, independent of each other, run side by side.
+template <int B>
+void Paethpixel(UInt8* zeile, const UInt8* vorher, SInt64 n) {
+    int a[B], c[B];
+    for (int k = 0; k < B; ++k) a[k] = zeile[k], c[k] = vorher[k];
+    for (SInt64 i = B; i < n; i += B) {
+        for (int k = 0; k < B; ++k) {
+            const int b = vorher[i + k];
+            a[k] = UInt8(zeile[i + k] + Paethschnell(a[k], b, c[k]));
+            c[k] = b;
+        }
+        for (int k = 0; k < B; ++k) zeile[i + k] = UInt8(a[k]);
+    }
+}
+
+#if defined(__SSE2__)
+// The same for pixels of 3 or 4 bytes with one pixel's channels in the lanes
+// of one vector (16 bits a channel), the choice made as above: a where
+// |b - c| is the least of the three, else b where |a - c| is, else c.
+template <int B>
+void PaethpixelSse2(UInt8* zeile, const UInt8* vorher, SInt64 n) {
+    static_assert(B == 3 || B == 4);
+    const __m128i null = _mm_setzero_si128();
+    auto laden = [&](const UInt8* p) {
+        UInt32 w = 0;
+        std::memcpy(&w, p, B);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(w)), null);
+    };
+    auto betrag = [&](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(null, x)); };
+    __m128i a = laden(zeile), c = laden(vorher);
+    for (SInt64 i = B; i < n; i += B) {
+        const __m128i b = laden(vorher + i);
+        const __m128i pa0 = _mm_sub_epi16(b, c), pb0 = _mm_sub_epi16(a, c);
+        const __m128i pa = betrag(pa0), pb = betrag(pb0), pc = betrag(_mm_add_epi16(pa0, pb0));
+        const __m128i kleinste = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i nimma = _mm_cmpeq_epi16(kleinste, pa), nimmb = _mm_cmpeq_epi16(kleinste, pb);
+        const __m128i bc = _mm_or_si128(_mm_and_si128(nimmb, b), _mm_andnot_si128(nimmb, c));
+        const __m128i wahl = _mm_or_si128(_mm_and_si128(nimma, a), _mm_andnot_si128(nimma, bc));
+        a = _mm_and_si128(_mm_add_epi16(laden(zeile + i), wahl), _mm_set1_epi16(0xFF));
+        const UInt32 w = UInt32(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        std::memcpy(zeile + i, &w, B);
+        c = b;
+    }
+}
+#endif
 
 // Undoes the filter of a row in place: `zeile` and `vorher` hold n bytes
 // behind the filter byte. False for an unknown filter (the row stays as it is).
+// The first pixel (no left neighbour) is done apart, so the loops over the
+// rest need no tests.
 bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt32 bpp) {
+    const SInt64 erste = std::min<SInt64>(bpp, n);
     switch (filter) {
         case 0:
             return true;
@@ -194,17 +249,30 @@ bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt3
             for (SInt64 i = 0; i < n; ++i) zeile[i] = UInt8(zeile[i] + vorher[i]);
             return true;
         case 3:
-            for (SInt64 i = 0; i < n; ++i) {
-                const int links = i >= bpp ? zeile[i - bpp] : 0;
-                zeile[i] = UInt8(zeile[i] + ((links + vorher[i]) >> 1));
-            }
+            for (SInt64 i = 0; i < erste; ++i) zeile[i] = UInt8(zeile[i] + (vorher[i] >> 1));
+            for (SInt64 i = erste; i < n; ++i) zeile[i] = UInt8(zeile[i] + ((zeile[i - bpp] + vorher[i]) >> 1));
             return true;
         case 4:
-            for (SInt64 i = 0; i < n; ++i) {
-                const int links = i >= bpp ? zeile[i - bpp] : 0;
-                const int obenlinks = i >= bpp ? vorher[i - bpp] : 0;
-                zeile[i] = UInt8(zeile[i] + Paethlesen(links, vorher[i], obenlinks));
+            // Left and upper left are 0 for the first pixel: Paeth gives the byte above.
+            for (SInt64 i = 0; i < erste; ++i) zeile[i] = UInt8(zeile[i] + vorher[i]);
+            if (bpp == 3 && n >= 3 && n % 3 == 0) {
+#if defined(__SSE2__)
+                PaethpixelSse2<3>(zeile, vorher, n);
+#else
+                Paethpixel<3>(zeile, vorher, n);
+#endif
+                return true;
             }
+            if (bpp == 4 && n >= 4 && n % 4 == 0) {
+#if defined(__SSE2__)
+                PaethpixelSse2<4>(zeile, vorher, n);
+#else
+                Paethpixel<4>(zeile, vorher, n);
+#endif
+                return true;
+            }
+            for (SInt64 i = erste; i < n; ++i)
+                zeile[i] = UInt8(zeile[i] + Paethschnell(zeile[i - bpp], vorher[i], vorher[i - bpp]));
             return true;
         default:
             return false;
@@ -703,6 +771,17 @@ void Zeileplatzieren(const PngLeser& l, const Format& f, const PngZiel& z, const
     // 32-bit pixels; with 16-bit samples only the high byte of each counts.
     const SInt32 abstand = bits / 8;
     const SInt32 pixelbytes = abstand * f.abtastwerte;
+    if (abstand == 1 && !vertauschen && (l.farbtyp == kFarbe || l.farbtyp == kFarbealpha)) {
+        // 8-bit colour, with or without alpha: the common rows without the
+        // choice per pixel.
+        UInt8* d = zeile + 4 * spalte0;
+        const SInt64 weiter = 4 * SInt64(schritt);
+        if (l.farbtyp == kFarbe)
+            for (SInt64 k = 0; k < pixel; ++k, s += 3, d += weiter) PngReaderPixel32(d, 0, s[0], s[1], s[2]);
+        else
+            for (SInt64 k = 0; k < pixel; ++k, s += 4, d += weiter) PngReaderPixel32(d, s[3], s[0], s[1], s[2]);
+        return;
+    }
     for (SInt64 k = 0; k < pixel; ++k) {
         const UInt8* q = s + k * pixelbytes;
         UInt8* d = zeile + 4 * (spalte0 + k * schritt);

@@ -652,6 +652,13 @@ SInt64 PngSampleBits(const UInt8* bytes, std::size_t n, int strategy) {
     return bits;
 }
 
+// The rows before a segment whose filtered bytes fill deflate's window
+// (32 KiB), at least one; the segment reads them and the row above them.
+constexpr std::size_t kPngWindow = 32768;
+SInt32 PngLookbackRows(SInt32 laenge) {
+    return std::max<SInt32>(1, SInt32((kPngWindow + std::size_t(laenge)) / (std::size_t(laenge) + 1)));
+}
+
 struct PngSegment {
     SInt32 y0 = 0, y1 = 0;
     std::vector<UInt8> bytes;  // the raw deflate data
@@ -725,7 +732,32 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         if (status == Z_STREAM_ERROR) ok = false;
         if (status == Z_OK) g_segmentsByCodesAlone.fetch_add(1, std::memory_order_relaxed);
     };
-    if (seg.y0 > 0) rows.Row(seg.y0 - 1, 0, 1, breite, prev.data());
+    // The window starts with the filtered bytes just before the segment (up
+    // to 32 KiB, the rows filtered again as the segment before filtered
+    // them): matches reach back over the seam as in one stream, and a
+    // decoder has those bytes in its window already.
+    if (seg.y0 > 0) {
+        const SInt32 von = std::max<SInt32>(0, seg.y0 - PngLookbackRows(laenge));
+        std::vector<UInt8> vorlauf;
+        vorlauf.reserve(std::size_t(seg.y0 - von) * (n + 1));
+        if (von > 0) rows.Row(von - 1, 0, 1, breite, prev.data());
+        for (SInt32 y = von; y < seg.y0; ++y) {
+            rows.Row(y, 0, 1, breite, cur.data());
+            const UInt8* fertig = filtered.data();
+            if (filtermodus < 5)
+                FilterRow(filtermodus, cur.data(), prev.data(), laenge, bpp, filtered.data());
+            else
+                fertig = AdaptiveFilterRow(cur.data(), prev.data(), laenge, bpp, filtered.data(), best.data());
+            vorlauf.insert(vorlauf.end(), fertig, fertig + laenge + 1);
+            std::swap(cur, prev);
+        }
+        const std::size_t nimm = std::min<std::size_t>(vorlauf.size(), kPngWindow);
+        if (nimm > 0 && deflateSetDictionary(&z, vorlauf.data() + (vorlauf.size() - nimm), uInt(nimm)) != Z_OK) {
+            deflateEnd(&z);
+            return;
+        }
+        // prev holds row seg.y0 - 1 now.
+    }
     for (SInt32 y = seg.y0; y < seg.y1 && ok; ++y) {
         rows.Row(y, 0, 1, breite, cur.data());
         const UInt8* fertig = filtered.data();
@@ -770,7 +802,7 @@ bool PngParallelImageData(ImageData& daten, Output& out, const RowSource& rows, 
             segs[std::size_t(i)].y1 = std::min(hoehe, (erste + i + 1) * proSegment);
         }
         // The wave's rows from a decoder that provides them as they are
-        // written; the last row of the wave stays for the next one's first.
+        // written; the last rows of the wave stay for the next one's first.
         const SInt32 wellenende = std::min(hoehe, (erste + anzahl) * proSegment);
         if (rows.pending) rows.pending->Provide(wellenende);
         std::atomic<SInt32> naechstes{0};
@@ -801,7 +833,9 @@ bool PngParallelImageData(ImageData& daten, Output& out, const RowSource& rows, 
             daten.Emit(seg.bytes.data(), UInt32(seg.bytes.size()));
             adler = adler32_combine(adler, seg.adler, z_off_t(seg.length));
         }
-        if (rows.pending) rows.pending->Consumed(wellenende - 1);
+        // The next wave's first segment reads back over the rows that fill
+        // its window and the row above them.
+        if (rows.pending) rows.pending->Consumed(std::max<SInt32>(0, wellenende - 1 - PngLookbackRows(rows.Length(breite))));
         const SInt64 fertig = std::min<SInt64>(hoehe, SInt64(erste + anzahl) * proSegment);
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(fertig * 100 / hoehe), true, abgebrochen);
         if (abgebrochen) return false;
