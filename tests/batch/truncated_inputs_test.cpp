@@ -664,6 +664,21 @@ std::string WebpClaiming(unsigned width, unsigned height) {
     return "RIFF" + Le32(unsigned(4 + chunk.size())) + "WEBP" + chunk;
 }
 
+// A GIF of 256 colours whose screen and image claim width x height, with
+// `data` bytes of LZW data in sub-blocks of 255.
+std::string GifClaiming(unsigned width, unsigned height, std::size_t data) {
+    std::string file = "GIF89a" + Le16(width) + Le16(height) + std::string{char(0xF7), 0, 0};
+    for (int i = 0; i < 256; ++i) file += std::string{char(i), char(i), char(i)};
+    file += std::string{','} + Le16(0) + Le16(0) + Le16(width) + Le16(height) + std::string{0, 8};
+    for (std::size_t done = 0; done < data;) {
+        const std::size_t n = std::min<std::size_t>(255, data - done);
+        file += char(n);
+        for (std::size_t i = 0; i < n; ++i) file += char((done + i) * 7 + 1);
+        done += n;
+    }
+    return file + std::string{0, ';'};
+}
+
 TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRefusedQuickly) {
     if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
     const fs::path sources = fs::path(root_) / "sources";
@@ -687,6 +702,7 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
         {"layers rle.psd", PsdClaiming(30000, 30000, 1, 37000)},
         {"layers raw.psd", PsdClaiming(30000, 30000, 0, 37000)},
         {"photo 16383.webp", WebpClaiming(16383, 16383)},
+        {"anim 30000.gif", GifClaiming(30000, 30000, 3000)},
     };
     for (const auto& [name, bytes] : bombs) {
         SCOPED_TRACE(name);
