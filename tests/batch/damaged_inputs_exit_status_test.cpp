@@ -280,6 +280,27 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         return std::size_t(0);
     }();
 
+    // Directory surgery on a one-strip TIFF of ImageMagick's (little-endian):
+    // an entry's type (at +2) or count (at +4) set to what no writer makes.
+    const fs::path tifFile = sources / "made.tif";
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {pvtool::kConvert, ppm.string(), "-compress", "none", "-define", "tiff:rows-per-strip=32", tifFile.string()}));
+    const Bytes tif = pvtool::Lesen(tifFile);
+    ASSERT_TRUE(tif.size() > 8 && tif[0] == 'I');
+    auto entryField = [&tif](UInt16 tag, std::size_t at, UInt32 value, std::size_t bytes) {
+        Bytes file = tif;
+        const std::size_t ifd = std::size_t(file[4] | file[5] << 8 | file[6] << 16 | UInt32(file[7]) << 24);
+        const std::size_t n = std::size_t(file.at(ifd) | file.at(ifd + 1) << 8);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t e = ifd + 2 + 12 * i;
+            if ((file.at(e) | file.at(e + 1) << 8) != tag) continue;
+            for (std::size_t k = 0; k < bytes; ++k) file.at(e + at + k) = UInt8(value >> (8 * k));
+            return file;
+        }
+        ADD_FAILURE() << "no tag " << tag;
+        return file;
+    };
+
     struct Case {
         std::string name;
         Bytes whole;    // the intact file: exit status 0
@@ -300,6 +321,9 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         {"unknown-colour.xpm", xpm, replaced(xpm, " c #", " c zz")},
         {"unknown-pixel-code.xpm", xpm, replaced(xpm, "\"", "\"\x01\x02", xpmRows - 1)},
         {"cut-record.wmf", wmf, Bytes(wmf.begin(), wmf.begin() + std::ptrdiff_t(wmf.size() * 2 / 3 / 2 * 2 + 5))},
+        {"image-length-of-32769-values.tif", tif, entryField(257, 4, 32769, 4)},
+        {"strip-offsets-without-values.tif", tif, entryField(273, 4, 0, 4)},
+        {"entry-of-no-field-type.tif", tif, entryField(297, 2, 0, 2)},
         {"cut-record.emf", emf, Bytes(emf.begin(), emf.begin() + std::ptrdiff_t(emf.size() * 2 / 3 / 4 * 4 + 6))},
     };
     int n = 0;

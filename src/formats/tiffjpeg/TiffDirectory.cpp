@@ -387,8 +387,15 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
         const UInt32 wert = typ == kShort ? e.fieldShort : e.field;
         const bool kurzlang = typ == kShort || typ == kLong;
 
+        // An entry of no field type (other than a blank one) is a
+        // directory overwritten by something else.
+        if (!a.imunterverzeichnis && typ == 0 && (tag != 0 || zahl != 0 || e.field != 0)) info.Eintragfalsch = true;
         if (tag == 0 && !a.unterverzeichnisse) break;
         if (a.imunterverzeichnis && Strukturtag(tag)) continue;
+        // Fields of one value with another count, and offset tables of none.
+        if (!a.imunterverzeichnis && Dekodiertag(tag) && (zahl == 0 || (zahl != 1 && tag != 258 && tag != 273 && tag != 279 && tag != 324 &&
+                                               tag != 325)))
+            info.Eintragfalsch = true;
         // Such a field read as text or a fraction would give sizes and
         // codes no writer meant: the directory is damaged.
         if (Dekodiertag(tag) && typ != kByte && typ != kShort && typ != kLong && typ != kSShort && typ != kSLong &&
