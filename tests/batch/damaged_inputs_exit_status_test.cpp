@@ -74,6 +74,32 @@ Bytes ExrWithHugeString() {
     return b;
 }
 
+// A one-page PDF of 100 x 100 points whose page draws `content` (an
+// uncompressed stream), its cross-reference table right.
+Bytes OnePagePdf(const std::string& content) {
+    std::string file = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t o : offsets) {
+        const std::string n = std::to_string(o);
+        file += std::string(10 - n.size(), '0') + n + " 00000 n \n";
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    return Bytes(file.begin(), file.end());
+}
+
 class DamagedInputsExitStatusTest : public pv::prefs::testing::PrefsStoreTest {
 protected:
     struct ProcessRun {
@@ -324,6 +350,9 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         {"image-length-of-32769-values.tif", tif, entryField(257, 4, 32769, 4)},
         {"strip-offsets-without-values.tif", tif, entryField(273, 4, 0, 4)},
         {"entry-of-no-field-type.tif", tif, entryField(297, 2, 0, 2)},
+        // A page whose drawing meets an operator a flipped bit made.
+        {"flipped-operator.pdf", OnePagePdf("0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 re f"),
+         OnePagePdf("0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 r\x05 f")},
         {"cut-record.emf", emf, Bytes(emf.begin(), emf.begin() + std::ptrdiff_t(emf.size() * 2 / 3 / 4 * 4 + 6))},
     };
     int n = 0;
