@@ -307,7 +307,8 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
     }();
 
     // Directory surgery on a one-strip TIFF of ImageMagick's (little-endian):
-    // an entry's type (at +2) or count (at +4) set to what no writer makes.
+    // an entry's type (at +2) or count (at +4) set to what no writer makes,
+    // or a whole entry blanked.
     const fs::path tifFile = sources / "made.tif";
     ASSERT_TRUE(pvtool::Ausfuehren(
         {pvtool::kConvert, ppm.string(), "-compress", "none", "-define", "tiff:rows-per-strip=32", tifFile.string()}));
@@ -320,7 +321,7 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t e = ifd + 2 + 12 * i;
             if ((file.at(e) | file.at(e + 1) << 8) != tag) continue;
-            for (std::size_t k = 0; k < bytes; ++k) file.at(e + at + k) = UInt8(value >> (8 * k));
+            for (std::size_t k = 0; k < bytes; ++k) file.at(e + at + k) = k < 4 ? UInt8(value >> (8 * k)) : 0;
             return file;
         }
         ADD_FAILURE() << "no tag " << tag;
@@ -350,6 +351,8 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         {"image-length-of-32769-values.tif", tif, entryField(257, 4, 32769, 4)},
         {"strip-offsets-without-values.tif", tif, entryField(273, 4, 0, 4)},
         {"entry-of-no-field-type.tif", tif, entryField(297, 2, 0, 2)},
+        {"entry-of-type-65535.tif", tif, entryField(297, 2, 0xFFFF, 2)},
+        {"blank-entry-before-others.tif", tif, entryField(262, 0, 0, 12)},
         // A page whose drawing meets an operator a flipped bit made.
         {"flipped-operator.pdf", OnePagePdf("0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 re f"),
          OnePagePdf("0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 r\x05 f")},

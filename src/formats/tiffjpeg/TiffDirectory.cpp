@@ -380,16 +380,26 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
     }
     for (SInt32 nr = 0; nr < anzahl; ++nr) {
         Entry e;
-        if (!pv::formats::ifd::ReadEntry(f, verzeichnis, UInt32(nr), e)) break;  // cut off by the end of the data
+        if (!pv::formats::ifd::ReadEntry(f, verzeichnis, UInt32(nr), e)) {  // cut off by the end of the data
+            if (!a.imunterverzeichnis) info.Eintragfalsch = true;
+            break;
+        }
         const UInt16 tag = e.tag;
         const UInt16 typ = e.type;
         const UInt64 zahl = e.count;
         const UInt32 wert = typ == kShort ? e.fieldShort : e.field;
         const bool kurzlang = typ == kShort || typ == kLong;
 
-        // An entry of no field type (other than a blank one) is a
-        // directory overwritten by something else.
-        if (!a.imunterverzeichnis && typ == 0 && (tag != 0 || zahl != 0 || e.field != 0)) info.Eintragfalsch = true;
+        // An entry of no field type (0, or past the 18 there are) is a
+        // directory overwritten by something else; so is a blank one that
+        // entries follow (a blank tail pads a directory counted too long).
+        if (!a.imunterverzeichnis && (typ == 0 || typ > 18)) {
+            bool falsch = typ > 18 || tag != 0 || zahl != 0 || e.field != 0;
+            Entry spaeter;
+            for (SInt32 k = nr + 1; !falsch && k < anzahl; ++k)
+                falsch = pv::formats::ifd::ReadEntry(f, verzeichnis, UInt32(k), spaeter) && spaeter.tag != 0;
+            if (falsch) info.Eintragfalsch = true;
+        }
         if (tag == 0 && !a.unterverzeichnisse) break;
         if (a.imunterverzeichnis && Strukturtag(tag)) continue;
         // Fields of one value with another count, and offset tables of none.
