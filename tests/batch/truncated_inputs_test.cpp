@@ -198,7 +198,7 @@ Bytes TruncatedPngBomb() {
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
 // PPM, a PAM, a PFM, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
-// (claiming a large picture only) an SGI image.
+// (claiming a large picture only) an SGI image, a BMP in RLE8 and a TGA in RLE.
 std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n) {
     Bytes daten;
     for (int k = 0; k < 8; ++k)
@@ -259,6 +259,26 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         TruncatedPut32be(b, 255);
         b.resize(512, 0);
         bomben.emplace_back("bomb.sgi", mit(b));
+    }
+    if (n > 1000) {  // a BMP in RLE8 and a TGA in RLE, 2 KB of their longest runs (255 and 128 pixels)
+        const auto put32 = [](Bytes& b, UInt32 v) {
+            TruncatedPut16le(b, v & 0xFFFF);
+            TruncatedPut16le(b, v >> 16);
+        };
+        const UInt32 kopf = 14 + 40 + 1024;  // file header, info header, palette
+        Bytes b = {'B', 'M'};
+        for (UInt32 v : {kopf + 2048, 0u, kopf, 40u, n, n}) put32(b, v);
+        for (unsigned v : {1u, 8u}) TruncatedPut16le(b, v);  // planes, bits a pixel
+        for (UInt32 v : {1u, 2048u, 2835u, 2835u, 256u, 0u}) put32(b, v);  // RLE8, data size, ..., colours
+        b.resize(kopf, 0);
+        for (int i = 0; i < 1024; ++i) b.insert(b.end(), {255, 1});
+        bomben.emplace_back("bomb-rle.bmp", b);
+        Bytes t = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        TruncatedPut16le(t, n);
+        TruncatedPut16le(t, n);
+        t.insert(t.end(), {24, 0x20});
+        for (int i = 0; i < 512; ++i) t.insert(t.end(), {0xFF, 10, 20, 30});
+        bomben.emplace_back("bomb-rle.tga", t);
     }
     for (UInt8 packung : {0, 1}) {  // ILBM, 8 planes, plain and ByteRun1
         auto put16 = [](Bytes& b, unsigned v) {
