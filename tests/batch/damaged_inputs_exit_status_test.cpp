@@ -5,7 +5,8 @@
 // refused (the importer checks the attribute against the file before the
 // library allocates it); files damaged as damage comes (repeated chunks, a
 // palette cut off, text rows ending inside a number, a metafile cut inside a
-// record, bytes inserted into a chunk) each give 1 and a line naming them,
+// record, bytes inserted into a chunk, a TIFF directory entry no writer
+// makes, a PDF operator changed by a flipped bit) each give 1 and a line naming them,
 // while the intact file each is made from gives 0.
 
 #include <gtest/gtest.h>

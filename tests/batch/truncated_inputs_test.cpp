@@ -631,9 +631,9 @@ protected:
 // converter would make into a TIFF of 4 GB; the big-endian one goes to it
 // whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
 // claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
-// claiming 16,383 x 16,383, and a PackBits TIFF of 1 KB claiming 30,000 x
-// 30,000: each is refused as damaged, naming the user's file, within
-// seconds and in little memory.
+// claiming 16,383 x 16,383, a PackBits TIFF of 1 KB claiming 30,000 x
+// 30,000 and a GIF of 3 KB claiming as much: each is refused as damaged,
+// naming the user's file, within seconds and in little memory.
 std::string Le16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
 std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
 std::string Be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
