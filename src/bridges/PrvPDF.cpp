@@ -12,6 +12,7 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/Offscreen.h"
 #include "foundation/SmallUtilities.h"
+#include "platform/graphics/CoreGraphics.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/text/TextEncoding.h"
 
@@ -113,7 +114,11 @@ CGImageRef ImageOfBuffer(GWorldPtr gw, const RGBColor* palette, bool grey) {
     return image;
 }
 
+thread_local bool t_pageDamaged = false;
+
 }  // namespace
+
+bool PrvPDFPageDamaged() { return t_pageDamaged; }
 
 SInt32 PrvReadPDFPage(SInt32* width, SInt32* height, GWorldPtr* buffer, CTabHandle* colorTable, const FSSpec& file,
                       SInt32* pageCount, SInt32* pageIndex, SInt32 resolution, SInt32 counterMode, SInt32* rotation,
@@ -129,6 +134,7 @@ SInt32 PrvReadPDFPage(SInt32* width, SInt32* height, GWorldPtr* buffer, CTabHand
     Clear(resolutionUsed);
     if (buffer) *buffer = nullptr;
     if (colorTable) *colorTable = nullptr;
+    t_pageDamaged = false;
     const SInt32 incomingIndex = pageIndex ? *pageIndex : 0;
     Clear(pageCount);
     if (!buffer || !width || !height) return paramErr;
@@ -221,6 +227,7 @@ SInt32 PrvReadPDFPage(SInt32* width, SInt32* height, GWorldPtr* buffer, CTabHand
         CGContextDrawPDFPage(c, page);
         PrvReleaseContext(&c);
     }
+    t_pageDamaged = pv::graphics::PDFPageDamaged(page);
     CGPDFDocumentRelease(doc);
     *buffer = gw;
     *width = w;

@@ -56,6 +56,11 @@ SInt32 PrvReadPDFPage(SInt32* width, SInt32* height, GWorldPtr* buffer, CTabHand
                       SInt32 mode, SInt32 givenPage, Seitenzaehlerrec* counter, SInt32* left, SInt32* top,
                       SInt32* right, SInt32* bottom, SInt32* resolutionUsed);
 
+// Whether the page the last PrvReadPDFPage of this thread gave back holds
+// data the renderer could not read (a damaged content stream, font or
+// image): its picture lacks them.
+bool PrvPDFPageDamaged();
+
 // The message for a status of PrvReadPDFPage ("" for others).
 Str255 PrvPDFStatusText(SInt32 status);
 

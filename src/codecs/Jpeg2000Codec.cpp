@@ -491,8 +491,17 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         if (bild->comps[c].dx != bild->comps[0].dx || bild->comps[c].dy != bild->comps[0].dy) vollx = volly = 1;
     UInt32 reduktion = 0;
     SInt64 breite = 0, hoehe = 0;
+    // A picture opened only at a lower resolution that then cannot be
+    // decoded (or has no level small enough) is refused with the size its
+    // file claims: a damaged header most likely, or a picture too large.
+    const SInt64 vollbreite = Komponentenlaenge(bild->x0, bild->x1, vollx, 0);
+    const SInt64 vollhoehe = Komponentenlaenge(bild->y0, bild->y1, volly, 0);
+    const auto zugross = [&] {
+        pv::graphics::PictureTooLarge(vollbreite, vollhoehe);
+        return SInt16(memFullErr);
+    };
     for (;;) {
-        if (reduktion >= std::max<UInt32>(stufen, 1) || reduktion > 30) return memFullErr;
+        if (reduktion >= std::max<UInt32>(stufen, 1) || reduktion > 30) return zugross();
         breite = Komponentenlaenge(bild->x0, bild->x1, vollx, reduktion);
         hoehe = Komponentenlaenge(bild->y0, bild->y1, volly, reduktion);
         if (breite <= 0 || hoehe <= 0) return paramErr;
@@ -517,7 +526,7 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
 
     Fortschritt(a.prozent, 10);
     if (!opj_decode(codec.get(), strom.get(), bild.get()) || !opj_end_decompress(codec.get(), strom.get()))
-        return kJp2DatenFehler;
+        return reduktion > 0 && vollbreite * vollhoehe > pv::graphics::MaxImagePixels() ? zugross() : kJp2DatenFehler;
     Fortschritt(a.prozent, 70);
 
     // The decoder has applied the file's palette and channel definitions:

@@ -5,7 +5,8 @@
 // refused (the importer checks the attribute against the file before the
 // library allocates it); files damaged as damage comes (repeated chunks, a
 // palette cut off, text rows ending inside a number, a metafile cut inside a
-// record, bytes inserted into a chunk) each give 1 and a line naming them,
+// record, bytes inserted into a chunk, a TIFF directory entry no writer
+// makes, a PDF operator changed by a flipped bit) each give 1 and a line naming them,
 // while the intact file each is made from gives 0.
 
 #include <gtest/gtest.h>
@@ -72,6 +73,32 @@ Bytes ExrWithHugeString() {
     Append32(b, 0x80000000u);
     b.resize(1256, 'x');
     return b;
+}
+
+// A one-page PDF of 100 x 100 points whose page draws `content` (an
+// uncompressed stream), its cross-reference table right.
+Bytes OnePagePdf(const std::string& content) {
+    std::string file = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t o : offsets) {
+        const std::string n = std::to_string(o);
+        file += std::string(10 - n.size(), '0') + n + " 00000 n \n";
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    return Bytes(file.begin(), file.end());
 }
 
 class DamagedInputsExitStatusTest : public pv::prefs::testing::PrefsStoreTest {
@@ -280,6 +307,28 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         return std::size_t(0);
     }();
 
+    // Directory surgery on a one-strip TIFF of ImageMagick's (little-endian):
+    // an entry's type (at +2) or count (at +4) set to what no writer makes,
+    // or a whole entry blanked.
+    const fs::path tifFile = sources / "made.tif";
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {pvtool::kConvert, ppm.string(), "-compress", "none", "-define", "tiff:rows-per-strip=32", tifFile.string()}));
+    const Bytes tif = pvtool::Lesen(tifFile);
+    ASSERT_TRUE(tif.size() > 8 && tif[0] == 'I');
+    auto entryField = [&tif](UInt16 tag, std::size_t at, UInt32 value, std::size_t bytes) {
+        Bytes file = tif;
+        const std::size_t ifd = std::size_t(file[4] | file[5] << 8 | file[6] << 16 | UInt32(file[7]) << 24);
+        const std::size_t n = std::size_t(file.at(ifd) | file.at(ifd + 1) << 8);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t e = ifd + 2 + 12 * i;
+            if ((file.at(e) | file.at(e + 1) << 8) != tag) continue;
+            for (std::size_t k = 0; k < bytes; ++k) file.at(e + at + k) = k < 4 ? UInt8(value >> (8 * k)) : 0;
+            return file;
+        }
+        ADD_FAILURE() << "no tag " << tag;
+        return file;
+    };
+
     struct Case {
         std::string name;
         Bytes whole;    // the intact file: exit status 0
@@ -300,6 +349,14 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         {"unknown-colour.xpm", xpm, replaced(xpm, " c #", " c zz")},
         {"unknown-pixel-code.xpm", xpm, replaced(xpm, "\"", "\"\x01\x02", xpmRows - 1)},
         {"cut-record.wmf", wmf, Bytes(wmf.begin(), wmf.begin() + std::ptrdiff_t(wmf.size() * 2 / 3 / 2 * 2 + 5))},
+        {"image-length-of-32769-values.tif", tif, entryField(257, 4, 32769, 4)},
+        {"strip-offsets-without-values.tif", tif, entryField(273, 4, 0, 4)},
+        {"entry-of-no-field-type.tif", tif, entryField(297, 2, 0, 2)},
+        {"entry-of-type-65535.tif", tif, entryField(297, 2, 0xFFFF, 2)},
+        {"blank-entry-before-others.tif", tif, entryField(262, 0, 0, 12)},
+        // A page whose drawing meets an operator a flipped bit made.
+        {"flipped-operator.pdf", OnePagePdf("0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 re f"),
+         OnePagePdf("0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 r\x05 f")},
         {"cut-record.emf", emf, Bytes(emf.begin(), emf.begin() + std::ptrdiff_t(emf.size() * 2 / 3 / 4 * 4 + 6))},
     };
     int n = 0;

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -170,6 +171,27 @@ TEST_F(RefusalWords, AHeaderClaimingAPictureLargerThanAnyOpenedSaysWhatItClaims)
             }
         }
         rows.push_back({"big.dpx", b});
+    }
+    // JPEG 2000 code streams (bare and in a JP2 box) made by ImageMagick,
+    // image and tile set to 60,000 x 60,000 (the JP2 header box too): the
+    // reader would open them at a lower resolution, but their data hold none.
+    for (const char* name : {"big.j2k", "big.jp2"}) {
+        if (!pvtool::Vorhanden(pvtool::kConvert)) break;
+        const fs::path jp2 = made / name;
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x64", "xc:red", jp2.string()}, ""));
+        Bytes b = pvtool::Lesen(jp2);
+        const auto put = [&b](std::size_t at, UInt32 v) {
+            for (int k = 0; k < 4; ++k) b.at(at + std::size_t(k)) = UInt8(v >> (8 * (3 - k)));
+        };
+        const Bytes siz = {0xFF, 0x4F, 0xFF, 0x51};
+        const auto at = std::search(b.begin(), b.end(), siz.begin(), siz.end());
+        ASSERT_NE(at, b.end()) << name;
+        const std::size_t s = std::size_t(at - b.begin()) + 8;  // Xsiz after Lsiz and Rsiz
+        for (std::size_t field : {s, s + 4, s + 16, s + 20}) put(field, 60000);
+        const Bytes ihdr = Text("ihdr");
+        if (const auto h = std::search(b.begin(), b.end(), ihdr.begin(), ihdr.end()); h != b.end())
+            for (std::size_t k : {std::size_t(4), std::size_t(8)}) put(std::size_t(h - b.begin()) + k, 60000);
+        rows.push_back({name, b});
     }
     for (const Row& r : rows) ExpectRefused(r.name, r.bytes, std::string("The file ") + r.name + claims);
     // A side longer than any picture's: an OpenEXR window 8 million pixels wide.

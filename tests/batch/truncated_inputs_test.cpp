@@ -198,7 +198,7 @@ Bytes TruncatedPngBomb() {
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
 // PPM, a PAM, a PFM, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
-// (claiming a large picture only) an SGI image.
+// (claiming a large picture only) an SGI image, a BMP in RLE8 and a TGA in RLE.
 std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n) {
     Bytes daten;
     for (int k = 0; k < 8; ++k)
@@ -259,6 +259,26 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         TruncatedPut32be(b, 255);
         b.resize(512, 0);
         bomben.emplace_back("bomb.sgi", mit(b));
+    }
+    if (n > 1000) {  // a BMP in RLE8 and a TGA in RLE, 2 KB of their longest runs (255 and 128 pixels)
+        const auto put32 = [](Bytes& b, UInt32 v) {
+            TruncatedPut16le(b, v & 0xFFFF);
+            TruncatedPut16le(b, v >> 16);
+        };
+        const UInt32 kopf = 14 + 40 + 1024;  // file header, info header, palette
+        Bytes b = {'B', 'M'};
+        for (UInt32 v : {kopf + 2048, 0u, kopf, 40u, n, n}) put32(b, v);
+        for (unsigned v : {1u, 8u}) TruncatedPut16le(b, v);  // planes, bits a pixel
+        for (UInt32 v : {1u, 2048u, 2835u, 2835u, 256u, 0u}) put32(b, v);  // RLE8, data size, ..., colours
+        b.resize(kopf, 0);
+        for (int i = 0; i < 1024; ++i) b.insert(b.end(), {255, 1});
+        bomben.emplace_back("bomb-rle.bmp", b);
+        Bytes t = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        TruncatedPut16le(t, n);
+        TruncatedPut16le(t, n);
+        t.insert(t.end(), {24, 0x20});
+        for (int i = 0; i < 512; ++i) t.insert(t.end(), {0xFF, 10, 20, 30});
+        bomben.emplace_back("bomb-rle.tga", t);
     }
     for (UInt8 packung : {0, 1}) {  // ILBM, 8 planes, plain and ByteRun1
         auto put16 = [](Bytes& b, unsigned v) {
@@ -611,9 +631,9 @@ protected:
 // converter would make into a TIFF of 4 GB; the big-endian one goes to it
 // whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
 // claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
-// claiming 16,383 x 16,383, and a PackBits TIFF of 1 KB claiming 30,000 x
-// 30,000: each is refused as damaged, naming the user's file, within
-// seconds and in little memory.
+// claiming 16,383 x 16,383, a PackBits TIFF of 1 KB claiming 30,000 x
+// 30,000 and a GIF of 3 KB claiming as much: each is refused as damaged,
+// naming the user's file, within seconds and in little memory.
 std::string Le16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
 std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
 std::string Be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
@@ -664,6 +684,21 @@ std::string WebpClaiming(unsigned width, unsigned height) {
     return "RIFF" + Le32(unsigned(4 + chunk.size())) + "WEBP" + chunk;
 }
 
+// A GIF of 256 colours whose screen and image claim width x height, with
+// `data` bytes of LZW data in sub-blocks of 255.
+std::string GifClaiming(unsigned width, unsigned height, std::size_t data) {
+    std::string file = "GIF89a" + Le16(width) + Le16(height) + std::string{char(0xF7), 0, 0};
+    for (int i = 0; i < 256; ++i) file += std::string{char(i), char(i), char(i)};
+    file += std::string{','} + Le16(0) + Le16(0) + Le16(width) + Le16(height) + std::string{0, 8};
+    for (std::size_t done = 0; done < data;) {
+        const std::size_t n = std::min<std::size_t>(255, data - done);
+        file += char(n);
+        for (std::size_t i = 0; i < n; ++i) file += char((done + i) * 7 + 1);
+        done += n;
+    }
+    return file + std::string{0, ';'};
+}
+
 TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRefusedQuickly) {
     if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
     const fs::path sources = fs::path(root_) / "sources";
@@ -687,6 +722,7 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
         {"layers rle.psd", PsdClaiming(30000, 30000, 1, 37000)},
         {"layers raw.psd", PsdClaiming(30000, 30000, 0, 37000)},
         {"photo 16383.webp", WebpClaiming(16383, 16383)},
+        {"anim 30000.gif", GifClaiming(30000, 30000, 3000)},
     };
     for (const auto& [name, bytes] : bombs) {
         SCOPED_TRACE(name);

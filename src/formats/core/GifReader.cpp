@@ -27,6 +27,7 @@
 #include "formats/core/Inflate.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/PixelRects.h"
+#include "formats/raster1/RasterFrame.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/MemoryBlocks.h"
@@ -339,6 +340,31 @@ void Datendekodieren(Leser& l, const Bilddaten& b, UInt8* basis, SInt32 zeilenby
     if (prozent) ProzentZahlSetzen(prozent, 100);
 }
 
+// The most a frame's data at the position can fill, as rows of `reihenbytes`
+// bytes are counted: LZW data of n bytes hold at most 8n / w codes of w bits
+// or more (w the code size's first width), and a code stands for a string of
+// at most 4096 pixels (the table's size); inflated JIF rows at most 1100
+// bytes a byte. The position does not move.
+SInt64 Datenhoechstens(const Leser& l, const Bilddaten& b, SInt64& reihenbytes) {
+    ByteReader r = l.r.slice(l.r.position(), l.r.remaining());
+    const SInt32 codegroesse = r.remaining() > 0 ? r.u8() : 0;
+    SInt64 n = 0;
+    while (r.remaining() > 0) {
+        const UInt8 k = r.u8();
+        if (k == 0) break;
+        const std::size_t m = std::min<std::size_t>(k, r.remaining());
+        r.skip(m);
+        n += SInt64(m);
+    }
+    if (l.jif) {
+        reihenbytes = (SInt64(b.breite) * b.tiefe + 7) / 8;
+        return n * 1100;
+    }
+    reihenbytes = b.breite;
+    const SInt64 breite = codegroesse <= 1 ? 3 : std::min<SInt64>(codegroesse + 1, 12);
+    return (n * 8 / breite + 1) * 4096;
+}
+
 // Moves rows decoded in stream order to their interlaced places.
 bool Zeilenumordnen(UInt8* basis, SInt32 zeilenbytes, SInt32 hoehe) {
     const Size groesse = Size(zeilenbytes) * hoehe;
@@ -500,6 +526,17 @@ bool Bildlesen(Leser& l, Bildrec* bild, bool erstes, RGBColor* palette, Bilddate
             fehler = paramErr;
         else if (pixel > pv::graphics::MaxImagePixels())
             fehler = memFullErr;
+        // A frame far larger than its data could fill is damage: the first
+        // one is refused with the reason, a later one ends the frames.
+        if (fehler == noErr) {
+            SInt64 reihenbytes = 0;
+            const SInt64 hoechstens = Datenhoechstens(l, b, reihenbytes);
+            if (!erstes && SInt64(reihenbytes) * b.hoehe > 2 * hoechstens + (SInt64(64) << 20)) {
+                l.unvollstaendig = true;
+                return false;
+            }
+            if (erstes && !pv::raster::Datenreichen(reihenbytes, b.hoehe, hoechstens, modus)) return false;
+        }
         if (fehler == noErr)
             fehler = Prvnewgworldandctab(&b.gworld, b.breite, b.hoehe, SInt16(tiefe), palette, &b.farbtabelle);
         if (fehler != noErr) {

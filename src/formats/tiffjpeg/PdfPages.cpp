@@ -51,6 +51,7 @@ namespace {
 
 constexpr SInt16 kStrpdfformat = 838;
 constexpr OSType kPdfcode = FourCC("PDF ");
+constexpr SInt16 kPdfmeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 // Pages one PDF is made of at most; further pages of a longer document are
 // left out (and said so on the console).
 constexpr SInt32 kPdfmaxseiten = 1000;
@@ -200,6 +201,8 @@ Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
         bild->Seitenindex = index;
     }
     Zaehler_stoppen(bild);
+    // A page drawn past data the renderer could not read shows what it could.
+    if (PrvPDFPageDamaged()) ALRTOK(kPdfmeldungbeschaedigt, name, Str255(), modus);
     return true;
 }
 

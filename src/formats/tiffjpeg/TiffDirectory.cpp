@@ -380,15 +380,32 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
     }
     for (SInt32 nr = 0; nr < anzahl; ++nr) {
         Entry e;
-        if (!pv::formats::ifd::ReadEntry(f, verzeichnis, UInt32(nr), e)) break;  // cut off by the end of the data
+        if (!pv::formats::ifd::ReadEntry(f, verzeichnis, UInt32(nr), e)) {  // cut off by the end of the data
+            if (!a.imunterverzeichnis) info.Eintragfalsch = true;
+            break;
+        }
         const UInt16 tag = e.tag;
         const UInt16 typ = e.type;
         const UInt64 zahl = e.count;
         const UInt32 wert = typ == kShort ? e.fieldShort : e.field;
         const bool kurzlang = typ == kShort || typ == kLong;
 
+        // An entry of no field type (0, or past the 18 there are) is a
+        // directory overwritten by something else; so is a blank one that
+        // entries follow (a blank tail pads a directory counted too long).
+        if (!a.imunterverzeichnis && (typ == 0 || typ > 18)) {
+            bool falsch = typ > 18 || tag != 0 || zahl != 0 || e.field != 0;
+            Entry spaeter;
+            for (SInt32 k = nr + 1; !falsch && k < anzahl; ++k)
+                falsch = pv::formats::ifd::ReadEntry(f, verzeichnis, UInt32(k), spaeter) && spaeter.tag != 0;
+            if (falsch) info.Eintragfalsch = true;
+        }
         if (tag == 0 && !a.unterverzeichnisse) break;
         if (a.imunterverzeichnis && Strukturtag(tag)) continue;
+        // Fields of one value with another count, and offset tables of none.
+        if (!a.imunterverzeichnis && Dekodiertag(tag) && (zahl == 0 || (zahl != 1 && tag != 258 && tag != 273 && tag != 279 && tag != 324 &&
+                                               tag != 325)))
+            info.Eintragfalsch = true;
         // Such a field read as text or a fraction would give sizes and
         // codes no writer meant: the directory is damaged.
         if (Dekodiertag(tag) && typ != kByte && typ != kShort && typ != kLong && typ != kSShort && typ != kSLong &&

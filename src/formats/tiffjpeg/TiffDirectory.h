@@ -72,6 +72,9 @@ struct Tiffinforec {
     SInt32 Fillorder{1};                      // tag 266
     UInt16 Falscherfeldtyp{};                 // a field the decoding needs, stored as text, fraction or
                                               // other non-integer type (its tag; 0: none)
+    bool Eintragfalsch{};                     // an entry no writer makes: of no field type, a one-value
+                                              // field the decoding needs with another count, or an
+                                              // offset table without values (the picture is read, as damaged)
 
     bool Stripoffsetsvorhanden{};             // tag 273
     SInt16 Stripoffsetstyp{};

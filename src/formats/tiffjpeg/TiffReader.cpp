@@ -748,7 +748,8 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
             default: ok = false; break;
         }
     }
-    // Pixels whole, but colours from a colour map the file ends inside, or
+    // Pixels whole, but colours from a colour map the file ends inside, a
+    // directory entry no writer makes (what else it held is lost), or
     // samples whose size the directory lost: colour, palette and multi-sample
     // pictures must state their BitsPerSample (its default of 1 is for
     // bilevel pictures); 8 bits are taken.
@@ -756,7 +757,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
                             (info.Samplespropixel >= 2 || info.Photometrisch == 2 || info.Photometrisch == 3 ||
                              info.Photometrisch == 5 || info.Photometrisch == 6 || info.Photometrisch == 8);
     if (ok && !k.gemeldet && !k.abbruch &&
-        ((info.Colormapunvollstaendig && art == kTiffartpalette) || bitsfehlen)) {
+        ((info.Colormapunvollstaendig && art == kTiffartpalette) || bitsfehlen || info.Eintragfalsch)) {
         ALRTOK(kTiffReaderMeldungbeschaedigt, dateiname, Str255(), modus);
         k.gemeldet = true;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <cairo-ft.h>
@@ -85,6 +86,7 @@ struct CGContext {
 struct CGPDFPage {
     PopplerPage* page = nullptr;
     double width = 0, height = 0;
+    bool damaged = false;  // poppler met errors in the page's objects or drawing
 };
 
 struct CGPDFDocument {
@@ -622,7 +624,33 @@ bool NearestPixelsScaled(const UInt8* source, std::size_t sourceRowBytes, int so
 
 // ---- PDF documents
 
+namespace {
+
+// Poppler tells of the errors it meets (and reads past) in a document as
+// messages of its log domain, each starting with its kind. Those that mean
+// data it could not read are counted for the thread that reads; every
+// message then goes on as before.
+thread_local std::size_t t_popplerErrors = 0;
+
+void PopplerLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+    const std::string_view text(message ? message : "");
+    if (text.starts_with("Syntax error") || text.starts_with("IO error") || text.starts_with("Internal error"))
+        ++t_popplerErrors;
+    g_log_default_handler(domain, level, message, data);
+}
+
+void CountPopplerErrors() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_log_set_handler("Poppler", GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                          PopplerLog, nullptr);
+    });
+}
+
+}  // namespace
+
 CGPDFDocumentRef CGPDFDocumentCreateWithPath(const char* utf8Path, CGPDFDocumentStatus* status) {
+    CountPopplerErrors();
     CGPDFDocumentStatus dummy;
     if (!status) status = &dummy;
     *status = CGPDFDocumentStatus::notFound;
@@ -679,7 +707,9 @@ CGPDFPageRef CGPDFDocumentGetPage(CGPDFDocumentRef d, std::size_t n) {
     if (!d || n < 1 || n > d->pages.size()) return nullptr;
     CGPDFPage& p = d->pages[n - 1];
     if (!p.page) {
+        const std::size_t before = t_popplerErrors;
         p.page = poppler_document_get_page(d->doc, int(n - 1));
+        p.damaged = t_popplerErrors != before;
         if (!p.page) return nullptr;
         poppler_page_get_size(p.page, &p.width, &p.height);
         if (!std::isfinite(p.width) || !std::isfinite(p.height) || p.width < 0 || p.height < 0) p.width = p.height = 0;
@@ -703,10 +733,16 @@ void CGContextDrawPDFPage(CGContextRef c, CGPDFPageRef page) {
     // Poppler draws with y downwards from the page's top.
     cairo_translate(c->cr, 0, page->height);
     cairo_scale(c->cr, 1, -1);
+    const std::size_t before = t_popplerErrors;
     poppler_page_render(page->page, c->cr);
+    if (t_popplerErrors != before) page->damaged = true;
     cairo_restore(c->cr);
     Touch(c);
 }
+
+namespace pv::graphics {
+bool PDFPageDamaged(CGPDFPageRef page) { return page && page->damaged; }
+}  // namespace pv::graphics
 
 // ---- PDF contexts
 

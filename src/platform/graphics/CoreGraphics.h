@@ -203,4 +203,7 @@ namespace pv::graphics {
 // True once a PDF context could not write its document (a writer failure
 // or memory); always false for other contexts.
 bool PDFContextFailed(CGContextRef context);
+// True once poppler met data it could not read in the page, when it was
+// taken from its document or drawn: what was drawn lacks them.
+bool PDFPageDamaged(CGPDFPageRef page);
 }  // namespace pv::graphics
