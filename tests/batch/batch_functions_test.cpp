@@ -232,6 +232,50 @@ TEST_F(BatchFunctions, BatchMovieHasOneFrameForEachImage) {
     EXPECT_GT(std::atoi(aus.c_str() + 6), 3);
 }
 
+// A picture of another shape than the frame is fitted and centred between
+// black bands, as ffmpeg decodes the frames: in a 64 x 48 frame a 20 x 30
+// picture is 32 x 48 with bands of 16 columns, a 60 x 20 one 64 x 21 with
+// bands of 13 rows.
+TEST_F(BatchFunctions, BatchMovieFitsPicturesBetweenBlackBands) {
+    if (!pvtool::Vorhanden("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savemoviekind = 1;
+    p.Savemoviesize = 0;
+    p.Savemoviewidth = 64;
+    p.Savemovieheight = 48;
+    p.Savemovieflatten = 1;
+    Speicherwortsetzen(*G_saveprefsptr, kSpFilmbildrate, 5 << 16);
+    Machen(quelle + "/hoch.png", {"-size", "20x30", "xc:yellow"});
+    Machen(quelle + "/breit.png", {"-size", "60x20", "xc:yellow"});
+    Datei(quelle + "/hoch.png");
+    Datei(quelle + "/breit.png");
+    Laufen(1, kPosFilm);
+    // Frame n as rows of RGB bytes after the PPM header.
+    auto bild = [&](int n) {
+        const std::string ppm = box.Path("frame" + std::to_string(n) + ".ppm");
+        std::string aus;
+        EXPECT_TRUE(Programm({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", ziel + "/Movie.mov", "-vf",
+                              "select=eq(n\\," + std::to_string(n) + ")", "-frames:v", "1", "-pix_fmt", "rgb24", ppm},
+                             aus));
+        std::vector<UInt8> d = pvtool::Lesen(ppm);
+        if (d.size() < 64u * 48 * 3) return std::vector<int>(64 * 48, 0);
+        std::vector<int> hell;
+        for (std::size_t i = d.size() - 64 * 48 * 3; i < d.size(); i += 3) hell.push_back(d[i] + d[i + 1] + d[i + 2]);
+        return hell;
+    };
+    const std::vector<int> hoch = bild(0), breit = bild(1);
+    for (int y : {2, 24, 45}) {
+        EXPECT_LT(hoch[std::size_t(y * 64 + 8)], 60) << y;   // the left band
+        EXPECT_LT(hoch[std::size_t(y * 64 + 56)], 60) << y;  // the right band
+        EXPECT_GT(hoch[std::size_t(y * 64 + 32)], 400) << y; // the picture
+    }
+    for (int x : {2, 32, 61}) {
+        EXPECT_LT(breit[std::size_t(6 * 64 + x)], 60) << x;   // the top band
+        EXPECT_LT(breit[std::size_t(41 * 64 + x)], 60) << x;  // the bottom band
+        EXPECT_GT(breit[std::size_t(24 * 64 + x)], 400) << x; // the picture
+    }
+}
+
 TEST_F(BatchFunctions, TextConversionsRewriteBytesAsAsked) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Batchlineendings = 2;

@@ -292,6 +292,30 @@ TEST_F(Catalogs, ProfilesAreMergedIntoLinkedImagesAndThumbnailsWhenAsked) {
         }
 }
 
+// Thumbnail format 0: a GIF thumbnail for a picture of up to 8 bits (a
+// 256-colour GIF, a two-colour GIF), a JPEG one for a true-colour picture;
+// identify names the format of each file written.
+TEST_F(Catalogs, AutomaticThumbnailFormatIsGifUpToEightBits) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Cataloghtmlthumbnailformat = 0;
+    Machen(quelle + "/acht.gif", {"-size", "80x60", "gradient:red-blue", "-colors", "256", "-depth", "8"});
+    Machen(quelle + "/zwei.gif", {"-size", "80x60", "pattern:checkerboard", "-monochrome"});
+    Machen(quelle + "/echt.png", {"-size", "80x60", "gradient:green-yellow", "-depth", "8", "-define",
+                                    "png:color-type=2"});
+    for (const char* n : {"acht.gif", "zwei.gif", "echt.png"}) Datei(quelle + "/" + n);
+    Laufen(5, kPosJpeg);
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+    const std::pair<const char*, const char*> erwartet[] = {
+        {"acht.gif", "GIF"}, {"zwei.gif", "GIF"}, {"echt.jpg", "JPEG"}};
+    for (const auto& [name, format] : erwartet) {
+        std::string aus;
+        pvtool::Programm({"/usr/bin/identify", "-format", "%m", ziel + "/thumbnails/" + name}, aus);
+        EXPECT_EQ(aus, format) << name;
+    }
+    const std::string index = FileSandbox::Read(ziel + "/index.html");
+    EXPECT_NE(index.find("src=\"thumbnails/acht.gif\""), std::string::npos) << index;
+}
+
 // Pages longer than their first buffers (1,024,000 bytes for an index
 // page, 10,240 for an image page) are written whole.
 TEST_F(Catalogs, LongPagesAreWrittenWhole) {

@@ -757,6 +757,33 @@ TEST_F(BrowserWindowTest, LargerThumbnailsOfferLargerPreviews) {
     Speicherwortsetzen(*G_saveprefsptr, kSpVorschaugroesse, vorher);
 }
 
+// Command-+ and Command-- step the thumbnail size through 50, 80, 100,
+// 150 and 200 pixels and stop there: the keys reach neither 300 nor 400
+// (the cell is the size and 3), nor go below 50.
+TEST_F(BrowserWindowTest, SizeKeysStepBetweenFiftyAndTwoHundredPixels) {
+    Browserrec* b = Open(Folder("sizekeys", 1));
+    ASSERT_NE(b, nullptr);
+    const SInt32 vorher = Speicherwort(*G_saveprefsptr, kSpVorschaugroesse);
+    Speicherwortsetzen(*G_saveprefsptr, kSpVorschaugroesse, 1000);
+    Browsergroesseindexsetzen(b, 1, false);
+    ASSERT_EQ(b->Zellenbreite, 53);
+    const EventRecord taste{};
+    std::vector<SInt32> breiten;
+    for (int i = 0; i < 6; ++i) {
+        Tasteinbrowser(b, 0x18, '+', true, false, false, false, taste);
+        breiten.push_back(b->Zellenbreite);
+    }
+    EXPECT_EQ(breiten, (std::vector<SInt32>{83, 103, 153, 203, 203, 203}));
+    EXPECT_EQ(G_origingParameterPtr->Browserthumbwidth, 200);
+    breiten.clear();
+    for (int i = 0; i < 6; ++i) {
+        Tasteinbrowser(b, 0x1B, '-', true, false, false, false, taste);
+        breiten.push_back(b->Zellenbreite);
+    }
+    EXPECT_EQ(breiten, (std::vector<SInt32>{153, 103, 83, 53, 53, 53}));
+    Speicherwortsetzen(*G_saveprefsptr, kSpVorschaugroesse, vorher);
+}
+
 // A loaded GPS track shows its span under the tool bar's search field.
 TEST_F(BrowserWindowTest, TheToolBarShowsTheSpanOfALoadedTrack) {
     Browserrec* b = Open(Folder("track", 1));

@@ -279,7 +279,14 @@ TEST(RsbWriter, EveryKindReadsBackAndRefusalsAndErrorsAreReported) {
     ASSERT_EQ(geschrieben.size(), 43u + 100 * 100 * 2 + 65);
     EXPECT_EQ(geschrieben[43], 0xF3);
     EXPECT_EQ(geschrieben[44], 0x21);
-    EXPECT_EQ(Bytes(geschrieben.end() - 4, geschrieben.end()), Bytes(4, 0xFF));
+    // The trailer: four zeros, 1, eight zeros, 2 after two more, 3 after
+    // three more, forty-one zeros, then FF four times.
+    Bytes nachspann(65, 0);
+    nachspann[4] = 1;
+    nachspann[15] = 2;
+    nachspann[19] = 3;
+    for (std::size_t i = 61; i < 65; ++i) nachspann[i] = 0xFF;
+    EXPECT_EQ(Bytes(geschrieben.end() - 65, geschrieben.end()), nachspann);
 
     // Refusals and failures.
     GWorldPtr schmal = Muster(99, 100), acht = nullptr;

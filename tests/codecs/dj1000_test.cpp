@@ -66,4 +66,22 @@ TEST(Dj1000, EvenFieldAndLevelsOfEachFileItsOwn) {
     }
 }
 
+// A grey field (every sensor byte 128): the mosaic gives each pixel green
+// twice its red and blue (c, 2c, c); the gains (red 0.64, green 0.58, blue
+// 1.0) make that 0.64c, 1.16c and 1.0c: red the weakest, green the
+// strongest. The boost moves the middle one to 0.64 + 0.36 sqrt(1.5) and
+// the strongest to 0.64 + 0.52 x 1.5; the levels put red at black, green
+// at white and blue at 256 sqrt(0.36 sqrt(1.5) / 0.78) = 192.5. Every pixel
+// of the inner area, all four places of the mosaic.
+TEST(Dj1000, GreyFieldTakesTheCameraGainsColour) {
+    const Ebenen grau = Entwickeln(std::vector<UInt8>(std::size_t(pv::dj1000::kZeilen) * 512, 128));
+    for (SInt32 y = 2; y < 240; ++y)
+        for (SInt32 x = 11; x < 509; ++x) {
+            const std::size_t i = std::size_t(y) * 512 + std::size_t(x);
+            ASSERT_EQ(grau.r[i], 0) << y << "," << x;
+            ASSERT_EQ(grau.g[i], 255) << y << "," << x;
+            ASSERT_NEAR(grau.b[i], 192.5, 2) << y << "," << x;
+        }
+}
+
 }  // namespace

@@ -225,6 +225,18 @@ TEST(DxtDds, OurBlocksDecodeInImageMagick) {
         EXPECT_EQ(std::size_t(c.method < 2 ? w * h / 2 : w * h), n);
         ASSERT_EQ(128 + n, file.size());
         EXPECT_EQ(0, std::memcmp(file.data() + 84, c.fourcc, 4));
+        // The header's fields by the layout: its size 124; the flags that
+        // every file carries (caps, height, width, pixel format); height and
+        // width; the pixel format's size 32 and its FourCC flag.
+        auto le32 = [&](std::size_t at) {
+            return UInt32(file[at]) | UInt32(file[at + 1]) << 8 | UInt32(file[at + 2]) << 16 | UInt32(file[at + 3]) << 24;
+        };
+        EXPECT_EQ(le32(4), 124u);
+        EXPECT_EQ(le32(8) & 0x1007u, 0x1007u);
+        EXPECT_EQ(le32(12), UInt32(h));
+        EXPECT_EQ(le32(16), UInt32(w));
+        EXPECT_EQ(le32(76), 32u);
+        EXPECT_EQ(le32(80), 4u);
         DxtEncode(source.data(), w * 4, w, h, file.data() + 128, c.method);
         const std::string path = (dir / (std::string(c.fourcc) + ".dds")).string();
         WriteAll(path, file);

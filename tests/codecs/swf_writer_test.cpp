@@ -84,6 +84,27 @@ TEST_F(SwfSave, ParserListsTheTagsAndDjpegDecodesThePicture) {
     ASSERT_TRUE(pvtool::Programm({"/usr/bin/identify", "-format", "%w %h", Pfad("p.jpg")}, groesse));
     EXPECT_EQ(groesse, "100 50");
     EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/djpeg", "-outfile", Pfad("p.ppm"), Pfad("p.jpg")}));
+
+    // The stage and the shape are 100 x 50 pixels (2000 x 1000 twips) as the
+    // parser decodes them: the header's frame size, the shape's bounds, its
+    // move to the bottom-right corner, its four edges back round, and the
+    // bitmap fill's scale of 20 (16.16 fixed point).
+    std::string stage;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/python3", "-c",
+                                  "import sys\nfrom yaswfp import swfparser\n"
+                                  "print(swfparser.parsefile(sys.argv[1]).header.FrameSize)",
+                                  Pfad("p.swf")},
+                                 stage));
+    EXPECT_EQ(stage, "(0, 2000, 0, 1000)\n");
+    std::string voll;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/swfparser", "-e", Pfad("p.swf")}, voll));
+    pos = 0;
+    for (const char* zeile : {"ShapeBounds: (0, 2000, 0, 1000)", "ScaleX: 1310720", "ScaleY: 1310720",
+                              "MoveDeltaX: 2000", "MoveDeltaY: 1000", "DeltaX: -2000", "DeltaY: -1000",
+                              "DeltaX: 2000", "DeltaY: 1000", "PlaceObject2"}) {
+        pos = voll.find(zeile, pos);
+        ASSERT_NE(pos, std::string::npos) << zeile;
+    }
 }
 
 }  // namespace

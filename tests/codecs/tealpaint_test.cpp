@@ -155,6 +155,18 @@ TEST(TealPaintReading, LayersDepthsAndDamage) {
         EXPECT_EQ(vier.Pixel(2, 0), Satzfarbe(25));
         EXPECT_EQ(vier.Pixel(3, 0), Satzfarbe(221));
     }
+    {
+        // Widths above 32,767 do not fit the 16-bit width given back: refused.
+        Datei d(Muster() / "wide.pdb");
+        for (SInt16 satz : {0, 1}) {
+            Ptr pixel = nullptr;
+            SInt16 w = 0, h = 0;
+            TealPaintDecodeRecord(d.f, satz, &pixel, &w, &h);
+            EXPECT_EQ(pixel != nullptr, satz == 0) << satz;
+            EXPECT_EQ(w, satz == 0 ? 0x7FFF : 0) << satz;
+            if (pixel) DisposePtr(pixel);
+        }
+    }
     Datei d(Muster() / "truncated.pdb");
     const Bild b(d.f, 0);  // rows past the end read as 0xFF: black
     ASSERT_EQ(b.status, 0);
@@ -264,6 +276,28 @@ TEST_F(TealPaintWriting, PictureBecomesNamedTilesWithWhiteBeyond) {
     EXPECT_EQ(fs::status(db).permissions(), modus);
     EXPECT_EQ(std::distance(fs::directory_iterator(ordner_.Path()), fs::directory_iterator()), 1);
     EXPECT_EQ(TealPaintAppendImage(Pfad("none.pdb").c_str(), "x", bgr.data(), 200, 100, 200, 100, 8, false, 0, 0), -17);
+}
+
+// 8 bits without dithering: each component is cut to a multiple of 43,
+// then the pixel becomes the nearest colour of the system palette's cube
+// (levels FF, CC, 99, 66, 33, 11) or grey ramp, within the writer's +-3
+// checkerboard nudge: (190, 70, 120) gives (172, 43, 86), nearest 0x993366;
+// (0, 255, 200) gives (0, 215, 172), nearest 0x11CC99.
+TEST_F(TealPaintWriting, EightBitsTakeTheNearestSystemColour) {
+    const std::string db = Pfad("acht.pdb");
+    ASSERT_EQ(TealPaintCreateDatabase(db.c_str()), 0);
+    Bytes bild;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Bytes farbe = x < 4 ? Bytes{190, 70, 120} : Bytes{0, 255, 200};
+            bild.insert(bild.end(), farbe.begin(), farbe.end());
+        }
+    ASSERT_EQ(TealPaintAppendImage(db.c_str(), "Acht", bild.data(), 8, 8, 8, 8, 8, false, 0, 0), 0);
+    Datei d(db);
+    const Bild b(d.f, 0);
+    ASSERT_EQ(b.status, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(b.Pixel(x, y), x < 4 ? 0x993366u : 0x11CC99u) << x << "," << y;
 }
 
 // 16 bits keep 5, 6 and 5 bits of every pixel; the picture read back and

@@ -172,6 +172,15 @@ TEST(AceTextures, Dxt1IsStoredBottomUpWithThreeColourBlack) {
     for (SInt32 y = 4; y < 8; ++y)
         for (SInt32 x = 0; x < 4; ++x) EXPECT_EQ(a.Pixel(x, y), (Bytes{255, 248, 0, 0})) << x << "," << y;
     EXPECT_EQ(a.Pixel(5, 1), (Bytes{255, 0, 0, 0}));  // index 1 of (blue, black)
+    // Four colours, c0 (31, 32, 8) and c1 (0, 16, 16) of 5, 6 and 5 bits:
+    // c2 two thirds c0 (20, 26, 10), c3 two thirds c1 (10, 21, 13), times 8,
+    // 4 and 8, in every row of the bottom right block.
+    for (SInt32 y = 4; y < 8; ++y) {
+        EXPECT_EQ(a.Pixel(4, y), (Bytes{255, 248, 128, 64})) << y;
+        EXPECT_EQ(a.Pixel(5, y), (Bytes{255, 0, 64, 128})) << y;
+        EXPECT_EQ(a.Pixel(6, y), (Bytes{255, 160, 104, 80})) << y;
+        EXPECT_EQ(a.Pixel(7, y), (Bytes{255, 80, 84, 104})) << y;
+    }
     const AceBild drei("dxt1-three.ace");
     ASSERT_EQ(drei.status, 1);
     EXPECT_EQ(drei.Pixel(2, 2), (Bytes{0, 0, 0, 0}));  // the key colour: black and clear

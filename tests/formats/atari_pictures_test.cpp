@@ -250,7 +250,7 @@ TEST_F(AtariPictures, NeochromeAndDegasFilesOfNetpbmDecodeAsNetpbmDecodesThem) {
 
 // A Spectrum 512 file: the bitmap packed with runs of 3 to 130 (258 - n),
 // and per line three palettes of 15 colours given by a mask word.
-Bytes Spectrumdatei(std::vector<UInt8>& ebenen) {
+Bytes Spectrumdatei(std::vector<UInt8>& ebenen, unsigned jedemaske = 0) {
     ebenen.assign(31840, 0);
     for (int y = 0; y < 199; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -280,7 +280,8 @@ Bytes Spectrumdatei(std::vector<UInt8>& ebenen) {
     for (int y = 0; y < 199; ++y)
         for (int p = 0; p < 3; ++p) {
             // Most lines give 12 entries (the rest black), every fourth all 15.
-            const unsigned maske = y % 4 == 0 ? 0x7FFFu : 0x0FFEu;
+            // With `jedemaske` every line gives those.
+            const unsigned maske = jedemaske ? jedemaske : y % 4 == 0 ? 0x7FFFu : 0x0FFEu;
             Atbe16(farben, maske);
             for (int k = 0; k < 15; ++k)
                 if (maske >> k & 1) Atbe16(farben, unsigned(((k + y) & 7) << 8 | ((k * 3 + p) & 7) << 4 | ((y / 7 + p) & 7)));
@@ -310,6 +311,19 @@ TEST_F(AtariPictures, Spectrum512FilesDecodeAsNetpbmDecodesThem) {
     EXPECT_EQ(g.bild->Bildtiefe, 16);
     EXPECT_EQ(g.bild->Formatcode, FourCC("Spec"));
     EXPECT_EQ(Atstufen(g.Bild().rgba, kAtspectrum), erwartet);
+
+    // Colours of the largest size the compressed variant has: 14 entries
+    // in each of the three palettes of every line (199 x 3 x 30 bytes).
+    std::vector<UInt8> volle;
+    const Bytes voll = Spectrumdatei(volle, 0x7FFEu);
+    ASSERT_EQ(UInt32(voll[8]) << 24 | UInt32(voll[9]) << 16 | UInt32(voll[10]) << 8 | voll[11], 17910u);
+    pvtest::Rgbabild vollrichter;
+    std::vector<int> vollerwartet = Richter("/usr/bin/spctoppm", voll, "voll.spc", &vollrichter);
+    ASSERT_EQ(vollrichter.hoehe, 200);
+    vollerwartet.erase(vollerwartet.begin(), vollerwartet.begin() + 320 * 3);
+    Gelesen gv(voll, Spclesen);
+    ASSERT_TRUE(gv.ok);
+    EXPECT_EQ(Atstufen(gv.Bild().rgba, kAtspectrum), vollerwartet);
 
     // The uncompressed variant's length is refused; a file cut anywhere
     // opens with what it holds.

@@ -527,6 +527,22 @@ TEST_F(EmfReader, WorldTransformsAndPathsMatchLibrsvg) {
 // what came before; a count larger than its record, an unknown record and
 // a bitmap whose parts lie outside its record are passed over; every cut
 // of a real file and random damage to it read without harm.
+// A header without a frame: the bounds place the picture (device pixels
+// one to one), the top from the bounds' top.
+TEST_F(EmfReader, WithoutAFrameTheBoundsPlaceThePicture) {
+    EmfBau e;
+    e.Pinsel(1, 0, EmfFarbe(255, 0, 0)).Waehlen(1).Waehlen(kEmfStock | 8);
+    e.Rechteck(20, 30, 80, 60);
+    Bytes d = e.Datei();
+    std::fill(d.begin() + 24, d.begin() + 40, 0);  // the frame: nothing
+    for (int i = 0; i < 4; ++i) d[std::size_t(12 + i)] = i == 0 ? 10 : 0;  // bounds top 10
+    bool ok = false;
+    Bildrec* b = Lesen(d, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(b->Bildhoehe, 90);
+    Pruefen(b, {{50, 35, kEmfRot}, {50, 15, kEmfWeiss}, {50, 55, kEmfWeiss}}, {});
+}
+
 TEST_F(EmfReader, DamagedFilesEndSafely) {
     const SInt64 nullstift = kEmfStock | 8;
     auto rot = [&](EmfBau& e) { e.Pinsel(1, 0, EmfFarbe(255, 0, 0)).Waehlen(1).Waehlen(nullstift); };

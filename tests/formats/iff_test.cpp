@@ -132,15 +132,24 @@ TEST(IffReader, HeaderPaletteAndBodyRules) {
         EXPECT_FALSE(Gelesen(kurz, Ifflesen).ok);
     }
     {
-        // Two colours become black and white, the brighter red white.
-        Bytes d = {200, 0, 0, 10, 250, 250};
-        Gelesen g(Form("ILBM", Cat({Bmhd(8, 1, 1), Chunk("CMAP", d), Chunk("BODY", Ebenen(8, 1, 1, [](int x, int) {
-                                                                             return UInt32(x & 1);
-                                                                         }))})),
-                  Ifflesen);
-        ASSERT_TRUE(g.ok);
-        EXPECT_EQ(g.bild->Bildpalette[0].blue, 0xFFFF);
-        EXPECT_EQ(g.bild->Bildpalette[1].red, 0);
+        // Two colours become black and white, the larger red white; on a
+        // tie entry 0 is white.
+        struct Fall {
+            Bytes karte;
+            int weiss;
+        };
+        for (const Fall& f : {Fall{{200, 0, 0, 10, 250, 250}, 0}, Fall{{10, 250, 250, 200, 0, 0}, 1},
+                              Fall{{90, 0, 0, 90, 255, 255}, 0}}) {
+            SCOPED_TRACE(int(f.karte[0]) * 1000 + int(f.karte[3]));
+            Gelesen g(Form("ILBM", Cat({Bmhd(8, 1, 1), Chunk("CMAP", f.karte),
+                                         Chunk("BODY", Ebenen(8, 1, 1, [](int x, int) { return UInt32(x & 1); }))})),
+                      Ifflesen);
+            ASSERT_TRUE(g.ok);
+            const RGBColor& weiss = g.bild->Bildpalette[f.weiss];
+            const RGBColor& schwarz = g.bild->Bildpalette[1 - f.weiss];
+            EXPECT_TRUE(weiss.red == 0xFFFF && weiss.green == 0xFFFF && weiss.blue == 0xFFFF);
+            EXPECT_TRUE(schwarz.red == 0 && schwarz.green == 0 && schwarz.blue == 0);
+        }
     }
     {
         // Extra-Half-Brite: six planes, a CAMG without HAM. 64 entries, or

@@ -564,6 +564,37 @@ TEST_F(PhotoFormats, MovieOfTenFramesPlaysInFfprobeWithItsCountAndRate) {
     EXPECT_NE(text.find("duration=0.100000"), std::string::npos) << text;
 }
 
+// A document of three pages (a TIFF of three directories): every page
+// becomes a frame, first to last, as ffmpeg decodes them.
+TEST_F(PhotoFormats, MovieOfAMultiPageDocumentHoldsEveryPage) {
+    std::vector<std::string> argumente{pvtool::kConvert};
+    for (int i = 0; i < 3; ++i) {
+        const std::string ppm = Pfad("seite" + std::to_string(i) + ".ppm");
+        Ppmschreiben(ppm, 24, 16, Filmfarbe(i));
+        argumente.push_back(ppm);
+    }
+    argumente.push_back(Pfad("drei.tif"));
+    ASSERT_TRUE(pvtool::Ausfuehren(argumente));
+    pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad("drei.tif"));
+    if (o.bild) Behalten(o.bild);
+    ASSERT_TRUE(o.ok);
+    ASSERT_EQ(o.bild->Seitenanzahl, 3);
+    ASSERT_TRUE(Moviesichern(o.bild, o.bild->Bildgworld, 24, 16, Spec("drei.mov"), 1, nullptr));
+    std::string text;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                    "-show_entries", "stream=nb_read_frames", "-of",
+                                    "default=noprint_wrappers=1", Pfad("drei.mov")},
+                                   &text));
+    EXPECT_NE(text.find("nb_read_frames=3"), std::string::npos) << text;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string png = Pfad("bild" + std::to_string(i) + ".png");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", Pfad("drei.mov"), "-vf",
+                                        "select=eq(n\\," + std::to_string(i) + ")", "-frames:v", "1", png}));
+        EXPECT_LE(Farbabstand(pvtest::ImageMagickRgba(png, Arbeit()).rgba, Filmfarbe(i)), 12);
+    }
+}
+
 // A single image with an alpha buffer: its alpha rows become the track's
 // matte ('matt' holding a 'kmat' of 8-bit grey) and the movie still plays.
 TEST_F(PhotoFormats, SingleImageMovieCarriesItsAlphaAsTheTrackMatte) {

@@ -571,12 +571,14 @@ TEST_F(PngReader, CommentsFromTextAndUnknownChunks) {
     Ergebnis e;
     Oeffnen(e, Png({Ihdr(1, 1, 8, 0), Chunk("tEXt", Text(std::string("Software\0Writer 1.0", 19))),
                     Chunk("tEXt", Text(std::string("Comment\0Hello\nthere", 19))),
-                    Chunk("tEXt", Text(std::string("Author\0M\xfcller", 13))), Chunk("tIME", {7, 233, 1, 2, 3, 4, 5}),
+                    Chunk("tEXt", Text(std::string("Author\0M\xfcller \xe9\xa1\xff", 17))),
+                    Chunk("tIME", {7, 233, 1, 2, 3, 4, 5}),
                     Chunk("zTXt", Text(std::string("k\0\0x\x9c", 5))), Chunk("IDAT", Zlib({0, 9}))}));
     ASSERT_TRUE(e.ok);
     // Chunks the reader does not know are named in the diagnostic log, not
     // added to the comment that saving writes into other files.
-    EXPECT_EQ(Kommentar(e.bild), "Hello\rthere\rAuthor:M\xc3\xbcller");
+    // Latin-1 letters become their UTF-8 pairs (\xfc, \xe9, \xa1, \xff).
+    EXPECT_EQ(Kommentar(e.bild), "Hello\rthere\rAuthor:M\xc3\xbcller \xc3\xa9\xc2\xa1\xc3\xbf");
 }
 
 TEST_F(PngReader, HeaderChunksAndTheirValues) {

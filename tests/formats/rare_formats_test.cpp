@@ -1029,6 +1029,9 @@ TEST_F(KissCells, WrittenCellsAndPalettesReadBack) {
         {"nibbles.cel", 4, 5, 4, 3, [](SInt32 x, SInt32 y) { return UInt32(x + y + 1) & 15; }},
         {"bilevel.cel", 1, 11, 4, 6, [](SInt32 x, SInt32 y) { return UInt32((x + y) & 1); }},
         {"colour.cel", 32, 6, 32, 24, [](SInt32 x, SInt32 y) { return UInt32(0xFF000000u | x * 0x102030u | y); }},
+        // 16-bit pixels (x-5-5-5) become 32-bit cells, each component's top
+        // bits repeated below it.
+        {"sixteen.cel", 16, 5, 32, 20, [](SInt32 x, SInt32 y) { return UInt32((31 - x) << 10 | (x * 7 + y) << 5 | 21); }},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

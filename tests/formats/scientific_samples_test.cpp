@@ -752,10 +752,28 @@ TEST_F(ScientificWriters, WbinAndTclWriteWhatTheirReadersRead) {
     ASSERT_TRUE(Tclauspacken(r, block.block, block.laenge, 1, nullptr, true, abgebrochen));
     EXPECT_EQ(r->Bildbreite, 3);
 
+    // An 8-bit picture: each index stands for its palette colour's grey
+    // (pure red 76, white 255), stored inverted.
+    Bildrec* index = Behalten(pvtest::Testbild(2, 1, 8, [](SInt32 x, SInt32) { return UInt32(x + 1); }));
+    index->Bildpalette[1] = RGBColor{0xFFFF, 0, 0};
+    index->Bildpalette[2] = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    ASSERT_TRUE(Tcleinpacken(index, index->Bildgworld, 2, 1, Spec("i.tcl"), 1, nullptr));
+    const Bytes ti = pvtool::Lesen(Pfad("i.tcl"));
+    ASSERT_GE(ti.size(), 514u);
+    EXPECT_EQ(ti[512], 255 - 76);
+    EXPECT_EQ(ti[513], 0);
+
     // A wide picture: rows wider than the old fixed buffers are written whole.
     Bildrec* breit = Behalten(pvtest::Testbild(30000, 1, 8, [](SInt32 x, SInt32) { return UInt32(x & 255); }));
     ASSERT_TRUE(Wbineinpacken(breit->Bildgworld, 30000, 1, Spec("b.wbin"), 1, nullptr));
-    EXPECT_EQ(pvtool::Lesen(Pfad("b.wbin")).size(), 8u + 4 * 30000);
+    const Bytes wb = pvtool::Lesen(Pfad("b.wbin"));
+    EXPECT_EQ(wb.size(), 8u + 4 * 30000);
+    // Its indices take the colours of the buffer's table: 0 white, 255 black.
+    auto wbe32 = [&](std::size_t at) {
+        return UInt32(wb[at]) << 24 | UInt32(wb[at + 1]) << 16 | UInt32(wb[at + 2]) << 8 | wb[at + 3];
+    };
+    EXPECT_EQ(wbe32(8), 0xC14CCCCDu);
+    EXPECT_EQ(wbe32(8 + 4 * 255), 0x414B3333u);
     ASSERT_TRUE(Tcleinpacken(breit, breit->Bildgworld, 30000, 1, Spec("b.tcl"), 1, nullptr));
     EXPECT_EQ(pvtool::Lesen(Pfad("b.tcl")).size(), 512u + 30080u);
 }

@@ -331,14 +331,22 @@ TEST_F(TgaFiles, FilesCutInsideTheirPixelsAreRefusedOrReported) {
 struct Handfall {
     const char* name;
     UInt8 typ, tiefe, oben;
+    UInt8 eintrag = 16;  // the colour map's entry size
 };
 constexpr int kHandbreite = 40, kHandhoehe = 6;
 Bytes Handdatei(const Handfall& f) {
     const bool karte = f.typ == 1 || f.typ == 9;
-    Bytes b = karte ? Kopf(f.typ, 8, kHandbreite, kHandhoehe, f.oben, 1, 0, 32, 16)
+    Bytes b = karte ? Kopf(f.typ, 8, kHandbreite, kHandhoehe, f.oben, 1, 0, 32, f.eintrag)
                     : Kopf(f.typ, f.tiefe, kHandbreite, kHandhoehe, f.oben);
-    if (karte)
-        for (UInt32 i = 0; i < 32; ++i) Put16(b, (i << 10) | ((31 - i) << 5) | ((i * 7) & 31));
+    for (UInt32 i = 0; karte && i < 32; ++i) {
+        if (f.eintrag == 16) {
+            Put16(b, (i << 10) | ((31 - i) << 5) | ((i * 7) & 31));
+            continue;
+        }
+        // Blue, green, red (and an alpha byte the reader skips).
+        b.insert(b.end(), {UInt8(i * 8), UInt8(255 - i * 5), UInt8((i * 57) & 255)});
+        if (f.eintrag == 32) b.push_back(UInt8(0x80 + i));
+    }
     std::vector<UInt32> werte;
     for (int y = 0; y < kHandhoehe; ++y)
         for (int x = 0; x < kHandbreite; ++x)
@@ -368,9 +376,12 @@ const Handfall kHandfaelle[] = {{"16raw", 2, 16, 0},
                                 {"16rle", 10, 16, 0x20},
                                 {"15raw", 2, 15, 0x20},
                                 {"map16", 1, 8, 0},
-                                {"map16rle", 9, 8, 0x20}};
+                                {"map16rle", 9, 8, 0x20},
+                                {"map24", 1, 8, 0x20, 24},
+                                {"map32", 1, 8, 0, 32},
+                                {"map32rle", 9, 8, 0x20, 32}};
 
-// 15- and 16-bit pixels and a colour map of 16-bit entries, both origins:
+// 15- and 16-bit pixels and colour maps of 16-, 24- and 32-bit entries, both origins:
 // ImageMagick's decoding of the same bytes judges them (colour only: it
 // reads the attribute bit as opacity). Five-bit components differ by at
 // most 1: ImageMagick scales them by 255 / 31, the reader repeats their top

@@ -303,6 +303,8 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         Ergebnis e;
         Oeffnen(e, Lesen(datei), datei.string());
         ASSERT_TRUE(e.ok) << e.meldung;
+        // An intact file opens without a message.
+        EXPECT_EQ(e.meldung, "");
         EXPECT_EQ(e.bild->Bildbreite, kBreite);
         EXPECT_EQ(e.bild->Bildhoehe, kHoehe);
         EXPECT_LE(Abweichung(Pixel(e.bild, f.art), referenz), f.toleranz);

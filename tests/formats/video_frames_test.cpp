@@ -220,11 +220,10 @@ TEST_F(VideoFrames, SizesTenBitsAndTheSizeDialog) {
 }
 
 TEST_F(VideoFrames, QntFrames) {
+    // Groups alternate between two sets of six bytes (240 groups a row).
+    const UInt8 gruppen[2][6] = {{100, 90, 150, 200, 200, 110}, {60, 140, 120, 100, 180, 70}};
     Bytes d(829440, 0);
-    for (std::size_t i = 0; i < d.size(); i += 6) {
-        const UInt8 g[6] = {100, 90, 150, 200, 200, 110};
-        std::memcpy(&d[i], g, 6);
-    }
+    for (std::size_t i = 0; i < d.size(); i += 6) std::memcpy(&d[i], gruppen[(i / 6) % 2], 6);
     pvtest::Dateiblock block(d);
     Gelesen g;
     Initbildptr(g.bild);
@@ -233,13 +232,21 @@ TEST_F(VideoFrames, QntFrames) {
     EXPECT_EQ(g.bild->Bildbreite, 720);
     EXPECT_EQ(g.bild->Bildhoehe, 576);
     const std::vector<UInt8> rgb = g.Rgb();
-    // Pixel 1: Y 150, U (90 + 110) / 2 = 100, V 200.
-    const int r = std::clamp((1000 * 150 + 1371 * 200 - 175488) / 1000, 0, 255);
-    const int gg = std::clamp((1000 * 150 - 698 * 200 - 336 * 100 + 132352) / 1000, 0, 255);
-    const int b = std::clamp((1000 * 150 + 1732 * 100 - 221696) / 1000, 0, 255);
-    EXPECT_EQ(rgb[3], r);
-    EXPECT_EQ(rgb[4], gg);
-    EXPECT_EQ(rgb[5], b);
+    // Pixel k of a group: luma b0, b2, b4; blue difference b1, (b1 + b5) / 2,
+    // b5; red difference b3 for all three.
+    struct Pixel {
+        int x, y, luma, u, v;
+    };
+    const Pixel pixel[] = {{0, 0, 100, 90, 200},  {1, 0, 150, 100, 200}, {2, 0, 200, 110, 200},
+                           {3, 0, 60, 140, 100},  {4, 0, 120, 105, 100}, {5, 0, 180, 70, 100},
+                           {719, 0, 180, 70, 100}, {0, 1, 100, 90, 200},  {2, 575, 200, 110, 200}};
+    for (const Pixel& p : pixel) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        const std::size_t i = 3 * (std::size_t(p.y) * 720 + std::size_t(p.x));
+        EXPECT_EQ(rgb[i], std::clamp((1000 * p.luma + 1371 * p.v - 175488) / 1000, 0, 255));
+        EXPECT_EQ(rgb[i + 1], std::clamp((1000 * p.luma - 698 * p.v - 336 * p.u + 132352) / 1000, 0, 255));
+        EXPECT_EQ(rgb[i + 2], std::clamp((1000 * p.luma + 1732 * p.u - 221696) / 1000, 0, 255));
+    }
     Bytes lang(d);
     lang.push_back(0);
     pvtest::Dateiblock langblock(lang);

@@ -451,6 +451,10 @@ TEST_F(ImFiles, WrittenPicturesReadBackWithTheirAlpha) {
     EXPECT_EQ(Le32an(eins, 2110), 256u);
     EXPECT_EQ(Le32an(eins, 2114), 2122u);
     EXPECT_EQ(eins.back(), 0x80);
+    // The pixel end past 65,535: both halves of the 32-bit field.
+    ASSERT_TRUE(Imeinpacken(Behalten(pvtest::Testbild(200, 100, 32, Farbwert))->Bildgworld, 200, 100, Spec("g.im"), 1,
+                            nullptr));
+    EXPECT_EQ(Le32an(pvtool::Lesen(Pfad("g.im")), 2114), 2118u + 4 * 200 * 100);
 
     auto wert = [](SInt32 x, SInt32 y) { return UInt32(x < 3 ? 255 : 40 * y) << 24 | UInt32(x / 2 * 70) << 16 | UInt32(y * 90); };
     Bildrec* b = Behalten(pvtest::Testbild(7, 3, 32, wert));

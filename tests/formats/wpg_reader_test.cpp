@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,49 @@ TEST(WpgReader, SizeDepthAndPens) {
     EXPECT_EQ(gr.Punkt(5, 1)[1], 0);  // red from row 1
     EXPECT_EQ(gr.Punkt(5, 10)[1], 0);
     EXPECT_NE(gr.Punkt(5, 11)[1], 0);
+}
+
+// Markers of size 4 (d = 7) at (30, 20) of a drawing 60 x 40 wide and high
+// (its extent set by a line of style 0, which draws nothing): each shape's
+// pixels in the marker colour, exactly, at the point mapped to row
+// height - 1 - 20. A 1 x 1 pen paints the pixel right and below each point.
+TEST(WpgReader, MarkersAreDrawnAtTheirPoint) {
+    struct Fall {
+        int typ;
+        std::vector<std::array<int, 4>> striche;  // from (dx, dy) to (dx, dy), around the point
+    };
+    const Fall faelle[] = {
+        {1, {{0, 0, 0, 0}}},
+        {2, {{0, -7, 0, 7}, {-7, 0, 7, 0}}},
+        {5, {{-4, -4, 3, -4}, {3, -4, 3, 3}, {3, 3, -4, 3}, {-4, 3, -4, -4}}},
+        {8, {{0, -7, 7, 0}, {7, 0, 0, 7}, {0, 7, -7, 0}, {-7, 0, 0, -7}}},
+        {9, {{-7, -7, 7, 7}, {-7, 7, 7, -7}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        Bytes d = Kopf(1);
+        R1(d, 2, Bytes{0, 1} + H({1}));
+        R1(d, 5, H({0, 0, 60, 40}));
+        R1(d, 3, Bytes{UInt8(f.typ), 4} + H({4}));
+        R1(d, 4, H({1, 30, 20}));
+        R1(d, 16, {});
+        Gelesen g;
+        Lesen(g, d);
+        ASSERT_TRUE(g.ok);
+        const SInt32 px = 30, py = g.bild->Bildhoehe - 1 - 20;
+        std::set<std::pair<SInt32, SInt32>> erwartet, rot;
+        for (const auto& s : f.striche) {
+            const int n = std::max(std::abs(s[2] - s[0]), std::abs(s[3] - s[1]));
+            for (int i = 0; i <= n; ++i) {
+                const int sx = s[2] > s[0] ? 1 : s[2] < s[0] ? -1 : 0, sy = s[3] > s[1] ? 1 : s[3] < s[1] ? -1 : 0;
+                erwartet.insert({px + s[0] + i * sx, py + s[1] + i * sy});
+            }
+        }
+        for (SInt32 y = 0; y < g.bild->Bildhoehe; ++y)
+            for (SInt32 x = 0; x < g.bild->Bildbreite; ++x)
+                if (g.Punkt(x, y)[0] == 255 && g.Punkt(x, y)[1] == 0) rot.insert({x, y});
+        EXPECT_EQ(rot, erwartet);
+    }
 }
 
 TEST(WpgReader, TextAndCharacterSet) {

@@ -223,6 +223,15 @@ TEST(ExifRecord, RemovalsKeepOrderAndCopies) {
     EXPECT_EQ(r.Keys(), (Keys{{0, 274}, {34665, 36867}, {0, 274}, {1, 274}}));
     EXPECT_EQ(r.info->tags[2].value, 6u);
 
+    // A copy (as a web export gives its pictures) holds its own bytes of
+    // every tag's data.
+    ExifInfo* kopie = ExifCopyInfo(r.info);
+    ASSERT_NE(kopie, nullptr);
+    ASSERT_EQ(kopie->tagCount, r.info->tagCount);
+    ASSERT_NE(kopie->tags[1].data, r.info->tags[1].data);
+    EXPECT_STREQ(reinterpret_cast<const char*>(kopie->tags[1].data), "2020:01:01 00:00:00");
+    ExifDisposeInfo(kopie);
+
     // A data pointer obtained before the removal stays usable.
     const UInt8* date = r.info->tags[1].data;
     EXPECT_EQ(ExifDeleteTagAt(1, r.info), 3);

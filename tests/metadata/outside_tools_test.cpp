@@ -233,6 +233,16 @@ TEST_F(OutsideTools, RunnerReadsToTheEndAndKeepsTheCap) {
     EXPECT_TRUE(r.Ok());
     EXPECT_TRUE(r.truncated);
     EXPECT_EQ(r.output, std::string(1000, 'x'));
+    // A tool that dies of a signal failed, whatever its status word holds.
+    const std::string dies = (dir_ / "dies.sh").string();
+    const std::string tod = "#!/bin/sh\nkill -9 $$\n";
+    pvtool::Schreiben(dies, std::vector<UInt8>(tod.begin(), tod.end()));
+    chmod(dies.c_str(), 0755);
+    const ToolResult d = RunTool({dies});
+    EXPECT_TRUE(d.started);
+    EXPECT_EQ(d.exitStatus, -1);
+    EXPECT_FALSE(d.Ok());
+    EXPECT_EQ(ToolStatus(d), ioErr);
     EXPECT_FALSE(RunTool({(dir_ / "missing").string()}).started);
     EXPECT_FALSE(RunTool({"relative/tool"}).started);
     // A tool path that names no program leaves the installed one in place.
