@@ -556,6 +556,24 @@ TEST_F(CatalogDialog, PagesStoreClampedValuesAndCancelKeepsStoredPages) {
     EXPECT_TRUE(Lauf(1, {1}, [&](int, DialogRef d) { gezeigt = Text(d, 5 + 2); }));
     EXPECT_EQ(p.Catalogtabindex, 2);
     EXPECT_EQ(gezeigt.rfind("Seite", 0), 0u) << gezeigt;
+    // A stored page outside the popup opens the first page, popup and page alike.
+    for (SInt32 falsch : {0, 9}) {
+        p.Catalogtabindex = falsch;
+        SInt16 popup = 0;
+        EXPECT_TRUE(Lauf(0, {1}, [&](int, DialogRef d) { popup = Popupcontrolwertholen(d, 3); }));
+        EXPECT_EQ(popup, 1) << falsch;
+        EXPECT_EQ(p.Catalogtabindex, 1) << falsch;
+    }
+    // The HTML page's "images folder" box shows and stores its setting.
+    p.Catalogtabindex = 3;
+    p.Cataloghtmlcreateimagesfolder = 0;
+    bool vorher = true;
+    EXPECT_TRUE(Lauf(0, {1}, [&](int, DialogRef d) {
+        vorher = Controlstatusholen(d, 5 + 8);
+        Controlstatussetzen(d, 5 + 8, true);
+    }));
+    EXPECT_FALSE(vorher);
+    EXPECT_EQ(p.Cataloghtmlcreateimagesfolder, 1);
 }
 
 TEST_F(CatalogDialog, LiveCountsSurviveATypedWidthOfMinusTwo) {
