@@ -191,6 +191,8 @@ TEST_F(RenamePatterns, CasesOfTheEvaluation) {
          {{"abcdef.jpg", t}}, {"def.jpg"}},
         {"characters from the end", [] { P().Renameremovecharrangeend = 1; P().Renameremovecharrangeend2 = 3; },
          {{"abcdef.jpg", t}}, {"abc.jpg"}},
+        {"characters from the end past the name's start",
+         [] { P().Renameremovecharrangeend = 1; P().Renameremovecharrangeend2 = 9; }, {{"abc.jpg", t}}, {"abc.jpg"}},
         {"remove a text", [] { P().Renameremovestring = 1; S(38) = "copy "; }, {{"copy copy a.jpg", t}}, {"copy a.jpg"}},
         {"new extension", [] { P().Renamechangeextension = 1; S(17) = ".png"; }, {{"a.jpg", t}, {"b", t}}, {"a.png", "b.png"}},
         {"format extension without a file", [] { P().Renamechangeextension = 1; P().Renamechangeextensionkind = 1; },
