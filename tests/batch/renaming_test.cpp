@@ -580,6 +580,32 @@ TEST_F(RenameDialogs, CancelKeepsTheChangesAndTheScrollBarFitsTheList) {
     EXPECT_EQ(liste.Kopf, nullptr);
 }
 
+// The text of the date page shows its own setting and the dialog stores
+// what is typed there back into it.
+TEST_F(RenameDialogs, TheDatePageTextIsItsOwnSetting) {
+    P().Renametabindex = 3;
+    S(24) = "andere";
+    S(25) = "vorher";
+    Renamelisterec liste;
+    Renamelisteanhaengen(liste, Str255("a.jpg"), 0, FSSpec(), false);
+    std::string gezeigt;
+    pv::ui::driver::AnswerNextModal(2);
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        auto* l = reinterpret_cast<Renamelisterec*>(GetWRefCon(GetDialogWindow(d)));
+        if (!l) return;
+        Str255 t;
+        Itemtextholen(d, SInt16(l->Itembasis + 8), t);
+        gezeigt = t.str();
+        ItemTextSetzen(d, SInt16(l->Itembasis + 8), Str255("neu"));
+    });
+    Renameparameter(liste);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(gezeigt, "vorher");
+    EXPECT_EQ(S(25), Str255("neu"));
+    EXPECT_EQ(S(24), Str255("andere"));
+    Renamelistefreigeben(liste);
+}
+
 }  // namespace
 
 namespace {
