@@ -16,6 +16,7 @@
 #include "foundation/DialogItems.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -323,6 +324,34 @@ TEST_F(ActionListEditorTest, AnAliasTooLongForTheRecordIsRefused) {
 
 // What the screen shows of the open editor, as ImageMagick reads it: the
 // rows of both lists and, below them, the pane of the selected action.
+// The filter popup of a plug-in step belongs to its pane: choosing another
+// step takes it out of the window, so no popup is left over the next pane.
+TEST_F(ActionListEditorTest, ThePluginPopupLeavesWithItsPane) {
+    Liste({26, 1});
+    ControlRef popup = nullptr;
+    Rect stelle{};
+    bool ok = false;
+    EXPECT_TRUE(Ausfuehren({{Waehlen(0), 7},
+                            {[&](DialogRef d) {
+                                 popup = Zustand()->pluginpopup;
+                                 ASSERT_NE(popup, nullptr) << "the plug-in pane shows its popup";
+                                 GetControlBounds(popup, &stelle);
+                                 LSetSelect(false, Cell{0, 0}, Zustand()->gewaehlt);
+                                 Waehlen(1)(d);
+                             },
+                             7},
+                            {[&](DialogRef d) {
+                                 EXPECT_EQ(Zustand()->pluginpopup, nullptr);
+                                 const Point mitte{short((stelle.top + stelle.bottom) / 2),
+                                                   short((stelle.left + stelle.right) / 2)};
+                                 ControlPartCode teil = 0;
+                                 EXPECT_NE(FindControlUnderMouse(mitte, GetDialogWindow(d), &teil), popup)
+                                     << "the plug-in popup is still in the window";
+                             },
+                             2}},
+                           ok));
+}
+
 TEST_F(ActionListEditorTest, TheScreenShowsTheListsAndThePane) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
     pvtest::TempDir dir("pv-editor");

@@ -478,6 +478,19 @@ TEST_F(CatalogSettings, FileSizeShortFilesAndClampedValues) {
     EXPECT_EQ(pv::catalog::Einstellungenlesen(datei.data(), datei.size()), 0);
     EXPECT_EQ(p.Catalogxcount, 1);
     EXPECT_EQ(p.Cataloghtmlthumbwidth, 16);
+
+    // Cut inside the head block, the last one: the head the file cannot give
+    // in full stays as it was (nothing is read past the file's end).
+    SetHandleSize(G_htmlhead, sizeof text - 1);
+    std::memcpy(*G_htmlhead, text, sizeof text - 1);
+    std::vector<UInt8> mitkopf = pv::catalog::Einstellungsbytes();
+    ASSERT_EQ(mitkopf.size(), 4036u + sizeof text - 1);
+    mitkopf.resize(mitkopf.size() - 4 - 5);  // field 64 and 5 bytes of the head gone
+    SetHandleSize(G_htmlhead, 3);
+    std::memcpy(*G_htmlhead, "alt", 3);
+    pv::catalog::Einstellungenlesen(mitkopf.data(), mitkopf.size());
+    ASSERT_EQ(GetHandleSize(G_htmlhead), 3);
+    EXPECT_EQ(std::string(*G_htmlhead, 3), "alt");
     for (int i = 0; i < 4; ++i) {
         if (*bloecke[i]) DisposeHandle(*bloecke[i]);
         *bloecke[i] = alt[i];
@@ -543,6 +556,24 @@ TEST_F(CatalogDialog, PagesStoreClampedValuesAndCancelKeepsStoredPages) {
     EXPECT_TRUE(Lauf(1, {1}, [&](int, DialogRef d) { gezeigt = Text(d, 5 + 2); }));
     EXPECT_EQ(p.Catalogtabindex, 2);
     EXPECT_EQ(gezeigt.rfind("Seite", 0), 0u) << gezeigt;
+    // A stored page outside the popup opens the first page, popup and page alike.
+    for (SInt32 falsch : {0, 9}) {
+        p.Catalogtabindex = falsch;
+        SInt16 popup = 0;
+        EXPECT_TRUE(Lauf(0, {1}, [&](int, DialogRef d) { popup = Popupcontrolwertholen(d, 3); }));
+        EXPECT_EQ(popup, 1) << falsch;
+        EXPECT_EQ(p.Catalogtabindex, 1) << falsch;
+    }
+    // The HTML page's "images folder" box shows and stores its setting.
+    p.Catalogtabindex = 3;
+    p.Cataloghtmlcreateimagesfolder = 0;
+    bool vorher = true;
+    EXPECT_TRUE(Lauf(0, {1}, [&](int, DialogRef d) {
+        vorher = Controlstatusholen(d, 5 + 8);
+        Controlstatussetzen(d, 5 + 8, true);
+    }));
+    EXPECT_FALSE(vorher);
+    EXPECT_EQ(p.Cataloghtmlcreateimagesfolder, 1);
 }
 
 TEST_F(CatalogDialog, LiveCountsSurviveATypedWidthOfMinusTwo) {

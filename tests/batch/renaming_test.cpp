@@ -191,6 +191,8 @@ TEST_F(RenamePatterns, CasesOfTheEvaluation) {
          {{"abcdef.jpg", t}}, {"def.jpg"}},
         {"characters from the end", [] { P().Renameremovecharrangeend = 1; P().Renameremovecharrangeend2 = 3; },
          {{"abcdef.jpg", t}}, {"abc.jpg"}},
+        {"characters from the end past the name's start",
+         [] { P().Renameremovecharrangeend = 1; P().Renameremovecharrangeend2 = 9; }, {{"abc.jpg", t}}, {"abc.jpg"}},
         {"remove a text", [] { P().Renameremovestring = 1; S(38) = "copy "; }, {{"copy copy a.jpg", t}}, {"copy a.jpg"}},
         {"new extension", [] { P().Renamechangeextension = 1; S(17) = ".png"; }, {{"a.jpg", t}, {"b", t}}, {"a.png", "b.png"}},
         {"format extension without a file", [] { P().Renamechangeextension = 1; P().Renamechangeextensionkind = 1; },
@@ -576,6 +578,32 @@ TEST_F(RenameDialogs, CancelKeepsTheChangesAndTheScrollBarFitsTheList) {
     EXPECT_EQ(basis, 10);
     EXPECT_EQ(P().Renameaddtimecode, 1);
     EXPECT_EQ(liste.Kopf, nullptr);
+}
+
+// The text of the date page shows its own setting and the dialog stores
+// what is typed there back into it.
+TEST_F(RenameDialogs, TheDatePageTextIsItsOwnSetting) {
+    P().Renametabindex = 3;
+    S(24) = "andere";
+    S(25) = "vorher";
+    Renamelisterec liste;
+    Renamelisteanhaengen(liste, Str255("a.jpg"), 0, FSSpec(), false);
+    std::string gezeigt;
+    pv::ui::driver::AnswerNextModal(2);
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        auto* l = reinterpret_cast<Renamelisterec*>(GetWRefCon(GetDialogWindow(d)));
+        if (!l) return;
+        Str255 t;
+        Itemtextholen(d, SInt16(l->Itembasis + 8), t);
+        gezeigt = t.str();
+        ItemTextSetzen(d, SInt16(l->Itembasis + 8), Str255("neu"));
+    });
+    Renameparameter(liste);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(gezeigt, "vorher");
+    EXPECT_EQ(S(25), Str255("neu"));
+    EXPECT_EQ(S(24), Str255("andere"));
+    Renamelistefreigeben(liste);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "browser/DropList.h"
 #include "browser/Favourites.h"
 #include "browser/PreviewTasks.h"
+#include "browser/RotatingFiles.h"
 #include "fileio/FolderLists.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -404,6 +405,30 @@ TEST_F(BrowserPanes, GridNumbersTheDropListFromOne) {
     std::map<std::string, SInt32> nummern;
     for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) nummern[Str255(e->Dateiname).str()] = e->Dropindex;
     EXPECT_EQ(nummern, (std::map<std::string, SInt32>{{"f000.bmp", 2}, {"f001.bmp", 0}, {"f002.bmp", 1}}));
+}
+
+// Rotating upright by the EXIF orientation turns the selected JPEG files
+// and leaves the others as they are (ImageMagick reads the sizes).
+TEST_F(BrowserPanes, RotateUprightTurnsOnlyTheSelectedFiles) {
+    if (!pvtool::Vorhanden(pvtool::kConvert) || !pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "no judges";
+    const std::string dir = box_.Path("work/upright");
+    FileSandbox::Mkdir(dir);
+    for (const char* n : {"a.jpg", "b.jpg"}) {
+        const std::string f = dir + "/" + n;
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x32", "xc:gray", "+noise", "Random", "-quality", "95", f}));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-n", "-Orientation=6", "-overwrite_original", f}));
+    }
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Select(b, {"a.jpg"});
+    Browserrotatejpeg(b);
+    auto Groesse = [&](const char* n) {
+        std::string aus;
+        pvtool::Ausfuehren({pvtool::kConvert, dir + "/" + n, "-format", "%wx%h", "info:"}, &aus);
+        return aus;
+    };
+    EXPECT_EQ(Groesse("a.jpg"), "32x64");
+    EXPECT_EQ(Groesse("b.jpg"), "64x32");
 }
 
 // Selected items dragged within the drop list land at the mark (the gap

@@ -12,10 +12,12 @@
 
 #include "../foundation/file_sandbox.h"
 #include "browser/DuplicateDialog.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "browser/DuplicateSearch.h"
 #include "browser/SmallServices.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "support/settings_state.h"
 
 namespace {
 
@@ -99,6 +101,20 @@ TEST_F(DuplicateDialog, AutomaticRulesDeleteOnlyIdenticalFiles) {
     t.Naechstegruppe();
     EXPECT_TRUE(t.Automatisch(0, status));
     EXPECT_NE(Exists("similar/q1"), Exists("similar/q2"));
+}
+
+// The rule chosen in the automatic-mode dialog is kept when the run starts,
+// and the run deletes by it.
+TEST_F(DuplicateDialog, TheChosenAutomaticRuleIsStored) {
+    pvtest::KeptSettings kept;
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Batchautomaticmode = 0;
+    Duplikatliste liste = Files({{"x1", "same"}, {"x2", "same"}});
+    ASSERT_EQ(Identical(liste), 1);
+    for (DialogItemIndex a : {19, 6, 2}) pv::ui::driver::AnswerNextModal(a);  // automatic, "keeps the smaller", start
+    Duplikatdialog(nullptr, 1, liste, true);
+    EXPECT_EQ(p.Batchautomaticmode, 1);
+    EXPECT_NE(Exists("x1"), Exists("x2"));
 }
 
 TEST_F(DuplicateDialog, AFailedTrashNeverDeletesForGood) {

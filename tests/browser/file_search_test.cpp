@@ -136,8 +136,11 @@ TEST_F(FileSearch, NameSizeExtensionAndMatchModes) {
         EXPECT_EQ(Find(c.k), c.expected) << c.what;
     }
     e_.jedesgenuegt = false;
+    // "-ab" after the last dot is no extension: the whole name is judged.
+    Put("dash.-ab", 10);
+    EXPECT_EQ(Find(Criteria({{1, 3, Str255("ab"), 0, 0}})), (Names{"ABAB.jpg", "dash.-ab"}));
     e_.mitendung = true;
-    EXPECT_EQ(Find(Criteria({{1, 3, Str255("ab"), 0, 0}})), Names{});  // "ABAB.JPG" ends in G
+    EXPECT_EQ(Find(Criteria({{1, 3, Str255("ab"), 0, 0}})), Names{"dash.-ab"});  // "ABAB.JPG" ends in G
 }
 
 TEST_F(FileSearch, IptcAndExifTexts) {

@@ -444,7 +444,12 @@ TEST(MoviePosition, MetadataItemsGiveTheLocation) {
     const std::string location = "+47.3769+008.5417+408.000/";
     const std::string ilst = atom("ilst", atom(std::string{0, 0, 0, 1}, atom("data", zero4 + zero4 + "Maker")) +
                                               atom(be2, atom("data", std::string{0, 0, 0, 1} + zero4 + location)));
-    for (const std::string& meta : {atom("meta", keys + ilst), atom("meta", zero4 + keys + ilst)}) {
+    // A key count beyond the keys present and spare bytes at the atom's end:
+    // the keys that are there still name the location.
+    const std::string keysmitrest = atom("keys", zero4 + std::string{0, 0, 0, 3} + atom("mdta", "com.apple.quicktime.make") +
+                                                     atom("mdta", "com.apple.quicktime.location.ISO6709") + zero4);
+    for (const std::string& meta :
+         {atom("meta", keys + ilst), atom("meta", zero4 + keys + ilst), atom("meta", keysmitrest + ilst)}) {
         const std::string file = atom("ftyp", "qt  " + zero4) + atom("moov", atom("mvhd", zero4) + meta);
         const auto* bytes = reinterpret_cast<const UInt8*>(file.data());
         EXPECT_EQ(pv::gps::Filmpositionstext(std::span<const UInt8>(bytes, file.size())), location);

@@ -198,7 +198,7 @@ TEST_F(StoryboardDrags, FilesFromAnotherProgramFillTheColumnDownwardsFromTheDrop
     using pv::ui::drag::ForeignFlavor;
     using pv::ui::drag::ForeignItem;
     std::vector<ForeignItem> items;
-    const std::vector<std::string> namen = {"eins.jpg", "zwei drei.png", "vier\xc3\xa4.tif"};
+    const std::vector<std::string> namen = {"eins.jpg", "zwei drei.png", "vier\xc3\xa4.tif", "cafe12.jpg"};
     for (const std::string& n : namen) {
         std::ofstream(dir / n) << "x";
         std::string url = "file://";
@@ -209,14 +209,14 @@ TEST_F(StoryboardDrags, FilesFromAnotherProgramFillTheColumnDownwardsFromTheDrop
         items.push_back(ForeignItem{ForeignFlavor{FourCC("furl"), std::vector<UInt8>(url.begin(), url.end())}});
     }
     EXPECT_TRUE(pv::ui::drag::DeliverForeignDrop(Mitte(s, 2, 5), items));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(Name(s, 2, 5 + i).empty()) << i;
         EXPECT_TRUE(Gewaehlt(s, 2, 5 + i)) << i;
         std::string pfad;
         ASSERT_EQ(pv::files::SpecToPath(s->Zellen[size_t(5 + i) * 10 + 2].Spec, pfad), noErr);
         EXPECT_EQ(pfad, (dir / namen[size_t(i)]).string());
     }
-    EXPECT_EQ(Name(s, 2, 8), "");
+    EXPECT_EQ(Name(s, 2, 9), "");
     EXPECT_TRUE(Gewaehlt(s, 0, 0));  // selected before: stays selected
 }
 
