@@ -22,6 +22,9 @@ mkdir -p "$HOME/Bilder" "$HOME/Vorlagen" "$HOME/Ziel ä"
 write_settings 0 0 "batch width" 520 "batch height" 404 "batch kind" 1
 
 start_screen
+# No key repeats: on a busy machine a key held past the repeat delay (the
+# release comes late) would repeat, and a second Tab takes the focus back.
+xset r off 2>/dev/null || true
 start_with_menu_layout
 find_window
 wait_for_menu_bar
@@ -49,19 +52,28 @@ xdotool mousemove $((X + hx)) $((Y + hy)) click 1
 settle
 
 # "/" typed into the target list asks for a folder: the rest of the path
-# typed and Return make it the target.
+# typed and Return make it the target. Each step waits until the window
+# has answered the one before (a busy machine takes its time).
+shot
 xdotool key Tab
+expect_change "Tab moves the focus to the target list"
 settle
 xdotool key slash
-nap 1
+expect_change "\"/\" opens the location dialog"
+settle
 xdotool type --delay 40 "${HOME#/}/Ziel ä"
+settle
 xdotool key Return
+expect_change "Return closes the location dialog"
 settle
 # The source list: "Bilder" selected (type-ahead), Start converts it.
+nap 0.5
 xdotool key Tab
 settle
+nap 0.5
 xdotool type --delay 80 Bi
 settle
+nap 0.5
 xdotool mousemove $((rx + rw + 225)) $((ry - 45)) click 1
 end=$((SECONDS + step_wait))
 found=""
