@@ -26,7 +26,7 @@ bool Bildspeichern(Bildrec* bild, FSSpec ziel, HFSUniStr255& unicodename, SInt32
 
 // The save dialog hands out a short form of a long name beside the full
 // name; the file is written under the short form and renamed to the full
-// name afterwards. When the full name fits a file specification, `ziel`
+// name afterwards. When the full name fits a file record (FSSpec), `ziel`
 // takes it and the write goes there directly. Otherwise the short form must
 // not meet another file: a free short name is taken instead, so that the
 // rename after the write is the only step that replaces anything.

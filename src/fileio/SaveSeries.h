@@ -104,10 +104,10 @@ std::string Lowsrcname(std::string_view zielname);
 // otherwise the extension is empty and the base is the whole name.
 void Namensendungabtrennen(std::string_view name, std::string& basis, std::string& endung);
 
-// The name of the file a specification names, as it is on disk (UTF-8): the
+// The name of the file an FSSpec names, as it is on disk (UTF-8): the
 // whole name of an item that has a stand-in name.
 std::string Dateinameholen(const FSSpec& datei);
-// The specification of the file `name` (as on disk, UTF-8) in the folder of
-// `nachbar`: under that name when it fits a specification, else under the
+// The FSSpec of the file `name` (as on disk, UTF-8) in the folder of
+// `nachbar`: under that name when it fits an FSSpec, else under the
 // stand-in name by which the file is made with its whole name.
 FSSpec Nachbarspec(const FSSpec& nachbar, const std::string& name);

@@ -420,7 +420,7 @@ std::u16string Langname(const HFSUniStr255& n) {
 
 bool Wwwdateinameeingeben(const Bildrec* bild, FSSpec& ziel, HFSUniStr255& unicodename, SInt32& unicodeflag) {
     // The image's whole name (the file's Unicode name, not the stand-in of
-    // its file specification); "unnamed" without a file.
+    // its FSSpec); "unnamed" without a file.
     std::u16string name = u"unnamed";
     if (bild && bild->Dateivorhanden) {
         HFSUniStr255 lang{};

@@ -873,7 +873,7 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
         a.letztesziel = ziel;
         const Parameterrec* p = Einstellungen();
         // The companion is named after the whole name of the file: a tile's
-        // own, else the target's (its specification may name the file that
+        // own, else the target's (its FSSpec may name the file that
         // is renamed to that name afterwards).
         if (p && p->Savecreatelowsrc != 0)
             Lowsrcspeichern(bild, quelle, breite, hoehe,

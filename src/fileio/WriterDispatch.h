@@ -54,7 +54,7 @@ struct Speicherauftrag {
     SInt32 modus = 0;
     Speichereinstellungen* einstellungen = nullptr;
     Str255 langername;                   // the target's full name (255 bytes), for the writers that take it
-    std::string ganzername;              // the target's whole name as on disk (UTF-8); empty: its specification's
+    std::string ganzername;              // the target's whole name as on disk (UTF-8); empty: its FSSpec's
     bool datumgeholt = false;            // the dates of the image's own file, to give the new file
     UInt32 erstellungsdatum = 0;
     UInt32 aenderungsdatum = 0;

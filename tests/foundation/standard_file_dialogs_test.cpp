@@ -233,7 +233,7 @@ TEST_F(StandardFileDialogs, AskSaveMapsTheChoiceToItsAnswer) {
 }  // namespace
 
 // Names that an FSSpec cannot hold (more than 63 bytes, characters Mac Roman
-// lacks) come back as a specification that creates the file under the whole
+// lacks) come back as an FSSpec that creates the file under the whole
 // name the user typed.
 TEST_F(StandardFileDialogs, TheSaveDialogKeepsLongAndUnicodeNames) {
     const FSRef where = Folder("long", {});
