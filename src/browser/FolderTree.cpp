@@ -288,6 +288,20 @@ void Ordnerpfadoeffnen(Browserrec& b, SInt32 dirID) {
     }
 }
 
+namespace {
+// Reads the subfolder rows of row i in below it and marks the row read;
+// true when rows were added.
+bool Unterordnereinfuegen(Browserrec& b, size_t i) {
+    auto& zeilen = b.Ordnerzeilen;
+    bool hat = false;
+    const size_t vorher = zeilen.size();
+    Unterordnereinlesen(b, i, 0, hat);
+    zeilen[i].Hatunterordner = hat ? 1 : 0;
+    zeilen[i].Gelesen = 1;
+    return zeilen.size() != vorher;
+}
+}  // namespace
+
 bool Blisteaufzuklappen(Browserrec& b, bool auf) {
     auto& zeilen = b.Ordnerzeilen;
     size_t i = 0;
@@ -301,12 +315,7 @@ bool Blisteaufzuklappen(Browserrec& b, bool auf) {
         return true;
     }
     if (i + 1 >= zeilen.size() || TreeOffen(zeilen, i)) return false;
-    bool hat = false;
-    const size_t vorher = zeilen.size();
-    Unterordnereinlesen(b, i, 0, hat);
-    zeilen[i].Hatunterordner = hat ? 1 : 0;
-    zeilen[i].Gelesen = 1;
-    return zeilen.size() != vorher;
+    return Unterordnereinfuegen(b, i);
 }
 
 bool Blisteunterordnerzeigen(Browserrec& b) {
@@ -314,12 +323,7 @@ bool Blisteunterordnerzeigen(Browserrec& b) {
     size_t i = 0;
     while (i < zeilen.size() && !TreeAktuell(b, zeilen[i])) ++i;
     if (i == zeilen.size() || TreeOffen(zeilen, i)) return false;
-    bool hat = false;
-    const size_t vorher = zeilen.size();
-    Unterordnereinlesen(b, i, 0, hat);
-    zeilen[i].Hatunterordner = hat ? 1 : 0;
-    zeilen[i].Gelesen = 1;
-    return zeilen.size() != vorher;
+    return Unterordnereinfuegen(b, i);
 }
 
 void Blisteidle() {

@@ -736,18 +736,23 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
     // to 32 KiB, the rows filtered again as the segment before filtered
     // them): matches reach back over the seam as in one stream, and a
     // decoder has those bytes in its window already.
+    // Row y read into cur and filtered against prev: the filter-type byte
+    // and the filtered bytes.
+    auto filtere = [&](SInt32 y) -> const UInt8* {
+        rows.Row(y, 0, 1, breite, cur.data());
+        if (filtermodus < 5) {
+            FilterRow(filtermodus, cur.data(), prev.data(), laenge, bpp, filtered.data());
+            return filtered.data();
+        }
+        return AdaptiveFilterRow(cur.data(), prev.data(), laenge, bpp, filtered.data(), best.data());
+    };
     if (seg.y0 > 0) {
         const SInt32 von = std::max<SInt32>(0, seg.y0 - PngLookbackRows(laenge));
         std::vector<UInt8> vorlauf;
         vorlauf.reserve(std::size_t(seg.y0 - von) * (n + 1));
         if (von > 0) rows.Row(von - 1, 0, 1, breite, prev.data());
         for (SInt32 y = von; y < seg.y0; ++y) {
-            rows.Row(y, 0, 1, breite, cur.data());
-            const UInt8* fertig = filtered.data();
-            if (filtermodus < 5)
-                FilterRow(filtermodus, cur.data(), prev.data(), laenge, bpp, filtered.data());
-            else
-                fertig = AdaptiveFilterRow(cur.data(), prev.data(), laenge, bpp, filtered.data(), best.data());
+            const UInt8* fertig = filtere(y);
             vorlauf.insert(vorlauf.end(), fertig, fertig + laenge + 1);
             std::swap(cur, prev);
         }
@@ -759,12 +764,7 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         // prev holds row seg.y0 - 1 now.
     }
     for (SInt32 y = seg.y0; y < seg.y1 && ok; ++y) {
-        rows.Row(y, 0, 1, breite, cur.data());
-        const UInt8* fertig = filtered.data();
-        if (filtermodus < 5)
-            FilterRow(filtermodus, cur.data(), prev.data(), laenge, bpp, filtered.data());
-        else
-            fertig = AdaptiveFilterRow(cur.data(), prev.data(), laenge, bpp, filtered.data(), best.data());
+        const UInt8* fertig = filtere(y);
         seg.adler = adler32(seg.adler, fertig, uInt(laenge + 1));
         seg.length += uLong(laenge + 1);
         pump(fertig, uInt(laenge + 1), Z_NO_FLUSH);
