@@ -7,11 +7,13 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
+#include "fileio/SaveSeries.h"
 #include "foundation/FileListDrawing.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintSession.h"
@@ -82,13 +84,14 @@ void Layout_ausgeben(Layoutrec* layout, bool drucken, SInt32 aufloesungh, SInt32
         if (p.Layouttextvisible && bild) {
             const Textrec& t = p.Layouttextformatting;
             Textparametersetzen(t.font, Rund(double(aufloesungv) * t.size / 72), t.style);
-            const Str255 name(ConstStringPtr(bild->Dateispec.name));
+            // The whole name as on disk, also of a file known by a stand-in.
+            const std::string name = bild->Dateispec.name.empty() ? std::string() : Dateinameholen(bild->Dateispec);
             FontInfo fi{};
             GetFontInfo(&fi);
             const SInt32 breite = ziel.right - ziel.left;
-            MoveTo(SInt16(ziel.left + breite / 2 - StringWidth(name) / 2), SInt16(ziel.bottom + fi.ascent));
+            MoveTo(SInt16(ziel.left + breite / 2 - pv::qd::Utf8TextWidth(name) / 2), SInt16(ziel.bottom + fi.ascent));
             ForeColor(blackColor);
-            DrawString(name);
+            pv::qd::DrawUtf8Text(name);
         }
         const Handle naechstes = reinterpret_cast<Layoutbildrec*>(*h)->Naechstes;
         HSetState(h, zustand);

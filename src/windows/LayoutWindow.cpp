@@ -13,6 +13,7 @@
 
 #include "bridges/PrvControls.h"
 #include "bridges/PrvGWorld.h"
+#include "fileio/SaveSeries.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
@@ -21,6 +22,7 @@
 #include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
@@ -95,18 +97,22 @@ void Normalschrift() {
     TextMode(srcOr);
 }
 
-Str255 Bildname(const Layoutbildrec& e) { return e.Bild ? Str255(ConstStringPtr(e.Bild->Dateispec.name)) : Str255(); }
+// The image's file name as it is on disk (UTF-8): the whole name also of a
+// file known by a stand-in name (any script, over 63 bytes).
+std::string Bildname(const Layoutbildrec& e) {
+    return e.Bild && !e.Bild->Dateispec.name.empty() ? Dateinameholen(e.Bild->Dateispec) : std::string();
+}
 
 void Beschriftungzeichnen(const Layoutrec* l, const Layoutbildrec& e, const Rect& r) {
     const SInt16 s = Beschriftungsgroesse(l);
     if (s <= 0) return;
     Beschriftungsschrift(s);
-    const Str255 name = Bildname(e);
+    const std::string name = Bildname(e);
     FontInfo fi{};
     GetFontInfo(&fi);
-    const SInt16 w = StringWidth(name);
+    const SInt16 w = pv::qd::Utf8TextWidth(name);
     MoveTo(SInt16(r.left + (r.right - r.left) / 2 - w / 2), SInt16(r.bottom + fi.ascent));
-    DrawString(name);
+    pv::qd::DrawUtf8Text(name);
     Normalschrift();
 }
 
@@ -117,9 +123,10 @@ void Rahmenzeichnen(const Layoutbildrec& e, const Rect& r) {
     TextFont(geneva);
     TextSize(9);
     TextFace(0);
-    const Str255 name = Bildname(e);
-    MoveTo(SInt16(r.left + (r.right - r.left) / 2 - StringWidth(name) / 2), SInt16(r.top + (r.bottom - r.top) / 2));
-    DrawString(name);
+    const std::string name = Bildname(e);
+    MoveTo(SInt16(r.left + (r.right - r.left) / 2 - pv::qd::Utf8TextWidth(name) / 2),
+           SInt16(r.top + (r.bottom - r.top) / 2));
+    pv::qd::DrawUtf8Text(name);
     Normalschrift();
 }
 
@@ -314,7 +321,7 @@ void Layoutbildinvalidieren(const Rect& blattrect, Layoutrec* layout, Handle pla
     Beschriftungsschrift(s);
     FontInfo fi{};
     GetFontInfo(&fi);
-    const SInt16 w = StringWidth(Bildname(*LayoutWindowBlock(platziert)));
+    const SInt16 w = pv::qd::Utf8TextWidth(Bildname(*LayoutWindowBlock(platziert)));
     Normalschrift();
     SetPort(gerettet);
     const SInt16 c = SInt16(r.left + (r.right - r.left) / 2);
@@ -466,9 +473,10 @@ void Layout_ausgeben(Layoutrec* layout, SInt32 aufloesungx, SInt32 aufloesungy, 
                 Beschriftungsschrift(s);
                 FontInfo fi{};
                 GetFontInfo(&fi);
-                const Str255 name = Bildname(e);
-                MoveTo(SInt16(r.left + (r.right - r.left) / 2 - StringWidth(name) / 2), SInt16(r.bottom + fi.ascent));
-                DrawString(name);
+                const std::string name = Bildname(e);
+                MoveTo(SInt16(r.left + (r.right - r.left) / 2 - pv::qd::Utf8TextWidth(name) / 2),
+                       SInt16(r.bottom + fi.ascent));
+                pv::qd::DrawUtf8Text(name);
                 Normalschrift();
             }
         }

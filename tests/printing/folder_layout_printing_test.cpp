@@ -238,7 +238,13 @@ TEST_F(FolderAndLayoutPrinting, LayoutPutsItsImagesWhereItPlacedThemOnTheSheet) 
     Bildrec* blau = pvtest::Testbild(20, 10, 32, [](SInt32, SInt32) { return 0xFF0000FFu; });
     rot->Dateispec.name = Str255("red one");
     blau->Dateispec.name = Str255("blue one");
-    const bool platziert = Platzieren(layout, rot, Rect{36, 72, 108, 144});  // 72 x 72 points
+    // A file whose name an FSSpec cannot hold prints under its whole name.
+    Bildrec* gruen = pvtest::Testbild(10, 10, 32, [](SInt32, SInt32) { return 0xFF00FF00u; });
+    const std::string lang = "Sommer in Köln und 東京, ein Name länger als dreiundsechzig Bytes.png";
+    Datei(lang, "10x10", "lime");
+    gruen->Dateispec = FileSandbox::Spec(ordner_ + "/" + lang);
+    const bool platziert = Platzieren(layout, rot, Rect{36, 72, 108, 144}) &&  // 72 x 72 points
+                           Platzieren(layout, gruen, Rect{600, 100, 700, 500});
     ASSERT_TRUE(Platzieren(layout, blau, Rect{400, 300, 500, 500}) && platziert);  // scaled up
     Druckdialog(0, 0);
     Layout_drucken(layout);
@@ -263,6 +269,7 @@ TEST_F(FolderAndLayoutPrinting, LayoutPutsItsImagesWhereItPlacedThemOnTheSheet) 
     const std::string text = pvpdf::Text(pdf_);
     EXPECT_NE(text.find("red one"), std::string::npos) << text;
     EXPECT_NE(text.find("blue one"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sommer in Köln und 東京, ein Name länger"), std::string::npos) << text;
     // Printing leaves the layout as it was.
     EXPECT_FALSE(layout->Geaendert);
 }
