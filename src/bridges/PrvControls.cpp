@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Icons.h"
@@ -142,26 +143,38 @@ std::u16string UnitsOf(CFStringRef string) {
     return std::u16string(chars.begin(), chars.end());
 }
 
-std::string RomanOf(CFStringRef string) { return pv::text::Utf16ToMacRoman(UnitsOf(string), '?'); }
+// System strings are drawn as UTF-8: every character of any script, not only
+// those Mac Roman holds.
+std::string Utf8Of(CFStringRef string) { return pv::text::Utf16ToUtf8(UnitsOf(string)); }
 
-// Width of any number of bytes in the current port's font (TextWidth counts
-// at most 32767 bytes at a time).
-long Width(std::string_view text) {
-    long total = 0;
+// The length of the UTF-8 character that begins the text (1 for a stray byte).
+std::size_t CharLength(std::string_view text) {
+    std::size_t n = 1;
+    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+    return std::min(n, text.size());
+}
+
+// The text cut into pieces of about 1,000 bytes that end between characters
+// (a width is counted in 16 bits).
+template <typename F>
+void InPieces(std::string_view text, F&& f) {
     while (!text.empty()) {
-        const std::size_t n = std::min<std::size_t>(text.size(), 4096);
-        total += TextWidth(text.data(), 0, static_cast<short>(n));
+        std::size_t n = std::min<std::size_t>(text.size(), 1000);
+        while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+        f(text.substr(0, n));
         text.remove_prefix(n);
     }
+}
+
+// Width of UTF-8 text of any length in the current port's font.
+long Width(std::string_view text) {
+    long total = 0;
+    InPieces(text, [&](std::string_view piece) { total += pv::qd::Utf8TextWidth(piece); });
     return total;
 }
 
 void DrawBytes(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t n = std::min<std::size_t>(text.size(), 4096);
-        DrawText(text.data(), 0, static_cast<short>(n));
-        text.remove_prefix(n);
-    }
+    InPieces(text, [](std::string_view piece) { pv::qd::DrawUtf8Text(piece); });
 }
 
 short Clamp16(long v) { return static_cast<short>(std::clamp<long>(v, -32768, 32767)); }
@@ -195,12 +208,13 @@ std::vector<std::string_view> WrapLines(std::string_view text, long maxWidth) {
             std::size_t fit = 0;
             long w = 0;
             while (fit < para.size()) {
-                const long cw = Width(para.substr(fit, 1));
+                const std::size_t n = CharLength(para.substr(fit));
+                const long cw = Width(para.substr(fit, n));
                 if (w + cw > maxWidth) break;
                 w += cw;
-                ++fit;
+                fit += n;
             }
-            if (fit == 0) fit = 1;
+            if (fit == 0) fit = CharLength(para);
             std::size_t cut = fit;
             const std::size_t blank = para.substr(0, fit + (fit < para.size() ? 1 : 0)).find_last_of(' ');
             if (blank != std::string_view::npos && blank > 0) cut = blank;
@@ -233,23 +247,27 @@ void DrawOneLine(std::string_view text, const Rect& box, SInt16 alignment) {
 
 void DrawTruncatedUnits(std::u16string units, const Rect* box, SInt16 alignment) {
     if (!box || units.empty()) return;
-    auto roman = [](const std::u16string& u) { return pv::text::Utf16ToMacRoman(u, '?'); };
+    auto utf8 = [](const std::u16string& u) { return pv::text::Utf16ToUtf8(u); };
     // The measuring box reaches 10 pixels beyond the box's right edge; the
     // measured text is one line, so only its width matters.
     bool shortened = false;
-    while (!units.empty() && long(box->left) + Width(roman(units)) > box->right) {
-        units.erase(units.size() / 2, 1);
+    while (!units.empty() && long(box->left) + Width(utf8(units)) > box->right) {
+        // A character beyond the basic plane goes as a whole (both halves).
+        std::size_t mitte = units.size() / 2, anzahl = 1;
+        if (mitte > 0 && units[mitte] >= 0xDC00 && units[mitte] <= 0xDFFF) --mitte;
+        if (units[mitte] >= 0xD800 && units[mitte] <= 0xDBFF && mitte + 1 < units.size()) anzahl = 2;
+        units.erase(mitte, anzahl);
         shortened = true;
     }
     if (shortened) units.insert(units.size() / 2, u"...");
-    DrawOneLine(roman(units), *box, alignment);
+    DrawOneLine(utf8(units), *box, alignment);
 }
 
 }  // namespace
 
 void PrvMeasureCFString(CFStringRef string, Rect* box) {
     if (!box) return;
-    const std::string text = RomanOf(string);
+    const std::string text = Utf8Of(string);
     if (text.empty()) {
         box->right = box->left;
         box->bottom = box->top;
@@ -262,7 +280,7 @@ void PrvMeasureCFString(CFStringRef string, Rect* box) {
 
 void PrvDrawCFStringBox(CFStringRef string, const Rect* box, SInt16 alignment) {
     if (!box) return;
-    const std::string text = RomanOf(string);
+    const std::string text = Utf8Of(string);
     if (text.empty()) return;
     const long maxWidth = std::max<long>(1, long(box->right) - box->left);
     const LineMetrics m = CurrentMetrics();

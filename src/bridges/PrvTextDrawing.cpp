@@ -82,12 +82,15 @@ constexpr short kHiliteMessage = 2;
 
 }  // namespace
 
-SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 alignment, SInt16 lineHeightCode,
-                      SInt32* lastBaseline, SInt32* lineHeightUsed) {
+namespace {
+
+// The text box of Mac Roman bytes or, with `utf8`, of UTF-8 text (lines
+// broken between whole characters, drawn with the Unicode text routines).
+SInt32 TextBox(std::string_view bytes, bool utf8, const Rect& box, SInt16 alignment, SInt16 lineHeightCode,
+               SInt32* lastBaseline, SInt32* lineHeightUsed) {
     if (lastBaseline) *lastBaseline = 0;
     if (lineHeightUsed) *lineHeightUsed = 0;
-    if (!text || length <= 0) return 0;
-    const std::string_view bytes(static_cast<const char*>(text), std::size_t(length));
+    if (bytes.empty()) return 0;
     const SInt32 boxWidth = box.right - box.left;
     if (alignment == teFlushDefault) alignment = teFlushLeft;  // left-to-right system
 
@@ -100,7 +103,14 @@ SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 a
         baseline = box.top + lineHeightCode + fi.leading;
     }
     const auto measure = [&](std::size_t start, std::size_t count) {
+        if (utf8) return SInt32(pv::qd::Utf8TextWidth(bytes.substr(start, count)));
         return SInt32(TextWidth(bytes.data(), short(start), short(std::min<std::size_t>(count, 32767))));
+    };
+    const auto draw = [&](std::size_t start, std::size_t count) {
+        if (utf8)
+            pv::qd::DrawUtf8Text(bytes.substr(start, count));
+        else
+            DrawText(bytes.data(), short(start), short(std::min<std::size_t>(count, 32767)));
     };
 
     CGrafPtr port = nullptr;
@@ -109,7 +119,7 @@ SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 a
     SInt32 lines = 0, last = baseline;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const Zeile z = NextLine(bytes, pos, boxWidth, false, measure);
+        const Zeile z = NextLine(bytes, pos, boxWidth, utf8, measure);
         ++lines;
         last = baseline;
         if (baseline <= box.bottom) {
@@ -120,7 +130,7 @@ SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 a
                 const auto blanks = std::count(bytes.begin() + long(z.start), bytes.begin() + long(z.visibleEnd), ' ');
                 if (blanks > 0) SpaceExtra(Fixed((SInt64(boxWidth - visibleWidth) << 16) / blanks));
                 MoveTo(box.left, SInt16(baseline));
-                DrawText(bytes.data(), short(z.start), short(visible));
+                draw(z.start, visible);
                 SpaceExtra(oldExtra);
             } else {
                 SInt32 left = box.left;
@@ -129,7 +139,7 @@ SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 a
                 MoveTo(SInt16(left), SInt16(baseline));
                 std::size_t drawn = z.end - z.start;
                 while (drawn > 0 && IsReturn(static_cast<unsigned char>(bytes[z.start + drawn - 1]))) --drawn;
-                DrawText(bytes.data(), short(z.start), short(drawn));
+                draw(z.start, drawn);
             }
         }
         baseline += lineHeight;
@@ -138,6 +148,20 @@ SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 a
     if (lastBaseline) *lastBaseline = last;
     if (lineHeightUsed) *lineHeightUsed = lineHeight;
     return lines;
+}
+
+}  // namespace
+
+SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 alignment, SInt16 lineHeightCode,
+                      SInt32* lastBaseline, SInt32* lineHeightUsed) {
+    const std::string_view bytes = text && length > 0 ? std::string_view(static_cast<const char*>(text), std::size_t(length))
+                                                      : std::string_view();
+    return TextBox(bytes, false, box, alignment, lineHeightCode, lastBaseline, lineHeightUsed);
+}
+
+SInt32 PrvDrawUtf8TextBox(std::string_view utf8, const Rect& box, SInt16 alignment, SInt16 lineHeightCode,
+                          SInt32* lastBaseline, SInt32* lineHeightUsed) {
+    return TextBox(utf8, true, box, alignment, lineHeightCode, lastBaseline, lineHeightUsed);
 }
 
 void PrvSetListFonts(SInt16 listFont, SInt16 secondFont) {

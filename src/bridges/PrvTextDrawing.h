@@ -5,6 +5,8 @@
 // the slideshow's screen changes.
 #pragma once
 
+#include <string_view>
+
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
@@ -30,6 +32,10 @@ constexpr SInt16 kPrvTextBoxVariableHeight = SInt16(0x8000);
 // the last line's baseline and the line height used (either may be nil).
 SInt32 PrvDrawTextBox(const void* text, SInt32 length, const Rect& box, SInt16 alignment, SInt16 lineHeightCode,
                       SInt32* lastBaseline, SInt32* lineHeightUsed);
+// The same for UTF-8 text: lines break between whole characters, and every
+// Unicode character is drawn (the bytes are not taken as Mac Roman).
+SInt32 PrvDrawUtf8TextBox(std::string_view utf8, const Rect& box, SInt16 alignment, SInt16 lineHeightCode,
+                          SInt32* lastBaseline, SInt32* lineHeightUsed);
 
 // ---- Lists
 // The font the list cells draw their names in, and a second one kept beside it.

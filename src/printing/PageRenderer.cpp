@@ -59,6 +59,16 @@ std::string Bildunterschrift(Bildrec* bild) {
     return text;
 }
 
+// The caption wrapped and centred into the box: the record's texts are
+// UTF-8; bytes that are not (an old file's own character set, kept as read)
+// are drawn as they are.
+void Unterschriftzeichnen(const std::string& text, const Rect& box, SInt32* grundlinie) {
+    if (pv::iptc::detail::IstUtf8(text))
+        PrvDrawUtf8TextBox(text, box, teCenter, 0, grundlinie, nullptr);
+    else
+        PrvDrawTextBox(text.data(), SInt32(text.size()), box, teCenter, 0, grundlinie, nullptr);
+}
+
 void Rechteckausgeben(const char* was, const Rect& r) {
     std::fprintf(stderr, "%s%d %d %d %d\n", was, r.left, r.top, r.right, r.bottom);
 }
@@ -226,8 +236,7 @@ void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv
                 TextFont(schrift);
                 TextSize(short(unterschriftgroesse));
                 SInt32 grundlinie = 0;
-                PrvDrawTextBox(unterschrift.data(), SInt32(unterschrift.size()), messrect, teCenter, 0, &grundlinie,
-                               nullptr);
+                Unterschriftzeichnen(unterschrift, messrect, &grundlinie);
                 SetGWorld(alt, altgeraet);
                 DisposeGWorld(mess);
                 unterschrifthoehe = grundlinie + 3;
@@ -393,7 +402,7 @@ void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv
             TextSize(short(unterschriftgroesse));
             TextFace(0);
             if (box.bottom > box.top)
-                PrvDrawTextBox(unterschrift.data(), SInt32(unterschrift.size()), box, teCenter, 0, nullptr, nullptr);
+                Unterschriftzeichnen(unterschrift, box, nullptr);
         }
         PixMapHandle pm = GetGWorldPixMap(quelle);
         LockPixels(pm);

@@ -31,6 +31,8 @@
 #include "platform/files/Files.h"
 #include "prefs/FolderRecord.h"
 #include "support/process.h"
+#include "support/external_tools.h"
+#include "support/open_file.h"
 
 namespace {
 
@@ -321,3 +323,28 @@ TEST_F(ImagePrinting, PrinterMatchingConvertsIntoThePrinterProfile) {
 }
 
 }  // namespace
+
+// A photograph of another program's making: its file name in any script and
+// its IPTC caption in UTF-8 print as they are (pdftotext reads them back).
+TEST_F(ImagePrinting, NameAndCaptionOfAPhotographPrintInTheirOwnScript) {
+    if (!pvtool::AlleVorhanden({pvtool::kConvert, "/usr/bin/exiftool"})) GTEST_SKIP() << "ImageMagick or exiftool missing";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printadditionaldetails = 1;
+    p.Printadditional2 = 0;
+    p.Printadditionaldata3 = 0;
+    p.Printiptccaption = 1;
+    const std::string datei = (dir_ / "Straße nach 東京 und zurück, mit einem Namen über dreiundsechzig Bytes.jpg").string();
+    std::string aus;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", "64x48", "xc:green", datei}, aus)) << aus;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-q", "-overwrite_original", "-codedcharacterset=utf8",
+                                  "-IPTC:Caption-Abstract=Köln am Rhein – 東京", datei},
+                                 aus))
+        << aus;
+    pvtest::Geoeffnet o = pvtest::Stilloeffnen(datei);
+    ASSERT_TRUE(o.ok && o.bild) << o.meldungen;
+    bild_ = o.bild;
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    const std::string text = pvpdf::Text(pdf_);
+    for (const char* want : {"Köln am Rhein – 東京", "Straße nach 東京 und zurück"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
