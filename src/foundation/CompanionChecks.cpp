@@ -88,8 +88,10 @@ void Checkcmi(SInt32 flag) {
     const pv::desktop::Programs programs = pv::desktop::InstalledPrograms();
     // Without the sender beside the program there is nothing to point at.
     if (!Executable(programs.sender)) return;
-    const std::vector<pv::desktop::File> files = pv::desktop::FileManagerFiles(
-        programs, p->Installcmiassubmenu != 0, pv::desktop::ActionFiles(ActionsFolder()));
+    bool actionsRead = false;
+    const std::vector<std::string> actions = pv::desktop::ActionFiles(ActionsFolder(), &actionsRead);
+    const std::vector<pv::desktop::File> files =
+        pv::desktop::FileManagerFiles(programs, p->Installcmiassubmenu != 0, actions, actionsRead);
     pv::desktop::WriteFiles(files, flag != 0);
     pv::desktop::RemoveStaleScripts(files);
 }

@@ -23,6 +23,9 @@ namespace {
 constexpr char kEntryName[] = "pixvane.desktop";
 constexpr char kScriptFolder[] = "Pixvane";
 constexpr char kBatchTitle[] = "Batch";
+// The Batch menu's one item when the Actions folder holds no action file:
+// choosing it starts or finds the application and hands it nothing.
+constexpr char kNoActionItemsTitle[] = "NoActionItems";
 
 std::string Home() {
     const char* home = std::getenv("HOME");
@@ -212,10 +215,12 @@ std::string ShellWord(const std::string& word) {
     return out + "'";
 }
 
-std::vector<std::string> ActionFiles(const std::string& folder) {
+std::vector<std::string> ActionFiles(const std::string& folder, bool* read) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
+    if (read) *read = false;
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
     if (!dir) return {};
+    if (read) *read = true;
     while (names.size() < kMostActionFiles) {
         const dirent* e = ::readdir(dir);
         if (!e) break;
@@ -265,7 +270,8 @@ std::string DesktopEntry(const Programs& p, const std::vector<std::string>& mime
     return t;
 }
 
-std::vector<File> FileManagerFiles(const Programs& p, bool submenu, const std::vector<std::string>& actions) {
+std::vector<File> FileManagerFiles(const Programs& p, bool submenu, const std::vector<std::string>& actions,
+                                   bool actionsFolderRead) {
     std::vector<File> files;
     const std::string data = DataHome();
     // The KDE file manager's service menus (executable, as it wants them).
@@ -276,9 +282,10 @@ std::vector<File> FileManagerFiles(const Programs& p, bool submenu, const std::v
     for (const Command& c : FileManagerCommands())
         menu += std::string("\n[Desktop Action ") + c.id + "]\nName=" + c.title + "\nExec=" + SendExec(p, c.word) + "\n";
     files.push_back({data + "/kio/servicemenus/pixvane.desktop", menu, 0755});
-    if (!actions.empty()) {
+    if (actionsFolderRead) {
         std::string batch = MenuHead(p, "Pixvane Batch") + "X-KDE-Submenu=" + std::string(kBatchTitle) + "\nActions=";
         for (std::size_t i = 0; i < actions.size(); ++i) batch += "action" + std::to_string(i) + ";";
+        if (actions.empty()) batch += "noactionitems;";
         batch += "\n";
         for (std::size_t i = 0; i < actions.size(); ++i) {
             std::string title;
@@ -286,6 +293,9 @@ std::vector<File> FileManagerFiles(const Programs& p, bool submenu, const std::v
             batch += "\n[Desktop Action action" + std::to_string(i) + "]\nName=" + title +
                      "\nExec=" + SendExec(p, "conv", actions[i]) + "\n";
         }
+        if (actions.empty())
+            batch += std::string("\n[Desktop Action noactionitems]\nName=") + kNoActionItemsTitle +
+                     "\nExec=" + SendExec(p, kNoActionWord) + "\n";
         files.push_back({data + "/kio/servicemenus/pixvane-batch.desktop", batch, 0755});
     }
     // GNOME Files and Nemo hand a script the selected files as arguments.
@@ -295,6 +305,8 @@ std::vector<File> FileManagerFiles(const Programs& p, bool submenu, const std::v
             files.push_back({folder + "/" + c.title, SendScript(p, c.word), 0755});
         for (const std::string& a : actions)
             files.push_back({folder + "/" + kBatchTitle + "/" + BaseName(a), SendScript(p, "conv", a), 0755});
+        if (actionsFolderRead && actions.empty())
+            files.push_back({folder + "/" + kBatchTitle + "/" + kNoActionItemsTitle, SendScript(p, kNoActionWord), 0755});
     }
     return files;
 }

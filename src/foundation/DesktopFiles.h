@@ -56,8 +56,9 @@ std::string ShellWord(const std::string& word);
 
 // The action files of the folder, as the "Batch" menus list them: plain,
 // visible files (folders and names starting with '.' left out), the first
-// 100 met, sorted without regard to case. Full paths.
-std::vector<std::string> ActionFiles(const std::string& folder);
+// 100 met, sorted without regard to case. Full paths. `read` tells whether
+// the folder could be opened at all.
+std::vector<std::string> ActionFiles(const std::string& folder, bool* read = nullptr);
 constexpr std::size_t kMostActionFiles = 100;
 
 struct File {
@@ -71,8 +72,14 @@ std::string DesktopEntry(const Programs& programs, const std::vector<std::string
 std::string DesktopEntryPath();
 // The file managers' files: service menus and scripts (with the action
 // files' Batch items); `submenu` puts the KDE items into a "Pixvane"
-// submenu.
-std::vector<File> FileManagerFiles(const Programs& programs, bool submenu, const std::vector<std::string>& actions);
+// submenu. The Batch menus are there whenever the Actions folder could be
+// read (`actionsFolderRead`): with no action file they hold the one item
+// "NoActionItems", which runs pixvane-send's kNoActionWord (the application
+// started or found, nothing sent).
+std::vector<File> FileManagerFiles(const Programs& programs, bool submenu, const std::vector<std::string>& actions,
+                                   bool actionsFolderRead = true);
+// pixvane-send's command that only starts or finds the application.
+constexpr char kNoActionWord[] = "front";
 
 // Writes each file (folders made as needed) through a new file renamed over
 // the old one; a file whose text and mode are already right is left alone

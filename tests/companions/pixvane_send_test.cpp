@@ -186,6 +186,8 @@ TEST(PixvaneSendArguments, CommandsOptionsAndFiles) {
         {{"conv", "--action"}, false, 0, 0, false},
         {{"meta", "--action", "/x", "/a"}, false, 0, 0, false},
         {{"meta", "-rf"}, false, 0, 0, false},
+        {{"front", "--", "/a"}, true, 0, 1, false},
+        {{"front", "--action", "/x", "/a"}, false, 0, 0, false},
         {{"delete", "/a"}, false, 0, 0, false},
         {{}, false, 0, 0, false},
     };
@@ -245,6 +247,27 @@ TEST_F(PixvaneSend, StoppedApplicationIsStartedAndThenGetsTheEvent) {
     EXPECT_EQ(arrived.eventClass, kCoreEventClass);
     EXPECT_EQ(arrived.eventID, kAEOpenDocuments);
     EXPECT_EQ(arrived.files, files);
+}
+
+// "front", the Batch menu's item when there is no action file, starts a
+// stopped application and sends a running one nothing.
+TEST_F(PixvaneSend, FrontStartsTheApplicationAndSendsNothing) {
+    // Any event at all is counted.
+    AEInstallEventHandler(typeWildCard, typeWildCard, Record, &arrived, false);
+    const std::vector<std::string> files = HostilePaths();
+    std::vector<std::string> args = {"front", "--"};
+    args.insert(args.end(), files.begin(), files.end());
+    EXPECT_EQ(Serve(StartSender(args), true), 0);
+    EXPECT_TRUE(pvtest::Exists(marker)) << "the application was not started";
+    EXPECT_EQ(arrived.events, 0);
+    ::unlink(marker.c_str());
+    EXPECT_EQ(Serve(StartSender(args), false), 0);
+    EXPECT_FALSE(pvtest::Exists(marker)) << "a second application was started";
+    EXPECT_EQ(arrived.events, 0);
+    // With nothing selected that exists, nothing is started.
+    pv::ae::StopServer();
+    EXPECT_EQ(Serve(StartSender({"front", home.path("gone.jpg")}), false), 3);
+    EXPECT_FALSE(pvtest::Exists(marker));
 }
 
 TEST_F(PixvaneSend, EmptyFileListStartsNothing) {

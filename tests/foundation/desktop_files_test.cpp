@@ -109,6 +109,70 @@ TEST_F(DesktopFiles, EveryDesktopFileValidates) {
         EXPECT_TRUE(r.Ok()) << f.path << "\n" << r.out << r.err;
     }
     EXPECT_EQ(desktopFiles, 3);
+    // The Batch menu of an empty Actions folder, with its one item.
+    const auto empty = pv::desktop::FileManagerFiles(programs, false, {});
+    ASSERT_TRUE(pv::desktop::WriteFiles(empty, true));
+    const std::string batch = box.Path("data/kio/servicemenus/pixvane-batch.desktop");
+    const pvtest::ProcessResult r = RunWith({"/usr/bin/desktop-file-validate", batch});
+    EXPECT_TRUE(r.Ok()) << r.out << r.err;
+}
+
+// The Batch menus are there whenever the Actions folder can be read: with
+// no action file in it they hold the one item "NoActionItems", which starts
+// or finds the application and hands it nothing; with no folder there is no
+// Batch menu.
+TEST_F(DesktopFiles, AnEmptyActionsFolderGivesTheNoActionItemsItem) {
+    pv::desktop::Programs programs{MakeRecorder(box, "pixvane"), MakeRecorder(box, "pixvane-send")};
+    const std::string folder = box.Path("data/pixvane/Actions");
+    bool read = true;
+    EXPECT_TRUE(pv::desktop::ActionFiles(folder, &read).empty());
+    EXPECT_FALSE(read) << "a folder that does not exist was read";
+    const auto none = pv::desktop::FileManagerFiles(programs, false, {}, read);
+    for (const auto& f : none) EXPECT_EQ(f.path.find("Batch"), std::string::npos) << f.path;
+    for (const auto& f : none) EXPECT_EQ(f.path.find("pixvane-batch"), std::string::npos) << f.path;
+
+    FileSandbox::Mkdir(folder + "/only a folder");
+    EXPECT_TRUE(pv::desktop::ActionFiles(folder, &read).empty());
+    EXPECT_TRUE(read);
+    const std::vector<std::string> files = HostilePaths();
+    const std::string record = box.Path("work/record");
+    std::vector<std::string> want = {"front", "--"};
+    want.insert(want.end(), files.begin(), files.end());
+    int items = 0;
+    for (const auto& f : pv::desktop::FileManagerFiles(programs, true, {}, read)) {
+        if (f.path.find("/Batch/") != std::string::npos) {
+            ++items;
+            EXPECT_EQ(f.path.substr(f.path.rfind('/') + 1), "NoActionItems");
+            FileSandbox::Mkdir(f.path.substr(0, f.path.rfind('/')));
+            FileSandbox::Write(f.path, f.text);
+            chmod(f.path.c_str(), 0755);
+            std::vector<std::string> args = {f.path};
+            args.insert(args.end(), files.begin(), files.end());
+            ::unlink(record.c_str());
+            ASSERT_TRUE(RunWith(args, {"RECORD_TO=" + record}).Ok()) << f.path;
+            EXPECT_EQ(Recorded(record), want) << f.path;
+        }
+        if (f.path.find("pixvane-batch.desktop") == std::string::npos) continue;
+        ++items;
+        EXPECT_NE(f.text.find("X-KDE-Submenu=Batch\nActions=noactionitems;\n"), std::string::npos) << f.text;
+        EXPECT_NE(f.text.find("\n[Desktop Action noactionitems]\nName=NoActionItems\n"), std::string::npos) << f.text;
+        const auto lines = ExecLines(f.text);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string launcher = box.Path("work/launch.desktop");
+        FileSandbox::Write(launcher, "[Desktop Entry]\nType=Application\nName=T\nExec=" + lines[1].second + "\n");
+        std::vector<std::string> args = {"/usr/bin/gio", "launch", launcher};
+        args.insert(args.end(), files.begin(), files.end());
+        ::unlink(record.c_str());
+        ASSERT_TRUE(RunWith(args, {"RECORD_TO=" + record}).Ok());
+        for (int k = 0; k < 200 && !FileSandbox::Exists(record); ++k) usleep(10000);
+        usleep(20000);
+        EXPECT_EQ(Recorded(record), want);
+    }
+    EXPECT_EQ(items, 3);  // the KDE menu's item and the two scripts
+    // One action file: the item goes, the action's comes.
+    FileSandbox::Write(folder + "/Scale", "a");
+    for (const auto& f : pv::desktop::FileManagerFiles(programs, false, pv::desktop::ActionFiles(folder)))
+        EXPECT_EQ(f.text.find("NoActionItems"), std::string::npos) << f.path;
 }
 
 // Each action's Exec line, run by GLib's launcher with hostile names,
@@ -317,6 +381,9 @@ TEST_F(CompanionChecks, FlagsDecideWhatIsWrittenAndReinstallRewrites) {
     Checkcmi(0);
     Checkservices();
     ASSERT_TRUE(FileSandbox::Exists(script));
+    // The Actions folder is made where it was missing; empty, its Batch
+    // menus hold "NoActionItems".
+    EXPECT_TRUE(FileSandbox::Exists(box.Path("data/nemo/scripts/Pixvane/Batch/NoActionItems")));
     EXPECT_NE(FileSandbox::Read(menu).find("X-KDE-Submenu=Pixvane"), std::string::npos);
     // The file managers show only scripts and service menus they may run.
     for (const std::string& f : {script, box.Path("data/nemo/scripts/Pixvane/Open"), menu})
@@ -340,7 +407,16 @@ TEST_F(CompanionChecks, FlagsDecideWhatIsWrittenAndReinstallRewrites) {
     Checkcmi(0);
     EXPECT_FALSE(FileSandbox::Exists(batch));
     EXPECT_EQ(FileSandbox::Read(own), "#!/bin/sh\n# mine\n") << "the user's own script was removed";
-    EXPECT_FALSE(FileSandbox::Exists(box.Path("data/kio/servicemenus/pixvane-batch.desktop")));
+    // The emptied folder's Batch menus hold "NoActionItems" alone.
+    const std::string kdeBatch = FileSandbox::Read(box.Path("data/kio/servicemenus/pixvane-batch.desktop"));
+    EXPECT_NE(kdeBatch.find("Name=NoActionItems\n"), std::string::npos) << kdeBatch;
+    EXPECT_EQ(kdeBatch.find("Name=Scale"), std::string::npos) << kdeBatch;
+    EXPECT_TRUE(FileSandbox::Exists(box.Path("data/nemo/scripts/Pixvane/Batch/NoActionItems")));
+    // An action file again: the item goes.
+    FileSandbox::Write(box.Path("data/pixvane/Actions/Scale"), "a");
+    Checkcmi(0);
+    EXPECT_FALSE(FileSandbox::Exists(box.Path("data/nemo/scripts/Pixvane/Batch/NoActionItems")));
+    EXPECT_TRUE(FileSandbox::Exists(batch));
     // The workflow and colour-picker checks have nothing to copy.
     Checkautomator();
     Checkcolorpickers();

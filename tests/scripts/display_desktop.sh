@@ -12,6 +12,8 @@
 #     them in five windows of the running program.
 #  4. With the program quit, the same launch starts it with the five files;
 #     pixvane-send's caller's output (a pipe) is not held by the program.
+#  5. The Actions folder empty, the Batch menus' "NoActionItems" starts the
+#     program (or finds the running one) and opens nothing.
 #
 #   tests/scripts/display_desktop.sh <program>
 #
@@ -200,5 +202,26 @@ timeout 60 bash -c '"$1" open -- "$2" | cat >/dev/null' _ "$send" "${files[0]}" 
 wait_for_our_program "pixvane-send"
 wait_for_windows 1 "the program started by pixvane-send opened the file"
 echo "$name: pixvane-send's pipe ended after $((SECONDS - start)) s with the program running"
+quit_program
+
+# ---- 5. Batch > "NoActionItems" (the Actions folder holds no action file):
+# the program is started, or found, and opens nothing.
+no_items="$XDG_DATA_HOME/nautilus/scripts/Pixvane/Batch/NoActionItems"
+[ -x "$no_items" ] || fail "the empty Actions folder gave GNOME Files no \"NoActionItems\" script"
+grep -qx "Name=NoActionItems" "$XDG_DATA_HOME/kio/servicemenus/pixvane-batch.desktop" ||
+  fail "the KDE Batch menu has no \"NoActionItems\" item"
+"$no_items" "${files[0]}" || fail "the NoActionItems script failed"
+wait_for_our_program "NoActionItems"
+find_window
+wait_for_menu_bar
+settle
+wait_for_windows 0 "NoActionItems started the program, which opened nothing"
+first_pid=$app_pid
+"$no_items" "${files[0]}" "${files[1]}" || fail "the NoActionItems script failed with the program running"
+settle
+[ "$(pgrep -x pixvane | while read -r p; do tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "HOME=$HOME" && echo "$p"; done | wc -l)" = 1 ] ||
+  fail "NoActionItems started a second program"
+wait_for_windows 0 "NoActionItems with the program running opened nothing"
+[ "$app_pid" = "$first_pid" ] || fail "the program changed"
 quit_program
 echo "$name: ok"

@@ -18,7 +18,8 @@ constexpr AEEventClass kOwnClass = FourCC("PXVN");
 constexpr AEKeyword keyActionFile = FourCC("Acti");
 constexpr const char kUsage[] =
     "usage: pixvane-send open|brow|slid|icon|meta|rsrc [--] FILE...\n"
-    "       pixvane-send conv --action ACTIONFILE [--] FILE...\n";
+    "       pixvane-send conv --action ACTIONFILE [--] FILE...\n"
+    "       pixvane-send front [--] FILE...\n";
 
 std::string Absolute(const std::string& path) {
     std::error_code ec;
@@ -59,6 +60,12 @@ OSErr ParseArguments(const std::vector<std::string>& arguments, SendRequest& req
     const CommandEntry* command = nullptr;
     for (const CommandEntry& c : Commands())
         if (arguments[0] == c.word) command = &c;
+    // The Batch menu's "NoActionItems": the application only, no event.
+    static const CommandEntry kFront = {"front", 0, 0};
+    if (arguments[0] == kFront.word) {
+        command = &kFront;
+        request.onlyStart = true;
+    }
     if (!command) {
         problem = "unknown command \"" + arguments[0] + "\"";
         return paramErr;
@@ -182,6 +189,8 @@ OSErr Send(const SendRequest& request, const std::string& executable, std::strin
                                        : "the application could not be started (" + std::to_string(err) + ")\n";
         return err;
     }
+    SetFrontProcess(&psn);
+    if (request.onlyStart) return missing.empty() ? OSErr(noErr) : OSErr(fnfErr);
     AppleEvent event;
     err = BuildEvent(request, files, psn, &event);
     if (err != noErr) {

@@ -5,6 +5,10 @@
 //
 //   pixvane-send open|brow|slid|icon|meta|rsrc FILE...
 //   pixvane-send conv --action ACTIONFILE FILE...
+//   pixvane-send front FILE...
+//
+// "front" (the Batch menu's item when there is no action file) starts or
+// finds the application as the others do and sends it nothing.
 //
 // The files arrive as separate arguments (never through a shell); "--" ends
 // the options, so a file named with a leading dash is taken as a file. Each
@@ -34,6 +38,7 @@ const std::vector<CommandEntry>& Commands();
 struct SendRequest {
     AEEventClass eventClass = 0;
     AEEventID eventID = 0;
+    bool onlyStart = false;          // front: no event is sent
     std::string actionFile;          // conv only: the action file
     std::vector<std::string> files;  // absolute paths, in the order given
 };
