@@ -10,6 +10,7 @@
 #include "bridges/PrvControls.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -300,6 +301,24 @@ TEST_F(PrvTextBoxTest, EncodedVariantsDrawTheSameCharacters) {
     for (int i = 0; i < 4; ++i) uni.unicode[i] = units[i];
     EXPECT_EQ(Render([&] { PrvDrawUniStringTruncated(&uni, &box, 0); }), expected);
     EXPECT_TRUE(Blank(Render([&] { PrvDrawUniStringTruncated(nullptr, &box, 0); })));
+    // Characters Mac Roman lacks are drawn as themselves, not as question
+    // marks: a name in Japanese, truncated and in a box alike.
+    const std::vector<UInt32> tokyo = Render([&] {
+        FontInfo info;
+        GetFontInfo(&info);
+        MoveTo(20, short(10 + info.ascent));
+        pv::qd::DrawUtf8Text("\u6771\u4EAC.png");
+    });
+    EXPECT_NE(tokyo, Plain("??.png", 20));
+    const char16_t japanisch[] = u"\u6771\u4EAC.png";
+    uni.length = 6;
+    for (int i = 0; i < 6; ++i) uni.unicode[i] = japanisch[i];
+    EXPECT_EQ(Render([&] { PrvDrawUniStringTruncated(&uni, &box, 0); }), tokyo);
+    CFStringRef s = CFStringCreateWithCString(nullptr, "\u6771\u4EAC.png", kCFStringEncodingUTF8);
+    ASSERT_NE(s, nullptr);
+    const Rect tafel{10, 20, 50, 230};
+    EXPECT_EQ(Render([&] { PrvDrawCFStringBox(s, &tafel, 0); }), tokyo);
+    CFRelease(s);
 }
 
 TEST_F(PrvTextBoxTest, MeasuringGivesTheOneLineBounds) {
