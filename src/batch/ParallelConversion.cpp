@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -324,9 +325,15 @@ std::optional<OSErr> ConvertInParallel(const CommandLineJob& job, std::FILE* out
             return unmade();
         const SInt32 number = SInt32(workers.size() + 1);
         std::fflush(nullptr);
+        const pid_t run = getpid();
         const pid_t pid = fork();
         if (pid < 0) return unmade();
         if (pid == 0) {
+            // A run that is killed takes its processes with it: none of them
+            // goes on writing files after the run has ended (what a killed
+            // save leaves is a hidden leftover, never a file under a final name).
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != run) _exit(1);
             signal(SIGPIPE, SIG_DFL);
             // The other processes' channels closed here: each one's end is
             // seen by the run when that process ends.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <random>
@@ -170,6 +171,22 @@ std::string ComputeHostTag() {
 const std::string& HostTag() {
     static const std::string tag = ComputeHostTag();
     return tag;
+}
+
+// Whether the process `pid` has ended: none has that number, or it is a
+// zombie (ended, not yet collected by its parent: its save never completes).
+bool ProcessEnded(pid_t pid) {
+    if (kill(pid, 0) != 0) return errno == ESRCH;
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // "pid (name) state ...": the name may hold blanks and parentheses.
+    const char* end = read ? std::strrchr(line, ')') : nullptr;
+    return end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X');
 }
 
 // Whether the regular file at `path` belongs to this user.
@@ -595,7 +612,7 @@ void RemoveStaleSaveFiles(SInt32 dirID) {
         SaveFileNameParts parts;
         if (!ParseSaveFileName(entry->d_name, parts)) continue;
         if (parts.host != HostTag() || parts.pid == self || parts.pid > kLargestProcessNumber) continue;
-        if (kill(parts.pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        if (!ProcessEnded(parts.pid)) continue;  // alive, or not ours to judge  // alive, or not ours to judge
         const std::string path = folder + "/" + entry->d_name;
         if (!OwnRegularFile(path)) continue;
         unlink(path.c_str());

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +54,21 @@ std::map<std::string, std::vector<UInt8>> Contents(const fs::path& folder) {
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The processes whose command line names `word` (a run's target folder): a
+// run's own processes carry its command line.
+int ProcessesNaming(const std::string& word) {
+    int n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator e("/proc", ec), end; !ec && e != end; e.increment(ec)) {
+        const std::string pid = e->path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream f(e->path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        n += line.find(word) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
 
 class BatchDataSafetyTest : public pv::prefs::testing::PrefsStoreTest {
 protected:
@@ -322,6 +340,48 @@ TEST_F(BatchDataSafetyTest, KilledRunsLeaveNoHalfFileAndTheNextRunClearsTheirLef
     EXPECT_EQ(Contents(dest), complete) << "killed while writing: " << killedWhileWriting;
 }
 
+// A run killed while its processes convert takes them with it: none goes on
+// writing into the target folder after the run has ended, and the next run
+// clears what they left.
+TEST_F(BatchDataSafetyTest, AKilledRunsProcessesEndWithIt) {
+    Settings(true);
+    const fs::path image = sources_ / "large.bmp";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "2400x1800", "plasma:", "-seed", "3", image.string()}));
+    std::vector<std::string> args = {binary_, "-c", (kExamples / "save-as-png.actions").string()};
+    for (int i = 0; i < 16; ++i) {
+        const fs::path s = sources_ / ("large" + std::to_string(i) + ".bmp");
+        fs::copy_file(image, s);
+        args.push_back(s.string());
+    }
+    const fs::path dest = Folder("out");
+    args.push_back(dest.string());
+    pvtest::ProcessOptions options;
+    options.out = pvtest::Stream::Null();
+    options.err = pvtest::Stream::Null();
+    pvtest::ChildProcess run;
+    ASSERT_TRUE(run.Start(args, options));
+    // The run's own processes carry its command line: wait for a second one.
+    for (int i = 0; i < 3000 && ProcessesNaming(dest.string()) < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (ProcessesNaming(dest.string()) < 2) {
+        run.Wait();
+        GTEST_SKIP() << "the run converted in one process";
+    }
+    ::kill(run.Pid(), SIGKILL);
+    run.Wait();
+    for (int i = 0; i < 25 && ProcessesNaming(dest.string()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ProcessesNaming(dest.string()), 0) << "a process of the killed run goes on converting";
+    // Of the next run's targets, every one is complete, no leftover stays.
+    Settings(false);
+    std::vector<fs::path> sources;
+    for (std::size_t i = 3; i + 1 < args.size(); ++i) sources.push_back(args[i]);
+    const Run last = Convert(sources, dest);
+    EXPECT_EQ(last.status, 0) << last.out;
+    for (const auto& [name, bytes] : Contents(dest)) EXPECT_FALSE(StartsWith(name, ".pv-save-")) << name;
+    EXPECT_EQ(Contents(dest).size(), 16u);
+}
+
 // Of the files named like a save's leftovers in a destination, a batch
 // removes only those that are certainly a killed save's of this program:
 // made on this machine (its host digits in the name), by a process number a
@@ -351,6 +411,14 @@ TEST_F(BatchDataSafetyTest, OnlyLeftoversOfThisMachinesEndedRunsAreRemoved) {
         ".pv-save-" + deadPid + "-" + host + "-0123456789zz",
     };
     const std::string ours = ".pv-save-" + deadPid + "-" + host + "-0123456789ab.png";
+    // A process that has ended but is not yet collected (a zombie) counts
+    // as ended: its save never completes.
+    const pid_t zombie = fork();
+    if (zombie == 0) _exit(0);
+    ASSERT_GT(zombie, 0);
+    siginfo_t info{};
+    waitid(P_PID, id_t(zombie), &info, WEXITED | WNOWAIT);  // ended, left uncollected
+    const std::string zombies = ".pv-save-" + std::to_string(zombie) + "-" + host + "-00000000beef.png";
     const std::string othersFile = ".pv-save-" + deadPid + "-" + host + "-ba9876543210.png";
     const std::string link = ".pv-save-" + deadPid + "-" + host + "-aaaaaaaaaaaa";
     const fs::path dest = Folder("out");
@@ -361,6 +429,7 @@ TEST_F(BatchDataSafetyTest, OnlyLeftoversOfThisMachinesEndedRunsAreRemoved) {
         ++n;
     }
     pvtool::Schreiben(dest / ours, std::vector<UInt8>(20, 'o'));
+    pvtool::Schreiben(dest / zombies, std::vector<UInt8>(20, 'z'));
     pvtool::Schreiben(dest / ("._" + ours), std::vector<UInt8>(6, 'O'));
     pvtool::Schreiben(dest / othersFile, std::vector<UInt8>(20, 'u'));
     const bool otherUser = geteuid() == 0 && chown((dest / othersFile).c_str(), 65534, 65534) == 0;
@@ -376,6 +445,8 @@ TEST_F(BatchDataSafetyTest, OnlyLeftoversOfThisMachinesEndedRunsAreRemoved) {
     }
     EXPECT_FALSE(fs::exists(dest / ours)) << "this machine's killed save stays";
     EXPECT_FALSE(fs::exists(dest / ("._" + ours)));
+    EXPECT_FALSE(fs::exists(dest / zombies)) << "an ended process's save stays while it is not collected";
+    waitpid(zombie, nullptr, 0);
     if (otherUser) EXPECT_EQ(pvtool::Lesen(dest / othersFile), before.at(othersFile)) << "another user's file went";
     EXPECT_TRUE(fs::is_symlink(dest / link));
     EXPECT_EQ(pvtool::Lesen(sources_ / "target-of-link"), std::vector<UInt8>{'t'});
