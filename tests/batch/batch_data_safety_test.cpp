@@ -341,8 +341,8 @@ TEST_F(BatchDataSafetyTest, KilledRunsLeaveNoHalfFileAndTheNextRunClearsTheirLef
 }
 
 // A run killed while its processes convert takes them with it: none goes on
-// writing into the target folder after the run has ended, and the next run
-// clears what they left.
+// writing into the target folder after the run has ended (what they leave,
+// the next run clears, as above).
 TEST_F(BatchDataSafetyTest, AKilledRunsProcessesEndWithIt) {
     Settings(true);
     const fs::path image = sources_ / "large.bmp";
@@ -372,14 +372,6 @@ TEST_F(BatchDataSafetyTest, AKilledRunsProcessesEndWithIt) {
     for (int i = 0; i < 25 && ProcessesNaming(dest.string()) > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ProcessesNaming(dest.string()), 0) << "a process of the killed run goes on converting";
-    // Of the next run's targets, every one is complete, no leftover stays.
-    Settings(false);
-    std::vector<fs::path> sources;
-    for (std::size_t i = 3; i + 1 < args.size(); ++i) sources.push_back(args[i]);
-    const Run last = Convert(sources, dest);
-    EXPECT_EQ(last.status, 0) << last.out;
-    for (const auto& [name, bytes] : Contents(dest)) EXPECT_FALSE(StartsWith(name, ".pv-save-")) << name;
-    EXPECT_EQ(Contents(dest).size(), 16u);
 }
 
 // Of the files named like a save's leftovers in a destination, a batch
