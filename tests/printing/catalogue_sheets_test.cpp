@@ -58,6 +58,7 @@ public:
         if (err != noErr) return err;
         seiten.push_back(g);
         zellen.push_back(z_.zellenanzahl);
+        nummern.push_back(z_.seitennummer);
         dateien.push_back(Zelldateien());
         for (SInt32 i = 0; i < z_.zellenanzahl; ++i) tiefen.push_back(z_.zellen[size_t(i)].tiefe);
         SetGWorld(g, nullptr);
@@ -75,6 +76,7 @@ public:
 
     std::vector<GWorldPtr> seiten;
     std::vector<SInt32> zellen;
+    std::vector<SInt32> nummern;
     std::vector<std::vector<std::string>> dateien;
     std::vector<SInt16> tiefen;
 
@@ -203,6 +205,53 @@ TEST_F(CatalogueSheets, FixedCellSizeIsMeasuredInEachDirectionsResolution) {
         EXPECT_EQ(puffer_.Pixel(0, 76, 442), (std::array<int, 3>{255, 0, 0}));
         EXPECT_EQ(puffer_.Pixel(0, 76, 447), (std::array<int, 3>{255, 255, 255}));
     }
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
+// The red run of pixels through (x, y) of page 0: along the row or the column.
+std::pair<int, int> Rotstrecke(const Seitenpuffer& p, int x, int y, bool waagrecht) {
+    const auto rot = [&](int u, int v) { return p.Pixel(0, u, v) == std::array<int, 3>{255, 0, 0}; };
+    int a = waagrecht ? x : y, b = a;
+    while (a > 0 && (waagrecht ? rot(a - 1, y) : rot(x, a - 1))) --a;
+    while (b < (waagrecht ? 611 : 791) && (waagrecht ? rot(b + 1, y) : rot(x, b + 1))) ++b;
+    return {a, b - a + 1};
+}
+
+// Layout 1 on a letter page of 3 x 2 cells (204 x 396 dots each): "catalog
+// shrink" takes a fiftieth of the cell off each side, "print catalog auto
+// rotate" turns a landscape picture in a portrait cell (never a square
+// one).
+TEST_F(CatalogueSheets, ShrinkAndRotationInTheGrid) {
+    Parameterrec& p = *G_origingParameterPtr;
+    Bild("a.png", "60x40", "red");
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(Rotstrecke(puffer_, 102, 198, true).second, 204);   // fills the cell's width
+    EXPECT_EQ(Rotstrecke(puffer_, 102, 198, false).second, 136);  // 204 x 40 / 60
+    for (GWorldPtr g : puffer_.seiten) DisposeGWorld(g);
+    puffer_.seiten.clear();
+    p.Catalogshrink = 1;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    const auto [links, breite] = Rotstrecke(puffer_, 102, 198, true);
+    EXPECT_EQ(links, 4);  // 204 / 50 on each side
+    EXPECT_EQ(breite, 196);
+    for (GWorldPtr g : puffer_.seiten) DisposeGWorld(g);
+    puffer_.seiten.clear();
+    p.Catalogshrink = 0;
+    p.Printcatalogautorotate = 1;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(Rotstrecke(puffer_, 102, 198, true).second, 204);
+    EXPECT_EQ(Rotstrecke(puffer_, 102, 198, false).second, 306);  // turned: 204 x 60 / 40
+    std::filesystem::remove(ordner_ + "/a.png");
+    Bild("a.png", "50x50", "red");
+    for (GWorldPtr g : puffer_.seiten) DisposeGWorld(g);
+    puffer_.seiten.clear();
+    Lauf();
+    EXPECT_EQ(Rotstrecke(puffer_, 102, 198, false).second, 204);  // a square stays
+    p.Printcatalogautorotate = 0;
+
     EXPECT_TRUE(Zelldateien().empty());
 }
 
@@ -429,6 +478,41 @@ TEST_F(PlainCatalogueSheets, APdfOfTenImagesInThreeByTwoCells) {
     const std::string text = pvpdf::Text(pdf);
     EXPECT_NE(text.find("Page 1 of 2"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 2 of 2"), std::string::npos) << text;
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
+// With subfolders and "catalog separate folders", each folder gets pages of
+// its own, numbered from 1; without it, one run of pages holds them all.
+TEST_F(PlainCatalogueSheets, SeparateFoldersStartTheirOwnPages) {
+    if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler's tools are missing";
+    Bild("a.png", "60x40", "red");
+    Bild("b.png", "60x40", "blue");
+    FileSandbox::Mkdir(ordner_ + "/sub");
+    for (const char* n : {"c.png", "d.png"}) {
+        std::string aus;
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", "60x40", "xc:green", ordner_ + "/sub/" + n}, aus));
+    }
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printcatalogwithsubfolders = 1;
+    G_prefstrptr->str[75] = Str255("[&folder p&page]");
+    struct Fall {
+        SInt16 getrennt;
+        int seiten;
+        std::vector<const char*> texte;
+    };
+    for (const Fall& f : {Fall{0, 1, {"[pics p1]"}}, Fall{1, 2, {"[pics p1]", "[sub p1]"}}}) {
+        SCOPED_TRACE(f.getrennt);
+        p.Catalogseparatefolders = f.getrennt;
+        const std::string pdf = box_.Path("work/sheet" + std::to_string(f.getrennt) + ".pdf");
+        const FSSpec ziel = FileSandbox::Spec(pdf);
+        Katalogdrucken(1, Ordner(), 0, &ziel);
+        EXPECT_EQ(pvpdf::Pages(pdf), f.seiten);
+        const std::string text = pvpdf::Text(pdf);
+        for (const char* t : f.texte) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+        int bilder = 0;
+        for (const pvpdf::Image& im : pvpdf::Images(pdf)) bilder += im.width == 60 ? 1 : 0;
+        EXPECT_EQ(bilder, 4);
+    }
     EXPECT_TRUE(Zelldateien().empty());
 }
 
