@@ -198,7 +198,8 @@ Bytes TruncatedPngBomb() {
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
 // PPM, a PAM, a PFM, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
-// (claiming a large picture only) an SGI image, a BMP in RLE8 and a TGA in RLE.
+// (claiming a large picture only) an SGI image plain and in RLE, a BMP in
+// RLE8 and a TGA in RLE.
 std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n) {
     Bytes daten;
     for (int k = 0; k < 8; ++k)
@@ -279,6 +280,20 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         t.insert(t.end(), {24, 0x20});
         for (int i = 0; i < 512; ++i) t.insert(t.end(), {0xFF, 10, 20, 30});
         bomben.emplace_back("bomb-rle.tga", t);
+        // An SGI image in RLE, 3 channels: the row tables whole (720 KB for
+        // 30,000 rows), every row starting at the same 2 KB of the longest
+        // runs (127 samples a code).
+        Bytes s = {0x01, 0xDA, 1, 1, 0, 3};
+        for (unsigned v : {n, n, 3u}) {
+            s.push_back(UInt8(v >> 8));
+            s.push_back(UInt8(v));
+        }
+        s.resize(512, 0);
+        const UInt32 zeilen = n * 3, daten = 512 + zeilen * 8;
+        for (UInt32 i = 0; i < zeilen; ++i) TruncatedPut32be(s, daten);
+        for (UInt32 i = 0; i < zeilen; ++i) TruncatedPut32be(s, 2048);
+        for (int i = 0; i < 1024; ++i) s.insert(s.end(), {0x7F, 0x55});
+        bomben.emplace_back("bomb-rle.sgi", s);
     }
     for (UInt8 packung : {0, 1}) {  // ILBM, 8 planes, plain and ByteRun1
         auto put16 = [](Bytes& b, unsigned v) {
