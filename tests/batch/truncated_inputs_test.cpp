@@ -647,7 +647,8 @@ protected:
 // whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
 // claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
 // claiming 16,383 x 16,383, a PackBits TIFF of 1 KB claiming 30,000 x
-// 30,000 and a GIF of 3 KB claiming as much: each is refused as damaged,
+// 30,000, a GIF of 3 KB claiming as much and JPEG 2000 files of 200 bytes
+// claiming 60,000 x 60,000 or 20,000 x 20,000: each is refused as damaged,
 // naming the user's file, within seconds and in little memory.
 std::string Le16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
 std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
@@ -730,7 +731,27 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
         const Bytes b = pvtool::Lesen(made);
         tiff.assign(b.begin(), b.end());
     }
+    // JPEG 2000 code streams of 64 x 64 pixels made by ImageMagick (bare and
+    // in a JP2), image and tile set to 60,000 x 60,000 and 20,000 x 20,000:
+    // the decoder would make its code blocks for the whole picture first.
+    const auto jpeg2000 = [&](const char* suffix, unsigned seite) {
+        if (!pvtool::Vorhanden(pvtool::kConvert)) return std::string();
+        const fs::path made = fs::path(root_) / (std::string("made.") + suffix);
+        if (!pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x64", "xc:red", made.string()}, "")) return std::string();
+        const Bytes b = pvtool::Lesen(made);
+        std::string j(b.begin(), b.end());
+        const auto put = [&j](std::size_t at, unsigned v) { j.replace(at, 4, Be32(v)); };
+        const std::size_t siz = j.find("\xFF\x4F\xFF\x51");
+        if (siz == std::string::npos) return std::string();
+        for (std::size_t field : {siz + 8, siz + 12, siz + 24, siz + 28}) put(field, seite);
+        if (const std::size_t h = j.find("ihdr"); h != std::string::npos)
+            for (std::size_t k : {std::size_t(4), std::size_t(8)}) put(h + k, seite);
+        return j;
+    };
     const std::pair<const char*, std::string> bombs[] = {
+        {"stream 60000.j2k", jpeg2000("j2k", 60000)},
+        {"boxed 60000.jp2", jpeg2000("jp2", 60000)},
+        {"boxed 20000.jp2", jpeg2000("jp2", 20000)},
         {"packbits 30000.tif", tiff},
         {"scan 65535.dcm", DicomClaiming(65535, 65535, 3000)},
         {"scan big-endian.dcm", DicomClaiming(65535, 65535, 3000, true)},
