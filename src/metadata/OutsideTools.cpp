@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvPackage.h"
@@ -275,6 +276,7 @@ ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptio
     // runs several threads.
     const rlimit data = LimitWithin(RLIMIT_DATA, options.dataLimit > 0 ? options.dataLimit : ToolDataLimit());
     const rlimit space = LimitWithin(RLIMIT_AS, options.addressSpace > 0 ? options.addressSpace : RLIM_INFINITY);
+    result.program = arguments[0];
     result.memoryLimit = UInt64(data.rlim_cur);
     if (space.rlim_cur != RLIM_INFINITY) result.memoryLimit = std::min<UInt64>(result.memoryLimit, space.rlim_cur);
     std::vector<char*> argv;
@@ -397,19 +399,31 @@ ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptio
     return result;
 }
 
+namespace {
+thread_local std::string t_toolMemoryWords;
+}  // namespace
+
 OSErr ToolStatus(const ToolResult& r) {
     if (!r.started) return fnfErr;
+    if (ToolRanOutOfMemory(r)) {
+        t_toolMemoryWords = ToolMemoryWords(r, r.program);
+        return memFullErr;
+    }
     return r.exitStatus == 0 ? noErr : ioErr;
 }
 
+std::string TakeToolMemoryWords() { return std::exchange(t_toolMemoryWords, std::string()); }
+
 bool ToolRanOutOfMemory(const ToolResult& r) {
-    if (!r.started || r.timedOut || r.exitStatus == 0) return false;
-    if (r.signal == SIGKILL || r.signal == SIGABRT || r.signal == SIGSEGV || r.signal == SIGBUS) return true;
+    // A tool may say so and still exit with 0 (libtiff's writer leaves a
+    // file cut short when its buffer cannot be had).
+    if (!r.started || r.timedOut) return false;
     std::string text = r.output;
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const char* words : {"out of memory", "cannot allocate", "can't allocate", "could not allocate",
                               "memory allocation failed", "bad_alloc", "memory exhausted", "memoryerror",
-                              "not enough memory", "insufficient memory", "memoryallocationfailed"})
+                              "not enough memory", "insufficient memory", "memoryallocationfailed",
+                              "no space for output buffer"})
         if (text.find(words) != std::string::npos) return true;
     return false;
 }

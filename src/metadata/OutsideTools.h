@@ -56,6 +56,7 @@ struct ToolResult {
     int exitStatus = -1;     // its exit status; -1 when it did not exit normally
     int signal = 0;          // the signal that ended it, 0 when it exited
     UInt64 memoryLimit = 0;  // the least of the memory limits it ran under
+    std::string program;     // the path it was started from
     std::string output;      // standard output and error, in the order written, up to the cap
     bool truncated = false;  // output went past the cap
     bool Ok() const { return started && exitStatus == 0; }
@@ -99,15 +100,20 @@ UInt64 DecoderAddressSpace(UInt64 inputBytes);
 ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptions& options);
 
 // noErr when the run succeeded; fnfErr when the tool could not be started;
-// ioErr when it failed (its exit status not 0).
+// memFullErr when it ran out of memory (ToolRanOutOfMemory; the words for
+// it are kept for TakeToolMemoryWords); ioErr when it failed otherwise (its
+// exit status not 0, or a signal ended it).
 OSErr ToolStatus(const ToolResult& r);
-// Whether a failed run most likely met its memory limit: it was ended by a
-// signal (a failed allocation aborts most programs, a stack or heap that
-// cannot grow faults) or its output says that memory ran out.
+// Whether a run met its memory limit: its output says that memory ran out
+// (a failed allocation; "std::bad_alloc" of a program that aborts), even
+// when it then exited with 0.
 bool ToolRanOutOfMemory(const ToolResult& r);
 // The words for such a run: "the converter (ddjvu) ran out of the 2 GB of
 // memory it may use", the program's name from its path.
 std::string ToolMemoryWords(const ToolResult& r, const std::string& program);
+// The words of the last run on this thread that ToolStatus found out of
+// memory (empty when none), cleared by taking them.
+std::string TakeToolMemoryWords();
 
 // ---- Private working places
 

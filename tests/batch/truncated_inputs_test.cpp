@@ -647,8 +647,9 @@ protected:
 // whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
 // claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
 // claiming 16,383 x 16,383, a PackBits TIFF of 1 KB claiming 30,000 x
-// 30,000, a GIF of 3 KB claiming as much and JPEG 2000 files of 200 bytes
-// claiming 60,000 x 60,000 or 20,000 x 20,000: each is refused as damaged,
+// 30,000, a GIF of 3 KB claiming as much, JPEG 2000 files of 200 bytes
+// claiming 60,000 x 60,000 or 20,000 x 20,000 and a blank DjVu page of
+// 30,000 x 30,000 in 48 bytes: each is refused as damaged,
 // naming the user's file, within seconds and in little memory.
 std::string Le16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
 std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
@@ -715,6 +716,16 @@ std::string GifClaiming(unsigned width, unsigned height, std::size_t data) {
     return file + std::string{0, ';'};
 }
 
+// A DjVu page of 30,000 x 30,000 white pixels as its bilevel encoder
+// writes it: 48 bytes, which the outside decoder would render whole (900 MB).
+std::string DjvuBlank30000() {
+    const unsigned char b[] = {0x41, 0x54, 0x26, 0x54, 0x46, 0x4f, 0x52, 0x4d, 0x00, 0x00, 0x00, 0x24,
+                               0x44, 0x4a, 0x56, 0x55, 0x49, 0x4e, 0x46, 0x4f, 0x00, 0x00, 0x00, 0x0a,
+                               0x75, 0x30, 0x75, 0x30, 0x18, 0x00, 0x2c, 0x01, 0x16, 0x01, 0x53, 0x6a,
+                               0x62, 0x7a, 0x00, 0x00, 0x00, 0x06, 0x80, 0x01, 0x2b, 0x3b, 0xff, 0x67};
+    return std::string(reinterpret_cast<const char*>(b), sizeof b);
+}
+
 TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRefusedQuickly) {
     if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
     const fs::path sources = fs::path(root_) / "sources";
@@ -749,6 +760,7 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
         return j;
     };
     const std::pair<const char*, std::string> bombs[] = {
+        {"blank 30000.djvu", pvtool::Vorhanden("/usr/bin/ddjvu") ? DjvuBlank30000() : std::string()},
         {"stream 60000.j2k", jpeg2000("j2k", 60000)},
         {"boxed 60000.jp2", jpeg2000("jp2", 60000)},
         {"boxed 20000.jp2", jpeg2000("jp2", 20000)},

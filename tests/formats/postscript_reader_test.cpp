@@ -321,15 +321,17 @@ TEST(OutsideToolLimit, EveryToolRunsUnderADataLimitAndMeetingItIsAFailure) {
     if (fs::exists("/usr/bin/python3")) {
         r = RunTool({"/usr/bin/python3", "-c", "x = bytearray(1 << 30)"}, optionen);
         EXPECT_FALSE(r.Ok());
-        EXPECT_EQ(ToolStatus(r), ioErr);
         EXPECT_TRUE(ToolRanOutOfMemory(r)) << r.output;
-        EXPECT_EQ(ToolMemoryWords(r, "/usr/bin/python3"), "the converter (python3) ran out of the 200 MB of memory it may use");
+        EXPECT_EQ(ToolStatus(r), memFullErr);
+        EXPECT_EQ(TakeToolMemoryWords(), "the converter (python3) ran out of the 200 MB of memory it may use");
+        EXPECT_EQ(TakeToolMemoryWords(), "");
     }
-    // Killed by a signal: a failure, never a success.
-    r = RunTool({"/bin/sh", "-c", "kill -KILL $$"});
+    // Ended by a signal: a failure, never a success.
+    r = RunTool({"/bin/sh", "-c", "kill -SEGV $$"});
     EXPECT_TRUE(r.started);
-    EXPECT_EQ(r.signal, SIGKILL);
+    EXPECT_EQ(r.signal, SIGSEGV);
     EXPECT_EQ(ToolStatus(r), ioErr);
+    EXPECT_EQ(TakeToolMemoryWords(), "");
     r = RunTool({"/nonexistent/tool"});
     EXPECT_FALSE(r.started);
     EXPECT_EQ(ToolStatus(r), fnfErr);
