@@ -55,6 +55,7 @@ constexpr UInt32 kEnumGrau = 17;
 constexpr UInt32 kEnumCmyk = 12;
 
 constexpr SInt32 kGroesteSeite = 64000;         // a larger side is decoded reduced
+constexpr SInt64 kProbenProByte = 4096;         // the most samples a byte of a code stream is taken to code
 constexpr UInt64 kMetadatenGrenze = 64u << 20;  // larger metadata boxes are skipped
 constexpr UInt32 kHoechstKomponenten = 16384;  // the code stream's own limit
 constexpr UInt64 kHoechstKachelnMalKomponenten = 65536;
@@ -500,6 +501,26 @@ SInt16 Dekodieren(Quelle& q, Leseausgabe& a) {
         pv::graphics::PictureTooLarge(vollbreite, vollhoehe);
         return SInt16(memFullErr);
     };
+    // The decoder makes its code-block structures for the whole picture at
+    // full resolution before it reads their data, whatever resolution is
+    // decoded (about 1 GB for 60,000 x 60,000 pixels). A code stream that
+    // could not fill its picture at 4096 samples a byte, by more than half
+    // and 64 MiB, is damaged (or a picture no file of its size holds): it
+    // is refused before the decoder goes on.
+    {
+        __int128 proben = 0;
+        for (UInt32 c = 0; c < bild->numcomps; ++c)
+            proben += __int128(Komponentenlaenge(bild->x0, bild->x1, bild->comps[c].dx, 0)) *
+                      Komponentenlaenge(bild->y0, bild->y1, bild->comps[c].dy, 0);
+        const __int128 strombytes = q.laenge - std::min(q.laenge, w.strom);
+        if (proben > 2 * kProbenProByte * strombytes + (__int128(64) << 20)) {
+            // More than any picture opened here: said with the size it claims.
+            if (__int128(vollbreite) * vollhoehe > __int128(pv::graphics::kMaxImageSide) * pv::graphics::kMaxImageSide)
+                return zugross();
+            return kJp2UebergrossFehler;
+        }
+    }
+
     for (;;) {
         if (reduktion >= std::max<UInt32>(stufen, 1) || reduktion > 30) return zugross();
         breite = Komponentenlaenge(bild->x0, bild->x1, vollx, reduktion);

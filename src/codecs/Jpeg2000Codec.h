@@ -49,6 +49,9 @@ inline constexpr SInt32 kJp2LayoutCmyk = 2;  // 32-bit buffer: the four inks in 
 inline constexpr SInt16 kJp2DatenFehler = -25001;
 // The status of a file size limit that the metadata alone exceeds.
 inline constexpr SInt16 kJp2GrenzeFehler = -25002;
+// The status of a code stream whose header claims a picture far larger
+// than its data could code (the file is damaged); nothing is decoded.
+inline constexpr SInt16 kJp2UebergrossFehler = -25003;
 
 // Decodes a JPEG 2000 file (from `daten` when given and `laenge` is not 0,
 // else from the file itself) into a new pixel buffer `gw` (8-bit with a

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvPackage.h"
@@ -243,52 +246,100 @@ UInt64 DecoderAddressSpace(UInt64 inputBytes) {
     return kFloor + std::min<UInt64>(inputBytes, UInt64(1) << 34) * 64;
 }
 
-ToolResult RunTool(const std::vector<std::string>& given, const ToolRunOptions& options) {
+UInt64 ToolDataLimit() {
+    constexpr UInt64 kFloor = UInt64(2) << 30;
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    const UInt64 physical = pages > 0 && page > 0 ? UInt64(pages) * UInt64(page) : 0;
+    return std::max(kFloor, physical / 4);
+}
+
+namespace {
+
+// The limit to set, no higher than what this process may have.
+rlimit LimitWithin(int resource, UInt64 wanted) {
+    rlimit now {};
+    if (getrlimit(resource, &now) != 0) now.rlim_cur = now.rlim_max = RLIM_INFINITY;
+    rlim_t soft = rlim_t(wanted);
+    if (now.rlim_cur != RLIM_INFINITY && now.rlim_cur < soft) soft = now.rlim_cur;
+    return rlimit{soft, now.rlim_max};
+}
+
+}  // namespace
+
+ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptions& options) {
     const std::size_t cap = options.cap;
     const std::string& standardOutput = options.standardOutput;
     ToolResult result;
-    if (given.empty() || given[0].empty() || given[0][0] != '/') return result;
-    std::vector<std::string> limited;
-    if (options.addressSpace > 0 && Executable(kPrlimitPath)) {
-        limited = {kPrlimitPath, "--as=" + std::to_string(options.addressSpace), "--"};
-        limited.insert(limited.end(), given.begin(), given.end());
-    }
-    const std::vector<std::string>& arguments = limited.empty() ? given : limited;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
-    int outFd = -1;
-    if (!standardOutput.empty()) {
-        outFd = open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (outFd < 0) {
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-            return result;
-        }
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    if (!options.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
-    // A process group of its own, so that a limit stops whatever it started.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    if (arguments.empty() || arguments[0].empty() || arguments[0][0] != '/') return result;
+    // Everything the child needs is made before the fork: between the fork
+    // and the exec it calls only what is safe in a copy of a process that
+    // runs several threads.
+    const rlimit data = LimitWithin(RLIMIT_DATA, options.dataLimit > 0 ? options.dataLimit : ToolDataLimit());
+    const rlimit space = LimitWithin(RLIMIT_AS, options.addressSpace > 0 ? options.addressSpace : RLIM_INFINITY);
+    result.program = arguments[0];
+    result.memoryLimit = UInt64(data.rlim_cur);
+    if (space.rlim_cur != RLIM_INFINITY) result.memoryLimit = std::min<UInt64>(result.memoryLimit, space.rlim_cur);
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, arguments[0].c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(pipeFds[1]);
-    if (outFd >= 0) close(outFd);
-    if (spawned != 0) {
+    const char* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+    // The child writes errno here when it cannot start the program; the
+    // pipe closes on a successful exec.
+    int startFds[2];
+    if (pipe2(startFds, O_CLOEXEC) != 0) {
         close(pipeFds[0]);
+        close(pipeFds[1]);
+        return result;
+    }
+    const int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int outFd = -1;
+    if (!standardOutput.empty()) outFd = open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const auto closeAll = [&] {
+        for (int fd : {pipeFds[0], pipeFds[1], startFds[0], startFds[1], nullFd, outFd})
+            if (fd >= 0) close(fd);
+    };
+    if (nullFd < 0 || (!standardOutput.empty() && outFd < 0)) {
+        closeAll();
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        closeAll();
+        return result;
+    }
+    if (pid == 0) {
+        // A process group of its own, so that a limit stops whatever it started.
+        setpgid(0, 0);
+        int failure = 0;
+        if (dup2(nullFd, 0) < 0 || dup2(outFd >= 0 ? outFd : pipeFds[1], 1) < 0 || dup2(pipeFds[1], 2) < 0)
+            failure = errno;
+        if (failure == 0 && folder && chdir(folder) != 0) failure = errno;
+        if (failure == 0 && (setrlimit(RLIMIT_DATA, &data) != 0 || setrlimit(RLIMIT_AS, &space) != 0))
+            failure = errno;
+        if (failure == 0) {
+            execve(argv[0], argv.data(), environ);
+            failure = errno;
+        }
+        [[maybe_unused]] const ssize_t told = write(startFds[1], &failure, sizeof failure);
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    close(startFds[1]);
+    close(nullFd);
+    if (outFd >= 0) close(outFd);
+    int failure = 0;
+    ssize_t told = 0;
+    while ((told = read(startFds[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    close(startFds[0]);
+    if (told > 0) {
+        close(pipeFds[0]);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
         return result;
     }
     result.started = true;
@@ -327,6 +378,7 @@ ToolResult RunTool(const std::vector<std::string>& given, const ToolRunOptions& 
         const pid_t fertig = waitpid(pid, &status, WNOHANG);
         if (fertig == pid) {
             result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
             return result;
         }
         if (fertig < 0 && errno != EINTR) break;
@@ -343,12 +395,52 @@ ToolResult RunTool(const std::vector<std::string>& given, const ToolRunOptions& 
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.exitStatus = WIFEXITED(status) && !result.timedOut ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
 }
 
+namespace {
+thread_local std::string t_toolMemoryWords;
+}  // namespace
+
 OSErr ToolStatus(const ToolResult& r) {
     if (!r.started) return fnfErr;
+    if (ToolRanOutOfMemory(r)) {
+        t_toolMemoryWords = ToolMemoryWords(r, r.program);
+        return memFullErr;
+    }
     return r.exitStatus == 0 ? noErr : ioErr;
+}
+
+std::string TakeToolMemoryWords() { return std::exchange(t_toolMemoryWords, std::string()); }
+
+bool ToolRanOutOfMemory(const ToolResult& r) {
+    // A tool may say so and still exit with 0 (libtiff's writer leaves a
+    // file cut short when its buffer cannot be had).
+    if (!r.started || r.timedOut) return false;
+    std::string text = r.output;
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* words : {"out of memory", "cannot allocate", "can't allocate", "could not allocate",
+                              "memory allocation failed", "bad_alloc", "memory exhausted", "memoryerror",
+                              "not enough memory", "insufficient memory", "memoryallocationfailed",
+                              "no space for output buffer"})
+        if (text.find(words) != std::string::npos) return true;
+    return false;
+}
+
+std::string ToolMemoryWords(const ToolResult& r, const std::string& program) {
+    const UInt64 gb = UInt64(1) << 30, mb = UInt64(1) << 20;
+    const UInt64 limit = r.memoryLimit;
+    std::string amount;
+    if (limit >= gb) {
+        const UInt64 tenths = (limit * 10 + gb / 2) / gb;
+        amount = std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " GB";
+    } else {
+        amount = std::to_string((limit + mb / 2) / mb) + " MB";
+    }
+    const std::size_t slash = program.rfind('/');
+    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    return "the converter (" + name + ") ran out of the " + amount + " of memory it may use";
 }
 
 OSErr DcrawExtractThumbnail(const FSSpec& dcraw, const FSSpec& raw, FSSpec& thumbnail) {

@@ -3,7 +3,7 @@
 // they are, the one runner that starts them, and every command built for
 // them.
 //
-// Programs are started with an argument vector (posix_spawn), never through
+// Programs are started with an argument vector (fork and exec), never through
 // a shell: a path or a value is always one argument, whatever characters it
 // holds. Standard output and standard error are read to the end (what goes
 // past the caller's cap is read and dropped) and the exit status decides
@@ -54,6 +54,9 @@ struct ToolResult {
     bool started = false;    // the program could be started
     bool timedOut = false;   // it ran past its wall-clock limit and was killed
     int exitStatus = -1;     // its exit status; -1 when it did not exit normally
+    int signal = 0;          // the signal that ended it, 0 when it exited
+    UInt64 memoryLimit = 0;  // the least of the memory limits it ran under
+    std::string program;     // the path it was started from
     std::string output;      // standard output and error, in the order written, up to the cap
     bool truncated = false;  // output went past the cap
     bool Ok() const { return started && exitStatus == 0; }
@@ -69,25 +72,48 @@ ToolResult RunTool(const std::vector<std::string>& arguments, std::size_t cap = 
 // seconds (0: none) the tool and every process it started are killed (the
 // tool runs in a process group of its own) and the result says so.
 // `workingFolder` non-empty: the tool runs in that folder.
-// `addressSpace` non-zero: the tool runs under that limit of its address
-// space (RLIMIT_AS, set by util-linux's prlimit before the tool starts), so
-// that a decoder handed a file whose header claims a huge picture fails
-// instead of taking the machine's memory.
+//
+// Every tool runs under a limit of its data (RLIMIT_DATA: its heap and
+// other private writable memory, set in the child before the program
+// starts): `dataLimit`, or ToolDataLimit() when 0. `addressSpace` non-zero
+// adds a limit of its whole address space (RLIMIT_AS). A decoder handed a
+// file whose header claims a huge picture thus fails instead of taking the
+// machine's memory. Neither limit is ever raised above the one this process
+// has.
 struct ToolRunOptions {
     std::size_t cap = kToolOutputCap;
     std::string standardOutput;
     double timeLimit = 0;
     std::string workingFolder;
     UInt64 addressSpace = 0;
+    UInt64 dataLimit = 0;
 };
+// The data limit of every tool run without one of its own: a quarter of
+// the machine's physical memory, at least 2 GB. It leaves room for what
+// real files take (a 100-megapixel raw decoded at 16 bits, a PDF page at
+// 600 dpi, a Java converter's heap) and keeps a runaway tool from the rest
+// of the machine.
+UInt64 ToolDataLimit();
 // The limit of the address space a decoder of a file of `inputBytes` is
 // given: 1 GB, and 64 bytes for each byte of the file beyond that.
 UInt64 DecoderAddressSpace(UInt64 inputBytes);
 ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptions& options);
 
 // noErr when the run succeeded; fnfErr when the tool could not be started;
-// ioErr when it failed (its exit status not 0).
+// memFullErr when it ran out of memory (ToolRanOutOfMemory; the words for
+// it are kept for TakeToolMemoryWords); ioErr when it failed otherwise (its
+// exit status not 0, or a signal ended it).
 OSErr ToolStatus(const ToolResult& r);
+// Whether a run met its memory limit: its output says that memory ran out
+// (a failed allocation; "std::bad_alloc" of a program that aborts), even
+// when it then exited with 0.
+bool ToolRanOutOfMemory(const ToolResult& r);
+// The words for such a run: "the converter (ddjvu) ran out of the 2 GB of
+// memory it may use", the program's name from its path.
+std::string ToolMemoryWords(const ToolResult& r, const std::string& program);
+// The words of the last run on this thread that ToolStatus found out of
+// memory (empty when none), cleared by taking them.
+std::string TakeToolMemoryWords();
 
 // ---- Private working places
 

@@ -198,7 +198,8 @@ Bytes TruncatedPngBomb() {
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
 // PPM, a PAM, a PFM, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
-// (claiming a large picture only) an SGI image, a BMP in RLE8 and a TGA in RLE.
+// (claiming a large picture only) an SGI image plain and in RLE, a BMP in
+// RLE8 and a TGA in RLE.
 std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n) {
     Bytes daten;
     for (int k = 0; k < 8; ++k)
@@ -279,6 +280,20 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         t.insert(t.end(), {24, 0x20});
         for (int i = 0; i < 512; ++i) t.insert(t.end(), {0xFF, 10, 20, 30});
         bomben.emplace_back("bomb-rle.tga", t);
+        // An SGI image in RLE, 3 channels: the row tables whole (720 KB for
+        // 30,000 rows), every row starting at the same 2 KB of the longest
+        // runs (127 samples a code).
+        Bytes s = {0x01, 0xDA, 1, 1, 0, 3};
+        for (unsigned v : {n, n, 3u}) {
+            s.push_back(UInt8(v >> 8));
+            s.push_back(UInt8(v));
+        }
+        s.resize(512, 0);
+        const UInt32 zeilen = n * 3, daten = 512 + zeilen * 8;
+        for (UInt32 i = 0; i < zeilen; ++i) TruncatedPut32be(s, daten);
+        for (UInt32 i = 0; i < zeilen; ++i) TruncatedPut32be(s, 2048);
+        for (int i = 0; i < 1024; ++i) s.insert(s.end(), {0x7F, 0x55});
+        bomben.emplace_back("bomb-rle.sgi", s);
     }
     for (UInt8 packung : {0, 1}) {  // ILBM, 8 planes, plain and ByteRun1
         auto put16 = [](Bytes& b, unsigned v) {
@@ -632,7 +647,9 @@ protected:
 // whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
 // claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
 // claiming 16,383 x 16,383, a PackBits TIFF of 1 KB claiming 30,000 x
-// 30,000 and a GIF of 3 KB claiming as much: each is refused as damaged,
+// 30,000, a GIF of 3 KB claiming as much, JPEG 2000 files of 200 bytes
+// claiming 60,000 x 60,000 or 20,000 x 20,000 and a blank DjVu page of
+// 30,000 x 30,000 in 48 bytes: each is refused as damaged,
 // naming the user's file, within seconds and in little memory.
 std::string Le16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
 std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
@@ -699,6 +716,16 @@ std::string GifClaiming(unsigned width, unsigned height, std::size_t data) {
     return file + std::string{0, ';'};
 }
 
+// A DjVu page of 30,000 x 30,000 white pixels as its bilevel encoder
+// writes it: 48 bytes, which the outside decoder would render whole (900 MB).
+std::string DjvuBlank30000() {
+    const unsigned char b[] = {0x41, 0x54, 0x26, 0x54, 0x46, 0x4f, 0x52, 0x4d, 0x00, 0x00, 0x00, 0x24,
+                               0x44, 0x4a, 0x56, 0x55, 0x49, 0x4e, 0x46, 0x4f, 0x00, 0x00, 0x00, 0x0a,
+                               0x75, 0x30, 0x75, 0x30, 0x18, 0x00, 0x2c, 0x01, 0x16, 0x01, 0x53, 0x6a,
+                               0x62, 0x7a, 0x00, 0x00, 0x00, 0x06, 0x80, 0x01, 0x2b, 0x3b, 0xff, 0x67};
+    return std::string(reinterpret_cast<const char*>(b), sizeof b);
+}
+
 TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRefusedQuickly) {
     if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
     const fs::path sources = fs::path(root_) / "sources";
@@ -715,7 +742,28 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
         const Bytes b = pvtool::Lesen(made);
         tiff.assign(b.begin(), b.end());
     }
+    // JPEG 2000 code streams of 64 x 64 pixels made by ImageMagick (bare and
+    // in a JP2), image and tile set to 60,000 x 60,000 and 20,000 x 20,000:
+    // the decoder would make its code blocks for the whole picture first.
+    const auto jpeg2000 = [&](const char* suffix, unsigned seite) {
+        if (!pvtool::Vorhanden(pvtool::kConvert)) return std::string();
+        const fs::path made = fs::path(root_) / (std::string("made.") + suffix);
+        if (!pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x64", "xc:red", made.string()}, "")) return std::string();
+        const Bytes b = pvtool::Lesen(made);
+        std::string j(b.begin(), b.end());
+        const auto put = [&j](std::size_t at, unsigned v) { j.replace(at, 4, Be32(v)); };
+        const std::size_t siz = j.find("\xFF\x4F\xFF\x51");
+        if (siz == std::string::npos) return std::string();
+        for (std::size_t field : {siz + 8, siz + 12, siz + 24, siz + 28}) put(field, seite);
+        if (const std::size_t h = j.find("ihdr"); h != std::string::npos)
+            for (std::size_t k : {std::size_t(4), std::size_t(8)}) put(h + k, seite);
+        return j;
+    };
     const std::pair<const char*, std::string> bombs[] = {
+        {"blank 30000.djvu", pvtool::Vorhanden("/usr/bin/ddjvu") ? DjvuBlank30000() : std::string()},
+        {"stream 60000.j2k", jpeg2000("j2k", 60000)},
+        {"boxed 60000.jp2", jpeg2000("jp2", 60000)},
+        {"boxed 20000.jp2", jpeg2000("jp2", 20000)},
         {"packbits 30000.tif", tiff},
         {"scan 65535.dcm", DicomClaiming(65535, 65535, 3000)},
         {"scan big-endian.dcm", DicomClaiming(65535, 65535, 3000, true)},

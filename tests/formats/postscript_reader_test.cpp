@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -301,6 +302,39 @@ TEST(OutsideToolLimit, ADecoderRunsUnderTheAddressSpaceItIsGiven) {
     EXPECT_EQ(r.output, "123456789\n");
     EXPECT_EQ(DecoderAddressSpace(0), UInt64(1) << 30);
     EXPECT_EQ(DecoderAddressSpace(3000), (UInt64(1) << 30) + 3000 * 64);
+}
+
+// Every tool runs under a data limit from its start, the default one or its
+// own; a tool that meets it fails and is said to have run out of memory, a
+// path that cannot be started is not taken for a run.
+TEST(OutsideToolLimit, EveryToolRunsUnderADataLimitAndMeetingItIsAFailure) {
+    if (!fs::exists(kPrlimitPath)) GTEST_SKIP() << "prlimit is missing";
+    EXPECT_GE(ToolDataLimit(), UInt64(2) << 30);
+    ToolResult r = RunTool({kPrlimitPath, "--data", "--output=SOFT", "--noheadings"});
+    EXPECT_TRUE(r.Ok()) << r.output;
+    EXPECT_EQ(r.output, std::to_string(ToolDataLimit()) + "\n");
+    ToolRunOptions optionen;
+    optionen.dataLimit = 200 << 20;
+    r = RunTool({kPrlimitPath, "--data", "--output=SOFT", "--noheadings"}, optionen);
+    EXPECT_EQ(r.output, std::to_string(200 << 20) + "\n");
+    EXPECT_FALSE(ToolRanOutOfMemory(r));
+    if (fs::exists("/usr/bin/python3")) {
+        r = RunTool({"/usr/bin/python3", "-c", "x = bytearray(1 << 30)"}, optionen);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_TRUE(ToolRanOutOfMemory(r)) << r.output;
+        EXPECT_EQ(ToolStatus(r), memFullErr);
+        EXPECT_EQ(TakeToolMemoryWords(), "the converter (python3) ran out of the 200 MB of memory it may use");
+        EXPECT_EQ(TakeToolMemoryWords(), "");
+    }
+    // Ended by a signal: a failure, never a success.
+    r = RunTool({"/bin/sh", "-c", "kill -SEGV $$"});
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.signal, SIGSEGV);
+    EXPECT_EQ(ToolStatus(r), ioErr);
+    EXPECT_EQ(TakeToolMemoryWords(), "");
+    r = RunTool({"/nonexistent/tool"});
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(ToolStatus(r), fnfErr);
 }
 
 TEST(PostScriptCommand, SplittingRule) {

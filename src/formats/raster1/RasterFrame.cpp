@@ -222,12 +222,16 @@ bool Datenreichen(SInt64 reihenbytes, SInt64 reihen, SInt64 vorhanden, SInt32 mo
     constexpr __int128 kSpielraum = __int128(64) << 20;
     const __int128 noetig = __int128(std::max<SInt64>(reihenbytes, 0)) * std::max<SInt64>(reihen, 0);
     if (noetig <= __int128(std::max<SInt64>(vorhanden, 0)) * 2 + kSpielraum) return true;
+    Uebergrossmelden(modus);
+    return false;
+}
+
+void Uebergrossmelden(SInt32 modus) {
     // Nothing is shown of such a file: the message says why it is refused.
     constexpr SInt16 kRasterFrameMeldunggrund = 1922;  // list 400: "The file # cannot be read: #"
     const Str255* datei = pv::alerts::ScopedLoadingFile::Current();
     ALRTOK(kRasterFrameMeldunggrund, datei ? *datei : Str255(),
            Str255("it is damaged: its header claims a picture far larger than its data can hold"), modus);
-    return false;
 }
 
 std::string_view Textzeile(const UInt8* daten, SInt32 laenge, SInt32& pos) {

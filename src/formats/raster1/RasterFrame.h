@@ -86,6 +86,9 @@ void Vollstaendigkeitmelden(bool beschaedigt, SInt32 modus);
 // of, by more than 64 MiB, is refused as damaged (message 1922, naming the
 // file and why) and false is given, before its buffer is made.
 bool Datenreichen(SInt64 reihenbytes, SInt64 reihen, SInt64 vorhanden, SInt32 modus);
+// The refusal Datenreichen gives, for a reader that bounds a picture by its
+// data in its own way.
+void Uebergrossmelden(SInt32 modus);
 
 // A line of a text header from `pos` up to its CR or LF (the line end is
 // passed over, not returned); at the end of the data an empty line.

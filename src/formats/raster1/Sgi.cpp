@@ -16,16 +16,20 @@
 // run-length row holds more or fewer pixels than the width, when a row's
 // start and length in the tables reach past the data, and when the file
 // is read for its extension without the magic number. A 3-dimensional
-// header without channels is refused. Dimension 1 is a single row of one
+// header without channels is refused. An RLE picture far larger than its
+// run codes could fill (127 samples a code, each row's codes up to the next
+// row's start) is refused as damaged before its buffer is made. Dimension 1 is a single row of one
 // channel and dimension 2 rows of one channel, whatever ysize (dimension 1)
 // and zsize say.
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster1/UnixWriters.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -83,6 +87,31 @@ Boolean Sgiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         // more than it holds, is damaged; without the number it is not taken.
         if (magic == kSgimagic) ALRTOK(kMeldungbeschaedigt, dateiname, Str255(), modus);
         return false;
+    }
+
+    // Run-length data can fill no more than what its codes can give: a run
+    // code of one sample gives at most 127 samples and is followed by at
+    // least one more sample (its value). A row's codes lie between its start
+    // and the next row's start (or the end of the file); a row that shares
+    // its start with others is counted once. A picture far larger than that
+    // is refused as damaged before its buffer is made.
+    if (rle) {
+        std::vector<UInt32> anfaenge;
+        anfaenge.reserve(std::size_t(hoehe) * std::size_t(dateikanaele));
+        for (std::size_t e = 0; e < std::size_t(hoehe) * std::size_t(dateikanaele); ++e) {
+            r.seek(kSgikopf + 4 * e);
+            const UInt32 start = r.u32be();
+            if (start < UInt32(laenge)) anfaenge.push_back(start);
+        }
+        std::sort(anfaenge.begin(), anfaenge.end());
+        anfaenge.erase(std::unique(anfaenge.begin(), anfaenge.end()), anfaenge.end());
+        SInt64 hoechstens = 0;
+        for (std::size_t i = 0; i < anfaenge.size(); ++i) {
+            const SInt64 ende = i + 1 < anfaenge.size() ? SInt64(anfaenge[i + 1]) : SInt64(laenge);
+            const SInt64 codes = ((ende - SInt64(anfaenge[i])) / bpc + 1) / 2;
+            hoechstens += std::min<SInt64>(breite, codes * 127);
+        }
+        if (!pv::raster::Datenreichen(SInt64(breite) * dateikanaele, hoehe, hoechstens, modus)) return false;
     }
 
     Zaehler_starten(bild);

@@ -816,12 +816,17 @@ bool Umwandeln(Bildrec* bild, const Daten& d, bool praeambel, const Str255& date
     OSErr err = fnfErr;
     for (const std::vector<std::string>& wahl : fenster) {
         err = DcmtkConvertToTIFF(eingabe, tiff, protokoll, wahl);
-        if (err == noErr || err == fnfErr) break;
+        if (err == noErr || err == fnfErr || err == memFullErr) break;
     }
     if (kopiert) PrvDeleteFile(kopie);
     if (err == fnfErr && !Dcmtkvorhanden())
         return ablehnen("its pixel data (" + Pixelartbeschreiben(w) +
                         ") needs the DICOM converter dcmj2pnm, which is not installed");
+    if (err == memFullErr) {
+        // The converter met its memory limit.
+        const std::string worte = TakeToolMemoryWords();
+        if (!worte.empty()) return ablehnen(worte);
+    }
     if (err != noErr)
         return ablehnen("its pixel data (" + Pixelartbeschreiben(w) +
                         ") is of a kind that neither this reader nor the DICOM converter dcmj2pnm decodes");

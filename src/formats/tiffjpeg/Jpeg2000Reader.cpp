@@ -8,6 +8,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
 #include "codecs/Jpeg2000Codec.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -71,8 +72,12 @@ Boolean Jpeg2000auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec
     }
     if (icc) DisposePtr(icc);
 
-    if (fehler != noErr) {
+    if (fehler == kJp2UebergrossFehler) {
+        pv::raster::Uebergrossmelden(modus);
+    } else if (fehler != noErr) {
         Systemalrtausfuehren(fehler, dateiname, modus);
+    }
+    if (fehler != noErr) {
         PrvDisposeGWorld(&bild->Bildgworld);
         PrvDisposeCTab(&bild->Bildfarbtabelle);
     } else {

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bridges/PrvFiles.h"
 #include "formats/tiffjpeg/MultiPageTiff.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "formats/vector/PostScriptRender.h"
 #include "formats/vector/VectorReaders.h"
@@ -170,6 +172,50 @@ bool Quelleundziel(const FSSpec& datei, const char* endung, SInt32 modus, bool& 
     return false;
 }
 
+// A DjVu page as its file gives it: the size its INFO chunk claims and the
+// bytes of the page's own chunk.
+struct Djvuseite {
+    SInt64 breite = 0, hoehe = 0, bytes = 0;
+};
+
+UInt32 Djvu32(const UInt8* p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
+
+// The page of a FORM:DJVU chunk whose children lie from `anfang` to `ende`.
+Djvuseite Djvuseitelesen(const UInt8* d, SInt64 anfang, SInt64 ende) {
+    Djvuseite s;
+    s.bytes = ende - anfang;
+    for (SInt64 p = anfang; p + 8 <= ende;) {
+        const SInt64 laenge = Djvu32(d + p + 4);
+        if (std::memcmp(d + p, "INFO", 4) == 0 && laenge >= 4 && p + 12 <= ende) {
+            s.breite = SInt64(d[p + 8]) << 8 | d[p + 9];
+            s.hoehe = SInt64(d[p + 10]) << 8 | d[p + 11];
+            break;
+        }
+        p += 8 + laenge + (laenge & 1);
+    }
+    return s;
+}
+
+// The pages of a single-page (FORM:DJVU) or bundled (FORM:DJVM) file, in
+// their order; the pages of an indirect file lie in other files.
+std::vector<Djvuseite> Djvuseiten(const UInt8* d, SInt64 n) {
+    std::vector<Djvuseite> seiten;
+    if (!d || n < 16 || std::memcmp(d, "AT&TFORM", 8) != 0) return seiten;
+    const SInt64 ende = std::min<SInt64>(n, 12 + SInt64(Djvu32(d + 8)));
+    if (std::memcmp(d + 12, "DJVU", 4) == 0) {
+        seiten.push_back(Djvuseitelesen(d, 16, ende));
+        return seiten;
+    }
+    if (std::memcmp(d + 12, "DJVM", 4) != 0) return seiten;
+    for (SInt64 p = 16; p + 12 <= ende;) {
+        const SInt64 laenge = Djvu32(d + p + 4);
+        if (std::memcmp(d + p, "FORM", 4) == 0 && std::memcmp(d + p + 8, "DJVU", 4) == 0)
+            seiten.push_back(Djvuseitelesen(d, p + 12, std::min(ende, p + 8 + laenge)));
+        p += 8 + laenge + (laenge & 1);
+    }
+    return seiten;
+}
+
 }  // namespace
 
 namespace pv::eps {
@@ -199,8 +245,10 @@ Boolean Figauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     Ptr daten = nullptr;
     SInt32 datenlaenge = 0;
     Boolean ok = false;
-    if (Konvertieren(args, ausgabe) != noErr || !Ausgabelesen(eps, daten, datenlaenge)) {
-        Konvertierungsfehler(args, ausgabe, modus, abgebrochen, datei, "fig2dev");
+    const OSErr lauf = Konvertieren(args, ausgabe);
+    if (lauf != noErr || !Ausgabelesen(eps, daten, datenlaenge)) {
+        Konvertierungsfehler(args, ausgabe, modus, abgebrochen, datei, "fig2dev",
+                             lauf == memFullErr ? TakeToolMemoryWords() : std::string());
     } else {
         ok = Epsfauspacken(bild, daten, datenlaenge, eps, modus, prozent, abgebrochen);
         bild->Formatcode = FourCC(".fig");
@@ -225,14 +273,16 @@ Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     Ptr daten = nullptr;
     SInt32 datenlaenge = 0;
     Boolean ok = false;
-    if (Konvertieren(args, ausgabe) != noErr || !Ausgabelesen(tiff, daten, datenlaenge)) {
+    const OSErr lauf = Konvertieren(args, ausgabe);
+    if (lauf != noErr || !Ausgabelesen(tiff, daten, datenlaenge)) {
         // Layouts of GIMP 2.10 and later (version 11 and up: 64-bit offsets)
         // are unknown to many converters; the message names the version.
         const SInt32 version = Xcfversion(puffer, laenge);
-        const std::string grund =
+        std::string grund =
             version >= 11 ? "it is an XCF file of version " + std::to_string(version) +
                                 " (GIMP 2.10 or later), which the converter (ImageMagick) could not read"
                           : std::string();
+        if (lauf == memFullErr) grund = TakeToolMemoryWords();
         Konvertierungsfehler(args, ausgabe, modus, abgebrochen, datei, "ImageMagick", grund);
     } else {
         // What the reader says of the converter's picture names the user's file.
@@ -304,10 +354,31 @@ Boolean Djvuauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, S
             seitennummer = std::clamp<SInt32>(seitennummer, 0, anzahl - 1);
         }
     }
+    // The decoder renders a page whole, a byte a pixel or more: a page
+    // whose data could not code it, at 4096 bilevel pixels' bytes for a
+    // byte of its chunk, is refused as damaged before it runs.
+    const std::vector<Djvuseite> seiten = Djvuseiten(reinterpret_cast<const UInt8*>(puffer), puffer ? laenge : 0);
+    if (std::size_t(seitennummer) < seiten.size()) {
+        const Djvuseite& s = seiten[std::size_t(seitennummer)];
+        const SInt64 teil = vorschau ? 4 : 1;
+        if (!pv::raster::Datenreichen((s.breite / teil + 7) / 8, s.hoehe / teil, s.bytes * 4096, modus)) {
+            PrvDeleteFile(tiff);
+            abgebrochen = true;
+            return false;
+        }
+    }
     Boolean ok = false;
     ausgabe.clear();
-    if (DjvuConvertToTIFF(datei, tiff, seitennummer, vorschau, ausgabe, protokoll) == noErr &&
-        Ausgabelesen(tiff, daten, datenlaenge)) {
+    const OSErr lauf = DjvuConvertToTIFF(datei, tiff, seitennummer, vorschau, ausgabe, protokoll);
+    if (lauf == memFullErr) {
+        // The decoder met its memory limit: the page is larger than it may
+        // have (or the file is damaged).
+        ALRTOK(kKonvMeldungnichtlesbar, Str255(datei.name), Str255(TakeToolMemoryWords()), modus);
+        PrvDeleteFile(tiff);
+        abgebrochen = true;
+        return false;
+    }
+    if (lauf == noErr && Ausgabelesen(tiff, daten, datenlaenge)) {
         const pv::alerts::ScopedShownFile gezeigt(tiff, datei);
         ok = Tiff_auspacken(bild, daten, datenlaenge, tiff, modus, prozent, false, 0, 0, nullptr, abgebrochen,
                             nullptr);

@@ -125,6 +125,14 @@ void Laufmelden(OSErr fehler, const std::string& ausgabe, const Str255& name, SI
         ALRTOK(kPsMeldungnichtlesbar, name, Str255(text), modus);
         return;
     }
+    if (fehler == memFullErr) {
+        // The interpreter met its memory limit: said in words, as a refusal.
+        const std::string worte = TakeToolMemoryWords();
+        if (!worte.empty()) {
+            ALRTOK(kPsMeldungnichtlesbar, name, Str255(worte), modus);
+            return;
+        }
+    }
     if (fehler == -1) text = PsText(kPsTextZeit);
     else if (fehler == fnfErr) text = PsText(kPsTextFehlt);
     if (!ausgabe.empty()) text += (text.empty() ? "" : "\n") + ausgabe;
