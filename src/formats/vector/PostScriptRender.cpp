@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include "bridges/PrvControls.h"
@@ -21,6 +22,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 #include "metadata/OutsideTools.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
@@ -605,6 +607,44 @@ OSErr Ghostscriptausfuehren(const std::vector<std::string>& programm, const std:
 
 }  // namespace pv::eps
 
+namespace {
+
+// Whether the PostScript program of the file at `pfad` ends with its "%%EOF"
+// comment (blanks, end-of-transmission and NUL bytes after it allowed; in a
+// file with a binary header, the end of its PostScript section). The
+// interpreter draws what a program cut off holds without a word, so only a
+// program that ends so is known to be whole; many programs never write it.
+bool Postscriptendeerreicht(const std::string& pfad) {
+    std::ifstream f(pfad, std::ios::binary);
+    if (!f) return false;
+    f.seekg(0, std::ios::end);
+    const std::streamoff groesse = f.tellg();
+    if (groesse <= 0) return false;
+    std::streamoff ende = groesse;
+    unsigned char kopf[12] = {};
+    f.seekg(0);
+    if (groesse >= 12 && f.read(reinterpret_cast<char*>(kopf), 12) && kopf[0] == 0xC5 && kopf[1] == 0xD0 &&
+        kopf[2] == 0xD3 && kopf[3] == 0xC6) {
+        const auto le32 = [&](int i) {
+            return std::streamoff(kopf[i]) | std::streamoff(kopf[i + 1]) << 8 | std::streamoff(kopf[i + 2]) << 16 |
+                   std::streamoff(kopf[i + 3]) << 24;
+        };
+        ende = le32(4) + le32(8);
+        if (ende > groesse || ende <= 0) return false;
+    }
+    f.clear();
+    const std::streamoff anfang = std::max<std::streamoff>(0, ende - 4096);
+    f.seekg(anfang);
+    std::string schluss(std::size_t(ende - anfang), '\0');
+    if (!f.read(schluss.data(), std::streamsize(schluss.size()))) return false;
+    while (!schluss.empty() && (std::isspace(static_cast<unsigned char>(schluss.back())) || schluss.back() == '\x04' ||
+                                schluss.back() == '\0'))
+        schluss.pop_back();
+    return schluss.ends_with("%%EOF");
+}
+
+}  // namespace
+
 Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
                               bool& abgebrochen, Seitenanforderung* seite) {
     using namespace pv::eps;
@@ -661,6 +701,13 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
         });
         ok = Pdfauspacken(bild, nullptr, 0, pdf, modus, prozent, seite, abgebrochen);
         if (ok) Epsformatsetzen(bild);
+        // The PDF made here is whole whatever the program held: the picture
+        // is known whole only when the interpreter said nothing and the
+        // program reached its end.
+        bool stumm = true;
+        for (const char c : ausgabe) stumm = stumm && std::isspace(static_cast<unsigned char>(c));
+        if (ok && pv::reading::WholePictureNoted() && !(stumm && Postscriptendeerreicht(quelle)))
+            pv::reading::BeginPictureRead();
     }
     // Another page is rendered again from the file itself: the image keeps
     // its own file and the PDF goes.
