@@ -609,11 +609,23 @@ OSErr Ghostscriptausfuehren(const std::vector<std::string>& programm, const std:
 
 namespace {
 
-// Whether the PostScript program of the file at `pfad` ends with its "%%EOF"
-// comment (blanks, end-of-transmission and NUL bytes after it allowed; in a
-// file with a binary header, the end of its PostScript section). The
-// interpreter draws what a program cut off holds without a word, so only a
-// program that ends so is known to be whole; many programs never write it.
+// The interpreter reads a picture's samples to the file's end without a
+// word when they run out: the string readers, run by a program's data
+// procedures, are wrapped so that a read that meets the end says so.
+constexpr const char* kKurzmarke = "%%[ samples cut off ]%%";
+std::string Lesewaechter() {
+    std::string code;
+    for (const char* op : {"readhexstring", "readstring"})
+        code += std::string("/") + op + " { //" + op + " exec dup not { (" + kKurzmarke + "\\n) print flush } if } bind def ";
+    return code;
+}
+
+// Whether the PostScript program of the file at `pfad` reached its end: its
+// last comment is "%%EOF" or belongs to its trailer ("%%Trailer" and the
+// comments after it), blanks, end-of-transmission and NUL bytes after it
+// allowed (in a file with a binary header, the end of its PostScript
+// section). A program cut between two of its commands draws without a
+// word; a program whose end is not marked so cannot be told from it.
 bool Postscriptendeerreicht(const std::string& pfad) {
     std::ifstream f(pfad, std::ios::binary);
     if (!f) return false;
@@ -640,7 +652,19 @@ bool Postscriptendeerreicht(const std::string& pfad) {
     while (!schluss.empty() && (std::isspace(static_cast<unsigned char>(schluss.back())) || schluss.back() == '\x04' ||
                                 schluss.back() == '\0'))
         schluss.pop_back();
-    return schluss.ends_with("%%EOF");
+    if (schluss.ends_with("%%EOF")) return true;
+    // The trailer: nothing but comment lines after its first line.
+    const std::size_t trailer = schluss.rfind("%%Trailer");
+    if (trailer == std::string::npos) return false;
+    std::size_t pos = trailer;
+    while (pos < schluss.size()) {
+        const std::size_t ende = schluss.find_first_of("\r\n", pos);
+        const std::string_view zeile(schluss.data() + pos, (ende == std::string::npos ? schluss.size() : ende) - pos);
+        if (!zeile.empty() && !zeile.starts_with("%")) return false;
+        if (ende == std::string::npos) break;
+        pos = ende + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -683,10 +707,13 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
         args.push_back("-c");
         args.push_back(teil(box.llx) + " " + teil(box.lly) + " translate");
     }
+    args.push_back("-c");
+    args.push_back(Lesewaechter());
     args.push_back("-f");
     args.push_back(quelle);
     std::string ausgabe;
     const OSErr fehler = Ghostscriptausfuehren({}, args, ausgabe);
+    const bool kurz = ausgabe.find(kKurzmarke) != std::string::npos;
     Boolean ok = false;
     if (fehler != noErr) {
         Laufmelden(fehler, ausgabe, name, modus);
@@ -702,12 +729,17 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
         ok = Pdfauspacken(bild, nullptr, 0, pdf, modus, prozent, seite, abgebrochen);
         if (ok) Epsformatsetzen(bild);
         // The PDF made here is whole whatever the program held: the picture
-        // is known whole only when the interpreter said nothing and the
-        // program reached its end.
+        // is whole only when no samples ran out, the interpreter said nothing
+        // and the program reached its end.
         bool stumm = true;
         for (const char c : ausgabe) stumm = stumm && std::isspace(static_cast<unsigned char>(c));
-        if (ok && pv::reading::WholePictureNoted() && !(stumm && Postscriptendeerreicht(quelle)))
+        if (ok && kurz) {
+            constexpr SInt16 kEpsmeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
+            ALRTOK(kEpsmeldungbeschaedigt, name, Str255(), modus);
+            pv::reading::NotePartPicture();
+        } else if (ok && pv::reading::WholePictureNoted() && !(stumm && Postscriptendeerreicht(quelle))) {
             pv::reading::BeginPictureRead();
+        }
     }
     // Another page is rendered again from the file itself: the image keeps
     // its own file and the PDF goes.
