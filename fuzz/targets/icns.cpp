@@ -9,6 +9,6 @@ int PvFuzzIcns(const std::uint8_t* data, std::size_t size) {
     static const bool setUp = pv::fuzz::SetUpReaders(SInt64(1) << 20);
     (void)setUp;
     pv::fuzz::RunReader(data, size,
-                        [](Bildrec* bild, Ptr& buffer, SInt32 length) { Icnsauspacken(bild, buffer, length, true); });
+                        [](Bildrec* bild, Ptr& buffer, SInt32 length) { Icnsauspacken(bild, buffer, length, true, 1); });
     return 0;
 }

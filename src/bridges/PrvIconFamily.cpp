@@ -261,8 +261,9 @@ struct Element {
 };
 
 // The elements inside the family's stored length; false when the data is no
-// family. Elements that do not fit end the list.
-bool Elements(const void* data, std::size_t length, std::vector<Element>& out) {
+// family. Elements that do not fit end the list (and `complete`, when given,
+// says whether the list reached the stored length).
+bool Elements(const void* data, std::size_t length, std::vector<Element>& out, bool* complete = nullptr) {
     if (!data) return false;
     ByteReader r(data, length);
     if (r.fourcc() != kFamilyType) return false;
@@ -275,6 +276,7 @@ bool Elements(const void* data, std::size_t length, std::vector<Element>& out) {
         if (size < 8 || size - 8 > body.remaining()) break;
         out.push_back({type, body.view(size - 8)});
     }
+    if (complete) *complete = body.ok() && body.remaining() == 0;
     return true;
 }
 
@@ -460,12 +462,26 @@ bool DecodeKind(const std::vector<Element>& elements, const Kind& k, PrvIconFami
     return false;
 }
 
-bool DecodeLargest(const void* data, std::size_t length, PrvIconFamilyDecoded& d) {
+bool DecodeLargest(const void* data, std::size_t length, PrvIconFamilyDecoded& d,
+                   PrvIconFamilyWholeness* wholeness = nullptr) {
     std::vector<Element> elements;
-    if (!Elements(data, length, elements)) return false;
+    bool complete = false;
+    if (!Elements(data, length, elements, &complete)) return false;
+    bool failed = false;  // a larger element that is there could not be read
     for (const Kind& k : kKinds) {
         d = PrvIconFamilyDecoded();
-        if (DecodeKind(elements, k, d)) return true;
+        if (DecodeKind(elements, k, d)) {
+            if (!wholeness) return true;
+            const Element* e = Find(elements, k.type);
+            const Element* mask = k.mask ? Find(elements, k.mask) : nullptr;
+            const bool maskRead = !mask || mask->data.size() == std::size_t(k.side) * std::size_t(k.side);
+            if (!complete || failed || !maskRead) *wholeness = PrvIconFamilyWholeness::part;
+            // The JPEG 2000 codec shows what it could decode of a cut code stream.
+            else if (e && IsJp2(e->data)) *wholeness = PrvIconFamilyWholeness::unknown;
+            else *wholeness = PrvIconFamilyWholeness::whole;
+            return true;
+        }
+        failed = failed || Find(elements, k.type) != nullptr;
     }
     return false;
 }
@@ -775,11 +791,12 @@ SInt32 PrvIconFamilySide(const void* data, std::size_t length) {
     return DecodeLargest(data, length, d) ? d.side : 0;
 }
 
-OSErr PrvRenderIconFamily(const void* data, std::size_t length, GWorldPtr* buffer) {
+OSErr PrvRenderIconFamily(const void* data, std::size_t length, GWorldPtr* buffer, PrvIconFamilyWholeness* wholeness) {
     if (!buffer) return paramErr;
     *buffer = nullptr;
+    if (wholeness) *wholeness = PrvIconFamilyWholeness::unknown;
     PrvIconFamilyDecoded d;
-    if (!DecodeLargest(data, length, d) || d.side < 1) return pv::graphics::codecBadDataErr;
+    if (!DecodeLargest(data, length, d, wholeness) || d.side < 1) return pv::graphics::codecBadDataErr;
     const SInt32 err = PrvNewGWorld(buffer, d.side, d.side, 32, nullptr);
     if (err != noErr || !*buffer) {
         PrvDisposeGWorld(buffer);

@@ -67,8 +67,13 @@ SInt32 PrvIconFamilySide(const void* data, std::size_t length);
 // Draws the family's largest readable element into a new 32-bit buffer of
 // its side: the colours with their opacity in byte 0; fully transparent
 // pixels are white (0x00FFFFFF). codecBadDataErr when nothing can be read,
-// memFullErr.
-OSErr PrvRenderIconFamily(const void* data, std::size_t length, GWorldPtr* buffer);
+// memFullErr. `wholeness`, when given, says whether that element is the
+// family's whole picture: read whole from a family whose elements fill its
+// stored length, or only in part (an element cut off, a larger element or
+// the element's mask unreadable), or not known (a JPEG 2000 element).
+enum class PrvIconFamilyWholeness { unknown, whole, part };
+OSErr PrvRenderIconFamily(const void* data, std::size_t length, GWorldPtr* buffer,
+                          PrvIconFamilyWholeness* wholeness = nullptr);
 
 // The family's readable elements as images of an icon reference, one a side
 // (the first readable element of each side, the larger kinds first), and the

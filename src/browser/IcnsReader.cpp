@@ -5,20 +5,23 @@
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
+#include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Palettes.h"
+#include "foundation/WholePicture.h"
 #include "platform/bytes/ByteReader.h"
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 
-Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) {
+Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha, SInt32 modus) {
     if (!bild || !puffer || laenge < 8) return false;
     // Only data that says it is a family and is no longer than what it says.
     const pv::bytes::ByteReader kopf(puffer, std::size_t(laenge));
     if (kopf.at(0).fourcc() != FourCC("icns") || kopf.at(4).u32be() > UInt32(laenge)) return false;
     Zaehler_starten(bild);
     GWorldPtr gw = nullptr;
-    if (PrvRenderIconFamily(puffer, std::size_t(laenge), &gw) != noErr || !gw) {
+    PrvIconFamilyWholeness ganz = PrvIconFamilyWholeness::unknown;
+    if (PrvRenderIconFamily(puffer, std::size_t(laenge), &gw, &ganz) != noErr || !gw) {
         Zaehler_stoppen(bild);
         return false;
     }
@@ -40,5 +43,13 @@ Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) {
     bild->Formatcode = FourCC("icns");
     Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, 1, alpha);
     Zaehler_stoppen(bild);
+    if (ganz == PrvIconFamilyWholeness::whole) {
+        pv::reading::NoteWholePicture();
+    } else if (ganz == PrvIconFamilyWholeness::part) {
+        constexpr SInt16 kIcnsmeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
+        const Str255* datei = pv::alerts::ScopedLoadingFile::Current();
+        ALRTOK(kIcnsmeldungbeschaedigt, datei ? *datei : Str255(), Str255(), modus);
+        pv::reading::NotePartPicture();
+    }
     return true;
 }

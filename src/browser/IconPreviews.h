@@ -10,7 +10,7 @@ struct Bildrec;
 // is no family or whose stored length is larger than the data, and for a
 // family with no element that can be read. `alpha`: no alpha channel is kept
 // when every pixel is opaque (or every one transparent).
-Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha);
+Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha, SInt32 modus);
 
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"

@@ -329,7 +329,7 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"Icnsauspacken", B::immer, {},
      [](Leserkontext& k) -> Boolean {
-         return pv::services::Icnsauspacken(k.bild, k.puffer, k.laenge, true);
+         return pv::services::Icnsauspacken(k.bild, k.puffer, k.laenge, true, k.modus);
      }},
     {"Pgpfauspacken", B::immer, {162},
      [](Leserkontext& k) -> Boolean {

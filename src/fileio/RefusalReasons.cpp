@@ -18,7 +18,7 @@ constexpr SInt16 kRefusalKeinFormat = 1920;   // "The file # is not in a format 
 constexpr SInt16 kRefusalBeschaedigt = 1921;  // "The file # is a # file, but it is damaged and cannot be read."
 constexpr SInt16 kRefusalGrund = 1922;        // "The file # cannot be read: #"
 constexpr std::string_view kRefusalGrundmitte = " cannot be read: ";
-constexpr std::size_t kRefusalKopf = 132;  // as far as the DICOM marker
+constexpr std::size_t kRefusalKopf = 259;  // as far as the TCL marker
 constexpr SInt16 kRefusalDatenfehler = -8969;  // a decoder's "bad data" status (codecBadDataErr)
 
 thread_local std::string t_refusalReason;
@@ -71,6 +71,11 @@ constexpr RefusalSignatur kRefusalSignaturen[] = {
     {0, std::string_view("\xD7\xCD\xC6\x9A", 4), "Windows metafile (WMF)"},
     {0, std::string_view("\xC5\xD0\xD3\xC6", 4), "PostScript (EPS)"},
     {0, "%!PS-Adobe", "PostScript (EPS)"},
+    {0, std::string_view("NOL\0\x01\0", 6), "mobile phone logo (NOL)"},
+    {0, std::string_view("NGG\0\x01\0", 6), "mobile phone logo (NGG)"},
+    {0, "3KCBIMSP", "ISS"},
+    {0, std::string_view("\x37\0\0\x10\x42\0\0\x10", 8), "Symbian MBM"},
+    {256, "TCL", "TCL"},
 };
 
 // Headers without a signature of their own, known by a few fields and, where

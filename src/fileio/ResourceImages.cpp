@@ -359,7 +359,7 @@ bool Dekodieren(Bildrec*& bild, const Eintrag& e, Handle daten, const FSSpec& da
         }
         case FourCC("icns"): {
             HLock(daten);
-            const bool ok = pv::services::Icnsauspacken(bild, *daten, SInt32(bytes.size()), true);
+            const bool ok = pv::services::Icnsauspacken(bild, *daten, SInt32(bytes.size()), true, modus);
             HUnlock(daten);
             if (ok) bild->Formatcode = FourCC("icns");
             return ok;

@@ -146,9 +146,9 @@ inline Boolean Storyboardladen(const FSSpec& datei, SInt32 modus, bool& abgebroc
     auto f = Documents().Storyboardladen;
     return f ? f(datei, modus, abgebrochen) : Boolean(false);
 }
-inline Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) {
+inline Boolean Icnsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha, SInt32 modus) {
     auto f = Documents().Icnsauspacken;
-    return f ? f(bild, puffer, laenge, alpha) : Boolean(false);
+    return f ? f(bild, puffer, laenge, alpha, modus) : Boolean(false);
 }
 inline void Standardaufloesungsetzen(bool sitzungoeffnen) {
     if (auto f = Documents().Standardaufloesungsetzen) f(sitzungoeffnen);

@@ -270,7 +270,7 @@ struct DocumentServices {
     // Opens a storyboard file (slideshow/StoryboardFiles.h). Nil: false.
     Boolean (*Storyboardladen)(const FSSpec& datei, SInt32 modus, bool& abgebrochen) = nullptr;
     // Reads an icon family (browser/IconPreviews.h). Nil: false.
-    Boolean (*Icnsauspacken)(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha) = nullptr;
+    Boolean (*Icnsauspacken)(Bildrec* bild, Ptr puffer, SInt32 laenge, bool alpha, SInt32 modus) = nullptr;
     // The page format's resolution and orientation and its rectangles
     // (printing/PrintSession.h). Nil: nothing, and the rectangles answer
     // paramErr with `rect` unchanged.

@@ -555,7 +555,7 @@ bool Clipboardholen(Bildrec*& neu, bool neuesbild, SInt32 x, SInt32 y, SInt32 ze
         case kPng:
         case kTiff: ok = Lesermitdatei(rec, t[eintrag], eintrag, datei); break;
         case kIcns:
-            ok = Icnsauspacken(rec, reinterpret_cast<Ptr>(t[kIcns].daten.data()), t[kIcns].groesse, true) &&
+            ok = Icnsauspacken(rec, reinterpret_cast<Ptr>(t[kIcns].daten.data()), t[kIcns].groesse, true, 0) &&
                  rec->Bildgworld;
             break;
         default: break;  // cancelled

@@ -3,8 +3,9 @@
 // names the file (it was read in part and is damaged, or it was refused);
 // none converts it silently with 0. The same file whole converts with 0 and
 // no "error:" line, so that it is the cut that is reported. The files are
-// made by netpbm, libjpeg's and OpenJPEG's tools and dcmtk from one small
-// picture; a few formats no tool writes are made here. Also: an empty file
+// made by netpbm, libjpeg's and OpenJPEG's tools, dcmtk, Ghostscript and
+// icnsutils from one small picture; a few formats no tool writes are made
+// here. Also: an empty file
 // says that it is empty; a JPEG of 2 KB whose frame claims 34,464 x 34,464
 // pixels is refused within a second or two and without taking the gigabytes
 // such a picture would need (and so is a PNG of a few hundred bytes
@@ -145,6 +146,124 @@ Bytes TruncatedFliFile() {
     b.resize(128, 0);
     b.insert(b.end(), f1.begin(), f1.end());
     b.insert(b.end(), f2.begin(), f2.end());
+    return b;
+}
+
+// The grey of the base picture's pixel (x, y) (0 to 255).
+UInt8 TruncatedGrey(int x, int y) { return UInt8(((x / 6) + (y / 5)) % 3 == 0 ? 40 + y * 3 : x * 5); }
+
+void TruncatedPut16be(Bytes& b, unsigned v) {
+    b.push_back(UInt8(v >> 8));
+    b.push_back(UInt8(v));
+}
+
+// An Atari STAD screen (640 x 400, one bit a pixel, rows in order): "pM85",
+// the run byte, the byte it repeats, the special byte, then the runs.
+Bytes TruncatedStadFile() {
+    const UInt8 id = 0xCD, pack = 0x00, special = 0xAB;
+    Bytes screen;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 80; ++x) screen.push_back(UInt8((x / 5 + y / 16) % 4 == 0 ? 0 : (y % 3 ? 0xF0 : 0x3C)));
+    Bytes b = {'p', 'M', '8', '5', id, pack, special};
+    for (std::size_t i = 0; i < screen.size();) {
+        std::size_t n = 1;
+        while (i + n < screen.size() && n < 256 && screen[i + n] == screen[i]) ++n;
+        if (n >= 3 && screen[i] == pack) {
+            b.insert(b.end(), {id, UInt8(n - 1)});
+        } else if (n >= 3 || screen[i] == id || screen[i] == special) {
+            b.insert(b.end(), {special, screen[i], UInt8(n - 1)});
+        } else {
+            n = 1;
+            b.push_back(screen[i]);
+        }
+        i += n;
+    }
+    return b;
+}
+
+// An ISS picture: a 512-byte header ("3KCBIMSP", 8-bit grey, the row length
+// in longs, height and width), then the rows (0 is white).
+Bytes TruncatedIssFile() {
+    Bytes b = {'3', 'K', 'C', 'B', 'I', 'M', 'S', 'P'};
+    for (unsigned v : {100u, 2u, 1u}) TruncatedPut16be(b, v);
+    for (unsigned v : {12u, 32u, 48u, 1u}) TruncatedPut16be(b, v >> 16), TruncatedPut16be(b, v & 0xFFFF);
+    b.resize(512, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) b.push_back(UInt8(255 - TruncatedGrey(x, y)));
+    return b;
+}
+
+// A TCL picture: version 1, width and height, "TCL" at 256, grey rows from 512 on.
+Bytes TruncatedTclFile() {
+    Bytes b;
+    for (unsigned v : {1u, 48u, 32u}) TruncatedPut16be(b, v);
+    b.resize(256, 0);
+    b.insert(b.end(), {'T', 'C', 'L'});
+    b.resize(512, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) b.push_back(TruncatedGrey(x, y));
+    return b;
+}
+
+// A one-frame ElectricImage file of 8-bit indexed pixels, run-length coded
+// (a count below 128 repeats the next byte count + 1 times), with a grey palette.
+Bytes TruncatedElectricImageFile() {
+    Bytes b;
+    TruncatedPut16be(b, 5);
+    TruncatedPut16be(b, 0), TruncatedPut16be(b, 1);  // one frame
+    Bytes runs;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48;) {
+            int n = 1;
+            while (x + n < 48 && n < 128 && TruncatedGrey(x + n, y) == TruncatedGrey(x, y)) ++n;
+            runs.push_back(UInt8(n - 1));
+            runs.push_back(TruncatedGrey(x, y));
+            x += n;
+        }
+    Bytes frame(4, 0);
+    for (int i = 0; i < 2; ++i) {
+        for (unsigned v : {0u, 0u, 32u, 48u}) TruncatedPut16be(frame, v);  // top, left, bottom, right
+        if (i == 0) frame.insert(frame.end(), {8, 1});                      // depth, indexed
+    }
+    frame.insert(frame.end(), {1, 0});  // run-length, no alpha
+    TruncatedPut16be(frame, unsigned(runs.size() >> 16)), TruncatedPut16be(frame, unsigned(runs.size() & 0xFFFF));
+    TruncatedPut16be(frame, 256);
+    frame.resize(32, 0);
+    for (int i = 0; i < 256; ++i) frame.insert(frame.end(), {UInt8(i), UInt8(i), UInt8(i)});
+    b.insert(b.end(), frame.begin(), frame.end());
+    b.insert(b.end(), runs.begin(), runs.end());
+    return b;
+}
+
+// A multi-bitmap file of one 8-bit grey bitmap, byte run-length coded
+// (below 128 a run of count + 1, from 128 on 256 - count bytes as they are),
+// and its trailer of bitmap offsets.
+Bytes TruncatedMbmFile() {
+    Bytes rows;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) rows.push_back(TruncatedGrey(x, y));
+    Bytes coded;
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t n = 1;
+        while (i + n < rows.size() && n < 128 && rows[i + n] == rows[i]) ++n;
+        if (n >= 2) {
+            coded.insert(coded.end(), {UInt8(n - 1), rows[i]});
+        } else {
+            std::size_t k = 1;
+            while (i + k < rows.size() && k < 128 && rows[i + k] != rows[i + k - 1]) ++k;
+            coded.push_back(UInt8(256 - k));
+            coded.insert(coded.end(), rows.begin() + std::ptrdiff_t(i), rows.begin() + std::ptrdiff_t(i + k));
+            n = k;
+        }
+        i += n;
+    }
+    Bytes b;
+    const unsigned bitmap = unsigned(40 + coded.size()), trailer = 20 + bitmap;
+    for (unsigned v : {0x10000037u, 0x10000042u, 0u, 0u, trailer}) TruncatedPut32le(b, v);
+    for (unsigned v : {bitmap, 40u, 48u, 32u, 0u, 0u, 8u, 0u, 0u, 1u}) TruncatedPut32le(b, v);
+    b.insert(b.end(), coded.begin(), coded.end());
+    TruncatedPut32le(b, 1);
+    TruncatedPut32le(b, 20);
     return b;
 }
 
@@ -417,6 +536,16 @@ std::vector<std::pair<std::string, Bytes>> TruncatedWholeFiles(const fs::path& r
         {"picture.fli", {}},
         {"picture.wmf", {}},
         {"picture.emf", {}},
+        {"picture.eps", {"/usr/bin/pnmtops", "-noturn", "-nocenter", "{ppm}"}},
+        {"picture.pdf", {"/usr/bin/ps2pdf", "-dEPSCrop", "{eps}", "{out}"}},
+        {"picture.icns", {"/usr/bin/png2icns", "{out}", "{square}"}},
+        {"picture.ngg", {"/usr/bin/pbmtonokia", "-fmt", "NGG", "{pbm}"}},
+        {"picture.nol", {"/usr/bin/pbmtonokia", "-fmt", "NOL", "{pbm}"}},
+        {"picture.pac", {}},
+        {"picture.iss", {}},
+        {"picture.tcl", {}},
+        {"picture.ei", {}},
+        {"picture.mbm", {}},
     };
     // The BMP that dcmtk wraps.
     const fs::path bmp = inputs / "base.bmp";
@@ -424,6 +553,16 @@ std::vector<std::pair<std::string, Bytes>> TruncatedWholeFiles(const fs::path& r
     // The PNG that libheif's encoder takes.
     const fs::path png = inputs / "base.png";
     if (pvtool::Vorhanden("/usr/bin/pnmtopng")) pvtool::Ausfuehren({"/usr/bin/pnmtopng", ppm.string()}, png.string());
+
+    // The PostScript that the PDF is made from, and a square PNG for the icon family.
+    const fs::path eps = inputs / "base.eps", square = inputs / "square.png";
+    if (pvtool::Vorhanden("/usr/bin/pnmtops"))
+        pvtool::Ausfuehren({"/usr/bin/pnmtops", "-noturn", "-nocenter", ppm.string()}, eps.string());
+    if (pvtool::AlleVorhanden({"/usr/bin/pamcut", "/usr/bin/pnmtopng"})) {
+        const fs::path cut32 = inputs / "square.ppm";
+        pvtool::Ausfuehren({"/usr/bin/pamcut", "-width", "32", "-height", "32", ppm.string()}, cut32.string());
+        pvtool::Ausfuehren({"/usr/bin/pnmtopng", cut32.string()}, square.string());
+    }
 
     std::vector<std::pair<std::string, Bytes>> files;
     for (const TruncatedCase& c : cases) {
@@ -438,6 +577,12 @@ std::vector<std::pair<std::string, Bytes>> TruncatedWholeFiles(const fs::path& r
             pvtool::Schreiben(whole, TruncatedFliFile());
         } else if (name == "picture.wmf" || name == "picture.emf") {
             pvtool::Schreiben(whole, name == "picture.wmf" ? pvtest::metafiles::SmallWmf() : pvtest::metafiles::SmallEmf());
+        } else if (c.tool.empty()) {
+            pvtool::Schreiben(whole, name == "picture.pac"   ? TruncatedStadFile()
+                                     : name == "picture.iss" ? TruncatedIssFile()
+                                     : name == "picture.tcl" ? TruncatedTclFile()
+                                     : name == "picture.ei"  ? TruncatedElectricImageFile()
+                                                             : TruncatedMbmFile());
         } else {
             if (!pvtool::Vorhanden(c.tool[0].c_str())) {
                 ADD_FAILURE() << c.tool[0] << " is missing: add its package to scripts/setup";
@@ -451,6 +596,8 @@ std::vector<std::pair<std::string, Bytes>> TruncatedWholeFiles(const fs::path& r
                 else if (a == "{pbm}") a = pbm.string();
                 else if (a == "{bmp}") a = bmp.string();
                 else if (a == "{png}") a = png.string();
+                else if (a == "{eps}") a = eps.string();
+                else if (a == "{square}") a = square.string();
                 else if (a == "{out}") a = whole.string(), toFile = true;
                 args.push_back(a);
             }

@@ -439,7 +439,7 @@ TEST_F(IconFamily, IcnsFilesOpenAsImagesWithAlpha) {
         Bildrec* bild = nullptr;
         Initbildptr(bild);
         Bytes data = family;
-        EXPECT_TRUE(Icnsauspacken(bild, reinterpret_cast<Ptr>(data.data()), SInt32(data.size()), keepAlways));
+        EXPECT_TRUE(Icnsauspacken(bild, reinterpret_cast<Ptr>(data.data()), SInt32(data.size()), keepAlways, 1));
         EXPECT_EQ(bild->Bildbreite, 32);
         EXPECT_EQ(bild->Bildhoehe, 32);
         EXPECT_EQ(bild->Bildtiefe, 32);
@@ -456,7 +456,7 @@ TEST_F(IconFamily, IcnsFilesOpenAsImagesWithAlpha) {
     for (Bytes* d : {&other, &cut}) {
         Bildrec* bild = nullptr;
         Initbildptr(bild);
-        EXPECT_FALSE(Icnsauspacken(bild, reinterpret_cast<Ptr>(d->data()), SInt32(d->size()), true));
+        EXPECT_FALSE(Icnsauspacken(bild, reinterpret_cast<Ptr>(d->data()), SInt32(d->size()), true, 1));
         EXPECT_EQ(bild->Bildgworld, nullptr);
         Bildinhaltloeschen(bild);
         Disposebildptr(bild);

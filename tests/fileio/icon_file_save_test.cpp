@@ -67,7 +67,7 @@ TEST_F(IconFileSave, ImagesSaveAsIconFamilies) {
     Bytes data = family;
     Bildrec* wieder = nullptr;
     Initbildptr(wieder);
-    EXPECT_TRUE(Icnsauspacken(wieder, reinterpret_cast<Ptr>(data.data()), SInt32(data.size()), true));
+    EXPECT_TRUE(Icnsauspacken(wieder, reinterpret_cast<Ptr>(data.data()), SInt32(data.size()), true, 1));
     EXPECT_EQ(wieder->Bildbreite, 256);
     EXPECT_NE(wieder->Alphagworld, nullptr);
     Bildinhaltloeschen(wieder);

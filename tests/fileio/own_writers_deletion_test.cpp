@@ -61,10 +61,9 @@ TEST_F(OwnWritersDeletion, CutFilesStayWholeFilesGoUnlessTheirReaderCannotTell) 
     if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
 
-    // Readers that have no length, count or end to check their data against.
-    const std::set<std::string> cannotTell = {"EPS", "TRS-80", "Atari STAD", "Symbian MBM", "ISS", "TCL",
-                                              "ElectricImage", "PGPF", "PDF", "T2B", "Mobile Phone Logo",
-                                              "Folder Icon"};
+    // Readers that have no length, count or end to check their data
+    // against: every reader of a file these writers make tells.
+    const std::set<std::string> cannotTell = {};
     const fs::path runs = box.Path("runs");
     std::set<std::string> toldCannot;
     int read = 0;

@@ -58,6 +58,7 @@ constexpr SInt16 kStrpsionformat = 460;     // format name
 constexpr SInt16 kStrpsionschreiben = 461;  // progress title, writing
 constexpr SInt16 kStrmbmschreiben = 594;
 constexpr SInt16 kStrmbmlesen = 601;
+constexpr SInt16 kMeldungmbmbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
 constexpr SInt16 kStrmbmformat = 602;
 constexpr SInt16 kNotizmbmfarbe = 4;  // list 401: a colour or deep MBM bitmap
 constexpr OSType kPsioncodetyp = FourCC("PSIO");
@@ -342,8 +343,9 @@ bool Psioneinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
 namespace {
 
 // The pixel data of one bitmap into the locked buffer. `daten` is the data
-// behind the palette (the rest of the file).
-void Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kompression,
+// behind the palette (the rest of the file). True when the data filled
+// every pixel.
+bool Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kompression,
               pv::bytes::ByteReader daten, Prozentdialogrec* prozent) {
     auto pixel32 = [&](SInt32 x, SInt32 y, UInt8 rot, UInt8 gruen, UInt8 blau) {
         UInt8* p = Zeilenanfang(gw, y) + 4 * x;
@@ -363,45 +365,43 @@ void Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kom
         while (n < gesamt && daten.ok()) {
             UInt8 rot = 0, gruen = 0, blau = 0;
             SInt32 anzahl = 0;
-            if (!record(rot, gruen, blau, anzahl)) return;
+            if (!record(rot, gruen, blau, anzahl)) return false;
             for (SInt32 i = 0; i < anzahl && n < gesamt; ++i, ++n) {
                 const SInt32 x = SInt32(n % voll), y = SInt32(n / voll);
                 if (x < breite) pixel32(x, y, rot, gruen, blau);
             }
         }
+        return n >= gesamt;
     };
     // The colour run-length kinds make 32-bit pixels: at 8 bits or fewer
     // they are taken as byte run-length, like any other value.
     const bool farbig = bits > 8;
     if (farbig && kompression == 2) {
-        laeufe(2, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
+        return laeufe(2, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
             if (!daten.has(2)) return false;
             const UInt32 w = daten.u16le();
             r = UInt8(((w >> 8) & 15) * 17), g = UInt8(((w >> 4) & 15) * 17), b = UInt8((w & 15) * 17);
             anzahl = SInt32(w >> 12) + 1;
             return true;
         });
-        return;
     }
     if (farbig && kompression == 3) {
-        laeufe(2, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
+        return laeufe(2, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
             if (!daten.has(3)) return false;
             const UInt32 v = daten.u16be();
             anzahl = daten.u8() + 1;
             r = UInt8(((v >> 10) & 31) << 3), g = UInt8(((v >> 5) & 31) << 3), b = UInt8((v & 31) << 3);
             return true;
         });
-        return;
     }
     if (farbig && kompression == 4) {
-        laeufe(4, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
+        return laeufe(4, [&](UInt8& r, UInt8& g, UInt8& b, SInt32& anzahl) {
             if (!daten.has(4)) return false;
             anzahl = daten.u8() + 1;
             const UInt8 b1 = daten.u8(), b2 = daten.u8(), b3 = daten.u8();
             r = b3, g = b2, b = b1;
             return true;
         });
-        return;
     }
 
     // Uncompressed, or byte run-length into a block of whole rows.
@@ -428,6 +428,8 @@ void Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kom
         quelle = block;
     }
     // Rows the data does not reach stay black.
+    const bool ganz = quelle.size() >= (bits == 12 ? std::min<std::size_t>(blockgroesse, (std::size_t(breite) * std::size_t(hoehe) * 3 + 1) / 2)
+                                                    : blockgroesse);
     if (bits == 12) {
         // 12-bit pixels packed without row gaps, nibble by nibble.
         SInt64 nibble = 0;
@@ -437,16 +439,16 @@ void Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kom
                 for (int k = 0; k < 3; ++k) {
                     const SInt64 n = nibble + k;
                     const std::size_t byte = std::size_t(n / 2);
-                    if (byte >= quelle.size()) return;
+                    if (byte >= quelle.size()) return false;
                     f[k] = UInt8(((n & 1) ? quelle[byte] & 15 : quelle[byte] >> 4) * 17);
                 }
                 pixel32(x, y, f[0], f[1], f[2]);
             }
-        return;
+        return ganz;
     }
     for (SInt32 y = 0; y < hoehe; ++y) {
         const std::size_t anfang = std::size_t(y) * std::size_t(zeilenbytes);
-        if (anfang >= quelle.size()) return;
+        if (anfang >= quelle.size()) return false;
         const auto zeile = quelle.subspan(anfang, std::min<std::size_t>(std::size_t(zeilenbytes), quelle.size() - anfang));
         if (bits == 16) {
             for (SInt32 x = 0; x < breite && std::size_t(2 * x + 1) < zeile.size(); ++x) {
@@ -464,6 +466,7 @@ void Mbmdaten(GWorldPtr gw, SInt32 breite, SInt32 hoehe, SInt32 bits, UInt32 kom
         }
         if (prozent && (y & 15) == 0) ProzentZahlSetzen(prozent, SInt32(SInt64(y) * 100 / hoehe));
     }
+    return ganz;
 }
 
 bool Mbmbitmapentpacken(Bildrec* bild, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent, Ptr puffer,
@@ -512,9 +515,16 @@ bool Mbmbitmapentpacken(Bildrec* bild, SInt32 laenge, SInt32 modus, Prozentdialo
         Zaehler_stoppen(bild);
         return false;
     }
-    Mbmdaten(bild->Bildgworld, breite, hoehe, SInt32(bits), kompression, r, prozent);
+    const bool ganz = Mbmdaten(bild->Bildgworld, breite, hoehe, SInt32(bits), kompression, r, prozent);
     PrvUnlockGWorld(bild->Bildgworld);
     Zaehler_stoppen(bild);
+    if (ganz) {
+        pv::reading::NoteWholePicture();
+    } else {
+        const Str255* datei = pv::alerts::ScopedLoadingFile::Current();
+        ALRTOK(kMeldungmbmbeschaedigt, datei ? *datei : Str255(), Str255(), modus);
+        pv::reading::NotePartPicture();
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/Dithering.h"
@@ -167,6 +168,8 @@ Boolean F_pacauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
     }
     for (SInt32 y = 0; y < kStadhoehe; ++y)
         std::memcpy(Zeilenanfang(bild->Bildgworld, y), &seite[std::size_t(y) * kStadzeile], kStadzeile);
+    // The runs have to fill the whole screen; what the data left out stays white.
+    pv::raster::Vollstaendigkeitmelden(n < kStadbytes, modus);
     Str255 name, art;
     Stringholen(kStrstad, name);
     Stringholen(zeilen ? kStrstad85 : kStrstad86, art);
@@ -439,6 +442,8 @@ Boolean Iss_auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, S
     }
     for (SInt64 y = 0; y < hoehe; ++y)
         std::memcpy(Zeilenanfang(bild->Bildgworld, SInt32(y)), d + kIsskopf + y * abstand, std::size_t(zeile));
+    // Files whose data end before the last row were refused above.
+    pv::reading::NoteWholePicture();
     Str255 name;
     Stringholen(kStriss, name);
     return pv::raster::Lesenfertig(bild, name, FourCC("ISS "));

@@ -432,6 +432,10 @@ Boolean Trs80auspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         std::memcpy(Zeilenanfang(gw, 2 * r), q, zeilenbytes);
         std::memcpy(Zeilenanfang(gw, 2 * r + 1), q, zeilenbytes);
     }
+    // A raw screen is known by its length and a coded one by runs that
+    // made the whole screen; rows after a header are whole when the file
+    // holds all of them.
+    pv::raster::Vollstaendigkeitmelden(art == Art::kopf && 12 + SInt64(gespeichert.size()) > laenge, modus);
     static constexpr SInt16 kNamen[] = {kStrtrs80roh, kStrtrs80kurz, kStrtrs80lang, kStrtrs80kopf};
     return pv::pcmac::Lesenfertig(bild, kNamen[int(art)], FourCC("TR80"));
 }

@@ -27,6 +27,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "foundation/WholePicture.h"
 #include "metadata/Comments.h"
 #include "platform/files/Files.h"
 #include "platform/graphics/ImageFiles.h"
@@ -285,6 +286,9 @@ Boolean Tclauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
                                    true, modus, prozent, vorschau, nullptr);
     const bool ok = Rawdatenlesen(a);
     if (a.abgebrochen) abgebrochen = true;
+    // Files too short for their rows were refused above; pictures wider or
+    // higher than the raw reader takes are cut to it, not whole.
+    if (ok && breite <= 16384 && hoehe <= 16384) pv::reading::NoteWholePicture();
     return ok;
 }
 

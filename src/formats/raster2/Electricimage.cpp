@@ -17,6 +17,7 @@
 #include "formats/raster1/ReaderBuffers.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/FrameListBuild.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster2/Electricimage.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/Alerts.h"
@@ -54,11 +55,11 @@ SInt64 Zeilenlaenge(SInt32 tiefe, SInt32 breite) {
 
 }  // namespace
 
-void Electricimagepixeldatenlesen(SInt32 kompression, SInt32 alphabyte, SInt32 tiefe, SInt32 dateilaenge,
+bool Electricimagepixeldatenlesen(SInt32 kompression, SInt32 alphabyte, SInt32 tiefe, SInt32 dateilaenge,
                                   SInt32& letzterprozent, SInt32 position, UInt8* ziel, SInt32 zielzeilenbytes,
                                   SInt32 zeilenlaenge, SInt32 breite, SInt32 hoehe, bool& stop, SInt32 modus,
                                   Prozentdialogrec* prozent, const UInt8* daten, SInt32 datenende) {
-    if (!ziel || zeilenlaenge <= 0 || breite <= 0 || hoehe <= 0 || !Eitiefe(tiefe)) return;
+    if (!ziel || zeilenlaenge <= 0 || breite <= 0 || hoehe <= 0 || !Eitiefe(tiefe)) return false;
     SInt64 p = position;
     auto lesbar = [&](SInt64 n) { return p >= 0 && p + n <= datenende; };
     // The bytes of a row as they lie in the buffer: packed rows as stored,
@@ -87,12 +88,12 @@ void Electricimagepixeldatenlesen(SInt32 kompression, SInt32 alphabyte, SInt32 t
         const SInt64 gespeichert = tiefe == 24 ? SInt64(breite) * einheit : zeilenlaenge;
         for (SInt32 y = 0; y < hoehe; ++y) {
             for (SInt64 u = 0; u * einheit < gespeichert; ++u) {
-                if (!lesbar(einheit)) return;
+                if (!lesbar(einheit)) return false;
                 einheitablegen(SInt64(y) * zeilenlaenge + u * formateinheit, daten + p);
                 p += einheit;
             }
         }
-        return;
+        return true;
     }
     const SInt64 gesamt = SInt64(zeilenlaenge) * hoehe;
     SInt64 ausgabe = 0;
@@ -104,7 +105,7 @@ void Electricimagepixeldatenlesen(SInt32 kompression, SInt32 alphabyte, SInt32 t
             p += einheit;
         } else {
             for (SInt32 i = 0; i < n - 127 && ausgabe < gesamt; ++i, ausgabe += formateinheit) {
-                if (!lesbar(einheit)) return;
+                if (!lesbar(einheit)) return false;
                 einheitablegen(ausgabe, daten + p);
                 p += einheit;
             }
@@ -117,6 +118,7 @@ void Electricimagepixeldatenlesen(SInt32 kompression, SInt32 alphabyte, SInt32 t
             Prozentzahlsetzenmitabbrechen(prozent, SInt16(prozentwert), true, stop);
         }
     }
+    return ausgabe >= gesamt;
 }
 
 Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, OSType dateityp, SInt32 modus,
@@ -135,7 +137,7 @@ Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool pr
 
     RGBColor palette[256];
     for (RGBColor& c : palette) c = RGBColor{};
-    bool ergebnis = false, erstes = false, stop = false, gemacht = true;
+    bool ergebnis = false, erstes = false, stop = false, gemacht = true, ganz = true;
     SInt32 gelesen = 0, letzterprozent = 0;
     SInt64 p = 6;
     while (!stop && gelesen < anzahl && p < laenge && gemacht) {
@@ -169,9 +171,11 @@ Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool pr
                 gw = bild->Bildgworld;
                 {
                     pv::bridges::GWorldLock sperre(gw);
-                    Electricimagepixeldatenlesen(kompression, alpha, tiefe, laenge, letzterprozent, SInt32(pixel),
-                                                 Zeilenanfang(gw, 0), PrvGetRowBytes(gw), zeilenlaenge, breite, hoehe,
-                                                 stop, modus, prozent, d, datenende);
+                    ganz = Electricimagepixeldatenlesen(kompression, alpha, tiefe, laenge, letzterprozent,
+                                                        SInt32(pixel), Zeilenanfang(gw, 0), PrvGetRowBytes(gw),
+                                                        zeilenlaenge, breite, hoehe, stop, modus, prozent, d,
+                                                        datenende) &&
+                           ganz;
                 }
                 erstes = true;
                 ergebnis = true;
@@ -196,9 +200,10 @@ Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool pr
                     break;
                 }
                 pv::bridges::GWorldLock sperre(gw);
-                Electricimagepixeldatenlesen(kompression, alpha, tiefe, laenge, letzterprozent, SInt32(pixel),
-                                             Zeilenanfang(gw, 0), PrvGetRowBytes(gw), zeilenlaenge, breite, hoehe, stop,
-                                             modus, prozent, d, datenende);
+                ganz = Electricimagepixeldatenlesen(kompression, alpha, tiefe, laenge, letzterprozent, SInt32(pixel),
+                                                    Zeilenanfang(gw, 0), PrvGetRowBytes(gw), zeilenlaenge, breite,
+                                                    hoehe, stop, modus, prozent, d, datenende) &&
+                       ganz;
             }
             ++gelesen;
         }
@@ -208,6 +213,8 @@ Boolean Electricimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool pr
     Zaehler_stoppen(bild);
     if (stop) ergebnis = false;  // Stop: nothing of the image survives
     if (!ergebnis) Bildpufferfreigeben(bild);
+    // Whole when every frame the header counts was read and each one's data filled it.
+    if (ergebnis) pv::raster::Vollstaendigkeitmelden(!ganz || gelesen < anzahl, modus);
     return ergebnis;
 }
 

@@ -13,8 +13,8 @@ struct Prozentdialogrec;
 // may be read) at `position` into the rows of a locked pixel buffer:
 // compression 0 raw, 1 run-length; `zeilenlaenge` is the format's row length
 // (24-bit pixels counted as four bytes). Shows the percentage of the file
-// read when it grew, with Stop.
-void Electricimagepixeldatenlesen(SInt32 kompression, SInt32 alphabyte, SInt32 tiefe, SInt32 dateilaenge,
+// read when it grew, with Stop. True when the data filled every row.
+bool Electricimagepixeldatenlesen(SInt32 kompression, SInt32 alphabyte, SInt32 tiefe, SInt32 dateilaenge,
                                   SInt32& letzterprozent, SInt32 position, UInt8* ziel, SInt32 zielzeilenbytes,
                                   SInt32 zeilenlaenge, SInt32 breite, SInt32 hoehe, bool& stop, SInt32 modus,
                                   Prozentdialogrec* prozent, const UInt8* daten, SInt32 datenende);

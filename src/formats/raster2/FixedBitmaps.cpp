@@ -21,6 +21,7 @@
 #include "foundation/Palettes.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "foundation/WholePicture.h"
 #include "records/Bildrec.h"
 
 namespace pvfixed {
@@ -195,6 +196,8 @@ Boolean T2bauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
                 z.Zeile(y)[x] = UInt8(85 * ((d.B(SInt64(y) * kT2bzeile + x / 4) >> (6 - 2 * (x & 3))) & 3));
         ok = pv::legacy::Bildmachen(bild, z, 8, modus);
     }
+    // Its length is the picture's: every pixel came from the file.
+    if (ok) pv::reading::NoteWholePicture();
     return pv::legacy::Lesenabschliessen(bild, ok, Str255("Cybook t2b"), FourCC(".T2B"));
 }
 

@@ -58,8 +58,9 @@ Palmbytes Pgpfab(Palmbytes daten, const pv::palm::Datenbank& db, SInt32 i) {
 }
 
 // Unpacks one tile: units of `einheit` bytes, a unit equal to the one before
-// followed by a count byte of further copies.
-void Pgpfentpacken(Palmbytes ein, std::vector<UInt8>& kachel, std::size_t einheit) {
+// followed by a count byte of further copies. Returns the bytes of the tile
+// it filled.
+std::size_t Pgpfentpacken(Palmbytes ein, std::vector<UInt8>& kachel, std::size_t einheit) {
     std::size_t p = 0, z = 0;
     UInt8 vorher[2] = {0, 0};
     bool merker = false;
@@ -79,6 +80,7 @@ void Pgpfentpacken(Palmbytes ein, std::vector<UInt8>& kachel, std::size_t einhei
             merker = true;
         }
     }
+    return z;
 }
 
 }  // namespace
@@ -138,23 +140,35 @@ Boolean Pgpfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     const std::size_t kachelzeile = std::size_t(kachel) * einheit;
     std::vector<UInt8> puffer_(kachelzeile * std::size_t(kachel));
     const SInt32 bildzeile = std::min<SInt32>(breite * SInt32(einheit), PrvGetRowBytes(bild->Bildgworld));
-    bool stopp = false;
+    bool stopp = false, kurz = false;
     for (SInt32 k = 0; k < quer * hoch && !stopp; ++k) {
         std::fill(puffer_.begin(), puffer_.end(), 0);
+        const SInt32 kachelreihe = k / quer, kachelspalte = k % quer;
+        const SInt32 x = kachelspalte * kachel * SInt32(einheit);
+        const std::size_t n = x < bildzeile ? std::min<std::size_t>(kachelzeile, std::size_t(bildzeile - x)) : 0;
+        // The bytes of the tile that lie in the picture: its rows above the
+        // bottom edge, the last of them up to the right edge.
+        const std::size_t noetig =
+            std::size_t(std::min(kachel, hoehe - kachelreihe * kachel) - 1) * kachelzeile + n;
         const SInt32 satz = kachelsatz[UInt16(basis + k)];
         pv::bytes::ByteReader r(Pgpfab(daten, db, satz));
         const std::size_t s = r.u16be();
-        if (!r.ok()) continue;
+        if (!r.ok()) {
+            kurz = true;  // the tile is missing
+            continue;
+        }
+        if (s > r.remaining()) kurz = true;  // its data run past the file's end
         const auto ein = r.view(std::min(s, r.remaining()));
-        if (kodierung == 255 && !ein.empty())
-            std::memcpy(puffer_.data(), ein.data(), std::min(ein.size(), puffer_.size()));
-        else if (kodierung != 255 && !ein.empty())
-            Pgpfentpacken(ein, puffer_, einheit);
+        std::size_t gefuellt = 0;
+        if (kodierung == 255 && !ein.empty()) {
+            gefuellt = std::min(ein.size(), puffer_.size());
+            std::memcpy(puffer_.data(), ein.data(), gefuellt);
+        } else if (kodierung != 255 && !ein.empty()) {
+            gefuellt = Pgpfentpacken(ein, puffer_, einheit);
+        }
+        if (gefuellt < noetig) kurz = true;
         if (tiefe == 16) pv::palm::Pixel565nach555(puffer_);
-        const SInt32 kachelreihe = k / quer, kachelspalte = k % quer;
-        const SInt32 x = kachelspalte * kachel * SInt32(einheit);
         if (x >= bildzeile) continue;
-        const std::size_t n = std::min<std::size_t>(kachelzeile, std::size_t(bildzeile - x));
         for (SInt32 m = 0; m < kachel; ++m) {
             const SInt32 y = kachelreihe * kachel + m;
             if (y >= hoehe) break;
@@ -164,6 +178,7 @@ Boolean Pgpfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     }
     bool abgebrochen = false;
     if (!pv::raster::Lesenbeenden(bild, stopp, abgebrochen)) return false;
+    pv::raster::Vollstaendigkeitmelden(kurz, modus);
     pv::palm::Formatsetzen(bild, kStrpgpf, FourCC("IMVS"));
 
     const Palmbytes text = Pgpfab(daten, db, Pgpfsuchen(db, FourCC("tSTR"), kPgpftextid));

@@ -83,14 +83,19 @@ Boolean Handyauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
         Zaehler_stoppen(bild);
         return false;
     }
+    bool fremd = false;  // a pixel other than the characters 0 and 1
     for (SInt32 y = 0; y < hoehe; ++y) {
         const UInt8* q = d.p + start + SInt64(y) * breite;
         UInt8* zeile = z.Zeile(y);
-        for (SInt32 x = 0; x < breite; ++x)
+        for (SInt32 x = 0; x < breite; ++x) {
             if (q[x] != '0') Logobitsetzen(zeile, x);
+            fremd = fremd || (q[x] != '0' && q[x] != '1');
+        }
     }
-    return pv::legacy::Lesenabschliessen(bild, pv::legacy::Bildmachen(bild, z, 1, modus), kStrhandy,
-                                         FourCC(nol ? "NOL " : "NGGC"));
+    const bool ok = pv::legacy::Bildmachen(bild, z, 1, modus);
+    // Files that end before the last row were refused above.
+    if (ok) pv::raster::Vollstaendigkeitmelden(fremd, modus);
+    return pv::legacy::Lesenabschliessen(bild, ok, kStrhandy, FourCC(nol ? "NOL " : "NGGC"));
 }
 
 bool Handyeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel, SInt16 code,
@@ -216,9 +221,17 @@ Boolean Logoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& da
     Zeilenpuffer z;
     bool ok = z.Anlegen(breite, hoehe, Bpsbestimmen(1, breite), modus);
     SInt64 pos = 8;
+    bool unlesbar = false;  // a pair of characters that is no hexadecimal number
     for (SInt32 y = 0; ok && y < hoehe; ++y)
-        for (SInt32 i = 0; i < zeilenbytes; ++i, pos += 2)
-            z.Zeile(y)[i] = UInt8(std::max<SInt32>(0, Logohexpaar(d, pos)));
+        for (SInt32 i = 0; i < zeilenbytes; ++i, pos += 2) {
+            const SInt32 wert = Logohexpaar(d, pos);
+            unlesbar = unlesbar || wert < 0;
+            z.Zeile(y)[i] = UInt8(std::max<SInt32>(0, wert));
+        }
+    // Rows of one bit a pixel hold the whole picture; the rows of deeper
+    // or older files' pixels that their length leaves out are not known.
+    if (ok && (unlesbar || (tiefe == 1 && SInt64(zeilenbytes) * 8 >= breite)))
+        pv::raster::Vollstaendigkeitmelden(unlesbar, modus);
     return pv::legacy::Lesenabschliessen(bild, ok && pv::legacy::Bildmachen(bild, z, 1, modus), kStrlogo,
                                          FourCC("logo"));
 }

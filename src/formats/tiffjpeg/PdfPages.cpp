@@ -33,6 +33,7 @@
 #include "foundation/SmallUtilities.h"
 #include "foundation/Strings.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
@@ -201,8 +202,14 @@ Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
         bild->Seitenindex = index;
     }
     Zaehler_stoppen(bild);
-    // A page drawn past data the renderer could not read shows what it could.
-    if (PrvPDFPageDamaged()) ALRTOK(kPdfmeldungbeschaedigt, name, Str255(), modus);
+    // A page drawn past data the renderer could not read shows what it
+    // could; a page it drew without an error is the whole picture.
+    if (PrvPDFPageDamaged()) {
+        ALRTOK(kPdfmeldungbeschaedigt, name, Str255(), modus);
+        pv::reading::NotePartPicture();
+    } else {
+        pv::reading::NoteWholePicture();
+    }
     return true;
 }
 

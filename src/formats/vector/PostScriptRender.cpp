@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include "bridges/PrvControls.h"
@@ -21,6 +22,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/UpperCalls.h"
+#include "foundation/WholePicture.h"
 #include "metadata/OutsideTools.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
@@ -613,6 +615,68 @@ OSErr Ghostscriptausfuehren(const std::vector<std::string>& programm, const std:
 
 }  // namespace pv::eps
 
+namespace {
+
+// The interpreter reads a picture's samples to the file's end without a
+// word when they run out: the string readers, run by a program's data
+// procedures, are wrapped so that a read that meets the end says so.
+constexpr const char* kKurzmarke = "%%[ samples cut off ]%%";
+std::string Lesewaechter() {
+    std::string code;
+    for (const char* op : {"readhexstring", "readstring"})
+        code += std::string("/") + op + " { //" + op + " exec dup not { (" + kKurzmarke + "\\n) print flush } if } bind def ";
+    return code;
+}
+
+// Whether the PostScript program of the file at `pfad` reached its end: its
+// last comment is "%%EOF" or belongs to its trailer ("%%Trailer" and the
+// comments after it), blanks, end-of-transmission and NUL bytes after it
+// allowed (in a file with a binary header, the end of its PostScript
+// section). A program cut between two of its commands draws without a
+// word; a program whose end is not marked so cannot be told from it.
+bool Postscriptendeerreicht(const std::string& pfad) {
+    std::ifstream f(pfad, std::ios::binary);
+    if (!f) return false;
+    f.seekg(0, std::ios::end);
+    const std::streamoff groesse = f.tellg();
+    if (groesse <= 0) return false;
+    std::streamoff ende = groesse;
+    unsigned char kopf[12] = {};
+    f.seekg(0);
+    if (groesse >= 12 && f.read(reinterpret_cast<char*>(kopf), 12) && kopf[0] == 0xC5 && kopf[1] == 0xD0 &&
+        kopf[2] == 0xD3 && kopf[3] == 0xC6) {
+        const auto le32 = [&](int i) {
+            return std::streamoff(kopf[i]) | std::streamoff(kopf[i + 1]) << 8 | std::streamoff(kopf[i + 2]) << 16 |
+                   std::streamoff(kopf[i + 3]) << 24;
+        };
+        ende = le32(4) + le32(8);
+        if (ende > groesse || ende <= 0) return false;
+    }
+    f.clear();
+    const std::streamoff anfang = std::max<std::streamoff>(0, ende - 4096);
+    f.seekg(anfang);
+    std::string schluss(std::size_t(ende - anfang), '\0');
+    if (!f.read(schluss.data(), std::streamsize(schluss.size()))) return false;
+    while (!schluss.empty() && (std::isspace(static_cast<unsigned char>(schluss.back())) || schluss.back() == '\x04' ||
+                                schluss.back() == '\0'))
+        schluss.pop_back();
+    if (schluss.ends_with("%%EOF")) return true;
+    // The trailer: nothing but comment lines after its first line.
+    const std::size_t trailer = schluss.rfind("%%Trailer");
+    if (trailer == std::string::npos) return false;
+    std::size_t pos = trailer;
+    while (pos < schluss.size()) {
+        const std::size_t ende = schluss.find_first_of("\r\n", pos);
+        const std::string_view zeile(schluss.data() + pos, (ende == std::string::npos ? schluss.size() : ende) - pos);
+        if (!zeile.empty() && !zeile.starts_with("%")) return false;
+        if (ende == std::string::npos) break;
+        pos = ende + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent,
                               bool& abgebrochen, Seitenanforderung* seite) {
     using namespace pv::eps;
@@ -651,10 +715,13 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
         args.push_back("-c");
         args.push_back(teil(box.llx) + " " + teil(box.lly) + " translate");
     }
+    args.push_back("-c");
+    args.push_back(Lesewaechter());
     args.push_back("-f");
     args.push_back(quelle);
     std::string ausgabe;
     const OSErr fehler = Ghostscriptausfuehren({}, args, ausgabe);
+    const bool kurz = ausgabe.find(kKurzmarke) != std::string::npos;
     Boolean ok = false;
     if (fehler != noErr) {
         Laufmelden(fehler, ausgabe, name, modus);
@@ -669,6 +736,18 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
         });
         ok = Pdfauspacken(bild, nullptr, 0, pdf, modus, prozent, seite, abgebrochen);
         if (ok) Epsformatsetzen(bild);
+        // The PDF made here is whole whatever the program held: the picture
+        // is whole only when no samples ran out, the interpreter said nothing
+        // and the program reached its end.
+        bool stumm = true;
+        for (const char c : ausgabe) stumm = stumm && std::isspace(static_cast<unsigned char>(c));
+        if (ok && kurz) {
+            constexpr SInt16 kEpsmeldungbeschaedigt = 122;  // list 400: damaged, only what could be read is shown
+            ALRTOK(kEpsmeldungbeschaedigt, name, Str255(), modus);
+            pv::reading::NotePartPicture();
+        } else if (ok && pv::reading::WholePictureNoted() && !(stumm && Postscriptendeerreicht(quelle))) {
+            pv::reading::BeginPictureRead();
+        }
     }
     // Another page is rendered again from the file itself: the image keeps
     // its own file and the PDF goes.
