@@ -178,6 +178,44 @@ TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
     Close(d);
 }
 
+// Every row of a page table names an item of its page's list of the kind
+// it fills (checkbox, radio buttons, text field), and no two rows share one.
+TEST_F(PreferencesDialogTest, EveryRowNamesAnItemOfItsKind) {
+    DialogRef d = ModalZeichnen(138, 0);
+    ASSERT_NE(d, nullptr);
+    auto kind = [&](SInt16 item) {
+        DialogItemType type = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(d, SInt16(6 + item), &type, &h, &r);
+        return SInt16(type & ~kItemDisableBit);
+    };
+    for (const PageTable* t : PageTables()) {
+        SCOPED_TRACE(t->page);
+        SInt16 items = 0;
+        Voreinstellungensetzen(d, t->page, 6, items, true);
+        std::vector<SInt16> used;
+        for (const PageRow& row : t->rows) {
+            if (row.item == 0 || row.control == PageControl::Nothing) continue;
+            SCOPED_TRACE(row.key ? row.key : "(no key)");
+            EXPECT_EQ(std::count(used.begin(), used.end(), row.item), 0) << "item " << row.item << " twice";
+            used.push_back(row.item);
+            ASSERT_LE(std::max(row.item, row.last), items);
+            switch (row.control) {
+            case PageControl::Checkbox: EXPECT_EQ(kind(row.item), ctrlItem + chkCtrl) << row.item; break;
+            case PageControl::Radio:
+                for (SInt16 i = row.item; i <= row.last; ++i) EXPECT_EQ(kind(i), ctrlItem + radCtrl) << i;
+                break;
+            case PageControl::Number:
+            case PageControl::Real: EXPECT_EQ(kind(row.item), editText) << row.item; break;
+            default: break;
+            }
+        }
+        Voreinstellungenholen(d, t->page, 6, items);
+    }
+    Close(d);
+}
+
 // A page with a table gives every default the key table files under it.
 TEST(PreferencePageTables, HoldEveryKeyedDefaultOfTheirPage) {
     for (const PageTable* t : PageTables())
