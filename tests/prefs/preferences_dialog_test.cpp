@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
@@ -512,6 +513,40 @@ TEST_F(PreferencesDialogTest, ShortSettingsKeepTheUsersOwnFormats) {
     pv::ui::driver::AnswerNextModal(2);
     Standardeinstellungen();
     EXPECT_EQ(show.Uebergangsart, 1) << "Cancel changes nothing";
+}
+
+// The short settings show the stored slide time in seconds and the stored
+// switches; OK keeps them as shown, Defaults shows and stores five seconds.
+TEST_F(PreferencesDialogTest, ShortSettingsShowTheStoredValuesAndTheDefaults) {
+    Slideshowsettingswertsetzen(*G_slideshowsettingsptr, 140, 73);  // tenths of a second
+    Rec().Savesuggestlastformat = 0;
+    struct Shown {
+        std::string seconds;
+        bool suggestLast;
+    };
+    std::vector<Shown> seen;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) != 4034) return;
+        Str255 t;
+        Itemtextholen(d, 13, t);
+        seen.push_back({t.str(), Controlstatusholen(d, 21)});
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Standardeinstellungen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].seconds, "7.3");
+    EXPECT_FALSE(seen[0].suggestLast);
+    EXPECT_EQ(Slideshowsettingswert(140), 73);
+    EXPECT_EQ(Rec().Savesuggestlastformat, 0);
+
+    pv::ui::driver::AnswerNextModal(3);
+    pv::ui::driver::AnswerNextModal(1);
+    Standardeinstellungen();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].seconds, "5.0");
+    EXPECT_TRUE(seen[2].suggestLast);
+    EXPECT_EQ(Slideshowsettingswert(140), 50);
+    EXPECT_EQ(Rec().Savesuggestlastformat, 1);
 }
 
 TEST_F(PreferencesDialogTest, SlideshowRecordTakesThePagesDefaults) {
