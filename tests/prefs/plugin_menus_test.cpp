@@ -361,6 +361,13 @@ TEST_F(PluginMenus, MatrixFilesAreCappedAndPaddedWithZeros) {
             EXPECT_TRUE(std::all_of(it->gewichte.begin() + 6, it->gewichte.end(), [](SInt32 v) { return v == 0; }));
         }
     }
+    // The two built-in matrices lead the list under their menu names.
+    const auto& list = Matrixliste();
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[0].name.str(), "Edge Detection");
+    EXPECT_EQ(list[0].gewichte, (std::vector<SInt32>{0, 1, 0, 1, -4, 1, 0, 1, 0}));
+    EXPECT_EQ(list[1].name.str(), "Blur");
+    EXPECT_EQ(list[1].gewichte, std::vector<SInt32>(9, 1));
 }
 
 // ---- Scripts.

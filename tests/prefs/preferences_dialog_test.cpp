@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
@@ -171,6 +172,44 @@ TEST_F(PreferencesDialogTest, EveryPageTableDefaultsRevertsAndLimits) {
                 const double v = RowValue(row, Rec(), *G_slideshowsettingsptr);
                 EXPECT_EQ(v, typed < row.minimum / scale ? row.minimum : row.maximum) << typedText;
                 Voreinstellungensetzen(d, t->page, 6, items, false);
+            }
+        }
+        Voreinstellungenholen(d, t->page, 6, items);
+    }
+    Close(d);
+}
+
+// Every row of a page table names an item of its page's list of the kind
+// it fills (checkbox, radio buttons, text field), and no two rows share one.
+TEST_F(PreferencesDialogTest, EveryRowNamesAnItemOfItsKind) {
+    DialogRef d = ModalZeichnen(138, 0);
+    ASSERT_NE(d, nullptr);
+    auto kind = [&](SInt16 item) {
+        DialogItemType type = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(d, SInt16(6 + item), &type, &h, &r);
+        return SInt16(type & ~kItemDisableBit);
+    };
+    for (const PageTable* t : PageTables()) {
+        SCOPED_TRACE(t->page);
+        SInt16 items = 0;
+        Voreinstellungensetzen(d, t->page, 6, items, true);
+        std::vector<SInt16> used;
+        for (const PageRow& row : t->rows) {
+            if (row.item == 0 || row.control == PageControl::Nothing) continue;
+            SCOPED_TRACE(row.key ? row.key : "(no key)");
+            EXPECT_EQ(std::count(used.begin(), used.end(), row.item), 0) << "item " << row.item << " twice";
+            used.push_back(row.item);
+            ASSERT_LE(std::max(row.item, row.last), items);
+            switch (row.control) {
+            case PageControl::Checkbox: EXPECT_EQ(kind(row.item), ctrlItem + chkCtrl) << row.item; break;
+            case PageControl::Radio:
+                for (SInt16 i = row.item; i <= row.last; ++i) EXPECT_EQ(kind(i), ctrlItem + radCtrl) << i;
+                break;
+            case PageControl::Number:
+            case PageControl::Real: EXPECT_EQ(kind(row.item), editText) << row.item; break;
+            default: break;
             }
         }
         Voreinstellungenholen(d, t->page, 6, items);
@@ -474,6 +513,40 @@ TEST_F(PreferencesDialogTest, ShortSettingsKeepTheUsersOwnFormats) {
     pv::ui::driver::AnswerNextModal(2);
     Standardeinstellungen();
     EXPECT_EQ(show.Uebergangsart, 1) << "Cancel changes nothing";
+}
+
+// The short settings show the stored slide time in seconds and the stored
+// switches; OK keeps them as shown, Defaults shows and stores five seconds.
+TEST_F(PreferencesDialogTest, ShortSettingsShowTheStoredValuesAndTheDefaults) {
+    Slideshowsettingswertsetzen(*G_slideshowsettingsptr, 140, 73);  // tenths of a second
+    Rec().Savesuggestlastformat = 0;
+    struct Shown {
+        std::string seconds;
+        bool suggestLast;
+    };
+    std::vector<Shown> seen;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) != 4034) return;
+        Str255 t;
+        Itemtextholen(d, 13, t);
+        seen.push_back({t.str(), Controlstatusholen(d, 21)});
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Standardeinstellungen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].seconds, "7.3");
+    EXPECT_FALSE(seen[0].suggestLast);
+    EXPECT_EQ(Slideshowsettingswert(140), 73);
+    EXPECT_EQ(Rec().Savesuggestlastformat, 0);
+
+    pv::ui::driver::AnswerNextModal(3);
+    pv::ui::driver::AnswerNextModal(1);
+    Standardeinstellungen();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].seconds, "5.0");
+    EXPECT_TRUE(seen[2].suggestLast);
+    EXPECT_EQ(Slideshowsettingswert(140), 50);
+    EXPECT_EQ(Rec().Savesuggestlastformat, 1);
 }
 
 TEST_F(PreferencesDialogTest, SlideshowRecordTakesThePagesDefaults) {

@@ -205,7 +205,7 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     G_prefstrptr->str[kPrefstrUploadPassword].assign("s3cret\xA7pass");
     G_dialogposptr->pos[7] = (40 << 16) | 30;
     G_notearr[54] = 1;
-    G_palettearr[255] = RGBColor{1, 2, 3};
+    G_palettearr[255] = RGBColor{0x1234, 0x5678, 0x9ABC};  // each byte its own
     G_savefilteraktivarr[kT2bcode] = 1;
     SetStringHandle(G_sicherneigeneendungarr[kJpegcode], Str255("JPEG"));
     G_historytitlehdl = NewHandleClear(kHistorySlots * 256);
@@ -296,7 +296,9 @@ TEST_F(PrefsRoundTrip, FurtherSettingsSurviveARestart) {
     EXPECT_EQ(G_prefstrptr->str[kPrefstrUploadPassword], "s3cret\xA7pass");
     EXPECT_EQ(G_dialogposptr->pos[7], (40 << 16) | 30);
     EXPECT_EQ(G_notearr[54], 1);
-    EXPECT_EQ(G_palettearr[255].blue, 3);
+    EXPECT_EQ(G_palettearr[255].red, 0x1234);
+    EXPECT_EQ(G_palettearr[255].green, 0x5678);
+    EXPECT_EQ(G_palettearr[255].blue, 0x9ABC);
     EXPECT_EQ(G_savefilteraktivarr[kT2bcode], 1);
     EXPECT_EQ(StringFromHandle(G_sicherneigeneendungarr[kJpegcode]), "JPEG");
     ASSERT_NE(G_historytitlehdl, nullptr);

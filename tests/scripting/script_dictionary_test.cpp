@@ -26,6 +26,7 @@
 #include "scripting/ScriptFrame.h"
 #include "scripting/ScriptHandlers.h"
 #include "scripting/ScriptObjects.h"
+#include "support/external_tools.h"
 #include "support/image_windows.h"
 
 namespace scframe_test {
@@ -494,14 +495,14 @@ TEST_F(ScriptDictionaryTest, SaveRefusesUnknownFormatsAndLeavesNoEmptyFile) {
     char tmpl[] = "/tmp/pv-scsave-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string ordner = tmpl;
-    auto save = [&](const std::string& path, const char* format, Antwort& a) {
+    auto save = [&](const std::string& path, const char* format, Antwort& a, DescType pathType = typeChar) {
         Send(
             kAECoreSuite, FourCC("save"),
             [&](AppleEvent& e) {
                 AEDesc w = WindowAt(1);
                 AEPutParamDesc(&e, keyDirectObject, &w);
                 AEDisposeDesc(&w);
-                AEPutParamPtr(&e, keyAEFile, typeChar, path.data(), static_cast<Size>(path.size()));
+                AEPutParamPtr(&e, keyAEFile, pathType, path.data(), static_cast<Size>(path.size()));
                 AEPutParamPtr(&e, FourCC("fltp"), typeChar, format, static_cast<Size>(std::strlen(format)));
             },
             a);
@@ -515,6 +516,15 @@ TEST_F(ScriptDictionaryTest, SaveRefusesUnknownFormatsAndLeavesNoEmptyFile) {
     save(ziel, "PNG", richtig);
     struct stat st {};
     const bool da = ::stat(ziel.c_str(), &st) == 0;
+    // A path given as text names the file saved: the 9 x 5 window as a PNG.
+    EXPECT_EQ(richtig.errn, 0);
+    EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, ziel, "-format", "%m %w %h", "info:"}), "PNG 9 5");
+    // A long UTF-8 name beyond Mac Roman, new in its folder, is the name saved.
+    const std::string lang = ordner + "/Größere Übersicht – Фотография 写真 🌄 ein Dateiname von mehr als einunddreißig Zeichen.png";
+    Antwort langer;
+    save(lang, "PNG", langer, typeUTF8Text);
+    EXPECT_EQ(langer.errn, 0);
+    EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, lang, "-format", "%m %w %h", "info:"}), "PNG 9 5");
     EXPECT_EQ(richtig.errn == 0, da && st.st_size > 0) << "errn " << richtig.errn;
     if (richtig.errn != 0) EXPECT_FALSE(da) << "a failed save leaves no empty file";
     // The format's code works alike as an enumeration ('PNGf') and as a

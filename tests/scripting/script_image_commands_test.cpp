@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -329,6 +330,27 @@ TEST_F(ScriptImageCommands, DrawTextStaysInItsBox) {
         EXPECT_TRUE(b->Bildveraendert);
         EXPECT_EQ(ADoUndo(w), 0);
         EXPECT_EQ(zaehlen(box).innen, 0) << "undo took the text away";
+    }
+
+    // A short line in a wide box: its ink starts at the left edge, is
+    // centred on the box's middle, or ends at the right edge.
+    const Rect breit{30, 4, 60, 116};
+    const std::string wort = "Mitte";
+    for (SInt32 ausrichtung : {0, 1, 2}) {
+        SCOPED_TRACE(ausrichtung);
+        ASSERT_EQ(APasDrawText(w, wort.data(), SInt32(wort.size()), ausrichtung, rot, breit, Str255("Helvetica"), 12, 0,
+                               true),
+                  0);
+        SInt32 links = b->Bildbreite, rechts = -1;
+        for (SInt32 y = 0; y < b->Bildhoehe; ++y)
+            for (SInt32 x = 0; x < b->Bildbreite; ++x)
+                if (!weiss(x, y)) links = std::min(links, x), rechts = std::max(rechts, x + 1);
+        ASSERT_GT(rechts - links, 15) << "the word is drawn";
+        ASSERT_LT(rechts - links, 80);
+        if (ausrichtung == 0) EXPECT_LE(links - breit.left, 3);
+        if (ausrichtung == 1) EXPECT_LE(std::abs((links + rechts) - (breit.left + breit.right)), 4);
+        if (ausrichtung == 2) EXPECT_LE(breit.right - rechts, 3);
+        EXPECT_EQ(ADoUndo(w), 0);
     }
 
     // A line at a point: alignment 0 starts at it, 1 ends at it.
