@@ -564,6 +564,36 @@ TEST_F(BatchWindowTest, ListsStartAtHome) {
     EXPECT_EQ(Zeilennamen(mf->Ziel), std::vector<std::string>{"Bilder"});
 }
 
+// Filling a side's list redraws its list and its lock box (a side moved to
+// another volume shows that volume's lock), and nothing of the other side.
+TEST_F(BatchWindowTest, FillingASideRedrawsItsListAndItsLockBox) {
+    Dir("a");
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    WindowRef w = GetDialogWindow(mf->Dialog);
+    Rect inhalt{};
+    GetWindowBounds(w, kWindowContentRgn, &inhalt);
+    auto neuzuzeichnen = [&](SInt16 item) {
+        Rect r = Item(mf, item);
+        RgnHandle u = NewRgn();
+        GetWindowRegion(w, kWindowUpdateRgn, u);
+        const Point mitte{short((r.top + r.bottom) / 2 + inhalt.top), short((r.left + r.right) / 2 + inhalt.left)};
+        const bool darin = PtInRgn(mitte, u);
+        DisposeRgn(u);
+        return darin;
+    };
+    for (Mfseite* s : {&mf->Quelle, &mf->Ziel}) {
+        const bool quelle = s == &mf->Quelle;
+        Rect alles = Port(mf);
+        ValidWindowRect(w, &alles);
+        Listenzeilenfuellen(mf, *s);
+        EXPECT_EQ(neuzuzeichnen(2), quelle);
+        EXPECT_EQ(neuzuzeichnen(10), quelle);
+        EXPECT_EQ(neuzuzeichnen(5), !quelle);
+        EXPECT_EQ(neuzuzeichnen(11), !quelle);
+    }
+}
+
 // A medium mounted read-only shows the lock in its side's volume box; one
 // mounted writable does not, and one of at most 2 MB counts as small. The
 // media are mounted in a mount namespace of a child process of its own.
