@@ -223,6 +223,21 @@ TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
         EXPECT_EQ(pv::browser::Groessenindex(f.breite), f.index) << f.breite;
 }
 
+// The idle step counts the files of the folders a window lists.
+TEST_F(BrowserWindowTest, TheIdleStepCountsAFoldersFiles) {
+    const std::string dir = box_.Path("work/counted");
+    FileSandbox::Mkdir(dir + "/sub");
+    for (const char* n : {"a.bmp", "b.bmp", "c.bmp"}) Flatimage(dir + "/sub/" + n, 8, 6, 10, 100, 200);
+    G_origingParameterPtr->Browsershowfilesindirectory = 1;
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Dateieintraege, nullptr);
+    ASSERT_EQ(b->Dateieintraege->Eintragsart, 1);
+    b->Dateieintraege->Dateianzahl = -1;
+    Idlebrowser();
+    EXPECT_EQ(b->Dateieintraege->Dateianzahl, 3);
+}
+
 // A folder's file count follows its Unicode name on the name line: the
 // line's ink grows by the count, and nothing is drawn below the line.
 TEST_F(BrowserWindowTest, FolderCountFollowsTheNameOnItsLine) {
