@@ -28,6 +28,7 @@
 #include "browser/FolderTree.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/WindowTitling.h"
@@ -234,6 +235,9 @@ TEST_F(BrowserWindowTest, TheIdleStepCountsAFoldersFiles) {
     ASSERT_NE(b->Dateieintraege, nullptr);
     ASSERT_EQ(b->Dateieintraege->Eintragsart, 1);
     b->Dateieintraege->Dateianzahl = -1;
+    // As in a program that has run for a while: its tick count is past the
+    // idle step's time slice.
+    while (TickCount() < 60) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Idlebrowser();
     EXPECT_EQ(b->Dateieintraege->Dateianzahl, 3);
 }
