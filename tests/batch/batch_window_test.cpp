@@ -4,7 +4,10 @@
 // source folder (judged by ImageMagick).
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -559,6 +562,78 @@ TEST_F(BatchWindowTest, ListsStartAtHome) {
     ASSERT_NE(mf, nullptr);
     EXPECT_EQ(Zeilennamen(mf->Quelle), std::vector<std::string>{"Bilder"});
     EXPECT_EQ(Zeilennamen(mf->Ziel), std::vector<std::string>{"Bilder"});
+}
+
+// Filling a side's list redraws its list and its lock box (a side moved to
+// another volume shows that volume's lock), and nothing of the other side.
+TEST_F(BatchWindowTest, FillingASideRedrawsItsListAndItsLockBox) {
+    Dir("a");
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    WindowRef w = GetDialogWindow(mf->Dialog);
+    Rect inhalt{};
+    GetWindowBounds(w, kWindowContentRgn, &inhalt);
+    auto neuzuzeichnen = [&](SInt16 item) {
+        Rect r = Item(mf, item);
+        RgnHandle u = NewRgn();
+        GetWindowRegion(w, kWindowUpdateRgn, u);
+        const Point mitte{short((r.top + r.bottom) / 2 + inhalt.top), short((r.left + r.right) / 2 + inhalt.left)};
+        const bool darin = PtInRgn(mitte, u);
+        DisposeRgn(u);
+        return darin;
+    };
+    for (Mfseite* s : {&mf->Quelle, &mf->Ziel}) {
+        const bool quelle = s == &mf->Quelle;
+        Rect alles = Port(mf);
+        ValidWindowRect(w, &alles);
+        Listenzeilenfuellen(mf, *s);
+        EXPECT_EQ(neuzuzeichnen(2), quelle);
+        EXPECT_EQ(neuzuzeichnen(10), quelle);
+        EXPECT_EQ(neuzuzeichnen(5), !quelle);
+        EXPECT_EQ(neuzuzeichnen(11), !quelle);
+    }
+}
+
+// A medium mounted read-only shows the lock in its side's volume box; one
+// mounted writable does not, and one of at most 2 MB counts as small. The
+// media are mounted in a mount namespace of a child process of its own.
+TEST_F(BatchWindowTest, AReadOnlyMediumIsShownLocked) {
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        close(rohr[0]);
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(77);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("pvtest", "/mnt", "tmpfs", 0, "size=64k") != 0 || mkdir("/mnt/Locked", 0755) != 0 ||
+            mkdir("/mnt/Open", 0755) != 0 || mount("pvtest", "/mnt/Locked", "tmpfs", MS_RDONLY, "size=1m") != 0 ||
+            mount("pvtest", "/mnt/Open", "tmpfs", 0, "size=16m") != 0)
+            _exit(77);
+        Volumelisteaktualisieren(mf);
+        std::string zeilen;
+        for (SInt16 i = 2; i <= mf->Volumeanzahl; ++i) {
+            const Volumeeintrag* v = Volume(mf, i);
+            if (v->Name.str() != "Locked" && v->Name.str() != "Open") continue;  // media of the machine
+            zeilen += v->Name.str() + " locked=" + std::to_string(v->Gesperrt) +
+                      " small=" + std::to_string(v->Kleinesvolume) + "\n";
+        }
+        const bool ok = write(rohr[1], zeilen.data(), zeilen.size()) == ssize_t(zeilen.size());
+        _exit(ok ? 0 : 1);
+    }
+    close(rohr[1]);
+    std::string gelesen;
+    char puffer[256];
+    for (ssize_t n; (n = read(rohr[0], puffer, sizeof puffer)) > 0;) gelesen.append(puffer, size_t(n));
+    close(rohr[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(gelesen, "Locked locked=1 small=1\nOpen locked=0 small=0\n");
 }
 
 // A folder chosen in the source list is converted as its files: its own

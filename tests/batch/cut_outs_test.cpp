@@ -264,5 +264,18 @@ TEST_F(CutOuts, FurnitureModeShowsTheWholePictureOnWhite) {
     EXPECT_LT(b, 60);
 }
 
+// A path whose knots all lie in one column, or in one row, encloses
+// nothing: its pictures are still written, one per size.
+TEST_F(CutOuts, APathOfOneColumnOrRowStillGivesItsPictures) {
+    Tiffmitpfad(quelle + "/Latte.tif", "frei", 0.5, 0.3, 0.5, 0.7);
+    Tiffmitpfad(quelle + "/Stab.tif", "frei", 0.25, 0.5, 0.75, 0.5);
+    Datei(quelle + "/Latte.tif");
+    Datei(quelle + "/Stab.tif");
+    Laufen(-1, kPosJpeg);
+    EXPECT_EQ(FileSandbox::List(ziel),
+              (std::vector<std::string>{"Latte_frei_A.jpg", "Latte_frei_B.jpg", "Latte_frei_C.jpg", "Latte_frei_D.jpg",
+                                        "Stab_frei_A.jpg", "Stab_frei_B.jpg", "Stab_frei_C.jpg", "Stab_frei_D.jpg"}));
+}
+
 }  // namespace
 }  // namespace pvtest

@@ -172,6 +172,37 @@ TEST_F(BrowserInput, OnlyASecondPlainClickOpensTheSelection) {
     }
 }
 
+// A drag from a cell's top left corner selects the entries of the cells its
+// frame spans, from the first cell to the one under the mouse.
+TEST_F(BrowserInput, ACornerDragSelectsTheCellsItSpans) {
+    Names files;
+    for (int i = 0; i < 12; ++i) files.push_back("f" + std::to_string(10 + i) + ".jpg");
+    Browserrec* b = Open(files);
+    Rect area{};
+    SetPortWindowPort(b->Browserfenster);
+    Itemrectholen(b, area);
+    struct Fall {
+        SInt16 spalte, zeile;
+        Indexes markiert;
+    };
+    for (const Fall& f : {Fall{2, 1, {0, 1, 2, 5, 6, 7}}, Fall{4, 0, {0, 1, 2, 3, 4}}}) {
+        SCOPED_TRACE(f.spalte);
+        Select(b, {});
+        FlushEvents(everyEvent, 0);
+        SetPortWindowPort(b->Browserfenster);
+        Point von{SInt16(area.top + 3), SInt16(area.left + 3)};
+        Point nach{SInt16(area.top + 100 * f.zeile + 50), SInt16(area.left + 100 * f.spalte + 50)};
+        const Point lokal = von;
+        LocalToGlobal(&von);
+        LocalToGlobal(&nach);
+        pv::ui::driver::Drag(von, nach, 0, 3);
+        EventRecord event{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &event));
+        Klickinbrowser(b, lokal, b->Browserfenster, event);
+        EXPECT_EQ(Selected(b), f.markiert);
+    }
+}
+
 // The arrow keys and Tab on 12 entries in rows of 5: where the selection
 // goes from each starting selection, with and without looping and Shift.
 TEST_F(BrowserInput, MoveSelectionCases) {

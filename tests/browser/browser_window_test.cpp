@@ -28,6 +28,7 @@
 #include "browser/FolderTree.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/WindowTitling.h"
@@ -221,6 +222,24 @@ TEST_F(BrowserWindowTest, ScrollingStopsAtTheEndsAndTheLastUsefulRowIsKept) {
     for (const Fall& f : {Fall{53, 1}, Fall{83, 2}, Fall{103, 3}, Fall{153, 4}, Fall{203, 5}, Fall{303, 6},
                           Fall{403, 7}, Fall{123, 1}})
         EXPECT_EQ(pv::browser::Groessenindex(f.breite), f.index) << f.breite;
+}
+
+// The idle step counts the files of the folders a window lists.
+TEST_F(BrowserWindowTest, TheIdleStepCountsAFoldersFiles) {
+    const std::string dir = box_.Path("work/counted");
+    FileSandbox::Mkdir(dir + "/sub");
+    for (const char* n : {"a.bmp", "b.bmp", "c.bmp"}) Flatimage(dir + "/sub/" + n, 8, 6, 10, 100, 200);
+    G_origingParameterPtr->Browsershowfilesindirectory = 1;
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Dateieintraege, nullptr);
+    ASSERT_EQ(b->Dateieintraege->Eintragsart, 1);
+    b->Dateieintraege->Dateianzahl = -1;
+    // As in a program that has run for a while: its tick count is past the
+    // idle step's time slice.
+    while (TickCount() < 60) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Idlebrowser();
+    EXPECT_EQ(b->Dateieintraege->Dateianzahl, 3);
 }
 
 // A folder's file count follows its Unicode name on the name line: the

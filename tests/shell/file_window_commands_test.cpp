@@ -48,6 +48,8 @@
 #include "windows/CloseImage.h"
 #include "windows/FileListWindow.h"
 #include "windows/FilmFrameCommands.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "windows/FilmFrameCommands.h"
 #include "tools/Selection.h"
 #include "platform/resources/Resources.h"
 #include "platform/memory/MacMemory.h"
@@ -449,6 +451,38 @@ TEST_F(FileWindowCommands, DeleteFrameShowsTheFrameThatTakesItsPlace) {
     ASSERT_EQ(rgba.size() / 4, rgb.size() / 3);
     for (std::size_t k = 0; k < rgb.size() / 3; ++k)
         for (std::size_t c = 0; c < 3; ++c) ASSERT_EQ(rgba[4 * k + c], UInt8(rgb[3 * k + c])) << "pixel " << k;
+}
+
+// Going to a frame with redrawing shows it in the window at once; going to
+// one without leaves the window showing what it showed.
+TEST_F(FileWindowCommands, GoingToAFrameWithRedrawingShowsIt) {
+    const std::string gif = box_.Path("pics/anim.gif");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "12x8", "xc:red", "xc:lime", "xc:blue", "-set",
+                                    "delay", "10", gif}));
+    Bildrec* bild = OpenThroughMenu(gif);
+    ASSERT_NE(bild, nullptr);
+    ASSERT_EQ(bild->Filmframeanzahl, 3);
+    // The window's pixels of pure red, lime and blue, as "r g b" counts.
+    auto gezeigt = [&] {
+        const PixMap& pm = **GetPortPixMap(GetWindowPort(bild->Bildfenster));
+        Rect port{};
+        GetWindowPortBounds(bild->Bildfenster, &port);
+        int n[3] = {0, 0, 0};
+        for (int y = 0; y < port.bottom - port.top; ++y)
+            for (int x = 0; x < port.right - port.left; ++x) {
+                const auto* p = reinterpret_cast<const UInt8*>(pm.baseAddr) + std::size_t(y) * pm.rowBytes + x * 4;
+                for (int k = 0; k < 3; ++k)
+                    if (p[1 + k] == 255 && p[1 + (k + 1) % 3] == 0 && p[1 + (k + 2) % 3] == 0) ++n[k];
+            }
+        return std::to_string(n[0]) + " " + std::to_string(n[1]) + " " + std::to_string(n[2]);
+    };
+    Fensterinhaltzeichnen(bild, false);
+    const std::string rot = gezeigt();
+    ASSERT_NE(rot.substr(0, 2), "0 ");
+    Bildnranspringen(bild, 1, false, 0, 0);
+    EXPECT_EQ(gezeigt(), rot);
+    Bildnranspringen(bild, 2, true, 0, 0);
+    EXPECT_EQ(gezeigt(), "0 0 " + rot.substr(0, rot.find(' ')));
 }
 
 TEST_F(FileWindowCommands, SaveOfAnImageWithASelectionAsksWhatToSave) {

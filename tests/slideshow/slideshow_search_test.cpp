@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -212,6 +215,48 @@ TEST_F(SlideshowSearch, CriteriaFindTheMatchingFiles) {
         EXPECT_FALSE(s.grenzeerreicht);
         EXPECT_EQ(s.gefunden, SInt32(erwartet.size()));
     }
+}
+
+// Staying on one volume leaves out a file system mounted inside the folder;
+// without, its files are found too. The mount lives in a mount namespace of
+// a child process of its own.
+TEST_F(SlideshowSearch, OneVolumeLeavesOutAFileSystemMountedInside) {
+    Datei("a.jpg");
+    FileSandbox::Mkdir(At("stick"));
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        close(rohr[0]);
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(77);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("pvtest", At("stick").c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        Datei("stick/b.jpg");
+        std::string zeilen;
+        for (const bool eines : {true, false}) {
+            Diashowsuche suche;
+            suche.nureinvolume = eines;
+            std::vector<std::string> namen = Suchen(suche);
+            std::sort(namen.begin(), namen.end());
+            for (const std::string& n : namen) zeilen += n + " ";
+            zeilen += "| ";
+        }
+        const bool ok = write(rohr[1], zeilen.data(), zeilen.size()) == ssize_t(zeilen.size());
+        _exit(ok ? 0 : 1);
+    }
+    close(rohr[1]);
+    std::string gelesen;
+    char puffer[256];
+    for (ssize_t n; (n = read(rohr[0], puffer, sizeof puffer)) > 0;) gelesen.append(puffer, size_t(n));
+    close(rohr[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(gelesen, "a.jpg | a.jpg b.jpg | ");
 }
 
 // A folder that cannot be read is passed over; the rest is searched.

@@ -231,6 +231,15 @@ TEST_F(SlideshowToolWindow, ZoomStepsMoveThePanOffsets) {
     EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 30);
     Slideshowzoom(false, Point{300, 400}, false);
     EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 30);
+    // 1000 x 2000: at 50 % 1000 x 1200 of it visible, centred vertically.
+    DisposeGWorld(e->Vorladebild);
+    const Rect hoch{0, 0, 2000, 1000};
+    ASSERT_EQ(NewGWorld(&e->Vorladebild, 32, &hoch, nullptr, nullptr, 0), noErr);
+    G_slideshowrec.Panx = G_slideshowrec.Pany = 0;
+    for (int i = 0; i < 2; ++i) Slideshowzoom(true, Point{300, 400}, false);
+    EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 50);
+    EXPECT_EQ(G_slideshowrec.Panx, 0);
+    EXPECT_EQ(G_slideshowrec.Pany, 400);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // programs fill one column downwards from the cell they were dropped on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -218,6 +219,27 @@ TEST_F(StoryboardDrags, FilesFromAnotherProgramFillTheColumnDownwardsFromTheDrop
     }
     EXPECT_EQ(Name(s, 2, 9), "");
     EXPECT_TRUE(Gewaehlt(s, 0, 0));  // selected before: stays selected
+}
+
+// A dropped file item ("hfs ": type, creator, Finder flags, the file's
+// specification) fills the drop cell with its file, type and creator.
+TEST_F(StoryboardDrags, AFileItemBringsItsTypeAndCreator) {
+    Storyboardrec* s = Neu({40, 20, 700, 1100});
+    const FSSpec datei = Datei("fremd.jpg");
+    std::vector<UInt8> hfs(80, 0);
+    const OSType typ = FourCC("JPEG"), creator = FourCC("PXVN");
+    std::memcpy(hfs.data(), &typ, 4);
+    std::memcpy(hfs.data() + 4, &creator, 4);
+    std::memcpy(hfs.data() + 10, &datei.vRefNum, 2);
+    std::memcpy(hfs.data() + 12, &datei.parID, 4);
+    std::memcpy(hfs.data() + 16, datei.name.data, 64);
+    using pv::ui::drag::ForeignFlavor;
+    using pv::ui::drag::ForeignItem;
+    EXPECT_TRUE(pv::ui::drag::DeliverForeignDrop(Mitte(s, 3, 2), {ForeignItem{ForeignFlavor{FourCC("hfs "), hfs}}}));
+    const Storyboardzellerec& z = s->Zellen[2 * 10 + 3];
+    EXPECT_EQ(Name(s, 3, 2), "fremd.jpg");
+    EXPECT_EQ(z.Typ, typ);
+    EXPECT_EQ(z.Creator, creator);
 }
 
 TEST_F(StoryboardDrags, TextDroppedOnAStoryboardIsRefused) {
