@@ -59,7 +59,7 @@ std::string Renameelternersetzen(std::string text, const FSSpec* spec) {
     const std::size_t an = text.find("&parent;");
     if (an == std::string::npos || !spec) return text;
     SInt32 eltern = 0;
-    Str31 kurz;
+    Str63 kurz;
     if (Getparentdiridandcurname(spec->vRefNum, spec->parID, eltern, kurz) != noErr) return text;
     FSSpec ordner;
     ordner.vRefNum = spec->vRefNum;

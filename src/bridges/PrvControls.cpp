@@ -143,38 +143,63 @@ std::u16string UnitsOf(CFStringRef string) {
     return std::u16string(chars.begin(), chars.end());
 }
 
-// System strings are drawn as UTF-8: every character of any script, not only
-// those Mac Roman holds.
-std::string Utf8Of(CFStringRef string) { return pv::text::Utf16ToUtf8(UnitsOf(string)); }
+// A text as it is measured and drawn: Mac Roman bytes, or UTF-8 when it
+// holds characters Mac Roman lacks (names in any script), drawn with the
+// font's glyphs for them.
+struct Shown {
+    std::string bytes;
+    bool utf8 = false;
+};
 
-// The length of the UTF-8 character that begins the text (1 for a stray byte).
-std::size_t CharLength(std::string_view text) {
-    std::size_t n = 1;
-    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
-    return std::min(n, text.size());
+Shown ShownOf(const std::u16string& units) {
+    bool lossless = true;
+    std::string roman = pv::text::Utf16ToMacRoman(units, '?', &lossless);
+    if (lossless) return {std::move(roman), false};
+    return {pv::text::Utf16ToUtf8(units), true};
 }
 
-// The text cut into pieces of about 1,000 bytes that end between characters
-// (a width is counted in 16 bits).
-template <typename F>
-void InPieces(std::string_view text, F&& f) {
+Shown ShownOf(CFStringRef string) { return ShownOf(UnitsOf(string)); }
+
+// Bytes of the character at `at`: one for Mac Roman, the UTF-8 sequence's
+// length (within the text) for UTF-8.
+std::size_t CharLength(std::string_view text, std::size_t at, bool utf8) {
+    if (!utf8 || at >= text.size()) return 1;
+    const UInt8 lead = UInt8(text[at]);
+    std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    n = std::min(n, text.size() - at);
+    for (std::size_t i = 1; i < n; ++i)
+        if ((UInt8(text[at + i]) & 0xC0) != 0x80) return i;
+    return n;
+}
+
+// Width of any number of bytes in the current port's font (TextWidth counts
+// at most 32767 bytes at a time); UTF-8 in pieces of whole characters.
+long Width(std::string_view text, bool utf8 = false) {
+    long total = 0;
     while (!text.empty()) {
-        std::size_t n = std::min<std::size_t>(text.size(), 1000);
-        while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
-        f(text.substr(0, n));
+        std::size_t n = std::min<std::size_t>(text.size(), 4096);
+        if (utf8) {
+            while (n < text.size() && n > 0 && (UInt8(text[n]) & 0xC0) == 0x80) --n;
+            if (n == 0) n = std::min<std::size_t>(text.size(), 4096);
+            total += pv::qd::Utf8TextWidth(text.substr(0, n));
+        } else {
+            total += TextWidth(text.data(), 0, static_cast<short>(n));
+        }
         text.remove_prefix(n);
     }
-}
-
-// Width of UTF-8 text of any length in the current port's font.
-long Width(std::string_view text) {
-    long total = 0;
-    InPieces(text, [&](std::string_view piece) { total += pv::qd::Utf8TextWidth(piece); });
     return total;
 }
 
-void DrawBytes(std::string_view text) {
-    InPieces(text, [](std::string_view piece) { pv::qd::DrawUtf8Text(piece); });
+void DrawBytes(std::string_view text, bool utf8 = false) {
+    if (utf8) {
+        pv::qd::DrawUtf8Text(text);
+        return;
+    }
+    while (!text.empty()) {
+        const std::size_t n = std::min<std::size_t>(text.size(), 4096);
+        DrawText(text.data(), 0, static_cast<short>(n));
+        text.remove_prefix(n);
+    }
 }
 
 short Clamp16(long v) { return static_cast<short>(std::clamp<long>(v, -32768, 32767)); }
@@ -190,7 +215,7 @@ long AlignedLeft(const Rect& box, long width, SInt16 alignment) {
 // Breaks the text into the lines that fit `maxWidth`: at CR, LF or CR LF,
 // and otherwise after the last blank that fits; a word wider than a line is
 // broken between characters (at least one character per line).
-std::vector<std::string_view> WrapLines(std::string_view text, long maxWidth) {
+std::vector<std::string_view> WrapLines(std::string_view text, long maxWidth, bool utf8 = false) {
     std::vector<std::string_view> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -200,7 +225,7 @@ std::vector<std::string_view> WrapLines(std::string_view text, long maxWidth) {
         // Wrap the paragraph.
         if (para.empty()) lines.push_back(para);
         while (!para.empty()) {
-            if (Width(para) <= maxWidth) {
+            if (Width(para, utf8) <= maxWidth) {
                 lines.push_back(para);
                 break;
             }
@@ -208,13 +233,13 @@ std::vector<std::string_view> WrapLines(std::string_view text, long maxWidth) {
             std::size_t fit = 0;
             long w = 0;
             while (fit < para.size()) {
-                const std::size_t n = CharLength(para.substr(fit));
-                const long cw = Width(para.substr(fit, n));
+                const std::size_t step = CharLength(para, fit, utf8);
+                const long cw = Width(para.substr(fit, step), utf8);
                 if (w + cw > maxWidth) break;
                 w += cw;
-                fit += n;
+                fit += step;
             }
-            if (fit == 0) fit = CharLength(para);
+            if (fit == 0) fit = CharLength(para, 0, utf8);
             std::size_t cut = fit;
             const std::size_t blank = para.substr(0, fit + (fit < para.size() ? 1 : 0)).find_last_of(' ');
             if (blank != std::string_view::npos && blank > 0) cut = blank;
@@ -239,49 +264,60 @@ LineMetrics CurrentMetrics() {
     return {info.ascent, static_cast<short>(info.ascent + info.descent + info.leading)};
 }
 
-void DrawOneLine(std::string_view text, const Rect& box, SInt16 alignment) {
+void DrawOneLine(std::string_view text, const Rect& box, SInt16 alignment, bool utf8 = false) {
     const LineMetrics m = CurrentMetrics();
-    MoveTo(Clamp16(AlignedLeft(box, Width(text), alignment)), Clamp16(long(box.top) + m.ascent));
-    DrawBytes(text);
+    MoveTo(Clamp16(AlignedLeft(box, Width(text, utf8), alignment)), Clamp16(long(box.top) + m.ascent));
+    DrawBytes(text, utf8);
 }
 
 void DrawTruncatedUnits(std::u16string units, const Rect* box, SInt16 alignment) {
     if (!box || units.empty()) return;
-    auto utf8 = [](const std::u16string& u) { return pv::text::Utf16ToUtf8(u); };
     // The measuring box reaches 10 pixels beyond the box's right edge; the
-    // measured text is one line, so only its width matters.
+    // measured text is one line, so only its width matters. Characters go
+    // whole (never half a surrogate pair).
+    auto eraseMiddle = [](std::u16string& u) {
+        std::size_t at = u.size() / 2;
+        if (at > 0 && at < u.size() && u[at] >= 0xDC00 && u[at] <= 0xDFFF && u[at - 1] >= 0xD800 && u[at - 1] <= 0xDBFF)
+            --at;
+        const bool pair = at + 1 < u.size() && u[at] >= 0xD800 && u[at] <= 0xDBFF && u[at + 1] >= 0xDC00 &&
+                          u[at + 1] <= 0xDFFF;
+        u.erase(at, pair ? 2 : 1);
+    };
     bool shortened = false;
-    while (!units.empty() && long(box->left) + Width(utf8(units)) > box->right) {
-        // A character beyond the basic plane goes as a whole (both halves).
-        std::size_t mitte = units.size() / 2, anzahl = 1;
-        if (mitte > 0 && units[mitte] >= 0xDC00 && units[mitte] <= 0xDFFF) --mitte;
-        if (units[mitte] >= 0xD800 && units[mitte] <= 0xDBFF && mitte + 1 < units.size()) anzahl = 2;
-        units.erase(mitte, anzahl);
+    while (!units.empty()) {
+        const Shown shown = ShownOf(units);
+        if (long(box->left) + Width(shown.bytes, shown.utf8) <= box->right) break;
+        eraseMiddle(units);
         shortened = true;
     }
-    if (shortened) units.insert(units.size() / 2, u"...");
-    DrawOneLine(utf8(units), *box, alignment);
+    if (shortened) {
+        std::size_t at = units.size() / 2;
+        if (at > 0 && at < units.size() && units[at] >= 0xDC00 && units[at] <= 0xDFFF) --at;
+        units.insert(at, u"...");
+    }
+    const Shown shown = ShownOf(units);
+    DrawOneLine(shown.bytes, *box, alignment, shown.utf8);
 }
 
 }  // namespace
 
 void PrvMeasureCFString(CFStringRef string, Rect* box) {
     if (!box) return;
-    const std::string text = Utf8Of(string);
-    if (text.empty()) {
+    const Shown text = ShownOf(string);
+    if (text.bytes.empty()) {
         box->right = box->left;
         box->bottom = box->top;
         return;
     }
     const LineMetrics m = CurrentMetrics();
-    box->right = Clamp16(long(box->left) + Width(text));
+    box->right = Clamp16(long(box->left) + Width(text.bytes, text.utf8));
     box->bottom = Clamp16(long(box->top) + m.height);
 }
 
 void PrvDrawCFStringBox(CFStringRef string, const Rect* box, SInt16 alignment) {
     if (!box) return;
-    const std::string text = Utf8Of(string);
-    if (text.empty()) return;
+    const Shown text = ShownOf(string);
+    if (text.bytes.empty()) return;
     const long maxWidth = std::max<long>(1, long(box->right) - box->left);
     const LineMetrics m = CurrentMetrics();
 
@@ -297,11 +333,11 @@ void PrvDrawCFStringBox(CFStringRef string, const Rect* box, SInt16 alignment) {
     SectRgn(clip, saved, clip);
     SetClip(clip);
     long top = box->top;
-    for (std::string_view line : WrapLines(text, maxWidth)) {
+    for (std::string_view line : WrapLines(text.bytes, maxWidth, text.utf8)) {
         if (top >= box->bottom) break;
         Rect lineBox = *box;
         lineBox.top = Clamp16(top);
-        DrawOneLine(line, lineBox, alignment);
+        DrawOneLine(line, lineBox, alignment, text.utf8);
         top += std::max<short>(m.height, 1);
     }
     SetClip(saved);

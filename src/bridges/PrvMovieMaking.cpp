@@ -9,16 +9,20 @@
 #include <future>
 #include <iterator>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvFiles.h"
 #include "bridges/PrvMovie.h"
+#include "bridges/PrvNames.h"
 #include "foundation/StandardFileDialogs.h"
 #include "foundation/WorkThreads.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 
 namespace {
 
@@ -442,13 +446,25 @@ OSErr PrvCopyMovieFile(const FSSpec& quelle, const FSSpec& ziel) {
 }
 
 OSErr PrvExportMovieFile(const FSSpec& datei) {
-    std::string name = datei.name.str();
-    const std::size_t punkt = name.find_last_of('.');
-    if (punkt != std::string::npos && punkt > 0) name.erase(punkt);
-    name += ".mov";
-    if (name.size() > 63) name.erase(0, name.size() - 63);
+    // The proposed name is the movie's whole name (any script and length,
+    // not its file specification's stand-in name) with ".mov".
+    HFSUniStr255 lang{};
+    SInt32 vorhanden = 0;
+    std::u16string name;
+    if (PrvGetLongName(datei, lang, vorhanden, nullptr) == noErr && vorhanden && lang.length > 0)
+        name.assign(reinterpret_cast<const char16_t*>(lang.unicode), std::min<std::size_t>(lang.length, 255));
+    else
+        name = pv::text::MacRomanToUtf16(datei.name.view());
+    const std::size_t punkt = name.find_last_of(u'.');
+    if (punkt != std::u16string::npos && punkt > 0) name.erase(punkt);
+    name += u".mov";
+    HFSUniStr255 vorschlag{};
+    vorschlag.length = UInt16(std::min<std::size_t>(name.size(), 255));
+    std::copy_n(name.begin(), vorschlag.length, reinterpret_cast<char16_t*>(vorschlag.unicode));
+    Str255 vorschlagtext;
+    PrvHFSUniStrToPString(&vorschlag, vorschlagtext);
     FSSpec ziel = datei;
-    if (!Pv_standardputfiledialog(ziel, Str255("Export movie as:"), Str255(name), Str255("Export Movie"),
+    if (!Pv_standardputfiledialog(ziel, Str255("Export movie as:"), vorschlagtext, Str255("Export Movie"),
                                   FourCC("MooV")))
         return userCanceledErr;
     return PrvCopyMovieFile(datei, ziel);

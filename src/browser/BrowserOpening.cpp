@@ -524,7 +524,7 @@ bool Getconversionavailable() {
     return p.Browsertoolicondisplaykind == 0 && p.Browsershowconversion != 0;
 }
 
-bool Getparidandname(SInt16 volume, SInt32 dirID, Str31& name, SInt32& parentID) {
+bool Getparidandname(SInt16 volume, SInt32 dirID, Str63& name, SInt32& parentID) {
     return Getparentdiridandcurname(volume, dirID, parentID, name) == noErr;
 }
 

@@ -21,7 +21,7 @@ struct Mfrec;
 
 // The name (at most 31 characters) and the parent id of the folder given by
 // volume and directory id; true on success.
-bool Getparidandname(SInt16 volume, SInt32 dirID, Str31& name, SInt32& parentID);
+bool Getparidandname(SInt16 volume, SInt32 dirID, Str63& name, SInt32& parentID);
 
 // Closes the in-place name field (keeping the typed name); true when the
 // command may go on: with more than 9 selected entries and "open warn before

@@ -160,7 +160,7 @@ void Klickinordnerliste(Browserrec* b, Point p) {
     if (z.Vrefnum == 0 && z.Spec.parID == 0) return Browserfilessuchen(b);
     if (!PtInRect(p, &z.Iconrect) && !PtInRect(p, &z.Namerect)) return;
     SInt32 eltern = 0;
-    Str31 name;
+    Str63 name;
     if (Getparentdiridandcurname(z.Vrefnum, z.Dirid, eltern, name) != noErr) {
         ALRTOK(kVerschwundenerOrdner, Str255(z.Anzeigename.c_str()), Str255(), 0);
         Browserrefreshfolderliste(b);

@@ -98,7 +98,7 @@ pv::dropcopy::detail::Frageantwort Fragen(const FSSpec& quelle, const FSSpec& zi
 // True when the folder is the numbering folder: named like program string
 // 953.
 bool Nummernordner(SInt16 volume, SInt32 ordner) {
-    Str31 ordnername;
+    Str63 ordnername;
     Str255 nummernordner;
     SInt32 eltern = 0;
     Stringholen(kNummernordner, nummernordner);

@@ -159,7 +159,7 @@ void Redrawonefavorite(Browserrec* b, SInt32 index, bool hervorgehoben) {
 
 void Browseraddfoldertofav(Browserrec* b) {
     if (!b || !G_folderptr || FavouritesHolds(b->Ordnervol, b->Ordnerid)) return;
-    Str31 name;
+    Str63 name;
     SInt32 eltern = 0;
     if (Getparentdiridandcurname(b->Ordnervol, b->Ordnerid, eltern, name) != noErr) return;
     if (!FavouritesRoom()) return;

@@ -463,7 +463,7 @@ bool Dateinameeingeben(Bildrec* bild, FSSpec& spec, HFSUniStr255& unicodename, S
     bool mitstartordner = false;
     if (start) {
         SInt32 elternid = 0;
-        Str31 ordnername;
+        Str63 ordnername;
         if (Getparentdiridandcurname(start->vRefNum, start->parID, elternid, ordnername) == noErr) {
             startordner.vRefNum = start->vRefNum;
             startordner.parID = elternid;

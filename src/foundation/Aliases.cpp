@@ -326,7 +326,7 @@ OSErr Getparentdirid(SInt16 volume, SInt32 dirID, SInt32& parentID) {
     return err;
 }
 
-OSErr Getparentdiridandcurname(SInt16 volume, SInt32 dirID, SInt32& parentID, Str31& name) {
+OSErr Getparentdiridandcurname(SInt16 volume, SInt32 dirID, SInt32& parentID, Str63& name) {
     name.clear();
     CInfoPBRec pb;
     Str63 entryName;

@@ -86,8 +86,9 @@ OSErr GetSpecRecDirID(const FSSpec& spec, SInt32& dirID);
 // The parent directory id of folder dirID.
 OSErr Getparentdirid(SInt16 volume, SInt32 dirID, SInt32& parentID);
 // The parent directory id and the name of folder dirID (the name is emptied
-// first and cut to 31 bytes).
-OSErr Getparentdiridandcurname(SInt16 volume, SInt32 dirID, SInt32& parentID, Str31& name);
+// first): its whole Mac name, the name its file specification holds (up to 63
+// bytes, a stand-in name for a name without that form).
+OSErr Getparentdiridandcurname(SInt16 volume, SInt32 dirID, SInt32& parentID, Str63& name);
 
 // ---- Dates (local seconds since 1 January 1904)
 // Date 0 first; the modification date.

@@ -17,6 +17,7 @@
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Dialogs.h"
@@ -201,7 +202,20 @@ void Strresourceinlisteoeffnen(FSSpec datei) {
     Stringholen(kTitelresource, resource);
     Stringholen(kTitelaus, aus);
     Inanfuehrungszeichensetzen(name);
-    G_listerec.Listentitel = Str255("\"STR#\" " + std::string(resource.view()) + " " + std::to_string(wahl.id) + " " +
-                                    std::string(aus.view()) + " " + std::string(name.view()));
+    const std::string titel = "\"STR#\" " + std::string(resource.view()) + " " + std::to_string(wahl.id) + " " +
+                              std::string(aus.view()) + " " + std::string(name.view());
+    // The file's whole name, not the stand-in name its file specification
+    // holds: Mac Roman where the title has that form, else UTF-8 (whole
+    // characters), which the list's pages show in its own characters.
+    const std::string ganz = pv::files::RealNamesInText(titel);
+    bool verlustfrei = true;
+    const std::string roman = pv::text::Utf8ToMacRoman(ganz, '?', &verlustfrei);
+    if (verlustfrei) {
+        G_listerec.Listentitel = Str255(roman);
+    } else {
+        std::size_t n = std::min<std::size_t>(ganz.size(), 255);
+        while (n > 0 && n < ganz.size() && (UInt8(ganz[n]) & 0xC0) == 0x80) --n;
+        G_listerec.Listentitel = Str255(std::string_view(ganz).substr(0, n));
+    }
     if (fenster.Dateilistefensteroeffnen) fenster.Dateilistefensteroeffnen();
 }

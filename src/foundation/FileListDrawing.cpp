@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "bridges/PrvNames.h"
 
 #include "foundation/Messages.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperServices.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "records/WindowRecords.h"
 
@@ -40,9 +44,49 @@ Str255 Programmstring(SInt16 n) {
     return s;
 }
 
+// A text of the list is Mac Roman, or UTF-8 where it names a file whose name
+// Mac Roman cannot hold (the form the entries hand such names in); true and
+// the UTF-8 text for the second kind.
+bool AlsUtf8(const Str255& text, std::string& utf8) {
+    utf8 = PrvPStringTextToUTF8(text.view());
+    return utf8 != pv::text::MacRomanToUtf8(text.view());
+}
+
+SInt32 Breite(const Str255& text) {
+    std::string utf8;
+    return AlsUtf8(text, utf8) ? pv::qd::Utf8TextWidth(utf8) : StringWidth(text);
+}
+
 void Zeichnen(SInt32 x, SInt32 y, const Str255& text) {
     MoveTo(SInt16(x), SInt16(y));
-    DrawString(text);
+    std::string utf8;
+    if (AlsUtf8(text, utf8))
+        pv::qd::DrawUtf8Text(utf8);
+    else
+        DrawString(text);
+}
+
+// A UTF-8 name cut in the middle, whole characters at a time, with an
+// ellipsis where they were, until it fits the width (as TruncString cuts a
+// Mac Roman one).
+std::string Mittegekuerzt(const std::string& utf8, SInt32 breite) {
+    if (pv::qd::Utf8TextWidth(utf8) <= breite) return utf8;
+    std::vector<std::u16string> zeichen;
+    const std::u16string units = pv::text::Utf8ToUtf16(utf8);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool paar = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size();
+        zeichen.push_back(units.substr(i, paar ? 2 : 1));
+        if (paar) ++i;
+    }
+    std::string text = utf8;
+    while (!zeichen.empty()) {
+        zeichen.erase(zeichen.begin() + std::ptrdiff_t(zeichen.size() / 2));
+        std::u16string links, rechts;
+        for (std::size_t i = 0; i < zeichen.size(); ++i) (i < (zeichen.size() + 1) / 2 ? links : rechts) += zeichen[i];
+        text = pv::text::Utf16ToUtf8(links) + "\xE2\x80\xA6" + pv::text::Utf16ToUtf8(rechts);
+        if (pv::qd::Utf8TextWidth(text) <= breite) break;
+    }
+    return text;
 }
 
 SInt32 Randpunkte(double a, double b) { return SInt32(std::lround((Incmholen(a) + Incmholen(b)) * kPunkteprocm)); }
@@ -123,16 +167,28 @@ void Listeninhaltzeichnen(SInt32 x, SInt32 y, SInt32 seite) {
             if (dateiliste) {
                 Str255 name = texte[0];
                 const SInt32 namenbreite = kNamenbreite * u;
-                if (StringWidth(name) > namenbreite) {
-                    TextFace(condense);
-                    if (StringWidth(name) > namenbreite) TruncString(SInt16(namenbreite), name, truncMiddle);
+                std::string utf8;
+                if (AlsUtf8(name, utf8)) {
+                    // A name in any script: its own characters, cut in the
+                    // middle by characters.
+                    if (pv::qd::Utf8TextWidth(utf8) > namenbreite) {
+                        TextFace(condense);
+                        utf8 = Mittegekuerzt(utf8, namenbreite);
+                    }
+                    MoveTo(SInt16(x), SInt16(grundlinie));
+                    pv::qd::DrawUtf8Text(utf8);
+                } else {
+                    if (StringWidth(name) > namenbreite) {
+                        TextFace(condense);
+                        if (StringWidth(name) > namenbreite) TruncString(SInt16(namenbreite), name, truncMiddle);
+                    }
+                    Zeichnen(x, grundlinie, name);
                 }
-                Zeichnen(x, grundlinie, name);
                 TextFace(normal);
                 Zeichnen(x + kDateispalten[1].links * u, grundlinie, texte[1]);
                 for (int i = 2; i < kSpalten; ++i) {
                     const SInt32 ende = x + kDateispalten[i].links * u + gezeichnet[i];
-                    Zeichnen(ende - StringWidth(texte[i]), grundlinie, texte[i]);
+                    Zeichnen(ende - Breite(texte[i]), grundlinie, texte[i]);
                 }
             } else {
                 Zeichnen(x, grundlinie, texte[0]);

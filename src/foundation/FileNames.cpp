@@ -85,9 +85,9 @@ bool Stringinpathvorhaengen(const Str255& text, char* buffer, SInt32 capacity, S
 }
 
 OSErr Getdirname(SInt32 dirID, SInt16 volume, Str255& name, SInt32& parentID) {
-    Str31 shortName;
-    const OSErr err = Getparentdiridandcurname(volume, dirID, parentID, shortName);
-    name = err == noErr ? Str255(shortName) : Str255();
+    Str63 macName;
+    const OSErr err = Getparentdiridandcurname(volume, dirID, parentID, macName);
+    name = err == noErr ? Str255(macName) : Str255();
     return err;
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/Utilities.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Menus.h"
@@ -55,6 +56,15 @@ ControlRef Itemcontrol(DialogRef dialog, DialogItemIndex item) {
 }
 
 void Itemtextsetzen(DialogRef dialog, DialogItemIndex item, const Str255& text) {
+    // A line that names a file by a name Mac Roman cannot hold carries it as
+    // UTF-8 (the batch run's entries, the converted Unicode names): it is
+    // shown in its own characters. Mac Roman lines show their stand-in names
+    // as the files' real names (the static text does that itself).
+    const std::string utf8 = PrvPStringTextToUTF8(text.view());
+    if (utf8 != pv::text::MacRomanToUtf8(text.view())) {
+        SetDialogItemTextUtf8(dialog, item, utf8);
+        return;
+    }
     DialogItemType kind = 0;
     Handle handle = nullptr;
     Rect box{};

@@ -1,12 +1,17 @@
 #include "foundation/Stamps.h"
 
 #include <algorithm>
+#include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvNames.h"
 #include "foundation/UpperServices.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "records/Bildrec.h"
 
 namespace {
@@ -43,9 +48,27 @@ void Boxmalen(const Rect& r, bool eckig) {
         PaintRoundRect(&r, 12, 12);
 }
 
-void Textmalen(const Str255& text, const Rect& r, short ascent) {
+// The text a stamp shows: Mac Roman as it is, except that a file's stand-in
+// name in it shows as the file's whole name and a text given as UTF-8 (a
+// name Mac Roman cannot hold) in its own characters; empty when the Mac
+// Roman text stands as it is.
+std::string Stempelzeichen(const Str255& text) {
+    const std::string roman = pv::text::MacRomanToUtf8(text.view());
+    std::string utf8 = PrvPStringTextToUTF8(text.view());
+    if (utf8 == roman) utf8 = pv::files::RealNamesInText(text.view());
+    return utf8 == roman ? std::string() : utf8;
+}
+
+short Textbreite(const Str255& text, const std::string& zeichen) {
+    return zeichen.empty() ? StringWidth(text) : pv::qd::Utf8TextWidth(zeichen);
+}
+
+void Textmalen(const Str255& text, const std::string& zeichen, const Rect& r, short ascent) {
     MoveTo(r.left, SInt16(r.top + ascent));
-    DrawString(text);
+    if (zeichen.empty())
+        DrawString(text);
+    else
+        pv::qd::DrawUtf8Text(zeichen);
 }
 
 // Frees the logo's record; nothing while the windows' routine is missing.
@@ -84,7 +107,8 @@ OSErr Textstempeleinsetzen(Bildrec* bild, const Stempelplatz& platz, const Texts
     TextSize(s.groesse);
     FontInfo fi;
     GetFontInfo(&fi);
-    const SInt32 w = StringWidth(s.text), h = fi.ascent + fi.descent;
+    const std::string zeichen = Stempelzeichen(s.text);
+    const SInt32 w = Textbreite(s.text, zeichen), h = fi.ascent + fi.descent;
     const Point p = Stempelposition(platz.anker, bild->Bildbreite, bild->Bildhoehe, w, h, dx, dy, false);
     Rect text{p.v, p.h, SInt16(p.v + h), SInt16(p.h + w)};
     Rect box = text;
@@ -96,7 +120,7 @@ OSErr Textstempeleinsetzen(Bildrec* bild, const Stempelplatz& platz, const Texts
             Boxmalen(box, s.eckig);
         }
         RGBForeColor(&s.textfarbe);
-        Textmalen(s.text, text, fi.ascent);
+        Textmalen(s.text, zeichen, text, fi.ascent);
         const RGBColor schwarz{0, 0, 0};
         RGBForeColor(&schwarz);
         GWorldRestaurieren();
@@ -131,7 +155,7 @@ OSErr Textstempeleinsetzen(Bildrec* bild, const Stempelplatz& platz, const Texts
             if (s.box)
                 Boxmalen(boxlokal, s.eckig);
             else
-                Textmalen(s.text, textlokal, fi.ascent);
+                Textmalen(s.text, zeichen, textlokal, fi.ascent);
             PrvSetGWorld(ebene);
             TextFont(s.schrift);
             TextSize(s.groesse);
@@ -143,7 +167,7 @@ OSErr Textstempeleinsetzen(Bildrec* bild, const Stempelplatz& platz, const Texts
                 Boxmalen(boxlokal, s.eckig);
             }
             RGBForeColor(&s.textfarbe);
-            Textmalen(s.text, textlokal, fi.ascent);
+            Textmalen(s.text, zeichen, textlokal, fi.ascent);
             RGBForeColor(&schwarz);
             GWorldRestaurieren();
             Prvcopydeepmask(ebene, maske, bild->Bildgworld, lokal, lokal, box, ditherCopy, nullptr);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "bridges/PrvNames.h"
 #include "foundation/UpperServices.h"
 #include "platform/corefoundation/CFBase.h"
 #include "platform/memory/MacMemory.h"
@@ -65,6 +66,16 @@ CFStringRef PascalToCF(ConstStr255Param s) {
     return CFStringCreateWithPascalString(nullptr, s, kCFStringEncodingMacRoman);
 }
 
+// A proposed file name: Mac Roman, or UTF-8 when it names a file whose name
+// Mac Roman cannot hold (the whole name in any script).
+CFStringRef NameToCF(ConstStr255Param s) {
+    const std::string_view bytes(reinterpret_cast<const char*>(s + 1), s[0]);
+    const std::string utf8 = PrvPStringTextToUTF8(bytes);
+    if (utf8 == pv::text::MacRomanToUtf8(bytes)) return PascalToCF(s);
+    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()), CFIndex(utf8.size()),
+                                   kCFStringEncodingUTF8, false);
+}
+
 bool StandardFileDialogsEmpty(ConstStr255Param s) { return !s || s[0] == 0; }
 
 // The first item of a confirmed reply as an FSSpec.
@@ -117,7 +128,7 @@ Boolean Pv_standardputfiledialog(FSSpec& spec, ConstStr255Param, ConstStr255Para
     if (NavGetDefaultDialogCreationOptions(&options) != noErr) return false;
     options.optionFlags |= kNavNoTypePopup;
     if (!StandardFileDialogsEmpty(windowTitle)) options.windowTitle = PascalToCF(windowTitle);
-    if (!StandardFileDialogsEmpty(defaultName)) options.saveFileName = PascalToCF(defaultName);
+    if (!StandardFileDialogsEmpty(defaultName)) options.saveFileName = NameToCF(defaultName);
     NavDialogRef dialog = nullptr;
     const OSStatus err = NavCreatePutFileDialog(&options, fileType, kPixvaneSignature, Pvnaveventproc, nullptr, &dialog);
     if (options.windowTitle) CFRelease(options.windowTitle);

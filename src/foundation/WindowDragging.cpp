@@ -1,6 +1,8 @@
 // The title-bar path menu and window dragging.
 #include "foundation/WindowDragging.h"
 
+#include <algorithm>
+
 #include "bridges/PrvFinder.h"
 #include "foundation/Alerts.h"
 #include "foundation/Geometry.h"
@@ -13,6 +15,7 @@
 #include "foundation/Utilities.h"
 #include "foundation/WindowLookup.h"
 #include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Menus.h"
 #include "records/Bildrec.h"
@@ -85,6 +88,13 @@ void Switch(WindowRef from, WindowRef to) {
 
 namespace pv::pathmenu {
 
+std::u16string WholeName(const Str255& macName) {
+    std::string disk;
+    if (pv::files::StandInDiskName(macName.view(), disk) || pv::files::MacNameToDisk(macName.view(), disk) == noErr)
+        return pv::files::DiskNameToUnicode(disk);
+    return pv::text::MacRomanToUtf16(macName.view());
+}
+
 std::vector<Folder> FolderChain(SInt16 vRefNum, SInt32 dirID) {
     std::vector<Folder> chain;
     for (SInt32 id = dirID; id != 0;) {
@@ -95,7 +105,7 @@ std::vector<Folder> FolderChain(SInt16 vRefNum, SInt32 dirID) {
         pb.dirInfo.ioFDirIndex = -1;
         pb.dirInfo.ioDrDirID = id;
         if (PBGetCatInfoSync(&pb) != noErr) break;
-        chain.push_back(Folder{name, id});
+        chain.push_back(Folder{name, WholeName(name), id});
         if (id == fsRtDirID) break;
         const SInt32 parent = pb.dirInfo.ioDrParID;
         if (parent == id) break;
@@ -106,11 +116,12 @@ std::vector<Folder> FolderChain(SInt16 vRefNum, SInt32 dirID) {
 
 std::vector<Folder> PathItems(const Str255& fileName, SInt16 vRefNum, SInt32 dirID, const Str255& desktopName) {
     std::vector<Folder> items;
-    if (!fileName.empty()) items.push_back(Folder{fileName, 0});
+    if (!fileName.empty()) items.push_back(Folder{fileName, WholeName(fileName), 0});
     for (Folder& f : FolderChain(vRefNum, dirID)) items.push_back(f);
-    if (items.size() >= 2 && items[items.size() - 2].name == "Desktop Folder") {
+    if (items.size() >= 2 && items[items.size() - 2].shown == u"Desktop Folder") {
         items.pop_back();
         items.back().name = desktopName;
+        items.back().shown = pv::text::MacRomanToUtf16(desktopName.view());
     }
     return items;
 }
@@ -149,7 +160,13 @@ bool Pfadmenueausfuehren(WindowRef window, Point where) {
         SetPort(saved);
         return false;
     }
-    for (const auto& item : items) Pvappendmenu(menu, item.name);
+    // Each item shows its whole name as it is, in any script and length.
+    for (const auto& item : items) {
+        HFSUniStr255 shown{};
+        shown.length = UInt16(std::min<std::size_t>(item.shown.size(), 255));
+        std::copy_n(item.shown.begin(), shown.length, shown.unicode);
+        Prvinsertmenuitemfromhfsstr(menu, SInt16(CountMenuItems(menu)), shown);
+    }
     InsertMenu(menu, hierMenu);
     CalcMenuSize(menu);
     Point corner{kMenuTop, SInt16((portWidth - Prvgetmenuwidth(menu)) / 2)};

@@ -8,6 +8,7 @@
 // textured-window setting), drags it with its image's palettes following.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -25,16 +26,23 @@ bool Pfadmenueausfuehren(WindowRef window, Point where);
 bool Popupdraggen(WindowRef window);
 
 namespace pv::pathmenu {
-// One folder of the chain: its name and directory id.
+// One folder of the chain: its Mac name (a stand-in name for a name that
+// has no 63-byte Mac Roman form), the whole name it is shown with, and its
+// directory id.
 struct Folder {
     Str255 name;
+    std::u16string shown;
     SInt32 dirID = 0;
 };
+// The whole name behind a Mac name of an item: the disk name a stand-in
+// name stands for, else the Mac name itself.
+std::u16string WholeName(const Str255& macName);
 // The folders from dirID up to the volume's root (included), each with its
 // name; ends early where the catalogue cannot say. Any depth.
 std::vector<Folder> FolderChain(SInt16 vRefNum, SInt32 dirID);
-// The menu item texts and directory ids of a path menu: the file's name
-// first (unless a browser's folder is shown: fileName empty), then the
-// chain, "Desktop Folder" at a root shown as desktopName without the volume.
+// The menu items and directory ids of a path menu: the file's name first
+// (unless a browser's folder is shown: fileName empty), then the chain,
+// "Desktop Folder" at a root shown as desktopName without the volume. The
+// items are shown with the items' whole names.
 std::vector<Folder> PathItems(const Str255& fileName, SInt16 vRefNum, SInt32 dirID, const Str255& desktopName);
 }  // namespace pv::pathmenu

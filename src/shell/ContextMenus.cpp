@@ -565,7 +565,7 @@ void Bildausfuehren(Bildrec* b, SInt16 code, SInt16 item) {
         case 123: {
             // A browser on the image's folder (the browser takes the folder's
             // own directory id, the image's parent id).
-            Str31 name;
+            Str63 name;
             SInt32 eltern = 0;
             if (!Getparidandname(b->Dateispec.vRefNum, b->Dateispec.parID, name, eltern)) {
                 Systemalrtausfuehren(fnfErr, Str255(b->Dateispec.name), 0);

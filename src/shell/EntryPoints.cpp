@@ -142,7 +142,7 @@ SInt32 PasLastBrowserValid() {
 
 void Bildordnerinbrowseroeffnen(Bildrec* bild) {
     if (!bild) return;
-    Str31 name;
+    Str63 name;
     SInt32 parent = 0;
     if (!Getparidandname(bild->Dateispec.vRefNum, bild->Dateispec.parID, name, parent)) return;
     Browseroeffnen(Ordnerspec(bild->Dateispec.vRefNum, bild->Dateispec.parID, name));

@@ -401,7 +401,7 @@ OSErr Browserereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
             ziel.parID = e.ordnerid;
             ziel.name = spec.name;
         } else {
-            Str31 ordnername;
+            Str63 ordnername;
             SInt32 elternid = 0;
             if (!Getparidandname(spec.vRefNum, spec.parID, ordnername, elternid)) break;
             ziel.parID = spec.parID;

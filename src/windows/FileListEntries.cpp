@@ -1,5 +1,6 @@
 // The entries of the file list and the list as text. Names are kept in
 // UTF-8 (any name a file may have); the text is UTF-8.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -102,7 +103,20 @@ bool Listealsstrauslesen(Str255 (&texte)[7], SInt32 nummer) {
     Stringholen(kUnreadableFormatString, unlesbar);
     const Spaltentexte spalten =
         Spalten(Eintraege()[std::size_t(nummer - 1)], nummer, G_listerec.Listenart == 0, unlesbar);
-    for (std::size_t i = 0; i < spalten.size(); ++i) texte[i] = Str255(pv::text::Utf8ToMacRoman(spalten[i]));
+    // Mac Roman where a text has that form; a name in another script as
+    // UTF-8 (whole characters, 255 bytes at most), which the page drawing
+    // shows in its own characters.
+    for (std::size_t i = 0; i < spalten.size(); ++i) {
+        bool verlustfrei = true;
+        const std::string roman = pv::text::Utf8ToMacRoman(spalten[i], '?', &verlustfrei);
+        if (verlustfrei) {
+            texte[i] = Str255(roman);
+            continue;
+        }
+        std::size_t n = std::min<std::size_t>(spalten[i].size(), 255);
+        while (n > 0 && n < spalten[i].size() && (UInt8(spalten[i][n]) & 0xC0) == 0x80) --n;
+        texte[i] = Str255(std::string_view(spalten[i]).substr(0, n));
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // drawing must show exactly the characters the middle-out rule keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/corefoundation/CFString.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -301,24 +303,62 @@ TEST_F(PrvTextBoxTest, EncodedVariantsDrawTheSameCharacters) {
     for (int i = 0; i < 4; ++i) uni.unicode[i] = units[i];
     EXPECT_EQ(Render([&] { PrvDrawUniStringTruncated(&uni, &box, 0); }), expected);
     EXPECT_TRUE(Blank(Render([&] { PrvDrawUniStringTruncated(nullptr, &box, 0); })));
-    // Characters Mac Roman lacks are drawn as themselves, not as question
-    // marks: a name in Japanese, truncated and in a box alike.
-    const std::vector<UInt32> tokyo = Render([&] {
+}
+
+// Texts with characters Mac Roman lacks (names in any script) are measured,
+// cut and wrapped by whole characters and drawn with their own glyphs, not
+// as question marks.
+TEST_F(PrvTextBoxTest, TextsOfAnyScriptDrawTheirOwnCharacters) {
+    const std::string japanese = "\xE5\x86\x99\xE7\x9C\x9F\xE3\x81\xAE\xE5\x90\x8D\xE5\x89\x8D";  // five ideographs
+    CFStringRef text = CFStringCreateWithCString(nullptr, japanese.c_str(), kCFStringEncodingUTF8);
+    ASSERT_NE(text, nullptr);
+    const Rect box{10, 20, 30, 230};
+    const std::vector<UInt32> own = Render([&] {
         FontInfo info;
         GetFontInfo(&info);
         MoveTo(20, short(10 + info.ascent));
-        pv::qd::DrawUtf8Text("\u6771\u4EAC.png");
+        pv::qd::DrawUtf8Text(japanese);
     });
-    EXPECT_NE(tokyo, Plain("??.png", 20));
-    const char16_t japanisch[] = u"\u6771\u4EAC.png";
-    uni.length = 6;
-    for (int i = 0; i < 6; ++i) uni.unicode[i] = japanisch[i];
-    EXPECT_EQ(Render([&] { PrvDrawUniStringTruncated(&uni, &box, 0); }), tokyo);
-    CFStringRef s = CFStringCreateWithCString(nullptr, "\u6771\u4EAC.png", kCFStringEncodingUTF8);
-    ASSERT_NE(s, nullptr);
-    const Rect tafel{10, 20, 50, 230};
-    EXPECT_EQ(Render([&] { PrvDrawCFStringBox(s, &tafel, 0); }), tokyo);
-    CFRelease(s);
+    EXPECT_FALSE(Blank(own));
+    EXPECT_EQ(Render([&] { PrvDrawCFStringTruncated(text, &box, 0); }), own);
+    EXPECT_NE(own, Plain("?????", 20));
+    HFSUniStr255 uni{};
+    const std::u16string units = pv::text::Utf8ToUtf16(japanese);
+    uni.length = UInt16(units.size());
+    std::copy(units.begin(), units.end(), uni.unicode);
+    EXPECT_EQ(Render([&] { PrvDrawUniStringTruncated(&uni, &box, 0); }), own);
+    EXPECT_EQ(Render([&] { PrvDrawUTF8StringTruncated(Str255(japanese), &box, 0); }), own);
+
+    SetGWorld(world_, nullptr);
+    TextFont(kFontIDMonaco);
+    TextSize(12);
+    const short whole = pv::qd::Utf8TextWidth(japanese);
+    const short three = pv::qd::Utf8TextWidth(japanese.substr(0, 9));
+    Rect measured{5, 7, 6, 8};
+    PrvMeasureCFString(text, &measured);
+    EXPECT_EQ(measured.right, 7 + whole);
+
+    // Wrapped between characters: three ideographs on the first line.
+    const Rect narrow{10, 20, 50, short(20 + three + 1)};
+    FontInfo info;
+    GetFontInfo(&info);
+    const short line = short(info.ascent + info.descent + info.leading);
+    EXPECT_EQ(Render([&] { PrvDrawCFStringBox(text, &narrow, 0); }), Render([&] {
+                  MoveTo(20, short(10 + info.ascent));
+                  pv::qd::DrawUtf8Text(japanese.substr(0, 9));
+                  MoveTo(20, short(10 + line + info.ascent));
+                  pv::qd::DrawUtf8Text(japanese.substr(9));
+              }));
+    // Cut in the middle: what is drawn fits the box but for the "...".
+    const Rect small{10, 20, 30, short(20 + three)};
+    const std::vector<UInt32> cut = Render([&] { PrvDrawCFStringTruncated(text, &small, 0); });
+    int rightmost = 0;
+    for (short v = 0; v < kHeight; ++v)
+        for (short h = 0; h < kWidth; ++h)
+            if (cut[std::size_t(v) * kWidth + h] != 0xFFFFFF) rightmost = std::max<int>(rightmost, h);
+    EXPECT_GT(rightmost, 20);
+    EXPECT_LE(rightmost, 20 + three + 3 * CharWidthMonaco());
+    CFRelease(text);
 }
 
 TEST_F(PrvTextBoxTest, MeasuringGivesTheOneLineBounds) {

@@ -373,6 +373,19 @@ TEST_F(MovieMaking, NamesEffectDescriptionsExportAndControllers) {
     EXPECT_EQ(copy.Of("video", "nb_frames"), "3");
     pv::ui::driver::AnswerNextFileDialog(nullptr);
     EXPECT_EQ(PrvExportMovieFile(Spec("src.mov")), userCanceledErr);
+    // A movie whose name an FSSpec cannot hold: the dialog proposes its whole
+    // name with ".mov" (not its stand-in name), and the copy is written so.
+    const std::string japanese = "\xE5\x86\x99\xE7\x9C\x9F\xE3\x81\xAE\xE5\x8B\x95\xE7\x94\xBB";
+    fs::copy_file(Path("src.mov"), Path(japanese + ".qt"));
+    const FSSpec fern = Spec(japanese + ".qt");
+    ASSERT_NE(fern.name.str(), japanese + ".qt");
+    fs::create_directories(Path("out"));
+    pv::ui::driver::AnswerNextSaveDialogAsShown(Path("out").c_str());
+    EXPECT_EQ(PrvExportMovieFile(fern), noErr);
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(Path("out"))) written.push_back(e.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{japanese + ".mov"});
+    EXPECT_EQ(Probe(Path("out/" + japanese + ".mov")).Of("video", "nb_frames"), "3");
 
     Movie m = nullptr;
     SInt32 w = 0, hh = 0;

@@ -354,6 +354,16 @@ TEST_F(PrvFilesTest, LongAndDisplayNames) {
     EXPECT_EQ(PrvGetDisplayName(missing, buffer, shown), fnfErr);
     EXPECT_EQ(shown, nullptr);
     EXPECT_EQ(buffer, "none");
+
+    // A name Mac Roman cannot hold comes as UTF-8, not as its stand-in name.
+    const std::string japanese = "\xE5\x86\x99\xE7\x9C\x9F.jpg";
+    FileSandbox::Write(box.Path("work/" + japanese), "x");
+    const FSSpec far = FileSandbox::Spec(box.Path("work/" + japanese));
+    ASSERT_NE(far.name.str(), japanese);
+    EXPECT_EQ(PrvGetDisplayName(far, buffer, shown), noErr);
+    ASSERT_NE(shown, nullptr);
+    CFRelease(shown);
+    EXPECT_EQ(buffer, japanese);
 }
 
 // ---- Applications, packages, folders, volumes

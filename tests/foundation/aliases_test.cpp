@@ -6,6 +6,7 @@
 
 #include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/FileNames.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -235,13 +236,30 @@ TEST_F(AliasesTest, DirectoryIdsParentsAndNames) {
     SInt32 up = 0;
     EXPECT_EQ(Getparentdirid(kPVVolumeRefNum, childID, up), noErr);
     EXPECT_EQ(up, parentID);
-    Str31 shortName("stale");
-    EXPECT_EQ(Getparentdiridandcurname(kPVVolumeRefNum, parentID, up, shortName), noErr);
+    // The folder's whole Mac name, the name its file specification holds: a
+    // name cut to 31 bytes would name no folder.
+    Str63 macName("stale");
+    EXPECT_EQ(Getparentdiridandcurname(kPVVolumeRefNum, parentID, up, macName), noErr);
     EXPECT_EQ(up, FileSandbox::DirID(box.Path("work")));
-    EXPECT_EQ(shortName, std::string("A folder whose name is longer than thirty-one").substr(0, 31));
-    shortName.assign("stale");
-    EXPECT_NE(Getparentdiridandcurname(kPVVolumeRefNum, 0x7FFFFFF0, up, shortName), noErr);
-    EXPECT_TRUE(shortName.empty());
+    EXPECT_EQ(macName, "A folder whose name is longer than thirty-one");
+    FSSpec again{};
+    EXPECT_EQ(FSMakeFSSpec(kPVVolumeRefNum, up, Str255(macName), &again), noErr);
+    macName.assign("stale");
+    EXPECT_NE(Getparentdiridandcurname(kPVVolumeRefNum, 0x7FFFFFF0, up, macName), noErr);
+    EXPECT_TRUE(macName.empty());
+    // A name without a 63-byte Mac Roman form: its stand-in name, which finds
+    // the folder again; the path of the folders holds the whole names.
+    const std::string japanese = box.Path("work/\xE5\x86\x99\xE7\x9C\x9F\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80 und ein langer Name dazu");
+    FileSandbox::Mkdir(japanese + "/Inner");
+    ASSERT_EQ(Getparentdiridandcurname(kPVVolumeRefNum, FileSandbox::DirID(japanese), up, macName), noErr);
+    EXPECT_EQ(FSMakeFSSpec(kPVVolumeRefNum, up, Str255(macName), &again), noErr);
+    std::string path;
+    ASSERT_EQ(pv::files::SpecToPath(again, path), noErr);
+    EXPECT_EQ(path, japanese);
+    Str255 dirName;
+    SInt32 dirParent = 0;
+    ASSERT_EQ(Getdirname(FileSandbox::DirID(parent), kPVVolumeRefNum, dirName, dirParent), noErr);
+    EXPECT_EQ(dirName, "A folder whose name is longer than thirty-one");
 
     EXPECT_TRUE(Isfolder(FileSandbox::Spec(child)));
     FileSandbox::Write(child + "/f.txt", "x");

@@ -15,6 +15,9 @@
 #include "foundation/Messages.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/UpperServices.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 
@@ -418,6 +421,28 @@ TEST_F(ProgressDialogTest, TitleOperations) {
     EXPECT_EQ(ItemText(rec_->dialog, kProzentitemtext1), n1.str() + " photo.jpg");
     Infotitelausgeben(rec_, Str255("Done"));
     EXPECT_EQ(ItemText(rec_->dialog, kProzentitemtext1), "Done");
+}
+
+// A line naming a file whose name Mac Roman cannot hold (it comes as UTF-8,
+// as the batch run's entries do) shows the name's own characters, in the
+// open dialog and in one that opens later; Mac Roman lines stay Mac Roman.
+TEST_F(ProgressDialogTest, LinesWithNamesOfAnyScriptShowTheirCharacters) {
+    auto shown = [](DialogRef d, DialogItemIndex item) {
+        ControlRef c = nullptr;
+        EXPECT_EQ(GetDialogItemAsControl(d, item, &c), noErr);
+        return c ? pv::ui::StaticTextUtf8(c) : std::string();
+    };
+    const std::string japanese = "\xE5\x86\x99\xE7\x9C\x9F.jpg";
+    rec_ = Infodialogzeichnen(1, Str255("first"), Str255(japanese), kProzentmodusnormal);
+    Progresssofortausgeben(rec_);
+    ASSERT_TRUE(rec_->dialogoffen);
+    EXPECT_EQ(shown(rec_->dialog, kProzentitemtext2), japanese);
+    Str255 n1;
+    Stringholen(1, n1);
+    Infotitelausgebennrplus(rec_, 1, Str255(japanese));
+    EXPECT_EQ(shown(rec_->dialog, kProzentitemtext1), pv::text::MacRomanToUtf8(n1.view()) + " " + japanese);
+    Infotitelausgeben(rec_, Str255("Caf\x8E"));  // Mac Roman
+    EXPECT_EQ(shown(rec_->dialog, kProzentitemtext1), "Caf\xC3\xA9");
 }
 
 // Reads a binary PPM (P6, maxval 255) as written by WriteScreenPPM.

@@ -10,6 +10,7 @@
 #include "bridges/PrvGWorld.h"
 #include "file_sandbox.h"
 #include "foundation/Stamps.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
@@ -202,6 +203,46 @@ TEST_F(Stamps, TextBoxPlacement) {
     const Kasten o = Wo(b->Bildgworld, 0xFF0000);
     EXPECT_EQ(o.links, 0);
     EXPECT_EQ(o.oben, 0);
+}
+
+// A stamp naming a file shows the file's whole name: a stand-in name in the
+// text (a name an FSSpec cannot hold) and a name given as UTF-8 are drawn in
+// their own characters, in a box of their width.
+TEST_F(Stamps, FileNamesOfAnyScript) {
+    const std::string name = "\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9.jpg";
+    FileSandbox::Write(box_.Path("work/" + name), "x");
+    const FSSpec datei = FileSandbox::Spec(box_.Path("work/" + name));
+    ASSERT_NE(datei.name.str(), name);
+    Textstempel s;
+    s.groesse = 14;
+    s.box = true;
+    s.boxfarbe = {0xFFFF, 0, 0};
+    s.textfarbe = {0, 0, 0xFFFF};
+    std::vector<UInt32> pixel[2];
+    int breite[2] = {};
+    const Str255 texte[2] = {Str255(datei.name), Str255(name)};
+    for (int i = 0; i < 2; ++i) {
+        s.text = texte[i];
+        Bildrec* b = Weiss(300, 60);
+        ASSERT_EQ(Textstempeleinsetzen(b, {0, 0, 0}, s), noErr);
+        const Kasten k = Wo(b->Bildgworld, 0xFF0000);
+        breite[i] = k.rechts - k.links + 1;
+        for (SInt32 y = 0; y < 60; ++y)
+            for (SInt32 x = 0; x < 300; ++x) pixel[i].push_back(Rgb(b->Bildgworld, x, y));
+    }
+    EXPECT_EQ(pixel[0], pixel[1]);
+    GWorldPtr welt = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&welt, 10, 10, 32, nullptr), noErr);
+    CGrafPtr alt = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&alt, &geraet);
+    SetGWorld(welt, nullptr);
+    TextFont(s.schrift);
+    TextSize(s.groesse);
+    const int soll = pv::qd::Utf8TextWidth(name) + 6;
+    SetGWorld(alt, geraet);
+    PrvDisposeGWorld(&welt);
+    EXPECT_EQ(breite[0], soll);
 }
 
 // Translucent stamps blend with the image; 95 per cent counts as 90.

@@ -134,6 +134,19 @@ TEST_F(StringLists, ChosenListGoesIntoTheFileList) {
     EXPECT_EQ(Dateilisteanzahl(), 2);
 }
 
+// The list's title names the file by its whole name, in any script, not by
+// the stand-in name its file specification holds.
+TEST_F(StringLists, TitleNamesTheFileWhole) {
+    const std::string name = "\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97 strings.rsrc";
+    const FSSpec datei = Datei(name, {{128, "", Liste({"one"})}});
+    ASSERT_NE(datei.name.str(), name);
+    Zeigen(datei, 1);
+    const std::string titel(G_listerec.Listentitel.view());
+    EXPECT_NE(titel.find(name), std::string::npos) << titel;
+    EXPECT_EQ(titel.find('#', 7), std::string::npos) << titel;  // after "STR#"
+    EXPECT_EQ(titel.rfind("\"STR#\" resource 128 of ", 0), 0u) << titel;
+}
+
 TEST_F(StringLists, FilesWithoutListsAreReported) {
     const FSSpec ohne = Datei("None.rsrc", {{128, "", {'t', 'e', 'x', 't'}, "TEXT"}});
     std::string fehler = Zeigen(ohne, 1);

@@ -2,6 +2,7 @@
 // its tear-off pop-up.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "foundation/UpperServices.h"
 #include "foundation/WindowDragging.h"
 #include "foundation/window_kinds_support.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
@@ -99,6 +102,56 @@ TEST_F(TitleBar, PathMenuOfAFileShowsAndGoesAway) {
     Point beside = TitlePoint(image);
     beside.h = SInt16(beside.h + 150);
     EXPECT_FALSE(Pfadmenueausfuehren(image, beside));
+    fs::remove_all(root);
+}
+
+// Names an FSSpec cannot hold (other scripts, more than 63 bytes) are shown
+// whole in the menu, not as their stand-in names.
+TEST_F(TitleBar, PathMenuShowsWholeNamesOfAnyScriptAndLength) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("pv-pathmenu-long-" + std::to_string(getpid()));
+    const std::string japanese = "\xE5\x86\x99\xE7\x9C\x9F\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80";
+    const std::string longName = "Ein sehr langer Ordnername, der mehr als dreiundsechzig Bytes lang ist";
+    const std::string fileName = "\xC3\x9C" "bersicht \xE2\x80\x94 " + japanese + " a picture whose name no FSSpec holds.jpg";
+    const fs::path folder = root / japanese / longName;
+    fs::create_directories(folder);
+    { std::FILE* f = std::fopen((folder / fileName).c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    FSSpec spec{};
+    ASSERT_EQ(pv::files::PathToSpec((folder / fileName).string(), spec), noErr);
+    ASSERT_NE(spec.name.str(), fileName);
+
+    const std::vector<std::u16string> whole{pv::text::Utf8ToUtf16(fileName), pv::text::Utf8ToUtf16(longName),
+                                            pv::text::Utf8ToUtf16(japanese)};
+    const auto items = pv::pathmenu::PathItems(Str255(spec.name), spec.vRefNum, spec.parID, Str255("Desktop"));
+    ASSERT_GT(items.size(), 3u);
+    for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(items[i].shown == whole[i]) << i;
+    // The Mac names stay what the catalogue gives: a new browser is opened
+    // by the folder's id and that name.
+    EXPECT_EQ(items[1].name.str().size() <= 63, true);
+
+    // The menu that pops up shows them so.
+    WindowRef image = pvtest::WindowKinds::Window(kDocumentWindowClass, {100, 60, 300, 400});
+    Bildrec* bild = kinds_.Image(image);
+    bild->Dateivorhanden = true;
+    bild->Dateispec = spec;
+    SetWTitle(image, Str255("picture"));
+    std::vector<std::u16string> shown;
+    pv::ui::driver::SetMenuTrackingObserver([&shown] {
+        MenuRef menu = GetMenuHandle(300);
+        if (!menu || !shown.empty()) return;
+        for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+            CFStringRef text = nullptr;
+            if (CopyMenuItemTextAsCFString(menu, i, &text) != noErr || !text) continue;
+            std::u16string u(std::size_t(CFStringGetLength(text)), u' ');
+            CFStringGetCharacters(text, CFRange{0, CFStringGetLength(text)}, reinterpret_cast<UniChar*>(u.data()));
+            CFRelease(text);
+            shown.push_back(u);
+        }
+    });
+    EXPECT_TRUE(Pfadmenueausfuehren(image, TitlePoint(image)));
+    pv::ui::driver::SetMenuTrackingObserver(nullptr);
+    ASSERT_EQ(shown.size(), items.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(shown[i] == whole[i]) << i;
     fs::remove_all(root);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "shell/EventLoop.h"
+#include "support/recording_port.h"
 #include "support/settings_state.h"
 #include "windows/FileListWindow.h"
 #include "windows/PageParameterDialogs.h"
@@ -209,6 +210,35 @@ TEST_F(FileListWindow, ScrollBarsFollowActivationInThousandths) {
         EXPECT_EQ(GetControl32BitMaximum(bar), 0);
         EXPECT_EQ(GetControl32BitValue(bar), 0);
     }
+}
+
+// Names Mac Roman cannot hold are drawn on the page in their own characters
+// (not as question marks or stand-in names); a long one is cut in the middle
+// by whole characters to the name column.
+TEST_F(FileListWindow, PagesShowNamesOfAnyScript) {
+    const std::string kurz = "\xE5\x86\x99\xE7\x9C\x9F.png";
+    const std::string lang = "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF \xC3\x9C" "bersicht aller Bilder vom Strand und den Bergen.png";
+    for (const std::string& name : {kurz, lang}) {
+        pvtest::FileSandbox::Write(box_.Path("work/" + name), "x");
+        Einelementeinfuegen(pvtest::FileSandbox::Spec(box_.Path("work/" + name)), 77, Str255("PNG"), 10, 10, 32, 72.0,
+                            72.0, 0, 0);
+    }
+    Dateilistefensteroeffnen();
+    ASSERT_NE(G_listerec.Listefenster, nullptr);
+    pvtest::RecordingPort port(700, 900);
+    Listeninhaltzeichnen(0, 0, 1);
+    ASSERT_NE(port.Find(kurz), nullptr);
+    const std::string anfang = lang.substr(0, 9);  // the first three characters
+    const pvtest::RecordedText* gekuerzt = nullptr;
+    for (const auto& t : port.texts)
+        if (t.text.rfind(anfang, 0) == 0) gekuerzt = &t;
+    ASSERT_NE(gekuerzt, nullptr);
+    EXPECT_NE(gekuerzt->text.find("\xE2\x80\xA6"), std::string::npos) << gekuerzt->text;
+    EXPECT_EQ(gekuerzt->text.substr(gekuerzt->text.size() - 4), ".png");
+    EXPECT_EQ(gekuerzt->face, condense);
+    Textrec stil = G_origingParameterPtr->Listtextformatting[1];
+    Textrecsetzen(stil);
+    EXPECT_LE(gekuerzt->end - gekuerzt->pen.h, 22 * stil.widthO);
 }
 
 TEST_F(FileListWindow, CopiesTheListAsText) {

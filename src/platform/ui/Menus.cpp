@@ -10,6 +10,7 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/detail/Fonts.h"
 #include "platform/resources/Resources.h"
@@ -388,6 +389,7 @@ void SetMenuItemText(MenuRef theMenu, MenuItemIndex item, ConstStr255Param itemS
     MenuItemRec* it = ItemOf(theMenu, item);
     if (!it) return;
     it->text = TextOf(itemString);
+    it->unicode.clear();
     Changed(theMenu);
 }
 
@@ -395,6 +397,14 @@ OSStatus SetMenuItemTextWithCFString(MenuRef menu, MenuItemIndex item, CFStringR
     MenuItemRec* it = ItemOf(menu, item);
     if (!it || !inString) return ValidMenu(menu) && inString ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr);
     it->text = MacRomanOf(inString);
+    // A text that Mac Roman cannot hold whole is kept as it was given.
+    it->unicode.clear();
+    const CFIndex n = CFStringGetLength(inString);
+    std::u16string units(std::size_t(n), u'\0');
+    if (n > 0) CFStringGetCharacters(inString, CFRange{0, n}, reinterpret_cast<UniChar*>(units.data()));
+    bool lossless = true;
+    pv::text::Utf16ToMacRoman(units, '?', &lossless);
+    if (!lossless) it->unicode = pv::text::Utf16ToUtf8(units);
     Changed(menu);
     return noErr;
 }
@@ -404,6 +414,11 @@ OSStatus CopyMenuItemTextAsCFString(MenuRef menu, MenuItemIndex item, CFStringRe
     *outString = nullptr;
     const MenuItemRec* it = ItemOf(menu, item);
     if (!it) return ValidMenu(menu) ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr);
+    if (!it->unicode.empty()) {
+        *outString = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(it->unicode.data()),
+                                             CFIndex(it->unicode.size()), kCFStringEncodingUTF8, false);
+        return *outString ? OSStatus(noErr) : OSStatus(memFullErr);
+    }
     const Str255 t(it->text);
     *outString = CFStringCreateWithPascalString(nullptr, t, kCFStringEncodingMacRoman);
     return *outString ? OSStatus(noErr) : OSStatus(memFullErr);

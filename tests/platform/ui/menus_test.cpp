@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../resfork_builder.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -722,6 +723,52 @@ TEST_F(MenuManager, MenuBarShowsItsTitles) {
     ShowMenuBar();
     pv::ui::UpdateScreen();
     EXPECT_GT(At(300, 10).Luma(), 0xF000);
+}
+
+// A text set as a string keeps the characters Mac Roman lacks (a file name
+// in Japanese): read back whole, shown with their own glyphs and measured so;
+// a Mac Roman text set later replaces it.
+TEST_F(MenuManager, StringTextsKeepCharactersMacRomanLacks) {
+    const char* japanese = "\xE5\x86\x99\xE7\x9C\x9F\xE9\x9B\x86.jpg";  // three ideographs
+    auto textOf = [](MenuRef m, MenuItemIndex i) {
+        CFStringRef back = nullptr;
+        std::string utf8;
+        if (CopyMenuItemTextAsCFString(m, i, &back) != noErr || !back) return utf8;
+        char buffer[1024] = {};
+        if (CFStringGetCString(back, buffer, sizeof buffer, kCFStringEncodingUTF8)) utf8 = buffer;
+        CFRelease(back);
+        return utf8;
+    };
+    MenuRef pop = Make(300, "", "x;x");
+    CFStringRef s = CFStringCreateWithCString(nullptr, japanese, kCFStringEncodingUTF8);
+    ASSERT_EQ(SetMenuItemTextWithCFString(pop, 1, s), noErr);
+    CFRelease(s);
+    SetMenuItemText(pop, 2, Str255("???.jpg"));
+    EXPECT_EQ(textOf(pop, 1), japanese);
+    EXPECT_EQ(textOf(pop, 2), "???.jpg");
+    Str255 roman;
+    GetMenuItemText(pop, 1, roman);
+    EXPECT_EQ(roman, "???.jpg");
+
+    // Drawn: the ideographs are not question marks.
+    const short top = 200, left = 100;
+    std::vector<std::vector<int>> rows(2);
+    pv::ui::driver::SetMenuTrackingObserver([&] {
+        for (int item = 0; item < 2; ++item) {
+            rows[std::size_t(item)].clear();
+            for (short v = short(top + 18 * item + 2); v < top + 18 * item + 16; ++v)
+                for (short h = short(left + 10); h < left + 80; ++h) rows[std::size_t(item)].push_back(At(h, v).Luma() < 0x8000);
+        }
+    });
+    PopUpMenuSelect(pop, top, left, 1);
+    pv::ui::driver::SetMenuTrackingObserver(nullptr);
+    ASSERT_FALSE(rows[0].empty());
+    EXPECT_GT(std::count(rows[0].begin(), rows[0].end(), 1), 20);
+    EXPECT_NE(rows[0], rows[1]);
+
+    // A Mac Roman text replaces the string.
+    SetMenuItemText(pop, 1, Str255("Plain"));
+    EXPECT_EQ(textOf(pop, 1), "Plain");
 }
 
 TEST_F(MenuManager, AnOpenMenuShowsItsItems) {
