@@ -849,7 +849,12 @@ Ausgang Ausfuehren(Schritt& s, SInt16 art) {
         case 63: {
             FSSpec datei;
             if (!Aliasaufloesen(s.a, datei)) return Ausgang::kUnveraendert;
-            Ausgang a = Status(Doloadcurve(datei, false));
+            // A file that is no curves file leaves the image as it is (the
+            // set is not read, and the curves left from before are not
+            // applied).
+            bool gelesen = false;
+            Ausgang a = Status(Doloadcurve(datei, false, &gelesen));
+            if (a == Ausgang::kGeaendert && !gelesen) return Ausgang::kUnveraendert;
             if (a == Ausgang::kGeaendert) a = Status(Applycurves(b, true));
             return a;
         }

@@ -248,7 +248,8 @@ void Kurveverschieben(Kurverec& k, const Kurverec& anfang, int dy) {
 
 }  // namespace pv::effects
 
-OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen) {
+OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen, bool* gelesen) {
+    if (gelesen) *gelesen = false;
     SInt16 ref = 0;
     OSErr status = FSpOpenDF(&datei, fsRdPerm, &ref);
     if (status != noErr) {
@@ -270,24 +271,29 @@ OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen) {
         Systemalrtausfuehren(status, Str255(datei.name), 0);
         return status;
     }
-    Kurverec gelesen[4];
+    Kurverec kurven[4];
     int anzahl = 0;
-    status = pv::effects::Kurvendateilesen(daten, gelesen, inpraeferenzen ? 1 : 4, anzahl);
+    status = pv::effects::Kurvendateilesen(daten, kurven, inpraeferenzen ? 1 : 4, anzahl);
     if (status != noErr) {
         // Cut short or damaged: refused whole, the curves stay as they were.
         ALRTOK(kKurvendateibeschaedigt, Str255(datei.name), Str255(), 0);
         return status;
     }
+    // A file of another version (read above as far as its header) is not a
+    // curves file of ours: the set stays as it is, not even reset.
+    const SInt32 version = daten.size() >= 2 ? SInt32(SInt16(daten[0] << 8 | daten[1])) : 0;
+    if (version != 1 && version != 4) return noErr;
+    if (gelesen) *gelesen = true;
     if (inpraeferenzen) {
         if (anzahl > 0 && CurvesP()) {
-            CurvesP()->Curveanz = gelesen[0].anzahl;
-            for (SInt32 i = 0; i < gelesen[0].anzahl; ++i)
-                CurvesP()->Curvearr[i] = Point{gelesen[0].punkte[i].ausgabe, gelesen[0].punkte[i].eingabe};
+            CurvesP()->Curveanz = kurven[0].anzahl;
+            for (SInt32 i = 0; i < kurven[0].anzahl; ++i)
+                CurvesP()->Curvearr[i] = Point{kurven[0].punkte[i].ausgabe, kurven[0].punkte[i].eingabe};
         }
         return noErr;
     }
     Kurvenzuruecksetzen();
-    for (int i = 0; i < anzahl; ++i) G_curvesarr[i] = gelesen[i];
+    for (int i = 0; i < anzahl; ++i) G_curvesarr[i] = kurven[i];
     return noErr;
 }
 

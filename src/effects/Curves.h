@@ -55,12 +55,13 @@ void Kurvenanwenden(GWorldPtr gw);
 // converted first. `batch`: no undo level and no redraw.
 OSErr Applycurves(Bildrec* bild, bool batch);
 // Reads a curves file into the set (all four reset to the identity first).
-// A version other than 1 or 4 changes nothing (noErr). A damaged file
+// A version other than 1 or 4 changes nothing (noErr; `gelesen`, when
+// given, says whether the file was a curves file and was read). A damaged file
 // (cut short, more than 100 or fewer than 2 points, values outside 0..255,
 // inputs not rising) is refused whole with message 588 naming the file and
 // changes nothing (eofErr or paramErr); file errors are reported with the
 // file's name. The bytes are read through the bounded byte reader only.
-OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen);
+OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen, bool* gelesen = nullptr);
 // Asks for a curves file and reads it; true when the set was read.
 bool Loadcurve(SInt32 flag);
 // Asks for a file name (prompt string 1072, name string 1073) and writes the set.

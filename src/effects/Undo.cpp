@@ -616,6 +616,37 @@ void RestoreSelection(Bildrec* bild, const Undoebene& level, LevelData& data) {
     bild->Markierungvorhanden = bild->Markierungsregion ? 1 : 0;
 }
 
+// Whether the image's slices are the level's slices mirrored top to bottom
+// over the level's height (and differ from them).
+bool SlicesMirroredSinceLevel(const Bildrec* bild, const Undoebene& level) {
+    const SInt32 n = SliceCount(bild->Slices, bild->Sliceanzahl);
+    if (n == 0 || n != SliceCount(level.slices, level.sliceanzahl)) return false;
+    if (bild->Bildbreite != level.breite || bild->Bildhoehe != level.hoehe) return false;
+    const auto* now = reinterpret_cast<const Sliceeintrag*>(*bild->Slices);
+    const auto* then = reinterpret_cast<const Sliceeintrag*>(*level.slices);
+    bool moved = false;
+    for (SInt32 i = 0; i < n; ++i) {
+        const Rect& a = now[i].rechteck;
+        const Rect& b = then[i].rechteck;
+        if (a.left != b.left || a.right != b.right || a.top != level.hoehe - b.bottom ||
+            a.bottom != level.hoehe - b.top)
+            return false;
+        if (a.top != b.top || a.bottom != b.bottom) moved = true;
+    }
+    return moved;
+}
+
+// A mirror level holds the pixels only, but mirroring top to bottom moved the
+// slices with them: its undo mirrors them back. Slices the user changed since
+// (moved, added, removed) no longer match and stay as they are; their links
+// and file names are kept either way.
+void MirrorSlicesBack(Bildrec* bild, const Undoebene& level) {
+    if (level.undotextnr != kUndotextspiegeln || !SlicesMirroredSinceLevel(bild, level)) return;
+    auto* now = reinterpret_cast<Sliceeintrag*>(*bild->Slices);
+    const auto* then = reinterpret_cast<const Sliceeintrag*>(*level.slices);
+    for (SInt32 i = 0, n = SliceCount(bild->Slices, bild->Sliceanzahl); i < n; ++i) now[i].rechteck = then[i].rechteck;
+}
+
 void ApplyPixels(Bildrec* bild, const Undoebene& level, LevelData& data) {
     const SInt32 inhalt = level.inhalt;
     bild->Aufloesungx = level.xaufloesung;
@@ -637,6 +668,8 @@ void ApplyPixels(Bildrec* bild, const Undoebene& level, LevelData& data) {
         if (inhalt & kUndoinhaltallesgeometrie) Defaultfarbensetzen(bild);
         Redrawbildinfo(bild, true);
         Werkzeugkistemalen(bild);
+    } else {
+        MirrorSlicesBack(bild, level);
     }
     // The record's size always matches its buffer, also for a level whose
     // caller changed the size without asking for the geometry.

@@ -34,6 +34,9 @@ struct Bildrec;
 inline constexpr SInt16 kUndotextliste = 170;
 inline constexpr SInt16 kUndotextundozustand = 65;  // the state Aktbildundo saves for Redo
 inline constexpr SInt16 kUndotextalphaneu = 67;     // alpha channel added or filled from a path
+// The text of the mirror commands' levels (menu and scripting). Such a level
+// holds pixels only; its undo mirrors the slices back as well (see ApplyPixels).
+inline constexpr SInt16 kUndotextspiegeln = 18;
 
 // Alert shown (once per run) when the temporary volume runs short of space.
 inline constexpr SInt16 kUndoplatzalert = 2006;

@@ -517,7 +517,13 @@ void NikonListing(Lines& lines, const ExifTagEntry& note) {
         const UInt32 count = directory.u32();
         directory.skip(4);
         if (!directory.ok()) return;
-        lines.Add(0, 0, NikonTagName(tag), NikonValue(header, type, count, position + 8));
+        std::string value = NikonValue(header, type, count, position + 8);
+        // The lens type names the two lens series it knows.
+        if (tag == 131 && count == 1) {
+            if (value == "6") value = "Nikon D series Lens";
+            if (value == "14") value = "Nikon G series Lens";
+        }
+        lines.Add(0, 0, NikonTagName(tag), value);
     }
 }
 

@@ -72,7 +72,6 @@ private:
 
 // Undo texts (string list 170) of the levels these commands save themselves.
 constexpr SInt16 kUndotextdrehen = 11;
-constexpr SInt16 kUndotextspiegeln = 18;  // as the Mirror menu's
 constexpr SInt16 kUndotexttext = 15;
 constexpr SInt16 kUndotextunscharf = 40;
 

@@ -45,7 +45,6 @@ namespace {
 
 constexpr SInt16 kSizeMenu = 166;
 constexpr SInt16 kRotationUndoText = 11;
-constexpr SInt16 kMirrorUndoText = 18;
 
 Bildrec* Bild(const Menuekontext& k) { return k.istbild ? k.bild : nullptr; }
 
@@ -210,7 +209,7 @@ void Invertierenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 void Spiegelnmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     Bildrec* bild = Bild(k);
     if (!bild || (item != 1 && item != 2)) return;
-    Bildretten(bild, kMirrorUndoText, kUndoinhaltpixel, true);
+    Bildretten(bild, kUndotextspiegeln, kUndoinhaltpixel, true);
     if (item == 1)
         Spiegelnanderyachse(bild, true, 0, true);
     else

@@ -19,9 +19,12 @@
 #include "fileio/FormatCodes.h"
 #include "bridges/PrvGWorld.h"
 #include "prefs/SaveCodes.h"
+#include "effects/Curves.h"
+#include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/Stamps.h"
 #include "foundation/file_sandbox.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -301,6 +304,59 @@ TEST_F(Aktionen, UnsharpMaskActionSharpensLikeTheCommand) {
             EXPECT_NE(bild.at(14, 4) & 0xFF, 0x40u);
         for (SInt32 x = 0; x < 60; ++x) EXPECT_EQ(bild.at(x, 4) & 0xFFFFFF, vergleich.at(x, 4) & 0xFFFFFF) << x;
     }
+}
+
+// The curves-file action: a curves file is read and applied; a file of
+// another version leaves the image alone and does not apply the curves left
+// from an earlier use.
+TEST_F(Aktionen, CurvesFileActionAppliesOnlyACurvesFile) {
+    pvtest::FileSandbox sandbox;
+    Kurverec gemerkt[4];
+    std::copy(G_curvesarr, G_curvesarr + 4, gemerkt);
+    auto datei = [&](const char* name, UInt8 version) {
+        const std::string pfad = sandbox.Path(std::string("work/") + name);
+        // Four curves: master, red inverted, green and blue straight.
+        std::string b = {0, char(version), 0, 4};
+        const std::string gerade = std::string("\0\2\0\0\0\0\0\xff\0\xff", 10);
+        b += gerade;
+        b += std::string("\0\2\0\xff\0\0\0\0\0\xff", 10);
+        b += gerade + gerade;
+        pvtest::FileSandbox::Write(pfad, b);
+        FSSpec spec{};
+        EXPECT_EQ(pv::files::PathToSpec(pfad, spec), noErr);
+        return spec;
+    };
+    struct Fall {
+        const char* name;
+        UInt8 version;
+        bool angewendet;
+    };
+    for (const Fall& f : {Fall{"curves.acv", 1, true}, Fall{"other.acv", 2, false}}) {
+        SCOPED_TRACE(f.name);
+        // The curves left from before: blue inverted.
+        Kurvenzuruecksetzen();
+        G_curvesarr[3].punkte[0] = Kurvenpunkt{255, 0};
+        G_curvesarr[3].punkte[1] = Kurvenpunkt{0, 255};
+        AliasHandle alias = nullptr;
+        ASSERT_EQ(Newaliasfuerfile(datei(f.name, f.version), alias), noErr);
+        Aktion aktion(63);
+        const Size n = GetHandleSize(reinterpret_cast<Handle>(alias));
+        ASSERT_LE(n, Size(aktion.a->Bytebereich.size()));
+        std::memcpy(aktion.a->Bytebereich.data(), *alias, std::size_t(n));
+        aktion.a->Ganz[(120 - 48) / 4] = SInt32(n);
+        DisposeHandle(reinterpret_cast<Handle>(alias));
+        Bild bild(4, 3);
+        const UInt32 vorher = bild.at(2, 1);
+        Los(bild.b, aktion.a);
+        const UInt32 nachher = bild.at(2, 1);
+        if (f.angewendet) {
+            EXPECT_EQ((nachher >> 16) & 0xFF, 255 - ((vorher >> 16) & 0xFF)) << "red inverted by the file";
+            EXPECT_EQ(nachher & 0xFF, vorher & 0xFF) << "blue as the file wants it";
+        } else {
+            EXPECT_EQ(nachher & 0xFFFFFF, vorher & 0xFFFFFF) << "the image is left alone";
+        }
+    }
+    std::copy(gemerkt, gemerkt + 4, G_curvesarr);
 }
 
 TEST_F(Aktionen, ScaleIntoABox) {

@@ -185,9 +185,18 @@ TEST_F(CurvesTest, FileWritesAndReadsAndRefusesDamage) {
         EXPECT_NE(t0.str().find("curves file"), std::string::npos) << t0.str();
         EXPECT_NE(t0.str().find("Kurven"), std::string::npos) << "names the file: " << t0.str();
     }
+    // A file of another version changes nothing, not even by a reset, and
+    // says that it was not read.
+    pvtest::FileSandbox::Write(pfad, std::string("\0\2\0\1\0\2\0\0\0\0\0\xff\0\xff", 14));
+    bool gelesen = true;
+    EXPECT_EQ(Doloadcurve(spec, false, &gelesen), noErr);
+    EXPECT_FALSE(gelesen);
+    EXPECT_EQ(G_curvesarr[1].anzahl, 3);
+    EXPECT_EQ(G_curvesarr[1].punkte[1].eingabe, vorher[1].punkte[1].eingabe);
     // A file with fewer curves leaves the rest at the identity.
     pvtest::FileSandbox::Write(pfad, std::string(zweipunkte.begin(), zweipunkte.end()));
-    EXPECT_EQ(Doloadcurve(spec, false), noErr);
+    EXPECT_EQ(Doloadcurve(spec, false, &gelesen), noErr);
+    EXPECT_TRUE(gelesen);
     EXPECT_EQ(G_curvesarr[1].anzahl, 2);
     EXPECT_EQ(G_curvesarr[3].punkte[0].eingabe, 0);
 }

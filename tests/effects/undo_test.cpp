@@ -33,6 +33,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
+#include "processing/MirrorInvert.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "platform/memory/MacMemory.h"
@@ -502,6 +503,67 @@ TEST_F(UndoTest, AGeometryLevelBringsTheSlicesBack) {
     EXPECT_EQ(names(b), "other@9 ");
     Aktbildundo(b);
     EXPECT_EQ(names(b), "head@0 body@5 ");
+}
+
+// The mirror commands save pixels only, yet mirroring top to bottom moves the
+// slices: undo puts them back where they were, redo mirrors them again, and
+// slices changed after the mirror are left as the user made them.
+TEST_F(UndoTest, UndoingAMirrorPutsTheSlicesBack) {
+    auto setSlices = [](Bildrec* b, std::vector<Rect> rects) {
+        Slicesfreigeben(b);
+        b->Slices = NewHandleClear(Size(rects.size() * sizeof(Sliceeintrag)));
+        auto* e = reinterpret_cast<Sliceeintrag*>(*b->Slices);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            e[i].rechteck = rects[i];
+            const std::string link = "link" + std::to_string(i);
+            PtrToHand(link.data(), &e[i].text1, Size(link.size()));
+        }
+        b->Sliceanzahl = SInt32(rects.size());
+    };
+    auto tops = [](const Bildrec* b) {
+        std::string all;
+        for (SInt32 i = 0; i < b->Sliceanzahl; ++i) {
+            const Sliceeintrag& e = reinterpret_cast<const Sliceeintrag*>(*b->Slices)[i];
+            all += std::to_string(e.rechteck.top) + "-" + std::to_string(e.rechteck.bottom) + "/" +
+                   std::to_string(e.rechteck.left) + " " + std::string(*e.text1, std::size_t(GetHandleSize(e.text1))) + " ";
+        }
+        return all;
+    };
+    Bildrec* b = NewImage(16, 20, 32, 11);
+    setSlices(b, {Rect{0, 0, 5, 8}, Rect{5, 8, 12, 16}});
+    const std::string before = tops(b);
+    const UInt64 pixels = HashBuffer(b->Bildgworld);
+    // As the Mirror menu's "top to bottom" does it.
+    Bildretten(b, kUndotextspiegeln, kUndoinhaltpixel, true);
+    Spiegelnanderxachse(b, true, 0, true);
+    const std::string mirrored = tops(b);
+    ASSERT_EQ(mirrored, "15-20/0 link0 8-15/8 link1 ");
+    Aktbildundo(b);
+    EXPECT_EQ(HashBuffer(b->Bildgworld), pixels);
+    EXPECT_EQ(tops(b), before);
+    Aktbildredo(b);
+    EXPECT_EQ(tops(b), mirrored);
+    Aktbildundo(b);
+    EXPECT_EQ(tops(b), before);
+
+    // Left to right leaves the slices, and so does its undo.
+    Aktbildundoaus(b);
+    Bildretten(b, kUndotextspiegeln, kUndoinhaltpixel, true);
+    Spiegelnanderyachse(b, true, 0, true);
+    Aktbildundo(b);
+    EXPECT_EQ(tops(b), before);
+
+    // A slice moved after the mirror: undo gives the pixels back and keeps
+    // the slices as they are now.
+    Aktbildundoaus(b);
+    Bildretten(b, kUndotextspiegeln, kUndoinhaltpixel, true);
+    Spiegelnanderxachse(b, true, 0, true);
+    reinterpret_cast<Sliceeintrag*>(*b->Slices)[1].rechteck.left = 9;
+    const std::string edited = tops(b);
+    Aktbildundo(b);
+    EXPECT_EQ(HashBuffer(b->Bildgworld), pixels);
+    EXPECT_EQ(tops(b), edited);
+    Slicesfreigeben(b);
 }
 
 TEST_F(UndoTest, APaletteLevelKeepsThePixelIndicesAndTheSelection) {

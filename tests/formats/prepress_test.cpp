@@ -3,11 +3,14 @@
 // runs, and files that are too short or damaged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "formats/core/LaterCoreReaders.h"
+#include "support/external_tools.h"
+#include "support/temp_dir.h"
 #include "support/image_records.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -142,6 +145,43 @@ TEST(ScitexReader, RefusedFiles) {
     ASSERT_TRUE(g.ok);
     EXPECT_EQ(g.Pixel(), (P{{0, 1, 1, 1}, {0, 2, 2, 2}, {0, 255, 255, 255}, {0, 255, 255, 255}}));
     EXPECT_FALSE(Gelesen(Scitex("CT", 1, 0x1000, "1", "1", "2", "2", Bytes{1}), false).ok);
+}
+
+// Files whose mask counts the separations from bit 0, with the number of
+// separations in the byte before it, as ImageMagick reads them: one is a
+// grey picture, four are the inverted ink samples. The width is odd, so
+// each separation of a row has a pad byte.
+TEST(ScitexReader, SeparationCountAgreesWithImageMagick) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "convert missing";
+    pvtest::TempDir ordner("scitex", std::filesystem::temp_directory_path());
+    ASSERT_TRUE(ordner.Made());
+    for (const auto& [anzahl, maske] : std::vector<std::pair<UInt8, UInt16>>{{1, 0x0008}, {4, 0x000F}}) {
+        SCOPED_TRACE(int(anzahl));
+        const SInt32 breite = 3, hoehe = 2;
+        Bytes daten;
+        for (SInt32 i = 0; i < hoehe * anzahl * 4; ++i) daten.push_back(UInt8(i * 37 + 5));
+        Bytes datei = Scitex("CT", 1, maske, "1", "1", "2", "3", daten);
+        datei[1025] = anzahl;
+        const auto pfad = ordner / "bild.sct";
+        pvtool::Schreiben(pfad, datei);
+        const auto roh = ordner / "bild.raw";
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, pfad.string(), "-depth", "8",
+                                        std::string(anzahl == 4 ? "cmyk:" : "gray:") + roh.string()}));
+        const Bytes erwartet = pvtool::Lesen(roh);
+        ASSERT_EQ(erwartet.size(), std::size_t(breite * hoehe * (anzahl == 4 ? 4 : 1)));
+
+        Gelesen g(datei, false);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Cmykdaten, anzahl == 4 ? 1 : 0);
+        Bytes gelesen;
+        for (const auto& p : g.Pixel()) {
+            if (anzahl == 4)
+                gelesen.insert(gelesen.end(), p.begin(), p.end());
+            else
+                gelesen.push_back(p[1]);
+        }
+        EXPECT_EQ(gelesen, erwartet);
+    }
 }
 
 Bytes Iris(SInt16 breite, SInt16 hoehe, std::size_t pixelbytes) {

@@ -142,6 +142,8 @@ TEST_F(PsionWriter, PicRoundTrips) {
         ASSERT_EQ(d.size(), 20u + 6 * 5);
         EXPECT_EQ(d[6], 1);
         EXPECT_EQ(d[8] | d[9] << 8, Psioncrc(d.data() + 20, 30));
+        // The offset counts from the descriptor's end, where the data starts.
+        EXPECT_EQ(d[16] | d[17] << 8 | d[18] << 16 | d[19] << 24, 0);
         Gelesen g(d, false);
         ASSERT_TRUE(g.ok);
         EXPECT_EQ(g.Rgba(), pvtest::Rgbapixel(b));
@@ -156,6 +158,9 @@ TEST_F(PsionWriter, PicRoundTrips) {
     ASSERT_EQ(d.size(), 32u + 2 * 4 * 3);
     EXPECT_EQ(d[6], 2);
     EXPECT_EQ(d[20] | d[21] << 8, Psioncrc(d.data() + 32 + 12, 12));
+    // Descriptor ends (20, 32) plus offsets (12, 12) are the planes' starts.
+    EXPECT_EQ(d[16] | d[17] << 8 | d[18] << 16 | d[19] << 24, 12);
+    EXPECT_EQ(d[28] | d[29] << 8 | d[30] << 16 | d[31] << 24, 12);
     Gelesen g(d, false);
     ASSERT_TRUE(g.ok);
     EXPECT_EQ(g.bild->Bildtiefe, 2);

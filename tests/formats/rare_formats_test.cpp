@@ -936,6 +936,8 @@ TEST(InstrumentReaders, EachFormatOpensItsFiles) {
         {"MSX screen 8", [] { return Msxdatei(54279, 0x1C); }, msx("PIC.SC8"), true, 256, 212, 8, {255, 0, 0}},
         {"MSX screen 12", [] { return Msxdatei(54287, 0xF8); }, msx("pic.scc"), true, 256, 212, 16, {255, 255, 255}},
         {"MSX without a dot", [] { return Msxdatei(54279, 0x03); }, msx("PIC"), true, 256, 212, 8, {0, 0, 255}},
+        {"MSX screen 12, dots before the extension", [] { return Msxdatei(54287, 0xF8); }, msx("trip.v2.S12"), true, 256, 212, 16, {255, 255, 255}},
+        {"MSX screen 8, an earlier dot before scc", [] { return Msxdatei(54279, 0x1C); }, msx("old.scc.sc8"), true, 256, 212, 8, {255, 0, 0}},
         {"MSX of another length", [] { return Msxdatei(54280, 0); }, msx("PIC.SC8"), false, 0, 0, 0, {}},
         {"Meteosat + 256", meteosat(256), ohne(Metosat5auspacken), true, 100, 200, 8, {77, 77, 77}},
         {"Meteosat + 300", meteosat(300), ohne(Metosat5auspacken), false, 0, 0, 0, {}},

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
@@ -228,15 +229,16 @@ std::vector<UInt8> NikonNote() {
     std::vector<UInt8> n = {'N', 'i', 'k', 'o', 'n', 0, 2, 0x10, 0, 0};
     const std::vector<UInt8> tiff = {
         'M', 'M', 0, 42, 0, 0, 0, 8,
-        0, 5,                                              // five entries
+        0, 6,                                              // six entries
         0, 1, 0, 7, 0, 0, 0, 4, '0', '2', '1', '0',        // version, UNDEFINED x 4
         0, 2, 0, 3, 0, 0, 0, 2, 0, 0, 0x01, 0x90,          // ISO used, SHORT x 2: 0, 400
-        0, 4, 0, 2, 0, 0, 0, 8, 0, 0, 0, 74,               // quality, ASCII x 8 at 74
-        0, 0x84, 0, 5, 0, 0, 0, 2, 0, 0, 0, 82,            // lens, RATIONAL x 2 at 82
+        0, 4, 0, 2, 0, 0, 0, 8, 0, 0, 0, 86,               // quality, ASCII x 8 at 86
+        0, 0x83, 0, 1, 0, 0, 0, 1, 6, 0, 0, 0,             // lens type, BYTE x 1: 6
+        0, 0x84, 0, 5, 0, 0, 0, 2, 0, 0, 0, 94,            // lens, RATIONAL x 2 at 94
         0x12, 0x34, 0, 4, 0, 0, 0, 1, 0, 0, 0, 9,          // unknown tag, LONG
         0, 0, 0, 0,                                        // next directory
-        'F', 'I', 'N', 'E', ' ', ' ', ' ', 0,              // 74
-        0, 0, 0, 18, 0, 0, 0, 1, 0, 0, 0, 55, 0, 0, 0, 1,  // 82
+        'F', 'I', 'N', 'E', ' ', ' ', ' ', 0,              // 86
+        0, 0, 0, 18, 0, 0, 0, 1, 0, 0, 0, 55, 0, 0, 0, 1,  // 94
     };
     n.insert(n.end(), tiff.begin(), tiff.end());
     n.resize(120, 0);
@@ -256,10 +258,22 @@ TEST(ExifText, NikonMakerNoteListing) {
         {"Nikon Makernote Version", "48, 50... (4 values)"},
         {"ISO Speed Used", "{0,400}"},
         {"Quality", "FINE   "},
+        {"Lens Type", "Nikon D series Lens"},
         {"Lens Min/Max Focal Length, Max Aperture", "{18.0,55.0}"},
         {"Unknown (4660)", "9"},
     };
     EXPECT_EQ(lines, want);
+    // The lens type names the two lens series; other kinds show their number.
+    for (const auto& [kind, text] : std::vector<std::pair<UInt8, std::string>>{{14, "Nikon G series Lens"}, {2, "2"}}) {
+        auto other = note;
+        other[10 + 10 + 3 * 12 + 8] = kind;
+        Record o;
+        ExifAppendStringTag(o.info, 0, 271, "NIKON CORPORATION");
+        AppendBytes(o.info, 34665, 37500, kExifTypeUndefined, other, UInt32(other.size()));
+        const auto got = Lines(o.info);
+        ASSERT_GT(got.size(), 6u);
+        EXPECT_EQ(got[6], (Line{"Lens Type", text}));
+    }
 
     // A damaged embedded directory (offset past the note) lists the heading only.
     auto bad = note;

@@ -369,7 +369,10 @@ TEST_F(Slices, FileCommandsSaveOpenAndRefuseOtherFiles) {
 }
 
 // The page written for the slices, opened in a headless Chromium: the
-// screenshot shows the image put together again, pixel for pixel.
+// screenshot shows the image put together again, pixel for pixel, wherever
+// the cell images went: beside the page, into the folder named after the
+// image, into the slice folder, or beside the page again for a slice folder
+// text that would lead out of the page's folder.
 TEST_F(Slices, SlicePageShowsTheImageInPlaceInABrowser) {
     const char* chromium = "/usr/bin/chromium";
     if (!pvtool::Vorhanden(chromium)) GTEST_SKIP() << "chromium is not installed";
@@ -384,54 +387,76 @@ TEST_F(Slices, SlicePageShowsTheImageInPlaceInABrowser) {
     Sliceeintrag& e = reinterpret_cast<Sliceeintrag*>(*b->Slices)[4];
     e.text2 = NewHandle(11);
     std::memcpy(*e.text2, "next.html?a", 11);
-    const fs::path ordner = Work();
-    FSSpec ziel{};
-    pv::files::PathToSpec((ordner / "page.html").string(), ziel);
+    b->Dateispec.name = Str63("scene.png");
+    b->Dateivorhanden = true;
+    struct Ablage {
+        const char* was;
+        bool dateiname;          // "save slice use filename as path"
+        const char* ordnertext;  // the slice folder text
+        const char* bilderin;    // where the cell images must be, from the page's folder
+    };
+    const Ablage ablagen[] = {{"beside the page", false, "", "."},
+                              {"in the folder named after the image", true, "", "scene\xC6\x92"},
+                              {"in the slice folder", false, "cells", "cells"},
+                              {"beside the page for a folder outside it", false, "../cells", "."}};
     Parameterrec& p = *G_origingParameterPtr;
     p.Saveonlysliceimages = 0;
-    p.Savesliceusefilenameaspath = 0;
     p.Savesliceformat = 1;  // PNG cells: lossless
     const Str255 alt[3] = {G_prefstrptr->str[kSliceordnerslot], G_prefstrptr->str[kSlicepraefixslot],
                            G_prefstrptr->str[kSlicehintergrundslot]};
-    G_prefstrptr->str[kSliceordnerslot] = Str255("");
-    G_prefstrptr->str[kSlicepraefixslot] = Str255("part_");
-    G_prefstrptr->str[kSlicehintergrundslot] = Str255("#FF00FF");
-    const bool ok = Sliceeinpacken(b, b->Bildgworld, w, h, ziel, 1, nullptr);
-    for (int i = 0; i < 3; ++i) G_prefstrptr->str[i == 0 ? kSliceordnerslot : i == 1 ? kSlicepraefixslot : kSlicehintergrundslot] = alt[i];
-    ASSERT_TRUE(ok);
+    const fs::path arbeit = Work();
+    for (const Ablage& a : ablagen) {
+        SCOPED_TRACE(a.was);
+        const fs::path ordner = arbeit / "page";
+        fs::remove_all(ordner);
+        fs::create_directories(ordner);
+        FSSpec ziel{};
+        pv::files::PathToSpec((ordner / "page.html").string(), ziel);
+        p.Savesliceusefilenameaspath = a.dateiname ? 1 : 0;
+        G_prefstrptr->str[kSliceordnerslot] = Str255(a.ordnertext);
+        G_prefstrptr->str[kSlicepraefixslot] = Str255("part_");
+        G_prefstrptr->str[kSlicehintergrundslot] = Str255("#FF00FF");
+        const bool ok = Sliceeinpacken(b, b->Bildgworld, w, h, ziel, 1, nullptr);
+        for (int i = 0; i < 3; ++i)
+            G_prefstrptr->str[i == 0 ? kSliceordnerslot : i == 1 ? kSlicepraefixslot : kSlicehintergrundslot] = alt[i];
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(fs::exists(ordner / a.bilderin / "space.gif"));
+        EXPECT_FALSE(fs::exists(arbeit / "cells")) << "nothing is written outside the page's folder";
 
-    const fs::path shot = ordner / "shot.png";
-    pvtest::ProcessOptions o;
-    o.out = pvtest::Stream::Null();
-    o.err = pvtest::Stream::Null();
-    o.judgeInputs = {(ordner / "page.html").string()};
-    for (const auto& f : fs::directory_iterator(ordner))
-        if (f.path().extension() == ".png" || f.path().extension() == ".gif") o.judgeInputs.push_back(f.path().string());
-    o.judgeOutputs = {shot.string()};
-    const auto r = pvtest::RunProcess({chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                                       "--force-device-scale-factor=1", "--window-size=400,300",
-                                       "--user-data-dir=" + (ordner / "profile").string(),
-                                       "--screenshot=" + shot.string(), "file://" + (ordner / "page.html").string()},
-                                      o);
-    ASSERT_TRUE(fs::exists(shot)) << r.status;
-    // The page's background is magenta; what is not magenta is the image.
-    std::string geometrie;
-    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, shot.string(), "-bordercolor", "#FF00FF", "-border", "1",
-                                    "-trim", "-format", "%w %h %X %Y", "info:"},
-                                   &geometrie));
-    int gw = 0, gh = 0, gx = 0, gy = 0;
-    ASSERT_EQ(std::sscanf(geometrie.c_str(), "%d %d %d %d", &gw, &gh, &gx, &gy), 4) << geometrie;
-    EXPECT_EQ(gw, w);
-    EXPECT_EQ(gh, h);
-    const fs::path ausschnitt = ordner / "cut.png";
-    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, shot.string(), "-crop",
-                                    std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(gx - 1) + "+" +
-                                        std::to_string(gy - 1),
-                                    "+repage", ausschnitt.string()}));
-    const pvtest::Rgbabild gesehen = pvtest::ImageMagickRgba(ausschnitt, ordner);
-    const pvtest::Rgbabild quelle{w, h, pvtest::Rgbapixel(b)};
-    EXPECT_EQ(pvtest::Abweichung(gesehen, quelle, false), 0);
-    fs::remove_all(ordner);
+        const fs::path shot = arbeit / "shot.png";
+        fs::remove(shot);
+        pvtest::ProcessOptions o;
+        o.out = pvtest::Stream::Null();
+        o.err = pvtest::Stream::Null();
+        o.judgeInputs = {(ordner / "page.html").string()};
+        for (const auto& f : fs::recursive_directory_iterator(ordner))
+            if (f.path().extension() == ".png" || f.path().extension() == ".gif") o.judgeInputs.push_back(f.path().string());
+        o.judgeOutputs = {shot.string()};
+        const auto r = pvtest::RunProcess({chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                           "--force-device-scale-factor=1", "--window-size=400,300",
+                                           "--user-data-dir=" + (arbeit / "profile").string(),
+                                           "--screenshot=" + shot.string(), "file://" + (ordner / "page.html").string()},
+                                          o);
+        ASSERT_TRUE(fs::exists(shot)) << r.status;
+        // The page's background is magenta; what is not magenta is the image.
+        std::string geometrie;
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, shot.string(), "-bordercolor", "#FF00FF", "-border", "1",
+                                        "-trim", "-format", "%w %h %X %Y", "info:"},
+                                       &geometrie));
+        int gw = 0, gh = 0, gx = 0, gy = 0;
+        ASSERT_EQ(std::sscanf(geometrie.c_str(), "%d %d %d %d", &gw, &gh, &gx, &gy), 4) << geometrie;
+        EXPECT_EQ(gw, w);
+        EXPECT_EQ(gh, h);
+        const fs::path ausschnitt = arbeit / "cut.png";
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, shot.string(), "-crop",
+                                        std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(gx - 1) + "+" +
+                                            std::to_string(gy - 1),
+                                        "+repage", ausschnitt.string()}));
+        const pvtest::Rgbabild gesehen = pvtest::ImageMagickRgba(ausschnitt, arbeit);
+        const pvtest::Rgbabild quelle{w, h, pvtest::Rgbapixel(b)};
+        EXPECT_EQ(pvtest::Abweichung(gesehen, quelle, false), 0);
+    }
+    fs::remove_all(arbeit);
 }
 
 }  // namespace

@@ -297,7 +297,9 @@ bool Psioneinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
         Le16(datei, UInt32(breite));
         Le16(datei, UInt32(hoehe));
         Le16(datei, groesse);
-        Le32(datei, e == 0 ? 12 : groesse);
+        // Each offset counts from the end of its own descriptor: the first
+        // bitmap follows the descriptors after it, the second the first.
+        Le32(datei, e == 0 ? UInt32(kPicdeskriptor * (ebenen - 1)) : groesse);
     }
     // A 1-bit source whose entry 0 is dark is written inverted: in the file
     // a set bit is dark.

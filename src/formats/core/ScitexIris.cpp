@@ -4,6 +4,7 @@
 // Scitex CT, from the start of the file:
 //    80  2  type "CT", "LW" or "BM"
 //  1024  1  units (0 millimetres, else inches)
+//  1025  1  number of separations
 //  1026  2  separation mask, big-endian (15: all four; else bit 15 cyan,
 //           14 magenta, 13 yellow, 12 black)
 //  1028 14  height in units, 1042 14 width in units (decimal text)
@@ -107,7 +108,7 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
 
     r.seek(1024);
     const UInt8 einheit = r.u8();
-    r.u8();
+    const UInt8 separationen = r.u8();
     const UInt16 maske = r.u16be();
     const double hoehemass = Reell(Feldtext(r, 1028, 14));
     const double breitemass = Reell(Feldtext(r, 1042, 14));
@@ -141,7 +142,20 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
     SInt64 pos = kScitexdaten + (lw ? SInt64(eintraege) * kLweintrag : 0);
     SInt32 zeilenlaenge = breite;
     Teilbarmachen(zeilenlaenge, 2);
-    const SInt64 ersteZeile = ct ? SInt64(std::popcount(UInt32(maske))) * zeilenlaenge
+    // The separations of a "CT" row: by the mask; a mask that names none of
+    // the four (as files whose mask counts the separations from bit 0 have
+    // it) goes by the number of separations instead: one is black alone,
+    // four are cyan, magenta, yellow and black.
+    const bool alle = maske == 15;
+    bool c = alle || (maske & 0x8000), m = alle || (maske & 0x4000), y = alle || (maske & 0x2000),
+         k = alle || (maske & 0x1000);
+    SInt32 bloecke = std::popcount(UInt32(maske));
+    if (!c && !m && !y && !k && (separationen == 1 || separationen == 4)) {
+        k = true;
+        if (separationen == 4) c = m = y = true;
+        bloecke = std::max<SInt32>(bloecke, separationen);
+    }
+    const SInt64 ersteZeile = ct ? SInt64(bloecke) * zeilenlaenge
                                  : (bm ? Bpsminimalbestimmen(1, breite) : 4);
     if (!r.fits(UInt64(pos), UInt64(ersteZeile))) return false;
     Infotitelausgebennr(prozent, kStrprepresslesen);
@@ -153,10 +167,6 @@ Boolean Scitexauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, 
     GWorldPtr gw = bild->Bildgworld;
     // Samples that the data does not reach read as no ink (white).
     if (ct) {
-        const bool alle = maske == 15;
-        const bool c = alle || (maske & 0x8000), m = alle || (maske & 0x4000), y = alle || (maske & 0x2000),
-                   k = alle || (maske & 0x1000);
-        const SInt32 bloecke = std::popcount(UInt32(maske));
         const bool nurschwarz = k && !c && !m && !y;
         const bool farbig = c || m || y;
         // Block of each separation within a row, -1 when absent.

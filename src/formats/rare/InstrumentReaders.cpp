@@ -410,8 +410,9 @@ Boolean Msxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     const auto* p = reinterpret_cast<const UInt8*>(puffer);
     if (p[0] != 0xFE || (laenge != 54279 && laenge != 54287)) return false;
     const std::string name = dateiname.str();
-    const auto punkt = name.find('.');
-    const std::string endung = punkt == std::string::npos ? "" : Instrumentgross(name.substr(punkt, 4));
+    // The extension after the last dot (a name may hold more dots before it).
+    const auto punkt = name.rfind('.');
+    const std::string endung = punkt == std::string::npos ? "" : Instrumentgross(name.substr(punkt));
     const bool screen12 = endung == ".SCC" || endung == ".S12";
     const SInt32 breite = 256, hoehe = 212;
     bild->Bildbreite = breite;

@@ -304,7 +304,15 @@ bool Sliceeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
         Einfuegen(spalten, s.rechteck.left), Einfuegen(spalten, s.rechteck.right);
         Einfuegen(zeilen, s.rechteck.top), Einfuegen(zeilen, s.rechteck.bottom);
     }
-    const std::string pfadvorsatz = pfadtext.empty() ? std::string() : pfadtext + "/";
+    // The page's references lead to where the images went: the folder named
+    // after the image, the slice folder, or the page's own folder (also for
+    // a slice folder text that would lead out of it, whose images stay
+    // beside the page).
+    std::string pfadvorsatz;
+    {
+        const fs::path relativ = ordner.lexically_relative(fs::path(zielpfad).parent_path());
+        if (!relativ.empty() && relativ != ".") pfadvorsatz = relativ.generic_string() + "/";
+    }
     auto Abstand = [&](SInt32 b, SInt32 h) {
         return "<IMG SRC=\"" + Pfadmaskieren(pfadvorsatz + "space.gif") + "\" WIDTH=\"" + std::to_string(b) +
                "\" HEIGHT=\"" + std::to_string(h) + "\">";
