@@ -12,6 +12,7 @@
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvGWorld.h"
+#include "fileio/SaveSeries.h"
 #include "foundation/Alerts.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
@@ -169,8 +170,9 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         TextFont(static_cast<short>(p.Exportmoviefontid));
         FontInfo f{};
         GetFontInfo(&f);
-        const Str255 name(bild->Dateispec.name);
-        const short w = StringWidth(name);
+        // The file's whole name, in whatever script (not its stand-in name).
+        const std::string name = Dateinameholen(bild->Dateispec);
+        const short w = pv::qd::Utf8TextWidth(name);
         const short h = static_cast<short>(f.ascent + f.descent);
         Rect r{2, 2, static_cast<short>(2 + h), static_cast<short>(2 + w)};
         const bool rechts = p.Savemovietextposition == 1 || p.Savemovietextposition == 3;
@@ -181,7 +183,7 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         if (p.Savemoviebackactive == 1) RGBForeColorFillRect(&r, &p.Savemoviebackcolor);
         RGBForeColor(&p.Savemoviecolor);
         MoveTo(r.left, static_cast<short>(r.top + f.ascent));
-        DrawString(name);
+        pv::qd::DrawUtf8Text(name);
         TextFont(0);
     }
     SetGWorld(altport, altgeraet);

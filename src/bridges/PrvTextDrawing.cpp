@@ -264,22 +264,22 @@ void PrvBatchListCellProc(short message, Boolean selected, Rect* cellRect, Cell 
         const short width = short(std::max(0, cellRect->right - cellRect->left - 23));
         Str255 name = z.Name;
         TextFace(face);
-        if (z.Langnamegueltig) {
-            std::string utf8;
-            pv::files::UnicodeNameToDisk(pv::files::UniView(z.Langname), utf8);
-            std::string mac;
-            pv::files::DiskNameToMac(utf8, mac, 255);
-            name = Str255(mac);
-            TruncString(width, name, truncMiddle);
-        } else if (StringWidth(name) > width) {
-            face = Style(face | condense);
-            TextFace(face);
-            TruncString(width, name, truncEnd);
-        }
         FontInfo fi{};
         GetFontInfo(&fi);
-        MoveTo(SInt16(cellRect->left + 21), SInt16(cellRect->top + fi.ascent));
-        DrawString(name);
+        if (z.Langnamegueltig) {
+            // The Unicode name in its own characters, cut in the middle.
+            const Rect box{cellRect->top, SInt16(cellRect->left + 21), cellRect->bottom,
+                           SInt16(cellRect->left + 21 + width)};
+            PrvDrawUniStringTruncated(&z.Langname, &box, 0);
+        } else {
+            if (StringWidth(name) > width) {
+                face = Style(face | condense);
+                TextFace(face);
+                TruncString(width, name, truncEnd);
+            }
+            MoveTo(SInt16(cellRect->left + 21), SInt16(cellRect->top + fi.ascent));
+            DrawString(name);
+        }
         TextFace(normal);
         TextFont(systemFont);
         TextSize(12);
