@@ -168,6 +168,8 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
     // 6. Caption.
     if (p.Savemovietitle == 1) {
         TextFont(static_cast<short>(p.Exportmoviefontid));
+        // The name's text size (the first "save movie size" field).
+        TextSize(static_cast<short>(std::clamp<SInt32>(p.Savemoviesize > 0 ? p.Savemoviesize : 12, 1, 255)));
         FontInfo f{};
         GetFontInfo(&f);
         // The file's whole name, in whatever script (not its stand-in name).
@@ -185,6 +187,7 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         MoveTo(r.left, static_cast<short>(r.top + f.ascent));
         pv::qd::DrawUtf8Text(name);
         TextFont(0);
+        TextSize(0);
     }
     SetGWorld(altport, altgeraet);
 

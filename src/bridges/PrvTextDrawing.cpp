@@ -12,6 +12,7 @@
 #include "foundation/Utilities.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 namespace {
 
@@ -264,22 +265,21 @@ void PrvBatchListCellProc(short message, Boolean selected, Rect* cellRect, Cell 
         const short width = short(std::max(0, cellRect->right - cellRect->left - 23));
         Str255 name = z.Name;
         TextFace(face);
+        // The long name is drawn as it is on disk, in whatever script.
+        std::string utf8;
+        if (z.Langnamegueltig) {
+            utf8 = pv::files::UnicodeNameToText(pv::files::UniView(z.Langname));
+            pv::qd::TruncUtf8Text(width, utf8, truncMiddle);
+        } else if (StringWidth(name) > width) {
+            face = Style(face | condense);
+            TextFace(face);
+            TruncString(width, name, truncEnd);
+        }
         FontInfo fi{};
         GetFontInfo(&fi);
-        if (z.Langnamegueltig) {
-            // The Unicode name in its own characters, cut in the middle.
-            const Rect box{cellRect->top, SInt16(cellRect->left + 21), cellRect->bottom,
-                           SInt16(cellRect->left + 21 + width)};
-            PrvDrawUniStringTruncated(&z.Langname, &box, 0);
-        } else {
-            if (StringWidth(name) > width) {
-                face = Style(face | condense);
-                TextFace(face);
-                TruncString(width, name, truncEnd);
-            }
-            MoveTo(SInt16(cellRect->left + 21), SInt16(cellRect->top + fi.ascent));
-            DrawString(name);
-        }
+        MoveTo(SInt16(cellRect->left + 21), SInt16(cellRect->top + fi.ascent));
+        if (z.Langnamegueltig) pv::qd::DrawUtf8Text(utf8);
+        else DrawString(name);
         TextFace(normal);
         TextFont(systemFont);
         TextSize(12);
