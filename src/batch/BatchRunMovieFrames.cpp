@@ -12,6 +12,7 @@
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvGWorld.h"
+#include "fileio/SaveSeries.h"
 #include "foundation/Alerts.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
@@ -167,10 +168,13 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
     // 6. Caption.
     if (p.Savemovietitle == 1) {
         TextFont(static_cast<short>(p.Exportmoviefontid));
+        // The name's text size (the first "save movie size" field).
+        TextSize(static_cast<short>(std::clamp<SInt32>(p.Savemoviesize > 0 ? p.Savemoviesize : 12, 1, 255)));
         FontInfo f{};
         GetFontInfo(&f);
-        const Str255 name(bild->Dateispec.name);
-        const short w = StringWidth(name);
+        // The file's whole name, in whatever script (not its stand-in name).
+        const std::string name = Dateinameholen(bild->Dateispec);
+        const short w = pv::qd::Utf8TextWidth(name);
         const short h = static_cast<short>(f.ascent + f.descent);
         Rect r{2, 2, static_cast<short>(2 + h), static_cast<short>(2 + w)};
         const bool rechts = p.Savemovietextposition == 1 || p.Savemovietextposition == 3;
@@ -181,8 +185,9 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         if (p.Savemoviebackactive == 1) RGBForeColorFillRect(&r, &p.Savemoviebackcolor);
         RGBForeColor(&p.Savemoviecolor);
         MoveTo(r.left, static_cast<short>(r.top + f.ascent));
-        DrawString(name);
+        pv::qd::DrawUtf8Text(name);
         TextFont(0);
+        TextSize(0);
     }
     SetGWorld(altport, altgeraet);
 

@@ -12,6 +12,7 @@
 #include "foundation/Utilities.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 namespace {
 
@@ -288,13 +289,11 @@ void PrvBatchListCellProc(short message, Boolean selected, Rect* cellRect, Cell 
         const short width = short(std::max(0, cellRect->right - cellRect->left - 23));
         Str255 name = z.Name;
         TextFace(face);
+        // The long name is drawn as it is on disk, in whatever script.
+        std::string utf8;
         if (z.Langnamegueltig) {
-            std::string utf8;
-            pv::files::UnicodeNameToDisk(pv::files::UniView(z.Langname), utf8);
-            std::string mac;
-            pv::files::DiskNameToMac(utf8, mac, 255);
-            name = Str255(mac);
-            TruncString(width, name, truncMiddle);
+            utf8 = pv::files::UnicodeNameToText(pv::files::UniView(z.Langname));
+            pv::qd::TruncUtf8Text(width, utf8, truncMiddle);
         } else if (StringWidth(name) > width) {
             face = Style(face | condense);
             TextFace(face);
@@ -303,7 +302,8 @@ void PrvBatchListCellProc(short message, Boolean selected, Rect* cellRect, Cell 
         FontInfo fi{};
         GetFontInfo(&fi);
         MoveTo(SInt16(cellRect->left + 21), SInt16(cellRect->top + fi.ascent));
-        DrawString(name);
+        if (z.Langnamegueltig) pv::qd::DrawUtf8Text(utf8);
+        else DrawString(name);
         TextFace(normal);
         TextFont(systemFont);
         TextSize(12);

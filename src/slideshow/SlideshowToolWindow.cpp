@@ -17,6 +17,7 @@
 #include "foundation/UpperCalls.h"
 #include "foundation/Utilities.h"
 #include "platform/detail/WaitClock.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
@@ -93,11 +94,11 @@ void Listeverschieben(SInt32 betrag) {
 void Listehoch(SInt32 betrag, bool, WindowRef) { Listeverschieben(-betrag); }
 void Listerunter(SInt32 betrag, bool, WindowRef) { Listeverschieben(betrag); }
 
-// The name a list line shows: the Unicode name when there is one.
-Str255 Zeilenname(const Dateinamenrec* e) {
-    if (e->Langernamegueltig)
-        return Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(e->Langername)));
-    return Str255(e->Datei.name);
+// The name a list line shows (UTF-8): the Unicode name when there is one,
+// else the file's real name (a stand-in name stands for a longer one).
+std::string Zeilenname(const Dateinamenrec* e) {
+    if (e->Langernamegueltig) return pv::files::UnicodeNameToText(pv::files::UniView(e->Langername));
+    return pv::files::RealNamesInText(e->Datei.name.view());
 }
 
 struct Portwechsel {
@@ -310,12 +311,12 @@ void Dodrawliste() {
         EraseRect(&r);
         BackColor(whiteColor);
         if (!e || index > G_dateianz) continue;
-        Str255 name = Zeilenname(e);
+        std::string name = Zeilenname(e);
         TextFace(normal);
-        if (StringWidth(name) > breite - 2) TextFace(condense);
-        if (StringWidth(name) > breite - 2) TruncString(SInt16(breite - 2), name, truncMiddle);
+        if (pv::qd::Utf8TextWidth(name) > breite - 2) TextFace(condense);
+        pv::qd::TruncUtf8Text(SInt16(breite - 2), name, truncMiddle);
         MoveTo(2, SInt16(r.top + 9));
-        DrawString(name);
+        pv::qd::DrawUtf8Text(name);
         e = e->Naechster;
     }
     TextFace(normal);

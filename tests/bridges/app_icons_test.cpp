@@ -5,6 +5,7 @@
 // references made from family data in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/ui/Menus.h"
 #include "bridges/PrvControls.h"
 #include "platform/graphics/image_test_support.h"
+#include "platform/text/TextEncoding.h"
+#include "support/recording_port.h"
 
 namespace {
 
@@ -248,6 +251,52 @@ TEST(AppIcons, BatchListCells) {
             for (int y = 0; y < 16; ++y) ink = ink || port.rgb(x, y) != c.back;
         EXPECT_EQ(ink, c.icon);
         if (c.kind & 0x80) EXPECT_NE(port.rgb(100, 0), 0xFFFFFFu);  // the frame's top edge
+    }
+    LDispose(list);
+    DisposeHandle(h);
+    DisposeWindow(window);
+}
+
+// A row's long name is drawn as it is on disk, in any script: whole when it
+// fits, else cut in the middle between whole characters (the extension
+// kept); never as question marks or not at all.
+TEST(AppIcons, BatchListRowsShowLongNamesInTheirOwnScript) {
+    Rect content{100, 100, 300, 400};
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &window), noErr);
+    SetPortWindowPort(window);
+    const Rect view{0, 0, 64, 200};
+    const ListBounds data{0, 0, 0, 1};
+    ListHandle list = LNew(&view, &data, Point{16, 200}, 0, window, false, false, false, false);
+    ASSERT_NE(list, nullptr);
+    LAddRow(1, 0, list);
+    Handle h = NewHandleClear(sizeof(Mfzelle));
+    LSetCell(&h, sizeof h, Cell{0, 0}, list);
+    const std::string name = "Stra\xC3\x9F" "e nach \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x80\xA6 \xC3\xBC" "ber dreiundsechzig Bytes.jpg";
+    for (const short width : {short(600), short(200)}) {
+        SCOPED_TRACE(width);
+        Mfzelle z;
+        z.Langnamegueltig = 1;
+        const std::u16string u = pv::text::Utf8ToUtf16(name);
+        z.Langname.length = UInt16(u.size());
+        std::copy(u.begin(), u.end(), z.Langname.unicode);
+        z.Name = Str255("Stra\xA7" "e nach __ #1A2B.jpg");
+        std::memcpy(*h, &z, sizeof z);
+        pvtest::RecordingPort port(width, 16);
+        Rect cell{0, 0, 16, width};
+        PrvBatchListCellProc(lDrawMsg, false, &cell, Cell{0, 0}, 0, 0, list);
+        ASSERT_EQ(port.texts.size(), 1u);
+        const std::string& shown = port.texts[0].text;
+        EXPECT_EQ(port.texts[0].pen.h, 21);
+        EXPECT_LE(port.texts[0].end, width);
+        if (width == 600) {
+            EXPECT_EQ(shown, name);
+        } else {
+            EXPECT_EQ(shown.compare(0, 6, "Stra\xC3\x9F"), 0) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - 4), ".jpg") << shown;
+            EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << shown;
+            EXPECT_EQ(pv::text::Utf16ToUtf8(pv::text::Utf8ToUtf16(shown)), shown);
+        }
     }
     LDispose(list);
     DisposeHandle(h);

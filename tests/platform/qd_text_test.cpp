@@ -17,6 +17,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/detail/Fonts.h"
 #include "platform/quickdraw/detail/Pixels.h"
+#include "platform/text/TextEncoding.h"
 #include "support/process.h"
 #include "support/test_paths.h"
 
@@ -682,6 +683,52 @@ TEST(QDTextUtf8, DrawsEveryCharacterAndAgreesWithTheByteCalls) {
     EXPECT_GT(pv::qd::Utf8TextWidth("a\xFF\xC3"), 0);
     EXPECT_EQ(pv::qd::Utf8TextWidth(std::string("\x01\x02", 2)), 0);
     EXPECT_EQ(pv::qd::Utf8TextWidth(""), 0);
+}
+
+// A name in any script is shortened between whole characters, to the width
+// given, keeping its start (end truncation) or both ends (middle), as
+// TruncString does with a Mac Roman text of the same characters.
+TEST(QDTextUtf8, TruncationCutsBetweenWholeCharacters) {
+    World w(32, 300, 40);
+    SetText(kFontIDGeneva, 9);
+    const std::string name = "Stra\xC3\x9F" "e nach \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x80\xA6 \xC3\xBC" "ber dreiundsechzig Bytes.jpg";
+    const std::string ellipsis = "\xE2\x80\xA6";
+    std::string same = name;
+    EXPECT_EQ(pv::qd::TruncUtf8Text(pv::qd::Utf8TextWidth(name), same, truncMiddle), notTruncated);
+    EXPECT_EQ(same, name);
+    const auto whole = [](const std::string& s) {
+        std::u16string u = pv::text::Utf8ToUtf16(s);
+        return pv::text::Utf16ToUtf8(u) == s && s.find("\xEF\xBF\xBD") == std::string::npos;
+    };
+    for (const short width : {short(30), short(60), short(100), short(150)}) {
+        SCOPED_TRACE(width);
+        std::string middle = name, end = name;
+        EXPECT_EQ(pv::qd::TruncUtf8Text(width, middle, truncMiddle), truncated);
+        EXPECT_EQ(pv::qd::TruncUtf8Text(width, end, truncEnd), truncated);
+        for (const std::string* t : {&middle, &end}) {
+            EXPECT_LE(pv::qd::Utf8TextWidth(*t), width);
+            EXPECT_TRUE(whole(*t)) << *t;
+            EXPECT_NE(t->find(ellipsis), std::string::npos);
+        }
+        // The middle form keeps the extension; the end form the start.
+        if (width >= 60) EXPECT_EQ(middle.substr(middle.size() - 4), ".jpg");
+        EXPECT_EQ(end.substr(end.size() - ellipsis.size()), ellipsis);
+        EXPECT_EQ(name.compare(0, end.size() - ellipsis.size(), end, 0, end.size() - ellipsis.size()), 0);
+        // Nothing more fits: one character more is too wide.
+        const std::size_t cut = end.size() - ellipsis.size();
+        std::size_t next = cut + 1;
+        while (next < name.size() && (static_cast<unsigned char>(name[next]) & 0xC0) == 0x80) ++next;
+        EXPECT_GT(pv::qd::Utf8TextWidth(name.substr(0, next) + ellipsis), width);
+    }
+    std::string tiny = name;
+    EXPECT_EQ(pv::qd::TruncUtf8Text(1, tiny, truncEnd), truncErr);
+    EXPECT_TRUE(tiny.empty());
+    // Mac Roman characters only: the same text as TruncString gives.
+    Str255 roman(pv::text::Utf8ToMacRoman(kSampleUtf8));
+    std::string utf8 = kSampleUtf8;
+    TruncString(50, roman, truncMiddle);
+    pv::qd::TruncUtf8Text(50, utf8, truncMiddle);
+    EXPECT_EQ(utf8, pv::text::MacRomanToUtf8(roman.view()));
 }
 
 }  // namespace

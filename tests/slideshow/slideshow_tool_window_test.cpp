@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Screen.h"
@@ -164,6 +167,50 @@ TEST_F(SlideshowToolWindow, ButtonsAreDrawnWhenItOpens) {
         Redrawslideshow(w, true);
         EXPECT_EQ(knoepfe(reihen), 15 * reihen);
         Slideshowtoolwindowschliessen();
+    }
+}
+
+// The list lines show each file's whole name in its own script (a name an
+// FSSpec cannot hold included), cut in the middle only when too wide.
+std::vector<std::string> g_listentexte;
+void Listentext(short n, const void* text, Point, Point) {
+    g_listentexte.emplace_back(pv::text::MacRomanToUtf8(std::string_view(static_cast<const char*>(text), std::size_t(n))));
+}
+void Listentextutf8(const char* text, long n) { g_listentexte.emplace_back(text, std::size_t(n)); }
+
+TEST_F(SlideshowToolWindow, ListLinesShowNamesInTheirOwnScript) {
+    const std::string lang = "Stra\xC3\x9F" "e nach \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x80\xA6 \xC3\xBC" "ber dreiundsechzig Bytes.jpg";
+    const std::string kurz = "\xE5\x86\x99\xE7\x9C\x9F.jpg";
+    Show({lang, kurz, "b.jpg"});
+    Einstellung(pvtest::kEinstToolfenster, 1);
+    G_origingParameterPtr->Slideshowlist = 1;
+    Slideshowtoolwindowoeffnen();
+    ASSERT_NE(G_slideshowrec.Toolfenster, nullptr);
+    CQDProcs procs;
+    procs.textProc = &Listentext;
+    procs.utf8TextProc = &Listentextutf8;
+    CGrafPtr port = GetWindowPort(G_slideshowrec.Toolfenster);
+    CQDProcs* vorher = GetPortGrafProcs(port);
+    SetPortGrafProcs(port, &procs);
+    g_listentexte.clear();
+    Dodrawliste();
+    SetPortGrafProcs(port, vorher);
+    std::vector<std::string> namen;
+    for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster)
+        namen.push_back(e->Langernamegueltig ? pv::text::Utf16ToUtf8(pv::files::UniView(e->Langername))
+                                             : std::string(e->Datei.name.view()));
+    ASSERT_EQ(g_listentexte.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(namen[i]);
+        const std::string& t = g_listentexte[i];
+        EXPECT_EQ(t.find('?'), std::string::npos) << t;
+        EXPECT_EQ(t.find('#'), std::string::npos) << t;
+        if (namen[i] == lang) {
+            EXPECT_EQ(t.compare(0, 6, "Stra\xC3\x9F"), 0) << t;
+            EXPECT_EQ(t.substr(t.size() - 4), ".jpg") << t;
+        } else {
+            EXPECT_EQ(t, namen[i]);
+        }
     }
 }
 

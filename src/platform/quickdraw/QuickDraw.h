@@ -4,6 +4,7 @@
 // the bytes alpha, red, green, blue; drawing leaves the alpha byte 0.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/MacTypes.h"
@@ -402,6 +403,10 @@ namespace pv::qd {
 // character the fonts lack shows as a box; malformed bytes as U+FFFD.
 void DrawUtf8Text(std::string_view utf8);
 short Utf8TextWidth(std::string_view utf8);
+// TruncString for UTF-8 text: shortens it between whole characters until it
+// is at most width pixels wide, with an ellipsis (U+2026) at its end or in
+// its middle; the same results.
+short TruncUtf8Text(short width, std::string& utf8, short truncWhere);
 // The main screen device, a 32-bit pixel map of the given size (made on first
 // use at 1440 x 900; a size of 0 keeps the current one).
 GDHandle MainScreenDevice(short width, short height);

@@ -382,6 +382,36 @@ short Utf8TextWidth(std::string_view utf8) {
     if (!strike) return 0;
     return ClampShort(RoundFixed(TextAdvance(CharsOfUtf8(*strike, utf8), port->spExtra)));
 }
+
+short TruncUtf8Text(short width, std::string& utf8, short truncWhere) {
+    if (Utf8TextWidth(utf8) <= width) return notTruncated;
+    const std::string kEllipsis = "\xE2\x80\xA6";  // U+2026
+    if (Utf8TextWidth(kEllipsis) > width) {
+        utf8.clear();
+        return truncErr;
+    }
+    // Where each character starts: the text is cut between characters only.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
+    const std::size_t count = starts.size();
+    auto kept = [&](std::size_t keep) {
+        auto head = [&](std::size_t n) { return utf8.substr(0, n < count ? starts[n] : utf8.size()); };
+        if (truncWhere != truncMiddle) return head(keep) + kEllipsis;
+        const std::size_t front = (keep + 1) / 2;
+        const std::size_t back = keep - front;
+        return head(front) + kEllipsis + utf8.substr(back == 0 ? utf8.size() : starts[count - back]);
+    };
+    // The most characters that fit (the width grows with each one kept).
+    std::size_t lo = 0, hi = count - 1;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (Utf8TextWidth(kept(mid)) <= width) lo = mid;
+        else hi = mid - 1;
+    }
+    utf8 = kept(lo);
+    return truncated;
+}
 }  // namespace pv::qd
 
 short TextWidth(const void* textBuf, short firstByte, short byteCount) {
