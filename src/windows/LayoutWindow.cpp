@@ -20,7 +20,10 @@
 #include "foundation/HandlerInstallation.h"
 #include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
@@ -95,18 +98,31 @@ void Normalschrift() {
     TextMode(srcOr);
 }
 
-Str255 Bildname(const Layoutbildrec& e) { return e.Bild ? Str255(ConstStringPtr(e.Bild->Dateispec.name)) : Str255(); }
+// The name a placed image shows (UTF-8): the whole name of its file in any
+// script and length. Its file specification may carry only a stand-in for
+// it, so the image's Unicode name comes first, then the real name behind a
+// stand-in, then the specification's own name.
+std::string Bildname(const Layoutbildrec& e) {
+    const Bildrec* b = e.Bild;
+    if (!b) return {};
+    if (b->Unicodenamevorhanden != 0 && b->Unicodename.length > 0)
+        return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(b->Unicodename.unicode),
+                                                         std::min<std::size_t>(b->Unicodename.length, 255)));
+    std::string echt;
+    if (pv::files::StandInDiskName(b->Dateispec.name.view(), echt)) return echt;
+    return pv::text::MacRomanToUtf8(b->Dateispec.name.view());
+}
 
 void Beschriftungzeichnen(const Layoutrec* l, const Layoutbildrec& e, const Rect& r) {
     const SInt16 s = Beschriftungsgroesse(l);
     if (s <= 0) return;
     Beschriftungsschrift(s);
-    const Str255 name = Bildname(e);
+    const std::string name = Bildname(e);
     FontInfo fi{};
     GetFontInfo(&fi);
-    const SInt16 w = StringWidth(name);
+    const SInt16 w = pv::qd::Utf8TextWidth(name);
     MoveTo(SInt16(r.left + (r.right - r.left) / 2 - w / 2), SInt16(r.bottom + fi.ascent));
-    DrawString(name);
+    pv::qd::DrawUtf8Text(name);
     Normalschrift();
 }
 
@@ -117,9 +133,10 @@ void Rahmenzeichnen(const Layoutbildrec& e, const Rect& r) {
     TextFont(geneva);
     TextSize(9);
     TextFace(0);
-    const Str255 name = Bildname(e);
-    MoveTo(SInt16(r.left + (r.right - r.left) / 2 - StringWidth(name) / 2), SInt16(r.top + (r.bottom - r.top) / 2));
-    DrawString(name);
+    const std::string name = Bildname(e);
+    MoveTo(SInt16(r.left + (r.right - r.left) / 2 - pv::qd::Utf8TextWidth(name) / 2),
+           SInt16(r.top + (r.bottom - r.top) / 2));
+    pv::qd::DrawUtf8Text(name);
     Normalschrift();
 }
 
@@ -314,7 +331,7 @@ void Layoutbildinvalidieren(const Rect& blattrect, Layoutrec* layout, Handle pla
     Beschriftungsschrift(s);
     FontInfo fi{};
     GetFontInfo(&fi);
-    const SInt16 w = StringWidth(Bildname(*LayoutWindowBlock(platziert)));
+    const SInt16 w = pv::qd::Utf8TextWidth(Bildname(*LayoutWindowBlock(platziert)));
     Normalschrift();
     SetPort(gerettet);
     const SInt16 c = SInt16(r.left + (r.right - r.left) / 2);
@@ -466,9 +483,10 @@ void Layout_ausgeben(Layoutrec* layout, SInt32 aufloesungx, SInt32 aufloesungy, 
                 Beschriftungsschrift(s);
                 FontInfo fi{};
                 GetFontInfo(&fi);
-                const Str255 name = Bildname(e);
-                MoveTo(SInt16(r.left + (r.right - r.left) / 2 - StringWidth(name) / 2), SInt16(r.bottom + fi.ascent));
-                DrawString(name);
+                const std::string name = Bildname(e);
+                MoveTo(SInt16(r.left + (r.right - r.left) / 2 - pv::qd::Utf8TextWidth(name) / 2),
+                       SInt16(r.bottom + fi.ascent));
+                pv::qd::DrawUtf8Text(name);
                 Normalschrift();
             }
         }
