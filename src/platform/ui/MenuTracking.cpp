@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/detail/Fonts.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -141,8 +142,12 @@ void DrawItem(MenuRef m, const MenuItemRec& it, const Rect& r, bool hilited) {
     TextFace(it.style);
     GetFontInfo(&fi);
     MoveTo(short(r.left + kMarkColumn), short(r.top + (r.bottom - r.top + fi.ascent - fi.descent) / 2));
-    const Str255 text(it.text);
-    DrawString(text);
+    if (!it.unicode.empty()) {
+        pv::qd::DrawUtf8Text(pv::text::Utf16ToUtf8(it.unicode));
+    } else {
+        const Str255 text(it.text);
+        DrawString(text);
+    }
     TextFace(normal);
 }
 
@@ -410,6 +415,23 @@ short MenuTextWidth(std::string_view text, short font, Style face) {
     return short(std::min(width, 30000));
 }
 
+short ItemTextWidth(const MenuItemRec& item, short font, Style face) {
+    if (item.unicode.empty()) return MenuTextWidth(item.text, font, face);
+    const auto strike = pv::qd::detail::StrikeFor(font, kMenuTextSize, face);
+    if (!strike) return short(item.unicode.size() * 7);
+    int width = 0;
+    const std::u16string& u = item.unicode;
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        char32_t c = u[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+            ++i;
+        }
+        width += strike->GlyphForChar(c).advance;
+    }
+    return short(std::min(width, 30000));
+}
+
 short ItemHeightOf(const MenuItemRec& item) {
     if (IsHidden(item)) return 0;
     return IsSeparator(item) ? kSeparatorHeight : kItemHeight;
@@ -539,7 +561,7 @@ short MenuContentWidth(MenuRef m) {
     for (std::size_t i = 0; i < m->items.size(); ++i) {
         const MenuItemRec& it = m->items[i];
         if (!shown[i] || IsSeparator(it)) continue;
-        int w = kMarkColumn + MenuTextWidth(it.text, it.fontID ? it.fontID : short(systemFont), it.style);
+        int w = kMarkColumn + ItemTextWidth(it, it.fontID ? it.fontID : short(systemFont), it.style);
         if (it.cmd == hMenuCmd)
             w += kArrowColumn;
         else if (const std::string key = CommandKeyText(it); !key.empty())

@@ -64,6 +64,23 @@ std::string MacRomanOf(CFStringRef s) {
     return Cut255(pv::text::Utf16ToMacRoman(units));
 }
 
+// An item's text from a CF string: its Mac Roman form, and the string itself
+// when Mac Roman cannot hold it (another script).
+void SetTextOf(MenuItemRec& item, CFStringRef s) {
+    std::u16string units;
+    if (s) {
+        const CFIndex n = CFStringGetLength(s);
+        units.assign(std::size_t(n), u'\0');
+        if (n > 0) CFStringGetCharacters(s, CFRange{0, n}, reinterpret_cast<UniChar*>(units.data()));
+    }
+    bool lossless = true;
+    item.text = Cut255(pv::text::Utf16ToMacRoman(units, '?', &lossless));
+    if (lossless)
+        item.unicode.clear();
+    else
+        item.unicode = std::move(units);
+}
+
 void Changed(MenuRef m) { MenuChanged(m); }
 
 // ---- Metacharacters
@@ -339,7 +356,8 @@ OSStatus InsertMenuItemText(MenuRef menu, ConstStr255Param inString, MenuItemInd
 OSStatus InsertMenuItemTextWithCFString(MenuRef menu, CFStringRef inString, MenuItemIndex inAfterItem,
                                         MenuItemAttributes inAttributes, MenuCommand inCommandID) {
     if (!ValidMenu(menu)) return paramErr;
-    MenuItemRec item = LiteralItem(inString ? MacRomanOf(inString) : std::string());
+    MenuItemRec item;
+    SetTextOf(item, inString);
     item.attributes = inAttributes & ~kMenuItemAttrDisabled;
     item.enabled = (inAttributes & kMenuItemAttrDisabled) == 0;
     item.command = inCommandID;
@@ -388,13 +406,14 @@ void SetMenuItemText(MenuRef theMenu, MenuItemIndex item, ConstStr255Param itemS
     MenuItemRec* it = ItemOf(theMenu, item);
     if (!it) return;
     it->text = TextOf(itemString);
+    it->unicode.clear();
     Changed(theMenu);
 }
 
 OSStatus SetMenuItemTextWithCFString(MenuRef menu, MenuItemIndex item, CFStringRef inString) {
     MenuItemRec* it = ItemOf(menu, item);
     if (!it || !inString) return ValidMenu(menu) && inString ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr);
-    it->text = MacRomanOf(inString);
+    SetTextOf(*it, inString);
     Changed(menu);
     return noErr;
 }
@@ -404,6 +423,11 @@ OSStatus CopyMenuItemTextAsCFString(MenuRef menu, MenuItemIndex item, CFStringRe
     *outString = nullptr;
     const MenuItemRec* it = ItemOf(menu, item);
     if (!it) return ValidMenu(menu) ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr);
+    if (!it->unicode.empty()) {
+        *outString = CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(it->unicode.data()),
+                                                  CFIndex(it->unicode.size()));
+        return *outString ? OSStatus(noErr) : OSStatus(memFullErr);
+    }
     const Str255 t(it->text);
     *outString = CFStringCreateWithPascalString(nullptr, t, kCFStringEncodingMacRoman);
     return *outString ? OSStatus(noErr) : OSStatus(memFullErr);

@@ -16,6 +16,10 @@ namespace pv::ui::detail {
 
 struct MenuItemRec {
     std::string text;  // Mac Roman bytes, at most 255
+    // The item's text when it was set as a Unicode string that Mac Roman
+    // cannot hold (shown and measured in place of `text`, whose characters
+    // Mac Roman lacks are '?'); empty otherwise.
+    std::u16string unicode;
     UInt8 icon = 0;
     UInt8 cmd = 0;   // command character; hMenuCmd when the item has a submenu
     UInt8 mark = 0;  // mark character
@@ -106,6 +110,8 @@ constexpr short kBarStart = 8;
 
 // Width of Mac Roman text in a font, size and style.
 short MenuTextWidth(std::string_view text, short font, Style face);
+// Width of an item's text: its Unicode text when it has one, else its bytes.
+short ItemTextWidth(const MenuItemRec& item, short font, Style face);
 short ItemHeightOf(const MenuItemRec& item);
 // Which items of a menu take room when it is drawn (index 0 is item 1): not
 // hidden items, submenu items whose submenu exists and shows an item, and
