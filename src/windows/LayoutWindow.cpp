@@ -20,10 +20,8 @@
 #include "foundation/HandlerInstallation.h"
 #include "foundation/UpperServices.h"
 #include "foundation/WindowLookup.h"
-#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
-#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
@@ -98,20 +96,8 @@ void Normalschrift() {
     TextMode(srcOr);
 }
 
-// The name a placed image shows (UTF-8): the whole name of its file in any
-// script and length. Its file specification may carry only a stand-in for
-// it, so the image's Unicode name comes first, then the real name behind a
-// stand-in, then the specification's own name.
-std::string Bildname(const Layoutbildrec& e) {
-    const Bildrec* b = e.Bild;
-    if (!b) return {};
-    if (b->Unicodenamevorhanden != 0 && b->Unicodename.length > 0)
-        return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(b->Unicodename.unicode),
-                                                         std::min<std::size_t>(b->Unicodename.length, 255)));
-    std::string echt;
-    if (pv::files::StandInDiskName(b->Dateispec.name.view(), echt)) return echt;
-    return pv::text::MacRomanToUtf8(b->Dateispec.name.view());
-}
+// The name a placed image shows (UTF-8): the whole name of its file.
+std::string Bildname(const Layoutbildrec& e) { return Bildanzeigename(e.Bild); }
 
 void Beschriftungzeichnen(const Layoutrec* l, const Layoutbildrec& e, const Rect& r) {
     const SInt16 s = Beschriftungsgroesse(l);
