@@ -3,6 +3,8 @@
 // the browser's menu (shell/BrowserContextMenu.cpp) builds on them.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/ui/Menus.h"
@@ -25,6 +27,9 @@ struct Bau {
     bool Add(SInt16 code);
     // Appends an item with the text and the code.
     void AddText(const Str255& text, SInt16 code);
+    // Appends an item whose text is `prefix` followed by a name in UTF-8 (a
+    // file's name in any script), with the code.
+    void AddNamed(const Str255& prefix, const std::string& name, SInt16 code);
     // A separator line, unless the menu is empty or already ends in one.
     void Separator();
     // A separator line in any case.

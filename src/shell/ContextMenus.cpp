@@ -73,6 +73,9 @@
 #include "records/WindowRecords.h"
 #include "windows/WindowTitles.h"
 #include "windows/ClipboardWindow.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/Menus.h"
 
 SInt16 G_sliceindex = 0;
 Bildrec* L_combinearr[10]{};
@@ -303,8 +306,7 @@ void Bildmenue(Bau& bau, Bildrec* b, WindowRef window, const EventRecord& event,
             Str255 text;
             PVGetIndString(text, kKontexttexte, 65);
             text.append(' ');
-            text.append(Str255(a->Dateispec.name));
-            bau.AddText(text, 65);
+            bau.AddNamed(text, Bildanzeigename(a), 65);
         }
     }
     if (b->Bildfilm == kVerstecktesbildfilm) {
@@ -368,11 +370,7 @@ void Layoutmenue(Bau& bau, Layoutrec* layout, Point lokal) {
         G_contextstart = bau.Count();
         Str255 anfang;
         PVGetIndString(anfang, kKontexttexte, 32);
-        for (Bildrec* b = G_anfbildptr->Naechstes; b; b = b->Naechstes) {
-            Str255 text = anfang;
-            text.append(Str255(b->Dateispec.name));
-            bau.AddText(text, 32);
-        }
+        for (Bildrec* b = G_anfbildptr->Naechstes; b; b = b->Naechstes) bau.AddNamed(anfang, Bildanzeigename(b), 32);
         bau.Separator();
     }
     bau.Add(11);
@@ -687,6 +685,16 @@ bool Bau::Add(SInt16 code) {
 void Bau::AddText(const Str255& text, SInt16 code) {
     Pvappendmenu(menu, text);
     tabellea->Setzen(Count()).code = code;
+}
+
+void Bau::AddNamed(const Str255& prefix, const std::string& name, SInt16 code) {
+    AddText(prefix, code);
+    const std::string text = pv::text::MacRomanToUtf8(prefix.view()) + name;
+    if (CFStringRef s = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()),
+                                                CFIndex(text.size()), kCFStringEncodingUTF8, false)) {
+        SetMenuItemTextWithCFString(menu, MenuItemIndex(Count()), s);
+        CFRelease(s);
+    }
 }
 
 void Bau::Separator() {

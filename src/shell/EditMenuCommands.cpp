@@ -52,6 +52,7 @@
 #include "windows/SelectionEnd.h"
 #include "windows/SelectionMarquee.h"
 #include "windows/WindowTitles.h"
+#include "platform/text/TextEncoding.h"
 #include "records/WindowRecords.h"
 #include "tools/Selection.h"
 #include "tools/WindowClick.h"
@@ -101,9 +102,10 @@ void Zahlanhaengen(std::string& s, const char* name, SInt32 wert) {
 // <IMG SRC="prefix+name" WIDTH="w" HEIGHT="h" [ALIGN=..] [BORDER=..] [HSPACE=..] [VSPACE=..]>
 void Htmltagkopieren(Bildrec* bild) {
     const Parameterrec& p = P();
+    // The text is built as UTF-8: the file's whole name, in any script.
     std::string s = "<IMG SRC=\"";
-    if (G_prefstrptr) s += G_prefstrptr->str[kHtmlpfadslot].str();
-    s += bild->Dateispec.name.str();
+    if (G_prefstrptr) s += G_prefstrptr->str[kHtmlpfadslot].str();  // kept as UTF-8 by its dialog
+    s += Bildanzeigename(bild);
     s += '"';
     const bool markierung = pv::shell::Hatmarkierung(bild);
     Zahlanhaengen(s, " WIDTH", markierung ? PrvLongRectWidth(&bild->Markierungsrect) : bild->Bildbreite);
@@ -114,15 +116,20 @@ void Htmltagkopieren(Bildrec* bild) {
         if (ausrichtung) GetMenuItemText(ausrichtung, MenuItemIndex(p.Copyhtmlalign), text);
         std::string t = text.str();
         for (char& c : t) c = char(std::toupper(UInt8(c)));
-        s += " ALIGN=\"" + t + '"';
+        s += " ALIGN=\"" + pv::text::MacRomanToUtf8(t) + '"';
     }
     if (p.Copyhtmlborderactive == 1) Zahlanhaengen(s, " BORDER", p.Copyhtmlbordervalue);
     if (p.Copyhtmlhspace > 0) Zahlanhaengen(s, " HSPACE", p.Copyhtmlhspace);
     if (p.Copyhtmlvspace > 0) Zahlanhaengen(s, " VSPACE", p.Copyhtmlvspace);
     s += '>';
-    if (s.size() > 255) s.resize(255);  // a length-prefixed string's worth
+    // The 8-bit text in Mac Roman, a length-prefixed string's worth; the
+    // Unicode text whole, for names that Mac Roman cannot hold.
+    std::string roman = pv::text::Utf8ToMacRoman(s);
+    if (roman.size() > 255) roman.resize(255);
+    const std::u16string unicode = pv::text::Utf8ToUtf16(s);
     Prvzeroscrap();
-    Prvputscrap(SInt32(s.size()), FourCC("TEXT"), s.data());
+    Prvputscrap(SInt32(unicode.size() * 2), FourCC("utxt"), unicode.data());
+    Prvputscrap(SInt32(roman.size()), FourCC("TEXT"), roman.data());
 }
 
 // Copy items 9 to 11 with a browser in front: the IPTC record (with the XMP

@@ -12,7 +12,14 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
 #include "foundation/RealNumbers.h"
+#include "foundation/Alerts.h"
+#include "platform/files/Files.h"
+#include "platform/files/Folders.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "printing/Acquisition.h"
+#include "prefs/SettingsRecords.h"
+#include "windows/PictFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
@@ -365,6 +372,34 @@ UInt16 Tabkeyinbild(Bildrec* bild) {
     return versteckt;
 }
 
+void Grabaufdesktopsichern(Handle bild) {
+    constexpr SInt16 kGrabname = 35;  // preference string: the grabs' base name
+    SInt16 volume = 0;
+    SInt32 ordner = 0;
+    if (!bild || !G_prefstrptr || FindFolder(kOnSystemDisk, kDesktopFolderType, kCreateFolder, &volume, &ordner) != noErr)
+        return;
+    SInt32& ziffern = ImageKeysPrefs().Grabtodesktopdigits;
+    ziffern = std::clamp<SInt32>(ziffern, 1, 5);
+    const std::string basis = G_prefstrptr->str[kGrabname].str();
+    for (SInt32 n = 1; n < 1000000; ++n) {
+        std::string nummer = std::to_string(n);
+        if (nummer.size() < std::size_t(ziffern)) nummer.insert(0, std::size_t(ziffern) - nummer.size(), '0');
+        std::string name = basis + " " + nummer;
+        // A long base name is shortened so that the number stays.
+        if (name.size() > 63) name = basis.substr(0, 63 - nummer.size() - 1) + " " + nummer;
+        FSSpec datei{};
+        const OSErr err = FSMakeFSSpec(volume, ordner, Str255(name), &datei);
+        if (err == noErr) continue;  // taken
+        if (err != fnfErr) {
+            Systemalrtausfuehren(err, Str255(name), 0);
+            break;
+        }
+        Dopictdateispeichern(datei, bild);
+        break;
+    }
+    FlushEvents(keyDownMask, 0);
+}
+
 void Tasteinbild(Bildrec* bild, SInt16 tastencode, unsigned char zeichen, bool, bool alt, const EventRecord& event) {
     if (!bild) return;
     // The tool letter's position (from 1) in the letters of the tools.
@@ -380,6 +415,15 @@ void Tasteinbild(Bildrec* bild, SInt16 tastencode, unsigned char zeichen, bool, 
     if ((tastencode == kLinks || tastencode == kRechts) && bild->Werkzeugleistenhoehe > 0 &&
         Reglertaste(bild, tastencode))
         return;
+    // 2. Space in the live video window grabs a still onto the desktop.
+    if (zeichen == ' ' && bild->Bildfilm == kVerstecktesbildfilm) {
+        PicHandle bildchen = nullptr;
+        if (SeqGrabPicture(bildchen) == noErr && bildchen) {
+            Grabaufdesktopsichern(reinterpret_cast<Handle>(bildchen));
+            KillPicture(bildchen);
+        }
+        return;
+    }
     // 3. Option-space resets the sliders.
     if (tastencode == kLeertaste && alt && bild->Werkzeugleistenhoehe > 0) {
         Schiebereset(bild);

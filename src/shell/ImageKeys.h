@@ -29,6 +29,11 @@ bool Reglertaste(Bildrec* bild, SInt16 tastencode);
 // the set of palettes this call hid (bit n for palette n; 0 when it brought
 // palettes back).
 UInt16 Tabkeyinbild(Bildrec* bild);
+// Writes a still grabbed from the live video window as a picture file on the
+// desktop, named after preference string 35, a blank and the first number
+// (with at least "grab to desktop digits" digits) that names no file there;
+// key presses still waiting are dropped, so a held space bar grabs once.
+void Grabaufdesktopsichern(Handle bild);
 
 namespace pv::shell {
 // The zoom field's text as a percentage: digits and points kept (at most 255

@@ -13,7 +13,6 @@
 
 #include "bridges/PrvControls.h"
 #include "bridges/PrvGWorld.h"
-#include "fileio/SaveSeries.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
@@ -97,11 +96,8 @@ void Normalschrift() {
     TextMode(srcOr);
 }
 
-// The image's file name as it is on disk (UTF-8): the whole name also of a
-// file known by a stand-in name (any script, over 63 bytes).
-std::string Bildname(const Layoutbildrec& e) {
-    return e.Bild && !e.Bild->Dateispec.name.empty() ? Dateinameholen(e.Bild->Dateispec) : std::string();
-}
+// The name a placed image shows (UTF-8): the whole name of its file.
+std::string Bildname(const Layoutbildrec& e) { return Bildanzeigename(e.Bild); }
 
 void Beschriftungzeichnen(const Layoutrec* l, const Layoutbildrec& e, const Rect& r) {
     const SInt16 s = Beschriftungsgroesse(l);

@@ -5,7 +5,10 @@
 #include "records/BrowserRecords.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/UpperCalls.h"
+#include "platform/corefoundation/CFBase.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/WindowTitling.h"
 #include "records/SlideshowRecords.h"
 #include "records/Bildrec.h"
 #include "records/WindowRecords.h"
@@ -51,6 +54,26 @@ public:
         Anfuegen(window, title);
     }
 
+    // Image and browser windows are listed under their titles as Unicode
+    // text (a file's name in any script), "x" when it cannot be had.
+    void AnfuegenMitUnicodetitel(WindowRef window) {
+        if (Full()) return;
+        CFStringRef unicode = nullptr;
+        if (CopyWindowTitleAsCFString(window, &unicode) != noErr || !unicode) {
+            if (unicode) CFRelease(unicode);
+            Anfuegen(window, Str255("x"));
+            return;
+        }
+        if (menu_) {
+            Pvappendmenu(menu_, Str255("x"));
+            const MenuItemIndex item = CountMenuItems(menu_);
+            SetMenuItemTextWithCFString(menu_, item, unicode);
+            ChangeMenuItemAttributes(menu_, item, kMenuItemAttrIgnoreMeta, kMenuItemAttrSeparator);
+        }
+        CFRelease(unicode);
+        list_[count_++] = window;
+    }
+
 private:
     WindowRef* list_;
     SInt16& count_;
@@ -80,10 +103,15 @@ const auto kBatchWindow = [](Mfrec* m) { return m->Dialog ? GetDialogWindow(m->D
 // Appends every window of one kind, after a separator when something is
 // listed before it.
 template <typename Rec, typename WindowOf>
-void ListKind(Builder& builder, Rec* head, WindowOf windowOf) {
+void ListKind(Builder& builder, Rec* head, WindowOf windowOf, bool unicode = false) {
     if (!AnyWindow(head, windowOf)) return;
     builder.StartKind();
-    ForEachWindow(head, windowOf, [&](WindowRef w) { builder.AnfuegenMitTitel(w); });
+    ForEachWindow(head, windowOf, [&](WindowRef w) {
+        if (unicode)
+            builder.AnfuegenMitUnicodetitel(w);
+        else
+            builder.AnfuegenMitTitel(w);
+    });
 }
 
 void ListSingle(Builder& builder, WindowRef window, SInt16 titleMessage) {
@@ -107,8 +135,8 @@ void Fensternamenmenuebasteln(WindowRef* list, SInt16& count, MenuRef menu, bool
     if (separatorFirst && menu) Pvappendmenu(menu, Str255("-"));
 
     Builder builder(list, count, menu);
-    ForEachWindow(G_anfbildptr, kImageWindow, [&](WindowRef w) { builder.AnfuegenMitTitel(w); });
-    ListKind(builder, G_anfbrowserptr, kBrowserWindow);
+    ForEachWindow(G_anfbildptr, kImageWindow, [&](WindowRef w) { builder.AnfuegenMitUnicodetitel(w); });
+    ListKind(builder, G_anfbrowserptr, kBrowserWindow, true);
     ListKind(builder, G_anflayoutptr, kLayoutWindow);
     ListKind(builder, G_anfstoryboardptr, kStoryboardWindow);
     ListKind(builder, G_anfmfptr, kBatchWindow);

@@ -12,6 +12,8 @@
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/TempCopies.h"
+#include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/TextEdit.h"
 #include "platform/ui/WindowTitling.h"
 #include "prefs/Parameterrec.h"
@@ -181,6 +183,16 @@ void Pfadstrholen(FSSpec spec, bool hasFile, Str255& text, bool withName, bool u
     }
     if (mitUnicode) unicodeText = StringAus(unicodeName);
     text.assign(std::string_view(puffer).substr(0, 255));
+}
+
+std::string Bildanzeigename(const Bildrec* b) {
+    if (!b) return {};
+    if (b->Unicodenamevorhanden != 0 && b->Unicodename.length > 0)
+        return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(b->Unicodename.unicode),
+                                                         std::min<std::size_t>(b->Unicodename.length, 255)));
+    std::string echt;
+    if (pv::files::StandInDiskName(b->Dateispec.name.view(), echt)) return echt;
+    return pv::text::MacRomanToUtf8(b->Dateispec.name.view());
 }
 
 void Fenstertitelbestimmen(FSSpec spec, bool hasFile, Str255& title, const Bildrec* bild, CFStringRef& unicodeTitle) {

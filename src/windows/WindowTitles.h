@@ -14,6 +14,8 @@
 // the redraws the caller wants.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
@@ -34,6 +36,11 @@ SInt16 Titelsuffixindex(const Bildrec* bild);
 
 // Composes a title. bild is nil for layouts, storyboards and name
 // comparisons (no suffix). unicodeTitle is nil or a new string object.
+// The name of an image's file as a person reads it (UTF-8): its whole name
+// in any script and length. The file specification may carry only a
+// stand-in for it, so the image's Unicode name comes first, then the real
+// name behind a stand-in, then the specification's own name.
+std::string Bildanzeigename(const Bildrec* bild);
 void Fenstertitelbestimmen(FSSpec spec, bool hasFile, Str255& title, const Bildrec* bild, CFStringRef& unicodeTitle);
 
 // The full path of a file: "Volumes/", the volume name, "/", every folder

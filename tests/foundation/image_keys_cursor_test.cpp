@@ -8,7 +8,18 @@
 #include <functional>
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/files/Folders.h"
 #include "platform/ui/TextEdit.h"
+#include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "printing/Acquisition.h"
+#include "support/external_tools.h"
+#include "support/fake_video.h"
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
@@ -229,6 +240,54 @@ TEST_F(ImageKeysTest, CursorByWindowToolAndModifiers) {
     bool tracking = true;
     EXPECT_EQ(pv::shell::ChooseCursor(pv::shell::CursorInputs{}, tracking), 0) << "no window under the mouse";
     EXPECT_FALSE(tracking);
+}
+
+// Space in the live video window writes the still as a picture file on the
+// desktop, numbered after the grabs' base name with the digits the settings
+// ask for (held within 1 to 5); ImageMagick reads it back with the frame's
+// size and colour.
+TEST_F(ImageKeysTest, SpaceInTheVideoWindowGrabsAPictureOntoTheDesktop) {
+    pvtest::ScopedFakeVideo camera(64, 48, 0x2040C0);
+    Bildrec* b = Image();
+    b->Bildfilm = kVerstecktesbildfilm;
+    ASSERT_EQ(SeqGrabOpenVideoWindow(b->Bildfenster), 0);
+    std::string desktop;
+    ASSERT_EQ(pv::files::FindFolderPath(kDesktopFolderType, true, desktop), noErr);
+    const Str255 basis = G_prefstrptr->str[35];
+    G_prefstrptr->str[35] = Str255("Still");
+    Parameterrec& p = *G_origingParameterPtr;
+    const SInt32 ziffern = p.Grabtodesktopdigits;
+    namespace fs = std::filesystem;
+    std::vector<fs::path> geschrieben;
+    struct Case {
+        SInt32 digits, stored;
+        const char* name;
+    };
+    for (const Case& c : {Case{2, 2, "Still 01"}, Case{2, 2, "Still 02"}, Case{7, 5, "Still 00001"},
+                          Case{0, 1, "Still 1"}}) {
+        SCOPED_TRACE(c.name);
+        p.Grabtodesktopdigits = c.digits;
+        Key(b, 49, ' ');
+        EXPECT_EQ(p.Grabtodesktopdigits, c.stored);
+        const fs::path datei = fs::path(desktop) / c.name;
+        ASSERT_TRUE(fs::exists(datei));
+        geschrieben.push_back(datei);
+        std::ifstream in(datei, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 512u);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + 512, 0), 512) << "the 512 bytes of the header";
+        if (pvtool::Vorhanden(pvtool::kConvert)) {
+            std::string pixel;
+            ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "PICT:" + datei.string(), "-format", "%w %h %[pixel:p{5,5}]",
+                                          "info:"},
+                                         pixel));
+            EXPECT_EQ(pixel, "64 48 srgb(32,64,192)");
+        }
+    }
+    SeqGrabClose();
+    for (const fs::path& f : geschrieben) fs::remove(f);
+    G_prefstrptr->str[35] = basis;
+    p.Grabtodesktopdigits = ziffern;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
@@ -587,6 +589,56 @@ TEST_F(ContextMenu, CombineItemsNameTheOtherImagesOfTheSameSize) {
               1);
     EXPECT_EQ(pvtest::Rohwert(image_->Bildgworld, 0, 0) & 0xFFFFFF, 0x112233u);
     EXPECT_TRUE(image_->Bildveraendert);
+    image_->Alphagworld = nullptr;
+    PrvDisposeGWorld(&alpha);
+}
+
+TEST_F(ContextMenu, CombineItemsNameTheOtherImagesInAnyScript) {
+    GWorldPtr alpha = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&alpha, kWidth, kHeight, 8, nullptr), 0);
+    image_->Alphagworld = alpha;
+    Bildrec* japanisch = Open();
+    Bildrec* lang = Open();
+    ASSERT_TRUE(japanisch && lang);
+    // The image's Unicode name, and a long name behind its stand-in.
+    const std::string jname = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png";
+    const std::u16string u = pv::text::Utf8ToUtf16(jname);
+    japanisch->Dateispec.name = Str63("___#1.png");
+    japanisch->Unicodename.length = UInt16(u.size());
+    std::copy(u.begin(), u.end(), reinterpret_cast<char16_t*>(japanisch->Unicodename.unicode));
+    japanisch->Unicodenamevorhanden = 1;
+    const std::string lname = std::string(80, 'w') + " harbour.png";
+    sandbox_.Write(sandbox_.Path(lname), "x");
+    lang->Dateispec = pvtest::FileSandbox::Spec(sandbox_.Path(lname));
+    lang->Unicodenamevorhanden = 0;
+    SelectWindow(image_->Bildfenster);
+    std::vector<std::string> texts;
+    pv::ui::driver::SetMenuTrackingObserver([&texts] {
+        if (!texts.empty()) return;
+        MenuRef m = GetMenuHandle(kKontextmenue);
+        for (int i = 1; m && i <= CountMenuItems(m); ++i) {
+            CFStringRef t = nullptr;
+            char utf8[512] = {};
+            if (CopyMenuItemTextAsCFString(m, MenuItemIndex(i), &t) == noErr && t) {
+                CFStringGetCString(t, utf8, sizeof utf8, kCFStringEncodingUTF8);
+                CFRelease(t);
+            }
+            texts.emplace_back(utf8);
+        }
+    });
+    pv::ui::driver::AnswerNextContextualMenu(0, 0);
+    pv::ui::driver::Click(PixelPoint(2, 1), controlKey);
+    EventRecord e;
+    for (int i = 0; i < 100; ++i) {
+        if (!WaitNextEvent(everyEvent, &e, 0, nullptr) || e.what != mouseDown) continue;
+        pv::shell::DispatchEvent(e);
+        break;
+    }
+    pv::ui::driver::SetMenuTrackingObserver(nullptr);
+    for (const std::string& name : {jname, lname}) {
+        const std::string item = pv::text::MacRomanToUtf8(ItemText(65)) + " " + name;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), item), texts.end()) << item;
+    }
     image_->Alphagworld = nullptr;
     PrvDisposeGWorld(&alpha);
 }

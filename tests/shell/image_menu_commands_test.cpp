@@ -23,6 +23,7 @@
 #include "foundation/DialogItems.h"
 #include "metadata/Exif.h"
 #include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "shell/MoreMenuCommands.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
@@ -587,6 +588,52 @@ TEST_F(ImageMenuCommands, CopyOfAMoviePutsItsCurrentFrameOnTheClipboard) {
     EXPECT_GT(Prvgetscrap(&danach, FourCC("PICT")), 0);  // the blue frame is still there
     DisposeHandle(danach);
     PrvDisposeGWorld(&bild);
+}
+
+}  // namespace
+
+namespace {
+
+// The HTML image tag names the picture's file by its whole name: a name in
+// another script goes whole into the Unicode text, the 8-bit text holding
+// its Mac Roman form; a name Mac Roman holds is the same in both.
+TEST_F(ImageMenuCommands, TheHtmlTagNamesTheFileByItsWholeName) {
+    const Str255 prefix = G_prefstrptr->str[122];
+    G_prefstrptr->str[122] = Str255("pics/");
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Copyhtmlalign = 1;
+    p.Copyhtmlborderactive = 0;
+    p.Copyhtmlhspace = p.Copyhtmlvspace = 0;
+    struct Case {
+        std::string name, roman;
+    };
+    const Case cases[] = {
+        {"\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png", "???.png"},
+        {std::string(70, 'n') + " caf\xC3\xA9.png", std::string(70, 'n') + " caf\x8E.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pfad = sandbox_.Path(c.name);
+        pvtest::FileSandbox::Write(pfad, "x");
+        image_->Dateispec = pvtest::FileSandbox::Spec(pfad);
+        ASSERT_NE(image_->Dateispec.name.str().find('#'), std::string::npos) << "the file specification holds a stand-in";
+        image_->Dateivorhanden = true;
+        image_->Unicodenamevorhanden = 0;
+        SelectWindow(image_->Bildfenster);
+        ASSERT_TRUE(Choose(167, 2));
+        const std::string tag = "<IMG SRC=\"pics/" + c.name + "\" WIDTH=\"" + std::to_string(kWidth) +
+                                "\" HEIGHT=\"" + std::to_string(kHeight) + "\">";
+        Handle u = NewHandle(0), t = NewHandle(0);
+        const SInt32 ulaenge = Prvgetscrap(&u, FourCC("utxt"));
+        const SInt32 tlaenge = Prvgetscrap(&t, FourCC("TEXT"));
+        ASSERT_GT(ulaenge, 0);
+        ASSERT_GT(tlaenge, 0);
+        const std::u16string unicode(reinterpret_cast<const char16_t*>(*u), std::size_t(ulaenge / 2));
+        EXPECT_EQ(pv::text::Utf16ToUtf8(unicode), tag);
+        EXPECT_EQ(std::string(*t, std::size_t(tlaenge)), pv::text::Utf8ToMacRoman(tag));
+        DisposeHandle(u), DisposeHandle(t);
+    }
+    G_prefstrptr->str[122] = prefix;
 }
 
 }  // namespace

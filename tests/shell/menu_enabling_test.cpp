@@ -17,7 +17,9 @@
 #include "foundation/window_kinds_support.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/corefoundation/CFBase.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/WindowTitling.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/ScriptsMenu.h"
@@ -917,6 +919,49 @@ TEST_F(WindowNameMenu, KindsInOrderWithSeparators) {
     EXPECT_TRUE(std::equal(again, again + count, list));
     DisposeMenu(menu);
     G_clipboardrec.Clipfenster = nullptr;
+}
+
+TEST_F(WindowNameMenu, ImageAndBrowserWindowsAreListedUnderTheirUnicodeTitles) {
+    // Titles in another script: the items carry them whole, not the '?'
+    // of their Mac Roman form.
+    const std::string japanisch = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png";
+    const std::string griechisch = "\xCE\xB8\xCE\xAC\xCE\xBB\xCE\xB1\xCF\x83\xCF\x83\xCE\xB1";
+    auto Titled = [&](const std::string& utf8) {
+        WindowRef w = Window("plain");
+        CFStringRef t = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()),
+                                                CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
+        EXPECT_EQ(SetWindowTitleWithCFString(w, t), noErr);
+        CFRelease(t);
+        return w;
+    };
+    WindowRef bild = Titled(japanisch);
+    kinds.Image(bild);
+    WindowRef minus = Titled("-" + japanisch);
+    kinds.Image(minus);
+    WindowRef browser = Titled(griechisch);
+    kinds.Browser(browser);
+    WindowRef list[kWindowNameListMax] = {};
+    SInt16 count = 0;
+    MenuRef menu = NewMenu(3004, Str255("Windows"));
+    Fensternamenmenuebasteln(list, count, menu, false);
+    ASSERT_EQ(count, 4);
+    const std::vector<std::string> expected{japanisch, "-" + japanisch, "", griechisch};
+    for (int i = 1; i <= 4; ++i) {
+        if (i == 3) continue;  // the separator between the kinds
+        CFStringRef text = nullptr;
+        ASSERT_EQ(CopyMenuItemTextAsCFString(menu, MenuItemIndex(i), &text), noErr);
+        char buffer[512] = {};
+        ASSERT_TRUE(CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8));
+        CFRelease(text);
+        EXPECT_EQ(std::string(buffer), expected[std::size_t(i - 1)]) << i;
+        MenuItemAttributes a = 0;
+        GetMenuItemAttributes(menu, MenuItemIndex(i), &a);
+        EXPECT_EQ(a & kMenuItemAttrSeparator, 0u) << "a title beginning with - is no separator line";
+    }
+    EXPECT_EQ(list[0], bild);
+    EXPECT_EQ(list[1], minus);
+    EXPECT_EQ(list[3], browser);
+    DisposeMenu(menu);
 }
 
 TEST_F(WindowNameMenu, SingleWindowsAndEmptyList) {

@@ -44,6 +44,7 @@ public:
         Current() = this;
     }
     ~RecordingPort() {
+        for (CGrafPtr p : watched_) PrvSetPortGrafProcs(p, nullptr);
         Current() = nullptr;
         SetGWorld(savedPort_, savedDevice_);
         if (world_) PrvDisposeGWorld(&world_);
@@ -52,6 +53,12 @@ public:
     RecordingPort& operator=(const RecordingPort&) = delete;
 
     GWorldPtr World() const { return world_; }
+    // Records what is drawn in another port (a window's) as well, until the
+    // recorder ends; the port must outlive the recorder.
+    void Watch(CGrafPtr port) {
+        PrvSetPortGrafProcs(port, &procs_);
+        watched_.push_back(port);
+    }
     std::vector<RecordedText> texts;
     std::vector<RecordedLine> lines;
 
@@ -106,6 +113,7 @@ private:
     CGrafPtr savedPort_ = nullptr;
     GDHandle savedDevice_ = nullptr;
     CQDProcs procs_{};
+    std::vector<CGrafPtr> watched_;
 };
 
 }  // namespace pvtest

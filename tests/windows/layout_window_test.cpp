@@ -23,6 +23,9 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
+#include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
+#include "support/recording_port.h"
 #include "support/settings_state.h"
 #include "windows/CloseImage.h"
 #include "windows/LayoutEditing.h"
@@ -387,6 +390,60 @@ TEST_F(LayoutWindowTest, WindowDrawsPlacedImagesHandleAndOrder) {
     G_origingParameterPtr->Layoutframe = 1;
     Redraw_layout(w, false);
     EXPECT_EQ(WindowPixel(w, ra2.left + 3, ra2.top + 3), kWhite);
+}
+
+TEST_F(LayoutWindowTest, PlacedImagesShowTheWholeNamesOfTheirFiles) {
+    // Files whose names a file specification cannot hold (another script,
+    // more than 63 bytes) carry a stand-in there; the frames and captions
+    // show the names the files have.
+    FileSandbox box;
+    const std::string japanisch = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91.png";
+    const std::string lang = std::string(70, 'n') + " harbour at dawn.png";
+    const std::string eigen = "\xC3\xA9t\xC3\xA9 entry.png";  // held by the record's Unicode name
+    for (const std::string& n : {japanisch, lang, eigen}) FileSandbox::Write(box.Path(n), "x");
+    Layoutrec* l = NewLayout();
+    ASSERT_NE(l, nullptr);
+    Bildrec* a = Image("a", 80, 80, 72, kA);
+    Bildrec* b = Image("b", 80, 80, 72, kB);
+    Bildrec* c = Image("c", 80, 80, 72, kC);
+    Bildrec* d = Image("d", 80, 80, 72, kA);
+    a->Dateispec = FileSandbox::Spec(box.Path(japanisch));
+    b->Dateispec = FileSandbox::Spec(box.Path(lang));
+    c->Dateispec = FileSandbox::Spec(box.Path(eigen));
+    c->Dateispec.name = Str63("stale.png");
+    const std::u16string u = pv::text::Utf8ToUtf16(eigen);
+    c->Unicodename.length = UInt16(u.size());
+    std::copy(u.begin(), u.end(), reinterpret_cast<char16_t*>(c->Unicodename.unicode));
+    c->Unicodenamevorhanden = 1;
+    d->Dateispec.name = Str63("caf\x8E");  // Mac Roman
+    for (Bildrec* x : {a, b}) {
+        std::string echt;
+        ASSERT_TRUE(pv::files::StandInDiskName(x->Dateispec.name.view(), echt)) << x->Dateispec.name.str();
+    }
+    const std::vector<std::string> namen{japanisch, lang, eigen, "caf\xC3\xA9"};
+    Fenster_in_layout_einfuegen(20, 20, l, a);
+    Fenster_in_layout_einfuegen(200, 20, l, b);
+    Fenster_in_layout_einfuegen(20, 300, l, c);
+    Fenster_in_layout_einfuegen(200, 300, l, d);
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Layoutframe = 1;
+    p.Layouttextvisible = 1;
+    p.Layouttextformatting.size = 24;
+    {
+        pvtest::RecordingPort rec(400, 400);
+        rec.Watch(GetWindowPort(l->Layoutfenster));
+        Redraw_layout(l->Layoutfenster, false);
+        for (const std::string& n : namen) {
+            int mal = 0;
+            for (const pvtest::RecordedText& t : rec.texts) mal += t.text == n;
+            EXPECT_EQ(mal, 2) << "frame and caption of " << n;
+        }
+        // The page turned into an image carries the same captions.
+        rec.texts.clear();
+        SetGWorld(rec.World(), nullptr);
+        Layout_ausgeben(l, 72, 72, Point{0, 0});
+        for (const std::string& n : namen) EXPECT_NE(rec.Find(n), nullptr) << n;
+    }
 }
 
 TEST_F(LayoutWindowTest, SavedLayoutReopensWithTheSamePlaces) {

@@ -229,6 +229,43 @@ TEST_F(MenuManager, ItemListsSeparatorsAndLiteralTexts) {
     CFRelease(back);
 }
 
+TEST_F(MenuManager, UnicodeTextsThatMacRomanCannotHoldAreKept) {
+    // A file's name in another script keeps its characters: read back whole,
+    // measured by its own glyphs; the byte text holds '?' for them.
+    const std::string japanisch = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91.png";
+    MenuRef m = Make(6, "Names", "x");
+    MenuRef fragen = Make(7, "Marks", "x");
+    CFStringRef s = CFStringCreateWithCString(nullptr, japanisch.c_str(), kCFStringEncodingUTF8);
+    ASSERT_EQ(AppendMenuItemTextWithCFString(m, s, 0, 0, nullptr), noErr);
+    ASSERT_EQ(SetMenuItemTextWithCFString(m, 1, s), noErr);
+    CFRelease(s);
+    SetMenuItemText(fragen, 1, Str255("?????.png"));
+    for (MenuItemIndex i : {MenuItemIndex(1), MenuItemIndex(2)}) {
+        Str255 t;
+        GetMenuItemText(m, i, t);
+        EXPECT_EQ(t, "?????.png");
+        CFStringRef back = nullptr;
+        ASSERT_EQ(CopyMenuItemTextAsCFString(m, i, &back), noErr);
+        char utf8[256] = {};
+        ASSERT_TRUE(CFStringGetCString(back, utf8, sizeof utf8, kCFStringEncodingUTF8));
+        CFRelease(back);
+        EXPECT_EQ(std::string(utf8), japanisch) << i;
+    }
+    CalcMenuSize(m);
+    CalcMenuSize(fragen);
+    EXPECT_GT(GetMenuWidth(m), GetMenuWidth(fragen) + 10) << "measured by the script's own, wider glyphs";
+    // A byte text set later replaces the Unicode text.
+    SetMenuItemText(m, 2, Str255("plain"));
+    CFStringRef back = nullptr;
+    ASSERT_EQ(CopyMenuItemTextAsCFString(m, 2, &back), noErr);
+    Str255 backText;
+    ASSERT_TRUE(CFStringGetPascalString(back, backText, 256, kCFStringEncodingMacRoman));
+    EXPECT_EQ(backText, "plain");
+    CFRelease(back);
+    DisposeMenu(m);
+    DisposeMenu(fragen);
+}
+
 TEST_F(MenuManager, NilAndDisposedMenusAreIgnored) {
     MenuRef gone = Make(5, "Gone", "a;b");
     DisposeMenu(gone);
