@@ -337,10 +337,26 @@ OSStatus InsertMenuItemText(MenuRef menu, ConstStr255Param inString, MenuItemInd
     return noErr;
 }
 
+namespace {
+// The item's text from a string: its Mac Roman bytes, and the string itself
+// (UTF-8) when Mac Roman cannot hold it whole (a file's name in any script).
+void TextOfString(MenuItemRec& item, CFStringRef string) {
+    item.text = MacRomanOf(string);
+    item.unicode.clear();
+    const CFIndex n = CFStringGetLength(string);
+    std::u16string units(std::size_t(n), u'\0');
+    if (n > 0) CFStringGetCharacters(string, CFRange{0, n}, reinterpret_cast<UniChar*>(units.data()));
+    bool lossless = true;
+    pv::text::Utf16ToMacRoman(units, '?', &lossless);
+    if (!lossless) item.unicode = pv::text::Utf16ToUtf8(units);
+}
+}  // namespace
+
 OSStatus InsertMenuItemTextWithCFString(MenuRef menu, CFStringRef inString, MenuItemIndex inAfterItem,
                                         MenuItemAttributes inAttributes, MenuCommand inCommandID) {
     if (!ValidMenu(menu)) return paramErr;
     MenuItemRec item = LiteralItem(inString ? MacRomanOf(inString) : std::string());
+    if (inString) TextOfString(item, inString);
     item.attributes = inAttributes & ~kMenuItemAttrDisabled;
     item.enabled = (inAttributes & kMenuItemAttrDisabled) == 0;
     item.command = inCommandID;
@@ -396,15 +412,7 @@ void SetMenuItemText(MenuRef theMenu, MenuItemIndex item, ConstStr255Param itemS
 OSStatus SetMenuItemTextWithCFString(MenuRef menu, MenuItemIndex item, CFStringRef inString) {
     MenuItemRec* it = ItemOf(menu, item);
     if (!it || !inString) return ValidMenu(menu) && inString ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr);
-    it->text = MacRomanOf(inString);
-    // A text that Mac Roman cannot hold whole is kept as it was given.
-    it->unicode.clear();
-    const CFIndex n = CFStringGetLength(inString);
-    std::u16string units(std::size_t(n), u'\0');
-    if (n > 0) CFStringGetCharacters(inString, CFRange{0, n}, reinterpret_cast<UniChar*>(units.data()));
-    bool lossless = true;
-    pv::text::Utf16ToMacRoman(units, '?', &lossless);
-    if (!lossless) it->unicode = pv::text::Utf16ToUtf8(units);
+    TextOfString(*it, inString);
     Changed(menu);
     return noErr;
 }
