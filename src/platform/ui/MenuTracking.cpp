@@ -663,9 +663,12 @@ void AppendLayout(const std::string& block) {
     if (out) last = block;
 }
 
-std::string LayoutLine(const char* kind, const std::string& menu, const std::string& text, const Rect& r) {
-    return std::string(kind) + "\t" + pv::text::MacRomanToUtf8(menu) + "\t" + pv::text::MacRomanToUtf8(text) +
-           "\t" + std::to_string((r.left + r.right) / 2) + "\t" + std::to_string((r.top + r.bottom) / 2) + "\n";
+// `utf8` (when not empty) stands for `text`: an item's Unicode text.
+std::string LayoutLine(const char* kind, const std::string& menu, const std::string& text, const Rect& r,
+                       const std::string& utf8 = std::string()) {
+    return std::string(kind) + "\t" + pv::text::MacRomanToUtf8(menu) + "\t" +
+           (utf8.empty() ? pv::text::MacRomanToUtf8(text) : utf8) + "\t" + std::to_string((r.left + r.right) / 2) +
+           "\t" + std::to_string((r.top + r.bottom) / 2) + "\n";
 }
 
 }  // namespace
@@ -686,7 +689,7 @@ void RecordMenuLayout(MenuRef m, const Rect& box) {
     for (int i = 1; i <= int(m->items.size()); ++i) {
         const MenuItemRec& it = m->items[std::size_t(i - 1)];
         if (!shown[std::size_t(i - 1)] || IsSeparator(it)) continue;
-        block += LayoutLine("menu", m->title, it.text, ItemRect(m, box, i));
+        block += LayoutLine("menu", m->title, it.text, ItemRect(m, box, i), it.unicode);
     }
     AppendLayout(block);
 }
