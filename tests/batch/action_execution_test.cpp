@@ -7,6 +7,7 @@
 
 #include "processing/GaussianBlur.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>

@@ -6,8 +6,11 @@
 // library allocates it); files damaged as damage comes (repeated chunks, a
 // palette cut off, text rows ending inside a number, a metafile cut inside a
 // record, bytes inserted into a chunk, a TIFF directory entry no writer
-// makes, a PDF operator changed by a flipped bit) each give 1 and a line naming them,
-// while the intact file each is made from gives 0.
+// makes, a PDF operator changed by a flipped bit, pixels whose index lies
+// past the colour map, an icon directory or header claiming more than the
+// data hold, a ByteRun1 run past its row, bytes that are no values among an
+// XBM's values) each give 1 and a line naming them, while the intact file
+// each is made from gives 0.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,83 @@ Bytes ExrWithHugeString() {
     AppendText(b, "string");
     Append32(b, 0x80000000u);
     b.resize(1256, 'x');
+    return b;
+}
+
+void Append32be(Bytes& b, UInt32 v) {
+    for (int i = 3; i >= 0; --i) b.push_back(UInt8(v >> (8 * i)));
+}
+void Append16be(Bytes& b, UInt32 v) {
+    b.push_back(UInt8(v >> 8));
+    b.push_back(UInt8(v));
+}
+
+// 16 x 8 pixels of 8-bit indexes 0 to 3 of a four-colour map, as a Sun
+// raster file (its length field as given), a colour-mapped TGA and an X
+// window dump; `pixel` is written at the top left.
+Bytes IndexedRows(UInt8 pixel) {
+    Bytes rows;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) rows.push_back(UInt8((x / 4 + y / 2) % 4));
+    rows[0] = pixel;
+    return rows;
+}
+Bytes FourColourSun(UInt8 pixel, UInt32 lengthField = 128) {
+    Bytes b;
+    for (UInt32 v : {0x59A66A95u, 16u, 8u, 8u, lengthField, 1u, 1u, 12u}) Append32be(b, v);
+    for (UInt8 v : {0, 80, 160, 240, 0, 200, 40, 120, 255, 0, 128, 64}) b.push_back(v);  // reds, greens, blues
+    const Bytes rows = IndexedRows(pixel);
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+Bytes FourColourTga(UInt8 pixel) {
+    Bytes b = {0, 1, 1, 0, 0, 4, 0, 24, 0, 0, 0, 0, 16, 0, 8, 0, 8, 0x20};
+    for (UInt8 v : {0, 0, 0, 80, 200, 255, 160, 40, 0, 240, 120, 128}) b.push_back(v);  // blue, green, red
+    const Bytes rows = IndexedRows(pixel);
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+Bytes FourColourXwd(UInt8 pixel) {
+    Bytes b;
+    const std::string name("four");
+    const UInt32 head[25] = {UInt32(100 + name.size() + 1), 7, 2, 8, 16, 8, 0, 1, 8, 1, 8, 8, 16,
+                             3, 0, 0, 0, 8, 256, 4, 16, 8, 0, 0, 0};
+    for (UInt32 v : head) Append32be(b, v);
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    for (UInt32 i = 0; i < 4; ++i) {  // pixel, red, green, blue, flags, pad
+        Append32be(b, i);
+        for (UInt32 c : {i * 20000u, 65535u - i * 15000u, i * 9000u}) Append16be(b, c);
+        b.push_back(7);
+        b.push_back(0);
+    }
+    const Bytes rows = IndexedRows(pixel);
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+// A planar ILBM of 16 x 2 pixels, one plane, ByteRun1 coded: `body` is
+// its BODY.
+Bytes OnePlaneIlbm(const Bytes& body) {
+    Bytes form = {'I', 'L', 'B', 'M', 'B', 'M', 'H', 'D'};
+    Append32be(form, 20);
+    for (UInt32 v : {16u, 2u, 0u, 0u}) Append16be(form, v);
+    for (UInt8 v : {1, 0, 1, 0}) form.push_back(v);  // planes, masking, ByteRun1, pad
+    Append16be(form, 0);
+    form.push_back(1);
+    form.push_back(1);
+    Append16be(form, 16);
+    Append16be(form, 2);
+    for (UInt8 v : {'C', 'M', 'A', 'P'}) form.push_back(v);
+    Append32be(form, 6);
+    for (UInt8 v : {255, 255, 255, 0, 0, 0}) form.push_back(v);
+    for (UInt8 v : {'B', 'O', 'D', 'Y'}) form.push_back(v);
+    Append32be(form, UInt32(body.size()));
+    form.insert(form.end(), body.begin(), body.end());
+    if (body.size() & 1) form.push_back(0);
+    Bytes b = {'F', 'O', 'R', 'M'};
+    Append32be(b, UInt32(form.size()));
+    b.insert(b.end(), form.begin(), form.end());
     return b;
 }
 
@@ -241,6 +321,20 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
     const Bytes plainPgm = made({"/usr/bin/pnmtopnm", "-plain", pgm.string()}, "plain.pgm");
     const Bytes pcx = made({"/usr/bin/ppmtopcx", "-8bit", pgm.string()}, "indexed.pcx");
     const Bytes xpm = made({"/usr/bin/ppmtoxpm", ppm.string()}, "picture.xpm");
+    const fs::path pbm = sources / "base.pbm";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pgmtopbm", pgm.string()}, pbm.string()));
+    const Bytes xbm = made({"/usr/bin/pbmtoxbm", pbm.string()}, "picture.xbm");
+    const Bytes ico = made({"/usr/bin/pamtowinicon", ppm.string()}, "picture.ico");
+    // An icon's directory claiming three entries; its picture's header
+    // claiming 32,768 rows.
+    Bytes icoEntries = ico, icoRows = ico;
+    icoEntries[4] = 3;
+    {
+        const std::size_t at = std::size_t(ico[18] | ico[19] << 8 | ico[20] << 16 | UInt32(ico[21]) << 24) + 8;
+        icoRows[at] = 0, icoRows[at + 1] = 0, icoRows[at + 2] = 1;
+    }
+    const std::string xbmText(xbm.begin(), xbm.end());
+    const std::size_t xbmEnd = xbmText.rfind('}');
     const Bytes wmf = pvtest::metafiles::SmallWmf(), emf = pvtest::metafiles::SmallEmf();
 
     // Chunk surgery on the PNG files: a chunk repeated after itself or
@@ -358,6 +452,20 @@ TEST_F(DamagedInputsExitStatusTest, DamagedFilesOfEveryKindOfDamageAreReported) 
         {"flipped-operator.pdf", OnePagePdf("0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 re f"),
          OnePagePdf("0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 r\x05 f")},
         {"cut-record.emf", emf, Bytes(emf.begin(), emf.begin() + std::ptrdiff_t(emf.size() * 2 / 3 / 4 * 4 + 6))},
+        // Pixels whose index lies past the colour map, or that the map does not list.
+        {"index-past-map.ras", FourColourSun(1), FourColourSun(9)},
+        {"length-beyond-file.ras", FourColourSun(1), FourColourSun(1, 0x80C8)},
+        {"index-past-map.tga", FourColourTga(1), FourColourTga(4)},
+        {"pixel-not-in-map.xwd", FourColourXwd(1), FourColourXwd(200)},
+        // A directory reaching past the pictures; a header taller than the data.
+        {"entries-past-data.ico", ico, icoEntries},
+        {"rows-past-data.ico", ico, icoRows},
+        // A ByteRun1 run reaching past its plane row.
+        {"run-past-row.iff", OnePlaneIlbm({0xFF, 0xAA, 0xFF, 0x55}), OnePlaneIlbm({0xFE, 0xAA, 0xFF, 0x55})},
+        // More values than the rows take; a "0x" without digits.
+        {"extra-values.xbm", xbm, replaced(xbm, "}", ", 0x00, 0x00 }", xbmEnd)},
+        {"empty-value.xbm", xbm, replaced(xbm, "0x", "0x, 0x", xbmText.find('{'))},
+        {"bytes-between-values.xbm", xbm, replaced(xbm, ",", ",\x7F\xC3+", xbmText.find('{'))},
     };
     int n = 0;
     for (const Case& c : cases) {

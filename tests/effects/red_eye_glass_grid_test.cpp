@@ -11,6 +11,7 @@
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
+#include "records/LoadOptions.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
@@ -19,6 +20,7 @@
 #include "support/open_documents.h"
 #include "support/settings_state.h"
 #include "tools/Selection.h"
+#include "windows/NewImage.h"
 
 namespace {
 

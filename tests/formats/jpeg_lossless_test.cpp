@@ -416,20 +416,27 @@ TEST_F(JpegLossless, LengthRepairWritesTheStreamBesideTheFile) {
     EXPECT_EQ(Dateien(), (std::vector<std::string>{"abcdefghijklmnopqrstuv(fix).jpg", name, "clean.jpg"}));
 }
 
-// The preview rebuild turns the pixels of orientations 6, 7 and 8 so that
-// the file shows upright with orientation 1: the result is what ImageMagick
-// shows for the original with its orientation applied. Orientation 7 is the
-// transverse mirror, not a plain turn by 270 (which would show it mirrored).
-TEST_F(JpegLossless, PreviewRebuildTurnsOrientations678Upright) {
+// The preview rebuild turns or mirrors the pixels of orientations 2 to 8
+// so that the file shows upright with orientation 1: the result is what
+// ImageMagick shows for the original with its orientation applied, and the
+// pixels are jpegtran's for the same transform. Mirrored orientations are
+// mirrored back, not just turned (which would show them mirrored). Files
+// named .jpeg and .jpe are handled like .jpg.
+TEST_F(JpegLossless, PreviewRebuildTurnsEveryOrientationUpright) {
     struct Fall {
         int orientation;
         std::vector<std::string> jpegtran;
+        const char* name;
     };
-    for (const Fall& f : {Fall{6, {"-rotate", "90"}}, Fall{7, {"-transverse"}}, Fall{8, {"-rotate", "270"}}}) {
+    const Fall faelle[] = {{2, {"-flip", "horizontal"}, "turn.JPG"}, {3, {"-rotate", "180"}, "turn.jpeg"},
+                           {4, {"-flip", "vertical"}, "turn.JPG"},   {5, {"-transpose"}, "turn.jpe"},
+                           {6, {"-rotate", "90"}, "turn.JPG"},       {7, {"-transverse"}, "turn.JPG"},
+                           {8, {"-rotate", "270"}, "turn.JPEG"}};
+    for (const Fall& f : faelle) {
         SCOPED_TRACE(f.orientation);
-        const std::string datei = Jpeg("turn.JPG", 48, 32, "1x1", f.orientation);
-        // ImageMagick judges the mirrored case; jpegtran's pixels all three.
-        const bool urteil = f.orientation == 7;
+        const std::string datei = Jpeg(f.name, 48, 32, "1x1", f.orientation);
+        // ImageMagick judges the orientations that mirror; jpegtran's pixels all.
+        const bool urteil = f.orientation == 2 || f.orientation == 4 || f.orientation == 5 || f.orientation == 7;
         std::string aufrecht;
         if (urteil)
             ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, datei, "-auto-orient", "-depth", "8", "rgb:-"}, aufrecht));
@@ -446,7 +453,7 @@ TEST_F(JpegLossless, PreviewRebuildTurnsOrientations678Upright) {
         if (urteil) {
             pvtest::Rgbbild gezeigt;
             ASSERT_TRUE(pvtest::Lesen(datei, gezeigt));
-            EXPECT_EQ(gezeigt.breite, 32);
+            EXPECT_EQ(gezeigt.breite, f.orientation >= 5 ? 32 : 48);
             ASSERT_EQ(gezeigt.rgb.size(), aufrecht.size());
             int abweichung = 0;
             for (std::size_t i = 0; i < aufrecht.size(); ++i)
@@ -455,16 +462,16 @@ TEST_F(JpegLossless, PreviewRebuildTurnsOrientations678Upright) {
         }
         EXPECT_FALSE(Tag(datei, "ThumbnailLength").empty());
         std::filesystem::remove(ref);
-        EXPECT_EQ(Dateien(), std::vector<std::string>{"turn.JPG"}) << "no sidecar, no temporary file";
+        EXPECT_EQ(Dateien(), std::vector<std::string>{f.name}) << "no sidecar, no temporary file";
         std::filesystem::remove(datei);
     }
 }
 
-// Orientations the rebuild does not turn, and names it does not handle,
+// Orientations outside 1 to 8, and names the rebuild does not handle,
 // leave the file as it was.
 TEST_F(JpegLossless, PreviewRebuildLeavesOtherFilesAlone) {
-    for (const auto& [name, orientation] : {std::pair<std::string, int>{"half.jpg", 3}, {"mirror.jpg", 2},
-                                            {"long.jpeg", 6}}) {
+    for (const auto& [name, orientation] : {std::pair<std::string, int>{"odd.jpg", 9}, {"photo.jfif", 6},
+                                            {"photo", 6}}) {
         SCOPED_TRACE(name);
         const std::string datei = Jpeg(name, 40, 24, "2x2", orientation);
         const std::string vorher = FileSandbox::Read(datei);

@@ -923,24 +923,34 @@ TEST_F(PhotoFormats, DownloadedFilesGetFreeNamesAndNeverReplaceAFile) {
     G_filearr.clear();
 
     // Turned upright by the EXIF orientation: 6 (a quarter turn) is rotated,
+    // 7 (turned and mirrored) mirrored across the anti-diagonal, so that it
+    // shows as ImageMagick shows the original with its orientation applied;
     // 3 (half a turn) is not.
     G_origingParameterPtr->Digitalcamerarotateafterdownload = 1;
     // A user file named like the download with its last character "#" is
     // neither exchanged nor deleted by the rotation.
     pvtool::Schreiben(Pfad("IMG_6.JP#"), Bytes{'m', 'i', 'n', 'e'});
-    for (const auto& [orientierung, breite] : {std::pair{6, 8}, std::pair{3, 16}}) {
+    for (const auto& [orientierung, breite] : {std::pair{6, 8}, std::pair{7, 8}, std::pair{3, 16}}) {
         SCOPED_TRACE(orientierung);
         const std::string quelle = Pfad("cam" + std::to_string(orientierung) + ".jpg");
-        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x8", "gradient:red-blue", quelle}));
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x8", "gradient:red-blue", "-fill", "white",
+                                        "-draw", "rectangle 0,0 3,1", "-sampling-factor", "1x1", "-quality", "95",
+                                        quelle}));
         ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original",
                                         "-Orientation#=" + std::to_string(orientierung), quelle}));
+        const std::string aufrecht = Pfad("upright" + std::to_string(orientierung) + ".png");
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, quelle, "-auto-orient", aufrecht}));
         const Bytes jpeg = pvtool::Lesen(quelle);
         FSSpec d = Spec("IMG_" + std::to_string(orientierung) + ".JPG");
         OSErr status = 1;
         PasFileWegschreiben(d, jpeg.data(), SInt32(jpeg.size()), status);
         ASSERT_EQ(status, noErr);
-        EXPECT_EQ(pvtest::ImageMagickRgba(Pfad("IMG_" + std::to_string(orientierung) + ".JPG"), Arbeit()).breite,
-                  breite);
+        const pvtest::Rgbabild gespeichert =
+            pvtest::ImageMagickRgba(Pfad("IMG_" + std::to_string(orientierung) + ".JPG"), Arbeit());
+        EXPECT_EQ(gespeichert.breite, breite);
+        if (orientierung != 3) {
+            EXPECT_LE(pvtest::Abweichung(gespeichert, pvtest::ImageMagickRgba(aufrecht, Arbeit()), false), 4);
+        }
     }
     EXPECT_EQ(pvtool::Lesen(Pfad("IMG_6.JP#")), (Bytes{'m', 'i', 'n', 'e'}));
     G_filearr.clear();

@@ -84,12 +84,25 @@ FORMATS = {
     "xpm": ("xpm", False),
     "dicom": ("dcm", False),
     "wmf": (None, False),
+    "ico": ("ico", False),
+    "cur": ("cur", False),
+    "sun": ("ras", False),
+    "iff": ("iff", False),
+    "xwd": ("xwd", False),
+    "dds": ("dds", True),
+    "fits": ("fits", False),
+    "dpx": ("dpx", False),
+    "hdr": ("hdr", True),
+    "xbm": ("xbm", False),
 }
 
 # The second decoder of each format: ImageMagick unless named here; None
 # where Debian has none (seeds from fuzz/corpus, judged against the picture
 # of the intact seed only).
-SECOND = {"jxl": "djxl", "icns": None, "psion": None, "mbm": None, "psp": None, "riff": None, "bmprel": None,
+# FITS pictures are stretched to their data's range and Radiance pictures
+# tone-mapped here, otherwise than ImageMagick does, and ImageMagick has no
+# OpenEXR decoder: those three are judged against the intact seed too.
+SECOND = {"jxl": "djxl", "iff": "ilbmtoppm", "fits": None, "hdr": None, "exr": None, "icns": None, "psion": None, "mbm": None, "psp": None, "riff": None, "bmprel": None,
           "faxfiles": None, "wmf": None}
 
 # ImageMagick on these machines has no OpenEXR decoder (and writes PNG data
@@ -133,6 +146,15 @@ CORPUS = {
     "xpm": ["xpm"],
     "dicom": ["dicom"],
     "wmf": ["wmf"],
+    "ico": ["ico"],
+    "sun": ["sunraster"],
+    "iff": ["iff"],
+    "xwd": ["xwd"],
+    "dds": ["dds"],
+    "fits": ["fits"],
+    "dpx": ["dpx"],
+    "hdr": ["hdr"],
+    "xbm": ["xbm"],
 }
 
 # ---------------------------------------------------------------- helpers
@@ -183,6 +205,11 @@ def read_ppm(data):
 def to_ppm(path, orient, fmt=None):
     """The first frame as 8-bit RGB over black: (rc, ppm tuple or None, stderr),
     decoded by the format's second decoder."""
+    if fmt is not None and SECOND.get(fmt, "im") == "ilbmtoppm":
+        # netpbm's ILBM reader (ImageMagick has none); its warnings go to
+        # standard error like ImageMagick's.
+        rc, out, err = run(["ilbmtoppm", path])
+        return rc, (read_ppm(out) if rc == 0 else None), err
     if fmt is not None and SECOND.get(fmt, "im") == "djxl":
         t = tempfile.mkdtemp(prefix="djxl-")
         try:
@@ -350,6 +377,41 @@ def make_seeds(fmt, folder):
         gbmp = os.path.join(t, "grad.bmp")
         im([grad, "-colorspace", "gray", "-type", "grayscale", "bmp3:" + gbmp])
         run(["img2dcm", "-i", "BMP", gbmp, out("grad")])
+    elif fmt == "ico":
+        jobs = [[rose, out("rose")], [logo, "-type", "palette", out("logo")], [alpha, out("alpha")],
+                [bw, out("bw")]]
+        run(["pamtowinicon", ppm], stdout=open(out("netpbm"), "wb"))
+    elif fmt == "cur":
+        jobs = [[rose, out("rose")], [alpha, out("alpha")]]
+    elif fmt == "sun":
+        jobs = [[rose, "sun:" + out("rose")], [logo, "-type", "palette", "sun:" + out("logo")],
+                [bw, "sun:" + out("bw")]]
+        run(["pnmtorast", "-standard", ppm], stdout=open(out("netpbm"), "wb"))
+        run(["pnmtorast", "-rle", ppm], stdout=open(out("netpbm-rle"), "wb"))
+    elif fmt == "iff":
+        logoppm = os.path.join(t, "logo.ppm")
+        im([logo, logoppm])
+        run(["ppmtoilbm", ppm], stdout=open(out("netpbm"), "wb"))
+        run(["ppmtoilbm", "-compress", logoppm], stdout=open(out("netpbm-rle"), "wb"))
+        run(["ppmtoilbm", "-24force", "-compress", ppm], stdout=open(out("netpbm-24"), "wb"))
+    elif fmt == "xwd":
+        jobs = [[rose, out("rose")], [logo, "-type", "palette", out("logo")]]
+        run(["pnmtoxwd", ppm], stdout=open(out("netpbm"), "wb"))
+    elif fmt == "dds":
+        jobs = [[rose, "-define", "dds:compression=none", out("rose")], [rose, "-define", "dds:compression=dxt1",
+                                                                         out("dxt1")],
+                [alpha, "-define", "dds:compression=dxt5", out("dxt5")]]
+    elif fmt == "fits":
+        jobs = [[rose, out("rose")], [grad, "-colorspace", "gray", out("gray")],
+                [grad, "-colorspace", "gray", "-depth", "16", out("gray16")]]
+        run(["pamtofits", ppm], stdout=open(out("netpbm"), "wb"))
+    elif fmt == "dpx":
+        jobs = [[rose, out("rose")], [rose, "-depth", "10", out("rose10")], [rose, "-depth", "16", out("rose16")]]
+    elif fmt == "hdr":
+        jobs = [[rose, out("rose")], [grad, out("grad")]]
+    elif fmt == "xbm":
+        jobs = [[bw, out("bw")]]
+        run(["pbmtoxbm", bw], stdout=open(out("netpbm"), "wb"))
     for j in jobs:
         im(j)
     shutil.rmtree(t, ignore_errors=True)
@@ -366,7 +428,9 @@ def make_seeds(fmt, folder):
                       "icns": (".icns",), "psion": (".pic",), "mbm": (".mbm",), "psp": (".psp",),
                       "riff": (".rif",), "bmprel": (".clp", ".z32", ".lcd5", ".pld"),
                       "faxfiles": (".sff", ".c4", ".fxm"), "pcx": (".pcx",), "xpm": (".xpm",),
-                      "dicom": (".dcm",), "wmf": (".wmf", ".emf")}[fmt]
+                      "dicom": (".dcm",), "wmf": (".wmf", ".emf"), "ico": (".ico",), "cur": (".cur",),
+                      "sun": (".ras",), "iff": (".iff",), "xwd": (".xwd",), "dds": (".dds",),
+                      "fits": (".fits",), "dpx": (".dpx",), "hdr": (".hdr",), "xbm": (".xbm",)}[fmt]
             if low.endswith(wanted):
                 shutil.copy(os.path.join(src, name), os.path.join(folder, "corpus-" + sub + "-" + name))
 
@@ -487,7 +551,7 @@ def classify_one(path, pixvane, actions, fmt, work):
         rc, so, se = run([pixvane, "-c", actions, path, out], env=env)
         lines = so.decode("utf-8", "replace").splitlines()
         errors = [l for l in lines if l.startswith("error: ")]
-        written = [f for f in os.listdir(out) if not f.startswith(".")]
+        written = sorted(f for f in os.listdir(out) if not f.startswith("."))
         lossy = FORMATS[fmt][1]
         second = SECOND.get(fmt, "im")
         if second:

@@ -49,6 +49,7 @@ constexpr SInt16 kStrtgalesen = 196;      // progress title, reading
 constexpr SInt16 kStrtgaschreiben = 255;  // progress title, writing
 constexpr SInt16 kMeldungtgahuffman = 19;  // list 400: the compressed types 32 and 33
 constexpr SInt16 kMeldungzeilenfehlen = 107;  // ... the file ends before all of its pixel rows
+constexpr SInt16 kMeldungbeschaedigt = 122;    // ... damaged: the picture shows only what could be read
 constexpr OSType kTgacodetyp = FourCC("TPIC");
 constexpr OSType kTgaEigenercreator = FourCC("PXVN");
 
@@ -436,6 +437,18 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
         std::memset(Zeilenanfang(bild->Bildgworld, y), 0, std::size_t(PrvGetRowBytes(bild->Bildgworld)));
     Dekoder d{r, bild->Bildgworld, breite, hoehe, tiefe, pixelbytes, prozent};
     const bool vollstaendig = tiefe <= 8 ? (rle ? d.Indexrle() : d.Indexroh()) : (rle ? d.Farbrle() : d.Farbroh());
+    // An index outside the colour map gives its pixel no colour of the file.
+    bool ohnefarbe = false;
+    if (tiefe <= 8 && k.kartentyp == 1) {
+        const UInt32 erster = k.ersterEintrag, letzter = UInt32(k.ersterEintrag) + k.kartenlaenge;
+        for (SInt32 y = 0; y < hoehe && !ohnefarbe; ++y) {
+            const UInt8* z = Zeilenanfang(bild->Bildgworld, y);
+            for (SInt32 x = 0; x < breite && !ohnefarbe; ++x) {
+                const UInt32 index = TgaGepacktholen(z, tiefe, x);
+                ohnefarbe = index < erster || index >= letzter;
+            }
+        }
+    }
 
     if (!id.empty()) {
         const auto ende = std::find(id.begin(), id.end(), UInt8(0));
@@ -451,8 +464,14 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
     if (tiefe == 32)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                            true);
-    if (!vollstaendig) ALRTOK(kMeldungzeilenfehlen, name, Str255(), modus);
-    else pv::reading::NoteWholePicture();
+    if (!vollstaendig) {
+        ALRTOK(kMeldungzeilenfehlen, name, Str255(), modus);
+    } else if (ohnefarbe) {
+        ALRTOK(kMeldungbeschaedigt, name, Str255(), modus);
+        pv::reading::NotePartPicture();
+    } else {
+        pv::reading::NoteWholePicture();
+    }
     return true;
 }
 

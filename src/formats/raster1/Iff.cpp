@@ -337,7 +337,7 @@ void Shamlesen(ByteReader r, SInt64 laenge, bool ctbl, Iffzustand& z) {
     z.ctbl = ctbl;
 }
 
-bool Ebenenzeile(ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n) {
+bool Ebenenzeile(ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n, bool* ueberzeile) {
     if (!komprimiert) {
         const std::size_t k = std::min<std::size_t>(std::size_t(n), r.remaining());
         r.bytes(ziel, k);
@@ -354,6 +354,7 @@ bool Ebenenzeile(ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n) {
             if (da < std::size_t(nimm)) return false;  // the literal bytes end with the data
             // Literal bytes past the row's end are passed over, not carried.
             r.skip(std::min<std::size_t>(std::size_t(k - nimm), r.remaining()));
+            if (ueberzeile && k > nimm) *ueberzeile = true;
             x += nimm;
         } else if (c > 128) {
             const SInt32 k = 257 - c;
@@ -361,6 +362,7 @@ bool Ebenenzeile(ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n) {
             const UInt8 v = r.u8();
             const SInt32 nimm = std::min(k, n - x);
             std::memset(ziel + x, v, std::size_t(nimm));
+            if (ueberzeile && k > nimm) *ueberzeile = true;
             x += nimm;
         }
     }
@@ -368,14 +370,17 @@ bool Ebenenzeile(ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n) {
 }
 
 bool Planarzeilelesen(ByteReader& r, const Iffzustand& z, SInt32 ebenenbytes, UInt8* planar) {
-    bool ganz = true;
+    // A run that reaches past its plane row's end means data out of step
+    // with the rows: ByteRun1 codes each plane row by itself.
+    bool ganz = true, ueberzeile = false;
     for (SInt32 p = 0; p < z.ebenen; ++p)
-        if (!Ebenenzeile(r, z.komprimiert, planar + std::size_t(p) * ebenenbytes, ebenenbytes)) ganz = false;
+        if (!Ebenenzeile(r, z.komprimiert, planar + std::size_t(p) * ebenenbytes, ebenenbytes, &ueberzeile))
+            ganz = false;
     if (z.maskierung == 1) {
         std::vector<UInt8> maske(std::size_t(ebenenbytes), 0);
-        if (!Ebenenzeile(r, z.komprimiert, maske.data(), ebenenbytes)) ganz = false;
+        if (!Ebenenzeile(r, z.komprimiert, maske.data(), ebenenbytes, &ueberzeile)) ganz = false;
     }
-    return ganz;
+    return ganz && !ueberzeile;
 }
 
 void Planarinchunkyzeile(const UInt8* planar, SInt32 ebenen, SInt32 ebenenbytes, SInt32 breite, UInt8* werte,

@@ -78,12 +78,14 @@ bool Cmaplesen(pv::bytes::ByteReader& r, SInt64 laenge, bool erstekarte, RGBColo
 void Shamlesen(pv::bytes::ByteReader r, SInt64 laenge, bool ctbl, Iffzustand& z);
 
 // Decodes one plane row of `n` bytes (raw, or ByteRun1 when `komprimiert`)
-// from `r` into `ziel`; a run is cut at the row's end. Bytes the data does
-// not hold stay as they were; false when the data ended before the row.
-bool Ebenenzeile(pv::bytes::ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n);
+// from `r` into `ziel`; a run is cut at the row's end (and `ueberzeile`,
+// when given, set). Bytes the data does not hold stay as they were; false
+// when the data ended before the row.
+bool Ebenenzeile(pv::bytes::ByteReader& r, bool komprimiert, UInt8* ziel, SInt32 n, bool* ueberzeile = nullptr);
 // The planar rows of one image row (planes, then the mask plane when
 // masking is 1) decoded into `planar`, each plane row `ebenenbytes` long.
-// False when the data ended before the row.
+// False when the data ended before the row or a run reached past a plane
+// row's end.
 bool Planarzeilelesen(pv::bytes::ByteReader& r, const Iffzustand& z, SInt32 ebenenbytes, UInt8* planar);
 // One planar image row into chunky values: bit x of plane p sets bit p of
 // value x, for x below `breite`. Values of up to 8 planes are bytes; 24 or

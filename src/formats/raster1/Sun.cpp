@@ -139,12 +139,32 @@ Boolean Sunauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             }
         }
     }
+    // A pixel whose index lies past the colour map has no colour of the file.
+    bool ohnefarbe = false;
+    if (dateitiefe <= 8 && kartenlaenge >= 3 && !schwarz) {
+        const SInt64 farben = kartenlaenge / 3;
+        const UInt32 maske = (1u << dateitiefe) - 1;
+        for (SInt64 y = 0; y < SInt64(hoehe) && !ohnefarbe && (y + 1) * dateizeile <= datenlaenge; ++y) {
+            const UInt8* z = Zeilenanfang(gw, SInt32(y));
+            for (SInt64 x = 0; x < SInt64(breite); ++x) {
+                const SInt64 bit = x * dateitiefe;
+                const UInt32 index = (z[bit / 8] >> (8 - dateitiefe - bit % 8)) & maske;
+                if (SInt64(index) >= farben) {
+                    ohnefarbe = true;
+                    break;
+                }
+            }
+        }
+    }
     PrvUnlockGWorld(gw);
     if (schwarz) ALRTOK(kMeldungsuntyp, Str255(), Str255(), modus);
     Zaehler_stoppen(bild);
     Stringholen(kStrsunformat, bild->Formatname);
     bild->Formatcode = kSuncodetyp;
-    pv::raster::Vollstaendigkeitmelden(!schwarz && datenlaenge < plangroesse, modus);  // rows cut off
+    // Rows cut off, pixels without a colour, or a length field that claims
+    // more data than the whole file holds.
+    pv::raster::Vollstaendigkeitmelden(
+        !schwarz && (datenlaenge < plangroesse || ohnefarbe || (typ != 2 && SInt64(laengenfeld) > laenge)), modus);
     return true;
 }
 

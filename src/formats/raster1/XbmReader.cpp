@@ -116,12 +116,30 @@ Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     p = klammer + 1;
     bool gestoppt = false;
     bool kurz = false;  // the values end before the last row is full
+    // Other text than blanks, commas and comments between the values, a
+    // "0x" without digits, or more values than the rows take.
+    bool fremd = false;
+    // Passes over blanks, commas and comments up to the next other character.
+    const auto trenner = [&] {
+        while (p < t.size()) {
+            if (std::isspace(static_cast<unsigned char>(t[p])) || t[p] == ',') {
+                ++p;
+            } else if (p + 1 < t.size() && t[p] == '/' && t[p + 1] == '*') {
+                const std::size_t ende = t.find("*/", p + 2);
+                p = ende == std::string_view::npos ? t.size() : ende + 2;
+            } else {
+                break;
+            }
+        }
+    };
     SInt32 y = 0;
     for (; y < h && p < t.size() && !gestoppt; ++y) {
         UInt8* z = Zeilenanfang(gw, y);
         SInt32 n = 0;
         while (n < zeilenbytes) {
             // The next "0x"; the array ends at "}".
+            trenner();
+            if (p + 1 < t.size() && !(t[p] == '0' && (t[p + 1] == 'x' || t[p + 1] == 'X')) && t[p] != '}') fremd = true;
             while (p + 1 < t.size() && !(t[p] == '0' && (t[p + 1] == 'x' || t[p + 1] == 'X')) && t[p] != '}') ++p;
             if (p + 1 >= t.size() || t[p] == '}') {
                 p = t.size();
@@ -132,7 +150,10 @@ Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
             UInt32 wert = 0;
             int ziffern = 0;
             for (int d; p < t.size() && ziffern < 4 && (d = Xbmhexwert(t[p])) >= 0; ++p, ++ziffern) wert = wert << 4 | UInt32(d);
-            if (ziffern == 0) continue;
+            if (ziffern == 0) {
+                fremd = true;
+                continue;
+            }
             z[n++] = pv::rasterout::Bitumkehr(UInt8(wert));
             if (ziffern > 2 && n < zeilenbytes) z[n++] = pv::rasterout::Bitumkehr(UInt8(wert >> 8));
         }
@@ -141,10 +162,15 @@ Boolean Xbmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(y + 1) * 100 / h), true, gestoppt);
     }
     if (gestoppt) return pv::rasterout::Lesengestoppt(bild, abgebrochen);
+    // After the last row only the array's end may follow.
+    if (!kurz) {
+        trenner();
+        if (p < t.size() && t[p] != '}') fremd = true;
+    }
     PrvUnlockGWorld(gw);
     Stringholen(kStrxbmname, bild->Formatname);
     bild->Formatcode = FourCC("XBM ");
     Zaehler_stoppen(bild);
-    pv::raster::Vollstaendigkeitmelden(kurz || y < h, modus);
+    pv::raster::Vollstaendigkeitmelden(kurz || y < h || fremd, modus);
     return true;
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
@@ -84,6 +85,8 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = tiefe;
     // The palette: the colour map, or a grey ramp (1 bit: black, white).
+    // `bekannt`: the pixel values the map gives a colour.
+    std::vector<bool> bekannt(256, farben < 1);
     if (indiziert) {
         if (farben < 1) {
             const SInt32 n = SInt32(1) << bpp;
@@ -112,6 +115,7 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
                 karte.push_back(e);
             }
             for (const Eintrag& e : karte) {
+                bekannt[e.pixel] = true;
                 RGBColor& c = bild->Bildpalette[e.pixel];
                 if (!flaggen || (e.flags & 1)) c.red = e.rgb[0];
                 if (!flaggen || (e.flags & 2)) c.green = e.rgb[1];
@@ -156,11 +160,25 @@ Boolean Xwdauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
         Prozentzahlsetzenmitabbrechen(prozent, SInt16(SInt64(y + 1) * 100 / hoehe), true, gestoppt);
     }
     if (gestoppt) return pv::rasterout::Lesengestoppt(bild, abgebrochen);
+    // A pixel value the colour map does not list has no colour of the file.
+    bool ohnefarbe = false;
+    if (indiziert && farben >= 1) {
+        const UInt32 maske = (1u << bpp) - 1;
+        for (SInt32 y = 0; y < hoehe && !ohnefarbe; ++y) {
+            if (daten + UInt64(y) * zeilenabstand + UInt64(noetig) > alles.size()) break;
+            const UInt8* z = Zeilenanfang(gw, y);
+            for (SInt32 x = 0; x < breite && !ohnefarbe; ++x) {
+                const UInt32 bit = UInt32(x) * bpp;
+                ohnefarbe = !bekannt[(z[bit / 8] >> (8 - bpp - bit % 8)) & maske];
+            }
+        }
+    }
     PrvUnlockGWorld(gw);
     Stringholen(kStrxwdname, bild->Formatname);
     bild->Formatcode = FourCC("XWDd");
     Zaehler_stoppen(bild);
     // The last row reaches past the end of the data: rows cut off.
-    pv::raster::Vollstaendigkeitmelden(daten + UInt64(hoehe - 1) * zeilenabstand + UInt64(noetig) > alles.size(), modus);
+    pv::raster::Vollstaendigkeitmelden(
+        daten + UInt64(hoehe - 1) * zeilenabstand + UInt64(noetig) > alles.size() || ohnefarbe, modus);
     return true;
 }

@@ -118,9 +118,18 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     Endunguppercaseholen(dateiname, endung);
     if (reserviert != 0 || (typ != 1 && typ != 2) || anzahl < 1 || !(endung == "ICO" || endung == "CUR"))
         return Icoabbrechen(bild);
-    // Only the directory entries that lie inside the data count.
+    // Only the directory entries that lie inside the data count. A
+    // directory that reaches past the data, or an entry whose picture lies
+    // outside it, says the file is damaged: pictures of it are missing.
+    const SInt32 genannt = anzahl;
     anzahl = std::min<SInt32>(anzahl, (laenge - kIcoverzeichnis) / kIcoeintrag);
     if (anzahl < 1) return Icoabbrechen(bild);
+    bool verzeichnisschaden = anzahl < genannt;
+    for (SInt32 i = 0; i < anzahl && !verzeichnisschaden; ++i) {
+        const Icoeintrag f = Icoeintraglesen(r, i);
+        verzeichnisschaden = UInt64(f.offset) < UInt64(kIcoverzeichnis + kIcoeintrag * anzahl) ||
+                             UInt64(f.offset) + f.groesse > UInt64(laenge);
+    }
 
     SInt32 nummer = 0;
     const Parameterrec& p = pv::prefs::Settings();
@@ -147,6 +156,7 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         bild->Seitenanzahl = seiten;
         Stringholen(typ == 2 ? kStrcursorname : kStriconame, bild->Formatname);
         bild->Formatcode = FourCC(typ == 2 ? "CUR " : "ICO ");
+        if (verzeichnisschaden) pv::raster::Beschaedigtmelden(modus);
         return true;
     }
     SInt32 farben = e.farben;
@@ -174,6 +184,12 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     if (kopfbreite > 0 && kopfbreite < breite) breite = kopfbreite;
     if (kopfhoehe > 1 && kopfhoehe / 2 < hoehe) hoehe = kopfhoehe / 2;
     if (breite < 1 || hoehe < 1) return Icoabbrechen(bild);
+    // A header that claims more rows than the directory entry (and than
+    // the data hold) is damaged.
+    const bool kopfzuhoch = kopfhoehe / 2 > hoehe && kopfbreite > 0 && bits >= 1 && bits <= 32 &&
+                            UInt64(e.offset) + kopfgroesse +
+                                    UInt64((SInt64(kopfbreite) * bits + 31) / 32 * 4) * UInt64(kopfhoehe / 2) >
+                                UInt64(laenge);
 
     // The bit count decides where it says something; else the colour count.
     if (bits != 0 && bits <= 8 && (SInt32(1) << bits) != farben) {
@@ -290,6 +306,6 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     // it) reach past the end of the data: cut short.
     const UInt64 maskenbytes = alphabytes ? 0 : UInt64((breite + 31) / 32 * 4) * UInt64(hoehe);
     const UInt64 ende = UInt64(daten) + UInt64(dateizeile) * UInt64(hoehe) + maskenbytes;
-    pv::raster::Vollstaendigkeitmelden(ende > alles.size(), modus);
+    pv::raster::Vollstaendigkeitmelden(ende > alles.size() || verzeichnisschaden || kopfzuhoch, modus);
     return true;
 }

@@ -209,9 +209,12 @@ void PasFileWegschreiben(FSSpec& datei, const std::string& dateiname, const void
     if (typ == FourCC("JPEG") && p.Digitalcamerarotateafterdownload != 0) {
         SInt32 orientierung = 1;
         Jpegexiforientationholen(datei, orientierung);
-        const SInt32 drehung = orientierung == 6 ? kJpegDrehen90 : (orientierung == 7 || orientierung == 8)
-                                                                       ? kJpegDrehen270
-                                                                       : 0;
+        // 7 is mirrored as well as turned: the transverse mirror shows it
+        // upright (a turn by 270 alone would leave it mirrored).
+        const SInt32 drehung = orientierung == 6   ? kJpegDrehen90
+                               : orientierung == 8 ? kJpegDrehen270
+                               : orientierung == 7 ? kJpegTransversal
+                                                   : 0;
         if (drehung != 0) {
             const pv::prefs::SettingsOverride exif([&](Parameterrec& q) {
                 q.Browserrotatekeepexif = p.Digitalcamerarotatethumbnail != 0 ? 0 : 1;

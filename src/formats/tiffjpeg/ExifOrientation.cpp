@@ -55,17 +55,22 @@ void Jpegexiforientationholen(const FSSpec& datei, SInt32& orientierung) {
 void Dorecreateexifpreview(const FSSpec& datei) {
     Str255 endung;
     Endunguppercaseholen(Str255(datei.name), endung);
-    if (!(endung == "JPG")) return;
+    if (!(endung == "JPG" || endung == "JPEG" || endung == "JPE")) return;
     SInt32 orientierung = 1;
     Jpegexiforientationholen(datei, orientierung);
     if (orientierung == -1) orientierung = 1;
     FSSpec f = datei;
     switch (orientierung) {
+        // Each orientation by the lossless transform that shows the pixels
+        // upright (the mirrored ones by their mirror: a plain turn would
+        // leave them mirrored).
+        case 2: Rotatejpeg(f, kJpegSpiegelnwaagrecht); break;
+        case 3: Rotatejpeg(f, kJpegDrehen180); break;
+        case 4: Rotatejpeg(f, kJpegSpiegelnsenkrecht); break;
+        case 5: Rotatejpeg(f, kJpegTransponieren); break;
         case 6: Rotatejpeg(f, kJpegDrehen90); break;
-        case 8: Rotatejpeg(f, kJpegDrehen270); break;
-        // Mirrored and turned: the transverse mirror shows it upright. (A
-        // rotation by 270 alone would leave it mirrored.)
         case 7: Rotatejpeg(f, kJpegTransversal); break;
+        case 8: Rotatejpeg(f, kJpegDrehen270); break;
         case 1: MiniaturErneuern(datei); break;
         default: break;
     }

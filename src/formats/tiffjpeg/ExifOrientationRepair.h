@@ -14,11 +14,13 @@ struct Bildrec;
 // IFD1 where the tag exists.
 void Exiforientationzuruecksetzen(Bildrec* bild);
 
-// For a file whose extension is "JPG" (any case): orientation 6 and 8 turn
-// the pixels losslessly (90 and 270 degrees), 7 mirrors them across the
-// anti-diagonal (transverse); the orientation then becomes 1 and the EXIF
-// thumbnail is made anew. Orientation 1 (or none) only gets the new
-// thumbnail. Other orientations (2 to 5) leave the file alone.
+// For a file whose extension is "JPG", "JPEG" or "JPE" (any case): an
+// orientation of 2 to 8 turns or mirrors the pixels losslessly so that they
+// show upright (2 left to right, 3 by 180 degrees, 4 top to bottom, 5 across
+// the diagonal, 6 by 90, 7 across the anti-diagonal, 8 by 270); the
+// orientation then becomes 1 and the EXIF thumbnail is made anew.
+// Orientation 1 (or none) only gets the new thumbnail; values outside 1 to 8
+// leave the file alone.
 void Dorecreateexifpreview(const FSSpec& datei);
 
 // Removes a second orientation tag of IFD0 or IFD1 and sets the orientation
