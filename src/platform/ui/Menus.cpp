@@ -57,6 +57,17 @@ std::string Cut255(std::string_view s) { return std::string(s.substr(0, 255)); }
 
 std::string TextOf(ConstStr255Param p) { return std::string(PStringView(p)); }
 
+// The UTF-8 of a CF string that Mac Roman cannot hold whole (kept beside
+// the Mac Roman text, which the item shows otherwise); empty for one it can.
+std::string UnicodeOf(CFStringRef s) {
+    const CFIndex n = CFStringGetLength(s);
+    std::u16string units(std::size_t(n), u'\0');
+    if (n > 0) CFStringGetCharacters(s, CFRange{0, n}, reinterpret_cast<UniChar*>(units.data()));
+    bool lossless = true;
+    pv::text::Utf16ToMacRoman(units, '?', &lossless);
+    return lossless ? std::string() : pv::text::Utf16ToUtf8(units);
+}
+
 // Mac Roman text of a CF string; characters Mac Roman lacks become '?'.
 std::string MacRomanOf(CFStringRef s) {
     const CFIndex n = CFStringGetLength(s);
@@ -341,6 +352,7 @@ OSStatus InsertMenuItemTextWithCFString(MenuRef menu, CFStringRef inString, Menu
                                         MenuItemAttributes inAttributes, MenuCommand inCommandID) {
     if (!ValidMenu(menu)) return paramErr;
     MenuItemRec item = LiteralItem(inString ? MacRomanOf(inString) : std::string());
+    if (inString) item.unicode = UnicodeOf(inString);
     item.attributes = inAttributes & ~kMenuItemAttrDisabled;
     item.enabled = (inAttributes & kMenuItemAttrDisabled) == 0;
     item.command = inCommandID;
@@ -397,14 +409,7 @@ OSStatus SetMenuItemTextWithCFString(MenuRef menu, MenuItemIndex item, CFStringR
     MenuItemRec* it = ItemOf(menu, item);
     if (!it || !inString) return ValidMenu(menu) && inString ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr);
     it->text = MacRomanOf(inString);
-    // A text that Mac Roman cannot hold whole is kept as it was given.
-    it->unicode.clear();
-    const CFIndex n = CFStringGetLength(inString);
-    std::u16string units(std::size_t(n), u'\0');
-    if (n > 0) CFStringGetCharacters(inString, CFRange{0, n}, reinterpret_cast<UniChar*>(units.data()));
-    bool lossless = true;
-    pv::text::Utf16ToMacRoman(units, '?', &lossless);
-    if (!lossless) it->unicode = pv::text::Utf16ToUtf8(units);
+    it->unicode = UnicodeOf(inString);
     Changed(menu);
     return noErr;
 }

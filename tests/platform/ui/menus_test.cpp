@@ -747,6 +747,15 @@ TEST_F(MenuManager, StringTextsKeepCharactersMacRomanLacks) {
     SetMenuItemText(pop, 2, Str255("???.jpg"));
     EXPECT_EQ(textOf(pop, 1), japanese);
     EXPECT_EQ(textOf(pop, 2), "???.jpg");
+    // Appended and inserted as strings: the same.
+    s = CFStringCreateWithCString(nullptr, japanese, kCFStringEncodingUTF8);
+    MenuItemIndex added = 0;
+    ASSERT_EQ(AppendMenuItemTextWithCFString(pop, s, 0, 0, &added), noErr);
+    ASSERT_EQ(InsertMenuItemTextWithCFString(pop, s, added, 0, 0), noErr);
+    CFRelease(s);
+    EXPECT_EQ(textOf(pop, added), japanese);
+    EXPECT_EQ(textOf(pop, MenuItemIndex(added + 1)), japanese);
+    DeleteMenuItems(pop, added, 2);
     Str255 roman;
     GetMenuItemText(pop, 1, roman);
     EXPECT_EQ(roman, "???.jpg");
