@@ -9,6 +9,7 @@
 #include "foundation/FileHelpers.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
@@ -55,7 +56,8 @@ void AliasesWriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
 
 void LogDateSetting(const char* what, const FSSpec& spec, OSErr err) {
     if (!AliasesVerboseConsole()) return;
-    AliasesWriteLine(std::string(what) + pv::text::MacRomanToUtf8(spec.name.view()) + " with result: " + std::to_string(err));
+    AliasesWriteLine(std::string(what) + pv::files::RealNamesInText(spec.name.view()) + " with result: " +
+                     std::to_string(err));
 }
 
 enum DateParts { kCreation = 1, kModification = 2 };

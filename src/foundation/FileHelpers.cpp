@@ -19,6 +19,7 @@
 #include "bridges/PrvFinder.h"
 #include "foundation/Alerts.h"
 #include "platform/files/AppleDouble.h"
+#include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/files/Ownership.h"
 #include "platform/files/Trash.h"
@@ -42,7 +43,9 @@ bool FileHelpersVerboseConsole() { return pv::prefs::Settings().Miscverboseconso
 void FileHelpersWriteLine(const std::string& line) { Diagnosezeileausgeben(line); }
 
 // Names in log lines: the name as the disk has it (UTF-8).
-std::string LogName(const Str63& name) { return pv::text::MacRomanToUtf8(name.view()); }
+// A file's name in the log lines: its whole name (UTF-8), also where its
+// file specification holds a stand-in name.
+std::string LogName(const Str63& name) { return pv::files::RealNamesInText(name.view()); }
 
 // ---- Files being saved under a temporary name
 

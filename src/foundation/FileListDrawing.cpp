@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "bridges/PrvNames.h"
-
+#include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperServices.h"
@@ -64,29 +63,6 @@ void Zeichnen(SInt32 x, SInt32 y, const Str255& text) {
         pv::qd::DrawUtf8Text(utf8);
     else
         DrawString(text);
-}
-
-// A UTF-8 name cut in the middle, whole characters at a time, with an
-// ellipsis where they were, until it fits the width (as TruncString cuts a
-// Mac Roman one).
-std::string Mittegekuerzt(const std::string& utf8, SInt32 breite) {
-    if (pv::qd::Utf8TextWidth(utf8) <= breite) return utf8;
-    std::vector<std::u16string> zeichen;
-    const std::u16string units = pv::text::Utf8ToUtf16(utf8);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const bool paar = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size();
-        zeichen.push_back(units.substr(i, paar ? 2 : 1));
-        if (paar) ++i;
-    }
-    std::string text = utf8;
-    while (!zeichen.empty()) {
-        zeichen.erase(zeichen.begin() + std::ptrdiff_t(zeichen.size() / 2));
-        std::u16string links, rechts;
-        for (std::size_t i = 0; i < zeichen.size(); ++i) (i < (zeichen.size() + 1) / 2 ? links : rechts) += zeichen[i];
-        text = pv::text::Utf16ToUtf8(links) + "\xE2\x80\xA6" + pv::text::Utf16ToUtf8(rechts);
-        if (pv::qd::Utf8TextWidth(text) <= breite) break;
-    }
-    return text;
 }
 
 SInt32 Randpunkte(double a, double b) { return SInt32(std::lround((Incmholen(a) + Incmholen(b)) * kPunkteprocm)); }
@@ -173,7 +149,7 @@ void Listeninhaltzeichnen(SInt32 x, SInt32 y, SInt32 seite) {
                     // middle by characters.
                     if (pv::qd::Utf8TextWidth(utf8) > namenbreite) {
                         TextFace(condense);
-                        utf8 = Mittegekuerzt(utf8, namenbreite);
+                        utf8 = pv::textout::TruncatedUtf8(utf8, namenbreite, truncMiddle);
                     }
                     MoveTo(SInt16(x), SInt16(grundlinie));
                     pv::qd::DrawUtf8Text(utf8);

@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "bridges/PrvControls.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvNames.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
 #include "platform/ui/TextEdit.h"
 #include "records/Globals.h"
@@ -85,7 +90,69 @@ void Genevasetzen() { TextFont(Internalfontholen(0)); }
 
 void Systemfontsetzen() { TextFont(Internalfontholen(1)); }
 
+namespace pv::textout {
+
+std::string ShownUtf8(const Str255& text) {
+    const std::string roman = pv::text::MacRomanToUtf8(text.view());
+    std::string utf8 = PrvPStringTextToUTF8(text.view());
+    if (utf8 == roman) utf8 = pv::files::RealNamesInText(text.view());
+    return utf8 == roman ? std::string() : utf8;
+}
+
+std::string TruncatedUtf8(const std::string& utf8, SInt32 width, SInt16 truncation) {
+    if (pv::qd::Utf8TextWidth(utf8) <= width) return utf8;
+    std::vector<std::u16string> zeichen;
+    const std::u16string units = pv::text::Utf8ToUtf16(utf8);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool paar = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size();
+        zeichen.push_back(units.substr(i, paar ? 2 : 1));
+        if (paar) ++i;
+    }
+    const bool amende = truncation == truncEnd;
+    std::string text = utf8;
+    while (!zeichen.empty()) {
+        zeichen.erase(amende ? zeichen.end() - 1 : zeichen.begin() + std::ptrdiff_t(zeichen.size() / 2));
+        const std::size_t links = amende ? zeichen.size() : (zeichen.size() + 1) / 2;
+        std::u16string vorne, hinten;
+        for (std::size_t i = 0; i < zeichen.size(); ++i) (i < links ? vorne : hinten) += zeichen[i];
+        text = pv::text::Utf16ToUtf8(vorne) + "\xE2\x80\xA6" + pv::text::Utf16ToUtf8(hinten);
+        if (pv::qd::Utf8TextWidth(text) <= width) break;
+    }
+    return text;
+}
+
+}  // namespace pv::textout
+
+namespace {
+// Textzentriertausgeben for a text shown as UTF-8.
+void Utf8zentriertausgeben(SInt32 left, SInt32 right, SInt32 y, std::string s, SInt16 truncation, bool italic) {
+    const SInt32 available = right - left;
+    if (italic) TextFace(::italic);
+    if (pv::qd::Utf8TextWidth(s) > available) TextFace(Style(italic ? (::italic | condense) : condense));
+    if (pv::qd::Utf8TextWidth(s) > available && truncation != kTextShrinkToFit)
+        s = pv::textout::TruncatedUtf8(s, available, truncation);
+    CGrafPtr port = nullptr;
+    GetPort(&port);
+    const SInt16 portSize = GetPortTextSize(port);
+    bool shrunk = false;
+    if (pv::qd::Utf8TextWidth(s) > available && truncation == kTextShrinkToFit) {
+        shrunk = true;
+        for (SInt16 size = EffectiveSize(portSize) - 1;; --size) {
+            size = std::max(size, kSmallestShrunkSize);
+            TextSize(size);
+            if (size <= kSmallestShrunkSize || pv::qd::Utf8TextWidth(s) < available) break;
+        }
+    }
+    MoveTo(SInt16(left + (available - pv::qd::Utf8TextWidth(s)) / 2), SInt16(y));
+    pv::qd::DrawUtf8Text(s);
+    if (shrunk) TextSize(portSize);
+    TextFace(normal);
+}
+}  // namespace
+
 void Textzentriertausgeben(SInt32 left, SInt32 right, SInt32 y, const Str255& text, SInt16 truncation, bool italic) {
+    if (std::string shown = pv::textout::ShownUtf8(text); !shown.empty())
+        return Utf8zentriertausgeben(left, right, y, std::move(shown), truncation, italic);
     const SInt32 available = right - left;
     Str255 s = text;
     if (italic) TextFace(::italic);

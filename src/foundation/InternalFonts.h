@@ -12,6 +12,8 @@
 // through a 1-bit offscreen buffer).
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/PascalStrings.h"
@@ -42,7 +44,21 @@ constexpr SInt16 kTextShrinkToFit = -255;
 // Draws the string centred between left and right on the baseline y; a
 // string that is too wide is condensed, then cut (truncEnd, truncMiddle) or
 // shrunk (kTextShrinkToFit). The style is plain afterwards.
+// A text that names a file shows the file's whole name in its own
+// characters: a stand-in name in it, and a text given as UTF-8 (a name Mac
+// Roman cannot hold), are measured, cut and drawn as UTF-8.
 void Textzentriertausgeben(SInt32 left, SInt32 right, SInt32 y, const Str255& text, SInt16 truncation, bool italic);
+
+namespace pv::textout {
+// What a length-prefixed text shows when it is not its Mac Roman bytes as
+// they stand: the UTF-8 of a name given as UTF-8, or the text with its
+// stand-in file names replaced by the files' whole names; empty otherwise.
+std::string ShownUtf8(const Str255& text);
+// A UTF-8 text cut to `width` pixels of the current port's font, whole
+// characters at a time, an ellipsis where they went: at the end for
+// truncEnd, in the middle otherwise. A text that fits stays as it is.
+std::string TruncatedUtf8(const std::string& utf8, SInt32 width, SInt16 truncation);
+}  // namespace pv::textout
 // Draws the string left-aligned on one line in (left, y - 10, right, y + 6),
 // converted with the text encoding G_Language selects and shortened in the
 // middle when too long.

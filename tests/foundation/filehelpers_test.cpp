@@ -288,6 +288,16 @@ TEST_F(FileHelpersTest, CreationFailuresAreReportedAndLogged) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[PV] Creation of file: ok.jpg result: 0\n");
     EXPECT_EQ(Dateischliessen(ref), noErr);
     EXPECT_TRUE(FileSandbox::Exists(box.Path("work/ok.jpg")));
+
+    // A name an FSSpec cannot hold is logged whole, not as its stand-in.
+    const std::string japanese = "\xE5\x86\x99\xE7\x9C\x9F.jpg";
+    FileSandbox::Write(box.Path("work/" + japanese), "old");
+    const FSSpec fern = FileSandbox::Spec(box.Path("work/" + japanese));
+    ASSERT_NE(fern.name.str(), japanese);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Dateianlegenundoeffnen(fern, FourCC("PXVN"), FourCC("JPEG"), ref, false, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[PV] Creation of file: " + japanese + " result: 0\n");
+    EXPECT_EQ(Dateischliessen(ref), noErr);
 }
 
 // The sidecar of a file with type, creator and two resources, read back by

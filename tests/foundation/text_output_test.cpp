@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,11 @@
 #include "bridges/PrvTextDrawing.h"
 #include "foundation/InternalFonts.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "records/Globals.h"
 #include "support/recording_port.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -113,6 +117,42 @@ TEST(TextOutput, CentredTextFitsCondensesCutsOrShrinks) {
     ASSERT_EQ(port.texts.size(), 1u);
     EXPECT_EQ(port.texts[0].size, 10);
     EXPECT_EQ(GetPortTextSize(port.World()), 12);
+}
+
+// A centred name of a file (a storyboard cell's caption) shows the file's
+// whole name: its stand-in name resolved, a name given as UTF-8 as it is;
+// one too wide is condensed and cut by whole characters.
+TEST(TextOutput, CentredFileNamesOfAnyScript) {
+    pvtest::TempDir dir;
+    const std::string name = "\xE5\x86\x99\xE7\x9C\x9F \xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF.jpg";
+    const std::string path = dir.String() + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    FSSpec spec{};
+    ASSERT_EQ(pv::files::PathToSpec(path, spec), noErr);
+    ASSERT_NE(spec.name.str(), name);
+    RecordingPort port(600, 200);
+    TextFont(kFontIDGeneva);
+    TextSize(12);
+    for (const Str255& text : {Str255(spec.name), Str255(name)}) {
+        port.texts.clear();
+        Textzentriertausgeben(100, 400, 50, text, truncMiddle, false);
+        ASSERT_EQ(port.texts.size(), 1u);
+        EXPECT_EQ(port.texts[0].text, name);
+        EXPECT_EQ(port.texts[0].face, normal);
+        EXPECT_EQ(port.texts[0].pen.h, 100 + (300 - pv::qd::Utf8TextWidth(name)) / 2);
+    }
+    port.texts.clear();
+    Textzentriertausgeben(0, 40, 50, Str255(spec.name), truncMiddle, false);
+    ASSERT_EQ(port.texts.size(), 1u);
+    const std::string& cut = port.texts[0].text;
+    EXPECT_EQ(port.texts[0].face, condense);
+    EXPECT_EQ(cut.substr(0, 3), name.substr(0, 3));
+    EXPECT_NE(cut.find("\xE2\x80\xA6"), std::string::npos) << cut;
+    EXPECT_EQ(cut.back(), 'g');
+    EXPECT_LE(port.texts[0].end - port.texts[0].pen.h, 40);
+    EXPECT_EQ(GetPortTextFace(port.World()), normal);
 }
 
 TEST(TextOutput, AlignedAndRotatedText) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/detail/Fonts.h"
 #include "platform/text/TextEncoding.h"
@@ -142,8 +143,8 @@ void DrawItem(MenuRef m, const MenuItemRec& it, const Rect& r, bool hilited) {
     TextFace(it.style);
     GetFontInfo(&fi);
     MoveTo(short(r.left + kMarkColumn), short(r.top + (r.bottom - r.top + fi.ascent - fi.descent) / 2));
-    if (!it.unicode.empty()) {
-        pv::qd::DrawUtf8Text(it.unicode);
+    if (const std::string shown = ShownUtf8(it); !shown.empty()) {
+        pv::qd::DrawUtf8Text(shown);
     } else {
         const Str255 text(it.text);
         DrawString(text);
@@ -415,10 +416,19 @@ short MenuTextWidth(std::string_view text, short font, Style face) {
     return short(std::min(width, 30000));
 }
 
+std::string ShownUtf8(const MenuItemRec& item) {
+    if (!item.unicode.empty()) return item.unicode;
+    // A file's stand-in name in the text shows as the file's real name.
+    if (item.text.find('#') == std::string::npos) return {};
+    std::string real = pv::files::RealNamesInText(item.text);
+    return real == pv::text::MacRomanToUtf8(item.text) ? std::string() : real;
+}
+
 short MenuItemTextWidth(const MenuItemRec& item, short font, Style face) {
-    if (item.unicode.empty()) return MenuTextWidth(item.text, font, face);
+    const std::string shown = ShownUtf8(item);
+    if (shown.empty()) return MenuTextWidth(item.text, font, face);
     const auto strike = pv::qd::detail::StrikeFor(font, kMenuTextSize, face);
-    const std::u16string units = pv::text::Utf8ToUtf16(item.unicode);
+    const std::u16string units = pv::text::Utf8ToUtf16(shown);
     if (!strike) return short(std::min<std::size_t>(units.size() * 7, 30000));
     int width = 0;
     for (std::size_t i = 0; i < units.size() && width < 30000; ++i) {

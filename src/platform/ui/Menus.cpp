@@ -57,6 +57,17 @@ std::string Cut255(std::string_view s) { return std::string(s.substr(0, 255)); }
 
 std::string TextOf(ConstStr255Param p) { return std::string(PStringView(p)); }
 
+// The UTF-8 of a CF string that Mac Roman cannot hold whole (kept beside
+// the Mac Roman text, which the item shows otherwise); empty for one it can.
+std::string UnicodeOf(CFStringRef s) {
+    const CFIndex n = CFStringGetLength(s);
+    std::u16string units(std::size_t(n), u'\0');
+    if (n > 0) CFStringGetCharacters(s, CFRange{0, n}, reinterpret_cast<UniChar*>(units.data()));
+    bool lossless = true;
+    pv::text::Utf16ToMacRoman(units, '?', &lossless);
+    return lossless ? std::string() : pv::text::Utf16ToUtf8(units);
+}
+
 // Mac Roman text of a CF string; characters Mac Roman lacks become '?'.
 std::string MacRomanOf(CFStringRef s) {
     const CFIndex n = CFStringGetLength(s);
@@ -337,26 +348,11 @@ OSStatus InsertMenuItemText(MenuRef menu, ConstStr255Param inString, MenuItemInd
     return noErr;
 }
 
-namespace {
-// The item's text from a string: its Mac Roman bytes, and the string itself
-// (UTF-8) when Mac Roman cannot hold it whole (a file's name in any script).
-void TextOfString(MenuItemRec& item, CFStringRef string) {
-    item.text = MacRomanOf(string);
-    item.unicode.clear();
-    const CFIndex n = CFStringGetLength(string);
-    std::u16string units(std::size_t(n), u'\0');
-    if (n > 0) CFStringGetCharacters(string, CFRange{0, n}, reinterpret_cast<UniChar*>(units.data()));
-    bool lossless = true;
-    pv::text::Utf16ToMacRoman(units, '?', &lossless);
-    if (!lossless) item.unicode = pv::text::Utf16ToUtf8(units);
-}
-}  // namespace
-
 OSStatus InsertMenuItemTextWithCFString(MenuRef menu, CFStringRef inString, MenuItemIndex inAfterItem,
                                         MenuItemAttributes inAttributes, MenuCommand inCommandID) {
     if (!ValidMenu(menu)) return paramErr;
     MenuItemRec item = LiteralItem(inString ? MacRomanOf(inString) : std::string());
-    if (inString) TextOfString(item, inString);
+    if (inString) item.unicode = UnicodeOf(inString);
     item.attributes = inAttributes & ~kMenuItemAttrDisabled;
     item.enabled = (inAttributes & kMenuItemAttrDisabled) == 0;
     item.command = inCommandID;
@@ -412,7 +408,8 @@ void SetMenuItemText(MenuRef theMenu, MenuItemIndex item, ConstStr255Param itemS
 OSStatus SetMenuItemTextWithCFString(MenuRef menu, MenuItemIndex item, CFStringRef inString) {
     MenuItemRec* it = ItemOf(menu, item);
     if (!it || !inString) return ValidMenu(menu) && inString ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr);
-    TextOfString(*it, inString);
+    it->text = MacRomanOf(inString);
+    it->unicode = UnicodeOf(inString);
     Changed(menu);
     return noErr;
 }

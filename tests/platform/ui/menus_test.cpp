@@ -18,6 +18,7 @@
 
 #include "../resfork_builder.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -783,6 +784,15 @@ TEST_F(MenuManager, StringTextsKeepCharactersMacRomanLacks) {
     SetMenuItemText(pop, 2, Str255("???.jpg"));
     EXPECT_EQ(textOf(pop, 1), japanese);
     EXPECT_EQ(textOf(pop, 2), "???.jpg");
+    // Appended and inserted as strings: the same.
+    s = CFStringCreateWithCString(nullptr, japanese, kCFStringEncodingUTF8);
+    MenuItemIndex added = 0;
+    ASSERT_EQ(AppendMenuItemTextWithCFString(pop, s, 0, 0, &added), noErr);
+    ASSERT_EQ(InsertMenuItemTextWithCFString(pop, s, added, 0, 0), noErr);
+    CFRelease(s);
+    EXPECT_EQ(textOf(pop, added), japanese);
+    EXPECT_EQ(textOf(pop, MenuItemIndex(added + 1)), japanese);
+    DeleteMenuItems(pop, added, 2);
     Str255 roman;
     GetMenuItemText(pop, 1, roman);
     EXPECT_EQ(roman, "???.jpg");
@@ -806,6 +816,34 @@ TEST_F(MenuManager, StringTextsKeepCharactersMacRomanLacks) {
     // A Mac Roman text replaces the string.
     SetMenuItemText(pop, 1, Str255("Plain"));
     EXPECT_EQ(textOf(pop, 1), "Plain");
+
+    // A file's stand-in name set as Mac Roman text shows as the file's real
+    // name: drawn as the item given the real name as a string.
+    pvtest::TempDir dir;
+    const std::string path = dir.String() + "/" + japanese;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    FSSpec spec{};
+    ASSERT_EQ(pv::files::PathToSpec(path, spec), noErr);
+    ASSERT_NE(spec.name.str(), japanese);
+    SetMenuItemText(pop, 2, Str255(spec.name));
+    s = CFStringCreateWithCString(nullptr, japanese, kCFStringEncodingUTF8);
+    ASSERT_EQ(SetMenuItemTextWithCFString(pop, 1, s), noErr);
+    CFRelease(s);
+    pv::ui::driver::SetMenuTrackingObserver([&] {
+        for (int item = 0; item < 2; ++item) {
+            rows[std::size_t(item)].clear();
+            for (short v = short(top + 18 * item + 2); v < top + 18 * item + 16; ++v)
+                for (short h = short(left + 10); h < left + 80; ++h) rows[std::size_t(item)].push_back(At(h, v).Luma() < 0x8000);
+        }
+    });
+    PopUpMenuSelect(pop, top, left, 1);
+    pv::ui::driver::SetMenuTrackingObserver(nullptr);
+    EXPECT_EQ(rows[0], rows[1]);
+    Str255 kept;
+    GetMenuItemText(pop, 2, kept);
+    EXPECT_EQ(kept, spec.name.str()) << "the item's text stays the stand-in name";
 }
 
 TEST_F(MenuManager, AnOpenMenuShowsItsItems) {

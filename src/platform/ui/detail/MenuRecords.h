@@ -110,7 +110,11 @@ constexpr short kBarStart = 8;
 
 // Width of Mac Roman text in a font, size and style.
 short MenuTextWidth(std::string_view text, short font, Style face);
-// The same for an item: its Unicode text when it has one.
+// What an item shows when it is not its Mac Roman text as it stands: its
+// Unicode text, or its text with each stand-in file name in it replaced by
+// the file's real name (UTF-8); empty otherwise.
+std::string ShownUtf8(const MenuItemRec& item);
+// The width of what the item shows.
 short MenuItemTextWidth(const MenuItemRec& item, short font, Style face);
 short ItemHeightOf(const MenuItemRec& item);
 // Which items of a menu take room when it is drawn (index 0 is item 1): not
