@@ -137,6 +137,8 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
     GDHandle altgeraet = nullptr;
     GetGWorld(&altport, &altgeraet);
     SetGWorld(rahmen, nullptr);
+    // 3. The texts of the frame are drawn smooth only when asked.
+    const bool glaetten = pv::qd::SetTextAntialiasing(p.Exportmovieantialiastext != 0);
 
     // 4. Background (the slideshow comment text is not laid out: the
     // slideshow settings are not available to the batch run).
@@ -189,6 +191,7 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         TextFont(0);
         TextSize(0);
     }
+    pv::qd::SetTextAntialiasing(glaetten);
     SetGWorld(altport, altgeraet);
 
     // 8. Writing.

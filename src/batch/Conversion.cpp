@@ -202,7 +202,7 @@ HFSUniStr255 Unicodeziel(const Str255& name, bool vonlangname) {
 // The target's name as the messages show it.
 Str255 Zielanzeigename(SInt32 uniflag, const HFSUniStr255& uniname, const FSSpec& datei) {
     if (uniflag != 0 && uniname.length > 0)
-        return Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(uniname)));
+        return pv::alerts::NameText(pv::files::UnicodeNameToText(pv::files::UniView(uniname)));
     return Str255(datei.name);
 }
 

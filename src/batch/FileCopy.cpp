@@ -16,6 +16,7 @@
 #include "foundation/MemoryBlocks.h"
 #include "foundation/ProgressDialog.h"
 #include "platform/files/AppleDouble.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
@@ -207,8 +208,9 @@ bool Dokopieren(Dokopierenrec& p) {
 
     if (lesefehler != noErr) Systemalrtausfuehren(lesefehler, Str255(p.quelle.name), kontext);
     if (schreibfehler != noErr) {
-        const Str255 name = unicodeflag ? Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(unicodename)))
-                                        : Str255(ziel.name);
+        const Str255 name = unicodeflag
+                                ? pv::alerts::NameText(pv::files::UnicodeNameToText(pv::files::UniView(unicodename)))
+                                : Str255(ziel.name);
         Systemalrtausfuehren(schreibfehler, name, kontext);
     }
     if (lesefehler != noErr || schreibfehler != noErr) {
@@ -285,8 +287,8 @@ bool Bildkopieren(Mfdateirec* eintrag, FSSpec& ziel, bool resourcekopieren, bool
             if (langflag) {
                 const OSErr err = PrvRenameUnicode(ziel, langername, 1);
                 if (err != noErr) {
-                    Systemalrtausfuehren(err, Str255(pv::text::Utf16ToMacRoman(pv::files::UniView(langername))),
-                                         0);
+                    Systemalrtausfuehren(
+                        err, pv::alerts::NameText(pv::files::UnicodeNameToText(pv::files::UniView(langername))), 0);
                     FSpDelete(&ziel);
                     ergebnis = false;
                 }

@@ -88,14 +88,20 @@ std::string AnzeigenameUtf8(const FSSpec& ziel, SInt32 unicodeflag, const HFSUni
 
 // Item 10: the name typed in field 9 when it is free (then the target is
 // changed to it), else false after a beep.
-bool Namenehmen(DialogRef dialog, FSSpec& ziel, SInt32& unicodeflag, HFSUniStr255& unicodename) {
-    Str255 name;
-    Itemtextholen(dialog, kNamensfeld, name);
-    if (name.empty()) {
+bool Namenehmen(DialogRef dialog, const std::string& gezeigt, FSSpec& ziel, SInt32& unicodeflag,
+                HFSUniStr255& unicodename) {
+    Str255 getippt;
+    Itemtextholen(dialog, kNamensfeld, getippt);
+    if (getippt.empty()) {
         SysBeep(1);
         return false;
     }
-    if (name.length() < 32) {
+    // The field shows the characters Mac Roman lacks as '?': where the typed
+    // name keeps them, they are the shown name's own.
+    const std::string utf8 = Getippternamen(gezeigt, getippt.str());
+    bool romanisch = true;
+    const Str255 name(pv::text::Utf8ToMacRoman(utf8, '?', &romanisch));
+    if (romanisch && name.length() < 32) {
         FSSpec spec;
         // Taken, or no name a file can have (a colon, "." or ".."): refused.
         if (FSMakeFSSpec(ziel.vRefNum, ziel.parID, name, &spec) != fnfErr) {
@@ -106,7 +112,7 @@ bool Namenehmen(DialogRef dialog, FSSpec& ziel, SInt32& unicodeflag, HFSUniStr25
         unicodeflag = 0;
         return true;
     }
-    const HFSUniStr255 neu = AlsUnicodename(pv::text::MacRomanToUtf16(name.view()));
+    const HFSUniStr255 neu = AlsUnicodename(pv::files::TextToUnicodeName(utf8));
     std::string disk;
     if (Unicodenamevorhanden(ziel, neu) || pv::files::UnicodeNameToDisk(pv::files::UniView(neu), disk) != noErr) {
         SysBeep(1);
@@ -158,7 +164,7 @@ bool Fragen(FSSpec& ziel, SInt32& unicodeflag, HFSUniStr255& unicodename, Boolea
                 fertig = true;
                 break;
             case kNamenehmen:
-                ergebnis = fertig = Namenehmen(dialog, ziel, unicodeflag, unicodename);
+                ergebnis = fertig = Namenehmen(dialog, anzeige, ziel, unicodeflag, unicodename);
                 break;
             case kFreienamen:
                 // Without a batch record the existing file is still kept:

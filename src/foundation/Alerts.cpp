@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "foundation/DialogPopups.h"
 #include "foundation/FSRefLibrary.h"
@@ -57,6 +59,9 @@ thread_local const pv::alerts::ScopedLoadingFile* t_loadingFile = nullptr;
 thread_local UInt64 t_reportCount = 0;
 thread_local pv::alerts::Report t_lastReport;
 thread_local SInt16 t_pendingStatus = 0;
+// Name texts of NameText and the whole names they stand for, latest last.
+thread_local std::deque<std::pair<std::string, std::string>> t_nameTexts;
+constexpr std::size_t kNameTextsKept = 32;
 // The list that keeps this thread's deliveries (nil: they are made at once).
 thread_local pv::alerts::KeptDeliveries* t_kept = nullptr;
 
@@ -310,9 +315,27 @@ Str255 ResultText(const Str255& text, const std::string& utf8) {
     return Str255(roman);
 }
 
+Str255 NameText(const std::string& utf8) {
+    bool lossless = true;
+    std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &lossless);
+    const bool fits = roman.size() <= 255;
+    if (!fits) roman.resize(255);
+    if (lossless && fits) return Str255(roman);
+    for (auto it = t_nameTexts.begin(); it != t_nameTexts.end(); ++it)
+        if (it->first == roman) {
+            t_nameTexts.erase(it);
+            break;
+        }
+    t_nameTexts.emplace_back(roman, utf8);
+    if (t_nameTexts.size() > kNameTextsKept) t_nameTexts.pop_front();
+    return Str255(roman);
+}
+
 std::string ShownNameUtf8(const Str255& text) {
     const Str255 shown = ShownName(text);
     const std::string_view view = shown.view();
+    for (auto it = t_nameTexts.rbegin(); it != t_nameTexts.rend(); ++it)
+        if (!view.empty() && it->first == view) return it->second;
     std::string real;
     if (pv::files::StandInDiskName(view, real)) return real;
     // A path (POSIX or Mac) whose last part is a stand-in name.

@@ -138,6 +138,12 @@ FSSpec ShownFile(const FSSpec& file);
 // name, or one with characters Mac Roman lacks) the file's real name; a
 // path whose last part is such a name shows that part as the real name.
 std::string ShownNameUtf8(const Str255& text);
+// The name text by which the alert routines of this thread show a file's
+// whole name `utf8` (any script, any length): its Mac Roman form when it has
+// one of at most 255 bytes; else that form with '?' for the characters Mac
+// Roman lacks, which ShownNameUtf8 (and so every alert) turns back into
+// `utf8` (the latest 32 such names are known).
+Str255 NameText(const std::string& utf8);
 // The text that a script, an Apple-event reply or the kept message receives
 // for a message whose UTF-8 form (with the files' real names) is `utf8`:
 // that form in Mac Roman when it has one of at most 255 bytes, else `text`

@@ -4,6 +4,8 @@
 // aliases in the folder and alias record.
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
@@ -12,6 +14,13 @@
 // extension (without the dot) is returned and the name is cut before the dot;
 // otherwise the extension is empty and the name unchanged.
 void Nameextensionsplitten(Str255& name, Str255& extension);
+
+// The name (UTF-8) a user means by `neuroman`, typed into an edit field
+// (Mac Roman) that was given the name `altutf8`: the field shows each
+// character Mac Roman lacks as '?'; where the typed text keeps the shown
+// name's beginning and end, those parts come from the old name, so such
+// characters survive an edit of the rest.
+std::string Getippternamen(const std::string& altutf8, const std::string& neuroman);
 
 // A C path buffer: `capacity` bytes, of which `length` are used, kept
 // zero-terminated. Moves the contents right and puts the text in front; false

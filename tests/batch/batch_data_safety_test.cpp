@@ -535,6 +535,26 @@ TEST_F(BatchDataSafetyTest, TwoSourcesOfOneTargetCollide) {
     EXPECT_EQ(Contents(dest).size(), 2u) << run.out;
 }
 
+// The run's messages name a target and a source whose names Mac Roman
+// cannot hold (and no file specification holds whole) by those names, not
+// with question marks or stand-in names.
+TEST_F(BatchDataSafetyTest, MessagesNameLongTargetsInTheirOwnScript) {
+    const std::string stamm = "Stra\xC3\x9F" "e nach \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x80\xA6 \xC3\xBC" "ber dreiundsechzig Bytes";
+    const fs::path ppm = sources_ / (stamm + ".ppm");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "rose:", ppm.string()}));
+    const fs::path bmp = Sample("sketch.bmp", stamm + ".bmp");
+    UseConfig("keeping");
+    Settings(false);
+    const fs::path dest = Folder("out-long");
+    const Run run = Convert({ppm, bmp}, dest);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(fs::exists(dest / (stamm + ".png"))) << run.out;
+    EXPECT_NE(run.out.find("error: The target \u201c" + stamm + ".png\u201d was written from another source earlier in "
+                           "this run, so \u201c" + stamm + ".bmp\u201d was not converted."),
+              std::string::npos)
+        << run.out;
+}
+
 // With the warning before deleting on, the run that cannot ask stops before
 // its first file with the warning's own words, not a bare alert number, and
 // deletes nothing.

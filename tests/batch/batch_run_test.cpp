@@ -386,7 +386,7 @@ TEST_F(BatchRun, SidecarOfARawFileGoesIntoItsResourceFork) {
 
 // A movie frame's caption is the image's whole file name, in its own script
 // and in the movie's text size, on its background rectangle as wide as the
-// name.
+// name; its edges are smooth only with "export movie antialias text".
 TEST_F(BatchRun, MovieFrameCaptionIsTheWholeNameInTheMovieTextSize) {
     const std::string name = "Stra\xC3\x9F" "e nach \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x80\xA6 \xC3\xBC" "ber dreiundsechzig Bytes.jpg";
     FileSandbox::Write(quelle + "/" + name, "x");
@@ -404,45 +404,6 @@ TEST_F(BatchRun, MovieFrameCaptionIsTheWholeNameInTheMovieTextSize) {
     p.Savemoviebackactive = 1;
     p.Savemovietextposition = 0;
     p.Movieignoreimage = 0;
-    Bildrec* b = Testbild(60, 8, 32, [](SInt32, SInt32) { return 0x00FFFFFFu; });
-    b->Dateispec = FileSandbox::Spec(quelle + "/" + name);
-    ASSERT_NE(b->Dateispec.name.str(), name);  // known by its stand-in name
-    Mfrec mf{};
-    mf.Filmbildanzahl = 7;
-    ASSERT_TRUE(Filmbildschreiben(&mf, b));
-    Disposebildptr(b);
-    const std::filesystem::path frame = std::filesystem::path(temp) / "pv0007.pic";
-    ASSERT_TRUE(std::filesystem::exists(frame));
-    // The frame's rows (32-bit pixels, x r g b) end the picture, before its
-    // end opcode.
-    const std::vector<UInt8> pict = pvtool::Lesen(frame);
-    std::filesystem::remove(frame);
-    const std::size_t zeilen = std::size_t(600) * 4 * 80;
-    ASSERT_GT(pict.size(), zeilen + 2);
-    ASSERT_EQ(pict[pict.size() - 2], 0x00);
-    ASSERT_EQ(pict[pict.size() - 1], 0xFF);
-    struct {
-        int breite = 600, hoehe = 80;
-        std::vector<UInt8> rgba;
-    } bild;
-    for (std::size_t i = pict.size() - 2 - zeilen; i < pict.size() - 2; i += 4)
-        bild.rgba.insert(bild.rgba.end(), {pict[i + 1], pict[i + 2], pict[i + 3], 255});
-    // The red rectangle: its width and height in pixels.
-    auto rot = [&](int x, int y) {
-        const UInt8* px = &bild.rgba[(std::size_t(y) * 600 + std::size_t(x)) * 4];
-        return px[0] > 200 && px[1] < 60 && px[2] < 60;
-    };
-    int breite = 0, hoehe = 0;
-    for (int x = 0; x < 600; ++x) {
-        bool r = false;
-        for (int y = 0; y < bild.hoehe && !r; ++y) r = rot(x, y);
-        breite += r ? 1 : 0;
-    }
-    for (int y = 0; y < bild.hoehe; ++y) {
-        bool r = false;
-        for (int x = 0; x < 600 && !r; ++x) r = rot(x, y);
-        hoehe += r ? 1 : 0;
-    }
     pvgraf::ScopedWorld port(10, 10, 0xFFFFFF);
     TextFont(kFontIDGeneva);
     TextSize(18);
@@ -450,9 +411,52 @@ TEST_F(BatchRun, MovieFrameCaptionIsTheWholeNameInTheMovieTextSize) {
     GetFontInfo(&f);
     const short erwartet = pv::qd::Utf8TextWidth(name);
     TextSize(0);
-    EXPECT_EQ(hoehe, f.ascent + f.descent);
-    EXPECT_NEAR(breite, erwartet, 1);
-    EXPECT_EQ(mf.Filmbildanzahl, 8);
+    Mfrec mf{};
+    mf.Filmbildanzahl = 7;
+    for (const SInt32 glatt : {0, 1}) {
+        SCOPED_TRACE(glatt);
+        p.Exportmovieantialiastext = glatt;
+        Bildrec* b = Testbild(60, 8, 32, [](SInt32, SInt32) { return 0x00FFFFFFu; });
+        b->Dateispec = FileSandbox::Spec(quelle + "/" + name);
+        ASSERT_NE(b->Dateispec.name.str(), name);  // known by its stand-in name
+        const SInt32 nummer = mf.Filmbildanzahl;
+        ASSERT_TRUE(Filmbildschreiben(&mf, b));
+        Disposebildptr(b);
+        EXPECT_EQ(mf.Filmbildanzahl, nummer + 1);
+        const std::filesystem::path frame = std::filesystem::path(temp) / ("pv000" + std::to_string(nummer) + ".pic");
+        ASSERT_TRUE(std::filesystem::exists(frame));
+        // The frame's rows (32-bit pixels, x r g b) end the picture, before
+        // its end opcode.
+        const std::vector<UInt8> pict = pvtool::Lesen(frame);
+        std::filesystem::remove(frame);
+        const std::size_t zeilen = std::size_t(600) * 4 * 80;
+        ASSERT_GT(pict.size(), zeilen + 2);
+        ASSERT_EQ(pict[pict.size() - 2], 0x00);
+        ASSERT_EQ(pict[pict.size() - 1], 0xFF);
+        const UInt8* pixel = &pict[pict.size() - 2 - zeilen];
+        auto px = [&](int x, int y) { return pixel + (std::size_t(y) * 600 + std::size_t(x)) * 4; };
+        // The red rectangle: its width and height in pixels; inside it, ink
+        // between red and black (smoothed edges).
+        auto rot = [&](int x, int y) { return px(x, y)[1] > 200 && px(x, y)[2] < 60 && px(x, y)[3] < 60; };
+        int breite = 0, hoehe = 0, zwischen = 0;
+        for (int x = 0; x < 600; ++x) {
+            bool r = false;
+            for (int y = 0; y < 80 && !r; ++y) r = rot(x, y);
+            breite += r ? 1 : 0;
+        }
+        for (int y = 0; y < 80; ++y) {
+            bool r = false;
+            for (int x = 0; x < 600 && !r; ++x) r = rot(x, y);
+            hoehe += r ? 1 : 0;
+        }
+        for (int y = 2; y < 2 + hoehe; ++y)
+            for (int x = 2; x < 2 + breite; ++x)
+                if (px(x, y)[1] != 0 && px(x, y)[1] != 0xFF) ++zwischen;
+        EXPECT_EQ(hoehe, f.ascent + f.descent);
+        EXPECT_NEAR(breite, erwartet, 1);
+        if (glatt) EXPECT_GT(zwischen, 20);
+        else EXPECT_EQ(zwischen, 0);
+    }
 }
 
 }  // namespace

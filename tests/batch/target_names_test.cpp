@@ -10,6 +10,7 @@
 #include "records/BatchRecords.h"
 #include "batch/NameRuns.h"
 #include "batch/TargetNames.h"
+#include "foundation/DialogItems.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
@@ -244,6 +245,45 @@ TEST_F(TargetNames, ANameTypedIntoTheQuestion) {
             EXPECT_EQ(Str255(ziel.name).view().substr(0, 9), ".pv-save-");
             EXPECT_EQ(Str255(ziel.name).view().substr(ziel.name.length() - 4), ".tmp");
         }
+        pv::ui::driver::Reset();
+    }
+}
+
+// The name field shows the characters Mac Roman lacks as '?': a name
+// edited around them keeps them (the new name is not written with question
+// marks); a name typed anew is taken as typed.
+TEST_F(TargetNames, ANameEditedInTheQuestionKeepsCharactersTheFieldCannotShow) {
+    const std::string alt = "\xE5\x86\x99\xE7\x9C\x9F Sommer.jpg";  // "写真 Sommer.jpg"
+    Datei(alt);
+    const struct {
+        const char* getippt;
+        SInt32 flag;
+        std::string name;
+    } faelle[] = {
+        {"?? Winter.jpg", 1, "\xE5\x86\x99\xE7\x9C\x9F Winter.jpg"},
+        {"?? Sommer 2.jpg", 1, "\xE5\x86\x99\xE7\x9C\x9F Sommer 2.jpg"},
+        {"Winter.jpg", 0, "Winter.jpg"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        FSSpec ziel = Datei(alt);
+        SInt32 flag = 0;
+        HFSUniStr255 uni;
+        Boolean stop = false;
+        std::string gezeigt;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            Itemtextholen(d, 9, t);
+            gezeigt = t.str();
+            ItemTextSetzen(d, 9, Str255(f.getippt));
+        });
+        pv::ui::driver::AnswerNextModal(10);
+        EXPECT_TRUE(Ueberschreiben(ziel, flag, uni, stop, nullptr));
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(gezeigt, "?? Sommer.jpg");
+        EXPECT_EQ(flag, f.flag);
+        EXPECT_EQ(flag ? Utf8(uni) : Str255(ziel.name).str(), f.name);
+        EXPECT_EQ(FileSandbox::Read(Pfad(alt)), "existing");
         pv::ui::driver::Reset();
     }
 }

@@ -407,6 +407,10 @@ short Utf8TextWidth(std::string_view utf8);
 // is at most width pixels wide, with an ellipsis (U+2026) at its end or in
 // its middle; the same results.
 short TruncUtf8Text(short width, std::string& utf8, short truncWhere);
+// Text anti-aliasing of the calling thread (on to begin with): off, a pixel
+// takes the text colour when at least half of it is covered, else stays as
+// it was. Returns the setting before.
+bool SetTextAntialiasing(bool on);
 // The main screen device, a 32-bit pixel map of the given size (made on first
 // use at 1440 x 900; a size of 0 keeps the current one).
 GDHandle MainScreenDevice(short width, short height);

@@ -2,8 +2,10 @@
 // space extra of the port; the pen location is the origin of the baseline and
 // moves by the width of what is drawn.
 //
-// Glyphs are anti-aliased. On 16- and 32-bit maps the coverage blends the
-// text colour over what is there; on indexed maps a pixel takes the text
+// Glyphs are anti-aliased (unless switched off for the thread, when a pixel
+// takes the text colour when at least half of it is covered, as on indexed
+// maps). On 16- and 32-bit maps the coverage blends the text colour over
+// what is there; on indexed maps a pixel takes the text
 // colour when at least half of it is covered. srcXor always inverts exactly
 // the pixels that are at least half covered, so that drawing the same text
 // twice restores the picture. srcCopy paints the character cells (pen
@@ -33,6 +35,9 @@
 using namespace pv::qd::detail;
 
 namespace {
+
+// Whether glyph edges are blended on this thread (pv::qd::SetTextAntialiasing).
+thread_local bool t_textAntialiasing = true;
 
 short ClampShort(long v) { return short(std::clamp<long>(v, -32768, 32767)); }
 
@@ -209,7 +214,8 @@ void Paint(GrafPort& port, const Strike& strike, const std::vector<TextChar>& ch
 
         ForEachSpan(**clip, Rect{short(y), short(left), short(y + 1), short(right)}, [&](int, int x0, int x1) {
             for (int x = x0; x < x1; ++x) {
-                const unsigned cov = row[std::size_t(x - left)];
+                unsigned cov = row[std::size_t(x - left)];
+                if (!t_textAntialiasing) cov = cov >= 128 ? 255 : 0;
                 const bool inCell = rowInCell && x >= cellLeft && x < cellRight;
                 if (cov == 0 && !inCell) continue;
                 if (mode == srcXor) {
@@ -381,6 +387,12 @@ short Utf8TextWidth(std::string_view utf8) {
     const auto strike = PortStrike(*port);
     if (!strike) return 0;
     return ClampShort(RoundFixed(TextAdvance(CharsOfUtf8(*strike, utf8), port->spExtra)));
+}
+
+bool SetTextAntialiasing(bool on) {
+    const bool before = t_textAntialiasing;
+    t_textAntialiasing = on;
+    return before;
 }
 
 short TruncUtf8Text(short width, std::string& utf8, short truncWhere) {
