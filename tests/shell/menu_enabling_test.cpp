@@ -940,14 +940,21 @@ TEST_F(WindowNameMenu, ImageAndBrowserWindowsAreListedUnderTheirUnicodeTitles) {
     kinds.Image(minus);
     WindowRef browser = Titled(griechisch);
     kinds.Browser(browser);
+    // A layout's title in another script too; a byte title's "-" still
+    // becomes "_".
+    WindowRef layout = Titled("-" + griechisch);
+    kinds.Layout(layout);
+    WindowRef plain = Window("-draft");
+    kinds.Layout(plain);
     WindowRef list[kWindowNameListMax] = {};
     SInt16 count = 0;
     MenuRef menu = NewMenu(3004, Str255("Windows"));
     Fensternamenmenuebasteln(list, count, menu, false);
-    ASSERT_EQ(count, 4);
-    const std::vector<std::string> expected{japanisch, "-" + japanisch, "", griechisch};
-    for (int i = 1; i <= 4; ++i) {
-        if (i == 3) continue;  // the separator between the kinds
+    ASSERT_EQ(count, 7);
+    const std::vector<std::string> expected{japanisch, "-" + japanisch, "", griechisch, "", "-" + griechisch,
+                                            "_draft"};
+    for (int i = 1; i <= 7; ++i) {
+        if (i == 3 || i == 5) continue;  // the separators between the kinds
         CFStringRef text = nullptr;
         ASSERT_EQ(CopyMenuItemTextAsCFString(menu, MenuItemIndex(i), &text), noErr);
         char buffer[512] = {};
