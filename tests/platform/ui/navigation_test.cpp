@@ -443,6 +443,63 @@ TEST_F(Navigation, TheSaveDialogTakesATypedNameAndUpdatesGoToTheEventProcedure) 
     EXPECT_NE(std::find(more.updated.begin(), more.updated.end(), behind), more.updated.end());
 }
 
+// The save dialog's name field shows Mac Roman ('?' for what it cannot
+// show), but the name keeps every character: typed text in any script goes
+// in at the caret, edits of the rest leave the other characters as they are,
+// and a file clicked in the list offers its whole name.
+TEST_F(Navigation, TheSaveNameKeepsCharactersInAnyScriptWhileItIsEdited) {
+    const std::string hafen = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C";  // three characters
+    const std::string tokio = "\xE6\x9D\xB1\xE4\xBA\xAC";              // two characters
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"typed over the selected base", [&] { pv::ui::driver::TypeUnicode(tokio + "x"); }, tokio + "x.png"},
+        {"an ASCII edit after the base",
+         [&] {
+             pv::ui::driver::TypeKey(29);  // right arrow: the caret after the base
+             pv::ui::driver::TypeKey(8);   // delete the last character
+             pv::ui::driver::TypeText("ab");
+         },
+         "\xE6\xB8\xAF\xE3\x81\xAE" "ab.png"},
+        {"typed within ASCII text",
+         [&] {
+             pv::ui::driver::TypeText("new");
+             pv::ui::driver::TypeUnicode(tokio);
+         },
+         "new" + tokio + ".png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavDialogCreationOptions options;
+        NavGetDefaultDialogCreationOptions(&options);
+        const std::string proposed = hafen + ".png";
+        options.saveFileName = CFStringCreateWithCString(nullptr, proposed.c_str(), kCFStringEncodingUTF8);
+        ASSERT_EQ(NavCreatePutFileDialog(&options, FourCC("PNGf"), FourCC("PXVN"), nullptr, nullptr, &dialog_), noErr);
+        CFRelease(options.saveFileName);
+        NavCustomControl(dialog_, kNavCtlSetLocation, &folderRef_);
+        c.edit();
+        pv::ui::driver::TypeKey('\r');
+        ASSERT_EQ(NavDialogRun(dialog_), noErr);
+        ASSERT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionSaveAs);
+        NavReplyRecord reply;
+        ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+        char name[512] = {};
+        ASSERT_TRUE(reply.saveFileName && CFStringGetCString(reply.saveFileName, name, sizeof name, kCFStringEncodingUTF8));
+        EXPECT_EQ(std::string(name), c.expected);
+        FSSpec spec;
+        ASSERT_EQ(NavReplyGetFSSpec(&reply, 1, &spec), noErr);
+        std::string path;
+        ASSERT_EQ(pv::files::SpecToPath(spec, path), noErr);
+        EXPECT_EQ(path, folder_ + "/" + c.expected);
+        NavDisposeReply(&reply);
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
+}
+
 // The location field: Ctrl+L (or a typed "/" or "~") takes a path, Return
 // goes to a folder or takes the file it names; "~" is the home folder; a
 // wrong location is said in the dialog and the field keeps it for mending.
