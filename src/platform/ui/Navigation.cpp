@@ -539,12 +539,6 @@ ControlRef Label(WindowRef w, const Rect& r, const std::string& text) {
     return c;
 }
 
-void SetLabel(ControlRef c, const std::string& macRoman) {
-    if (!c) return;
-    SetControlData(c, 0, kControlStaticTextTextTag, Size(macRoman.size()), macRoman.data());
-    Draw1Control(c);
-}
-
 void UpdatePreview(OpaqueNavDialogRef& d);
 
 void FillList(OpaqueNavDialogRef& d) {
@@ -563,7 +557,11 @@ void FillList(OpaqueNavDialogRef& d) {
     SetPortWindowPort(d.window);
     EraseRect(&view);
     LUpdate(nullptr, d.list);
-    SetLabel(d.folderLabel, pv::text::Utf8ToMacRoman(d.folder));
+    // The folder's path whole, in any script (it is UTF-8).
+    if (d.folderLabel) {
+        pv::ui::SetStaticTextUtf8(d.folderLabel, d.folder);
+        Draw1Control(d.folderLabel);
+    }
     UpdatePreview(d);
 }
 

@@ -500,6 +500,42 @@ TEST_F(Navigation, TheSaveNameKeepsCharactersInAnyScriptWhileItIsEdited) {
     }
 }
 
+// The folder shown above the list is named by its whole path, in any script.
+TEST_F(Navigation, TheFolderLineShowsAPathInAnyScript) {
+    const std::string ordner = box_.Path("work/\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9");
+    pvtest::FileSandbox::Mkdir(ordner);
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    struct Texts {
+        std::vector<std::string> seen;
+    } texts;
+    auto Sammeln = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        if (message != kNavCBEvent || !parms->window) return;
+        auto* t = static_cast<Texts*>(ud);
+        ControlRef root = nullptr;
+        UInt16 n = 0;
+        if (GetRootControl(parms->window, &root) != noErr || CountSubControls(root, &n) != noErr) return;
+        for (UInt16 i = 1; i <= n; ++i) {
+            ControlRef c = nullptr;
+            CFStringRef text = nullptr;
+            if (GetIndexedSubControl(root, i, &c) != noErr ||
+                GetControlData(c, 0, kControlStaticTextCFStringTag, sizeof text, &text, nullptr) != noErr || !text)
+                continue;
+            char utf8[1024] = {};
+            CFStringGetCString(text, utf8, sizeof utf8, kCFStringEncodingUTF8);
+            CFRelease(text);
+            t->seen.emplace_back(utf8);
+        }
+    };
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, Sammeln, nullptr, nullptr, &texts, &dialog_), noErr);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::find(texts.seen.begin(), texts.seen.end(), ordner), texts.seen.end());
+}
+
 // The location field: Ctrl+L (or a typed "/" or "~") takes a path, Return
 // goes to a folder or takes the file it names; "~" is the home folder; a
 // wrong location is said in the dialog and the field keeps it for mending.
