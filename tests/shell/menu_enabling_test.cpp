@@ -198,6 +198,32 @@ TEST_F(MenuEnabling, RememberingOffEmptiesBothRecentMenus) {
     EXPECT_TRUE(Enabled(kFileMenuID, 3));
 }
 
+// A recent file that is gone is listed under the whole name its record
+// keeps in its path (any script), not the short stand-in of its record.
+TEST_F(MenuEnabling, AGoneRecentFileShowsItsWholeName) {
+    BuildBar();
+    Folderrec& f = *G_folderptr;
+    const std::string japanisch = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png";
+    pv::aliases::AliasRecord record;
+    record.name = Str63("___#1F.png");
+    record.path = box.Path("work") + "/" + japanisch;
+    const std::vector<UInt8> bytes = pv::aliases::WriteAliasRecord(record);
+    Handle h = nullptr;
+    ASSERT_EQ(PtrToHand(bytes.data(), &h, Size(bytes.size())), noErr);
+    f.Recentitems[0] = h;
+    G_origingParameterPtr->Openrecentmaxan = 4;
+    f.Recentitemschanged = 1;
+    Menueflagssetzen(0);
+    MenuRef menu = GetMenuHandle(kRecentItemsMenuID);
+    CFStringRef text = nullptr;
+    ASSERT_EQ(CopyMenuItemTextAsCFString(menu, 1, &text), noErr);
+    char utf8[512] = {};
+    ASSERT_TRUE(CFStringGetCString(text, utf8, sizeof utf8, kCFStringEncodingUTF8));
+    CFRelease(text);
+    EXPECT_EQ(std::string(utf8), japanisch);
+    EXPECT_FALSE(Enabled(kRecentItemsMenuID, 1));
+}
+
 TEST_F(MenuEnabling, RecentItemsShowPathsAndUnresolvedNames) {
     BuildBar();
     Folderrec& f = *G_folderptr;
