@@ -500,6 +500,50 @@ TEST_F(Navigation, TheSaveNameKeepsCharactersInAnyScriptWhileItIsEdited) {
     }
 }
 
+// A file clicked in a save dialog's list offers its whole name, which the
+// user may then edit.
+TEST_F(Navigation, AFileClickedInTheSaveListOffersItsWholeName) {
+    const std::string ordner = box_.Path("work/jp");
+    const std::string hafen = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C";
+    pvtest::FileSandbox::Mkdir(ordner);
+    pvtest::FileSandbox::Write(ordner + "/" + hafen + ".png", "x");
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    bool geklickt = false;
+    auto Klicken = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        auto* done = static_cast<bool*>(ud);
+        if (message != kNavCBEvent || !parms->window || *done) return;
+        *done = true;
+        // The first row of the list, below the name field and the folder line.
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPortWindowPort(parms->window);
+        Point row{81, 40};
+        LocalToGlobal(&row);
+        SetPort(saved);
+        pv::ui::driver::Click(row);
+        for (int i = 0; i < 4; ++i) pv::ui::driver::TypeKey(8);  // ".png" away
+        pv::ui::driver::TypeText("2.png");
+        pv::ui::driver::TypeKey('\r');
+    };
+    NavDialogCreationOptions options;
+    NavGetDefaultDialogCreationOptions(&options);
+    options.saveFileName = CFStringCreateWithCString(nullptr, "proposed.png", kCFStringEncodingUTF8);
+    ASSERT_EQ(NavCreatePutFileDialog(&options, FourCC("PNGf"), FourCC("PXVN"), Klicken, &geklickt, &dialog_), noErr);
+    CFRelease(options.saveFileName);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    ASSERT_TRUE(geklickt);
+    ASSERT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionSaveAs);
+    NavReplyRecord reply;
+    ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+    char name[512] = {};
+    ASSERT_TRUE(reply.saveFileName && CFStringGetCString(reply.saveFileName, name, sizeof name, kCFStringEncodingUTF8));
+    EXPECT_EQ(std::string(name), hafen + "2.png");
+    NavDisposeReply(&reply);
+}
+
 // The folder shown above the list is named by its whole path, in any script.
 TEST_F(Navigation, TheFolderLineShowsAPathInAnyScript) {
     const std::string ordner = box_.Path("work/\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9");
