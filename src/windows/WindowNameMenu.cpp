@@ -8,6 +8,7 @@
 #include "foundation/MenuHelpers.h"
 #include "foundation/UpperCalls.h"
 #include "platform/corefoundation/CFBase.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
