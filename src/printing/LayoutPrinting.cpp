@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
@@ -12,12 +13,14 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintSession.h"
 #include "records/Bildrec.h"
 #include "records/PrintObjects.h"
 #include "records/WindowRecords.h"
+#include "windows/WindowTitles.h"
 
 namespace {
 
@@ -82,13 +85,15 @@ void Layout_ausgeben(Layoutrec* layout, bool drucken, SInt32 aufloesungh, SInt32
         if (p.Layouttextvisible && bild) {
             const Textrec& t = p.Layouttextformatting;
             Textparametersetzen(t.font, Rund(double(aufloesungv) * t.size / 72), t.style);
-            const Str255 name(ConstStringPtr(bild->Dateispec.name));
+            // The file's whole name (any script, any length), not the
+            // stand-in its file specification may carry.
+            const std::string name = Bildanzeigename(bild);
             FontInfo fi{};
             GetFontInfo(&fi);
             const SInt32 breite = ziel.right - ziel.left;
-            MoveTo(SInt16(ziel.left + breite / 2 - StringWidth(name) / 2), SInt16(ziel.bottom + fi.ascent));
+            MoveTo(SInt16(ziel.left + breite / 2 - pv::qd::Utf8TextWidth(name) / 2), SInt16(ziel.bottom + fi.ascent));
             ForeColor(blackColor);
-            DrawString(name);
+            pv::qd::DrawUtf8Text(name);
         }
         const Handle naechstes = reinterpret_cast<Layoutbildrec*>(*h)->Naechstes;
         HSetState(h, zustand);
