@@ -6,6 +6,7 @@
 
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
+#include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/SettingsSnapshot.h"
 #include "windows/CloseImage.h"
@@ -37,7 +38,7 @@ Bildrec* Load(const FSSpec& file, const Parameterrec& settings) {
     g_loads.fetch_add(1);
     if (ok && bild) return bild;
     if (bild) Fensterinhaltloeschen(bild);
-    Diagnosezeileausgeben("Pixvane: " + pv::text::MacRomanToUtf8(file.name.str()) + " failed to open");
+    Diagnosezeileausgeben("Pixvane: " + pv::files::RealNamesInText(file.name.view()) + " failed to open");
     return nullptr;
 }
 

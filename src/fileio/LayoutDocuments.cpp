@@ -313,10 +313,8 @@ void Layoutspeichern(Layoutrec* layout, FSSpec& file, bool saveAs, bool showProg
     file = ziel;
     layout->Layoutspec = ziel;
     layout->Dateivorhanden = true;
-    if (layout->Layoutfenster && IsValidWindowPtr(layout->Layoutfenster))
-        SetWTitle(layout->Layoutfenster, Str255(ConstStringPtr(ziel.name)));
-    Aktlayoutgeaendert(layout, false);
     layout->Geaendert = false;
+    if (layout->Layoutfenster && IsValidWindowPtr(layout->Layoutfenster)) Layouttitelsetzen(layout);
 }
 
 namespace pv::fileio::detail {

@@ -16,6 +16,7 @@
 #include "effects/Scaling.h"
 #include "foundation/RunState.h"
 #include "foundation/UpperCalls.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
@@ -71,7 +72,8 @@ void Fehlermelden(const FSSpec& datei, OSErr status, SInt32 modus, bool meldunge
     if (status == noErr) return;
     const Str255 name(datei.name);
     if (!meldungen) {
-        Diagnosezeileausgeben("Pixvane preview creation of file " + datei.name.str() + " failed with error: " +
+        Diagnosezeileausgeben("Pixvane preview creation of file " + pv::files::RealNamesInText(datei.name.view()) +
+                                  " failed with error: " +
                               std::to_string(status));
         return;
     }

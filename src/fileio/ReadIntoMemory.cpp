@@ -10,6 +10,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
+#include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
@@ -26,7 +27,7 @@ bool VerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->M
 
 // The diagnostic line of a file that cannot be opened.
 void OpenFailedLine(const FSSpec& datei, OSErr err) {
-    Diagnosezeileausgeben("PV: Open file of " + pv::text::MacRomanToUtf8(datei.name.view()) + " failed with error " +
+    Diagnosezeileausgeben("PV: Open file of " + pv::files::RealNamesInText(datei.name.view()) + " failed with error " +
                           std::to_string(err));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIccConversions.h"
@@ -20,6 +21,7 @@
 #include "records/Bildrec.h"
 #include "records/PrintObjects.h"
 #include "records/WindowRecords.h"
+#include "windows/WindowTitles.h"
 
 namespace {
 
@@ -84,8 +86,9 @@ void Layout_ausgeben(Layoutrec* layout, bool drucken, SInt32 aufloesungh, SInt32
         if (p.Layouttextvisible && bild) {
             const Textrec& t = p.Layouttextformatting;
             Textparametersetzen(t.font, Rund(double(aufloesungv) * t.size / 72), t.style);
-            // The whole name as on disk, also of a file known by a stand-in.
-            const std::string name = bild->Dateispec.name.empty() ? std::string() : Dateinameholen(bild->Dateispec);
+            // The file's whole name (any script, any length), not the
+            // stand-in its FSSpec may carry.
+            const std::string name = Bildanzeigename(bild);
             FontInfo fi{};
             GetFontInfo(&fi);
             const SInt32 breite = ziel.right - ziel.left;

@@ -137,25 +137,42 @@ void CheckTextFont(const Menuefensterzustand& z) {
 // ---- Steps 3 and 4: the recent items and recent folders menus
 
 // The name recorded in the alias (at most 63 characters); empty when the
-// handle holds no well-formed record.
-Str63 RecordedName(AliasHandle alias) {
+// handle holds no well-formed record. `whole` receives the last part of the
+// recorded path (UTF-8): the item's whole name, in any script and length.
+Str63 RecordedName(AliasHandle alias, std::string* whole = nullptr) {
+    if (whole) whole->clear();
     if (!alias || !*alias) return {};
     const Size size = GetHandleSize(alias);
     if (size <= 0) return {};
     const auto record = pv::aliases::ReadAliasRecord(
         std::span<const UInt8>(reinterpret_cast<const UInt8*>(*alias), std::size_t(size)));
+    if (record && whole) {
+        std::string pfad = record->path;
+        while (pfad.size() > 1 && pfad.back() == '/') pfad.pop_back();
+        const std::size_t schnitt = pfad.find_last_of('/');
+        *whole = schnitt == std::string::npos ? pfad : pfad.substr(schnitt + 1);
+    }
     return record ? record->name : Str63();
 }
 
 // Appends one recent entry: listed under its recorded name, disabled when
 // the alias no longer resolves, otherwise shown as its POSIX path.
 void AppendRecentEntry(MenuRef menu, AliasHandle alias, FSSpec& spec, char* pathBuffer) {
-    spec.name = RecordedName(alias);
+    std::string ganz;
+    spec.name = RecordedName(alias, &ganz);
     FSSpec resolved;
     const OSErr resolveErr = Getaliasspecrec(alias, resolved);
     Pvappendmenu(menu, Str255(spec.name));
     const SInt16 item = SInt16(CountMenuItems(menu));
     if (resolveErr != noErr) {
+        // A missing item is listed under its whole name, not the short
+        // stand-in its record may carry.
+        if (!ganz.empty())
+            if (CFStringRef text = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(ganz.data()),
+                                                           CFIndex(ganz.size()), kCFStringEncodingUTF8, false)) {
+                SetMenuItemTextWithCFString(menu, MenuItemIndex(item), text);
+                CFRelease(text);
+            }
         Prvenabledisablemenu(menu, item, false);
     } else if (FSSpecToPOSIXPath(resolved, pathBuffer) == noErr) {
         if (CFStringRef text = CFStringCreateWithCString(nullptr, pathBuffer, kCFStringEncodingUTF8)) {

@@ -43,6 +43,7 @@
 #include "prefs/SupportFolders.h"
 #include "scripting/OutgoingScripts.h"
 #include "platform/text/TextEncoding.h"
+#include "windows/WindowTitles.h"
 #include "shell/EditorWatch.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
@@ -266,6 +267,29 @@ OSErr StartEditorFor(Bildrec* bild, const FSSpec* editor) {
                                 bild->Aufloesungy, 0, nullptr);
     }
     if (!written) return noErr;  // the writer reported its failure
+    // The editor shows the file under the image's whole name (any script,
+    // any length): a name the file specification cannot hold is given by a
+    // rename; when that name is taken the short name stays.
+    {
+        std::string ganz = Bildanzeigename(bild);
+        const std::size_t punkt = ganz.find_last_of('.');
+        if (punkt != std::string::npos && punkt > 0) ganz.resize(punkt);
+        bool verlustfrei = true;
+        pv::text::Utf8ToMacRoman(ganz, '?', &verlustfrei);
+        if (!ganz.empty() && (!verlustfrei || ganz.size() > 50)) {
+            std::string kurz(temp.name.view());
+            const std::size_t leer = kurz.find_last_of(' ');
+            const std::string nummer = leer == std::string::npos ? std::string(".tif") : kurz.substr(leer);
+            const std::u16string u = pv::text::Utf8ToUtf16(ganz + nummer);
+            if (u.size() <= 255) {
+                HFSUniStr255 lang{};
+                lang.length = UInt16(u.size());
+                std::copy(u.begin(), u.end(), reinterpret_cast<char16_t*>(lang.unicode));
+                FSSpec umbenannt = temp;
+                if (PrvRenameUnicode(umbenannt, lang, 0) == noErr) temp = umbenannt;
+            }
+        }
+    }
     const std::string path = PathOf(temp);
     // The watch starts before the editor does, so that no save of the
     // editor's is missed.

@@ -215,6 +215,8 @@ bool Neueslayoutfenster(const FSSpec& file, Layoutrec*& layout, bool visible) {
         delete neu;
         return false;
     }
+    // A layout document's window shows its file's whole name.
+    if (neu->Dateivorhanden) Layouttitelsetzen(neu);
     if (auto f = pv::services::Shell().Fensterdeaktivieren; f && visible && FrontNonFloatingWindow())
         f(FrontNonFloatingWindow());
     Layoutrec* letzter = G_anflayoutptr;

@@ -1,11 +1,15 @@
 #include "foundation/RecordLink.h"
 #include "windows/WindowNameMenu.h"
 
+#include <string>
+
 #include "records/BatchRecords.h"
 #include "records/BrowserRecords.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/UpperCalls.h"
 #include "platform/corefoundation/CFBase.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowTitling.h"
@@ -52,6 +56,27 @@ public:
         Str255 title;
         GetWTitle(window, title);
         Anfuegen(window, title);
+    }
+
+    // Layout and storyboard windows: the byte title, unless the window's
+    // title holds characters Mac Roman lacks (a file's name in another
+    // script); then its Unicode title.
+    void AnfuegenMitTitelOderUnicode(WindowRef window) {
+        CFStringRef unicode = nullptr;
+        bool fremd = false;
+        if (CopyWindowTitleAsCFString(window, &unicode) == noErr && unicode) {
+            const CFIndex n = CFStringGetLength(unicode);
+            std::u16string u(std::size_t(n), u'\0');
+            if (n > 0) CFStringGetCharacters(unicode, CFRange{0, n}, reinterpret_cast<UniChar*>(u.data()));
+            bool verlustfrei = true;
+            pv::text::Utf16ToMacRoman(u, '?', &verlustfrei);
+            fremd = !verlustfrei;
+        }
+        if (unicode) CFRelease(unicode);
+        if (fremd)
+            AnfuegenMitUnicodetitel(window);
+        else
+            AnfuegenMitTitel(window);
     }
 
     // Image and browser windows are listed under their titles as Unicode
@@ -102,15 +127,18 @@ const auto kBatchWindow = [](Mfrec* m) { return m->Dialog ? GetDialogWindow(m->D
 
 // Appends every window of one kind, after a separator when something is
 // listed before it.
+enum class Titelart { bytes, unicode, gemischt };
+
 template <typename Rec, typename WindowOf>
-void ListKind(Builder& builder, Rec* head, WindowOf windowOf, bool unicode = false) {
+void ListKind(Builder& builder, Rec* head, WindowOf windowOf, Titelart art) {
     if (!AnyWindow(head, windowOf)) return;
     builder.StartKind();
     ForEachWindow(head, windowOf, [&](WindowRef w) {
-        if (unicode)
-            builder.AnfuegenMitUnicodetitel(w);
-        else
-            builder.AnfuegenMitTitel(w);
+        switch (art) {
+            case Titelart::unicode: builder.AnfuegenMitUnicodetitel(w); break;
+            case Titelart::gemischt: builder.AnfuegenMitTitelOderUnicode(w); break;
+            case Titelart::bytes: builder.AnfuegenMitTitel(w); break;
+        }
     });
 }
 
@@ -136,10 +164,10 @@ void Fensternamenmenuebasteln(WindowRef* list, SInt16& count, MenuRef menu, bool
 
     Builder builder(list, count, menu);
     ForEachWindow(G_anfbildptr, kImageWindow, [&](WindowRef w) { builder.AnfuegenMitUnicodetitel(w); });
-    ListKind(builder, G_anfbrowserptr, kBrowserWindow, true);
-    ListKind(builder, G_anflayoutptr, kLayoutWindow);
-    ListKind(builder, G_anfstoryboardptr, kStoryboardWindow);
-    ListKind(builder, G_anfmfptr, kBatchWindow);
+    ListKind(builder, G_anfbrowserptr, kBrowserWindow, Titelart::unicode);
+    ListKind(builder, G_anflayoutptr, kLayoutWindow, Titelart::gemischt);
+    ListKind(builder, G_anfstoryboardptr, kStoryboardWindow, Titelart::gemischt);
+    ListKind(builder, G_anfmfptr, kBatchWindow, Titelart::bytes);
     ListSingle(builder, G_listerec.Listefenster, kFileListTitle);
     ListSingle(builder, G_clipboardrec.Clipfenster, kClipboardTitle);
     ListSingle(builder, G_slideshowrec.Showfenster, kSlideshowTitle);

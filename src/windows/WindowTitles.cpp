@@ -282,15 +282,19 @@ void Bildgeaendert(Bildrec* bild, bool modified, bool redrawNavigator, bool redr
     if (redrawInfo && bild->Bildinfofenster) Ganzinvalidieren(bild->Bildinfofenster);
 }
 
-void Aktlayoutgeaendert(Layoutrec* layout, bool changed) {
-    if (!layout || layout->Geaendert == changed) return;
-    layout->Geaendert = changed;
-    if (!layout->Layoutfenster) return;
+void Layouttitelsetzen(Layoutrec* layout) {
+    if (!layout || !layout->Layoutfenster) return;
     Str255 title;
     CFStringRef u = nullptr;
     Fenstertitelbestimmen(layout->Layoutspec, layout->Dateivorhanden, title, nullptr, u);
-    Titelschreiben(layout->Layoutfenster, title, u, changed);
+    Titelschreiben(layout->Layoutfenster, title, u, layout->Geaendert);
     if (u) CFRelease(u);
+}
+
+void Aktlayoutgeaendert(Layoutrec* layout, bool changed) {
+    if (!layout || layout->Geaendert == changed) return;
+    layout->Geaendert = changed;
+    Layouttitelsetzen(layout);
 }
 
 bool Fensteraktiv(WindowRef window) { return Prvwindowhilited(window); }

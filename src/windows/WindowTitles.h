@@ -61,6 +61,9 @@ void Bildgeaendert(Bildrec* bild, bool modified, bool redrawNavigator, bool redr
 // Sets a layout's changed state and retitles its window (nothing when the
 // state does not change).
 void Aktlayoutgeaendert(Layoutrec* layout, bool changed);
+// Titles the layout's window after its document: the whole name of its file
+// (any script, any length) when it has one, with the changed mark.
+void Layouttitelsetzen(Layoutrec* layout);
 
 // True when the window is highlighted.
 bool Fensteraktiv(WindowRef window);

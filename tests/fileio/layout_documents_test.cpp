@@ -18,6 +18,8 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/WindowTitling.h"
+#include "platform/corefoundation/CFString.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -239,6 +241,23 @@ TEST_F(LayoutDocuments, SaveAsUnderAUnicodeNameLeavesOtherFilesAlone) {
     Layoutspeichern(layout, layout->Layoutspec, true, false);
     EXPECT_EQ(FileSandbox::Read(target).size(), 20u);
     EXPECT_EQ(FileSandbox::Read(mine), "the user's own file");
+    // The window shows the whole name, after the save and when the document
+    // is opened again, not the stand-in its file specification carries.
+    auto Titel = [](WindowRef w) {
+        CFStringRef t = nullptr;
+        char utf8[512] = {};
+        if (CopyWindowTitleAsCFString(w, &t) == noErr && t) {
+            CFStringGetCString(t, utf8, sizeof utf8, kCFStringEncodingUTF8);
+            CFRelease(t);
+        }
+        return std::string(utf8);
+    };
+    const std::string name = "\xE5\x86\x99\xE7\x9C\x9F page.layout";
+    EXPECT_EQ(Titel(layout->Layoutfenster), name);
+    Layoutloeschen(layout->Layoutfenster);
+    Layoutrec* wieder = Reopen(target);
+    ASSERT_NE(wieder, nullptr);
+    EXPECT_EQ(Titel(wieder->Layoutfenster), name);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -138,6 +140,19 @@ TEST_F(ReadIntoMemory, AMissingFileLeavesTheBufferAndSaysSoOnTheConsole) {
     EXPECT_EQ(err, fnfErr);
     EXPECT_EQ(puffer, reinterpret_cast<Ptr>(0x2));
     EXPECT_NE(aus.find("PV: Open file of missing.png failed with error -43\n"), std::string::npos) << aus;
+    {
+        // A name the file specification holds only as a stand-in is said
+        // whole: a link in another script whose target is gone.
+        const std::string name = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png";
+        ASSERT_EQ(::symlink(box.Path("work/nowhere.png").c_str(), box.Path("work/" + name).c_str()), 0);
+        testing::internal::CaptureStderr();
+        Ptr p2 = nullptr;
+        Prozentdialogrec* prozent2 = nullptr;
+        EXPECT_NE(Dateieinlesen(FileSandbox::Spec(box.Path("work/" + name)), p2, 10, 1, true, prozent2), noErr);
+        const std::string gesagt = testing::internal::GetCapturedStderr();
+        EXPECT_NE(gesagt.find("PV: Open file of " + name + " failed with error"), std::string::npos) << gesagt;
+        PrvDisposePtr(&p2);
+    }
     // Open mode 1 makes no progress record.
     EXPECT_EQ(prozent, nullptr);
 

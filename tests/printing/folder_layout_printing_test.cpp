@@ -3,6 +3,9 @@
 // jobs write (pdfinfo, pdfimages, pdftoppm).
 #include <gtest/gtest.h>
 
+#include "platform/text/TextEncoding.h"
+#include "support/recording_port.h"
+
 #include <string>
 #include <vector>
 
@@ -304,6 +307,26 @@ TEST_F(FolderAndLayoutPrinting, LayoutPositionsCountFromThePapersEdge) {
     EXPECT_TRUE(blau(225 + 41, 75 + 41));
     EXPECT_FALSE(blau(225 + 42, 75));
     DisposeGWorld(welt);
+}
+
+// The printed caption is the file's whole name, in any script.
+TEST_F(FolderAndLayoutPrinting, ThePrintedCaptionIsTheFilesWholeName) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Layouttextvisible = 1;
+    p.Layouttextformatting.size = 12;
+    Layoutrec* layout = nullptr;
+    ASSERT_TRUE(Neueslayoutfenster(FSSpec{}, layout, false));
+    Bildrec* bild = pvtest::Testbild(10, 10, 32, [](SInt32, SInt32) { return 0xFF00FF00u; });
+    const std::string name = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png";
+    const std::u16string u = pv::text::Utf8ToUtf16(name);
+    bild->Dateispec.name = Str255("___#3C.png");
+    bild->Unicodename.length = UInt16(u.size());
+    std::copy(u.begin(), u.end(), reinterpret_cast<char16_t*>(bild->Unicodename.unicode));
+    bild->Unicodenamevorhanden = 1;
+    ASSERT_TRUE(Platzieren(layout, bild, Rect{36, 72, 46, 82}));
+    pvtest::RecordingPort rec(300, 300);
+    Layout_ausgeben(layout, false, 150, 150, 0, 0);
+    EXPECT_NE(rec.Find(name), nullptr);
 }
 
 TEST_F(FolderAndLayoutPrinting, LayoutConvertedIntoAnImageHasNoCentreMark) {

@@ -198,6 +198,32 @@ TEST_F(MenuEnabling, RememberingOffEmptiesBothRecentMenus) {
     EXPECT_TRUE(Enabled(kFileMenuID, 3));
 }
 
+// A recent file that is gone is listed under the whole name its record
+// keeps in its path (any script), not the short stand-in of its record.
+TEST_F(MenuEnabling, AGoneRecentFileShowsItsWholeName) {
+    BuildBar();
+    Folderrec& f = *G_folderptr;
+    const std::string japanisch = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png";
+    pv::aliases::AliasRecord record;
+    record.name = Str63("___#1F.png");
+    record.path = box.Path("work") + "/" + japanisch;
+    const std::vector<UInt8> bytes = pv::aliases::WriteAliasRecord(record);
+    Handle h = nullptr;
+    ASSERT_EQ(PtrToHand(bytes.data(), &h, Size(bytes.size())), noErr);
+    f.Recentitems[0] = h;
+    G_origingParameterPtr->Openrecentmaxan = 4;
+    f.Recentitemschanged = 1;
+    Menueflagssetzen(0);
+    MenuRef menu = GetMenuHandle(kRecentItemsMenuID);
+    CFStringRef text = nullptr;
+    ASSERT_EQ(CopyMenuItemTextAsCFString(menu, 1, &text), noErr);
+    char utf8[512] = {};
+    ASSERT_TRUE(CFStringGetCString(text, utf8, sizeof utf8, kCFStringEncodingUTF8));
+    CFRelease(text);
+    EXPECT_EQ(std::string(utf8), japanisch);
+    EXPECT_FALSE(Enabled(kRecentItemsMenuID, 1));
+}
+
 TEST_F(MenuEnabling, RecentItemsShowPathsAndUnresolvedNames) {
     BuildBar();
     Folderrec& f = *G_folderptr;
@@ -940,14 +966,21 @@ TEST_F(WindowNameMenu, ImageAndBrowserWindowsAreListedUnderTheirUnicodeTitles) {
     kinds.Image(minus);
     WindowRef browser = Titled(griechisch);
     kinds.Browser(browser);
+    // A layout's title in another script too; a byte title's "-" still
+    // becomes "_".
+    WindowRef layout = Titled("-" + griechisch);
+    kinds.Layout(layout);
+    WindowRef plain = Window("-draft");
+    kinds.Layout(plain);
     WindowRef list[kWindowNameListMax] = {};
     SInt16 count = 0;
     MenuRef menu = NewMenu(3004, Str255("Windows"));
     Fensternamenmenuebasteln(list, count, menu, false);
-    ASSERT_EQ(count, 4);
-    const std::vector<std::string> expected{japanisch, "-" + japanisch, "", griechisch};
-    for (int i = 1; i <= 4; ++i) {
-        if (i == 3) continue;  // the separator between the kinds
+    ASSERT_EQ(count, 7);
+    const std::vector<std::string> expected{japanisch, "-" + japanisch, "", griechisch, "", "-" + griechisch,
+                                            "_draft"};
+    for (int i = 1; i <= 7; ++i) {
+        if (i == 3 || i == 5) continue;  // the separators between the kinds
         CFStringRef text = nullptr;
         ASSERT_EQ(CopyMenuItemTextAsCFString(menu, MenuItemIndex(i), &text), noErr);
         char buffer[512] = {};

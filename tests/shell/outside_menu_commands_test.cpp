@@ -27,6 +27,7 @@
 #include "prefs/Parameterrec.h"
 #include "prefs/ParameterrecImage.h"
 #include "shell/EditorWatch.h"
+#include "platform/text/TextEncoding.h"
 #include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuDispatch.h"
@@ -155,6 +156,26 @@ TEST_F(OutsideMenuCommands, WithoutAChosenEditorTheDesktopOpensTheHandedOverFile
     EXPECT_EQ(fs::path(opened_[0].second).extension(), ".tif");
     EXPECT_TRUE(fs::exists(opened_[0].second));
     EXPECT_NE(pv::shell::WatchedDate(image_), 0u);
+}
+
+// The file handed to the editor is named after the image's whole name, in
+// any script, and the watch follows it under that name.
+TEST_F(OutsideMenuCommands, TheHandedOverFileCarriesTheImagesWholeName) {
+    const std::string hafen = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C";
+    const std::u16string u = pv::text::Utf8ToUtf16(hafen + ".png");
+    image_->Dateispec.name = Str63("___#2A.png");
+    image_->Unicodename.length = UInt16(u.size());
+    std::copy(u.begin(), u.end(), reinterpret_cast<char16_t*>(image_->Unicodename.unicode));
+    image_->Unicodenamevorhanden = 1;
+    ASSERT_EQ(SetMenuItemRefCon(G_externalhdl, 1, 3), noErr);  // no editor in slot 3: the desktop's program
+    Choose(kEditors, 1);
+    ASSERT_EQ(opened_.size(), 1u);
+    const fs::path datei(opened_[0].second);
+    EXPECT_EQ(datei.extension(), ".tif");
+    EXPECT_EQ(datei.filename().string().rfind(hafen + " ", 0), 0u) << datei;
+    EXPECT_TRUE(fs::exists(datei));
+    EXPECT_NE(pv::shell::WatchedDate(image_), 0u);
+    fs::remove(datei);
 }
 
 TEST_F(OutsideMenuCommands, EnvironmentsAreSavedListedLoadedAndDeleted) {

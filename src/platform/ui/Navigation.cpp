@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "platform/corefoundation/CFBase.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogsInternal.h"
@@ -537,12 +539,6 @@ ControlRef Label(WindowRef w, const Rect& r, const std::string& text) {
     return c;
 }
 
-void SetLabel(ControlRef c, const std::string& macRoman) {
-    if (!c) return;
-    SetControlData(c, 0, kControlStaticTextTextTag, Size(macRoman.size()), macRoman.data());
-    Draw1Control(c);
-}
-
 void UpdatePreview(OpaqueNavDialogRef& d);
 
 void FillList(OpaqueNavDialogRef& d) {
@@ -561,7 +557,11 @@ void FillList(OpaqueNavDialogRef& d) {
     SetPortWindowPort(d.window);
     EraseRect(&view);
     LUpdate(nullptr, d.list);
-    SetLabel(d.folderLabel, pv::text::Utf8ToMacRoman(d.folder));
+    // The folder's path whole, in any script (it is UTF-8).
+    if (d.folderLabel) {
+        pv::ui::SetStaticTextUtf8(d.folderLabel, d.folder);
+        Draw1Control(d.folderLabel);
+    }
     UpdatePreview(d);
 }
 
@@ -636,14 +636,107 @@ std::string NameFieldText(const OpaqueNavDialogRef& d) {
     return std::string(buf, size_t(std::min<Size>(actual, sizeof buf)));
 }
 
-// The save name (UTF-8). The field holds Mac Roman: while it still shows the
-// name last set, that name is the answer, so characters the field cannot
-// show survive; once the user edited it, the field's text is.
+// The code points of a UTF-8 text, each as UTF-8.
+std::vector<std::string> CodePoints(const std::string& utf8) {
+    const std::u16string u = pv::text::Utf8ToUtf16(utf8);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < u.size();) {
+        const std::size_t n =
+            u[i] >= 0xD800 && u[i] <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF ? 2 : 1;
+        out.push_back(pv::text::Utf16ToUtf8(u.substr(i, n)));
+        i += n;
+    }
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& cps, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t k = from; k < to && k < cps.size(); ++k) out += cps[k];
+    return out;
+}
+
+// For each k, the length of the Mac Roman form of the first k code points:
+// where each code point stands in the field.
+std::vector<std::size_t> RomanOffsets(const std::vector<std::string>& cps) {
+    std::vector<std::size_t> offsets{0};
+    std::string prefix;
+    for (const std::string& cp : cps) {
+        prefix += cp;
+        offsets.push_back(pv::text::Utf8ToMacRoman(prefix).size());
+    }
+    return offsets;
+}
+
+// The last code point boundary at or before a byte of the field's text.
+std::size_t CodePointAt(const std::vector<std::size_t>& offsets, std::size_t byte) {
+    std::size_t k = 0;
+    while (k + 1 < offsets.size() && offsets[k + 1] <= byte) ++k;
+    return k;
+}
+
+// The save name (UTF-8). The field holds Mac Roman ('?' for the characters
+// it cannot show): what the user changed in the field since the name was
+// last taken replaces that part of the name, and every character the field
+// cannot show outside it stays.
 std::string CurrentName(const OpaqueNavDialogRef& d) {
     if (!d.nameField) return d.saveName;
     const std::string shown = NameFieldText(d);
-    if (shown == pv::text::Utf8ToMacRoman(d.saveName)) return d.saveName;
-    return pv::text::MacRomanToUtf8(shown);
+    const std::string before = pv::text::Utf8ToMacRoman(d.saveName);
+    if (shown == before) return d.saveName;
+    std::size_t p = 0;
+    while (p < shown.size() && p < before.size() && shown[p] == before[p]) ++p;
+    std::size_t q = 0;
+    while (q < shown.size() - p && q < before.size() - p && shown[shown.size() - 1 - q] == before[before.size() - 1 - q])
+        ++q;
+    const std::vector<std::string> cps = CodePoints(d.saveName);
+    const std::vector<std::size_t> offsets = RomanOffsets(cps);
+    const std::size_t from = CodePointAt(offsets, p), to = std::max(from, CodePointAt(offsets, before.size() - q));
+    return Joined(cps, 0, from) + pv::text::MacRomanToUtf8(shown.substr(p, shown.size() - q - p)) +
+           Joined(cps, to, cps.size());
+}
+
+// Shows a name in the field (its Mac Roman form) with the selection given in
+// code points, keeping the name itself.
+void ShowName(OpaqueNavDialogRef& d, const std::string& utf8, std::size_t selFrom, std::size_t selTo) {
+    d.saveName = utf8;
+    if (!d.nameField) return;
+    const std::string mac = pv::text::Utf8ToMacRoman(utf8);
+    SetControlData(d.nameField, 0, kControlEditTextTextTag, Size(mac.size()), mac.data());
+    const std::vector<std::size_t> offsets = RomanOffsets(CodePoints(utf8));
+    const auto at = [&](std::size_t k) { return SInt16(offsets[std::min(k, offsets.size() - 1)]); };
+    ControlEditTextSelectionRec sel{at(selFrom), at(selTo)};
+    SetControlData(d.nameField, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
+    if (d.window && IsWindowVisible(d.window)) Draw1Control(d.nameField);
+}
+
+// Text the field cannot show (characters Mac Roman lacks) typed into the
+// name field: it goes into the name at the selection.
+OSStatus NameFieldTextInput(EventHandlerCallRef, EventRef event, void* userData) {
+    auto& d = *static_cast<OpaqueNavDialogRef*>(userData);
+    if (!d.nameField || d.pathOpen || d.done) return eventNotHandledErr;
+    UInt32 size = 0;
+    if (GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr) != noErr ||
+        size < 2)
+        return eventNotHandledErr;
+    std::u16string typed(size / 2, u'\0');
+    GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, size, nullptr, typed.data());
+    bool lossless = true;
+    pv::text::Utf16ToMacRoman(typed, '?', &lossless);
+    if (lossless) return eventNotHandledErr;  // a key of the field's own
+    const std::string name = CurrentName(d);
+    ControlEditTextSelectionRec sel{};
+    GetControlData(d.nameField, 0, kControlEditTextSelectionTag, sizeof sel, &sel, nullptr);
+    const std::vector<std::string> cps = CodePoints(name);
+    const std::vector<std::size_t> offsets = RomanOffsets(cps);
+    const std::size_t a = CodePointAt(offsets, std::size_t(std::max<SInt16>(0, std::min(sel.selStart, sel.selEnd))));
+    const std::size_t b =
+        std::max(a, CodePointAt(offsets, std::size_t(std::max<SInt16>(0, std::max(sel.selStart, sel.selEnd)))));
+    const std::vector<std::string> eingabe = CodePoints(pv::text::Utf16ToUtf8(typed));
+    std::string neu = Joined(cps, 0, a) + Joined(eingabe, 0, eingabe.size()) + Joined(cps, b, cps.size());
+    if (pv::text::Utf8ToUtf16(neu).size() > 255) return noErr;  // a name's longest
+    SetPortWindowPort(d.window);
+    ShowName(d, neu, a + eingabe.size(), a + eingabe.size());
+    return noErr;
 }
 
 void SetName(OpaqueNavDialogRef& d, const std::string& utf8) {
@@ -960,6 +1053,8 @@ void BuildFileWindow(OpaqueNavDialogRef& d) {
         CFStringRef name = CF(pv::text::Utf8ToMacRoman(d.saveName));
         if (CreateEditTextControl(d.window, &fr, name, false, false, nullptr, &field) == noErr) d.nameField = field;
         if (name) CFRelease(name);
+        const EventTypeSpec textInput{kEventClassTextInput, kEventTextInputUnicodeForKeyEvent};
+        if (d.nameField) InstallWindowEventHandler(d.window, NameFieldTextInput, 1, &textInput, &d, nullptr);
         y = short(y + 32);
     }
     d.otherButton = Button(d.window, Rect{y, 14, short(y + 20), 54}, "\xDC");  // enclosing folder
@@ -1143,9 +1238,11 @@ void HandleMouse(OpaqueNavDialogRef& d, EventRecord& ev) {
             if (d.kind == Kind::putFile && SelectedEntry(d, &index) && !d.entries[index].isFolder) {
                 // Files in a save dialog cannot be chosen; their name is offered.
                 if (d.nameField) {
-                    const std::string& n = d.entries[index].displayName;
-                    SetControlData(d.nameField, 0, kControlEditTextTextTag, Size(n.size()), n.data());
-                    Draw1Control(d.nameField);
+                    // The file's whole name, not the '?' of its Mac Roman form.
+                    const std::string n =
+                        pv::text::Utf16ToUtf8(pv::files::DiskNameToUnicode(d.entries[index].diskName));
+                    const std::size_t laenge = CodePoints(n).size();
+                    ShowName(d, n, laenge, laenge);
                 }
                 LSetSelect(false, Cell{short(index), 0}, d.list);
             }
@@ -1249,6 +1346,9 @@ void HandleKey(OpaqueNavDialogRef& d, EventRecord& ev) {
     if (d.nameField) {
         SetPortWindowPort(d.window);
         HandleControlKey(d.nameField, SInt16((ev.message & keyCodeMask) >> 8), SInt16(ch), ev.modifiers);
+        // The change is taken into the name at once, so that the characters
+        // the field cannot show stay where they are.
+        d.saveName = CurrentName(d);
         return;
     }
     if (ch >= 32) {

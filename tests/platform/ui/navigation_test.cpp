@@ -443,6 +443,143 @@ TEST_F(Navigation, TheSaveDialogTakesATypedNameAndUpdatesGoToTheEventProcedure) 
     EXPECT_NE(std::find(more.updated.begin(), more.updated.end(), behind), more.updated.end());
 }
 
+// The save dialog's name field shows Mac Roman ('?' for what it cannot
+// show), but the name keeps every character: typed text in any script goes
+// in at the caret, edits of the rest leave the other characters as they are,
+// and a file clicked in the list offers its whole name.
+TEST_F(Navigation, TheSaveNameKeepsCharactersInAnyScriptWhileItIsEdited) {
+    const std::string hafen = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C";  // three characters
+    const std::string tokio = "\xE6\x9D\xB1\xE4\xBA\xAC";              // two characters
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"typed over the selected base", [&] { pv::ui::driver::TypeUnicode(tokio + "x"); }, tokio + "x.png"},
+        {"an ASCII edit after the base",
+         [&] {
+             pv::ui::driver::TypeKey(29);  // right arrow: the caret after the base
+             pv::ui::driver::TypeKey(8);   // delete the last character
+             pv::ui::driver::TypeText("ab");
+         },
+         "\xE6\xB8\xAF\xE3\x81\xAE" "ab.png"},
+        {"typed within ASCII text",
+         [&] {
+             pv::ui::driver::TypeText("new");
+             pv::ui::driver::TypeUnicode(tokio);
+         },
+         "new" + tokio + ".png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavDialogCreationOptions options;
+        NavGetDefaultDialogCreationOptions(&options);
+        const std::string proposed = hafen + ".png";
+        options.saveFileName = CFStringCreateWithCString(nullptr, proposed.c_str(), kCFStringEncodingUTF8);
+        ASSERT_EQ(NavCreatePutFileDialog(&options, FourCC("PNGf"), FourCC("PXVN"), nullptr, nullptr, &dialog_), noErr);
+        CFRelease(options.saveFileName);
+        NavCustomControl(dialog_, kNavCtlSetLocation, &folderRef_);
+        c.edit();
+        pv::ui::driver::TypeKey('\r');
+        ASSERT_EQ(NavDialogRun(dialog_), noErr);
+        ASSERT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionSaveAs);
+        NavReplyRecord reply;
+        ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+        char name[512] = {};
+        ASSERT_TRUE(reply.saveFileName && CFStringGetCString(reply.saveFileName, name, sizeof name, kCFStringEncodingUTF8));
+        EXPECT_EQ(std::string(name), c.expected);
+        FSSpec spec;
+        ASSERT_EQ(NavReplyGetFSSpec(&reply, 1, &spec), noErr);
+        std::string path;
+        ASSERT_EQ(pv::files::SpecToPath(spec, path), noErr);
+        EXPECT_EQ(path, folder_ + "/" + c.expected);
+        NavDisposeReply(&reply);
+        NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+    }
+}
+
+// A file clicked in a save dialog's list offers its whole name, which the
+// user may then edit.
+TEST_F(Navigation, AFileClickedInTheSaveListOffersItsWholeName) {
+    const std::string ordner = box_.Path("work/jp");
+    const std::string hafen = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C";
+    pvtest::FileSandbox::Mkdir(ordner);
+    pvtest::FileSandbox::Write(ordner + "/" + hafen + ".png", "x");
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    bool geklickt = false;
+    auto Klicken = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        auto* done = static_cast<bool*>(ud);
+        if (message != kNavCBEvent || !parms->window || *done) return;
+        *done = true;
+        // The first row of the list, below the name field and the folder line.
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPortWindowPort(parms->window);
+        Point row{81, 40};
+        LocalToGlobal(&row);
+        SetPort(saved);
+        pv::ui::driver::Click(row);
+        for (int i = 0; i < 4; ++i) pv::ui::driver::TypeKey(8);  // ".png" away
+        pv::ui::driver::TypeText("2.png");
+        pv::ui::driver::TypeKey('\r');
+    };
+    NavDialogCreationOptions options;
+    NavGetDefaultDialogCreationOptions(&options);
+    options.saveFileName = CFStringCreateWithCString(nullptr, "proposed.png", kCFStringEncodingUTF8);
+    ASSERT_EQ(NavCreatePutFileDialog(&options, FourCC("PNGf"), FourCC("PXVN"), Klicken, &geklickt, &dialog_), noErr);
+    CFRelease(options.saveFileName);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    ASSERT_TRUE(geklickt);
+    ASSERT_EQ(NavDialogGetUserAction(dialog_), kNavUserActionSaveAs);
+    NavReplyRecord reply;
+    ASSERT_EQ(NavDialogGetReply(dialog_, &reply), noErr);
+    char name[512] = {};
+    ASSERT_TRUE(reply.saveFileName && CFStringGetCString(reply.saveFileName, name, sizeof name, kCFStringEncodingUTF8));
+    EXPECT_EQ(std::string(name), hafen + "2.png");
+    NavDisposeReply(&reply);
+}
+
+// The folder shown above the list is named by its whole path, in any script.
+TEST_F(Navigation, TheFolderLineShowsAPathInAnyScript) {
+    const std::string ordner = box_.Path("work/\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9");
+    pvtest::FileSandbox::Mkdir(ordner);
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    struct Texts {
+        std::vector<std::string> seen;
+    } texts;
+    auto Sammeln = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        if (message != kNavCBEvent || !parms->window) return;
+        auto* t = static_cast<Texts*>(ud);
+        ControlRef root = nullptr;
+        UInt16 n = 0;
+        if (GetRootControl(parms->window, &root) != noErr || CountSubControls(root, &n) != noErr) return;
+        for (UInt16 i = 1; i <= n; ++i) {
+            ControlRef c = nullptr;
+            CFStringRef text = nullptr;
+            if (GetIndexedSubControl(root, i, &c) != noErr ||
+                GetControlData(c, 0, kControlStaticTextCFStringTag, sizeof text, &text, nullptr) != noErr || !text)
+                continue;
+            char utf8[1024] = {};
+            CFStringGetCString(text, utf8, sizeof utf8, kCFStringEncodingUTF8);
+            CFRelease(text);
+            t->seen.emplace_back(utf8);
+        }
+    };
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, Sammeln, nullptr, nullptr, &texts, &dialog_), noErr);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::find(texts.seen.begin(), texts.seen.end(), ordner), texts.seen.end());
+}
+
 // The location field: Ctrl+L (or a typed "/" or "~") takes a path, Return
 // goes to a folder or takes the file it names; "~" is the home folder; a
 // wrong location is said in the dialog and the field keeps it for mending.
