@@ -196,7 +196,7 @@ Bytes TruncatedPngBomb() {
 
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
-// PPM, a PAM, a PFM, an X window dump, a Sun raster file plain and
+// PPM, a PAM, a PFM, a PM, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
 // (claiming a large picture only) an SGI image plain and in RLE, a BMP in
 // RLE8 and a TGA in RLE.
@@ -216,6 +216,11 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         {"bomb.pam", mit(text("P7\nWIDTH " + g + "\nHEIGHT " + g + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"))},
         {"bomb.pfm", mit(text("PF\n" + g + " " + g + "\n-1.0\n"))},
     };
+    {  // PM, little-endian, one plane of bytes
+        Bytes b = text("WEIV");
+        for (UInt32 v : {1u, n, n, 1u, 0x8001u, 0u}) TruncatedPut16le(b, v & 0xFFFF), TruncatedPut16le(b, v >> 16);
+        bomben.emplace_back("bomb.pm", mit(b));
+    }
     {  // X window dump, 24-bit true colour, 32 bits a pixel
         Bytes b;
         const std::string name("bomb");
