@@ -196,7 +196,7 @@ Bytes TruncatedPngBomb() {
 
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
-// PPM, a PAM, a PFM, a PM, an X window dump, a Sun raster file plain and
+// PPM, a PAM, a PFM, a PM, a MAG, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
 // (claiming a large picture only) an SGI image plain and in RLE, a BMP in
 // RLE8 and a TGA in RLE.
@@ -220,6 +220,15 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         Bytes b = text("WEIV");
         for (UInt32 v : {1u, n, n, 1u, 0x8001u, 0u}) TruncatedPut16le(b, v & 0xFFFF), TruncatedPut16le(b, v >> 16);
         bomben.emplace_back("bomb.pm", mit(b));
+    }
+    {  // MAG, 16 colours: flag stream A (2 KB) from 80 bytes after the header start
+        Bytes b = text("MAKI02  PV  user  ");
+        b.push_back(0x1A);
+        b.insert(b.end(), {0, 0, 0, 0});
+        for (unsigned v : {0u, 0u, n - 1, n - 1}) TruncatedPut16le(b, v);
+        for (UInt32 v : {80u, 80u, 2048u, 80u, 2048u}) TruncatedPut16le(b, v & 0xFFFF), TruncatedPut16le(b, v >> 16);
+        for (int i = 0; i < 48; ++i) b.push_back(UInt8(i * 5));
+        bomben.emplace_back("bomb.mag", mit(b));
     }
     {  // X window dump, 24-bit true colour, 32 bits a pixel
         Bytes b;
