@@ -196,7 +196,7 @@ Bytes TruncatedPngBomb() {
 
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
-// PPM, a PAM, a PFM, a PM, a MAG, an X window dump, a Sun raster file plain and
+// PPM, a PAM, a PFM, a PM, a MAG, an FLC, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
 // (claiming a large picture only) an SGI image plain and in RLE, a BMP in
 // RLE8 and a TGA in RLE.
@@ -229,6 +229,29 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         for (UInt32 v : {80u, 80u, 2048u, 80u, 2048u}) TruncatedPut16le(b, v & 0xFFFF), TruncatedPut16le(b, v >> 16);
         for (int i = 0; i < 48; ++i) b.push_back(UInt8(i * 5));
         bomben.emplace_back("bomb.mag", mit(b));
+    }
+    {  // FLC, 8 bits: one frame of one byte-run chunk (2 KB of runs of 48 pixels)
+        const auto put32 = [](Bytes& b, UInt32 v) {
+            TruncatedPut16le(b, v & 0xFFFF);
+            TruncatedPut16le(b, v >> 16);
+        };
+        Bytes lauf;
+        while (lauf.size() + 3 <= 2048) lauf.insert(lauf.end(), {0, 48, 0x55});
+        Bytes b;
+        put32(b, UInt32(128 + 16 + 6 + lauf.size()));
+        for (unsigned v : {0xAF12u, 1u, n, n, 8u, 3u}) TruncatedPut16le(b, v);
+        put32(b, 70);
+        b.resize(80, 0);
+        put32(b, 128);
+        b.resize(128, 0);
+        put32(b, UInt32(16 + 6 + lauf.size()));
+        TruncatedPut16le(b, 0xF1FA);
+        TruncatedPut16le(b, 1);
+        b.resize(128 + 16, 0);
+        put32(b, UInt32(6 + lauf.size()));
+        TruncatedPut16le(b, 15);
+        b.insert(b.end(), lauf.begin(), lauf.end());
+        bomben.emplace_back("bomb.flc", b);
     }
     {  // X window dump, 24-bit true colour, 32 bits a pixel
         Bytes b;
