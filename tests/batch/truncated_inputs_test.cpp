@@ -196,7 +196,7 @@ Bytes TruncatedPngBomb() {
 
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
-// PPM, a PAM, a PFM, a PM, a MAG, an FLC, an X window dump, a Sun raster file plain and
+// PPM, a PAM, a PFM, a PM, a MAG, an FLC, an ACE texture, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
 // (claiming a large picture only) an SGI image plain and in RLE, a BMP in
 // RLE8 and a TGA in RLE.
@@ -252,6 +252,16 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         TruncatedPut16le(b, 15);
         b.insert(b.end(), lauf.begin(), lauf.end());
         bomben.emplace_back("bomb.flc", b);
+    }
+    {  // ACE texture, uncompressed planar 24-bit, its rows from the end of the header
+        Bytes b = text("SIMISA@@@@@@@@@@");
+        b.resize(24, 0);
+        for (UInt32 v : {n, n, 14u, 3u}) TruncatedPut16le(b, v & 0xFFFF), TruncatedPut16le(b, v >> 16);
+        b.resize(216, 0);
+        TruncatedPut16le(b, 240 - 16);
+        TruncatedPut16le(b, 0);
+        b.resize(240, 0);
+        bomben.emplace_back("bomb.ace", mit(b));
     }
     {  // X window dump, 24-bit true colour, 32 bits a pixel
         Bytes b;
