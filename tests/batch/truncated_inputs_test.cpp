@@ -196,7 +196,7 @@ Bytes TruncatedPngBomb() {
 
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
-// PPM, a PAM, a PFM, a PM, a MAG, an FLC, an ACE texture, an X window dump, a Sun raster file plain and
+// PPM, a PAM, a PFM, a PM, a MAG, an FLC, an ACE texture, an RLA, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
 // (claiming a large picture only) an SGI image plain and in RLE, a BMP in
 // RLE8 and a TGA in RLE.
@@ -262,6 +262,14 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         TruncatedPut16le(b, 0);
         b.resize(240, 0);
         bomben.emplace_back("bomb.ace", mit(b));
+    }
+    {  // RLA, 3 colour channels: the 740-byte header, its row table and runs in the 2 KB
+        Bytes b(8, 0);
+        for (unsigned v : {0u, n - 1, 0u, n - 1, 0u, 0u, 3u, 0u}) b.push_back(UInt8(v >> 8)), b.push_back(UInt8(v));
+        b.resize(580, 0);
+        b.insert(b.end(), {'r', 'g', 'b'});
+        b.resize(740, 0);
+        bomben.emplace_back("bomb.rla", mit(b));
     }
     {  // X window dump, 24-bit true colour, 32 bits a pixel
         Bytes b;
