@@ -196,7 +196,8 @@ Bytes TruncatedPngBomb() {
 
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
-// PPM, a PAM, a PFM, a PM, a MAG, an FLC, an ACE texture, an RLA, an X window dump, a Sun raster file plain and
+// PPM, a PAM, a PFM, a PM, a MAG, an FLC, an ACE texture, an RLA, a VPB
+// still, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
 // (claiming a large picture only) an SGI image plain and in RLE, a BMP in
 // RLE8 and a TGA in RLE.
@@ -270,6 +271,13 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         b.insert(b.end(), {'r', 'g', 'b'});
         b.resize(740, 0);
         bomben.emplace_back("bomb.rla", mit(b));
+    }
+    {  // VPB video still: one image descriptor, its 4:2:2 pixels right after the header area
+        Bytes b = {16, 0, 20, 0, 0, 0, 0, UInt8(n >> 8), UInt8(n), UInt8(n >> 8), UInt8(n)};
+        b.resize(3 + 20, 0);
+        b.insert(b.end(), {0, 0, 0});
+        b.resize(1024, 0);
+        bomben.emplace_back("bomb.vpb", mit(b));
     }
     {  // X window dump, 24-bit true colour, 32 bits a pixel
         Bytes b;
