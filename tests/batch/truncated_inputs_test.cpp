@@ -197,7 +197,7 @@ Bytes TruncatedPngBomb() {
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
 // PPM, a PAM, a PFM, a PM, a MAG, an FLC, an ACE texture, an RLA, a VPB
-// still, an X window dump, a Sun raster file plain and
+// still, a Utah RLE, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
 // (claiming a large picture only) an SGI image plain and in RLE, a BMP in
 // RLE8 and a TGA in RLE.
@@ -278,6 +278,13 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         b.insert(b.end(), {0, 0, 0});
         b.resize(1024, 0);
         bomben.emplace_back("bomb.vpb", mit(b));
+    }
+    {  // Utah RLE, 3 channels, a background, then 2 KB taken as opcodes
+        Bytes b = {0x52, 0xCC, 0, 0, 0, 0};
+        TruncatedPut16le(b, n);
+        TruncatedPut16le(b, n);
+        b.insert(b.end(), {0, 3, 8, 0, 0, 10, 20, 30});
+        bomben.emplace_back("bomb.rle", mit(b));
     }
     {  // X window dump, 24-bit true colour, 32 bits a pixel
         Bytes b;
