@@ -365,22 +365,27 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         for (int i = 0; i < 1024; ++i) s.insert(s.end(), {0x7F, 0x55});
         bomben.emplace_back("bomb-rle.sgi", s);
     }
-    for (UInt8 packung : {0, 1}) {  // ILBM, 8 planes, plain and ByteRun1
+    // ILBM, 8 planes, plain and ByteRun1; (claiming a large picture only) 2
+    // planes ByteRun1 claiming 12,000 x 12,000, whose planes alone would fit
+    // in what its runs can code (36 MB), but not its pixels (144 MB).
+    for (UInt8 packung : {0, 1, 2}) {
+        if (packung == 2 && n <= 1000) break;
+        const unsigned seite = packung == 2 ? 12000 : n;
         auto put16 = [](Bytes& b, unsigned v) {
             b.push_back(UInt8(v >> 8));
             b.push_back(UInt8(v));
         };
         Bytes form = text("ILBMBMHD");
         TruncatedPut32be(form, 20);
-        put16(form, n);
-        put16(form, n);
+        put16(form, seite);
+        put16(form, seite);
         for (unsigned v : {0u, 0u}) put16(form, v);
-        for (UInt8 v : {UInt8(8), UInt8(0), packung, UInt8(0)}) form.push_back(v);
+        for (UInt8 v : {UInt8(packung == 2 ? 2 : 8), UInt8(0), UInt8(packung ? 1 : 0), UInt8(0)}) form.push_back(v);
         put16(form, 0);
         form.push_back(1);
         form.push_back(1);
-        put16(form, n);
-        put16(form, n);
+        put16(form, seite);
+        put16(form, seite);
         const Bytes cmap = text("CMAP");
         form.insert(form.end(), cmap.begin(), cmap.end());
         TruncatedPut32be(form, 768);
@@ -392,7 +397,7 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         Bytes b = text("FORM");
         TruncatedPut32be(b, UInt32(form.size()));
         b.insert(b.end(), form.begin(), form.end());
-        bomben.emplace_back(packung ? "bomb-rle.iff" : "bomb.iff", b);
+        bomben.emplace_back(packung == 2 ? "bomb-2planes.iff" : packung ? "bomb-rle.iff" : "bomb.iff", b);
     }
     return bomben;
 }
