@@ -214,18 +214,22 @@ SInt32 PrvReadPDFPage(SInt32* width, SInt32* height, GWorldPtr* buffer, CTabHand
                      NameOf(file).c_str(), int(index) + 1, int(resolution), int(r));
     if (resolutionUsed) *resolutionUsed = r;
 
+    bool gezeichnet = false;
     {
         pv::bridges::GWorldLock lock(gw);
         PrvEraseWhiteGWorld(gw);
-        CGContextRef c = PrvCreateGWorldContext(gw, false, nullptr, false);
-        if (!c) {
-            PrvDisposeGWorld(&gw);
-            CGPDFDocumentRelease(doc);
-            return memFullErr;
+        // The buffer is given back only once its lock has ended.
+        if (CGContextRef c = PrvCreateGWorldContext(gw, false, nullptr, false)) {
+            CGContextScaleCTM(c, double(w) / box.size.width, double(h) / box.size.height);
+            CGContextDrawPDFPage(c, page);
+            PrvReleaseContext(&c);
+            gezeichnet = true;
         }
-        CGContextScaleCTM(c, double(w) / box.size.width, double(h) / box.size.height);
-        CGContextDrawPDFPage(c, page);
-        PrvReleaseContext(&c);
+    }
+    if (!gezeichnet) {
+        PrvDisposeGWorld(&gw);
+        CGPDFDocumentRelease(doc);
+        return memFullErr;
     }
     t_pageDamaged = pv::graphics::PDFPageDamaged(page);
     CGPDFDocumentRelease(doc);

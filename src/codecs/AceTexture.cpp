@@ -77,6 +77,12 @@ SInt32 pv::ace::AceDecode(const UInt8* daten, std::size_t laenge, Acebild& bild)
     if (format == 18 && kanal == 3) variante = 3;
     if (format == 18 && kanal == 4) variante = 4;
     if (format == 16 && kanal == 4) variante = 5;
+    // Planar rows hold three bytes or more a pixel, DXT1 blocks eight bytes
+    // for sixteen pixels: a texture its data could fill less than half of,
+    // by more than 64 MiB of pixels, is damaged and no buffer is made.
+    const SInt64 noetig = SInt64(breite) * hoehe * 4;
+    const SInt64 fuellbar = SInt64(d.size()) * (variante == 3 || variante == 4 ? 8 : 2);
+    if (noetig > 2 * fuellbar + (SInt64(64) << 20)) return -1;
     bild.breite = breite;
     bild.hoehe = hoehe;
     bild.mitalpha = variante != 1 && variante != 3;

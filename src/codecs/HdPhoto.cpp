@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -182,6 +183,19 @@ bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height,
         // A fault inside the library ends this process quietly; the caller
         // sees a refused file (no crash handler of the parent's runs here).
         for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, SIG_DFL);
+        // The decoding child runs under the data limit of the outside
+        // programs (a quarter of the machine's memory, at least 2 GB): a
+        // header claiming a huge picture fails here, not in the machine.
+        {
+            const long seiten = sysconf(_SC_PHYS_PAGES), seite = sysconf(_SC_PAGESIZE);
+            const UInt64 physisch = seiten > 0 && seite > 0 ? UInt64(seiten) * UInt64(seite) : 0;
+            rlimit grenze {};
+            if (getrlimit(RLIMIT_DATA, &grenze) == 0) {
+                const rlim_t gewuenscht = rlim_t(std::max<UInt64>(UInt64(2) << 30, physisch / 4));
+                if (grenze.rlim_cur == RLIM_INFINITY || grenze.rlim_cur > gewuenscht) grenze.rlim_cur = gewuenscht;
+                setrlimit(RLIMIT_DATA, &grenze);
+            }
+        }
         UInt8* pixels = nullptr;
         HdPhotoResult r{};
         SInt32 d = 0;

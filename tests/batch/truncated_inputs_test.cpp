@@ -315,7 +315,8 @@ Bytes TruncatedPngBomb() {
 
 // Files of formats whose rows are stored as they are (or run-length coded)
 // whose headers claim `n` x `n` pixels, followed by 2 KB of data: a PGM, a
-// PPM, a PAM, a PFM, an X window dump, a Sun raster file plain and
+// PPM, a PAM, a PFM, a PM, a MAG, an FLC, an ACE texture, an RLA, a VPB
+// still, a Utah RLE, an X window dump, a Sun raster file plain and
 // byte-encoded, a PCX, a FITS image, an ILBM plain and ByteRun1 coded and
 // (claiming a large picture only) an SGI image plain and in RLE, a BMP in
 // RLE8 and a TGA in RLE.
@@ -335,6 +336,75 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         {"bomb.pam", mit(text("P7\nWIDTH " + g + "\nHEIGHT " + g + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"))},
         {"bomb.pfm", mit(text("PF\n" + g + " " + g + "\n-1.0\n"))},
     };
+    {  // PM, little-endian, one plane of bytes
+        Bytes b = text("WEIV");
+        for (UInt32 v : {1u, n, n, 1u, 0x8001u, 0u}) TruncatedPut16le(b, v & 0xFFFF), TruncatedPut16le(b, v >> 16);
+        bomben.emplace_back("bomb.pm", mit(b));
+    }
+    {  // MAG, 16 colours: flag stream A (2 KB) from 80 bytes after the header start
+        Bytes b = text("MAKI02  PV  user  ");
+        b.push_back(0x1A);
+        b.insert(b.end(), {0, 0, 0, 0});
+        for (unsigned v : {0u, 0u, n - 1, n - 1}) TruncatedPut16le(b, v);
+        for (UInt32 v : {80u, 80u, 2048u, 80u, 2048u}) TruncatedPut16le(b, v & 0xFFFF), TruncatedPut16le(b, v >> 16);
+        for (int i = 0; i < 48; ++i) b.push_back(UInt8(i * 5));
+        bomben.emplace_back("bomb.mag", mit(b));
+    }
+    {  // FLC, 8 bits: one frame of one byte-run chunk (2 KB of runs of 48 pixels)
+        const auto put32 = [](Bytes& b, UInt32 v) {
+            TruncatedPut16le(b, v & 0xFFFF);
+            TruncatedPut16le(b, v >> 16);
+        };
+        Bytes lauf;
+        while (lauf.size() + 3 <= 2048) lauf.insert(lauf.end(), {0, 48, 0x55});
+        Bytes b;
+        put32(b, UInt32(128 + 16 + 6 + lauf.size()));
+        for (unsigned v : {0xAF12u, 1u, n, n, 8u, 3u}) TruncatedPut16le(b, v);
+        put32(b, 70);
+        b.resize(80, 0);
+        put32(b, 128);
+        b.resize(128, 0);
+        put32(b, UInt32(16 + 6 + lauf.size()));
+        TruncatedPut16le(b, 0xF1FA);
+        TruncatedPut16le(b, 1);
+        b.resize(128 + 16, 0);
+        put32(b, UInt32(6 + lauf.size()));
+        TruncatedPut16le(b, 15);
+        b.insert(b.end(), lauf.begin(), lauf.end());
+        bomben.emplace_back("bomb.flc", b);
+    }
+    {  // ACE texture, uncompressed planar 24-bit, its rows from the end of the header
+        Bytes b = text("SIMISA@@@@@@@@@@");
+        b.resize(24, 0);
+        for (UInt32 v : {n, n, 14u, 3u}) TruncatedPut16le(b, v & 0xFFFF), TruncatedPut16le(b, v >> 16);
+        b.resize(216, 0);
+        TruncatedPut16le(b, 240 - 16);
+        TruncatedPut16le(b, 0);
+        b.resize(240, 0);
+        bomben.emplace_back("bomb.ace", mit(b));
+    }
+    {  // RLA, 3 colour channels: the 740-byte header, its row table and runs in the 2 KB
+        Bytes b(8, 0);
+        for (unsigned v : {0u, n - 1, 0u, n - 1, 0u, 0u, 3u, 0u}) b.push_back(UInt8(v >> 8)), b.push_back(UInt8(v));
+        b.resize(580, 0);
+        b.insert(b.end(), {'r', 'g', 'b'});
+        b.resize(740, 0);
+        bomben.emplace_back("bomb.rla", mit(b));
+    }
+    {  // VPB video still: one image descriptor, its 4:2:2 pixels right after the header area
+        Bytes b = {16, 0, 20, 0, 0, 0, 0, UInt8(n >> 8), UInt8(n), UInt8(n >> 8), UInt8(n)};
+        b.resize(3 + 20, 0);
+        b.insert(b.end(), {0, 0, 0});
+        b.resize(1024, 0);
+        bomben.emplace_back("bomb.vpb", mit(b));
+    }
+    {  // Utah RLE, 3 channels, a background, then 2 KB taken as opcodes
+        Bytes b = {0x52, 0xCC, 0, 0, 0, 0};
+        TruncatedPut16le(b, n);
+        TruncatedPut16le(b, n);
+        b.insert(b.end(), {0, 3, 8, 0, 0, 10, 20, 30});
+        bomben.emplace_back("bomb.rle", mit(b));
+    }
     {  // X window dump, 24-bit true colour, 32 bits a pixel
         Bytes b;
         const std::string name("bomb");
@@ -414,22 +484,27 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         for (int i = 0; i < 1024; ++i) s.insert(s.end(), {0x7F, 0x55});
         bomben.emplace_back("bomb-rle.sgi", s);
     }
-    for (UInt8 packung : {0, 1}) {  // ILBM, 8 planes, plain and ByteRun1
+    // ILBM, 8 planes, plain and ByteRun1; (claiming a large picture only) 2
+    // planes ByteRun1 claiming 12,000 x 12,000, whose planes alone would fit
+    // in what its runs can code (36 MB), but not its pixels (144 MB).
+    for (UInt8 packung : {0, 1, 2}) {
+        if (packung == 2 && n <= 1000) break;
+        const unsigned seite = packung == 2 ? 12000 : n;
         auto put16 = [](Bytes& b, unsigned v) {
             b.push_back(UInt8(v >> 8));
             b.push_back(UInt8(v));
         };
         Bytes form = text("ILBMBMHD");
         TruncatedPut32be(form, 20);
-        put16(form, n);
-        put16(form, n);
+        put16(form, seite);
+        put16(form, seite);
         for (unsigned v : {0u, 0u}) put16(form, v);
-        for (UInt8 v : {UInt8(8), UInt8(0), packung, UInt8(0)}) form.push_back(v);
+        for (UInt8 v : {UInt8(packung == 2 ? 2 : 8), UInt8(0), UInt8(packung ? 1 : 0), UInt8(0)}) form.push_back(v);
         put16(form, 0);
         form.push_back(1);
         form.push_back(1);
-        put16(form, n);
-        put16(form, n);
+        put16(form, seite);
+        put16(form, seite);
         const Bytes cmap = text("CMAP");
         form.insert(form.end(), cmap.begin(), cmap.end());
         TruncatedPut32be(form, 768);
@@ -441,7 +516,7 @@ std::vector<std::pair<std::string, Bytes>> TruncatedUncompressedBombs(unsigned n
         Bytes b = text("FORM");
         TruncatedPut32be(b, UInt32(form.size()));
         b.insert(b.end(), form.begin(), form.end());
-        bomben.emplace_back(packung ? "bomb-rle.iff" : "bomb.iff", b);
+        bomben.emplace_back(packung == 2 ? "bomb-2planes.iff" : packung ? "bomb-rle.iff" : "bomb.iff", b);
     }
     return bomben;
 }

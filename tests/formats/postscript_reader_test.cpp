@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/reader_messages.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
 #include "support/settings_state.h"
@@ -527,6 +528,25 @@ TEST_F(PostScript, HostileNamesReachEveryToolAsOneArgument) {
     EXPECT_EQ(std::count(v.begin(), v.end(), djvu), 2);
     EXPECT_TRUE(Enthaelt(v, "-16"));
     EXPECT_TRUE(Enthaelt(v, "-page=1"));
+    // A decoder that runs out of its memory (and says so) is a refusal in
+    // words, not a damaged file or a silent failure.
+    {
+        const std::string knapp = box_.Path("stubs/ddjvu-knapp");
+        std::ofstream s(knapp);
+        s << "#!/bin/sh\necho 'ddjvu: Cannot allocate image buffer for page 1' >&2\nexit 10\n";
+        s.close();
+        chmod(knapp.c_str(), 0755);
+        SetDdjvuPath(knapp);
+        pvtest::Messages meldungen;
+        Lesen(djvu, ok, [](Bildrec* r, Ptr p, SInt32& n, FSSpec& s) {
+            bool ab = false;
+            return bool(Djvuauspacken(r, p, n, s, 1, nullptr, false, ab, nullptr));
+        });
+        EXPECT_FALSE(ok);
+        EXPECT_NE(meldungen.Text().find("cannot be read: the converter (ddjvu-knapp) ran out of the "), std::string::npos)
+            << meldungen.Text();
+        SetDdjvuPath(ddjvu);
+    }
 
     // SVG through Inkfold.
     const std::string inkfold = Stub("inkfold", pdf);

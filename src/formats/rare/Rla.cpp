@@ -11,13 +11,15 @@
 //
 // Colour channels fill red, green and blue; matte channels the alpha byte.
 // Rows whose offset or runs lie beyond the file stay black, and the user
-// is told that the file is damaged.
+// is told that the file is damaged; a picture far larger than its runs
+// could fill is refused as damaged.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
@@ -57,6 +59,12 @@ Boolean Rlaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     const SInt32 farbkanaele = r.s16be(), mattekanaele = std::max<SInt32>(0, r.s16be());
     if (Rlatext(p + 580, 32) != "rgb" || farbkanaele != 3) return false;
     const SInt32 breite = std::abs(rechts - links) + 1, hoehe = std::abs(oben - unten) + 1;
+    // A run of two bytes gives at most 128 samples: a picture far larger
+    // than the data after the header could fill is refused as damaged
+    // before its buffer is made.
+    const SInt32 kanaele = farbkanaele + std::min<SInt32>(mattekanaele, 16);
+    if (!pv::raster::Datenreichen(SInt64(breite) * kanaele, hoehe, (SInt64(laenge) - SInt64(kRlakopf)) * 64, modus))
+        return false;
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = 32;
@@ -68,7 +76,6 @@ Boolean Rlaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     GWorldPtr gw = bild->Bildgworld;
     const std::size_t n = std::size_t(laenge);
     bool vollstaendig = true;
-    const SInt32 kanaele = farbkanaele + std::min<SInt32>(mattekanaele, 16);
     for (SInt32 j = 0; j < hoehe; ++j) {
         r.seek(kRlakopf + 4 * std::size_t(j));
         if (!r.has(4)) {

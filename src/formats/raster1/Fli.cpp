@@ -473,6 +473,13 @@ Boolean F_fliauspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, const Str255& 
     bild->Bildhoehe = kopf.hoehe;
     bild->Bildtiefe = kopf.tiefe;
     if (kopf.tiefe <= 8) Standardfarbpalettesetzen(kopf.tiefe, bild->Bildpalette);
+    // The first frame gives the picture: its byte runs give at most 127
+    // pixels for two bytes (64 pixels' bytes a byte, however large a frame
+    // cleared to black is). A frame far larger than that is damage, refused
+    // before the buffer is made.
+    const SInt64 framebytes = std::min<SInt64>(laenge, erstes + SInt64(Fliu32(d, erstes))) - erstes;
+    if (!pv::raster::Datenreichen(SInt64(kopf.breite) * (kopf.tiefe / 8), kopf.hoehe, framebytes * 64, modus))
+        return false;
     if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
     PrvEraseWhiteGWorld(bild->Bildgworld);
 

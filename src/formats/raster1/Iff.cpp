@@ -159,9 +159,14 @@ bool Bodyauswerten(Bildrec* bild, ByteReader daten, Iffzustand& z, SInt32 modus,
     const SInt64 vorhanden = std::max<SInt64>(0, std::min<SInt64>(bodylaenge, SInt64(daten.size()) - anfang));
     ByteReader body = daten.slice(std::size_t(anfang), std::size_t(vorhanden));
 
-    // ByteRun1 codes at most 128 bytes in two.
-    const SInt64 reihenbytes = pbm ? SInt64(z.breite) : SInt64((z.bmhdbreite + 15) / 16 * 2) * z.ebenen;
-    if (!pv::raster::Datenreichen(reihenbytes, z.hoehe, z.komprimiert ? vorhanden * 64 : vorhanden, modus)) return false;
+    // ByteRun1 codes at most 128 bytes in two. The picture is counted as the
+    // pixels it is decoded into (a byte or more each), not as its planes:
+    // a byte of two planes already stands for four pixels.
+    const SInt64 pixelbytes = std::max<SInt64>(1, z.tiefe / 8);
+    const SInt64 reihenbytes = SInt64(z.breite) * pixelbytes;
+    const SInt64 gespeichert = z.komprimiert ? vorhanden * 64 : vorhanden;
+    const SInt64 fuellbar = pbm ? gespeichert : gespeichert * 8 / std::max<SInt64>(1, z.ebenen) * pixelbytes;
+    if (!pv::raster::Datenreichen(reihenbytes, z.hoehe, fuellbar, modus)) return false;
 
     Infotitelausgebennr(prozent, kStrifflesen);
     Zaehler_starten(bild);

@@ -2,7 +2,8 @@
 // endian, "WEIV" little-endian): magic, planes, rows, columns, bands, form
 // (0x8001 bytes, 0x8003 four bytes a pixel) and comment length, then the
 // samples from offset 28. Several planes of bytes are red, green and blue
-// one after another; one plane gives grey. Samples beyond the data are 0.
+// one after another; one plane gives grey. Samples beyond the data are 0;
+// a picture far larger than its data is refused as damaged.
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
@@ -40,6 +42,10 @@ Boolean Pmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     if (ebenen < 1 || hoehe < 1 || breite < 1 || hoehe > 0xFFFF || breite > 0xFFFF) return false;
     if (pv::graphics::PictureTooLarge(breite, hoehe)) return false;
     const bool farbig = form == 0x8003 || ebenen > 1;
+    // The samples are stored as they are: a picture far larger than the
+    // data is refused as damaged before its buffer is made.
+    const SInt64 reihenbytes = SInt64(breite) * (form == 0x8003 ? 4 : farbig ? 3 : 1);
+    if (!pv::raster::Datenreichen(reihenbytes, hoehe, laenge - kPmkopf, modus)) return false;
     const SInt16 tiefe = farbig ? 32 : 8;
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;

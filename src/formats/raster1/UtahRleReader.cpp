@@ -9,6 +9,7 @@
 // byte data, run data, end of image (bit 0x40 marks a 16-bit operand).
 // Lines count from the bottom. One channel gives 8-bit pixels (grey, or the
 // colour map as palette), three or more 32-bit pixels of channels 0 to 2.
+// A picture far larger than its opcodes could fill is refused as damaged.
 
 #include <algorithm>
 #include <cstring>
@@ -76,6 +77,12 @@ Boolean Rleauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     if (pv::graphics::PictureTooLarge(breite, hoehe)) return false;
 
     const SInt16 tiefe = n == 1 ? 8 : 32;
+    // The longest run gives 65,536 samples for six bytes of opcodes: a
+    // picture far larger than the opcodes could fill (skipped lines and
+    // pixels counting as nothing) is refused as damaged before its buffer is
+    // made.
+    const SInt64 opcodes = SInt64(laenge) - SInt64(r.position());
+    if (!pv::raster::Datenreichen(SInt64(breite) * (tiefe / 8), hoehe, opcodes * 65536 / 6, modus)) return false;
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = tiefe;

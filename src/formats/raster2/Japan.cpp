@@ -2,11 +2,13 @@
 // 16-bit units, each given literally or copied from one of fifteen nearby
 // units, chosen by 4-bit flags stored as row-to-row differences in two bit
 // streams. Missing data reads as 0; copy references before the first unit
-// give 0.
+// give 0. A picture far larger than its flag stream can cover is refused as
+// damaged.
 #include <algorithm>
 #include <vector>
 
 #include "formats/core/Pixmaputil.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster2/LegacyRows.h"
 #include "formats/raster2/Raster2Readers.h"
 #include "foundation/DecodeTimer.h"
@@ -51,6 +53,14 @@ Boolean Magauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Pro
     }
     const SInt32 jezeile = farben256 ? breite / 2 : breite / 4;  // units a row
     const SInt32 flagbytes = jezeile / 2;
+    // Each bit of flag stream A stands for one flag byte, two units of 16
+    // bits: a picture far larger than the stream from its start to the end
+    // of the file can cover is refused as damaged before its buffer is made.
+    const SInt64 zeilenbytes = Bpsbestimmen(tiefe, breite);
+    if (!pv::raster::Datenreichen(zeilenbytes, hoehe, std::max<SInt64>(0, laenge - flaga) * 8 * 4, modus)) {
+        Zaehler_stoppen(bild);
+        return false;
+    }
     pv::legacy::Zeilenpuffer z;
     if (!z.Anlegen(breite, hoehe, Bpsbestimmen(tiefe, breite), modus)) {
         Zaehler_stoppen(bild);

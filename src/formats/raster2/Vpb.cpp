@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "formats/raster1/RasterFrame.h"
 #include "formats/raster1/ReaderBuffers.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster2/Raster2Readers.h"
@@ -226,6 +227,10 @@ Boolean Vpbauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
     }
     const SInt32 breite = erstes.breite, hoehe = erstes.hoehe;
     if (breite <= 0 || hoehe <= 0) return false;
+    // Two bytes a pixel as they are stored: a picture far larger than the
+    // data from its offset on is refused as damaged before its buffer is made.
+    if (!pv::raster::Datenreichen(SInt64(breite) * 2, hoehe, SInt64(laenge) - 1024 - SInt64(erstes.offset), modus))
+        return false;
     for (const std::string& z : zeilen) Zeileanhaengen(bild, z);
 
     if (!Bildpuffermachen(bild, breite, hoehe, 32, modus)) return false;

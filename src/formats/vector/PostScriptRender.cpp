@@ -734,6 +734,8 @@ Boolean Epsfueberpstopdflesen(Bildrec* bild, FSSpec& datei, SInt32 modus, Prozen
             q.Openpdfshowdialog = 0;
             q.Openpdfresolution = aufloesung;
         });
+        // The interpreter's PDF is spoken of by the user's file's name.
+        const pv::alerts::ScopedShownFile gezeigt(pdf, datei, name);
         ok = Pdfauspacken(bild, nullptr, 0, pdf, modus, prozent, seite, abgebrochen);
         if (ok) Epsformatsetzen(bild);
         // The PDF made here is whole whatever the program held: the picture
