@@ -206,6 +206,42 @@ TEST_F(CatalogueSheets, FixedCellSizeIsMeasuredInEachDirectionsResolution) {
     EXPECT_TRUE(Zelldateien().empty());
 }
 
+// Pictures are turned only across their cell's orientation: a square one
+// (its left half red, its right half blue) stays as it is in a tall cell.
+TEST_F(CatalogueSheets, AutoRotationTurnsOnlyPicturesAcrossTheirCell) {
+    G_origingParameterPtr->Printcatalogautorotate = 1;
+    std::string aus;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", "20x40", "xc:red", "-size", "20x40", "xc:blue",
+                                  "+append", ordner_ + "/a.png"},
+                                 aus))
+        << aus;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    const std::array<int, 3> rot{255, 0, 0}, blau{0, 0, 255};
+    // The first cell is 204 x 396 dots; the picture fills its width around (102, 198).
+    for (int y : {188, 208}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(puffer_.Pixel(0, 92, y), rot);
+        EXPECT_EQ(puffer_.Pixel(0, 112, y), blau);
+    }
+}
+
+// With separate folders, a file list that goes on in another folder starts
+// a new page there, also after a folder's single file.
+TEST_F(CatalogueSheets, SeparateFoldersStartANewPageInTheNextFolder) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogseparatefolders = 1;
+    Bild("a.png", "60x40", "red");
+    FileSandbox::Mkdir(ordner_ + "/sub");
+    for (const char* n : {"sub/b.png", "sub/c.png"}) Bild(n, "60x40", "blue");
+    SInt32 ordnerzaehler = 0;
+    ASSERT_TRUE(Direinlesen(Ordner(), true, kSortiertnachname, 0, 99, false, -1, true, ordnerzaehler));
+    z_.wurzel = Ordner();
+    pv::katalog::Ordnerdurchlaufen(z_, {Ordner()}, true);
+    EXPECT_EQ(z_.status, noErr);
+    EXPECT_EQ(puffer_.zellen, (std::vector<SInt32>{1, 2}));
+}
+
 TEST_F(CatalogueSheets, PagesBeforeTheRangeAreLaidOutButNeitherDrawnNorCounted) {
     for (int i = 0; i < 10; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "blue");
     z_.ersteseite = 2;
