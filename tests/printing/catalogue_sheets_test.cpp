@@ -64,7 +64,7 @@ public:
         return noErr;
     }
     void Seitebeenden() override {}
-    OSErr Fehler() override { return noErr; }
+    OSErr Fehler() override { return fehler; }
 
     // Red, green and blue of a pixel of a page.
     std::array<int, 3> Pixel(size_t seite, int x, int y) const {
@@ -77,6 +77,7 @@ public:
     std::vector<SInt32> zellen;
     std::vector<std::vector<std::string>> dateien;
     std::vector<SInt16> tiefen;
+    OSErr fehler = noErr;  // what the output answers after each picture
 
 private:
     Katalogzustand& z_;
@@ -240,6 +241,17 @@ TEST_F(CatalogueSheets, SeparateFoldersStartANewPageInTheNextFolder) {
     pv::katalog::Ordnerdurchlaufen(z_, {Ordner()}, true);
     EXPECT_EQ(z_.status, noErr);
     EXPECT_EQ(puffer_.zellen, (std::vector<SInt32>{1, 2}));
+}
+
+// An output that fails while a page's pictures are drawn ends the run with
+// its error after that page.
+TEST_F(CatalogueSheets, AnOutputFailureEndsTheRunWithItsError) {
+    for (int i = 0; i < 10; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    puffer_.fehler = ioErr;
+    Lauf();
+    EXPECT_EQ(z_.status, ioErr);
+    EXPECT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_TRUE(Zelldateien().empty());
 }
 
 TEST_F(CatalogueSheets, PagesBeforeTheRangeAreLaidOutButNeitherDrawnNorCounted) {
