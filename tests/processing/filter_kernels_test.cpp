@@ -411,11 +411,9 @@ std::array<double, 3> Farbtonformel(double R, double G, double B, double winkel)
 }
 
 TEST_F(FilterKernels, HueRotationAndMirrorFollowTheFormula) {
-    const auto stuetzen = [] {
-        std::array<double, 25> x{};
-        for (int i = 0; i < 25; ++i) x[std::size_t(i)] = i / 24.0;
-        return x;
-    }();
+    // The program's hue breakpoints: 25 even steps from 0 to 1.
+    const std::array<double, 25> stuetzen = pv::processing::Farbtonstuetzstellen();
+    for (int i = 0; i < 25; ++i) EXPECT_NEAR(stuetzen[std::size_t(i)], i / 24.0, 1e-6) << i;
     const SInt32 w = 16, h = 16;
     const auto ein = FilterKernelsZufall(std::size_t(w) * h * 4, 17);
     struct Fall {
