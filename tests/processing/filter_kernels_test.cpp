@@ -25,6 +25,8 @@
 #include "raw_pixels.h"
 #include "records/Bildrec.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -263,6 +265,21 @@ TEST_F(FilterKernels, DescendingGreyRampsAreFilteredByTheirColours) {
         bild->Bildgworld = nullptr;
     }
     DisposePtr(reinterpret_cast<Ptr>(bild));
+}
+
+// A palette image that is no grey ramp becomes 32 bits and is filtered:
+// one pixel without blue on blue takes eight ninths of the blue around it.
+TEST_F(FilterKernels, APaletteImageIsFilteredAfterItsConversion) {
+    Matrixlisteanlegen();
+    Bildrec* bild = pvtest::Testbild(7, 7, 8, [](SInt32 x, SInt32 y) { return x == 3 && y == 3 ? 255u : 0u; });
+    ASSERT_FALSE(Graustufen256(bild));
+    EXPECT_EQ(Matrixnameanwenden(bild, Matrixliste()[1].name, true), noErr);
+    ASSERT_EQ(bild->Bildtiefe, 32);
+    // The blue byte of a pixel (index 0 is blue 255, index 255 blue 0).
+    auto blau = [&](SInt32 x, SInt32 y) { return int(pvtest::Rohwert(bild->Bildgworld, x, y) >> 16 & 0xFF); };
+    EXPECT_NEAR(blau(3, 3), 8 * 255 / 9, 1);
+    EXPECT_EQ(blau(0, 0), 255);
+    Fensterinhaltloeschen(bild);
 }
 
 TEST_F(FilterKernels, OnesMatrixSpreadsABrightPixelSymmetrically) {
