@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -265,6 +266,28 @@ TEST_F(FilterKernels, DescendingGreyRampsAreFilteredByTheirColours) {
         bild->Bildgworld = nullptr;
     }
     DisposePtr(reinterpret_cast<Ptr>(bild));
+}
+
+// The sharpening matrices: four or eight neighbours of weight -1 round the
+// centre weight asked for, the divisor their sum.
+TEST_F(FilterKernels, SharpeningMatricesHoldTheirNeighboursAndCentre) {
+    struct Fall {
+        SInt16 art, mitte;
+        std::array<SInt32, 9> gewichte;
+        SInt32 teiler;
+    };
+    const Fall faelle[] = {
+        {kMatrixvierer, 6, {0, -1, 0, -1, 6, -1, 0, -1, 0}, 2},
+        {kMatrixachter, 10, {-1, -1, -1, -1, 10, -1, -1, -1, -1}, 2},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.art);
+        std::array<SInt32, 9> w{};
+        SInt32 t = 0;
+        Matrixholen(f.art, f.mitte, w.data(), t);
+        EXPECT_EQ(w, f.gewichte);
+        EXPECT_EQ(t, f.teiler);
+    }
 }
 
 // A palette image that is no grey ramp becomes 32 bits and is filtered:
