@@ -20,6 +20,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/SmallUtilities.h"
 #include "platform/files/Files.h"
+#include "platform/files/WriteFailure.h"
 #include "platform/ui/Dialogs.h"
 #include "foundation/Alerts.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -182,6 +183,14 @@ TEST_F(CameraDownload, CopiesAndDeletion) {
     // A source that cannot be read: nothing written, an error.
     EXPECT_LT(pv::effects::Downloaddateien({(karte / "gone.jpg").string()}, Spec(ziel), false), 0);
     EXPECT_LT(pv::effects::Downloaddateien(d, Spec(dir_ / "no folder"), false), 0);
+    // A full disk: an error is the answer, and the
+    // source stays.
+    Datei(karte / "C.JPG", gross);
+    pv::files::InjectWriteFailureAfter(1000);
+    const SInt32 voll = pv::effects::Downloaddateien({(karte / "C.JPG").string()}, Spec(ziel), true);
+    pv::files::ClearWriteFailureInjection();
+    EXPECT_LT(voll, 0);
+    EXPECT_TRUE(fs::exists(karte / "C.JPG"));
 }
 
 // The automatic download of a folder with kind 1: the new folder is made

@@ -10,9 +10,13 @@
 
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "foundation/NewImage.h"
 #include "foundation/dialog_test_support.h"
 #include "../processing/raw_pixels.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -132,7 +136,19 @@ TEST_F(DriDialog, BrightestFirstIntoANewImage) {
     Belichtung(0x404040);
     Belichtung(0xFFFFFF);
     Belichtung(0x909090);
+    // The preview in its box shows the blend, not the dialog's white.
+    RGBColor vorschau{0xFFFF, 0xFFFF, 0xFFFF};
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        const Rect r = Itemrechteck(d, 3);
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(d);
+        GetCPixel(SInt16((r.left + r.right) / 2), SInt16((r.top + r.bottom) / 2), &vorschau);
+        SetPort(alt);
+    });
     Drimaker();
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_LT(vorschau.red, 0xF000);
     EXPECT_EQ(G_origingParameterPtr->Editdrithreshold, 500);
     Bildrec* r = Ergebnis();
     ASSERT_NE(r, nullptr);

@@ -10,6 +10,7 @@
 #include "effects/Undo.h"
 #include "support/dialog_environment.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
@@ -91,6 +92,21 @@ TEST_F(FrameStrip, VideoEffectChosenThenAppliedAgain) {
     EXPECT_NE(Farbe(0, 3), 0u);  // blurred further towards the black side
     DisposeHandle(Gsingleimageeffekthdl);
     Gsingleimageeffekthdl = gemerkt;
+}
+
+// The shadow makes the image `abstand` wider and higher: the record's size
+// is its pixels' size, the picture in the top left corner, white beyond.
+TEST_F(FrameStrip, ShadowGrowsTheImageByItsDepth) {
+    bild_ = pvtest::Testbild(20, 10, 32, [](SInt32, SInt32) { return 0x00FF0000u; });
+    ASSERT_EQ(Shadoweffekt(bild_, false, 7), noErr);
+    EXPECT_EQ(bild_->Bildbreite, 27);
+    EXPECT_EQ(bild_->Bildhoehe, 17);
+    Rect r{};
+    GetPortBounds(bild_->Bildgworld, &r);
+    EXPECT_EQ(r.right - r.left, 27);
+    EXPECT_EQ(r.bottom - r.top, 17);
+    EXPECT_EQ(Farbe(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(Farbe(26, 0) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace

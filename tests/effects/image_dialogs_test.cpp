@@ -17,6 +17,7 @@
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -224,6 +225,34 @@ TEST_F(ImageDialogs, PaletteEditorEditsAndInstalls) {
     pv::ui::driver::AnswerNextModal(1);
     Bildpalettebearbeiten(b);
     EXPECT_EQ(b->Bildpalette[0].red, 257);
+}
+
+// The grid of a 4-bit image: sixteen cells of 48 points, four a row (as
+// the clicks find them), each filled with its colour inside a 2-point border.
+TEST_F(ImageDialogs, PaletteEditorDrawsEachCellWhereItIsClicked) {
+    Bildrec* b = Dokument(4, 8, 8);
+    for (int k = 0; k < 16; ++k)
+        b->Bildpalette[k] = RGBColor{UInt16(k * 0x1111), UInt16(0xFFFF - k * 0x1111), UInt16(k % 2 ? 0xFFFF : 0)};
+    std::vector<int> falsch;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        const Rect r = Itemrechteck(d, 3);
+        GrafPtr alt = nullptr;
+        GetPort(&alt);
+        SetPortDialogPort(d);
+        for (int k = 0; k < 16; ++k) {
+            RGBColor c{};
+            GetCPixel(SInt16(r.left + (k % 4) * 48 + 2), SInt16(r.top + (k / 4) * 48 + 2), &c);
+            const RGBColor& e = b->Bildpalette[k];
+            if (c.red >> 8 != e.red >> 8 || c.green >> 8 != e.green >> 8 || c.blue >> 8 != e.blue >> 8)
+                falsch.push_back(k);
+        }
+        SetPort(alt);
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    Bildpalettebearbeiten(b);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(falsch, std::vector<int>{}) << "cells drawn elsewhere or not filled";
+    EXPECT_EQ(pv::effects::Palettenzelleanpunkt(3 * 48 + 2, 3 * 48 + 2, 4), 15);
 }
 
 // Placement by the scale modes and the first tile of the tiling.

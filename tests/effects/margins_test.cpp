@@ -566,6 +566,10 @@ TEST_F(MarginDialogs, MarginsDialog) {
     EXPECT_EQ(t.b->Bildhoehe, 5 + 2 + 1);
     EXPECT_EQ(Auslesen(t.b->Bildgworld), Mitraendern(pixel, 2, 1, 4, 3, kHintergrundindex));
     EXPECT_NE(G_dialogposptr->pos[kRanddialogposslot], 0) << "the position is remembered";
+    // No colour chosen: the margins are the image's background colour, which stays.
+    EXPECT_EQ(t.b->Hintergrundfarbe.red, kHintergrund.red);
+    EXPECT_EQ(t.b->Hintergrundfarbe.green, kHintergrund.green);
+    EXPECT_EQ(t.b->Hintergrundfarbe.blue, kHintergrund.blue);
 
     const Raster vorher = Auslesen(t.b->Bildgworld);
     pv::ui::driver::TypeText("5");

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/DialogItems.h"
 #include "foundation/RealNumbers.h"
@@ -115,6 +116,24 @@ TEST_F(CatalogueOptions, OkStoresTemplatesLayoutAndSwitchesCancelKeepsThem) {
     EXPECT_EQ(std::string(G_prefstrptr->str[80].view()), "&folder");
     EXPECT_EQ(p.Printcatalogcounter, 17);
     EXPECT_EQ(Slideshowsettingswert(40), 0);
+}
+
+// The five templates show in their own fields, and OK stores each back
+// under its own number.
+TEST_F(CatalogueOptions, EachTemplateShowsInItsOwnField) {
+    for (int i = 0; i < 5; ++i) G_prefstrptr->str[74 + i].assign("&name " + std::to_string(74 + i));
+    std::vector<std::string> gezeigt;
+    EXPECT_TRUE(Dialog(
+        [&](DialogRef d) {
+            for (SInt16 item = 12; item <= 16; ++item) {
+                Str255 t;
+                Itemtextholen(d, item, t);
+                gezeigt.push_back(t.str());
+            }
+        },
+        {1}));
+    EXPECT_EQ(gezeigt, (std::vector<std::string>{"&name 74", "&name 75", "&name 76", "&name 77", "&name 78"}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(G_prefstrptr->str[74 + i].str(), "&name " + std::to_string(74 + i));
 }
 
 TEST_F(CatalogueOptions, MarginButtonStoresThePrintersBorderAtOnce) {

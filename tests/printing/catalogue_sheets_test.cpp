@@ -65,7 +65,7 @@ public:
         return noErr;
     }
     void Seitebeenden() override {}
-    OSErr Fehler() override { return noErr; }
+    OSErr Fehler() override { return fehler; }
 
     // Red, green and blue of a pixel of a page.
     std::array<int, 3> Pixel(size_t seite, int x, int y) const {
@@ -79,6 +79,7 @@ public:
     std::vector<SInt32> nummern;
     std::vector<std::vector<std::string>> dateien;
     std::vector<SInt16> tiefen;
+    OSErr fehler = noErr;  // what the output answers after each picture
 
 private:
     Katalogzustand& z_;
@@ -252,6 +253,53 @@ TEST_F(CatalogueSheets, ShrinkAndRotationInTheGrid) {
     EXPECT_EQ(Rotstrecke(puffer_, 102, 198, false).second, 204);  // a square stays
     p.Printcatalogautorotate = 0;
 
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
+// Pictures are turned only across their cell's orientation: a square one
+// (its left half red, its right half blue) stays as it is in a tall cell.
+TEST_F(CatalogueSheets, AutoRotationTurnsOnlyPicturesAcrossTheirCell) {
+    G_origingParameterPtr->Printcatalogautorotate = 1;
+    std::string aus;
+    ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, "-size", "20x40", "xc:red", "-size", "20x40", "xc:blue",
+                                  "+append", ordner_ + "/a.png"},
+                                 aus))
+        << aus;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    const std::array<int, 3> rot{255, 0, 0}, blau{0, 0, 255};
+    // The first cell is 204 x 396 dots; the picture fills its width around (102, 198).
+    for (int y : {188, 208}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(puffer_.Pixel(0, 92, y), rot);
+        EXPECT_EQ(puffer_.Pixel(0, 112, y), blau);
+    }
+}
+
+// With separate folders, a file list that goes on in another folder starts
+// a new page there, also after a folder's single file.
+TEST_F(CatalogueSheets, SeparateFoldersStartANewPageInTheNextFolder) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogseparatefolders = 1;
+    Bild("a.png", "60x40", "red");
+    FileSandbox::Mkdir(ordner_ + "/sub");
+    for (const char* n : {"sub/b.png", "sub/c.png"}) Bild(n, "60x40", "blue");
+    SInt32 ordnerzaehler = 0;
+    ASSERT_TRUE(Direinlesen(Ordner(), true, kSortiertnachname, 0, 99, false, -1, true, ordnerzaehler));
+    z_.wurzel = Ordner();
+    pv::katalog::Ordnerdurchlaufen(z_, {Ordner()}, true);
+    EXPECT_EQ(z_.status, noErr);
+    EXPECT_EQ(puffer_.zellen, (std::vector<SInt32>{1, 2}));
+}
+
+// An output that fails while a page's pictures are drawn ends the run with
+// its error after that page.
+TEST_F(CatalogueSheets, AnOutputFailureEndsTheRunWithItsError) {
+    for (int i = 0; i < 10; ++i) Bild("b" + std::to_string(i) + ".png", "60x40", "red");
+    puffer_.fehler = ioErr;
+    Lauf();
+    EXPECT_EQ(z_.status, ioErr);
+    EXPECT_EQ(puffer_.seiten.size(), 1u);
     EXPECT_TRUE(Zelldateien().empty());
 }
 

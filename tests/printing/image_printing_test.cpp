@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "foundation/DialogItems.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/Navigation.h"
 #include "windows/CloseImage.h"
 #include "foundation/Aliases.h"
@@ -199,6 +200,32 @@ TEST_F(ImagePrinting, SelectionPrintsAloneAndTheImageStaysAsItWas) {
     const std::string text = pvpdf::Text(pdf_);
     EXPECT_NE(text.find("two"), std::string::npos) << text;
     EXPECT_NE(text.find("lines"), std::string::npos) << text;
+}
+
+// Without "print all" the part the window shows is printed: a window of
+// 115 x 95 less its scroll bars shows 100 x 80 pixels from (50, 40), the
+// red quarter of a blue image.
+TEST_F(ImagePrinting, TheVisiblePartOfTheWindowPrintsAlone) {
+    G_origingParameterPtr->Printall = 0;
+    bild_ = pvtest::Testbild(300, 200, 32,
+                             [](SInt32 x, SInt32 y) { return x >= 50 && x < 150 && y >= 40 && y < 120 ? 0xFFFF0000u : 0xFF0000FFu; });
+    const Rect fenster{100, 100, 195, 215};
+    WindowRef w = NewCWindow(nullptr, &fenster, Str255("part"), false, documentProc, WindowRef(-1), false, 0);
+    ASSERT_NE(w, nullptr);
+    bild_->Bildfenster = w;
+    bild_->Zoomfaktorx = bild_->Zoomfaktory = 1;
+    bild_->Srcoffsetx = 50;
+    bild_->Srcoffsety = 40;
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    bild_->Bildfenster = nullptr;
+    DisposeWindow(w);
+    const auto images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 100);
+    EXPECT_EQ(images[0].height, 80);
+    const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
+    EXPECT_TRUE(Red(Centre(r)));
+    EXPECT_TRUE(Red(r.At(3, r.height / 2)));
 }
 
 TEST_F(ImagePrinting, LargeImageSpreadsOverTilesEvenWithAnOverlapWiderThanThePage) {

@@ -166,6 +166,29 @@ TEST_F(PrintOptions, CancelPutsEverySettingBackOkKeepsThem) {
     EXPECT_DOUBLE_EQ(p.Catalogmarginbottom, 0);
 }
 
+// Tiling asks for the overlap; Cancel of the options puts the old overlap
+// back, OK keeps the one typed.
+TEST_F(PrintOptions, TilingAsksForTheOverlapAndCancelPutsItBack) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printoverlap = 0.5;
+    p.Printbehaviour = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        Str255 t;
+        GetWTitle(GetDialogWindow(d), t);
+        if (t.view() == "Print Options") Popcontrolwertsetzen(d, 15, 4);
+        else ItemTextSetzen(d, 4, Str255("1.25"));  // the value dialog's field
+    });
+    for (SInt16 i : {15, 1, 2}) pv::ui::driver::AnswerNextModal(i);
+    EXPECT_EQ(Meinjobdialog(nullptr, G_pageformat, G_printsettings, 1200, false), kPrintOptionsCancelled);
+    EXPECT_DOUBLE_EQ(p.Printoverlap, 0.5);
+    EXPECT_EQ(p.Printbehaviour, 0);
+
+    for (SInt16 i : {15, 1, 1, 2}) pv::ui::driver::AnswerNextModal(i);
+    EXPECT_EQ(Meinjobdialog(nullptr, G_pageformat, G_printsettings, 1200, false), kPrintDialogDismissed);
+    EXPECT_DOUBLE_EQ(p.Printoverlap, 1.25);
+    EXPECT_EQ(p.Printbehaviour, 3);
+}
+
 TEST_F(PrintOptions, ScaleIsKeptBetweenATenthAndFifty) {
     Parameterrec& p = *G_origingParameterPtr;
     struct Fall {

@@ -11,6 +11,7 @@
 
 #include "platform/acquire/Video.h"
 #include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -143,6 +144,20 @@ TEST_F(VideoCapture, StillPicture) {
     EXPECT_EQ(frame.right - frame.left, 640);
     EXPECT_EQ(frame.bottom - frame.top, 480);
     KillPicture(picture);
+}
+
+// The live window shows the source's frames (blue 200, green 0).
+TEST_F(VideoCapture, TheWindowShowsTheFrames) {
+    ASSERT_EQ(SeqGrabOpenVideoWindow(window_), 0);
+    SeqGrabIdle();
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window_);
+    RGBColor c{};
+    GetCPixel(320, 240, &c);
+    SetPort(saved);
+    EXPECT_EQ(c.blue >> 8, 200);
+    EXPECT_EQ(c.green >> 8, 0);
 }
 
 // The recording runs until the source stops; the movie plays in ffprobe.

@@ -334,6 +334,16 @@ TEST_F(ColourConversion, LabImageWithoutProfilesBecomesSrgb) {
     EXPECT_FALSE(b->Bildausgegraut);
     FreeImage(b);
 
+    // Without an sRGB alias, the RGB working profile's alias serves.
+    SetAlias(G_folderptr->RGBalias, rgbPath_);
+    Bildrec* r = NewImage();
+    Fill32(r, n, 1, lab);
+    EXPECT_EQ(Labnachrgb(r, 1), 0);
+    EXPECT_TRUE(r->Farbprofilaktiv);
+    EXPECT_EQ(r->Farbprofilspec.name, Str63("rgb.icc"));
+    EXPECT_LE(MaxDiff(Bytes32(r->Bildgworld), 4, 1, expected, 3, n, 3), 1);
+    FreeImage(r);
+
     // With the sRGB alias resolvable, the image carries that profile.
     SetAlias(G_folderptr->SRGBalias, rgbPath_);
     Bildrec* c = NewImage();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,8 @@
 #include "raw_pixels.h"
 #include "records/Bildrec.h"
 #include "support/external_tools.h"
+#include "support/image_records.h"
+#include "windows/CloseImage.h"
 
 namespace {
 
@@ -265,6 +268,43 @@ TEST_F(FilterKernels, DescendingGreyRampsAreFilteredByTheirColours) {
     DisposePtr(reinterpret_cast<Ptr>(bild));
 }
 
+// The sharpening matrices: four or eight neighbours of weight -1 round the
+// centre weight asked for, the divisor their sum.
+TEST_F(FilterKernels, SharpeningMatricesHoldTheirNeighboursAndCentre) {
+    struct Fall {
+        SInt16 art, mitte;
+        std::array<SInt32, 9> gewichte;
+        SInt32 teiler;
+    };
+    const Fall faelle[] = {
+        {kMatrixvierer, 6, {0, -1, 0, -1, 6, -1, 0, -1, 0}, 2},
+        {kMatrixachter, 10, {-1, -1, -1, -1, 10, -1, -1, -1, -1}, 2},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.art);
+        std::array<SInt32, 9> w{};
+        SInt32 t = 0;
+        Matrixholen(f.art, f.mitte, w.data(), t);
+        EXPECT_EQ(w, f.gewichte);
+        EXPECT_EQ(t, f.teiler);
+    }
+}
+
+// A palette image that is no grey ramp becomes 32 bits and is filtered:
+// one pixel without blue on blue takes eight ninths of the blue around it.
+TEST_F(FilterKernels, APaletteImageIsFilteredAfterItsConversion) {
+    Matrixlisteanlegen();
+    Bildrec* bild = pvtest::Testbild(7, 7, 8, [](SInt32 x, SInt32 y) { return x == 3 && y == 3 ? 255u : 0u; });
+    ASSERT_FALSE(Graustufen256(bild));
+    EXPECT_EQ(Matrixnameanwenden(bild, Matrixliste()[1].name, true), noErr);
+    ASSERT_EQ(bild->Bildtiefe, 32);
+    // The blue byte of a pixel (index 0 is blue 255, index 255 blue 0).
+    auto blau = [&](SInt32 x, SInt32 y) { return int(pvtest::Rohwert(bild->Bildgworld, x, y) >> 16 & 0xFF); };
+    EXPECT_NEAR(blau(3, 3), 8 * 255 / 9, 1);
+    EXPECT_EQ(blau(0, 0), 255);
+    Fensterinhaltloeschen(bild);
+}
+
 TEST_F(FilterKernels, OnesMatrixSpreadsABrightPixelSymmetrically) {
     const SInt32 w = 7, h = 7;
     std::vector<UInt8> ein(std::size_t(w) * h * 4, 0);
@@ -411,11 +451,9 @@ std::array<double, 3> Farbtonformel(double R, double G, double B, double winkel)
 }
 
 TEST_F(FilterKernels, HueRotationAndMirrorFollowTheFormula) {
-    const auto stuetzen = [] {
-        std::array<double, 25> x{};
-        for (int i = 0; i < 25; ++i) x[std::size_t(i)] = i / 24.0;
-        return x;
-    }();
+    // The program's hue breakpoints: 25 even steps from 0 to 1.
+    const std::array<double, 25> stuetzen = pv::processing::Farbtonstuetzstellen();
+    for (int i = 0; i < 25; ++i) EXPECT_NEAR(stuetzen[std::size_t(i)], i / 24.0, 1e-6) << i;
     const SInt32 w = 16, h = 16;
     const auto ein = FilterKernelsZufall(std::size_t(w) * h * 4, 17);
     struct Fall {

@@ -128,6 +128,19 @@ TEST(PictAnalysis, PicturesBuiltHere) {
         EXPECT_EQ(e.breite, 80);
     }
     {
+        // Opcode 0x8200: length, version, matrix (36 bytes), matte size and
+        // rectangle, mode, then the image's source rectangle.
+        SCOPED_TRACE("an image compressed by a codec");
+        Bild p = Bild::V2(60, 80);
+        p.W(0x8200).L(2 + 36 + 4 + 8 + 2 + 8 + 8).W(0).Bytes(36, 0x11).L(0).R(1, 2, 3, 4).W(0x0040);
+        p.R(0, 0, 600, 800).L(0).L(0).Ende();
+        const Pictergebnis e = Pictdatenanalysieren(p.Daten(), 0, true);
+        EXPECT_TRUE(e.gefunden);
+        EXPECT_EQ(e.tiefe, 32);
+        EXPECT_EQ(e.breite, 800);
+        EXPECT_EQ(e.hoehe, 600);
+    }
+    {
         SCOPED_TRACE("a profile over several comments");
         std::vector<UInt8> teil1{0, 0, 0, 0, 'a', 'b', 'c'}, teil2{0, 0, 0, 1, 'd', 'e'}, anderes{0, 0, 0, 2, 'x'},
             neustart{0, 0, 0, 0, 'z'};

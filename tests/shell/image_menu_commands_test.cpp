@@ -25,6 +25,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
 #include "shell/MoreMenuCommands.h"
+#include "effects/BadPixels.h"
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
@@ -33,7 +34,9 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
+#include "platform/memory/MacMemory.h"
 #include "prefs/FilterMenus.h"
+#include "processing/EffectKernels.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/Globals.h"
@@ -442,6 +445,29 @@ TEST_F(ImageMenuCommands, RemoveBadPixelsFromTheMenuCanBeUndone) {
     ASSERT_EQ(image_->Undoanzahl, stufen + 1);
     EXPECT_EQ(image_->Undoebenen[stufen].undotextnr, 47);
     EXPECT_TRUE(image_->Bildveraendert);
+    DisposeHandle(G_badpixelhdl);
+    G_badpixelhdl = nullptr;
+}
+
+// A bad-pixel file opened becomes the table the repair uses: its runs read
+// back from the table as they were stored.
+TEST_F(ImageMenuCommands, ABadPixelFileOpenedBecomesTheTable) {
+    const std::vector<pv::processing::Badpixelstrecke> runs = {{3, 4, 4, 6}, {10, 2, 11, 9}};
+    const std::vector<UInt8> bytes = pv::processing::Badpixeldatei(runs, 2);
+    pvtest::FileSandbox box;
+    const std::string pfad = box.Path("learned.bad");
+    pvtest::FileSandbox::Write(pfad, std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(Doopenbadpixelfile(pvtest::FileSandbox::Spec(pfad)), noErr);
+    ASSERT_NE(G_badpixelhdl, nullptr);
+    SInt32 n = 0;
+    std::vector<pv::processing::Badpixelstrecke> gelesen;
+    EXPECT_TRUE(pv::processing::Badpixeldateilesen(
+        std::span<const UInt8>(reinterpret_cast<const UInt8*>(*G_badpixelhdl), std::size_t(GetHandleSize(G_badpixelhdl))),
+        n, gelesen));
+    EXPECT_EQ(n, 2);
+    ASSERT_EQ(gelesen.size(), 2u);
+    EXPECT_EQ(gelesen[1].left, 2);
+    EXPECT_EQ(gelesen[1].bottom, 11);
     DisposeHandle(G_badpixelhdl);
     G_badpixelhdl = nullptr;
 }
