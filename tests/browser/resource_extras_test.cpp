@@ -307,21 +307,24 @@ TEST_F(ResourceExtras, PreviewNotesNameTextAndKeywords) {
     struct Fall {
         bool text, schluessel;
         std::size_t laenge;
-        std::vector<std::string> arten;
+        std::vector<std::string> eintraege;  // kind, resource type and id of each entry
     };
-    const Fall faelle[] = {{false, false, 34, {"Prev"}},
-                           {true, false, 54, {"Prev", "Desc"}},
-                           {false, true, 54, {"Prev", "KeyW"}},
-                           {true, true, 74, {"Prev", "Desc", "KeyW"}}};
+    const Fall faelle[] = {{false, false, 34, {"Prev PICT 29876"}},
+                           {true, false, 54, {"Prev PICT 29876", "Desc TEXT 128"}},
+                           {false, true, 54, {"Prev PICT 29876", "KeyW STR# 128"}},
+                           {true, true, 74, {"Prev PICT 29876", "Desc TEXT 128", "KeyW STR# 128"}}};
     for (const Fall& f : faelle) {
         Handle h = Vorschaunotizerzeugen(29876, f.text, f.schluessel, 0x12345678);
         ASSERT_NE(h, nullptr);
         const std::vector<UInt8> v(reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + GetHandleSize(h));
         DisposeHandle(h);
         ASSERT_EQ(v.size(), f.laenge);
-        EXPECT_EQ(v[13], f.arten.size());
-        for (std::size_t i = 0; i < f.arten.size(); ++i)
-            EXPECT_EQ(std::string(v.begin() + 18 + 20 * i, v.begin() + 22 + 20 * i), f.arten[i]);
+        EXPECT_EQ(v[13], f.eintraege.size());
+        for (std::size_t i = 0; i < f.eintraege.size(); ++i) {
+            const auto e = v.begin() + std::ptrdiff_t(18 + 20 * i);
+            EXPECT_EQ(std::string(e, e + 4) + " " + std::string(e + 4, e + 8) + " " + std::to_string(e[8] << 8 | e[9]),
+                      f.eintraege[i]);
+        }
     }
 }
 
