@@ -568,6 +568,16 @@ TEST_F(RenameDialogs, CancelKeepsTheChangesAndTheScrollBarFitsTheList) {
         auto* l = reinterpret_cast<Renamelisterec*>(GetWRefCon(GetDialogWindow(d)));
         if (!l) return;
         maximum = l->Scrollbalken ? GetControl32BitMaximum(l->Scrollbalken) : -2;
+        // The bar stands at the right edge of the preview (item 5), 15 wide.
+        if (l->Scrollbalken) {
+            Rect balken{}, vorschau{};
+            DialogItemType typ = 0;
+            Handle h = nullptr;
+            GetControlBounds(l->Scrollbalken, &balken);
+            GetDialogItem(d, 5, &typ, &h, &vorschau);
+            EXPECT_EQ((std::vector<int>{balken.top, balken.left, balken.bottom, balken.right}),
+                      (std::vector<int>{vorschau.top, vorschau.right - 15, vorschau.bottom, vorschau.right}));
+        }
         seite = P().Renametabindex;
         basis = l->Itembasis;
         Controlstatussetzen(d, SInt16(l->Itembasis + 1), true);  // page 7: "rename add timecode"
