@@ -195,6 +195,8 @@ TEST(Kml, NamesEscapesAndCoordinates) {
     EXPECT_EQ(pv::kml::Kmlname("photo"), "photo.kml");
     EXPECT_EQ(pv::kml::Kmlname("x.kml"), "x.kml.kml");
     EXPECT_EQ(pv::kml::Xmltext("Fish & <Chips>"), "Fish &amp; &lt;Chips>");
+    // Control characters no XML document may hold go; tab and line ends stay.
+    EXPECT_EQ(pv::kml::Xmltext("a\tb\x01" "c\x1f" "\nd\re"), "a\tbc\nd\re");
     EXPECT_EQ(pv::kml::Koordinatentext(-33.5, -70.25), "-70.2500000000,-33.5000000000,0.0000000000");
     const std::string d = pv::kml::Kmldokument("a&b.jpg", "a&b.jpg", 47.369897, 8.543517);
     std::istringstream zeilen(d);
