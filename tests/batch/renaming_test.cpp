@@ -568,6 +568,16 @@ TEST_F(RenameDialogs, CancelKeepsTheChangesAndTheScrollBarFitsTheList) {
         auto* l = reinterpret_cast<Renamelisterec*>(GetWRefCon(GetDialogWindow(d)));
         if (!l) return;
         maximum = l->Scrollbalken ? GetControl32BitMaximum(l->Scrollbalken) : -2;
+        // The bar stands at the right edge of the preview (item 5), 15 wide.
+        if (l->Scrollbalken) {
+            Rect balken{}, vorschau{};
+            DialogItemType typ = 0;
+            Handle h = nullptr;
+            GetControlBounds(l->Scrollbalken, &balken);
+            GetDialogItem(d, 5, &typ, &h, &vorschau);
+            EXPECT_EQ((std::vector<int>{balken.top, balken.left, balken.bottom, balken.right}),
+                      (std::vector<int>{vorschau.top, vorschau.right - 15, vorschau.bottom, vorschau.right}));
+        }
         seite = P().Renametabindex;
         basis = l->Itembasis;
         Controlstatussetzen(d, SInt16(l->Itembasis + 1), true);  // page 7: "rename add timecode"
@@ -639,6 +649,28 @@ namespace {
 
 // The pattern popup: "Save as New Pattern…" asks for a name and writes the
 // file; deleting the chosen pattern asks first, and Cancel keeps it.
+// Save writes the dialog's settings over the pattern chosen in its popup.
+TEST_F(RenameDialogs, SaveWritesTheSettingsOverTheChosenPattern) {
+    FileSandbox box;
+    P().Renametabindex = 1;
+    P().Renameaddindex = 1;
+    P().Renamedigits = 4;
+    Saverename(nullptr, Str255("Mine"));
+    P().Renamedigits = 6;
+    Renamelisterec liste;
+    Renamelisteanhaengen(liste, Str255("a.jpg"), 0, FSSpec(), false);
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        SetControlValue(DialogControlHandleHolen(d, 3), 1);  // "Mine"
+    });
+    for (DialogItemIndex i : {5, 4, 2}) pv::ui::driver::AnswerNextModal(i);
+    EXPECT_FALSE(Renameparameter(liste));
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    Renamelistefreigeben(liste);
+    P().Renamedigits = 2;
+    Loadrename(nullptr, Str255("Mine"));
+    EXPECT_EQ(P().Renamedigits, 6);
+}
+
 TEST_F(RenameDialogs, PatternsAreSavedUnderANewNameAndDeletedOnlyAfterAsking) {
     FileSandbox box;
     const std::string datei = box.Support() + "/Rename/Mine";

@@ -315,12 +315,14 @@ TEST_F(PrvBundle, DesktopPictureOnPlasmaAndXfce) {
                                  "xfconf-query|-c|xfce4-desktop|-p|/backdrop/screen0/monitor0/workspace1/last-image|-s|" +
                                  picture + "\n");
 
-    // Every tool failing: which ones, in words.
+    // Every tool failing: which ones, in words, in the order they were tried.
     tool("plasma-apply-wallpaperimage", "exit 3\n");
     tool("xfconf-query", "exit 2\n");
     EXPECT_EQ(PrvSetDesktopPicture(alias, &bericht), unimpErr);
-    EXPECT_NE(bericht.find("could not set it"), std::string::npos) << bericht;
-    EXPECT_NE(bericht.find("xfconf-query"), std::string::npos) << bericht;
+    EXPECT_EQ(bericht, "xfconf-query could not set it");
+    setenv("XDG_CURRENT_DESKTOP", "KDE:XFCE", 1);
+    EXPECT_EQ(PrvSetDesktopPicture(alias, &bericht), unimpErr);
+    EXPECT_EQ(bericht, "plasma-apply-wallpaperimage, xfconf-query could not set it");
     if (before) setenv("XDG_CURRENT_DESKTOP", saved.c_str(), 1);
     else unsetenv("XDG_CURRENT_DESKTOP");
     DisposeHandle(alias);

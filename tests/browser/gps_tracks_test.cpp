@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "foundation/SmallUtilities.h"
 #include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
+#include "support/temp_dir.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
@@ -195,6 +197,8 @@ TEST(Kml, NamesEscapesAndCoordinates) {
     EXPECT_EQ(pv::kml::Kmlname("photo"), "photo.kml");
     EXPECT_EQ(pv::kml::Kmlname("x.kml"), "x.kml.kml");
     EXPECT_EQ(pv::kml::Xmltext("Fish & <Chips>"), "Fish &amp; &lt;Chips>");
+    // Control characters no XML document may hold go; tab and line ends stay.
+    EXPECT_EQ(pv::kml::Xmltext("a\tb\x01" "c\x1f" "\nd\re"), "a\tbc\nd\re");
     EXPECT_EQ(pv::kml::Koordinatentext(-33.5, -70.25), "-70.2500000000,-33.5000000000,0.0000000000");
     const std::string d = pv::kml::Kmldokument("a&b.jpg", "a&b.jpg", 47.369897, 8.543517);
     std::istringstream zeilen(d);
@@ -206,6 +210,24 @@ TEST(Kml, NamesEscapesAndCoordinates) {
     EXPECT_EQ(z[3], "    <name>a&amp;b.jpg</name>");
     EXPECT_EQ(z[8], "      <coordinates>8.5435170000,47.3698970000,0.0000000000</coordinates>");
     EXPECT_EQ(d.find('\n'), std::string::npos);
+}
+
+// A written document stands under its name alone, nothing hidden beside it,
+// and the writing keeps no file open.
+TEST(Kml, WritingLeavesTheDocumentAloneAndNoFileOpen) {
+    pvtest::TempDir dir;
+    ASSERT_TRUE(dir.Made());
+    auto offen = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+    };
+    const auto vorher = offen();
+    ASSERT_EQ(pv::kml::Kmlschreiben(dir.String(), "a.jpg", "<kml/>"), noErr);
+    EXPECT_EQ(offen(), vorher);
+    std::vector<std::string> namen;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) namen.push_back(e.path().filename().string());
+    EXPECT_EQ(namen, std::vector<std::string>{"a.kml"});
+    std::ifstream in(dir / "a.kml");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<kml/>");
 }
 
 }  // namespace

@@ -226,6 +226,57 @@ TEST_F(ResourceExtras, AllExtrasGoIntoAForkThatHoldsResources) {
     EXPECT_TRUE(Lesen(datei).count({"icns", -16455}));
 }
 
+// An EPS file's preview picture goes under id 256 or 128 when "only full
+// preview for EPSF" is on ("EPS preview id 256" choosing), else under the
+// usual id; the note names the picture's id.
+TEST_F(ResourceExtras, AnEpsPreviewTakesTheIdItsSettingsChoose) {
+    Alleextras();
+    Bildrec* b = Bild(40, 20);
+    struct Fall {
+        SInt32 nurvoll, id256;
+        SInt16 id;
+    };
+    int n = 0;
+    for (const Fall& f : {Fall{0, 1, 29876}, Fall{1, 1, 256}, Fall{1, 0, 128}}) {
+        SCOPED_TRACE(f.id);
+        G_origingParameterPtr->Saveonlyfullpreviewforepsf = f.nurvoll;
+        G_origingParameterPtr->Saveepspreviewid256 = f.id256;
+        const FSSpec datei = Datei("bild" + std::to_string(++n) + ".eps", true);
+        ASSERT_EQ(Sichern(b, datei, FourCC("EPSF")), noErr);
+        const Resourcen r = Lesen(datei);
+        EXPECT_TRUE(r.count({"PICT", f.id}));
+        ASSERT_TRUE(r.count({"pnot", 0}));
+        EXPECT_EQ((r.at({"pnot", 0})[10] << 8) | r.at({"pnot", 0})[11], f.id);
+    }
+}
+
+// Previews of a chosen size (128) made beside 256-pixel icons: the preview
+// is drawn at 256 for the icons, the stored picture has the chosen size,
+// also for a strip whose two previews are both one row high.
+TEST_F(ResourceExtras, ThePreviewPictureHasTheChosenSizeBesideLargeIcons) {
+    Alleextras();
+    G_origingParameterPtr->Savepreviewkind = 1;
+    G_origingParameterPtr->Savecreate256x256icons = 1;
+    Speicherwortsetzen(einstellungen_, kSpVorschaugroesse, 128);
+    struct Fall {
+        SInt32 w, h;
+        std::vector<int> rahmen;  // the picture frame: top, left, bottom, right
+    };
+    for (const Fall& f : {Fall{400, 200, {0, 0, 64, 128}}, Fall{400, 2, {0, 0, 1, 128}}}) {
+        SCOPED_TRACE(f.h);
+        Bildrec* b = Bild(f.w, f.h);
+        const FSSpec datei = Datei("gross" + std::to_string(f.h) + ".png", true);
+        ASSERT_EQ(Sichern(b, datei), noErr);
+        const Resourcen r = Lesen(datei);
+        ASSERT_TRUE(r.count({"PICT", 29876}));
+        const std::vector<UInt8>& pict = r.at({"PICT", 29876});
+        ASSERT_GE(pict.size(), 10u);
+        EXPECT_EQ((std::vector<int>{pict[2] << 8 | pict[3], pict[4] << 8 | pict[5], pict[6] << 8 | pict[7],
+                                    pict[8] << 8 | pict[9]}),
+                  f.rahmen);
+    }
+}
+
 // Turning only the stored preview: the picture the note names comes back a
 // quarter turned (counterclockwise: the image's right edge on top) with its
 // note and icons; the data fork and the modification date stay.
@@ -307,21 +358,24 @@ TEST_F(ResourceExtras, PreviewNotesNameTextAndKeywords) {
     struct Fall {
         bool text, schluessel;
         std::size_t laenge;
-        std::vector<std::string> arten;
+        std::vector<std::string> eintraege;  // kind, resource type and id of each entry
     };
-    const Fall faelle[] = {{false, false, 34, {"Prev"}},
-                           {true, false, 54, {"Prev", "Desc"}},
-                           {false, true, 54, {"Prev", "KeyW"}},
-                           {true, true, 74, {"Prev", "Desc", "KeyW"}}};
+    const Fall faelle[] = {{false, false, 34, {"Prev PICT 29876"}},
+                           {true, false, 54, {"Prev PICT 29876", "Desc TEXT 128"}},
+                           {false, true, 54, {"Prev PICT 29876", "KeyW STR# 128"}},
+                           {true, true, 74, {"Prev PICT 29876", "Desc TEXT 128", "KeyW STR# 128"}}};
     for (const Fall& f : faelle) {
         Handle h = Vorschaunotizerzeugen(29876, f.text, f.schluessel, 0x12345678);
         ASSERT_NE(h, nullptr);
         const std::vector<UInt8> v(reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + GetHandleSize(h));
         DisposeHandle(h);
         ASSERT_EQ(v.size(), f.laenge);
-        EXPECT_EQ(v[13], f.arten.size());
-        for (std::size_t i = 0; i < f.arten.size(); ++i)
-            EXPECT_EQ(std::string(v.begin() + 18 + 20 * i, v.begin() + 22 + 20 * i), f.arten[i]);
+        EXPECT_EQ(v[13], f.eintraege.size());
+        for (std::size_t i = 0; i < f.eintraege.size(); ++i) {
+            const auto e = v.begin() + std::ptrdiff_t(18 + 20 * i);
+            EXPECT_EQ(std::string(e, e + 4) + " " + std::string(e + 4, e + 8) + " " + std::to_string(e[8] << 8 | e[9]),
+                      f.eintraege[i]);
+        }
     }
 }
 
