@@ -104,6 +104,7 @@ bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel, bool* gedeckt = n
 struct Vorlage {
     std::vector<UInt8> daten;
     GWorldPtr bild = nullptr;
+    PrvMovieFrame* umgesetzt = nullptr;  // `bild` in the movie's pixels, when it could be converted
 };
 
 // Frame buffers of one size, reused: taken by the threads reading ahead,
@@ -159,13 +160,15 @@ private:
 // order.
 class Vorauslesen {
 public:
-    Vorauslesen(const std::string& ordner, SInt32 anzahl, Rahmenvorrat& vorrat)
+    Vorauslesen(const std::string& ordner, SInt32 anzahl, Rahmenvorrat& vorrat, PrvMovieWriter* schreiber)
         : ordner_(ordner), anzahl_(anzahl), tiefe_(pv::threads::Arbeitsthreads() > 1 ? pv::threads::Arbeitsthreads() : 0),
-          vorrat_(vorrat) {}
+          vorrat_(vorrat), schreiber_(schreiber) {}
     ~Vorauslesen() {
         for (auto& f : offen_) {
             try {
-                vorrat_.Zurueckgeben(f.get().bild);
+                Vorlage v = f.get();
+                PrvDisposeMovieFrame(v.umgesetzt);
+                vorrat_.Zurueckgeben(v.bild);
             } catch (...) {
                 // A read that ran out of memory holds no buffer.
             }
@@ -200,6 +203,9 @@ private:
         if (!gedeckt) {
             vorrat_.Zurueckgeben(v.bild);
             v.bild = nullptr;
+        } else {
+            // Converted to the movie's pixels here too, beside the coding.
+            v.umgesetzt = PrvConvertMovieFrame(schreiber_, v.bild);
         }
         return v;
     }
@@ -208,6 +214,7 @@ private:
     SInt32 anzahl_;
     SInt32 tiefe_;
     Rahmenvorrat& vorrat_;
+    PrvMovieWriter* schreiber_;
     SInt32 naechstes_ = 0;
     std::deque<std::future<Vorlage>> offen_;
 };
@@ -408,7 +415,7 @@ OSErr PrvMakePictureMovie(const FSSpec& film, SInt32 anzahl, const FSSpec* ton, 
     // the frame; one that leaves pixels showing is drawn on the frame here,
     // on top of the frame before it, as on one thread.
     {
-        Vorauslesen voraus(ordner, anzahl, vorrat);
+        Vorauslesen voraus(ordner, anzahl, vorrat, schreiber);
         for (SInt32 i = 0; i < anzahl && status == noErr; ++i) {
             Vorlage v = voraus.Nehmen(i);
             if (v.bild) {
@@ -417,7 +424,8 @@ OSErr PrvMakePictureMovie(const FSSpec& film, SInt32 anzahl, const FSSpec* ton, 
             } else {
                 Zeichnen(v.daten, rahmen);
             }
-            status = PrvAddMovieFrame(schreiber, rahmen, dauer);
+            status = v.umgesetzt ? PrvAddConvertedMovieFrame(schreiber, v.umgesetzt, dauer)
+                                 : PrvAddMovieFrame(schreiber, rahmen, dauer);
         }
     }
     // 7., 8.
