@@ -287,6 +287,29 @@ bool LesePixel(ByteReader& r, Pixelbild& bild, SInt32 zeilenbytes, SInt32 breite
             std::memcpy(ziel, zeile.data(), std::min<std::size_t>(roh, auszeile));
             continue;
         }
+        if (pixelgroesse != 16 && packtyp != 2 && gepackt &&
+            zeile.size() >= std::size_t(breite) * (komponenten >= 4 ? 4 : 3)) {
+            // Packed 32-bit rows: the component planes interleaved, without
+            // the choice per pixel.
+            const UInt8* ebene = zeile.data();
+            const std::size_t b = std::size_t(breite);
+            if (komponenten >= 4) {
+                for (std::size_t x = 0; x < b; ++x) {
+                    ziel[4 * x] = ebene[x];
+                    ziel[4 * x + 1] = ebene[b + x];
+                    ziel[4 * x + 2] = ebene[2 * b + x];
+                    ziel[4 * x + 3] = ebene[3 * b + x];
+                }
+            } else {
+                for (std::size_t x = 0; x < b; ++x) {
+                    ziel[4 * x] = 0;
+                    ziel[4 * x + 1] = ebene[x];
+                    ziel[4 * x + 2] = ebene[b + x];
+                    ziel[4 * x + 3] = ebene[2 * b + x];
+                }
+            }
+            continue;
+        }
         for (SInt32 x = 0; x < breite; ++x) {
             UInt8* p = ziel + 4 * x;
             if (pixelgroesse == 16) {
