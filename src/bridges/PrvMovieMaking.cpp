@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <set>
+#include <thread>
 #include <iterator>
 #include <mutex>
 #include <span>
@@ -162,38 +165,81 @@ class Vorauslesen {
 public:
     Vorauslesen(const std::string& ordner, SInt32 anzahl, Rahmenvorrat& vorrat, PrvMovieWriter* schreiber)
         : ordner_(ordner), anzahl_(anzahl), tiefe_(pv::threads::Arbeitsthreads() > 1 ? pv::threads::Arbeitsthreads() : 0),
-          vorrat_(vorrat), schreiber_(schreiber) {}
-    ~Vorauslesen() {
-        for (auto& f : offen_) {
+          vorrat_(vorrat), schreiber_(schreiber) {
+        // The threads live as long as the reading: one per work thread.
+        for (SInt32 t = 0; t < std::min(tiefe_, anzahl_); ++t) {
             try {
-                Vorlage v = f.get();
-                PrvDisposeMovieFrame(v.umgesetzt);
-                vorrat_.Zurueckgeben(v.bild);
+                threads_.emplace_back([this] { Arbeiten(); });
             } catch (...) {
-                // A read that ran out of memory holds no buffer.
+                break;  // fewer threads; with none each is read when taken
             }
+        }
+    }
+    ~Vorauslesen() {
+        {
+            std::lock_guard<std::mutex> sperre(lock_);
+            ende_ = true;
+        }
+        geaendert_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        for (auto& [n, f] : fertig_) {
+            PrvDisposeMovieFrame(f.vorlage.umgesetzt);
+            vorrat_.Zurueckgeben(f.vorlage.bild);
         }
     }
     Vorauslesen(const Vorauslesen&) = delete;
     Vorauslesen& operator=(const Vorauslesen&) = delete;
 
     Vorlage Nehmen(SInt32 i) {
-        if (tiefe_ == 0) return Vorlage{Bilddaten(ordner_, i), nullptr};
-        while (naechstes_ < anzahl_ && naechstes_ <= i + tiefe_) {
-            try {
-                offen_.push_back(std::async(std::launch::async, [this, n = naechstes_] { return Lesen(n); }));
-            } catch (...) {
-                break;  // no thread: the rest is read when taken
-            }
-            ++naechstes_;
+        if (threads_.empty()) return Vorlage{Bilddaten(ordner_, i), nullptr};
+        std::unique_lock<std::mutex> sperre(lock_);
+        genommen_ = i;
+        geaendert_.notify_all();
+        // A picture no thread takes any more (only after one was skipped) is
+        // read here.
+        if (i < naechstes_ && fertig_.find(i) == fertig_.end() && laufend_.count(i) == 0) {
+            sperre.unlock();
+            return Vorlage{Bilddaten(ordner_, i), nullptr};
         }
-        if (offen_.empty()) return Vorlage{Bilddaten(ordner_, i), nullptr};
-        Vorlage v = offen_.front().get();
-        offen_.pop_front();
-        return v;
+        if (i >= naechstes_) naechstes_ = i;  // a picture skipped: the threads go on from here
+        geaendert_.notify_all();
+        geaendert_.wait(sperre, [&] { return fertig_.count(i) != 0; });
+        Fertig f = std::move(fertig_[i]);
+        fertig_.erase(i);
+        sperre.unlock();
+        if (f.fehler) std::rethrow_exception(f.fehler);
+        return std::move(f.vorlage);
     }
 
 private:
+    struct Fertig {
+        Vorlage vorlage;
+        std::exception_ptr fehler;
+    };
+
+    // Takes the next picture to read while it is at most `tiefe_` ahead of
+    // the one taken last.
+    void Arbeiten() {
+        std::unique_lock<std::mutex> sperre(lock_);
+        for (;;) {
+            geaendert_.wait(sperre, [&] { return ende_ || (naechstes_ < anzahl_ && naechstes_ <= genommen_ + tiefe_); });
+            if (ende_) return;
+            const SInt32 n = naechstes_++;
+            laufend_.insert(n);
+            sperre.unlock();
+            Fertig f;
+            try {
+                f.vorlage = Lesen(n);
+            } catch (...) {
+                f.fehler = std::current_exception();
+            }
+            sperre.lock();
+            laufend_.erase(n);
+            fertig_[n] = std::move(f);
+            geaendert_.notify_all();
+        }
+    }
+
     Vorlage Lesen(SInt32 n) {
         Vorlage v{Bilddaten(ordner_, n), nullptr};
         if (v.daten.empty()) return v;
@@ -215,8 +261,14 @@ private:
     SInt32 tiefe_;
     Rahmenvorrat& vorrat_;
     PrvMovieWriter* schreiber_;
-    SInt32 naechstes_ = 0;
-    std::deque<std::future<Vorlage>> offen_;
+    std::mutex lock_;
+    std::condition_variable geaendert_;
+    bool ende_ = false;
+    SInt32 naechstes_ = 0;   // the next picture a thread reads
+    SInt32 genommen_ = 0;    // the picture taken last
+    std::set<SInt32> laufend_;
+    std::map<SInt32, Fertig> fertig_;
+    std::vector<std::thread> threads_;
 };
 
 void Weissfuellen(GWorldPtr gw) {
