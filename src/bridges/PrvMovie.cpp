@@ -17,6 +17,8 @@ extern "C" {
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -328,6 +330,14 @@ struct PrvMovieWriter {
     bool kopfgeschrieben = false;
     std::vector<uint8_t> matte;  // the track matte's rows (width bytes each), when one was given
     SInt32 breite = 0, hoehe = 0;
+    AVPixelFormat pixel = AV_PIX_FMT_NONE;  // the coder's pixels
+    // Converters of PrvConvertMovieFrame (one per thread converting at once).
+    std::mutex umsetzerlock;
+    std::vector<SwsContext*> umsetzer;
+};
+
+struct PrvMovieFrame {
+    AVFrame* frame = nullptr;
 };
 
 namespace {
@@ -335,6 +345,7 @@ namespace {
 void Schreiberfreigeben(PrvMovieWriter* w) {
     if (!w) return;
     if (w->scaler) sws_freeContext(w->scaler);
+    for (SwsContext* u : w->umsetzer) sws_freeContext(u);
     if (w->packet) av_packet_free(&w->packet);
     if (w->frame) av_frame_free(&w->frame);
     if (w->codec) avcodec_free_context(&w->codec);
@@ -423,6 +434,7 @@ OSErr PrvCreateMovieWriter(const FSSpec& datei, SInt32 breite, SInt32 hoehe, OST
     w->codec->width = breite;
     w->codec->height = hoehe;
     w->codec->pix_fmt = pixel;
+    w->pixel = pixel;
     w->codec->time_base = AVRational{1, kPrvMovieTimeScale};
     w->codec->framerate = AVRational{10, 1};
     w->codec->gop_size = schluesselbildrate > 0 ? schluesselbildrate : 1;
@@ -499,6 +511,83 @@ OSErr PrvAddMovieFrame(PrvMovieWriter* w, GWorldPtr bild, SInt32 dauer) {
         return ioErr;
     }
     return noErr;
+}
+
+PrvMovieFrame* PrvConvertMovieFrame(PrvMovieWriter* w, GWorldPtr bild) {
+    if (!w || !bild) return nullptr;
+    SInt32 b = 0, h = 0;
+    PrvGetGWorldSize(bild, &b, &h);
+    if (b != w->breite || h != w->hoehe || PrvGetPixelDepth(bild) != 32) return nullptr;
+    auto* f = new (std::nothrow) PrvMovieFrame;
+    if (!f) return nullptr;
+    f->frame = av_frame_alloc();
+    if (!f->frame) {
+        PrvDisposeMovieFrame(f);
+        return nullptr;
+    }
+    f->frame->format = w->pixel;
+    f->frame->width = w->breite;
+    f->frame->height = w->hoehe;
+    if (av_frame_get_buffer(f->frame, 0) < 0) {
+        PrvDisposeMovieFrame(f);
+        return nullptr;
+    }
+    // A converter of the writer's settings (those of its own one) that no
+    // other thread uses meanwhile.
+    SwsContext* u = nullptr;
+    {
+        std::lock_guard<std::mutex> sperre(w->umsetzerlock);
+        if (!w->umsetzer.empty()) {
+            u = w->umsetzer.back();
+            w->umsetzer.pop_back();
+        }
+    }
+    if (!u) u = sws_getContext(b, h, AV_PIX_FMT_ARGB, b, h, w->pixel, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!u) {
+        PrvDisposeMovieFrame(f);
+        return nullptr;
+    }
+    {
+        pv::bridges::GWorldLock sperre(bild);
+        const uint8_t* zeilen[4] = {reinterpret_cast<const uint8_t*>(PrvGetBaseAddr(bild)), nullptr, nullptr, nullptr};
+        const int schritte[4] = {int(PrvGetRowBytes(bild)), 0, 0, 0};
+        sws_scale(u, zeilen, schritte, 0, h, f->frame->data, f->frame->linesize);
+    }
+    {
+        std::lock_guard<std::mutex> sperre(w->umsetzerlock);
+        try {
+            w->umsetzer.push_back(u);
+            u = nullptr;
+        } catch (...) {
+        }
+    }
+    if (u) sws_freeContext(u);
+    return f;
+}
+
+OSErr PrvAddConvertedMovieFrame(PrvMovieWriter* w, PrvMovieFrame*& f, SInt32 dauer) {
+    struct Ende {
+        PrvMovieFrame*& f;
+        ~Ende() { PrvDisposeMovieFrame(f); }
+    } ende{f};
+    if (!w || !f || !f->frame || w->fehler) return paramErr;
+    if (!Kopfschreiben(*w)) return ioErr;
+    f->frame->pts = w->pts;
+    w->dauern.push_back(std::max<SInt32>(1, dauer));
+    f->frame->pict_type = AV_PICTURE_TYPE_I;
+    w->pts += std::max<SInt32>(1, dauer);
+    if (!Kodieren(*w, f->frame)) {
+        w->fehler = true;
+        return ioErr;
+    }
+    return noErr;
+}
+
+void PrvDisposeMovieFrame(PrvMovieFrame*& f) {
+    if (!f) return;
+    if (f->frame) av_frame_free(&f->frame);
+    delete f;
+    f = nullptr;
 }
 
 // ---- The track matte

@@ -84,6 +84,17 @@ OSErr PrvCreateMovieWriter(const FSSpec& file, SInt32 width, SInt32 height, OSTy
 // Adds a frame from a 32-bit buffer of the movie's size, shown for
 // `duration` 600ths of a second (at least 1).
 OSErr PrvAddMovieFrame(PrvMovieWriter* writer, GWorldPtr frame, SInt32 duration);
+// A frame converted to the movie's pixels ahead of its turn.
+struct PrvMovieFrame;
+// Converts a 32-bit buffer of the movie's size to the movie's pixels, as
+// PrvAddMovieFrame does. Runs on any thread, beside the writer's other calls
+// (it reads only what the writer was made with). Nil when the buffer does
+// not fit the movie or memory runs out.
+PrvMovieFrame* PrvConvertMovieFrame(PrvMovieWriter* writer, GWorldPtr frame);
+// Adds a converted frame as PrvAddMovieFrame adds a buffer (the same bytes),
+// and disposes of it; the variable becomes nil.
+OSErr PrvAddConvertedMovieFrame(PrvMovieWriter* writer, PrvMovieFrame*& frame, SInt32 duration);
+void PrvDisposeMovieFrame(PrvMovieFrame*& frame);
 // Adds a sound track: the first sound stream of the file, cut after
 // `length` 600ths of a second (the movie's length). Must come before the
 // first frame. A file without a sound the libraries can decode is skipped:

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <set>
+#include <thread>
 #include <iterator>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,7 +48,8 @@ void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
 }
 
 // The picture data of temporary picture i (the 512-byte file header
-// skipped when there is one); empty when it cannot be read.
+// skipped when there is one); empty when it cannot be read. With `info` the
+// picture is walked for it; without, only its header is checked.
 std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
     std::vector<UInt8> d;
     if (ordner.empty()) return d;
@@ -60,51 +65,27 @@ std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info
         d.clear();
         return d;
     }
-    PictInfo pi;
-    if (d.size() > 512 && pv::qd::PictureInfo(std::span<const UInt8>(d).subspan(512), pi)) {
+    auto gueltig = [info](std::span<const UInt8> bild) {
+        if (!info) return pv::qd::HasPictureHeader(bild);
+        PictInfo pi;
+        if (!pv::qd::PictureInfo(bild, pi)) return false;
+        *info = pi;
+        return true;
+    };
+    if (d.size() > 512 && gueltig(std::span<const UInt8>(d).subspan(512))) {
         d.erase(d.begin(), d.begin() + 512);
-    } else if (!pv::qd::PictureInfo(d, pi)) {
+    } else if (!gueltig(d)) {
         d.clear();
         return d;
     }
-    if (info) *info = pi;
     return d;
 }
 
-// Reads temporary pictures 0, 1, ... ahead, as many at once as there are
-// work threads (none with one thread); taken in order.
-class Vorauslesen {
-public:
-    Vorauslesen(const std::string& ordner, SInt32 anzahl)
-        : ordner_(ordner), anzahl_(anzahl), tiefe_(pv::threads::Arbeitsthreads() > 1 ? pv::threads::Arbeitsthreads() : 0) {}
-    ~Vorauslesen() {
-        for (auto& f : offen_) f.wait();
-    }
-    Vorauslesen(const Vorauslesen&) = delete;
-    Vorauslesen& operator=(const Vorauslesen&) = delete;
-
-    std::vector<UInt8> Nehmen(SInt32 i) {
-        if (tiefe_ == 0) return Bilddaten(ordner_, i);
-        while (naechstes_ < anzahl_ && naechstes_ <= i + tiefe_) {
-            offen_.push_back(std::async(std::launch::async, [o = ordner_, n = naechstes_] { return Bilddaten(o, n); }));
-            ++naechstes_;
-        }
-        if (offen_.empty()) return Bilddaten(ordner_, i);
-        std::vector<UInt8> d = offen_.front().get();
-        offen_.pop_front();
-        return d;
-    }
-
-private:
-    std::string ordner_;
-    SInt32 anzahl_;
-    SInt32 tiefe_;
-    SInt32 naechstes_ = 0;
-    std::deque<std::future<std::vector<UInt8>>> offen_;
-};
-
 // Draws the picture scaled into the whole buffer, on top of what it holds.
-bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel) {
+// `gedeckt` tells whether it replaced every pixel (so that what the buffer
+// held does not show).
+bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel, bool* gedeckt = nullptr) {
+    if (gedeckt) *gedeckt = false;
     if (daten.empty()) return false;
     SInt32 b = 0, h = 0;
     PrvGetGWorldSize(ziel, &b, &h);
@@ -114,9 +95,181 @@ bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel) {
     SetGWorld(ziel, nullptr);
     const Rect r{0, 0, SInt16(h), SInt16(b)};
     const bool ok = pv::qd::DrawPictureData(daten, r);
+    if (gedeckt) *gedeckt = ok && pv::qd::LastPictureCoveredPort();
     SetGWorld(altport, altgeraet);
     return ok;
 }
+
+// A frame picture as read ahead: its data and, when the picture replaced
+// every pixel of a frame buffer of its own, that buffer (then the frame
+// whatever the frame before it held). A picture that leaves pixels of the
+// frame before it showing is drawn in turn on the frame.
+struct Vorlage {
+    std::vector<UInt8> daten;
+    GWorldPtr bild = nullptr;
+    PrvMovieFrame* umgesetzt = nullptr;  // `bild` in the movie's pixels, when it could be converted
+};
+
+// Frame buffers of one size, reused: taken by the threads reading ahead,
+// given back once coded.
+class Rahmenvorrat {
+public:
+    Rahmenvorrat(SInt32 breite, SInt32 hoehe) : breite_(breite), hoehe_(hoehe) {}
+    ~Rahmenvorrat() {
+        for (GWorldPtr g : alle_) PrvDisposeGWorld(&g);
+    }
+    Rahmenvorrat(const Rahmenvorrat&) = delete;
+    Rahmenvorrat& operator=(const Rahmenvorrat&) = delete;
+
+    GWorldPtr Nehmen() {
+        {
+            std::lock_guard<std::mutex> sperre(lock_);
+            if (!frei_.empty()) {
+                GWorldPtr g = frei_.back();
+                frei_.pop_back();
+                return g;
+            }
+        }
+        GWorldPtr g = nullptr;
+        if (PrvNewGWorld(&g, breite_, hoehe_, 32, nullptr) != 0 || !g) return nullptr;
+        std::lock_guard<std::mutex> sperre(lock_);
+        try {
+            alle_.push_back(g);
+        } catch (...) {
+            PrvDisposeGWorld(&g);
+            return nullptr;
+        }
+        return g;
+    }
+    void Zurueckgeben(GWorldPtr g) {
+        if (!g) return;
+        std::lock_guard<std::mutex> sperre(lock_);
+        try {
+            frei_.push_back(g);
+        } catch (...) {
+            // Kept in alle_ and disposed of at the end.
+        }
+    }
+
+private:
+    SInt32 breite_, hoehe_;
+    std::mutex lock_;
+    std::vector<GWorldPtr> alle_, frei_;
+};
+
+// Reads temporary pictures 0, 1, ... ahead and draws them into frame buffers
+// of their own, as many at once as there are work threads (none with one
+// thread: then each is read when taken and drawn on the frame); taken in
+// order.
+class Vorauslesen {
+public:
+    Vorauslesen(const std::string& ordner, SInt32 anzahl, Rahmenvorrat& vorrat, PrvMovieWriter* schreiber)
+        : ordner_(ordner), anzahl_(anzahl), tiefe_(pv::threads::Arbeitsthreads() > 1 ? pv::threads::Arbeitsthreads() : 0),
+          vorrat_(vorrat), schreiber_(schreiber) {
+        // The threads live as long as the reading: one per work thread.
+        for (SInt32 t = 0; t < std::min(tiefe_, anzahl_); ++t) {
+            try {
+                threads_.emplace_back([this] { Arbeiten(); });
+            } catch (...) {
+                break;  // fewer threads; with none each is read when taken
+            }
+        }
+    }
+    ~Vorauslesen() {
+        {
+            std::lock_guard<std::mutex> sperre(lock_);
+            ende_ = true;
+        }
+        geaendert_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        for (auto& [n, f] : fertig_) {
+            PrvDisposeMovieFrame(f.vorlage.umgesetzt);
+            vorrat_.Zurueckgeben(f.vorlage.bild);
+        }
+    }
+    Vorauslesen(const Vorauslesen&) = delete;
+    Vorauslesen& operator=(const Vorauslesen&) = delete;
+
+    Vorlage Nehmen(SInt32 i) {
+        if (threads_.empty()) return Vorlage{Bilddaten(ordner_, i), nullptr};
+        std::unique_lock<std::mutex> sperre(lock_);
+        genommen_ = i;
+        geaendert_.notify_all();
+        // A picture no thread takes any more (only after one was skipped) is
+        // read here.
+        if (i < naechstes_ && fertig_.find(i) == fertig_.end() && laufend_.count(i) == 0) {
+            sperre.unlock();
+            return Vorlage{Bilddaten(ordner_, i), nullptr};
+        }
+        if (i >= naechstes_) naechstes_ = i;  // a picture skipped: the threads go on from here
+        geaendert_.notify_all();
+        geaendert_.wait(sperre, [&] { return fertig_.count(i) != 0; });
+        Fertig f = std::move(fertig_[i]);
+        fertig_.erase(i);
+        sperre.unlock();
+        if (f.fehler) std::rethrow_exception(f.fehler);
+        return std::move(f.vorlage);
+    }
+
+private:
+    struct Fertig {
+        Vorlage vorlage;
+        std::exception_ptr fehler;
+    };
+
+    // Takes the next picture to read while it is at most `tiefe_` ahead of
+    // the one taken last.
+    void Arbeiten() {
+        std::unique_lock<std::mutex> sperre(lock_);
+        for (;;) {
+            geaendert_.wait(sperre, [&] { return ende_ || (naechstes_ < anzahl_ && naechstes_ <= genommen_ + tiefe_); });
+            if (ende_) return;
+            const SInt32 n = naechstes_++;
+            laufend_.insert(n);
+            sperre.unlock();
+            Fertig f;
+            try {
+                f.vorlage = Lesen(n);
+            } catch (...) {
+                f.fehler = std::current_exception();
+            }
+            sperre.lock();
+            laufend_.erase(n);
+            fertig_[n] = std::move(f);
+            geaendert_.notify_all();
+        }
+    }
+
+    Vorlage Lesen(SInt32 n) {
+        Vorlage v{Bilddaten(ordner_, n), nullptr};
+        if (v.daten.empty()) return v;
+        v.bild = vorrat_.Nehmen();
+        bool gedeckt = false;
+        if (v.bild) Zeichnen(v.daten, v.bild, &gedeckt);
+        if (!gedeckt) {
+            vorrat_.Zurueckgeben(v.bild);
+            v.bild = nullptr;
+        } else {
+            // Converted to the movie's pixels here too, beside the coding.
+            v.umgesetzt = PrvConvertMovieFrame(schreiber_, v.bild);
+        }
+        return v;
+    }
+
+    std::string ordner_;
+    SInt32 anzahl_;
+    SInt32 tiefe_;
+    Rahmenvorrat& vorrat_;
+    PrvMovieWriter* schreiber_;
+    std::mutex lock_;
+    std::condition_variable geaendert_;
+    bool ende_ = false;
+    SInt32 naechstes_ = 0;   // the next picture a thread reads
+    SInt32 genommen_ = 0;    // the picture taken last
+    std::set<SInt32> laufend_;
+    std::map<SInt32, Fertig> fertig_;
+    std::vector<std::thread> threads_;
+};
 
 void Weissfuellen(GWorldPtr gw) {
     pv::bridges::GWorldLock sperre(gw);
@@ -304,22 +457,33 @@ OSErr PrvMakePictureMovie(const FSSpec& film, SInt32 anzahl, const FSSpec* ton, 
     }
     if (ton) status = PrvAddMovieSound(schreiber, *ton, SInt32(std::min<SInt64>(SInt64(anzahl) * dauer, INT32_MAX)));
     // 4.
+    Rahmenvorrat vorrat(breite, hoehe);
     GWorldPtr rahmen = nullptr;
-    if (status == noErr) status = OSErr(PrvNewGWorld(&rahmen, breite, hoehe, 32, nullptr));
+    if (status == noErr) rahmen = vorrat.Nehmen();
     if (status == noErr && !rahmen) status = memFullErr;
     if (status == noErr) Weissfuellen(rahmen);
-    // 6. The next pictures are read and checked on the work threads while
-    // one is drawn and coded.
-    Vorauslesen voraus(ordner, anzahl);
-    for (SInt32 i = 0; i < anzahl && status == noErr; ++i) {
-        Zeichnen(voraus.Nehmen(i), rahmen);
-        status = PrvAddMovieFrame(schreiber, rahmen, dauer);
+    // 6. The next pictures are read and drawn on the work threads while one
+    // is coded. A picture drawn ahead that covers its whole buffer becomes
+    // the frame; one that leaves pixels showing is drawn on the frame here,
+    // on top of the frame before it, as on one thread.
+    {
+        Vorauslesen voraus(ordner, anzahl, vorrat, schreiber);
+        for (SInt32 i = 0; i < anzahl && status == noErr; ++i) {
+            Vorlage v = voraus.Nehmen(i);
+            if (v.bild) {
+                vorrat.Zurueckgeben(rahmen);
+                rahmen = v.bild;
+            } else {
+                Zeichnen(v.daten, rahmen);
+            }
+            status = v.umgesetzt ? PrvAddConvertedMovieFrame(schreiber, v.umgesetzt, dauer)
+                                 : PrvAddMovieFrame(schreiber, rahmen, dauer);
+        }
     }
     // 7., 8.
     const OSErr schluss = PrvCloseMovieWriter(schreiber, status == noErr);
     if (status == noErr) status = schluss;
     Bilderloeschen(ordner, anzahl);
-    PrvDisposeGWorld(&rahmen);
     return status;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "foundation/file_sandbox.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Navigation.h"
 #include "support/external_tools.h"
 
@@ -342,6 +345,73 @@ TEST_F(MovieMaking, PictureMovieIsTheSameOnOneAndOnSeveralThreads) {
     EXPECT_NEAR(int(centre[3] >> 16), 30 + 8, 10);
     EXPECT_NEAR(int(centre[7] >> 16), 60 + 8, 10);
     EXPECT_NEAR(int(centre[20] >> 16), 200 + 8, 10);
+}
+
+// Pictures that leave part of the frame showing are drawn on top of the
+// frame before them, on several threads as on one: here every third picture
+// fills only the frame's left quarter, so the frame's centre keeps the colour
+// of the picture before it.
+TEST_F(MovieMaking, PicturesThatLeavePixelsShowingKeepTheFrameBefore) {
+    constexpr SInt32 kCount = 14, kW = 64, kH = 48;
+    auto colour = [](SInt32 i) { return UInt32(i * 18) << 16 | UInt32(255 - i * 18) << 8 | 0x40; };
+    auto quarter = [](SInt32 i) { return i % 3 == 2; };
+    auto make = [&](int threads, const std::string& name) {
+        for (SInt32 i = 0; i < kCount; ++i) {
+            if (!quarter(i)) {
+                Picture(i, colour(i), kW, kH);
+                continue;
+            }
+            GWorldPtr gw = nullptr;
+            ASSERT_EQ(PrvNewGWorld(&gw, kW, kH, 32, nullptr), 0);
+            auto lock = std::make_unique<pv::bridges::GWorldLock>(gw);
+            for (SInt32 y = 0; y < kH; ++y) {
+                UInt8* row = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + y * PrvGetRowBytes(gw);
+                for (SInt32 x = 0; x < kW; ++x) {
+                    row[4 * x] = 0;
+                    row[4 * x + 1] = UInt8(colour(i) >> 16);
+                    row[4 * x + 2] = UInt8(colour(i) >> 8);
+                    row[4 * x + 3] = UInt8(colour(i));
+                }
+            }
+            CGrafPtr alt = nullptr;
+            GDHandle altgeraet = nullptr;
+            GetGWorld(&alt, &altgeraet);
+            SetGWorld(gw, nullptr);
+            OpenCPicParams kopf{};
+            kopf.srcRect = Rect{0, 0, SInt16(kH), SInt16(kW)};
+            PicHandle bild = OpenCPicture(&kopf);
+            ASSERT_NE(bild, nullptr);
+            const Rect links{0, 0, SInt16(kH), SInt16(kW / 4)};
+            CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(gw), &links, &links, srcCopy, nullptr);
+            ClosePicture();
+            SetGWorld(alt, altgeraet);
+            std::vector<UInt8> datei(512, 0);
+            datei.insert(datei.end(), reinterpret_cast<UInt8*>(*bild),
+                         reinterpret_cast<UInt8*>(*bild) + GetHandleSize(Handle(bild)));
+            KillPicture(bild);
+            pvtool::Schreiben(temp_ + "/" + PrvTempPictName(i), datei);
+            lock.reset();
+            PrvDisposeGWorld(&gw);
+        }
+        pv::threads::Arbeitsthreadssetzen(threads);
+        const OSErr status =
+            PrvMakePictureMovie(Spec(name), kCount, nullptr, 60, FourCC("jpeg"), 32, 700, 0, 0, false, kW, kH);
+        pv::threads::Arbeitsthreadssetzen(0);
+        ASSERT_EQ(status, noErr);
+        EXPECT_TRUE(PicturesLeft().empty());
+    };
+    make(1, "one.mov");
+    make(6, "six.mov");
+    const std::vector<UInt8> one = pvtool::Lesen(Path("one.mov")), six = pvtool::Lesen(Path("six.mov"));
+    ASSERT_GT(one.size(), 2000u);
+    EXPECT_TRUE(one == six) << one.size() << " and " << six.size() << " bytes";
+    std::map<int, UInt32> centre = CentreColours(Path("six.mov"), {1, 2, 4, 5, 8, 11}, kW, kH);
+    EXPECT_LE(Distance(centre[1], colour(1)), 12);
+    EXPECT_LE(Distance(centre[2], colour(1)), 12);  // the left quarter only: frame 1 shows
+    EXPECT_LE(Distance(centre[4], colour(4)), 12);
+    EXPECT_LE(Distance(centre[5], colour(4)), 12);
+    EXPECT_LE(Distance(centre[8], colour(7)), 12);
+    EXPECT_LE(Distance(centre[11], colour(10)), 12);
 }
 
 TEST_F(MovieMaking, NamesEffectDescriptionsExportAndControllers) {

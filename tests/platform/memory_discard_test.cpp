@@ -150,3 +150,44 @@ TEST(MemoryDiscard, MovedPagesKeepTheirBytesAndLeaveZeroBehind) {
     DisposePtr(klein);
     DisposePtr(p);
 }
+
+namespace {
+
+// A block disposed of lends its pages to the next block of its length, which
+// reads as zero all the same: every byte the first one wrote, those beyond
+// its size after it shrank, and pages it gave back or moved.
+TEST(MemoryDiscard, ReusedPagesOfADisposedBlockReadZero) {
+    const Size n = pv::memory::kPageBackedPtrMinimum + 5 * kSeite + 17;
+    const std::vector<char> null(static_cast<std::size_t>(n), 0);
+    for (int art = 0; art < 3; ++art) {
+        SCOPED_TRACE(art);
+        Ptr a = NewPtr(n);
+        ASSERT_NE(a, nullptr);
+        std::memset(a, 0xAB, std::size_t(n));
+        if (art == 1) SetPtrSize(a, n - 3 * kSeite);
+        if (art == 2) {
+            pv::memory::DiscardPtrRange(a, 0, 2 * kSeite);
+            std::memset(a, 0xCD, std::size_t(kSeite));
+            ASSERT_TRUE(pv::memory::MovePtrPages(a, 0, kSeite, 4 * kSeite));
+        }
+        DisposePtr(a);
+        Ptr b = NewPtr(n);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b, a);  // the same pages
+        EXPECT_EQ(GetPtrSize(b), n);
+        EXPECT_EQ(std::memcmp(b, null.data(), null.size()), 0);
+        SetPtrSize(b, n - 1);
+        DisposePtr(b);
+    }
+    // Another length takes pages of its own.
+    Ptr c = NewPtr(n);
+    std::memset(c, 0x11, std::size_t(n));
+    DisposePtr(c);
+    Ptr d = NewPtr(n + 2 * kSeite);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d, c);
+    EXPECT_EQ(std::memcmp(d, null.data(), null.size()), 0);
+    DisposePtr(d);
+}
+
+}  // namespace

@@ -363,3 +363,92 @@ TEST(PictPlayer, TextIsDrawnAtItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose one plain copy fills the port says so, and then leaves
+// the same pixels whatever the port held; one that leaves pixels of the port
+// showing (part of the frame, a combining mode, a clip) does not.
+TEST(PictPlayer, TellsWhetherAPictureCoveredThePort) {
+    const int breite = 24, hoehe = 10;
+    const Rect r{0, 0, short(hoehe), short(breite)};
+    GWorldPtr quelle = nullptr;
+    ASSERT_EQ(NewGWorld(&quelle, 32, &r, nullptr, nullptr, 0), noErr);
+    PixMapHandle qpm = GetGWorldPixMap(quelle);
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x) {
+            UInt8* p = reinterpret_cast<UInt8*>((*qpm)->baseAddr) + std::size_t((*qpm)->rowBytes) * y + 4 * x;
+            p[0] = 0, p[1] = UInt8(x * 10), p[2] = UInt8(y * 20), p[3] = 0x40;
+        }
+    // Records one transfer of `teil` of the map in `modus` into a picture
+    // framed by the whole map.
+    auto aufnehmen = [&](const Rect& teil, short modus) {
+        CGrafPtr alt = nullptr;
+        GDHandle altgeraet = nullptr;
+        GetGWorld(&alt, &altgeraet);
+        SetGWorld(quelle, nullptr);
+        OpenCPicParams kopf;
+        kopf.srcRect = r;
+        PicHandle bild = OpenCPicture(&kopf);
+        CopyBits(*qpm, *qpm, &teil, &teil, modus, nullptr);
+        ClosePicture();
+        SetGWorld(alt, altgeraet);
+        return bild;
+    };
+    struct Fall {
+        const char* name;
+        Rect teil;
+        short modus;
+        bool clip;  // the port's clip leaves out its last column
+        bool gedeckt;
+    };
+    const Fall faelle[] = {
+        {"whole map copied", r, srcCopy, false, true},
+        {"left half copied", Rect{0, 0, short(hoehe), short(breite / 2)}, srcCopy, false, false},
+        {"whole map or-ed", r, srcOr, false, false},
+        {"whole map blended", r, blend, false, false},
+        {"whole map copied into a clip", r, srcCopy, true, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        PicHandle bild = aufnehmen(f.teil, f.modus);
+        ASSERT_NE(bild, nullptr);
+        // Drawn twice, into a port of black and one of white pixels, scaled
+        // to twice the size.
+        const Rect gross{0, 0, short(2 * hoehe), short(2 * breite)};
+        std::vector<UInt8> pixel[2];
+        bool gedeckt[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            GWorldPtr ziel = nullptr;
+            ASSERT_EQ(NewGWorld(&ziel, 32, &gross, nullptr, nullptr, 0), noErr);
+            PixMapHandle zpm = GetGWorldPixMap(ziel);
+            for (int y = 0; y < 2 * hoehe; ++y)
+                std::memset(reinterpret_cast<UInt8*>((*zpm)->baseAddr) + std::size_t((*zpm)->rowBytes) * y,
+                            k ? 0xFF : 0x00, std::size_t(8 * breite));
+            CGrafPtr alt = nullptr;
+            GDHandle altgeraet = nullptr;
+            GetGWorld(&alt, &altgeraet);
+            SetGWorld(ziel, nullptr);
+            if (f.clip) {
+                const Rect schmal{0, 0, short(2 * hoehe), short(2 * breite - 1)};
+                ClipRect(&schmal);
+            }
+            DrawPicture(bild, &gross);
+            gedeckt[k] = pv::qd::LastPictureCoveredPort();
+            SetGWorld(alt, altgeraet);
+            for (int y = 0; y < 2 * hoehe; ++y) {
+                const UInt8* z = reinterpret_cast<UInt8*>((*zpm)->baseAddr) + std::size_t((*zpm)->rowBytes) * y;
+                pixel[k].insert(pixel[k].end(), z, z + 8 * breite);
+            }
+            DisposeGWorld(ziel);
+        }
+        KillPicture(bild);
+        EXPECT_EQ(gedeckt[0], f.gedeckt);
+        EXPECT_EQ(gedeckt[1], f.gedeckt);
+        // Covered: the same pixels on either ground; otherwise the ground shows.
+        EXPECT_EQ(pixel[0] == pixel[1], f.gedeckt);
+    }
+    DisposeGWorld(quelle);
+}
+
+}  // namespace

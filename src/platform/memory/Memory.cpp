@@ -128,15 +128,72 @@ void OfferHugePages(void* block, std::size_t n) {
 #endif
 }
 
-// A page-backed block: anonymous private pages, zero when first touched.
-Ptr MapPtr(Size n) {
-    void* base = mmap(nullptr, MappingLength(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) {
-        pv::memory::NoteRefusal(n, 0, pv::memory::MemoryLimit::system);
-        SetErr(memFullErr);
-        return nullptr;
+// The mappings of the last few page-backed blocks disposed of, kept for a
+// block of the same length to come: a run that makes and drops a buffer of
+// one size per file (a movie's frames, a batch's pictures) pays the kernel's
+// fault, clearing and unmapping of every page once instead of per file.
+// Only blocks below the huge-page size are kept (their pages carry no
+// huge-page advice), and only a few megabytes of them.
+constexpr std::size_t kKeptMappingMaximum = std::size_t(4) << 20;
+constexpr std::size_t kKeptMappingsTotal = std::size_t(16) << 20;
+constexpr std::size_t kKeptMappingsCount = 8;
+
+struct KeptMappings {
+    std::mutex lock;
+    std::size_t total = 0;
+    std::size_t count = 0;
+    struct Entry {
+        void* base;
+        std::size_t length;
+    } entries[kKeptMappingsCount];
+};
+KeptMappings& Kept() {
+    static auto* kept = new KeptMappings;
+    return *kept;
+}
+
+// Keeps the mapping for reuse; false when it is not kept.
+bool KeepMapping(void* base, std::size_t length) {
+    if (length > kKeptMappingMaximum) return false;
+    KeptMappings& k = Kept();
+    std::lock_guard<std::mutex> guard(k.lock);
+    if (k.count == kKeptMappingsCount || k.total + length > kKeptMappingsTotal) return false;
+    k.entries[k.count++] = {base, length};
+    k.total += length;
+    return true;
+}
+
+// A kept mapping of exactly `length` bytes, or nil.
+void* ReuseMapping(std::size_t length) {
+    if (length > kKeptMappingMaximum) return nullptr;
+    KeptMappings& k = Kept();
+    std::lock_guard<std::mutex> guard(k.lock);
+    for (std::size_t i = k.count; i-- > 0;) {
+        if (k.entries[i].length != length) continue;
+        void* base = k.entries[i].base;
+        k.entries[i] = k.entries[--k.count];
+        k.total -= length;
+        return base;
     }
-    OfferHugePages(base, MappingLength(n));
+    return nullptr;
+}
+
+// A page-backed block: anonymous private pages, zero when first touched (a
+// kept mapping is cleared instead).
+Ptr MapPtr(Size n) {
+    const std::size_t length = MappingLength(n);
+    void* base = ReuseMapping(length);
+    if (base) {
+        std::memset(static_cast<char*>(base) + PageSize(), 0, length - PageSize());
+    } else {
+        base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) {
+            pv::memory::NoteRefusal(n, 0, pv::memory::MemoryLimit::system);
+            SetErr(memFullErr);
+            return nullptr;
+        }
+        OfferHugePages(base, length);
+    }
     Ptr p = static_cast<Ptr>(base) + PageSize();
     PtrHeader* hdr = reinterpret_cast<PtrHeader*>(p) - 1;
     hdr->size = n;
@@ -223,7 +280,8 @@ void DisposePtr(Ptr p) {
             std::lock_guard<std::mutex> lock(g_mappedLock);
             MappedBlocks().erase(p);
         }
-        munmap(p - PageSize(), MappingLength(hdr->capacity));
+        const std::size_t length = MappingLength(hdr->capacity);
+        if (!KeepMapping(p - PageSize(), length)) munmap(p - PageSize(), length);
     } else {
         std::free(hdr);
     }

@@ -82,6 +82,9 @@ struct Spieler {
     // compressed image on the way decoded.
     bool ende = false;
     bool pixelschaden = false;
+    // A pixel map replaced every pixel of the port (see Deckt): what the
+    // port held before the picture does not show.
+    bool gedeckt = false;
 
     ~Spieler() {
         if (letzteregion) DisposeRgn(letzteregion);
@@ -284,6 +287,29 @@ bool LesePixel(ByteReader& r, Pixelbild& bild, SInt32 zeilenbytes, SInt32 breite
             std::memcpy(ziel, zeile.data(), std::min<std::size_t>(roh, auszeile));
             continue;
         }
+        if (pixelgroesse != 16 && packtyp != 2 && gepackt &&
+            zeile.size() >= std::size_t(breite) * (komponenten >= 4 ? 4 : 3)) {
+            // Packed 32-bit rows: the component planes interleaved, without
+            // the choice per pixel.
+            const UInt8* ebene = zeile.data();
+            const std::size_t b = std::size_t(breite);
+            if (komponenten >= 4) {
+                for (std::size_t x = 0; x < b; ++x) {
+                    ziel[4 * x] = ebene[x];
+                    ziel[4 * x + 1] = ebene[b + x];
+                    ziel[4 * x + 2] = ebene[2 * b + x];
+                    ziel[4 * x + 3] = ebene[3 * b + x];
+                }
+            } else {
+                for (std::size_t x = 0; x < b; ++x) {
+                    ziel[4 * x] = 0;
+                    ziel[4 * x + 1] = ebene[x];
+                    ziel[4 * x + 2] = ebene[b + x];
+                    ziel[4 * x + 3] = ebene[2 * b + x];
+                }
+            }
+            continue;
+        }
         for (SInt32 x = 0; x < breite; ++x) {
             UInt8* p = ziel + 4 * x;
             if (pixelgroesse == 16) {
@@ -347,6 +373,36 @@ CTabHandle LeseFarbtabelle(ByteReader& r, int tiefe, Spieler& s) {
         return nullptr;
     }
     return t;
+}
+
+// Whether a transfer replaces every pixel of the port, whatever they held:
+// a plain copy (srcCopy, which sets all four bytes of a 32-bit pixel) without
+// a mask region, its source rectangle inside the pixel map (so no
+// destination pixel is left out for want of a source pixel), onto a
+// rectangle holding the port's whole pixel map, which neither the clip nor
+// the visible region cuts into.
+bool Regiondeckt(RgnHandle rgn, const Rect& flaeche) {
+    if (!rgn) return true;
+    if (!IsRegionRectangular(rgn)) return false;
+    Rect rahmen;
+    GetRegionBounds(rgn, &rahmen);
+    return rahmen.left <= flaeche.left && rahmen.top <= flaeche.top && rahmen.right >= flaeche.right &&
+           rahmen.bottom >= flaeche.bottom;
+}
+
+bool Deckt(const GrafPort& port, const PixMap& pm, const Rect& quelle, const Rect& abbild, short modus,
+           RgnHandle maske) {
+    if (maske || port.grafProcs || (modus & 0x3F) != srcCopy) return false;
+    if (!port.portPixMap || !*port.portPixMap) return false;
+    if (EmptyRect(&quelle) || quelle.left < pm.bounds.left || quelle.top < pm.bounds.top ||
+        quelle.right > pm.bounds.right || quelle.bottom > pm.bounds.bottom)
+        return false;
+    const Rect& flaeche = (*port.portPixMap)->bounds;
+    if (EmptyRect(&flaeche)) return false;
+    if (abbild.left > flaeche.left || abbild.top > flaeche.top || abbild.right < flaeche.right ||
+        abbild.bottom < flaeche.bottom)
+        return false;
+    return Regiondeckt(port.clipRgn, flaeche) && Regiondeckt(port.visRgn, flaeche);
 }
 
 // BitsRect, BitsRgn, PackBitsRect, PackBitsRgn, DirectBitsRect, DirectBitsRgn.
@@ -427,6 +483,7 @@ void Bits(Spieler& s, UInt16 op, ByteReader& r) {
         s.senke->Bits(pm, quelle, abbild, short(modus & ~0x80));
         return;
     }
+    if (!s.gedeckt && Deckt(*port, pm, quelle, abbild, short(modus & ~0x80), maske)) s.gedeckt = true;
     CopyBits(&pm, GetPortBitMapForCopyBits(port), &quelle, &abbild, short(modus & ~0x80), maske);
 }
 
@@ -1060,12 +1117,15 @@ namespace pv::qd {
 
 namespace {
 thread_local bool t_letztesbildbeschaedigt = false;
+thread_local bool t_letztesbildgedeckt = false;
 }
 
 bool LastPictureDamaged() { return t_letztesbildbeschaedigt; }
+bool LastPictureCoveredPort() { return t_letztesbildgedeckt; }
 
 bool DrawPictureData(std::span<const UInt8> data, const Rect& dstRect) {
     t_letztesbildbeschaedigt = false;
+    t_letztesbildgedeckt = false;
     GrafPtr port = nullptr;
     GetPort(&port);
     if (!port || data.size() < 12) return false;
@@ -1086,6 +1146,7 @@ bool DrawPictureData(std::span<const UInt8> data, const Rect& dstRect) {
     TextMode(srcOr);
     const bool ok = Spielen(s, data);
     t_letztesbildbeschaedigt = ok && (!s.ende || s.pixelschaden);
+    t_letztesbildgedeckt = ok && s.gedeckt;
     return ok;
 }
 
@@ -1103,6 +1164,16 @@ bool PlayPictureData(std::span<const UInt8> data, const Rect& dstRect, PictureSi
     TextSize(0);
     TextFace(0);
     return Spielen(s, data);
+}
+
+bool HasPictureHeader(std::span<const UInt8> data) {
+    ByteReader r(data);
+    r.u16be();
+    LeseRect(r);
+    if (!r.ok()) return false;
+    const UInt16 kennung = r.u16be();
+    if (kennung == 0x1101) return r.ok();
+    return kennung == 0x0011 && r.u16be() == 0x02FF && r.ok();
 }
 
 bool PictureInfo(std::span<const UInt8> data, PictInfo& info) {

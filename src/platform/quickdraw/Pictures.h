@@ -110,6 +110,16 @@ bool DrawPictureData(std::span<const UInt8> data, const Rect& dstRect);
 // opcode (data cut short, an opcode's data or a pixel map's rows undecodable)
 // or its compressed image data did not decode.
 bool LastPictureDamaged();
+// Whether the last picture drawn on this thread (DrawPictureData or
+// DrawPicture) replaced every pixel of the port with one bit transfer (a
+// plain copy without mask onto a rectangle holding the port's pixel map,
+// neither clip nor visible region cutting into it, its source wholly inside
+// its pixel map): the port's pixels are then the same whatever it held
+// before the picture was drawn.
+bool LastPictureCoveredPort();
+// Whether the data starts with a picture header (size word, frame, version
+// 1 or 2 opcode) that the player accepts: quick, the opcodes not walked.
+bool HasPictureHeader(std::span<const UInt8> data);
 // Walks the picture without drawing; false without a valid header.
 bool PictureInfo(std::span<const UInt8> data, PictInfo& info);
 // Adds the pixel map's bounds as JPEG-compressed image data (opcode 0x8200,
