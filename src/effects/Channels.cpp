@@ -48,17 +48,6 @@ void Kanalgraupalette(RGBColor* palette) {
     for (int i = 0; i < 256; ++i) palette[i] = RGBColor{UInt16(i * 257), UInt16(i * 257), UInt16(i * 257)};
 }
 
-// The name of a derived image: the source's name, " - " and the suffix, cut
-// to 63 bytes.
-Str63 Abgeleitettername(const Bildrec* quelle, const Str255& zusatz) {
-    Str255 name = quelle->Dateispec.name;
-    name.append(" - ");
-    name.append(zusatz);
-    Str63 kurz;
-    kurz = name;
-    return kurz;
-}
-
 // The alpha channel brought to a new width: `anzahl` copies side by side of
 // its columns from `quellx` on, `teilbreite` wide. Without memory the channel
 // goes (a channel of the wrong size is never kept).
@@ -262,7 +251,7 @@ OSErr Splitchannelssub(Bildrec* bild) {
         neu->Kanalnummer = cmyk ? i + 10 : i;
         Str255 kanalname;
         PVGetIndString(kanalname, kKanalnamenliste, SInt16(cmyk ? i + 5 : i + 1));
-        neu->Dateispec.name = Abgeleitettername(bild, kanalname);
+        Abgeleitetbenennen(neu, bild, kanalname);
         Abgeleitetesbildoeffnen(neu);
     }
     Mausformsetzen(kMausformPfeil);
@@ -326,6 +315,8 @@ OSErr Joinchannels(Bildrec* bild) {
         }
         std::memcpy(neu->Bildpalette, grau, sizeof grau);
         neu->Dateispec.name = bild->Dateispec.name;
+        neu->Unicodename = bild->Unicodename;
+        neu->Unicodenamevorhanden = bild->Unicodenamevorhanden;
         if (cmyk) {
             neu->Cmykdaten = 1;
             neu->Farbmodus = kFarbmoduscmyk;
@@ -451,7 +442,7 @@ OSErr Domergeframesintowindow(Bildrec* bild, SInt32 spalten) {
     }
     Str255 zusatz;
     Stringholen(kKachelnstring, zusatz);
-    neu->Dateispec.name = Abgeleitettername(bild, zusatz);
+    Abgeleitetbenennen(neu, bild, zusatz);
     Mausformsetzen(kMausformPfeil);
     Abgeleitetesbildoeffnen(neu);
     return noErr;

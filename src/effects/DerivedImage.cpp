@@ -1,6 +1,11 @@
 #include "effects/DerivedImage.h"
 
+#include <algorithm>
+#include <string>
+
 #include "foundation/NewImage.h"
+#include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "records/Bildrec.h"
 #include "windows/NewImage.h"
 #include "windows/WindowTitles.h"
@@ -26,4 +31,22 @@ Bildrec* Abgeleitetesbild(const Bildrec* quelle, GWorldPtr gw, CTabHandle tabell
 void Abgeleitetesbildoeffnen(Bildrec*& neu) {
     if (neu && Neuesbild(neu, true, 0, false, false, 0, 0, kOeffnenmodusnormal, false, false) && neu)
         Bildgeaendert(neu, true, true, false, false);
+}
+
+void Abgeleitetbenennen(Bildrec* neu, const Bildrec* quelle, const Str255& zusatz) {
+    if (!neu || !quelle) return;
+    Str255 name = quelle->Dateispec.name;
+    name.append(" - ");
+    name.append(zusatz);
+    neu->Dateispec.name = Str63(name);
+    const std::string ganz = Bildanzeigename(quelle) + " - " + pv::text::MacRomanToUtf8(zusatz.view());
+    if (ganz == pv::text::MacRomanToUtf8(neu->Dateispec.name.view())) return;
+    const std::u16string u = pv::text::Utf8ToUtf16(ganz);
+    std::size_t n = std::min<std::size_t>(u.size(), 255);
+    // A character of two UTF-16 units is not cut in half.
+    if (n < u.size() && n > 0 && u[n - 1] >= 0xD800 && u[n - 1] < 0xDC00) --n;
+    neu->Unicodename = HFSUniStr255{};
+    neu->Unicodename.length = UInt16(n);
+    std::copy(u.begin(), u.begin() + std::ptrdiff_t(n), neu->Unicodename.unicode);
+    neu->Unicodenamevorhanden = 1;
 }

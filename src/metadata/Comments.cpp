@@ -81,9 +81,18 @@ OSErr Dateialskommentarergaenzen(FSSpec datei, Handle& kommentar) {
         if (MemError() != noErr || GetHandleSize(kommentar) != neu) return noErr;
     }
     if (!daten.empty()) std::memcpy(*kommentar + alt, daten.data(), daten.size());
-    // Line feeds go: CR LF becomes CR, a lone LF vanishes.
+    // Lines end in carriage returns: CR LF becomes CR, and a lone LF (the
+    // line end of the text files of this system) becomes CR too, so that the
+    // file's lines stay lines.
     UInt8* p = reinterpret_cast<UInt8*>(*kommentar);
-    const SInt32 rest = SInt32(std::remove(p, p + neu, UInt8('\n')) - p);
+    SInt32 rest = 0;
+    UInt8 vorher = 0;  // the byte before, as it was
+    for (SInt32 i = 0; i < neu; ++i) {
+        const UInt8 c = p[i];
+        if (c != '\n') p[rest++] = c;
+        else if (vorher != '\r') p[rest++] = '\r';
+        vorher = c;
+    }
     SetHandleSize(kommentar, rest);
     return noErr;
 }

@@ -47,7 +47,8 @@
 
 namespace {
 
-constexpr UniChar kEnter = 3, kTab = 9, kZeilenvorschub = 10, kZeilenende = 13, kDoppelpunkt = 58;
+constexpr UniChar kEnter = 3, kTab = 9, kZeilenvorschub = 10, kZeilenende = 13, kEscape = 27, kDoppelpunkt = 58;
+constexpr SInt16 kEscapetastencode = 53;
 constexpr SInt32 kInfotextseite = 5;  // the information palette's text page
 
 // The wheel event's parameters. The axis counts as vertical when it cannot be
@@ -372,6 +373,15 @@ OSStatus Bildtexteventhandler(EventHandlerCallRef next, EventRef event, void* us
             if (feld) Texteinbrennen(bild);
             SetPort(alt);
             if (feld) return text.status;
+        } else if (taste == kEscape && Textfeldvorhanden(bild->Texttxnobjekt)) {
+            // Escape abandons the field with its text, as it does without the
+            // Unicode box; the box would otherwise take it as input.
+            GrafPtr alt = nullptr;
+            GetPort(&alt);
+            if (Offen(bild->Bildfenster)) SetPortWindowPort(bild->Bildfenster);
+            Tasteintextfeld(bild, static_cast<unsigned char>(kEscape), kEscapetastencode);
+            SetPort(alt);
+            return text.status;
         } else if (taste == kZeilenende) {
             // One more line in the box; the field itself inserts the break.
             bild->Textboxunterkante = SInt16(std::clamp<SInt32>(bild->Textboxunterkante + bild->Textzeilenhoehe,

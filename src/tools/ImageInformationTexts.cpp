@@ -157,11 +157,29 @@ void Kommentartext(const Bildrec* bild, Str255& text, std::string& unicode) {
 }
 
 // The long Unicode name of the image's file, empty when it has none.
+// The image's whole file name in UTF-8: its long Unicode name, else the name
+// on disk of a file known by a stand-in name (one in a script Mac Roman
+// lacks, or longer than a file record holds); empty when the name in the
+// file record is the whole name.
 std::string Unicodedateiname(const Bildrec* bild) {
-    if (!bild->Unicodenamevorhanden || bild->Unicodename.length == 0) return {};
-    const std::u16string_view u(reinterpret_cast<const char16_t*>(bild->Unicodename.unicode),
-                                std::min<std::size_t>(bild->Unicodename.length, 255));
-    return pv::text::Utf16ToUtf8(u);
+    if (bild->Unicodenamevorhanden && bild->Unicodename.length != 0) {
+        const std::u16string_view u(reinterpret_cast<const char16_t*>(bild->Unicodename.unicode),
+                                    std::min<std::size_t>(bild->Unicodename.length, 255));
+        return pv::text::Utf16ToUtf8(u);
+    }
+    std::string ganz;
+    if (pv::files::StandInDiskName(Str255(bild->Dateispec.name).view(), ganz)) return ganz;
+    return {};
+}
+
+// A UTF-8 text cut to what a length-prefixed string holds, at a character's
+// start.
+std::string Utf8gekuerzt(std::string text) {
+    if (text.size() <= 255) return text;
+    std::size_t ende = 255;
+    while (ende > 0 && (UInt8(text[ende]) & 0xC0) == 0x80) --ende;
+    text.resize(ende);
+    return text;
 }
 
 void Exiftext(Bildrec* bild, SInt32 code, Str255& text, bool mitlabel) {
@@ -421,8 +439,11 @@ void Bildinfofeldholen(Bildrec* bild, SInt32 index, Str255& label, Str255& wert)
     std::string unicode;
     switch (index) {
         case -1:
+            // The whole name in UTF-8 where the file record holds less: the
+            // preview draws its values as UTF-8 (Mac Roman bytes that are no
+            // UTF-8 are drawn as Mac Roman).
             Getpictureinformation(bild, 0, wert, unicode, false);
-            if (!unicode.empty()) wert.assign(pv::text::Utf8ToMacRoman(unicode));
+            if (!unicode.empty()) wert.assign(Utf8gekuerzt(unicode));
             break;
         case 0: {
             const bool quelle = bild->Unreduziertebreite != 0 && bild->Unreduziertehoehe != 0;

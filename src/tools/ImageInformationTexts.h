@@ -36,7 +36,8 @@ OSErr Getpictureinformation(Bildrec* bild, SInt32 feldcode, Str255& text);
 // Label and value of one of the fixed fields of an image's information:
 // index -1 the file name, 0 to 9 size, resolution, depth, frames, memory,
 // format, file size, compression, opening time and Finder comment. Any other
-// index gives two empty texts.
+// index gives two empty texts. The file name is the whole name in UTF-8 when
+// the file record holds a stand-in or the image a long Unicode name.
 void Bildinfofeldholen(Bildrec* bild, SInt32 index, Str255& label, Str255& wert);
 
 // One line per field code of the list (list[0] the count, then the codes),

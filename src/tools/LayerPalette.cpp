@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvNames.h"
 #include "effects/Undo.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Geometry.h"
@@ -12,6 +13,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/WindowLookup.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SysBeep.h"
 #include "prefs/Parameterrec.h"
@@ -23,6 +25,23 @@ using pv::layers::kLayerbreite;
 using pv::layers::kLayerzeile;
 
 namespace {
+
+// The row text of a layer in UTF-8: its name, then ": " and its text when it
+// has one. A text layer's text comes from its Unicode text, which keeps the
+// characters Mac Roman lacks.
+std::string Layerzeilentext(const Layerrec& l) {
+    std::string zeile = pv::text::MacRomanToUtf8(l.Layername.view());
+    std::string text;
+    if (l.Layertextcf) {
+        char puffer[1024];
+        CFIndex laenge = 0;
+        PrvCFStringToUTF8(l.Layertextcf, puffer, CFIndex(sizeof puffer), &laenge);
+        text.assign(puffer, std::size_t(laenge));
+    }
+    if (text.empty()) text = pv::text::MacRomanToUtf8(l.Layertext.view());
+    if (!text.empty()) zeile += ": " + text;
+    return zeile;
+}
 
 constexpr SInt16 kLayertitel = 1099;    // program strings: the title and the text without layers
 constexpr SInt16 kKeinelayer = 1100;
@@ -133,11 +152,8 @@ void Redrawlayerfenster(Bildrec* bild) {
             pv::bridges::GWorldLock sperre(bild->Bildgworld);
             Prvcopybitsgworldtowindowptr(bild->Bildgworld, bild->Layerfenster, quelle, ziel, ditherCopy, nullptr);
         }
-        std::string name(l.Layername.view());
-        if (l.Layertext.length() > 0) name += ": " + std::string(l.Layertext.view());
-        const Str255 text(name.substr(0, 255));
         MoveTo(64, SInt16(y + 20));
-        DrawString(text.data);
+        pv::qd::DrawUtf8Text(Layerzeilentext(l));
         Menuknopfzeichnen(SInt16(alles.right - 19), SInt16(y + 10));
         if (i == bild->Aktlayer) {
             const Rect zeile{y, 0, SInt16(y + kLayerzeile), alles.right};

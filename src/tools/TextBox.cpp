@@ -67,14 +67,15 @@ OSStatus Fenstertextereignis(EventHandlerCallRef next, EventRef event, Bildrec* 
     return eventNotHandledErr;
 }
 
-// Text typed while the box exists: Enter and line feed commit through the
-// window's text handler, other characters go into the box.
+// Text typed while the box exists: Enter and line feed commit, and Escape
+// abandons the field, through the window's text handler; other characters
+// go into the box.
 OSStatus Textboxhandler(EventHandlerCallRef next, EventRef event, void* userData) {
     auto* bild = static_cast<Bildrec*>(userData);
     if (!bild || !bild->Texttxnobjekt) return CallNextEventHandler(next, event);
     const std::u16string text = Eingabetext(event);
     if (text.empty()) return CallNextEventHandler(next, event);
-    if (text.size() == 1 && (text[0] == 3 || text[0] == 10)) return Fenstertextereignis(next, event, bild);
+    if (text.size() == 1 && (text[0] == 3 || text[0] == 10 || text[0] == 27)) return Fenstertextereignis(next, event, bild);
     TXNObject objekt = bild->Texttxnobjekt;
     const bool steuerung = text.size() == 1 && (text[0] < 32 || text[0] == 127);
     if (steuerung) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "support/test_paths.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
+#include "windows/WindowTitles.h"
 
 namespace {
 
@@ -115,6 +117,37 @@ TEST_F(Channels, GreyWindowsEqualImageMagickAndJoinBack) {
     const std::vector<UInt8> ohne = Rgbbytes(Neues(vorhanden));
     ASSERT_EQ(ohne.size(), vorher.size());
     for (std::size_t i = 0; i < ohne.size(); ++i) EXPECT_EQ(ohne[i], i % 3 == 1 ? 255 : vorher[i]) << i;
+}
+
+// A picture whose name a file record holds only as a stand-in (a script
+// Mac Roman lacks), or whose name leaves no room for the channel's name in
+// 63 bytes: the channel windows carry the whole name and the channel's, and
+// their join the whole name of the window it was asked from.
+TEST_F(Channels, ChannelWindowsKeepWholeNames) {
+    const std::string namen[] = {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE6\x9D\xB1\xE4\xBA\xAC.png",
+                                 std::string(60, 'n') + ".png"};
+    for (const std::string& name : namen) {
+        SCOPED_TRACE(name);
+        const auto pfad = ordner_ / name;
+        std::filesystem::copy_file(Fixturbild("rgb8.png"), pfad, std::filesystem::copy_options::overwrite_existing);
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(pfad.string());
+        ASSERT_TRUE(o.ok && o.bild);
+        Anhaengen(o.bild);
+        ASSERT_EQ(Bildanzeigename(o.bild), name);
+        const std::vector<Bildrec*> davor = Alle();
+        ASSERT_EQ(Splitchannelssub(o.bild), noErr);
+        Bildrec* erster = Neues(davor);
+        ASSERT_NE(erster, nullptr);
+        const std::vector<Bildrec*> gruppe = Gruppe(erster->Splitsetnummer);
+        ASSERT_EQ(gruppe.size(), 3u);
+        const char* kanaele[] = {"red", "green", "blue"};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Bildanzeigename(gruppe[std::size_t(i)]), name + " - " + kanaele[i]);
+        const std::vector<Bildrec*> vorhanden = Alle();
+        ASSERT_EQ(Joinchannels(gruppe[2]), noErr);
+        Bildrec* vereint = Neues(vorhanden);
+        ASSERT_NE(vereint, nullptr);
+        EXPECT_EQ(Bildanzeigename(vereint), name + " - blue");
+    }
 }
 
 // The panels in one window: each channel in its own colour, as ImageMagick

@@ -56,16 +56,18 @@ TEST(Comments, LineEndsSeparatorsAndPlace) {
     DisposeHandle(h);
 }
 
-TEST(Comments, ATextFileLosesItsLineFeeds) {
+// A text file's lines stay lines in the comment: CR LF and the lone LF of
+// this system's text files both end a line with a carriage return.
+TEST(Comments, ATextFileKeepsItsLines) {
     pvtest::FileSandbox box;
     const std::string pfad = box.Path("work/notes.txt");
-    pvtest::FileSandbox::Write(pfad, "one\ntwo\r\nthree\n");
+    pvtest::FileSandbox::Write(pfad, "one\ntwo\r\nthree\n\nfour\r\n\nfive");
     Handle h = Comment("X");
     EXPECT_EQ(Dateialskommentarergaenzen(pvtest::FileSandbox::Spec(pfad), h), noErr);
-    EXPECT_EQ(Text(h), "Xonetwo\rthree");
+    EXPECT_EQ(Text(h), "Xone\rtwo\rthree\r\rfour\r\rfive");
     // A missing file: its error, the comment unchanged.
     EXPECT_NE(Dateialskommentarergaenzen(pvtest::FileSandbox::Spec(box.Path("work/none.txt")), h), noErr);
-    EXPECT_EQ(Text(h), "Xonetwo\rthree");
+    EXPECT_EQ(Text(h), "Xone\rtwo\rthree\r\rfour\r\rfive");
     DisposeHandle(h);
 }
 

@@ -5,11 +5,16 @@
 // clicks on the visibility column and on a row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "../windows/image_window_support.h"
 #include "foundation/Alerts.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "records/FilmFrameRecords.h"
@@ -231,6 +236,56 @@ TEST_F(FilmLayerPalettes, LayerPaletteRowsAndClicks) {
     EXPECT_EQ(b->Aktlayer, 2);
     Klickinlayerfenster(b, Point{SInt16(5 * 38 + 15), 100});
     EXPECT_EQ(b->Aktlayer, 2);
+}
+
+// A text layer's row shows its Unicode text in its own characters, as UTF-8
+// text drawn at the row's place shows it, not the Mac Roman stand-in text.
+TEST_F(FilmLayerPalettes, LayerRowsShowTheirTextInItsOwnCharacters) {
+    Bildrec* b = MakeImage(300, 200, 60, 40, 1.0, [](SInt32, SInt32) { return Rgb8(200, 10, 10); });
+    G_origingParameterPtr->Editlayercreationactive = 1;
+    ASSERT_TRUE(Pvaddlayer(b, true));
+    ASSERT_TRUE(Pvaddlayer(b, false));
+    ASSERT_TRUE(Pvaddlayer(b, false));
+    ASSERT_NE(b->Layerfenster, nullptr);
+    b->Aktlayer = 2;
+    const std::string text = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE6\x9D\xB1\xE4\xBA\xAC";
+    Layerrec& l = b->Layerliste[1];
+    l.Layertext = Str255("?????? ??");
+    l.Layertextcf = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()), CFIndex(text.size()),
+                                            kCFStringEncodingUTF8, false);
+    ASSERT_NE(l.Layertextcf, nullptr);
+    const std::string zeile = pv::text::MacRomanToUtf8(l.Layername.view()) + ": " + text;
+    constexpr SInt32 links = 64, oben = 38 + 2, rechts = 225, unten = 38 + 36;
+    auto Zeile = [&] {
+        std::vector<RGBColor> v;
+        for (SInt32 y = oben; y < unten; ++y)
+            for (SInt32 x = links; x < rechts; ++x) v.push_back(Pixel(b->Layerfenster, x, y));
+        return v;
+    };
+    auto Schwarz = [](const std::vector<RGBColor>& v) {
+        return std::count_if(v.begin(), v.end(), [](const RGBColor& c) { return c.red < 0x8000; });
+    };
+    Redrawlayerfenster(b);
+    const std::vector<RGBColor> gezeigt = Zeile();
+    ASSERT_GT(Schwarz(gezeigt), 20);
+
+    // The same row text drawn as UTF-8 where the palette draws it.
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(b->Layerfenster);
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    const Rect r{SInt16(oben), SInt16(links), SInt16(unten), SInt16(rechts)};
+    EraseRect(&r);
+    MoveTo(64, SInt16(38 + 20));
+    pv::qd::DrawUtf8Text(zeile);
+    SetPort(alt);
+    const std::vector<RGBColor> erwartet = Zeile();
+    ASSERT_EQ(gezeigt.size(), erwartet.size());
+    SInt32 anders = 0;
+    for (std::size_t i = 0; i < gezeigt.size(); ++i)
+        if (!ColorIs(gezeigt[i], erwartet[i])) ++anders;
+    EXPECT_EQ(anders, 0);
 }
 
 }  // namespace

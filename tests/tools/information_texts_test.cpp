@@ -145,6 +145,54 @@ TEST_F(InfoTexts, FileFactsMemoryAndCompression) {
     EXPECT_EQ(t.str(), want.str());
 }
 
+// A file known by a stand-in name (its name has characters Mac Roman lacks,
+// or is longer than a file record holds) shows its whole name in the file
+// name fields and in the preview's file name line; a name the file record
+// holds stays as it is there.
+TEST_F(InfoTexts, FileNamesAreShownWhole) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("info_names_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string kyrillisch = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 "
+                                   "\xE6\x9D\xB1\xE4\xBA\xAC.png";
+    const std::string lang = std::string(70, 'a') + " \xC3\xA9t\xC3\xA9.tiff";
+    struct Fall {
+        std::string name;
+        bool standin;
+    };
+    for (const Fall& f : {Fall{kyrillisch, true}, Fall{lang, true}, Fall{"Gr\xC3\xBC\xC3\x9F" "e.png", false}}) {
+        SCOPED_TRACE(f.name);
+        const fs::path file = dir / f.name;
+        { std::FILE* d = std::fopen(file.c_str(), "wb"); ASSERT_NE(d, nullptr); std::fclose(d); }
+        FSSpec spec{};
+        ASSERT_EQ(pv::files::PathToSpec(file.string(), spec), noErr);
+        b_->Dateispec = spec;
+        b_->Unicodenamevorhanden = 0;
+        std::string u;
+        const std::string text = Feld(0, false, &u);
+        Str255 label, wert;
+        Bildinfofeldholen(b_, -1, label, wert);
+        if (f.standin) {
+            EXPECT_EQ(u, f.name);
+            Feld(1, false, &u);
+            EXPECT_EQ(u, f.name.substr(0, f.name.rfind('.')));
+            EXPECT_EQ(wert.str(), f.name);
+        } else {
+            EXPECT_EQ(u, "");
+            EXPECT_EQ(pv::text::MacRomanToUtf8(text), f.name);
+            EXPECT_EQ(wert.str(), text);
+        }
+        // The caption lines carry the whole name too.
+        const SInt32 liste[] = {1, 0};
+        Handle zeilen = nullptr;
+        Settexthdlfromsettings(b_, zeilen, liste);
+        ASSERT_NE(zeilen, nullptr);
+        EXPECT_EQ(std::string(*zeilen, std::size_t(GetHandleSize(zeilen))), f.name + "\r");
+        DisposeHandle(zeilen);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST_F(InfoTexts, CommentAndCaptionLines) {
     const std::string kommentar = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";
     PtrToHand(kommentar.data(), &b_->Kommentarhdl, Size(kommentar.size()));
