@@ -224,7 +224,17 @@ bool Dokopieren(Dokopierenrec& p) {
 
 bool Bildkopieren(Mfdateirec* eintrag, FSSpec& ziel, bool resourcekopieren, bool leerekopieren) {
     if (!eintrag) return false;
-    Prozentdialogrec* prozent = Infodialogzeichnen(kStoptitel, Str255(), eintrag->Name, kProzentmodusstill);
+    // The second line names the file as the user knows it: its Mac Roman
+    // form when it has one, else its own characters (UTF-8), never the
+    // short form of its record.
+    Str255 namenszeile = eintrag->Name;
+    {
+        const std::string ganz = eintrag->Anzeigename.str();
+        bool treu = true;
+        const std::string roman = eintrag->Unicodeflag != 0 ? pv::text::Utf8ToMacRoman(ganz, '?', &treu) : ganz;
+        if (!ganz.empty()) namenszeile = Str255(treu && roman.size() <= 255 ? roman : ganz);
+    }
+    Prozentdialogrec* prozent = Infodialogzeichnen(kStoptitel, Str255(), namenszeile, kProzentmodusstill);
 
     FSSpec quelle;
     if (FSMakeFSSpec(eintrag->Vrefnum, eintrag->Parid, eintrag->Name, &quelle) == noErr) {

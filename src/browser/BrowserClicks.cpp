@@ -10,6 +10,7 @@
 #include "bridges/PrvControls.h"
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvFinder.h"
 #include "bridges/PrvTextFields.h"
 #include "browser/BigPreview.h"
 #include "browser/BrowserDrags.h"
@@ -341,7 +342,7 @@ void Browserauswahloeffnen(Browserrec* b, bool schliessen) {
     else if (window && IsValidWindowPtr(window)) SetPortWindowPort(window);
 }
 
-void Browserdateioeffnen(const FSSpec& datei, OSType) {
+void Browserdateioeffnen(const FSSpec& datei, OSType dateityp) {
     for (Bildrec* bild = G_anfbildptr ? G_anfbildptr->Naechstes : nullptr; bild; bild = bild->Naechstes) {
         const FSSpec& shown = bild->Dateispec;
         if (!bild->Dateivorhanden || !bild->Bildfenster || shown.vRefNum != datei.vRefNum ||
@@ -350,6 +351,17 @@ void Browserdateioeffnen(const FSSpec& datei, OSType) {
         if (auto off = pv::services::Shell().Fensterdeaktivieren) off(FrontWindow());
         SelectWindow(bild->Bildfenster);
         if (auto on = pv::services::Shell().Fensteraktivieren) on(bild->Bildfenster);
+        return;
+    }
+    // "browser redirect double click" (and a CAD drawing, which this program
+    // does not open) hands the file to the desktop's application for it.
+    const bool weitergeben = (G_origingParameterPtr && G_origingParameterPtr->Browserredirectdoubleclick == 1) ||
+                             dateityp == FourCC("Fcad");
+    if (weitergeben) {
+        ProcessSerialNumber finder{};
+        OSErr status = PrvFindFinderProcess(finder);
+        if (status == noErr) status = PrvSendOpenDocument(finder, datei);
+        if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
         return;
     }
     Bildrec* bild = nullptr;

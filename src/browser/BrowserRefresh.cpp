@@ -132,9 +132,9 @@ void Browsertitelsetzen(Browserrec* b, const FSSpec& folder, CFStringRef name) {
     SInt32 dirID = 0;
     CFStringRef path = nullptr;
     Str255 text;
-    if (G_origingParameterPtr && G_origingParameterPtr->Browserpathinwindow &&
-        Getspecdirid(Str255(folder.name), folder.parID, folder.vRefNum, dirID) == noErr)
-        path = pv::browser::Pfadtitel(dirID, text);
+    const bool pfadmodus = G_origingParameterPtr && G_origingParameterPtr->Browserpathinwindow;
+    if ((pfadmodus || !name) && Getspecdirid(Str255(folder.name), folder.parID, folder.vRefNum, dirID) == noErr)
+        path = pfadmodus ? pv::browser::Pfadtitel(dirID, text) : pv::browser::Ordnertitel(dirID, text);
     if (path) {
         SetWindowTitleWithCFString(b->Browserfenster, path);
         CFRelease(path);

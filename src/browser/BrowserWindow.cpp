@@ -136,6 +136,20 @@ CFStringRef Pfadtitel(SInt32 dirID, Str255& kurz) {
     return titel;
 }
 
+CFStringRef Ordnertitel(SInt32 dirID, Str255& kurz) {
+    kurz.clear();
+    std::string pfad;
+    if (pv::files::DirIDToPath(dirID, pfad) != noErr) return nullptr;
+    while (pfad.size() > 1 && pfad.back() == '/') pfad.pop_back();
+    const std::size_t schnitt = pfad.rfind('/');
+    const std::string name = schnitt == std::string::npos || pfad.size() == 1 ? pfad : pfad.substr(schnitt + 1);
+    if (name.empty()) return nullptr;
+    CFStringRef titel = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
+    if (!titel || !PrvCFStringToPString(titel, kurz, kCFStringEncodingMacRoman) || kurz.empty())
+        kurz.assign(std::string_view(name).substr(0, std::min<std::size_t>(name.size(), 255)));
+    return titel;
+}
+
 void Fenstermasse(const Browserrec& b, SInt32 xcount, SInt32 ycount, SInt32& breite, SInt32& hoehe) {
     breite = b.Listebreite + b.Zellenbreite * xcount + b.Previewbreite + 15;
     hoehe = ycount * b.Zellenhoehe + b.Statuszeilen * 15 + b.Drophoehe + b.Toolbarhoehe;
@@ -191,7 +205,10 @@ bool Neuerbrowser(Browserrec*& browser, const FSSpec& folder) {
         std::string pfad;
         if (pv::files::DirIDToPath(folder.parID, pfad) != noErr) return false;
         Browserspecrechinzufuegen(folder);
-        if (p.Browserpathinwindow != 0) pfadtitel = pv::browser::Pfadtitel(folder.parID, titel);
+        // The title is the folder's whole path, or its whole name (in any
+        // script, of any length: not the short form its record carries).
+        pfadtitel = p.Browserpathinwindow != 0 ? pv::browser::Pfadtitel(folder.parID, titel)
+                                               : pv::browser::Ordnertitel(folder.parID, titel);
         if (!pfadtitel) titel = folder.name;
         for (Browserrec* b = G_anfbrowserptr->Naechstes; b; b = b->Naechstes) {
             if (b->Ordnervol != folder.vRefNum || b->Ordnerid != folder.parID || !b->Browserfenster) continue;

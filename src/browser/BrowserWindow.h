@@ -53,6 +53,10 @@ namespace pv::browser {
 // a string object (nil when the folder has none), and in `kurz` as much of it
 // as a title string holds (for the title order).
 CFStringRef Pfadtitel(SInt32 dirID, Str255& kurz);
+// The title of a window on the folder `dirID` otherwise: the folder's whole
+// name (any script, any length) as a string object, nil when it has none;
+// `kurz` as Pfadtitel's.
+CFStringRef Ordnertitel(SInt32 dirID, Str255& kurz);
 // The window size for a grid of xcount x ycount cells.
 void Fenstermasse(const Browserrec& b, SInt32 xcount, SInt32 ycount, SInt32& breite, SInt32& hoehe);
 // The record's settings from the preferences (panes, cells, lines, sorting).

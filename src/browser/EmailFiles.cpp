@@ -169,6 +169,20 @@ Mailoptionen Mailoptionenausprefs(SInt32 aktion) {
     return o;
 }
 
+// The name stamped under a mailed image: the file's whole name in its own
+// characters (the stamp draws a text Mac Roman cannot hold from its UTF-8
+// form, cut to whole characters).
+namespace {
+Str255 Stempelname(const std::string& utf8) {
+    bool treu = true;
+    const std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &treu);
+    if (treu && roman.size() <= 255) return Str255(roman);
+    std::size_t n = std::min<std::size_t>(utf8.size(), 255);
+    while (n > 0 && n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+    return Str255(utf8.substr(0, n));
+}
+}  // namespace
+
 std::string Mailname(const std::string& ordner, const std::string& quellname, bool umwandeln) {
     Str255 n(pv::text::Utf8ToMacRoman(quellname, '_'));
     In7bitasciiwandeln(n, 63, false, false);
@@ -235,8 +249,8 @@ std::string Emaildateivorbereiten(const std::string& quelle, const std::string& 
                 Stempelplatz platz;
                 platz.anker = 5;
                 const RGBColor schwarz{0, 0, 0}, weiss{0xFFFF, 0xFFFF, 0xFFFF};
-                Texteinsetzen(bild, platz, double(o.schriftgroesse),
-                              Str255(pv::text::Utf8ToMacRoman(Dateiname(quelle), '_')), nullptr, schwarz, weiss);
+                Texteinsetzen(bild, platz, double(o.schriftgroesse), Stempelname(Dateiname(quelle)), nullptr,
+                              schwarz, weiss);
             }
         }
         ok = ok && Jpegschreiben(bild, ziel, o.qualitaet, true);

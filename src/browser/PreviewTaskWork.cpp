@@ -111,7 +111,9 @@ pv::browser::Vorschauergebnis TaskworkMakePreview(Previewthreaditem& item, const
     if (!PrvHasFreeSpace(item.Spec.vRefNum, kPlatzminimum)) return pv::browser::Vorschauergebnis::platzmangel;
     Str255 endung;
     Endunguppercaseholen(Str255(item.Spec.name), endung);
-    if (v.Exifvorschau && endung.str() == "JPG") {
+    // Every JPEG extension gets its EXIF preview rebuilt, not only ".jpg".
+    const std::string art = endung.str();
+    if (v.Exifvorschau && (art == "JPG" || art == "JPEG" || art == "JPE")) {
         Dorecreateexifpreview(item.Spec);
         SInt32 daten = 0, resourcen = 0;
         if (Getfilesizes(item.Spec, daten, resourcen) == noErr) {

@@ -10,6 +10,7 @@
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMemory.h"
+#include "bridges/PrvNames.h"
 #include "bridges/PrvSound.h"
 #include "browser/BrowserCopy.h"
 #include "browser/BrowserRefresh.h"
@@ -275,7 +276,10 @@ bool Slideumbenennen(Dateinamenrec* eintrag) {
     DialogRef d = Pfadteile(eintrag->Datei, ordner, alt) ? ModalZeichnen(kUmbenennendialog, 0) : nullptr;
     if (d) {
         // The names go in and out as UTF-8, so any name Linux allows works.
-        ItemTextSetzen(d, 4, Str255(pv::text::Utf8ToMacRoman(alt)));
+        // The old name's line shows the name in its own characters; the
+        // field's text edit holds Mac Roman, and what the user leaves of its
+        // '?' stand-ins keeps the characters they stand for.
+        SetDialogItemTextUtf8(d, 4, alt);
         SetDialogItemTextUtf8(d, 6, alt);
         const std::size_t punkt = alt.rfind('.');
         const bool mitendung = punkt != std::string::npos && punkt > 0 && punkt + 1 < alt.size();
@@ -299,7 +303,9 @@ bool Slideumbenennen(Dateinamenrec* eintrag) {
                 eintrag->Datei = datei;
                 eintrag->Langername = uni;
                 eintrag->Langernamegueltig = 1;
-                eintrag->Anzeigename = Str255(pv::text::Utf8ToMacRoman(neuutf8));
+                // The display name as the list's entries carry it: Mac Roman
+                // when the name has that form, else UTF-8.
+                PrvHFSUniStrToPString(&uni, eintrag->Anzeigename.data);
                 umbenannt = true;
             }
         }

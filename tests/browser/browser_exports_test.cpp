@@ -263,6 +263,31 @@ TEST_F(MailExports, UnchangedCopiesKeepTheirBytesAndAsciiNames) {
     EXPECT_EQ(FileSandbox::Read(seen_ + "/Ete_1.gif"), "plain bytes");
 }
 
+// The name stamped under a converted copy is the file's whole name, also in
+// characters Mac Roman lacks: two names that differ only there give two
+// different stamps (ImageMagick compares the copies).
+TEST_F(MailExports, TheNameStampShowsTheWholeName) {
+    if (!Tools({kIdentify, kCompare})) GTEST_SKIP() << "ImageMagick missing";
+    Make(At("\xE5\x86\x99\xE7\x9C\x9F.png"), 200, 100, "xc:white");
+    Make(At("\xD0\xA4\xD0\xBE.png"), 200, 100, "xc:white");
+    Select({});
+    for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = 1;
+    P().Browseremailsize = 5;
+    P().Browseremailaddname = 1;
+    P().Browseremailmarkimages = 0;
+    P().Browseremailfontsize = 14;
+    P().Browseremailsoftware = 1;
+    P().Browseremailtemptodesktop = 0;
+    ASSERT_EQ(Browseremailfiles(&browser_, nullptr, 0), noErr);
+    pv::mail::Warten();
+    const Names kopien = FileSandbox::List(seen_);
+    ASSERT_EQ(kopien.size(), 2u) << ::testing::PrintToString(Args());
+    const std::string a = seen_ + "/" + kopien[0], b = seen_ + "/" + kopien[1];
+    EXPECT_EQ(Size(a), Size(b));
+    // compare exits with 1 when the images differ, 0 when they are alike.
+    EXPECT_FALSE(pvtool::Ausfuehren({kCompare, "-metric", "AE", a, b, "null:"})) << "the two stamps are alike";
+}
+
 TEST(MailNames, CopiesNeverMeetAnEarlierName) {
     FileSandbox box;
     const std::string d = box.Path("work/m");

@@ -6,11 +6,14 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
+#include "../scripting/fake_desktop_programs.h"
 #include "bridges/PrvTextFields.h"
 #include "browser/BrowserClicks.h"
 #include "browser/BrowserEntries.h"
@@ -26,7 +29,9 @@
 #include "platform/ui/MacWindows.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
+#include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
+#include "records/Globals.h"
 
 #include "browser/FileCommands.h"
 #include "support/settings_state.h"
@@ -169,6 +174,36 @@ TEST_F(BrowserInput, OnlyASecondPlainClickOpensTheSelection) {
         const bool asked = err.find("Open 12 items?") != std::string::npos || pv::alerts::ReportCount() != before;
         EXPECT_EQ(asked, second == 0) << "second click modifiers " << second << ": " << err;
         pv::alerts::AnswerAlertsWith(0);
+    }
+}
+
+// "browser redirect double click" hands an opened file to the desktop's
+// application for it (xdg-open, here a stand-in), as it does a CAD drawing
+// ('Fcad') without the setting; no image window opens for either.
+TEST_F(BrowserInput, RedirectedOpeningGoesToTheDesktop) {
+    const std::string datei = folder_ + "/Stra\xC3\x9F" "e \xE5\x86\x99.jpg";
+    FileSandbox::Write(datei, "x");
+    pvtest::FakeDesktopPrograms desktop(box_.Path("work/bin"), {"xdg-open"});
+    struct Fall {
+        SInt32 umleiten;
+        OSType typ;
+    };
+    int laeufe = 0;
+    for (const Fall& f : {Fall{1, FourCC("JPEG")}, Fall{0, FourCC("Fcad")}}) {
+        SCOPED_TRACE(f.umleiten);
+        G_origingParameterPtr->Browserredirectdoubleclick = f.umleiten;
+        const UInt64 vorher = pv::alerts::ReportCount();
+        Browserdateioeffnen(FileSandbox::Spec(datei), f.typ);
+        ++laeufe;
+        for (int i = 0; i < 500 && desktop.Runs("xdg-open") < laeufe; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(desktop.Runs("xdg-open"), laeufe);
+        const std::vector<std::string> args = desktop.Args("xdg-open");
+        ASSERT_EQ(args.size(), 1u);
+        EXPECT_EQ(args[0].rfind("file://", 0), 0u) << args[0];
+        EXPECT_NE(args[0].find("Stra%C3%9Fe%20%E5%86%99.jpg"), std::string::npos) << args[0];
+        EXPECT_EQ(pv::alerts::ReportCount(), vorher) << "nothing to report";
+        EXPECT_TRUE(!G_anfbildptr || !G_anfbildptr->Naechstes) << "no image window";
     }
 }
 

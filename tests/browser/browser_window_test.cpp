@@ -14,6 +14,7 @@
 
 #include "../fileio/open_test_support.h"
 #include "../foundation/file_sandbox.h"
+#include "../support/external_tools.h"
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserKeys.h"
 #include "browser/CustomIcons.h"
@@ -721,6 +722,81 @@ TEST_F(BrowserWindowTest, OpeningHonoursThePathTitleAndTheSideWindows) {
     EXPECT_EQ(p.Browserkeywordwindowopen, 1);
     Keywordwindowshowhide();
     EXPECT_EQ(G_keywordwindowrec.Keywordfenster, nullptr);
+}
+
+// Without path mode the title is the folder's whole name, in any script and
+// of any length, both when the window opens and when it moves to another
+// folder: never the short form a folder's record carries.
+TEST_F(BrowserWindowTest, TheTitleIsTheFoldersWholeName) {
+    const auto titel = [](Browserrec* b) {
+        CFStringRef t = nullptr;
+        if (CopyWindowTitleAsCFString(b->Browserfenster, &t) != noErr || !t) return std::string("(none)");
+        std::vector<char> puffer(1024);
+        const bool ok = CFStringGetCString(t, puffer.data(), CFIndex(puffer.size()), kCFStringEncodingUTF8);
+        CFRelease(t);
+        return ok ? std::string(puffer.data()) : std::string("(unconvertible)");
+    };
+    const std::string kyrillisch = "\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE 2026";
+    const std::string lang = "Urlaubsbilder vom Sommer am See mit der ganzen Familie";
+    const std::string dir1 = box_.Path("work/" + kyrillisch), dir2 = box_.Path("work/" + lang);
+    FileSandbox::Mkdir(dir1);
+    FileSandbox::Mkdir(dir2);
+    Flatimage(dir1 + "/a.bmp", 4, 4, 1, 2, 3);
+    Flatimage(dir2 + "/b.bmp", 4, 4, 1, 2, 3);
+    Browserrec* b = Open(dir1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(titel(b), kyrillisch);
+    Browserrec* c = Open(dir2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(titel(c), lang);
+    // A window that moves to another folder takes that folder's name.
+    Browsertitelsetzen(c, FileSandbox::Spec(dir1), nullptr);
+    EXPECT_EQ(titel(c), kyrillisch);
+}
+
+// With "browser add exif preview for jpeg" the window's preview tasks
+// rebuild the EXIF preview of every JPEG, whatever its extension: a file
+// turned by its orientation is turned upright and gets its thumbnail
+// (exiftool judges).
+TEST_F(BrowserWindowTest, PreviewTasksRebuildTheExifPreviewOfEveryJpeg) {
+    constexpr const char* kCjpeg = "/usr/bin/cjpeg";
+    constexpr const char* kExiftool = "/usr/bin/exiftool";
+    if (!pvtool::AlleVorhanden({kCjpeg, kExiftool})) GTEST_SKIP() << "cjpeg or exiftool missing";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Browseraddexifpreviewforjpeg = 1;
+    p.Browseraddpreviewkind = 0;
+    const std::string dir = box_.Path("work/jpegs");
+    FileSandbox::Mkdir(dir);
+    const std::vector<std::string> namen{"a.jpeg", "b.JPE", "c.jpg"};
+    std::vector<std::string> vorher;
+    for (const std::string& n : namen) {
+        std::string ppm = "P6\n24 16\n255\n";
+        for (int i = 0; i < 24 * 16; ++i) ppm += std::string{char(i), char(3 * i), char(200)};
+        FileSandbox::Write(dir + "/pattern.ppm", ppm);
+        ASSERT_TRUE(pvtool::Ausfuehren({kCjpeg, "-quality", "90", dir + "/pattern.ppm"}, dir + "/" + n));
+        ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-Orientation#=6", dir + "/" + n}));
+        vorher.push_back(FileSandbox::Read(dir + "/" + n));
+    }
+    std::filesystem::remove(dir + "/pattern.ppm");
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    auto fertig = [&] {
+        for (std::size_t i = 0; i < namen.size(); ++i)
+            if (FileSandbox::Read(dir + "/" + namen[i]) == vorher[i]) return false;
+        return true;
+    };
+    for (int i = 0; i < 1000 && !fertig(); ++i) {
+        Idlebrowser();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pv::browser::Alletasksbeenden(600);
+    for (const std::string& n : namen) {
+        SCOPED_TRACE(n);
+        const std::string f = dir + "/" + n;
+        EXPECT_EQ(pvtool::Zeilen({kExiftool, "-s3", "-n", "-Orientation", f}), "1");
+        EXPECT_FALSE(pvtool::Zeilen({kExiftool, "-s3", "-ThumbnailLength", f}).empty());
+        EXPECT_EQ(pvtool::Zeilen({kExiftool, "-s3", "-ImageWidth", f}), "16") << "turned upright";
+    }
 }
 
 // A symbolic link's cell carries the alias badge at the bottom left of its

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bridges/PrvNames.h"
 #include "bridges/PrvSound.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "slideshow/SlideCommands.h"
 #include "slideshow/SlideFiles.h"
 #include "slideshow_fixture.h"
@@ -220,26 +223,31 @@ TEST_F(SlideFiles, TrashAndItsFailure) {
 }
 
 // The rename dialog: a new name renames the file; the same name in other
-// letter case renames nothing. The field shows characters Mac Roman lacks as
-// '?'; where the user left them alone the file keeps them.
+// letter case renames nothing. The old name's line shows the whole name in
+// its own characters; the field (a Mac Roman text edit) shows characters Mac
+// Roman lacks as '?', and where the user left them alone the file keeps them.
 TEST_F(SlideFiles, Rename) {
     Show({"a写真 alt.jpg", "b.jpg"});
     std::string getippt;
-    std::string gezeigt;
+    std::string gezeigt, altzeile;
     pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
         Str255 t;
         Itemtextholen(d, 6, t);
         gezeigt = t.str();
+        ControlRef zeile = nullptr;
+        altzeile = GetDialogItemAsControl(d, 4, &zeile) == noErr ? pv::ui::StaticTextUtf8(zeile) : "(no item)";
         ItemTextSetzen(d, 6, Str255(getippt));
     });
     getippt = "a?? Ferien.jpg";
     pv::ui::driver::AnswerNextModal(1);
     Befehl(kSlideumbenennen);
     EXPECT_EQ(gezeigt, "a?? alt.jpg");
+    EXPECT_EQ(altzeile, "a写真 alt.jpg");
     EXPECT_EQ(Dateien(dir_), (Names{"a写真 Ferien.jpg", "b.jpg"}));
     Dateinamenrec* e = Slideeintrag(0);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Langernamegueltig, 1);
+    EXPECT_EQ(PrvPStringTextToUTF8(e->Anzeigename.view()), "a写真 Ferien.jpg") << "the entry's display name";
     getippt = "A?? FERIEN.JPG";
     pv::ui::driver::AnswerNextModal(1);
     EXPECT_FALSE(Slideumbenennen(e));
