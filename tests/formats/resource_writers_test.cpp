@@ -323,6 +323,36 @@ TEST_F(ResourceWriters, PictureResourceModes) {
     }
 }
 
+// With use index 2 the id comes from the digits of the source file's whole
+// name, also when its FSSpec carries a stand-in (whose id has digits of its
+// own, and which may leave the name's digits out).
+TEST_F(ResourceWriters, ResourceIdFromTheWholeNameOfTheSource) {
+    G_origingParameterPtr->Savepictresourceuseindex = 2;
+    struct Fall {
+        std::string name;
+        SInt16 id;
+    };
+    const Fall faelle[] = {
+        {"\xE5\x86\x99\xE7\x9C\x9F 0042.tif", 42},                         // characters Mac Roman lacks
+        {std::string(70, 'x') + " 0777.tif", 777},                   // too long: the digits are cut off
+        {"\xE5\x86\x99\xE7\x9C\x9F.tif", 128},                             // no digits: the start index
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string pfad = box_.Path("work/" + f.name);
+        FileSandbox::Write(pfad, "x");
+        Bildrec* b = Bild();
+        b->Quelldateispec = FileSandbox::Spec(pfad);
+        ASSERT_NE(b->Quelldateispec.name.view().find('#'), std::string_view::npos) << "no stand-in name";
+        const FSSpec ziel = Spec("Id" + std::to_string(++n) + ".rsrc");
+        ASSERT_TRUE(Pictresourcespeichern(b, ziel, false, true, false, 0, Str255(), 1, nullptr));
+        const auto picts = Picts(ziel);
+        ASSERT_EQ(picts.size(), 1u);
+        EXPECT_EQ(picts[0].id, f.id);
+    }
+}
+
 // Through the save's writer dispatch: over an existing file the picture
 // resource is written beside it and takes its place; a picture opened from a
 // resource goes back into its own file.

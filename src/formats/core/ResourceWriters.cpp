@@ -12,6 +12,7 @@
 #include "foundation/SmallUtilities.h"
 #include "foundation/UpperCalls.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/resources/Resources.h"
@@ -183,6 +184,15 @@ bool pv::resimages::Cicnschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite
 }
 
 namespace {
+
+// The file's whole name (UTF-8) when its FSSpec carries a stand-in (a long
+// name, or one with characters Mac Roman lacks), else its Mac name: the
+// digits of a stand-in's id are no part of the name.
+Str255 Ganzername(const FSSpec& datei) {
+    std::string ganz;
+    if (pv::files::StandInDiskName(datei.name.view(), ganz)) return Str255(std::string_view(ganz).substr(0, 255));
+    return Str255(datei.name.view());
+}
 
 constexpr ResType kPict = FourCC("PICT");
 
@@ -384,7 +394,7 @@ bool Pictresourcespeichern(Bildrec* bild, const FSSpec& ziel, bool auswahl, bool
         id = 256;
     } else if (!ersetzen) {
         id = pv::resimages::Pictresourceid(p.Savepictresourcestartindex, p.Savepictresourceuseindex,
-                                           Str255(bild->Quelldateispec.name.view()));
+                                           Ganzername(bild->Quelldateispec));
         if (p.Savepictresourceaddresource != 0) {
             const Str255& sammelname = G_prefstrptr->str[19];
             datei.name = Str63(sammelname.view().substr(0, 63));
