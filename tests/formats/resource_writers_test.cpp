@@ -221,6 +221,59 @@ TEST_F(ResourceWriters, StartupScreenReadsBack) {
     EXPECT_EQ(falsch, 0);
 }
 
+// The name of the first resource of the type in the file ("-" when none).
+std::string Resourcename(const FSSpec& datei, ResType typ) {
+    const ResFileRefNum vorher = CurResFile();
+    FSSpec d = datei;
+    const ResFileRefNum fork = FSpOpenResFile(&d, fsRdPerm);
+    if (fork == kResFileNotOpened) return "-";
+    UseResFile(fork);
+    std::string out = "-";
+    if (Handle h = Get1IndResource(typ, 1)) {
+        SInt16 id = 0;
+        ResType t = 0;
+        Str255 name;
+        GetResInfo(h, &id, &t, name);
+        out = std::string(name.view());
+        ReleaseResource(h);
+    }
+    CloseResFile(fork);
+    UseResFile(vorher);
+    return out;
+}
+
+// A start-up screen and a colour icon are named with the file's whole name,
+// not the stand-in its FSSpec carries (which means nothing once this
+// process has ended): Mac Roman where the name has that form, else UTF-8.
+TEST_F(ResourceWriters, ResourcesAreNamedWithTheFilesWholeName) {
+    const std::string lang = "Startbildschirm f\xC3\xBCr den Rechner im B\xC3\xBCro, Version zwei und drei, 2026";
+    const std::string langroman = "Startbildschirm f\x9Fr den Rechner im B\x9Fro, Version zwei und drei, 2026";
+    const std::string fremd = "\xE8\xB5\xB7\xE5\x8B\x95\xE7\x94\xBB\xE9\x9D\xA2";
+    struct Fall {
+        std::string datei, erwartet;
+    };
+    const Fall faelle[] = {{lang, langroman}, {fremd, fremd}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        for (bool icon : {false, true}) {
+            const std::string pfad = box_.Path("work/" + f.datei);
+            std::filesystem::remove(pfad);
+            FileSandbox::Write(pfad, "");
+            const FSSpec ziel = FileSandbox::Spec(pfad);
+            ASSERT_NE(ziel.name.view().find('#'), std::string_view::npos) << "no stand-in name";
+            Bildrec* b = Bild();
+            if (icon) {
+                PrvLockGWorld(b->Bildgworld);
+                ASSERT_TRUE(Cicnspeichern(b, b->Bildgworld, kBreite, kHoehe, ziel, 1));
+                PrvUnlockGWorld(b->Bildgworld);
+            } else {
+                ASSERT_TRUE(Startupscreenspeichern(b, ziel, false, 1, nullptr));
+            }
+            EXPECT_EQ(Resourcename(ziel, FourCC(icon ? "cicn" : "PICT")), f.erwartet) << (icon ? "cicn" : "PICT");
+        }
+    }
+}
+
 // The id of a new picture resource: the start index, or the digits of the
 // source file's name.
 TEST_F(ResourceWriters, ResourceIdFromTheSourceName) {
