@@ -44,6 +44,7 @@
 #include "foundation/FilmKinds.h"
 #include "foundation/Stamps.h"
 #include "foundation/Messages.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
@@ -495,16 +496,33 @@ Ausgang Kindpixelzahl(Schritt& s) {
     return Skalieren(s, f, f, Methode(s.a->Ganz[41]), 0);
 }
 
+// The file's name without its extension, as a stamp's text. A name kept
+// under a stand-in (long, or with characters Mac Roman lacks) is taken apart
+// as the whole name it stands for: the stem in Mac Roman where it has that
+// form, else as its own UTF-8, which the stamp draws in its characters.
+Str255 Nameohneendung(const FSSpec& quelle) {
+    Str255 endung;
+    std::string ganz;
+    if (!pv::files::StandInDiskName(quelle.name.view(), ganz)) {
+        Str255 text(quelle.name);
+        Nameextensionsplitten(text, endung);
+        return text;
+    }
+    Str255 stamm;
+    stamm.assign(std::string_view(ganz).substr(0, 255));
+    Nameextensionsplitten(stamm, endung);
+    bool verlustfrei = false;
+    const std::string roman = pv::text::Utf8ToMacRoman(stamm.view(), '?', &verlustfrei);
+    if (verlustfrei) stamm.assign(roman);
+    return stamm;
+}
+
 Ausgang Kindtext(Schritt& s) {
     Bildrec* b = s.bild;
     Str255 text;
     switch (s.a->Ganz[42]) {
         case 2: case 3: {
-            text = Str255(s.quelle.name);
-            if (s.a->Ganz[42] == 3) {
-                Str255 endung;
-                Nameextensionsplitten(text, endung);
-            }
+            text = s.a->Ganz[42] == 3 ? Nameohneendung(s.quelle) : Str255(s.quelle.name);
             break;
         }
         case 4: {

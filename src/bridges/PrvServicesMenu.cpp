@@ -40,13 +40,14 @@ OSStatus PrvServiceEventHandler(EventHandlerCallRef, EventRef event, void* daten
                                                 nullptr, &scrap);
             if (status != noErr) return status;
             const pv::services::ShellServices& shell = pv::services::Shell();
+            // The window's picture paste takes no pixels: a scrap with TIFF
+            // data beside its picture is pasted from the TIFF data.
             Size groesse = 0;
+            const OSStatus tiff = GetScrapFlavorSize(scrap, FourCC("TIFF"), &groesse);
+            if (tiff == noErr && groesse > 0) return Einfuegen(scrap, FourCC("TIFF"), groesse, bild, shell.PasPasteTIFF);
             if (GetScrapFlavorSize(scrap, FourCC("PICT"), &groesse) == noErr && groesse > 0)
                 return Einfuegen(scrap, FourCC("PICT"), groesse, bild, shell.PasPastePICT);
-            status = GetScrapFlavorSize(scrap, FourCC("TIFF"), &groesse);
-            if (status != noErr) return status;
-            if (groesse <= 0) return noErr;
-            return Einfuegen(scrap, FourCC("TIFF"), groesse, bild, shell.PasPasteTIFF);
+            return tiff;
         }
         default: return noErr;
     }

@@ -37,8 +37,8 @@ using PrvServiceTypeList = std::vector<std::string>;
 OSStatus PrvInstallServiceHandler(WindowRef window, EventHandlerUPP handler, Bildrec* bild);
 
 // Get types: appends "PICT" then "TIFF" to both lists; 0. Paste: the
-// scrap's 'PICT' data goes to the shell's picture paste, else its 'TIFF'
-// data to the TIFF paste (a floating selection); 0, or the scrap's status
+// scrap's 'TIFF' data goes to the TIFF paste (a floating selection), else
+// its 'PICT' data to the shell's picture paste; 0, or the scrap's status
 // (that of the 'TIFF' size query when it holds neither). Copy and other
 // kinds: 0 without doing anything.
 OSStatus PrvServiceEventHandler(EventHandlerCallRef next, EventRef event, void* bild);

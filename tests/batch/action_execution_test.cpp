@@ -23,6 +23,7 @@
 #include "effects/Curves.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
+#include "foundation/FileNames.h"
 #include "foundation/Stamps.h"
 #include "foundation/file_sandbox.h"
 #include "platform/files/Files.h"
@@ -725,6 +726,50 @@ TEST_F(Aktionen, TextStampDrawsItsBox) {
     EXPECT_TRUE(Los(bild.b, aktion.a));
     EXPECT_EQ(bild.at(3, 3) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(bild.at(2, 2), Ort(2, 2));
+}
+
+// The stamp "name without extension" of a file whose name has no short Mac
+// Roman form shows the whole name's stem, not a piece of its stand-in: the
+// stamped pixels equal a stamp of the expected text.
+TEST_F(Aktionen, TextStampOfTheNameWithoutExtensionTakesTheWholeName) {
+    pvtest::FileSandbox sandbox;
+    std::string lang = "Sommerferien am Meer mit der ganzen Familie und den Nachbarn 2024";
+    struct Fall {
+        std::string datei, stamm;
+    };
+    const Fall faelle[] = {
+        {lang + ".jpg", lang},                                                    // 68 bytes: too long
+        {"\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png", "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C"},  // no Mac Roman form
+        {"Caf\xC3\xA9 " + lang + ".tif", "Caf\x8E " + lang},                      // stem in Mac Roman
+        {"short.name.png", "short.name"},                                         // no stand-in
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        const std::string pfad = sandbox.Path("work/" + f.datei);
+        pvtest::FileSandbox::Write(pfad, "x");
+        quelle_ = pvtest::FileSandbox::Spec(pfad);
+        Aktion aktion(40);
+        aktion.a->Ganz[41] = 10;
+        aktion.a->Ganz[42] = 3;
+        aktion.a->Farbe1setzen({0, 0, 0});
+        Bild bild(400, 20), erwartet(400, 20), standin(400, 20);
+        EXPECT_TRUE(Los(bild.b, aktion.a));
+        ASSERT_EQ(Texteinsetzen(erwartet.b, Stempelplatz{aktion.a->Ganz[31], aktion.a->Ganz[32], aktion.a->Ganz[33]},
+                                10, Str255(f.stamm), aktion.a->Infofeldliste(), {0, 0, 0}, aktion.a->Farbe3()),
+                  noErr);
+        Str255 stueck(quelle_.name), endung;
+        Nameextensionsplitten(stueck, endung);
+        Texteinsetzen(standin.b, Stempelplatz{aktion.a->Ganz[31], aktion.a->Ganz[32], aktion.a->Ganz[33]}, 10,
+                      stueck, aktion.a->Infofeldliste(), {0, 0, 0}, aktion.a->Farbe3());
+        int anders = 0, andersalsstueck = 0;
+        for (SInt32 y = 0; y < 20; ++y)
+            for (SInt32 x = 0; x < 400; ++x) {
+                anders += bild.at(x, y) != erwartet.at(x, y);
+                andersalsstueck += standin.at(x, y) != erwartet.at(x, y);
+            }
+        EXPECT_EQ(anders, 0);
+        if (quelle_.name.view().find('#') != std::string_view::npos) EXPECT_GT(andersalsstueck, 0);
+    }
 }
 
 // ---- Failures

@@ -456,14 +456,15 @@ TEST_F(ServiceHandler, TypesAndPastes) {
     // Neither type: the status of the TIFF query, nothing pasted.
     EXPECT_NE(Send(kPrvEventServicePaste), noErr);
     EXPECT_TRUE(g_pasted.empty());
-    // Only TIFF; then both: PICT is handed on and TIFF is not used.
-    ASSERT_EQ(PutScrapFlavor(scrap_, FourCC("TIFF"), 0, 4, "II*\0"), noErr);
-    EXPECT_EQ(Send(kPrvEventServicePaste), noErr);
+    // Only PICT: handed on to the picture paste. Then both: the TIFF data is
+    // pasted (the window's picture paste takes no pixels).
     ASSERT_EQ(PutScrapFlavor(scrap_, FourCC("PICT"), 0, 3, "pic"), noErr);
     EXPECT_EQ(Send(kPrvEventServicePaste), noErr);
+    ASSERT_EQ(PutScrapFlavor(scrap_, FourCC("TIFF"), 0, 4, "II*\0"), noErr);
+    EXPECT_EQ(Send(kPrvEventServicePaste), noErr);
     ASSERT_EQ(g_pasted.size(), 2u);
-    EXPECT_EQ(g_pasted[0], (std::pair<std::string, std::string>{"TIFF", std::string("II*\0", 4)}));
-    EXPECT_EQ(g_pasted[1], (std::pair<std::string, std::string>{"PICT", "pic"}));
+    EXPECT_EQ(g_pasted[0], (std::pair<std::string, std::string>{"PICT", "pic"}));
+    EXPECT_EQ(g_pasted[1], (std::pair<std::string, std::string>{"TIFF", std::string("II*\0", 4)}));
     EXPECT_EQ(Send(kPrvEventServiceCopy), noErr);
     EXPECT_EQ(g_pasted.size(), 2u);
     EXPECT_EQ(PrvInstallServiceHandler(nullptr, nullptr, nullptr), paramErr);

@@ -221,6 +221,59 @@ TEST_F(ResourceWriters, StartupScreenReadsBack) {
     EXPECT_EQ(falsch, 0);
 }
 
+// The name of the first resource of the type in the file ("-" when none).
+std::string Resourcename(const FSSpec& datei, ResType typ) {
+    const ResFileRefNum vorher = CurResFile();
+    FSSpec d = datei;
+    const ResFileRefNum fork = FSpOpenResFile(&d, fsRdPerm);
+    if (fork == kResFileNotOpened) return "-";
+    UseResFile(fork);
+    std::string out = "-";
+    if (Handle h = Get1IndResource(typ, 1)) {
+        SInt16 id = 0;
+        ResType t = 0;
+        Str255 name;
+        GetResInfo(h, &id, &t, name);
+        out = std::string(name.view());
+        ReleaseResource(h);
+    }
+    CloseResFile(fork);
+    UseResFile(vorher);
+    return out;
+}
+
+// A start-up screen and a colour icon are named with the file's whole name,
+// not the stand-in its FSSpec carries (which means nothing once this
+// process has ended): Mac Roman where the name has that form, else UTF-8.
+TEST_F(ResourceWriters, ResourcesAreNamedWithTheFilesWholeName) {
+    const std::string lang = "Startbildschirm f\xC3\xBCr den Rechner im B\xC3\xBCro, Version zwei und drei, 2026";
+    const std::string langroman = "Startbildschirm f\x9Fr den Rechner im B\x9Fro, Version zwei und drei, 2026";
+    const std::string fremd = "\xE8\xB5\xB7\xE5\x8B\x95\xE7\x94\xBB\xE9\x9D\xA2";
+    struct Fall {
+        std::string datei, erwartet;
+    };
+    const Fall faelle[] = {{lang, langroman}, {fremd, fremd}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        for (bool icon : {false, true}) {
+            const std::string pfad = box_.Path("work/" + f.datei);
+            std::filesystem::remove(pfad);
+            FileSandbox::Write(pfad, "");
+            const FSSpec ziel = FileSandbox::Spec(pfad);
+            ASSERT_NE(ziel.name.view().find('#'), std::string_view::npos) << "no stand-in name";
+            Bildrec* b = Bild();
+            if (icon) {
+                PrvLockGWorld(b->Bildgworld);
+                ASSERT_TRUE(Cicnspeichern(b, b->Bildgworld, kBreite, kHoehe, ziel, 1));
+                PrvUnlockGWorld(b->Bildgworld);
+            } else {
+                ASSERT_TRUE(Startupscreenspeichern(b, ziel, false, 1, nullptr));
+            }
+            EXPECT_EQ(Resourcename(ziel, FourCC(icon ? "cicn" : "PICT")), f.erwartet) << (icon ? "cicn" : "PICT");
+        }
+    }
+}
+
 // The id of a new picture resource: the start index, or the digits of the
 // source file's name.
 TEST_F(ResourceWriters, ResourceIdFromTheSourceName) {
@@ -320,6 +373,36 @@ TEST_F(ResourceWriters, PictureResourceModes) {
         if (r.id == 129) {
             EXPECT_EQ(r.name, "again");
         }
+    }
+}
+
+// With use index 2 the id comes from the digits of the source file's whole
+// name, also when its FSSpec carries a stand-in (whose id has digits of its
+// own, and which may leave the name's digits out).
+TEST_F(ResourceWriters, ResourceIdFromTheWholeNameOfTheSource) {
+    G_origingParameterPtr->Savepictresourceuseindex = 2;
+    struct Fall {
+        std::string name;
+        SInt16 id;
+    };
+    const Fall faelle[] = {
+        {"\xE5\x86\x99\xE7\x9C\x9F 0042.tif", 42},                         // characters Mac Roman lacks
+        {std::string(70, 'x') + " 0777.tif", 777},                   // too long: the digits are cut off
+        {"\xE5\x86\x99\xE7\x9C\x9F.tif", 128},                             // no digits: the start index
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string pfad = box_.Path("work/" + f.name);
+        FileSandbox::Write(pfad, "x");
+        Bildrec* b = Bild();
+        b->Quelldateispec = FileSandbox::Spec(pfad);
+        ASSERT_NE(b->Quelldateispec.name.view().find('#'), std::string_view::npos) << "no stand-in name";
+        const FSSpec ziel = Spec("Id" + std::to_string(++n) + ".rsrc");
+        ASSERT_TRUE(Pictresourcespeichern(b, ziel, false, true, false, 0, Str255(), 1, nullptr));
+        const auto picts = Picts(ziel);
+        ASSERT_EQ(picts.size(), 1u);
+        EXPECT_EQ(picts[0].id, f.id);
     }
 }
 

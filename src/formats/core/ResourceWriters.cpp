@@ -12,9 +12,11 @@
 #include "foundation/SmallUtilities.h"
 #include "foundation/UpperCalls.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
@@ -136,8 +138,25 @@ bool Cicnspeichern(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe,
     return pv::resimages::Cicnschreiben(bild, quelle, breite, hoehe, ziel, Str255(ziel.name.view()), modus);
 }
 
+namespace {
+
+// The name a resource takes from a file's name. A stand-in name holds only
+// while this process runs: the resource gets the whole name instead, in Mac
+// Roman where it has that form, else as its UTF-8 (as names read back). The
+// name is taken before the old file is deleted, which ends its stand-in.
+Str255 Resourcename(const Str255& dateiname) {
+    std::string ganz;
+    if (!pv::files::StandInDiskName(dateiname.view(), ganz)) return dateiname;
+    bool verlustfrei = false;
+    const std::string roman = pv::text::Utf8ToMacRoman(ganz, '?', &verlustfrei);
+    return Str255(std::string_view(verlustfrei ? roman : ganz).substr(0, 255));
+}
+
+}  // namespace
+
 bool pv::resimages::Cicnschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe, const FSSpec& ziel,
                                   const Str255& name, SInt32 modus) {
+    const Str255 resname = Resourcename(name);  // while the old file is there
     std::vector<UInt8> bytes;
     OSErr fehler = pv::resimages::Cicnbauen(bild, quelle, breite, hoehe, bytes);
     Handle block = nullptr;
@@ -158,7 +177,7 @@ bool pv::resimages::Cicnschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite
             fehler = ResError();
             if (fork != kResFileNotOpened) {
                 if (fehler == noErr) {
-                    AddResource(block, FourCC("cicn"), 128, name);
+                    AddResource(block, FourCC("cicn"), 128, resname);
                     fehler = ResError();
                 }
                 if (fehler == noErr) {
@@ -183,6 +202,15 @@ bool pv::resimages::Cicnschreiben(Bildrec* bild, GWorldPtr quelle, SInt32 breite
 }
 
 namespace {
+
+// The file's whole name (UTF-8) when its FSSpec carries a stand-in (a long
+// name, or one with characters Mac Roman lacks), else its Mac name: the
+// digits of a stand-in's id are no part of the name.
+Str255 Ganzername(const FSSpec& datei) {
+    std::string ganz;
+    if (pv::files::StandInDiskName(datei.name.view(), ganz)) return Str255(std::string_view(ganz).substr(0, 255));
+    return Str255(datei.name.view());
+}
 
 constexpr ResType kPict = FourCC("PICT");
 
@@ -384,7 +412,7 @@ bool Pictresourcespeichern(Bildrec* bild, const FSSpec& ziel, bool auswahl, bool
         id = 256;
     } else if (!ersetzen) {
         id = pv::resimages::Pictresourceid(p.Savepictresourcestartindex, p.Savepictresourceuseindex,
-                                           Str255(bild->Quelldateispec.name.view()));
+                                           Ganzername(bild->Quelldateispec));
         if (p.Savepictresourceaddresource != 0) {
             const Str255& sammelname = G_prefstrptr->str[19];
             datei.name = Str63(sammelname.view().substr(0, 63));
@@ -420,12 +448,13 @@ bool Startupscreenspeichern(Bildrec* bild, const FSSpec& ziel, bool auswahl, SIn
 bool pv::resimages::Startupscreenschreiben(Bildrec* bild, const FSSpec& ziel, const Str255& name, bool auswahl,
                                            SInt32 modus, Prozentdialogrec* prozent) {
     if (!bild) return false;
+    const Str255 resname = Resourcename(name);  // while the old file is there
     Speichereinstellungen einstellungen = *G_saveprefsptr;
     Handle pict = Startuphandleerzeugen(bild, auswahl, modus);
     if (!pict) return false;
     Handle zusatz = nullptr;
     OSErr fehler = Neueresourcedatei(ziel, FourCC("PXVN"), FourCC("SCRN"));
-    if (fehler == noErr) fehler = Hineinschreiben(ziel, pict, 0, name, zusatz);
+    if (fehler == noErr) fehler = Hineinschreiben(ziel, pict, 0, resname, zusatz);
     if (fehler == noErr) fehler = Extrashinzufuegen(bild, ziel, modus, prozent, einstellungen);
     if (pict) KillPicture(PicHandle(pict));
     if (fehler != noErr) {
