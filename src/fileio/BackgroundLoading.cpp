@@ -1,11 +1,17 @@
 #include "fileio/BackgroundLoading.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "bridges/PrvControls.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogLifecycle.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/SettingsSnapshot.h"
@@ -15,6 +21,12 @@ namespace {
 
 std::atomic<SInt32> g_taken{0};
 std::atomic<SInt32> g_loads{0};
+// A close that waits longer than this for a running load shows note 4019.
+constexpr UInt32 kWartenoteticks = 180;
+constexpr SInt16 kWartenote = 4019;
+constexpr DialogItemIndex kWartenotestop = 1;  // the slide show's Stop: a load here cannot be stopped
+Bildrec* (*g_loader)(const FSSpec&) = nullptr;
+std::function<void(DialogRef)> g_noteobserver;
 
 bool SameFile(const FSSpec& a, const FSSpec& b) {
     return a.vRefNum == b.vRefNum && a.parID == b.parID && a.name == b.name;
@@ -29,6 +41,10 @@ void WaitDone(Bildloadtaskrec& b, std::unique_lock<std::mutex>& lock) {
 
 // One load of the task, outside the lock.
 Bildrec* Load(const FSSpec& file, const Parameterrec& settings) {
+    if (g_loader) {
+        g_loads.fetch_add(1);
+        return g_loader(file);
+    }
     // The settings of the request, with every batch-kind message of this load
     // written to the batch error file instead of being shown.
     pv::prefs::SettingsSnapshot snapshot(settings);
@@ -86,7 +102,28 @@ void Exitbildloadtask(void*& task) {
         b->stop = true;
         b->changed.notify_all();
     }
+    // A load is never cut off: when it lasts longer than 180 ticks, note 4019
+    // tells the user why the window does not close yet, until it ends.
+    const UInt32 start = TickCount();
+    DialogRef note = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(b->lock);
+        while (!b->finished) {
+            b->changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return b->finished; });
+            if (b->finished || note || TickCount() - start <= kWartenoteticks) continue;
+            lock.unlock();
+            note = Dialogzeichnen(kWartenote);
+            if (note) {
+                HideDialogItem(note, kWartenotestop);
+                DrawDialog(note);
+                PrvFlushWindow(GetDialogWindow(note));
+                if (g_noteobserver) g_noteobserver(note);
+            }
+            lock.lock();
+        }
+    }
     if (b->thread.joinable()) b->thread.join();
+    if (note) Dialogloeschen(note);
     if (b->result) Fensterinhaltloeschen(b->result);
     delete b;
     task = nullptr;
@@ -126,4 +163,6 @@ Bildrec* Bildloadtaskabholen(void* task, const FSSpec& file) {
 namespace pv::fileio::detail {
 SInt32 PreloadedRecordsTaken() { return g_taken.load(); }
 SInt32 BackgroundLoadsRun() { return g_loads.load(); }
+void SetBackgroundLoaderForTests(Bildrec* (*loader)(const FSSpec&)) { g_loader = loader; }
+void SetWaitNoteObserverForTests(std::function<void(DialogRef)> observer) { g_noteobserver = std::move(observer); }
 }  // namespace pv::fileio::detail

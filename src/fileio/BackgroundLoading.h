@@ -11,11 +11,13 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Dialogs.h"
 #include "prefs/Parameterrec.h"
 
 struct Bildrec;
@@ -42,6 +44,7 @@ SInt32 Bildloadtask(Bildloadtaskrec* block);
 
 // Ends the task (after the load that is running), frees the block and a
 // record that was loaded but not taken, and clears `task`. Nothing when nil.
+// A wait longer than 180 ticks shows note 4019 until the load has ended.
 void Exitbildloadtask(void*& task);
 
 // Asks the task to load `file` next. Waits for a load that is running; a
@@ -58,4 +61,8 @@ namespace pv::fileio::detail {
 SInt32 PreloadedRecordsTaken();
 // How many loads the task has run since start.
 SInt32 BackgroundLoadsRun();
+// Test hooks: a loader the task calls instead of the open routine (nil: the
+// open routine), and a routine called with the wait note once it is drawn.
+void SetBackgroundLoaderForTests(Bildrec* (*loader)(const FSSpec&));
+void SetWaitNoteObserverForTests(std::function<void(DialogRef)> observer);
 }  // namespace pv::fileio::detail

@@ -8,7 +8,10 @@
 
 #include "records/BatchRecords.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <functional>
 #include <optional>
 #include <string>
@@ -769,6 +772,68 @@ TEST_F(FileWindowCommands, ABackgroundLoadThatFailsLeavesNoRecord) {
     Exitbildloadtask(task);
     EXPECT_EQ(task, nullptr);
     Exitbildloadtask(task);  // nothing to end
+}
+
+// Closing while the task is inside a long load waits for the load (it is never
+// cut off) and shows note 4019, without a Stop it could not honour, after 180
+// ticks; an idle task ends at once, without the note.
+std::atomic<bool> g_ladeweiter{false};
+std::atomic<bool> g_ladebegonnen{false};
+Bildrec* LangeLadung(const FSSpec&) {
+    g_ladebegonnen = true;
+    while (!g_ladeweiter) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return nullptr;
+}
+
+TEST_F(FileWindowCommands, ClosingDuringALongBackgroundLoadShowsTheWaitNote) {
+    struct Note {
+        SInt16 id;
+        bool stopshown;
+        UInt32 after;
+    };
+    std::vector<Note> notes;
+    UInt32 start = 0;
+    pv::fileio::detail::SetWaitNoteObserverForTests([&](DialogRef d) {
+        Rect stop{};
+        GetDialogItem(d, 1, nullptr, nullptr, &stop);
+        notes.push_back({GetDialogID(d), stop.left < 16384, TickCount() - start});
+    });
+    pv::fileio::detail::SetBackgroundLoaderForTests(&LangeLadung);
+    const FSSpec file = FileSandbox::Spec(box_.Path("pics/slow.png"));
+
+    void* idle = nullptr;
+    Initbildloadtask(idle);
+    ASSERT_NE(idle, nullptr);
+    start = TickCount();
+    Exitbildloadtask(idle);
+    EXPECT_LT(TickCount() - start, 30u);
+    EXPECT_TRUE(notes.empty());
+
+    g_ladeweiter = false;
+    g_ladebegonnen = false;
+    void* task = nullptr;
+    Initbildloadtask(task);
+    Bildloadtaskanfordern(task, file);
+    while (!g_ladebegonnen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::thread ender([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        g_ladeweiter = true;
+    });
+    start = TickCount();
+    Exitbildloadtask(task);
+    const UInt32 waited = TickCount() - start;
+    ender.join();
+    EXPECT_EQ(task, nullptr);
+    EXPECT_GE(waited, 230u);  // the close waited for the load
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].id, 4019);
+    EXPECT_FALSE(notes[0].stopshown);
+    EXPECT_GT(notes[0].after, 180u);
+    EXPECT_LT(notes[0].after, 230u);
+    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+        EXPECT_NE(GetDialogID(w), 4019) << "the note stays open after the close";
+    pv::fileio::detail::SetBackgroundLoaderForTests(nullptr);
+    pv::fileio::detail::SetWaitNoteObserverForTests(nullptr);
 }
 
 // Browse asks for a folder and opens a browser on it.
