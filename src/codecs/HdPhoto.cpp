@@ -17,6 +17,15 @@
 #include "platform/detail/PosixIO.h"
 #include "platform/graphics/ImageFiles.h"
 
+// gcc says __SANITIZE_ADDRESS__, clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define PV_HDPHOTO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PV_HDPHOTO_SANITIZED 1
+#endif
+#endif
+
 // jxrlib's headers are C; they also define min and max as macros.
 extern "C" {
 #include <JXRGlue.h>
@@ -186,6 +195,9 @@ bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height,
         // The decoding child runs under the data limit of the outside
         // programs (a quarter of the machine's memory, at least 2 GB): a
         // header claiming a huge picture fails here, not in the machine.
+        // (Not in a build with the address sanitizer, whose shadow memory
+        // counts as data: the child could not load the library.)
+#if !defined(PV_HDPHOTO_SANITIZED)
         {
             const long seiten = sysconf(_SC_PHYS_PAGES), seite = sysconf(_SC_PAGESIZE);
             const UInt64 physisch = seiten > 0 && seite > 0 ? UInt64(seiten) * UInt64(seite) : 0;
@@ -196,6 +208,7 @@ bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height,
                 setrlimit(RLIMIT_DATA, &grenze);
             }
         }
+#endif
         UInt8* pixels = nullptr;
         HdPhotoResult r{};
         SInt32 d = 0;

@@ -28,6 +28,15 @@
 
 extern char** environ;
 
+// gcc says __SANITIZE_ADDRESS__, clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define PV_TOOLS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PV_TOOLS_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 constexpr const char* kInstalledExiftool = "/usr/bin/exiftool";
@@ -255,6 +264,21 @@ UInt64 ToolDataLimit() {
 
 namespace {
 
+// A build with the address sanitizer builds its companion programs so too;
+// their shadow memory counts as data and address space, so no limit that
+// bounds a decoder leaves room for them. They run without one there (only
+// this build's own programs: every outside program keeps its limits).
+bool Unlimitable(const std::string& program) {
+#if defined(PV_TOOLS_SANITIZED)
+    std::error_code fehler;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", fehler);
+    return !fehler && std::filesystem::path(program).parent_path() == self.parent_path();
+#else
+    (void)program;
+    return false;
+#endif
+}
+
 // The limit to set, no higher than what this process may have.
 rlimit LimitWithin(int resource, UInt64 wanted) {
     rlimit now {};
@@ -274,8 +298,11 @@ ToolResult RunTool(const std::vector<std::string>& arguments, const ToolRunOptio
     // Everything the child needs is made before the fork: between the fork
     // and the exec it calls only what is safe in a copy of a process that
     // runs several threads.
-    const rlimit data = LimitWithin(RLIMIT_DATA, options.dataLimit > 0 ? options.dataLimit : ToolDataLimit());
-    const rlimit space = LimitWithin(RLIMIT_AS, options.addressSpace > 0 ? options.addressSpace : RLIM_INFINITY);
+    const bool begrenzt = !Unlimitable(arguments[0]);
+    const rlimit data = LimitWithin(RLIMIT_DATA, !begrenzt               ? UInt64(RLIM_INFINITY)
+                                                 : options.dataLimit > 0 ? options.dataLimit
+                                                                         : ToolDataLimit());
+    const rlimit space = LimitWithin(RLIMIT_AS, options.addressSpace > 0 && begrenzt ? options.addressSpace : RLIM_INFINITY);
     result.program = arguments[0];
     result.memoryLimit = UInt64(data.rlim_cur);
     if (space.rlim_cur != RLIM_INFINITY) result.memoryLimit = std::min<UInt64>(result.memoryLimit, space.rlim_cur);

@@ -421,6 +421,7 @@ TEST_F(BatchRun, MovieFrameCaptionIsTheWholeNameInTheMovieTextSize) {
         ASSERT_NE(b->Dateispec.name.str(), name);  // known by its stand-in name
         const SInt32 nummer = mf.Filmbildanzahl;
         ASSERT_TRUE(Filmbildschreiben(&mf, b));
+        DisposeGWorld(b->Bildgworld);
         Disposebildptr(b);
         EXPECT_EQ(mf.Filmbildanzahl, nummer + 1);
         const std::filesystem::path frame = std::filesystem::path(temp) / ("pv000" + std::to_string(nummer) + ".pic");

@@ -586,7 +586,11 @@ TEST_F(BatchWindowTest, FillingASideRedrawsItsListAndItsLockBox) {
         const bool quelle = s == &mf->Quelle;
         Rect alles = Port(mf);
         ValidWindowRect(w, &alles);
-        Listenzeilenfuellen(mf, *s);
+        // The side read again: its entries go and come back as its list's rows.
+        SInt16 vrefnum = 0;
+        SInt32 ordnerid = 0;
+        Ort(mf, *s, vrefnum, ordnerid);
+        Lesen(mf, *s, vrefnum, ordnerid);
         EXPECT_EQ(neuzuzeichnen(2), quelle);
         EXPECT_EQ(neuzuzeichnen(10), quelle);
         EXPECT_EQ(neuzuzeichnen(5), !quelle);
