@@ -966,7 +966,7 @@ TEST_F(CommandLineEndToEndTest, AProcessThatDiesCostsOnlyItsOwnFile) {
     args.push_back(dest.string());
     const char* script =
         "\"$@\" & p=$!; i=0; c=\n"
-        "while [ $i -lt 2000 ]; do c=$(cat /proc/$p/task/$p/children 2>/dev/null); [ -n \"$c\" ] && break;"
+        "while [ $i -lt 20000 ]; do c=$(cat /proc/$p/task/$p/children 2>/dev/null); [ -n \"$c\" ] && break;"
         " sleep 0.005; i=$((i+1)); done\n"
         "set -- $c; [ -n \"$1\" ] && kill -KILL $1; wait $p\n";
     setenv("PIXVANE_THREADS", "2", 1);

@@ -75,7 +75,7 @@ xdotool type --delay 80 Bi
 settle
 nap 0.5
 xdotool mousemove $((rx + rw + 225)) $((ry - 45)) click 1
-end=$((SECONDS + step_wait))
+end=$((SECONDS + 3 * step_wait))  # a conversion on a busy machine
 found=""
 while [ "$SECONDS" -lt "$end" ]; do
   found=$(cd "$HOME/Ziel ä" 2>/dev/null && find . -type f ! -name '._*' | sort | tr '\n' ' ')

@@ -34,11 +34,21 @@ stroke() {
   shift
   [ "$keys" != - ] && xdotool keydown "$keys"
   xdotool mousemove $((ox + $1)) $((oy + $2)) sleep 0.1 mousedown 1
-  sleep 0.2
+  # The press has drawn its dot before the mouse moves on, and each move
+  # has drawn its piece before the next (the tool follows where the mouse
+  # is, not each event: a busy machine must not skip the first direction).
+  shot
+  wait_for_measure ge 1 painted "$1" "$2" 1 1 || true
   shift 2
   while [ $# -ge 2 ]; do
+    cp "$tmp/shot.ppm" "$tmp/before.ppm"
     xdotool mousemove $((ox + $1)) $((oy + $2))
-    sleep 0.15
+    local end=$((SECONDS + step_wait))
+    while [ "$SECONDS" -lt "$end" ]; do
+      shot
+      same_pictures "$tmp/before.ppm" "$tmp/shot.ppm" || break
+      nap 0.1
+    done
     shift 2
   done
   sleep 0.2

@@ -26,9 +26,12 @@ shot
 cp "$tmp/shot.ppm" "$tmp/before.ppm"
 menu_choose File "Save As…"
 expect_change "File > Save As shows the save dialog"
+# The dialog is drawn whole (and has the keyboard) before the name is typed.
+settle
 # The proposed name's base is selected: the typed name replaces it.
 xdotool type --delay 80 "$typed"
 nap 0.5
+settle
 xdotool key Return
 target="$pictures/$typed.png"
 for ((i = 0; i < step_wait * 5; i++)); do
