@@ -441,6 +441,20 @@ TEST_F(TiffReaderAgainstImageMagick, AssociatedAndSixteenBitAlphaReadAsImageMagi
     }
 }
 
+// CMYK with alpha (five samples): the inks read as ImageMagick reads them,
+// and the user is told that the fifth sample was left out (it had been
+// dropped without a word).
+TEST_F(TiffReaderAgainstImageMagick, CmykWithAlphaSaysItsFifthSampleIsLeftOut) {
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "CMYK", "-depth", "8", "-compress", "none",
+                        "@out.tif"}));
+    Ergebnis e;
+    Oeffnen(e, Lesen(Pfad("out.tif")), Pfad("out.tif"));
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_NE(e.meldung.find("more than four samples per pixel"), std::string::npos) << e.meldung;
+    EXPECT_EQ(e.bild->Cmykdaten, 1);
+    EXPECT_EQ(Abweichung(Pixel(e.bild, Art::cmyk), Referenz(Pfad("out.tif"), 0, Art::cmyk, ordner)), 0);
+}
+
 // 16-bit grey goes through the 16-bit buffer and is stretched from its
 // smallest to its largest value ("open tiff autoscale"); white is zero
 // when the file says so (its photometric tag set to 0 by tiffset).

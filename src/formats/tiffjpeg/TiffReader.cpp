@@ -809,6 +809,9 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         if (viele && tiefe == 32) {
             if (art == kTiffartcmyk) {
                 bild->Cmykdaten = 1;
+                // CMYK pixels have no room for a fifth sample (alpha or
+                // another ink): the user is told that it was left out.
+                if (info.Bitsprosampleanzahl >= 5) ALRTOK(kTiffmeldungextrasamples, dateiname, Str255(), modus);
             } else {
                 Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette,
                                    modus, true);
