@@ -94,24 +94,7 @@ bool Seiteschreiben(Bildrec* bild, GWorldPtr gworld, SInt32 breite, SInt32 hoehe
 // (UTF-8; a name Mac Roman cannot hold is known by a stand-in) without its
 // extension (split at the last "." when letters and digits follow), cut to
 // 23 characters.
-std::string Teilbasis(const Str63& gewaehlt) {
-    const std::string mac = Str255(gewaehlt).str();
-    std::string name;
-    if (!pv::files::StandInDiskName(mac, name) && pv::files::MacNameToDisk(mac, name) != noErr) name = mac;
-    const auto punkt = name.rfind('.');
-    if (punkt != std::string::npos && punkt > 0 && punkt + 1 < name.size() &&
-        std::all_of(name.begin() + std::ptrdiff_t(punkt) + 1, name.end(),
-                    [](unsigned char c) { return std::isalnum(c) != 0; }))
-        name.resize(punkt);
-    std::size_t zeichen = 0, i = 0;
-    for (; i < name.size(); ++i) {
-        if ((UInt8(name[i]) & 0xC0) == 0x80) continue;
-        if (zeichen == 23) break;
-        ++zeichen;
-    }
-    name.resize(i);
-    return name;
-}
+std::string Teilbasis(const Str63& gewaehlt) { return Namensstamm(Ganzername(gewaehlt), 23); }
 
 }  // namespace
 

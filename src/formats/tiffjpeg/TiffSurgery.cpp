@@ -471,22 +471,7 @@ OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec& ziel) {
     // on the disk (a name Mac Roman cannot hold is known by a stand-in),
     // without its extension, cut to 25 characters; the files go into the
     // target's folder.
-    const std::string mac = Str255(ziel.name.empty() ? quelle.name : ziel.name).str();
-    std::string basis;
-    if (!pv::files::StandInDiskName(mac, basis) && pv::files::MacNameToDisk(mac, basis) != noErr) basis = mac;
-    {
-        Str255 stamm(basis), endung;
-        Nameextensionsplitten(stamm, endung);
-        if (endung.length() > 0 && basis.size() > std::size_t(endung.length()) + 1)
-            basis.resize(basis.size() - std::size_t(endung.length()) - 1);
-        std::size_t zeichen = 0, i = 0;
-        for (; i < basis.size(); ++i) {
-            if ((UInt8(basis[i]) & 0xC0) == 0x80) continue;
-            if (zeichen == 25) break;
-            ++zeichen;
-        }
-        basis.resize(i);
-    }
+    const std::string basis = Namensstamm(Ganzername(ziel.name.empty() ? quelle.name : ziel.name), 25);
     std::string ordner;
     if (pv::files::DirIDToPath(ziel.parID, ordner) != noErr) return dirNFErr;
     const auto stroeme = pv::tiff::surgery::Jpegstroeme(d);
