@@ -882,6 +882,16 @@ TEST_F(PhotoFormats, ImportedFilesAreSortedWithTheirSideFilesAndReplaceNothing) 
     std::string pfad;
     ASSERT_EQ(::pv::files::SpecToPath(f, pfad), noErr);
     EXPECT_EQ(fs::path(pfad), ein / "JPG" / "photo.jpg");
+    // A name Mac Roman cannot hold (known by a stand-in name) takes its
+    // side file along too.
+    const std::string lang = "\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE \xE2\x98\x83";
+    Anlegen(lang + ".jpg", "new");
+    Anlegen(lang + ".xmp", "side");
+    FSSpec fremd{};
+    ASSERT_EQ(::pv::files::PathToSpec((ein / (lang + ".jpg")).string(), fremd), noErr);
+    Sortfileintosubfolderuponextension(fremd);
+    EXPECT_TRUE(fs::exists(ein / "JPG" / (lang + ".jpg")));
+    EXPECT_TRUE(fs::exists(ein / "JPG" / (lang + ".xmp")));
     FSSpec ohne = Spec("card/README");
     Sortfileintosubfolderuponextension(ohne);
     EXPECT_TRUE(fs::exists(ein / "README"));
