@@ -246,6 +246,10 @@ TEST(DpxReader, DamagedFramesAreRefusedOrShownAsFarAsTheyGo) {
         {"no width", Dpxkopf(0, 4, 50, 10, 1), false, 0},
         {"4-bit samples", Dpxkopf(4, 4, 50, 4, 1), false, 0},
         {"12-bit luminance", luminanz12, false, 224},
+        // Colour-difference samples (here as ImageMagick writes a YCbCr
+        // picture: descriptor 102, CbYCr) are refused, not shown as RGB.
+        {"CbYCr 4:4:4", Dpxkopf(4, 4, 102, 10, 1), false, 224},
+        {"CbYCrY 4:2:2", Dpxkopf(4, 4, 100, 10, 1), false, 224},
         {"another magic", Bytes{'S', 'D', 'P', 'Y', 0, 0}, false, 0},
     };
     for (const Fall& f : faelle) {

@@ -28,8 +28,9 @@
 // - Luminance (descriptor 6): 8 bits a byte a pixel, 16 bits a word a
 //   pixel, 10 bits with packing 1 three samples a word, the first sample in
 //   bits 11-2, then 21-12 and 31-22.
-// Other luminance layouts are refused with a message; a file that ends
-// before its pixels do keeps the missing pixels black and says so.
+// Colour-difference frames (descriptors 100 to 103) and other luminance
+// layouts are refused with a message; a file that ends before its pixels
+// do keeps the missing pixels black and says so.
 //
 // The fields of every image element are listed on the diagnostic log.
 #include "formats/rare/Dpx.h"
@@ -317,6 +318,13 @@ Boolean Dpxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     }
     if (zeile == 0) {
         ALRTOK(kMeldungartnichtlesbar, name, Str255("DPX"), modus);
+        return false;
+    }
+    // Colour-difference samples (CbYCrY 4:2:2, CbYaCrYa, CbYCr 4:4:4, CbYCrA)
+    // are no red, green and blue: read as such they would show wrong
+    // colours, so such a frame is refused with its kind.
+    if (k.art == Dpxart::dpx && k.deskriptor >= 100 && k.deskriptor <= 103) {
+        ALRTOK(kMeldungartnichtlesbar, name, Str255("DPX (CbYCr)"), modus);
         return false;
     }
     bild->Bildbreite = k.breite;
