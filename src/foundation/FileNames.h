@@ -15,9 +15,9 @@
 // otherwise the extension is empty and the name unchanged.
 void Nameextensionsplitten(Str255& name, Str255& extension);
 
-// A file specification's name as the item's name on the disk (UTF-8): the
-// whole name a stand-in name stands for, else the Mac Roman name converted
-// (its bytes as they are when it has no disk form).
+// An FSSpec's name as the item's name on the disk (UTF-8): the whole name a
+// stand-in name stands for, else the Mac Roman name converted (its bytes as
+// they are when it has no disk form).
 std::string Ganzername(const Str63& macname);
 // The name without its extension (at the last '.' when ASCII letters and
 // digits follow), cut to its first `zeichen` characters (UTF-8 characters,
