@@ -16,6 +16,7 @@
 
 namespace {
 
+using pv::iptc::detail::IstUtf8;
 using pv::iptc::detail::Latin1zuutf8;
 using pv::iptc::detail::Utf8zuziel;
 
@@ -110,10 +111,16 @@ void Freigeben(Ptr& p) {
 // Windows Latin-1 to UTF-8 when the import conversion asks for it (a
 // conversion that gives nothing leaves the raw copy). Nil for an empty value
 // or one whose first byte is 0, and when memory runs out.
+//
+// Texts of a block that does not announce UTF-8 and whose bytes are no
+// UTF-8 are converted from Windows Latin-1 whatever the setting: the record
+// holds UTF-8 for everything that shows or writes it, and such bytes would
+// be written back under the UTF-8 marker, which no reader could decode.
 Ptr Textlesen(const UInt8* daten, SInt32 laenge, bool istutf8) {
     if (laenge <= 0 || daten[0] == 0) return nullptr;
-    if (Importkonvertieren() && !istutf8) {
-        const std::string utf8 = Latin1zuutf8(std::string_view(reinterpret_cast<const char*>(daten), std::size_t(laenge)));
+    const std::string_view roh(reinterpret_cast<const char*>(daten), std::size_t(laenge));
+    if (!istutf8 && (Importkonvertieren() || !IstUtf8(roh))) {
+        const std::string utf8 = Latin1zuutf8(roh);
         if (!utf8.empty()) return Kopie(utf8.data(), utf8.size());
     }
     return Kopie(daten, std::size_t(laenge));

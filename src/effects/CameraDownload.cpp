@@ -274,9 +274,12 @@ SInt32 Downloaddateien(const std::vector<std::string>& dateien, const FSSpec& zi
         FSSpec datei{};
         datei.vRefNum = ziel.vRefNum;
         datei.parID = zielid;
-        datei.name = Str63(fs::path(quelle).filename().string());
+        // The copy keeps the source's name in its own characters (UTF-8 on
+        // the disk), not its bytes read as Mac Roman.
+        const std::string name = fs::path(quelle).filename().string();
+        datei.name = Str63(name.substr(0, 63));
         OSErr status = noErr;
-        PasFileWegschreiben(datei, daten.data(), SInt32(daten.size()), status);
+        PasFileWegschreiben(datei, name, daten.data(), SInt32(daten.size()), status);
         if (status != noErr) {
             if (erster == noErr) erster = status < 0 ? status : OSErr(ioErr);
             continue;

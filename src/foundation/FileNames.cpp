@@ -73,6 +73,31 @@ void Nameextensionsplitten(Str255& name, Str255& extension) {
     name.setLength(static_cast<int>(dot));
 }
 
+std::string Ganzername(const Str63& macname) {
+    const std::string mac = Str255(macname).str();
+    std::string ganz;
+    if (pv::files::StandInDiskName(mac, ganz)) return ganz;
+    if (pv::files::MacNameToDisk(mac, ganz) == noErr) return ganz;
+    return mac;
+}
+
+std::string Namensstamm(const std::string& utf8, std::size_t zeichen) {
+    std::string name = utf8;
+    const auto punkt = name.rfind('.');
+    if (punkt != std::string::npos && punkt + 1 < name.size() &&
+        std::all_of(name.begin() + std::ptrdiff_t(punkt) + 1, name.end(),
+                    [](unsigned char c) { return std::isalnum(c) != 0; }))
+        name.resize(punkt);
+    std::size_t gezaehlt = 0, i = 0;
+    for (; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (gezaehlt == zeichen) break;
+        ++gezaehlt;
+    }
+    name.resize(i);
+    return name;
+}
+
 bool Stringinpathvorhaengen(const Str255& text, char* buffer, SInt32 capacity, SInt32& length) {
     if (!buffer || capacity <= 0 || length < 0 || length >= capacity) return false;
     const SInt32 n = text.length();

@@ -15,6 +15,15 @@
 // otherwise the extension is empty and the name unchanged.
 void Nameextensionsplitten(Str255& name, Str255& extension);
 
+// An FSSpec's name as the item's name on the disk (UTF-8): the whole name a
+// stand-in name stands for, else the Mac Roman name converted (its bytes as
+// they are when it has no disk form).
+std::string Ganzername(const Str63& macname);
+// The name without its extension (at the last '.' when ASCII letters and
+// digits follow), cut to its first `zeichen` characters (UTF-8 characters,
+// not bytes).
+std::string Namensstamm(const std::string& utf8, std::size_t zeichen);
+
 // The name (UTF-8) a user means by `neuroman`, typed into an edit field
 // (Mac Roman) that was given the name `altutf8`: the field shows each
 // character Mac Roman lacks as '?'; where the typed text keeps the shown

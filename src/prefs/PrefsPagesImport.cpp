@@ -46,7 +46,7 @@ constexpr PageRow kImportPage32[] = {
     Check(2, "open tiff show unknown tags", 0),
     Check(4, "open tiff number format", 1),
     ImportRadio(5, 6, "open tiff autoscale", 1, kRowLastState),
-    Check(7, "open tiff check premultiplied", 0),
+    Check(7, "open tiff check premultiplied", 1),
 };
 
 // ---- Page 33: layered documents.

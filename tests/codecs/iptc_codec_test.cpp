@@ -245,13 +245,17 @@ TEST_F(IptcCodec, CharacterSets) {
     struct Fall {
         bool marke;
         SInt32 import;
-        std::string erwartet;
+        std::string quelle, erwartet;
     };
-    for (const Fall& f : {Fall{false, 0, latin1}, Fall{false, 1, utf8}, Fall{true, 1, latin1}, Fall{true, 0, latin1}}) {
+    // Without the marker, bytes that are no UTF-8 are Windows Latin-1 also
+    // with the import conversion off (the record holds UTF-8 for all that
+    // shows and writes it); UTF-8 bytes stay then.
+    for (const Fall& f : {Fall{false, 0, latin1, utf8}, Fall{false, 0, utf8, utf8}, Fall{false, 1, latin1, utf8},
+                          Fall{true, 1, latin1, latin1}, Fall{true, 0, latin1, latin1}, Fall{true, 1, utf8, utf8}}) {
         P().Iptcimportconversion = f.import;
         Rec rec;
-        rec.Parse((f.marke ? kUtf8marke : Bytes{}) + Ds(2, 120, latin1) + Ds(2, 25, latin1));
-        EXPECT_EQ(Text(rec.r().Caption), f.erwartet) << f.marke << f.import;
+        rec.Parse((f.marke ? kUtf8marke : Bytes{}) + Ds(2, 120, f.quelle) + Ds(2, 25, f.quelle));
+        EXPECT_EQ(Text(rec.r().Caption), f.erwartet) << f.marke << f.import << f.quelle;
         EXPECT_EQ(pv::iptc::Listitem(rec.r().Keywords, rec.r().Keywordanzahl, 0), f.erwartet);
     }
     // An unknown character set is read as if none were given.

@@ -180,6 +180,12 @@ TEST_F(CameraDownload, CopiesAndDeletion) {
     EXPECT_EQ(Inhalt(ziel / "B_2.TIF"), "tiff bytes");
     EXPECT_FALSE(fs::exists(karte / "A.JPG"));
     EXPECT_FALSE(fs::exists(karte / "B.TIF"));
+    // A name with characters beyond ASCII keeps them.
+    const std::string umlaut = "\xC3\x96lfeld \xE2\x98\x83.JPG";
+    Datei(karte / umlaut, "snow");
+    ASSERT_EQ(pv::effects::Downloaddateien({(karte / umlaut).string()}, Spec(ziel), true), 1);
+    EXPECT_EQ(Inhalt(ziel / umlaut), "snow");
+    EXPECT_FALSE(fs::exists(karte / umlaut));
     // A source that cannot be read: nothing written, an error.
     EXPECT_LT(pv::effects::Downloaddateien({(karte / "gone.jpg").string()}, Spec(ziel), false), 0);
     EXPECT_LT(pv::effects::Downloaddateien(d, Spec(dir_ / "no folder"), false), 0);

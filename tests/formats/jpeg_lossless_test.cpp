@@ -414,6 +414,16 @@ TEST_F(JpegLossless, LengthRepairWritesTheStreamBesideTheFile) {
 
     Fixjpegfilelength(FileSandbox::Spec(sauber));
     EXPECT_EQ(Dateien(), (std::vector<std::string>{"abcdefghijklmnopqrstuv(fix).jpg", name, "clean.jpg"}));
+
+    // A name in another script (known by a stand-in name): its own first 22
+    // characters, not the stand-in's.
+    std::string kyrillisch;
+    for (int i = 0; i < 25; ++i) kyrillisch += "\xD0\x96";  // 25 characters of 2 bytes
+    FileSandbox::Write(Pfad(kyrillisch + ".jpg"), lang);
+    Fixjpegfilelength(FileSandbox::Spec(Pfad(kyrillisch + ".jpg")));
+    const std::string fremd = Pfad(kyrillisch.substr(0, 44) + "(fix).jpg");
+    ASSERT_TRUE(FileSandbox::Exists(fremd));
+    EXPECT_EQ(Pixel(fremd), Pixel(sauber));
 }
 
 // The preview rebuild turns or mirrors the pixels of orientations 2 to 8

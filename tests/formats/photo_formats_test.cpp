@@ -38,6 +38,7 @@
 #include "formats/tiffjpeg/ImportSorting.h"
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Dialogs.h"
@@ -461,6 +462,32 @@ TEST_F(PhotoFormats, CombiningAFolderMakesOnePdfAndKeepsOriginalsUnlessTheirCopy
     EXPECT_FALSE(fs::exists(ordner / "FINDER.DAT"));
 }
 
+// The archive folder and the PDF take the folder's whole name, also one
+// with characters Mac Roman lacks (known by a stand-in name) or an accent.
+TEST_F(PhotoFormats, CombiningAFolderNamesTheArchiveAfterItsWholeName) {
+    const fs::path heim = Arbeit() / "home";
+    fs::create_directories(heim);
+    const std::string altesheim = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", heim.c_str(), 1);
+    for (const std::string& name : {std::string("\xC3\x96lbilder \xE2\x98\x83"), std::string("Caf\xC3\xA9")}) {
+        SCOPED_TRACE(name);
+        const fs::path ordner = Arbeit() / name;
+        fs::create_directories(ordner);
+        for (const char* bild : {"b.png", "a.jpg"})
+            ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "20x10", "xc:teal", (ordner / bild).string()}));
+        G_origingParameterPtr->Batchcombinepdfdeleteoriginal = 0;
+        FSSpec spec{};
+        ASSERT_EQ(pv::files::PathToSpec(ordner.string(), spec), noErr);
+        testing::internal::CaptureStdout();
+        const bool ok = Combinepdf(spec);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ok);
+        const fs::path pdf = heim / "Pixvane Archive" / name / (name + ".PDF");
+        EXPECT_EQ(Pdfinfo(pdf.string())["Pages"], "2");
+    }
+    setenv("HOME", altesheim.c_str(), 1);
+}
+
 // ---- Movies
 
 int Farbabstand(const std::vector<UInt8>& rgba, UInt32 farbe) {
@@ -855,6 +882,16 @@ TEST_F(PhotoFormats, ImportedFilesAreSortedWithTheirSideFilesAndReplaceNothing) 
     std::string pfad;
     ASSERT_EQ(::pv::files::SpecToPath(f, pfad), noErr);
     EXPECT_EQ(fs::path(pfad), ein / "JPG" / "photo.jpg");
+    // A name Mac Roman cannot hold (known by a stand-in name) takes its
+    // side file along too.
+    const std::string lang = "\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE \xE2\x98\x83";
+    Anlegen(lang + ".jpg", "new");
+    Anlegen(lang + ".xmp", "side");
+    FSSpec fremd{};
+    ASSERT_EQ(::pv::files::PathToSpec((ein / (lang + ".jpg")).string(), fremd), noErr);
+    Sortfileintosubfolderuponextension(fremd);
+    EXPECT_TRUE(fs::exists(ein / "JPG" / (lang + ".jpg")));
+    EXPECT_TRUE(fs::exists(ein / "JPG" / (lang + ".xmp")));
     FSSpec ohne = Spec("card/README");
     Sortfileintosubfolderuponextension(ohne);
     EXPECT_TRUE(fs::exists(ein / "README"));

@@ -117,7 +117,11 @@ TEST(DpxReader, ImageMagickFramesOpenWithTheTopBitsOfTheirCodeValues) {
     };
     const Fall faelle[] = {{"rgb10.dpx", 3, 10, 803}, {"rgb8.dpx", 3, 8, 803},   {"rgb12.dpx", 3, 12, 803},
                            {"rgb16.dpx", 3, 16, 803}, {"grey10.dpx", 1, 10, 803}, {"grey8.dpx", 1, 8, 803},
-                           {"grey16.dpx", 1, 16, 803}, {"rgb10.cin", 3, 10, 198}};
+                           {"grey16.dpx", 1, 16, 803}, {"rgb10.cin", 3, 10, 198},
+                           // RGBA (descriptor 51): the alpha becomes the image's alpha channel.
+                           // (ImageMagick packs 12-bit RGBA samples without filling their 16-bit
+                           // words, though the file says packing 1 and is as long as filled words.)
+                           {"rgba8.dpx", 4, 8, 803},   {"rgba10.dpx", 4, 10, 803}, {"rgba16.dpx", 4, 16, 803}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         // Widths that are not multiples of 3 or 4 give padded lines.
@@ -138,10 +142,18 @@ TEST(DpxReader, ImageMagickFramesOpenWithTheTopBitsOfTheirCodeValues) {
         const auto bild = g.Bild();
         ASSERT_EQ(bild.breite, 23);
         ASSERT_EQ(bild.hoehe, 7);
+        if (f.kanaele == 4) EXPECT_EQ(bytes[800], 51);
+        EXPECT_EQ(g.bild->Alphagworld != nullptr, f.kanaele == 4);
         int abweichungen = 0;
         for (std::size_t i = 0; i < werte.size(); ++i)
-            for (int k = 0; k < 3; ++k)
-                if (bild.rgba[4 * i + std::size_t(k)] != Obenacht(werte[i][std::size_t(k)], f.bits)) ++abweichungen;
+            for (int k = 0; k < (f.kanaele == 4 ? 4 : 3); ++k) {
+                const UInt32 wert = werte[i][std::size_t(k)];
+                const UInt8 unser = bild.rgba[4 * i + std::size_t(k)];
+                // ImageMagick widens the 10-bit samples of four components by
+                // a shift, those of three by scaling.
+                const bool geschoben = f.kanaele == 4 && f.bits == 10 && unser == UInt8(wert >> 8);
+                if (unser != Obenacht(wert, f.bits) && !geschoben) ++abweichungen;
+            }
         EXPECT_EQ(abweichungen, 0);
     }
 }
@@ -234,6 +246,10 @@ TEST(DpxReader, DamagedFramesAreRefusedOrShownAsFarAsTheyGo) {
         {"no width", Dpxkopf(0, 4, 50, 10, 1), false, 0},
         {"4-bit samples", Dpxkopf(4, 4, 50, 4, 1), false, 0},
         {"12-bit luminance", luminanz12, false, 224},
+        // Colour-difference samples (here as ImageMagick writes a YCbCr
+        // picture: descriptor 102, CbYCr) are refused, not shown as RGB.
+        {"CbYCr 4:4:4", Dpxkopf(4, 4, 102, 10, 1), false, 224},
+        {"CbYCrY 4:2:2", Dpxkopf(4, 4, 100, 10, 1), false, 224},
         {"another magic", Bytes{'S', 'D', 'P', 'Y', 0, 0}, false, 0},
     };
     for (const Fall& f : faelle) {

@@ -131,6 +131,35 @@ TEST_F(TiffPages, SplitNamesAreCutAndACancelWritesNothing) {
     EXPECT_TRUE(Dateien(Pfad("leer")).empty());
 }
 
+// A chosen name in any script (Cyrillic, known by a stand-in name) gives
+// the split files its own characters, cut by characters, not bytes.
+TEST_F(TiffPages, SplitNamesKeepTheChosenNamesCharacters) {
+    Mehrseitig("multi.tif");
+    struct Fall {
+        std::string gewaehlt, basis;
+    };
+    const std::string kyrillisch = "\xD0\x93\xD0\xB0\xD0\xB2\xD0\xB0\xD0\xBD\xD1\x8C";  // 6 characters
+    const std::vector<Fall> faelle = {
+        {kyrillisch + ".tif", kyrillisch},
+        // 4 x 6 = 24 characters: the first 23 stay, the last letter of the fourth word goes.
+        {kyrillisch + kyrillisch + kyrillisch + kyrillisch + ".tiff", (kyrillisch + kyrillisch + kyrillisch + kyrillisch).substr(0, 46)},
+        {"\xC3\x96lbilder vom Hafen am Meer.tif", "\xC3\x96lbilder vom Hafen am M"},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.gewaehlt);
+        const std::string ordner = "out" + std::to_string(n++);
+        FileSandbox::Mkdir(Pfad(ordner));
+        pv::ui::driver::AnswerNextFileDialog(Pfad(ordner + "/" + f.gewaehlt).c_str());
+        Segmenttifffile(Dokument("multi.tif"));
+        const std::vector<std::string> geschrieben = Dateien(Pfad(ordner));
+        ASSERT_EQ(geschrieben.size(), 4u);
+        EXPECT_EQ(geschrieben[0], f.basis + " 001.tif");
+        EXPECT_EQ(geschrieben[3], f.basis + " 004.tif");
+        EXPECT_EQ(Seiten(Pfad(ordner + "/" + geschrieben[1])), 1);
+    }
+}
+
 TEST_F(TiffPages, AnEditedPageGoesBackWithTheOtherPagesUnchanged) {
     Mehrseitig("multi.tif");
     std::filesystem::copy_file(Pfad("multi.tif"), Pfad("vorher.tif"));

@@ -8,7 +8,9 @@
 // and the reader's own rules on small files built by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -368,6 +370,91 @@ TEST_F(TiffReaderAgainstImageMagick, OneBitsPerSampleValueHoldsForEverySample) {
         EXPECT_EQ(e.bild->Alphagworld != nullptr, z.art == Art::rgba);
         EXPECT_EQ(e.bild->Cmykdaten != 0, z.art == Art::cmyk);
     }
+}
+
+// Alpha that ImageMagick writes associated (colours multiplied by it) or
+// unassociated, beside grey or RGB of 8 or 16 bits: the alpha channel and
+// the straight colours read as ImageMagick reads them (16-bit samples by
+// their high byte, where ImageMagick rounds). Associated colours lose
+// precision in the file, up to 4 levels where alpha is at least a quarter,
+// more in fainter pixels, which are left out.
+TEST_F(TiffReaderAgainstImageMagick, AssociatedAndSixteenBitAlphaReadAsImageMagickReadsThem) {
+    struct Zeile {
+        const char* name;
+        std::vector<std::vector<std::string>> befehle;  // the last makes @out.tif
+    };
+    auto bild = [](const char* farbraum, const char* tiefe, const char* alpha) {
+        std::vector<std::string> b = {"convert", "@alpha.pam"};
+        if (std::string(farbraum) == "Gray") b.insert(b.end(), {"-colorspace", "Gray"});
+        b.insert(b.end(), {"-depth", tiefe, "-define", std::string("tiff:alpha=") + alpha, "-compress", "none",
+                           "@out.tif"});
+        return b;
+    };
+    auto cp = [](std::vector<std::string> optionen) {
+        std::vector<std::string> b = {"tiffcp"};
+        b.insert(b.end(), optionen.begin(), optionen.end());
+        b.insert(b.end(), {"@out.tif", "@cp.tif"});
+        return b;
+    };
+    const std::vector<std::string> umbenennen = {"mv", "@cp.tif", "@out.tif"};
+    const std::vector<Zeile> zeilen = {
+        {"rgb 8 associated", {bild("sRGB", "8", "associated")}},
+        {"rgb 16 associated", {bild("sRGB", "16", "associated")}},
+        {"rgb 8 associated lzw predictor", {bild("sRGB", "8", "associated"), cp({"-c", "lzw:2"}), umbenennen}},
+        {"grey 8 associated", {bild("Gray", "8", "associated")}},
+        {"grey 16 associated", {bild("Gray", "16", "associated")}},
+        {"grey 16 unassociated", {bild("Gray", "16", "unassociated")}},
+        {"grey 16 unassociated lzw predictor big-endian",
+         {bild("Gray", "16", "unassociated"), cp({"-B", "-c", "lzw:2"}), umbenennen}},
+        {"grey 16 associated tiles",
+         {bild("Gray", "16", "associated"), cp({"-t", "-w", "16", "-l", "16", "-c", "zip"}), umbenennen}},
+    };
+    // The setting's default (the preferences' round trip holds it).
+    G_origingParameterPtr->Opentiffcheckpremultiplied = 1;
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        std::error_code ec;
+        fs::remove(Pfad("out.tif"), ec);
+        for (auto b : z.befehle) {
+            if (b[0] == "mv") {
+                fs::rename(Pfad("cp.tif"), Pfad("out.tif"));
+                continue;
+            }
+            ASSERT_TRUE(Machen(b));
+        }
+        const Bytes referenz = Referenz(Pfad("out.tif"), 0, Art::rgba, ordner);
+        ASSERT_EQ(referenz.size(), std::size_t(kBreite * kHoehe * 4));
+        Ergebnis e;
+        Oeffnen(e, Lesen(Pfad("out.tif")), Pfad("out.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        ASSERT_NE(e.bild->Alphagworld, nullptr);
+        const Bytes unsere = Pixel(e.bild, Art::rgba);
+        ASSERT_EQ(unsere.size(), referenz.size());
+        int alpha = 0, farbe = 0;
+        for (std::size_t i = 0; i < referenz.size(); i += 4) {
+            alpha = std::max(alpha, std::abs(int(unsere[i + 3]) - int(referenz[i + 3])));
+            if (referenz[i + 3] < 64) continue;
+            for (std::size_t k = 0; k < 3; ++k)
+                farbe = std::max(farbe, std::abs(int(unsere[i + k]) - int(referenz[i + k])));
+        }
+        EXPECT_LE(alpha, 1);
+        EXPECT_LE(farbe, 4);
+    }
+}
+
+// CMYK with alpha (five samples): the inks read as ImageMagick reads them,
+// and the user is told that the fifth sample was left out (it had been
+// dropped without a word).
+TEST_F(TiffReaderAgainstImageMagick, CmykWithAlphaSaysItsFifthSampleIsLeftOut) {
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "CMYK", "-depth", "8", "-compress", "none",
+                        "@out.tif"}));
+    Ergebnis e;
+    Oeffnen(e, Lesen(Pfad("out.tif")), Pfad("out.tif"));
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_NE(e.meldung.find("more than four samples per pixel"), std::string::npos) << e.meldung;
+    EXPECT_EQ(e.bild->Cmykdaten, 1);
+    EXPECT_EQ(Abweichung(Pixel(e.bild, Art::cmyk), Referenz(Pfad("out.tif"), 0, Art::cmyk, ordner)), 0);
 }
 
 // 16-bit grey goes through the 16-bit buffer and is stretched from its

@@ -431,6 +431,17 @@ TEST_F(TiffSurgery, JpegStreamsComeOutAsFilesDjpegDecodes) {
     EXPECT_EQ(pvtool::Lesen(Pfad("out/Harbour_1.JPG")), j1);
     EXPECT_EQ(pvtool::Lesen(Pfad("out/Harbour_2.JPG")), j2);
     EXPECT_FALSE(std::filesystem::exists(Pfad("out/Harbour_3.JPG")));
+    // A target name in another script (known by a stand-in name) names the
+    // files with its own characters.
+    {
+        const std::string kyrillisch = "\xD0\x93\xD0\xB0\xD0\xB2\xD0\xB0\xD0\xBD\xD1\x8C";
+        FSSpec fremd{};
+        const OSErr e = pv::files::PathToSpec(Pfad("out/" + kyrillisch + ".jpg"), fremd);
+        ASSERT_TRUE(e == noErr || e == fnfErr);
+        ASSERT_EQ(Splitjpegstream(Spec("zwei.bin"), fremd), noErr);
+        EXPECT_EQ(pvtool::Lesen(Pfad("out/" + kyrillisch + "_1.JPG")), j1);
+        EXPECT_EQ(pvtool::Lesen(Pfad("out/" + kyrillisch + "_2.JPG")), j2);
+    }
 
     // A second "JFIF" less than 200 bytes after a start does not start a
     // stream; a "JFIF" in the last three bytes is no match; no stream: -1.

@@ -300,4 +300,57 @@ TEST_F(BatchMetadata, IptcTextsStayWholeAndTheXmpDescriptionWinsOverExif) {
     EXPECT_EQ(tag(b, "IFD0:ImageDescription"), "CAMERA DESCRIPTION");
 }
 
+// IIM texts of a block that announces no character set: those in Windows
+// Latin-1, as older programs wrote them (here exiftool with its Latin
+// character set), come out as UTF-8 under the UTF-8 marker the writer sets,
+// and reach the XMP too; texts that are UTF-8 already stay as they are.
+// Judged by exiftool, which reads the target's marker.
+TEST_F(BatchMetadata, LatinOneIimTextsBecomeUtf8UnderTheMarker) {
+    const fs::path latin = sources_ / "latin.jpg", utf8 = sources_ / "utf8.jpg";
+    for (const fs::path& f : {latin, utf8})
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "32x24", "gradient:orange-navy", f.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-charset", "iptc=Latin",
+                                    "-IPTC:Keywords=K\xC3\xB6ln", "-IPTC:Keywords=Z\xC3\xBCrich",
+                                    "-IPTC:City=K\xC3\xB6ln", "-IPTC:ObjectName=Stra\xC3\x9F" "e \xE2\x82\xAC",
+                                    latin.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-charset", "iptc=UTF8",
+                                    "-IPTC:Keywords=K\xC3\xB6ln", utf8.string()}));
+    {
+        // The sources as meant: Latin-1 bytes, UTF-8 bytes, neither marked.
+        const std::vector<UInt8> bytes = pvtool::Lesen(latin);
+        const std::string raw(bytes.begin(), bytes.end());
+        ASSERT_NE(raw.find("K\xF6ln"), std::string::npos);
+        ASSERT_EQ(raw.find("K\xC3\xB6ln"), std::string::npos);
+        ASSERT_EQ(Tags(latin).count("IPTC:CodedCharacterSet"), 0u);
+        ASSERT_EQ(Tags(utf8).count("IPTC:CodedCharacterSet"), 0u);
+    }
+    Start();
+    G_origingParameterPtr->Saveaddiptc = 1;
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+    const fs::path out = fs::path(root_) / "out";
+    ASSERT_EQ(Convert({latin.string(), utf8.string()}, out), 0);
+    for (const char* name : {"latin.jpg", "utf8.jpg"}) {
+        SCOPED_TRACE(name);
+        // One tag as exiftool prints it (lists joined by "|").
+        const auto tag = [&](const char* key) {
+            std::string text;
+            EXPECT_TRUE(pvtool::Ausfuehren({kExiftool, "-s3", "-sep", "|", std::string("-") + key,
+                                            (out / name).string()}, &text));
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            return text;
+        };
+        EXPECT_EQ(tag("IPTC:CodedCharacterSet"), "UTF8");
+        EXPECT_EQ(tag("Warning"), "");
+        const bool lat = std::string(name) == "latin.jpg";
+        EXPECT_EQ(tag("IPTC:Keywords"), lat ? "K\xC3\xB6ln|Z\xC3\xBCrich" : "K\xC3\xB6ln");
+        EXPECT_EQ(tag("XMP-dc:Subject"), lat ? "K\xC3\xB6ln|Z\xC3\xBCrich" : "K\xC3\xB6ln");
+        if (lat) {
+            EXPECT_EQ(tag("IPTC:City"), "K\xC3\xB6ln");
+            EXPECT_EQ(tag("IPTC:ObjectName"), "Stra\xC3\x9F" "e \xE2\x82\xAC");
+            EXPECT_EQ(tag("XMP-photoshop:City"), "K\xC3\xB6ln");
+        }
+    }
+}
+
 }  // namespace

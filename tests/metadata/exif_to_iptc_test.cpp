@@ -150,14 +150,24 @@ TEST_F(ExifToIptc, EncodingsAndByteOrders) {
         rec.From(e);
         EXPECT_EQ(Text(rec.r().Objectname), "\xC3\x85ngstr\xC3\xB6m") << intel;
     }
-    // The TIFF texts are Windows Latin-1 when the import conversion is on.
+    // The TIFF texts are Windows Latin-1 when the import conversion is on,
+    // and also with it off when their bytes are no UTF-8 (the record holds
+    // UTF-8 for all that shows and writes it); UTF-8 texts stay then.
     for (SInt32 convert : {0, 1}) {
         P().Iptcimportconversion = convert;
         Exif e;
         e.Ascii(315, std::string("Andr\xE9 M\x80ller\0", 13));
         Rec rec;
         rec.From(e);
-        EXPECT_EQ(Text(rec.r().Byline), convert ? "Andr\xC3\xA9 M\xE2\x82\xAC" "ller" : "Andr\xE9 M\x80ller");
+        EXPECT_EQ(Text(rec.r().Byline), "Andr\xC3\xA9 M\xE2\x82\xAC" "ller");
+    }
+    P().Iptcimportconversion = 0;
+    {
+        Exif e;
+        e.Ascii(315, std::string("Andr\xC3\xA9\0", 7));
+        Rec rec;
+        rec.From(e);
+        EXPECT_EQ(Text(rec.r().Byline), "Andr\xC3\xA9");
     }
     // The same keyword is not added twice.
     Exif k;

@@ -662,7 +662,7 @@ constexpr PageDefaultCase kPageDefaultCases[] = {
         {31, "save icon with black border", 1},
         {31, "save ignore transpareny for icon", 0},
         {32, "open tiff autoscale", 1},
-        {32, "open tiff check premultiplied", 0},
+        {32, "open tiff check premultiplied", 1},
         {32, "open tiff ignore interpretation", 0},
         {32, "open tiff number format", 1},
         {32, "open tiff show unknown tags", 0},

@@ -387,16 +387,23 @@ TEST_F(Slices, SlicePageShowsTheImageInPlaceInABrowser) {
     Sliceeintrag& e = reinterpret_cast<Sliceeintrag*>(*b->Slices)[4];
     e.text2 = NewHandle(11);
     std::memcpy(*e.text2, "next.html?a", 11);
-    b->Dateispec.name = Str63("scene.png");
     b->Dateivorhanden = true;
     struct Ablage {
         const char* was;
         bool dateiname;          // "save slice use filename as path"
         const char* ordnertext;  // the slice folder text
         const char* bilderin;    // where the cell images must be, from the page's folder
+        const char* bildname = "scene.png";  // the image's file, in UTF-8
     };
+    // A name outside Mac Roman, too long for it: the image's file is known by
+    // a stand-in name, and its folder takes the whole name.
+    const std::string lang = "\xD0\xA1\xD1\x86\xD0\xB5\xD0\xBD\xD0\xB0 am Meer mit der ganzen Familie und allen Nachbarn.png";
+    const std::string langordner = lang.substr(0, lang.size() - 4) + "\xC6\x92";
     const Ablage ablagen[] = {{"beside the page", false, "", "."},
                               {"in the folder named after the image", true, "", "scene\xC6\x92"},
+                              {"in the folder named after an image with an accent", true, "",
+                               "Caf\xC3\xA9 Nr. 2\xC6\x92", "Caf\xC3\xA9 Nr. 2.png"},
+                              {"in the folder named after a long name", true, "", langordner.c_str(), lang.c_str()},
                               {"in the slice folder", false, "cells", "cells"},
                               {"beside the page for a folder outside it", false, "../cells", "."}};
     Parameterrec& p = *G_origingParameterPtr;
@@ -412,6 +419,13 @@ TEST_F(Slices, SlicePageShowsTheImageInPlaceInABrowser) {
         fs::create_directories(ordner);
         FSSpec ziel{};
         pv::files::PathToSpec((ordner / "page.html").string(), ziel);
+        {
+            // The image's file, so that its FSSpec is the one an open gives.
+            const fs::path bilddatei = arbeit / "images" / a.bildname;
+            fs::create_directories(bilddatei.parent_path());
+            pvtool::Schreiben(bilddatei.string(), std::vector<UInt8>{1});
+            ASSERT_EQ(pv::files::PathToSpec(bilddatei.string(), b->Dateispec), noErr);
+        }
         p.Savesliceusefilenameaspath = a.dateiname ? 1 : 0;
         G_prefstrptr->str[kSliceordnerslot] = Str255(a.ordnertext);
         G_prefstrptr->str[kSlicepraefixslot] = Str255("part_");

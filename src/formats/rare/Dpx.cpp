@@ -19,11 +19,18 @@
 // - RGB, other packings: ceil(3 x bits / 8) bytes per pixel read as a
 //   big-endian bit string, red first (Cineon's 10-bit words come out as
 //   the 32-bit word rule).
+// - RGBA (descriptor 51) and ABGR (52): the same rules with four
+//   components: 8 bits four bytes, 12 (packing 1) and 16 bits four 16-bit
+//   words, 10 bits with packing 1 a stream of samples three to a 32-bit
+//   word (bits 31-22, 21-12, 11-2) running on from pixel to pixel, each line
+//   starting a new word; other packings a bit string of ceil(4 x bits / 8)
+//   bytes. Their alpha becomes the image's alpha channel.
 // - Luminance (descriptor 6): 8 bits a byte a pixel, 16 bits a word a
 //   pixel, 10 bits with packing 1 three samples a word, the first sample in
 //   bits 11-2, then 21-12 and 31-22.
-// Other luminance layouts are refused with a message; a file that ends
-// before its pixels do keeps the missing pixels black and says so.
+// Colour-difference frames (descriptors 100 to 103) and other luminance
+// layouts are refused with a message; a file that ends before its pixels
+// do keeps the missing pixels black and says so.
 //
 // The fields of every image element are listed on the diagnostic log.
 #include "formats/rare/Dpx.h"
@@ -43,6 +50,7 @@
 #include "foundation/ProgressDialog.h"
 #include "metadata/Comments.h"
 #include "platform/memory/MacMemory.h"
+#include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
 
 namespace {
@@ -232,6 +240,49 @@ std::string pv::dpx::Bcdtext(UInt32 wert, const char* trenner) {
     return t;
 }
 
+// One line of four components (RGBA, or ABGR for descriptor 52) into
+// 32-bit pixels, alpha in byte 0; pixels beyond the file stay as they are.
+static void Dpxvierkomponenten(const Dpxbytes& d, const Dpxkopf& k, std::size_t anfang, UInt8* ziel) {
+    const UInt32 bits = k.bitgroesse;
+    const std::size_t n = d.n;
+    for (SInt32 x = 0; x < k.breite; ++x) {
+        UInt8 c[4] = {0, 0, 0, 0};
+        if (k.packung == 1 && bits == 10) {
+            bool da = true;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const std::size_t s = 4 * std::size_t(x) + i;
+                const std::size_t o = anfang + 4 * (s / 3);
+                if (o > n || n - o < 4) {
+                    da = false;
+                    break;
+                }
+                c[i] = UInt8(d.u32(o) >> (24 - 10 * (s % 3)));
+            }
+            if (!da) continue;
+        } else {
+            const std::size_t groesse = bits == 8 ? 4 : (bits == 16 || (k.packung == 1 && bits == 12)) ? 8
+                                                                                                      : (4 * bits + 7) / 8;
+            const std::size_t o = anfang + groesse * std::size_t(x);
+            if (o > n || groesse > n - o) continue;
+            if (bits == 8) {
+                for (std::size_t i = 0; i < 4; ++i) c[i] = d.p[o + i];
+            } else if (groesse == 8) {
+                for (std::size_t i = 0; i < 4; ++i) c[i] = UInt8(d.u16(o + 2 * i) >> 8);
+            } else {
+                UInt8 kopie[17] = {};
+                std::memcpy(kopie, d.p + o, std::min<std::size_t>(groesse, 16));
+                for (std::size_t i = 0; i < 4; ++i) c[i] = Dpxbits(kopie, i * bits);
+            }
+        }
+        UInt8* z = ziel + 4 * std::size_t(x);
+        if (k.deskriptor == 52) {
+            z[0] = c[0], z[1] = c[3], z[2] = c[2], z[3] = c[1];
+        } else {
+            z[0] = c[3], z[1] = c[0], z[2] = c[1], z[3] = c[2];
+        }
+    }
+}
+
 Boolean Dpxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SInt32 modus, Prozentdialogrec* prozent) {
     if (!bild || !puffer || laenge < 4) return false;
     const auto* p = reinterpret_cast<const UInt8*>(puffer);
@@ -245,7 +296,14 @@ Boolean Dpxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     const UInt32 bits = k.bitgroesse;
     // Bytes of one line, and whether a layout is known.
     std::size_t zeile = 0;
-    if (luminanz) {
+    const bool vier = k.art == Dpxart::dpx && (k.deskriptor == 51 || k.deskriptor == 52);
+    if (vier) {
+        const std::size_t w = std::size_t(k.breite);
+        if (k.packung == 1 && bits == 10) zeile = 4 * ((4 * w + 2) / 3);
+        else if (bits == 8) zeile = Dpxzeilenlaenge(4 * w);
+        else if (bits == 16 || (k.packung == 1 && bits == 12)) zeile = 8 * w;
+        else if (k.packung != 1 && bits <= 32) zeile = Dpxzeilenlaenge(w * ((4 * bits + 7) / 8));
+    } else if (luminanz) {
         if (bits == 8) zeile = Dpxzeilenlaenge(std::size_t(k.breite));
         else if (bits == 16) zeile = 2 * std::size_t(k.breite);
         else if (bits == 10 && k.packung == 1) zeile = 4 * ((std::size_t(k.breite) + 2) / 3);
@@ -260,6 +318,13 @@ Boolean Dpxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
     }
     if (zeile == 0) {
         ALRTOK(kMeldungartnichtlesbar, name, Str255("DPX"), modus);
+        return false;
+    }
+    // Colour-difference samples (CbYCrY 4:2:2, CbYaCrYa, CbYCr 4:4:4, CbYCrA)
+    // are no red, green and blue: read as such they would show wrong
+    // colours, so such a frame is refused with its kind.
+    if (k.art == Dpxart::dpx && k.deskriptor >= 100 && k.deskriptor <= 103) {
+        ALRTOK(kMeldungartnichtlesbar, name, Str255("DPX (CbYCr)"), modus);
         return false;
     }
     bild->Bildbreite = k.breite;
@@ -279,7 +344,9 @@ Boolean Dpxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
         const std::size_t anfang = std::size_t(k.datenanfang) + std::size_t(y) * zeile;
         if (anfang > n || zeile > n - anfang) vollstaendig = false;
         const Dpxbytes d{p, n, k.klein};
-        for (SInt32 x = 0; x < k.breite; ++x) {
+        if (vier) {
+            Dpxvierkomponenten(d, k, anfang, ziel);
+        } else for (SInt32 x = 0; x < k.breite; ++x) {
             UInt8* z = ziel + 4 * std::size_t(x);
             UInt8 r = 0, g = 0, b = 0;
             std::size_t o = 0, groesse = 0;
@@ -353,6 +420,7 @@ Boolean Dpxauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei, SI
         }
     }
     PrvUnlockGWorld(gw);
+    if (vier) Alphakanalausbyte0(gw, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus, true);
     Stringholen(kStrdpxformat, bild->Formatname);
     bild->Formatcode = kDpxcodetyp;
     Zaehler_stoppen(bild);

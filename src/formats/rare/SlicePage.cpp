@@ -260,7 +260,12 @@ bool Sliceeinpacken(Bildrec* bild, GWorldPtr quelle, SInt32 breite, SInt32 hoehe
     fs::path ordner = fs::path(zielpfad).parent_path();
     std::error_code fehler;
     if (p.Savesliceusefilenameaspath != 0 && bild->Dateivorhanden) {
-        std::string name = Str255(bild->Dateispec.name).str();
+        // The image's whole name on the disk (UTF-8): a stand-in's own name,
+        // else the Mac Roman name converted.
+        const std::string macname = Str255(bild->Dateispec.name).str();
+        std::string name;
+        if (!pv::files::StandInDiskName(macname, name) && pv::files::MacNameToDisk(macname, name) != noErr)
+            name = macname;
         const auto punkt = name.rfind('.');
         if (punkt != std::string::npos && punkt > 0 &&
             std::all_of(name.begin() + long(punkt) + 1, name.end(), [](unsigned char c) { return std::isalnum(c); }))

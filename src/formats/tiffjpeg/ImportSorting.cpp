@@ -18,6 +18,7 @@
 #include "formats/tiffjpeg/CameraDownload.h"
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
+#include "foundation/FileNames.h"
 #include "foundation/UpperCalls.h"
 #include "metadata/OutsideTools.h"
 #include "prefs/FolderRecord.h"
@@ -44,15 +45,19 @@ SInt32 Ordnerholen(SInt16 volume, SInt32 ordner, const std::string& name) {
 }
 
 // A side file of the file with the extension `endung` in either case.
+// The file's whole name (a stand-in name stands for it) gives the side
+// file's, in the file's folder.
 bool Seitendatei(const FSSpec& datei, const char* endung, FSSpec& seite) {
-    std::string name = Str255(datei.name).str();
+    std::string name = Ganzername(datei.name);
     const auto punkt = name.rfind('.');
     if (punkt == std::string::npos || punkt == 0) return false;
     name.resize(punkt + 1);
+    std::string ordner;
+    if (pv::files::DirIDToPath(datei.parID, ordner) != noErr) return false;
     for (const bool gross : {true, false}) {
         std::string e = endung;
         for (char& c : e) c = char(gross ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
-        if (FSMakeFSSpec(datei.vRefNum, datei.parID, Str255(name + e), &seite) == noErr) return true;
+        if (pv::files::PathToSpec(ordner + "/" + name + e, seite) == noErr) return true;
     }
     return false;
 }

@@ -28,6 +28,7 @@
 #include "metadata/Exif.h"
 #include "metadata/OutsideTools.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextUtils.h"
 #include "platform/ui/Events.h"
@@ -597,17 +598,26 @@ static void FixjpegfilelengthInnen(const FSSpec& datei) {
     if (std::size_t(auslaenge) >= ein.size()) return;
     aus.resize(std::size_t(auslaenge));
 
-    Str255 name(datei.name), endung;
-    Nameextensionsplitten(name, endung);
-    std::string neu = name.str();
-    if (neu.size() > 22) neu.resize(22);
-    neu += "(fix).jpg";
+    // Named after the file's whole name on the disk (a stand-in name means
+    // nothing outside this run), its first 22 characters.
+    const std::string neu = Namensstamm(Ganzername(datei.name), 22) + "(fix).jpg";
+    std::string ordner;
     FSSpec ziel{};
-    const OSErr err = FSMakeFSSpec(datei.vRefNum, datei.parID, Str255(neu), &ziel);
+    if (pv::files::DirIDToPath(datei.parID, ordner) != noErr) return;
+    const OSErr err = pv::files::PathToSpec(ordner + "/" + neu, ziel);
     if (err != noErr && err != fnfErr) return;
     FSSpec temp{};
     if (NebendateiSchreiben(datei, ".jpg", aus, temp) != noErr) return;
-    AlsZielEinsetzen(temp, ziel);
+    if (err == noErr) {
+        AlsZielEinsetzen(temp, ziel);
+        return;
+    }
+    // A new file: renamed to the name in its own characters.
+    HFSUniStr255 name{};
+    const std::u16string einheiten = pv::files::DiskNameToUnicode(neu);
+    name.length = UInt16(std::min<std::size_t>(einheiten.size(), 255));
+    std::copy_n(einheiten.begin(), name.length, name.unicode);
+    if (PrvRenameUnicode(temp, name, 0) != noErr) PrvDeleteFile(temp);
 }
 
 // The buffers of a transformation are as large as the file and more: when

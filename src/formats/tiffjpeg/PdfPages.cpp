@@ -317,8 +317,11 @@ bool Combinepdf(const FSSpec& ordner) {
     std::string quellpfad;
     const char* home = std::getenv("HOME");
     if (!home || !*home || pv::files::SpecToPath(ordner, quellpfad) != noErr) return false;
-    const std::string name = Str255(ordner.name).str();
-    if (name.empty()) return false;
+    // The folder's whole name on the disk (its FSSpec may hold a Mac Roman
+    // form or a stand-in).
+    const fs::path quelle = fs::path(quellpfad).lexically_normal();
+    const std::string name = (quelle.has_filename() ? quelle : quelle.parent_path()).filename().string();
+    if (name.empty() || name == "." || name == "..") return false;
     // The archive: "Pixvane Archive" in the home folder, in it a folder named
     // like the given one (existing folders are used as they are).
     const fs::path zielpfad = fs::path(home) / "Pixvane Archive" / name;

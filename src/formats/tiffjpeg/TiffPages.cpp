@@ -7,6 +7,8 @@
 #include "formats/tiffjpeg/MultiPageTiff.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "records/Bildrec.h"
 #include "formats/tiffjpeg/PdfPages.h"
 #include "foundation/UpperCalls.h"
+#include "platform/files/Files.h"
 
 // The routines of the upper layers that this file calls, through the service
 // tables (foundation/UpperCalls.h).
@@ -87,14 +90,11 @@ bool Seiteschreiben(Bildrec* bild, GWorldPtr gworld, SInt32 breite, SInt32 hoehe
     return Tiffeinpacken(bild, gworld, breite, hoehe, ziel, bild->Aufloesungx, bild->Aufloesungy, modus, prozent);
 }
 
-// The base of the split files' names: the chosen name without its
-// extension, cut to 23 characters.
-Str255 Teilbasis(const Str63& gewaehlt) {
-    Str255 basis(gewaehlt), endung;
-    Nameextensionsplitten(basis, endung);
-    if (basis.length() > 23) basis.setLength(23);
-    return basis;
-}
+// The base of the split files' names: the chosen name as it is on the disk
+// (UTF-8; a name Mac Roman cannot hold is known by a stand-in) without its
+// extension (split at the last "." when letters and digits follow), cut to
+// 23 characters.
+std::string Teilbasis(const Str63& gewaehlt) { return Namensstamm(Ganzername(gewaehlt), 23); }
 
 }  // namespace
 
@@ -116,7 +116,10 @@ void Segmenttifffile(Bildrec* bild) {
     if (!bild || !G_saveprefsptr) return;
     FSSpec gewaehlt = bild->Dateispec;
     if (!Pv_standardputfiledialog(gewaehlt, Str255(), Str255(bild->Dateispec.name), Str255(), kTiff)) return;
-    const Str255 basis = Teilbasis(gewaehlt.name);
+    const std::string basis = Teilbasis(gewaehlt.name);
+    std::string gewaehltpfad;
+    if (pv::files::SpecToPath(gewaehlt, gewaehltpfad) != noErr) return;
+    const std::filesystem::path ordner = std::filesystem::path(gewaehltpfad).parent_path();
     const FSSpec quelle = bild->Dateispec;
 
     G_abbrechen = false;
@@ -127,8 +130,13 @@ void Segmenttifffile(Bildrec* bild) {
         if (k == 0) seiten = std::max<SInt32>(seite->Seitenanzahl, 1);
         std::string nummer = std::to_string(k + 1);
         if (nummer.size() < 3) nummer.insert(0, 3 - nummer.size(), '0');
-        FSSpec ziel = gewaehlt;
-        ziel.name = Str63(basis.str() + " " + nummer + ".tif");
+        // The page's file by its whole name in the chosen folder.
+        FSSpec ziel{};
+        const OSErr s = pv::files::PathToSpec((ordner / (basis + " " + nummer + ".tif")).string(), ziel);
+        if (s != noErr && s != fnfErr) {
+            Fensterinhaltloeschen(seite);
+            break;
+        }
         seite->Seitenanzahl = 0;
         seite->Seitenindex = 0;
         seite->Unicodenamevorhanden = 0;

@@ -181,6 +181,15 @@ void Labvorzeichenumsetzen(GWorldPtr gw) {
     }
 }
 
+// Colours stored multiplied by their alpha (ExtraSamples 1) are divided by it
+// again when an alpha channel was made and the setting asks for it, as other
+// readers give such files.
+void Vormultipliziertesalphaaufloesen(Bildrec* bild, const Tiffinforec& info, const Str255& dateiname) {
+    if (info.Extrasamples != 1 || !bild->Alphagworld || !Prefs() || !Ein(Prefs()->Opentiffcheckpremultiplied)) return;
+    Premultipliedtononpremultiplied(bild, false);
+    Ausgabe("[PV] Converting premultiplied alpha to non premultiplied alpha for file " + dateiname.str());
+}
+
 bool TiffReaderMelden(SInt16 nummer, const Str255& text1, const Str255& text2, SInt32 modus, bool& abgebrochen) {
     ALRTOK(nummer, text1, text2, modus);
     abgebrochen = true;
@@ -515,7 +524,13 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     SInt32* bps = info.Bitsprosample;
     if (art == kTiffartycbcr) tiefe = 32;
     if ((art < 1 || art > 6) && art != kTiffartlab) art = tiefe == 1 ? kTiffartbitmap : (tiefe >= 2 && tiefe <= 8) ? kTiffartgrau : kTiffartrgb;
-    if (art == kTiffartgrau && info.Bitspropixel == 32 && spp == 2) {
+    // Grey and alpha of 16 bits each, interleaved, keep their alpha: both
+    // samples are read by their high bytes into a 32-bit image.
+    const bool grau16alpha = art == kTiffartgrau && info.Bitspropixel == 32 && spp == 2 && info.Chunky &&
+                             info.Bitsprosampleanzahl == 2 && bps[0] == 16 && bps[1] == 16;
+    if (grau16alpha) {
+        tiefe = 32;
+    } else if (art == kTiffartgrau && info.Bitspropixel == 32 && spp == 2) {
         info.Bitspropixel = 8;
         tiefe = 8;
     } else if (art == kTiffartgrau && info.Bitspropixel == 32) {
@@ -557,6 +572,8 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     // Depth.
     if (art == kTiffartgrau && info.Samplespropixel == 2 && bps[0] == 8 && bps[1] == 8) {
         info.Bitspropixel = 16;
+        tiefe = 32;
+    } else if (grau16alpha) {
         tiefe = 32;
     } else if (art == kTiffartycbcr) {
         tiefe = 32;
@@ -792,20 +809,21 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         if (viele && tiefe == 32) {
             if (art == kTiffartcmyk) {
                 bild->Cmykdaten = 1;
+                // CMYK pixels have no room for a fifth sample (alpha or
+                // another ink): the user is told that it was left out.
+                if (info.Bitsprosampleanzahl >= 5) ALRTOK(kTiffmeldungextrasamples, dateiname, Str255(), modus);
             } else {
                 Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette,
                                    modus, true);
                 Ausgabe("[PV] Extracting alpha from file " + dateiname.str());
-                if (info.Extrasamples == 1 && bild->Alphagworld && Prefs() && Ein(Prefs()->Opentiffcheckpremultiplied)) {
-                    Premultipliedtononpremultiplied(bild, false);
-                    Ausgabe("[PV] Converting premultiplied alpha to non premultiplied alpha for file " +
-                            dateiname.str());
-                }
+                Vormultipliziertesalphaaufloesen(bild, info, dateiname);
                 if (info.Bitsprosampleanzahl >= 5) ALRTOK(kTiffmeldungextrasamples, dateiname, Str255(), modus);
             }
-        } else if (art == kTiffartgrau && info.Samplespropixel == 2 && bps[0] == 8 && bps[1] == 8 && tiefe == 32) {
+        } else if (art == kTiffartgrau && info.Samplespropixel == 2 && bps[0] == bps[1] &&
+                   (bps[0] == 8 || bps[0] == 16) && tiefe == 32) {
             Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                                true);
+            Vormultipliziertesalphaaufloesen(bild, info, dateiname);
         }
         if (Endung(datei) == "LSM" && (info.Bitsprosampleanzahl == 2 || info.Bitsprosampleanzahl == 3) &&
             info.Newsubfiletype == 0)

@@ -220,6 +220,12 @@ void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeile
             if (!q.da(i, 2)) { Pixelsetzen(z, 0, 0, 0, 0); continue; }
             const UInt8 g = zeile[i];
             Pixelsetzen(z, zeile[i + 1], g, g, g);
+        } else if (samples == 2 && bps0 == 16) {
+            // Grey and alpha of 16 bits: their high bytes.
+            const SInt64 i = SInt64(x) * 4;
+            if (!q.da(i, 4)) { Pixelsetzen(z, 0, 0, 0, 0); continue; }
+            const UInt8 g = Hochbyte(zeile + i, le);
+            Pixelsetzen(z, Hochbyte(zeile + i + 2, le), g, g, g);
         } else if (palette && bps0 == 16 && samples == 1) {
             const SInt64 i = SInt64(x) * 2;
             if (!q.da(i, 2)) { Pixelsetzen(z, 0, 0, 0, 0); continue; }

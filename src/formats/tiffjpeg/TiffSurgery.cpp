@@ -20,6 +20,7 @@
 #include "foundation/SmallUtilities.h"
 #include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 
@@ -466,16 +467,24 @@ OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec& ziel) {
     std::vector<UInt8> d;
     OSErr err = pv::tiff::detail::Dateiganzlesen(quelle, d);
     if (err != noErr) return err;
-    Str255 basis(ziel.name.empty() ? quelle.name : ziel.name), endung;
-    Nameextensionsplitten(basis, endung);
-    if (basis.length() > 25) basis.setLength(25);
+    // The base of the names: the target's (else the source's) name as it is
+    // on the disk (a name Mac Roman cannot hold is known by a stand-in),
+    // without its extension, cut to 25 characters; the files go into the
+    // target's folder.
+    const std::string basis = Namensstamm(Ganzername(ziel.name.empty() ? quelle.name : ziel.name), 25);
+    std::string ordner;
+    if (pv::files::DirIDToPath(ziel.parID, ordner) != noErr) return dirNFErr;
     const auto stroeme = pv::tiff::surgery::Jpegstroeme(d);
     if (stroeme.empty()) return -1;
     SInt32 zaehler = 0;
     for (const auto& [start, laenge] : stroeme) {
         ++zaehler;
-        FSSpec datei = ziel;
-        datei.name = Str63(basis.str() + "_" + std::to_string(zaehler) + ".JPG");
+        FSSpec datei{};
+        const OSErr s = pv::files::PathToSpec(ordner + "/" + basis + "_" + std::to_string(zaehler) + ".JPG", datei);
+        if (s != noErr && s != fnfErr) {
+            err = s;
+            continue;
+        }
         SInt16 ref = 0;
         if (!Dateianlegenundoeffnen(datei, FourCC("????"), FourCC("JPEG"), ref, false, 1)) {
             err = ioErr;
