@@ -370,6 +370,19 @@ bool GleichOhneGross(std::string_view a, std::string_view b) {
            });
 }
 
+// Whether a line is a header field: a name of visible characters other
+// than the colon, then a colon. Base64 data holds no colon, so it is never
+// taken for one.
+bool Kopffeld(std::string_view zeile) {
+    const std::size_t doppelpunkt = zeile.find(':');
+    if (doppelpunkt == 0 || doppelpunkt == std::string_view::npos) return false;
+    return std::all_of(zeile.begin(), zeile.begin() + std::ptrdiff_t(doppelpunkt),
+                       [](char c) { return UInt8(c) > 32 && UInt8(c) < 127; });
+}
+
+// A folded header line goes on with a blank or a tab.
+bool Fortsetzung(std::string_view zeile) { return !zeile.empty() && (zeile[0] == ' ' || zeile[0] == '\t'); }
+
 // The name between the first double quote of a line and the next one (or
 // the line's end).
 std::string Inanfuehrungszeichen(std::string_view zeile) {
@@ -616,6 +629,9 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         Zeilenleser zeilen(d, teil);
         const std::string kennzeile(zeilen.Naechste());
         if (kennzeile.find('"') != std::string::npos) teilname = Inanfuehrungszeichen(kennzeile);
+        // A mail part's header may be folded; a vCard's photo lines are
+        // folded too, but they are its data.
+        const bool mimeteil = kennzeile.starts_with("Content-Type:");
         bool base64 = false;
         bool kopfende = false;
         std::size_t datenstart = zeilen.Position();
@@ -629,7 +645,12 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
             }
             if (GleichOhneGross(zeile, "Content-Transfer-Encoding: base64")) {
                 base64 = true;
-            } else if (Enthaelt(zeile, "Content")) {
+            } else if (Enthaelt(zeile, "Content") || Kopffeld(zeile) || (mimeteil && Fortsetzung(zeile))) {
+                // Any header field of the part (mail programs add their own:
+                // MIME-Version, X-Attachment-Id …) and its folded lines; a
+                // name or file name in quotes there names the part.
+                if (const std::size_t n = zeile.find("name=\""); n != std::string_view::npos)
+                    teilname = Inanfuehrungszeichen(zeile.substr(n));
             } else if (Enthaelt(zeile, "name")) {
                 if (zeile.find('"') != std::string_view::npos) teilname = Inanfuehrungszeichen(zeile);
             } else {

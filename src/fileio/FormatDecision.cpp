@@ -41,6 +41,7 @@ namespace {
 constexpr SInt16 kMeldungLeer = 145;         // both forks empty
 constexpr SInt16 kMeldungZuGross = 193;      // data fork of 2 GiB or more
 constexpr SInt16 kMeldungKeineResourcen = 140;  // resource-only file without resources
+constexpr SInt16 kMeldungMehrereTeile = 188;    // a mail of several pictures outside a person's open
 constexpr SInt16 kEntscheidungCursorUhr = 4;
 constexpr SInt32 kLadecodePictresourcen = 136;
 constexpr SInt32 kNurKopf = 1024;            // MrSID and ECW readers read the file themselves
@@ -221,8 +222,16 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     Infodialogloeschen(prozent);
     PrvDisposePtr(&puffer);
     if (teile > 1) {
-        Browserrec* browser = nullptr;
-        pv::services::Neuerbrowser(browser, teileordner);
+        // The parts are shown in a browser window on their folder. Only a
+        // person's own open does so: a batch step removes the parts when it
+        // is done with the file, and a background load must not make
+        // windows; there the mail is refused with its reason.
+        if (modus == 0) {
+            Browserrec* browser = nullptr;
+            pv::services::Neuerbrowser(browser, teileordner);
+        } else {
+            ALRTOK(kMeldungMehrereTeile, dateiname, Str255(std::to_string(teile)), modus);
+        }
         return false;
     }
     if (datei.name.empty()) return false;

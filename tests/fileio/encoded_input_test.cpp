@@ -395,4 +395,74 @@ TEST_F(EncodedInput, MailPartsWithinTheSearchLimit) {
     EXPECT_EQ(oktett.meldungen, std::vector<int>{113});
 }
 
+// Mails as mail programs write them: Python's email library gives each part
+// its own MIME-Version line and names the file in Content-Disposition only;
+// web mail adds fields of its own (X-Attachment-Id, Content-ID) and folds
+// long header lines. Every such field belongs to the part's header, so each
+// part decodes to the very bytes of its picture under the file's name.
+TEST_F(EncodedInput, MailsOfMailProgramsDecodeWhateverFieldsTheirPartsCarry) {
+    if (!pvtool::Vorhanden("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+    const std::string png = Png();
+    const std::string skript = box.Path("work/mail.py");
+    FileSandbox::Write(skript,
+                       "import sys\n"
+                       "from email.message import EmailMessage\n"
+                       "bild = open(sys.argv[1], 'rb').read()\n"
+                       "m = EmailMessage(); m['Subject'] = 'pictures'; m['From'] = 'a@example.org'\n"
+                       "m.set_content('Hello')\n"
+                       "for name in sys.argv[3:]:\n"
+                       "    m.add_attachment(bild, maintype='image', subtype='png', filename=name)\n"
+                       "open(sys.argv[2], 'wb').write(bytes(m))\n");
+    auto mail = [&](const std::vector<std::string>& namen) {
+        std::vector<std::string> aufruf{"/usr/bin/python3", skript, box.Path("work/bild.png"), box.Path("work/m.eml")};
+        aufruf.insert(aufruf.end(), namen.begin(), namen.end());
+        EXPECT_TRUE(pvtool::Ausfuehren(aufruf));
+        return FileSandbox::Read(box.Path("work/m.eml"));
+    };
+    const std::string eine = mail({"garden.png"});
+    ASSERT_NE(eine.find("MIME-Version"), eine.rfind("MIME-Version"));  // a part carries its own
+    const Ergebnis e = Dekodieren(Mime, eine, "one.eml");
+    ASSERT_TRUE(e.ok);
+    EXPECT_TRUE(e.meldungen.empty());
+    EXPECT_EQ(FileSandbox::Read(e.pfad), png);
+    EXPECT_EQ(e.pfad.substr(e.pfad.rfind('/') + 1), "garden.png");
+
+    const Ergebnis zwei = Dekodieren(Mime, mail({"a.png", "b.png"}), "two.eml");
+    ASSERT_TRUE(zwei.ok);
+    EXPECT_EQ(letzteteile, 2);
+    for (const char* n : {"a.png", "b.png"}) EXPECT_EQ(FileSandbox::Read(letzterordner + "/" + n), png) << n;
+
+    // A web mail's part: a folded Content-Type, the encoding, then fields
+    // of the mail service.
+    const std::string web = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\n"
+                            "Content-Type: text/plain\r\n\r\nsee picture\r\n--b1\r\n"
+                            "Content-Type: image/png;\r\n\tname=\"web shot.png\"\r\n"
+                            "Content-Disposition: attachment;\r\n\tfilename=\"web shot.png\"\r\n"
+                            "Content-Transfer-Encoding: base64\r\n"
+                            "Content-ID: <f_abc123>\r\nX-Attachment-Id: f_abc123\r\n\r\n" +
+                            Base64(png) + "--b1--\r\n";
+    const Ergebnis w = Dekodieren(Mime, web, "web.eml");
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(FileSandbox::Read(w.pfad), png);
+    EXPECT_EQ(w.pfad.substr(w.pfad.rfind('/') + 1), "web shot.png");
+
+    // Outside a person's own open a mail of several pictures is refused with
+    // its reason (message 188); no browser is made for parts a batch step
+    // removes again.
+    const std::string quelle = box.Path("work/several.eml");
+    FileSandbox::Write(quelle, mail({"a.png", "b.png"}));
+    Ptr puffer = nullptr;
+    SInt32 laenge = 0;
+    Dateiauswahlrec auswahl;
+    auswahl.datei = FileSandbox::Spec(quelle);
+    FInfo fi;
+    bool photocd = false;
+    Prozentdialogrec* prozent = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Dateizumladenvorbereiten(puffer, laenge, auswahl, fi, photocd, 1, false, prozent));
+    EXPECT_EQ(Nummern(testing::internal::GetCapturedStderr(), "[PV] Error (ALRTOK): "), std::vector<int>{188});
+    Infodialogloeschen(prozent);
+    PrvDisposePtr(&puffer);
+}
+
 }  // namespace
