@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <span>
 #include <mutex>
 #include <string>
@@ -128,6 +129,10 @@ constexpr std::size_t kMacbinarykopf = 128;
 constexpr SInt32 kMacbinarymaxfork = 8388607;
 constexpr std::size_t kZeilemax = 255;
 constexpr std::size_t kKopfzeilemax = 4096;
+// Base64 text and mail headers are read in whole lines: encoders write lines
+// of any length (base64 -w 0 writes one), and a line cut after 255
+// characters would end a group of four in its middle.
+constexpr std::size_t kZeileganz = std::numeric_limits<std::size_t>::max();
 
 constexpr OSType EncodedInputFourCC(const char (&c)[5]) {
     return (OSType(UInt8(c[0])) << 24) | (OSType(UInt8(c[1])) << 16) | (OSType(UInt8(c[2])) << 8) | UInt8(c[3]);
@@ -321,7 +326,7 @@ int Base64wert(UInt8 c) {
 bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke, Prozentdialogrec* prozent) {
     while (!zeilen.Ende() && !aus.Fehler()) {
         zeilen.Fortschritt(prozent);
-        const std::string_view zeile = zeilen.Naechste();
+        const std::string_view zeile = zeilen.Naechste(kZeileganz);
         if (zeile.empty() || zeile.starts_with("--") || zeile.find(':') != std::string_view::npos) return true;
         UInt32 gruppe = 0;
         int werte = 0;
@@ -627,7 +632,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
     std::string teilname = quelle;
     while (teil != std::string_view::npos) {
         Zeilenleser zeilen(d, teil);
-        const std::string kennzeile(zeilen.Naechste());
+        const std::string kennzeile(zeilen.Naechste(kZeileganz));
         if (kennzeile.find('"') != std::string::npos) teilname = Inanfuehrungszeichen(kennzeile);
         // A mail part's header may be folded; a vCard's photo lines are
         // folded too, but they are its data.
@@ -637,7 +642,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         std::size_t datenstart = zeilen.Position();
         while (!zeilen.Ende()) {
             const std::size_t zeilenpos = zeilen.Position();
-            const std::string_view zeile = zeilen.Naechste();
+            const std::string_view zeile = zeilen.Naechste(kZeileganz);
             if (zeile.empty()) {
                 kopfende = true;
                 datenstart = zeilen.Position();

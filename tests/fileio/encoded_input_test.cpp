@@ -156,6 +156,11 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
     ASSERT_TRUE(pvtool::Vorhanden("/usr/bin/uuencode"));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/uuencode", box.Path("work/bild.png"), "von uu.png"}, &uu));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/base64", box.Path("work/bild.png")}, &b64));
+    // Lines of any length: one line for the whole file, or 300 characters.
+    std::string b64eine, b64breit;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/base64", "-w", "0", box.Path("work/bild.png")}, &b64eine));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/base64", "-w", "300", box.Path("work/bild.png")}, &b64breit));
+    ASSERT_GT(b64eine.size(), 1000u);
     const std::string mail = "From: a@example.org\r\nSubject: picture\r\nMIME-Version: 1.0\r\n"
                              "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\n"
                              "Content-Type: text/plain\r\n\r\nHello\r\n\r\n--XX\r\n"
@@ -163,6 +168,8 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
                              "Content-Transfer-Encoding: base64\r\n"
                              "Content-Disposition: attachment; filename=\"mail.png\"\r\n\r\n" +
                              Base64(png) + "\r\n--XX--\r\n";
+    std::string mailLang = mail;
+    mailLang.replace(mailLang.find(Base64(png)), Base64(png).size(), Base64(png, 300));
     // The same mail with bare line feeds, as mail tools on this system write it.
     std::string mailLf;
     for (char c : mail)
@@ -177,11 +184,14 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
     };
     const std::vector<Fall> faelle{
         {"base64", Base64auspacken, b64, "input.txt", FourCC("BINA")},
+        {"base64 in one line", Base64auspacken, b64eine, "input", FourCC("BINA")},
+        {"base64 in lines of 300", Base64auspacken, b64breit, "input", FourCC("BINA")},
         {"uuencode", Uuencodeauspacken, uu, "von uu.png", FourCC("BINA")},
         {"yEnc", Yencauspacken, Yenc(png, "y enc.png"), "y enc.png", FourCC("BINA")},
         {"MacBinary", Macbinaryauspacken, Macbinary(png, "", "mac.png"), "mac.png", FourCC("PNGf")},
         {"mail", Mime, mail, "mail.png", FourCC("BINA")},
         {"mail with LF", Mime, mailLf, "mail.png", FourCC("BINA")},
+        {"mail with long lines", Mime, mailLang, "mail.png", FourCC("BINA")},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.art);
