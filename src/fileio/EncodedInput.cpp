@@ -17,6 +17,7 @@
 #include <limits>
 #include <span>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -529,8 +530,45 @@ Boolean Yencauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     return false;
 }
 
+namespace {
+
+// The base64 form of uuencode (uuencode -m): a "begin-base64 644 name" line,
+// base64 lines, and "====" at the end. The same messages as uuencode.
+// Nothing when the data does not begin so.
+std::optional<bool> Uubase64auspacken(FSSpec& datei, std::span<const UInt8> d, SInt32 modus,
+                                      Prozentdialogrec* prozent) {
+    const std::size_t beginn = Suchen(d, "begin-base64 ", 0, 4096);
+    if (beginn == std::string_view::npos) return std::nullopt;
+    auto ziffer = [&](std::size_t i) { return beginn + i < d.size() && d[beginn + i] >= '0' && d[beginn + i] <= '9'; };
+    if (!ziffer(13) || !ziffer(14) || !ziffer(15) || beginn + 16 >= d.size() || d[beginn + 16] != ' ')
+        return std::nullopt;
+    Zeilenleser zeilen(d, beginn);
+    const std::string_view kopf = zeilen.Naechste(kKopfzeilemax);
+    const std::string_view rohname = kopf.size() > 17 ? kopf.substr(17) : std::string_view();
+    const std::string quelle = Dateiname(datei);
+
+    Infotitelausgebennr(prozent, kStringdekodieren);
+    std::string ordner;
+    if (!Temporaerordner(ordner)) return false;
+    Ausgabe aus;
+    if (!aus.Anlegen(ordner, rohname, quelle)) return false;
+    // The data ends at "====" (or the padding of its last group).
+    const bool marke = Base64dekodieren(zeilen, aus, false, prozent);
+    const bool geschlossen = aus.Schliessen();
+    if (geschlossen && aus.Geschrieben() > 0 && aus.Kennzeichnen(kTypbina, kCreator, datei)) {
+        if (!marke) ALRTOK(kMeldunguuencode, AlsText(aus.Name()), Str255(), modus);
+        return true;
+    }
+    aus.Loeschen();
+    ALRTOK(kMeldunguuencode, AlsText(quelle), Str255(), modus);
+    return false;
+}
+
+}  // namespace
+
 Boolean Uuencodeauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     const std::span<const UInt8> d = Daten(puffer, laenge);
+    if (const std::optional<bool> base64 = Uubase64auspacken(datei, d, modus, prozent)) return *base64;
     std::size_t beginn = 0;
     for (std::size_t von = 0;; von = beginn + 1) {
         beginn = Suchen(d, "begin ", von, 4096);

@@ -155,6 +155,8 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
     std::string uu, b64;
     ASSERT_TRUE(pvtool::Vorhanden("/usr/bin/uuencode"));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/uuencode", box.Path("work/bild.png"), "von uu.png"}, &uu));
+    std::string uum;  // its base64 form
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/uuencode", "-m", box.Path("work/bild.png"), "von uu64.png"}, &uum));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/base64", box.Path("work/bild.png")}, &b64));
     // Lines of any length: one line for the whole file, or 300 characters.
     std::string b64eine, b64breit;
@@ -187,6 +189,7 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
         {"base64 in one line", Base64auspacken, b64eine, "input", FourCC("BINA")},
         {"base64 in lines of 300", Base64auspacken, b64breit, "input", FourCC("BINA")},
         {"uuencode", Uuencodeauspacken, uu, "von uu.png", FourCC("BINA")},
+        {"uuencode -m", Uuencodeauspacken, uum, "von uu64.png", FourCC("BINA")},
         {"yEnc", Yencauspacken, Yenc(png, "y enc.png"), "y enc.png", FourCC("BINA")},
         {"MacBinary", Macbinaryauspacken, Macbinary(png, "", "mac.png"), "mac.png", FourCC("PNGf")},
         {"mail", Mime, mail, "mail.png", FourCC("BINA")},
