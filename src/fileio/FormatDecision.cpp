@@ -200,7 +200,8 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     Endunguppercaseholen(dateiname, endung);
     // The MrSID and ECW readers read the file themselves: only its head is
     // read here (the whole file when it is shorter).
-    if (endung == "SID" || endung == "ECW") laenge = std::min(laenge, kNurKopf);
+    const bool nurkopf = endung == "SID" || endung == "ECW";
+    if (nurkopf) laenge = std::min(laenge, kNurKopf);
     err = Dateieinlesen(datei, puffer, laenge, modus, true, prozent);
     if (err != noErr) {
         PrvDisposePtr(&puffer);
@@ -208,7 +209,10 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
         Systemalrtausfuehren(err, dateiname, modus);
         return false;
     }
-    if (!puffer || endung == "MHT") return true;
+    // Web archives are left to their reader. The head of a MrSID or ECW
+    // file is no whole file: it is never taken for encoded input (its 1024
+    // bytes of base64 text would be decoded as if they were all).
+    if (!puffer || endung == "MHT" || nurkopf) return true;
 
     FSSpec teileordner;
     SInt32 teile = 0;
