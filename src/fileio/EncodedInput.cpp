@@ -490,8 +490,14 @@ Boolean Yencauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     {
         Zeilenleser probe = zeilen;
         if (probe.Naechste().starts_with("=ypart")) {
-            ALRTOK(kMeldungyencteile, AlsText(quelle), Str255(), modus);
-            return false;
+            // One part of several cannot be read alone. A file posted as
+            // the only part of one ("part=1 total=1") is whole: its part line
+            // is passed over.
+            if (kopf.find(" total=1 ") == std::string_view::npos) {
+                ALRTOK(kMeldungyencteile, AlsText(quelle), Str255(), modus);
+                return false;
+            }
+            zeilen = probe;
         }
     }
 

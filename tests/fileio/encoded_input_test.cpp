@@ -344,6 +344,17 @@ TEST_F(EncodedInput, TextDecodersByTheirRules) {
     const Ergebnis teile = Dekodieren(Yencauspacken, "=ybegin part=1 line=128 size=3 name=p.bin\r\n=ypart begin=1\r\nkl\r\n");
     EXPECT_FALSE(teile.ok);
     EXPECT_EQ(teile.meldungen, std::vector<int>{185});
+    const Ergebnis zweite = Dekodieren(
+        Yencauspacken, "=ybegin part=1 total=2 line=128 size=3 name=p.bin\r\n=ypart begin=1 end=2\r\nkl\r\n=yend\r\n");
+    EXPECT_FALSE(zweite.ok);
+    EXPECT_EQ(zweite.meldungen, std::vector<int>{185});
+    // The only part of a post of one part is the whole file.
+    const Ergebnis einzige = Dekodieren(
+        Yencauspacken,
+        "=ybegin part=1 total=1 line=128 size=3 name=o.bin\r\n=ypart begin=1 end=3\r\nklm\r\n=yend size=3 part=1\r\n");
+    ASSERT_TRUE(einzige.ok);
+    EXPECT_TRUE(einzige.meldungen.empty());
+    EXPECT_EQ(FileSandbox::Read(einzige.pfad), "ABC");
     // Cut off before "=yend": the part that is there, and message 184.
     const Ergebnis kurz = Dekodieren(Yencauspacken, "=ybegin line=128 size=9 name=k.bin\r\nkl");
     ASSERT_TRUE(kurz.ok);
