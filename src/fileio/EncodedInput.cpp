@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <limits>
 #include <span>
@@ -163,12 +164,16 @@ std::span<const UInt8> Daten(Ptr puffer, SInt32 laenge) {
 // Whether `text` occurs in the data with its start at `von` .. `bis`
 // (inclusive); the search gives up at the first byte below 9 or above 127.
 // The position of the match, or npos.
-std::size_t Suchen(std::span<const UInt8> d, std::string_view text, std::size_t von, std::size_t bis) {
+// `ohnegross`: letters match in either case (header names and MIME types
+// are case-insensitive: mail programs write "Content-type: image/jpeg" too).
+std::size_t Suchen(std::span<const UInt8> d, std::string_view text, std::size_t von, std::size_t bis,
+                   bool ohnegross = false) {
     for (std::size_t p = von; p <= bis && p < d.size(); ++p) {
         if (d[p] < 9 || d[p] > 127) return std::string_view::npos;
         if (text.size() <= d.size() - p &&
-            std::equal(text.begin(), text.end(), d.begin() + std::ptrdiff_t(p),
-                       [](char a, UInt8 b) { return UInt8(a) == b; }))
+            std::equal(text.begin(), text.end(), d.begin() + std::ptrdiff_t(p), [&](char a, UInt8 b) {
+                return ohnegross ? std::tolower(UInt8(a)) == std::tolower(b) : UInt8(a) == b;
+            }))
             return p;
     }
     return std::string_view::npos;
@@ -374,6 +379,18 @@ bool GleichOhneGross(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(UInt8(x)) == std::tolower(UInt8(y));
            });
+}
+
+// Whether a line says the part is base64: the Content-Transfer-Encoding
+// field (its name in any case, blanks around its value) with the value
+// base64.
+bool Base64kodierung(std::string_view zeile) {
+    constexpr std::string_view kFeld = "content-transfer-encoding:";
+    if (zeile.size() < kFeld.size() || !GleichOhneGross(zeile.substr(0, kFeld.size()), kFeld)) return false;
+    std::string_view wert = zeile.substr(kFeld.size());
+    while (!wert.empty() && (wert.front() == ' ' || wert.front() == '\t')) wert.remove_prefix(1);
+    while (!wert.empty() && (wert.back() == ' ' || wert.back() == '\t')) wert.remove_suffix(1);
+    return GleichOhneGross(wert, "base64");
 }
 
 // Whether a line is a header field: a name of visible characters other
@@ -639,11 +656,11 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
     const std::span<const UInt8> d = Daten(puffer, laenge);
     if (d.empty()) return false;
     std::size_t grenze = 10240;
-    if (Suchen(d, "Content-Type: message/", 0, grenze) != std::string_view::npos) grenze = d.size();
-    std::size_t teil = Suchen(d, "Content-Type: image/", 0, grenze);
+    if (Suchen(d, "Content-Type: message/", 0, grenze, true) != std::string_view::npos) grenze = d.size();
+    std::size_t teil = Suchen(d, "Content-Type: image/", 0, grenze, true);
     const std::string quelle = Dateiname(datei);
     if (teil == std::string_view::npos) {
-        const std::size_t oktett = Suchen(d, "Content-Type: application/octet-stream", 0, grenze);
+        const std::size_t oktett = Suchen(d, "Content-Type: application/octet-stream", 0, grenze, true);
         if (oktett != std::string_view::npos && octetstreamnehmen) {
             teil = oktett;
         } else {
@@ -680,7 +697,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         if (kennzeile.find('"') != std::string::npos) teilname = Inanfuehrungszeichen(kennzeile);
         // A mail part's header may be folded; a vCard's photo lines are
         // folded too, but they are its data.
-        const bool mimeteil = kennzeile.starts_with("Content-Type:");
+        const bool mimeteil = GleichOhneGross(std::string_view(kennzeile).substr(0, 13), "Content-Type:");
         bool base64 = false;
         bool kopfende = false;
         std::size_t datenstart = zeilen.Position();
@@ -692,7 +709,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
                 datenstart = zeilen.Position();
                 break;
             }
-            if (GleichOhneGross(zeile, "Content-Transfer-Encoding: base64")) {
+            if (Base64kodierung(zeile)) {
                 base64 = true;
             } else if (Enthaelt(zeile, "Content") || Kopffeld(zeile) || (mimeteil && Fortsetzung(zeile))) {
                 // Any header field of the part (mail programs add their own:
@@ -726,7 +743,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         } else {
             ALRTOK(kMeldungmimenichtbase64, AlsText(quelle), Str255(), modus);
         }
-        teil = weiter > grenze ? std::string_view::npos : Suchen(d, "Content-Type: image/", weiter, grenze);
+        teil = weiter > grenze ? std::string_view::npos : Suchen(d, "Content-Type: image/", weiter, grenze, true);
     }
     return ergebnis;
 }

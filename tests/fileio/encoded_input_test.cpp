@@ -469,6 +469,13 @@ TEST_F(EncodedInput, MailsOfMailProgramsDecodeWhateverFieldsTheirPartsCarry) {
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(FileSandbox::Read(w.pfad), png);
     EXPECT_EQ(w.pfad.substr(w.pfad.rfind('/') + 1), "web shot.png");
+    // Header names and values in any case, no blank after a colon.
+    const std::string klein = "Content-type: image/PNG; name=\"small.png\"\r\n"
+                              "content-transfer-encoding:Base64\r\n\r\n" + Base64(png) + "\r\n";
+    const Ergebnis k = Dekodieren(Mime, klein, "small.eml");
+    ASSERT_TRUE(k.ok);
+    EXPECT_TRUE(k.meldungen.empty());
+    EXPECT_EQ(FileSandbox::Read(k.pfad), png);
 
     // Outside a person's own open a mail of several pictures is refused with
     // its reason (message 188); no browser is made for parts a batch step
