@@ -393,6 +393,53 @@ bool Base64kodierung(std::string_view zeile) {
     return GleichOhneGross(wert, "base64");
 }
 
+// A name given in the extended form of a parameter (RFC 2231), as mail
+// programs write names beyond ASCII: filename*=utf-8''%E5%86%99.png. The
+// characters are percent-encoded in UTF-8, ASCII or Latin-1. False when the
+// line holds no such name.
+bool Erweitertername(std::string_view zeile, std::string& name) {
+    const std::size_t n = zeile.find("name*=");
+    if (n == std::string_view::npos) return false;
+    std::string_view wert = zeile.substr(n + 6);
+    wert = wert.substr(0, wert.find_first_of("; \t"));
+    const std::size_t zeichensatzende = wert.find('\'');
+    if (zeichensatzende == std::string_view::npos) return false;
+    const std::size_t spracheende = wert.find('\'', zeichensatzende + 1);
+    if (spracheende == std::string_view::npos) return false;
+    const std::string_view zeichensatz = wert.substr(0, zeichensatzende);
+    const bool latin1 = GleichOhneGross(zeichensatz, "iso-8859-1") || GleichOhneGross(zeichensatz, "latin1");
+    if (!latin1 && !GleichOhneGross(zeichensatz, "utf-8") && !GleichOhneGross(zeichensatz, "us-ascii")) return false;
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string bytes;
+    const std::string_view kodiert = wert.substr(spracheende + 1);
+    for (std::size_t i = 0; i < kodiert.size(); ++i) {
+        if (kodiert[i] == '%' && i + 2 < kodiert.size() && hex(kodiert[i + 1]) >= 0 && hex(kodiert[i + 2]) >= 0) {
+            bytes += char(hex(kodiert[i + 1]) * 16 + hex(kodiert[i + 2]));
+            i += 2;
+        } else {
+            bytes += kodiert[i];
+        }
+    }
+    if (latin1) {
+        std::string utf8;
+        for (const char c : bytes) {
+            const auto b = UInt8(c);
+            if (b < 0x80) {
+                utf8 += c;
+            } else {
+                utf8 += char(0xC0 | (b >> 6));
+                utf8 += char(0x80 | (b & 0x3F));
+            }
+        }
+        bytes = utf8;
+    }
+    if (bytes.empty()) return false;
+    name = bytes;
+    return true;
+}
+
 // Whether a line is a header field: a name of visible characters other
 // than the colon, then a colon. Base64 data holds no colon, so it is never
 // taken for one.
@@ -717,6 +764,8 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
                 // name or file name in quotes there names the part.
                 if (const std::size_t n = zeile.find("name=\""); n != std::string_view::npos)
                     teilname = Inanfuehrungszeichen(zeile.substr(n));
+                else if (std::string name; Erweitertername(zeile, name))
+                    teilname = name;
             } else if (Enthaelt(zeile, "name")) {
                 if (zeile.find('"') != std::string_view::npos) teilname = Inanfuehrungszeichen(zeile);
             } else {

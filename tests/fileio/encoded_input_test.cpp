@@ -451,6 +451,13 @@ TEST_F(EncodedInput, MailsOfMailProgramsDecodeWhateverFieldsTheirPartsCarry) {
     EXPECT_EQ(FileSandbox::Read(e.pfad), png);
     EXPECT_EQ(e.pfad.substr(e.pfad.rfind('/') + 1), "garden.png");
 
+    // A name beyond ASCII, which the library writes in the extended form
+    // (filename*=utf-8''%E5%86%99...).
+    const Ergebnis weit = Dekodieren(Mime, mail({"\xE5\x86\x99\xE7\x9C\x9F K\xC3\xB6ln.png"}), "far.eml");
+    ASSERT_TRUE(weit.ok);
+    EXPECT_EQ(FileSandbox::Read(weit.pfad), png);
+    EXPECT_EQ(weit.pfad.substr(weit.pfad.rfind('/') + 1), "\xE5\x86\x99\xE7\x9C\x9F K\xC3\xB6ln.png");
+
     const Ergebnis zwei = Dekodieren(Mime, mail({"a.png", "b.png"}), "two.eml");
     ASSERT_TRUE(zwei.ok);
     EXPECT_EQ(letzteteile, 2);
@@ -469,6 +476,13 @@ TEST_F(EncodedInput, MailsOfMailProgramsDecodeWhateverFieldsTheirPartsCarry) {
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(FileSandbox::Read(w.pfad), png);
     EXPECT_EQ(w.pfad.substr(w.pfad.rfind('/') + 1), "web shot.png");
+    // The extended form in Latin-1.
+    const std::string latin = "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n"
+                              "Content-Disposition: attachment; filename*=iso-8859-1''K%F6ln.png\r\n\r\n" +
+                              Base64(png) + "\r\n";
+    const Ergebnis l1 = Dekodieren(Mime, latin, "latin.eml");
+    ASSERT_TRUE(l1.ok);
+    EXPECT_EQ(l1.pfad.substr(l1.pfad.rfind('/') + 1), "K\xC3\xB6ln.png");
     // Header names and values in any case, no blank after a colon.
     const std::string klein = "Content-type: image/PNG; name=\"small.png\"\r\n"
                               "content-transfer-encoding:Base64\r\n\r\n" + Base64(png) + "\r\n";
