@@ -735,7 +735,12 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         if (errno != EEXIST) return ergebnis;
     }
     if (teileordner.empty()) return ergebnis;
-    pv::files::PathToSpec(teileordner, ordner);
+    // The part folder as the browser takes a folder: the temporary folder's
+    // volume, the new folder's own id and its name.
+    if (pv::files::PathToSpec(teileordner, ordner) == noErr) {
+        SInt32 eigeneid = 0;
+        if (pv::files::PathToDirID(teileordner, eigeneid) == noErr) ordner.parID = eigeneid;
+    }
 
     std::string teilname = quelle;
     while (teil != std::string_view::npos) {

@@ -127,7 +127,13 @@ protected:
         SInt32 teile = 0;
         const Boolean ok = Mimetesten(datei, puffer, laenge, modus, prozent, false, ordner, teile);
         letzteteile = teile;
-        pv::files::SpecToPath(ordner, letzterordner);
+        // The part folder as a browser is opened on it: the folder's own id
+        // and its name.
+        letzterordner.clear();
+        pv::files::DirIDToPath(ordner.parID, letzterordner);
+        if (!letzterordner.empty()) {
+            EXPECT_EQ(letzterordner.substr(letzterordner.rfind('/') + 1), ordner.name.str());
+        }
         return ok;
     }
     static inline SInt32 letzteteile = 0;
