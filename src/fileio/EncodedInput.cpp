@@ -166,10 +166,12 @@ std::span<const UInt8> Daten(Ptr puffer, SInt32 laenge) {
 // The position of the match, or npos.
 // `ohnegross`: letters match in either case (header names and MIME types
 // are case-insensitive: mail programs write "Content-type: image/jpeg" too).
+// `achtbit`: bytes above 127 do not end the search (the text of a mail in
+// UTF-8 or Latin-1).
 std::size_t Suchen(std::span<const UInt8> d, std::string_view text, std::size_t von, std::size_t bis,
-                   bool ohnegross = false) {
+                   bool ohnegross = false, bool achtbit = false) {
     for (std::size_t p = von; p <= bis && p < d.size(); ++p) {
-        if (d[p] < 9 || d[p] > 127) return std::string_view::npos;
+        if (d[p] < 9 || (d[p] > 127 && !achtbit)) return std::string_view::npos;
         if (text.size() <= d.size() - p &&
             std::equal(text.begin(), text.end(), d.begin() + std::ptrdiff_t(p), [&](char a, UInt8 b) {
                 return ohnegross ? std::tolower(UInt8(a)) == std::tolower(b) : UInt8(a) == b;
@@ -450,6 +452,19 @@ bool Kopffeld(std::string_view zeile) {
                        [](char c) { return UInt8(c) > 32 && UInt8(c) < 127; });
 }
 
+// Whether the data begins as a mail (or a vCard) does: its first line is a
+// header field (its value may hold 8-bit text), or a mailbox's "From " line.
+bool Beginntwiepost(std::span<const UInt8> d) {
+    std::size_t n = 0;
+    while (n < d.size() && n < kKopfzeilemax && d[n] != '\r' && d[n] != '\n') {
+        if ((d[n] < 32 && d[n] != '\t') || d[n] == 127) return false;
+        ++n;
+    }
+    const std::string_view erste(reinterpret_cast<const char*>(d.data()), n);
+    // A mailbox file's mails begin with a "From " line.
+    return n < d.size() && (Kopffeld(erste) || erste.starts_with("From "));
+}
+
 // A folded header line goes on with a blank or a tab.
 bool Fortsetzung(std::string_view zeile) { return !zeile.empty() && (zeile[0] == ' ' || zeile[0] == '\t'); }
 
@@ -702,12 +717,17 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
     bool ergebnis = false;
     const std::span<const UInt8> d = Daten(puffer, laenge);
     if (d.empty()) return false;
-    std::size_t grenze = 10240;
-    if (Suchen(d, "Content-Type: message/", 0, grenze, true) != std::string_view::npos) grenze = d.size();
-    std::size_t teil = Suchen(d, "Content-Type: image/", 0, grenze, true);
+    // A file that begins as a mail does (a header field) is searched whole,
+    // its text in any encoding: mails carry many kilobytes of header fields
+    // and of text and HTML before their attachments. Other data only in its
+    // first 10,240 bytes, up to the first byte that is no text.
+    const bool post = Beginntwiepost(d);
+    std::size_t grenze = post ? d.size() : 10240;
+    if (Suchen(d, "Content-Type: message/", 0, grenze, true, post) != std::string_view::npos) grenze = d.size();
+    std::size_t teil = Suchen(d, "Content-Type: image/", 0, grenze, true, post);
     const std::string quelle = Dateiname(datei);
     if (teil == std::string_view::npos) {
-        const std::size_t oktett = Suchen(d, "Content-Type: application/octet-stream", 0, grenze, true);
+        const std::size_t oktett = Suchen(d, "Content-Type: application/octet-stream", 0, grenze, true, post);
         if (oktett != std::string_view::npos && octetstreamnehmen) {
             teil = oktett;
         } else {
@@ -716,7 +736,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
                 datei.name.clear();
                 ergebnis = true;
             }
-            teil = Suchen(d, "ENCODING=BASE64:", 0, grenze);
+            teil = Suchen(d, "ENCODING=BASE64:", 0, grenze, false, post);
             if (teil == std::string_view::npos) return ergebnis;
         }
     }
@@ -797,7 +817,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         } else {
             ALRTOK(kMeldungmimenichtbase64, AlsText(quelle), Str255(), modus);
         }
-        teil = weiter > grenze ? std::string_view::npos : Suchen(d, "Content-Type: image/", weiter, grenze, true);
+        teil = weiter > grenze ? std::string_view::npos : Suchen(d, "Content-Type: image/", weiter, grenze, true, post);
     }
     return ergebnis;
 }

@@ -399,8 +399,17 @@ TEST_F(EncodedInput, MailPartsWithinTheSearchLimit) {
         while (s.size() < n) s += "X-Filler: some header text\r\n";
         return s.substr(0, n);
     };
+    // Data that does not begin as a mail is searched in its first 10,240
+    // bytes only; a mail (its first line a header field) whole.
+    auto text = [](std::size_t n) {
+        std::string s;
+        while (s.size() < n) s += "just some lines of text\r\n";
+        return s.substr(0, n);
+    };
+    EXPECT_TRUE(Dekodieren(Mime, text(9000) + teil).ok);
+    EXPECT_FALSE(Dekodieren(Mime, text(12000) + teil).ok);
     EXPECT_TRUE(Dekodieren(Mime, fuellung(9000) + teil).ok);
-    EXPECT_FALSE(Dekodieren(Mime, fuellung(12000) + teil).ok);
+    EXPECT_TRUE(Dekodieren(Mime, fuellung(12000) + teil).ok);
     // A "message/" header widens the search to the whole mail; two parts
     // make two files in the new folder.
     const Ergebnis zwei =
@@ -410,8 +419,10 @@ TEST_F(EncodedInput, MailPartsWithinTheSearchLimit) {
     std::vector<std::string> dateien = FileSandbox::List(letzterordner);
     std::erase_if(dateien, [](const std::string& n) { return n.starts_with("._"); });
     EXPECT_EQ(dateien.size(), 2u);
-    // A byte above 127 before the part stops the search.
-    EXPECT_FALSE(Dekodieren(Mime, "Subject: caf\xC3\xA9\r\n" + teil).ok);
+    // A byte above 127 before the part stops the search, except in a mail
+    // (a text in UTF-8 or Latin-1).
+    EXPECT_FALSE(Dekodieren(Mime, "caf\xC3\xA9 notes\r\n" + teil).ok);
+    EXPECT_TRUE(Dekodieren(Mime, "Subject: caf\xC3\xA9\r\n\r\nGr\xC3\xBC\xC3\x9F" "e\r\n" + teil).ok);
     // A vCard's photo: the data starts on the line after the marker and
     // ends before the next property.
     const Ergebnis karte = Dekodieren(Mime, "BEGIN:VCARD\r\nFN:Someone\r\nPHOTO;ENCODING=BASE64:\r\n" +
@@ -468,6 +479,36 @@ TEST_F(EncodedInput, MailsOfMailProgramsDecodeWhateverFieldsTheirPartsCarry) {
     ASSERT_TRUE(zwei.ok);
     EXPECT_EQ(letzteteile, 2);
     for (const char* n : {"a.png", "b.png"}) EXPECT_EQ(FileSandbox::Read(letzterordner + "/" + n), png) << n;
+
+    // Mails with many kilobytes of HTML before the picture, with a text in
+    // 8 bits, and in a mailbox.
+    const std::string skript2 = box.Path("work/mail2.py");
+    FileSandbox::Write(skript2,
+                       "import sys\n"
+                       "from email.message import EmailMessage\n"
+                       "bild = open(sys.argv[1], 'rb').read()\n"
+                       "m = EmailMessage(); m['Subject'] = 'Gr\\u00fc\\u00dfe'; m['From'] = 'a@example.org'\n"
+                       "m.set_content('Hallo ' * 20)\n"
+                       "m.add_alternative('<p>Hallo</p>' * 2000, subtype='html')\n"
+                       "m.add_attachment(bild, maintype='image', subtype='png', filename='lang.png')\n"
+                       "open(sys.argv[2], 'wb').write(bytes(m))\n"
+                       "m = EmailMessage(); m['Subject'] = 'x'; m['From'] = 'a@example.org'\n"
+                       "m.set_content('Gr\\u00fc\\u00dfe aus K\\u00f6ln', cte='8bit')\n"
+                       "m.add_attachment(bild, maintype='image', subtype='png', filename='acht.png')\n"
+                       "open(sys.argv[3], 'wb').write(bytes(m))\n");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/python3", skript2, box.Path("work/bild.png"), box.Path("work/lang.eml"),
+                                    box.Path("work/acht.eml")}));
+    const std::string lang = FileSandbox::Read(box.Path("work/lang.eml"));
+    ASSERT_GT(lang.find("Content-Type: image/png"), 10240u);
+    for (const auto& [mailtext, name] : {std::pair{lang, "lang.png"},
+                                          std::pair{FileSandbox::Read(box.Path("work/acht.eml")), "acht.png"},
+                                          std::pair{"From a@example.org Tue Dec 29 10:00:00 2026\n" + lang, "lang.png"}}) {
+        SCOPED_TRACE(name);
+        const Ergebnis r = Dekodieren(Mime, mailtext, "m.eml");
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(FileSandbox::Read(r.pfad), png);
+        EXPECT_EQ(r.pfad.substr(r.pfad.rfind('/') + 1), name);
+    }
 
     // A web mail's part: a folded Content-Type, the encoding, then fields
     // of the mail service.
