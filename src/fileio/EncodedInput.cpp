@@ -770,6 +770,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         // A mail part's header may be folded; a vCard's photo lines are
         // folded too, but they are its data.
         const bool mimeteil = GleichOhneGross(std::string_view(kennzeile).substr(0, 13), "Content-Type:");
+        bool inhaltsfeld = mimeteil;  // the field a folded line goes on with is a Content field
         bool base64 = false;
         bool kopfende = false;
         std::size_t datenstart = zeilen.Position();
@@ -786,7 +787,10 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
             } else if (Enthaelt(zeile, "Content") || Kopffeld(zeile) || (mimeteil && Fortsetzung(zeile))) {
                 // Any header field of the part (mail programs add their own:
                 // MIME-Version, X-Attachment-Id …) and its folded lines; a
-                // name or file name in quotes there names the part.
+                // name or file name in quotes in a Content field
+                // (Content-Type, Content-Disposition) names the part.
+                if (!Fortsetzung(zeile)) inhaltsfeld = Enthaelt(zeile, "Content") || Enthaelt(zeile, "content");
+                if (!inhaltsfeld) continue;
                 if (const std::size_t n = zeile.find("name=\""); n != std::string_view::npos)
                     teilname = Inanfuehrungszeichen(zeile.substr(n));
                 else if (std::string name; Erweitertername(zeile, name))

@@ -511,13 +511,15 @@ TEST_F(EncodedInput, MailsOfMailProgramsDecodeWhateverFieldsTheirPartsCarry) {
     }
 
     // A web mail's part: a folded Content-Type, the encoding, then fields
-    // of the mail service.
+    // of the mail service (a name in a field other than the Content ones
+    // names nothing).
     const std::string web = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\n"
                             "Content-Type: text/plain\r\n\r\nsee picture\r\n--b1\r\n"
                             "Content-Type: image/png;\r\n\tname=\"web shot.png\"\r\n"
                             "Content-Disposition: attachment;\r\n\tfilename=\"web shot.png\"\r\n"
                             "Content-Transfer-Encoding: base64\r\n"
-                            "Content-ID: <f_abc123>\r\nX-Attachment-Id: f_abc123\r\n\r\n" +
+                            "Content-ID: <f_abc123>\r\nX-Attachment-Id: f_abc123\r\n"
+                            "X-Sender-Info: username=\"someone\";\r\n\tfilename=\"other.png\"\r\n\r\n" +
                             Base64(png) + "--b1--\r\n";
     const Ergebnis w = Dekodieren(Mime, web, "web.eml");
     ASSERT_TRUE(w.ok);
