@@ -328,32 +328,39 @@ int Base64wert(UInt8 c) {
 // the decoding, and so does "=" after its group, whose padding stands for
 // no bytes; a line beginning with "--" (a mail's part boundary) or holding a
 // colon (a header or a vCard property, never base64) ends it too.
-// Characters outside the alphabet are skipped. A group cut short by the end
-// of a line is completed with zeros. True when an end marker was met; with
-// `endeistmarke`, running out of data after a complete group counts as one.
+// Characters outside the alphabet are skipped, and a group of four goes on
+// over the end of a line, as base64 decoders read it: a vCard folds its
+// lines at any character, and lines may end in blanks. What is left of a
+// group when the decoding ends gives its whole bytes. True when an end
+// marker was met; with `endeistmarke`, running out of data after a complete
+// group counts as one.
 bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke, Prozentdialogrec* prozent) {
+    UInt32 gruppe = 0;
+    int werte = 0;
+    // The whole bytes of the values of an unfinished group.
+    auto rest = [&] {
+        if (werte >= 2) {
+            gruppe <<= 6 * (4 - werte);
+            aus.Schreiben(UInt8(gruppe >> 16));
+            if (werte == 3) aus.Schreiben(UInt8(gruppe >> 8));
+        }
+        gruppe = 0;
+        werte = 0;
+    };
     while (!zeilen.Ende() && !aus.Fehler()) {
         zeilen.Fortschritt(prozent);
         const std::string_view zeile = zeilen.Naechste(kZeileganz);
-        if (zeile.empty() || zeile.starts_with("--") || zeile.find(':') != std::string_view::npos) return true;
-        UInt32 gruppe = 0;
-        int werte = 0;
-        bool luecke = false;  // skipped characters since the last complete group
+        if (zeile.empty() || zeile.starts_with("--") || zeile.find(':') != std::string_view::npos) {
+            rest();
+            return true;
+        }
         for (char c : zeile) {
             if (c == '=') {
-                // values so far give (werte * 6) / 8 whole bytes
-                if (werte >= 2) {
-                    gruppe <<= 6 * (4 - werte);
-                    aus.Schreiben(UInt8(gruppe >> 16));
-                    if (werte == 3) aus.Schreiben(UInt8(gruppe >> 8));
-                }
+                rest();
                 return true;
             }
             const int w = Base64wert(UInt8(c));
-            if (w < 0) {
-                luecke = true;
-                continue;
-            }
+            if (w < 0) continue;
             gruppe = (gruppe << 6) | UInt32(w);
             if (++werte == 4) {
                 aus.Schreiben(UInt8(gruppe >> 16));
@@ -361,18 +368,12 @@ bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke, Proz
                 aus.Schreiben(UInt8(gruppe));
                 gruppe = 0;
                 werte = 0;
-                luecke = false;
             }
         }
-        if (werte > 0 || luecke) {
-            gruppe <<= 6 * (4 - werte);
-            aus.Schreiben(UInt8(gruppe >> 16));
-            aus.Schreiben(UInt8(gruppe >> 8));
-            aus.Schreiben(UInt8(gruppe));
-        }
-        if (werte > 0) endeistmarke = false;
     }
-    return endeistmarke && zeilen.Ende() && !aus.Fehler();
+    const bool ganz = werte == 0;
+    rest();
+    return endeistmarke && ganz && zeilen.Ende() && !aus.Fehler();
 }
 
 bool Enthaelt(std::string_view zeile, std::string_view text) { return zeile.find(text) != std::string_view::npos; }
@@ -463,6 +464,26 @@ bool Beginntwiepost(std::span<const UInt8> d) {
     const std::string_view erste(reinterpret_cast<const char*>(d.data()), n);
     // A mailbox file's mails begin with a "From " line.
     return n < d.size() && (Kopffeld(erste) || erste.starts_with("From "));
+}
+
+// The first PHOTO property of a vCard whose data is base64 (the parameter
+// ENCODING=b or ENCODING=BASE64, in any case and order), searched from the
+// start up to `bis`: the position where its line begins, or npos.
+std::size_t Vcardfoto(std::span<const UInt8> d, std::size_t bis, bool achtbit) {
+    for (std::size_t p = 0;; ++p) {
+        p = Suchen(d, "PHOTO", p, bis, true, achtbit);
+        if (p == std::string_view::npos) return p;
+        if (p > 0 && d[p - 1] != '\r' && d[p - 1] != '\n') continue;
+        std::size_t ende = p;
+        while (ende < d.size() && d[ende] != ':' && d[ende] != '\r' && d[ende] != '\n') ++ende;
+        if (ende >= d.size() || d[ende] != ':') continue;
+        std::string parameter(reinterpret_cast<const char*>(d.data()) + p, ende - p);
+        for (char& c : parameter) c = char(std::toupper(UInt8(c)));
+        parameter += ';';
+        if (parameter.find(";ENCODING=B;") != std::string::npos ||
+            parameter.find(";ENCODING=BASE64;") != std::string::npos)
+            return p;
+    }
 }
 
 // A folded header line goes on with a blank or a tab.
@@ -737,6 +758,9 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
                 ergebnis = true;
             }
             teil = Suchen(d, "ENCODING=BASE64:", 0, grenze, false, post);
+            // A vCard's photo in any version: "PHOTO;ENCODING=b;TYPE=JPEG:"
+            // with its data on the same line, as address books write it.
+            if (const std::size_t foto = Vcardfoto(d, grenze, post); foto < teil) teil = foto;
             if (teil == std::string_view::npos) return ergebnis;
         }
     }
@@ -774,7 +798,16 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         bool base64 = false;
         bool kopfende = false;
         std::size_t datenstart = zeilen.Position();
-        while (!zeilen.Ende()) {
+        // A vCard's photo property: its data follows the colon, on the same
+        // line or from the next one.
+        if (const std::size_t doppelpunkt = kennzeile.find(':');
+            GleichOhneGross(std::string_view(kennzeile).substr(0, 5), "PHOTO") && doppelpunkt != std::string::npos) {
+            base64 = true;
+            kopfende = true;
+            if (kennzeile.find_first_not_of(" \t", doppelpunkt + 1) != std::string::npos)
+                datenstart = teil + doppelpunkt + 1;
+        }
+        while (!kopfende && !zeilen.Ende()) {
             const std::size_t zeilenpos = zeilen.Position();
             const std::string_view zeile = zeilen.Naechste(kZeileganz);
             if (zeile.empty()) {

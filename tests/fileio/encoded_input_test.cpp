@@ -429,6 +429,22 @@ TEST_F(EncodedInput, MailPartsWithinTheSearchLimit) {
                                                 Base64(std::string(40, 'v')) + "END:VCARD\r\n");
     ASSERT_TRUE(karte.ok);
     EXPECT_EQ(FileSandbox::Read(karte.pfad), std::string(40, 'v'));
+    // Address books of today: version 3 with ENCODING=b and the data on the
+    // property's own line, folded at 75 characters with a leading blank;
+    // version 2.1 with the parameters in another order.
+    std::string flach;
+    for (char c : Base64(std::string(200, 'w'), 1000))
+        if (c != '\r' && c != '\n') flach += c;
+    std::string gefaltet = "PHOTO;ENCODING=b;TYPE=JPEG:";
+    for (std::size_t i = 0; i < flach.size(); i += 74) gefaltet += (i ? "\r\n " : "") + flach.substr(i, 74);
+    const Ergebnis drei = Dekodieren(Mime, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Someone\r\n" + gefaltet +
+                                               "\r\nTEL:123\r\nEND:VCARD\r\n");
+    ASSERT_TRUE(drei.ok);
+    EXPECT_EQ(FileSandbox::Read(drei.pfad), std::string(200, 'w'));
+    const Ergebnis zwei1 = Dekodieren(Mime, "BEGIN:VCARD\r\nVERSION:2.1\r\nphoto;type=JPEG;encoding=BASE64:" +
+                                                flach.substr(0, 76) + "\r\n " + flach.substr(76) + "\r\n\r\nEND:VCARD\r\n");
+    ASSERT_TRUE(zwei1.ok);
+    EXPECT_EQ(FileSandbox::Read(zwei1.pfad), std::string(200, 'w'));
     // Only an octet-stream attachment: message 113 and an empty name.
     const Ergebnis oktett =
         Dekodieren(Mime, "Content-Type: application/octet-stream\r\n\r\nAAAA\r\n");
@@ -525,6 +541,15 @@ TEST_F(EncodedInput, MailsOfMailProgramsDecodeWhateverFieldsTheirPartsCarry) {
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(FileSandbox::Read(w.pfad), png);
     EXPECT_EQ(w.pfad.substr(w.pfad.rfind('/') + 1), "web shot.png");
+    // Lines that end in a blank (as mail programs keep them when a text is
+    // copied): the blanks are no data.
+    std::string blanks;
+    for (std::size_t p = 0, q; (q = Base64(png).find("\r\n", p)) != std::string::npos; p = q + 2)
+        blanks += Base64(png).substr(p, q - p) + " \r\n";
+    const Ergebnis b = Dekodieren(Mime, "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                                            blanks + "\r\n", "blanks.eml");
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(FileSandbox::Read(b.pfad), png);
     // The extended form in Latin-1.
     const std::string latin = "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n"
                               "Content-Disposition: attachment; filename*=iso-8859-1''K%F6ln.png\r\n\r\n" +
