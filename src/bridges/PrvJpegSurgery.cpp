@@ -151,12 +151,17 @@ bool IsAppOrComment(UInt8 code) { return (code >= kAPP0 && code <= kAPP15) || co
 // notice, caption, writer.
 constexpr std::array<UInt8, 19> kKeptIptcFields{5,  10, 15, 20,  25,  40,  55,  80,  85, 90,
                                                 95, 101, 103, 105, 110, 115, 116, 120, 122};
+// Of these, the ones the IIM lets a record repeat (supplemental categories,
+// keywords, by-lines, by-line titles, writers): every one is kept, or the
+// trimming would lose all keywords but the first. Of the others a second
+// copy is damage, and only the first stays.
+constexpr std::array<UInt8, 5> kRepeatableIptcFields{20, 25, 80, 85, 122};
 
 constexpr char kPhotoshopSignature[] = "Photoshop 3.0";  // and its 0 byte
 constexpr std::size_t kTrimmedHeader = 26;               // signature, "8BIM", id, empty name, size
 
 // The trimmed payload of an APP13 segment: one IPTC resource holding the
-// first of each kept field. Empty when the block has no IPTC resource or
+// kept fields (every copy of a repeatable one, the first of the others). Empty when the block has no IPTC resource or
 // nothing of it is kept.
 std::vector<UInt8> TrimmedPhotoshopBlock(std::span<const UInt8> old) {
     std::vector<UInt8> out(kPhotoshopSignature, kPhotoshopSignature + sizeof kPhotoshopSignature);
@@ -187,9 +192,12 @@ std::vector<UInt8> TrimmedPhotoshopBlock(std::span<const UInt8> old) {
             if (!resource.ok() || length > resource.remaining()) break;
             const auto bytes = resource.span().subspan(at, 5u + length);
             resource.skip(length);
-            if (record != 2 || seen[field] ||
+            if (record != 2 ||
                 std::find(kKeptIptcFields.begin(), kKeptIptcFields.end(), field) == kKeptIptcFields.end())
                 continue;
+            const bool repeatable = std::find(kRepeatableIptcFields.begin(), kRepeatableIptcFields.end(), field) !=
+                                    kRepeatableIptcFields.end();
+            if (seen[field] && !repeatable) continue;
             seen[field] = true;
             out.insert(out.end(), bytes.begin(), bytes.end());
         }

@@ -13,9 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <limits>
 #include <span>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +131,10 @@ constexpr std::size_t kMacbinarykopf = 128;
 constexpr SInt32 kMacbinarymaxfork = 8388607;
 constexpr std::size_t kZeilemax = 255;
 constexpr std::size_t kKopfzeilemax = 4096;
+// Base64 text and mail headers are read in whole lines: encoders write lines
+// of any length (base64 -w 0 writes one), and a line cut after 255
+// characters would end a group of four in its middle.
+constexpr std::size_t kZeileganz = std::numeric_limits<std::size_t>::max();
 
 constexpr OSType EncodedInputFourCC(const char (&c)[5]) {
     return (OSType(UInt8(c[0])) << 24) | (OSType(UInt8(c[1])) << 16) | (OSType(UInt8(c[2])) << 8) | UInt8(c[3]);
@@ -157,12 +164,18 @@ std::span<const UInt8> Daten(Ptr puffer, SInt32 laenge) {
 // Whether `text` occurs in the data with its start at `von` .. `bis`
 // (inclusive); the search gives up at the first byte below 9 or above 127.
 // The position of the match, or npos.
-std::size_t Suchen(std::span<const UInt8> d, std::string_view text, std::size_t von, std::size_t bis) {
+// `ohnegross`: letters match in either case (header names and MIME types
+// are case-insensitive: mail programs write "Content-type: image/jpeg" too).
+// `achtbit`: bytes above 127 do not end the search (the text of a mail in
+// UTF-8 or Latin-1).
+std::size_t Suchen(std::span<const UInt8> d, std::string_view text, std::size_t von, std::size_t bis,
+                   bool ohnegross = false, bool achtbit = false) {
     for (std::size_t p = von; p <= bis && p < d.size(); ++p) {
-        if (d[p] < 9 || d[p] > 127) return std::string_view::npos;
+        if (d[p] < 9 || (d[p] > 127 && !achtbit)) return std::string_view::npos;
         if (text.size() <= d.size() - p &&
-            std::equal(text.begin(), text.end(), d.begin() + std::ptrdiff_t(p),
-                       [](char a, UInt8 b) { return UInt8(a) == b; }))
+            std::equal(text.begin(), text.end(), d.begin() + std::ptrdiff_t(p), [&](char a, UInt8 b) {
+                return ohnegross ? std::tolower(UInt8(a)) == std::tolower(b) : UInt8(a) == b;
+            }))
             return p;
     }
     return std::string_view::npos;
@@ -315,32 +328,39 @@ int Base64wert(UInt8 c) {
 // the decoding, and so does "=" after its group, whose padding stands for
 // no bytes; a line beginning with "--" (a mail's part boundary) or holding a
 // colon (a header or a vCard property, never base64) ends it too.
-// Characters outside the alphabet are skipped. A group cut short by the end
-// of a line is completed with zeros. True when an end marker was met; with
-// `endeistmarke`, running out of data after a complete group counts as one.
+// Characters outside the alphabet are skipped, and a group of four goes on
+// over the end of a line, as base64 decoders read it: a vCard folds its
+// lines at any character, and lines may end in blanks. What is left of a
+// group when the decoding ends gives its whole bytes. True when an end
+// marker was met; with `endeistmarke`, running out of data after a complete
+// group counts as one.
 bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke, Prozentdialogrec* prozent) {
+    UInt32 gruppe = 0;
+    int werte = 0;
+    // The whole bytes of the values of an unfinished group.
+    auto rest = [&] {
+        if (werte >= 2) {
+            gruppe <<= 6 * (4 - werte);
+            aus.Schreiben(UInt8(gruppe >> 16));
+            if (werte == 3) aus.Schreiben(UInt8(gruppe >> 8));
+        }
+        gruppe = 0;
+        werte = 0;
+    };
     while (!zeilen.Ende() && !aus.Fehler()) {
         zeilen.Fortschritt(prozent);
-        const std::string_view zeile = zeilen.Naechste();
-        if (zeile.empty() || zeile.starts_with("--") || zeile.find(':') != std::string_view::npos) return true;
-        UInt32 gruppe = 0;
-        int werte = 0;
-        bool luecke = false;  // skipped characters since the last complete group
+        const std::string_view zeile = zeilen.Naechste(kZeileganz);
+        if (zeile.empty() || zeile.starts_with("--") || zeile.find(':') != std::string_view::npos) {
+            rest();
+            return true;
+        }
         for (char c : zeile) {
             if (c == '=') {
-                // values so far give (werte * 6) / 8 whole bytes
-                if (werte >= 2) {
-                    gruppe <<= 6 * (4 - werte);
-                    aus.Schreiben(UInt8(gruppe >> 16));
-                    if (werte == 3) aus.Schreiben(UInt8(gruppe >> 8));
-                }
+                rest();
                 return true;
             }
             const int w = Base64wert(UInt8(c));
-            if (w < 0) {
-                luecke = true;
-                continue;
-            }
+            if (w < 0) continue;
             gruppe = (gruppe << 6) | UInt32(w);
             if (++werte == 4) {
                 aus.Schreiben(UInt8(gruppe >> 16));
@@ -348,18 +368,12 @@ bool Base64dekodieren(Zeilenleser& zeilen, Ausgabe& aus, bool endeistmarke, Proz
                 aus.Schreiben(UInt8(gruppe));
                 gruppe = 0;
                 werte = 0;
-                luecke = false;
             }
         }
-        if (werte > 0 || luecke) {
-            gruppe <<= 6 * (4 - werte);
-            aus.Schreiben(UInt8(gruppe >> 16));
-            aus.Schreiben(UInt8(gruppe >> 8));
-            aus.Schreiben(UInt8(gruppe));
-        }
-        if (werte > 0) endeistmarke = false;
     }
-    return endeistmarke && zeilen.Ende() && !aus.Fehler();
+    const bool ganz = werte == 0;
+    rest();
+    return endeistmarke && ganz && zeilen.Ende() && !aus.Fehler();
 }
 
 bool Enthaelt(std::string_view zeile, std::string_view text) { return zeile.find(text) != std::string_view::npos; }
@@ -369,6 +383,111 @@ bool GleichOhneGross(std::string_view a, std::string_view b) {
                return std::tolower(UInt8(x)) == std::tolower(UInt8(y));
            });
 }
+
+// Whether a line says the part is base64: the Content-Transfer-Encoding
+// field (its name in any case, blanks around its value) with the value
+// base64.
+bool Base64kodierung(std::string_view zeile) {
+    constexpr std::string_view kFeld = "content-transfer-encoding:";
+    if (zeile.size() < kFeld.size() || !GleichOhneGross(zeile.substr(0, kFeld.size()), kFeld)) return false;
+    std::string_view wert = zeile.substr(kFeld.size());
+    while (!wert.empty() && (wert.front() == ' ' || wert.front() == '\t')) wert.remove_prefix(1);
+    while (!wert.empty() && (wert.back() == ' ' || wert.back() == '\t')) wert.remove_suffix(1);
+    return GleichOhneGross(wert, "base64");
+}
+
+// A name given in the extended form of a parameter (RFC 2231), as mail
+// programs write names beyond ASCII: filename*=utf-8''%E5%86%99.png. The
+// characters are percent-encoded in UTF-8, ASCII or Latin-1. False when the
+// line holds no such name.
+bool Erweitertername(std::string_view zeile, std::string& name) {
+    const std::size_t n = zeile.find("name*=");
+    if (n == std::string_view::npos) return false;
+    std::string_view wert = zeile.substr(n + 6);
+    wert = wert.substr(0, wert.find_first_of("; \t"));
+    const std::size_t zeichensatzende = wert.find('\'');
+    if (zeichensatzende == std::string_view::npos) return false;
+    const std::size_t spracheende = wert.find('\'', zeichensatzende + 1);
+    if (spracheende == std::string_view::npos) return false;
+    const std::string_view zeichensatz = wert.substr(0, zeichensatzende);
+    const bool latin1 = GleichOhneGross(zeichensatz, "iso-8859-1") || GleichOhneGross(zeichensatz, "latin1");
+    if (!latin1 && !GleichOhneGross(zeichensatz, "utf-8") && !GleichOhneGross(zeichensatz, "us-ascii")) return false;
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string bytes;
+    const std::string_view kodiert = wert.substr(spracheende + 1);
+    for (std::size_t i = 0; i < kodiert.size(); ++i) {
+        if (kodiert[i] == '%' && i + 2 < kodiert.size() && hex(kodiert[i + 1]) >= 0 && hex(kodiert[i + 2]) >= 0) {
+            bytes += char(hex(kodiert[i + 1]) * 16 + hex(kodiert[i + 2]));
+            i += 2;
+        } else {
+            bytes += kodiert[i];
+        }
+    }
+    if (latin1) {
+        std::string utf8;
+        for (const char c : bytes) {
+            const auto b = UInt8(c);
+            if (b < 0x80) {
+                utf8 += c;
+            } else {
+                utf8 += char(0xC0 | (b >> 6));
+                utf8 += char(0x80 | (b & 0x3F));
+            }
+        }
+        bytes = utf8;
+    }
+    if (bytes.empty()) return false;
+    name = bytes;
+    return true;
+}
+
+// Whether a line is a header field: a name of visible characters other
+// than the colon, then a colon. Base64 data holds no colon, so it is never
+// taken for one.
+bool Kopffeld(std::string_view zeile) {
+    const std::size_t doppelpunkt = zeile.find(':');
+    if (doppelpunkt == 0 || doppelpunkt == std::string_view::npos) return false;
+    return std::all_of(zeile.begin(), zeile.begin() + std::ptrdiff_t(doppelpunkt),
+                       [](char c) { return UInt8(c) > 32 && UInt8(c) < 127; });
+}
+
+// Whether the data begins as a mail (or a vCard) does: its first line is a
+// header field (its value may hold 8-bit text), or a mailbox's "From " line.
+bool Beginntwiepost(std::span<const UInt8> d) {
+    std::size_t n = 0;
+    while (n < d.size() && n < kKopfzeilemax && d[n] != '\r' && d[n] != '\n') {
+        if ((d[n] < 32 && d[n] != '\t') || d[n] == 127) return false;
+        ++n;
+    }
+    const std::string_view erste(reinterpret_cast<const char*>(d.data()), n);
+    // A mailbox file's mails begin with a "From " line.
+    return n < d.size() && (Kopffeld(erste) || erste.starts_with("From "));
+}
+
+// The first PHOTO property of a vCard whose data is base64 (the parameter
+// ENCODING=b or ENCODING=BASE64, in any case and order), searched from the
+// start up to `bis`: the position where its line begins, or npos.
+std::size_t Vcardfoto(std::span<const UInt8> d, std::size_t bis, bool achtbit) {
+    for (std::size_t p = 0;; ++p) {
+        p = Suchen(d, "PHOTO", p, bis, true, achtbit);
+        if (p == std::string_view::npos) return p;
+        if (p > 0 && d[p - 1] != '\r' && d[p - 1] != '\n') continue;
+        std::size_t ende = p;
+        while (ende < d.size() && d[ende] != ':' && d[ende] != '\r' && d[ende] != '\n') ++ende;
+        if (ende >= d.size() || d[ende] != ':') continue;
+        std::string parameter(reinterpret_cast<const char*>(d.data()) + p, ende - p);
+        for (char& c : parameter) c = char(std::toupper(UInt8(c)));
+        parameter += ';';
+        if (parameter.find(";ENCODING=B;") != std::string::npos ||
+            parameter.find(";ENCODING=BASE64;") != std::string::npos)
+            return p;
+    }
+}
+
+// A folded header line goes on with a blank or a tab.
+bool Fortsetzung(std::string_view zeile) { return !zeile.empty() && (zeile[0] == ' ' || zeile[0] == '\t'); }
 
 // The name between the first double quote of a line and the next one (or
 // the line's end).
@@ -471,8 +590,14 @@ Boolean Yencauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     {
         Zeilenleser probe = zeilen;
         if (probe.Naechste().starts_with("=ypart")) {
-            ALRTOK(kMeldungyencteile, AlsText(quelle), Str255(), modus);
-            return false;
+            // One part of several cannot be read alone. A file posted as
+            // the only part of one ("part=1 total=1") is whole: its part line
+            // is passed over.
+            if (kopf.find(" total=1 ") == std::string_view::npos) {
+                ALRTOK(kMeldungyencteile, AlsText(quelle), Str255(), modus);
+                return false;
+            }
+            zeilen = probe;
         }
     }
 
@@ -511,8 +636,45 @@ Boolean Yencauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
     return false;
 }
 
+namespace {
+
+// The base64 form of uuencode (uuencode -m): a "begin-base64 644 name" line,
+// base64 lines, and "====" at the end. The same messages as uuencode.
+// Nothing when the data does not begin so.
+std::optional<bool> Uubase64auspacken(FSSpec& datei, std::span<const UInt8> d, SInt32 modus,
+                                      Prozentdialogrec* prozent) {
+    const std::size_t beginn = Suchen(d, "begin-base64 ", 0, 4096);
+    if (beginn == std::string_view::npos) return std::nullopt;
+    auto ziffer = [&](std::size_t i) { return beginn + i < d.size() && d[beginn + i] >= '0' && d[beginn + i] <= '9'; };
+    if (!ziffer(13) || !ziffer(14) || !ziffer(15) || beginn + 16 >= d.size() || d[beginn + 16] != ' ')
+        return std::nullopt;
+    Zeilenleser zeilen(d, beginn);
+    const std::string_view kopf = zeilen.Naechste(kKopfzeilemax);
+    const std::string_view rohname = kopf.size() > 17 ? kopf.substr(17) : std::string_view();
+    const std::string quelle = Dateiname(datei);
+
+    Infotitelausgebennr(prozent, kStringdekodieren);
+    std::string ordner;
+    if (!Temporaerordner(ordner)) return false;
+    Ausgabe aus;
+    if (!aus.Anlegen(ordner, rohname, quelle)) return false;
+    // The data ends at "====" (or the padding of its last group).
+    const bool marke = Base64dekodieren(zeilen, aus, false, prozent);
+    const bool geschlossen = aus.Schliessen();
+    if (geschlossen && aus.Geschrieben() > 0 && aus.Kennzeichnen(kTypbina, kCreator, datei)) {
+        if (!marke) ALRTOK(kMeldunguuencode, AlsText(aus.Name()), Str255(), modus);
+        return true;
+    }
+    aus.Loeschen();
+    ALRTOK(kMeldunguuencode, AlsText(quelle), Str255(), modus);
+    return false;
+}
+
+}  // namespace
+
 Boolean Uuencodeauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
     const std::span<const UInt8> d = Daten(puffer, laenge);
+    if (const std::optional<bool> base64 = Uubase64auspacken(datei, d, modus, prozent)) return *base64;
     std::size_t beginn = 0;
     for (std::size_t von = 0;; von = beginn + 1) {
         beginn = Suchen(d, "begin ", von, 4096);
@@ -576,12 +738,17 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
     bool ergebnis = false;
     const std::span<const UInt8> d = Daten(puffer, laenge);
     if (d.empty()) return false;
-    std::size_t grenze = 10240;
-    if (Suchen(d, "Content-Type: message/", 0, grenze) != std::string_view::npos) grenze = d.size();
-    std::size_t teil = Suchen(d, "Content-Type: image/", 0, grenze);
+    // A file that begins as a mail does (a header field) is searched whole,
+    // its text in any encoding: mails carry many kilobytes of header fields
+    // and of text and HTML before their attachments. Other data only in its
+    // first 10,240 bytes, up to the first byte that is no text.
+    const bool post = Beginntwiepost(d);
+    std::size_t grenze = post ? d.size() : 10240;
+    if (Suchen(d, "Content-Type: message/", 0, grenze, true, post) != std::string_view::npos) grenze = d.size();
+    std::size_t teil = Suchen(d, "Content-Type: image/", 0, grenze, true, post);
     const std::string quelle = Dateiname(datei);
     if (teil == std::string_view::npos) {
-        const std::size_t oktett = Suchen(d, "Content-Type: application/octet-stream", 0, grenze);
+        const std::size_t oktett = Suchen(d, "Content-Type: application/octet-stream", 0, grenze, true, post);
         if (oktett != std::string_view::npos && octetstreamnehmen) {
             teil = oktett;
         } else {
@@ -590,7 +757,10 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
                 datei.name.clear();
                 ergebnis = true;
             }
-            teil = Suchen(d, "ENCODING=BASE64:", 0, grenze);
+            teil = Suchen(d, "ENCODING=BASE64:", 0, grenze, false, post);
+            // A vCard's photo in any version: "PHOTO;ENCODING=b;TYPE=JPEG:"
+            // with its data on the same line, as address books write it.
+            if (const std::size_t foto = Vcardfoto(d, grenze, post); foto < teil) teil = foto;
             if (teil == std::string_view::npos) return ergebnis;
         }
     }
@@ -609,27 +779,55 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         if (errno != EEXIST) return ergebnis;
     }
     if (teileordner.empty()) return ergebnis;
-    pv::files::PathToSpec(teileordner, ordner);
+    // The part folder as the browser takes a folder: the temporary folder's
+    // volume, the new folder's own id and its name.
+    if (pv::files::PathToSpec(teileordner, ordner) == noErr) {
+        SInt32 eigeneid = 0;
+        if (pv::files::PathToDirID(teileordner, eigeneid) == noErr) ordner.parID = eigeneid;
+    }
 
     std::string teilname = quelle;
     while (teil != std::string_view::npos) {
         Zeilenleser zeilen(d, teil);
-        const std::string kennzeile(zeilen.Naechste());
+        const std::string kennzeile(zeilen.Naechste(kZeileganz));
         if (kennzeile.find('"') != std::string::npos) teilname = Inanfuehrungszeichen(kennzeile);
+        // A mail part's header may be folded; a vCard's photo lines are
+        // folded too, but they are its data.
+        const bool mimeteil = GleichOhneGross(std::string_view(kennzeile).substr(0, 13), "Content-Type:");
+        bool inhaltsfeld = mimeteil;  // the field a folded line goes on with is a Content field
         bool base64 = false;
         bool kopfende = false;
         std::size_t datenstart = zeilen.Position();
-        while (!zeilen.Ende()) {
+        // A vCard's photo property: its data follows the colon, on the same
+        // line or from the next one.
+        if (const std::size_t doppelpunkt = kennzeile.find(':');
+            GleichOhneGross(std::string_view(kennzeile).substr(0, 5), "PHOTO") && doppelpunkt != std::string::npos) {
+            base64 = true;
+            kopfende = true;
+            if (kennzeile.find_first_not_of(" \t", doppelpunkt + 1) != std::string::npos)
+                datenstart = teil + doppelpunkt + 1;
+        }
+        while (!kopfende && !zeilen.Ende()) {
             const std::size_t zeilenpos = zeilen.Position();
-            const std::string_view zeile = zeilen.Naechste();
+            const std::string_view zeile = zeilen.Naechste(kZeileganz);
             if (zeile.empty()) {
                 kopfende = true;
                 datenstart = zeilen.Position();
                 break;
             }
-            if (GleichOhneGross(zeile, "Content-Transfer-Encoding: base64")) {
+            if (Base64kodierung(zeile)) {
                 base64 = true;
-            } else if (Enthaelt(zeile, "Content")) {
+            } else if (Enthaelt(zeile, "Content") || Kopffeld(zeile) || (mimeteil && Fortsetzung(zeile))) {
+                // Any header field of the part (mail programs add their own:
+                // MIME-Version, X-Attachment-Id …) and its folded lines; a
+                // name or file name in quotes in a Content field
+                // (Content-Type, Content-Disposition) names the part.
+                if (!Fortsetzung(zeile)) inhaltsfeld = Enthaelt(zeile, "Content") || Enthaelt(zeile, "content");
+                if (!inhaltsfeld) continue;
+                if (const std::size_t n = zeile.find("name=\""); n != std::string_view::npos)
+                    teilname = Inanfuehrungszeichen(zeile.substr(n));
+                else if (std::string name; Erweitertername(zeile, name))
+                    teilname = name;
             } else if (Enthaelt(zeile, "name")) {
                 if (zeile.find('"') != std::string_view::npos) teilname = Inanfuehrungszeichen(zeile);
             } else {
@@ -656,7 +854,7 @@ Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Proze
         } else {
             ALRTOK(kMeldungmimenichtbase64, AlsText(quelle), Str255(), modus);
         }
-        teil = weiter > grenze ? std::string_view::npos : Suchen(d, "Content-Type: image/", weiter, grenze);
+        teil = weiter > grenze ? std::string_view::npos : Suchen(d, "Content-Type: image/", weiter, grenze, true, post);
     }
     return ergebnis;
 }

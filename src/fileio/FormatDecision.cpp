@@ -41,6 +41,7 @@ namespace {
 constexpr SInt16 kMeldungLeer = 145;         // both forks empty
 constexpr SInt16 kMeldungZuGross = 193;      // data fork of 2 GiB or more
 constexpr SInt16 kMeldungKeineResourcen = 140;  // resource-only file without resources
+constexpr SInt16 kMeldungMehrereTeile = 188;    // a mail of several pictures outside a person's open
 constexpr SInt16 kEntscheidungCursorUhr = 4;
 constexpr SInt32 kLadecodePictresourcen = 136;
 constexpr SInt32 kNurKopf = 1024;            // MrSID and ECW readers read the file themselves
@@ -199,7 +200,8 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     Endunguppercaseholen(dateiname, endung);
     // The MrSID and ECW readers read the file themselves: only its head is
     // read here (the whole file when it is shorter).
-    if (endung == "SID" || endung == "ECW") laenge = std::min(laenge, kNurKopf);
+    const bool nurkopf = endung == "SID" || endung == "ECW";
+    if (nurkopf) laenge = std::min(laenge, kNurKopf);
     err = Dateieinlesen(datei, puffer, laenge, modus, true, prozent);
     if (err != noErr) {
         PrvDisposePtr(&puffer);
@@ -207,7 +209,10 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
         Systemalrtausfuehren(err, dateiname, modus);
         return false;
     }
-    if (!puffer || endung == "MHT") return true;
+    // Web archives are left to their reader. The head of a MrSID or ECW
+    // file is no whole file: it is never taken for encoded input (its 1024
+    // bytes of base64 text would be decoded as if they were all).
+    if (!puffer || endung == "MHT" || nurkopf) return true;
 
     FSSpec teileordner;
     SInt32 teile = 0;
@@ -221,8 +226,16 @@ Boolean Vorbereiten(Ptr& puffer, SInt32& laenge, Dateiauswahlrec& auswahl, FInfo
     Infodialogloeschen(prozent);
     PrvDisposePtr(&puffer);
     if (teile > 1) {
-        Browserrec* browser = nullptr;
-        pv::services::Neuerbrowser(browser, teileordner);
+        // The parts are shown in a browser window on their folder. Only a
+        // person's own open does so: a batch step removes the parts when it
+        // is done with the file, and a background load must not make
+        // windows; there the mail is refused with its reason.
+        if (modus == 0) {
+            Browserrec* browser = nullptr;
+            pv::services::Neuerbrowser(browser, teileordner);
+        } else {
+            ALRTOK(kMeldungMehrereTeile, dateiname, Str255(std::to_string(teile)), modus);
+        }
         return false;
     }
     if (datei.name.empty()) return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -159,21 +160,21 @@ Str255 AlertIdText(SInt16 alertId) {
     return s;
 }
 
-// Replaces the first '#' of s by text (nothing when s has none).
-void InsertAtMark(Str255& s, const Str255& text) {
-    const std::size_t mark = s.view().find('#');
-    if (mark == std::string_view::npos) return;
-    // Remove the mark, then insert the text where it was.
-    std::string without(s.view());
-    without.erase(mark, 1);
-    s.assign(without);
-    Pvinsertstr255(text, s, static_cast<SInt16>(mark + 1));
-}
-
-// Replaces the first '#' of s by text, as InsertAtMark does (nothing when s has none).
-void InsertAtMarkUtf8(std::string& s, const std::string& text) {
-    const std::size_t mark = s.find('#');
-    if (mark != std::string::npos) s.replace(mark, 1, text);
+// Puts text1 at the first '#' of a message and text2 at its second. Both
+// marks are those of the message itself: a '#' that text1 brings in (a file
+// named "Invoice #12.jpg") is part of the name and stays as it is.
+std::string InsertAtMarks(std::string_view s, std::string_view text1, std::string_view text2) {
+    const std::size_t first = s.find('#');
+    if (first == std::string_view::npos) return std::string(s);
+    std::string out(s.substr(0, first));
+    out += text1;
+    const std::string_view rest = s.substr(first + 1);
+    const std::size_t second = rest.find('#');
+    if (second == std::string_view::npos) return out += rest;
+    out += rest.substr(0, second);
+    out += text2;
+    out += rest.substr(second + 1);
+    return out;
 }
 
 // The error file's path on the desktop; false when there is no desktop.
@@ -430,10 +431,8 @@ void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SI
     // The whole text in UTF-8 as well, with the file names as they are on
     // disk (a Mac Roman message of 255 bytes cannot hold a long name).
     std::string utf8 = AlertsUtf8(text);
-    InsertAtMark(text, text1);
-    InsertAtMark(text, text2);
-    InsertAtMarkUtf8(utf8, pv::alerts::ShownNameUtf8(text1));
-    InsertAtMarkUtf8(utf8, pv::alerts::ShownNameUtf8(text2));
+    text.assign(InsertAtMarks(text.view(), text1.view(), text2.view()));
+    utf8 = InsertAtMarks(utf8, pv::alerts::ShownNameUtf8(text1), pv::alerts::ShownNameUtf8(text2));
     NoteReport(message, 0, utf8);
     if (Kept([message, text, utf8, context, report = t_lastReport] {
             NoteDeliveredReport(report);

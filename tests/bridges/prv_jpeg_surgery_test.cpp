@@ -229,16 +229,31 @@ TEST_F(JpegSurgery, TrailingBytesAreCutAfterTheLastEndOfImage) {
     EXPECT_EQ(pvtool::Lesen(out), cut);
 }
 
-TEST_F(JpegSurgery, TrimmedIptcKeepsTheFirstOfEachListedField) {
+TEST_F(JpegSurgery, TrimmedIptcKeepsTheListedFieldsWithEveryRepeatedOne) {
     const auto out = dir_ / "out.jpg";
     ASSERT_EQ(PrvStripJPEGMetadata(full_.c_str(), out.c_str(), false, false, false, false, false, true, false, false,
                                    false, false),
               0);
-    // Keywords keep the first only; city and caption stay; the sub-location
-    // (2:92) and the record version (2:0) are not among the kept fields.
+    // All three keywords stay (a record may repeat them); city and caption
+    // stay; the sub-location (2:92) and the record version (2:0) are not
+    // among the kept fields.
     EXPECT_EQ(Exif(out, {"-IPTC:Keywords", "-IPTC:City", "-IPTC:Caption-Abstract", "-IPTC:Sub-location",
                          "-IPTC:ApplicationRecordVersion"}),
-              "one\nHere\nCap\n-\n-\n");
+              "one, two, three\nHere\nCap\n-\n-\n");
+    // The other repeatable fields: supplemental categories, by-lines and
+    // their titles, writers.
+    const auto more = dir_ / "more.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-IPTC:SupplementalCategories=S1",
+                                    "-IPTC:SupplementalCategories=S2", "-IPTC:By-line=Ann", "-IPTC:By-line=Bob",
+                                    "-IPTC:By-lineTitle=T1", "-IPTC:By-lineTitle=T2", "-IPTC:Writer-Editor=W1",
+                                    "-IPTC:Writer-Editor=W2", "-o", more.string(), full_.string()}));
+    const auto moreOut = dir_ / "more-out.jpg";
+    ASSERT_EQ(PrvStripJPEGMetadata(more.c_str(), moreOut.c_str(), false, false, false, false, false, true, false,
+                                   false, false, false),
+              0);
+    EXPECT_EQ(Exif(moreOut, {"-IPTC:SupplementalCategories", "-IPTC:By-line", "-IPTC:By-lineTitle",
+                             "-IPTC:Writer-Editor", "-IPTC:Keywords"}),
+              "S1, S2\nAnn, Bob\nT1, T2\nW1, W2\none, two, three\n");
     EXPECT_EQ(Decode(out), pixels_);
     const auto kinds = Kinds(pvtool::Lesen(out));
     EXPECT_EQ(kinds.size(), 9u);

@@ -127,7 +127,13 @@ protected:
         SInt32 teile = 0;
         const Boolean ok = Mimetesten(datei, puffer, laenge, modus, prozent, false, ordner, teile);
         letzteteile = teile;
-        pv::files::SpecToPath(ordner, letzterordner);
+        // The part folder as a browser is opened on it: the folder's own id
+        // and its name.
+        letzterordner.clear();
+        pv::files::DirIDToPath(ordner.parID, letzterordner);
+        if (!letzterordner.empty()) {
+            EXPECT_EQ(letzterordner.substr(letzterordner.rfind('/') + 1), ordner.name.str());
+        }
         return ok;
     }
     static inline SInt32 letzteteile = 0;
@@ -155,7 +161,14 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
     std::string uu, b64;
     ASSERT_TRUE(pvtool::Vorhanden("/usr/bin/uuencode"));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/uuencode", box.Path("work/bild.png"), "von uu.png"}, &uu));
+    std::string uum;  // its base64 form
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/uuencode", "-m", box.Path("work/bild.png"), "von uu64.png"}, &uum));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/base64", box.Path("work/bild.png")}, &b64));
+    // Lines of any length: one line for the whole file, or 300 characters.
+    std::string b64eine, b64breit;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/base64", "-w", "0", box.Path("work/bild.png")}, &b64eine));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/base64", "-w", "300", box.Path("work/bild.png")}, &b64breit));
+    ASSERT_GT(b64eine.size(), 1000u);
     const std::string mail = "From: a@example.org\r\nSubject: picture\r\nMIME-Version: 1.0\r\n"
                              "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\n"
                              "Content-Type: text/plain\r\n\r\nHello\r\n\r\n--XX\r\n"
@@ -163,6 +176,8 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
                              "Content-Transfer-Encoding: base64\r\n"
                              "Content-Disposition: attachment; filename=\"mail.png\"\r\n\r\n" +
                              Base64(png) + "\r\n--XX--\r\n";
+    std::string mailLang = mail;
+    mailLang.replace(mailLang.find(Base64(png)), Base64(png).size(), Base64(png, 300));
     // The same mail with bare line feeds, as mail tools on this system write it.
     std::string mailLf;
     for (char c : mail)
@@ -177,11 +192,15 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
     };
     const std::vector<Fall> faelle{
         {"base64", Base64auspacken, b64, "input.txt", FourCC("BINA")},
+        {"base64 in one line", Base64auspacken, b64eine, "input", FourCC("BINA")},
+        {"base64 in lines of 300", Base64auspacken, b64breit, "input", FourCC("BINA")},
         {"uuencode", Uuencodeauspacken, uu, "von uu.png", FourCC("BINA")},
+        {"uuencode -m", Uuencodeauspacken, uum, "von uu64.png", FourCC("BINA")},
         {"yEnc", Yencauspacken, Yenc(png, "y enc.png"), "y enc.png", FourCC("BINA")},
         {"MacBinary", Macbinaryauspacken, Macbinary(png, "", "mac.png"), "mac.png", FourCC("PNGf")},
         {"mail", Mime, mail, "mail.png", FourCC("BINA")},
         {"mail with LF", Mime, mailLf, "mail.png", FourCC("BINA")},
+        {"mail with long lines", Mime, mailLang, "mail.png", FourCC("BINA")},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.art);
@@ -331,6 +350,17 @@ TEST_F(EncodedInput, TextDecodersByTheirRules) {
     const Ergebnis teile = Dekodieren(Yencauspacken, "=ybegin part=1 line=128 size=3 name=p.bin\r\n=ypart begin=1\r\nkl\r\n");
     EXPECT_FALSE(teile.ok);
     EXPECT_EQ(teile.meldungen, std::vector<int>{185});
+    const Ergebnis zweite = Dekodieren(
+        Yencauspacken, "=ybegin part=1 total=2 line=128 size=3 name=p.bin\r\n=ypart begin=1 end=2\r\nkl\r\n=yend\r\n");
+    EXPECT_FALSE(zweite.ok);
+    EXPECT_EQ(zweite.meldungen, std::vector<int>{185});
+    // The only part of a post of one part is the whole file.
+    const Ergebnis einzige = Dekodieren(
+        Yencauspacken,
+        "=ybegin part=1 total=1 line=128 size=3 name=o.bin\r\n=ypart begin=1 end=3\r\nklm\r\n=yend size=3 part=1\r\n");
+    ASSERT_TRUE(einzige.ok);
+    EXPECT_TRUE(einzige.meldungen.empty());
+    EXPECT_EQ(FileSandbox::Read(einzige.pfad), "ABC");
     // Cut off before "=yend": the part that is there, and message 184.
     const Ergebnis kurz = Dekodieren(Yencauspacken, "=ybegin line=128 size=9 name=k.bin\r\nkl");
     ASSERT_TRUE(kurz.ok);
@@ -369,8 +399,17 @@ TEST_F(EncodedInput, MailPartsWithinTheSearchLimit) {
         while (s.size() < n) s += "X-Filler: some header text\r\n";
         return s.substr(0, n);
     };
+    // Data that does not begin as a mail is searched in its first 10,240
+    // bytes only; a mail (its first line a header field) whole.
+    auto text = [](std::size_t n) {
+        std::string s;
+        while (s.size() < n) s += "just some lines of text\r\n";
+        return s.substr(0, n);
+    };
+    EXPECT_TRUE(Dekodieren(Mime, text(9000) + teil).ok);
+    EXPECT_FALSE(Dekodieren(Mime, text(12000) + teil).ok);
     EXPECT_TRUE(Dekodieren(Mime, fuellung(9000) + teil).ok);
-    EXPECT_FALSE(Dekodieren(Mime, fuellung(12000) + teil).ok);
+    EXPECT_TRUE(Dekodieren(Mime, fuellung(12000) + teil).ok);
     // A "message/" header widens the search to the whole mail; two parts
     // make two files in the new folder.
     const Ergebnis zwei =
@@ -380,19 +419,169 @@ TEST_F(EncodedInput, MailPartsWithinTheSearchLimit) {
     std::vector<std::string> dateien = FileSandbox::List(letzterordner);
     std::erase_if(dateien, [](const std::string& n) { return n.starts_with("._"); });
     EXPECT_EQ(dateien.size(), 2u);
-    // A byte above 127 before the part stops the search.
-    EXPECT_FALSE(Dekodieren(Mime, "Subject: caf\xC3\xA9\r\n" + teil).ok);
+    // A byte above 127 before the part stops the search, except in a mail
+    // (a text in UTF-8 or Latin-1).
+    EXPECT_FALSE(Dekodieren(Mime, "caf\xC3\xA9 notes\r\n" + teil).ok);
+    EXPECT_TRUE(Dekodieren(Mime, "Subject: caf\xC3\xA9\r\n\r\nGr\xC3\xBC\xC3\x9F" "e\r\n" + teil).ok);
     // A vCard's photo: the data starts on the line after the marker and
     // ends before the next property.
     const Ergebnis karte = Dekodieren(Mime, "BEGIN:VCARD\r\nFN:Someone\r\nPHOTO;ENCODING=BASE64:\r\n" +
                                                 Base64(std::string(40, 'v')) + "END:VCARD\r\n");
     ASSERT_TRUE(karte.ok);
     EXPECT_EQ(FileSandbox::Read(karte.pfad), std::string(40, 'v'));
+    // Address books of today: version 3 with ENCODING=b and the data on the
+    // property's own line, folded at 75 characters with a leading blank;
+    // version 2.1 with the parameters in another order.
+    std::string flach;
+    for (char c : Base64(std::string(200, 'w'), 1000))
+        if (c != '\r' && c != '\n') flach += c;
+    std::string gefaltet = "PHOTO;ENCODING=b;TYPE=JPEG:";
+    for (std::size_t i = 0; i < flach.size(); i += 74) gefaltet += (i ? "\r\n " : "") + flach.substr(i, 74);
+    const Ergebnis drei = Dekodieren(Mime, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Someone\r\n" + gefaltet +
+                                               "\r\nTEL:123\r\nEND:VCARD\r\n");
+    ASSERT_TRUE(drei.ok);
+    EXPECT_EQ(FileSandbox::Read(drei.pfad), std::string(200, 'w'));
+    const Ergebnis zwei1 = Dekodieren(Mime, "BEGIN:VCARD\r\nVERSION:2.1\r\nphoto;type=JPEG;encoding=BASE64:" +
+                                                flach.substr(0, 76) + "\r\n " + flach.substr(76) + "\r\n\r\nEND:VCARD\r\n");
+    ASSERT_TRUE(zwei1.ok);
+    EXPECT_EQ(FileSandbox::Read(zwei1.pfad), std::string(200, 'w'));
     // Only an octet-stream attachment: message 113 and an empty name.
     const Ergebnis oktett =
         Dekodieren(Mime, "Content-Type: application/octet-stream\r\n\r\nAAAA\r\n");
     EXPECT_TRUE(oktett.ok);
     EXPECT_EQ(oktett.meldungen, std::vector<int>{113});
+}
+
+// Mails as mail programs write them: Python's email library gives each part
+// its own MIME-Version line and names the file in Content-Disposition only;
+// web mail adds fields of its own (X-Attachment-Id, Content-ID) and folds
+// long header lines. Every such field belongs to the part's header, so each
+// part decodes to the very bytes of its picture under the file's name.
+TEST_F(EncodedInput, MailsOfMailProgramsDecodeWhateverFieldsTheirPartsCarry) {
+    if (!pvtool::Vorhanden("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+    const std::string png = Png();
+    const std::string skript = box.Path("work/mail.py");
+    FileSandbox::Write(skript,
+                       "import sys\n"
+                       "from email.message import EmailMessage\n"
+                       "bild = open(sys.argv[1], 'rb').read()\n"
+                       "m = EmailMessage(); m['Subject'] = 'pictures'; m['From'] = 'a@example.org'\n"
+                       "m.set_content('Hello')\n"
+                       "for name in sys.argv[3:]:\n"
+                       "    m.add_attachment(bild, maintype='image', subtype='png', filename=name)\n"
+                       "open(sys.argv[2], 'wb').write(bytes(m))\n");
+    auto mail = [&](const std::vector<std::string>& namen) {
+        std::vector<std::string> aufruf{"/usr/bin/python3", skript, box.Path("work/bild.png"), box.Path("work/m.eml")};
+        aufruf.insert(aufruf.end(), namen.begin(), namen.end());
+        EXPECT_TRUE(pvtool::Ausfuehren(aufruf));
+        return FileSandbox::Read(box.Path("work/m.eml"));
+    };
+    const std::string eine = mail({"garden.png"});
+    ASSERT_NE(eine.find("MIME-Version"), eine.rfind("MIME-Version"));  // a part carries its own
+    const Ergebnis e = Dekodieren(Mime, eine, "one.eml");
+    ASSERT_TRUE(e.ok);
+    EXPECT_TRUE(e.meldungen.empty());
+    EXPECT_EQ(FileSandbox::Read(e.pfad), png);
+    EXPECT_EQ(e.pfad.substr(e.pfad.rfind('/') + 1), "garden.png");
+
+    // A name beyond ASCII, which the library writes in the extended form
+    // (filename*=utf-8''%E5%86%99...).
+    const Ergebnis weit = Dekodieren(Mime, mail({"\xE5\x86\x99\xE7\x9C\x9F K\xC3\xB6ln.png"}), "far.eml");
+    ASSERT_TRUE(weit.ok);
+    EXPECT_EQ(FileSandbox::Read(weit.pfad), png);
+    EXPECT_EQ(weit.pfad.substr(weit.pfad.rfind('/') + 1), "\xE5\x86\x99\xE7\x9C\x9F K\xC3\xB6ln.png");
+
+    const Ergebnis zwei = Dekodieren(Mime, mail({"a.png", "b.png"}), "two.eml");
+    ASSERT_TRUE(zwei.ok);
+    EXPECT_EQ(letzteteile, 2);
+    for (const char* n : {"a.png", "b.png"}) EXPECT_EQ(FileSandbox::Read(letzterordner + "/" + n), png) << n;
+
+    // Mails with many kilobytes of HTML before the picture, with a text in
+    // 8 bits, and in a mailbox.
+    const std::string skript2 = box.Path("work/mail2.py");
+    FileSandbox::Write(skript2,
+                       "import sys\n"
+                       "from email.message import EmailMessage\n"
+                       "bild = open(sys.argv[1], 'rb').read()\n"
+                       "m = EmailMessage(); m['Subject'] = 'Gr\\u00fc\\u00dfe'; m['From'] = 'a@example.org'\n"
+                       "m.set_content('Hallo ' * 20)\n"
+                       "m.add_alternative('<p>Hallo</p>' * 2000, subtype='html')\n"
+                       "m.add_attachment(bild, maintype='image', subtype='png', filename='lang.png')\n"
+                       "open(sys.argv[2], 'wb').write(bytes(m))\n"
+                       "m = EmailMessage(); m['Subject'] = 'x'; m['From'] = 'a@example.org'\n"
+                       "m.set_content('Gr\\u00fc\\u00dfe aus K\\u00f6ln', cte='8bit')\n"
+                       "m.add_attachment(bild, maintype='image', subtype='png', filename='acht.png')\n"
+                       "open(sys.argv[3], 'wb').write(bytes(m))\n");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/python3", skript2, box.Path("work/bild.png"), box.Path("work/lang.eml"),
+                                    box.Path("work/acht.eml")}));
+    const std::string lang = FileSandbox::Read(box.Path("work/lang.eml"));
+    ASSERT_GT(lang.find("Content-Type: image/png"), 10240u);
+    for (const auto& [mailtext, name] : {std::pair{lang, "lang.png"},
+                                          std::pair{FileSandbox::Read(box.Path("work/acht.eml")), "acht.png"},
+                                          std::pair{"From a@example.org Tue Dec 29 10:00:00 2026\n" + lang, "lang.png"}}) {
+        SCOPED_TRACE(name);
+        const Ergebnis r = Dekodieren(Mime, mailtext, "m.eml");
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(FileSandbox::Read(r.pfad), png);
+        EXPECT_EQ(r.pfad.substr(r.pfad.rfind('/') + 1), name);
+    }
+
+    // A web mail's part: a folded Content-Type, the encoding, then fields
+    // of the mail service (a name in a field other than the Content ones
+    // names nothing).
+    const std::string web = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\n"
+                            "Content-Type: text/plain\r\n\r\nsee picture\r\n--b1\r\n"
+                            "Content-Type: image/png;\r\n\tname=\"web shot.png\"\r\n"
+                            "Content-Disposition: attachment;\r\n\tfilename=\"web shot.png\"\r\n"
+                            "Content-Transfer-Encoding: base64\r\n"
+                            "Content-ID: <f_abc123>\r\nX-Attachment-Id: f_abc123\r\n"
+                            "X-Sender-Info: username=\"someone\";\r\n\tfilename=\"other.png\"\r\n\r\n" +
+                            Base64(png) + "--b1--\r\n";
+    const Ergebnis w = Dekodieren(Mime, web, "web.eml");
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(FileSandbox::Read(w.pfad), png);
+    EXPECT_EQ(w.pfad.substr(w.pfad.rfind('/') + 1), "web shot.png");
+    // Lines that end in a blank (as mail programs keep them when a text is
+    // copied): the blanks are no data.
+    std::string blanks;
+    for (std::size_t p = 0, q; (q = Base64(png).find("\r\n", p)) != std::string::npos; p = q + 2)
+        blanks += Base64(png).substr(p, q - p) + " \r\n";
+    const Ergebnis b = Dekodieren(Mime, "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                                            blanks + "\r\n", "blanks.eml");
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(FileSandbox::Read(b.pfad), png);
+    // The extended form in Latin-1.
+    const std::string latin = "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n"
+                              "Content-Disposition: attachment; filename*=iso-8859-1''K%F6ln.png\r\n\r\n" +
+                              Base64(png) + "\r\n";
+    const Ergebnis l1 = Dekodieren(Mime, latin, "latin.eml");
+    ASSERT_TRUE(l1.ok);
+    EXPECT_EQ(l1.pfad.substr(l1.pfad.rfind('/') + 1), "K\xC3\xB6ln.png");
+    // Header names and values in any case, no blank after a colon.
+    const std::string klein = "Content-type: image/PNG; name=\"small.png\"\r\n"
+                              "content-transfer-encoding:Base64\r\n\r\n" + Base64(png) + "\r\n";
+    const Ergebnis k = Dekodieren(Mime, klein, "small.eml");
+    ASSERT_TRUE(k.ok);
+    EXPECT_TRUE(k.meldungen.empty());
+    EXPECT_EQ(FileSandbox::Read(k.pfad), png);
+
+    // Outside a person's own open a mail of several pictures is refused with
+    // its reason (message 188); no browser is made for parts a batch step
+    // removes again.
+    const std::string quelle = box.Path("work/several.eml");
+    FileSandbox::Write(quelle, mail({"a.png", "b.png"}));
+    Ptr puffer = nullptr;
+    SInt32 laenge = 0;
+    Dateiauswahlrec auswahl;
+    auswahl.datei = FileSandbox::Spec(quelle);
+    FInfo fi;
+    bool photocd = false;
+    Prozentdialogrec* prozent = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Dateizumladenvorbereiten(puffer, laenge, auswahl, fi, photocd, 1, false, prozent));
+    EXPECT_EQ(Nummern(testing::internal::GetCapturedStderr(), "[PV] Error (ALRTOK): "), std::vector<int>{188});
+    Infodialogloeschen(prozent);
+    PrvDisposePtr(&puffer);
 }
 
 }  // namespace

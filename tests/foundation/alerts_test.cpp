@@ -102,12 +102,20 @@ TEST_F(Reporting, InteractiveShowsTheAlertWithTheTextsInserted) {
     EXPECT_TRUE(ErrorFile(1).empty());
 }
 
-TEST_F(Reporting, AMarkBroughtInByTheFirstTextReceivesTheSecond) {
+// A '#' in a file name is the name's own: the second text goes to the
+// message's own second mark, not into the name ("Invoice #12.jpg" stayed
+// "Invoice X12.jpg" with the second mark left showing).
+TEST_F(Reporting, AMarkInTheFirstTextStaysAndTheSecondGoesToTheMessagesMark) {
     G_scriptaktiv = true;
-    ALRTOK(29, Str255("a#b"), Str255("X"), 0);
-    std::string expected = MessageText(29);
-    expected.replace(expected.find('#'), 1, "aXb");
-    EXPECT_EQ(G_ScriptResultStr.str(), expected);
+    ALRTOK(29, Str255("Invoice #12.jpg"), Str255("X"), 0);
+    EXPECT_EQ(G_ScriptResultStr.str(), Message29("Invoice #12.jpg", "X"));
+    EXPECT_NE(G_ScriptResultStr.str().find("Invoice #12.jpg"), std::string::npos);
+    // Interactively the UTF-8 text shown holds the name whole as well.
+    G_scriptaktiv = false;
+    testing::internal::CaptureStderr();
+    ALRTOK(29, Str255("Rechnung #3.jpg"), Str255("-43"), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(Message29("Rechnung #3.jpg", "-43")), std::string::npos) << err;
 }
 
 TEST_F(Reporting, ScriptAndSilentModeTakeTheTextAndShowNothing) {
