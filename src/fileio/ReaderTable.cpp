@@ -1,6 +1,7 @@
 #include "fileio/ReaderTable.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "formats/core/CoreReaders.h"
@@ -1052,6 +1053,35 @@ Leserersatz* g_ersatz = nullptr;
 }  // namespace
 
 std::span<const Leserzeile> Lesertabelle() { return kLeser; }
+
+Size Datengrenze(std::string_view leser, SInt32 laenge) {
+    // Held by memory alone: drawings and documents, whose page is as large as
+    // they say whatever their data; codecs that code flat areas in next to
+    // nothing; readers that weigh their data themselves.
+    static constexpr std::string_view kOhnegrenze[] = {
+        // drawings, documents and what outside programs render
+        "Acorndrawauspacken", "Cgmauspacken", "Cvgauspacken", "Djvuauspacken", "Epsfauspacken", "Figauspacken",
+        "Gemauspacken", "Hpglauspacken", "Lotuspicauspacken", "Mrsidauspacken", "Nasametafileauspacken",
+        "Pbb_pba_auspacken", "Prnauspacken", "Svgauspacken", "Wmfauspacken", "Wpgauspacken", "Xcfauspacken",
+        "Pdfauspacken", "Macdrawauspacken", "F_pictauspacken", "Psfauspacken",
+        // fax coding and the modern codecs
+        "Fax3_auspacken", "C4_auspacken", "Sff_auspacken", "Winfaxauspacken", "Faxstf_auspacken",
+        "Faxexpressauspacken", "Calsauspacken", "Webpauspacken", "Heifauspacken", "Jxlauspacken", "Wmpauspacken",
+        "Ecwauspacken", "Jpeg2000auspacken", "Pngauspacken", "Tiff_auspacken",
+        // readers that bound a picture by their own data
+        "Sgiauspacken", "Rleauspacken", "Dicomauspacken", "_8bpsauspacken"};
+    for (std::string_view name : kOhnegrenze)
+        if (leser == name) return 0;
+    // LZW codes up to 4096 pixels in 12 bits.
+    const Size jebyte = leser == "Gifauspacken" ? 16384 : 4096;
+    return Size(std::max<SInt32>(laenge, 0)) * jebyte + (Size(64) << 20);
+}
+
+std::string_view Ladecodeleser(SInt16 ladecode) {
+    const auto eintrag = std::lower_bound(kLadecodetabelle.begin(), kLadecodetabelle.end(), ladecode,
+                                          [](const Ladecodeeintrag& e, SInt16 code) { return e.ladecode < code; });
+    return eintrag != kLadecodetabelle.end() && eintrag->ladecode == ladecode ? eintrag->leser : std::string_view();
+}
 std::span<const Probeeintrag> Probetabelle() { return kProbetabelle; }
 std::span<const Ladecodeeintrag> Ladecodetabelle() { return kLadecodetabelle; }
 

@@ -352,6 +352,8 @@ Report LastReport() { return t_lastReport; }
 ScopedLoadingFile::ScopedLoadingFile(const Str255& name) : name_(name), outer_(t_loadingFile) {
     t_loadingFile = this;
     pv::graphics::TakePictureRefusal();  // a size refused before belongs to another file
+    if (const pv::memory::Refusal r = pv::memory::TakeRefusal(); r.limit != pv::memory::MemoryLimit::fileData)
+        pv::memory::NoteRefusal(r.requested, r.room, r.limit);  // so does a file's bound
 }
 ScopedLoadingFile::~ScopedLoadingFile() { t_loadingFile = outer_; }
 const Str255* ScopedLoadingFile::Current() { return t_loadingFile ? &t_loadingFile->name_ : nullptr; }
@@ -611,6 +613,25 @@ void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 contex
     } clear;
     Diagnosezeileausgeben("[PV] Error: " + std::to_string(error) + " at file: " + AlertsUtf8(fileName));
     const pv::graphics::PictureRefusal picture = pv::graphics::TakePictureRefusal();
+    const bool uebergross = picture.width > 0 &&
+                            (picture.maxSide > 0 || picture.width * picture.height >
+                                                        SInt64(pv::graphics::kMaxImageSide) * pv::graphics::kMaxImageSide);
+    if (error == memFullErr && !uebergross) {
+        // A buffer larger than the file being read can code: the file is
+        // damaged, whatever memory is left.
+        const pv::memory::Refusal r = pv::memory::TakeRefusal();
+        if (r.limit == pv::memory::MemoryLimit::fileData && loading) {
+            t_pendingStatus = 0;
+            ALRTOK(kCannotBeReadMessage, fileName,
+                   Str255(picture.width > 0
+                              ? "it is damaged: its header claims a picture of " + Grouped(picture.width) + " x " +
+                                    Grouped(picture.height) + " pixels, far larger than its data can hold"
+                              : std::string("it is damaged: its header claims a picture far larger than its data can hold")),
+                   context);
+            return;
+        }
+        if (r.limit != pv::memory::MemoryLimit::none) pv::memory::NoteRefusal(r.requested, r.room, r.limit);
+    }
     if (error == memFullErr && picture.width > 0) {
         const SInt64 side = pv::graphics::kMaxImageSide;
         if (picture.maxSide > 0) {

@@ -100,10 +100,19 @@ const char* LimitName(MemoryLimit limit) {
         case MemoryLimit::controlGroup: return "the control group's memory limit (memory.max)";
         case MemoryLimit::blockLimit: return "the block-size limit set for this run";
         case MemoryLimit::system: return "the system, which refused the request";
+        case MemoryLimit::fileData: return "what the file being read can code";
         case MemoryLimit::none: break;
     }
     return "no limit";
 }
+
+namespace {
+thread_local Size t_dataBound = 0;
+}  // namespace
+
+ScopedDataBound::ScopedDataBound(Size most) : outer_(t_dataBound) { t_dataBound = most > 0 ? most : 0; }
+ScopedDataBound::~ScopedDataBound() { t_dataBound = outer_; }
+Size ScopedDataBound::Current() { return t_dataBound; }
 
 void NoteRefusal(Size requested, Size room, MemoryLimit limit) { t_refusal = Refusal{requested, room, limit}; }
 
