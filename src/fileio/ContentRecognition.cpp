@@ -52,7 +52,8 @@ Boolean Formatdurchprobieren(Bildrec* bild, Ptr& puffer, SInt32& laenge, FSSpec&
             case Probebedingung::nurladecode: break;
         }
         if (!versuchen) continue;
-        const pv::memory::ScopedDataBound grenze(pv::fileio::detail::Datengrenze(eintrag.leser, laenge));
+        const pv::memory::ScopedDataBound grenze(pv::fileio::detail::Datengrenze(eintrag.leser, laenge),
+                                                 pv::fileio::detail::Grenzart(eintrag.leser));
         if (pv::fileio::detail::Probeaufruf(i)(k)) return true;
     }
     return false;

@@ -198,8 +198,9 @@ void Leseraufrufen(Ladelauf& lauf) {
     }
     if (const Leseraufruf aufruf = Leserfuerladecode(lauf.ladecode)) {
         Leserkontext k = Kontext(lauf, lauf.abgebrochen);
-        const pv::memory::ScopedDataBound grenze(
-            pv::fileio::detail::Datengrenze(pv::fileio::detail::Ladecodeleser(lauf.ladecode), lauf.laenge));
+        const std::string_view leser = pv::fileio::detail::Ladecodeleser(lauf.ladecode);
+        const pv::memory::ScopedDataBound grenze(pv::fileio::detail::Datengrenze(leser, lauf.laenge),
+                                                 pv::fileio::detail::Grenzart(leser));
         lauf.ok = aufruf(k);
     }
 }

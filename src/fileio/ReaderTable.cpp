@@ -12,6 +12,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/UpperCalls.h"
+#include "metadata/OutsideTools.h"
 #include "metadata/IimDocuments.h"
 #include "windows/PictureRendering.h"
 
@@ -1054,16 +1055,33 @@ Leserersatz* g_ersatz = nullptr;
 
 std::span<const Leserzeile> Lesertabelle() { return kLeser; }
 
+namespace {
+
+// Drawings and documents: their page is as large as they say, whatever their data.
+constexpr std::string_view kZeichnungen[] = {
+    "Acorndrawauspacken", "Cgmauspacken", "Cvgauspacken", "Djvuauspacken", "Epsfauspacken", "Figauspacken",
+    "Gemauspacken", "Hpglauspacken", "Lotuspicauspacken", "Nasametafileauspacken", "Pbb_pba_auspacken",
+    "Prnauspacken", "Svgauspacken", "Wmfauspacken", "Wpgauspacken", "Pdfauspacken", "Macdrawauspacken",
+    "F_pictauspacken"};
+
+bool Zeichnung(std::string_view leser) {
+    for (std::string_view name : kZeichnungen)
+        if (leser == name) return true;
+    return false;
+}
+
+}  // namespace
+
+pv::memory::MemoryLimit Grenzart(std::string_view leser) {
+    return Zeichnung(leser) ? pv::memory::MemoryLimit::renderBudget : pv::memory::MemoryLimit::fileData;
+}
+
 Size Datengrenze(std::string_view leser, SInt32 laenge) {
-    // Held by memory alone: drawings and documents, whose page is as large as
-    // they say whatever their data; codecs that code flat areas in next to
-    // nothing; readers that weigh their data themselves.
+    if (Zeichnung(leser)) return Size(::ToolDataLimit() / 4);
+    // Held by memory alone: codecs that code flat areas in next to nothing;
+    // readers that weigh their data themselves.
     static constexpr std::string_view kOhnegrenze[] = {
-        // drawings, documents and what outside programs render
-        "Acorndrawauspacken", "Cgmauspacken", "Cvgauspacken", "Djvuauspacken", "Epsfauspacken", "Figauspacken",
-        "Gemauspacken", "Hpglauspacken", "Lotuspicauspacken", "Mrsidauspacken", "Nasametafileauspacken",
-        "Pbb_pba_auspacken", "Prnauspacken", "Svgauspacken", "Wmfauspacken", "Wpgauspacken", "Xcfauspacken",
-        "Pdfauspacken", "Macdrawauspacken", "F_pictauspacken", "Psfauspacken",
+        "Mrsidauspacken", "Xcfauspacken",
         // fax coding and the modern codecs
         "Fax3_auspacken", "C4_auspacken", "Sff_auspacken", "Winfaxauspacken", "Faxstf_auspacken",
         "Faxexpressauspacken", "Calsauspacken", "Webpauspacken", "Heifauspacken", "Jxlauspacken", "Wmpauspacken",

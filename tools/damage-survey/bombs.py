@@ -207,7 +207,49 @@ def tool_seeds(folder):
     pnm("winicon.ico", "pamtowinicon")
     pnm("srf.srf", "pamtosrf")
     pnm("mda.mda", "sh", "-c", "ppmtopgm | pgmtopbm | pbmtomda")
+    pnm("bilevel.djvu", "sh", "-c", "ppmtopgm | pgmtopbm > %s/b.pbm && cjb2 %s/b.pbm /dev/stdout" % (folder, folder))
+    pnm("photo.djvu", "sh", "-c", "cat > %s/c.ppm && c44 %s/c.ppm /dev/stdout" % (folder, folder))
+
+    def write(name, data):
+        out = os.path.join(folder, name)
+        open(out, "wb").write(data)
+        made.append(("tool", out))
+
+    # PostScript, EPS and PDF pages of 45 x 29 points with a drawing on them
+    drawing = b"0.2 0.5 0.8 setrgbcolor 0 0 moveto 45 29 lineto 0 29 lineto closepath fill\n"
+    write("page.eps", b"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 45 29\n%%EndComments\n" + drawing +
+          b"showpage\n%%EOF\n")
+    write("page.ps", b"%!PS-Adobe-3.0\n%%BoundingBox: 0 0 45 29\n%%EndComments\n"
+          b"<< /PageSize [45 29] >> setpagedevice\n" + drawing + b"showpage\n%%EOF\n")
+    content = b"0.2 0.5 0.8 rg 0 0 m 45 29 l 0 29 l h f\n"
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+               b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 45 29] /Contents 4 0 R >>",
+               b"<< /Length %d >>\nstream\n" % len(content) + content + b"endstream"]
+    pdf = b"%PDF-1.4\n"
+    offsets = []
+    for i, o in enumerate(objects):
+        offsets.append(len(pdf))
+        pdf += b"%d 0 obj\n" % (i + 1) + o + b"\nendobj\n"
+    xref = len(pdf)
+    pdf += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for o in offsets:
+        pdf += b"%010d 00000 n \n" % o
+    pdf += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    write("page.pdf", pdf)
+    # a placeable Windows metafile of 45 x 29 units at 96 a inch: a filled rectangle
+    head = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 45, 29, 96, 0)
+    check = 0
+    for i in range(0, 20, 2):
+        check ^= struct.unpack("<H", head[i:i + 2])[0]
+    records = struct.pack("<IHhhhh", 7, 0x041B, 29, 45, 0, 0) + struct.pack("<IH", 3, 0)
+    meta = struct.pack("<HHHIHIH", 1, 9, 0x300, 9 + len(records) // 2, 0, 7, 0)
+    write("placeable.wmf", head + struct.pack("<H", check) + meta + records)
     return made
+
+
+# Seeds whose header gives a size in other units than the pixels they convert to.
+DECLARED = {"page.eps": (45, 29), "page.ps": (45, 29), "page.pdf": (45, 29)}
 
 
 # --- finding the size fields ---------------------------------------------------
@@ -237,8 +279,8 @@ def size_fields(data, w, h):
     except Exception:
         text = ""
     for less in (0, 1):
-        for m in re.finditer(r"(?<![0-9.])%d(?![0-9.])" % (w - less), text):
-            for k in re.finditer(r"(?<![0-9.])%d(?![0-9.])" % (h - less), text):
+        for m in re.finditer(r"(?<![0-9.])0*%d(?![0-9.])" % (w - less), text):
+            for k in re.finditer(r"(?<![0-9.])0*%d(?![0-9.])" % (h - less), text):
                 if m.start() != k.start() and abs(m.start() - k.start()) <= 80:
                     found.append(("text", m.start(), k.start(), less))
     # a 16-bit match inside a 32-bit field is the same field
@@ -346,7 +388,7 @@ def main():
                 seeds_log[key] = entry
                 if not size:
                     continue
-                w, h = size
+                w, h = DECLARED.get(os.path.basename(p), size)
                 data = open(p, "rb").read()
                 fields = size_fields(data, w, h) if w > 1 and h > 1 and (w, h) != (1, 1) else []
                 entry["fields"] = len(fields)
@@ -357,7 +399,7 @@ def main():
                             break
                         b = patched(data, field, value)
                         stem, ext = os.path.splitext(os.path.basename(p))
-                        name = "%s-%s@%d-%d%s" % (stem, field[0], field[1], value, ext)
+                        name = "%s-%s@%d,%d-%d%s" % (stem, field[0], field[1], field[2], value, ext)
                         folder = os.path.join(bombs_dir, d)
                         os.makedirs(folder, exist_ok=True)
                         target = os.path.join(folder, name)

@@ -60,7 +60,7 @@ bool AllocationAllowed(Size n) {
     }
     // A reader's large buffers are held to what its file can code.
     if (const Size most = ScopedDataBound::Current(); most > 0 && n >= kMachineCheckMinimum && n > most) {
-        NoteRefusal(n, most, MemoryLimit::fileData);
+        NoteRefusal(n, most, ScopedDataBound::CurrentLimit());
         return false;
     }
     // Large requests are weighed against what the machine has now, before
