@@ -1117,7 +1117,8 @@ TEST_F(PlainPictureBombs, AFrameClaimingMorePixelsThanItsDataCanCodeIsRefusedQui
 
 
 // Seeds of the fuzz corpus whose header's width and height are set to a huge
-// picture (30,000 x 30,000, or the 16-bit field's largest), each of a format
+// picture (30,000 x 30,000, or the 16-bit field's largest; some of them
+// converted with exit 0 before, a few bytes making a blank picture), each of a format
 // whose reader made the buffer the header asked for (up to 2.6 GB and 20 s
 // before): every reader is held to what its file can code, so each file of
 // at most a few KB is refused as damaged, naming it, within seconds and in
@@ -1206,6 +1207,36 @@ TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefu
         for (const std::string& line : ErrorLines(m.run.out))
             named = named || (line.find(name) != std::string::npos && line.find("damaged") != std::string::npos);
         EXPECT_TRUE(named) << m.run.out;
+        EXPECT_LT(m.seconds, 5.0) << m.run.out;
+        EXPECT_LT(m.peakKb, 256L * 1024L) << "peak resident memory in KiB";
+    }
+
+    // A document's page is as large as it says, whatever its data: a PDF
+    // page and an EPS drawing of 100,000 x 100,000 points fit in the memory
+    // a page may take at no resolution, and are refused quickly with the
+    // memory they need (before, the PDF took 4.9 GB at 18 dpi).
+    const std::string zeichnung = "0.2 0.5 0.8 setrgbcolor 0 0 moveto 100 100 lineto 0 100 lineto closepath fill\n";
+    const std::string inhalt = "0.2 0.5 0.8 rg 0 0 m 100 100 l 0 100 l h f\n";
+    const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                            "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                            "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100000 100000] /Contents 4 0 R >>\n"
+                            "endobj\n4 0 obj\n<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt +
+                            "endstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100000 100000\n%%EndComments\n" + zeichnung +
+                            "showpage\n%%EOF\n";
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"poster.pdf", pdf}, {"poster.eps", eps}}) {
+        SCOPED_TRACE(name);
+        if (name.ends_with(".eps") && !pvtool::Vorhanden("/usr/bin/gs")) continue;
+        const fs::path file = sources / name;
+        pvtool::Schreiben(file, Bytes(text.begin(), text.end()));
+        const Measured m = ConvertMeasured(file, fs::path(root_) / ("out-" + name));
+        EXPECT_EQ(m.run.status, 1) << m.run.out;
+        bool said = false;
+        for (const std::string& line : ErrorLines(m.run.out))
+            said = said || (line.find(name) != std::string::npos && line.find("MB needed") != std::string::npos &&
+                            line.find("a drawing's or document's page may take") != std::string::npos);
+        EXPECT_TRUE(said) << m.run.out;
+        EXPECT_EQ(m.run.out.find("pv-tool-"), std::string::npos) << "a temporary file is named: " << m.run.out;
         EXPECT_LT(m.seconds, 5.0) << m.run.out;
         EXPECT_LT(m.peakKb, 256L * 1024L) << "peak resident memory in KiB";
     }

@@ -337,6 +337,7 @@ def main():
     a.add_argument("--mb", type=float, default=256)
     a.add_argument("--seconds", type=float, default=5)
     a.add_argument("--reuse", action="store_true", help="convert the bombs of an earlier run again")
+    a.add_argument("--retable", action="store_true", help="only write the table of bombs.jsonl again")
     args = a.parse_args()
     pixvane = os.path.abspath(args.pixvane)
     actions = os.path.join(REPO, "examples", "save-as-png.actions")
@@ -349,7 +350,7 @@ def main():
     bombs_dir = os.path.join(work, "bombs")
     manifest = os.path.join(work, "manifest.json")
     seeds_log = {}
-    if args.reuse and os.path.exists(manifest):
+    if (args.reuse or args.retable) and os.path.exists(manifest):
         plan = json.load(open(manifest))
         seeds_log = plan["seeds"]
         bombs = plan["bombs"]
@@ -370,10 +371,24 @@ def main():
         if not wanted or "tool" in wanted:
             seeds += tool_seeds(os.path.join(work, "tool-seeds"))
 
+        # The seeds of a target that serves several readers start with a
+        # byte choosing the reader: the file follows it.
+        plain = os.path.join(work, "plain-seeds")
+        shutil.rmtree(plain, ignore_errors=True)
+        for i, (d, p) in enumerate(list(seeds)):
+            if d == "tool" or len(by_dir.get(d, [])) < 2:
+                continue
+            stem, ext = os.path.splitext(os.path.basename(p))
+            name = stem + (ext or "." + (re.sub(r"[^A-Za-z]", "", stem) or stem))
+            os.makedirs(os.path.join(plain, d), exist_ok=True)
+            q = os.path.join(plain, d, name)
+            open(q, "wb").write(open(p, "rb").read()[1:])
+            seeds.append((d, q))
+
         # the seeds as they are: their sizes
         def seed_size(item):
             d, p = item
-            key = d + "/" + os.path.basename(p)
+            key = d + "/" + ("plain-" if p.startswith(plain) else "") + os.path.basename(p)
             out = os.path.join(work, "seed-out", key.replace("/", "__"))
             shutil.rmtree(out, ignore_errors=True)
             peak, secs, rc, msg = run_measured(pixvane, actions, p, out, os.path.join(work, "cfg"), args.cap)
@@ -398,7 +413,7 @@ def main():
                         if n >= PER_SEED:
                             break
                         b = patched(data, field, value)
-                        stem, ext = os.path.splitext(os.path.basename(p))
+                        stem, ext = os.path.splitext(os.path.basename(key))
                         name = "%s-%s@%d,%d-%d%s" % (stem, field[0], field[1], field[2], value, ext)
                         folder = os.path.join(bombs_dir, d)
                         os.makedirs(folder, exist_ok=True)
@@ -418,26 +433,48 @@ def main():
         wrote = os.path.isdir(out) and bool(os.listdir(out))
         shutil.rmtree(out, ignore_errors=True)
         r = dict(b, peak_mb=round(peak, 1), seconds=secs, rc=rc, message=msg, wrote=wrote)
-        memory = "not enough memory" in msg or "ran out of" in msg or "(-108)" in msg
-        over = peak > args.mb or secs > args.seconds or rc in (-9, 137) or (memory and rc != 0)
-        base = os.path.basename(b["file"])
-        r["verdict"] = ("OVER" if over else
-                        "converted" if rc == 0 else
-                        "refused" if base in msg else "refused-unnamed")
+        r["verdict"] = verdict(r, args)
         r["temporary_named"] = "pv-tool-" in msg
         return r
 
+    if args.retable:
+        results = [json.loads(line) for line in open(os.path.join(work, "bombs.jsonl"))]
+        for r in results:
+            r["verdict"] = verdict(r, args)
+        with open(os.path.join(work, "bombs.jsonl"), "w") as f:
+            for r in results:
+                f.write(json.dumps(r) + "\n")
+        write_table(work, results, seeds_log, table_readers, by_dir)
+        return 0
     results = []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         for r in pool.map(one, bombs):
             results.append(r)
             print("%-6s %7.1f MB %6.2f s rc %3d  %s  %s" % (r["verdict"][:6], r["peak_mb"], r["seconds"], r["rc"],
-                                                            os.path.relpath(r["file"], bombs_dir), r["message"][:100]),
+                                                            r["dir"] + "/" + os.path.basename(r["file"]),
+                                                            r["message"][:100]),
                   flush=True)
     with open(os.path.join(work, "bombs.jsonl"), "w") as f:
         for r in results:
             f.write(json.dumps(r) + "\n")
     write_table(work, results, seeds_log, table_readers, by_dir)
+
+
+def verdict(r, args):
+    """OVER: more than the bound in memory or time, or killed; CAP: the run met
+    the survey's address-space limit (it asked for more than --cap MB);
+    refused-memory: the program's own memory rule refused it; converted;
+    refused (naming the file) or refused-unnamed."""
+    msg, rc = r["message"], r["rc"]
+    if r["peak_mb"] > args.mb or r["seconds"] > args.seconds or rc in (-9, 137):
+        return "OVER"
+    if rc != 0 and "RLIMIT_AS" in msg:
+        return "CAP"
+    if rc == 0:
+        return "converted"
+    if "not enough memory" in msg or "ran out of" in msg or "(-108)" in msg:
+        return "refused-memory"
+    return "refused" if os.path.basename(r["file"]) in msg else "refused-unnamed"
 
 
 def write_table(work, results, seeds_log, table_readers, by_dir):
@@ -450,7 +487,12 @@ def write_table(work, results, seeds_log, table_readers, by_dir):
             r["message"].replace("|", "/")[:160]))
     lines.append("")
     # per folder: the worst
-    lines.append("| corpus folder | readers | bombs | worst peak MB | worst s | over | converted |")
+    counts = {}
+    for r in results:
+        counts[r["verdict"]] = counts.get(r["verdict"], 0) + 1
+    lines.append("Verdicts: " + ", ".join("%s %d" % kv for kv in sorted(counts.items())))
+    lines.append("")
+    lines.append("| corpus folder | readers | bombs | worst peak MB | worst s | over | cap | converted |")
     lines.append("|---|---|---|---|---|---|---|")
     dirs = sorted(set(list(by_dir) + ["tool"]))
     for d in dirs:
@@ -463,11 +505,12 @@ def write_table(work, results, seeds_log, table_readers, by_dir):
                 why = "no seed converts"
             else:
                 why = "no size field found in the seeds' headers"
-            lines.append("| %s | %s | 0 | - | - | - | %s |" % (d, " ".join(by_dir.get(d, [])), why))
+            lines.append("| %s | %s | 0 | - | - | - | - | %s |" % (d, " ".join(by_dir.get(d, [])), why))
             continue
-        lines.append("| %s | %s | %d | %.0f | %.2f | %d | %d |" % (
+        lines.append("| %s | %s | %d | %.0f | %.2f | %d | %d | %d |" % (
             d, " ".join(by_dir.get(d, [])), len(rs), max(r["peak_mb"] for r in rs), max(r["seconds"] for r in rs),
-            sum(r["verdict"] == "OVER" for r in rs), sum(r["verdict"] == "converted" for r in rs)))
+            sum(r["verdict"] == "OVER" for r in rs), sum(r["verdict"] == "CAP" for r in rs),
+            sum(r["verdict"] == "converted" for r in rs)))
     lines.append("")
     reached = set()
     for d in set(r["dir"] for r in results):
