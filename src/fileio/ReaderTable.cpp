@@ -1084,7 +1084,7 @@ Size Datengrenze(std::string_view leser, SInt32 laenge) {
         "Mrsidauspacken", "Xcfauspacken",
         // fax coding and the modern codecs
         "Fax3_auspacken", "C4_auspacken", "Sff_auspacken", "Winfaxauspacken", "Faxstf_auspacken",
-        "Faxexpressauspacken", "Calsauspacken", "Webpauspacken", "Heifauspacken", "Jxlauspacken", "Wmpauspacken",
+        "Faxexpressauspacken", "Calsauspacken", "Webpauspacken", "Heifauspacken", "Jxlauspacken",
         "Ecwauspacken", "Jpeg2000auspacken", "Pngauspacken", "Tiff_auspacken",
         // readers that bound a picture by their own data
         "Sgiauspacken", "Rleauspacken", "Dicomauspacken", "_8bpsauspacken"};

@@ -1131,6 +1131,7 @@ TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefu
         Feld feld;
         std::size_t breite, hoehe;  // the offsets of the width and the height
         unsigned wert;              // what both are set to
+        const char* endung = nullptr;  // a seed that starts with its target's choice of reader: the file's extension
     };
     const Bomb bombs[] = {
         {"bmprelatives/clp-ddb8.clp", Feld::le16, 184, 186, 30000},  // clipboard bitmap
@@ -1167,6 +1168,8 @@ TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefu
         {"softimage/raw.pic", Feld::be16, 92, 94, 30000},
         {"videoframes/two-frames.eidi", Feld::be16, 16, 14, 30000},
         {"xpm/rose.xpm", Feld::text, 76, 79, 30000},
+        // an HD Photo file, whose decoder took 2.6 GB and 24 s
+        {"decoderfiles/wdp", Feld::be16, 146, 148, 30000, ".wdp"},
     };
     const fs::path korpus = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus";
     const fs::path sources = fs::path(root_) / "sources";
@@ -1175,6 +1178,7 @@ TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefu
         SCOPED_TRACE(b.seed);
         Bytes d = pvtool::Lesen(korpus / b.seed);
         ASSERT_FALSE(d.empty());
+        if (b.endung) d.erase(d.begin());
         if (b.feld == Feld::text) {
             // the later number first, so that the earlier one's offset holds
             std::string t(d.begin(), d.end());
@@ -1197,7 +1201,7 @@ TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefu
             }
         }
         ASSERT_LT(d.size(), 10000u);
-        const std::string name = "huge-" + fs::path(b.seed).filename().string();
+        const std::string name = "huge-" + fs::path(b.seed).filename().string() + (b.endung ? b.endung : "");
         const fs::path file = sources / name;
         pvtool::Schreiben(file, d);
         const fs::path out = fs::path(root_) / ("out-" + name);

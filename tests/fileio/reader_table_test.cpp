@@ -195,7 +195,7 @@ TEST(ReaderTable, EveryReaderButDrawingsAndDenseCodecsIsHeldToItsData) {
     const std::set<std::string> ohne = {
         "Mrsidauspacken", "Xcfauspacken", "Fax3_auspacken", "C4_auspacken", "Sff_auspacken", "Winfaxauspacken",
         "Faxstf_auspacken", "Faxexpressauspacken", "Calsauspacken", "Webpauspacken", "Heifauspacken",
-        "Jxlauspacken", "Wmpauspacken", "Ecwauspacken", "Jpeg2000auspacken", "Pngauspacken", "Tiff_auspacken",
+        "Jxlauspacken", "Ecwauspacken", "Jpeg2000auspacken", "Pngauspacken", "Tiff_auspacken",
         "Sgiauspacken", "Rleauspacken", "Dicomauspacken", "_8bpsauspacken"};
     std::set<std::string> gefunden;
     const Size spielraum = Size(64) << 20;
