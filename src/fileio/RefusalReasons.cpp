@@ -202,6 +202,9 @@ void NoteRefusal(const FSSpec& file, UInt64 reportsBefore) {
 
     const std::string format = path.empty() ? std::string() : Kopfformat(path);
     t_refusalName = Str255(file.name);
+    // A picture inside another file has no name of its own: the user's file.
+    if (t_refusalName.empty())
+        if (const Str255* laden = pv::alerts::ScopedLoadingFile::Current()) t_refusalName = *laden;
     const bool ueberdaten = pv::memory::TakeRefusal().limit == pv::memory::MemoryLimit::fileData;
     if (format.empty() && ueberdaten) {
         // A reader gave up without a word on a picture larger than the file

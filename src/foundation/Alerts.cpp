@@ -349,7 +349,10 @@ std::string ShownNameUtf8(const Str255& text) {
 UInt64 ReportCount() { return t_reportCount; }
 Report LastReport() { return t_lastReport; }
 
-ScopedLoadingFile::ScopedLoadingFile(const Str255& name) : name_(name), outer_(t_loadingFile) {
+ScopedLoadingFile::ScopedLoadingFile(const Str255& name)
+    : name_(name.empty() && t_loadingFile ? t_loadingFile->name_ : name), outer_(t_loadingFile) {
+    // A picture read from inside another file without a name of its own
+    // (a container's JPEG, a converter's output) is the user's file.
     t_loadingFile = this;
     pv::graphics::TakePictureRefusal();  // a size refused before belongs to another file
     if (const pv::memory::Refusal r = pv::memory::TakeRefusal(); r.limit != pv::memory::MemoryLimit::fileData)

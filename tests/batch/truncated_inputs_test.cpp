@@ -1170,6 +1170,8 @@ TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefu
         {"xpm/rose.xpm", Feld::text, 76, 79, 30000},
         // an HD Photo file, whose decoder took 2.6 GB and 24 s
         {"decoderfiles/wdp", Feld::be16, 146, 148, 30000, ".wdp"},
+        // a JPEG inside another file: the message names the user's file
+        {"jpegcontainers/album.pwp", Feld::be16, 221, 219, 30000},
     };
     const fs::path korpus = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus";
     const fs::path sources = fs::path(root_) / "sources";

@@ -207,8 +207,9 @@ def tool_seeds(folder):
     pnm("winicon.ico", "pamtowinicon")
     pnm("srf.srf", "pamtosrf")
     pnm("mda.mda", "sh", "-c", "ppmtopgm | pgmtopbm | pbmtomda")
-    pnm("bilevel.djvu", "sh", "-c", "ppmtopgm | pgmtopbm > %s/b.pbm && cjb2 %s/b.pbm /dev/stdout" % (folder, folder))
-    pnm("photo.djvu", "sh", "-c", "cat > %s/c.ppm && c44 %s/c.ppm /dev/stdout" % (folder, folder))
+    pnm("bilevel.djvu", "sh", "-c", "ppmtopgm | pgmtopbm > {0}/b.pbm && cjb2 {0}/b.pbm {0}/b.djvu && cat {0}/b.djvu"
+        .format(folder))
+    pnm("photo.djvu", "sh", "-c", "cat > {0}/c.ppm && c44 {0}/c.ppm {0}/c.djvu && cat {0}/c.djvu".format(folder))
 
     def write(name, data):
         out = os.path.join(folder, name)
@@ -247,6 +248,22 @@ def tool_seeds(folder):
     write("placeable.wmf", head + struct.pack("<H", check) + meta + records)
     return made
 
+
+# The readers of the files made here, by extension.
+TOOL_READERS = {
+    ".tif": ("Tiff_auspacken",), ".dpx": ("Dpxauspacken",), ".cin": ("Dpxauspacken",), ".fits": ("Fitsauspacken",),
+    ".bmp": ("Bmpauspacken",), ".psd": ("_8bpsauspacken",), ".sgi": ("Sgiauspacken",), ".tga": ("Tgaauspacken",),
+    ".pcx": ("F_pcxauspacken",), ".xwd": ("Xwdauspacken",), ".ras": ("Sunauspacken",), ".sun": ("Sunauspacken",),
+    ".pam": ("Pamauspacken",), ".pfm": ("Pfmauspacken",), ".hdr": ("Hdrauspacken",), ".png": ("Pngauspacken",),
+    ".jpg": ("Jfifauspacken",), ".gif": ("Gifauspacken",), ".jp2": ("Jpeg2000auspacken",),
+    ".j2k": ("Jpeg2000auspacken",), ".webp": ("Webpauspacken",), ".xpm": ("Xpmauspacken",), ".xbm": ("Xbmauspacken",),
+    ".dds": ("Ddsauspacken",), ".sixel": ("Sixelauspacken",), ".svg": ("Svgauspacken",), ".pict": ("F_pictauspacken",),
+    ".ptif": ("Tiff_auspacken",), ".jxl": ("Jxlauspacken",), ".heic": ("Heifauspacken",), ".avif": ("Heifauspacken",),
+    ".exr": ("Exrauspacken",), ".dcm": ("Dicomauspacken",), ".pgm": ("Pbmpgmppmauspacken",),
+    ".ppm": ("Pbmpgmppmauspacken",), ".cals": ("Calsauspacken",), ".ipl": ("Iplabauspacken",), ".wpg": ("Wpgauspacken",),
+    ".mac": ("Macpaintauspacken",), ".iff": ("F_iffauspacken",), ".rle": ("Rleauspacken",), ".img": ("F_imgauspacken",),
+    ".djvu": ("Djvuauspacken",), ".eps": ("Epsfauspacken",), ".ps": ("Epsfauspacken",), ".pdf": ("Pdfauspacken",),
+    ".wmf": ("Wmfauspacken",)}
 
 # Seeds whose header gives a size in other units than the pixels they convert to.
 DECLARED = {"page.eps": (45, 29), "page.ps": (45, 29), "page.pdf": (45, 29)}
@@ -513,8 +530,11 @@ def write_table(work, results, seeds_log, table_readers, by_dir):
             sum(r["verdict"] == "converted" for r in rs)))
     lines.append("")
     reached = set()
-    for d in set(r["dir"] for r in results):
+    for d in set(r["dir"] for r in results if r["dir"] != "tool"):
         reached.update(by_dir.get(d, []))
+    for r in results:
+        if r["dir"] == "tool":
+            reached.update(TOOL_READERS.get(os.path.splitext(r["file"])[1].lower(), ()))
     unreached = [n for n in table_readers if n not in reached]
     lines.append("Readers of the reader table that no bomb reached (%d of %d): %s" % (
         len(unreached), len(table_readers), " ".join(unreached)))
