@@ -510,7 +510,7 @@ def write_table(work, results, seeds_log, table_readers, by_dir):
     lines.append("Verdicts: " + ", ".join("%s %d" % kv for kv in sorted(counts.items())))
     lines.append("")
     lines.append("| corpus folder | readers | bombs | worst peak MB | worst s | over | cap | converted |")
-    lines.append("|---|---|---|---|---|---|---|")
+    lines.append("|---|---|---|---|---|---|---|---|")
     dirs = sorted(set(list(by_dir) + ["tool"]))
     for d in dirs:
         rs = [r for r in results if r["dir"] == d]
