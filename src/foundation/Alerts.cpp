@@ -427,10 +427,18 @@ void DeliverMessage(SInt16 message, const Str255& text, const std::string& utf8,
 }  // namespace
 
 void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SInt32 context) {
-    const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
-    Diagnosezeileausgeben("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + AlertsUtf8(text1) + AlertsUtf8(text2));
     Str255 text;
     PVGetIndString(text, kMessageList, message);
+    // A reader that names no file in a message about "the file #": the file
+    // being read (a reader deep inside another file has no name at hand).
+    Str255 name1 = fileText1;
+    if (const Str255* loading = pv::alerts::ScopedLoadingFile::Current(); name1.empty() && loading) {
+        const std::string_view v = text.view();
+        const std::size_t mark = v.find('#');
+        if (mark != std::string_view::npos && mark >= 5 && v.substr(mark - 5, 5) == "file ") name1 = *loading;
+    }
+    const Str255 text1 = pv::alerts::ShownName(name1), text2 = pv::alerts::ShownName(fileText2);
+    Diagnosezeileausgeben("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + AlertsUtf8(text1) + AlertsUtf8(text2));
     if (text.empty()) return;
     // The whole text in UTF-8 as well, with the file names as they are on
     // disk (a Mac Roman message of 255 bytes cannot hold a long name).

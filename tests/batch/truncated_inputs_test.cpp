@@ -1172,6 +1172,10 @@ TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefu
         {"decoderfiles/wdp", Feld::be16, 146, 148, 30000, ".wdp"},
         // a JPEG inside another file: the message names the user's file
         {"jpegcontainers/album.pwp", Feld::be16, 221, 219, 30000},
+        // readers that report damage without a name of their own: the file being read
+        {"amber/small.arr", Feld::text, 24, 17, 30000},
+        {"fax/seiten.sff", Feld::be16, 25, 9, 65535},
+        {"jpegcontainers/object.hpi", Feld::be32, 794, 798, 30000},
     };
     const fs::path korpus = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus";
     const fs::path sources = fs::path(root_) / "sources";
