@@ -111,7 +111,13 @@ bool HdPhotoDecodeHere(const char* path, UInt8** block, SInt32& width, SInt32& h
         s.decoder->GetSize(s.decoder, &w, &h) != WMP_errSuccess ||
         s.decoder->GetPixelFormat(s.decoder, &format) != WMP_errSuccess)
         return false;
-    if (w <= 0 || h <= 0 || w > 0x3FFFFF || pv::graphics::PictureTooLarge(w, h)) return false;
+    if (w <= 0 || h <= 0 || w > 0x3FFFFF) return false;
+    if (pv::graphics::PictureTooLarge(w, h)) {
+        // The size the header claims, for the refusal's words.
+        width = w;
+        height = h;
+        return false;
+    }
 
     // Grey and RGB with 8- or 16-bit samples (with or without a fourth,
     // alpha or padding sample) are read directly, the high byte of a 16-bit
@@ -214,6 +220,7 @@ bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height,
         SInt32 d = 0;
         r.ok = HdPhotoDecodeHere(path, &pixels, r.width, r.height, d, r.rowBytes, r.resolutionX100,
                                  r.resolutionY100);
+        if (!r.ok) r.rowBytes = 0;
         const bool sent = pv::posix::WriteAll(pipeFds[1], &r, sizeof r) &&
                           (!r.ok || pv::posix::WriteAll(pipeFds[1], pixels, std::size_t(r.rowBytes) * std::size_t(r.height)));
         _exit(sent ? 0 : 1);
@@ -234,6 +241,9 @@ bool MyWMPDecode(const char* path, UInt8** block, SInt32& width, SInt32& height,
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        // A picture the child found too large is refused here too, so that
+        // its size and why reach the refusal's words.
+        if (!r.ok && r.width > 0 && r.height > 0) pv::graphics::PictureTooLarge(r.width, r.height);
         std::free(pixels);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "fileio/FormatDecision.h"
 #include "fileio/ReaderTable.h"
+#include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 
@@ -50,7 +51,10 @@ Boolean Formatdurchprobieren(Bildrec* bild, Ptr& puffer, SInt32& laenge, FSSpec&
             case Probebedingung::schwachohneabbruch: versuchen = !nurklareformate && !abgebrochen; break;
             case Probebedingung::nurladecode: break;
         }
-        if (versuchen && pv::fileio::detail::Probeaufruf(i)(k)) return true;
+        if (!versuchen) continue;
+        const pv::memory::ScopedDataBound grenze(pv::fileio::detail::Datengrenze(eintrag.leser, laenge),
+                                                 pv::fileio::detail::Grenzart(eintrag.leser));
+        if (pv::fileio::detail::Probeaufruf(i)(k)) return true;
     }
     return false;
 }

@@ -18,6 +18,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/UpperCalls.h"
+#include "platform/memory/MacMemory.h"
 
 Leseraufruf Leserfuerladecode(SInt16 ladecode) {
     if (ladecode < kErsterladecode || ladecode > kLetzterladecode) return nullptr;
@@ -197,6 +198,9 @@ void Leseraufrufen(Ladelauf& lauf) {
     }
     if (const Leseraufruf aufruf = Leserfuerladecode(lauf.ladecode)) {
         Leserkontext k = Kontext(lauf, lauf.abgebrochen);
+        const std::string_view leser = pv::fileio::detail::Ladecodeleser(lauf.ladecode);
+        const pv::memory::ScopedDataBound grenze(pv::fileio::detail::Datengrenze(leser, lauf.laenge),
+                                                 pv::fileio::detail::Grenzart(leser));
         lauf.ok = aufruf(k);
     }
 }

@@ -1,6 +1,7 @@
 #include "fileio/ReaderTable.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "formats/core/CoreReaders.h"
@@ -11,6 +12,7 @@
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "formats/vector/VectorReaders.h"
 #include "foundation/UpperCalls.h"
+#include "metadata/OutsideTools.h"
 #include "metadata/IimDocuments.h"
 #include "windows/PictureRendering.h"
 
@@ -1052,6 +1054,52 @@ Leserersatz* g_ersatz = nullptr;
 }  // namespace
 
 std::span<const Leserzeile> Lesertabelle() { return kLeser; }
+
+namespace {
+
+// Drawings and documents: their page is as large as they say, whatever their data.
+constexpr std::string_view kZeichnungen[] = {
+    "Acorndrawauspacken", "Cgmauspacken", "Cvgauspacken", "Djvuauspacken", "Epsfauspacken", "Figauspacken",
+    "Gemauspacken", "Hpglauspacken", "Lotuspicauspacken", "Nasametafileauspacken", "Pbb_pba_auspacken",
+    "Prnauspacken", "Svgauspacken", "Wmfauspacken", "Wpgauspacken", "Pdfauspacken", "Macdrawauspacken",
+    "F_pictauspacken"};
+
+bool Zeichnung(std::string_view leser) {
+    for (std::string_view name : kZeichnungen)
+        if (leser == name) return true;
+    return false;
+}
+
+}  // namespace
+
+pv::memory::MemoryLimit Grenzart(std::string_view leser) {
+    return Zeichnung(leser) ? pv::memory::MemoryLimit::renderBudget : pv::memory::MemoryLimit::fileData;
+}
+
+Size Datengrenze(std::string_view leser, SInt32 laenge) {
+    if (Zeichnung(leser)) return Size(::ToolDataLimit() / 4);
+    // Held by memory alone: codecs that code flat areas in next to nothing;
+    // readers that weigh their data themselves.
+    static constexpr std::string_view kOhnegrenze[] = {
+        "Mrsidauspacken", "Xcfauspacken",
+        // fax coding and the modern codecs
+        "Fax3_auspacken", "C4_auspacken", "Sff_auspacken", "Winfaxauspacken", "Faxstf_auspacken",
+        "Faxexpressauspacken", "Calsauspacken", "Webpauspacken", "Heifauspacken", "Jxlauspacken",
+        "Ecwauspacken", "Jpeg2000auspacken", "Pngauspacken", "Tiff_auspacken",
+        // readers that bound a picture by their own data
+        "Sgiauspacken", "Rleauspacken", "Dicomauspacken", "_8bpsauspacken"};
+    for (std::string_view name : kOhnegrenze)
+        if (leser == name) return 0;
+    // LZW codes up to 4096 pixels in 12 bits.
+    const Size jebyte = leser == "Gifauspacken" ? 16384 : 4096;
+    return Size(std::max<SInt32>(laenge, 0)) * jebyte + (Size(64) << 20);
+}
+
+std::string_view Ladecodeleser(SInt16 ladecode) {
+    const auto eintrag = std::lower_bound(kLadecodetabelle.begin(), kLadecodetabelle.end(), ladecode,
+                                          [](const Ladecodeeintrag& e, SInt16 code) { return e.ladecode < code; });
+    return eintrag != kLadecodetabelle.end() && eintrag->ladecode == ladecode ? eintrag->leser : std::string_view();
+}
 std::span<const Probeeintrag> Probetabelle() { return kProbetabelle; }
 std::span<const Ladecodeeintrag> Ladecodetabelle() { return kLadecodetabelle; }
 

@@ -12,6 +12,7 @@
 #include "fileio/ContentRecognition.h"
 #include "fileio/ReaderDispatch.h"
 #include "platform/MacTypes.h"
+#include "platform/memory/MacMemory.h"
 
 namespace pv::fileio::detail {
 
@@ -30,6 +31,27 @@ struct Leserzeile {
 };
 
 std::span<const Leserzeile> Lesertabelle();
+
+// The most bytes one buffer may take while `leser` reads a file of `laenge`
+// bytes (pv::memory::ScopedDataBound): 4096 bytes of picture for each byte
+// of the file and 64 MiB more, far beyond what plain, run-length or
+// entropy-coded rows reach, so that a small file whose header claims a huge
+// picture is refused as damaged before its buffer is made. Vector drawings
+// and documents (whose page size is not bound to their data), the codecs
+// that code a flat area in next to nothing (fax, deflate, LZW, the modern
+// image codecs) and the readers that weigh their own data (Datenreichen and
+// the like) are held by memory alone: 0. A drawing's or document's page,
+// whose size its data do not bound, may take a quarter of what an outside
+// program may (ToolDataLimit / 4: a sixteenth of the machine's memory, at
+// least 512 MB), for its buffer and the renderer's own beside it; the PDF
+// and PostScript pages are then rendered at a lower resolution, the others
+// refused with the memory they need.
+Size Datengrenze(std::string_view leser, SInt32 laenge);
+// Which bound Datengrenze gives: fileData, or renderBudget for the drawings
+// and documents.
+pv::memory::MemoryLimit Grenzart(std::string_view leser);
+// The routine name of the reader a load code names (empty for none).
+std::string_view Ladecodeleser(SInt16 ladecode);
 
 // The call at a trial position (index from 0) and the call of a load code
 // (nil for none), each as a test's Leserersatz may have replaced it.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/Alerts.h"
+#include "platform/memory/MacMemory.h"
 
 namespace pv::fileio {
 
@@ -198,9 +199,20 @@ void NoteRefusal(const FSSpec& file, UInt64 reportsBefore) {
     }
     if (!path.empty()) t_refusalReason = Zugriffsgrund(path);
     if (!t_refusalReason.empty()) return;
+
     const std::string format = path.empty() ? std::string() : Kopfformat(path);
     t_refusalName = Str255(file.name);
-    if (format.empty()) {
+    // A picture inside another file has no name of its own: the user's file.
+    if (t_refusalName.empty())
+        if (const Str255* laden = pv::alerts::ScopedLoadingFile::Current()) t_refusalName = *laden;
+    const bool ueberdaten = pv::memory::TakeRefusal().limit == pv::memory::MemoryLimit::fileData;
+    if (format.empty() && ueberdaten) {
+        // A reader gave up without a word on a picture larger than the file
+        // can code.
+        t_refusalReason = "it is damaged: its header claims a picture far larger than its data can hold";
+        t_refusalMeldung = kRefusalGrund;
+        t_refusalFormat = Str255(t_refusalReason);
+    } else if (format.empty()) {
         t_refusalReason = "it is not in a format Pixvane reads";
         t_refusalMeldung = kRefusalKeinFormat;
         t_refusalFormat = Str255();

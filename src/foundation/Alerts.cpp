@@ -350,9 +350,14 @@ std::string ShownNameUtf8(const Str255& text) {
 UInt64 ReportCount() { return t_reportCount; }
 Report LastReport() { return t_lastReport; }
 
-ScopedLoadingFile::ScopedLoadingFile(const Str255& name) : name_(name), outer_(t_loadingFile) {
+ScopedLoadingFile::ScopedLoadingFile(const Str255& name)
+    : name_(name.empty() && t_loadingFile ? t_loadingFile->name_ : name), outer_(t_loadingFile) {
+    // A picture read from inside another file without a name of its own
+    // (a container's JPEG, a converter's output) is the user's file.
     t_loadingFile = this;
     pv::graphics::TakePictureRefusal();  // a size refused before belongs to another file
+    if (const pv::memory::Refusal r = pv::memory::TakeRefusal(); r.limit != pv::memory::MemoryLimit::fileData)
+        pv::memory::NoteRefusal(r.requested, r.room, r.limit);  // so does a file's bound
 }
 ScopedLoadingFile::~ScopedLoadingFile() { t_loadingFile = outer_; }
 const Str255* ScopedLoadingFile::Current() { return t_loadingFile ? &t_loadingFile->name_ : nullptr; }
@@ -423,10 +428,18 @@ void DeliverMessage(SInt16 message, const Str255& text, const std::string& utf8,
 }  // namespace
 
 void ALRTOK(SInt16 message, const Str255& fileText1, const Str255& fileText2, SInt32 context) {
-    const Str255 text1 = pv::alerts::ShownName(fileText1), text2 = pv::alerts::ShownName(fileText2);
-    Diagnosezeileausgeben("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + AlertsUtf8(text1) + AlertsUtf8(text2));
     Str255 text;
     PVGetIndString(text, kMessageList, message);
+    // A reader that names no file in a message about "the file #": the file
+    // being read (a reader deep inside another file has no name at hand).
+    Str255 name1 = fileText1;
+    if (const Str255* loading = pv::alerts::ScopedLoadingFile::Current(); name1.empty() && loading) {
+        const std::string_view v = text.view();
+        const std::size_t mark = v.find('#');
+        if (mark != std::string_view::npos && mark >= 5 && v.substr(mark - 5, 5) == "file ") name1 = *loading;
+    }
+    const Str255 text1 = pv::alerts::ShownName(name1), text2 = pv::alerts::ShownName(fileText2);
+    Diagnosezeileausgeben("[PV] Error (ALRTOK): " + std::to_string(message) + " at: " + AlertsUtf8(text1) + AlertsUtf8(text2));
     if (text.empty()) return;
     // The whole text in UTF-8 as well, with the file names as they are on
     // disk (a Mac Roman message of 255 bytes cannot hold a long name).
@@ -610,6 +623,25 @@ void Systemalrtausfuehren(SInt16 error, const Str255& writtenName, SInt32 contex
     } clear;
     Diagnosezeileausgeben("[PV] Error: " + std::to_string(error) + " at file: " + AlertsUtf8(fileName));
     const pv::graphics::PictureRefusal picture = pv::graphics::TakePictureRefusal();
+    const bool uebergross = picture.width > 0 &&
+                            (picture.maxSide > 0 || picture.width * picture.height >
+                                                        SInt64(pv::graphics::kMaxImageSide) * pv::graphics::kMaxImageSide);
+    if (error == memFullErr && !uebergross) {
+        // A buffer larger than the file being read can code: the file is
+        // damaged, whatever memory is left.
+        const pv::memory::Refusal r = pv::memory::TakeRefusal();
+        if (r.limit == pv::memory::MemoryLimit::fileData && loading) {
+            t_pendingStatus = 0;
+            ALRTOK(kCannotBeReadMessage, fileName,
+                   Str255(picture.width > 0
+                              ? "it is damaged: its header claims a picture of " + Grouped(picture.width) + " x " +
+                                    Grouped(picture.height) + " pixels, far larger than its data can hold"
+                              : std::string("it is damaged: its header claims a picture far larger than its data can hold")),
+                   context);
+            return;
+        }
+        if (r.limit != pv::memory::MemoryLimit::none) pv::memory::NoteRefusal(r.requested, r.room, r.limit);
+    }
     if (error == memFullErr && picture.width > 0) {
         const SInt64 side = pv::graphics::kMaxImageSide;
         if (picture.maxSide > 0) {

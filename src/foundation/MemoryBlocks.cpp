@@ -22,6 +22,7 @@ constexpr SInt16 kAlertNoMemory = 506;
 constexpr SInt16 kAlertNoMemorySlideshow = 508;
 constexpr SInt16 kAlertNoMemoryBatch = 509;
 constexpr SInt16 kAlertNoMemoryImage = 512;
+constexpr SInt16 kCannotBeReadMessage = 1922;  // list 400: "The file # cannot be read: #"
 
 }  // namespace
 
@@ -54,6 +55,17 @@ bool Speicherptrholen(Ptr& pointer, SInt32 size, SInt32 extra, SInt32 kind) {
 }
 
 void Keinspeicher(SInt32 neededBytes, SInt32 width, SInt32 height, SInt32 depth, SInt32 kind) {
+    // A block larger than the file being read can code: the file is damaged,
+    // whatever memory is left.
+    if (const pv::memory::Refusal r = pv::memory::TakeRefusal(); r.limit == pv::memory::MemoryLimit::fileData) {
+        if (const Str255* file = pv::alerts::ScopedLoadingFile::Current()) {
+            ALRTOK(kCannotBeReadMessage, *file,
+                   Str255("it is damaged: its header claims a picture far larger than its data can hold"), kind);
+            return;
+        }
+    } else if (r.limit != pv::memory::MemoryLimit::none) {
+        pv::memory::NoteRefusal(r.requested, r.room, r.limit);
+    }
     if (G_scriptaktiv) return;
     Str255 needed, available, size, depthText;
     Bytesinstring(neededBytes, needed, true);

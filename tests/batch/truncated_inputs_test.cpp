@@ -1115,4 +1115,141 @@ TEST_F(PlainPictureBombs, AFrameClaimingMorePixelsThanItsDataCanCodeIsRefusedQui
     EXPECT_TRUE(fs::exists(fs::path(root_) / "out-flatrgb" / "flatrgb.png")) << p.run.out;
 }
 
+
+// Seeds of the fuzz corpus whose header's width and height are set to a huge
+// picture (30,000 x 30,000, or the 16-bit field's largest; some of them
+// converted with exit 0 before, a few bytes making a blank picture), each of a format
+// whose reader made the buffer the header asked for (up to 2.6 GB and 20 s
+// before): every reader is held to what its file can code, so each file of
+// at most a few KB is refused as damaged, naming it, within seconds and in
+// little memory. The fields were found by tools/damage-survey/bombs.py.
+TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefusedQuickly) {
+    if (pvtest::UnderAddressSanitizer()) GTEST_SKIP() << "not under the address sanitizer";
+    enum class Feld { le16, be16, le32, be32, text };
+    struct Bomb {
+        const char* seed;  // below fuzz/corpus
+        Feld feld;
+        std::size_t breite, hoehe;  // the offsets of the width and the height
+        unsigned wert;              // what both are set to
+        const char* endung = nullptr;  // a seed that starts with its target's choice of reader: the file's extension
+    };
+    const Bomb bombs[] = {
+        {"bmprelatives/clp-ddb8.clp", Feld::le16, 184, 186, 30000},  // clipboard bitmap
+        {"bmprelatives/clp-ddb4.clp", Feld::le16, 95, 97, 30000},
+        {"bmprelatives/raw8.z32", Feld::be16, 20, 22, 30000},
+        {"bmprelatives/bits1.z32", Feld::be16, 20, 22, 65535},
+        {"csource/strings.c", Feld::text, 200, 203, 30000},
+        {"dds/dxt7.dds", Feld::le32, 12, 16, 30000},
+        {"dpx/rgb8.dpx", Feld::be32, 772, 776, 30000},
+        {"dpx/rgb10.cin", Feld::be32, 200, 204, 30000},
+        {"fixedbitmaps/v.vbm", Feld::be16, 4, 6, 65535},
+        {"gem/ximg.img", Feld::be16, 12, 14, 30000},
+        {"gem/mono.img", Feld::be16, 12, 14, 65535},
+        {"hdr/flat.hdr", Feld::text, 109, 104, 30000},
+        {"iff/ilbm4.iff", Feld::be16, 20, 22, 65535},
+        {"iff/pbm.iff", Feld::be16, 20, 22, 65535},
+        {"iff/imag.iff", Feld::be16, 20, 24, 65535},
+        {"iff/maya.iff", Feld::le32, 23, 27, 30000},
+        {"legacypaint/msp-raw.msp", Feld::le16, 4, 6, 65535},
+        {"legacypaint/pcpaint8.pic", Feld::le16, 2, 4, 30000},
+        {"legacypaint/pcpaint1.pic", Feld::le16, 2, 4, 65535},
+        {"palm/pgpf.pdb", Feld::be16, 138, 140, 30000},
+        {"palm/tealpaint.pdb", Feld::be16, 108, 110, 30000},
+        {"palm/viewer.pdb", Feld::be16, 140, 142, 30000},
+        {"palm/viewer3.pdb", Feld::be16, 160, 162, 30000},
+        {"palm/viewer4.pdb", Feld::be16, 152, 154, 30000},
+        {"pcx/palette.pcx", Feld::le16, 8, 10, 29999},  // the last column and row
+        {"pcx/planes.pcx", Feld::le16, 8, 10, 29999},
+        {"psp/rgb-raw.psp", Feld::le32, 50, 54, 30000},
+        {"psp/rgba-rle.psp", Feld::le32, 148, 152, 30000},
+        {"samplefiles/scan.bsp", Feld::text, 21, 32, 30000},
+        {"scigrids/label.img", Feld::text, 14, 19, 30000},
+        {"sixel/colours.six", Feld::text, 13, 15, 30000},
+        {"softimage/raw.pic", Feld::be16, 92, 94, 30000},
+        {"videoframes/two-frames.eidi", Feld::be16, 16, 14, 30000},
+        {"xpm/rose.xpm", Feld::text, 76, 79, 30000},
+        // an HD Photo file, whose decoder took 2.6 GB and 24 s
+        {"decoderfiles/wdp", Feld::be16, 146, 148, 30000, ".wdp"},
+        // a JPEG inside another file: the message names the user's file
+        {"jpegcontainers/album.pwp", Feld::be16, 221, 219, 30000},
+        // readers that report damage without a name of their own: the file being read
+        {"amber/small.arr", Feld::text, 24, 17, 30000},
+        {"fax/seiten.sff", Feld::be16, 25, 9, 65535},
+        {"jpegcontainers/object.hpi", Feld::be32, 794, 798, 30000},
+    };
+    const fs::path korpus = fs::path(PV_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus";
+    const fs::path sources = fs::path(root_) / "sources";
+    fs::create_directories(sources);
+    for (const Bomb& b : bombs) {
+        SCOPED_TRACE(b.seed);
+        Bytes d = pvtool::Lesen(korpus / b.seed);
+        ASSERT_FALSE(d.empty());
+        if (b.endung) d.erase(d.begin());
+        if (b.feld == Feld::text) {
+            // the later number first, so that the earlier one's offset holds
+            std::string t(d.begin(), d.end());
+            for (std::size_t at : {std::max(b.breite, b.hoehe), std::min(b.breite, b.hoehe)}) {
+                std::size_t end = at;
+                while (end < t.size() && std::isdigit(static_cast<unsigned char>(t[end]))) ++end;
+                ASSERT_GT(end, at) << "no number at " << at;
+                t.replace(at, end - at, std::to_string(b.wert));
+            }
+            d.assign(t.begin(), t.end());
+        } else {
+            const bool lang = b.feld == Feld::le32 || b.feld == Feld::be32;
+            const std::string v = b.feld == Feld::le16   ? Le16(b.wert)
+                                  : b.feld == Feld::be16 ? Be16(b.wert)
+                                  : b.feld == Feld::le32 ? Le32(b.wert)
+                                                         : Be32(b.wert);
+            for (std::size_t at : {b.breite, b.hoehe}) {
+                ASSERT_LE(at + (lang ? 4 : 2), d.size());
+                std::copy(v.begin(), v.end(), d.begin() + std::ptrdiff_t(at));
+            }
+        }
+        ASSERT_LT(d.size(), 10000u);
+        const std::string name = "huge-" + fs::path(b.seed).filename().string() + (b.endung ? b.endung : "");
+        const fs::path file = sources / name;
+        pvtool::Schreiben(file, d);
+        const fs::path out = fs::path(root_) / ("out-" + name);
+        const Measured m = ConvertMeasured(file, out);
+        EXPECT_EQ(m.run.status, 1) << m.run.out;
+        bool named = false;
+        for (const std::string& line : ErrorLines(m.run.out))
+            named = named || (line.find(name) != std::string::npos && line.find("damaged") != std::string::npos);
+        EXPECT_TRUE(named) << m.run.out;
+        EXPECT_LT(m.seconds, 5.0) << m.run.out;
+        EXPECT_LT(m.peakKb, 256L * 1024L) << "peak resident memory in KiB";
+    }
+
+    // A document's page is as large as it says, whatever its data: a PDF
+    // page and an EPS drawing of 100,000 x 100,000 points fit in the memory
+    // a page may take at no resolution, and are refused quickly with the
+    // memory they need (before, the PDF took 4.9 GB at 18 dpi).
+    const std::string zeichnung = "0.2 0.5 0.8 setrgbcolor 0 0 moveto 100 100 lineto 0 100 lineto closepath fill\n";
+    const std::string inhalt = "0.2 0.5 0.8 rg 0 0 m 100 100 l 0 100 l h f\n";
+    const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                            "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                            "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100000 100000] /Contents 4 0 R >>\n"
+                            "endobj\n4 0 obj\n<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt +
+                            "endstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100000 100000\n%%EndComments\n" + zeichnung +
+                            "showpage\n%%EOF\n";
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"poster.pdf", pdf}, {"poster.eps", eps}}) {
+        SCOPED_TRACE(name);
+        if (name.ends_with(".eps") && !pvtool::Vorhanden("/usr/bin/gs")) continue;
+        const fs::path file = sources / name;
+        pvtool::Schreiben(file, Bytes(text.begin(), text.end()));
+        const Measured m = ConvertMeasured(file, fs::path(root_) / ("out-" + name));
+        EXPECT_EQ(m.run.status, 1) << m.run.out;
+        bool said = false;
+        for (const std::string& line : ErrorLines(m.run.out))
+            said = said || (line.find(name) != std::string::npos && line.find("MB needed") != std::string::npos &&
+                            line.find("a drawing's or document's page may take") != std::string::npos);
+        EXPECT_TRUE(said) << m.run.out;
+        EXPECT_EQ(m.run.out.find("pv-tool-"), std::string::npos) << "a temporary file is named: " << m.run.out;
+        EXPECT_LT(m.seconds, 5.0) << m.run.out;
+        EXPECT_LT(m.peakKb, 256L * 1024L) << "peak resident memory in KiB";
+    }
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include "fileio/ContentRecognition.h"
 #include "fileio/ReaderDispatch.h"
 #include "fileio/ReaderTable.h"
+#include "metadata/OutsideTools.h"
+#include "platform/memory/MacMemory.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -173,6 +175,51 @@ TEST(ReaderTable, EveryLoadCodeNamesItsReader) {
         EXPECT_STREQ(tabelle[i].leser, kCodes[i].leser) << "load code " << kCodes[i].code;
         EXPECT_EQ(Leserfuerladecode(kCodes[i].code), tabelle[i].aufruf) << "load code " << kCodes[i].code;
     }
+}
+
+// Every reader is held to what its file can code (4096 bytes of buffer a
+// byte and 64 MiB, GIF 16,384 a byte), except the drawings and documents,
+// whose page may take a quarter of what an outside program may, and the codecs that code
+// flat areas in next to nothing and the readers that weigh their own data,
+// which memory alone holds; each of those is a reader of the table (a
+// misspelt name would hold a drawing to its data).
+TEST(ReaderTable, EveryReaderButDrawingsAndDenseCodecsIsHeldToItsData) {
+    using pv::fileio::detail::Datengrenze;
+    using pv::fileio::detail::Grenzart;
+    using pv::memory::MemoryLimit;
+    const std::set<std::string> zeichnungen = {
+        "Acorndrawauspacken", "Cgmauspacken", "Cvgauspacken", "Djvuauspacken", "Epsfauspacken", "Figauspacken",
+        "Gemauspacken", "Hpglauspacken", "Lotuspicauspacken", "Nasametafileauspacken", "Pbb_pba_auspacken",
+        "Prnauspacken", "Svgauspacken", "Wmfauspacken", "Wpgauspacken", "Pdfauspacken", "Macdrawauspacken",
+        "F_pictauspacken"};
+    const std::set<std::string> ohne = {
+        "Mrsidauspacken", "Xcfauspacken", "Fax3_auspacken", "C4_auspacken", "Sff_auspacken", "Winfaxauspacken",
+        "Faxstf_auspacken", "Faxexpressauspacken", "Calsauspacken", "Webpauspacken", "Heifauspacken",
+        "Jxlauspacken", "Ecwauspacken", "Jpeg2000auspacken", "Pngauspacken", "Tiff_auspacken",
+        "Sgiauspacken", "Rleauspacken", "Dicomauspacken", "_8bpsauspacken"};
+    std::set<std::string> gefunden;
+    const Size spielraum = Size(64) << 20;
+    for (const auto& zeile : pv::fileio::detail::Lesertabelle()) {
+        const std::string name = zeile.leser;
+        const Size grenze = Datengrenze(name, 1000);
+        if (zeichnungen.count(name)) {
+            gefunden.insert(name);
+            EXPECT_EQ(grenze, Size(ToolDataLimit() / 4)) << name;
+            EXPECT_EQ(Grenzart(name), MemoryLimit::renderBudget) << name;
+        } else if (ohne.count(name)) {
+            gefunden.insert(name);
+            EXPECT_EQ(grenze, Size(0)) << name;
+        } else {
+            EXPECT_EQ(grenze, 1000 * (name == "Gifauspacken" ? 16384 : 4096) + spielraum) << name;
+            EXPECT_EQ(Grenzart(name), MemoryLimit::fileData) << name;
+        }
+    }
+    std::set<std::string> alle = zeichnungen;
+    alle.insert(ohne.begin(), ohne.end());
+    EXPECT_EQ(gefunden, alle) << "every reader named is in the table";
+    EXPECT_EQ(Datengrenze("Pcxauspacken", -5), spielraum) << "no data: the margin alone";
+    EXPECT_EQ(pv::fileio::detail::Ladecodeleser(202), "Bmpauspacken");
+    EXPECT_TRUE(pv::fileio::detail::Ladecodeleser(2).empty());
 }
 
 std::string Inhalt(const std::filesystem::path& datei) {

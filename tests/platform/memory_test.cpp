@@ -150,4 +150,42 @@ TEST(Memory, LimitFollowsTheMachineAndARefusalNamesItsLimit) {
     DisposePtr(big);
 }
 
+// While a file's data bound lives, a large request above it is refused on
+// this thread, before anything is allocated, and the refusal names the
+// file's data; one below it, small requests, an inner bound of 0 and the
+// time after the bound are not held.
+TEST(Memory, ADataBoundRefusesLargeRequestsAboveItOnItsThreadOnly) {
+    using namespace pv::memory;
+    TakeRefusal();
+    const Size bound = kMachineCheckMinimum * 2;
+    {
+        const ScopedDataBound grenze(bound);
+        EXPECT_EQ(ScopedDataBound::Current(), bound);
+        EXPECT_EQ(NewPtr(bound + 1), nullptr);
+        EXPECT_EQ(MemError(), memFullErr);
+        const Refusal r = TakeRefusal();
+        EXPECT_EQ(r.limit, MemoryLimit::fileData);
+        EXPECT_EQ(r.requested, bound + 1);
+        EXPECT_EQ(r.room, bound);
+        EXPECT_NE(RefusalText(r).find("what the file being read can code"), std::string::npos) << RefusalText(r);
+        Ptr within = NewPtr(bound);
+        EXPECT_NE(within, nullptr);
+        DisposePtr(within);
+        {
+            const ScopedDataBound keine(0);
+            Ptr lifted = NewPtr(bound + 1);
+            EXPECT_NE(lifted, nullptr) << "0 lifts the outer bound";
+            DisposePtr(lifted);
+        }
+        EXPECT_EQ(ScopedDataBound::Current(), bound) << "the outer bound returns";
+        Handle h = NewHandle(bound + 1);
+        EXPECT_EQ(h, nullptr) << "handles are held too";
+        EXPECT_EQ(TakeRefusal().limit, MemoryLimit::fileData);
+    }
+    EXPECT_EQ(ScopedDataBound::Current(), Size(0));
+    Ptr after = NewPtr(bound + 1);
+    EXPECT_NE(after, nullptr);
+    DisposePtr(after);
+}
+
 }  // namespace

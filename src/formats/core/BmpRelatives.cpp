@@ -30,8 +30,12 @@ using pv::bytes::ByteReader;
 // Whether a width x height image may be made at all: both sides positive,
 // within what a pixel buffer can place, and under the pixel ceiling.
 bool Bildgroessezulaessig(SInt64 breite, SInt64 hoehe) {
-    return breite >= 1 && hoehe >= 1 && breite <= kPrvMaxGWorldSide && hoehe <= kPrvMaxGWorldSide &&
-           breite * hoehe <= pv::graphics::MaxImagePixels();
+    if (breite < 1 || hoehe < 1) return false;
+    if (breite > kPrvMaxGWorldSide || hoehe > kPrvMaxGWorldSide) {
+        pv::graphics::NotePictureSides(breite, hoehe, kPrvMaxGWorldSide);  // for the refusal's words
+        return false;
+    }
+    return !pv::graphics::PictureTooLarge(breite, hoehe);
 }
 
 // The byte at `pos` of the file, 0 outside it.
@@ -150,7 +154,13 @@ bool Clpbitmaplesen(Bildrec* bild, const UInt8* datei, SInt32 laenge, const Clps
     const SInt32 ebenen = kopf.u8();
     const SInt32 bitsjepixel = kopf.u8();
     kopf.skip(4);
-    if (!kopf.ok() || !Bildgroessezulaessig(breite, hoehe)) return false;
+    if (!kopf.ok() || breite < 1 || hoehe < 1) return false;
+    if (!Bildgroessezulaessig(breite, hoehe)) {
+        // Says what the header claims (a side too long, more than the file can code).
+        Systemalrtausfuehren(memFullErr, Str255(), modus);
+        gemeldet = true;
+        return false;
+    }
     const SInt32 quelltiefe = ebenen * bitsjepixel;
     const SInt32 tiefe = (quelltiefe == 1 || quelltiefe == 4 || quelltiefe == 8 || quelltiefe == 16) ? quelltiefe : 32;
     const SInt64 daten = SInt64(bitmap.offset) + kBitmapkopf;

@@ -157,8 +157,13 @@ void Cals_init() {
 namespace pv::raster {
 
 bool Groesseerlaubt(SInt64 breite, SInt64 hoehe) {
-    return breite >= 1 && hoehe >= 1 && breite <= kPrvMaxGWorldSide && hoehe <= kPrvMaxGWorldSide &&
-           !pv::graphics::PictureTooLarge(breite, hoehe);
+    if (breite < 1 || hoehe < 1) return false;
+    if (breite > kPrvMaxGWorldSide || hoehe > kPrvMaxGWorldSide) {
+        // For the words of the refusal: the side the file claims.
+        pv::graphics::NotePictureSides(breite, hoehe, kPrvMaxGWorldSide);
+        return false;
+    }
+    return !pv::graphics::PictureTooLarge(breite, hoehe);
 }
 
 bool Bildpufferanlegen(Bildrec* bild, const Str255& name, SInt32 modus) {

@@ -12,6 +12,7 @@
 #include "codecs/ImPicture.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/raster1/RasterFrame.h"
+#include "platform/memory/MacMemory.h"
 #include "formats/raster1/UnixWriters.h"
 #include "formats/raster2/DocumentWriters.h"
 #include "formats/raster2/Raster2Readers.h"
@@ -214,6 +215,13 @@ Boolean Wmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
         bild->Formatcode = FourCC(".wdp");
     } else {
         PrvDisposeGWorld(&bild->Bildgworld);
+        // A header claiming more than the file can code (or memory holds):
+        // said with the size it claims.
+        const pv::memory::Refusal r = pv::memory::TakeRefusal();
+        if (r.limit == pv::memory::MemoryLimit::fileData) {
+            pv::memory::NoteRefusal(r.requested, r.room, r.limit);
+            Systemalrtausfuehren(memFullErr, Str255(datei.name), modus);
+        }
     }
     Zaehler_stoppen(bild);
     return ok;

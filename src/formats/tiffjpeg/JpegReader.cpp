@@ -488,7 +488,9 @@ Boolean Jfifauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& da
     hoehe = lhoehe;
     komponenten = lkomponenten;
     if (Datenzuknapp(strom, stromlaenge)) {
-        ALRTOK(kMeldungunlesbar, dateiname, Str255("JPEG"), modus);
+        // A JPEG inside another file has no name of its own: the user's file.
+        const Str255* laden = pv::alerts::ScopedLoadingFile::Current();
+        ALRTOK(kMeldungunlesbar, dateiname.empty() && laden ? *laden : dateiname, Str255("JPEG"), modus);
         return scheitern();
     }
 

@@ -246,7 +246,16 @@ thread_local PictureRefusal t_pictureRefusal;
 }  // namespace
 
 bool PictureTooLarge(SInt64 width, SInt64 height) {
-    if (width <= 0 || height <= 0 || width * height <= MaxImagePixels()) return false;
+    if (width <= 0 || height <= 0) return false;
+    // Not even a byte a pixel fits in what the file being read can code.
+    if (const Size most = pv::memory::ScopedDataBound::Current();
+        most > 0 && pv::memory::ScopedDataBound::CurrentLimit() == pv::memory::MemoryLimit::fileData &&
+        width * height > most) {
+        t_pictureRefusal = PictureRefusal{width, height};
+        pv::memory::NoteRefusal(Size(width * height), most, pv::memory::MemoryLimit::fileData);
+        return true;
+    }
+    if (width * height <= MaxImagePixels()) return false;
     t_pictureRefusal = PictureRefusal{width, height};
     return true;
 }

@@ -61,6 +61,9 @@ SInt64 MaxImagePixels();
 // Whether a picture of width x height is over that ceiling. When it is, the
 // size is kept for the words of the refusal (TakePictureRefusal), so that
 // the message says what the file claims instead of only what memory is left.
+// While a reader is held to what its file can code (pv::memory::
+// ScopedDataBound), a picture of more pixels than that bound's bytes is too
+// large as well, refused as damaged (MemoryLimit::fileData).
 bool PictureTooLarge(SInt64 width, SInt64 height);
 struct PictureRefusal {
     SInt64 width = 0;

@@ -81,7 +81,31 @@ enum class MemoryLimit {
     controlGroup,     // memory.max of the process's control group
     blockLimit,       // SetAllocationLimit
     system,           // the allocation itself failed
+    fileData,         // ScopedDataBound: more than the file being read can code
+    renderBudget,     // ScopedDataBound: more than a drawing or document page may take
 };
+
+// While one lives, requests of kMachineCheckMinimum bytes or more above
+// `most` are refused on this thread with the limit `which`: the buffers a
+// reader makes are held to what the file it reads can code (fileData), or a
+// drawing's page to the memory a rendering may take (renderBudget), before
+// they are made. 0 lifts an outer bound for its life; the outer one returns
+// after.
+class ScopedDataBound {
+public:
+    explicit ScopedDataBound(Size most, MemoryLimit which = MemoryLimit::fileData);
+    ~ScopedDataBound();
+    ScopedDataBound(const ScopedDataBound&) = delete;
+    ScopedDataBound& operator=(const ScopedDataBound&) = delete;
+    // The bound in force on this thread (0: none).
+    static Size Current();
+    static MemoryLimit CurrentLimit();
+
+private:
+    Size outer_;
+    MemoryLimit outerLimit_;
+};
+
 struct MachineMemory {
     Size bytes = 0;                                  // what may still be had
     MemoryLimit limit = MemoryLimit::availableMemory;  // the limit that leaves least

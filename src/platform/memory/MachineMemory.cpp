@@ -100,10 +100,29 @@ const char* LimitName(MemoryLimit limit) {
         case MemoryLimit::controlGroup: return "the control group's memory limit (memory.max)";
         case MemoryLimit::blockLimit: return "the block-size limit set for this run";
         case MemoryLimit::system: return "the system, which refused the request";
+        case MemoryLimit::fileData: return "what the file being read can code";
+        case MemoryLimit::renderBudget:
+            return "the memory a drawing's or document's page may take (a sixteenth of the machine's, at least 512 MB)";
         case MemoryLimit::none: break;
     }
     return "no limit";
 }
+
+namespace {
+thread_local Size t_dataBound = 0;
+thread_local MemoryLimit t_dataBoundLimit = MemoryLimit::fileData;
+}  // namespace
+
+ScopedDataBound::ScopedDataBound(Size most, MemoryLimit which) : outer_(t_dataBound), outerLimit_(t_dataBoundLimit) {
+    t_dataBound = most > 0 ? most : 0;
+    t_dataBoundLimit = which;
+}
+ScopedDataBound::~ScopedDataBound() {
+    t_dataBound = outer_;
+    t_dataBoundLimit = outerLimit_;
+}
+Size ScopedDataBound::Current() { return t_dataBound; }
+MemoryLimit ScopedDataBound::CurrentLimit() { return t_dataBoundLimit; }
 
 void NoteRefusal(Size requested, Size room, MemoryLimit limit) { t_refusal = Refusal{requested, room, limit}; }
 

@@ -58,6 +58,11 @@ bool AllocationAllowed(Size n) {
         NoteRefusal(n, limit, MemoryLimit::blockLimit);
         return false;
     }
+    // A reader's large buffers are held to what its file can code.
+    if (const Size most = ScopedDataBound::Current(); most > 0 && n >= kMachineCheckMinimum && n > most) {
+        NoteRefusal(n, most, ScopedDataBound::CurrentLimit());
+        return false;
+    }
     // Large requests are weighed against what the machine has now, before
     // anything is allocated (the system would promise more than it has).
     if (limit == 0 && n >= kMachineCheckMinimum) {
