@@ -228,6 +228,7 @@ TEST_F(AdjustmentDialogs, BrightnessKeysStepSlidersAndTheirGroups) {
         auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
         if (e == Reglerereignis::kBereit) {
             SetControl32BitValue(rec->regler[2], 99);  // blue brightness one below its end
+            SetControl32BitValue(rec->regler[9], 10);  // blue hue off its neutral value
             Point p{};
             ASSERT_TRUE(pv::ui::driver::ControlPartPoint(rec->regler[1], 0, &p));
             pv::ui::driver::MoveMouse(p);
@@ -251,12 +252,50 @@ TEST_F(AdjustmentDialogs, BrightnessKeysStepSlidersAndTheirGroups) {
     EXPECT_EQ(werte[5], 102);
     EXPECT_EQ(werte[6], 100) << "saturation is never linked";
     EXPECT_EQ(werte[7], -1);
-    EXPECT_EQ(werte[9], -1);
+    EXPECT_EQ(werte[8], -1) << "linked";
+    EXPECT_EQ(werte[9], 9) << "linked: moved by as much from where it stood";
     Bildrec* v = Bild(160, 140, 7);
-    Truecolorregeln(v->Bildgworld, 3, 3, 100, 1.02, 1.02, 1.02, 1.0, -1, -1, -1);
+    Truecolorregeln(v->Bildgworld, 3, 3, 100, 1.02, 1.02, 1.02, 1.0, -1, -1, 9);
     EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
     PrvDisposeGWorld(&v->Bildgworld);
     Disposebildptr(v);
+}
+
+// The scripted adjustment (no dialog) changes 32- and 16-bit pixels as the
+// engine does, each with one undo level that brings them back.
+TEST_F(AdjustmentDialogs, ScriptedAdjustmentChangesThirtyTwoAndSixteenBitPixels) {
+    for (const bool sechzehn : {false, true}) {
+        SCOPED_TRACE(sechzehn ? "16 bits" : "32 bits");
+        Bildrec* b = Bild(40, 30, 11);
+        Bildrec* v = Bild(40, 30, 11);
+        if (sechzehn) {
+            ASSERT_TRUE(Pixmapnach16bit(b, false, false, 1, 0));
+            ASSERT_TRUE(Pixmapnach16bit(v, false, false, 1, 0));
+        }
+        const std::vector<UInt32> alt = Pixel32(b->Bildgworld);
+        // Red, green, blue brightness; their contrasts; the three hues; saturation.
+        Doregeln(b, 20, -10, 5, 130, 90, 110, 0, 10, -5, 80, 0);
+        if (sechzehn) {
+            Farbregelwerte w;
+            const SInt32 h[3] = {20, -10, 5}, k[3] = {130, 90, 110}, f[3] = {0, 10, -5};
+            for (int i = 0; i < 3; ++i) {
+                w.helligkeit[i] = h[i];
+                w.kontrast[i] = k[i] / 100.0;
+                w.weitere[i] = f[i];
+            }
+            w.saettigung = 0.8;
+            ASSERT_EQ(Hicolorregeln(v->Bildgworld, w), noErr);
+        } else {
+            Truecolorregeln(v->Bildgworld, 20, -10, 5, 1.3, 0.9, 1.1, 0.8, 0, 10, -5);
+        }
+        EXPECT_NE(Pixel32(v->Bildgworld), alt);
+        EXPECT_EQ(Pixel32(b->Bildgworld), Pixel32(v->Bildgworld));
+        ASSERT_EQ(b->Undoanzahl, 1);
+        Aktbildundo(b);
+        EXPECT_EQ(Pixel32(b->Bildgworld), alt) << "undo";
+        Fensterinhaltloeschen(b);
+        Fensterinhaltloeschen(v);
+    }
 }
 
 // The reduced dialog: brightness and contrast through its three sliders.
