@@ -371,6 +371,34 @@ TEST_F(ColourModes, ColourReductionDialog) {
     EXPECT_EQ(b->Bildpalette[5].red >> 8, 85);
 }
 
+// Only the Load Palette button opens the file dialog: OK with a file
+// answer waiting stores the chosen palette kind and loads nothing; the
+// button then loads the file and chooses the own palette.
+TEST_F(ColourModes, ColourReductionLoadsAPaletteOnlyFromItsButton) {
+    Parameterrec& p = *G_origingParameterPtr;
+    Bildrec* b = Neu(4, 2, 32, [](int x, int) { return UInt32(x) * 0x403020u; });
+    std::vector<UInt8> datei;
+    for (int i = 0; i < 5; ++i) datei.insert(datei.end(), {UInt8(i * 50), UInt8(200 - i * 40), UInt8(i)});
+    pvtool::Schreiben(Tmp("five.pal"), datei);
+    const SInt32 anzahlvorher = G_paletteanz;
+    std::vector<RGBColor> vorher(G_palettearr, G_palettearr + 256);
+    G_paletteanz = 256;
+    pv::ui::driver::AnswerNextFileDialog(Tmp("five.pal").c_str());
+    for (DialogItemIndex i : {9, 1}) pv::ui::driver::AnswerNextModal(i);
+    Farbreduktionsparameter(b);
+    EXPECT_EQ(p.Editcalcualateoptimalcolors, 1);
+    EXPECT_EQ(G_paletteanz, 256);
+    for (DialogItemIndex i : {7, 1}) pv::ui::driver::AnswerNextModal(i);
+    Farbreduktionsparameter(b);
+    EXPECT_EQ(p.Editcalcualateoptimalcolors, 2);
+    ASSERT_EQ(G_paletteanz, 5);
+    EXPECT_EQ(G_palettearr[4].red >> 8, 200);
+    EXPECT_EQ(G_palettearr[4].green >> 8, 40);
+    EXPECT_EQ(b->Bildtiefe, 32);
+    G_paletteanz = anzahlvorher;
+    std::copy(vorher.begin(), vorher.end(), G_palettearr);
+}
+
 TEST_F(ColourModes, PatternThresholdAndCompareDialogs) {
     Parameterrec& p = *G_origingParameterPtr;
     Bildrec* b = Neu(4, 2, 8, [](int x, int) { return UInt32(x * 80); }, true, true);
