@@ -244,7 +244,8 @@ TEST_F(ScaleResolutionDialogs, ScaleDialogPrintSizeAndResolution) {
 
 // Each size popup shows its own stored unit, the field beside it its value
 // in that unit: the width in pixels, the height in percent, and the other
-// way round; Cancel keeps the image.
+// way round; the print size shows the pixels at 72 dpi in inches and
+// centimetres; Cancel keeps the image.
 TEST_F(ScaleResolutionDialogs, EachSizePopupShowsItsStoredUnit) {
     std::vector<UInt8> rgb(80 * 40 * 3, 90);
     Bildrec* b = Open(80, 40, rgb);
@@ -257,8 +258,10 @@ TEST_F(ScaleResolutionDialogs, EachSizePopupShowsItsStoredUnit) {
         SCOPED_TRACE(f.breitetext);
         p.Editscalesizewidth = f.breite;
         p.Editscalesizeheight = f.hoehe;
+        p.Editscaleoutputwidth = 1;   // inches
+        p.Editscaleoutputheight = 2;  // centimetres
         SInt16 einheiten[2] = {};
-        std::string texte[2];
+        std::string texte[2], druck[2];
         pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
             einheiten[0] = Popupcontrolwertholen(d, 7);
             einheiten[1] = Popupcontrolwertholen(d, 8);
@@ -266,6 +269,8 @@ TEST_F(ScaleResolutionDialogs, EachSizePopupShowsItsStoredUnit) {
                 Str255 t;
                 Itemtextholen(d, SInt16(32 + i), t);
                 texte[i] = t.str();
+                Itemtextholen(d, SInt16(10 + i), t);
+                druck[i] = t.str();
             }
         });
         pv::ui::driver::AnswerNextModal(2);
@@ -275,6 +280,8 @@ TEST_F(ScaleResolutionDialogs, EachSizePopupShowsItsStoredUnit) {
         EXPECT_EQ(einheiten[1], f.hoehe);
         EXPECT_EQ(texte[0], f.breitetext);
         EXPECT_EQ(texte[1], f.hoehetext);
+        EXPECT_EQ(druck[0], "1.111") << "80 pixels at 72 dpi";
+        EXPECT_EQ(druck[1], "1.411") << "40 pixels at 72 dpi";
         EXPECT_EQ(b->Bildbreite, 80);
     }
 }
