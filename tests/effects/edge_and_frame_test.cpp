@@ -110,6 +110,11 @@ TEST_F(EdgeAndFrame, ResizingKeepsTheProportionsInsideThePreview) {
     p = pv::effects::Eckeziehen(Point{10, 10}, 2.0, Point{95, 60}, grenzen);
     EXPECT_EQ(p.v, 95);
     EXPECT_EQ(p.h, 180);
+    // The fixed corner lower down: the mouse 40 across and 10 down leads by
+    // its width.
+    p = pv::effects::Eckeziehen(Point{50, 10}, 2.0, Point{60, 50}, grenzen);
+    EXPECT_EQ(p.h, 50);
+    EXPECT_EQ(p.v, 70);
     // Stopped by an edge: still the same proportions.
     p = pv::effects::Eckeziehen(Point{10, 10}, 2.0, Point{99, 500}, grenzen);
     EXPECT_LE(p.h, 200);
