@@ -230,9 +230,17 @@ TEST_F(ColourModes, ModeSwitches) {
     EXPECT_EQ(a->Bildtiefe, 32);
     Bildrec* c = Neu(2, 2, 32, [](int x, int) { return UInt32(x * 0x404040); });
     ASSERT_EQ(PrvNewGWorld(&c->Alphagworld, 2, 2, 8, nullptr), 0);
+    pvtest::Rohwertsetzen(c->Alphagworld, 1, 1, 255);  // this pixel transparent
+    c->Hintergrundfarbe = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     EXPECT_TRUE(Moduswechselausfuehren(c, kFarbmodusgrau, 1));
     EXPECT_EQ(c->Alphagworld, nullptr);
     EXPECT_EQ(c->Bildtiefe, 8);
+    // The transparent pixel took the white background before the greys.
+    const auto grau = Farben(c);
+    ASSERT_EQ(grau.size(), 4u);
+    EXPECT_EQ(grau[3], 0xFFFFFFu);
+    EXPECT_EQ(grau[2], UInt32(Grau(0)) * 0x010101u);
+    EXPECT_EQ(grau[1], UInt32(Grau(0x404040)) * 0x010101u);
     EXPECT_EQ(c->Undoindex, 0) << "the batch saves no undo level";
 }
 
