@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../processing/raw_pixels.h"
@@ -301,6 +302,7 @@ TEST_F(AdjustmentDialogs, ScriptedAdjustmentChangesThirtyTwoAndSixteenBitPixels)
 // The reduced dialog: brightness and contrast through its three sliders.
 TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
     SInt32 h = 0, k = 0;
+    std::string htext, ktext;
     pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
         auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
         if (e == Reglerereignis::kBereit) {
@@ -310,6 +312,11 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
         }
         h = GetControl32BitValue(rec->regler[0]);
         k = GetControl32BitValue(rec->regler[1]);
+        Str255 t;
+        Itemtextholen(d, 4, t);
+        htext = t.str();
+        Itemtextholen(d, 6, t);
+        ktext = t.str();
     });
     pv::ui::driver::AnswerNextModal(2);
     Simplehelligkeitkontrast(bild_);
@@ -319,6 +326,10 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
     Simplehelligkeitkontrast(bild_);
     ASSERT_LT(h, 0);
     ASSERT_GT(k, 100);
+    // Beside each slider its value: the brightness as it is, the contrast
+    // as its change from 100 %.
+    EXPECT_EQ(htext, std::to_string(h));
+    EXPECT_EQ(ktext, "+" + std::to_string(k - 100));
     Bildrec* v = Bild(160, 140, 7);
     Truecolorregeln(v->Bildgworld, h, h, h, k / 100.0, k / 100.0, k / 100.0, 1.0);
     EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
