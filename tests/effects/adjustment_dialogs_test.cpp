@@ -188,6 +188,46 @@ TEST_F(AdjustmentDialogs, SixteenBitImagesTakeEachChannelsOwnSliders) {
     Disposebildptr(v);
 }
 
+// Reset puts every slider at its neutral value, "last values" at the values
+// of the last use; OK then applies what the sliders show.
+TEST_F(AdjustmentDialogs, ResetAndLastValuesSetEverySlider) {
+    G_origingParameterPtr->Editconnectsliders = 0;
+    const SInt32 letzte[10] = {10, 0, -5, 100, 120, 100, 90, 0, 3, 0};
+    for (const DialogItemIndex knopf : {DialogItemIndex(21), DialogItemIndex(43)}) {
+        SCOPED_TRACE(knopf);
+        Bildrec* b = Bild(60, 40, 9);
+        const std::vector<UInt32> alt = Pixel32(b->Bildgworld);
+        std::copy(std::begin(letzte), std::end(letzte), G_lastreglerarr);
+        G_lastreglergueltig = true;
+        SInt32 werte[10] = {};
+        pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+            auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+            if (e != Reglerereignis::kBereit) return;
+            SetControl32BitValue(rec->regler[0], 40);
+            SetControl32BitValue(rec->regler[4], 150);
+            SetControl32BitValue(rec->regler[9], 20);
+        });
+        // What the sliders show just before OK.
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Reglerauslesen(reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d))), werte);
+        });
+        pv::ui::driver::AnswerNextModal(knopf);
+        pv::ui::driver::AnswerNextModal(1);
+        Helligkeitkontrast(b);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        const SInt32 neutral[10] = {0, 0, 0, 100, 100, 100, 100, 0, 0, 0};
+        const SInt32* soll = knopf == 21 ? neutral : letzte;
+        EXPECT_EQ(std::vector<SInt32>(werte, werte + 10), std::vector<SInt32>(soll, soll + 10));
+        Bildrec* v = Bild(60, 40, 9);
+        Truecolorregeln(v->Bildgworld, soll[0], soll[1], soll[2], soll[3] / 100.0, soll[4] / 100.0, soll[5] / 100.0,
+                        soll[6] / 100.0, soll[7], soll[8], soll[9]);
+        EXPECT_EQ(Pixel32(b->Bildgworld), Pixel32(v->Bildgworld));
+        if (knopf == 21) EXPECT_EQ(Pixel32(b->Bildgworld), alt);
+        Fensterinhaltloeschen(b);
+        Fensterinhaltloeschen(v);
+    }
+}
+
 // "Show details" off reopens the dialog 202 pixels shorter with the
 // sliders where they were; OK then applies them.
 TEST_F(AdjustmentDialogs, ShowDetailsReopensShorterWithTheSameValues) {
