@@ -426,6 +426,27 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessPreviewsInTheImageWindow) {
     EXPECT_FALSE(abgelehnt);
 }
 
+// "Small preview" off and on again: the dialog's items and the zoom slider
+// move up by the preview's height and back together, the slider staying on
+// its item.
+TEST_F(AdjustmentDialogs, LevelsPreviewSwitchMovesTheZoomSliderWithItsItem) {
+    G_origingParameterPtr->Displayshowsmallpreview = 1;
+    std::vector<int> abstand;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+        ASSERT_NE(rec->zoomregler, nullptr);
+        Rect r{};
+        GetControlBounds(rec->zoomregler, &r);
+        abstand.push_back(r.top - Itemrechteck(d, 24).top);
+    });
+    for (DialogItemIndex i : {31, 31, 2}) pv::ui::driver::AnswerNextModal(i);
+    Levels(bild_, 0);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_EQ(abstand.size(), 3u);
+    EXPECT_EQ(abstand[1], abstand[0]) << "preview off";
+    EXPECT_EQ(abstand[2], abstand[0]) << "preview on again";
+}
+
 // Levels: typed points reach the image on OK; the last values stay for the
 // next time; Cancel changes nothing.
 TEST_F(AdjustmentDialogs, LevelsTypedValues) {
