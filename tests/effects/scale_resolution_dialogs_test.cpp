@@ -351,6 +351,15 @@ TEST_F(ScaleResolutionDialogs, ScalingWithoutADialog) {
     EXPECT_EQ(b->Zoomfaktorx, 1.0);
     EXPECT_EQ(b->Undoanzahl, 3);
     EXPECT_EQ(G_ScriptResultStr.str(), "");
+    // A size of one pixel across or down is a size; none is refused.
+    Bildskalieren(b, 0, 0, 32, 1, 2, 0);
+    EXPECT_EQ(b->Bildbreite, 32);
+    EXPECT_EQ(b->Bildhoehe, 1);
+    Bildskalieren(b, 0, 0, 1, 5, 2, 0);
+    EXPECT_EQ(b->Bildbreite, 1);
+    EXPECT_EQ(b->Bildhoehe, 5);
+    Bildskalieren(b, 0, 0, 0, 5, 2, 0);
+    EXPECT_EQ(b->Bildbreite, 1);
 }
 
 // Resampling to a new resolution without the dialog: 1000 x 800 at 72 dpi
