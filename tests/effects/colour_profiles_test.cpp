@@ -7,6 +7,7 @@
 // confirmed or cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -30,6 +31,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Navigation.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SupportFolders.h"
@@ -382,6 +384,21 @@ TEST_F(ColourProfiles, TheDialogKeepsThePrinterProfileAndSetsTheChosenAlias) {
     EXPECT_EQ(G_folderptr->RGBalias, nullptr);
     EXPECT_EQ(G_folderptr->SRGBalias, nullptr);
     EXPECT_EQ(G_folderptr->CMYKalias, nullptr);
+}
+
+// The choose buttons open the file dialog in the Profiles support folder.
+TEST_F(ColourProfiles, TheChooseButtonsStartInTheProfilesFolder) {
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
+    fs::copy_file(kIccordner + "a98.icc", ordner + "/Wide.icc");
+    pv::ui::detail::ResetNavigation();
+    pv::ui::driver::AnswerNextModal(11);  // choose the sRGB profile: the dialog cancels
+    pv::ui::driver::AnswerNextModal(2);
+    testing::internal::CaptureStderr();
+    Editcolorsyncprofile(false, nullptr);
+    testing::internal::GetCapturedStderr();
+    const std::vector<std::string> liste = pv::ui::driver::NextFileDialogItems();
+    EXPECT_NE(std::find(liste.begin(), liste.end(), "Wide.icc"), liste.end());
 }
 
 }  // namespace
