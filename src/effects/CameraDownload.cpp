@@ -161,7 +161,7 @@ Boolean DlFilter(DialogRef d, EventRecord* e, DialogItemIndex* item) {
 std::vector<Str255> DlSupportdateien(SInt16 unterordner) {
     std::vector<Str255> namen;
     FSSpec ordner{};
-    if (!Supportordnerda(kUserDomain, ordner, unterordner, false)) return namen;
+    if (!Supportordnerda(kSupportUserDomain, ordner, unterordner, false)) return namen;
     const std::string pfad = DlPfad(ordner);
     std::error_code fehler;
     if (pfad.empty() || !fs::is_directory(pfad, fehler)) return namen;
@@ -471,7 +471,7 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     Exitiptchdl(G_iptchdl);
     bool vorlage = false;
     FSSpec vorlagenordner{};
-    if (p.Digitalcameraapplyiptc != 0 && G_prefstrptr && Supportordnerda(kUserDomain, vorlagenordner, kSupportIPTC, false)) {
+    if (p.Digitalcameraapplyiptc != 0 && G_prefstrptr && Supportordnerda(kSupportUserDomain, vorlagenordner, kSupportIPTC, false)) {
         const std::string pfad = DlPfad(vorlagenordner) + "/" + G_prefstrptr->str[kPrefstrVorlage].str();
         std::ifstream ein(pfad, std::ios::binary);
         const std::vector<UInt8> daten((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());

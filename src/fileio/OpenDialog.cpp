@@ -565,7 +565,7 @@ Boolean Unbekanntesformat(const Str255& dateiname, Ptr puffer, SInt32 laenge) {
 void Pluginuebernehmen(const Str255& dateiname, const FSSpec& datei) {
     if (Alrtausfuehrenmitrueckgabe(kPluginalert, 0, dateiname, Str255()) != 1) return;
     FSSpec ordner;
-    if (!Supportordnerda(kUserDomain, ordner, kPluginordner, true)) return;
+    if (!Supportordnerda(kSupportUserDomain, ordner, kPluginordner, true)) return;
     FInfo info{};
     if (FSpGetFInfo(&datei, &info) != noErr) return;
     pv::services::Browserdokopieren(datei, ordner, Str255(datei.name), info.fdType, info.fdCreator, true);

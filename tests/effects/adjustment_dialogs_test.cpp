@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../processing/raw_pixels.h"
@@ -187,6 +188,46 @@ TEST_F(AdjustmentDialogs, SixteenBitImagesTakeEachChannelsOwnSliders) {
     Disposebildptr(v);
 }
 
+// Reset puts every slider at its neutral value, "last values" at the values
+// of the last use; OK then applies what the sliders show.
+TEST_F(AdjustmentDialogs, ResetAndLastValuesSetEverySlider) {
+    G_origingParameterPtr->Editconnectsliders = 0;
+    const SInt32 letzte[10] = {10, 0, -5, 100, 120, 100, 90, 0, 3, 0};
+    for (const DialogItemIndex knopf : {DialogItemIndex(21), DialogItemIndex(43)}) {
+        SCOPED_TRACE(knopf);
+        Bildrec* b = Bild(60, 40, 9);
+        const std::vector<UInt32> alt = Pixel32(b->Bildgworld);
+        std::copy(std::begin(letzte), std::end(letzte), G_lastreglerarr);
+        G_lastreglergueltig = true;
+        SInt32 werte[10] = {};
+        pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
+            auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+            if (e != Reglerereignis::kBereit) return;
+            SetControl32BitValue(rec->regler[0], 40);
+            SetControl32BitValue(rec->regler[4], 150);
+            SetControl32BitValue(rec->regler[9], 20);
+        });
+        // What the sliders show just before OK.
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Reglerauslesen(reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d))), werte);
+        });
+        pv::ui::driver::AnswerNextModal(knopf);
+        pv::ui::driver::AnswerNextModal(1);
+        Helligkeitkontrast(b);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        const SInt32 neutral[10] = {0, 0, 0, 100, 100, 100, 100, 0, 0, 0};
+        const SInt32* soll = knopf == 21 ? neutral : letzte;
+        EXPECT_EQ(std::vector<SInt32>(werte, werte + 10), std::vector<SInt32>(soll, soll + 10));
+        Bildrec* v = Bild(60, 40, 9);
+        Truecolorregeln(v->Bildgworld, soll[0], soll[1], soll[2], soll[3] / 100.0, soll[4] / 100.0, soll[5] / 100.0,
+                        soll[6] / 100.0, soll[7], soll[8], soll[9]);
+        EXPECT_EQ(Pixel32(b->Bildgworld), Pixel32(v->Bildgworld));
+        if (knopf == 21) EXPECT_EQ(Pixel32(b->Bildgworld), alt);
+        Fensterinhaltloeschen(b);
+        Fensterinhaltloeschen(v);
+    }
+}
+
 // "Show details" off reopens the dialog 202 pixels shorter with the
 // sliders where they were; OK then applies them.
 TEST_F(AdjustmentDialogs, ShowDetailsReopensShorterWithTheSameValues) {
@@ -228,6 +269,7 @@ TEST_F(AdjustmentDialogs, BrightnessKeysStepSlidersAndTheirGroups) {
         auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
         if (e == Reglerereignis::kBereit) {
             SetControl32BitValue(rec->regler[2], 99);  // blue brightness one below its end
+            SetControl32BitValue(rec->regler[9], 10);  // blue hue off its neutral value
             Point p{};
             ASSERT_TRUE(pv::ui::driver::ControlPartPoint(rec->regler[1], 0, &p));
             pv::ui::driver::MoveMouse(p);
@@ -251,17 +293,56 @@ TEST_F(AdjustmentDialogs, BrightnessKeysStepSlidersAndTheirGroups) {
     EXPECT_EQ(werte[5], 102);
     EXPECT_EQ(werte[6], 100) << "saturation is never linked";
     EXPECT_EQ(werte[7], -1);
-    EXPECT_EQ(werte[9], -1);
+    EXPECT_EQ(werte[8], -1) << "linked";
+    EXPECT_EQ(werte[9], 9) << "linked: moved by as much from where it stood";
     Bildrec* v = Bild(160, 140, 7);
-    Truecolorregeln(v->Bildgworld, 3, 3, 100, 1.02, 1.02, 1.02, 1.0, -1, -1, -1);
+    Truecolorregeln(v->Bildgworld, 3, 3, 100, 1.02, 1.02, 1.02, 1.0, -1, -1, 9);
     EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
     PrvDisposeGWorld(&v->Bildgworld);
     Disposebildptr(v);
 }
 
+// The scripted adjustment (no dialog) changes 32- and 16-bit pixels as the
+// engine does, each with one undo level that brings them back.
+TEST_F(AdjustmentDialogs, ScriptedAdjustmentChangesThirtyTwoAndSixteenBitPixels) {
+    for (const bool sechzehn : {false, true}) {
+        SCOPED_TRACE(sechzehn ? "16 bits" : "32 bits");
+        Bildrec* b = Bild(40, 30, 11);
+        Bildrec* v = Bild(40, 30, 11);
+        if (sechzehn) {
+            ASSERT_TRUE(Pixmapnach16bit(b, false, false, 1, 0));
+            ASSERT_TRUE(Pixmapnach16bit(v, false, false, 1, 0));
+        }
+        const std::vector<UInt32> alt = Pixel32(b->Bildgworld);
+        // Red, green, blue brightness; their contrasts; the three hues; saturation.
+        Doregeln(b, 20, -10, 5, 130, 90, 110, 0, 10, -5, 80, 0);
+        if (sechzehn) {
+            Farbregelwerte w;
+            const SInt32 h[3] = {20, -10, 5}, k[3] = {130, 90, 110}, f[3] = {0, 10, -5};
+            for (int i = 0; i < 3; ++i) {
+                w.helligkeit[i] = h[i];
+                w.kontrast[i] = k[i] / 100.0;
+                w.weitere[i] = f[i];
+            }
+            w.saettigung = 0.8;
+            ASSERT_EQ(Hicolorregeln(v->Bildgworld, w), noErr);
+        } else {
+            Truecolorregeln(v->Bildgworld, 20, -10, 5, 1.3, 0.9, 1.1, 0.8, 0, 10, -5);
+        }
+        EXPECT_NE(Pixel32(v->Bildgworld), alt);
+        EXPECT_EQ(Pixel32(b->Bildgworld), Pixel32(v->Bildgworld));
+        ASSERT_EQ(b->Undoanzahl, 1);
+        Aktbildundo(b);
+        EXPECT_EQ(Pixel32(b->Bildgworld), alt) << "undo";
+        Fensterinhaltloeschen(b);
+        Fensterinhaltloeschen(v);
+    }
+}
+
 // The reduced dialog: brightness and contrast through its three sliders.
 TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
     SInt32 h = 0, k = 0;
+    std::string htext, ktext;
     pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, Reglerereignis e) {
         auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
         if (e == Reglerereignis::kBereit) {
@@ -271,6 +352,11 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
         }
         h = GetControl32BitValue(rec->regler[0]);
         k = GetControl32BitValue(rec->regler[1]);
+        Str255 t;
+        Itemtextholen(d, 4, t);
+        htext = t.str();
+        Itemtextholen(d, 6, t);
+        ktext = t.str();
     });
     pv::ui::driver::AnswerNextModal(2);
     Simplehelligkeitkontrast(bild_);
@@ -280,6 +366,10 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessOkAndCancel) {
     Simplehelligkeitkontrast(bild_);
     ASSERT_LT(h, 0);
     ASSERT_GT(k, 100);
+    // Beside each slider its value: the brightness as it is, the contrast
+    // as its change from 100 %.
+    EXPECT_EQ(htext, std::to_string(h));
+    EXPECT_EQ(ktext, "+" + std::to_string(k - 100));
     Bildrec* v = Bild(160, 140, 7);
     Truecolorregeln(v->Bildgworld, h, h, h, k / 100.0, k / 100.0, k / 100.0, 1.0);
     EXPECT_EQ(Pixel32(bild_->Bildgworld), Pixel32(v->Bildgworld));
@@ -334,6 +424,27 @@ TEST_F(AdjustmentDialogs, SimpleBrightnessPreviewsInTheImageWindow) {
     b->Bildveraendert = false;
     Fenster_loeschen(b, abgelehnt);
     EXPECT_FALSE(abgelehnt);
+}
+
+// "Small preview" off and on again: the dialog's items and the zoom slider
+// move up by the preview's height and back together, the slider staying on
+// its item.
+TEST_F(AdjustmentDialogs, LevelsPreviewSwitchMovesTheZoomSliderWithItsItem) {
+    G_origingParameterPtr->Displayshowsmallpreview = 1;
+    std::vector<int> abstand;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+        ASSERT_NE(rec->zoomregler, nullptr);
+        Rect r{};
+        GetControlBounds(rec->zoomregler, &r);
+        abstand.push_back(r.top - Itemrechteck(d, 24).top);
+    });
+    for (DialogItemIndex i : {31, 31, 2}) pv::ui::driver::AnswerNextModal(i);
+    Levels(bild_, 0);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_EQ(abstand.size(), 3u);
+    EXPECT_EQ(abstand[1], abstand[0]) << "preview off";
+    EXPECT_EQ(abstand[2], abstand[0]) << "preview on again";
 }
 
 // Levels: typed points reach the image on OK; the last values stay for the

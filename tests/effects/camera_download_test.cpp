@@ -25,6 +25,8 @@
 #include "foundation/Alerts.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/SupportFolders.h"
 #include "support/external_tools.h"
 #include "support/open_documents.h"
 #include "support/opened_browsers.h"
@@ -378,6 +380,44 @@ TEST_F(CameraDownload, ListAndOptionsDialogs) {
     EXPECT_EQ(Downloadoptionen(ziel, true), 1);
     EXPECT_EQ(p.Digitalcameraphotodownloadkind, 2);
     EXPECT_EQ(p.Digitalcameradeleteafterdownload, 1);
+}
+
+// The options dialog offers the files of the user's Rename and IPTC support
+// folders by name: the stored pattern stays chosen, a missing template gives
+// the first file, and OK stores what each popup shows; an empty folder turns
+// its option off.
+TEST_F(CameraDownload, OptionsOfferTheUsersPatternsAndTemplates) {
+    FSSpec muster{}, vorlagen{};
+    ASSERT_TRUE(Supportordnerda(kSupportUserDomain, muster, kSupportRename, false));
+    ASSERT_TRUE(Supportordnerda(kSupportUserDomain, vorlagen, kSupportIPTC, false));
+    const fs::path musterpfad = Pfad(muster), vorlagenpfad = Pfad(vorlagen);
+    for (const char* n : {"Date first", "Number first", ".hidden"}) Datei(musterpfad / n, "pattern");
+    for (const char* n : {"Holiday", "Studio"}) Datei(vorlagenpfad / n, "template");
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Digitalcameraapplyrename = 1;
+    p.Digitalcameraapplyiptc = 1;
+    G_prefstrptr->str[118] = Str255("Number first");
+    G_prefstrptr->str[119] = Str255("Gone");
+    FSSpec ziel{};
+    ASSERT_EQ(Getunusedfoldername(ziel), noErr);
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_EQ(Downloadoptionen(ziel, false), 1);
+    EXPECT_EQ(G_prefstrptr->str[118].str(), "Number first");
+    EXPECT_EQ(G_prefstrptr->str[119].str(), "Holiday");
+    EXPECT_EQ(p.Digitalcameraapplyrename, 1);
+    EXPECT_EQ(p.Digitalcameraapplyiptc, 1);
+
+    // Without templates the IPTC option goes off; the first pattern is taken.
+    fs::remove_all(vorlagenpfad);
+    G_prefstrptr->str[118] = Str255();
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_EQ(Downloadoptionen(ziel, false), 1);
+    EXPECT_EQ(G_prefstrptr->str[118].str(), "Date first");
+    EXPECT_EQ(G_prefstrptr->str[119].str(), "");
+    EXPECT_EQ(p.Digitalcameraapplyrename, 1);
+    EXPECT_EQ(p.Digitalcameraapplyiptc, 0);
+    fs::remove_all(musterpfad);
+    G_prefstrptr->str[118] = Str255();
 }
 
 }  // namespace

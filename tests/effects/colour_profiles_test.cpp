@@ -7,6 +7,7 @@
 // confirmed or cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -30,6 +31,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Navigation.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SupportFolders.h"
@@ -329,6 +331,74 @@ TEST_F(ColourProfiles, TheQuestionAssignsOnOkAndPutsBackOnCancel) {
     Editcolorsyncprofile(false, nullptr);
     EXPECT_EQ(G_origingParameterPtr->Openiccconversion, 3);
     EXPECT_EQ(G_origingParameterPtr->Defaultprofilemode, 1);
+}
+
+// The colour-management dialog shows the display's profile by name, keeps
+// the stored printer profile chosen (the last of the list too), and a file
+// chosen for the uncalibrated images becomes that alias alone.
+TEST_F(ColourProfiles, TheDialogKeepsThePrinterProfileAndSetsTheChosenAlias) {
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
+    for (const char* n : {"default_cmyk.icc", "ps_cmyk.icc"}) fs::copy_file(kIccordner + n, ordner + "/" + n);
+    std::string monitor;
+    std::vector<std::string> drucker;
+    SInt16 gewaehlt = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        Str255 t;
+        Itemtextholen(d, 7, t);
+        monitor = t.str();
+        drucker.clear();
+        if (MenuRef m = Popupmenuhandleholen(d, 5))
+            for (SInt16 i = 1; i <= CountMenuItems(m); ++i) {
+                GetMenuItemText(m, i, t);
+                drucker.push_back(t.str());
+            }
+        gewaehlt = Popupcontrolwertholen(d, 5);
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    Editcolorsyncprofile(false, nullptr);
+    EXPECT_EQ(monitor, "sRGB built-in");
+    ASSERT_GE(drucker.size(), 2u) << "the two output profiles";
+    Parameterrec& p = *G_origingParameterPtr;
+    for (std::size_t k : {drucker.size() - 1, std::size_t(0)}) {
+        p.Printerprofile = Str255(drucker[k]);
+        pv::ui::driver::AnswerNextModal(1);
+        Editcolorsyncprofile(false, nullptr);
+        EXPECT_EQ(gewaehlt, SInt16(k + 1)) << drucker[k];
+        EXPECT_EQ(p.Printprofilindex, SInt32(k + 1));
+        EXPECT_EQ(p.Printerprofile.str(), drucker[k]);
+    }
+
+    const std::string datei = box_.Path("work/a98.icc");
+    pv::ui::driver::AnswerNextFileDialog(datei.c_str());
+    pv::ui::driver::AnswerNextModal(22);
+    pv::ui::driver::AnswerNextModal(1);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    Editcolorsyncprofile(false, nullptr);
+    FSSpec spec{};
+    ASSERT_NE(G_folderptr->Uncalibratedalias, nullptr);
+    ASSERT_EQ(Getaliasspecrec(G_folderptr->Uncalibratedalias, spec), noErr);
+    std::string pfad;
+    ASSERT_EQ(pv::files::SpecToPath(spec, pfad), noErr);
+    EXPECT_EQ(fs::canonical(pfad), fs::canonical(datei));
+    EXPECT_EQ(G_folderptr->RGBalias, nullptr);
+    EXPECT_EQ(G_folderptr->SRGBalias, nullptr);
+    EXPECT_EQ(G_folderptr->CMYKalias, nullptr);
+}
+
+// The choose buttons open the file dialog in the Profiles support folder.
+TEST_F(ColourProfiles, TheChooseButtonsStartInTheProfilesFolder) {
+    const std::string ordner = Profilordner();
+    ASSERT_FALSE(ordner.empty());
+    fs::copy_file(kIccordner + "a98.icc", ordner + "/Wide.icc");
+    pv::ui::detail::ResetNavigation();
+    pv::ui::driver::AnswerNextModal(11);  // choose the sRGB profile: the dialog cancels
+    pv::ui::driver::AnswerNextModal(2);
+    testing::internal::CaptureStderr();
+    Editcolorsyncprofile(false, nullptr);
+    testing::internal::GetCapturedStderr();
+    const std::vector<std::string> liste = pv::ui::driver::NextFileDialogItems();
+    EXPECT_NE(std::find(liste.begin(), liste.end(), "Wide.icc"), liste.end());
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
+#include "foundation/DialogItems.h"
+#include "support/slider_dialogs.h"
 #include "records/Bildrec.h"
 
 namespace {
@@ -110,6 +114,11 @@ TEST_F(EdgeAndFrame, ResizingKeepsTheProportionsInsideThePreview) {
     p = pv::effects::Eckeziehen(Point{10, 10}, 2.0, Point{95, 60}, grenzen);
     EXPECT_EQ(p.v, 95);
     EXPECT_EQ(p.h, 180);
+    // The fixed corner lower down: the mouse 40 across and 10 down leads by
+    // its width.
+    p = pv::effects::Eckeziehen(Point{50, 10}, 2.0, Point{60, 50}, grenzen);
+    EXPECT_EQ(p.h, 50);
+    EXPECT_EQ(p.v, 70);
     // Stopped by an edge: still the same proportions.
     p = pv::effects::Eckeziehen(Point{10, 10}, 2.0, Point{99, 500}, grenzen);
     EXPECT_LE(p.h, 200);
@@ -144,6 +153,39 @@ TEST_F(EdgeAndFrame, DialogAppliesTheChosenFrame) {
     EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 2, 2) & 0xFFFFFF, 0xFFFFFFu) << "filled with white";
     EXPECT_EQ(G_origingParameterPtr->Editfillinvisiblewhite, 1);
     Weg(b);
+}
+
+// The reduced picture fills the preview box inside its 1-pixel border: a
+// tall picture reaches from the box's second row to its last but one (the
+// picture's light grey outline there), a wide one from its second column.
+TEST_F(EdgeAndFrame, ThePreviewFillsItsBoxInsideTheBorder) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    pvtest::FileSandbox s;
+    const std::string ordner = s.Support() + "/Edges and Frames";
+    pvtest::FileSandbox::Mkdir(ordner);
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", "xc:black", ordner + "/0.jpg"}));
+    for (const bool hoch : {true, false}) {
+        SCOPED_TRACE(hoch ? "tall" : "wide");
+        Bildrec* b = Bild(hoch ? 20 : 400, hoch ? 400 : 20, 32);
+        std::vector<UInt32> rand;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            pv::ui::UpdateScreen();
+            const Rect r = Itemrechteck(d, 5);
+            const SInt16 mv = SInt16((r.top + r.bottom) / 2), mh = SInt16((r.left + r.right) / 2);
+            if (hoch) {
+                rand = {pvtest::Dialogschirm(d, Point{SInt16(r.top + 1), mh}),
+                        pvtest::Dialogschirm(d, Point{SInt16(r.bottom - 2), mh})};
+            } else {
+                rand = {pvtest::Dialogschirm(d, Point{mv, SInt16(r.left + 1)}),
+                        pvtest::Dialogschirm(d, Point{mv, SInt16(r.right - 2)})};
+            }
+        });
+        pv::ui::driver::AnswerNextModal(2);
+        Edgeandframefilter(b);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(rand, (std::vector<UInt32>{0xC8C8C8, 0xC8C8C8}));
+        Weg(b);
+    }
 }
 
 // The wheel over the list scrolls it (clamped to the last rows), a click

@@ -24,6 +24,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
 #include "records/Bildrec.h"
+#include "records/UndoLevel.h"
 #include "records/Globals.h"
 #include "support/external_tools.h"
 #include "support/open_documents.h"
@@ -126,6 +127,9 @@ TEST_F(EffectCommands, ShiftRollsLikeImageMagick) {
     }
     // Left, right, up, down: the alpha pixel is back at the corner.
     EXPECT_EQ(Rohwert(b->Alphagworld, 0, 0), 200u);
+    // The Edit menu offers to undo the shift by its name.
+    ASSERT_GT(b->Undoindex, 0);
+    EXPECT_EQ(b->Undoebenen[b->Undoindex - 1].undotext.str(), "Shift");
 }
 
 // Channel swaps as ImageMagick's channel exchange; the luminance into red;

@@ -10,6 +10,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "foundation/dialog_test_support.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "../processing/raw_pixels.h"
 #include "prefs/Parameterrec.h"
 #include "support/image_records.h"
@@ -57,8 +58,17 @@ protected:
 TEST_F(Fringe, RingsFadeTheBorderIntoTheChannel) {
     Bildrec* b = Bild(40, 30);
     const RGBColor blau{0, 0, 0xFFFF};
+    CGrafPtr portvorher = nullptr;
+    GDHandle geraetvorher = nullptr;
+    GetGWorld(&portvorher, &geraetvorher);
     ASSERT_EQ(Ausfransenfilter(b, true, 0, 5, blau), noErr);
     ASSERT_NE(b->Alphagworld, nullptr);
+    // Drawing afterwards goes where it went before, not into the channel.
+    CGrafPtr port = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&port, &geraet);
+    EXPECT_EQ(port, portvorher);
+    EXPECT_EQ(geraet, geraetvorher);
     EXPECT_EQ(G_origingParameterPtr->Editausfransenpixel, 5);
     EXPECT_EQ(G_origingParameterPtr->Editausfransenkind, 0);
     EXPECT_EQ(b->Hintergrundfarbe.blue, 0xFFFF);

@@ -174,6 +174,15 @@ TEST_F(ImageCalculator, OffsetsAndScaling) {
     const std::vector<UInt8> soll = {255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0,
                                      0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 255};
     EXPECT_EQ(Rgb(r), soll);
+    // A 16-bit second image: each 5-bit channel widened to 8 bits as
+    // c << 3 | c >> 2 (31 to 255, 16 to 132, 17 to 140, 1 to 8).
+    const UInt32 fuenf[] = {31u << 10 | 16u, 1u << 10 | 17u << 5 | 31u};
+    Bildrec* hoch = pvtest::Testbild(2, 1, 16, [&](SInt32 x, SInt32) { return fuenf[x]; });
+    bilder_.push_back(hoch);
+    Bildrec* zwei = einfarbig(2, 1, [](SInt32, SInt32) { return 0x00101010u; });
+    r = Rechnen(zwei, hoch, kPrvCalcSecond);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Rgb(r), (std::vector<UInt8>{255, 0, 132, 8, 140, 255}));
     EXPECT_EQ(Rechnertausendstel(0.0025), 3);
     EXPECT_EQ(Rechnertausendstel(-0.0025), -3);
     EXPECT_EQ(Rechnertausendstel(1e12), 2147483647);

@@ -107,6 +107,16 @@ TEST_F(ImageDialogs, GridOptionsStoreEachItem) {
     EXPECT_EQ(p.Editgridx, 1);
     EXPECT_EQ(p.Displayshowgrid2, 1);
     EXPECT_EQ(p.Displaygridmode, 2);
+
+    // Stored spacings out of range are shown within it.
+    p.Editgridx = 0;
+    p.Editgridy = 999;
+    std::vector<std::string> felder;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) { felder = {Text(d, 5), Text(d, 6)}; });
+    pv::ui::driver::AnswerNextModal(2);
+    Gridoptionen();
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(felder, (std::vector<std::string>{"1", "256"}));
 }
 
 // Trim options: the tolerance clamped to 255, every checkbox toggles and is

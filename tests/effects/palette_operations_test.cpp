@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "effects/Undo.h"
 #include "foundation/file_sandbox.h"
 #include "../processing/imagemagick_colours.h"
+#include "../processing/raw_pixels.h"
 #include "prefs/Parameterrec.h"
 #include "support/image_records.h"
 #include "support/temp_dir.h"
@@ -236,6 +239,26 @@ TEST_F(PaletteOperations, SortAndSystemOrderKeepThePixelsColours) {
     Palettesystemkonform(s, 1, 1);
     EXPECT_EQ(s->Bildpalette[0].red, 0xFF00);
     EXPECT_EQ(s->Bildpalette[1].red, eins.red);
+}
+
+// A palette applied to an indexed image: each old colour goes to its own
+// entry in the new palette, else to the nearest one (sum of squared 8-bit
+// differences), worked out by hand for the four colours here.
+TEST_F(PaletteOperations, AppliedPaletteTakesTheSameOrTheNearestEntry) {
+    Bildrec* b = Bild(4, 1, 2, [](SInt32 x, SInt32) { return UInt32(x); });
+    b->Bildpalette[0] = Rgb8(0, 0, 0);
+    b->Bildpalette[1] = Rgb8(100, 0, 0);
+    b->Bildpalette[2] = Rgb8(0, 200, 0);
+    b->Bildpalette[3] = Rgb8(255, 255, 255);
+    RGBColor neu[256]{};
+    neu[0] = Rgb8(0, 0, 0);
+    neu[1] = Rgb8(90, 0, 0);
+    neu[2] = Rgb8(0, 0, 255);   // white: 2 x 255^2 away, the nearest
+    neu[3] = Rgb8(0, 210, 0);   // white: 2 x 255^2 + 45^2 away
+    ASSERT_EQ(Paletteanwenden(b, neu, 0), noErr);
+    EXPECT_EQ(Farben(b), (std::vector<Rgb>{{0, 0, 0}, {90, 0, 0}, {0, 210, 0}, {0, 0, 255}}));
+    for (SInt32 x = 0; x < 4; ++x)
+        EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, x, 0), (std::array<UInt32, 4>{0, 1, 3, 2}[std::size_t(x)])) << x;
 }
 
 TEST_F(PaletteOperations, ListCompletionUnusedIndexAndThirtyTwoBitCopies) {

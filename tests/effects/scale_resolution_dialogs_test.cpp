@@ -17,6 +17,8 @@
 #include "effects/Resolution.h"
 #include "effects/ScaleDialog.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
+#include "foundation/DialogPopups.h"
 #include "foundation/NewImage.h"
 #include "platform/graphics/image_test_support.h"
 #include "platform/ui/Dialogs.h"
@@ -240,6 +242,50 @@ TEST_F(ScaleResolutionDialogs, ScaleDialogPrintSizeAndResolution) {
     EXPECT_EQ(b->Undoanzahl, 1);
 }
 
+// Each size popup shows its own stored unit, the field beside it its value
+// in that unit: the width in pixels, the height in percent, and the other
+// way round; the print size shows the pixels at 72 dpi in inches and
+// centimetres; Cancel keeps the image.
+TEST_F(ScaleResolutionDialogs, EachSizePopupShowsItsStoredUnit) {
+    std::vector<UInt8> rgb(80 * 40 * 3, 90);
+    Bildrec* b = Open(80, 40, rgb);
+    Parameterrec& p = *G_origingParameterPtr;
+    const struct {
+        SInt32 breite, hoehe;
+        const char *breitetext, *hoehetext;
+    } faelle[] = {{2, 1, "80", "100.00"}, {1, 2, "100.00", "40"}, {1, 1, "100.00", "100.00"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.breitetext);
+        p.Editscalesizewidth = f.breite;
+        p.Editscalesizeheight = f.hoehe;
+        p.Editscaleoutputwidth = 1;   // inches
+        p.Editscaleoutputheight = 2;  // centimetres
+        SInt16 einheiten[2] = {};
+        std::string texte[2], druck[2];
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            einheiten[0] = Popupcontrolwertholen(d, 7);
+            einheiten[1] = Popupcontrolwertholen(d, 8);
+            for (int i = 0; i < 2; ++i) {
+                Str255 t;
+                Itemtextholen(d, SInt16(32 + i), t);
+                texte[i] = t.str();
+                Itemtextholen(d, SInt16(10 + i), t);
+                druck[i] = t.str();
+            }
+        });
+        pv::ui::driver::AnswerNextModal(2);
+        Skalieren(b, false, true);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(einheiten[0], f.breite);
+        EXPECT_EQ(einheiten[1], f.hoehe);
+        EXPECT_EQ(texte[0], f.breitetext);
+        EXPECT_EQ(texte[1], f.hoehetext);
+        EXPECT_EQ(druck[0], "1.111") << "80 pixels at 72 dpi";
+        EXPECT_EQ(druck[1], "1.411") << "40 pixels at 72 dpi";
+        EXPECT_EQ(b->Bildbreite, 80);
+    }
+}
+
 // The resolution dialog: with resampling the pixels follow the new
 // resolution and the zoom keeps the shown size; without it only the numbers
 // change; one undo level each; Cancel changes nothing; with separate
@@ -305,6 +351,15 @@ TEST_F(ScaleResolutionDialogs, ScalingWithoutADialog) {
     EXPECT_EQ(b->Zoomfaktorx, 1.0);
     EXPECT_EQ(b->Undoanzahl, 3);
     EXPECT_EQ(G_ScriptResultStr.str(), "");
+    // A size of one pixel across or down is a size; none is refused.
+    Bildskalieren(b, 0, 0, 32, 1, 2, 0);
+    EXPECT_EQ(b->Bildbreite, 32);
+    EXPECT_EQ(b->Bildhoehe, 1);
+    Bildskalieren(b, 0, 0, 1, 5, 2, 0);
+    EXPECT_EQ(b->Bildbreite, 1);
+    EXPECT_EQ(b->Bildhoehe, 5);
+    Bildskalieren(b, 0, 0, 0, 5, 2, 0);
+    EXPECT_EQ(b->Bildbreite, 1);
 }
 
 // Resampling to a new resolution without the dialog: 1000 x 800 at 72 dpi

@@ -103,6 +103,14 @@ TEST_F(SelectionExpand, GrowsShrinksAndStaysInTheImage) {
     EXPECT_TRUE(Gewaehlt(20, 8));
     EXPECT_TRUE(Gewaehlt(8, 17));
     EXPECT_FALSE(Gewaehlt(7, 7)) << "the corner stays out";
+
+    // An image wider than a region's coordinates reach (40,000 pixels): the
+    // selection near its left edge grows as in a small one.
+    Fensterinhaltloeschen(bild_);
+    bild_ = pvtest::Testbild(40000, 4, 8, [](SInt32, SInt32) { return 0u; });
+    Auswahl(10, 0, 20, 2);
+    pv::effects::Auswahlgroesseaendern(bild_, 2, 2);
+    EXPECT_EQ(Rechteck(), (std::array<SInt32, 4>{8, 0, 22, 4}));
 }
 
 TEST_F(SelectionExpand, DialogClampsItsAmounts) {

@@ -155,6 +155,8 @@ TEST_F(SliderPreview, BeforeAndAfterItemsShowThePartAsItIsAndAdjusted) {
     const Rect teil = pv::processing::Gezeigterteil(rec.ausschnitt, 5);
     EXPECT_EQ(teil.right - teil.left, 26);
     EXPECT_EQ(teil.left, 35 + 52);
+    EXPECT_EQ(teil.bottom - teil.top, 26) << "the navigator's frame is as high as the part shown";
+    EXPECT_EQ(teil.top, 10 + 52);
     pv::ui::UpdateScreen();
     for (SInt16 y = 0; y < 130; y += 7)
         for (SInt16 x = 0; x < 130; x += 7)

@@ -4,6 +4,9 @@
 // image black and white at the slider's value with one undo level.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <random>
 #include <vector>
 
@@ -164,6 +167,30 @@ TEST_F(ThresholdDialog, TypedValueIsLimitedAndAppliedAtOk) {
     for (SInt32 y = 0; y < 140; ++y)
         for (SInt32 x = 0; x < 160; ++x)
             ASSERT_EQ(pvtest::Rohwert(bild_->Bildgworld, x, y), (x == 3 && y == 4) ? 0u : 1u) << x << "," << y;
+}
+
+// A typed number applies by itself once it has rested for three seconds:
+// the slider and the field show it before OK is pressed.
+TEST_F(ThresholdDialog, ATypedValueAppliesAfterItsPause) {
+    int antworten = 0;
+    SInt32 wert = -1, zahl = -1;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (++antworten == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+            return;
+        }
+        if (ControlRef c = Regler(d)) wert = GetControl32BitValue(c);
+        zahl = Integerholen(d, 10);
+    });
+    pv::ui::driver::TypeText("200");
+    pv::ui::driver::AnswerNextModal(10);  // the field itself: nothing to do
+    pv::ui::driver::AnswerNextModal(1);
+    Swstich(bild_);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_EQ(antworten, 2);
+    EXPECT_EQ(wert, 200);
+    EXPECT_EQ(zahl, 200);
+    EXPECT_EQ(G_origingParameterPtr->Blackandwhitethreshold, 200);
 }
 
 // With a selection only the selected pixels become black and white; the

@@ -90,6 +90,41 @@ TEST_F(VideoEffects, TransitionFramesFollowTheFrameTime) {
     DisposeHandle(wischen);
 }
 
+// The edge and barn-door wipes halfway: b where the shape has passed, with
+// u, v the pixel's centre across and down (0 to 1), du, dv its distance
+// from the middle (0 to 1).
+TEST_F(VideoEffects, EdgeAndBarnDoorWipesHalfway) {
+    const struct {
+        SInt16 code;
+        double (*form)(double u, double v);
+    } faelle[] = {
+        {1, [](double u, double) { return u; }},
+        {8, [](double, double v) { return 1 - v; }},
+        {21, [](double u, double) { return std::abs(u - 0.5) * 2; }},
+        {22, [](double, double v) { return std::abs(v - 0.5) * 2; }},
+        {23, [](double u, double) { return 1 - std::abs(u - 0.5) * 2; }},
+        {24, [](double, double v) { return 1 - std::abs(v - 0.5) * 2; }},
+        {25, [](double u, double v) { return std::abs(u - v); }},
+    };
+    // At 5 of 10 frames rows 2 and 7 lie exactly at dv = 0.5: not yet passed.
+    for (const SInt32 t : {4, 5})
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(testing::Message() << "code " << f.code << ", frame " << t);
+            Handle h = Beschreibung(kEffektsmpte, f.code);
+            ASSERT_EQ(PrvRenderEffectFrame(a_, b_, z_, h, t, 10), noErr);
+            int b = 0;
+            for (SInt32 y = 0; y < kH; ++y)
+                for (SInt32 x = 0; x < kW; ++x) {
+                    const bool vorbei = f.form((x + 0.5) / kW, (y + 0.5) / kH) < t / 10.0;
+                    b += vorbei;
+                    ASSERT_EQ(Wert(z_, x, y), Wert(vorbei ? b_ : a_, x, y)) << x << "," << y;
+                }
+            EXPECT_GT(b, 0);
+            EXPECT_LT(b, kW * kH);
+            DisposeHandle(h);
+        }
+}
+
 TEST_F(VideoEffects, TheDefaultTransitionIsAListedWipe) {
     const std::set<SInt16> codes(std::begin(kSmptecodes), std::end(kSmptecodes));
     EXPECT_EQ(codes.size(), std::size_t(kSmptecodeanzahl));

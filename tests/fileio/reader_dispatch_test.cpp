@@ -19,8 +19,10 @@
 #include "fileio/ReaderDispatch.h"
 #include "fileio/open_test_support.h"
 #include "foundation/file_sandbox.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "prefs/SupportFolders.h"
 #include "records/Globals.h"
 #include "shell/MenuBar.h"
 #include "records/Bildrec.h"
@@ -258,6 +260,28 @@ TEST_F(ReaderDispatch, OwnFilesAndPluginsNeverReachAReader) {
         EXPECT_TRUE(Ladeerror);
         EXPECT_EQ(bild_, nullptr);
     }
+}
+
+// A filter plug-in opened in the normal mode is offered for installation;
+// accepted, it is copied into the user's Plug-ins support folder with its
+// bytes, type and creator.
+TEST_F(ReaderDispatch, AnAcceptedFilterPluginIsCopiedIntoTheUsersPlugInsFolder) {
+    const std::string inhalt = "plug-in code " + kUnbekannt;
+    const FSSpec datei = Datei("Sharpen More", inhalt, Vierzeichen("8BFM"), Vierzeichen("8BIM"));
+    EXPECT_FALSE(Oeffnen(1, datei, 0));
+    EXPECT_EQ(G_messagestr.str(), "ALRT ID:544") << "the offer, accepted as kept messages are";
+    FSSpec ordner{};
+    ASSERT_TRUE(Supportordnerda(kSupportUserDomain, ordner, kSupportPlugins, false));
+    std::string pfad;
+    ASSERT_EQ(pv::files::SpecToPath(ordner, pfad), noErr);
+    EXPECT_EQ(FileSandbox::Read(pfad + "/Sharpen More"), inhalt);
+    FSSpec kopie{};
+    kopie.vRefNum = datei.vRefNum;
+    ASSERT_EQ(pv::files::PathToSpec(pfad + "/Sharpen More", kopie), noErr);
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&kopie, &info), noErr);
+    EXPECT_EQ(info.fdType, Vierzeichen("8BFM"));
+    EXPECT_EQ(info.fdCreator, Vierzeichen("8BIM"));
 }
 
 TEST_F(ReaderDispatch, KindsThatOpenThemselves) {

@@ -327,6 +327,15 @@ TEST_F(AlphaChannel, FlatteningAnIndexedTransparentIndexPaintsExactlyThosePixels
     EXPECT_EQ(Wert(c->Bildgworld, 0, 0), 0u);
     EXPECT_EQ(Wert(c->Bildgworld, 1, 0), 5u);
     EXPECT_EQ(Wert(c->Bildgworld, 2, 0), 5u);
+    // A 16-bit image: the transparent pixels take the background as 5-5-5
+    // (magenta 0x7C1F), each in its own two bytes.
+    Bildrec* d = Neu(16, 4, 1);
+    for (SInt32 x = 0; x < 4; ++x) Setzen(d->Bildgworld, x, 0, 0x1234u + UInt32(x));
+    Kanal8(d, {0, 255, 200, 10});
+    d->Hintergrundfarbe = Farbe(255, 0, 255);
+    Flattenalphakanal(d, false);
+    const UInt32 soll[4] = {0x1234, 0x7C1F, 0x7C1F, 0x1237};
+    for (SInt32 x = 0; x < 4; ++x) EXPECT_EQ(Wert(d->Bildgworld, x, 0) & 0x7FFF, soll[x]) << x;
 }
 
 TEST_F(AlphaChannel, FlatteningWithoutAChannelDoesNothing) {

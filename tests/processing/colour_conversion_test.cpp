@@ -252,6 +252,46 @@ TEST_F(ColourConversion, CmykImageBecomesRgbLikeImageMagickMakesIt) {
     }
 }
 
+// The CMYK copy for saving starts from the image's own RGB profile (here
+// sRGB's primaries with linear curves), not from the built-in sRGB: as
+// ImageMagick converts the pixels between the two files.
+TEST_F(ColourConversion, CmykCopyStartsFromTheImagesOwnRgbProfile) {
+    if (access(kConvert.c_str(), X_OK) != 0) GTEST_SKIP() << "no ImageMagick";
+    const std::string linear = box_.Path("work/linear.icc");
+    {
+        cmsCIExyY weiss{};
+        cmsWhitePointFromTemp(&weiss, 6504);
+        const cmsCIExyYTRIPLE primaer{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+        cmsToneCurve* kurve = cmsBuildGamma(nullptr, 1.0);
+        cmsToneCurve* kurven[3] = {kurve, kurve, kurve};
+        cmsHPROFILE p = cmsCreateRGBProfile(&weiss, &primaer, kurven);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(cmsSaveProfileToFile(p, linear.c_str()));
+        cmsCloseProfile(p);
+        cmsFreeToneCurve(kurve);
+    }
+    SetAlias(G_folderptr->CMYKalias, cmykPath_);
+    G_origingParameterPtr->Openiccconversion = 0;
+    const std::vector<UInt8> rgb = {128, 128, 128, 64, 32, 200, 200, 100, 50, 30, 180, 90};
+    const int n = int(rgb.size() / 3);
+    std::vector<UInt8> pixel;
+    for (int i = 0; i < n; ++i) pixel.insert(pixel.end(), {0, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
+    Bildrec* b = NewImage();
+    Fill32(b, n, 1, pixel);
+    b->Farbprofilaktiv = true;
+    b->Farbprofilspec = FileSandbox::Spec(linear);
+    b->Bildveraendert = true;
+    ASSERT_EQ(Convertrgbtocmyk(b, 1, nullptr), 0);
+    ASSERT_NE(b->Cmykgworld, nullptr);
+    const std::vector<UInt8> soll = Judge("rgb", rgb, n, linear, cmykPath_, "cmyk");
+    const std::vector<UInt8> srgb = Judge("rgb", rgb, n, rgbPath_, cmykPath_, "cmyk");
+    ASSERT_EQ(soll.size(), std::size_t(4 * n));
+    ASSERT_EQ(srgb.size(), std::size_t(4 * n));
+    ASSERT_GT(MaxDiff(soll, 4, 0, srgb, 4, n, 4), 20) << "the two profiles give other inks";
+    EXPECT_LE(MaxDiff(Bytes32(b->Cmykgworld), 4, 0, soll, 4, n, 4), 2);
+    FreeImage(b);
+}
+
 // The file's profile is the CMYK source when it brought one; without any
 // usable profile the image still ends as RGB (ink taken from white) and no
 // CMYK copy can be made for saving.

@@ -230,9 +230,17 @@ TEST_F(ColourModes, ModeSwitches) {
     EXPECT_EQ(a->Bildtiefe, 32);
     Bildrec* c = Neu(2, 2, 32, [](int x, int) { return UInt32(x * 0x404040); });
     ASSERT_EQ(PrvNewGWorld(&c->Alphagworld, 2, 2, 8, nullptr), 0);
+    pvtest::Rohwertsetzen(c->Alphagworld, 1, 1, 255);  // this pixel transparent
+    c->Hintergrundfarbe = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     EXPECT_TRUE(Moduswechselausfuehren(c, kFarbmodusgrau, 1));
     EXPECT_EQ(c->Alphagworld, nullptr);
     EXPECT_EQ(c->Bildtiefe, 8);
+    // The transparent pixel took the white background before the greys.
+    const auto grau = Farben(c);
+    ASSERT_EQ(grau.size(), 4u);
+    EXPECT_EQ(grau[3], 0xFFFFFFu);
+    EXPECT_EQ(grau[2], UInt32(Grau(0)) * 0x010101u);
+    EXPECT_EQ(grau[1], UInt32(Grau(0x404040)) * 0x010101u);
     EXPECT_EQ(c->Undoindex, 0) << "the batch saves no undo level";
 }
 
@@ -369,6 +377,34 @@ TEST_F(ColourModes, ColourReductionDialog) {
     EXPECT_EQ(p.Editcalcualateoptimalcolors, 2);
     EXPECT_EQ(b->Bildtiefe, 4);
     EXPECT_EQ(b->Bildpalette[5].red >> 8, 85);
+}
+
+// Only the Load Palette button opens the file dialog: OK with a file
+// answer waiting stores the chosen palette kind and loads nothing; the
+// button then loads the file and chooses the own palette.
+TEST_F(ColourModes, ColourReductionLoadsAPaletteOnlyFromItsButton) {
+    Parameterrec& p = *G_origingParameterPtr;
+    Bildrec* b = Neu(4, 2, 32, [](int x, int) { return UInt32(x) * 0x403020u; });
+    std::vector<UInt8> datei;
+    for (int i = 0; i < 5; ++i) datei.insert(datei.end(), {UInt8(i * 50), UInt8(200 - i * 40), UInt8(i)});
+    pvtool::Schreiben(Tmp("five.pal"), datei);
+    const SInt32 anzahlvorher = G_paletteanz;
+    std::vector<RGBColor> vorher(G_palettearr, G_palettearr + 256);
+    G_paletteanz = 256;
+    pv::ui::driver::AnswerNextFileDialog(Tmp("five.pal").c_str());
+    for (DialogItemIndex i : {9, 1}) pv::ui::driver::AnswerNextModal(i);
+    Farbreduktionsparameter(b);
+    EXPECT_EQ(p.Editcalcualateoptimalcolors, 1);
+    EXPECT_EQ(G_paletteanz, 256);
+    for (DialogItemIndex i : {7, 1}) pv::ui::driver::AnswerNextModal(i);
+    Farbreduktionsparameter(b);
+    EXPECT_EQ(p.Editcalcualateoptimalcolors, 2);
+    ASSERT_EQ(G_paletteanz, 5);
+    EXPECT_EQ(G_palettearr[4].red >> 8, 200);
+    EXPECT_EQ(G_palettearr[4].green >> 8, 40);
+    EXPECT_EQ(b->Bildtiefe, 32);
+    G_paletteanz = anzahlvorher;
+    std::copy(vorher.begin(), vorher.end(), G_palettearr);
 }
 
 TEST_F(ColourModes, PatternThresholdAndCompareDialogs) {

@@ -338,6 +338,20 @@ TEST_F(Dithering, OrderedDitherMatrixFilesAndRefusals) {
     EXPECT_TRUE(Dokumente().empty());
     Weg(c);
     Weg(e);
+
+    // The 2 x 2 matrix ends at byte 16 (the second row's second word): a file
+    // of 16 bytes is read, one of 15 is left for the built-in matrix.
+    fs::remove(res + "ordered_2x2.dith");
+    const auto eingebaut = pv::processing::detail::Dithermatrix(2);
+    ASSERT_TRUE(eingebaut);
+    datei.resize(16);
+    pvtool::Schreiben(res + "ordered_2x2.dith", datei);
+    const auto gelesen = pv::processing::detail::Dithermatrix(2);
+    ASSERT_TRUE(gelesen);
+    EXPECT_EQ((*gelesen)[7], 100);
+    datei.resize(15);
+    pvtool::Schreiben(res + "ordered_2x2.dith", datei);
+    EXPECT_EQ(pv::processing::detail::Dithermatrix(2), eingebaut);
 }
 
 // ---- Error diffusion

@@ -303,6 +303,24 @@ TEST_F(FilterKernels, APaletteImageIsFilteredAfterItsConversion) {
     EXPECT_NEAR(blau(3, 3), 8 * 255 / 9, 1);
     EXPECT_EQ(blau(0, 0), 255);
     Fensterinhaltloeschen(bild);
+
+    // Greys in no order (a ramp with its ends swapped: white at index 0,
+    // black at 255) are no ramp either: a black pixel on white is filtered
+    // by its colours to eight ninths of white.
+    Bildrec* grau = pvtest::Testbild(7, 7, 8, [](SInt32 x, SInt32 y) { return x == 3 && y == 3 ? 255u : 0u; });
+    for (int i = 0; i < 256; ++i) {
+        const UInt16 g = UInt16((i == 0 ? 255 : i == 255 ? 0 : i) * 257);
+        grau->Bildpalette[i] = RGBColor{g, g, g};
+    }
+    ASSERT_FALSE(Graustufen256(grau));
+    EXPECT_EQ(Matrixnameanwenden(grau, Matrixliste()[1].name, true), noErr);
+    ASSERT_EQ(grau->Bildtiefe, 32);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(int(pvtest::Rohwert(grau->Bildgworld, 3, 3) >> (8 * k) & 0xFF), 8 * 255 / 9, 1);
+        EXPECT_EQ(int(pvtest::Rohwert(grau->Bildgworld, 0, 0) >> (8 * k) & 0xFF), 255);
+    }
+    Fensterinhaltloeschen(grau);
 }
 
 TEST_F(FilterKernels, OnesMatrixSpreadsABrightPixelSymmetrically) {

@@ -271,6 +271,11 @@ TEST_F(FilterPluginHost, TheRecordHoldsTheHostsValues) {
     EXPECT_EQ(PrvFilterUnloadBundle(bibliothek), 0);
     EXPECT_EQ(PrvFilterLoadBundle("/nonexistent/filter.so", bibliothek, einstieg), -43);
     EXPECT_EQ(bibliothek, nullptr);
+    // No path, or one longer than any path can be: not found either.
+    for (const std::string& pfad : {std::string(), "/" + std::string(2047, 'p')}) {
+        EXPECT_EQ(PrvFilterLoadBundle(pfad, bibliothek, einstieg), -43) << pfad.size();
+        EXPECT_EQ(bibliothek, nullptr);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "formats/tiffjpeg/TiffWriting.h"
 #include "foundation/NewImage.h"
 #include "foundation/file_sandbox.h"
+#include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "processing/GammaCorrection.h"
 #include "processing/SliderAdjustment.h"
@@ -149,6 +151,36 @@ TEST_F(GreyCopy, GammaWorksOnTheSamplesAndKeepsTheGreyRamp) {
     const std::vector<UInt16> im =
         ImageMagick(Pfad("in.tif"), {"-level", bereich, "-gamma", std::to_string(1 / 1.5), "+level", bereich});
     EXPECT_LE(Abstand(Proben(), im), 2);
+}
+
+// A shown range reaching above the 16 bits (as a statistical FITS range
+// may): a change that takes a sample to the range's top keeps it at
+// 65,535, worked out by hand for white at 200 of 255 over 0 to 70,000.
+TEST(GreyCopyRange, SamplesTakenAboveSixteenBitsStayAtTheTop) {
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    b->Bildbreite = 4;
+    b->Bildhoehe = 1;
+    b->Bildtiefe = 8;
+    for (int i = 0; i < 256; ++i) b->Bildpalette[i] = RGBColor{UInt16(i * 257), UInt16(i * 257), UInt16(i * 257)};
+    ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 4, 1, 8, nullptr), 0);
+    const UInt16 vorher[4] = {0, 20000, 50000, 65535};
+    const UInt8 pixel[4] = {0, 73, 182, 239};  // round(v x 255 / 70000)
+    for (SInt32 x = 0; x < 4; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, 0, pixel[x]);
+    Handle proben = NewHandle(8);
+    ASSERT_NE(proben, nullptr);
+    std::memcpy(*proben, vorher, 8);
+    pv::processing::Graukopiesetzen(b, proben, 0, 70000);
+    ASSERT_TRUE(pv::processing::Graukopieimtakt(b));
+    ASSERT_TRUE(pv::processing::Graukopieanwenden(b, [](double x) { return x * 255.0 / 200.0; }));
+    const auto* s = reinterpret_cast<const UInt16*>(*b->Graukopie16);
+    EXPECT_EQ(std::vector<UInt16>(s, s + 4), (std::vector<UInt16>{0, 25500, 63750, 65535}));
+    std::vector<UInt32> z;
+    for (SInt32 x = 0; x < 4; ++x) z.push_back(pvtest::Rohwert(b->Bildgworld, x, 0));
+    EXPECT_EQ(z, (std::vector<UInt32>{0, 93, 232, 239}));
+    pv::processing::Graukopiefreigeben(b);
+    PrvDisposeGWorld(&b->Bildgworld);
+    Disposebildptr(b);
 }
 
 }  // namespace

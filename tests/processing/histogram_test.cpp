@@ -13,6 +13,11 @@
 
 #include "bridges/PrvGWorld.h"
 #include "foundation/dialog_test_support.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "foundation/DialogPopups.h"
+#include "foundation/DialogItems.h"
 #include "imagemagick_colours.h"
 #include "raw_pixels.h"
 #include "support/image_records.h"
@@ -286,6 +291,43 @@ TEST_F(HistogramDialog, OpensChangesTableAndCloses) {
     pv::ui::driver::AnswerNextModal(1);
     Histogrammanzeigen(b);
     EXPECT_NE(G_dialogposptr->pos[kHistogrammdialogposslot], 0) << "the position is remembered";
+    Freigeben(b);
+}
+
+// The level under the mouse and its count (items 5 and 6) follow the table
+// chosen while the mouse rests: level 0 of the brightness is one pixel
+// (black at the top left), of the green table all 64.
+TEST_F(HistogramDialog, TheCountUnderTheMouseFollowsTheChosenTable) {
+    Bildrec* b = pvtest::Testbild(8, 8, 32, [](SInt32 x, SInt32 y) { return UInt32(x * 30) << 16 | UInt32(y * 30); });
+    std::vector<std::string> stufen, anzahlen;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        Str255 t;
+        Itemtextholen(d, 5, t);
+        stufen.push_back(t.str());
+        Itemtextholen(d, 6, t);
+        anzahlen.push_back(t.str());
+        if (stufen.size() == 1) {
+            // The mouse onto the chart's left edge: level 0.
+            const Rect r = Itemrechteck(d, 9);
+            GrafPtr alt = nullptr;
+            GetPort(&alt);
+            SetPortDialogPort(d);
+            Point p{SInt16((r.top + r.bottom) / 2), r.left};
+            LocalToGlobal(&p);
+            SetPort(alt);
+            pv::ui::driver::MoveMouse(p);
+        } else if (stufen.size() == 2) {
+            Popcontrolwertsetzen(d, 8, 2);  // green
+        }
+    });
+    for (DialogItemIndex i : {8, 8, 1}) pv::ui::driver::AnswerNextModal(i);
+    Histogrammanzeigen(b);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_EQ(anzahlen.size(), 3u);
+    EXPECT_EQ(stufen[1], "0");
+    EXPECT_EQ(anzahlen[1], "1") << "brightness";
+    EXPECT_EQ(stufen[2], "0");
+    EXPECT_EQ(anzahlen[2], "64") << "green";
     Freigeben(b);
 }
 

@@ -151,6 +151,19 @@ TEST(PictAnalysis, PicturesBuiltHere) {
         EXPECT_EQ(std::string(e.profil.begin(), e.profil.end()), "abcde");
     }
     {
+        // Version 1 (byte opcodes, nothing aligned): Line (8 bytes), LineFrom
+        // (4), ShortLine (6), ShortLineFrom (2) in the old red; the rectangle
+        // in the old blue after them is still found.
+        SCOPED_TRACE("the four line opcodes");
+        Bild p;
+        p.W(0).R(0, 0, 50, 80).B(0x11).B(0x01).B(0x0E).L(205);
+        p.B(0x20).Bytes(8, 1).B(0x21).Bytes(4, 2).B(0x22).Bytes(6, 3).B(0x23).Bytes(2, 4);
+        p.B(0x0E).L(409).B(0x31).R(10, 10, 20, 20).B(0xFF);
+        const Pictergebnis e = Pictdatenanalysieren(p.Daten(), 0, false);
+        EXPECT_TRUE(e.gefunden);
+        EXPECT_EQ(Palette(e), (std::vector<UInt32>{0xFFFFFF, 0xDD0806, 0x0000D4, 0x000000}));
+    }
+    {
         SCOPED_TRACE("a size one pixel off the rectangle");
         Bild p = Bild::V2(50, 80, 72, Rect{0, 0, 51, 81});
         p.Rechteck(0, 0, 5, 5).Ende();

@@ -230,6 +230,41 @@ TEST(SliderEngine, GreyRampsAdjustTheVisibleLevelWhicheverWayTheyRun) {
     }
 }
 
+// A hue given to one channel alone, each of the three in turn, turns an
+// indexed image's palette as the 32-bit routine turns the same colours
+// (within two levels: that routine works in fixed point).
+TEST(SliderEngine, APaletteTakesTheHueOfEachChannelAlone) {
+    for (int kanal = 0; kanal < 3; ++kanal) {
+        SCOPED_TRACE(kanal);
+        Bildrec* b = pvtest::Testbild(4, 1, 8, [](SInt32 x, SInt32) { return UInt32(x * 85); });
+        ASSERT_EQ(PrvNewCTab(b->Bildpalette, &b->Bildfarbtabelle, 8), 0);
+        Bildrec* v = pvtest::Testbild(256, 1, 32, [&](SInt32 x, SInt32) {
+            const RGBColor& c = b->Bildpalette[x];
+            return UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
+        });
+        Farbregelwerte w{};
+        w.weitere[kanal] = 20;
+        ASSERT_EQ(Palettebearbeiten(b, w), noErr);
+        SInt32 f[3] = {0, 0, 0};
+        f[kanal] = 20;
+        Truecolorregeln(v->Bildgworld, 0, 0, 0, 1.0, 1.0, 1.0, 1.0, f[0], f[1], f[2]);
+        int anders = 0;
+        for (SInt32 i = 0; i < 256; ++i) {
+            const UInt32 soll = pvtest::Rohwert(v->Bildgworld, i, 0) & 0xFFFFFF;
+            const RGBColor& c = b->Bildpalette[i];
+            const int ist[3] = {c.red >> 8, c.green >> 8, c.blue >> 8};
+            for (int k = 0; k < 3; ++k) ASSERT_NEAR(ist[k], int(soll >> (16 - 8 * k) & 0xFF), 2) << i << " " << k;
+            anders += soll != (UInt32(i) << 16 | UInt32((i * 37) & 255) << 8 | UInt32(255 - i));
+        }
+        EXPECT_GT(anders, 100) << "the hue turns the colours";
+        PrvDisposeCTab(&b->Bildfarbtabelle);
+        for (Bildrec* r : {b, v}) {
+            PrvDisposeGWorld(&r->Bildgworld);
+            Disposebildptr(r);
+        }
+    }
+}
+
 TEST(SliderEngine, PaletteRoutinesChangeEveryEntryAndNoPixel) {
     Bildrec* b = pvtest::Testbild(4, 1, 8, [](SInt32 x, SInt32) { return UInt32(x * 85); });
     ASSERT_EQ(PrvNewCTab(b->Bildpalette, &b->Bildfarbtabelle, 8), 0);
