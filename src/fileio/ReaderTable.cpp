@@ -1077,7 +1077,7 @@ pv::memory::MemoryLimit Grenzart(std::string_view leser) {
 }
 
 Size Datengrenze(std::string_view leser, SInt32 laenge) {
-    if (Zeichnung(leser)) return Size(::ToolDataLimit() / 4);
+    if (Zeichnung(leser)) return kSeitenbudget;
     // Held by memory alone: codecs that code flat areas in next to nothing;
     // readers that weigh their data themselves.
     static constexpr std::string_view kOhnegrenze[] = {

@@ -41,11 +41,12 @@ std::span<const Leserzeile> Lesertabelle();
 // that code a flat area in next to nothing (fax, deflate, LZW, the modern
 // image codecs) and the readers that weigh their own data (Datenreichen and
 // the like) are held by memory alone: 0. A drawing's or document's page,
-// whose size its data do not bound, may take a quarter of what an outside
-// program may (ToolDataLimit / 4: a sixteenth of the machine's memory, at
-// least 512 MB), for its buffer and the renderer's own beside it; the PDF
-// and PostScript pages are then rendered at a lower resolution, the others
-// refused with the memory they need.
+// whose size its data do not bound, may take 512 MB (kSeitenbudget), for
+// its buffer and the renderer's own beside it: a poster at print
+// resolution fits, and a few kilobytes claiming a page of metres cannot take
+// the machine's memory; a PDF or PostScript page over it is rendered at a
+// lower resolution, the others refused with the memory they need.
+inline constexpr Size kSeitenbudget = Size(512) << 20;
 Size Datengrenze(std::string_view leser, SInt32 laenge);
 // Which bound Datengrenze gives: fileData, or renderBudget for the drawings
 // and documents.

@@ -204,7 +204,7 @@ TEST(ReaderTable, EveryReaderButDrawingsAndDenseCodecsIsHeldToItsData) {
         const Size grenze = Datengrenze(name, 1000);
         if (zeichnungen.count(name)) {
             gefunden.insert(name);
-            EXPECT_EQ(grenze, Size(ToolDataLimit() / 4)) << name;
+            EXPECT_EQ(grenze, pv::fileio::detail::kSeitenbudget) << name;
             EXPECT_EQ(Grenzart(name), MemoryLimit::renderBudget) << name;
         } else if (ohne.count(name)) {
             gefunden.insert(name);

@@ -102,7 +102,7 @@ const char* LimitName(MemoryLimit limit) {
         case MemoryLimit::system: return "the system, which refused the request";
         case MemoryLimit::fileData: return "what the file being read can code";
         case MemoryLimit::renderBudget:
-            return "the memory a drawing's or document's page may take (a sixteenth of the machine's, at least 512 MB)";
+            return "the memory a drawing's or document's page may take (512 MB)";
         case MemoryLimit::none: break;
     }
     return "no limit";
