@@ -1250,6 +1250,24 @@ TEST_F(PlainPictureBombs, SeedsOfEveryReaderWhoseHeaderClaimsAHugePictureAreRefu
         EXPECT_LT(m.seconds, 5.0) << m.run.out;
         EXPECT_LT(m.peakKb, 256L * 1024L) << "peak resident memory in KiB";
     }
+    // A page of 30,000 points (over ten metres) fits at a lower resolution:
+    // it converts, within the 512 MB a page may take (before, the PDF took
+    // 1.7 GB at 36 dpi, the EPS 1.9 GB).
+    for (std::string text : {pdf, eps}) {
+        const bool istpdf = text.starts_with("%PDF");
+        const std::string name = istpdf ? "banner.pdf" : "banner.eps";
+        SCOPED_TRACE(name);
+        if (!istpdf && !pvtool::Vorhanden("/usr/bin/gs")) continue;
+        for (std::size_t at; (at = text.find("100000")) != std::string::npos;) text.replace(at, 6, "30000");
+        const fs::path file = sources / name;
+        pvtool::Schreiben(file, Bytes(text.begin(), text.end()));
+        const fs::path out = fs::path(root_) / ("out-" + name);
+        const Measured m = ConvertMeasured(file, out);
+        EXPECT_EQ(m.run.status, 0) << m.run.out;
+        EXPECT_TRUE(fs::exists(out / (fs::path(name).stem().string() + ".png"))) << m.run.out;
+        EXPECT_LT(m.seconds, 5.0) << m.run.out;
+        EXPECT_LT(m.peakKb, 600L * 1024L) << "peak resident memory in KiB";
+    }
 }
 
 }  // namespace
