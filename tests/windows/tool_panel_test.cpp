@@ -5,6 +5,7 @@
 // bottom bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fileio/BackgroundLoading.h"
@@ -166,6 +167,32 @@ TEST_F(ToolPanel, SliderValueTexts) {
         {1006, 10, "0" + d + "10"}, {1006, 200, "2" + d + "00"},
     };
     for (const Case& c : cases) EXPECT_EQ(pv::windows::Reglertext(c.ref, c.v), c.text) << c.ref << " " << c.v;
+}
+
+// The value over a slider is black on white in plain windows too, where the
+// browser's own colours (here yellow on blue) are set first.
+TEST_F(ToolPanel, SliderValuesAreBlackOnWhiteWhateverTheBrowsersColours) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Texturiertefenster = 0;
+    p.Browserusecustomcolor = 1;
+    p.Browsertextcolor = Rgb8(255, 255, 0);
+    p.Browseruseotherbackground = Rgb8(0, 0, 255);
+    Bildrec* b = Grau();
+    Bildshowtools(b);
+    ControlRef hell = b->Werkzeugleistencontrols[0];
+    ASSERT_NE(hell, nullptr);
+    SetControl32BitValue(hell, 150);
+    Controlvalueausgeben(b, hell);
+    const Rect c = Bounds(hell);
+    int dunkel = 0, bunt = 0;
+    for (SInt32 v = c.top - 20; v < c.top; ++v)
+        for (SInt32 h = c.right - 50; h < c.right; ++h) {
+            const RGBColor px = Pixel(b->Bildfenster, h, v);
+            if (std::max({px.red, px.green, px.blue}) - std::min({px.red, px.green, px.blue}) > 0x1000) ++bunt;
+            else if (px.red < 0x4000) ++dunkel;
+        }
+    EXPECT_GT(dunkel, 10) << "the text \"+50\" in black";
+    EXPECT_EQ(bunt, 0) << "neither the browser's text colour nor its background";
 }
 
 TEST_F(ToolPanel, SliderPreviewChangesTheImageView) {
