@@ -152,6 +152,19 @@ TEST(MeasureTexts, ReadingsOfTheModes) {
     EXPECT_EQ(pv::tools::Groessenampel(799, 500).green >> 8, 10);
     EXPECT_EQ(pv::tools::Groessenampel(800, 1199).green >> 8, 255);
     EXPECT_EQ(pv::tools::Groessenampel(1200, 10).red >> 8, 50);
+    // Red, yellow and green whole, by the larger side.
+    struct Ampel {
+        SInt32 x, y;
+        RGBColor farbe;
+    };
+    const Ampel ampeln[] = {{0, 0, Rgb8(255, 10, 50)},     {500, 799, Rgb8(255, 10, 50)},
+                            {800, 10, Rgb8(255, 255, 50)},  {1199, 1199, Rgb8(255, 255, 50)},
+                            {10, 1200, Rgb8(50, 255, 50)},  {4000, 3000, Rgb8(50, 255, 50)}};
+    for (const Ampel& a : ampeln) {
+        const RGBColor c = pv::tools::Groessenampel(a.x, a.y);
+        EXPECT_EQ(std::make_tuple(c.red, c.green, c.blue), std::make_tuple(a.farbe.red, a.farbe.green, a.farbe.blue))
+            << a.x << " x " << a.y;
+    }
 }
 
 TEST(SpecialFunctionTexts, StraighteningAngleAndCrops) {
@@ -281,6 +294,48 @@ TEST_F(MeasureWindow, DistanceDragEndsInTheComment) {
     // The last position shown is the release point, 1-based.
     EXPECT_EQ(b->Koordinatenletztex, 41);
     EXPECT_EQ(b->Koordinatenletztey, 51);
+}
+
+// A calibration drag over 50 pixels opens the calibration dialog with that
+// length; OK with 12.5 of the second unit sets the scale (0.25 a pixel), the
+// unit and distance mode; Cancel keeps them all.
+TEST_F(MeasureWindow, CalibrationDragTakesTheLengthAndUnitFromItsDialog) {
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(200, 200, 200); });
+    b->Messmodus = 1;
+    b->Messmassstab = 1.0;
+    b->Messeinheit = 1;
+    int gezeigt = 0;
+    std::string laenge;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        ++gezeigt;
+        DialogItemType art = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(d, 4, &art, &h, &r);
+        Str255 text;
+        GetDialogItemText(h, text);
+        laenge = std::string(text.view());
+        SetDialogItemText(h, Str255("12" + std::string(1, Nachkommatrennzeichen()) + "5"));
+        GetDialogItem(d, 5, &art, &h, &r);
+        SetControlValue(reinterpret_cast<ControlRef>(h), 2);
+    });
+    Messen(b, Fensterpunkt(b, 10, 10), Fensterpunkt(b, 40, 50), 4);
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(laenge, Dezimal("50.0"));
+    EXPECT_DOUBLE_EQ(b->Messmassstab, 0.25);
+    EXPECT_EQ(b->Messeinheit, 2);
+    EXPECT_EQ(G_origingParameterPtr->Editcaliperunit, 2);
+    EXPECT_EQ(b->Messmodus, 2);
+
+    b->Messmodus = 1;
+    pv::ui::driver::AnswerNextModal(2);
+    Messen(b, Fensterpunkt(b, 10, 10), Fensterpunkt(b, 10, 70), 4);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(gezeigt, 2);
+    EXPECT_EQ(laenge, Dezimal("60.0"));
+    EXPECT_DOUBLE_EQ(b->Messmassstab, 0.25);
+    EXPECT_EQ(b->Messeinheit, 2);
+    EXPECT_EQ(b->Messmodus, 1);
 }
 
 // With the grid on, press and drag points snap to it: a drag from pixel
