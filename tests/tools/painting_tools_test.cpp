@@ -5,6 +5,8 @@
 // direct depth; the brush mask.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -244,6 +246,44 @@ TEST_F(PaintingTools, SmoothShapesStayInTheirBoundsAndBlendTheirRims) {
     EXPECT_TRUE(u.count({29, 19}) || u.count({30, 20}));
     EXPECT_FALSE(u.count({4, 20}));
     EXPECT_FALSE(u.count({30, 4}));
+}
+
+// A smoothed shape on 8-bit pixels: a pixel takes the foreground index when
+// at least half of it is covered (the whole inside of a filled oval), never
+// a blend; the corners of its box stay as they were.
+TEST_F(PaintingTools, SmoothShapesOnIndexedPixelsTakeTheIndexWhereHalfCovered) {
+    Bildrec* b = Bild(1.0);
+    b->Textglaettung = 1;
+    b->Vordergrundindex = 5;
+    b->Hintergrundindex = 9;
+    GWorldPtr acht = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&acht, kW, kH, 8, nullptr), 0);
+    {
+        pv::bridges::GWorldLock sperre(acht);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(acht));
+        for (SInt32 y = 0; y < kH; ++y) std::memset(basis + y * PrvGetRowBytes(acht), 0, size_t(kW));
+    }
+    Elementglattzeichnen(b, kFormoval, Point{4, 4}, Point{24, 34}, true, 1, 1, acht, nullptr);
+    PrvLockGWorld(acht);
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(acht));
+    auto index = [&](SInt32 x, SInt32 y) { return basis[y * PrvGetRowBytes(acht) + x]; };
+    int gesetzt = 0;
+    for (SInt32 y = 0; y < kH; ++y)
+        for (SInt32 x = 0; x < kW; ++x) {
+            const UInt8 i = index(x, y);
+            EXPECT_TRUE(i == 0 || i == 5) << x << "," << y << ": " << int(i);
+            if (i == 5) {
+                ++gesetzt;
+                EXPECT_TRUE(x >= 4 && x <= 35 && y >= 4 && y <= 25) << x << "," << y;
+            }
+        }
+    // The oval's inside, every pixel of its middle rows and columns.
+    for (SInt32 x = 8; x <= 30; ++x) EXPECT_EQ(index(x, 14), 5) << x;
+    for (SInt32 y = 7; y <= 21; ++y) EXPECT_EQ(index(19, y), 5) << y;
+    for (const auto& [x, y] : {std::pair{4, 4}, {34, 4}, {4, 24}, {34, 24}}) EXPECT_EQ(index(x, y), 0) << x << "," << y;
+    EXPECT_GT(gesetzt, 300);
+    PrvUnlockGWorld(acht);
+    PrvDisposeGWorld(&acht);
 }
 
 // A click without dragging: the pencil draws one dot, the shape tools draw
