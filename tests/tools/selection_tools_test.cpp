@@ -399,6 +399,45 @@ std::vector<UInt8> Imagemagickpolygon(pvtest::FileSandbox& box, SInt32 w, SInt32
     return maske;
 }
 
+// A marquee drag keeps the chosen format's proportions: the wider side of
+// the drag sets the other. A drag of 100 x 70 pixels from (30, 20).
+TEST_F(SelectionTools, MarqueeDragKeepsTheChosenFormatsProportions) {
+    Parameterrec& p = *G_origingParameterPtr;
+    struct Case {
+        SInt32 kind, scale, sw, sh;
+        SInt32 bottom;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 90},        // free
+        {20, 0, 0, 0, 20 + 66},  // the first of one's own ratios, 3 : 2
+        {23, 0, 0, 0, 20 + 25},  // the last, 8 : 2
+        {18, 0, 0, 0, 20 + 83},  // the image's own, 300 : 250
+        {0, 1, 400, 100, 20 + 25},  // "scale after selection" 400 x 100 goes first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.scale);
+        p.Editselectionformatkind = c.kind;
+        p.Scaleafterselection = c.scale;
+        p.Scaleafterselectionwidth = c.sw;
+        p.Scaleafterselectionheight = c.sh;
+        p.Editselarrx0 = 3;
+        p.Editselarry0 = 2;
+        p.Editselarrx3 = 8;
+        p.Editselarry3 = 2;
+        Bildrec* b = Bild(300, 250, 1.0);
+        SelectWindow(b->Bildfenster);
+        b->Werkzeugcode = 3;
+        const Point from{short(b->Destoffsety + 20), short(b->Destoffsetx + 30)};
+        const Point to{short(b->Destoffsety + 90), short(b->Destoffsetx + 130)};
+        Ziehen(b, from, to, [&](Point local, const EventRecord& e) {
+            Werkzeugmarkieren(b, local, 3, e, false, false, false, false);
+        });
+        const PrvLongRect& m = b->Markierungsrect;
+        EXPECT_EQ((std::vector<SInt32>{m.left, m.top, m.right, m.bottom}), (std::vector<SInt32>{30, 20, 130, c.bottom}));
+        Markierungloeschen(b, true, false);
+    }
+}
+
 TEST_F(SelectionTools, PolygonsSelectWhatImageMagickFillsUpToTheEdgePixels) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
     pvtest::FileSandbox box;
