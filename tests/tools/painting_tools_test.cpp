@@ -151,6 +151,7 @@ TEST_F(PaintingTools, EachToolChangesExactlyItsPixelsAtEveryZoom) {
         std::function<void(Bildrec*)> vorbereiten;
         std::set<std::pair<SInt32, SInt32>> erwartet;  // the pixels that change
         UInt32 farbe;                                   // the colour they take
+        EventModifiers tasten = 0;                      // held during the drag
     };
     Parameterrec& p = *G_origingParameterPtr;
     const auto nichts = [](Bildrec*) {};
@@ -165,6 +166,10 @@ TEST_F(PaintingTools, EachToolChangesExactlyItsPixelsAtEveryZoom) {
         {"filled rectangle", 14, 2, 2, 12, 8, nichts, Rechteckflaeche(2, 2, 12, 8), kBlau},
         {"framed rectangle dragged up-left", 15, 22, 16, 4, 2, nichts, Magick(ordner, "rectangle 4,2 22,16", true),
          kBlau},
+        // Shift makes a square of twice the larger half side, in window
+        // pixels (sides of multiples of 4 image pixels fit every zoom here).
+        {"filled square", 14, 2, 2, 18, 6, nichts, Rechteckflaeche(2, 2, 18, 18), kBlau, shiftKey},
+        {"filled square dragged up-left", 14, 22, 22, 14, 6, nichts, Rechteckflaeche(6, 6, 22, 22), kBlau, shiftKey},
     };
     for (const double zoom : {1.0, 2.0, 0.5}) {
         for (const Fall& f : faelle) {
@@ -175,7 +180,7 @@ TEST_F(PaintingTools, EachToolChangesExactlyItsPixelsAtEveryZoom) {
             f.vorbereiten(b);
             const Pixelbild vorher = Pixel(b);
             const SInt32 stufen = b->Undoindex;
-            Ziehen(b, f.x0, f.y0, f.x1, f.y1);
+            Ziehen(b, f.x0, f.y0, f.x1, f.y1, 4, f.tasten);
             const Pixelbild nachher = Pixel(b);
             EXPECT_EQ(Unterschied(vorher, nachher), f.erwartet);
             for (const auto& [x, y] : f.erwartet) EXPECT_EQ(nachher[size_t(y) * kW + x], f.farbe) << x << "," << y;
