@@ -149,7 +149,16 @@ TEST_F(FilmLayerPalettes, FilmScrollRangeAndImagesWithoutFrames) {
     Bildrec* b = Film(12);
     Filmfenstertoggeln(b);
     ASSERT_NE(b->Filmfenster, nullptr);
+    // The scroll bar along the bottom, 11 pixels short of the right edge
+    // (the size box), as built and after a resize.
+    auto schieber = [&] {
+        Rect r{};
+        GetControlBounds(b->Filmschieber, &r);
+        return std::vector<SInt32>{r.top, r.left, r.bottom, r.right};
+    };
+    EXPECT_EQ(schieber(), (std::vector<SInt32>{139, 0, 150, Breite(b->Filmfenster) - 11}));
     Filmfenstergroessesetzen(b, 400, 150);
+    EXPECT_EQ(schieber(), (std::vector<SInt32>{139, 0, 150, 400 - 11}));
     EXPECT_EQ(GetControl32BitMaximum(b->Filmschieber), 7);
     EXPECT_EQ(pv::film::Filmverzoegerungaustext(Str255("0,25")), 250);
     EXPECT_EQ(pv::film::Filmverzoegerungaustext(Str255("abc")), 1);
