@@ -222,7 +222,8 @@ TEST_F(ImageScrolling, ScrollBarPartsCallTheProcedures) {
 }
 
 // The thumbs followed live: each new value of a bar scrolls the view by the
-// difference, down and up, right and left.
+// difference, down and up, right and left (through the scroll procedures of
+// tools/Selection).
 TEST_F(ImageScrolling, LiveThumbsScrollTheViewByTheirChange) {
     Bildrec* b = Plain(215, 215, 400, 400, 1.0);
     Bildoffsetsueberpruefen(b, false);
