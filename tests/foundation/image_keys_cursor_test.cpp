@@ -242,6 +242,37 @@ TEST_F(ImageKeysTest, CursorByWindowToolAndModifiers) {
     EXPECT_FALSE(tracking);
 }
 
+// In unskew mode the cross shows within 7 pixels of any of the four handles,
+// the first as the others; elsewhere the arrow.
+TEST_F(ImageKeysTest, UnskewShowsTheCrossNearEachHandle) {
+    Bildrec* b = Image();
+    SelectWindow(b->Bildfenster);
+    Bilddestoffsetsetzen(b);
+    b->Werkzeugcode = 3;
+    b->Sonderfunktionaktiv = true;
+    b->Sonderfunktion = 5;
+    const Point griffe[4] = {{4, 6}, {4, 40}, {30, 40}, {30, 6}};  // (v, h) image pixels
+    for (int i = 0; i < 4; ++i) b->Sonderfunktionpunkte[i] = griffe[i];
+    b->Sonderfunktionpunktanzahl = 4;
+    const Rect content = pvtest::Content(b->Bildfenster);
+    struct Case {
+        SInt16 dh, dv;  // the mouse from the image's top-left corner on the screen
+        SInt16 cursor;
+    };
+    const Case cases[] = {{6, 4, 133}, {13, 11, 133}, {14, 4, 0}, {40, 4, 133}, {40, 30, 133},
+                          {6, 30, 133}, {2, 26, 133},  {23, 17, 0}};
+    for (const Case& c : cases) {
+        pv::shell::CursorInputs in;
+        in.window = b->Bildfenster;
+        in.mouse = pvtest::Pt(short(content.left + b->Destoffsetx + c.dh), short(content.top + b->Destoffsety + c.dv));
+        bool tracking = true;
+        EXPECT_EQ(pv::shell::ChooseCursor(in, tracking), c.cursor) << c.dh << "," << c.dv;
+        EXPECT_FALSE(tracking);
+    }
+    b->Sonderfunktionaktiv = false;
+    b->Sonderfunktionpunktanzahl = 0;
+}
+
 // Space in the live video window writes the still as a picture file on the
 // desktop, numbered after the grabs' base name with the digits the settings
 // ask for (held within 1 to 5); ImageMagick reads it back with the frame's
