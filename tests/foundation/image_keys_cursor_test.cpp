@@ -140,14 +140,34 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
              b->Sonderfunktion = 1;
          },
          [](const Bildrec* b) { return !b->Sonderfunktionaktiv; }},
+        // With one's own first format 40 x 30 chosen: Return crops to the
+        // selection's 20 x 15, shift-Return crops and scales to 40 x 30.
+        {"return crops to the selection", 36, 13,
+         [](Bildrec* b) {
+             Select(b);
+             G_origingParameterPtr->Editselectionformatkind = 20;
+             G_origingParameterPtr->Editselarrx0 = 40;
+             G_origingParameterPtr->Editselarry0 = 30;
+         },
+         [](const Bildrec* b) { return b->Bildbreite == 20 && b->Bildhoehe == 15; }},
+        {"shift-return crops and scales to the chosen format's size", 36, 13,
+         [](Bildrec* b) {
+             Select(b);
+             G_origingParameterPtr->Editselectionformatkind = 20;
+             G_origingParameterPtr->Editselarrx0 = 40;
+             G_origingParameterPtr->Editselarry0 = 30;
+             Shift_taste = true;
+         },
+         [](const Bildrec* b) { return b->Bildbreite == 40 && b->Bildhoehe == 30; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bildrec* b = Image();
         c.prepare(b);
         Key(b, c.code, c.ch);
-        if (c.check) EXPECT_TRUE(c.check(b));
+        if (c.check) EXPECT_TRUE(c.check(b)) << b->Bildbreite << " x " << b->Bildhoehe;
         G_origingParameterPtr->Editdisabletoolboxshortcuts = 0;
+        G_origingParameterPtr->Editselectionformatkind = 0;
         Shift_taste = false;
     }
 }
