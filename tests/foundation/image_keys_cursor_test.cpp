@@ -318,7 +318,13 @@ TEST_F(ImageKeysTest, SpaceInTheVideoWindowGrabsAPictureOntoTheDesktop) {
                           Case{0, 1, "Still 1"}}) {
         SCOPED_TRACE(c.name);
         p.Grabtodesktopdigits = c.digits;
+        // Keys that repeated while the still was written are dropped: a
+        // held space bar grabs once.
+        pv::ui::driver::KeyDown(' ');
+        pv::ui::driver::KeyDown(' ');
         Key(b, 49, ' ');
+        EventRecord wartend{};
+        EXPECT_FALSE(EventAvail(keyDownMask, &wartend));
         EXPECT_EQ(p.Grabtodesktopdigits, c.stored);
         const fs::path datei = fs::path(desktop) / c.name;
         ASSERT_TRUE(fs::exists(datei));
