@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/files/Folders.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"

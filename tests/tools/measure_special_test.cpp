@@ -24,6 +24,7 @@
 #include "foundation/Prvgrafik.h"
 #include "metadata/Exif.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"

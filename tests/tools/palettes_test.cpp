@@ -8,6 +8,7 @@
 #include "../windows/image_window_support.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "windows/ImageScrolling.h"

@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "support/settings_state.h"

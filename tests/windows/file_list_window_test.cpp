@@ -16,6 +16,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"

@@ -13,6 +13,8 @@
 
 #include "image_window_support.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "support/process.h"
 #include "support/recording_port.h"
 #include "foundation/Messages.h"

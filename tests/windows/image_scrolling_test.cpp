@@ -5,6 +5,7 @@
 
 #include "image_window_support.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Controls.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 

@@ -11,6 +11,7 @@
 #include "fileio/BackgroundLoading.h"
 #include "foundation/Messages.h"
 #include "platform/ui/HelpTags.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/detail/WindowServer.h"
 #include "shell/EventLoop.h"
 #include "window_frame_support.h"
