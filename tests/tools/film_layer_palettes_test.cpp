@@ -201,6 +201,27 @@ TEST_F(FilmLayerPalettes, FilmPaletteClicks) {
     Klick(SInt16(r.left + 5), SInt16((r.top + r.bottom) / 2));
     EXPECT_NE(b->Filmschleife, vorher);
     EXPECT_EQ(GetControlValue(b->Filmschleifenbox), b->Filmschleife ? 1 : 0);
+    // The delay-for-all button asks alert 2004; its second button gives
+    // every frame the current frame's 300 ms, the first leaves them.
+    ASSERT_NE(b->Filmverzoegerungalle, nullptr);
+    GetControlBounds(b->Filmverzoegerungalle, &r);
+    auto verzoegerungen = [&] {
+        std::vector<SInt32> ms;
+        for (SInt32 i = 0; i < b->Filmframeanzahl; ++i)
+            ms.push_back(reinterpret_cast<Filmframeeintrag*>(*b->Filmframes)[i].Frameverzoegerung);
+        return ms;
+    };
+    const std::vector<SInt32> eigene = verzoegerungen();
+    ASSERT_NE(eigene, (std::vector<SInt32>{300, 300, 300}));
+    for (const SInt16 antwort : {SInt16(1), SInt16(2)}) {
+        pv::alerts::AnswerAlertsWith(antwort);
+        Klick(SInt16((r.left + r.right) / 2), SInt16((r.top + r.bottom) / 2));
+        pv::alerts::AnswerAlertsWith(0);
+        EXPECT_EQ(pv::alerts::LastReport().alert, 2004) << antwort;
+        const std::vector<SInt32> alle(3, 300);
+        EXPECT_EQ(verzoegerungen(), antwort == 2 ? alle : eigene) << antwort;
+    }
+    EXPECT_EQ(b->Filmverzoegerung, 300);
     ASSERT_TRUE(b->Filmloeschenaktiv);
     Klick(SInt16(b->Filmloeschrect.left + 5), SInt16(b->Filmloeschrect.top + 5));
     EXPECT_EQ(b->Filmframeanzahl, 2);
