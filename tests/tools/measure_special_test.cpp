@@ -13,8 +13,10 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "support/process.h"
+#include "support/recording_port.h"
 #include "../windows/image_window_support.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvTextFields.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "records/ExifInfo.h"
 #include "tools/CoordinatesPalette.h"
@@ -295,6 +298,39 @@ TEST_F(MeasureWindow, DistanceDragEndsInTheComment) {
     // The last position shown is the release point, 1-based.
     EXPECT_EQ(b->Koordinatenletztex, 41);
     EXPECT_EQ(b->Koordinatenletztey, 51);
+}
+
+// The coordinates palette: the labels at their places (the georeferenced
+// position's two labels under the first row), and a size in the traffic
+// light's colour under both values, each box from its left edge.
+TEST_F(MeasureWindow, CoordinatesPaletteLabelsAndColouredSizes) {
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(200, 200, 200); });
+    b->Georeferenzgueltig = true;
+    b->Geopixelgroessex = b->Geopixelgroessey = 1;
+    Koordinatentoggeln(b);
+    ASSERT_NE(b->Koordinatenfenster, nullptr);
+    {
+        pvtest::RecordingPort port(10, 10);
+        port.Watch(GetWindowPort(b->Koordinatenfenster));
+        Redrawkoordinaten(b);
+        Str255 x, y;
+        Stringholen(296, x);
+        Stringholen(297, y);
+        std::vector<std::pair<std::string, std::pair<int, int>>> gezeichnet;
+        for (const auto& t : port.texts)
+            if (t.text == x.str() || t.text == y.str()) gezeichnet.push_back({t.text, {t.pen.h, t.pen.v}});
+        const std::vector<std::pair<std::string, std::pair<int, int>>> soll = {
+            {x.str(), {1, 9}}, {y.str(), {53, 9}}, {x.str(), {1, 21}}, {y.str(), {1, 33}}};
+        EXPECT_EQ(gezeichnet, soll);
+    }
+    Koordinatenausgeben(b, 10, 10, true, false);   // size mode: a redraw
+    Koordinatenausgeben(b, 900, 500, true, true);  // 900 x 500: yellow
+    for (const SInt16 h : {SInt16(16), SInt16(50), SInt16(66), SInt16(68)}) {
+        const RGBColor c = Pixel(b->Koordinatenfenster, h, 1);
+        EXPECT_TRUE(pvtest::ColorIs(c, Rgb8(255, 255, 50))) << h << ": " << (c.red >> 8) << "," << (c.green >> 8) << ","
+                                                            << (c.blue >> 8);
+    }
+    EXPECT_FALSE(pvtest::ColorIs(Pixel(b->Koordinatenfenster, 58, 1), Rgb8(255, 255, 50))) << "between the boxes";
 }
 
 // A calibration drag over 50 pixels opens the calibration dialog with that
