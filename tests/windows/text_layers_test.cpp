@@ -738,6 +738,11 @@ TEST_F(TextLayers, TheTextToolsFieldKeysAndCommit) {
     EXPECT_EQ(b->Layerliste[1].Layertext[0], 255);
     EXPECT_EQ(b->Layerliste[1].Layerrect.right, 400);
     // A click on the layer reopens it; the commit writes into the same layer.
+    // The layer held text typed in Unicode ("Köln"): the new text replaces it.
+    const std::string koeln = "K\xC3\xB6ln";
+    b->Layerliste[1].Layertextcf = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(koeln.data()),
+                                                           CFIndex(koeln.size()), kCFStringEncodingUTF8, false);
+    ASSERT_EQ(pv::layers::Layertextutf8(b->Layerliste[1]), koeln);
     SInt32 h = 0, v = 0;
     Grafikinbildschirmumrechnen(b, 30, 30, h, v);
     Textfeldbeginnen(b, Point{SInt16(v), SInt16(h)});
@@ -748,6 +753,7 @@ TEST_F(TextLayers, TheTextToolsFieldKeysAndCommit) {
     Texteinbrennen(b);
     EXPECT_EQ(b->Layeranzahl, 2);
     EXPECT_EQ(b->Layerliste[1].Layertext.view(), "new");
+    EXPECT_EQ(pv::layers::Layertextutf8(b->Layerliste[1]), "new");
     EXPECT_TRUE(SamePixels(b->Bildgworld, vorher, PrvLongRect{0, 0, 800, 100})) << "layers leave the pixels";
 
     // An 8-bit image takes the text into its pixels.
