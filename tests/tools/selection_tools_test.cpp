@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
@@ -20,6 +21,8 @@
 #include "effects/Undo.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Controls.h"
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "support/settings_state.h"
@@ -544,6 +547,88 @@ TEST_F(SelectionTools, ArrowKeysMoveAFloatingSelectionAsOneUndoLevel) {
     EXPECT_EQ(Farbe(b->Bildgworld, 10, 10), 0xFFFFFFu) << "the lifted area was cleared";
     Aktbildundo(b);
     for (auto [x, y] : {std::pair{10, 10}, {15, 15}, {20, 29}, {11, 20}}) EXPECT_EQ(Farbe(b->Bildgworld, x, y), bild(x, y));
+}
+
+// With "edit remove selection" on, a new marquee or lasso selection first
+// keeps an undo level named for it ("Selection", "Lasso").
+TEST_F(SelectionTools, NewSelectionsKeepAnUndoLevelNamedForThem) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Undomode = 1;
+    p.Editremoveselection = 1;
+    struct Case {
+        SInt16 werkzeug;
+        SInt16 undotext;
+    };
+    for (const Case& c : {Case{3, 14}, Case{2, 16}}) {
+        Bildrec* b = Bild(300, 250, 1.0);
+        SelectWindow(b->Bildfenster);
+        b->Werkzeugcode = c.werkzeug;
+        const SInt32 stufen = b->Undoanzahl;
+        const Point von{short(b->Destoffsety + 20), short(b->Destoffsetx + 30)};
+        const Point bis{short(b->Destoffsety + 90), short(b->Destoffsetx + 130)};
+        Ziehen(b, von, bis, [&](Point local, const EventRecord& e) {
+            Werkzeugmarkieren(b, local, c.werkzeug, e, false, false, false, false);
+        });
+        ASSERT_EQ(b->Undoanzahl, stufen + 1) << c.werkzeug;
+        EXPECT_EQ(b->Undoebenen[stufen].undotextnr, c.undotext) << c.werkzeug;
+        Markierungloeschen(b, true, false);
+    }
+}
+
+// Control-shift-click with the rectangle tool selects the predefined size
+// from the clicked pixel; without a predefined size nothing.
+TEST_F(SelectionTools, ControlShiftClickSelectsThePredefinedSize) {
+    Parameterrec& p = *G_origingParameterPtr;
+    Bildrec* b = Bild(300, 250, 1.0);
+    SelectWindow(b->Bildfenster);
+    b->Werkzeugcode = 3;
+    const Point punkt{short(b->Destoffsety + 40), short(b->Destoffsetx + 25)};
+    for (const auto& [w, h] : {std::pair{64, 48}, {0, 48}}) {
+        p.Editpredefinedwidth = w;
+        p.Editpredefinedheight = h;
+        Ziehen(b, punkt, punkt, [&](Point local, const EventRecord& e) {
+            Werkzeugmarkieren(b, local, 3, e, true, false, false, true);
+        }, 1);
+        if (w == 0) {
+            EXPECT_EQ(b->Markierungsregion, nullptr);
+            continue;
+        }
+        ASSERT_NE(b->Markierungsregion, nullptr);
+        const PrvLongRect& m = b->Markierungsrect;
+        const SInt32 x = 25 + b->Srcoffsetx, y = 40 + b->Srcoffsety;
+        EXPECT_EQ((std::vector<SInt32>{m.left, m.top, m.right, m.bottom}), (std::vector<SInt32>{x, y, x + 64, y + 48}));
+        Markierungloeschen(b, true, false);
+    }
+}
+
+// The rulers button of one image turns the rulers on or off in every open
+// image, and every image's button shows the new state.
+TEST_F(SelectionTools, TheRulersButtonSwitchesEveryImage) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Editshowrulers = 0;
+    Bildrec* eins = Bild(200, 150, 1.0);
+    Bildrec* zwei = Bild(200, 150, 1.0);
+    for (Bildrec* b : {eins, zwei}) {
+        Rect r{};
+        GetWindowPortBounds(b->Bildfenster, &r);
+        const Rect knopf{SInt16(r.bottom - 14), SInt16(r.left + 193), SInt16(r.bottom - 2), SInt16(r.left + 205)};
+        b->Linealknopf = NewControl(b->Bildfenster, &knopf, Str255(), true, 0, 0, 1, pushButProc, 0);
+        ASSERT_NE(b->Linealknopf, nullptr);
+    }
+    SelectWindow(eins->Bildfenster);
+    Rect k{};
+    GetControlBounds(eins->Linealknopf, &k);
+    const Point mitte{SInt16((k.top + k.bottom) / 2), SInt16((k.left + k.right) / 2)};
+    for (const SInt32 an : {1, 0}) {
+        Ziehen(eins, mitte, mitte, [&](Point local, const EventRecord& e) { Klick_ins_fenster(local, eins->Bildfenster, e); }, 1);
+        EXPECT_EQ(p.Editshowrulers, an);
+        EXPECT_EQ(GetControlValue(eins->Linealknopf), an);
+        EXPECT_EQ(GetControlValue(zwei->Linealknopf), an);
+    }
+    for (Bildrec* b : {eins, zwei}) {
+        DisposeControl(b->Linealknopf);
+        b->Linealknopf = nullptr;
+    }
 }
 
 // ---- The click dispatch
