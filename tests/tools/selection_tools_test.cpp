@@ -25,6 +25,7 @@
 #include "platform/ui/Controls.h"
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
+#include "support/recording_port.h"
 #include "support/settings_state.h"
 #include "tools/TextTool.h"
 #include "windows/CloseImage.h"
@@ -34,6 +35,7 @@
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
 #include "tools/WindowClick.h"
+#include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/SelectionEnd.h"
 #include "windows/SelectionMarquee.h"
@@ -439,6 +441,35 @@ TEST_F(SelectionTools, MarqueeDragKeepsTheChosenFormatsProportions) {
         EXPECT_EQ((std::vector<SInt32>{m.left, m.top, m.right, m.bottom}), (std::vector<SInt32>{30, 20, 130, c.bottom}));
         Markierungloeschen(b, true, false);
     }
+}
+
+// A polygon being drawn comes back with every redraw of the window: its
+// edges from vertex to vertex.
+TEST_F(SelectionTools, APolygonInProgressIsRedrawnWithItsEdges) {
+    Bildrec* b = Bild(70, 55, 2.0);
+    b->Werkzeugcode = 6;
+    EventRecord e{};
+    const Point ecken[3] = {{5, 10}, {50, 60}, {45, 5}};  // (v, h) image pixels
+    std::vector<Point> fenster;
+    for (const Point& p : ecken) {
+        SInt32 h = 0, v = 0;
+        Grafikinbildschirmumrechnen(b, p.h, p.v, h, v);
+        Werkzeugpolygonauswahl(b, Point{short(v), short(h)}, e);
+        fenster.push_back(Point{short(v), short(h)});
+    }
+    ASSERT_EQ(b->Polygonpunktanzahl, 3);
+    pvtest::RecordingPort port(10, 10);
+    port.Watch(GetWindowPort(b->Bildfenster));
+    Fensterinhaltzeichnen(b, false);
+    auto gezogen = [&](Point a, Point z) {
+        for (const auto& l : port.lines)
+            if (l.from.h == a.h && l.from.v == a.v && l.to.h == z.h && l.to.v == z.v) return true;
+        return false;
+    };
+    EXPECT_TRUE(gezogen(fenster[0], fenster[1]));
+    EXPECT_TRUE(gezogen(fenster[1], fenster[2]));
+    EXPECT_FALSE(gezogen(fenster[2], fenster[0])) << "still open";
+    b->Polygonpunktanzahl = 0;
 }
 
 TEST_F(SelectionTools, PolygonsSelectWhatImageMagickFillsUpToTheEdgePixels) {
