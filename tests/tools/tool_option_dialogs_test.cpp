@@ -13,6 +13,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
+#include "processing/DepthChange.h"
 #include "records/Bildrec.h"
 #include "support/settings_state.h"
 #include "tools/Selection.h"
@@ -317,6 +318,26 @@ TEST_F(ToolOptionDialogs, OkWithoutChangesKeepsWhatTheyShow) {
         EXPECT_EQ(haken, an != 0);
         EXPECT_EQ(p.Edittextsizebase72ppi, an);
     }
+}
+
+// The transparency dialog on an 8-bit image with transparency on: "the
+// background colour" (item 10) makes the background index the transparent
+// one, and the index field shows it.
+TEST_F(ToolOptionDialogs, TransparencyTakesTheBackgroundIndexAndShowsIt) {
+    Bildrec* b = Bild();
+    ASSERT_TRUE(Farbtiefeaendern(b, 8, false, false, false, 1, 0, 0, 0, 0));
+    ASSERT_EQ(b->Bildtiefe, 8);
+    b->Transparenzindex = 0;
+    b->Transparenzaktiv = true;
+    b->Hintergrundindex = 5;
+    std::vector<std::string> feld;
+    pv::ui::driver::AnswerNextModal(10);
+    pv::ui::driver::AnswerNextModal(1);
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) { feld.push_back(Lesen(d, 4)); });
+    Transparenzoptionen(b);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(feld, (std::vector<std::string>{"0", "5"}));
+    EXPECT_EQ(b->Transparenzindex, 5);
 }
 
 }  // namespace
