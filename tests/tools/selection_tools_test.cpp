@@ -791,6 +791,10 @@ TEST_F(SelectionTools, OvalAndLassoSelectTheirShapes) {
     EXPECT_NEAR(m.bottom, 200, 1);
     EXPECT_TRUE(drin(190, 90));
     EXPECT_FALSE(drin(240, 190)) << "outside the triangle";
+    // One row below the press the triangle is five pixels wide (from x 150,
+    // its first edge rising 1 in 5); beyond, nothing.
+    for (const SInt32 x : {150, 152, 154}) EXPECT_TRUE(drin(x, 41)) << x;
+    for (const SInt32 x : {158, 200}) EXPECT_FALSE(drin(x, 41)) << x;
     EXPECT_FALSE(drin(70, 60)) << "the oval is gone";
     Markierungloeschen(b, true, false);
 }
