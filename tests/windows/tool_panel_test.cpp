@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <string>
 
+#include "bridges/PrvGWorld.h"
 #include "fileio/BackgroundLoading.h"
 #include "foundation/Messages.h"
 #include "platform/ui/HelpTags.h"
+#include "processing/SliderAdjustment.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/detail/WindowServer.h"
 #include "shell/EventLoop.h"
@@ -233,6 +235,42 @@ TEST_F(ToolPanel, SliderPreviewChangesTheImageView) {
     G_origingParameterPtr->Operatorval1 = 7;
     Werkzeugleistenregleraktion(hell, kControlIndicatorPart);
     EXPECT_EQ(G_origingParameterPtr->Operatorval1, 40);
+}
+
+// The live view of brightness and contrast is the image adjusted as the
+// adjustment itself does it: the view's grey is the adjustment of a pixel
+// of that grey by (value - 100) and value / 100.
+TEST_F(ToolPanel, TheLiveViewShowsBrightnessAndContrastAsTheyApply) {
+    G_origingParameterPtr->Editfullscreenpreview = 1;
+    struct Fall {
+        SInt32 hell, kontrast;
+    };
+    for (const Fall& f : {Fall{160, 100}, Fall{100, 150}, Fall{70, 130}}) {
+        Bildrec* b = Grau();
+        Bildshowtools(b);
+        b->Korrekturwerte[kKorrekturhelligkeit] = f.hell;
+        b->Korrekturwerte[kKorrekturkontrast] = f.kontrast;
+        Fensterinhaltzeichnen(b, false);
+        GWorldPtr eins = nullptr;
+        ASSERT_EQ(PrvNewGWorld(&eins, 1, 1, 32, nullptr), 0);
+        {
+            pv::bridges::GWorldLock lock(eins);
+            auto* q = reinterpret_cast<UInt8*>(PrvGetBaseAddr(eins));
+            q[0] = 0xFF, q[1] = q[2] = q[3] = 100;
+        }
+        Truecolorregeln(eins, f.hell - 100, f.hell - 100, f.hell - 100, f.kontrast / 100.0, f.kontrast / 100.0,
+                        f.kontrast / 100.0, 1.0);
+        UInt8 soll = 0;
+        {
+            pv::bridges::GWorldLock lock(eins);
+            soll = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(eins))[1];
+        }
+        PrvDisposeGWorld(&eins);
+        ASSERT_NE(soll, 100) << f.hell << " " << f.kontrast;
+        const RGBColor ist = Pixel(b->Bildfenster, b->Destoffsetx + 20, 100 + b->Destoffsety + 20);
+        EXPECT_EQ(ist.red >> 8, soll) << f.hell << " " << f.kontrast;
+        Bildhidetools(b);
+    }
 }
 
 TEST_F(ToolPanel, LabelSquaresOnlyForAnExistingFile) {
