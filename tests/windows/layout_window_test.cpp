@@ -305,6 +305,14 @@ TEST_F(LayoutWindowTest, ClicksSelectDragAndResizeThePlacedImages) {
            Point{SInt16(ra5.bottom - 1 + 20), SInt16(ra5.right - 9)});
     EXPECT_EQ(Block(ha)->Rahmen.right - Block(ha)->Rahmen.left, vorher.right - vorher.left);
     EXPECT_EQ(Block(ha)->Rahmen.top, std::lround((ra5.top + 20) / m));
+    // The handle's own corner, 8 pixels in from both edges, resizes.
+    const Rect ra6 = pv::layout::Fensterrect(l, Block(ha)->Rahmen);
+    const Rect vor6 = Block(ha)->Rahmen;
+    DragIn(w, Point{SInt16(ra6.bottom - 8), SInt16(ra6.right - 8)},
+           Point{SInt16(ra6.bottom - 8 + 20), SInt16(ra6.right - 8 + 30)});
+    EXPECT_EQ(Block(ha)->Rahmen.left, vor6.left);
+    EXPECT_EQ(Block(ha)->Rahmen.top, vor6.top);
+    EXPECT_GT(Block(ha)->Rahmen.right - Block(ha)->Rahmen.left, vor6.right - vor6.left);
 }
 
 TEST_F(LayoutWindowTest, KeysRemovingSizesAndOrder) {
