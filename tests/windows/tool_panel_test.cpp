@@ -356,6 +356,11 @@ TEST_F(ImageHelpTags, TheBottomBarsFields) {
     // A multi-page file: the page field, and the small areas after it.
     b->Seitenanzahl = 3;
     EXPECT_EQ(Tag(b, 60, unten), Item(2));
+    // Its edges: from 48 to 94, one pixel apart from the zoom field.
+    EXPECT_EQ(Tag(b, 46, unten), Item(1));
+    EXPECT_EQ(Tag(b, 47, unten), "");
+    EXPECT_EQ(Tag(b, 48, unten), Item(2));
+    EXPECT_EQ(Tag(b, 94, unten), Item(2));
     EXPECT_EQ(Tag(b, 100, unten), Item(3));
     // An animation's zoom field stands 112 pixels further right.
     b->Seitenanzahl = 0;
