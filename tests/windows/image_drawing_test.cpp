@@ -369,6 +369,27 @@ TEST_F(ImageDrawing, TemporaryCopyFollowsThePaintedArea) {
     EXPECT_EQ(b->Tempgworld, nullptr);
 }
 
+// At the "high" display quality a zoom that stretches one side only is
+// drawn smoothed like any other zoom: between a black and a white column
+// the view shows greys.
+TEST_F(ImageDrawing, HighQualitySmoothsAZoomOfOneSideToo) {
+    G_origingParameterPtr->Displayquality = 2;
+    Bildrec* b = MakeImage(215, 215, 4, 4, 1.0, [](SInt32 x, SInt32) {
+        return x % 2 ? Rgb8(255, 255, 255) : Rgb8(0, 0, 0);
+    });
+    b->Zoomfaktorx = 8.0;
+    b->Zoomfaktory = 1.0;
+    Bildoffsetsueberpruefen(b, false);
+    Fensterinhaltzeichnen(b, false);
+    int grau = 0;
+    for (SInt32 h = b->Destoffsetx; h < b->Destoffsetx + 32; ++h) {
+        const UInt16 r = Pixel(b->Bildfenster, h, b->Destoffsety + 1).red;
+        grau += r > 0x1000 && r < 0xF000;
+    }
+    EXPECT_GT(grau, 0) << "nearest-neighbour copies show black and white only";
+    G_origingParameterPtr->Displayquality = 0;
+}
+
 // The frame of a special tool mode over the image: unskew draws its four
 // edges run on far past their corners and says what to do; the other modes
 // join their points as they are, without a message.
