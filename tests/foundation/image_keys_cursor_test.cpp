@@ -25,6 +25,7 @@
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
+#include "tools/ToolBox.h"
 #include "tools/Unskew.h"
 #include "windows/ImageScrolling.h"
 #include "window_events_support.h"
@@ -172,6 +173,19 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
         G_origingParameterPtr->Editselectionformatkind = 0;
         Shift_taste = false;
     }
+}
+
+// A tool letter with the tool box open chooses the tool through the box,
+// as a click on its button would.
+TEST_F(ImageKeysTest, AToolLetterWithTheToolBoxOpenChoosesTheTool) {
+    Bildrec* b = Image();
+    G_origingParameterPtr->Editdisabletoolboxshortcuts = 0;
+    Werkzeugkistetoggeln(b);
+    ASSERT_NE(b->Werkzeugfenster, nullptr);
+    b->Werkzeugcode = 0;
+    Key(b, 6, 'z');
+    EXPECT_EQ(b->Werkzeugcode, 13);
+    Werkzeugkistetoggeln(b);
 }
 
 TEST_F(ImageKeysTest, ReturnAppliesTheZoomFieldClampedToItsRange) {
