@@ -16,8 +16,11 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "records/FilmFrameRecords.h"
+#include "shell/MouseDown.h"
 #include "tools/FilmPalette.h"
 #include "tools/LayerPalette.h"
 #include "windows/TextLayers.h"
@@ -176,6 +179,27 @@ TEST_F(FilmLayerPalettes, FilmScrollRangeAndImagesWithoutFrames) {
 
 // Clicks in the film palette: a thumbnail shows its frame, the loop box
 // sets the loop flag, the delete button deletes the current frame.
+// A drag on the film palette's size box, as the mouse-down dispatch hands
+// it on (shell/MouseDown), widens the palette by the drag.
+TEST_F(FilmLayerPalettes, TheSizeBoxWidensTheFilmPalette) {
+    Bildrec* b = Film(3);
+    Filmfenstertoggeln(b);
+    ASSERT_NE(b->Filmfenster, nullptr);
+    Filmfenstergroessesetzen(b, 500, 150);
+    ASSERT_EQ(Breite(b->Filmfenster), 500);
+    Rect inhalt{};
+    GetWindowBounds(b->Filmfenster, kWindowContentRgn, &inhalt);
+    const Point von{SInt16(inhalt.bottom - 3), SInt16(inhalt.right - 3)};
+    const Point nach{von.v, SInt16(von.h + 100)};
+    pv::ui::driver::Drag(von, nach, 0, 4);
+    EventRecord e{};
+    ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
+    Mausklickauswerten(e, inGrow, b->Filmfenster);
+    while (WaitNextEvent(mUpMask | mDownMask, &e, 0, nullptr)) {
+    }
+    EXPECT_EQ(Breite(b->Filmfenster), 600);
+}
+
 TEST_F(FilmLayerPalettes, FilmPaletteClicks) {
     Bildrec* b = Film(3);
     Filmfenstertoggeln(b);

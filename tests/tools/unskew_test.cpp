@@ -15,6 +15,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/settings_state.h"
 #include "tools/Unskew.h"
 #include "tools/WindowDrawingHelpers.h"
 
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Unskew : public pvtest::ImageWindowTest {
+    pvtest::KeptSettings keptSettings_;  // the dialog's position comes back after each test
 protected:
     void SetUp() override {
         ImageWindowTest::SetUp();
