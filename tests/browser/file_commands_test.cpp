@@ -33,6 +33,8 @@
 #include "shell/BrowserContextCommands.h"
 #include "shell/ContextMenuBuild.h"
 #include "shell/ContextMenus.h"
+#include "shell/ImageMenuCommands.h"
+#include "shell/MenuDispatch.h"
 #include "codecs/Iptc.h"
 #include "foundation/Prvgrafik.h"
 #include "metadata/FileMetadataReaders.h"
@@ -42,6 +44,7 @@
 #include "foundation/Alerts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Scrap.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "records/BrowserRecords.h"
@@ -894,6 +897,48 @@ TEST_F(SelectedFiles, PastingMetadataIntoTheSelection) {
         EXPECT_NEAR(lon, -70.25, 1e-6) << n;
         EXPECT_EQ(Entry(n)->Hatgps, 1) << n;
     }
+    Prvzeroscrap();
+}
+
+// Copy EXIF and Copy GPS of the Copy submenu (EditMenuCommands) with a
+// browser in front: each puts the first selected file's segment on the
+// clipboard under its own flavour, and pasting it gives the whole EXIF, or
+// only the position.
+TEST_F(SelectedFiles, CopyingExifAndPositionPutTheirOwnFlavours) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    Image("source.jpg", {"-Make=Copymaker", "-GPSLatitude=12.5", "-GPSLatitudeRef=N", "-GPSLongitude=3.25",
+                         "-GPSLongitudeRef=E"});
+    Image("a.jpg", {"-Make=Oldmaker"});
+    Image("b.jpg", {"-Make=Keptmaker"});
+    Menuekontext k;
+    k.browser = &browser_;
+    k.istbrowser = true;
+    auto hat = [](OSType flavour) {
+        Size n = 0;
+        return GetScrapFlavorSize(kScrapRefNone, flavour, &n) == noErr && n > 0;
+    };
+    Prvzeroscrap();
+    Select({"source.jpg"});
+    Kopierenmenuebehandlung(k, 10, 0);
+    EXPECT_TRUE(hat(FourCC("EXIF")));
+    EXPECT_FALSE(hat(FourCC("GPS ")));
+    Select({"a.jpg"});
+    pv::alerts::AnswerAlertsWith(2);
+    EXPECT_EQ(Browserexifeinsetzen(&browser_), 1);
+    EXPECT_EQ(Tag("-Make", At("a.jpg")), "Copymaker");
+
+    Prvzeroscrap();
+    Select({"source.jpg"});
+    Kopierenmenuebehandlung(k, 11, 0);
+    EXPECT_TRUE(hat(FourCC("GPS ")));
+    EXPECT_FALSE(hat(FourCC("EXIF")));
+    Select({"b.jpg"});
+    EXPECT_EQ(Browserexifeinsetzen(&browser_), 1);
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(Position(At("b.jpg"), lat, lon));
+    EXPECT_NEAR(lat, 12.5, 1e-6);
+    EXPECT_NEAR(lon, 3.25, 1e-6);
+    EXPECT_EQ(Tag("-Make", At("b.jpg")), "Keptmaker");
     Prvzeroscrap();
 }
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/files/Folders.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -23,6 +25,7 @@
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
+#include "tools/ToolBox.h"
 #include "tools/Unskew.h"
 #include "windows/ImageScrolling.h"
 #include "window_events_support.h"
@@ -140,16 +143,49 @@ TEST_F(ImageKeysTest, KeysMoveTheSelectionScrollOrSetTheTool) {
              b->Sonderfunktion = 1;
          },
          [](const Bildrec* b) { return !b->Sonderfunktionaktiv; }},
+        // With one's own first format 40 x 30 chosen: Return crops to the
+        // selection's 20 x 15, shift-Return crops and scales to 40 x 30.
+        {"return crops to the selection", 36, 13,
+         [](Bildrec* b) {
+             Select(b);
+             G_origingParameterPtr->Editselectionformatkind = 20;
+             G_origingParameterPtr->Editselarrx0 = 40;
+             G_origingParameterPtr->Editselarry0 = 30;
+         },
+         [](const Bildrec* b) { return b->Bildbreite == 20 && b->Bildhoehe == 15; }},
+        {"shift-return crops and scales to the chosen format's size", 36, 13,
+         [](Bildrec* b) {
+             Select(b);
+             G_origingParameterPtr->Editselectionformatkind = 20;
+             G_origingParameterPtr->Editselarrx0 = 40;
+             G_origingParameterPtr->Editselarry0 = 30;
+             Shift_taste = true;
+         },
+         [](const Bildrec* b) { return b->Bildbreite == 40 && b->Bildhoehe == 30; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bildrec* b = Image();
         c.prepare(b);
         Key(b, c.code, c.ch);
-        if (c.check) EXPECT_TRUE(c.check(b));
+        if (c.check) EXPECT_TRUE(c.check(b)) << b->Bildbreite << " x " << b->Bildhoehe;
         G_origingParameterPtr->Editdisabletoolboxshortcuts = 0;
+        G_origingParameterPtr->Editselectionformatkind = 0;
         Shift_taste = false;
     }
+}
+
+// A tool letter with the tool box open chooses the tool through the box,
+// as a click on its button would.
+TEST_F(ImageKeysTest, AToolLetterWithTheToolBoxOpenChoosesTheTool) {
+    Bildrec* b = Image();
+    G_origingParameterPtr->Editdisabletoolboxshortcuts = 0;
+    Werkzeugkistetoggeln(b);
+    ASSERT_NE(b->Werkzeugfenster, nullptr);
+    b->Werkzeugcode = 0;
+    Key(b, 6, 'z');
+    EXPECT_EQ(b->Werkzeugcode, 13);
+    Werkzeugkistetoggeln(b);
 }
 
 TEST_F(ImageKeysTest, ReturnAppliesTheZoomFieldClampedToItsRange) {
@@ -242,6 +278,37 @@ TEST_F(ImageKeysTest, CursorByWindowToolAndModifiers) {
     EXPECT_FALSE(tracking);
 }
 
+// In unskew mode the cross shows within 7 pixels of any of the four handles,
+// the first as the others; elsewhere the arrow.
+TEST_F(ImageKeysTest, UnskewShowsTheCrossNearEachHandle) {
+    Bildrec* b = Image();
+    SelectWindow(b->Bildfenster);
+    Bilddestoffsetsetzen(b);
+    b->Werkzeugcode = 3;
+    b->Sonderfunktionaktiv = true;
+    b->Sonderfunktion = 5;
+    const Point griffe[4] = {{4, 6}, {4, 40}, {30, 40}, {30, 6}};  // (v, h) image pixels
+    for (int i = 0; i < 4; ++i) b->Sonderfunktionpunkte[i] = griffe[i];
+    b->Sonderfunktionpunktanzahl = 4;
+    const Rect content = pvtest::Content(b->Bildfenster);
+    struct Case {
+        SInt16 dh, dv;  // the mouse from the image's top-left corner on the screen
+        SInt16 cursor;
+    };
+    const Case cases[] = {{6, 4, 133}, {13, 11, 133}, {14, 4, 0}, {40, 4, 133}, {40, 30, 133},
+                          {6, 30, 133}, {2, 26, 133},  {23, 17, 0}};
+    for (const Case& c : cases) {
+        pv::shell::CursorInputs in;
+        in.window = b->Bildfenster;
+        in.mouse = pvtest::Pt(short(content.left + b->Destoffsetx + c.dh), short(content.top + b->Destoffsety + c.dv));
+        bool tracking = true;
+        EXPECT_EQ(pv::shell::ChooseCursor(in, tracking), c.cursor) << c.dh << "," << c.dv;
+        EXPECT_FALSE(tracking);
+    }
+    b->Sonderfunktionaktiv = false;
+    b->Sonderfunktionpunktanzahl = 0;
+}
+
 // Space in the live video window writes the still as a picture file on the
 // desktop, numbered after the grabs' base name with the digits the settings
 // ask for (held within 1 to 5); ImageMagick reads it back with the frame's
@@ -267,7 +334,13 @@ TEST_F(ImageKeysTest, SpaceInTheVideoWindowGrabsAPictureOntoTheDesktop) {
                           Case{0, 1, "Still 1"}}) {
         SCOPED_TRACE(c.name);
         p.Grabtodesktopdigits = c.digits;
+        // Keys that repeated while the still was written are dropped: a
+        // held space bar grabs once.
+        pv::ui::driver::KeyDown(' ');
+        pv::ui::driver::KeyDown(' ');
         Key(b, 49, ' ');
+        EventRecord wartend{};
+        EXPECT_FALSE(EventAvail(keyDownMask, &wartend));
         EXPECT_EQ(p.Grabtodesktopdigits, c.stored);
         const fs::path datei = fs::path(desktop) / c.name;
         ASSERT_TRUE(fs::exists(datei));

@@ -155,6 +155,20 @@ TEST_F(BrowserContextMenu, FileFunctionItemsNameTheCommandTheyRun) {
     DisposeMenu(menu);
 }
 
+// "Search in Texts" of the contextual menu (code 188) opens the text search
+// dialog (BrowserContextCommands' dispatch of the menu's codes).
+TEST_F(BrowserContextMenu, TheTextSearchItemOpensItsDialog) {
+    std::vector<SInt16> gezeigt;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) { gezeigt.push_back(GetDialogID(d)); });
+    pv::ui::driver::AnswerNextModal(2);
+    Kontexttabelle tabelle;
+    tabelle.Setzen(1).code = 188;
+    pv::shell::context::Browserauswahlauswerten(&browser_, 1, 512, tabelle, tabelle);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_FALSE(gezeigt.empty());
+    EXPECT_EQ(gezeigt.front(), 4054);
+}
+
 // The submenus' items reach the browser's routines with the arguments
 // their position stands for.
 TEST_F(BrowserContextMenu, SubmenuItemsCallTheirRoutines) {

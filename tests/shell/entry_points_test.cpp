@@ -5,6 +5,7 @@
 
 #include "../support/opened_browsers.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "../foundation/window_kinds_support.h"
 #include "foundation/Aliases.h"
 #include "foundation/InputQueue.h"
+#include "foundation/UpperServices.h"
 #include "platform/acquire/Scanners.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -191,6 +193,35 @@ TEST_F(EntryPoints, ScannerStartWithoutAScannerSaysSoAndReactivates) {
         TwainCloseSource();
     }
     pv::acquire::SetScanManager(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The lower layers reach the shell, windows and tools through the service
+// tables that shell/ServiceInstall fills at start-up; a slot left empty makes
+// its command fail quietly below (a paste into the green channel, a script's
+// paste). Every slot of every table is filled.
+template <typename Table>
+std::vector<size_t> EmptySlots(const Table& table) {
+    static_assert(sizeof(Table) % sizeof(void (*)()) == 0, "a table of function pointers");
+    std::vector<size_t> leer;
+    const auto* slots = reinterpret_cast<const unsigned char*>(&table);
+    for (size_t i = 0; i < sizeof(Table) / sizeof(void (*)()); ++i) {
+        void (*f)() = nullptr;
+        std::memcpy(&f, slots + i * sizeof f, sizeof f);
+        if (!f) leer.push_back(i);
+    }
+    return leer;
+}
+
+TEST(ServiceTables, EverySlotIsFilledAtStartUp) {
+    EXPECT_EQ(EmptySlots(pv::services::Windows()), std::vector<size_t>{});
+    EXPECT_EQ(EmptySlots(pv::services::Tools()), std::vector<size_t>{});
+    EXPECT_EQ(EmptySlots(pv::services::Files()), std::vector<size_t>{});
+    EXPECT_EQ(EmptySlots(pv::services::Documents()), std::vector<size_t>{});
+    EXPECT_EQ(EmptySlots(pv::services::Shell()), std::vector<size_t>{});
 }
 
 }  // namespace

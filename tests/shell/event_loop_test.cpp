@@ -236,6 +236,18 @@ TEST_F(EventLoopTest, OpenDocumentsEventQueuesInNameOrder) {
     EXPECT_TRUE(G_openedbyevent);
 }
 
+// Each pass of the loop takes the modifier keys as they are: without a key
+// held the command key is up, whatever an earlier pass left.
+TEST_F(EventLoopTest, EachPassTakesTheModifierKeysAsTheyAre) {
+    log_.stopAtOpens = 0;
+    Apfel_taste = Shift_taste = Alt_taste = Ctrl_taste = true;
+    Hauptschleife();
+    EXPECT_FALSE(Apfel_taste);
+    EXPECT_FALSE(Shift_taste);
+    EXPECT_FALSE(Alt_taste);
+    EXPECT_FALSE(Ctrl_taste);
+}
+
 TEST_F(EventLoopTest, FirstStepsDialogAtTheFirstIdleMomentStoresTheChoice) {
     G_origingParameterPtr->Displayshowfirststeps = 1;
     G_origingParameterPtr->Displayfirststepsselection = 0;

@@ -7,6 +7,8 @@
 // leaves the image alone.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -309,6 +311,48 @@ TEST_F(ImageMenuCommands, DepthAlphaAndInversion) {
     const Pixel p = PixelAt(image_, 1, 2);
     EXPECT_EQ(p.r, UInt8(255 - Red(1)));
     EXPECT_EQ(p.g, UInt8(255 - Green(2)));
+}
+
+// The alpha menu's premultiply (item 8) scales each colour by its pixel's
+// opacity, here 128 of 255 everywhere; item 7 divides it out again.
+TEST_F(ImageMenuCommands, PremultiplyingThroughTheAlphaMenu) {
+    ASSERT_TRUE(Choose(198, 2));  // add an alpha channel
+    ASSERT_NE(image_->Alphagworld, nullptr);
+    ASSERT_EQ(PrvGetPixelDepth(image_->Alphagworld), 8);
+    {
+        pv::bridges::GWorldLock lock(image_->Alphagworld);
+        auto* a = reinterpret_cast<UInt8*>(PrvGetBaseAddr(image_->Alphagworld));
+        for (SInt32 y = 0; y < kHeight; ++y)
+            std::memset(a + std::size_t(y) * std::size_t(PrvGetRowBytes(image_->Alphagworld)), 255 - 128, kWidth);
+    }
+    ASSERT_TRUE(Choose(198, 8));
+    for (const auto& [x, y] : {std::pair{0, 0}, {3, 1}, {5, 3}}) {
+        const Pixel p = PixelAt(image_, x, y);
+        EXPECT_EQ(p.r, UInt8(Red(x) * 128 / 255)) << x << "," << y;
+        EXPECT_EQ(p.g, UInt8(Green(y) * 128 / 255)) << x << "," << y;
+        EXPECT_EQ(p.b, UInt8(99 * 128 / 255)) << x << "," << y;
+    }
+    ASSERT_TRUE(Choose(198, 7));
+    for (const auto& [x, y] : {std::pair{0, 0}, {3, 1}, {5, 3}}) {
+        const Pixel p = PixelAt(image_, x, y);
+        EXPECT_NEAR(p.r, Red(x), 2) << x << "," << y;
+        EXPECT_NEAR(p.g, Green(y), 2) << x << "," << y;
+    }
+}
+
+// The four rotate-by-a-line commands (items 4 to 7) arm their click modes:
+// at once, in the free-rotation dialog, and each with a live preview.
+TEST_F(ImageMenuCommands, RotateByALineArmsItsMode) {
+    const SInt32 modi[4] = {1, 3, 6, 7};
+    for (SInt16 item = 4; item <= 7; ++item) {
+        image_->Sonderfunktionaktiv = false;
+        image_->Sonderfunktion = 0;
+        ASSERT_TRUE(Choose(165, item));
+        EXPECT_TRUE(image_->Sonderfunktionaktiv) << item;
+        EXPECT_EQ(image_->Sonderfunktion, modi[item - 4]) << item;
+    }
+    image_->Sonderfunktionaktiv = false;
+    image_->Sonderfunktion = 0;
 }
 
 TEST_F(ImageMenuCommands, SelectAllSelectsTheWholeImage) {

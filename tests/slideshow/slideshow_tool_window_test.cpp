@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Screen.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "records/SlideshowSettings.h"
+#include "shell/WheelAndTextInput.h"
 #include "slideshow/SlideCommands.h"
 #include "slideshow/SlideFiles.h"
 #include "slideshow/SlideshowToolWindow.h"
@@ -278,6 +281,19 @@ TEST_F(SlideshowToolWindow, ZoomStepsMoveThePanOffsets) {
     EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 30);
     Slideshowzoom(false, Point{300, 400}, false);
     EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, 30);
+    // The wheel over the show (shell/WheelAndTextInput's handler): away
+    // from the user a step in, towards the user a step out.
+    for (const auto& [delta, zoom] : {std::pair{1, 33.33}, {-1, 30.0}}) {
+        EventRef rad = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseWheelMoved, 0, 0, &rad), noErr);
+        const SInt32 d = delta;
+        const Point wo{300, 400};
+        SetEventParameter(rad, kEventParamMouseWheelDelta, typeSInt32, sizeof d, &d);
+        SetEventParameter(rad, kEventParamMouseLocation, typeQDPoint, sizeof wo, &wo);
+        EXPECT_EQ(Slideshowmainscrolleventhandler(nullptr, rad, nullptr), noErr);
+        ReleaseEvent(rad);
+        EXPECT_DOUBLE_EQ(G_slideshowrec.Zoom, zoom) << delta;
+    }
     // 1000 x 2000: at 50 % 1000 x 1200 of it visible, centred vertically.
     DisposeGWorld(e->Vorladebild);
     const Rect hoch{0, 0, 2000, 1000};

@@ -16,8 +16,11 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "records/FilmFrameRecords.h"
+#include "shell/MouseDown.h"
 #include "tools/FilmPalette.h"
 #include "tools/LayerPalette.h"
 #include "windows/TextLayers.h"
@@ -149,7 +152,16 @@ TEST_F(FilmLayerPalettes, FilmScrollRangeAndImagesWithoutFrames) {
     Bildrec* b = Film(12);
     Filmfenstertoggeln(b);
     ASSERT_NE(b->Filmfenster, nullptr);
+    // The scroll bar along the bottom, 11 pixels short of the right edge
+    // (the size box), as built and after a resize.
+    auto schieber = [&] {
+        Rect r{};
+        GetControlBounds(b->Filmschieber, &r);
+        return std::vector<SInt32>{r.top, r.left, r.bottom, r.right};
+    };
+    EXPECT_EQ(schieber(), (std::vector<SInt32>{139, 0, 150, Breite(b->Filmfenster) - 11}));
     Filmfenstergroessesetzen(b, 400, 150);
+    EXPECT_EQ(schieber(), (std::vector<SInt32>{139, 0, 150, 400 - 11}));
     EXPECT_EQ(GetControl32BitMaximum(b->Filmschieber), 7);
     EXPECT_EQ(pv::film::Filmverzoegerungaustext(Str255("0,25")), 250);
     EXPECT_EQ(pv::film::Filmverzoegerungaustext(Str255("abc")), 1);
@@ -167,6 +179,27 @@ TEST_F(FilmLayerPalettes, FilmScrollRangeAndImagesWithoutFrames) {
 
 // Clicks in the film palette: a thumbnail shows its frame, the loop box
 // sets the loop flag, the delete button deletes the current frame.
+// A drag on the film palette's size box, as the mouse-down dispatch hands
+// it on (shell/MouseDown), widens the palette by the drag.
+TEST_F(FilmLayerPalettes, TheSizeBoxWidensTheFilmPalette) {
+    Bildrec* b = Film(3);
+    Filmfenstertoggeln(b);
+    ASSERT_NE(b->Filmfenster, nullptr);
+    Filmfenstergroessesetzen(b, 500, 150);
+    ASSERT_EQ(Breite(b->Filmfenster), 500);
+    Rect inhalt{};
+    GetWindowBounds(b->Filmfenster, kWindowContentRgn, &inhalt);
+    const Point von{SInt16(inhalt.bottom - 3), SInt16(inhalt.right - 3)};
+    const Point nach{von.v, SInt16(von.h + 100)};
+    pv::ui::driver::Drag(von, nach, 0, 4);
+    EventRecord e{};
+    ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
+    Mausklickauswerten(e, inGrow, b->Filmfenster);
+    while (WaitNextEvent(mUpMask | mDownMask, &e, 0, nullptr)) {
+    }
+    EXPECT_EQ(Breite(b->Filmfenster), 600);
+}
+
 TEST_F(FilmLayerPalettes, FilmPaletteClicks) {
     Bildrec* b = Film(3);
     Filmfenstertoggeln(b);
@@ -192,6 +225,27 @@ TEST_F(FilmLayerPalettes, FilmPaletteClicks) {
     Klick(SInt16(r.left + 5), SInt16((r.top + r.bottom) / 2));
     EXPECT_NE(b->Filmschleife, vorher);
     EXPECT_EQ(GetControlValue(b->Filmschleifenbox), b->Filmschleife ? 1 : 0);
+    // The delay-for-all button asks alert 2004; its second button gives
+    // every frame the current frame's 300 ms, the first leaves them.
+    ASSERT_NE(b->Filmverzoegerungalle, nullptr);
+    GetControlBounds(b->Filmverzoegerungalle, &r);
+    auto verzoegerungen = [&] {
+        std::vector<SInt32> ms;
+        for (SInt32 i = 0; i < b->Filmframeanzahl; ++i)
+            ms.push_back(reinterpret_cast<Filmframeeintrag*>(*b->Filmframes)[i].Frameverzoegerung);
+        return ms;
+    };
+    const std::vector<SInt32> eigene = verzoegerungen();
+    ASSERT_NE(eigene, (std::vector<SInt32>{300, 300, 300}));
+    for (const SInt16 antwort : {SInt16(1), SInt16(2)}) {
+        pv::alerts::AnswerAlertsWith(antwort);
+        Klick(SInt16((r.left + r.right) / 2), SInt16((r.top + r.bottom) / 2));
+        pv::alerts::AnswerAlertsWith(0);
+        EXPECT_EQ(pv::alerts::LastReport().alert, 2004) << antwort;
+        const std::vector<SInt32> alle(3, 300);
+        EXPECT_EQ(verzoegerungen(), antwort == 2 ? alle : eigene) << antwort;
+    }
+    EXPECT_EQ(b->Filmverzoegerung, 300);
     ASSERT_TRUE(b->Filmloeschenaktiv);
     Klick(SInt16(b->Filmloeschrect.left + 5), SInt16(b->Filmloeschrect.top + 5));
     EXPECT_EQ(b->Filmframeanzahl, 2);

@@ -5,12 +5,15 @@
 // and the fill tool and the magic wand clicked in the image window.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "processing/DepthChange.h"
 #include "../foundation/file_sandbox.h"
 #include "../support/external_tools.h"
 #include "../support/maze.h"
@@ -171,6 +174,15 @@ TEST_F(FloodFillTest, TolerancesDepthsAndConnectivity) {
         EXPECT_EQ(px[0], 0x17);
         EXPECT_EQ(px[1], 0x77);
     }
+    // 2 bits: indexes 1 2 2 2, the seed at the right edge, filled with 3.
+    {
+        UInt8 px[1] = {0x6A};
+        Boolean passt[256] = {};
+        passt[2] = true;
+        UInt8 maske[4] = {};
+        ASSERT_EQ(FloodFill(reinterpret_cast<Ptr>(px), 1, 4, 1, 2, 2, 3, 0, passt, 3, 0, maske, 4, 0, nullptr), noErr);
+        EXPECT_EQ(px[0], 0x7F);
+    }
     // Depths the fill does not know and seeds outside fill nothing.
     UInt8 px[4] = {}, maske[4] = {};
     EXPECT_EQ(FloodFill(reinterpret_cast<Ptr>(px), 4, 1, 1, 24, 0, 1, 0, nullptr, 0, 0, maske, 4, 0, nullptr), noErr);
@@ -255,6 +267,31 @@ TEST_F(FillTool, ClickFillsTheAreaInTheForegroundColourOrPattern) {
         EXPECT_EQ(vorne + hinten, 8 * 8);
         if (c.muster == 1) EXPECT_EQ(hinten, 0);
         EXPECT_TRUE(b->Bildveraendert);
+    }
+}
+
+// On a 16-bit image the fill takes the foreground colour in 5 bits a
+// channel: pure red is 0x7C00, grey 128 is 16 in each (0x4210).
+TEST_F(FillTool, ClickOnSixteenBitPixelsFillsInTheirColour) {
+    for (const auto& [farbe, wert] : {std::pair{pvtest::Rgb8(255, 0, 0), 0x7C00}, {pvtest::Rgb8(128, 128, 128), 0x4210},
+                                      {pvtest::Rgb8(0, 0, 255), 0x001F}}) {
+        Bildrec* b = Rahmenbild(1.0);
+        ASSERT_TRUE(Pixmapnach16bit(b, false, false, 0, 0));
+        ASSERT_EQ(b->Bildtiefe, 16);
+        b->Werkzeugcode = 11;
+        b->Musterindex = 1;
+        b->Vordergrundfarbe = farbe;
+        G_origingParameterPtr->Editfilltolerance = 0;
+        Klicken(b, 12, 8);
+        pv::bridges::GWorldLock lock(b->Bildgworld);
+        auto pixel = [&](SInt32 x, SInt32 y) {
+            const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(b->Bildgworld)) +
+                            y * PrvGetRowBytes(b->Bildgworld) + 2 * x;
+            return (SInt32(p[0]) << 8 | p[1]) & 0x7FFF;
+        };
+        EXPECT_EQ(pixel(12, 8), wert) << std::hex << wert;
+        EXPECT_EQ(pixel(18, 13), wert) << std::hex << wert;
+        EXPECT_EQ(pixel(5, 5), 0x7FFF) << "outside the frame";
     }
 }
 

@@ -13,8 +13,10 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "support/process.h"
+#include "support/recording_port.h"
 #include "../windows/image_window_support.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvTextFields.h"
@@ -24,9 +26,11 @@
 #include "foundation/Prvgrafik.h"
 #include "metadata/Exif.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "records/ExifInfo.h"
 #include "tools/CoordinatesPalette.h"
@@ -152,6 +156,19 @@ TEST(MeasureTexts, ReadingsOfTheModes) {
     EXPECT_EQ(pv::tools::Groessenampel(799, 500).green >> 8, 10);
     EXPECT_EQ(pv::tools::Groessenampel(800, 1199).green >> 8, 255);
     EXPECT_EQ(pv::tools::Groessenampel(1200, 10).red >> 8, 50);
+    // Red, yellow and green whole, by the larger side.
+    struct Ampel {
+        SInt32 x, y;
+        RGBColor farbe;
+    };
+    const Ampel ampeln[] = {{0, 0, Rgb8(255, 10, 50)},     {500, 799, Rgb8(255, 10, 50)},
+                            {800, 10, Rgb8(255, 255, 50)},  {1199, 1199, Rgb8(255, 255, 50)},
+                            {10, 1200, Rgb8(50, 255, 50)},  {4000, 3000, Rgb8(50, 255, 50)}};
+    for (const Ampel& a : ampeln) {
+        const RGBColor c = pv::tools::Groessenampel(a.x, a.y);
+        EXPECT_EQ(std::make_tuple(c.red, c.green, c.blue), std::make_tuple(a.farbe.red, a.farbe.green, a.farbe.blue))
+            << a.x << " x " << a.y;
+    }
 }
 
 TEST(SpecialFunctionTexts, StraighteningAngleAndCrops) {
@@ -281,6 +298,81 @@ TEST_F(MeasureWindow, DistanceDragEndsInTheComment) {
     // The last position shown is the release point, 1-based.
     EXPECT_EQ(b->Koordinatenletztex, 41);
     EXPECT_EQ(b->Koordinatenletztey, 51);
+}
+
+// The coordinates palette: the labels at their places (the georeferenced
+// position's two labels under the first row), and a size in the traffic
+// light's colour under both values, each box from its left edge.
+TEST_F(MeasureWindow, CoordinatesPaletteLabelsAndColouredSizes) {
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(200, 200, 200); });
+    b->Georeferenzgueltig = true;
+    b->Geopixelgroessex = b->Geopixelgroessey = 1;
+    Koordinatentoggeln(b);
+    ASSERT_NE(b->Koordinatenfenster, nullptr);
+    {
+        pvtest::RecordingPort port(10, 10);
+        port.Watch(GetWindowPort(b->Koordinatenfenster));
+        Redrawkoordinaten(b);
+        Str255 x, y;
+        Stringholen(296, x);
+        Stringholen(297, y);
+        std::vector<std::pair<std::string, std::pair<int, int>>> gezeichnet;
+        for (const auto& t : port.texts)
+            if (t.text == x.str() || t.text == y.str()) gezeichnet.push_back({t.text, {t.pen.h, t.pen.v}});
+        const std::vector<std::pair<std::string, std::pair<int, int>>> soll = {
+            {x.str(), {1, 9}}, {y.str(), {53, 9}}, {x.str(), {1, 21}}, {y.str(), {1, 33}}};
+        EXPECT_EQ(gezeichnet, soll);
+    }
+    Koordinatenausgeben(b, 10, 10, true, false);   // size mode: a redraw
+    Koordinatenausgeben(b, 900, 500, true, true);  // 900 x 500: yellow
+    for (const SInt16 h : {SInt16(16), SInt16(50), SInt16(66), SInt16(68)}) {
+        const RGBColor c = Pixel(b->Koordinatenfenster, h, 1);
+        EXPECT_TRUE(pvtest::ColorIs(c, Rgb8(255, 255, 50))) << h << ": " << (c.red >> 8) << "," << (c.green >> 8) << ","
+                                                            << (c.blue >> 8);
+    }
+    EXPECT_FALSE(pvtest::ColorIs(Pixel(b->Koordinatenfenster, 58, 1), Rgb8(255, 255, 50))) << "between the boxes";
+}
+
+// A calibration drag over 50 pixels opens the calibration dialog with that
+// length; OK with 12.5 of the second unit sets the scale (0.25 a pixel), the
+// unit and distance mode; Cancel keeps them all.
+TEST_F(MeasureWindow, CalibrationDragTakesTheLengthAndUnitFromItsDialog) {
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(200, 200, 200); });
+    b->Messmodus = 1;
+    b->Messmassstab = 1.0;
+    b->Messeinheit = 1;
+    int gezeigt = 0;
+    std::string laenge;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        ++gezeigt;
+        DialogItemType art = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(d, 4, &art, &h, &r);
+        Str255 text;
+        GetDialogItemText(h, text);
+        laenge = std::string(text.view());
+        SetDialogItemText(h, Str255("12" + std::string(1, Nachkommatrennzeichen()) + "5"));
+        GetDialogItem(d, 5, &art, &h, &r);
+        SetControlValue(reinterpret_cast<ControlRef>(h), 2);
+    });
+    Messen(b, Fensterpunkt(b, 10, 10), Fensterpunkt(b, 40, 50), 4);
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(laenge, Dezimal("50.0"));
+    EXPECT_DOUBLE_EQ(b->Messmassstab, 0.25);
+    EXPECT_EQ(b->Messeinheit, 2);
+    EXPECT_EQ(G_origingParameterPtr->Editcaliperunit, 2);
+    EXPECT_EQ(b->Messmodus, 2);
+
+    b->Messmodus = 1;
+    pv::ui::driver::AnswerNextModal(2);
+    Messen(b, Fensterpunkt(b, 10, 10), Fensterpunkt(b, 10, 70), 4);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(gezeigt, 2);
+    EXPECT_EQ(laenge, Dezimal("60.0"));
+    EXPECT_DOUBLE_EQ(b->Messmassstab, 0.25);
+    EXPECT_EQ(b->Messeinheit, 2);
+    EXPECT_EQ(b->Messmodus, 1);
 }
 
 // With the grid on, press and drag points snap to it: a drag from pixel

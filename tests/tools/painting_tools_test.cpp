@@ -5,6 +5,8 @@
 // direct depth; the brush mask.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -149,6 +151,7 @@ TEST_F(PaintingTools, EachToolChangesExactlyItsPixelsAtEveryZoom) {
         std::function<void(Bildrec*)> vorbereiten;
         std::set<std::pair<SInt32, SInt32>> erwartet;  // the pixels that change
         UInt32 farbe;                                   // the colour they take
+        EventModifiers tasten = 0;                      // held during the drag
     };
     Parameterrec& p = *G_origingParameterPtr;
     const auto nichts = [](Bildrec*) {};
@@ -163,6 +166,10 @@ TEST_F(PaintingTools, EachToolChangesExactlyItsPixelsAtEveryZoom) {
         {"filled rectangle", 14, 2, 2, 12, 8, nichts, Rechteckflaeche(2, 2, 12, 8), kBlau},
         {"framed rectangle dragged up-left", 15, 22, 16, 4, 2, nichts, Magick(ordner, "rectangle 4,2 22,16", true),
          kBlau},
+        // Shift makes a square of twice the larger half side, in window
+        // pixels (sides of multiples of 4 image pixels fit every zoom here).
+        {"filled square", 14, 2, 2, 18, 6, nichts, Rechteckflaeche(2, 2, 18, 18), kBlau, shiftKey},
+        {"filled square dragged up-left", 14, 22, 22, 14, 6, nichts, Rechteckflaeche(6, 6, 22, 22), kBlau, shiftKey},
     };
     for (const double zoom : {1.0, 2.0, 0.5}) {
         for (const Fall& f : faelle) {
@@ -173,7 +180,7 @@ TEST_F(PaintingTools, EachToolChangesExactlyItsPixelsAtEveryZoom) {
             f.vorbereiten(b);
             const Pixelbild vorher = Pixel(b);
             const SInt32 stufen = b->Undoindex;
-            Ziehen(b, f.x0, f.y0, f.x1, f.y1);
+            Ziehen(b, f.x0, f.y0, f.x1, f.y1, 4, f.tasten);
             const Pixelbild nachher = Pixel(b);
             EXPECT_EQ(Unterschied(vorher, nachher), f.erwartet);
             for (const auto& [x, y] : f.erwartet) EXPECT_EQ(nachher[size_t(y) * kW + x], f.farbe) << x << "," << y;
@@ -244,6 +251,44 @@ TEST_F(PaintingTools, SmoothShapesStayInTheirBoundsAndBlendTheirRims) {
     EXPECT_TRUE(u.count({29, 19}) || u.count({30, 20}));
     EXPECT_FALSE(u.count({4, 20}));
     EXPECT_FALSE(u.count({30, 4}));
+}
+
+// A smoothed shape on 8-bit pixels: a pixel takes the foreground index when
+// at least half of it is covered (the whole inside of a filled oval), never
+// a blend; the corners of its box stay as they were.
+TEST_F(PaintingTools, SmoothShapesOnIndexedPixelsTakeTheIndexWhereHalfCovered) {
+    Bildrec* b = Bild(1.0);
+    b->Textglaettung = 1;
+    b->Vordergrundindex = 5;
+    b->Hintergrundindex = 9;
+    GWorldPtr acht = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&acht, kW, kH, 8, nullptr), 0);
+    {
+        pv::bridges::GWorldLock sperre(acht);
+        auto* basis = reinterpret_cast<UInt8*>(PrvGetBaseAddr(acht));
+        for (SInt32 y = 0; y < kH; ++y) std::memset(basis + y * PrvGetRowBytes(acht), 0, size_t(kW));
+    }
+    Elementglattzeichnen(b, kFormoval, Point{4, 4}, Point{24, 34}, true, 1, 1, acht, nullptr);
+    PrvLockGWorld(acht);
+    const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(acht));
+    auto index = [&](SInt32 x, SInt32 y) { return basis[y * PrvGetRowBytes(acht) + x]; };
+    int gesetzt = 0;
+    for (SInt32 y = 0; y < kH; ++y)
+        for (SInt32 x = 0; x < kW; ++x) {
+            const UInt8 i = index(x, y);
+            EXPECT_TRUE(i == 0 || i == 5) << x << "," << y << ": " << int(i);
+            if (i == 5) {
+                ++gesetzt;
+                EXPECT_TRUE(x >= 4 && x <= 35 && y >= 4 && y <= 25) << x << "," << y;
+            }
+        }
+    // The oval's inside, every pixel of its middle rows and columns.
+    for (SInt32 x = 8; x <= 30; ++x) EXPECT_EQ(index(x, 14), 5) << x;
+    for (SInt32 y = 7; y <= 21; ++y) EXPECT_EQ(index(19, y), 5) << y;
+    for (const auto& [x, y] : {std::pair{4, 4}, {34, 4}, {4, 24}, {34, 24}}) EXPECT_EQ(index(x, y), 0) << x << "," << y;
+    EXPECT_GT(gesetzt, 300);
+    PrvUnlockGWorld(acht);
+    PrvDisposeGWorld(&acht);
 }
 
 // A click without dragging: the pencil draws one dot, the shape tools draw

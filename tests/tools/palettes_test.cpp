@@ -8,6 +8,7 @@
 #include "../windows/image_window_support.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "windows/ImageScrolling.h"
@@ -80,6 +81,27 @@ TEST_F(Palettes, NavigatorPreviewIsFittedAndCentred) {
         Referenzfenstertoggeln(b);
         EXPECT_EQ(b->Referenzfenster, nullptr);
         EXPECT_EQ(b->Referenzgworld, nullptr);
+    }
+}
+
+// The navigator opens beside its image window, but never off the desktop:
+// an image window pushed past the screen's left edge still gets the whole
+// palette on the screen, below the menu bar.
+TEST_F(Palettes, TheNavigatorOpensWhollyOnTheDesktop) {
+    G_origingParameterPtr->Displayfixedtoolwindows = 0;
+    for (const short links : {SInt16(300), SInt16(-200)}) {
+        Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, Muster);
+        MoveWindow(b->Bildfenster, links, 60, false);
+        Referenzfenstertoggeln(b);
+        ASSERT_NE(b->Referenzfenster, nullptr);
+        Rect rahmen{}, schirm{};
+        GetWindowBounds(b->Referenzfenster, kWindowStructureRgn, &rahmen);
+        GetRegionBounds(GetGrayRgn(), &schirm);
+        EXPECT_GE(rahmen.left, schirm.left) << links;
+        EXPECT_GE(rahmen.top, schirm.top) << links;
+        EXPECT_LE(rahmen.right, schirm.right) << links;
+        EXPECT_LE(rahmen.bottom, schirm.bottom) << links;
+        Referenzfenstertoggeln(b);
     }
 }
 

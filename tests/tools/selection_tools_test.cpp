@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../foundation/file_sandbox.h"
@@ -20,8 +21,11 @@
 #include "effects/Undo.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/ui/Controls.h"
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
+#include "support/recording_port.h"
 #include "support/settings_state.h"
 #include "tools/TextTool.h"
 #include "windows/CloseImage.h"
@@ -31,6 +35,7 @@
 #include "tools/RubberBand.h"
 #include "tools/Selection.h"
 #include "tools/WindowClick.h"
+#include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/SelectionEnd.h"
 #include "windows/SelectionMarquee.h"
@@ -399,6 +404,74 @@ std::vector<UInt8> Imagemagickpolygon(pvtest::FileSandbox& box, SInt32 w, SInt32
     return maske;
 }
 
+// A marquee drag keeps the chosen format's proportions: the wider side of
+// the drag sets the other. A drag of 100 x 70 pixels from (30, 20).
+TEST_F(SelectionTools, MarqueeDragKeepsTheChosenFormatsProportions) {
+    Parameterrec& p = *G_origingParameterPtr;
+    struct Case {
+        SInt32 kind, scale, sw, sh;
+        SInt32 bottom;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 90},        // free
+        {20, 0, 0, 0, 20 + 66},  // the first of one's own ratios, 3 : 2
+        {23, 0, 0, 0, 20 + 25},  // the last, 8 : 2
+        {18, 0, 0, 0, 20 + 83},  // the image's own, 300 : 250
+        {0, 1, 400, 100, 20 + 25},  // "scale after selection" 400 x 100 goes first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.scale);
+        p.Editselectionformatkind = c.kind;
+        p.Scaleafterselection = c.scale;
+        p.Scaleafterselectionwidth = c.sw;
+        p.Scaleafterselectionheight = c.sh;
+        p.Editselarrx0 = 3;
+        p.Editselarry0 = 2;
+        p.Editselarrx3 = 8;
+        p.Editselarry3 = 2;
+        Bildrec* b = Bild(300, 250, 1.0);
+        SelectWindow(b->Bildfenster);
+        b->Werkzeugcode = 3;
+        const Point from{short(b->Destoffsety + 20), short(b->Destoffsetx + 30)};
+        const Point to{short(b->Destoffsety + 90), short(b->Destoffsetx + 130)};
+        Ziehen(b, from, to, [&](Point local, const EventRecord& e) {
+            Werkzeugmarkieren(b, local, 3, e, false, false, false, false);
+        });
+        const PrvLongRect& m = b->Markierungsrect;
+        EXPECT_EQ((std::vector<SInt32>{m.left, m.top, m.right, m.bottom}), (std::vector<SInt32>{30, 20, 130, c.bottom}));
+        Markierungloeschen(b, true, false);
+    }
+}
+
+// A polygon being drawn comes back with every redraw of the window: its
+// edges from vertex to vertex.
+TEST_F(SelectionTools, APolygonInProgressIsRedrawnWithItsEdges) {
+    Bildrec* b = Bild(70, 55, 2.0);
+    b->Werkzeugcode = 6;
+    EventRecord e{};
+    const Point ecken[3] = {{5, 10}, {50, 60}, {45, 5}};  // (v, h) image pixels
+    std::vector<Point> fenster;
+    for (const Point& p : ecken) {
+        SInt32 h = 0, v = 0;
+        Grafikinbildschirmumrechnen(b, p.h, p.v, h, v);
+        Werkzeugpolygonauswahl(b, Point{short(v), short(h)}, e);
+        fenster.push_back(Point{short(v), short(h)});
+    }
+    ASSERT_EQ(b->Polygonpunktanzahl, 3);
+    pvtest::RecordingPort port(10, 10);
+    port.Watch(GetWindowPort(b->Bildfenster));
+    Fensterinhaltzeichnen(b, false);
+    auto gezogen = [&](Point a, Point z) {
+        for (const auto& l : port.lines)
+            if (l.from.h == a.h && l.from.v == a.v && l.to.h == z.h && l.to.v == z.v) return true;
+        return false;
+    };
+    EXPECT_TRUE(gezogen(fenster[0], fenster[1]));
+    EXPECT_TRUE(gezogen(fenster[1], fenster[2]));
+    EXPECT_FALSE(gezogen(fenster[2], fenster[0])) << "still open";
+    b->Polygonpunktanzahl = 0;
+}
+
 TEST_F(SelectionTools, PolygonsSelectWhatImageMagickFillsUpToTheEdgePixels) {
     if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
     pvtest::FileSandbox box;
@@ -505,6 +578,88 @@ TEST_F(SelectionTools, ArrowKeysMoveAFloatingSelectionAsOneUndoLevel) {
     EXPECT_EQ(Farbe(b->Bildgworld, 10, 10), 0xFFFFFFu) << "the lifted area was cleared";
     Aktbildundo(b);
     for (auto [x, y] : {std::pair{10, 10}, {15, 15}, {20, 29}, {11, 20}}) EXPECT_EQ(Farbe(b->Bildgworld, x, y), bild(x, y));
+}
+
+// With "edit remove selection" on, a new marquee or lasso selection first
+// keeps an undo level named for it ("Selection", "Lasso").
+TEST_F(SelectionTools, NewSelectionsKeepAnUndoLevelNamedForThem) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Undomode = 1;
+    p.Editremoveselection = 1;
+    struct Case {
+        SInt16 werkzeug;
+        SInt16 undotext;
+    };
+    for (const Case& c : {Case{3, 14}, Case{2, 16}}) {
+        Bildrec* b = Bild(300, 250, 1.0);
+        SelectWindow(b->Bildfenster);
+        b->Werkzeugcode = c.werkzeug;
+        const SInt32 stufen = b->Undoanzahl;
+        const Point von{short(b->Destoffsety + 20), short(b->Destoffsetx + 30)};
+        const Point bis{short(b->Destoffsety + 90), short(b->Destoffsetx + 130)};
+        Ziehen(b, von, bis, [&](Point local, const EventRecord& e) {
+            Werkzeugmarkieren(b, local, c.werkzeug, e, false, false, false, false);
+        });
+        ASSERT_EQ(b->Undoanzahl, stufen + 1) << c.werkzeug;
+        EXPECT_EQ(b->Undoebenen[stufen].undotextnr, c.undotext) << c.werkzeug;
+        Markierungloeschen(b, true, false);
+    }
+}
+
+// Control-shift-click with the rectangle tool selects the predefined size
+// from the clicked pixel; without a predefined size nothing.
+TEST_F(SelectionTools, ControlShiftClickSelectsThePredefinedSize) {
+    Parameterrec& p = *G_origingParameterPtr;
+    Bildrec* b = Bild(300, 250, 1.0);
+    SelectWindow(b->Bildfenster);
+    b->Werkzeugcode = 3;
+    const Point punkt{short(b->Destoffsety + 40), short(b->Destoffsetx + 25)};
+    for (const auto& [w, h] : {std::pair{64, 48}, {0, 48}}) {
+        p.Editpredefinedwidth = w;
+        p.Editpredefinedheight = h;
+        Ziehen(b, punkt, punkt, [&](Point local, const EventRecord& e) {
+            Werkzeugmarkieren(b, local, 3, e, true, false, false, true);
+        }, 1);
+        if (w == 0) {
+            EXPECT_EQ(b->Markierungsregion, nullptr);
+            continue;
+        }
+        ASSERT_NE(b->Markierungsregion, nullptr);
+        const PrvLongRect& m = b->Markierungsrect;
+        const SInt32 x = 25 + b->Srcoffsetx, y = 40 + b->Srcoffsety;
+        EXPECT_EQ((std::vector<SInt32>{m.left, m.top, m.right, m.bottom}), (std::vector<SInt32>{x, y, x + 64, y + 48}));
+        Markierungloeschen(b, true, false);
+    }
+}
+
+// The rulers button of one image turns the rulers on or off in every open
+// image, and every image's button shows the new state.
+TEST_F(SelectionTools, TheRulersButtonSwitchesEveryImage) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Editshowrulers = 0;
+    Bildrec* eins = Bild(200, 150, 1.0);
+    Bildrec* zwei = Bild(200, 150, 1.0);
+    for (Bildrec* b : {eins, zwei}) {
+        Rect r{};
+        GetWindowPortBounds(b->Bildfenster, &r);
+        const Rect knopf{SInt16(r.bottom - 14), SInt16(r.left + 193), SInt16(r.bottom - 2), SInt16(r.left + 205)};
+        b->Linealknopf = NewControl(b->Bildfenster, &knopf, Str255(), true, 0, 0, 1, pushButProc, 0);
+        ASSERT_NE(b->Linealknopf, nullptr);
+    }
+    SelectWindow(eins->Bildfenster);
+    Rect k{};
+    GetControlBounds(eins->Linealknopf, &k);
+    const Point mitte{SInt16((k.top + k.bottom) / 2), SInt16((k.left + k.right) / 2)};
+    for (const SInt32 an : {1, 0}) {
+        Ziehen(eins, mitte, mitte, [&](Point local, const EventRecord& e) { Klick_ins_fenster(local, eins->Bildfenster, e); }, 1);
+        EXPECT_EQ(p.Editshowrulers, an);
+        EXPECT_EQ(GetControlValue(eins->Linealknopf), an);
+        EXPECT_EQ(GetControlValue(zwei->Linealknopf), an);
+    }
+    for (Bildrec* b : {eins, zwei}) {
+        DisposeControl(b->Linealknopf);
+        b->Linealknopf = nullptr;
+    }
 }
 
 // ---- The click dispatch
@@ -636,6 +791,10 @@ TEST_F(SelectionTools, OvalAndLassoSelectTheirShapes) {
     EXPECT_NEAR(m.bottom, 200, 1);
     EXPECT_TRUE(drin(190, 90));
     EXPECT_FALSE(drin(240, 190)) << "outside the triangle";
+    // One row below the press the triangle is five pixels wide (from x 150,
+    // its first edge rising 1 in 5); beyond, nothing.
+    for (const SInt32 x : {150, 152, 154}) EXPECT_TRUE(drin(x, 41)) << x;
+    for (const SInt32 x : {158, 200}) EXPECT_FALSE(drin(x, 41)) << x;
     EXPECT_FALSE(drin(70, 60)) << "the oval is gone";
     Markierungloeschen(b, true, false);
 }

@@ -238,6 +238,16 @@ TEST_F(Slices, FramesMarkTheCurrentSliceAndTheReferencePoint) {
     EXPECT_FALSE(dunkel(mitte0));
     EXPECT_TRUE(dunkel(mitte1));
     EXPECT_TRUE(dunkel(kreuz));
+    // The cross's arms, three pixels wide, reach from 7 before the point to
+    // 8 past it each way, and no further.
+    const Point punkt = fenster(60, 30);
+    const struct {
+        SInt16 dh, dv;
+        bool dunkel;
+    } arme[] = {{-6, 0, true},  {-12, 0, false}, {8, 0, true},  {13, 0, false},
+                {0, -6, true},  {0, -12, false}, {0, 8, true},  {0, 13, false}};
+    for (const auto& a : arme)
+        EXPECT_EQ(dunkel(Point{SInt16(punkt.v + a.dv), SInt16(punkt.h + a.dh)}), a.dunkel) << a.dh << "," << a.dv;
     Sliceframeszeichnen(b);
     EXPECT_FALSE(dunkel(mitte1));
     EXPECT_FALSE(dunkel(kreuz));

@@ -4,13 +4,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../windows/image_window_support.h"
 #include "foundation/DialogItems.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
+#include "processing/DepthChange.h"
 #include "records/Bildrec.h"
 #include "support/settings_state.h"
 #include "tools/Selection.h"
@@ -221,6 +224,120 @@ TEST_F(ToolOptionDialogs, TransparencyCancelRestoresTheImage) {
     Textparameter(b);
     EXPECT_DOUBLE_EQ(b->Textgroesse, 1000.0);
     EXPECT_DOUBLE_EQ(G_origingParameterPtr->Edittextsize, 1000.0);
+}
+
+// The lossless crop's radio pair turns the numbers shown between right and
+// bottom and width and height (either way); OK stores the choice.
+TEST_F(ToolOptionDialogs, LosslessCropRadiosTurnTheNumbersShown) {
+    Bildrec* b = Bild();
+    struct Fall {
+        SInt32 gespeichert;
+        DialogItemIndex radio;
+        const char* eingabe[4];
+        std::string gezeigt[2];
+        SInt32 danach;
+    };
+    const Fall faelle[] = {
+        {1, 3, {"16", "8", "100", "50"}, {"84", "42"}, 0},  // right, bottom to width, height
+        {0, 4, {"16", "8", "84", "42"}, {"100", "50"}, 1},  // and back
+    };
+    for (const Fall& f : faelle) {
+        Parameterrec& p = *G_origingParameterPtr;
+        p.Dialogshowwidthheight = f.gespeichert;
+        std::vector<std::string> gesehen;
+        pv::ui::driver::AnswerNextModal(f.radio);
+        pv::ui::driver::AnswerNextModal(1);
+        int mal = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (mal++ == 0)
+                for (SInt16 i = 0; i < 4; ++i) Text(d, SInt16(9 + i), f.eingabe[i]);
+            else
+                gesehen = {Lesen(d, 11), Lesen(d, 12)};
+        });
+        Jpegrechteckoptionen(b);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(mal, 2);
+        ASSERT_EQ(gesehen.size(), 2u) << f.radio;
+        EXPECT_EQ(gesehen[0], f.gezeigt[0]) << f.radio;
+        EXPECT_EQ(gesehen[1], f.gezeigt[1]) << f.radio;
+        EXPECT_EQ(p.Dialogshowwidthheight, f.danach) << f.radio;
+        // The same rectangle either way, on the block grid.
+        EXPECT_EQ(b->Markierungsrect.left, 16);
+        EXPECT_EQ(b->Markierungsrect.top, 8);
+        EXPECT_EQ(b->Markierungsrect.right, f.radio == 3 ? 16 + 80 : 96);
+        EXPECT_EQ(b->Markierungsrect.bottom, f.radio == 3 ? 8 + 40 : 48);
+    }
+}
+
+// Control-command-Tab in the selection options goes to the next page, from
+// the last back to the first; the page reached is remembered.
+TEST_F(ToolOptionDialogs, ControlCommandTabGoesRoundThePages) {
+    Bildrec* b = Bild();
+    Parameterrec& p = *G_origingParameterPtr;
+    const SInt32 faelle[][2] = {{1, 2}, {2, 3}, {3, 1}};
+    for (const auto& f : faelle) {
+        p.Editlastselectiontab = f[0];
+        pv::ui::driver::TypeKey('\t', cmdKey | controlKey);
+        Auswahloptionen(b, true);
+        EXPECT_EQ(p.Editlastselectiontab, f[1]) << f[0];
+        Markierungloeschen(b, true, false);
+    }
+}
+
+// Dialogs that show stored numbers and check boxes give them back unchanged
+// on OK: the four user-defined aspect ratios and the text tool's "size at
+// 72 ppi".
+TEST_F(ToolOptionDialogs, OkWithoutChangesKeepsWhatTheyShow) {
+    Bildrec* b = Bild();
+    Parameterrec& p = *G_origingParameterPtr;
+    SInt32* const x[4] = {&p.Editselarrx0, &p.Editselarrx1, &p.Editselarrx2, &p.Editselarrx3};
+    SInt32* const y[4] = {&p.Editselarry0, &p.Editselarry1, &p.Editselarry2, &p.Editselarry3};
+    const SInt32 xs[4] = {3, 16, 21, 7}, ys[4] = {2, 9, 10, 5};
+    for (int i = 0; i < 4; ++i) {
+        *x[i] = xs[i];
+        *y[i] = ys[i];
+    }
+    std::vector<std::string> gezeigt;
+    Naechster([&](DialogRef d) {
+        for (SInt16 i = 0; i < 4; ++i) {
+            gezeigt.push_back(Lesen(d, SInt16(4 + 4 * i)));
+            gezeigt.push_back(Lesen(d, SInt16(6 + 4 * i)));
+        }
+    });
+    Userdefinedaspectratio();
+    EXPECT_EQ(gezeigt, (std::vector<std::string>{"3", "2", "16", "9", "21", "10", "7", "5"}));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(*x[i], xs[i]) << i;
+        EXPECT_EQ(*y[i], ys[i]) << i;
+    }
+    for (SInt32 an : {1, 0}) {
+        p.Edittextsizebase72ppi = an;
+        bool haken = !an;
+        Naechster([&](DialogRef d) { haken = Controlstatusholen(d, 6); });
+        Textparameter(b);
+        EXPECT_EQ(haken, an != 0);
+        EXPECT_EQ(p.Edittextsizebase72ppi, an);
+    }
+}
+
+// The transparency dialog on an 8-bit image with transparency on: "the
+// background colour" (item 10) makes the background index the transparent
+// one, and the index field shows it.
+TEST_F(ToolOptionDialogs, TransparencyTakesTheBackgroundIndexAndShowsIt) {
+    Bildrec* b = Bild();
+    ASSERT_TRUE(Farbtiefeaendern(b, 8, false, false, false, 1, 0, 0, 0, 0));
+    ASSERT_EQ(b->Bildtiefe, 8);
+    b->Transparenzindex = 0;
+    b->Transparenzaktiv = true;
+    b->Hintergrundindex = 5;
+    std::vector<std::string> feld;
+    pv::ui::driver::AnswerNextModal(10);
+    pv::ui::driver::AnswerNextModal(1);
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) { feld.push_back(Lesen(d, 4)); });
+    Transparenzoptionen(b);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(feld, (std::vector<std::string>{"0", "5"}));
+    EXPECT_EQ(b->Transparenzindex, 5);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 
 #include "../windows/image_window_support.h"
 #include "foundation/Alerts.h"
+#include "foundation/DialogItems.h"
 #include "formats/core/Pixmaputil.h"
 #include "foundation/Geometry.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/settings_state.h"
 #include "tools/Unskew.h"
 #include "tools/WindowDrawingHelpers.h"
 
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Unskew : public pvtest::ImageWindowTest {
+    pvtest::KeptSettings keptSettings_;  // the dialog's position comes back after each test
 protected:
     void SetUp() override {
         ImageWindowTest::SetUp();
@@ -104,6 +107,34 @@ TEST_F(Unskew, OutputSizeFromTheHandlesAndWithTheMarginsKept) {
     ASSERT_EQ(Sonderfunktionunskew(d, false, false), noErr);
     EXPECT_EQ(d->Bildbreite, 37);
     EXPECT_EQ(d->Bildhoehe, 53);
+
+    // With the dialog: it shows the stored size (a width and a height still
+    // unset show 400 and 600); OK as shown gives that size.
+    struct Fall {
+        SInt32 breite, hoehe;
+        const char* gezeigt[2];
+    };
+    const Fall faelle[] = {{37, 53, {"37", "53"}}, {0, 0, {"400", "600"}}};
+    for (const Fall& f : faelle) {
+        Bildrec* e = Plain(100, 100, 32, Verlauf);
+        Griffe(e, {{10, 10}, {90, 10}, {90, 90}, {10, 90}});
+        G_origingParameterPtr->Editunskewwidth = f.breite;
+        G_origingParameterPtr->Editunskewheight = f.hoehe;
+        std::string breite, hoehe;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef dlg) {
+            Str255 t;
+            Itemtextholen(dlg, 4, t);
+            breite = std::string(t.view());
+            Itemtextholen(dlg, 6, t);
+            hoehe = std::string(t.view());
+        });
+        ASSERT_EQ(Sonderfunktionunskew(e, true, false), noErr);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(breite, f.gezeigt[0]);
+        EXPECT_EQ(hoehe, f.gezeigt[1]);
+        EXPECT_EQ(e->Bildbreite, std::stoi(f.gezeigt[0]));
+        EXPECT_EQ(e->Bildhoehe, std::stoi(f.gezeigt[1]));
+    }
 }
 
 TEST_F(Unskew, CorrectedPixelsMatchImageMagicksPerspectiveDistortion) {

@@ -11,10 +11,12 @@
 
 #include "foundation/DialogItems.h"
 #include "foundation/FileListDrawing.h"
+#include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
@@ -215,6 +217,48 @@ TEST_F(FileListWindow, ScrollBarsFollowActivationInThousandths) {
 // Names Mac Roman cannot hold are drawn on the page in their own characters
 // (not as question marks or stand-in names); a long one is cut in the middle
 // by whole characters to the name column.
+// The strip left of the horizontal scroll bar says "Page n of m" in Geneva
+// 9 at its own place, whatever font and size the list's lines use.
+TEST_F(FileListWindow, TheStripSaysThePageInGenevaNineWhateverTheListsStyle) {
+    Initinternalfontlist();  // the program's fonts, as at start-up
+    Parameterrec& p = *G_origingParameterPtr;
+    for (Textrec& stil : p.Listtextformatting) {
+        stil.font = kFontIDTimes;
+        stil.size = 14;
+    }
+    Dateilistefensteroeffnen();
+    ASSERT_NE(G_listerec.Listefenster, nullptr);
+    Eintraege(3 * G_listerec.Zeilenproseite);
+    Listezeilenundseiten();
+    ASSERT_EQ(G_listerec.Seitenanzahl, 3);
+    Klick(Plus());
+    ASSERT_EQ(G_listerec.Aktseite, 2);
+
+    pvtest::RecordingPort port(10, 10);
+    port.Watch(GetWindowPort(G_listerec.Listefenster));
+    Redrawlistefenster(G_listerec.Listefenster, false);
+    Str255 seite, von;
+    Stringholen(154, seite);
+    Stringholen(155, von);
+    const std::string anzeige = std::string(seite.view()) + " 2 " + std::string(von.view()) + " 3";
+    const Rect r = Port();
+    const pvtest::RecordedText* streifen = nullptr;
+    for (const auto& t : port.texts)
+        if (t.text == anzeige && t.pen.v == r.bottom - 3) streifen = &t;
+    ASSERT_NE(streifen, nullptr) << anzeige;
+    EXPECT_EQ(streifen->pen.h, r.left + 35);
+    EXPECT_EQ(streifen->font, kFontIDGeneva);
+    EXPECT_EQ(streifen->size, 9);
+    EXPECT_LE(streifen->end, r.left + 150) << "inside the strip, left of the scroll bar";
+    // The "-" and "+" of the page buttons in the same font.
+    for (const char* knopf : {"-", "+"}) {
+        const pvtest::RecordedText* k = port.Find(knopf);
+        ASSERT_NE(k, nullptr) << knopf;
+        EXPECT_EQ(k->font, kFontIDGeneva) << knopf;
+        EXPECT_EQ(k->size, 9) << knopf;
+    }
+}
+
 TEST_F(FileListWindow, PagesShowNamesOfAnyScript) {
     const std::string kurz = "\xE5\x86\x99\xE7\x9C\x9F.png";
     const std::string lang = "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF \xC3\x9C" "bersicht aller Bilder vom Strand und den Bergen.png";

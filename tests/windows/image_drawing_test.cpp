@@ -4,14 +4,20 @@
 // its opacity, and the redraw dispatch of an image's windows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "image_window_support.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "support/process.h"
+#include "support/recording_port.h"
+#include "foundation/Messages.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 
@@ -361,6 +367,69 @@ TEST_F(ImageDrawing, TemporaryCopyFollowsThePaintedArea) {
     EXPECT_TRUE(ColorIs(ImagePixel(b->Tempgworld, 3, 3), Known(3, 3)));
     Freetempgworld(b, true);
     EXPECT_EQ(b->Tempgworld, nullptr);
+}
+
+// At the "high" display quality a zoom that stretches one side only is
+// drawn smoothed like any other zoom: between a black and a white column
+// the view shows greys.
+TEST_F(ImageDrawing, HighQualitySmoothsAZoomOfOneSideToo) {
+    G_origingParameterPtr->Displayquality = 2;
+    Bildrec* b = MakeImage(215, 215, 4, 4, 1.0, [](SInt32 x, SInt32) {
+        return x % 2 ? Rgb8(255, 255, 255) : Rgb8(0, 0, 0);
+    });
+    b->Zoomfaktorx = 8.0;
+    b->Zoomfaktory = 1.0;
+    Bildoffsetsueberpruefen(b, false);
+    Fensterinhaltzeichnen(b, false);
+    int grau = 0;
+    for (SInt32 h = b->Destoffsetx; h < b->Destoffsetx + 32; ++h) {
+        const UInt16 r = Pixel(b->Bildfenster, h, b->Destoffsety + 1).red;
+        grau += r > 0x1000 && r < 0xF000;
+    }
+    EXPECT_GT(grau, 0) << "nearest-neighbour copies show black and white only";
+    G_origingParameterPtr->Displayquality = 0;
+}
+
+// The frame of a special tool mode over the image: unskew draws its four
+// edges run on far past their corners and says what to do; the other modes
+// join their points as they are, without a message.
+TEST_F(ImageDrawing, TheUnskewFrameRunsItsEdgesOnAndSaysWhatToDo) {
+    Bildrec* b = MakeImage(215, 215, 20, 20, 10.0, [](SInt32, SInt32) { return Rgb8(128, 128, 128); });
+    Bildoffsetsueberpruefen(b, false);
+    Str255 meldung;
+    Stringholen(1142, meldung);
+    ASSERT_FALSE(meldung.empty());
+    const Point ecken[4] = {{5, 5}, {5, 15}, {15, 15}, {15, 5}};  // (v, h) image pixels
+    struct Fall {
+        SInt32 modus, punkte;
+        bool meldung;
+        double laenge;  // of every line drawn, in window pixels
+    };
+    const Fall faelle[] = {{5, 4, true, 100 + 2 * 500}, {1, 2, false, 100}, {3, 2, false, 100}};
+    for (const Fall& f : faelle) {
+        b->Sonderfunktionaktiv = true;
+        b->Sonderfunktion = f.modus;
+        b->Sonderfunktionpunktanzahl = f.punkte;
+        for (int i = 0; i < 4; ++i) b->Sonderfunktionpunkte[i] = ecken[i];
+        pvtest::RecordingPort port(10, 10);
+        port.Watch(GetWindowPort(b->Bildfenster));
+        Sonderframe(b);
+        const pvtest::RecordedText* t = port.Find(std::string(meldung.view()));
+        EXPECT_EQ(t != nullptr, f.meldung) << f.modus;
+        if (t) {
+            EXPECT_EQ(t->font, kFontIDGeneva);
+            EXPECT_EQ(t->size, 12);
+            EXPECT_EQ(t->pen.h, 5);
+            EXPECT_EQ(t->pen.v, 17);
+        }
+        // Only the lines (the corner squares are frames, not lines).
+        std::vector<double> laengen;
+        for (const auto& l : port.lines) laengen.push_back(std::hypot(l.to.h - l.from.h, l.to.v - l.from.v));
+        const size_t linien = f.modus == 5 ? 4 : size_t(f.punkte - 1);
+        ASSERT_EQ(laengen.size(), linien) << f.modus;
+        for (double l : laengen) EXPECT_NEAR(l, f.laenge, 1.5) << f.modus;
+    }
+    b->Sonderfunktionaktiv = false;
 }
 
 TEST_F(ImageDrawing, MovieDocumentDrawsNothing) {

@@ -5,6 +5,7 @@
 
 #include "image_window_support.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Controls.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 
@@ -219,6 +220,36 @@ TEST_F(ImageScrolling, ScrollBarPartsCallTheProcedures) {
     EXPECT_GE(TickCount() - start, 30u);
     EXPECT_EQ(g_scrolls, (std::vector<std::pair<char, SInt32>>{{'d', 100}}));
     DisposeControl(bar);
+}
+
+// The thumbs followed live: each new value of a bar scrolls the view by the
+// difference, down and up, right and left (through the scroll procedures of
+// tools/Selection).
+TEST_F(ImageScrolling, LiveThumbsScrollTheViewByTheirChange) {
+    Bildrec* b = Plain(215, 215, 400, 400, 1.0);
+    Bildoffsetsueberpruefen(b, false);
+    ASSERT_EQ(b->Srcoffsetx, 0);
+    ASSERT_EQ(b->Srcoffsety, 0);
+    ControlRef v = nullptr, h = nullptr;
+    const Rect vr{0, 200, 200, 215}, hr{200, 0, 215, 200};
+    ASSERT_EQ(CreateScrollBarControl(b->Bildfenster, &vr, 0, 0, 200, 100, true, nullptr, &v), noErr);
+    ASSERT_EQ(CreateScrollBarControl(b->Bildfenster, &hr, 0, 0, 200, 100, true, nullptr, &h), noErr);
+    b->Vertikalschieber = v;
+    b->Horizontalschieber = h;
+    struct Case {
+        ControlRef bar;
+        SInt32 value, x, y;
+    };
+    const Case cases[] = {{v, 80, 0, 80}, {v, 30, 0, 30}, {h, 120, 120, 30}, {h, 5, 5, 30}, {v, 200, 5, 200}};
+    for (const Case& c : cases) {
+        SetControl32BitValue(c.bar, c.value);
+        Windowscrollaction(c.bar, kControlIndicatorPart);
+        EXPECT_EQ(b->Srcoffsetx, c.x) << c.value;
+        EXPECT_EQ(b->Srcoffsety, c.y) << c.value;
+    }
+    b->Vertikalschieber = b->Horizontalschieber = nullptr;
+    DisposeControl(v);
+    DisposeControl(h);
 }
 
 TEST_F(ImageScrolling, NavigatorFrameFollowsTheView) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/EventLoop.h"
 #include "bridges/PrvGWorld.h"
 #include "fileio/LayoutDocuments.h"
 #include "foundation/DialogItems.h"
@@ -305,6 +306,53 @@ TEST_F(LayoutWindowTest, ClicksSelectDragAndResizeThePlacedImages) {
            Point{SInt16(ra5.bottom - 1 + 20), SInt16(ra5.right - 9)});
     EXPECT_EQ(Block(ha)->Rahmen.right - Block(ha)->Rahmen.left, vorher.right - vorher.left);
     EXPECT_EQ(Block(ha)->Rahmen.top, std::lround((ra5.top + 20) / m));
+    // The handle's own corner, 8 pixels in from both edges, resizes.
+    const Rect ra6 = pv::layout::Fensterrect(l, Block(ha)->Rahmen);
+    const Rect vor6 = Block(ha)->Rahmen;
+    DragIn(w, Point{SInt16(ra6.bottom - 8), SInt16(ra6.right - 8)},
+           Point{SInt16(ra6.bottom - 8 + 20), SInt16(ra6.right - 8 + 30)});
+    EXPECT_EQ(Block(ha)->Rahmen.left, vor6.left);
+    EXPECT_EQ(Block(ha)->Rahmen.top, vor6.top);
+    EXPECT_GT(Block(ha)->Rahmen.right - Block(ha)->Rahmen.left, vor6.right - vor6.left);
+}
+
+// The layout's contextual menu (ContextMenus) away from a placed picture:
+// the open images by name, each placed where the menu was asked for when
+// chosen, then the layout settings (dialog 137).
+TEST_F(LayoutWindowTest, TheContextMenuPlacesAnOpenImageOrOpensTheSettings) {
+    Layoutrec* l = NewLayout();
+    ASSERT_NE(l, nullptr);
+    WindowRef w = l->Layoutfenster;
+    // Two open images (in the list of open images, as an opened file is).
+    Bildrec* a = Image("a", 200, 100, 72, kA);
+    Bildrec* b = Image("b", 100, 100, 72, kB);
+    ASSERT_EQ(G_anfbildptr->Naechstes, nullptr);
+    G_anfbildptr->Naechstes = a;
+    a->Naechstes = b;
+    const SInt32 offen = 2;
+    auto kontext = [&](MenuItemIndex item) {
+        pv::ui::driver::AnswerNextContextualMenu(512, item);
+        pv::ui::driver::Click(Global(w, Point{60, 80}), controlKey);
+        EventRecord e;
+        for (int i = 0; i < 100; ++i)
+            if (WaitNextEvent(everyEvent, &e, 0, nullptr) && e.what == mouseDown) {
+                pv::shell::DispatchEvent(e);
+                break;
+            }
+    };
+    std::vector<SInt16> gezeigt;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) { gezeigt.push_back(GetDialogID(d)); });
+    pv::ui::driver::AnswerNextModal(2);
+    kontext(MenuItemIndex(offen + 2));
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    kontext(2);
+    G_anfbildptr->Naechstes = nullptr;
+    a->Naechstes = b->Naechstes = nullptr;
+    auto placed = Placed(l);
+    ASSERT_EQ(placed.size(), 1u) << "the second open image placed";
+    EXPECT_EQ(Block(placed[0])->Bild, b);
+    ASSERT_FALSE(gezeigt.empty());
+    EXPECT_EQ(gezeigt.front(), 137);
 }
 
 TEST_F(LayoutWindowTest, KeysRemovingSizesAndOrder) {

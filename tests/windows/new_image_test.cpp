@@ -461,6 +461,31 @@ TEST_F(NewImageDocument, OnlyOneWindowClosesTheOthersFirst) {
     EXPECT_EQ(ListedNames(), std::vector<std::string>{"three.png"});
 }
 
+// A new image window comes with the palettes the settings ask for (here
+// the information palette) and with the last pen width when the last
+// settings are remembered (held within 1 to 50), else a width of 1.
+TEST_F(NewImageDocument, PalettesAndPenWidthFromTheSettings) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Showpositionwindow = p.Showtoolboxwindow = p.Showreferencewindow = p.Showdetailwindow = 0;
+    p.Showanimationwindow = 0;
+    struct Fall {
+        SInt32 info, merken, letzte;
+        bool palette;
+        SInt16 stift;
+    };
+    const Fall faelle[] = {{1, 1, 7, true, 7}, {0, 1, 99, false, 50}, {0, 0, 7, false, 1}};
+    for (const Fall& f : faelle) {
+        p.Showinformationwindow = f.info;
+        p.Editrememberlastsettings = f.merken;
+        p.Editlastpenwidth = f.letzte;
+        Bildrec* b = Open(Record(40, 30));
+        ASSERT_NE(b->Bildfenster, nullptr);
+        EXPECT_EQ(b->Bildinfofenster != nullptr, f.palette) << f.info;
+        EXPECT_EQ(b->Stiftbreite, f.stift) << f.merken << " " << f.letzte;
+        CloseAll();
+    }
+}
+
 TEST_F(NewImageDocument, ScannedPagesBecomeNumberedDocuments) {
     G_origingParameterPtr->Twainscancounter = 7;
     G_origingParameterPtr->Twainscanmultipageinsingle = 0;

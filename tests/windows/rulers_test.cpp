@@ -191,6 +191,15 @@ TEST_F(Rulers, MarkerLinesOnlyOutsideTheCorner) {
     Displayrulermarker(b, 0, 43, 33);  // window (59, 39): the old marker goes, a new row line comes
     EXPECT_GT(blackInRow(39), 0);
     EXPECT_GT(blackInColumn(59), 0);
+    // The markers' grey pattern ends with them: what is drawn next in the
+    // window (a line here) is solid black.
+    SetPortWindowPort(w);
+    ForeColor(blackColor);
+    MoveTo(100, 100);
+    LineTo(120, 100);
+    int schwarz = 0;
+    for (SInt32 h = 100; h <= 120; ++h) schwarz += ColorIs(Pixel(w, h, 100), kBlack) ? 1 : 0;
+    EXPECT_EQ(schwarz, 21);
 }
 
 }  // namespace

@@ -699,6 +699,31 @@ TEST_F(TextLayers, RemovingTheBoxRestoresTheWindow) {
     EXPECT_TRUE(ColorIs(Pixel(b->Bildfenster, h, v), vorher));
 }
 
+// The text box of an active window: a grey frame one pixel outside the box
+// and a 4 x 4 grey handle in each corner inside it.
+TEST_F(TextLayers, TheTextBoxHasAHandleOfFourByFourInEachCorner) {
+    Bildrec* b = Grey();
+    SelectWindow(b->Bildfenster);
+    b->Textboxrect = PrvLongRect{40, 30, 120, 70};
+    Textboxausgeben(b, false);
+    SInt32 l = 0, t = 0, r = 0, u = 0;
+    Grafikinbildschirmumrechnen(b, 40, 30, l, t);
+    Grafikinbildschirmumrechnen(b, 120, 70, r, u);
+    auto grau = [&](SInt32 h, SInt32 v) { return ColorIs(Pixel(b->Bildfenster, h, v), RGBColor{0x8080, 0x8080, 0x8080}); };
+    // Each corner: its 4 x 4 square is grey, the pixel diagonally inside it not.
+    const struct {
+        SInt32 h, v, dh, dv;
+    } ecken[] = {{l, t, 1, 1}, {r - 1, t, -1, 1}, {l, u - 1, 1, -1}, {r - 1, u - 1, -1, -1}};
+    for (const auto& e : ecken) {
+        for (SInt32 i = 0; i < 4; ++i)
+            for (SInt32 k = 0; k < 4; ++k) EXPECT_TRUE(grau(e.h + i * e.dh, e.v + k * e.dv)) << e.h << "," << e.v << " +" << i << "," << k;
+        EXPECT_FALSE(grau(e.h + 4 * e.dh, e.v + 4 * e.dv)) << e.h << "," << e.v;
+    }
+    EXPECT_TRUE(grau(l - 1, (t + u) / 2)) << "the frame";
+    EXPECT_TRUE(grau((l + r) / 2, u)) << "the frame";
+    b->Textboxrect = PrvLongRect{0, 0, 0, 0};
+}
+
 TEST_F(TextLayers, TheTextToolsFieldKeysAndCommit) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Editunicodeinput = 0;
@@ -738,6 +763,11 @@ TEST_F(TextLayers, TheTextToolsFieldKeysAndCommit) {
     EXPECT_EQ(b->Layerliste[1].Layertext[0], 255);
     EXPECT_EQ(b->Layerliste[1].Layerrect.right, 400);
     // A click on the layer reopens it; the commit writes into the same layer.
+    // The layer held text typed in Unicode ("Köln"): the new text replaces it.
+    const std::string koeln = "K\xC3\xB6ln";
+    b->Layerliste[1].Layertextcf = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(koeln.data()),
+                                                           CFIndex(koeln.size()), kCFStringEncodingUTF8, false);
+    ASSERT_EQ(pv::layers::Layertextutf8(b->Layerliste[1]), koeln);
     SInt32 h = 0, v = 0;
     Grafikinbildschirmumrechnen(b, 30, 30, h, v);
     Textfeldbeginnen(b, Point{SInt16(v), SInt16(h)});
@@ -748,6 +778,7 @@ TEST_F(TextLayers, TheTextToolsFieldKeysAndCommit) {
     Texteinbrennen(b);
     EXPECT_EQ(b->Layeranzahl, 2);
     EXPECT_EQ(b->Layerliste[1].Layertext.view(), "new");
+    EXPECT_EQ(pv::layers::Layertextutf8(b->Layerliste[1]), "new");
     EXPECT_TRUE(SamePixels(b->Bildgworld, vorher, PrvLongRect{0, 0, 800, 100})) << "layers leave the pixels";
 
     // An 8-bit image takes the text into its pixels.

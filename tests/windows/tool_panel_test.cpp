@@ -5,11 +5,15 @@
 // bottom bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "bridges/PrvGWorld.h"
 #include "fileio/BackgroundLoading.h"
 #include "foundation/Messages.h"
 #include "platform/ui/HelpTags.h"
+#include "processing/SliderAdjustment.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/detail/WindowServer.h"
 #include "shell/EventLoop.h"
 #include "window_frame_support.h"
@@ -168,6 +172,32 @@ TEST_F(ToolPanel, SliderValueTexts) {
     for (const Case& c : cases) EXPECT_EQ(pv::windows::Reglertext(c.ref, c.v), c.text) << c.ref << " " << c.v;
 }
 
+// The value over a slider is black on white in plain windows too, where the
+// browser's own colours (here yellow on blue) are set first.
+TEST_F(ToolPanel, SliderValuesAreBlackOnWhiteWhateverTheBrowsersColours) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Texturiertefenster = 0;
+    p.Browserusecustomcolor = 1;
+    p.Browsertextcolor = Rgb8(255, 255, 0);
+    p.Browseruseotherbackground = Rgb8(0, 0, 255);
+    Bildrec* b = Grau();
+    Bildshowtools(b);
+    ControlRef hell = b->Werkzeugleistencontrols[0];
+    ASSERT_NE(hell, nullptr);
+    SetControl32BitValue(hell, 150);
+    Controlvalueausgeben(b, hell);
+    const Rect c = Bounds(hell);
+    int dunkel = 0, bunt = 0;
+    for (SInt32 v = c.top - 20; v < c.top; ++v)
+        for (SInt32 h = c.right - 50; h < c.right; ++h) {
+            const RGBColor px = Pixel(b->Bildfenster, h, v);
+            if (std::max({px.red, px.green, px.blue}) - std::min({px.red, px.green, px.blue}) > 0x1000) ++bunt;
+            else if (px.red < 0x4000) ++dunkel;
+        }
+    EXPECT_GT(dunkel, 10) << "the text \"+50\" in black";
+    EXPECT_EQ(bunt, 0) << "neither the browser's text colour nor its background";
+}
+
 TEST_F(ToolPanel, SliderPreviewChangesTheImageView) {
     Bildrec* b = Grau();
     Bildshowtools(b);
@@ -205,6 +235,42 @@ TEST_F(ToolPanel, SliderPreviewChangesTheImageView) {
     G_origingParameterPtr->Operatorval1 = 7;
     Werkzeugleistenregleraktion(hell, kControlIndicatorPart);
     EXPECT_EQ(G_origingParameterPtr->Operatorval1, 40);
+}
+
+// The live view of brightness and contrast is the image adjusted as the
+// adjustment itself does it: the view's grey is the adjustment of a pixel
+// of that grey by (value - 100) and value / 100.
+TEST_F(ToolPanel, TheLiveViewShowsBrightnessAndContrastAsTheyApply) {
+    G_origingParameterPtr->Editfullscreenpreview = 1;
+    struct Fall {
+        SInt32 hell, kontrast;
+    };
+    for (const Fall& f : {Fall{160, 100}, Fall{100, 150}, Fall{70, 130}}) {
+        Bildrec* b = Grau();
+        Bildshowtools(b);
+        b->Korrekturwerte[kKorrekturhelligkeit] = f.hell;
+        b->Korrekturwerte[kKorrekturkontrast] = f.kontrast;
+        Fensterinhaltzeichnen(b, false);
+        GWorldPtr eins = nullptr;
+        ASSERT_EQ(PrvNewGWorld(&eins, 1, 1, 32, nullptr), 0);
+        {
+            pv::bridges::GWorldLock lock(eins);
+            auto* q = reinterpret_cast<UInt8*>(PrvGetBaseAddr(eins));
+            q[0] = 0xFF, q[1] = q[2] = q[3] = 100;
+        }
+        Truecolorregeln(eins, f.hell - 100, f.hell - 100, f.hell - 100, f.kontrast / 100.0, f.kontrast / 100.0,
+                        f.kontrast / 100.0, 1.0);
+        UInt8 soll = 0;
+        {
+            pv::bridges::GWorldLock lock(eins);
+            soll = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(eins))[1];
+        }
+        PrvDisposeGWorld(&eins);
+        ASSERT_NE(soll, 100) << f.hell << " " << f.kontrast;
+        const RGBColor ist = Pixel(b->Bildfenster, b->Destoffsetx + 20, 100 + b->Destoffsety + 20);
+        EXPECT_EQ(ist.red >> 8, soll) << f.hell << " " << f.kontrast;
+        Bildhidetools(b);
+    }
 }
 
 TEST_F(ToolPanel, LabelSquaresOnlyForAnExistingFile) {
@@ -290,6 +356,11 @@ TEST_F(ImageHelpTags, TheBottomBarsFields) {
     // A multi-page file: the page field, and the small areas after it.
     b->Seitenanzahl = 3;
     EXPECT_EQ(Tag(b, 60, unten), Item(2));
+    // Its edges: from 48 to 94, one pixel apart from the zoom field.
+    EXPECT_EQ(Tag(b, 46, unten), Item(1));
+    EXPECT_EQ(Tag(b, 47, unten), "");
+    EXPECT_EQ(Tag(b, 48, unten), Item(2));
+    EXPECT_EQ(Tag(b, 94, unten), Item(2));
     EXPECT_EQ(Tag(b, 100, unten), Item(3));
     // An animation's zoom field stands 112 pixels further right.
     b->Seitenanzahl = 0;

@@ -488,6 +488,28 @@ TEST_F(FilmDrags, AFrameMovesToTheInsertionMark) {
     }
 }
 
+// The first frame, current and edited in the image but not yet put back
+// into its frame, dragged to mark 3: it goes there with its edits, and the
+// frames it passed keep theirs.
+TEST_F(FilmDrags, TheFirstFrameMovesWithTheEditsNotYetKeptInIt) {
+    bild_->Filmaktuellesframe = 0;
+    for (SInt32 y = 0; y < 30; ++y)
+        for (SInt32 x = 0; x < 40; ++x) Rohwertsetzen(bild_->Bildgworld, x, y, 0xFFFF0000u);
+    bild_->Framegeaendert = true;
+    FrameZiehen(Palette(3 * 40 + 10, 100));
+    const auto* f = reinterpret_cast<const Filmframeeintrag*>(*bild_->Filmframes);
+    EXPECT_EQ(f[0].Framegworld, frames_[1]);
+    EXPECT_EQ(f[1].Framegworld, frames_[2]);
+    EXPECT_EQ(f[3].Framegworld, frames_[3]);
+    EXPECT_EQ(f[4].Framegworld, frames_[4]);
+    ASSERT_NE(f[2].Framegworld, nullptr);
+    EXPECT_EQ(Rohwert(f[2].Framegworld, 0, 0), 0xFFFF0000u) << "the moved frame holds the edit";
+    EXPECT_EQ(Rohwert(f[2].Framegworld, 39, 29), 0xFFFF0000u);
+    for (int i : {0, 1, 3, 4}) EXPECT_NE(Rohwert(f[i].Framegworld, 5, 5), 0xFFFF0000u) << i;
+    EXPECT_EQ(bild_->Filmaktuellesframe, 2);
+    EXPECT_TRUE(bild_->Bildveraendert);
+}
+
 TEST_F(FilmDrags, APictureFromAnImageWindowBecomesANewFrameThroughTheClipboard) {
     Bildrec* andere = Fenster(60, 40, 50, 500, 60);
     ASSERT_TRUE(andere);
