@@ -144,7 +144,16 @@ TEST_F(Scanning, TestBackendScanMatchesScanimage) {
         o.environment = &env;
         o.out = pvtest::Stream::File(ref);
         o.err = pvtest::Stream::Null();
-        ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/scanimage", "-d", "test:0", "--mode", c.mode, "--format=pnm"}, o).Ok());
+        // scanimage now and then sits on the test device without scanning
+        // (no processor time for minutes): it is given a minute, and tried
+        // again.
+        bool gescannt = false;
+        for (int versuch = 0; versuch < 3 && !gescannt; ++versuch)
+            gescannt = pvtest::RunProcess({"/usr/bin/timeout", "60", "/usr/bin/scanimage", "-d", "test:0", "--mode",
+                                           c.mode, "--format=pnm"},
+                                          o)
+                           .Ok();
+        ASSERT_TRUE(gescannt);
 
         // The settings dialog: the resolution of scanimage's scan (the
         // backend stays loaded and keeps what an earlier test set), the
