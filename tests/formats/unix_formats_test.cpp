@@ -445,16 +445,22 @@ TEST(PmReader, BothByteOrdersAndPlanesGiveTheSamePixels) {
     auto leser = [](Bildrec* b, Ptr p, SInt32 l) { return Pmauspacken(b, p, l, 1, nullptr); };
     Bytes gross = kopf(true, 3, 0x8001), klein = kopf(false, 3, 0x8001);
     for (UInt8 i = 0; i < 18; ++i) gross.push_back(UInt8(i * 10)), klein.push_back(UInt8(i * 10));
+    const std::string beschaedigt = pvtest::Message(122, "");
+    const std::string schluss = beschaedigt.substr(beschaedigt.find(' ', beschaedigt.size() / 2));
+    pvtest::Messages ganz;
     Gelesen a(gross, leser), b(klein, leser);
     ASSERT_TRUE(a.ok && b.ok);
+    EXPECT_EQ(ganz.Text(), "");  // whole files: nothing reported
     const std::vector<UInt8> rgba = a.Bild().rgba;
     EXPECT_EQ(rgba, b.Bild().rgba);
     EXPECT_EQ(a.bild->Bildtiefe, 32);
     EXPECT_EQ((std::vector<UInt8>(rgba.begin(), rgba.begin() + 3)), (std::vector<UInt8>{0, 60, 120}));
     Bytes grau = kopf(false, 1, 0x8001);
-    grau.push_back(42);  // the rest is missing: 0
+    grau.push_back(42);  // the rest is missing: 0, and the file is reported damaged
+    pvtest::Messages kurz;
     Gelesen c(grau, leser);
     ASSERT_TRUE(c.ok);
+    EXPECT_NE(kurz.Text().find(schluss), std::string::npos) << kurz.Text();
     EXPECT_EQ(c.bild->Bildtiefe, 8);
     EXPECT_EQ(c.Bild().rgba[0], 42);
     EXPECT_EQ(c.Bild().rgba[4], 0);
