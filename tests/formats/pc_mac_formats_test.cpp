@@ -86,10 +86,20 @@ TEST_F(PcMacFormats, CutWithItsPaletteReadsAsImageMagickReadsIt) {
     EXPECT_EQ(pvtest::Abweichung(ours, pvtest::ImageMagickRgba(Pfad("pic.CUT"), box_.Path("work"))), 0);
     EXPECT_EQ(Farbe(ours, 4, 0), (std::vector<int>{144, 165, (9 * 37) & 255}));
 
-    // Only an upper-case ending finds the palette file; otherwise the
-    // system palette (index 5 of it is not the file's colour).
+    // The ending in any case finds the palette file ending in "PAL" or
+    // "pal", as ImageMagick finds it; a name of just "CUT", or one without
+    // its palette file, gets the system palette (index 5 of it is not the
+    // file's colour).
+    for (const auto& [bild, palette] : {std::pair<const char*, const char*>{"low.cut", "low.pal"},
+                                        {"mixed.Cut", "mixed.PAL"}, {"upper.CUT", "upper.pal"}}) {
+        pvtool::Schreiben(Pfad(palette), pal);
+        pvtest::Rgbabild gelesen;
+        ASSERT_TRUE(Mitdatei(bild, cut, Cutlesen, &gelesen)) << bild;
+        EXPECT_EQ(pvtest::Abweichung(gelesen, pvtest::ImageMagickRgba(Pfad(bild), box_.Path("work"))), 0) << bild;
+        EXPECT_EQ(Farbe(gelesen, 4, 0), Farbe(ours, 4, 0)) << bild;
+    }
     pvtest::Rgbabild klein;
-    ASSERT_TRUE(Mitdatei("pic.cut", cut, Cutlesen, &klein));
+    ASSERT_TRUE(Mitdatei("alone.cut", cut, Cutlesen, &klein));
     EXPECT_NE(Farbe(klein, 0, 1), Farbe(ours, 0, 1));
     ASSERT_TRUE(Mitdatei("CUT", cut, Cutlesen, &klein));
     EXPECT_NE(Farbe(klein, 0, 1), Farbe(ours, 0, 1));
