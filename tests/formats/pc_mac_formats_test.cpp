@@ -462,6 +462,37 @@ TEST_F(PcMacFormats, XfaceReadsAndWritesAsCompfaceDoes) {
     std::string zurueck;
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/uncompface", Pfad("ours.xface")}, &zurueck));
     EXPECT_EQ(zurueck, hex);
+    // The code alone, as our writer and compface write it, opens again by
+    // its extension (in the content trial too); under another name it is
+    // no X-Face text.
+    for (const bool probe : {false, true}) {
+        Str255 eigener("ours.xface");
+        Gelesen wieder(pvtool::Lesen(Pfad("ours.xface")), [&](Bildrec* bb, Ptr p, SInt32 n) {
+            return bool(Xfaceauspacken(bb, p, n, probe, eigener, 1, nullptr));
+        });
+        ASSERT_TRUE(wieder.ok) << probe;
+        EXPECT_EQ(pvtest::Abweichung(wieder.Bild(), b), 0);
+    }
+    // ffmpeg's X-Face files: the code alone, ended by a NUL byte; read as
+    // ffmpeg decodes them.
+    if (pvtool::Vorhanden("/usr/bin/ffmpeg")) {
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "48x48", "-seed", "2", "plasma:fractal", "-monochrome",
+                                        Pfad("face.pbm")}));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", Pfad("face.pbm"), "-pix_fmt",
+                                        "monow", "-c:v", "xface", "-f", "image2", Pfad("ffmpeg.xface")}));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", Pfad("ffmpeg.xface"),
+                                        "-pix_fmt", "rgb24", Pfad("ffmpeg.ppm")}));
+        Str255 ffname("ffmpeg.xface");
+        Gelesen ff(pvtool::Lesen(Pfad("ffmpeg.xface")), [&](Bildrec* bb, Ptr p, SInt32 n) {
+            return bool(Xfaceauspacken(bb, p, n, true, ffname, 1, nullptr));
+        });
+        ASSERT_TRUE(ff.ok);
+        EXPECT_EQ(pvtest::Abweichung(ff.Bild(), pvtest::ImageMagickRgba(Pfad("ffmpeg.ppm"), box_.Path("work"))), 0);
+    }
+    Str255 fremd("face.txt");
+    EXPECT_FALSE(Gelesen(Text(code), [&](Bildrec* bb, Ptr p, SInt32 n) {
+                     return bool(Xfaceauspacken(bb, p, n, true, fremd, 1, nullptr));
+                 }).ok);
 
     // Copied: the same text on the clipboard.
     pv::ui::detail::ResetScrap();
