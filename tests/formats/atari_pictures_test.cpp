@@ -710,6 +710,14 @@ TEST_F(AtariPictures, AppleIIgsPictures) {
         EXPECT_EQ(index, (std::vector<int>{8, 13, 2, 7, 11, 14, 1, 4}));
     }
     {
+        // Fill mode (bit 5): colour 0 repeats the pixel before it.
+        Gelesen g(hauptblock(1, {{0x20, {0x03, 0x00, 0x10, 0x02, 0x30}}, {0x00, {0x03, 0x00, 0x10, 0x02, 0x30}}}), Gslesen);
+        ASSERT_TRUE(g.ok);
+        std::vector<int> index;
+        pvtest::Bildpunktedurchgehen(g.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) { index.push_back(p.index); });
+        EXPECT_EQ(index, (std::vector<int>{0, 0, 1, 1, 1, 2, 3, 3, 0, 0, 1, 0, 0, 2, 3, 0}));
+    }
+    {
         const Bytes zeile = {0x03, 0x12, 0x34, 0x56, 0x78};
         Gelesen g(hauptblock(2, {{0x00, zeile}, {0x01, zeile}, {0x81, {0x01, 0x1B, 0xE4}}}), Gslesen);
         ASSERT_TRUE(g.ok);

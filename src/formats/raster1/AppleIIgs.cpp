@@ -3,7 +3,8 @@
 // block-structured preferred format ("MAIN" with its colour tables and
 // PackBytes lines, optionally "MULTIPAL" with one palette per line).
 // Each line of the preferred format unpacks from its own packed bytes; its
-// mode word says whether it is a 640-pixel line (two bits a pixel) and
+// mode word says whether it is a 640-pixel line (two bits a pixel), a
+// 320-pixel line in fill mode (colour 0 repeats the pixel before it) and
 // which colour table it shows. Lines of the first table alone give a 4-bit
 // image; other tables, or a "MULTIPAL" block, give 16-bit pixels.
 //
@@ -190,6 +191,17 @@ Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
             }
         } else {
             zeile = gepackte;
+            // Fill mode (bit 5 of a 320-pixel line's mode): a pixel of colour
+            // 0 shows the colour of the pixel before it.
+            if (zeilenmodus(y) & 0x20) {
+                UInt8 vorher = 0;
+                for (SInt32 x = 0; x < breite; ++x) {
+                    UInt8& b = zeile[std::size_t(x >> 1)];
+                    const UInt8 farbe = (x & 1) ? b & 15 : b >> 4;
+                    if (farbe != 0) vorher = farbe;
+                    else b = (x & 1) ? UInt8((b & 0xF0) | vorher) : UInt8((b & 0x0F) | vorher << 4);
+                }
+            }
         }
         UInt8* z = Zeilenanfang(bild->Bildgworld, y);
         if (eigenefarben) {
