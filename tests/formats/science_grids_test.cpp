@@ -278,6 +278,21 @@ TEST_F(ScienceGrids, FujiPlates) {
         EXPECT_NE(kommentar.find("RESOLUTION: 100*100\xC2\xB5m"), std::string::npos) << kommentar;
         EXPECT_NE(kommentar.find("SENSITIVITY: S4000"), std::string::npos);
     }
+    // The samples in a lower-case "img" file, as copies from other systems
+    // name it, are found too.
+    {
+        const std::string kopf = "BAS_IMAGE_FILE\nx\ny\n100\n100\n8\n3\n2\nS\nz\n";
+        const fs::path kopfdatei = ordner / "lower.inf";
+        pvtool::Schreiben(kopfdatei, Bytes(kopf.begin(), kopf.end()));
+        pvtool::Schreiben(ordner / "lower.img", Bytes(6, 0x40));
+        FSSpec spec{};
+        ASSERT_EQ(pv::files::PathToSpec(kopfdatei.string(), spec), noErr);
+        pvtest::Dateiblock block(pvtool::Lesen(kopfdatei));
+        Bild b;
+        bool abgebrochen = false;
+        ASSERT_TRUE(Fujiimgauspacken(b.bild, block.block, block.laenge, spec, 1, nullptr, abgebrochen));
+        for (UInt8 v : Indizes(b.bild->Bildgworld, 3, 2)) EXPECT_EQ(v, 0x40);
+    }
     // Seven bits are refused; so is a header whose samples are missing.
     const std::string sieben = "BAS_IMAGE_FILE\nx\ny\n1\n1\n7\n3\n2\nS\nz\n";
     const fs::path d7 = ordner / "seven.inf";
