@@ -121,7 +121,8 @@ bool HdPhotoDecodeHere(const char* path, UInt8** block, SInt32& width, SInt32& h
 
     // Grey and RGB with 8- or 16-bit samples (with or without a fourth,
     // alpha or padding sample) are read directly, the high byte of a 16-bit
-    // sample; every other format is refused (jxrlib's converters here give
+    // sample, the opacity into the first byte of each pixel (255 where the
+    // format has none); every other format is refused (jxrlib's converters here give
     // wrong pixels for 32- and 48-bit sources).
     PKPixelInfo info{};
     info.pGUIDPixFmt = &format;
@@ -135,6 +136,10 @@ bool HdPhotoDecodeHere(const char* path, UInt8** block, SInt32& width, SInt32& h
         return false;
     }
     const bool bgr = info.grBit & PK_pixfmtBGR;
+    // RGBA and BGRA carry their (straight) opacity as the fourth sample.
+    const bool alpha = rgb && (info.grBit & PK_pixfmtHasAlpha) && info.cChannel == 4 && pixelBytes >= 4 * sampleBytes;
+    // The decoder leaves a file's alpha plane out unless asked for it.
+    if (alpha && s.decoder->WMP.bHasAlpha) s.decoder->WMP.wmiSCP.uAlphaMode = 2;
     std::size_t stride = 0;
     if (!HdPhotoStride(format, w, stride)) return false;
     if (PKAllocAligned(reinterpret_cast<void**>(&s.source), stride * std::size_t(h), 128) != WMP_errSuccess)
@@ -151,6 +156,7 @@ bool HdPhotoDecodeHere(const char* path, UInt8** block, SInt32& width, SInt32& h
         for (I32 x = 0; x < w; ++x, z += 4) {
             // The high byte of each sample (the only byte of an 8-bit one).
             const U8* p = q + std::size_t(x) * pixelBytes + (sampleBytes - 1);
+            z[0] = alpha ? p[3 * sampleBytes] : 255;
             if (grey) {
                 z[1] = z[2] = z[3] = p[0];
             } else {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ Cameraliste* G_cameraliste = nullptr;
 namespace {
 
 bool g_cameralog = false;
+bool g_kindJpeg = true, g_kindMovies = true, g_kindOthers = true;
 
 __attribute__((format(printf, 1, 2))) void CameraLog(const char* format, ...) {
     if (!g_cameralog) return;
@@ -79,7 +81,7 @@ SInt32 ExifSize(ExifInfo* exif, UInt16 tag) {
 void AddCardFile(const fs::path& path) {
     Cameraliste& l = *G_cameraliste;
     const std::string name = path.filename().string();
-    if (name.empty() || name[0] == '.') return;
+    if (name.empty() || name[0] == '.' || !CameraKindWanted(name)) return;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return;
     const auto size = fs::file_size(path, ec);
@@ -182,7 +184,7 @@ void CameraReadObjectList(pv::acquire::CameraDevice& device) {
     if (device.Files(files) != pv::acquire::kCameraOK) return;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const pv::acquire::CameraFile& f = files[i];
-        if (f.size == 0 || f.object == 0) continue;
+        if (f.size == 0 || f.object == 0 || !CameraKindWanted(f.name)) continue;
         if (G_cameraliste->count >= kCameraListCapacity) break;
         Cameralisteneintrag e;
         e.name = MacText(f.name);
@@ -268,8 +270,11 @@ SInt32 CameraGetName(SInt32 index, Str255& name) {
 }
 
 SInt32 CameraBuildImageList(SInt32 index, SInt32& count, const FSSpec* folder, bool toolboxDownload,
-                            bool thumbnailsOff) {
+                            bool thumbnailsOff, bool jpeg, bool movies, bool others) {
     CameraFreeImageList();
+    g_kindJpeg = jpeg;
+    g_kindMovies = movies;
+    g_kindOthers = others;
     count = 0;
     G_cameraliste = new Cameraliste;
     G_cameraliste->thumbnailsOff = thumbnailsOff ? 1 : 0;
@@ -568,5 +573,19 @@ void CameraFreeImageList() {
 }
 
 void CameraSetWriteLog(bool on) { g_cameralog = on; }
+
+bool CameraKindWanted(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const kJpeg[] = {"jpg", "jpeg", "jpe", "jfif"};
+    static const char* const kMovies[] = {"avi", "mov", "mp4", "m4v", "3gp", "mts", "m2ts", "mpg", "mpeg", "wmv", "mkv"};
+    const auto in = [&ext](const auto& list) {
+        return std::any_of(std::begin(list), std::end(list), [&ext](const char* e) { return ext == e; });
+    };
+    if (in(kJpeg)) return g_kindJpeg;
+    if (in(kMovies)) return g_kindMovies;
+    return g_kindOthers;
+}
 
 SInt32 CheckForCameraOnLaunch() { return 0; }

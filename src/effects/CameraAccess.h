@@ -77,8 +77,12 @@ OSErr CameraCountImages(SInt32 index, SInt32& count);
 // Builds the list: camera `index` (with `toolboxDownload`, directly), else the
 // files of `folder` (of its DCIM folder when it has one, as a card's root
 // does; nil: the DCIM folders of the mounted volumes), two levels deep, then
-// the camera when nothing was found. The number of entries.
-SInt32 CameraBuildImageList(SInt32 index, SInt32& count, const FSSpec* folder, bool toolboxDownload, bool thumbnailsOff);
+// the camera when nothing was found. The list holds the kinds of file
+// asked for: JPEG pictures (.jpg, .jpeg, .jpe, .jfif), movies (.avi, .mov,
+// .mp4 and the other movie files of cameras) and all other files. The
+// number of entries.
+SInt32 CameraBuildImageList(SInt32 index, SInt32& count, const FSSpec* folder, bool toolboxDownload, bool thumbnailsOff,
+                            bool jpeg = true, bool movies = true, bool others = true);
 // The list's row drawing (rows at least 82 dots high; the cell holds the
 // entry index).
 void CameraListDrawRow(short message, Boolean selected, Rect* rect, Cell cell, short dataOffset, short dataLength,
@@ -104,6 +108,9 @@ namespace pv::camera::detail {
 void SetProgressObserver(std::function<void(DialogRef)> observer);
 }  // namespace pv::camera::detail
 void CameraSetWriteLog(bool on);
+// Whether a file of that name is of a kind the list being built holds
+// (the kinds CameraBuildImageList was given).
+bool CameraKindWanted(const std::string& name);
 // Start-up hook: nothing to do.
 SInt32 CheckForCameraOnLaunch();
 

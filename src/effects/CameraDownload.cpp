@@ -422,7 +422,13 @@ void Downloadsomeimage(SInt32 index, const FSSpec& ziel, bool automatisch, const
     Prvinstallscrolleventhandler(GetDialogWindow(d), radupp, &rad, &z, kEventMouseWheelMoved);
     // Thumbnails are decoded only for a list that is shown.
     SInt32 anzahl = 0;
-    CameraBuildImageList(index, anzahl, quelle, p.Digitalcameratoolboxdownload != 0, automatisch);
+    // The list holds the kinds of file the preferences download; settings
+    // that choose none (the preference page never leaves them so) take all.
+    const bool keine = p.Digitalcameradownloadjpg == 0 && p.Digitalcameradownloadavi == 0 &&
+                       p.Digitalcameradownloadothers == 0;
+    CameraBuildImageList(index, anzahl, quelle, p.Digitalcameratoolboxdownload != 0, automatisch,
+                         keine || p.Digitalcameradownloadjpg != 0, keine || p.Digitalcameradownloadavi != 0,
+                         keine || p.Digitalcameradownloadothers != 0);
     const std::size_t zeilen = std::size_t(std::max<SInt32>(anzahl, 0));
     Integersetzen(d, kDlanzahl, SInt32(zeilen));
     if (z.liste) {

@@ -347,7 +347,7 @@ constexpr Schreiberzeile kSchreiber[] = {
          return Psion_mbm_einpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus,
                                     a.prozent);
      }},
-    // The portable maps, Sun raster, MacPaint, PCX and the LWF stub.
+    // The portable maps, Sun raster, MacPaint and PCX.
     {kPbmcode, Pnmschreiben<0>},
     {kPnmcode, Pnmschreiben<1>},
     {kPpmcode, Pnmschreiben<2>},
@@ -361,7 +361,9 @@ constexpr Schreiberzeile kSchreiber[] = {
      [](const Schreibaufruf& a) {
          return bool(Pcxeinpacken(a.auftrag.bild, a.quelle, a.breite, a.hoehe, a.ziel, a.auftrag.modus, a.prozent));
      }},
-    {kLwfcode, [](const Schreibaufruf&) { return bool(Lwfeinpacken()); }},
+    // No LWF writer: the format is offered with the others, and a save in it
+    // says that this version cannot write it (Speicherformatpruefen), where
+    // the stub would fail without a word.
     // The Atari STAD, BLD and ISS pictures.
     {kPaccode, [](const Schreibaufruf& a) { return bool(Paceinpacken(a.quelle, a.ziel, a.auftrag.modus, a.prozent)); }},
     {kBldcode, [](const Schreibaufruf& a) { return bool(Bldeinpacken(a.quelle, a.ziel, a.auftrag.modus, a.prozent)); }},

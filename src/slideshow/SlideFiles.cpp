@@ -157,19 +157,6 @@ std::size_t Zeichen(const std::string& utf8) {
     return n;
 }
 
-// Names that differ only in letter case count as the same (accents count).
-bool Gleichername(const std::string& a, const std::string& b) {
-    const std::u16string x = pv::files::DiskNameToUnicode(a), y = pv::files::DiskNameToUnicode(b);
-    if (x.size() != y.size()) return false;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        char16_t p = x[i], q = y[i];
-        if (p < 128) p = char16_t(std::tolower(p));
-        if (q < 128) q = char16_t(std::tolower(q));
-        if (p != q) return false;
-    }
-    return true;
-}
-
 void Freigeben(Dateinamenrec* e) {
     PrvDisposeGWorld(&e->Vorladebild);
     PrvDisposeCTab(&e->Vorladefarbtabelle);
@@ -293,7 +280,9 @@ bool Slideumbenennen(Dateinamenrec* eintrag) {
         SInt32 position = 0;
         ModalLoeschen(d, position);
         const std::string neuutf8 = Getippternamen(alt, neu.str());
-        if (item == 1 && !neuutf8.empty() && !Gleichername(neuutf8, alt)) {
+        // Only the very same name renames nothing: on Linux a name that
+        // differs in letter case alone is another name.
+        if (item == 1 && !neuutf8.empty() && neuutf8 != alt) {
             HFSUniStr255 uni = Uniname(neuutf8);
             FSSpec datei = eintrag->Datei;
             const OSErr fehler = PrvRenameUnicode(datei, uni, 0);

@@ -307,6 +307,24 @@ TEST_F(FileCommands, JpegResolutionWithoutRecompression) {
     EXPECT_EQ(Tag("-EXIF:XResolution", At("r.jpg")), "300");
     EXPECT_EQ(pvtest::RunProcess({kCompare, "-metric", "AE", At("r.jpg"), box_.Path("original.jpg"), "null:"}, o).err,
               "0");
+
+    // A file with XMP resolutions and an EXIF thumbnail: the XMP follows as
+    // whole dots per inch, the thumbnail stays; a file without XMP gets none.
+    ASSERT_TRUE(pvtest::RunProcess({kConvert, "-size", "16x12", "xc:green", box_.Path("thumb.jpg")}).Ok());
+    Jpeg("x.jpg", {"-EXIF:XResolution=72", "-EXIF:YResolution=72", "-EXIF:ResolutionUnit=inches",
+                   "-XMP-tiff:XResolution=72", "-XMP-tiff:YResolution=72", "-XMP-tiff:ResolutionUnit=cm",
+                   "-ThumbnailImage<=" + box_.Path("thumb.jpg")});
+    const std::string daumen = Judge({kExiftool, "-s3", "-b", "-ThumbnailImage", At("x.jpg")});
+    ASSERT_FALSE(daumen.empty());
+    P().Browserjpegresolution = 150 << 16;
+    Run(2, {"x.jpg", "r.jpg"});
+    EXPECT_EQ(Tag("-JFIF:XResolution", At("x.jpg")), "150");
+    EXPECT_EQ(Tag("-EXIF:YResolution", At("x.jpg")), "150");
+    EXPECT_EQ(Tag("-XMP-tiff:XResolution", At("x.jpg")), "150");
+    EXPECT_EQ(Tag("-XMP-tiff:YResolution", At("x.jpg")), "150");
+    EXPECT_EQ(Tag("-XMP-tiff:ResolutionUnit", At("x.jpg")), "inches");
+    EXPECT_EQ(Judge({kExiftool, "-s3", "-b", "-ThumbnailImage", At("x.jpg")}), daumen);
+    EXPECT_EQ(Tag("-XMP:all", At("r.jpg")), "");
 }
 
 // Command 48: the profile goes into JPEG files, their dates stay; other

@@ -5,6 +5,7 @@
 // folder, an empty folder downloading nothing, and the options dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,59 @@ TEST_F(CameraDownload, CopiesAndDeletion) {
     pv::files::ClearWriteFailureInjection();
     EXPECT_LT(voll, 0);
     EXPECT_TRUE(fs::exists(karte / "C.JPG"));
+}
+
+// The preferences' three kinds of file (JPEG pictures, movies, all others)
+// choose what the download lists and copies, from a card and from a camera.
+TEST_F(CameraDownload, ThePreferencesChooseTheKindsOfFileDownloaded) {
+    const fs::path karte = dir_ / "card";
+    Datei(karte / "DCIM/100/IMG_1.JPG", "jpeg");
+    Datei(karte / "DCIM/100/IMG_2.jpeg", "jpeg too");
+    Datei(karte / "DCIM/100/MVI_3.AVI", "movie");
+    Datei(karte / "DCIM/100/MVI_4.mov", "movie too");
+    Datei(karte / "DCIM/100/IMG_5.CR2", "raw");
+    const FSSpec quelle = Spec(karte);
+    Parameterrec& p = *G_origingParameterPtr;
+    const struct {
+        int jpg, avi, andere;
+        std::vector<std::string> namen;
+    } faelle[] = {
+        {1, 0, 0, {"IMG_1.JPG", "IMG_2.jpeg"}},
+        {0, 1, 0, {"MVI_3.AVI", "MVI_4.mov"}},
+        {0, 0, 1, {"IMG_5.CR2"}},
+        {1, 1, 1, {"IMG_1.JPG", "IMG_2.jpeg", "IMG_5.CR2", "MVI_3.AVI", "MVI_4.mov"}},
+        {0, 0, 0, {"IMG_1.JPG", "IMG_2.jpeg", "IMG_5.CR2", "MVI_3.AVI", "MVI_4.mov"}},  // none chosen: all
+    };
+    for (const auto& f : faelle) {
+        p.Digitalcameradownloadjpg = f.jpg;
+        p.Digitalcameradownloadavi = f.avi;
+        p.Digitalcameradownloadothers = f.andere;
+        FSSpec ziel{};
+        ASSERT_EQ(Getunusedfoldername(ziel), noErr);
+        Downloadsomeimage(-1, ziel, true, &quelle);
+        pvtest::CloseOpenedBrowsers();
+        std::vector<std::string> da;
+        for (const auto& e : fs::directory_iterator(Pfad(ziel))) da.push_back(e.path().filename().string());
+        std::sort(da.begin(), da.end());
+        EXPECT_EQ(da, f.namen) << f.jpg << f.avi << f.andere;
+    }
+    // A camera's files the same way.
+    FakeCamera kamera;
+    pv::acquire::SetCameraService(std::make_unique<FakeCameras>(&kamera));
+    kamera.Add("IMG_7.JPG", "seven");
+    kamera.Add("MVI_8.AVI", "eight");
+    p.Digitalcameratoolboxdownload = 1;
+    p.Digitalcameradownloadjpg = 0;
+    p.Digitalcameradownloadavi = 1;
+    p.Digitalcameradownloadothers = 0;
+    FSSpec ziel{};
+    ASSERT_EQ(Getunusedfoldername(ziel), noErr);
+    Downloadsomeimage(0, ziel, true, nullptr);
+    pv::acquire::SetCameraService(nullptr);
+    pvtest::CloseOpenedBrowsers();
+    EXPECT_FALSE(fs::exists(Pfad(ziel) / "IMG_7.JPG"));
+    EXPECT_EQ(Inhalt(Pfad(ziel) / "MVI_8.AVI"), "eight");
+    p.Digitalcameradownloadjpg = p.Digitalcameradownloadavi = p.Digitalcameradownloadothers = 1;
 }
 
 // The automatic download of a folder with kind 1: the new folder is made

@@ -670,10 +670,9 @@ TEST_F(AtariPictures, AppleIIgsPictures) {
         EXPECT_EQ(g.bild->Formatcode, FourCC("gsPr"));
         std::vector<int> index;
         pvtest::Bildpunktedurchgehen(g.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) { index.push_back(p.index); });
-        // A line whose packed bytes leave it short reads on into the next
-        // line's bytes; the next line starts at its directory position all
-        // the same.
-        EXPECT_EQ(index, (std::vector<int>{1, 2, 3, 4, 5, 6, 5, 6, 5, 6, 5, 6, 9, 0xA, 0xB, 0xC, 9, 0xA, 0xB, 0xC,
+        // A line unpacks from its own packed bytes only: what they leave of
+        // it stays 0, and the next line starts at its directory position.
+        EXPECT_EQ(index, (std::vector<int>{1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 5, 6, 0, 0, 0, 0, 9, 0xA, 0xB, 0xC,
                                            0xD, 0xE, 0xF, 0, 7, 7, 7, 7, 7, 7, 7, 7}));
         EXPECT_EQ(g.bild->Bildpalette[3].red >> 8, 51);
         EXPECT_EQ(g.bild->Bildpalette[3].green >> 8, 51);
@@ -687,6 +686,51 @@ TEST_F(AtariPictures, AppleIIgsPictures) {
             if (y == 0 && x == 1) EXPECT_EQ(p.gruen, 33);  // green 2: 4 of 31
             if (y == 1 && x == 0) EXPECT_EQ(p.gruen, 0);   // line 1 has its own palette
             if (y == 3) EXPECT_EQ(p.rot, 115) << x;        // red 7: 14 of 31
+        });
+    }
+    // Mode words: a 640-pixel line (bit 7) holds four two-bit pixels a
+    // byte, choosing among colours 8-11, 12-15, 0-3 and 4-7 in turn; a line
+    // whose low bits name the second colour table shows that table.
+    auto hauptblock = [&](int tabellen, const std::vector<std::pair<UInt8, Bytes>>& linien) {
+        Bytes h = {0, 0, 8, 0, UInt8(tabellen), 0};
+        for (int t = 0; t < tabellen; ++t)
+            for (int i = 0; i < 16; ++i)
+                for (UInt8 b : t == 0 ? Bytes{UInt8(i << 4 | i), UInt8(i)} : Bytes{0, UInt8(15 - i)}) h.push_back(b);
+        h.insert(h.end(), {UInt8(linien.size()), 0});
+        for (const auto& l : linien) h.insert(h.end(), {UInt8(l.second.size()), 0, l.first, 0});
+        for (const auto& l : linien) h.insert(h.end(), l.second.begin(), l.second.end());
+        return block("MAIN", h);
+    };
+    {
+        Gelesen g(hauptblock(1, {{0x80, {0x01, 0x1B, 0xE4}}}), Gslesen);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildtiefe, 4);
+        std::vector<int> index;
+        pvtest::Bildpunktedurchgehen(g.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) { index.push_back(p.index); });
+        EXPECT_EQ(index, (std::vector<int>{8, 13, 2, 7, 11, 14, 1, 4}));
+    }
+    {
+        // Fill mode (bit 5): colour 0 repeats the pixel before it.
+        Gelesen g(hauptblock(1, {{0x20, {0x03, 0x00, 0x10, 0x02, 0x30}}, {0x00, {0x03, 0x00, 0x10, 0x02, 0x30}}}), Gslesen);
+        ASSERT_TRUE(g.ok);
+        std::vector<int> index;
+        pvtest::Bildpunktedurchgehen(g.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) { index.push_back(p.index); });
+        EXPECT_EQ(index, (std::vector<int>{0, 0, 1, 1, 1, 2, 3, 3, 0, 0, 1, 0, 0, 2, 3, 0}));
+    }
+    {
+        const Bytes zeile = {0x03, 0x12, 0x34, 0x56, 0x78};
+        Gelesen g(hauptblock(2, {{0x00, zeile}, {0x01, zeile}, {0x81, {0x01, 0x1B, 0xE4}}}), Gslesen);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(g.bild->Bildtiefe, 16);
+        auto acht = [](int v) {
+            const int fuenf = 2 * v + v / 8;
+            return UInt8(fuenf << 3 | fuenf >> 2);
+        };
+        pvtest::Bildpunktedurchgehen(g.bild, [&](SInt32 x, SInt32 y, const pvtest::Bildpunkt& p) {
+            const int farbe = y < 2 ? x + 1 : std::vector<int>{8, 13, 2, 7, 11, 14, 1, 4}[std::size_t(x)];
+            const int rot = y == 0 ? farbe : 15 - farbe;
+            EXPECT_EQ(p.rot, acht(rot)) << x << "," << y;
+            EXPECT_EQ(p.gruen, acht(y == 0 ? farbe : 0)) << x << "," << y;
         });
     }
     // A first block of length 7 ends the search; no MAIN block.

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codecs/DxtCodec.h"
@@ -432,6 +432,36 @@ TEST_F(EmbeddedPictures, PicturesInsideDocumentsAreFoundByTheirSignature) {
     ASSERT_TRUE(zwei.ok);
     EXPECT_EQ(zwei.bild->Bildbreite, 16);
     EXPECT_EQ(zwei.bild->Seitenindex, 1);
+    // A camera's multi-picture file: each picture carries an EXIF
+    // thumbnail (a JPEG inside its APP1 segment); the file still offers its
+    // two pictures, the second the right eye's (exiftool puts the
+    // thumbnails in).
+    if (pvtool::Vorhanden("/usr/bin/exiftool")) {
+        Magick("jpg", "yellow", "32x24", box_.Path("work/t1.jpg"));
+        Magick("jpg", "green", "40x30", box_.Path("work/t2.jpg"));
+        Bytes mpo;
+        for (const auto& [bild, daumen, groesse] :
+             {std::tuple<const char*, const char*, const char*>{"l.jpg", "t1.jpg", "160x120"},
+              {"r.jpg", "t2.jpg", "200x100"}}) {
+            const fs::path pfad = box_.Path(std::string("work/") + bild);
+            Magick("jpg", "red", groesse, pfad);
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Make=Test",
+                                            "-ThumbnailImage<=" + box_.Path(std::string("work/") + daumen),
+                                            pfad.string()}));
+            const Bytes b = pvtool::Lesen(pfad);
+            mpo.insert(mpo.end(), b.begin(), b.end());
+        }
+        for (SInt32 seite : {0, 1}) {
+            Seitenzaehlerrec z;
+            z.seite = seite;
+            pvtest::Gelesen g(mpo, [&](Bildrec* b, Ptr p, SInt32 l) {
+                return Pptauspacken(b, p, l, Genannt("stereo.mpo"), 0, 0, &z, nullptr);
+            });
+            ASSERT_TRUE(g.ok) << seite;
+            EXPECT_EQ(g.bild->Seitenanzahl, 2);
+            EXPECT_EQ(g.bild->Bildbreite, seite == 0 ? 160 : 200);
+        }
+    }
     // A little-endian TIFF is no signature here; other extensions are not looked at.
     Bytes tiff = dokument({});
     tiff.insert(tiff.begin() + 10, {'I', 'I', '*', 0});

@@ -271,7 +271,22 @@ TEST_F(PalmFormats, PalmBitmapsOfNetpbmOpenAsNetpbmReadsThem) {
         // 16-bit pixels keep 5 bits of green in the pixel buffers.
         EXPECT_LE(pvtest::Abweichung(g.Bild(), netpbm), std::string(f.name) == "direct" ? 8 : 0);
     }
-    // Only files named as Palm bitmaps are taken.
+    // Only files named as Palm bitmaps are taken: ".stream", or ".palm" as
+    // other programs name them (Pillow's file read as palmtopnm reads it).
+    if (pvtool::Vorhanden("/usr/bin/python3")) {
+        const fs::path pil = ordner_.Path() / "pillow.palm", ppm = ordner_.Path() / "pillow.pnm";
+        if (pvtool::Ausfuehren({"/usr/bin/python3", "-c",
+                                "import sys\nfrom PIL import Image\nImage.open(sys.argv[1]).convert('1').save(sys.argv[2], 'PALM')",
+                                grau.string(), pil.string()})) {
+            ASSERT_TRUE(pvtool::Ausfuehren({kPalmtopnm, pil.string()}, ppm.string()));
+            const std::string name = pil.filename().string();
+            Gelesen g(pvtool::Lesen(pil), [&name](Bildrec* b, Ptr p, SInt32 n) {
+                return Palmnativeimageauspacken(b, p, n, Str255(name), 1, nullptr);
+            });
+            ASSERT_TRUE(g.ok);
+            EXPECT_EQ(pvtest::Abweichung(g.Bild(), pvtest::ImageMagickRgba(ppm, ordner_.Path())), 0);
+        }
+    }
     Gelesen anders(pvtool::Lesen(ordner_.Path() / "mono.stream"),
                    [](Bildrec* b, Ptr p, SInt32 n) { return Palmnativeimageauspacken(b, p, n, Str255("x.bin"), 1, nullptr); });
     EXPECT_FALSE(anders.ok);

@@ -86,10 +86,20 @@ TEST_F(PcMacFormats, CutWithItsPaletteReadsAsImageMagickReadsIt) {
     EXPECT_EQ(pvtest::Abweichung(ours, pvtest::ImageMagickRgba(Pfad("pic.CUT"), box_.Path("work"))), 0);
     EXPECT_EQ(Farbe(ours, 4, 0), (std::vector<int>{144, 165, (9 * 37) & 255}));
 
-    // Only an upper-case ending finds the palette file; otherwise the
-    // system palette (index 5 of it is not the file's colour).
+    // The ending in any case finds the palette file ending in "PAL" or
+    // "pal", as ImageMagick finds it; a name of just "CUT", or one without
+    // its palette file, gets the system palette (index 5 of it is not the
+    // file's colour).
+    for (const auto& [bild, palette] : {std::pair<const char*, const char*>{"low.cut", "low.pal"},
+                                        {"mixed.Cut", "mixed.PAL"}, {"upper.CUT", "upper.pal"}}) {
+        pvtool::Schreiben(Pfad(palette), pal);
+        pvtest::Rgbabild gelesen;
+        ASSERT_TRUE(Mitdatei(bild, cut, Cutlesen, &gelesen)) << bild;
+        EXPECT_EQ(pvtest::Abweichung(gelesen, pvtest::ImageMagickRgba(Pfad(bild), box_.Path("work"))), 0) << bild;
+        EXPECT_EQ(Farbe(gelesen, 4, 0), Farbe(ours, 4, 0)) << bild;
+    }
     pvtest::Rgbabild klein;
-    ASSERT_TRUE(Mitdatei("pic.cut", cut, Cutlesen, &klein));
+    ASSERT_TRUE(Mitdatei("alone.cut", cut, Cutlesen, &klein));
     EXPECT_NE(Farbe(klein, 0, 1), Farbe(ours, 0, 1));
     ASSERT_TRUE(Mitdatei("CUT", cut, Cutlesen, &klein));
     EXPECT_NE(Farbe(klein, 0, 1), Farbe(ours, 0, 1));
@@ -452,6 +462,37 @@ TEST_F(PcMacFormats, XfaceReadsAndWritesAsCompfaceDoes) {
     std::string zurueck;
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/uncompface", Pfad("ours.xface")}, &zurueck));
     EXPECT_EQ(zurueck, hex);
+    // The code alone, as our writer and compface write it, opens again by
+    // its extension (in the content trial too); under another name it is
+    // no X-Face text.
+    for (const bool probe : {false, true}) {
+        Str255 eigener("ours.xface");
+        Gelesen wieder(pvtool::Lesen(Pfad("ours.xface")), [&](Bildrec* bb, Ptr p, SInt32 n) {
+            return bool(Xfaceauspacken(bb, p, n, probe, eigener, 1, nullptr));
+        });
+        ASSERT_TRUE(wieder.ok) << probe;
+        EXPECT_EQ(pvtest::Abweichung(wieder.Bild(), b), 0);
+    }
+    // ffmpeg's X-Face files: the code alone, ended by a NUL byte; read as
+    // ffmpeg decodes them.
+    if (pvtool::Vorhanden("/usr/bin/ffmpeg")) {
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "48x48", "-seed", "2", "plasma:fractal", "-monochrome",
+                                        Pfad("face.pbm")}));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", Pfad("face.pbm"), "-pix_fmt",
+                                        "monow", "-c:v", "xface", "-f", "image2", Pfad("ffmpeg.xface")}));
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", Pfad("ffmpeg.xface"),
+                                        "-pix_fmt", "rgb24", Pfad("ffmpeg.ppm")}));
+        Str255 ffname("ffmpeg.xface");
+        Gelesen ff(pvtool::Lesen(Pfad("ffmpeg.xface")), [&](Bildrec* bb, Ptr p, SInt32 n) {
+            return bool(Xfaceauspacken(bb, p, n, true, ffname, 1, nullptr));
+        });
+        ASSERT_TRUE(ff.ok);
+        EXPECT_EQ(pvtest::Abweichung(ff.Bild(), pvtest::ImageMagickRgba(Pfad("ffmpeg.ppm"), box_.Path("work"))), 0);
+    }
+    Str255 fremd("face.txt");
+    EXPECT_FALSE(Gelesen(Text(code), [&](Bildrec* bb, Ptr p, SInt32 n) {
+                     return bool(Xfaceauspacken(bb, p, n, true, fremd, 1, nullptr));
+                 }).ok);
 
     // Copied: the same text on the clipboard.
     pv::ui::detail::ResetScrap();

@@ -726,7 +726,13 @@ TEST_F(PostScriptTools, BoxInTheTrailerOrBehindADosHeader) {
     const std::string png = Pfad("kopf.png");
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
                                     "-sDEVICE=png16m", "-r72", "-sOutputFile=" + png, kopf}));
-    for (const std::string& eps : {ende, dos, dosspaet, dosende, ps2, definiert}) Vergleichen(eps, png);
+    // The DOS header names the format whatever the extension: epstool's
+    // file as ".ept" and ".epsf", the late PostScript as ".epi".
+    const std::string ept = Pfad("dos.ept"), epsf = Pfad("dos.epsf"), epi = Pfad("dos-late.epi");
+    pvtool::Schreiben(ept, pvtool::Lesen(dos));
+    pvtool::Schreiben(epsf, pvtool::Lesen(dos));
+    pvtool::Schreiben(epi, pvtool::Lesen(dosspaet));
+    for (const std::string& eps : {ende, dos, dosspaet, dosende, ps2, definiert, ept, epsf, epi}) Vergleichen(eps, png);
 }
 
 TEST_F(PostScriptTools, HostilePostScriptIsStopped) {

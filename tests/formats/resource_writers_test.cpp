@@ -23,6 +23,7 @@
 #include "prefs/SettingsRecords.h"
 #include "support/external_tools.h"
 #include "records/Bildrec.h"
+#include "records/Globals.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -404,6 +405,27 @@ TEST_F(ResourceWriters, ResourceIdFromTheWholeNameOfTheSource) {
         ASSERT_EQ(picts.size(), 1u);
         EXPECT_EQ(picts[0].id, f.id);
     }
+}
+
+// A save as LuraWave, which this version cannot write, says so (message
+// 341 with the file's and the format's name) and leaves no file.
+TEST_F(ResourceWriters, SavingAsLuraWaveSaysItCannotBeWritten) {
+    Bildrec* b = Bild();
+    Speichereinstellungen einstellungen = *G_saveprefsptr;
+    G_messagenormal = false;
+    G_messagestr.clear();
+    Speicherauftrag a;
+    a.bild = b;
+    a.code = kLwfcode;
+    a.ziel = Spec("Bild.lwf");
+    a.modus = 1;
+    a.einstellungen = &einstellungen;
+    EXPECT_FALSE(Speicherdispatch(a));
+    const std::string meldung = G_messagestr.str();
+    G_messagenormal = true;
+    EXPECT_NE(meldung.find("cannot write"), std::string::npos) << meldung;
+    EXPECT_NE(meldung.find("Bild.lwf"), std::string::npos) << meldung;
+    EXPECT_FALSE(std::filesystem::exists(box_.Path("work/Bild.lwf")));
 }
 
 // Through the save's writer dispatch: over an existing file the picture

@@ -196,6 +196,52 @@ TEST_F(ScienceGrids, NasaImgLabel) {
     EXPECT_FALSE(Nasaimgauspacken(o.bild, ohneblock.block, ohneblock.laenge, 1, nullptr, abgebrochen));
 }
 
+// VICAR labels as GDAL writes them (16- and 32-bit integers, floats, little
+// endian, the size in NS and NL as well) and as ImageMagick writes them (N1
+// and N2 left 0): the samples stretched from their smallest to their largest
+// value, as numpy works it out from GDAL's own array.
+TEST_F(ScienceGrids, NasaImgOfGdalAndImageMagick) {
+    if (!pvtool::Ausfuehren({kPython, "-c", "from osgeo import gdal; import numpy"})) GTEST_SKIP() << "GDAL is not installed";
+    const std::string programm =
+        "import sys, numpy as np\n"
+        "from osgeo import gdal\n"
+        "gdal.UseExceptions()\n"
+        "kind = {'half': (gdal.GDT_Int16, np.int16), 'full': (gdal.GDT_Int32, np.int32),"
+        " 'real': (gdal.GDT_Float32, np.float32), 'byte': (gdal.GDT_Byte, np.uint8)}[sys.argv[1]]\n"
+        "rng = np.random.default_rng(3)\n"
+        "a = (rng.normal(40, 30, (23, 37)) * (200 if sys.argv[1] == 'full' else 1)).astype(kind[1])\n"
+        "ds = gdal.GetDriverByName('VICAR').Create(sys.argv[2], 37, 23, 1, kind[0])\n"
+        "ds.GetRasterBand(1).WriteArray(a); ds = None\n"
+        "f = a.astype(np.float64); lo, hi = f.min(), f.max()\n"
+        "e = a.astype(np.uint8) if sys.argv[1] == 'byte' else np.clip(np.floor((f - lo) * 255 / (hi - lo) + 0.5), 0, 255).astype(np.uint8)\n"
+        "open(sys.argv[3], 'wb').write(e.tobytes())\n";
+    for (const char* art : {"byte", "half", "full", "real"}) {
+        SCOPED_TRACE(art);
+        const fs::path img = ordner / (std::string(art) + ".img"), erwartet = ordner / (std::string(art) + ".grey");
+        ASSERT_TRUE(pvtool::Ausfuehren({kPython, "-c", programm, art, img.string(), erwartet.string()}));
+        pvtest::Dateiblock block(pvtool::Lesen(img));
+        Bild b;
+        bool abgebrochen = false;
+        ASSERT_TRUE(Nasaimgauspacken(b.bild, block.block, block.laenge, 1, nullptr, abgebrochen));
+        EXPECT_EQ(b.bild->Bildbreite, 37);
+        EXPECT_EQ(b.bild->Bildhoehe, 23);
+        EXPECT_EQ(Indizes(b.bild->Bildgworld, 37, 23), pvtool::Lesen(erwartet));
+    }
+    // ImageMagick's label: N1=0 N2=0, the size in NS and NL only.
+    if (pvtool::Vorhanden(pvtool::kConvert)) {
+        const fs::path quelle = ordner / "im.pgm", img = ordner / "im.img";
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "19x7", "gradient:white-black", "-depth", "8",
+                                        "pgm:" + quelle.string()}));
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, quelle.string(), "VICAR:" + img.string()}));
+        pvtest::Dateiblock block(pvtool::Lesen(img));
+        Bild b;
+        bool abgebrochen = false;
+        ASSERT_TRUE(Nasaimgauspacken(b.bild, block.block, block.laenge, 1, nullptr, abgebrochen));
+        const Bytes pgm = pvtool::Lesen(quelle);
+        EXPECT_EQ(Indizes(b.bild->Bildgworld, 19, 7), Bytes(pgm.end() - 19 * 7, pgm.end()));
+    }
+}
+
 // The plate readers: a sample's eight high bits, with white first.
 TEST_F(ScienceGrids, FujiPlates) {
     struct Fall {
@@ -231,6 +277,21 @@ TEST_F(ScienceGrids, FujiPlates) {
         const std::string kommentar = pvtest::Kommentar(b.bild);
         EXPECT_NE(kommentar.find("RESOLUTION: 100*100\xC2\xB5m"), std::string::npos) << kommentar;
         EXPECT_NE(kommentar.find("SENSITIVITY: S4000"), std::string::npos);
+    }
+    // The samples in a lower-case "img" file, as copies from other systems
+    // name it, are found too.
+    {
+        const std::string kopf = "BAS_IMAGE_FILE\nx\ny\n100\n100\n8\n3\n2\nS\nz\n";
+        const fs::path kopfdatei = ordner / "lower.inf";
+        pvtool::Schreiben(kopfdatei, Bytes(kopf.begin(), kopf.end()));
+        pvtool::Schreiben(ordner / "lower.img", Bytes(6, 0x40));
+        FSSpec spec{};
+        ASSERT_EQ(pv::files::PathToSpec(kopfdatei.string(), spec), noErr);
+        pvtest::Dateiblock block(pvtool::Lesen(kopfdatei));
+        Bild b;
+        bool abgebrochen = false;
+        ASSERT_TRUE(Fujiimgauspacken(b.bild, block.block, block.laenge, spec, 1, nullptr, abgebrochen));
+        for (UInt8 v : Indizes(b.bild->Bildgworld, 3, 2)) EXPECT_EQ(v, 0x40);
     }
     // Seven bits are refused; so is a header whose samples are missing.
     const std::string sieben = "BAS_IMAGE_FILE\nx\ny\n1\n1\n7\n3\n2\nS\nz\n";

@@ -404,6 +404,45 @@ TEST_F(UnixFormats, UtahRleFilesOfNetpbmDecodeAsRletopnmDecodesThem) {
     }
 }
 
+// Colour-mapped files, made to the format: one channel through a
+// three-channel map (the map is the palette) and three channels each
+// through its own map; rletopnm applies the maps the same way.
+TEST_F(UnixFormats, ColourMappedUtahRleFilesDecodeAsRletopnmDecodesThem) {
+    auto datei = [](UInt8 kanaele, const std::vector<std::vector<Bytes>>& zeilen) {
+        Bytes d = {0x52, 0xCC, 0, 0, 0, 0, 4, 0, UInt8(zeilen.size()), 0, 0x02, kanaele, 8, 3, 8, 0};
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < 256; ++j) {
+                const int v = c == 0 ? (j * 7) & 255 : c == 1 ? 255 - j : (j * 3) & 255;
+                d.insert(d.end(), {0, UInt8(v)});
+            }
+        for (const auto& zeile : zeilen) {  // from the bottom line up
+            for (std::size_t k = 0; k < zeile.size(); ++k) {
+                d.insert(d.end(), {0x02, UInt8(k), 0x05, UInt8(zeile[k].size() - 1)});
+                d.insert(d.end(), zeile[k].begin(), zeile[k].end());
+                if (zeile[k].size() % 2) d.push_back(0);
+            }
+            d.insert(d.end(), {0x01, 1});
+        }
+        d.insert(d.end(), {0x07, 0});
+        return d;
+    };
+    const struct {
+        const char* name;
+        Bytes daten;
+    } faelle[] = {
+        {"grey-map.rle", datei(1, {{{10, 20, 30, 40}}, {{50, 60, 70, 80}}})},
+        {"rgb-map.rle", datei(3, {{{10, 20, 30, 40}, {1, 2, 3, 4}, {9, 8, 7, 6}},
+                                  {{50, 60, 70, 80}, {5, 6, 7, 8}, {100, 110, 120, 130}}})},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        pvtool::Schreiben(Pfad(f.name), f.daten);
+        Gelesen g(f.daten, Rleleser());
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), Netpbm("/usr/bin/rletopnm", f.name)), 0);
+    }
+}
+
 // A hand-made file: long skip-lines, run data of count 0, byte data of
 // count 0 with its filler byte, pixels beyond the width and the end code.
 TEST(UtahRleReader, OpcodesAndHeaderRulesFollowTheFormat) {
@@ -445,16 +484,22 @@ TEST(PmReader, BothByteOrdersAndPlanesGiveTheSamePixels) {
     auto leser = [](Bildrec* b, Ptr p, SInt32 l) { return Pmauspacken(b, p, l, 1, nullptr); };
     Bytes gross = kopf(true, 3, 0x8001), klein = kopf(false, 3, 0x8001);
     for (UInt8 i = 0; i < 18; ++i) gross.push_back(UInt8(i * 10)), klein.push_back(UInt8(i * 10));
+    const std::string beschaedigt = pvtest::Message(122, "");
+    const std::string schluss = beschaedigt.substr(beschaedigt.find(' ', beschaedigt.size() / 2));
+    pvtest::Messages ganz;
     Gelesen a(gross, leser), b(klein, leser);
     ASSERT_TRUE(a.ok && b.ok);
+    EXPECT_EQ(ganz.Text(), "");  // whole files: nothing reported
     const std::vector<UInt8> rgba = a.Bild().rgba;
     EXPECT_EQ(rgba, b.Bild().rgba);
     EXPECT_EQ(a.bild->Bildtiefe, 32);
     EXPECT_EQ((std::vector<UInt8>(rgba.begin(), rgba.begin() + 3)), (std::vector<UInt8>{0, 60, 120}));
     Bytes grau = kopf(false, 1, 0x8001);
-    grau.push_back(42);  // the rest is missing: 0
+    grau.push_back(42);  // the rest is missing: 0, and the file is reported damaged
+    pvtest::Messages kurz;
     Gelesen c(grau, leser);
     ASSERT_TRUE(c.ok);
+    EXPECT_NE(kurz.Text().find(schluss), std::string::npos) << kurz.Text();
     EXPECT_EQ(c.bild->Bildtiefe, 8);
     EXPECT_EQ(c.Bild().rgba[0], 42);
     EXPECT_EQ(c.Bild().rgba[4], 0);

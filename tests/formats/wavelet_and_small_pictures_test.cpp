@@ -484,6 +484,36 @@ TEST_F(DecoderFiles, HdPhotoFilesOfTheReferenceEncoderOpen) {
         pvtest::Gelesen g(Bytes{0}, [&](Bildrec* b, Ptr p, SInt32 l) { return Wmpauspacken(b, p, l, datei, 1, nullptr); });
         ASSERT_TRUE(g.ok) << name;
         EXPECT_LE(pvtest::Abweichung(g.Bild(), pvtest::ImageMagickRgba(Pfad("quelle.bmp"), box_.Path("work")), false), 2);
+        EXPECT_EQ(g.bild->Alphagworld, nullptr) << name;  // an opaque file gets no alpha channel
+    }
+    // BGRA (8-bit, from a 32-bit BMP) and RGBA (16-bit, from a TIFF) keep
+    // their opacity as JxrDecApp decodes it (the 16-bit samples within one
+    // level: their high byte).
+    if (pvtool::Vorhanden("/usr/bin/JxrDecApp")) {
+        const struct {
+            const char* quelle;
+            const char* format;
+            std::vector<std::string> art;
+            int grenze;
+        } faelle[] = {{"alpha.bmp", "22", {"-depth", "8", "-define", "bmp:format=bmp4"}, 0},
+                      {"alpha.tif", "23", {"-depth", "16", "-compress", "none"}, 1}};
+        for (const auto& f : faelle) {
+            std::vector<std::string> machen{pvtool::kConvert, "-size", "33x21", "-seed", "5", "plasma:fractal", "-alpha",
+                                            "set", "-channel", "A", "-fx", "i/w", "+channel"};
+            machen.insert(machen.end(), f.art.begin(), f.art.end());
+            machen.push_back(Pfad(f.quelle));
+            ASSERT_TRUE(pvtool::Ausfuehren(machen));
+            const std::string jxr = std::string("alpha") + f.format + ".jxr";
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/JxrEncApp", "-i", Pfad(f.quelle), "-o", Pfad(jxr), "-c", f.format}));
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/JxrDecApp", "-i", Pfad(jxr), "-o", Pfad(jxr + ".tif")}));
+            const FSSpec datei = Spec(jxr);
+            pvtest::Gelesen g(Bytes{0}, [&](Bildrec* b, Ptr p, SInt32 l) { return Wmpauspacken(b, p, l, datei, 1, nullptr); });
+            ASSERT_TRUE(g.ok) << jxr;
+            EXPECT_NE(g.bild->Alphagworld, nullptr) << jxr;
+            EXPECT_LE(pvtest::Abweichung(g.Bild(), pvtest::ImageMagickRgba(Pfad(jxr + ".tif"), box_.Path("work")), true),
+                      f.grenze)
+                << jxr;
+        }
     }
     pvtest::Gelesen a(Bytes(100, 7), [&](Bildrec* b, Ptr p, SInt32 l) { return Artrageauspacken(b, p, l, 1, nullptr, Spec("x.ptg")); });
     EXPECT_FALSE(a.ok);

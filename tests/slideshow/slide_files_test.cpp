@@ -222,8 +222,9 @@ TEST_F(SlideFiles, TrashAndItsFailure) {
     EXPECT_FALSE(Offen());  // c was the last slide
 }
 
-// The rename dialog: a new name renames the file; the same name in other
-// letter case renames nothing. The old name's line shows the whole name in
+// The rename dialog: a new name renames the file, also one that differs in
+// letter case alone (another name on Linux); the very same name renames
+// nothing. The old name's line shows the whole name in
 // its own characters; the field (a Mac Roman text edit) shows characters Mac
 // Roman lacks as '?', and where the user left them alone the file keeps them.
 TEST_F(SlideFiles, Rename) {
@@ -248,13 +249,18 @@ TEST_F(SlideFiles, Rename) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Langernamegueltig, 1);
     EXPECT_EQ(PrvPStringTextToUTF8(e->Anzeigename.view()), "a写真 Ferien.jpg") << "the entry's display name";
-    getippt = "A?? FERIEN.JPG";
+    getippt = "a?? Ferien.jpg";
     pv::ui::driver::AnswerNextModal(1);
     EXPECT_FALSE(Slideumbenennen(e));
+    EXPECT_EQ(Dateien(dir_), (Names{"a写真 Ferien.jpg", "b.jpg"}));
+    getippt = "A?? FERIEN.JPG";
+    pv::ui::driver::AnswerNextModal(1);
+    EXPECT_TRUE(Slideumbenennen(e));
+    EXPECT_EQ(Dateien(dir_), (Names{"A写真 FERIEN.JPG", "b.jpg"}));
     getippt = "Neu.jpg";
     pv::ui::driver::AnswerNextModal(2);
     EXPECT_FALSE(Slideumbenennen(e));
-    EXPECT_EQ(Dateien(dir_), (Names{"a写真 Ferien.jpg", "b.jpg"}));
+    EXPECT_EQ(Dateien(dir_), (Names{"A写真 FERIEN.JPG", "b.jpg"}));
     pv::ui::driver::AnswerNextModal(1);
     EXPECT_TRUE(Slideumbenennen(e));
     EXPECT_EQ(Dateien(dir_), (Names{"Neu.jpg", "b.jpg"}));

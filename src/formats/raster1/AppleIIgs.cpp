@@ -2,6 +2,11 @@
 // of 160 bytes, then a reversed 16-colour palette per line) and the
 // block-structured preferred format ("MAIN" with its colour tables and
 // PackBytes lines, optionally "MULTIPAL" with one palette per line).
+// Each line of the preferred format unpacks from its own packed bytes; its
+// mode word says whether it is a 640-pixel line (two bits a pixel), a
+// 320-pixel line in fill mode (colour 0 repeats the pixel before it) and
+// which colour table it shows. Lines of the first table alone give a 4-bit
+// image; other tables, or a "MULTIPAL" block, give 16-bit pixels.
 //
 // A IIgs colour is a little-endian word 0x0RGB. Reading stays inside the
 // data; bytes of a line the data does not cover stay 0.
@@ -117,6 +122,7 @@ Boolean Appleiihiresauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 m
         Gszeilesetzen(d + y * kGszeilenbytes, 320, farben, Zeilenanfang(bild->Bildgworld, y));
         if (prozent) ProzentZahlSetzen(prozent, 100 * (y + 1) / kGszeilen);
     }
+    pv::raster::Vollstaendigkeitmelden(false, modus);  // the length is exact
     return Gsfertig(bild, kStrgs3200, FourCC("gsHi"));
 }
 
@@ -130,8 +136,9 @@ Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     const SInt32 breite = SInt16(Gswort(d, laenge, haupt + 2));
     const SInt32 tabellen = SInt16(Gswort(d, laenge, haupt + 4));
     if (tabellen <= 0 || tabellen > 255 || breite <= 0) return false;
+    auto tabellenwort = [&](SInt32 t, int i) { return Gswort(d, laenge, haupt + 6 + 32 * SInt64(t) + 2 * i); };
     for (int i = 0; i < 16; ++i) {
-        const UInt32 w = Gswort(d, laenge, haupt + 6 + 2 * i);
+        const UInt32 w = tabellenwort(0, i);
         Rgb8bitsetzen(bild->Bildpalette[i], UInt8(((w >> 8) & 15) * 17), UInt8(((w >> 4) & 15) * 17),
                       UInt8((w & 15) * 17));
     }
@@ -139,28 +146,75 @@ Boolean Appleiiauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
     const SInt32 hoehe = SInt16(Gswort(d, laenge, zeilenpos));
     // Every line needs its directory entry in the data.
     if (hoehe <= 0 || zeilenpos + 2 + 4 * SInt64(hoehe) > laenge) return false;
+    // A line's mode word is its scan-line control byte: bit 7 the 640-pixel
+    // mode, the low four bits the colour table the line shows.
+    auto zeilenmodus = [&](SInt32 y) { return Gswort(d, laenge, zeilenpos + 2 + 4 * SInt64(y) + 2); };
+    auto zeilentabelle = [&](SInt32 y) {
+        const SInt32 t = SInt32(zeilenmodus(y) & 15);
+        return t < tabellen ? t : 0;
+    };
+    // Lines that show other tables than the first need a colour of their own
+    // for each pixel, as the per-line palettes of a "MULTIPAL" block do.
+    bool eigenefarben = mehrfarb >= 0;
+    for (SInt32 y = 0; y < hoehe && !eigenefarben; ++y) eigenefarben = zeilentabelle(y) != 0;
     const SInt32 zeilenlaenge = breite * 4 / 8;
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
-    bild->Bildtiefe = SInt16(mehrfarb >= 0 ? 16 : 4);
+    bild->Bildtiefe = SInt16(eigenefarben ? 16 : 4);
     if (!pv::raster::Bildpufferanlegen(bild, Str255(), modus)) return false;
     Zaehler_starten(bild);
     Prozentbalkenzeichnen(prozent, true);
-    std::vector<UInt8> zeile(std::size_t(zeilenlaenge) + 1, 0);
+    std::vector<UInt8> gepackte(std::size_t(zeilenlaenge) + 1, 0), zeile(std::size_t(zeilenlaenge) + 1, 0);
     SInt64 gepackt = zeilenpos + 2 + 4 * SInt64(hoehe);
+    bool kurz = false;
     for (SInt32 y = 0; y < hoehe; ++y) {
-        std::fill(zeile.begin(), zeile.end(), 0);
-        Gsentpacken(d, laenge, gepackt, zeile.data(), zeilenlaenge);
-        gepackt += Gswort(d, laenge, zeilenpos + 2 + 4 * SInt64(y));
+        // A line unpacks from its own packed bytes only: what they leave of
+        // the line stays 0.
+        const SInt64 packlaenge = Gswort(d, laenge, zeilenpos + 2 + 4 * SInt64(y));
+        const bool mode640 = zeilenmodus(y) & 0x80;
+        // In the 640-pixel mode a byte holds four pixels of two bits, the
+        // first (the highest bits) choosing among colours 8 to 11, the second
+        // among 12 to 15, the third among 0 to 3, the fourth among 4 to 7;
+        // they become the 4-bit colour numbers of the image's rows.
+        const SInt32 bytes = mode640 ? (breite + 3) / 4 : zeilenlaenge;
+        std::fill(gepackte.begin(), gepackte.end(), 0);
+        kurz = kurz || gepackt + packlaenge > laenge;
+        Gsentpacken(d, std::min<SInt64>(laenge, gepackt + packlaenge), gepackt, gepackte.data(),
+                    std::min(bytes, zeilenlaenge));
+        gepackt += packlaenge;
+        if (mode640) {
+            std::fill(zeile.begin(), zeile.end(), 0);
+            for (SInt32 x = 0; x < breite; ++x) {
+                const UInt8 zwei = UInt8(gepackte[std::size_t(x >> 2)] >> (6 - 2 * (x & 3)) & 3);
+                const UInt8 farbe = UInt8((((x & 3) + 2) & 3) * 4 + zwei);
+                zeile[std::size_t(x >> 1)] |= (x & 1) ? farbe : UInt8(farbe << 4);
+            }
+        } else {
+            zeile = gepackte;
+            // Fill mode (bit 5 of a 320-pixel line's mode): a pixel of colour
+            // 0 shows the colour of the pixel before it.
+            if (zeilenmodus(y) & 0x20) {
+                UInt8 vorher = 0;
+                for (SInt32 x = 0; x < breite; ++x) {
+                    UInt8& b = zeile[std::size_t(x >> 1)];
+                    const UInt8 farbe = (x & 1) ? b & 15 : b >> 4;
+                    if (farbe != 0) vorher = farbe;
+                    else b = (x & 1) ? UInt8((b & 0xF0) | vorher) : UInt8((b & 0x0F) | vorher << 4);
+                }
+            }
+        }
         UInt8* z = Zeilenanfang(bild->Bildgworld, y);
-        if (mehrfarb >= 0) {
+        if (eigenefarben) {
             UInt16 farben[16];
-            for (int j = 0; j < 16; ++j) farben[j] = Gspixel(Gswort(d, laenge, mehrfarb + 2 + 32 * SInt64(y) + 2 * j));
+            for (int j = 0; j < 16; ++j)
+                farben[j] = Gspixel(mehrfarb >= 0 ? Gswort(d, laenge, mehrfarb + 2 + 32 * SInt64(y) + 2 * j)
+                                                  : tabellenwort(zeilentabelle(y), j));
             Gszeilesetzen(zeile.data(), breite, farben, z);
         } else {
             std::memcpy(z, zeile.data(), std::size_t(zeilenlaenge));
         }
         if (prozent) ProzentZahlSetzen(prozent, 100 * (y + 1) / hoehe);
     }
+    pv::raster::Vollstaendigkeitmelden(kurz, modus);
     return Gsfertig(bild, kStrgsbevorzugt, FourCC("gsPr"));
 }

@@ -132,11 +132,24 @@ void Drhalopalettelesen(Bildrec* bild, const FSSpec& datei) {
     if (pv::files::SpecToPath(datei, pfad) == noErr) {
         const std::size_t schnitt = pfad.rfind('/');
         const std::size_t namenslaenge = pfad.size() - (schnitt == std::string::npos ? 0 : schnitt + 1);
-        if (namenslaenge > 3 && pfad.compare(pfad.size() - 3, 3, "CUT") == 0) {
-            pfad.replace(pfad.size() - 3, 3, "PAL");
-            if (pv::files::PathToSpec(pfad, palspec) == noErr && PrvReadFileData(palspec, pal, laenge) == noErr && pal)
-                gelesen = true;
-        }
+        // The ending "CUT" in any case: the palette file of the same name
+        // ends in "PAL", or in "pal" (as files copied from other systems
+        // are often named, and as other decoders look for them).
+        auto istcut = [&] {
+            if (namenslaenge <= 3) return false;
+            for (std::size_t i = 0; i < 3; ++i)
+                if ((pfad[pfad.size() - 3 + i] & ~0x20) != "CUT"[i]) return false;
+            return true;
+        };
+        if (istcut())
+            for (const char* endung : {"PAL", "pal"}) {
+                pfad.replace(pfad.size() - 3, 3, endung);
+                if (pv::files::PathToSpec(pfad, palspec) == noErr && PrvReadFileData(palspec, pal, laenge) == noErr &&
+                    pal) {
+                    gelesen = true;
+                    break;
+                }
+            }
     }
     if (!gelesen) {
         Standardfarbpalettesetzen(8, bild->Bildpalette);

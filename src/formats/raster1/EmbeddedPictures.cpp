@@ -138,14 +138,36 @@ bool Pptsignaturan(const UInt8* d, SInt32 rest) {
     return rest >= 8 && std::memcmp(d, kPng, 8) == 0;
 }
 
+// Where the segments of the JPEG at `i` end: the start of its scan data,
+// which holds no picture signature. The thumbnails and previews in its
+// EXIF, MPF or FlashPix segments are part of this picture, not pictures of
+// the document. `i` itself when the segments cannot be walked.
+SInt32 Pptjpegsegmenteende(const UInt8* d, SInt32 laenge, SInt32 i) {
+    SInt64 pos = SInt64(i) + 2;
+    while (pos + 4 <= laenge) {
+        if (d[pos] != 0xFF) return i;
+        const UInt8 marke = d[pos + 1];
+        if (marke == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (marke == 0xDA || marke == 0xD9) return SInt32(pos);
+        if (marke == 0x01 || (marke >= 0xD0 && marke <= 0xD8)) return i;  // no segment stands here
+        pos += 2 + (SInt64(d[pos + 2]) << 8 | d[pos + 3]);
+    }
+    return i;
+}
+
 // Where pictures begin: each signature found, the search going on 200 bytes
-// after it, at most 999 of them.
+// after it (after the segments of a JPEG, when they lie further), at most
+// 999 of them.
 std::vector<SInt32> Pptbildpositionen(const UInt8* d, SInt32 laenge) {
     std::vector<SInt32> stellen;
     for (SInt32 i = 0; i < laenge && SInt32(stellen.size()) < kPptmaxpositionen;) {
         if (Pptsignaturan(d + i, laenge - i)) {
             stellen.push_back(i);
-            i += kPptsprung;
+            const SInt32 weiter = d[i] == 0xFF ? Pptjpegsegmenteende(d, laenge, i) : i;
+            i = std::max<SInt32>(i + kPptsprung, weiter);
         } else {
             ++i;
         }

@@ -131,17 +131,23 @@ Boolean Fujiimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, FSSpec& datei
     k.empfindlichkeit = zeilen[8].str();
     if (k.breite <= 0 || k.hoehe <= 0 || k.bits < 8 || k.bits > 16) return false;
 
-    // The sample file: the name up to and including its first dot, then "IMG".
+    // The sample file: the name up to and including its first dot, then "IMG"
+    // (or "img", as files copied from other systems are often named).
     const std::string name = datei.name.str();
     const std::size_t punkt = name.find('.');
-    const std::string probenname = (punkt == std::string::npos ? std::string() : name.substr(0, punkt + 1)) + "IMG";
-    FSSpec proben{};
-    std::string pfad;
-    if (FSMakeFSSpec(datei.vRefNum, datei.parID, Str255(probenname), &proben) != noErr ||
-        pv::files::SpecToPath(proben, pfad) != noErr)
-        return false;
-    std::ifstream ein(pfad, std::ios::binary);
-    if (!ein) return false;
+    const std::string stamm = punkt == std::string::npos ? std::string() : name.substr(0, punkt + 1);
+    std::ifstream ein;
+    for (const char* endung : {"IMG", "img"}) {
+        FSSpec proben{};
+        std::string pfad;
+        if (FSMakeFSSpec(datei.vRefNum, datei.parID, Str255(stamm + endung), &proben) != noErr ||
+            pv::files::SpecToPath(proben, pfad) != noErr)
+            continue;
+        ein.open(pfad, std::ios::binary);
+        if (ein) break;
+        ein.clear();
+    }
+    if (!ein.is_open() || !ein) return false;
 
     Infotitelausgebennr(prozent, kStrplattelesen);
     if (!Puffermachen(bild, k, modus)) return false;

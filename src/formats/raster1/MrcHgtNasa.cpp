@@ -15,10 +15,13 @@
 // HGT: a square of big-endian signed 16-bit heights, top row first, -32,768
 // marking a missing value (shown as height 0).
 //
-// NASA IMG: "LBLSIZE=…" and further key=value pairs up to the label size,
-// then rows of bytes.
+// NASA IMG (VICAR): "LBLSIZE=…" and further key=value pairs up to the label
+// size, then the lines, each a record of NBB prefix bytes and N1 (NS)
+// samples: bytes, 16- or 32-bit integers or IEEE floats in the label's byte
+// order, the wider kinds stretched from their smallest to largest value.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,6 +34,7 @@
 #include "formats/core/Pixmaputil.h"
 #include "formats/raster1/FrameListBuild.h"
 #include "formats/raster1/Raster1Readers.h"
+#include "formats/raster1/RasterFrame.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -266,8 +270,9 @@ Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
                          bool& abgebrochen) {
     if (!bild || !puffer || laenge < 7 || std::memcmp(puffer, "LBLSIZE", 7) != 0) return false;
     const auto* d = reinterpret_cast<const UInt8*>(puffer);
-    SInt64 etikett = 2048, n1 = 0, n2 = 0;
+    SInt64 etikett = 2048, n1 = 0, n2 = 0, ns = 0, nl = 0, nbb = 0, nlb = 0;
     SInt32 eol = 0;
+    std::string format = "BYTE", intfmt = "HIGH", realfmt = "IEEE";
     auto zahl = [](const std::string& s) {
         SInt64 v = 0;
         std::size_t i = 0;
@@ -275,6 +280,12 @@ Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         if (minus) ++i;
         for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && v < (SInt64(1) << 40); ++i) v = v * 10 + (s[i] - '0');
         return minus ? -v : v;
+    };
+    // A quoted value without its quotes, in capitals.
+    auto wort = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), '\''), s.end());
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
     };
     SInt64 p = 0;
     while (p < laenge && p < etikett && d[p] != eol) {
@@ -288,11 +299,76 @@ Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         if (schluessel == "LBLSIZE") etikett = zahl(wert);
         else if (schluessel == "N1") n1 = zahl(wert);
         else if (schluessel == "N2") n2 = zahl(wert);
+        else if (schluessel == "NS") ns = zahl(wert);
+        else if (schluessel == "NL") nl = zahl(wert);
+        else if (schluessel == "NBB") nbb = zahl(wert);
+        else if (schluessel == "NLB") nlb = zahl(wert);
         else if (schluessel == "EOL") eol = SInt32(zahl(wert));
+        else if (schluessel == "FORMAT") format = wort(wert);
+        else if (schluessel == "INTFMT") intfmt = wort(wert);
+        else if (schluessel == "REALFMT") realfmt = wort(wert);
         const std::string zeile = schluessel + " = " + wert;
         Kommentarergaenzen(zeile.data(), SInt32(zeile.size()), true, bild->Kommentarhdl, false);
     }
-    if (n1 <= 0 || n2 <= 0 || n1 > 0x7FFFFFFF || n2 > 0x7FFFFFFF || etikett < 0) return false;
+    // The picture's size: N1 and N2, else the label's samples and lines
+    // (NS, NL), which every VICAR label holds.
+    if (n1 <= 0) n1 = ns;
+    if (n2 <= 0) n2 = nl;
+    if (n1 <= 0 || n2 <= 0 || n1 > 0x7FFFFFFF || n2 > 0x7FFFFFFF || etikett < 0 || nbb < 0 || nlb < 0) return false;
+    // Samples: bytes, 16- and 32-bit integers (INTFMT "LOW" little-endian,
+    // "HIGH" big-endian) or IEEE floats ("RIEEE" little-endian); the wider
+    // kinds are stretched from their smallest to their largest value.
+    enum class Art { byte, half, full, real, doub };
+    Art art;
+    SInt32 bytes;
+    if (format == "BYTE") art = Art::byte, bytes = 1;
+    else if (format == "HALF" || format == "WORD") art = Art::half, bytes = 2;
+    else if (format == "FULL" || format == "LONG") art = Art::full, bytes = 4;
+    else if (format == "REAL") art = Art::real, bytes = 4;
+    else if (format == "DOUB") art = Art::doub, bytes = 8;
+    else return false;  // complex samples: no picture of this kind
+    const bool klein = art == Art::real || art == Art::doub ? realfmt == "RIEEE" : intfmt == "LOW";
+    if ((art == Art::real || art == Art::doub) && realfmt != "RIEEE" && realfmt != "IEEE") return false;
+    const SInt64 satz = nbb + n1 * bytes;  // a line's record: its binary prefix, then the samples
+    const SInt64 start = etikett + nlb * satz;
+    auto probe = [&](SInt64 o) -> double {
+        UInt8 b[8];
+        for (SInt32 i = 0; i < bytes; ++i) b[i] = d[o + (klein ? i : bytes - 1 - i)];
+        switch (art) {
+            case Art::byte: return b[0];
+            case Art::half: return double(SInt16(UInt16(b[0] | b[1] << 8)));
+            case Art::full: return double(SInt32(UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24));
+            case Art::real: {
+                float f;
+                std::memcpy(&f, b, 4);
+                return double(f);
+            }
+            case Art::doub: {
+                double v;
+                std::memcpy(&v, b, 8);
+                return v;
+            }
+        }
+        return 0;
+    };
+    // A label claiming far more picture than the file holds is refused
+    // before its buffer is made.
+    if (pv::graphics::PictureTooLarge(n1, n2) || !pv::raster::Datenreichen(satz, n2, laenge - start, modus)) return false;
+    double tief = 0, hoch = 255;
+    if (art != Art::byte) {
+        tief = std::numeric_limits<double>::infinity();
+        hoch = -tief;
+        for (SInt64 y = 0; y < n2; ++y)
+            for (SInt64 x = 0; x < n1; ++x) {
+                const SInt64 o = start + y * satz + nbb + x * bytes;
+                if (o + bytes > laenge) break;
+                const double v = probe(o);
+                if (!std::isfinite(v)) continue;
+                tief = std::min(tief, v);
+                hoch = std::max(hoch, v);
+            }
+        if (!(hoch > tief)) hoch = tief + 1;  // constant data, or none
+    }
     if (!Graupuffer(bild, SInt32(n1), SInt32(n2), modus)) return false;
     Infotitelausgebennr(prozent, kStrnasalesen);
     Prozentbalkenzeichnen(prozent, false);
@@ -302,10 +378,18 @@ Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         pv::bridges::GWorldLock sperre(bild->Bildgworld);
         for (SInt64 y = 0; y < n2 && !stop; ++y) {
             UInt8* z = Zeilenanfang(bild->Bildgworld, SInt32(y));
-            const SInt64 anfang = etikett + y * n1;
-            const SInt64 vorhanden = std::clamp<SInt64>(laenge - anfang, 0, n1);
-            if (vorhanden > 0) std::memcpy(z, d + anfang, std::size_t(vorhanden));
-            std::memset(z + vorhanden, 0, std::size_t(n1 - vorhanden));
+            const SInt64 anfang = start + y * satz + nbb;
+            if (art == Art::byte) {
+                const SInt64 vorhanden = std::clamp<SInt64>(laenge - anfang, 0, n1);
+                if (vorhanden > 0) std::memcpy(z, d + anfang, std::size_t(vorhanden));
+                std::memset(z + vorhanden, 0, std::size_t(n1 - vorhanden));
+            } else {
+                for (SInt64 x = 0; x < n1; ++x) {
+                    const SInt64 o = anfang + x * bytes;
+                    const double v = o + bytes <= laenge ? probe(o) : tief;
+                    z[x] = std::isfinite(v) ? UInt8(std::lround(std::clamp((v - tief) * 255.0 / (hoch - tief), 0.0, 255.0))) : 0;
+                }
+            }
             Prozentzahlsetzenmitabbrechen(prozent, SInt16(100 * (y + 1) / n2), true, stop);
         }
     }
@@ -316,5 +400,7 @@ Boolean Nasaimgauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus,
         return false;
     }
     bild->Formatname = Str255("NASA IMG");
+    // The data ends before the last line's last sample.
+    pv::raster::Vollstaendigkeitmelden(start + (n2 - 1) * satz + nbb + n1 * bytes > laenge, modus);
     return true;
 }

@@ -81,5 +81,9 @@ Boolean Pmauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Proz
     Stringholen(kStrpmname, bild->Formatname);
     bild->Formatcode = FourCC("PMpm");
     Zaehler_stoppen(bild);
+    // The bytes the samples take: four a pixel, three planes, or the rows as
+    // they are.
+    const UInt64 noetig = form == 0x8003 ? 4 * ebene : form == 0x8001 && farbig ? 3 * ebene : UInt64(zeile) * UInt64(hoehe);
+    pv::raster::Vollstaendigkeitmelden(kPmkopf + noetig > UInt64(laenge), modus);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
+#include "foundation/Strings.h"
 #include "foundation/UpperCalls.h"
 #include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
@@ -144,10 +145,26 @@ Boolean Xfaceauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, bool probe, Str
             break;
         }
     }
-    if (!gefunden) return false;
-    pos += 7;
-    while (pos < laenge && d[pos] == ' ') ++pos;
-    const std::string_view code = Kopfzeileninhalt(puffer, laenge, pos);
+    std::string_view code;
+    if (gefunden) {
+        pos += 7;
+        while (pos < laenge && d[pos] == ' ') ++pos;
+        code = Kopfzeileninhalt(puffer, laenge, pos);
+    } else {
+        // A file of the code alone, as this program's writer, compface and
+        // other encoders write it: taken by its extension, when it is text.
+        Str255 endung;
+        Endunguppercaseholen(dateiname, endung);
+        if (!(endung == "XFACE")) return false;
+        SInt32 ende = laenge;
+        while (ende > 0 && d[ende - 1] == 0) --ende;  // some encoders end the text with a NUL byte
+        for (SInt32 i = 0; i < ende; ++i)
+            if (d[i] < 9 || d[i] >= 128) return false;
+        pos = 0;
+        while (pos < ende && (d[pos] == ' ' || d[pos] == '\t' || d[pos] == '\r' || d[pos] == '\n')) ++pos;
+        if (pos >= ende) return false;
+        code = std::string_view(puffer + pos, std::size_t(ende - pos));
+    }
     Zaehler_starten(bild);
     std::vector<UInt8> gesicht;
     if (const int status = Entschluesseln(code, gesicht); status != 0) {

@@ -211,6 +211,10 @@ Boolean Wmpauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
         bild->Bildtiefe = SInt16(tiefe);
         if (rx > 0) bild->Aufloesungx = rx / 100;
         if (ry > 0) bild->Aufloesungy = ry / 100;
+        // The opacity of RGBA and BGRA files is in the first byte of each
+        // pixel; an opaque picture gets no alpha channel.
+        Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
+                           true);
         Stringholen(kStrwdp, bild->Formatname);
         bild->Formatcode = FourCC(".wdp");
     } else {

@@ -241,7 +241,8 @@ Boolean Palmnativeimageauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const
     if (!bild) return false;
     Str255 endung;
     Endunguppercaseholen(dateiname, endung);
-    if (!(endung == "STREAM")) return false;
+    // "palm" is the name ImageMagick and Pillow give the same bitmaps.
+    if (!(endung == "STREAM") && !(endung == "PALM")) return false;
     const Palmbytes daten = pv::palm::Dateibytes(puffer, laenge);
     pv::bytes::ByteReader r(daten.data(), daten.size());
     const SInt32 breite = r.s16be();

@@ -289,7 +289,13 @@ namespace {
 Boolean Epsfeinzelauspacken(Bildrec* bild, const char* daten, SInt32 laenge, FSSpec& datei, SInt32 modus,
                             Prozentdialogrec* prozent, bool& abgebrochen, Seitenanforderung* seite) {
     const bool postscript = laenge >= 10 && std::memcmp(daten, "%!PS-Adobe", 10) == 0;
-    if (!postscript && !Dateiendungist(datei, {"PS", "EPS"})) return false;
+    // A file with the binary DOS header (and a TIFF or metafile preview)
+    // whose PostScript section begins as PostScript does is one whatever
+    // its extension (".ept", ".epsf", ".epi" are common).
+    SInt32 abschnitt = 0, abschnittende = 0;
+    const bool dosdatei = daten && pv::eps::Dosabschnitt(daten, laenge, abschnitt, abschnittende) &&
+                          abschnittende - abschnitt >= 2 && std::memcmp(daten + abschnitt, "%!", 2) == 0;
+    if (!postscript && !dosdatei && !Dateiendungist(datei, {"PS", "EPS"})) return false;
     bool fertig = false;
     Boolean ergebnis = false;
     // The browser's preview: the 'PICT' 256 of the resource fork.
