@@ -20,6 +20,8 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/WindowTitling.h"
 #include "records/Bildrec.h"
 #include "scripting/ScriptCommands.h"
@@ -546,6 +548,47 @@ TEST_F(ScriptDictionaryTest, SaveRefusesUnknownFormatsAndLeavesNoEmptyFile) {
         EXPECT_EQ(a.errn, richtig.errn) << (art == typeType ? "type" : "enum");
         EXPECT_EQ(fs::exists(datei), da) << datei;
     }
+    fs::remove_all(ordner);
+}
+
+// A save writes the resource-fork extras the settings ask for (here the
+// creator string and the image's slice); a save "ready for the web" writes
+// the file alone.
+TEST_F(ScriptDictionaryTest, SaveWritesTheForkExtrasUnlessReadyForTheWeb) {
+    G_origingParameterPtr->Savepnotwithcreator = 1;
+    WindowRef fenster = Neues("Bild");
+    Bildrec* b = nullptr;
+    ASSERT_TRUE(Bildfenstersuchen(b, fenster) && b);
+    b->Slices = NewHandleClear(Size(sizeof(Sliceeintrag)));
+    reinterpret_cast<Sliceeintrag*>(*b->Slices)[0].rechteck = Rect{0, 0, 3, 4};
+    b->Sliceanzahl = 1;
+    char tmpl[] = "/tmp/pv-scsave-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string ordner = tmpl;
+    auto save = [&](const std::string& path, const Boolean* web) {
+        Antwort a;
+        Send(
+            kAECoreSuite, FourCC("save"),
+            [&](AppleEvent& e) {
+                AEDesc w = WindowAt(1);
+                AEPutParamDesc(&e, keyDirectObject, &w);
+                AEDisposeDesc(&w);
+                AEPutParamPtr(&e, keyAEFile, typeChar, path.data(), static_cast<Size>(path.size()));
+                AEPutParamPtr(&e, FourCC("fltp"), typeChar, "PNG", 3);
+                if (web) AEPutParamPtr(&e, FourCC("wwwR"), typeBoolean, web, sizeof *web);
+            },
+            a);
+        EXPECT_EQ(a.errn, 0) << path;
+        EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, path, "-format", "%m %w %h", "info:"}), "PNG 9 5") << path;
+        std::vector<UInt8> fork;
+        pv::files::ReadResourceFork(path, fork);
+        return pv::files::ResourceForkHasResources(fork);
+    };
+    const Boolean ja = true, nein = false;
+    EXPECT_TRUE(save(ordner + "/plain.png", nullptr)) << "a plain save writes the extras";
+    EXPECT_TRUE(save(ordner + "/not-web.png", &nein));
+    EXPECT_FALSE(save(ordner + "/web.png", &ja)) << "a save for the web writes no resource fork";
+    G_origingParameterPtr->Savepnotwithcreator = 0;
     fs::remove_all(ordner);
 }
 
