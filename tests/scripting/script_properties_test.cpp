@@ -326,6 +326,14 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
         {"pnam", F::Rgb, [] { return T(std::string(256, 'n')); }, kTyp, noErr, IstText("renamed.png")},
         {"pnam", F::Index, [] { return U("北京 " + std::string(70, 'x') + ".gif"); }, noErr, noErr, {}},
         {"pnam", F::Browser, [] { return U("Bilder – 北京"); }, noErr, noErr, {}},
+        // Bytes that are no UTF-8 (Latin-1 "é") still name the window.
+        {"pnam", F::Seiten, [] { return U("caf\xE9 Seiten.tif"); }, noErr, noErr,
+         [this](const AEDesc& got, const std::string& wo) {
+             EXPECT_EQ(Textvon(got), "caf\uFFFD Seiten.tif") << wo;
+             Str255 titel;
+             GetWTitle(W(F::Seiten), titel.data);
+             EXPECT_EQ(std::string(titel.view()), "caf? Seiten.tif") << wo;
+         }},
         {"posi", F::Rgb, [] { return Punkt(110, 130); }, noErr, noErr, {}},
         {"posi", F::Rgb, [] { return T("here"); }, kTyp, noErr, Ist(Punkt(110, 130))},
         {"ppos", F::Rgb, [] { return Punkt(120, 140); }, noErr, noErr, {}},
