@@ -42,6 +42,7 @@
 #include "prefs/PrefsPages.h"
 #include "prefs/PrefsScrolledRows.h"
 #include "prefs/PrefsTable.h"
+#include "prefs/SaveCodes.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/ShortSettingsDialog.h"
 #include "prefs/prefs_test_support.h"
@@ -498,6 +499,16 @@ TEST_F(PreferencesDialogTest, ShortSettingsKeepTheUsersOwnFormats) {
         EXPECT_EQ(G_savefilteraktivarr[n] != 0,
                   std::find(std::begin(kStandardFormats), std::end(kStandardFormats), n) != std::end(kStandardFormats))
             << n;
+    // The ten formats by the names the saved images carry.
+    std::vector<std::string> namen;
+    for (SInt16 n = 1; n <= kSaveformatCount; ++n)
+        if (G_savefilteraktivarr[n] != 0) {
+            Str255 name;
+            Stringholen(Speicherformateintragholen(n).name, name);
+            namen.push_back(name.str());
+        }
+    EXPECT_EQ(namen, (std::vector<std::string>{"PICT", "TIFF", "GIF", "BMP", "JPEG", "Photoshop", "QuickTime Movie",
+                                               "PNG", "JPEG 2000", "PDF"}));
     SInt32 on = 0;
     for (SInt32 v : Rec().Browsercontextarray) on += v != 0;
     EXPECT_EQ(on, 9);
