@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/Aliases.h"
@@ -524,6 +525,28 @@ TEST_F(PreferencesDialogTest, ShortSettingsKeepTheUsersOwnFormats) {
     pv::ui::driver::AnswerNextModal(2);
     Standardeinstellungen();
     EXPECT_EQ(show.Uebergangsart, 1) << "Cancel changes nothing";
+}
+
+// Defaults of one slideshow page put back the words its items show and
+// leave the other page's alone: the showing page (15) and the time and
+// text page (16) share one record.
+TEST_F(PreferencesDialogTest, SlideshowPageDefaultsKeepTheOtherPagesWords) {
+    const std::vector<SInt32> zeigen = {0,  4,  8,  12, 16, 20, 24, 28, 32, 36,  40,  44,  48,  52,
+                                        56, 60, 64, 68, 72, 76, 80, 84, 184, 204, 216, 220, 224};
+    const std::vector<SInt32> zeit = {128, 132, 136, 140, 144, 148, 152, 156, 160, 164, 188, 196, 200, 228};
+    const Slideshowsettingsrec alt = *G_slideshowsettingsptr;
+    for (const auto& [seite, bleibt, geht] : {std::tuple{SInt16(15), zeit, zeigen}, std::tuple{SInt16(16), zeigen, zeit}}) {
+        SCOPED_TRACE(seite);
+        for (SInt32 o : zeigen) Slideshowsettingswertsetzen(*G_slideshowsettingsptr, o, 7);
+        for (SInt32 o : zeit) Slideshowsettingswertsetzen(*G_slideshowsettingsptr, o, 7);
+        Standardwerte(seite);
+        for (SInt32 o : bleibt) EXPECT_EQ(Slideshowsettingswert(o), 7) << "word " << o << " of the other page";
+        int gesetzt = 0;
+        for (SInt32 o : geht) gesetzt += Slideshowsettingswert(o) != 7;
+        EXPECT_GT(gesetzt, int(geht.size()) / 2) << "the page's own words take their defaults";
+        if (seite == 15) EXPECT_EQ(Slideshowsettingswert(12), 0) << "scaling: fit";
+    }
+    *G_slideshowsettingsptr = alt;
 }
 
 // The short settings show the stored slide time in seconds and the stored
