@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/DialogItems.h"
@@ -23,6 +24,7 @@
 #include "prefs/PageDefaults.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/Prefs.h"
+#include "prefs/PrefsButtonDialogs.h"
 #include "prefs/PrefsLock.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/prefs_test_support.h"
@@ -228,6 +230,29 @@ TEST_F(OpeningPagesTest, EnablingFollowsTheControls) {
     Choose(32, 1);
     Leave();
     EXPECT_EQ(ShowWord(204), 1) << "the entry number itself";
+}
+
+// The EPS options: "add showpage if required" is offered only while "add
+// showpage" is on, and follows a click on it; the interpreter switch
+// stays offered.
+TEST_F(OpeningPagesTest, EpsOptionsOfferIfRequiredOnlyWithShowpage) {
+    for (const bool showpage : {false, true}) {
+        SCOPED_TRACE(showpage);
+        Rec().Openepsaddshowpage = showpage;
+        Rec().Openepsgs = 1;
+        std::vector<std::pair<bool, bool>> seen;  // items 4 and 5 offered
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (GetDialogID(d) == 4013) seen.emplace_back(Controlflagholen(d, 4), Controlflagholen(d, 5));
+        });
+        pv::ui::driver::AnswerNextModal(3);  // "add showpage" clicked
+        pv::ui::driver::AnswerNextModal(2);
+        Epsoptionendialog();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], std::make_pair(showpage, true));
+        EXPECT_EQ(seen[1], std::make_pair(!showpage, true));
+        EXPECT_EQ(Rec().Openepsaddshowpage != 0, showpage) << "Cancel keeps the setting";
+    }
 }
 
 // Page 20: changing the unit converts the margins at once; short menus switch
