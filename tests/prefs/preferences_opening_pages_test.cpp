@@ -4,6 +4,7 @@
 // walked for every page by preferences_dialog_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -378,6 +379,26 @@ TEST_F(OpeningPagesTest, ColourSwatchesOpenTheColourDialog) {
         EXPECT_EQ(shown, 1);
     }
     EXPECT_EQ(std::memcmp(&before, &Rec().Openlotuscolorarray[2], sizeof before), 0);
+
+    // Page 6: the swatches of pens 1, 2 and 8 ask for the colour of their own pen.
+    for (const auto& [item, pen] : {std::pair{3, '1'}, std::pair{6, '2'}, std::pair{24, '8'}}) {
+        SCOPED_TRACE(item);
+        std::string prompt;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (GetDialogID(d) != 31721) return;
+            Str255 t;
+            Itemtextholen(d, 4, t);
+            prompt = t.str();
+        });
+        Open(6);
+        pv::ui::driver::AnswerNextModal(2);
+        Hit(SInt16(item));
+        Close();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        ASSERT_FALSE(prompt.empty());
+        EXPECT_EQ(prompt.back(), pen) << prompt;
+        EXPECT_FALSE(std::isdigit(UInt8(prompt[prompt.size() - 2]))) << prompt;
+    }
 }
 
 // Page 15's save and load buttons: the settings go into a file of their
