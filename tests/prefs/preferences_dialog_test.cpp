@@ -199,6 +199,11 @@ TEST_F(PreferencesDialogTest, EveryRowNamesAnItemOfItsKind) {
         Voreinstellungensetzen(d, t->page, 6, items, true);
         std::vector<SInt16> used;
         for (const PageRow& row : t->rows) {
+            // The slideshow and save settings records hold 32-bit words.
+            if (row.store == PageStore::Slideshow || row.store == PageStore::SaveSettings)
+                EXPECT_EQ(row.offset % 4, 0) << "item " << row.item << " at byte " << row.offset;
+            if (row.store == PageStore::Slideshow)
+                EXPECT_LE(row.offset + 4, SInt32(sizeof(Slideshowsettingsrec))) << "item " << row.item;
             if (row.item == 0 || row.control == PageControl::Nothing) continue;
             SCOPED_TRACE(row.key ? row.key : "(no key)");
             EXPECT_EQ(std::count(used.begin(), used.end(), row.item), 0) << "item " << row.item << " twice";
