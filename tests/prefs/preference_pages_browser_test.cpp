@@ -192,6 +192,13 @@ TEST_F(BrowserPagesTest, PagesKeepTheirSettingsInRange) {
     Hit(2);
     Close();
     EXPECT_EQ(Slideshowsettingswert(88), 2);
+    for (SInt16 k : {4, 1, 3}) {  // each of the four kinds is chosen by its own button
+        Open(35);
+        Hit(k);
+        for (SInt16 i = 1; i <= 4; ++i) EXPECT_EQ(On(i), i == k) << k;
+        Close();
+        EXPECT_EQ(Slideshowsettingswert(88), k);
+    }
 
     // Page 47: at least one kind of file is downloaded.
     Open(47);
