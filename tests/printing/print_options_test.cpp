@@ -112,6 +112,31 @@ protected:
     std::vector<std::string> titel_;
 };
 
+// The print dialog shows the job's copies; Cancel of the page setup dialog
+// keeps the page format as it was (a turn to landscape made in it is lost),
+// OK keeps the turn.
+TEST_F(PrintOptions, PrintDialogShowsTheCopiesAndPageSetupCancelKeepsTheFormat) {
+    G_printsettings->copies = 3;
+    std::vector<SInt32> kopien;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) == 31641) kopien.push_back(Integerholen(d, 5));
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_EQ(PrintJobDialog(G_printsession, G_pageformat, G_printsettings), kPrintDialogDismissed);
+    EXPECT_EQ(kopien, std::vector<SInt32>{3});
+    EXPECT_EQ(G_printsettings->copies, 3);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+
+    ASSERT_NE(G_pageformat->orientation, kPrintLandscape);
+    const auto vorher = G_pageformat->orientation;
+    for (SInt16 item : {6, 2}) pv::ui::driver::AnswerNextModal(item);
+    EXPECT_EQ(PrintPageSetupDialog(G_printsession, G_pageformat), kPrintDialogDismissed);
+    EXPECT_EQ(G_pageformat->orientation, vorher);
+    for (SInt16 item : {6, 1}) pv::ui::driver::AnswerNextModal(item);
+    EXPECT_EQ(PrintPageSetupDialog(G_printsession, G_pageformat), 0);
+    EXPECT_EQ(G_pageformat->orientation, kPrintLandscape);
+}
+
 // Every control of the dialog changed, then Cancel: the settings are as they
 // were, and no print dialog follows; the same changes with OK stay.
 TEST_F(PrintOptions, CancelPutsEverySettingBackOkKeepsThem) {
