@@ -137,6 +137,19 @@ TEST_F(PrintOptions, PrintDialogShowsTheCopiesAndPageSetupCancelKeepsTheFormat) 
     EXPECT_EQ(G_pageformat->orientation, kPrintLandscape);
 }
 
+// A job's output file must be named: an empty path or a missing record is
+// refused and the job keeps its destination.
+TEST_F(PrintOptions, AnOutputFileMustBeNamed) {
+    G_printsettings->filePath = "/tmp/before.pdf";
+    EXPECT_EQ(PrintSetFilePath(G_printsession, G_printsettings, "", 0), paramErr);
+    EXPECT_EQ(PrintSetFilePath(G_printsession, nullptr, "/tmp/x.pdf", 0), paramErr);
+    EXPECT_EQ(PrintSetFilePath(nullptr, G_printsettings, "/tmp/x.pdf", 0), paramErr);
+    EXPECT_EQ(G_printsettings->filePath, "/tmp/before.pdf");
+    EXPECT_EQ(PrintSetFilePath(G_printsession, G_printsettings, "/tmp/x.ps", 1), 0);
+    EXPECT_EQ(G_printsettings->filePath, "/tmp/x.ps");
+    EXPECT_EQ(G_printsettings->outputFormat, "application/postscript");
+}
+
 // Every control of the dialog changed, then Cancel: the settings are as they
 // were, and no print dialog follows; the same changes with OK stay.
 TEST_F(PrintOptions, CancelPutsEverySettingBackOkKeepsThem) {
