@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/Iptc.h"
@@ -209,23 +210,29 @@ TEST_F(ImagePrinting, TheVisiblePartOfTheWindowPrintsAlone) {
     G_origingParameterPtr->Printall = 0;
     bild_ = pvtest::Testbild(300, 200, 32,
                              [](SInt32 x, SInt32 y) { return x >= 50 && x < 150 && y >= 40 && y < 120 ? 0xFFFF0000u : 0xFF0000FFu; });
-    const Rect fenster{100, 100, 195, 215};
-    WindowRef w = NewCWindow(nullptr, &fenster, Str255("part"), false, documentProc, WindowRef(-1), false, 0);
-    ASSERT_NE(w, nullptr);
-    bild_->Bildfenster = w;
-    bild_->Zoomfaktorx = bild_->Zoomfaktory = 1;
-    bild_->Srcoffsetx = 50;
-    bild_->Srcoffsety = 40;
-    Bild_drucken(bild_, false, Str255(), 0, 1);
-    bild_->Bildfenster = nullptr;
-    DisposeWindow(w);
-    const auto images = pvpdf::Images(pdf_);
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].width, 100);
-    EXPECT_EQ(images[0].height, 80);
-    const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
-    EXPECT_TRUE(Red(Centre(r)));
-    EXPECT_TRUE(Red(r.At(3, r.height / 2)));
+    // The same 100 x 80 pixels of the image at 100 % and, in a window twice
+    // as large, at 200 %.
+    for (const auto& [zoom, fenster] : {std::pair{1.0, Rect{100, 100, 195, 215}}, std::pair{2.0, Rect{100, 100, 275, 315}}}) {
+        SCOPED_TRACE(zoom);
+        pdf_ = (dir_ / ("part " + std::to_string(int(zoom)) + ".pdf")).string();
+        G_printsettings->filePath = pdf_;
+        WindowRef w = NewCWindow(nullptr, &fenster, Str255("part"), false, documentProc, WindowRef(-1), false, 0);
+        ASSERT_NE(w, nullptr);
+        bild_->Bildfenster = w;
+        bild_->Zoomfaktorx = bild_->Zoomfaktory = zoom;
+        bild_->Srcoffsetx = 50;
+        bild_->Srcoffsety = 40;
+        Bild_drucken(bild_, false, Str255(), 0, 1);
+        bild_->Bildfenster = nullptr;
+        DisposeWindow(w);
+        const auto images = pvpdf::Images(pdf_);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].width, 100);
+        EXPECT_EQ(images[0].height, 80);
+        const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
+        EXPECT_TRUE(Red(Centre(r)));
+        EXPECT_TRUE(Red(r.At(3, r.height / 2)));
+    }
 }
 
 TEST_F(ImagePrinting, LargeImageSpreadsOverTilesEvenWithAnOverlapWiderThanThePage) {
