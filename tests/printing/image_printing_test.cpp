@@ -261,6 +261,20 @@ TEST_F(ImagePrinting, LargeImageSpreadsOverTilesEvenWithAnOverlapWiderThanThePag
     EXPECT_TRUE(White(second.At(130, 100)));
     const pvpdf::Rgb blue = second.At(100, 100);
     EXPECT_TRUE(blue.b > 230 && blue.r < 30) << blue.r << " " << blue.b;
+
+    // Centred, the last tile's 125 points stand in the middle of its page
+    // (235 to 360) and the 480 points of height from 180.
+    p.Printoverlap = 0;
+    p.Printposition = 4;
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    ASSERT_EQ(pvpdf::Pages(pdf_), 2);
+    const pvpdf::Raster mitte = pvpdf::Render(pdf_, 2);
+    EXPECT_TRUE(White(mitte.At(200, 420)));
+    EXPECT_TRUE(Red(mitte.At(250, 420)));
+    const pvpdf::Rgb blau = mitte.At(320, 420);
+    EXPECT_TRUE(blau.b > 230 && blau.r < 30) << blau.r << " " << blau.b;
+    EXPECT_TRUE(White(mitte.At(400, 420)));
+    EXPECT_TRUE(White(mitte.At(300, 150)));
 }
 
 TEST_F(ImagePrinting, ZeroResolutionsPrintAtSeventyTwo) {
