@@ -308,6 +308,36 @@ TEST_F(ImagePrinting, InformationHeaderAndCaptionAreText) {
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
 
+// A caption of bytes that are no UTF-8 (an old file's Latin-1 "é") wraps
+// into lines of the font's height under the picture, as a UTF-8 one does.
+TEST_F(ImagePrinting, ACaptionInAnOldCharacterSetWrapsIntoWholeLines) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printiptccaption = 1;
+    p.Printpicturefontsize = 10;
+    bild_ = pvtest::Testbild(64, 48, 32, [](SInt32, SInt32) { return 0xFF00FF00u; });
+    bild_->Iptcdaten = NewHandleClear(Size(sizeof(Iptcrec)));
+    auto hoehe = [&](const std::string& caption) {
+        Iptcrec* r = Iptcrecholen(bild_->Iptcdaten);
+        if (r->Caption) DisposePtr(r->Caption);
+        r->Caption = NewPtr(Size(caption.size()));
+        BlockMoveData(caption.data(), r->Caption, Size(caption.size()));
+        Bild_drucken(bild_, false, Str255(), 0, 1);
+        const pvpdf::Raster seite = pvpdf::Render(pdf_, 1);
+        int oben = seite.height, unten = -1;
+        for (int y = 0; y < seite.height; ++y)
+            for (int x = 0; x < seite.width; ++x) {
+                const pvpdf::Rgb c = seite.At(x, y);
+                if (c.r < 100 && c.g < 100 && c.b < 100) oben = std::min(oben, y), unten = std::max(unten, y);
+            }
+        return unten - oben;
+    };
+    std::string latin1, utf8;
+    for (int i = 0; i < 30; ++i) latin1 += "Caf\xE9 au lait, ", utf8 += "Caf\xC3\xA9 au lait, ";
+    const int alt = hoehe(latin1), neu = hoehe(utf8);
+    EXPECT_GT(neu, 30) << "several lines";
+    EXPECT_LE(std::abs(alt - neu), 3) << alt << " " << neu;
+}
+
 // Colour matching for the printer: the pixels an image carries in its own
 // profile (Adobe RGB) are printed converted into the printer profile (the
 // RGB working profile, sRGB), as transicc converts them; the image keeps its
