@@ -529,6 +529,40 @@ TEST_F(PlainCatalogueSheets, APdfOfTenImagesInThreeByTwoCells) {
     EXPECT_TRUE(Zelldateien().empty());
 }
 
+// A header line's three templates stand left, centred and right, and the
+// footer's left one below the pictures (its band lies one title line below
+// the picture area, inside a bottom margin of 2 cm).
+TEST_F(PlainCatalogueSheets, HeaderAndFooterTemplatesPrintLeftCentredAndRight) {
+    if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler's tools are missing";
+    Bild("a.png", "90x60", "red");
+    G_origingParameterPtr->Catalogmarginbottom = 2;
+    G_prefstrptr->str[74] = Str255("Leftside &page");
+    G_prefstrptr->str[75] = Str255("Middle");
+    G_prefstrptr->str[76] = Str255("Rightside");
+    G_prefstrptr->str[80] = Str255("Footnote");
+    const std::string pdf = box_.Path("work/templates.pdf");
+    const FSSpec ziel = FileSandbox::Spec(pdf);
+    Katalogdrucken(1, Ordner(), 0, &ziel);
+    const std::string text = pvpdf::Text(pdf);
+    for (const char* t : {"Leftside 1", "Middle", "Rightside", "Footnote"})
+        EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+}
+
+// A title line is as high as a line of the title size at the sheet's
+// resolution: 12 points take 12 to 18 dots at 72 dpi, twice that at 144.
+TEST_F(CatalogueSheets, TitleLinesAreAsHighAsTheTitleSize) {
+    Parameterrec& p = *G_origingParameterPtr;
+    for (const auto& [groesse, aufloesung] : {std::pair{12, 72}, std::pair{24, 72}, std::pair{12, 144}}) {
+        SCOPED_TRACE(std::to_string(groesse) + " at " + std::to_string(aufloesung));
+        p.Printcatalogtitlesize = groesse;
+        z_.aufloesungh = z_.aufloesungv = aufloesung;
+        pv::katalog::Seitengeometrie(z_);
+        const SInt32 punkte = groesse * aufloesung / 72;
+        EXPECT_GE(z_.titelzeilenhoehe, punkte);
+        EXPECT_LE(z_.titelzeilenhoehe, punkte * 3 / 2);
+    }
+}
+
 // With subfolders and "catalog separate folders", each folder gets pages of
 // its own, numbered from 1; without it, one run of pages holds them all.
 TEST_F(PlainCatalogueSheets, SeparateFoldersStartTheirOwnPages) {
