@@ -277,6 +277,32 @@ TEST_F(ImagePrinting, LargeImageSpreadsOverTilesEvenWithAnOverlapWiderThanThePag
     EXPECT_TRUE(White(mitte.At(300, 150)));
 }
 
+// Smart trim prints the part that differs from the top-left corner's
+// colour (tolerance and crop margins 0), widened by the crop margins.
+TEST_F(ImagePrinting, SmartTrimPrintsTheContentAlone) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printsmarttrim = 1;
+    p.Editcroptolerance = 0;
+    p.Editcroptop = p.Editcropleft = p.Editcropbottom = p.Editcropright = 0;
+    bild_ = pvtest::Testbild(100, 80, 32,
+                             [](SInt32 x, SInt32 y) { return x >= 30 && x < 70 && y >= 20 && y < 50 ? 0xFFFF0000u : 0xFFFFFFFFu; });
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    auto images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 40);
+    EXPECT_EQ(images[0].height, 30);
+    EXPECT_EQ(bild_->Bildbreite, 100) << "the image itself stays whole";
+
+    p.Editcropleft = 5;
+    p.Editcropbottom = 2;
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 45);
+    EXPECT_EQ(images[0].height, 32);
+    p.Editcropleft = p.Editcropbottom = 0;
+}
+
 TEST_F(ImagePrinting, ZeroResolutionsPrintAtSeventyTwo) {
     G_origingParameterPtr->Printmethod = 0;
     bild_ = pvtest::Testbild(144, 72, 32, [](SInt32, SInt32) { return 0xFFFF0000u; });
