@@ -30,6 +30,7 @@
 #include "scripting/ScriptObjects.h"
 #include "support/external_tools.h"
 #include "support/image_windows.h"
+#include "tools/WindowClick.h"
 
 namespace scframe_test {
 
@@ -636,6 +637,39 @@ TEST_F(ScriptDictionaryTest, WindowServicesNameTheKindTheFileAndTheFront) {
         },
         setzen);
     EXPECT_NE(setzen.errn, 0) << "the class of a window cannot be set";
+}
+
+// Copy as JPEG takes the quality the script gives (0 is the codec's 10,
+// 50 its 512); without one it copies at 80 %.
+TEST_F(ScriptDictionaryTest, CopyAsJpegTakesTheQualityGiven) {
+    WindowRef fenster = Neues("Bild");
+    Bildrec* b = nullptr;
+    ASSERT_TRUE(Bildfenstersuchen(b, fenster) && b);
+    bool geaendert = false;
+    Maxmarkierung(b, false, 0, 1, 1, 1, 1, geaendert, false);
+    ASSERT_NE(b->Markierungvorhanden, 0);
+    auto kopieren = [&](const SInt32* qualitaet) {
+        Antwort a;
+        Send(
+            kAEMiscStandards, FourCC("copy"),
+            [&](AppleEvent& e) {
+                AEDesc w = WindowAt(1);
+                AEPutParamDesc(&e, keyDirectObject, &w);
+                AEDisposeDesc(&w);
+                const Boolean jpeg = true;
+                AEPutParamPtr(&e, FourCC("jpeg"), typeBoolean, &jpeg, sizeof jpeg);
+                if (qualitaet) AEPutParamPtr(&e, FourCC("qual"), typeSInt32, qualitaet, sizeof *qualitaet);
+            },
+            a);
+        EXPECT_EQ(a.errn, 0);
+        return b->Kompressionqualitaet;
+    };
+    const SInt32 null = 0, fuenfzig = 50, achtzig = 80;
+    EXPECT_EQ(kopieren(&null), 10);
+    EXPECT_EQ(kopieren(&fuenfzig), 512);
+    const SInt32 ohne = kopieren(nullptr);
+    EXPECT_EQ(ohne, kopieren(&achtzig)) << "no quality given: 80 %";
+    EXPECT_NE(ohne, 512);
 }
 
 TEST_F(ScriptDictionaryTest, WindowCommandsNeedAWindow) {
