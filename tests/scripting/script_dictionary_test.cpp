@@ -28,6 +28,7 @@
 #include "scripting/ScriptFrame.h"
 #include "scripting/ScriptHandlers.h"
 #include "scripting/ScriptObjects.h"
+#include "../foundation/file_sandbox.h"
 #include "support/external_tools.h"
 #include "support/image_windows.h"
 #include "tools/WindowClick.h"
@@ -797,6 +798,27 @@ TEST(ScriptCoercionTest, NamesBecomeCodesAndEnumerationsAreRetyped) {
         AEDisposeDesc(&von);
         AEDisposeDesc(&nach);
     }
+    // A path text names a file, one that exists or one still to be made in
+    // a folder that exists.
+    char tmpl[] = "/tmp/pv-sccoerce-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string ordner = tmpl;
+    std::ofstream(ordner + "/da.png") << "x";
+    for (const char* name : {"da.png", "neu.png"}) {
+        SCOPED_TRACE(name);
+        const std::string pfad = ordner + "/" + name;
+        AEDesc von, nach;
+        ASSERT_EQ(AECreateDesc(typeUTF8Text, pfad.data(), static_cast<Size>(pfad.size()), &von), noErr);
+        ASSERT_EQ(AECoerceDesc(&von, typeFSS, &nach), noErr);
+        FSSpec spec{};
+        ASSERT_EQ(AEGetDescDataSize(&nach), Size(sizeof spec));
+        AEGetDescData(&nach, &spec, sizeof spec);
+        EXPECT_EQ(std::string(spec.name.view()), name);
+        EXPECT_EQ(spec.parID, pvtest::FileSandbox::DirID(ordner));
+        AEDisposeDesc(&von);
+        AEDisposeDesc(&nach);
+    }
+    fs::remove_all(ordner);
     pv::ae::ResetHandlers();
     pv::ae::ResetObjectAccessors();
 }
