@@ -15,6 +15,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "../foundation/window_kinds_support.h"
+#include "../processing/raw_pixels.h"
 #include "browser/BrowserEntries.h"
 #include "codecs/Iptc.h"
 #include "fileio/FileIO.h"
@@ -30,6 +31,7 @@
 #include "records/Globals.h"
 #include "scripting/ScriptCommands.h"
 #include "scripting/ScriptFrame.h"
+#include "scripting/ScriptImageCommands.h"
 #include "scripting/ScriptObjects.h"
 #include "scripting/ScriptProperties.h"
 #include "support/external_tools.h"
@@ -296,6 +298,20 @@ auto Texte(std::vector<std::string> texte) {
         }
         EXPECT_EQ(ist, texte) << wo;
     };
+}
+
+// A colour mode set by a script is one step of the image's history: Undo
+// gives the RGB pixels back.
+TEST_F(ScriptProperties, AColourModeSetByAScriptIsUndone) {
+    Bildrec* b = Bild(Fenster::Rgb);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Bildtiefe, 32);
+    const UInt32 vorher = pvtest::Rohwert(b->Bildgworld, 3, 3);
+    ASSERT_EQ(PasSetColorMode(W(Fenster::Rgb), 2), noErr);  // grey
+    EXPECT_LE(b->Bildtiefe, 8);
+    ASSERT_EQ(ADoUndo(W(Fenster::Rgb)), 0);
+    EXPECT_EQ(b->Bildtiefe, 32);
+    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 3, 3) & 0xFFFFFF, vorher & 0xFFFFFF);
 }
 
 TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
