@@ -256,6 +256,32 @@ TEST_F(OpeningPagesTest, EpsOptionsOfferIfRequiredOnlyWithShowpage) {
     }
 }
 
+// The browser colours dialog: a colour chosen for the text stays with OK
+// and goes back with Cancel.
+TEST_F(OpeningPagesTest, BrowserColoursStayWithOkAndGoBackWithCancel) {
+    for (const SInt16 ende : {1, 2}) {
+        SCOPED_TRACE(ende);
+        Rec().Browsertextcolor = RGBColor{0, 0, 0xFFFF};
+        int runden = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (GetDialogID(d) == 31721) ItemTextSetzen(d, 17, Str255("FF0000"));
+            // A dialog that does not end at OK or Cancel is cancelled.
+            if (GetDialogID(d) == 4015 && ++runden > 2) pv::ui::driver::AnswerNextModal(2);
+        });
+        // The text swatch; in the picker the web page, red typed, OK.
+        for (SInt16 item : {4, 6, 17, 1}) pv::ui::driver::AnswerNextModal(item);
+        pv::ui::driver::AnswerNextModal(ende);
+        Browserfarbendialog();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(runden, 2);
+        const RGBColor c = Rec().Browsertextcolor;
+        if (ende == 1)
+            EXPECT_TRUE(c.red == 0xFFFF && c.green == 0 && c.blue == 0) << c.red << " " << c.green << " " << c.blue;
+        else
+            EXPECT_TRUE(c.red == 0 && c.green == 0 && c.blue == 0xFFFF) << c.red << " " << c.green << " " << c.blue;
+    }
+}
+
 // Page 20: changing the unit converts the margins at once; short menus switch
 // off the palettes; with the lock set the menu choices are left alone.
 TEST_F(OpeningPagesTest, GeneralPageUnitsMenusAndLock) {
