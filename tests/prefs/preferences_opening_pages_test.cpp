@@ -22,6 +22,7 @@
 #include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/ScreenDevices.h"
 #include "prefs/PageDefaults.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/Prefs.h"
@@ -280,6 +281,27 @@ TEST_F(OpeningPagesTest, BrowserColoursStayWithOkAndGoBackWithCancel) {
         else
             EXPECT_TRUE(c.red == 0 && c.green == 0 && c.blue == 0xFFFF) << c.red << " " << c.green << " " << c.blue;
     }
+}
+
+// Page 2 with two screens: the two screen popups never name the same
+// screen; choosing the other's screen moves the other to the remaining one.
+TEST_F(OpeningPagesTest, TheTwoScreenPopupsNeverNameTheSameScreen) {
+    struct Zweiter {
+        Zweiter() { pv::ui::AddScreenDevice(Rect{0, 1440, 768, 2464}, true); }
+        ~Zweiter() { pv::ui::RemoveAddedScreenDevices(); }
+    } zweiter;
+    Open(2);
+    for (const auto& [gewaehlt, anderes] : {std::pair{SInt16(2), SInt16(3)}, std::pair{SInt16(3), SInt16(2)}}) {
+        SCOPED_TRACE(gewaehlt);
+        Popcontrolwertsetzen(d_, SInt16(6 + gewaehlt), 1);
+        Popcontrolwertsetzen(d_, SInt16(6 + anderes), 2);
+        Choose(gewaehlt, 2);
+        EXPECT_EQ(Popup(gewaehlt), 2);
+        EXPECT_EQ(Popup(anderes), 1);
+        Choose(gewaehlt, 1);
+        EXPECT_EQ(Popup(anderes), 2);
+    }
+    Close();
 }
 
 // Page 20: changing the unit converts the margins at once; short menus switch
