@@ -368,13 +368,14 @@ TEST_F(CatalogueSheets, WideTrueColourRowsAreParkedWhole) {
     PixMapHandle pm = GetGWorldPixMap(g);
     UInt8* basis = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
     const long schritt = GetPixRowBytes(pm);
+    // Row 0 green; row 1 red, then blue.
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 9000; ++x) {
             UInt8* px = basis + y * schritt + x * 4;
             px[0] = 0xff;
-            px[1] = x < 4500 ? 0xff : 0;
-            px[2] = 0;
-            px[3] = x < 4500 ? 0 : 0xff;
+            px[1] = y == 1 && x < 4500 ? 0xff : 0;
+            px[2] = y == 0 ? 0xff : 0;
+            px[3] = y == 1 && x >= 4500 ? 0xff : 0;
         }
     Katalogzelle& c = z_.zellen[0];
     SInt64 bytes = 0;
@@ -390,6 +391,8 @@ TEST_F(CatalogueSheets, WideTrueColourRowsAreParkedWhole) {
     EXPECT_EQ(pv::katalog::Katalogseitezeichnen(z_), noErr);
     EXPECT_EQ(puffer_.Pixel(0, 10, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(puffer_.Pixel(0, 90, 10), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(puffer_.Pixel(0, 10, 2), (std::array<int, 3>{0, 255, 0})) << "each row from its own bytes";
+    EXPECT_EQ(puffer_.Pixel(0, 90, 2), (std::array<int, 3>{0, 255, 0}));
 }
 
 TEST_F(CatalogueSheets, OnlyOneBitImagesAreParkedIndexed) {
