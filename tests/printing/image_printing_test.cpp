@@ -301,6 +301,18 @@ TEST_F(ImagePrinting, SmartTrimPrintsTheContentAlone) {
     EXPECT_EQ(images[0].width, 45);
     EXPECT_EQ(images[0].height, 32);
     p.Editcropleft = p.Editcropbottom = 0;
+
+    // Content that differs from the corner in green alone (dark purple
+    // round a grey whose green equals the corner's red) is found too.
+    Undofreecomplete(bild_);
+    Fensterinhaltloeschen(bild_);
+    bild_ = pvtest::Testbild(100, 80, 32,
+                             [](SInt32 x, SInt32 y) { return x >= 10 && x < 30 && y >= 5 && y < 65 ? 0xFF404040u : 0xFF400040u; });
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 20);
+    EXPECT_EQ(images[0].height, 60);
 }
 
 TEST_F(ImagePrinting, ZeroResolutionsPrintAtSeventyTwo) {
