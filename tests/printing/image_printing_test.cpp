@@ -361,12 +361,16 @@ TEST_F(ImagePrinting, ACaptionInAnOldCharacterSetWrapsIntoWholeLines) {
         BlockMoveData(caption.data(), r->Caption, Size(caption.size()));
         Bild_drucken(bild_, false, Str255(), 0, 1);
         const pvpdf::Raster seite = pvpdf::Render(pdf_, 1);
-        int oben = seite.height, unten = -1;
+        int oben = seite.height, unten = -1, gruen = 0;
         for (int y = 0; y < seite.height; ++y)
             for (int x = 0; x < seite.width; ++x) {
                 const pvpdf::Rgb c = seite.At(x, y);
                 if (c.r < 100 && c.g < 100 && c.b < 100) oben = std::min(oben, y), unten = std::max(unten, y);
+                gruen += c.g > 200 && c.r < 60 && c.b < 60;
             }
+        // The picture fills the page's width (595 x 446 points) above the
+        // few lines the caption takes.
+        EXPECT_GT(gruen, 590 * 440);
         return unten - oben;
     };
     std::string latin1, utf8;
