@@ -17,9 +17,11 @@
 
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
+#include "platform/printing/PrintService.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintSession.h"
@@ -129,8 +131,17 @@ TEST_F(PrintOptions, PrintDialogShowsTheCopiesAndPageSetupCancelKeepsTheFormat) 
 
     ASSERT_NE(G_pageformat->orientation, kPrintLandscape);
     const auto vorher = G_pageformat->orientation;
+    // The paper popup lists the printer's papers, each once.
+    std::vector<int> papiere;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) == 31640) papiere.push_back(CountMenuItems(Popupmenuhandleholen(d, 4)));
+    });
     for (SInt16 item : {6, 2}) pv::ui::driver::AnswerNextModal(item);
     EXPECT_EQ(PrintPageSetupDialog(G_printsession, G_pageformat), kPrintDialogDismissed);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    const size_t anzahl = pv::print::QueryPrinter(pv::print::CurrentPrinter(G_printsession).name).papers.size();
+    ASSERT_GT(anzahl, 0u);
+    EXPECT_EQ(papiere, std::vector<int>(2, int(anzahl)));
     EXPECT_EQ(G_pageformat->orientation, vorher);
     for (SInt16 item : {6, 1}) pv::ui::driver::AnswerNextModal(item);
     EXPECT_EQ(PrintPageSetupDialog(G_printsession, G_pageformat), 0);
