@@ -148,6 +148,18 @@ TEST_F(PrintOptions, PrintDialogShowsTheCopiesAndPageSetupCancelKeepsTheFormat) 
     EXPECT_EQ(G_pageformat->orientation, kPrintLandscape);
 }
 
+// The file list's window unlocks a portrait page's orientation (the list
+// may turn it); a landscape page stays locked.
+TEST_F(PrintOptions, APortraitPageIsUnlockedALandscapeOneStaysLocked) {
+    for (const SInt16 lage : {kPrintPortrait, kPrintLandscape}) {
+        SCOPED_TRACE(lage);
+        ASSERT_EQ(PrintSetOrientation(G_pageformat, lage, true), 0);
+        PrintUnlockOrientation(G_pageformat);
+        EXPECT_EQ(G_pageformat->orientation, lage);
+        EXPECT_EQ(G_pageformat->orientationLocked, lage == kPrintLandscape);
+    }
+}
+
 // A job's output file must be named: an empty path or a missing record is
 // refused and the job keeps its destination.
 TEST_F(PrintOptions, AnOutputFileMustBeNamed) {
