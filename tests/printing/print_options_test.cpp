@@ -248,6 +248,20 @@ TEST_F(PrintOptions, TilingAsksForTheOverlapAndCancelPutsItBack) {
     EXPECT_EQ(Meinjobdialog(nullptr, G_pageformat, G_printsettings, 1200, false), kPrintDialogDismissed);
     EXPECT_DOUBLE_EQ(p.Printoverlap, 1.25);
     EXPECT_EQ(p.Printbehaviour, 3);
+
+    // Opened again, the dialog shows each stored behaviour as its entry.
+    for (const SInt32 verhalten : {0, 1, 2, 3}) {
+        p.Printbehaviour = verhalten;
+        SInt16 gezeigt = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            GetWTitle(GetDialogWindow(d), t);
+            if (t.view() == "Print Options") gezeigt = Popupcontrolwertholen(d, 15);
+        });
+        pv::ui::driver::AnswerNextModal(2);
+        EXPECT_EQ(Meinjobdialog(nullptr, G_pageformat, G_printsettings, 1200, false), kPrintOptionsCancelled);
+        EXPECT_EQ(gezeigt, verhalten + 1) << verhalten;
+    }
 }
 
 TEST_F(PrintOptions, ScaleIsKeptBetweenATenthAndFifty) {
