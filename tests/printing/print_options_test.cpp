@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,22 @@ TEST_F(PrintOptions, APortraitPageIsUnlockedALandscapeOneStaysLocked) {
         EXPECT_EQ(G_pageformat->orientation, lage);
         EXPECT_EQ(G_pageformat->orientationLocked, lage == kPrintLandscape);
     }
+}
+
+// Contact sheets take the printer's highest (or default) resolution, capped
+// at 300 x 300 dots per inch when they ask for the cap.
+TEST_F(PrintOptions, TheHighestResolutionIsCappedAtThreeHundred) {
+    const pv::print::Resolution hoechste = pv::print::CurrentPrinter(G_printsession).maxResolution;
+    ASSERT_GT(hoechste.h, 300) << "the PDF destination offers more than 300 dpi";
+    SInt32 h = 0, v = 0;
+    Hoechsteaufloesungsetzen(h, v, false, 'maxs', false);
+    EXPECT_EQ(h, SInt32(std::lround(hoechste.h)));
+    EXPECT_EQ(v, SInt32(std::lround(hoechste.v)));
+    Hoechsteaufloesungsetzen(h, v, false, 'maxs', true);
+    EXPECT_EQ(h, 300);
+    EXPECT_EQ(v, 300);
+    EXPECT_EQ(G_pageformat->resolution.h, 300);
+    EXPECT_EQ(G_pageformat->resolution.v, 300);
 }
 
 // A job's output file must be named: an empty path or a missing record is
