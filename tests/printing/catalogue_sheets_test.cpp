@@ -346,6 +346,23 @@ TEST_F(CatalogueSheets, FreeFlowSpreadsARowAndMovesASingleRowToTheMiddle) {
     EXPECT_EQ(puffer_.Pixel(0, 300, 370), (std::array<int, 3>{255, 255, 255}));
 }
 
+// Two rows of one picture each (the second does not fit beside the first):
+// the free height 792 - 100 = 692 is spread in three equal gaps, so the
+// rows stand at 230 and 50 + 461 = 511.
+TEST_F(CatalogueSheets, FreeFlowSpreadsTwoRowsDownThePage) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 0;
+    Bild("a.png", "400x50", "red");
+    Bild("b.png", "300x50", "blue");
+    p.Printcatalogtextsize = 2;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    const std::array<int, 3> weiss{255, 255, 255}, rot{255, 0, 0}, blau{0, 0, 255};
+    const std::pair<int, std::array<int, 3>> spalte[] = {{229, weiss}, {230, rot},  {279, rot},  {280, weiss},
+                                                         {510, weiss}, {511, blau}, {560, blau}, {561, weiss}};
+    for (const auto& [y, farbe] : spalte) EXPECT_EQ(puffer_.Pixel(0, 300, y), farbe) << "y " << y;
+}
+
 TEST_F(CatalogueSheets, FreeFlowGivesATallImageAPageOfItsOwnAndLosesNoFile) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Catalogprintkind = 0;
