@@ -5,8 +5,10 @@
 // divide by zero.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
