@@ -17,6 +17,7 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
@@ -192,6 +193,13 @@ TEST_F(BrowserPagesTest, PagesKeepTheirSettingsInRange) {
     Hit(2);
     Close();
     EXPECT_EQ(Slideshowsettingswert(88), 2);
+    for (SInt16 k : {4, 1, 3}) {  // each of the four kinds is chosen by its own button
+        Open(35);
+        Hit(k);
+        for (SInt16 i = 1; i <= 4; ++i) EXPECT_EQ(On(i), i == k) << k;
+        Close();
+        EXPECT_EQ(Slideshowsettingswert(88), k);
+    }
 
     // Page 47: at least one kind of file is downloaded.
     Open(47);
@@ -327,9 +335,27 @@ TEST_F(BrowserPagesTest, FormatRowsKeepExtensionsAndSwitches) {
 TEST_F(BrowserPagesTest, AliasButtonsChangeOnlyTheirSlot) {
     const std::string editor = Executable("editor");
     Open(69);
+    // The dark pixels of an editor's box in the dialog window.
+    auto tinte = [&](SInt16 k) {
+        const Rect r = Itemrechteck(dialog_, SInt16(kFrame + k));
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPortDialogPort(dialog_);
+        int n = 0;
+        for (SInt16 v = r.top; v < r.bottom; ++v)
+            for (SInt16 h = r.left; h < r.right; ++h) {
+                RGBColor c{};
+                GetCPixel(h, v, &c);
+                n += c.red < 0x8000 && c.green < 0x8000 && c.blue < 0x8000;
+            }
+        SetPort(saved);
+        return n;
+    };
+    const int vorher = tinte(20);
     pv::ui::driver::AnswerNextFileDialog(editor.c_str());
     Hit(10);
     ASSERT_NE(G_folderptr->Externaleditor[9], nullptr);
+    EXPECT_GT(tinte(20), vorher + 10) << "the chosen editor's name shows in its box at once";
     for (SInt32 e = 0; e < 9; ++e) EXPECT_EQ(G_folderptr->Externaleditor[e], nullptr) << e;
     AliasHandle before = G_folderptr->Externaleditor[9];
     pv::ui::driver::AnswerNextFileDialog(nullptr);

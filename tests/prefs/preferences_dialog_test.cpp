@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/Aliases.h"
@@ -42,6 +43,7 @@
 #include "prefs/PrefsPages.h"
 #include "prefs/PrefsScrolledRows.h"
 #include "prefs/PrefsTable.h"
+#include "prefs/SaveCodes.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/ShortSettingsDialog.h"
 #include "prefs/prefs_test_support.h"
@@ -197,6 +199,11 @@ TEST_F(PreferencesDialogTest, EveryRowNamesAnItemOfItsKind) {
         Voreinstellungensetzen(d, t->page, 6, items, true);
         std::vector<SInt16> used;
         for (const PageRow& row : t->rows) {
+            // The slideshow and save settings records hold 32-bit words.
+            if (row.store == PageStore::Slideshow || row.store == PageStore::SaveSettings)
+                EXPECT_EQ(row.offset % 4, 0) << "item " << row.item << " at byte " << row.offset;
+            if (row.store == PageStore::Slideshow)
+                EXPECT_LE(row.offset + 4, SInt32(sizeof(Slideshowsettingsrec))) << "item " << row.item;
             if (row.item == 0 || row.control == PageControl::Nothing) continue;
             SCOPED_TRACE(row.key ? row.key : "(no key)");
             EXPECT_EQ(std::count(used.begin(), used.end(), row.item), 0) << "item " << row.item << " twice";
@@ -498,6 +505,16 @@ TEST_F(PreferencesDialogTest, ShortSettingsKeepTheUsersOwnFormats) {
         EXPECT_EQ(G_savefilteraktivarr[n] != 0,
                   std::find(std::begin(kStandardFormats), std::end(kStandardFormats), n) != std::end(kStandardFormats))
             << n;
+    // The ten formats by the names the saved images carry.
+    std::vector<std::string> namen;
+    for (SInt16 n = 1; n <= kSaveformatCount; ++n)
+        if (G_savefilteraktivarr[n] != 0) {
+            Str255 name;
+            Stringholen(Speicherformateintragholen(n).name, name);
+            namen.push_back(name.str());
+        }
+    EXPECT_EQ(namen, (std::vector<std::string>{"PICT", "TIFF", "GIF", "BMP", "JPEG", "Photoshop", "QuickTime Movie",
+                                               "PNG", "JPEG 2000", "PDF"}));
     SInt32 on = 0;
     for (SInt32 v : Rec().Browsercontextarray) on += v != 0;
     EXPECT_EQ(on, 9);
@@ -513,6 +530,28 @@ TEST_F(PreferencesDialogTest, ShortSettingsKeepTheUsersOwnFormats) {
     pv::ui::driver::AnswerNextModal(2);
     Standardeinstellungen();
     EXPECT_EQ(show.Uebergangsart, 1) << "Cancel changes nothing";
+}
+
+// Defaults of one slideshow page put back the words its items show and
+// leave the other page's alone: the showing page (15) and the time and
+// text page (16) share one record.
+TEST_F(PreferencesDialogTest, SlideshowPageDefaultsKeepTheOtherPagesWords) {
+    const std::vector<SInt32> zeigen = {0,  4,  8,  12, 16, 20, 24, 28, 32, 36,  40,  44,  48,  52,
+                                        56, 60, 64, 68, 72, 76, 80, 84, 184, 204, 216, 220, 224};
+    const std::vector<SInt32> zeit = {128, 132, 136, 140, 144, 148, 152, 156, 160, 164, 188, 196, 200, 228};
+    const Slideshowsettingsrec alt = *G_slideshowsettingsptr;
+    for (const auto& [seite, bleibt, geht] : {std::tuple{SInt16(15), zeit, zeigen}, std::tuple{SInt16(16), zeigen, zeit}}) {
+        SCOPED_TRACE(seite);
+        for (SInt32 o : zeigen) Slideshowsettingswertsetzen(*G_slideshowsettingsptr, o, 7);
+        for (SInt32 o : zeit) Slideshowsettingswertsetzen(*G_slideshowsettingsptr, o, 7);
+        Standardwerte(seite);
+        for (SInt32 o : bleibt) EXPECT_EQ(Slideshowsettingswert(o), 7) << "word " << o << " of the other page";
+        int gesetzt = 0;
+        for (SInt32 o : geht) gesetzt += Slideshowsettingswert(o) != 7;
+        EXPECT_GT(gesetzt, int(geht.size()) / 2) << "the page's own words take their defaults";
+        if (seite == 15) EXPECT_EQ(Slideshowsettingswert(12), 0) << "scaling: fit";
+    }
+    *G_slideshowsettingsptr = alt;
 }
 
 // The short settings show the stored slide time in seconds and the stored

@@ -4,12 +4,14 @@
 // walked for every page by preferences_dialog_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/DialogItems.h"
@@ -20,9 +22,11 @@
 #include "platform/files/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/ScreenDevices.h"
 #include "prefs/PageDefaults.h"
 #include "prefs/PreferencesDialog.h"
 #include "prefs/Prefs.h"
+#include "prefs/PrefsButtonDialogs.h"
 #include "prefs/PrefsLock.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/prefs_test_support.h"
@@ -230,6 +234,76 @@ TEST_F(OpeningPagesTest, EnablingFollowsTheControls) {
     EXPECT_EQ(ShowWord(204), 1) << "the entry number itself";
 }
 
+// The EPS options: "add showpage if required" is offered only while "add
+// showpage" is on, and follows a click on it; the interpreter switch
+// stays offered.
+TEST_F(OpeningPagesTest, EpsOptionsOfferIfRequiredOnlyWithShowpage) {
+    for (const bool showpage : {false, true}) {
+        SCOPED_TRACE(showpage);
+        Rec().Openepsaddshowpage = showpage;
+        Rec().Openepsgs = 1;
+        std::vector<std::pair<bool, bool>> seen;  // items 4 and 5 offered
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (GetDialogID(d) == 4013) seen.emplace_back(Controlflagholen(d, 4), Controlflagholen(d, 5));
+        });
+        pv::ui::driver::AnswerNextModal(3);  // "add showpage" clicked
+        pv::ui::driver::AnswerNextModal(2);
+        Epsoptionendialog();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], std::make_pair(showpage, true));
+        EXPECT_EQ(seen[1], std::make_pair(!showpage, true));
+        EXPECT_EQ(Rec().Openepsaddshowpage != 0, showpage) << "Cancel keeps the setting";
+    }
+}
+
+// The browser colours dialog: a colour chosen for the text stays with OK
+// and goes back with Cancel.
+TEST_F(OpeningPagesTest, BrowserColoursStayWithOkAndGoBackWithCancel) {
+    for (const SInt16 ende : {1, 2}) {
+        SCOPED_TRACE(ende);
+        Rec().Browsertextcolor = RGBColor{0, 0, 0xFFFF};
+        int runden = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (GetDialogID(d) == 31721) ItemTextSetzen(d, 17, Str255("FF0000"));
+            // A dialog that does not end at OK or Cancel is cancelled.
+            if (GetDialogID(d) == 4015 && ++runden > 2) pv::ui::driver::AnswerNextModal(2);
+        });
+        // The text swatch; in the picker the web page, red typed, OK.
+        for (SInt16 item : {4, 6, 17, 1}) pv::ui::driver::AnswerNextModal(item);
+        pv::ui::driver::AnswerNextModal(ende);
+        Browserfarbendialog();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(runden, 2);
+        const RGBColor c = Rec().Browsertextcolor;
+        if (ende == 1)
+            EXPECT_TRUE(c.red == 0xFFFF && c.green == 0 && c.blue == 0) << c.red << " " << c.green << " " << c.blue;
+        else
+            EXPECT_TRUE(c.red == 0 && c.green == 0 && c.blue == 0xFFFF) << c.red << " " << c.green << " " << c.blue;
+    }
+}
+
+// Page 2 with two screens: the two screen popups never name the same
+// screen; choosing the other's screen moves the other to the remaining one.
+TEST_F(OpeningPagesTest, TheTwoScreenPopupsNeverNameTheSameScreen) {
+    struct Zweiter {
+        Zweiter() { pv::ui::AddScreenDevice(Rect{0, 1440, 768, 2464}, true); }
+        ~Zweiter() { pv::ui::RemoveAddedScreenDevices(); }
+    } zweiter;
+    Open(2);
+    for (const auto& [gewaehlt, anderes] : {std::pair{SInt16(2), SInt16(3)}, std::pair{SInt16(3), SInt16(2)}}) {
+        SCOPED_TRACE(gewaehlt);
+        Popcontrolwertsetzen(d_, SInt16(6 + gewaehlt), 1);
+        Popcontrolwertsetzen(d_, SInt16(6 + anderes), 2);
+        Choose(gewaehlt, 2);
+        EXPECT_EQ(Popup(gewaehlt), 2);
+        EXPECT_EQ(Popup(anderes), 1);
+        Choose(gewaehlt, 1);
+        EXPECT_EQ(Popup(anderes), 2);
+    }
+    Close();
+}
+
 // Page 20: changing the unit converts the margins at once; short menus switch
 // off the palettes; with the lock set the menu choices are left alone.
 TEST_F(OpeningPagesTest, GeneralPageUnitsMenusAndLock) {
@@ -353,6 +427,26 @@ TEST_F(OpeningPagesTest, ColourSwatchesOpenTheColourDialog) {
         EXPECT_EQ(shown, 1);
     }
     EXPECT_EQ(std::memcmp(&before, &Rec().Openlotuscolorarray[2], sizeof before), 0);
+
+    // Page 6: the swatches of pens 1, 2 and 8 ask for the colour of their own pen.
+    for (const auto& [item, pen] : {std::pair{3, '1'}, std::pair{6, '2'}, std::pair{24, '8'}}) {
+        SCOPED_TRACE(item);
+        std::string prompt;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            if (GetDialogID(d) != 31721) return;
+            Str255 t;
+            Itemtextholen(d, 4, t);
+            prompt = t.str();
+        });
+        Open(6);
+        pv::ui::driver::AnswerNextModal(2);
+        Hit(SInt16(item));
+        Close();
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        ASSERT_FALSE(prompt.empty());
+        EXPECT_EQ(prompt.back(), pen) << prompt;
+        EXPECT_FALSE(std::isdigit(UInt8(prompt[prompt.size() - 2]))) << prompt;
+    }
 }
 
 // Page 15's save and load buttons: the settings go into a file of their

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/Messages.h"
 #include "prefs/SaveCodes.h"
 
 namespace {
@@ -57,6 +58,22 @@ TEST(SaveCodes, OptionsAndTilesOfTheSaveDialog) {
     for (SInt16 code = 0; code <= kSpeicherformatmax; ++code) {
         EXPECT_EQ(Speicherformathatklasse(code, kFormatoptionen), mitoptionen.count(code) == 1) << "code " << code;
         EXPECT_EQ(Speicherformathatklasse(code, kFormatnichtteilbar), nichtteilbar.count(code) == 1) << "code " << code;
+    }
+}
+
+// After a write the image's format name is the program string of its code:
+// a format's name, never a progress line of its reader or writer that lies
+// beside it among the program strings.
+TEST(SaveCodes, FormatNamesAfterAWriteAreNamesOfTheirFormat) {
+    for (SInt16 code = 0; code <= kSpeicherformatmax; ++code) {
+        const Speicherformateintrag& e = Speicherformateintragholen(code);
+        if (e.name <= 0) continue;
+        Str255 name;
+        Stringholen(e.name, name);
+        const std::string text = name.str();
+        EXPECT_FALSE(text.empty()) << "code " << code;
+        for (const char* anfang : {"Reading", "Saving", "Writing", "Loading", "Converting"})
+            EXPECT_NE(text.rfind(anfang, 0), 0u) << "code " << code << ": " << text;
     }
 }
 

@@ -5,8 +5,10 @@
 // divide by zero.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -346,6 +348,23 @@ TEST_F(CatalogueSheets, FreeFlowSpreadsARowAndMovesASingleRowToTheMiddle) {
     EXPECT_EQ(puffer_.Pixel(0, 300, 370), (std::array<int, 3>{255, 255, 255}));
 }
 
+// Two rows of one picture each (the second does not fit beside the first):
+// the free height 792 - 100 = 692 is spread in three equal gaps, so the
+// rows stand at 230 and 50 + 461 = 511.
+TEST_F(CatalogueSheets, FreeFlowSpreadsTwoRowsDownThePage) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 0;
+    Bild("a.png", "400x50", "red");
+    Bild("b.png", "300x50", "blue");
+    p.Printcatalogtextsize = 2;
+    Lauf();
+    ASSERT_EQ(puffer_.seiten.size(), 1u);
+    const std::array<int, 3> weiss{255, 255, 255}, rot{255, 0, 0}, blau{0, 0, 255};
+    const std::pair<int, std::array<int, 3>> spalte[] = {{229, weiss}, {230, rot},  {279, rot},  {280, weiss},
+                                                         {510, weiss}, {511, blau}, {560, blau}, {561, weiss}};
+    for (const auto& [y, farbe] : spalte) EXPECT_EQ(puffer_.Pixel(0, 300, y), farbe) << "y " << y;
+}
+
 TEST_F(CatalogueSheets, FreeFlowGivesATallImageAPageOfItsOwnAndLosesNoFile) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Catalogprintkind = 0;
@@ -368,13 +387,14 @@ TEST_F(CatalogueSheets, WideTrueColourRowsAreParkedWhole) {
     PixMapHandle pm = GetGWorldPixMap(g);
     UInt8* basis = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
     const long schritt = GetPixRowBytes(pm);
+    // Row 0 green; row 1 red, then blue.
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 9000; ++x) {
             UInt8* px = basis + y * schritt + x * 4;
             px[0] = 0xff;
-            px[1] = x < 4500 ? 0xff : 0;
-            px[2] = 0;
-            px[3] = x < 4500 ? 0 : 0xff;
+            px[1] = y == 1 && x < 4500 ? 0xff : 0;
+            px[2] = y == 0 ? 0xff : 0;
+            px[3] = y == 1 && x >= 4500 ? 0xff : 0;
         }
     Katalogzelle& c = z_.zellen[0];
     SInt64 bytes = 0;
@@ -390,6 +410,8 @@ TEST_F(CatalogueSheets, WideTrueColourRowsAreParkedWhole) {
     EXPECT_EQ(pv::katalog::Katalogseitezeichnen(z_), noErr);
     EXPECT_EQ(puffer_.Pixel(0, 10, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(puffer_.Pixel(0, 90, 10), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(puffer_.Pixel(0, 10, 2), (std::array<int, 3>{0, 255, 0})) << "each row from its own bytes";
+    EXPECT_EQ(puffer_.Pixel(0, 90, 2), (std::array<int, 3>{0, 255, 0}));
 }
 
 TEST_F(CatalogueSheets, OnlyOneBitImagesAreParkedIndexed) {
@@ -527,6 +549,40 @@ TEST_F(PlainCatalogueSheets, APdfOfTenImagesInThreeByTwoCells) {
     EXPECT_NE(text.find("Page 1 of 2"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 2 of 2"), std::string::npos) << text;
     EXPECT_TRUE(Zelldateien().empty());
+}
+
+// A header line's three templates stand left, centred and right, and the
+// footer's left one below the pictures (its band lies one title line below
+// the picture area, inside a bottom margin of 2 cm).
+TEST_F(PlainCatalogueSheets, HeaderAndFooterTemplatesPrintLeftCentredAndRight) {
+    if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler's tools are missing";
+    Bild("a.png", "90x60", "red");
+    G_origingParameterPtr->Catalogmarginbottom = 2;
+    G_prefstrptr->str[74] = Str255("Leftside &page");
+    G_prefstrptr->str[75] = Str255("Middle");
+    G_prefstrptr->str[76] = Str255("Rightside");
+    G_prefstrptr->str[80] = Str255("Footnote");
+    const std::string pdf = box_.Path("work/templates.pdf");
+    const FSSpec ziel = FileSandbox::Spec(pdf);
+    Katalogdrucken(1, Ordner(), 0, &ziel);
+    const std::string text = pvpdf::Text(pdf);
+    for (const char* t : {"Leftside 1", "Middle", "Rightside", "Footnote"})
+        EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+}
+
+// A title line is as high as a line of the title size at the sheet's
+// resolution: 12 points take 12 to 18 dots at 72 dpi, twice that at 144.
+TEST_F(CatalogueSheets, TitleLinesAreAsHighAsTheTitleSize) {
+    Parameterrec& p = *G_origingParameterPtr;
+    for (const auto& [groesse, aufloesung] : {std::pair{12, 72}, std::pair{24, 72}, std::pair{12, 144}}) {
+        SCOPED_TRACE(std::to_string(groesse) + " at " + std::to_string(aufloesung));
+        p.Printcatalogtitlesize = groesse;
+        z_.aufloesungh = z_.aufloesungv = aufloesung;
+        pv::katalog::Seitengeometrie(z_);
+        const SInt32 punkte = groesse * aufloesung / 72;
+        EXPECT_GE(z_.titelzeilenhoehe, punkte);
+        EXPECT_LE(z_.titelzeilenhoehe, punkte * 3 / 2);
+    }
 }
 
 // With subfolders and "catalog separate folders", each folder gets pages of

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/Iptc.h"
@@ -209,23 +210,29 @@ TEST_F(ImagePrinting, TheVisiblePartOfTheWindowPrintsAlone) {
     G_origingParameterPtr->Printall = 0;
     bild_ = pvtest::Testbild(300, 200, 32,
                              [](SInt32 x, SInt32 y) { return x >= 50 && x < 150 && y >= 40 && y < 120 ? 0xFFFF0000u : 0xFF0000FFu; });
-    const Rect fenster{100, 100, 195, 215};
-    WindowRef w = NewCWindow(nullptr, &fenster, Str255("part"), false, documentProc, WindowRef(-1), false, 0);
-    ASSERT_NE(w, nullptr);
-    bild_->Bildfenster = w;
-    bild_->Zoomfaktorx = bild_->Zoomfaktory = 1;
-    bild_->Srcoffsetx = 50;
-    bild_->Srcoffsety = 40;
-    Bild_drucken(bild_, false, Str255(), 0, 1);
-    bild_->Bildfenster = nullptr;
-    DisposeWindow(w);
-    const auto images = pvpdf::Images(pdf_);
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].width, 100);
-    EXPECT_EQ(images[0].height, 80);
-    const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
-    EXPECT_TRUE(Red(Centre(r)));
-    EXPECT_TRUE(Red(r.At(3, r.height / 2)));
+    // The same 100 x 80 pixels of the image at 100 % and, in a window twice
+    // as large, at 200 %.
+    for (const auto& [zoom, fenster] : {std::pair{1.0, Rect{100, 100, 195, 215}}, std::pair{2.0, Rect{100, 100, 275, 315}}}) {
+        SCOPED_TRACE(zoom);
+        pdf_ = (dir_ / ("part " + std::to_string(int(zoom)) + ".pdf")).string();
+        G_printsettings->filePath = pdf_;
+        WindowRef w = NewCWindow(nullptr, &fenster, Str255("part"), false, documentProc, WindowRef(-1), false, 0);
+        ASSERT_NE(w, nullptr);
+        bild_->Bildfenster = w;
+        bild_->Zoomfaktorx = bild_->Zoomfaktory = zoom;
+        bild_->Srcoffsetx = 50;
+        bild_->Srcoffsety = 40;
+        Bild_drucken(bild_, false, Str255(), 0, 1);
+        bild_->Bildfenster = nullptr;
+        DisposeWindow(w);
+        const auto images = pvpdf::Images(pdf_);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].width, 100);
+        EXPECT_EQ(images[0].height, 80);
+        const pvpdf::Raster r = pvpdf::Render(pdf_, 1);
+        EXPECT_TRUE(Red(Centre(r)));
+        EXPECT_TRUE(Red(r.At(3, r.height / 2)));
+    }
 }
 
 TEST_F(ImagePrinting, LargeImageSpreadsOverTilesEvenWithAnOverlapWiderThanThePage) {
@@ -254,6 +261,58 @@ TEST_F(ImagePrinting, LargeImageSpreadsOverTilesEvenWithAnOverlapWiderThanThePag
     EXPECT_TRUE(White(second.At(130, 100)));
     const pvpdf::Rgb blue = second.At(100, 100);
     EXPECT_TRUE(blue.b > 230 && blue.r < 30) << blue.r << " " << blue.b;
+
+    // Centred, the last tile's 125 points stand in the middle of its page
+    // (235 to 360) and the 480 points of height from 180.
+    p.Printoverlap = 0;
+    p.Printposition = 4;
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    ASSERT_EQ(pvpdf::Pages(pdf_), 2);
+    const pvpdf::Raster mitte = pvpdf::Render(pdf_, 2);
+    EXPECT_TRUE(White(mitte.At(200, 420)));
+    EXPECT_TRUE(Red(mitte.At(250, 420)));
+    const pvpdf::Rgb blau = mitte.At(320, 420);
+    EXPECT_TRUE(blau.b > 230 && blau.r < 30) << blau.r << " " << blau.b;
+    EXPECT_TRUE(White(mitte.At(400, 420)));
+    EXPECT_TRUE(White(mitte.At(300, 150)));
+}
+
+// Smart trim prints the part that differs from the top-left corner's
+// colour (tolerance and crop margins 0), widened by the crop margins.
+TEST_F(ImagePrinting, SmartTrimPrintsTheContentAlone) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printsmarttrim = 1;
+    p.Editcroptolerance = 0;
+    p.Editcroptop = p.Editcropleft = p.Editcropbottom = p.Editcropright = 0;
+    bild_ = pvtest::Testbild(100, 80, 32,
+                             [](SInt32 x, SInt32 y) { return x >= 30 && x < 70 && y >= 20 && y < 50 ? 0xFFFF0000u : 0xFFFFFFFFu; });
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    auto images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 40);
+    EXPECT_EQ(images[0].height, 30);
+    EXPECT_EQ(bild_->Bildbreite, 100) << "the image itself stays whole";
+
+    p.Editcropleft = 5;
+    p.Editcropbottom = 2;
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 45);
+    EXPECT_EQ(images[0].height, 32);
+    p.Editcropleft = p.Editcropbottom = 0;
+
+    // Content that differs from the corner in green alone (dark purple
+    // round a grey whose green equals the corner's red) is found too.
+    Undofreecomplete(bild_);
+    Fensterinhaltloeschen(bild_);
+    bild_ = pvtest::Testbild(100, 80, 32,
+                             [](SInt32 x, SInt32 y) { return x >= 10 && x < 30 && y >= 5 && y < 65 ? 0xFF404040u : 0xFF400040u; });
+    Bild_drucken(bild_, false, Str255(), 0, 1);
+    images = pvpdf::Images(pdf_);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 20);
+    EXPECT_EQ(images[0].height, 60);
 }
 
 TEST_F(ImagePrinting, ZeroResolutionsPrintAtSeventyTwo) {
@@ -285,6 +344,40 @@ TEST_F(ImagePrinting, InformationHeaderAndCaptionAreText) {
     const std::string text = pvpdf::Text(pdf_);
     for (const char* want : {"Name:", "header test", "Size:", "64x48", "Resolution:", "72x72", "Depth:", "A caption"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+// A caption of bytes that are no UTF-8 (an old file's Latin-1 "é") wraps
+// into lines of the font's height under the picture, as a UTF-8 one does.
+TEST_F(ImagePrinting, ACaptionInAnOldCharacterSetWrapsIntoWholeLines) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printiptccaption = 1;
+    p.Printpicturefontsize = 10;
+    bild_ = pvtest::Testbild(64, 48, 32, [](SInt32, SInt32) { return 0xFF00FF00u; });
+    bild_->Iptcdaten = NewHandleClear(Size(sizeof(Iptcrec)));
+    auto hoehe = [&](const std::string& caption) {
+        Iptcrec* r = Iptcrecholen(bild_->Iptcdaten);
+        if (r->Caption) DisposePtr(r->Caption);
+        r->Caption = NewPtr(Size(caption.size()));
+        BlockMoveData(caption.data(), r->Caption, Size(caption.size()));
+        Bild_drucken(bild_, false, Str255(), 0, 1);
+        const pvpdf::Raster seite = pvpdf::Render(pdf_, 1);
+        int oben = seite.height, unten = -1, gruen = 0;
+        for (int y = 0; y < seite.height; ++y)
+            for (int x = 0; x < seite.width; ++x) {
+                const pvpdf::Rgb c = seite.At(x, y);
+                if (c.r < 100 && c.g < 100 && c.b < 100) oben = std::min(oben, y), unten = std::max(unten, y);
+                gruen += c.g > 200 && c.r < 60 && c.b < 60;
+            }
+        // The picture fills the page's width (595 x 446 points) above the
+        // few lines the caption takes.
+        EXPECT_GT(gruen, 590 * 440);
+        return unten - oben;
+    };
+    std::string latin1, utf8;
+    for (int i = 0; i < 30; ++i) latin1 += "Caf\xE9 au lait, ", utf8 += "Caf\xC3\xA9 au lait, ";
+    const int alt = hoehe(latin1), neu = hoehe(utf8);
+    EXPECT_GT(neu, 30) << "several lines";
+    EXPECT_LE(std::abs(alt - neu), 3) << alt << " " << neu;
 }
 
 // Colour matching for the printer: the pixels an image carries in its own

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,11 @@
 
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
+#include "platform/printing/PrintService.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintSession.h"
@@ -112,6 +115,81 @@ protected:
     std::vector<std::string> titel_;
 };
 
+// The print dialog shows the job's copies; Cancel of the page setup dialog
+// keeps the page format as it was (a turn to landscape made in it is lost),
+// OK keeps the turn.
+TEST_F(PrintOptions, PrintDialogShowsTheCopiesAndPageSetupCancelKeepsTheFormat) {
+    G_printsettings->copies = 3;
+    std::vector<SInt32> kopien;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) == 31641) kopien.push_back(Integerholen(d, 5));
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    EXPECT_EQ(PrintJobDialog(G_printsession, G_pageformat, G_printsettings), kPrintDialogDismissed);
+    EXPECT_EQ(kopien, std::vector<SInt32>{3});
+    EXPECT_EQ(G_printsettings->copies, 3);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+
+    ASSERT_NE(G_pageformat->orientation, kPrintLandscape);
+    const auto vorher = G_pageformat->orientation;
+    // The paper popup lists the printer's papers, each once.
+    std::vector<int> papiere;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (GetDialogID(d) == 31640) papiere.push_back(CountMenuItems(Popupmenuhandleholen(d, 4)));
+    });
+    for (SInt16 item : {6, 2}) pv::ui::driver::AnswerNextModal(item);
+    EXPECT_EQ(PrintPageSetupDialog(G_printsession, G_pageformat), kPrintDialogDismissed);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    const size_t anzahl = pv::print::QueryPrinter(pv::print::CurrentPrinter(G_printsession).name).papers.size();
+    ASSERT_GT(anzahl, 0u);
+    EXPECT_EQ(papiere, std::vector<int>(2, int(anzahl)));
+    EXPECT_EQ(G_pageformat->orientation, vorher);
+    for (SInt16 item : {6, 1}) pv::ui::driver::AnswerNextModal(item);
+    EXPECT_EQ(PrintPageSetupDialog(G_printsession, G_pageformat), 0);
+    EXPECT_EQ(G_pageformat->orientation, kPrintLandscape);
+}
+
+// The file list's window unlocks a portrait page's orientation (the list
+// may turn it); a landscape page stays locked.
+TEST_F(PrintOptions, APortraitPageIsUnlockedALandscapeOneStaysLocked) {
+    for (const SInt16 lage : {kPrintPortrait, kPrintLandscape}) {
+        SCOPED_TRACE(lage);
+        ASSERT_EQ(PrintSetOrientation(G_pageformat, lage, true), 0);
+        PrintUnlockOrientation(G_pageformat);
+        EXPECT_EQ(G_pageformat->orientation, lage);
+        EXPECT_EQ(G_pageformat->orientationLocked, lage == kPrintLandscape);
+    }
+}
+
+// Contact sheets take the printer's highest (or default) resolution, capped
+// at 300 x 300 dots per inch when they ask for the cap.
+TEST_F(PrintOptions, TheHighestResolutionIsCappedAtThreeHundred) {
+    const pv::print::Resolution hoechste = pv::print::CurrentPrinter(G_printsession).maxResolution;
+    ASSERT_GT(hoechste.h, 300) << "the PDF destination offers more than 300 dpi";
+    SInt32 h = 0, v = 0;
+    Hoechsteaufloesungsetzen(h, v, false, 'maxs', false);
+    EXPECT_EQ(h, SInt32(std::lround(hoechste.h)));
+    EXPECT_EQ(v, SInt32(std::lround(hoechste.v)));
+    Hoechsteaufloesungsetzen(h, v, false, 'maxs', true);
+    EXPECT_EQ(h, 300);
+    EXPECT_EQ(v, 300);
+    EXPECT_EQ(G_pageformat->resolution.h, 300);
+    EXPECT_EQ(G_pageformat->resolution.v, 300);
+}
+
+// A job's output file must be named: an empty path or a missing record is
+// refused and the job keeps its destination.
+TEST_F(PrintOptions, AnOutputFileMustBeNamed) {
+    G_printsettings->filePath = "/tmp/before.pdf";
+    EXPECT_EQ(PrintSetFilePath(G_printsession, G_printsettings, "", 0), paramErr);
+    EXPECT_EQ(PrintSetFilePath(G_printsession, nullptr, "/tmp/x.pdf", 0), paramErr);
+    EXPECT_EQ(PrintSetFilePath(nullptr, G_printsettings, "/tmp/x.pdf", 0), paramErr);
+    EXPECT_EQ(G_printsettings->filePath, "/tmp/before.pdf");
+    EXPECT_EQ(PrintSetFilePath(G_printsession, G_printsettings, "/tmp/x.ps", 1), 0);
+    EXPECT_EQ(G_printsettings->filePath, "/tmp/x.ps");
+    EXPECT_EQ(G_printsettings->outputFormat, "application/postscript");
+}
+
 // Every control of the dialog changed, then Cancel: the settings are as they
 // were, and no print dialog follows; the same changes with OK stay.
 TEST_F(PrintOptions, CancelPutsEverySettingBackOkKeepsThem) {
@@ -187,6 +265,20 @@ TEST_F(PrintOptions, TilingAsksForTheOverlapAndCancelPutsItBack) {
     EXPECT_EQ(Meinjobdialog(nullptr, G_pageformat, G_printsettings, 1200, false), kPrintDialogDismissed);
     EXPECT_DOUBLE_EQ(p.Printoverlap, 1.25);
     EXPECT_EQ(p.Printbehaviour, 3);
+
+    // Opened again, the dialog shows each stored behaviour as its entry.
+    for (const SInt32 verhalten : {0, 1, 2, 3}) {
+        p.Printbehaviour = verhalten;
+        SInt16 gezeigt = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            GetWTitle(GetDialogWindow(d), t);
+            if (t.view() == "Print Options") gezeigt = Popupcontrolwertholen(d, 15);
+        });
+        pv::ui::driver::AnswerNextModal(2);
+        EXPECT_EQ(Meinjobdialog(nullptr, G_pageformat, G_printsettings, 1200, false), kPrintOptionsCancelled);
+        EXPECT_EQ(gezeigt, verhalten + 1) << verhalten;
+    }
 }
 
 TEST_F(PrintOptions, ScaleIsKeptBetweenATenthAndFifty) {

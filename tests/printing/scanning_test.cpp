@@ -313,6 +313,27 @@ TEST_F(Scanning, StripsAreClampedToTheBufferAndTheImage) {
     EXPECT_EQ(TwainAcquire(0, 0, nullptr, false), -1) << "the source stayed open";
 }
 
+// A source that does not know the height before the end (a hand scanner):
+// the image is as high as the rows that came, each strip's rows in place.
+TEST_F(Scanning, AnImageOfUnknownHeightTakesTheRowsThatCame) {
+    pv::acquire::ScanImageInfo info{1, 8, 10, -1, 10, 100, 100};
+    std::vector<FakeSource::Strip> strips = {
+        {2, 0, 10, 10, 0, 10},  // rows 0-1
+        {3, 2, 10, 10, 0, 20},  // rows 2-4
+        {1, 5, 10, 10, 0, 30},  // row 5
+    };
+    pv::acquire::SetScanManager(std::make_unique<FakeManager>(std::make_unique<FakeSource>(info, strips, 1)));
+    pv::ui::driver::AnswerNextModal(1);
+    ASSERT_EQ(TwainAcquire(0, 0, nullptr, false), 0);
+    ASSERT_EQ(TwainAcquiredImages().size(), 1u);
+    const Bildrec* b = TwainAcquiredImages().front();
+    EXPECT_EQ(b->Bildbreite, 10);
+    EXPECT_EQ(b->Bildhoehe, 6);
+    EXPECT_EQ(Pixel8(b, 0, 0), 255 - 10);
+    EXPECT_EQ(Pixel8(b, 9, 4), 255 - 20);
+    EXPECT_EQ(Pixel8(b, 3, 5), 255 - 30);
+}
+
 // "twain invert bw" keeps black-and-white bits as sent; without it a 0 bit
 // (black to the source) is black in the document.
 TEST_F(Scanning, OneBitScansFollowInvert) {

@@ -266,6 +266,15 @@ TEST(SubroutineCalls, BuildersPutTheHandlerAndThePositionalParameters) {
     EXPECT_EQ(size, 3);
     AEDisposeDesc(&c.params);
     AEDisposeDesc(&e);
+    // A comment of bytes that are not there is refused; no comment at all is empty.
+    EXPECT_EQ(BuildSetCommentEvent(e, files[0], nullptr, 4), paramErr);
+    EXPECT_EQ(BuildSetCommentEvent(e, files[0], "c", -1), paramErr);
+    ASSERT_EQ(BuildSetCommentEvent(e, files[0], nullptr, 0), noErr);
+    c = Parts(e);
+    ASSERT_EQ(AESizeOfNthItem(&c.params, 2, &type, &size), noErr);
+    EXPECT_EQ(size, 0);
+    AEDisposeDesc(&c.params);
+    AEDisposeDesc(&e);
 }
 
 // ---- Running script files
@@ -280,7 +289,7 @@ OSErr Echo(const AppleEvent* event, AppleEvent* reply, SRefCon) {
     Size size = 0;
     DescType type = 0;
     AEGetParamPtr(event, keyDirectObject, typeChar, &type, text, sizeof text, &size);
-    const std::string s(text, std::size_t(size));
+    const std::string s(text, std::size_t(std::clamp<Size>(size, 0, Size(sizeof text))));  // size: the whole text's
     g_delivered.push_back(s);
     if (s != "fail") return noErr;
     const std::string why = "the test handler refused it";
@@ -350,6 +359,25 @@ TEST_F(ScriptFiles, ScriptTextsAndCompiledScriptsAreNotAvailable) {
     EXPECT_FALSE(g_readerCalled) << "nothing of a file that is no text is read as events";
     NothingStarted();
     EXPECT_EQ(RunCompiledScriptFile(FileSandbox::Spec(box_.Path("work/none.scpt"))), fnfErr);
+}
+
+// A script file of 16 MB runs; one byte more is no script this program
+// runs, and none of its events is read.
+TEST_F(ScriptFiles, AFileOverSixteenMegabytesRunsNothing) {
+    pv::outgoing::detail::SetTextformleser(Reader);
+    const std::size_t kGroesste = 16u * 1024 * 1024;
+    std::string text = "one\n" + std::string(kGroesste - 4, 'x');
+    ASSERT_EQ(text.size(), kGroesste);
+    EXPECT_EQ(RunCompiledScriptFile(Script("limit.txt", text)), noErr) << pv::outgoing::Runmeldung();
+    ASSERT_EQ(g_delivered.size(), 2u);
+    EXPECT_EQ(g_delivered[0], "one");
+    g_delivered.clear();
+    g_readerCalled = false;
+    text += 'x';
+    EXPECT_EQ(RunCompiledScriptFile(Script("over.txt", text)), unimpErr);
+    EXPECT_NE(pv::outgoing::Runmeldung().find("not available"), std::string::npos) << pv::outgoing::Runmeldung();
+    EXPECT_FALSE(g_readerCalled);
+    NothingStarted();
 }
 
 TEST_F(ScriptFiles, ATextFormFileRunsItsEventsAndABadLineRunsNone) {

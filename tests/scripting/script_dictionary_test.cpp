@@ -20,14 +20,18 @@
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/appleevents/Processes.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/WindowTitling.h"
 #include "records/Bildrec.h"
 #include "scripting/ScriptCommands.h"
 #include "scripting/ScriptFrame.h"
 #include "scripting/ScriptHandlers.h"
 #include "scripting/ScriptObjects.h"
+#include "../foundation/file_sandbox.h"
 #include "support/external_tools.h"
 #include "support/image_windows.h"
+#include "tools/WindowClick.h"
 
 namespace scframe_test {
 
@@ -549,6 +553,47 @@ TEST_F(ScriptDictionaryTest, SaveRefusesUnknownFormatsAndLeavesNoEmptyFile) {
     fs::remove_all(ordner);
 }
 
+// A save writes the resource-fork extras the settings ask for (here the
+// creator string and the image's slice); a save "ready for the web" writes
+// the file alone.
+TEST_F(ScriptDictionaryTest, SaveWritesTheForkExtrasUnlessReadyForTheWeb) {
+    G_origingParameterPtr->Savepnotwithcreator = 1;
+    WindowRef fenster = Neues("Bild");
+    Bildrec* b = nullptr;
+    ASSERT_TRUE(Bildfenstersuchen(b, fenster) && b);
+    b->Slices = NewHandleClear(Size(sizeof(Sliceeintrag)));
+    reinterpret_cast<Sliceeintrag*>(*b->Slices)[0].rechteck = Rect{0, 0, 3, 4};
+    b->Sliceanzahl = 1;
+    char tmpl[] = "/tmp/pv-scsave-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string ordner = tmpl;
+    auto save = [&](const std::string& path, const Boolean* web) {
+        Antwort a;
+        Send(
+            kAECoreSuite, FourCC("save"),
+            [&](AppleEvent& e) {
+                AEDesc w = WindowAt(1);
+                AEPutParamDesc(&e, keyDirectObject, &w);
+                AEDisposeDesc(&w);
+                AEPutParamPtr(&e, keyAEFile, typeChar, path.data(), static_cast<Size>(path.size()));
+                AEPutParamPtr(&e, FourCC("fltp"), typeChar, "PNG", 3);
+                if (web) AEPutParamPtr(&e, FourCC("wwwR"), typeBoolean, web, sizeof *web);
+            },
+            a);
+        EXPECT_EQ(a.errn, 0) << path;
+        EXPECT_EQ(pvtool::Zeilen({pvtool::kConvert, path, "-format", "%m %w %h", "info:"}), "PNG 9 5") << path;
+        std::vector<UInt8> fork;
+        pv::files::ReadResourceFork(path, fork);
+        return pv::files::ResourceForkHasResources(fork);
+    };
+    const Boolean ja = true, nein = false;
+    EXPECT_TRUE(save(ordner + "/plain.png", nullptr)) << "a plain save writes the extras";
+    EXPECT_TRUE(save(ordner + "/not-web.png", &nein));
+    EXPECT_FALSE(save(ordner + "/web.png", &ja)) << "a save for the web writes no resource fork";
+    G_origingParameterPtr->Savepnotwithcreator = 0;
+    fs::remove_all(ordner);
+}
+
 TEST_F(ScriptDictionaryTest, WindowServicesNameTheKindTheFileAndTheFront) {
     WindowRef hinten = Neues("Hinten");
     WindowRef vorne = Neues("Vorne");
@@ -593,6 +638,39 @@ TEST_F(ScriptDictionaryTest, WindowServicesNameTheKindTheFileAndTheFront) {
         },
         setzen);
     EXPECT_NE(setzen.errn, 0) << "the class of a window cannot be set";
+}
+
+// Copy as JPEG takes the quality the script gives (0 is the codec's 10,
+// 50 its 512); without one it copies at 80 %.
+TEST_F(ScriptDictionaryTest, CopyAsJpegTakesTheQualityGiven) {
+    WindowRef fenster = Neues("Bild");
+    Bildrec* b = nullptr;
+    ASSERT_TRUE(Bildfenstersuchen(b, fenster) && b);
+    bool geaendert = false;
+    Maxmarkierung(b, false, 0, 1, 1, 1, 1, geaendert, false);
+    ASSERT_NE(b->Markierungvorhanden, 0);
+    auto kopieren = [&](const SInt32* qualitaet) {
+        Antwort a;
+        Send(
+            kAEMiscStandards, FourCC("copy"),
+            [&](AppleEvent& e) {
+                AEDesc w = WindowAt(1);
+                AEPutParamDesc(&e, keyDirectObject, &w);
+                AEDisposeDesc(&w);
+                const Boolean jpeg = true;
+                AEPutParamPtr(&e, FourCC("jpeg"), typeBoolean, &jpeg, sizeof jpeg);
+                if (qualitaet) AEPutParamPtr(&e, FourCC("qual"), typeSInt32, qualitaet, sizeof *qualitaet);
+            },
+            a);
+        EXPECT_EQ(a.errn, 0);
+        return b->Kompressionqualitaet;
+    };
+    const SInt32 null = 0, fuenfzig = 50, achtzig = 80;
+    EXPECT_EQ(kopieren(&null), 10);
+    EXPECT_EQ(kopieren(&fuenfzig), 512);
+    const SInt32 ohne = kopieren(nullptr);
+    EXPECT_EQ(ohne, kopieren(&achtzig)) << "no quality given: 80 %";
+    EXPECT_NE(ohne, 512);
 }
 
 TEST_F(ScriptDictionaryTest, WindowCommandsNeedAWindow) {
@@ -720,6 +798,27 @@ TEST(ScriptCoercionTest, NamesBecomeCodesAndEnumerationsAreRetyped) {
         AEDisposeDesc(&von);
         AEDisposeDesc(&nach);
     }
+    // A path text names a file, one that exists or one still to be made in
+    // a folder that exists.
+    char tmpl[] = "/tmp/pv-sccoerce-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string ordner = tmpl;
+    std::ofstream(ordner + "/da.png") << "x";
+    for (const char* name : {"da.png", "neu.png"}) {
+        SCOPED_TRACE(name);
+        const std::string pfad = ordner + "/" + name;
+        AEDesc von, nach;
+        ASSERT_EQ(AECreateDesc(typeUTF8Text, pfad.data(), static_cast<Size>(pfad.size()), &von), noErr);
+        ASSERT_EQ(AECoerceDesc(&von, typeFSS, &nach), noErr);
+        FSSpec spec{};
+        ASSERT_EQ(AEGetDescDataSize(&nach), Size(sizeof spec));
+        AEGetDescData(&nach, &spec, sizeof spec);
+        EXPECT_EQ(std::string(spec.name.view()), name);
+        EXPECT_EQ(spec.parID, pvtest::FileSandbox::DirID(ordner));
+        AEDisposeDesc(&von);
+        AEDisposeDesc(&nach);
+    }
+    fs::remove_all(ordner);
     pv::ae::ResetHandlers();
     pv::ae::ResetObjectAccessors();
 }

@@ -22,6 +22,7 @@
 #include "foundation/WindowLookup.h"
 #include "platform/files/WriteFailure.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
@@ -377,6 +378,43 @@ TEST_F(ScriptImageCommands, DrawTextStaysInItsBox) {
     const std::string voll(kScriptTextMax, 'x');
     EXPECT_EQ(APasDrawText(w, voll.data(), SInt32(voll.size()), 0, rot, box, Str255(""), 12, 0, true), 0);
     EXPECT_EQ(zaehlen(box).aussen, 0);
+}
+
+// A text comes as UTF-8 or, when its bytes are no UTF-8, as UTF-16: the
+// same words sent either way draw the same pixels, with characters of two,
+// three and four bytes (a four-byte one outside the first plane) in the
+// UTF-8 form.
+TEST_F(ScriptImageCommands, DrawTextReadsUtf8AndUtf16Alike) {
+    if (!ImageMagickDa()) GTEST_SKIP() << "ImageMagick is missing";
+    WindowRef w = Erzeugen({"-size", "160x60", "xc:white", "-type", "TrueColor"}, "white.png");
+    ASSERT_NE(w, nullptr);
+    Bildrec* b = Bild(w);
+    ASSERT_NE(b, nullptr);
+    auto pixel = [&] {
+        std::vector<UInt32> v;
+        for (SInt32 y = 0; y < b->Bildhoehe; ++y)
+            for (SInt32 x = 0; x < b->Bildbreite; ++x) v.push_back(Rohwert(b->Bildgworld, x, y) & 0xFFFFFF);
+        return v;
+    };
+    const RGBColor schwarz{0, 0, 0};
+    const Rect box{5, 5, 55, 155};
+    const std::vector<std::string> texte = {"Zürich 東京", "Straße 𝄞 Köln", "Ναύπλιο"};
+    for (const std::string& utf8 : texte) {
+        SCOPED_TRACE(utf8);
+        const std::u16string utf16 = pv::text::Utf8ToUtf16(utf8);
+        ASSERT_FALSE(utf16.empty());
+        const std::string roh(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
+        ASSERT_EQ(APasDrawText(w, utf8.data(), SInt32(utf8.size()), 0, schwarz, box, Str255("Helvetica"), 14, 0, true),
+                  0);
+        const std::vector<UInt32> ausutf8 = pixel();
+        EXPECT_EQ(ADoUndo(w), 0);
+        ASSERT_EQ(APasDrawText(w, roh.data(), SInt32(roh.size()), 0, schwarz, box, Str255("Helvetica"), 14, 0, true),
+                  0);
+        const std::vector<UInt32> ausutf16 = pixel();
+        EXPECT_EQ(ADoUndo(w), 0);
+        EXPECT_GT(std::count_if(ausutf8.begin(), ausutf8.end(), [](UInt32 p) { return p != 0xFFFFFF; }), 30);
+        EXPECT_TRUE(ausutf8 == ausutf16) << "the UTF-8 and the UTF-16 form draw alike";
+    }
 }
 
 // The commands ImageMagick does not judge, each on a fresh window: what the

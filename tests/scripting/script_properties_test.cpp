@@ -15,6 +15,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "../foundation/window_kinds_support.h"
+#include "../processing/raw_pixels.h"
 #include "browser/BrowserEntries.h"
 #include "codecs/Iptc.h"
 #include "fileio/FileIO.h"
@@ -30,6 +31,7 @@
 #include "records/Globals.h"
 #include "scripting/ScriptCommands.h"
 #include "scripting/ScriptFrame.h"
+#include "scripting/ScriptImageCommands.h"
 #include "scripting/ScriptObjects.h"
 #include "scripting/ScriptProperties.h"
 #include "support/external_tools.h"
@@ -298,6 +300,20 @@ auto Texte(std::vector<std::string> texte) {
     };
 }
 
+// A colour mode set by a script is one step of the image's history: Undo
+// gives the RGB pixels back.
+TEST_F(ScriptProperties, AColourModeSetByAScriptIsUndone) {
+    Bildrec* b = Bild(Fenster::Rgb);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Bildtiefe, 32);
+    const UInt32 vorher = pvtest::Rohwert(b->Bildgworld, 3, 3);
+    ASSERT_EQ(PasSetColorMode(W(Fenster::Rgb), 2), noErr);  // grey
+    EXPECT_LE(b->Bildtiefe, 8);
+    ASSERT_EQ(ADoUndo(W(Fenster::Rgb)), 0);
+    EXPECT_EQ(b->Bildtiefe, 32);
+    EXPECT_EQ(pvtest::Rohwert(b->Bildgworld, 3, 3) & 0xFFFFFF, vorher & 0xFFFFFF);
+}
+
 TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
     using F = Fenster;
     const OSErr kNurlesen = errAENotModifiable, kFalsch = errAENoSuchObject, kTyp = errAECoercionFail;
@@ -326,6 +342,14 @@ TEST_F(ScriptProperties, EveryPropertyOfTheTable) {
         {"pnam", F::Rgb, [] { return T(std::string(256, 'n')); }, kTyp, noErr, IstText("renamed.png")},
         {"pnam", F::Index, [] { return U("北京 " + std::string(70, 'x') + ".gif"); }, noErr, noErr, {}},
         {"pnam", F::Browser, [] { return U("Bilder – 北京"); }, noErr, noErr, {}},
+        // Bytes that are no UTF-8 (Latin-1 "é") still name the window.
+        {"pnam", F::Seiten, [] { return U("caf\xE9 Seiten.tif"); }, noErr, noErr,
+         [this](const AEDesc& got, const std::string& wo) {
+             EXPECT_EQ(Textvon(got), "caf\uFFFD Seiten.tif") << wo;
+             Str255 titel;
+             GetWTitle(W(F::Seiten), titel.data);
+             EXPECT_EQ(std::string(titel.view()), "caf? Seiten.tif") << wo;
+         }},
         {"posi", F::Rgb, [] { return Punkt(110, 130); }, noErr, noErr, {}},
         {"posi", F::Rgb, [] { return T("here"); }, kTyp, noErr, Ist(Punkt(110, 130))},
         {"ppos", F::Rgb, [] { return Punkt(120, 140); }, noErr, noErr, {}},
