@@ -20,7 +20,9 @@
 #include "records/LoadOptions.h"
 #include "support/open_documents.h"
 #include "support/settings_state.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/WindowTitling.h"
 #include "windows/CloseImage.h"
 #include "windows/WindowTitles.h"
 
@@ -255,6 +257,13 @@ TEST_F(MergeDuplicate, DuplicateCopiesUnderTheNewName) {
         Bildrec* neu = Neues(vorher);
         ASSERT_NE(neu, nullptr);
         EXPECT_EQ(Bildanzeigename(neu), f.name);
+        // The window's title, which the Window menu lists, carries it too.
+        CFStringRef t = nullptr;
+        ASSERT_EQ(CopyWindowTitleAsCFString(neu->Bildfenster, &t), noErr);
+        char titel[1024] = {};
+        CFStringGetCString(t, titel, sizeof titel, kCFStringEncodingUTF8);
+        CFRelease(t);
+        EXPECT_EQ(std::string(titel).substr(0, f.name.size()), f.name);
     }
 }
 

@@ -24,7 +24,9 @@
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/WindowTitling.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -724,6 +726,16 @@ TEST_F(Dithering, ComparisonMatchesImageMagicksDifference) {
 
 }  // namespace
 
+// The title of an image's window, as UTF-8.
+std::string Fenstertitel(const Bildrec* b) {
+    CFStringRef t = nullptr;
+    if (!b->Bildfenster || CopyWindowTitleAsCFString(b->Bildfenster, &t) != noErr || !t) return {};
+    char puffer[1024] = {};
+    CFStringGetCString(t, puffer, sizeof puffer, kCFStringEncodingUTF8);
+    CFRelease(t);
+    return puffer;
+}
+
 // A result in a new window is named after the source's whole name: a source
 // known by a long name in another script gives its new window that name and
 // the method after it, not the stand-in its FSSpec name holds.
@@ -758,6 +770,7 @@ TEST_F(Dithering, NewWindowsKeepTheSourcesWholeName) {
         Bildrec* r = Einziges();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(Bildanzeigename(r).substr(0, ganz.size() + f.zusatz.size()), ganz + f.zusatz);
+        EXPECT_EQ(Fenstertitel(r).substr(0, ganz.size() + f.zusatz.size()), ganz + f.zusatz);
         Schliessen();
         Weg(b);
     }
