@@ -9,6 +9,7 @@
 #include "effects/Undo.h"
 #include "effects/VideoEffects.h"
 #include "foundation/Alerts.h"
+#include "foundation/FilmKinds.h"
 #include "foundation/Geometry.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
@@ -216,6 +217,30 @@ void Addborder(Bildrec* bild) {
         PenSize(1, 1);
         const RGBColor schwarz{0, 0, 0};
         RGBForeColor(&schwarz);
+    }
+    // Every frame of an animation gets the same border, so it does not
+    // vanish when another frame is shown or the animation is saved.
+    if (!region && Filmworkslikegif(bild) && bild->Filmframes && *bild->Filmframes &&
+        std::size_t(GetHandleSize(bild->Filmframes)) >= std::size_t(bild->Filmframeanzahl) * sizeof(Filmframeeintrag)) {
+        const Rect ganz{0, 0, SInt16(std::min<SInt32>(bild->Bildhoehe, 32767)),
+                        SInt16(std::min<SInt32>(bild->Bildbreite, 32767))};
+        for (SInt32 i = 0; i < bild->Filmframeanzahl; ++i) {
+            GWorldPtr gw = reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes)[i].Framegworld;
+            if (!gw) continue;
+            pv::bridges::GWorldLock sperre(gw);
+            PrvSetGWorld(gw);
+            Rect grenzen{};
+            GetPortBounds(gw, &grenzen);
+            ClipRect(&grenzen);
+            RGBForeColor(&bild->Vordergrundfarbe);
+            RGBBackColor(&bild->Hintergrundfarbe);
+            PenSize(SInt16(w), SInt16(w));
+            FrameRect(&ganz);
+            PenSize(1, 1);
+            const RGBColor schwarz{0, 0, 0}, weiss{0xFFFF, 0xFFFF, 0xFFFF};
+            RGBForeColor(&schwarz);
+            RGBBackColor(&weiss);
+        }
     }
     GWorldRestaurieren();
     if (region) DisposeRgn(region);

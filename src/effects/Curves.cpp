@@ -169,6 +169,33 @@ OSErr Applycurves(Bildrec* bild, bool batch) {
 
 namespace pv::effects {
 
+SInt32 Kurvendateianzahl(std::span<const UInt8> daten) {
+    return daten.size() >= 4 ? SInt32(SInt16(daten[2] << 8 | daten[3])) : 0;
+}
+
+void Meisterkurveeinfalten(Kurverec* kurven) {
+    UInt8 meister[256];
+    Kurvetabelle(kurven[0], meister);
+    bool gerade = true;
+    for (int v = 0; v < 256 && gerade; ++v) gerade = meister[v] == v;
+    if (gerade) return;
+    // Each channel curve becomes the composite of its own curve and the
+    // master curve, sampled every 8 levels and at 255 (33 points, within the
+    // spline's 51).
+    for (int c = 1; c <= 3; ++c) {
+        UInt8 eigen[256];
+        Kurvetabelle(kurven[c], eigen);
+        Kurverec neu;
+        neu.anzahl = 0;
+        for (int v = 0; v <= 256; v += 8) {
+            const int x = std::min(v, 255);
+            neu.punkte[neu.anzahl++] = Kurvenpunkt{SInt16(meister[eigen[x]]), SInt16(x)};
+        }
+        kurven[c] = neu;
+    }
+    kurven[0] = Kurverec{};
+}
+
 std::vector<UInt8> Kurvendatei(const Kurverec* kurven, int anzahl) {
     std::vector<UInt8> v;
     Wort(v, 1);
@@ -294,6 +321,13 @@ OSErr Doloadcurve(const FSSpec& datei, bool inpraeferenzen, bool* gelesen) {
     }
     Kurvenzuruecksetzen();
     for (int i = 0; i < anzahl; ++i) G_curvesarr[i] = kurven[i];
+    // A curves file of another program (version 4, or more or fewer than our
+    // four curves) means its first, composite curve to act on every channel
+    // after the channel's own curve; our set applies the channel curves only
+    // (the dialog copies the master curve into them when it is edited), so
+    // the composite is folded into them, and the master curve is left
+    // straight. Our own files (version 1, four curves) are taken as they are.
+    if (version == 4 || pv::effects::Kurvendateianzahl(daten) != 4) pv::effects::Meisterkurveeinfalten(G_curvesarr);
     return noErr;
 }
 

@@ -81,6 +81,12 @@ namespace pv::effects {
 // The set as a curves file and back (false: nothing taken, see Doloadcurve).
 std::vector<UInt8> Kurvendatei(const Kurverec* kurven, int anzahl);
 OSErr Kurvendateilesen(std::span<const UInt8> daten, Kurverec* kurven, int hoechstens, int& gelesen);
+// The curve count in a curves file's header (0 when it has none).
+SInt32 Kurvendateianzahl(std::span<const UInt8> daten);
+// Folds a master curve that is not straight into the three channel curves
+// (each becomes the master applied after its own curve) and makes the
+// master straight.
+void Meisterkurveeinfalten(Kurverec* kurven);
 // Editing: the point within 4 pixels of (x, y) (input, output), -1 for none;
 // a new point at the input's place in the order (-1 when the curve is full);
 // a point moved, kept between its neighbours; the whole curve moved

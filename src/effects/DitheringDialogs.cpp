@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -17,6 +18,7 @@
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperCalls.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
@@ -27,6 +29,7 @@
 #include "processing/DepthChange.h"
 #include "processing/Dithering.h"
 #include "records/Bildrec.h"
+#include "windows/WindowTitles.h"
 
 using pv::bridges::GWorldLock;
 
@@ -127,16 +130,11 @@ enum : SInt16 { kMuok = 1, kMuabbrechen = 2, kMuraster = 3, kMudiagonal = 4, kMu
 
 enum : SInt16 { kVgok = 1, kVgabbrechen = 2, kVgfaktor = 3 };
 
-Str255 Bildtitel(const Bildrec* b) {
-    Str255 t(b->Dateispec.name);
-    t.append(" (");
-    t.append(std::to_string(b->Bildbreite).c_str());
-    t.append('x');
-    t.append(std::to_string(b->Bildhoehe).c_str());
-    t.append(", ");
-    t.append(std::to_string(b->Bildtiefe).c_str());
-    t.append(')');
-    return t;
+// A radio button's title: the image's whole name (its own characters, not
+// the stand-in its FSSpec name may hold), its size and depth.
+std::string Bildtitel(const Bildrec* b) {
+    return Bildanzeigename(b) + " (" + std::to_string(b->Bildbreite) + "x" + std::to_string(b->Bildhoehe) + ", " +
+           std::to_string(b->Bildtiefe) + ")";
 }
 
 }  // namespace
@@ -263,11 +261,12 @@ void Vergleichen() {
     for (Bildrec* b : bilder) {
         if (!knoepfe) break;
         AppendDITL(d, knoepfe, appendDITLBottom);
-        const Str255 titel = Bildtitel(b);
+        CFStringRef titel = CFStringCreateWithCString(nullptr, Bildtitel(b).c_str(), kCFStringEncodingUTF8);
         for (SInt16 k : {SInt16(CountDITL(d) - 1), CountDITL(d)}) {
             ControlRef c = nullptr;
-            if (GetDialogItemAsControl(d, k, &c) == noErr && c) SetControlTitle(c, titel);
+            if (titel && GetDialogItemAsControl(d, k, &c) == noErr && c) SetControlTitleWithCFString(c, titel);
         }
+        if (titel) CFRelease(titel);
     }
     const SInt16 paare = SInt16((CountDITL(d) - erstespaar + 1) / 2);
     std::size_t erstes = 0, zweites = bilder.size() > 1 ? 1 : 0;

@@ -14,11 +14,13 @@
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
+#include "foundation/FileNames.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
 #include "foundation/UpperCalls.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "prefs/FolderChoosers.h"
@@ -27,6 +29,7 @@
 #include "records/Bildrec.h"
 #include "records/Globals.h"
 #include "records/LoadOptions.h"
+#include "windows/WindowTitles.h"
 
 namespace {
 
@@ -50,17 +53,31 @@ void Zeilenkopieren(GWorldPtr von, GWorldPtr nach, SInt32 hoehe) {
         std::memcpy(const_cast<UInt8*>(Zeile(nach, y)), Zeile(von, y), n);
 }
 
-// The name the image shows: its long name when its file exists, else the
-// short name of its FSSpec.
-Str255 Bildname(Bildrec* bild) {
+// The name the image shows, in UTF-8: its long name when its file exists,
+// else the window's whole name (a Unicode name, or the name a stand-in FSSpec
+// name stands for, or the FSSpec name).
+std::string Bildname(Bildrec* bild) {
     if (bild->Dateivorhanden) {
         HFSUniStr255 lang{};
         SInt32 vorhanden = 0;
         Str255 puffer;
-        if (PrvGetLongName(bild->Dateispec, lang, vorhanden, puffer) == noErr && vorhanden && puffer.length() > 0)
-            return puffer;
+        if (PrvGetLongName(bild->Dateispec, lang, vorhanden, puffer) == noErr && vorhanden && lang.length > 0)
+            return pv::text::Utf16ToUtf8(
+                std::u16string_view(reinterpret_cast<const char16_t*>(lang.unicode), std::min<std::size_t>(lang.length, 255)));
     }
-    return Str255(bild->Dateispec.name);
+    return Bildanzeigename(bild);
+}
+
+// A name in UTF-8 as an HFS Unicode name (at most 255 units, no character of
+// two units cut in half).
+HFSUniStr255 Unicodenameaus(const std::string& utf8) {
+    const std::u16string u = pv::text::Utf8ToUtf16(utf8);
+    std::size_t n = std::min<std::size_t>(u.size(), 255);
+    if (n < u.size() && n > 0 && u[n - 1] >= 0xD800 && u[n - 1] < 0xDC00) --n;
+    HFSUniStr255 h{};
+    h.length = UInt16(n);
+    std::copy(u.begin(), u.begin() + std::ptrdiff_t(n), h.unicode);
+    return h;
 }
 
 // Adds a 32-bit (four bytes) or 8-bit (the value to all four) image to the sums.
@@ -87,15 +104,17 @@ void Duplicateimage(Bildrec* bild) {
     SInt32& position = G_dialogposptr->pos[kDuplizierendialogposslot];
     DialogRef d = ModalZeichnen(kDuplizierendialogid, position);
     if (!d) return;
-    const Str255 name = Bildname(bild);
-    ItemTextSetzen(d, kDuplizierenname, name);
+    // The names go in and out as UTF-8: the name line shows the name in its
+    // own characters; the field holds Mac Roman, and what the user leaves of
+    // its '?' stand-ins keeps the characters they stand for.
+    const std::string name = Bildname(bild);
+    SetDialogItemTextUtf8(d, kDuplizierenname, name);
     Str255 vorsatz, nachsatz;
     Stringholen(kDuplizierenvorsatz, vorsatz);
     Stringholen(kDuplizierennachsatz, nachsatz);
-    std::string vorschlag(vorsatz.view());
-    vorschlag += name.view();
-    vorschlag += nachsatz.view();
-    ItemTextSetzen(d, kDuplizierenneuername, Str255(std::string_view(vorschlag).substr(0, 255)));
+    const std::string vorschlag =
+        pv::text::MacRomanToUtf8(vorsatz.view()) + name + pv::text::MacRomanToUtf8(nachsatz.view());
+    SetDialogItemTextUtf8(d, kDuplizierenneuername, vorschlag);
     Itemtextselektieren(d, kDuplizierenneuername);
     SInt16 item = 0;
     do {
@@ -120,7 +139,16 @@ void Duplicateimage(Bildrec* bild) {
     neu->Aufloesungy = bild->Aufloesungy;
     neu->Farbprofilspec = bild->Farbprofilspec;
     neu->Farbprofilaktiv = bild->Farbprofilaktiv;
-    if (std::size_t(neuername.length()) > kKurzname) {
+    const std::string neuutf8 = Getippternamen(vorschlag, neuername.str());
+    bool romanisch = true;
+    pv::text::Utf8ToMacRoman(neuutf8, '?', &romanisch);
+    if (!romanisch) {
+        // Characters Mac Roman lacks: the long name carries the name, the
+        // short one is the tick count.
+        neu->Unicodenamevorhanden = 1;
+        neu->Unicodename = Unicodenameaus(neuutf8);
+        neu->Dateispec.name = Str63(std::to_string(TickCount()));
+    } else if (std::size_t(neuername.length()) > kKurzname) {
         // Too long for a short file name: the long name carries it, the short
         // one is the tick count.
         neu->Unicodenamevorhanden = 1;

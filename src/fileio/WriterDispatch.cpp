@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/PrvFiles.h"
@@ -606,6 +607,22 @@ bool Xmpwirdgeschrieben(SInt16 code) {
     }
 }
 
+// The picture's size as written in the object's EXIF pixel dimensions,
+// where it has them: they come from the EXIF record, which keeps the size the
+// image was read at, before any scaling, rotation or crop. A JPEG whose
+// options keep the EXIF pixel dimensions keeps them in XMP as well.
+void Xmppixelmassesetzen(Bildrec* bild, SInt16 code, SInt32 breite, SInt32 hoehe) {
+    if (!bild->Xmpdaten || breite <= 0 || hoehe <= 0) return;
+    if (code == kJpegcode && G_saveprefsptr && Speicherwort(*G_saveprefsptr, kSpJpegpixelmassebehalten) != 0) return;
+    static constexpr char kExifschema[] = "http://ns.adobe.com/exif/1.0/";
+    const std::pair<const char*, SInt32> masse[] = {{"exif:PixelXDimension", breite}, {"exif:PixelYDimension", hoehe}};
+    for (const auto& [name, wert] : masse) {
+        char alt[64];
+        if (XMPGetValAsCString(bild->Xmpdaten, kExifschema, name, alt, sizeof alt))
+            XMPSetValAsCString(bild->Xmpdaten, kExifschema, name, std::to_string(wert).c_str());
+    }
+}
+
 void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     if (!bild->Iptcdaten) Initiptchdl(bild->Iptcdaten);  // an existing record keeps its urgency
     if (!Xmpwirdgeschrieben(kPngcode) || Ohnexmpinhalt(bild)) return;
@@ -613,6 +630,7 @@ void Pngxmpvorbereiten(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     if (Xmpunlesbar(bild)) return;
     if (bild->Exifdaten) XMPFromEXIF(bild->Xmpdaten, bild->Exifdaten, 0);
     if (!bild->Xmpdaten) bild->Xmpdaten = XMPInitEmpty();
+    Xmppixelmassesetzen(bild, kPngcode, breite, hoehe);
     IPTCToXMP(bild->Xmpdaten, bild->Iptcdaten, bild->Xmphdl, Str255("PNG"), breite, hoehe, 0);
 }
 
@@ -627,6 +645,7 @@ void Xmpvorbereiten(Bildrec* bild, SInt16 code, SInt32 breite, SInt32 hoehe) {
     const Parameterrec& p = pv::prefs::Settings();
     if (!bild->Xmpdaten && (bild->Exifdaten || (bild->Iptcdaten && p.Saveaddiptc != 0))) bild->Xmpdaten = XMPInitEmpty();
     if (bild->Exifdaten) XMPFromEXIF(bild->Xmpdaten, bild->Exifdaten, 0);
+    Xmppixelmassesetzen(bild, code, breite, hoehe);
     const char* name = code == kJpegcode ? "JPEG" : (code == kTiffcode ? "TIFF" : "JPEG2000");
     IPTCToXMP(bild->Xmpdaten, bild->Iptcdaten, bild->Xmphdl, Str255(name), breite, hoehe, 0);
 }

@@ -17,6 +17,7 @@
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
+#include "foundation/FileNames.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
@@ -30,6 +31,11 @@ bool Kommentarebearbeiten(Handle& kommentar) {
     DialogRef d = ModalZeichnen(kKommentardialog, position);
     if (!d) return false;
     constexpr SInt16 kText = 3;
+    // The field holds Mac Roman and shows the characters it lacks as '?':
+    // what the user leaves of the shown text keeps the comment's own
+    // characters, so an OK without an edit changes nothing.
+    std::string alt;
+    if (kommentar && GetHandleSize(kommentar) > 0) alt.assign(*kommentar, std::size_t(GetHandleSize(kommentar)));
     if (kommentar && GetHandleSize(kommentar) > 0) {
         const Size n = GetHandleSize(kommentar);
         if (Ptr kopie = NewPtr(n)) {
@@ -47,10 +53,12 @@ bool Kommentarebearbeiten(Handle& kommentar) {
     if (ok) {
         Ptr text = nullptr;
         Itemtextutf8holen(d, kText, text);
-        const Size n = text ? GetPtrSize(text) : 0;
+        std::string getippt = text ? std::string(text, std::size_t(GetPtrSize(text))) : std::string();
+        if (!alt.empty()) getippt = Getippternamen(alt, pv::text::Utf8ToMacRoman(getippt));
+        const Size n = Size(getippt.size());
         Handle neu = NewHandle(n);
         if (neu) {
-            if (n > 0) std::memcpy(*neu, text, std::size_t(n));
+            if (n > 0) std::memcpy(*neu, getippt.data(), std::size_t(n));
             if (kommentar) DisposeHandle(kommentar);
             kommentar = neu;
         } else {

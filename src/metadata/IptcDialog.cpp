@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "codecs/Iptc.h"
 #include "foundation/Alerts.h"
@@ -11,6 +14,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/FileNames.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/Prvgrafik.h"
@@ -20,6 +24,7 @@
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/TextEdit.h"
@@ -111,15 +116,24 @@ Parameterrec& IptcDialogP() { return *G_origingParameterPtr; }
 
 SInt16 IptcDialogPage(SInt16 item) { return SInt16(g_iptcdialog->basis + item); }
 
+// The UTF-8 text each field was given. A field holds Mac Roman and shows
+// the characters Mac Roman lacks as '?': what the user leaves of the shown
+// text keeps the characters of the text given (`Getippternamen`), so an OK
+// without an edit changes nothing and an edit keeps the rest.
+std::map<std::pair<DialogRef, SInt16>, std::string> g_iptcgezeigt;
+
 std::string IptcDialogItemtext(DialogRef d, SInt16 item) {
     Ptr p = nullptr;
     Itemtextutf8holen(d, item, p);
     std::string s = pv::iptc::Text(p);
     if (p) DisposePtr(p);
+    const auto gezeigt = g_iptcgezeigt.find({d, item});
+    if (gezeigt != g_iptcgezeigt.end()) s = Getippternamen(gezeigt->second, pv::text::Utf8ToMacRoman(s));
     return s;
 }
 
 void IptcDialogItemtextsetzen(DialogRef d, SInt16 item, const std::string& s) {
+    g_iptcgezeigt[{d, item}] = s;
     ItemTextSetzen(d, item, Str255());
     if (s.empty()) return;
     Ptr p = NewPtr(Size(s.size()));
@@ -232,6 +246,7 @@ void Iptcseitesichern(IptcDialogZustand& z) {
     if (z.seite == 1) p.Editsetcaptionwriter = Controlstatusholen(d, IptcDialogPage(kIptcDialogSetzeautor)) ? 1 : 0;
     ShortenDITL(d, DialogItemIndex(z.angehaengt));
     z.angehaengt = 0;
+    g_iptcgezeigt.clear();
     GrafPtr alt = nullptr;
     GetPort(&alt);
     SetPortDialogPort(d);
@@ -338,6 +353,7 @@ void Iptcvorlageladen(IptcDialogZustand& z) {
     Iptchdlfreigeben(z.satz);
     ShortenDITL(z.dialog, DialogItemIndex(z.angehaengt));
     z.angehaengt = 0;
+    g_iptcgezeigt.clear();
     if (!daten.empty()) Anpaauswerten(daten.data(), SInt32(daten.size()), z.satz, 4, Str255(datei.name), false, true, 0);
     if (!z.satz) Initiptchdl(z.satz);
     if (!z.einzeln)
@@ -547,6 +563,7 @@ bool Iptcfileinfo(Handle& iptc, bool mehrere, bool zurueckmoeglich, bool weiterm
         std::memcpy(p.Ipctarray, flaggen, sizeof flaggen);
     }
     g_iptcdialog = nullptr;
+    g_iptcgezeigt.clear();
     ModalLoeschen(d, position);
     Iptchdlfreigeben(z.satz);
     return ende(ok);

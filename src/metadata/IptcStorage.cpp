@@ -308,7 +308,9 @@ OSErr XMPFileOeffnen(const FSSpec& spec, Handle& handle, SInt32) {
 }
 
 bool Xmpfileauswerten(const FSSpec& datei, Handle& iptc) {
-    if (std::string(datei.name.view()).find('#') != std::string::npos) return true;
+    // The sidecar is found by the file's whole name on the disk, so a name
+    // known by a shortened FSSpec name (one with a '#') has its sidecar read
+    // as well, and so has a name with a '#' of its own.
     const std::string pfad = Pfadvon(datei);
     const std::string endung = Endung(pfad);
     if (pfad.empty() || endung == "JPG" || endung == "TIF" || endung == "TIFF") return true;

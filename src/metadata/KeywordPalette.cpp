@@ -9,6 +9,7 @@
 #include "bridges/PrvDialogs.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
+#include "foundation/FileNames.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/HandlerInstallation.h"
@@ -311,11 +312,18 @@ void KeywordPaletteUmbenennen(SInt32 kategorie, SInt32 wort) {
     SInt16 item = 0;
     Str255 name;
     const SInt32 ebene = wort < 0 ? -1 : kategorie;
-    for (;;) {
+    // The field holds Mac Roman and shows the characters it lacks as '?':
+    // what the user leaves of the old name keeps its own characters.
+    auto lesen = [&] {
         Itemtextutf8holeninstring(dialog, 4, name);
+        const std::string ganz = Getippternamen(alt.str(), pv::text::Utf8ToMacRoman(name.str()));
+        name = Str255(std::string_view(ganz).substr(0, 255));
+    };
+    for (;;) {
+        lesen();
         Controlflagsetzen(dialog, 1, Keywordnamefrei(name, ebene));
         Modalwartenauftastewithidleandcallback(dialog, item, nullptr, true, true);
-        Itemtextutf8holeninstring(dialog, 4, name);
+        lesen();
         if (item == 1 && !Keywordnamefrei(name, ebene)) item = 0;
         if (item == 1 || item == 2) break;
     }

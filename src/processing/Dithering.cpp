@@ -20,7 +20,9 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
 #include "foundation/UpperCalls.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/text/TextEncoding.h"
 #include "prefs/Parameterrec.h"
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
@@ -47,11 +49,35 @@ void Zeilenfortschritt(Prozentdialogrec* fortschritt, SInt32 y, SInt32 hoehe, SI
     ProzentZahlSetzen(fortschritt, anfang + (hoehe > 1 ? anteil * y / (hoehe - 1) : 0));
 }
 
-// The name of the source followed by program string n.
-Str63 Nameplus(const Bildrec* quelle, const Str255& zusatz) {
+// The source's whole name as its window shows it: its Unicode name, the
+// name a stand-in FSSpec name stands for, or its Mac Roman name.
+std::string Ganzerquellname(const Bildrec* quelle) {
+    if (quelle->Unicodenamevorhanden != 0 && quelle->Unicodename.length > 0)
+        return pv::text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(quelle->Unicodename.unicode),
+                                                         std::min<std::size_t>(quelle->Unicodename.length, 255)));
+    std::string echt;
+    if (pv::files::StandInDiskName(quelle->Dateispec.name.view(), echt)) return echt;
+    return pv::text::MacRomanToUtf8(quelle->Dateispec.name.view());
+}
+
+// The new image is named after the source followed by the text: its FSSpec
+// name from the source's FSSpec name, and, when the source is known by a
+// longer or other-script name than its FSSpec name holds, its Unicode name
+// from that whole name, so the new window's title keeps it.
+void Nameplus(Bildrec* neu, const Bildrec* quelle, const Str255& zusatz) {
     Str255 name(quelle->Dateispec.name);
     name.append(zusatz);
-    return Str63(name);
+    neu->Dateispec.name = Str63(name);
+    const std::string ganz = Ganzerquellname(quelle) + pv::text::MacRomanToUtf8(zusatz.view());
+    if (ganz == pv::text::MacRomanToUtf8(neu->Dateispec.name.view())) return;
+    const std::u16string u = pv::text::Utf8ToUtf16(ganz);
+    std::size_t n = std::min<std::size_t>(u.size(), 255);
+    // A character of two UTF-16 units is not cut in half.
+    if (n < u.size() && n > 0 && u[n - 1] >= 0xD800 && u[n - 1] < 0xDC00) --n;
+    neu->Unicodename = HFSUniStr255{};
+    neu->Unicodename.length = UInt16(n);
+    std::copy(u.begin(), u.begin() + std::ptrdiff_t(n), neu->Unicodename.unicode);
+    neu->Unicodenamevorhanden = 1;
 }
 
 // A new record for a 1-bit result: defaults, white at entry 0 and black at
@@ -373,7 +399,7 @@ OSErr Ordereddithern(Bildrec* bild, SInt32 matrixgroesse, bool direkt) {
     } else {
         Str255 zusatz;
         Stringholen(kOrderednamenszusatz, zusatz);
-        neu->Dateispec.name = Nameplus(bild, zusatz);
+        Nameplus(neu, bild, zusatz);
         Alsdokumentoeffnen(neu);
     }
     Mausformsetzen(kDitheringMauspfeil);
@@ -467,7 +493,7 @@ void Floydsteinberg(Bildrec* bild, SInt32 variante) {
     if (!ok) {
         Bildverwerfen(neu);
     } else {
-        neu->Dateispec.name = Nameplus(bild, Str255(variante == 1 ? " (Floyd-Steinberg)" : " (Atkinson)"));
+        Nameplus(neu, bild, Str255(variante == 1 ? " (Floyd-Steinberg)" : " (Atkinson)"));
         Alsdokumentoeffnen(neu);
     }
     Mausformsetzen(kDitheringMauspfeil);
@@ -645,7 +671,7 @@ OSErr Pdithern(Bildrec* bild, SInt32 groesse, bool batch, SInt32 art) {
         Str255 teil(" (");
         teil.append(format);
         teil.append(')');
-        neu->Dateispec.name = Nameplus(bild, teil);
+        Nameplus(neu, bild, teil);
         Alsdokumentoeffnen(neu);
     }
     Zeileptrfreigeben(zeile);
@@ -747,7 +773,7 @@ SInt16 Dovergleichen(Bildrec* erstes, Bildrec* zweites, SInt32& summe) {
     Infodialogloeschen(fortschritt);
     Str255 zusatz;
     Stringholen(kVergleichnamenszusatz, zusatz);
-    neu->Dateispec.name = Nameplus(erstes, zusatz);
+    Nameplus(neu, erstes, zusatz);
     if (abgebrochen)
         Bildverwerfen(neu);
     else

@@ -699,6 +699,13 @@ bool Neuesbild(Bildrec*& image, bool inList, SInt32 fileSize, bool hasFile, bool
         Bildverwerfen(image);
         return false;
     }
+    // The window is made with the byte title; a record known by a Unicode
+    // name (a new image named after a source in another script, a copy
+    // named so, the alpha-channel view of such an image) gets its Unicode
+    // title now, as a window of a file does.
+    if (const Bildrec* namensbild = bild->Zugehoerigesbild ? bild->Zugehoerigesbild : bild;
+        normal && !titelersetzt && namensbild->Unicodenamevorhanden != 0 && namensbild->Unicodename.length > 0)
+        Fensternamesetzen(bild->Dateispec, hasFile, false, bild->Bildfenster, bild);
 
     Bilddestoffsetsetzen(bild);
     Swbildpalettentest(bild);

@@ -211,8 +211,11 @@ void Fenstertitelbestimmen(FSSpec spec, bool hasFile, Str255& title, const Bildr
         } else if (!bild) {
             title = spec.name;
             return;
-        } else if (bild->Unicodenamevorhanden != 0) {
-            unicodeTitle = StringAusUnicodename(bild->Unicodename);
+        } else if (const Bildrec* namensbild = bild->Zugehoerigesbild ? bild->Zugehoerigesbild : bild;
+                   namensbild->Unicodenamevorhanden != 0) {
+            // An alpha-channel view of an image known by a Unicode name
+            // takes that name, as it takes the image's file.
+            unicodeTitle = StringAusUnicodename(namensbild->Unicodename);
             if (!unicodeTitle || !PrvCFStringToPString(unicodeTitle, title, kCFStringEncodingMacRoman) || title.empty())
                 title = spec.name;
         } else {

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -366,6 +369,59 @@ TEST_F(CurvesTest, DialogDragCancelResetOk) {
     EXPECT_EQ(G_curvesarr[1].anzahl, 2);
     PrvDisposeGWorld(&b->Bildgworld);
     Disposebildptr(b);
+}
+
+// A curves file of the layout other programs write (version 4, five
+// curves: composite, red, green, blue and one more) means its composite to
+// act on every channel after the channel's own curve: a composite that
+// halves the levels halves every channel, after the red curve inverts red.
+// Our own file of four curves, whose channel curves are copies of the
+// master, is applied as it is, not twice.
+TEST_F(CurvesTest, CompositeCurveOfOtherProgramsFilesActsOnEveryChannel) {
+    pvtest::FileSandbox sandbox;
+    const std::string pfad = sandbox.Path("work/halve.acv");
+    auto laden = [&](const std::vector<UInt8>& datei) {
+        pvtest::FileSandbox::Write(pfad, std::string(datei.begin(), datei.end()));
+        FSRef ref{};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(pfad.c_str()), &ref, nullptr), noErr);
+        FSSpec spec{};
+        ASSERT_EQ(FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr), noErr);
+        bool gelesen = false;
+        ASSERT_EQ(Doloadcurve(spec, false, &gelesen), noErr);
+        ASSERT_TRUE(gelesen);
+    };
+    auto rampe = [] { return pvtest::Testbild(256, 1, 32, [](SInt32 x, SInt32) { return UInt32(x) * 0x010101u; }); };
+    auto wort = [](std::vector<UInt8>& v, int w) { v.insert(v.end(), {UInt8(w >> 8), UInt8(w)}); };
+    auto kurve = [&](std::vector<UInt8>& v, std::initializer_list<std::pair<int, int>> punkte) {  // (input, output)
+        wort(v, int(punkte.size()));
+        for (auto [x, y] : punkte) wort(v, y), wort(v, x);
+    };
+    std::vector<UInt8> fremd;
+    wort(fremd, 4), wort(fremd, 5);
+    kurve(fremd, {{0, 0}, {255, 128}});
+    kurve(fremd, {{0, 255}, {255, 0}});
+    for (int i = 0; i < 3; ++i) kurve(fremd, {{0, 0}, {255, 255}});
+    laden(fremd);
+    Bildrec* b = rampe();
+    ASSERT_EQ(Applycurves(b, true), noErr);
+    int abweichung = 0;
+    for (SInt32 x = 0; x < 256; ++x) {
+        const UInt32 v = pvtest::Rohwert(b->Bildgworld, x, 0);
+        const int halb = int(std::lround(x * 128.0 / 255)), rot = int(std::lround((255 - x) * 128.0 / 255));
+        abweichung = std::max({abweichung, std::abs(int((v >> 16) & 255) - rot), std::abs(int((v >> 8) & 255) - halb),
+                               std::abs(int(v & 255) - halb)});
+    }
+    EXPECT_LE(abweichung, 1);
+    PrvDisposeGWorld(&b->Bildgworld);
+    Disposebildptr(b);
+
+    G_curvesarr[0] = G_curvesarr[1] = G_curvesarr[2] = G_curvesarr[3] = Kurve({{0, 0}, {255, 128}});
+    laden(pv::effects::Kurvendatei(G_curvesarr, 4));
+    Bildrec* c = rampe();
+    ASSERT_EQ(Applycurves(c, true), noErr);
+    EXPECT_EQ(pvtest::Rohwert(c->Bildgworld, 255, 0) & 0xFFFFFF, 0x808080u) << "halved once";
+    PrvDisposeGWorld(&c->Bildgworld);
+    Disposebildptr(c);
 }
 
 }  // namespace

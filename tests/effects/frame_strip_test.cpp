@@ -2,6 +2,9 @@
 // the frame list and the undo levels gone), and the single video effect.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,10 @@
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
 #include "records/SlideshowSettings.h"
+#include "support/external_tools.h"
 #include "support/image_records.h"
+#include "support/temp_dir.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -107,6 +113,95 @@ TEST_F(FrameStrip, ShadowGrowsTheImageByItsDepth) {
     EXPECT_EQ(r.bottom - r.top, 17);
     EXPECT_EQ(Farbe(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(Farbe(26, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The border dialog's kinds against ImageMagick: inside (kind 0) covers the
+// outer band of the picture, outside (kind 1) adds it all round, and half
+// and half (kind 2) adds half the width (rounded down) and paints the whole
+// width, so that a border of 11 adds 5 pixels and covers 6. A selection is
+// framed along its outline, enlarged by the same amount.
+TEST_F(FrameStrip, BorderKindsMatchImageMagick) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    pvtest::TempDir ordner;
+    std::mt19937 rng(473);
+    const SInt32 w = 31, h = 23;
+    std::vector<UInt32> pixel(std::size_t(w * h));
+    for (UInt32& p : pixel) p = UInt32(rng()) & 0xFFFFFFu;
+    std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (UInt32 p : pixel) ppm += {char(p >> 16), char(p >> 8), char(p)};
+    const auto quelle = ordner / "quelle.ppm";
+    pvtool::Schreiben(quelle, std::vector<UInt8>(ppm.begin(), ppm.end()));
+    struct Fall {
+        SInt32 art, breite;
+        std::vector<std::string> magick;
+    };
+    const Fall faelle[] = {
+        {0, 4, {"-shave", "4x4", "-border", "4"}},
+        {1, 6, {"-border", "6"}},
+        {2, 11, {"-shave", "6x6", "-border", "11"}},
+        {2, 1, {"-shave", "1x1", "-border", "1"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.art) + " " + std::to_string(f.breite));
+        if (bild_) {
+            Undofreecomplete(bild_);
+            Fensterinhaltloeschen(bild_);
+        }
+        bild_ = pvtest::Testbild(w, h, 32, [&](SInt32 x, SInt32 y) { return pixel[std::size_t(y * w + x)]; });
+        bild_->Vordergrundfarbe = RGBColor{0x1234, 0xABCD, 0x5678};
+        bild_->Hintergrundfarbe = RGBColor{0xFFFF, 0, 0};
+        G_origingParameterPtr->Editaddborderkind = f.art;
+        pv::ui::driver::TypeText(std::to_string(f.breite));
+        Addborder(bild_);
+        EXPECT_EQ(bild_->Undoanzahl, 1);
+        EXPECT_EQ(G_origingParameterPtr->Editaddbordersize, f.breite);
+        const auto ziel = ordner / "ziel.rgb";
+        std::vector<std::string> befehl{pvtool::kConvert, quelle.string(), "-bordercolor", "#12AB56"};
+        befehl.insert(befehl.end(), f.magick.begin(), f.magick.end());
+        befehl.push_back("rgb:" + ziel.string());
+        ASSERT_TRUE(pvtool::Ausfuehren(befehl));
+        const std::vector<UInt8> erwartet = pvtool::Lesen(ziel);
+        const SInt32 nw = w + (f.art == 1 ? 2 * f.breite : f.art == 2 ? 2 * (f.breite / 2) : 0);
+        const SInt32 nh = h + (nw - w);
+        ASSERT_EQ(bild_->Bildbreite, nw);
+        ASSERT_EQ(bild_->Bildhoehe, nh);
+        ASSERT_EQ(erwartet.size(), std::size_t(nw * nh * 3));
+        int falsch = 0;
+        for (SInt32 y = 0; y < nh; ++y)
+            for (SInt32 x = 0; x < nw; ++x) {
+                const UInt32 p = Farbe(x, y);
+                const UInt8* e = &erwartet[std::size_t((y * nw + x) * 3)];
+                if (p != ((UInt32(e[0]) << 16) | (UInt32(e[1]) << 8) | e[2])) ++falsch;
+            }
+        EXPECT_EQ(falsch, 0);
+    }
+}
+
+// Every frame of an animation gets the border, not only the frame shown.
+TEST_F(FrameStrip, BorderFramesEveryFrame) {
+    for (SInt32 art : {0, 1}) {
+        SCOPED_TRACE(art);
+        if (bild_) {
+            Undofreecomplete(bild_);
+            Fensterinhaltloeschen(bild_);
+        }
+        Film(3, 20, 10);
+        bild_->Vordergrundfarbe = RGBColor{0, 0xFFFF, 0};
+        G_origingParameterPtr->Editaddborderkind = art;
+        pv::ui::driver::TypeText("3");
+        Addborder(bild_);
+        const SInt32 nw = art == 1 ? 26 : 20, nh = art == 1 ? 16 : 10;
+        ASSERT_EQ(bild_->Bildbreite, nw);
+        const auto* f = reinterpret_cast<const Filmframeeintrag*>(*bild_->Filmframes);
+        for (SInt32 k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            GWorldPtr gw = f[k].Framegworld;
+            for (auto [x, y] : {std::pair{0, 0}, {2, 5}, {nw - 1, nh - 1}, {nw - 3, 4}, {10, nh - 2}})
+                EXPECT_EQ(pvtest::Rohwert(gw, x, y) & 0xFFFFFF, 0x00FF00u) << x << "," << y;
+            EXPECT_EQ(pvtest::Rohwert(gw, 3, 3) & 0xFFFFFF, UInt32(40 * (k + 1)) * 0x010101u);
+            EXPECT_EQ(pvtest::Rohwert(gw, nw - 4, nh - 4) & 0xFFFFFF, UInt32(40 * (k + 1)) * 0x010101u);
+        }
+    }
 }
 
 }  // namespace

@@ -20,7 +20,11 @@
 #include "records/LoadOptions.h"
 #include "support/open_documents.h"
 #include "support/settings_state.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/WindowTitling.h"
 #include "windows/CloseImage.h"
+#include "windows/WindowTitles.h"
 
 namespace {
 
@@ -227,6 +231,40 @@ TEST_F(MergeDuplicate, DuplicateCopiesUnderTheNewName) {
     pv::ui::driver::AnswerNextModal(2);
     Duplicateimage(b);
     EXPECT_EQ(Fenster().size(), 3u);
+
+    // A window known by a name in another script: the dialog offers that
+    // name, and the copy keeps it whether the offer is taken or only its
+    // end is changed (the field shows the characters Mac Roman lacks as '?').
+    const std::string ganz = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE2\x98\x83.png";
+    const std::u16string u = pv::text::Utf8ToUtf16(ganz);
+    b->Dateispec.name = Str63("____#1A.png");
+    b->Unicodename = HFSUniStr255{};
+    b->Unicodename.length = UInt16(u.size());
+    std::copy(u.begin(), u.end(), b->Unicodename.unicode);
+    b->Unicodenamevorhanden = 1;
+    struct Fall {
+        std::string tasten, name;
+    };
+    const Fall faelle[] = {{"", ganz + " copy"}, {"\x1D 2", ganz + " copy 2"}, {"plain\r", "plain"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        vorher = Fenster();
+        if (f.tasten.empty())
+            pv::ui::driver::AnswerNextModal(1);
+        else
+            pv::ui::driver::TypeText(f.tasten + (f.tasten.back() == '\r' ? "" : "\r"));
+        Duplicateimage(b);
+        Bildrec* neu = Neues(vorher);
+        ASSERT_NE(neu, nullptr);
+        EXPECT_EQ(Bildanzeigename(neu), f.name);
+        // The window's title, which the Window menu lists, carries it too.
+        CFStringRef t = nullptr;
+        ASSERT_EQ(CopyWindowTitleAsCFString(neu->Bildfenster, &t), noErr);
+        char titel[1024] = {};
+        CFStringGetCString(t, titel, sizeof titel, kCFStringEncodingUTF8);
+        CFRelease(t);
+        EXPECT_EQ(std::string(titel).substr(0, f.name.size()), f.name);
+    }
 }
 
 // The cyclic shift at 32 and 1 bit: left moves column 0 to the last column,

@@ -47,6 +47,12 @@ TEST_F(CommentEditor, OkReplacesCancelKeeps) {
         {"old", "new", 2, false, "old"},
         {"old", "\b", 1, true, ""},  // emptied: an empty comment
         {"", "first", 1, true, "first"},
+        // Characters Mac Roman lacks (the field shows '?'): kept by an OK
+        // without an edit, and by an edit of the text's end.
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE2\x98\x83", nullptr, 1, true,
+         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE2\x98\x83"},
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\x1D!", 1, true,
+         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0!"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.alt) + " / " + (f.getippt ? f.getippt : "-"));

@@ -354,3 +354,37 @@ TEST_F(BatchMetadata, LatinOneIimTextsBecomeUtf8UnderTheMarker) {
 }
 
 }  // namespace
+
+// The EXIF pixel dimensions, in the EXIF directory and in XMP, follow the
+// picture as written: halved for the JPEG, turned for the TIFF, as exiftool
+// reads them beside the picture's own size.
+TEST_F(BatchMetadata, ExifPixelDimensionsFollowTheWrittenPicture) {
+    const fs::path file = sources_ / "dims.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x48", "gradient:red-blue", file.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-Make=Testcam", "-FNumber=2.8",
+                                    "-ExifImageWidth=64", "-ExifImageHeight=48", file.string()}));
+    Start();
+    ASSERT_TRUE(Prefssichern());
+    pv::prefs::ReleaseSettings();
+    struct Fall {
+        const char* actions;
+        const char* target;
+        const char* size;
+        std::string width, height;
+    };
+    const Fall faelle[] = {{"scale-50-save-as-jpeg.actions", "dims.jpg", "File", "32", "24"},
+                           {"rotate-90-save-as-tiff.actions", "dims.tif", "IFD0", "48", "64"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.actions);
+        const fs::path out = fs::path(root_) / fs::path(f.actions).stem();
+        ASSERT_EQ(Convert({file.string()}, out, f.actions), 0);
+        const auto tags = Tags(out / f.target);
+        EXPECT_EQ(tags.at(std::string(f.size) + ":ImageWidth"), f.width);
+        EXPECT_EQ(tags.at(std::string(f.size) + ":ImageHeight"), f.height);
+        for (const char* gruppe : {"ExifIFD", "XMP-exif"}) {
+            SCOPED_TRACE(gruppe);
+            EXPECT_EQ(tags.count(std::string(gruppe) + ":ExifImageWidth") ? tags.at(std::string(gruppe) + ":ExifImageWidth") : "", f.width);
+            EXPECT_EQ(tags.count(std::string(gruppe) + ":ExifImageHeight") ? tags.at(std::string(gruppe) + ":ExifImageHeight") : "", f.height);
+        }
+    }
+}

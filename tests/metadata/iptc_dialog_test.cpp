@@ -5,6 +5,8 @@
 // edits over; lists are split and cut as the fields ask.
 #include <gtest/gtest.h>
 
+#include "platform/text/TextEncoding.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -137,6 +139,53 @@ TEST_F(IptcDialog, CancelLeavesTheFileAndOkWritesTheEdits) {
     std::string aus;
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-s3", "-IPTC:Caption-Abstract", "-IPTC:Keywords", pfad}, &aus));
     EXPECT_EQ(aus, "New caption\nsea, sky\n");
+}
+
+// Texts in characters Mac Roman lacks: the fields show them as '?', and OK
+// with nothing typed keeps them whole (no change is counted); an edit of a
+// field's end keeps the characters of the rest.
+TEST_F(IptcDialog, TextsInOtherScriptsSurviveOk) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool") || !pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "no exiftool";
+    FileSandbox box;
+    const std::string pfad = box.Path("work/moscow.jpg");
+    const std::string caption = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE2\x98\x83";
+    const std::string stichwort = "\xD0\x93\xD0\xB0\xD0\xB2\xD0\xB0\xD0\xBD\xD1\x8C";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", "xc:olive", pfad}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-IPTC:CodedCharacterSet=UTF8",
+                                    "-IPTC:Caption-Abstract=" + caption, "-IPTC:Keywords=" + stichwort,
+                                    "-IPTC:Keywords=sea", pfad}));
+    const FSSpec datei = FileSandbox::Spec(pfad);
+    auto bearbeiten = [&](bool& geaendert) {
+        Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
+        void* xmp = nullptr;
+        OSType format = 0;
+        ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
+        EXPECT_NE(iptc, nullptr);
+        SInt32 schritt = 7;
+        const bool ok = Iptcfileinfo(iptc, false, false, false, schritt, geaendert, false);
+        if (ok) EXPECT_EQ(Iptcmetadatenaktualisieren(datei, format, Str255("JPG"), iptc, nullptr, true, false), noErr);
+        Exitiptchdl(iptc);
+        if (paket) DisposeHandle(paket);
+        if (kommentar) DisposeHandle(kommentar);
+        return ok;
+    };
+    auto lesen = [&] {
+        std::string aus;
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-s3", "-IPTC:Caption-Abstract", "-IPTC:Keywords", pfad}, &aus));
+        return aus;
+    };
+    // OK on page 1, then on page 2 (the keywords), nothing typed.
+    Ablauf({{[](DialogRef d) { Seite(d, 2); }, 3}, {nullptr, 1}});
+    bool geaendert = true;
+    EXPECT_TRUE(bearbeiten(geaendert));
+    EXPECT_FALSE(geaendert);
+    EXPECT_EQ(lesen(), caption + "\n" + stichwort + ", sea\n");
+    // The field's end edited: " ok" after the '?' form of the caption.
+    G_origingParameterPtr->Iptccurrenttab = 1;
+    Ablauf({{[&](DialogRef d) { Text(d, 1, pv::text::Utf8ToMacRoman(caption) + " ok"); }, 1}});
+    EXPECT_TRUE(bearbeiten(geaendert));
+    EXPECT_TRUE(geaendert);
+    EXPECT_EQ(lesen(), caption + " ok\n" + stichwort + ", sea\n");
 }
 
 // Urgency and date edits alone count as changes; a nil record is made and

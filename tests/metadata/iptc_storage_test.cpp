@@ -16,6 +16,7 @@
 #include "browser/NoteAlertsSeam.h"
 #include "../platform/resfork_builder.h"
 #include "codecs/Iptc.h"
+#include "metadata/IptcFields.h"
 #include "metadata/IptcStorage.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/memory/MacMemory.h"
@@ -245,6 +246,25 @@ TEST_F(IptcStorage, SidecarsOfRawFilesAreRead) {
     EXPECT_TRUE(Xmpfileauswerten(Datei("none.nef"), iptc));
     EXPECT_TRUE(Xmpfileauswerten(jpg, iptc));
     EXPECT_EQ(iptc, nullptr);
+
+    // The batch reads the sidecar of a raw file by the file's whole name: a
+    // name too long for an FSSpec name (which then holds a stand-in with a
+    // '#') or a name with a '#' of its own.
+    const std::string xmp =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" "
+        "photoshop:City=\"K\xC3\xB6ln\"/></rdf:RDF></x:xmpmeta>";
+    for (const std::string& stamm : {lang, std::string("shot #7")}) {
+        SCOPED_TRACE(stamm);
+        const FSSpec datei = Datei(stamm + ".NEF");
+        FileSandbox::Write(Pfad(stamm + ".xmp"), xmp);
+        Handle record = nullptr;
+        ASSERT_TRUE(Xmpfileauswerten(datei, record));
+        char stadt[256] = {};
+        EXPECT_TRUE(record && PasGetIPTCVal(record, 10, stadt, sizeof stadt));
+        EXPECT_STREQ(stadt, "K\xC3\xB6ln");
+        Exitiptchdl(record);
+    }
 }
 
 TEST_F(IptcStorage, SidecarsAreWrittenWhole) {

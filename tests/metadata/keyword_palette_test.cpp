@@ -381,6 +381,14 @@ TEST_F(KeywordSet, ThePaletteOpensClicksAddsRenamesAndStoresItsPlace) {
     pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { SetDialogItemTextUtf8(d, 4, "Road"); });
     klick(Point{2, 220}, 2);
     EXPECT_EQ(Lesen()[1].second, (Names{"Road"}));
+    // A keyword in characters Mac Roman lacks (shown as '?'): an edit of its
+    // end keeps them.
+    const std::string gavan = "\xD0\x93\xD0\xB0\xD0\xB2\xD0\xB0\xD0\xBD\xD1\x8C";
+    G_keywordwindowrec.Kategorien[1].Woerter[0].Wort = Str255(gavan);
+    pv::ui::driver::AnswerNextModal(1);
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { SetDialogItemTextUtf8(d, 4, "?????? 2"); });
+    klick(Point{2, 220}, 2);
+    EXPECT_EQ(Lesen()[1].second, (Names{gavan + " 2"}));
     // The add-category button (dialog 491, item 5; item 2 adds and closes);
     // a name like an existing one is refused.
     pv::ui::driver::AnswerNextModal(2);

@@ -4,12 +4,17 @@
 // is gone, and the window closed with the channel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "foundation/NewImage.h"
 #include "foundation/Offscreen.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/WindowTitling.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
@@ -135,6 +140,29 @@ TEST_F(AlphaWindow, ResizeRemovalAndClosing) {
     EXPECT_EQ(b->Alphagworld, nullptr);
     Alphakanal(b, 1);
     EXPECT_TRUE(Ansichten(b).empty());
+}
+
+// The window of an unsaved image known by a name in another script: the
+// channel's window is titled after that name, not after the stand-in its
+// FSSpec name holds.
+TEST_F(AlphaWindow, ViewOfAnImageInAnotherScriptIsTitledAfterItsName) {
+    Bildrec* b = pvtest::Dokumentdatensatz(32, 6, 4, "____#1A.png");
+    ASSERT_TRUE(Alphagworld32biterzeugen(b->Alphagworld, b->Alphafarbtabelle, b->Alphapalette, 6, 4));
+    const std::string ganz = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE2\x98\x83.png";
+    const std::u16string u = pv::text::Utf8ToUtf16(ganz);
+    b->Unicodename = HFSUniStr255{};
+    b->Unicodename.length = UInt16(u.size());
+    std::copy(u.begin(), u.end(), b->Unicodename.unicode);
+    b->Unicodenamevorhanden = 1;
+    ASSERT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    Alphakanal(b, 1);
+    ASSERT_EQ(Ansichten(b).size(), 1u);
+    CFStringRef t = nullptr;
+    ASSERT_EQ(CopyWindowTitleAsCFString(Ansichten(b)[0]->Bildfenster, &t), noErr);
+    char titel[1024] = {};
+    CFStringGetCString(t, titel, sizeof titel, kCFStringEncodingUTF8);
+    CFRelease(t);
+    EXPECT_EQ(std::string(titel).substr(0, ganz.size()), ganz) << titel;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,6 +21,11 @@
 #include "foundation/Offscreen.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
@@ -428,10 +434,34 @@ TEST_F(ColourModes, PatternThresholdAndCompareDialogs) {
     EXPECT_EQ(Dokumente().size(), 2u);
 
     // Comparison of the two first images (different sizes): refused with
-    // the alert; the factor typed is clamped and stored.
+    // the alert; the factor typed is clamped and stored. The buttons carry
+    // each image's whole name, size and depth: a name too long for an FSSpec
+    // name is shown whole, not as the stand-in the FSSpec name holds.
+    const std::string ganz = "\xC3\x96lbilder vom Hafen im Abendlicht, Sommer 2026.png";
+    const std::u16string u = pv::text::Utf8ToUtf16(ganz);
+    b->Dateispec.name = Str63("\x85lbilder vom Hafen im#1A.png");
+    b->Unicodename = HFSUniStr255{};
+    b->Unicodename.length = UInt16(u.size());
+    std::copy(u.begin(), u.end(), b->Unicodename.unicode);
+    b->Unicodenamevorhanden = 1;
+    std::vector<std::string> titel;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        for (DialogItemIndex i = 1; i <= CountDITL(d); ++i) {
+            ControlRef c = nullptr;
+            CFStringRef t = nullptr;
+            if (GetDialogItemAsControl(d, SInt16(i), &c) != noErr || !c || CopyControlTitleAsCFString(c, &t) != noErr ||
+                !t)
+                continue;
+            char puffer[1024] = {};
+            if (CFStringGetCString(t, puffer, sizeof puffer, kCFStringEncodingUTF8)) titel.emplace_back(puffer);
+            CFRelease(t);
+        }
+    });
     pv::ui::driver::TypeText("50");
     pv::ui::driver::AnswerNextModal(1);
     Vergleichen();
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(std::count(titel.begin(), titel.end(), ganz + " (4x2, 8)"), 2) << ::testing::PrintToString(titel);
     EXPECT_EQ(p.Editcomparefactor, 10 << 16);
     EXPECT_EQ(Dokumente().size(), 2u);
     // Find > Compare Images opens the same dialog (Cancel here).

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -17,10 +19,14 @@
 #include "effects/Undo.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
+#include "foundation/Messages.h"
 #include "foundation/Offscreen.h"
 #include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/ui/WindowTitling.h"
 #include "platform/ui/ScreenDevices.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -30,6 +36,7 @@
 #include "support/external_tools.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
+#include "windows/WindowTitles.h"
 
 namespace fs = std::filesystem;
 
@@ -732,3 +739,65 @@ TEST_F(Dithering, ComparisonMatchesImageMagicksDifference) {
 }
 
 }  // namespace
+
+// The title of an image's window, as UTF-8.
+std::string Fenstertitel(const Bildrec* b) {
+    CFStringRef t = nullptr;
+    if (!b->Bildfenster || CopyWindowTitleAsCFString(b->Bildfenster, &t) != noErr || !t) return {};
+    char puffer[1024] = {};
+    CFStringGetCString(t, puffer, sizeof puffer, kCFStringEncodingUTF8);
+    CFRelease(t);
+    return puffer;
+}
+
+// A result in a new window is named after the source's whole name: a source
+// known by a long name in another script gives its new window that name and
+// the method after it, not the stand-in its FSSpec name holds.
+TEST_F(Dithering, NewWindowsKeepTheSourcesWholeName) {
+    const std::string ganz = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 " + std::string(40, 'n') + ".png";
+    const std::u16string u = pv::text::Utf8ToUtf16(ganz);
+    auto benennen = [&](Bildrec* b) {
+        b->Dateispec.name = Str63("____nnnnnnnnnnnnnnnnnn#1A.png");
+        b->Unicodename = HFSUniStr255{};
+        b->Unicodename.length = UInt16(u.size());
+        std::copy(u.begin(), u.end(), b->Unicodename.unicode);
+        b->Unicodenamevorhanden = 1;
+    };
+    struct Fall {
+        const char* art;
+        std::function<void(Bildrec*)> lauf;
+        std::string zusatz;
+    };
+    Str255 geordnet;
+    Stringholen(kOrderednamenszusatz, geordnet);
+    const std::vector<Fall> faelle = {
+        {"ordered", [](Bildrec* b) { ASSERT_EQ(Ordereddithern(b, 4, false), noErr); },
+         pv::text::MacRomanToUtf8(geordnet.view())},
+        {"diffusion", [](Bildrec* b) { Floydsteinberg(b, 1); }, " (Floyd-Steinberg)"},
+        {"pattern", [](Bildrec* b) { ASSERT_EQ(Pdithern(b, 2, false, 1), noErr); }, " ("},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.art);
+        Bildrec* b = Neu(9, 7, 32, [](int x, int y) { return UInt32(x * 25 + y * 30) * 0x010101u; });
+        benennen(b);
+        f.lauf(b);
+        Bildrec* r = Einziges();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Bildanzeigename(r).substr(0, ganz.size() + f.zusatz.size()), ganz + f.zusatz);
+        EXPECT_EQ(Fenstertitel(r).substr(0, ganz.size() + f.zusatz.size()), ganz + f.zusatz);
+        Schliessen();
+        Weg(b);
+    }
+    // The comparison of two images is named after the first.
+    Bildrec* b1 = Neu(5, 5, 32, [](int x, int) { return UInt32(x * 40) * 0x010101u; });
+    Bildrec* b2 = Neu(5, 5, 32, [](int, int y) { return UInt32(y * 40) * 0x010101u; });
+    benennen(b1);
+    SInt32 summe = 0;
+    ASSERT_EQ(Dovergleichen(b1, b2, summe), 0);
+    Bildrec* r = Einziges();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Bildanzeigename(r).substr(0, ganz.size()), ganz);
+    Schliessen();
+    Weg(b1);
+    Weg(b2);
+}

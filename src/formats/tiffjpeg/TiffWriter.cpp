@@ -141,6 +141,8 @@ enum : UInt16 {
     kTiffWriterTagiptc = 33723,
     kTiffWriterTagphotoshop = 34377,
     kTagexififd = 34665,
+    kTagexifpixelbreite = 40962,
+    kTagexifpixelhoehe = 40963,
     kTiffWriterTagicc = 34675,
     kTaggpsifd = 34853,
 };
@@ -1113,6 +1115,11 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
         }
         Exifverzeichniskopieren(exif, kExifIfdExif, m, exifeintraege);
         Exifverzeichniskopieren(exif, kExifIfdGps, m, gpseintraege);
+        // The picture's size as written: the record still holds the size
+        // it was read at, before any scaling, rotation or crop.
+        for (Eintrag& e : exifeintraege)
+            if (e.tag == kTagexifpixelbreite || e.tag == kTagexifpixelhoehe)
+                e = Longeintrag(e.tag, kTyplong, 1, UInt32(e.tag == kTagexifpixelbreite ? breite : hoehe), s.intel);
     }
     if (iptclaenge > 0) {
         // Other programs expect the block as LONGs: its bytes as they are,
