@@ -284,6 +284,33 @@ TEST(AppleDoubleTest, WhatNeedsASidecarAndWhenItGoes) {
     EXPECT_EQ(GetCatalogFolderInfo(info).finderFlags, 0x000A);
 }
 
+// Every byte of both Finder records is stored and read back: the last one
+// (a file's folder number, a folder's reserved word) and the extended
+// record's too, in the sidecar's 32-byte entry.
+TEST(AppleDoubleTest, AllThirtyTwoFinderInfoBytesReadBackAsStored) {
+    TempHome home;
+    WriteBytes(home.path("p.dat"), "data");
+    FSRef ref = RefOf(home.path("p.dat"));
+    FSCatalogInfo info;
+    for (int i = 0; i < 16; ++i) {
+        info.finderInfo[i] = UInt8(0x41 + i);
+        info.extFinderInfo[i] = UInt8(0xE0 + i);
+    }
+    ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo | kFSCatInfoFinderXInfo, &info), noErr);
+    const ParsedSidecar p = ParseIndependently(ReadBytes(home.path("._p.dat")));
+    ASSERT_TRUE(p.entries.count(9));
+    ASSERT_EQ(p.entries.at(9).size(), 32u);
+    EXPECT_EQ(p.entries.at(9), std::string(reinterpret_cast<const char*>(info.finderInfo), 16) +
+                                   std::string(reinterpret_cast<const char*>(info.extFinderInfo), 16));
+    FSCatalogInfo back;
+    ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo | kFSCatInfoFinderXInfo, &back, nullptr, nullptr, nullptr),
+              noErr);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(back.finderInfo[i], info.finderInfo[i]) << i;
+        EXPECT_EQ(back.extFinderInfo[i], info.extFinderInfo[i]) << i;
+    }
+}
+
 TEST(AppleDoubleTest, CreationDatesLiveInTheSidecarWhenThereIsOne) {
     TempHome home;
     FSSpec spec = CreateFile(home, "a.action", "AKTI", "<<<<");
