@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -955,6 +956,34 @@ TEST(FilesTest, ErrnoMapping) {
         {EXDEV, diffVolErr},  {EISDIR, notAFileErr}, {EIO, ioErr},            {ENOTEMPTY, fBsyErr},
     };
     for (const Case& c : cases) EXPECT_EQ(pv::files::ErrnoToOSErr(c.err), c.expected) << c.err;
+}
+
+// The one volume is the file system of the home folder: its size and free
+// space are that file system's, also where it is not the root's.
+TEST(FilesTest, TheVolumeIsTheHomeFoldersFileSystem) {
+    TempHome home;
+    char tmpl[] = "/dev/shm/pvvolume-XXXXXX";
+    const char* shm = mkdtemp(tmpl);
+    std::vector<std::string> homes{home.root() + "/home"};
+    struct stat rootStat {}, shmStat {};
+    if (shm && stat("/", &rootStat) == 0 && stat(shm, &shmStat) == 0 && rootStat.st_dev != shmStat.st_dev)
+        homes.push_back(shm);
+    for (const std::string& folder : homes) {
+        SCOPED_TRACE(folder);
+        setenv("HOME", folder.c_str(), 1);
+        struct statvfs vfs {};
+        ASSERT_EQ(statvfs(folder.c_str(), &vfs), 0);
+        const UInt64 unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+        FSVolumeInfo info;
+        FSVolumeRefNum actual = 0;
+        ASSERT_EQ(FSGetVolumeInfo(kPVVolumeRefNum, 0, &actual, ~0u, &info, nullptr, nullptr), noErr);
+        EXPECT_EQ(actual, kPVVolumeRefNum);
+        EXPECT_EQ(info.totalBytes, UInt64(vfs.f_blocks) * unit);
+        EXPECT_EQ(info.blockSize, UInt32(unit));
+        EXPECT_EQ(info.totalBlocks, UInt32(std::min<UInt64>(vfs.f_blocks, UINT32_MAX)));
+    }
+    if (shm) rmdir(shm);
+    if (homes.size() == 1) GTEST_SKIP() << "no second file system under /dev/shm";
 }
 
 TEST(FilesTest, DateConversions) {
