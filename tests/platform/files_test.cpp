@@ -1016,6 +1016,15 @@ TEST(FilesTest, AtomicWritesReplaceWholeFiles) {
     ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoValence, &info, nullptr, nullptr, nullptr), noErr);
     EXPECT_EQ(info.valence, 1u);
     EXPECT_EQ(pv::files::WriteFileAtomically(home.path("no/such/folder/file"), "x", 1), fnfErr);
+    // A folder in the way: the write fails (the data were written, the last
+    // step refused) and says so; the folder and its file stay, no temporary.
+    ASSERT_EQ(mkdir(home.path("taken").c_str(), 0700), 0);
+    WriteBytes(home.path("taken/inside"), "kept");
+    EXPECT_NE(pv::files::WriteFileAtomically(home.path("taken"), "new", 3), noErr);
+    EXPECT_EQ(ReadBytes(home.path("taken/inside")), "kept");
+    ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoValence, &info, nullptr, nullptr, nullptr), noErr);
+    EXPECT_EQ(info.valence, 2u);
+    RemoveAll(home.path("taken"));
 
     // Copies of folders: whole trees, never into themselves.
     ASSERT_EQ(mkdir(home.path("tree").c_str(), 0700), 0);
