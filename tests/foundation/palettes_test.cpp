@@ -46,6 +46,13 @@ TEST(ColourTables, ColourListsKeepWhiteFirstAndBlackLast) {
 
     Paletteloeschen(p);
     for (const RGBColor& c : p) ASSERT_TRUE(Same(c, kBlack));
+
+    // An empty list starts at the colour given.
+    p[0] = kWhite;
+    n = 0;
+    Rgbeintrageinfuegen(kRed, n, p);
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(Same(p[0], kRed));
 }
 
 TEST(ColourTables, TwoColourPalettesBecomeBlackAndWhite) {
