@@ -235,6 +235,7 @@ TEST_F(EncodedInput, NamesFromTheDataBecomeOneSafeComponent) {
         {"C:\\Users\\me\\photo.jpg", "photo.jpg"},
         {"a\x01" "b\x7F" "c:d.png", "a_b_c_d.png"},
         {std::string("bad\xFF\xC3.png"), "bad__.png"},
+        {std::string("over\xC1\x81long\xC0\xAF.png"), "over__long__.png"},  // overlong pairs
         {"  spaced.png  ", "spaced.png"},
         {"", "fallback"},
         {lang + lang + ".jpeg", lang + std::string(pv::fileio::detail::kDecodedNameMax - 150 - 5, 'x') + ".jpeg"},
