@@ -178,6 +178,8 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
     const std::vector<Fall> faelle{
         {"base64", Base64auspacken, b64, "input.txt", FourCC("BINA")},
         {"uuencode", Uuencodeauspacken, uu, "von uu.png", FourCC("BINA")},
+        // Text before the marker may hold tabs (only bytes below 9 end the search).
+        {"uuencode after a tab", Uuencodeauspacken, "Picture:\tattached\n" + uu, "von uu", FourCC("BINA")},
         {"yEnc", Yencauspacken, Yenc(png, "y enc.png"), "y enc.png", FourCC("BINA")},
         {"MacBinary", Macbinaryauspacken, Macbinary(png, "", "mac.png"), "mac.png", FourCC("PNGf")},
         {"mail", Mime, mail, "mail.png", FourCC("BINA")},
