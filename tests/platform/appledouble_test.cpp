@@ -309,6 +309,19 @@ TEST(AppleDoubleTest, AllThirtyTwoFinderInfoBytesReadBackAsStored) {
         EXPECT_EQ(back.finderInfo[i], info.finderInfo[i]) << i;
         EXPECT_EQ(back.extFinderInfo[i], info.extFinderInfo[i]) << i;
     }
+    // The extended record read field by field and written back leaves every
+    // byte as it was.
+    FSSpec spec;
+    ASSERT_EQ(pv::files::PathToSpec(home.path("p.dat"), spec), noErr);
+    FXInfo fx;
+    ASSERT_EQ(FSpGetFXInfo(&spec, &fx), noErr);
+    EXPECT_EQ(UInt16(fx.fdIconID), 0xE0E1);
+    EXPECT_EQ(UInt16(fx.fdReserved[0]), 0xE2E3);
+    EXPECT_EQ(UInt16(fx.fdReserved[1]), 0xE4E5);
+    EXPECT_EQ(UInt16(fx.fdReserved[2]), 0xE6E7);
+    EXPECT_EQ(UInt32(fx.fdPutAway), 0xECEDEEEFu);
+    ASSERT_EQ(FSpSetFXInfo(&spec, &fx), noErr);
+    EXPECT_EQ(ParseIndependently(ReadBytes(home.path("._p.dat"))).entries.at(9), p.entries.at(9));
 }
 
 TEST(AppleDoubleTest, CreationDatesLiveInTheSidecarWhenThereIsOne) {
