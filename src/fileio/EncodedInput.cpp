@@ -44,6 +44,9 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
     for (std::size_t k = 1; k < n; ++k)
         if ((UInt8(s[i + k]) & 0xC0) != 0x80) return 0;
     if (n == 2 && b < 0xC2) return 0;  // overlong
+    const auto c1 = n > 1 ? UInt8(s[i + 1]) : UInt8(0);
+    if (n == 3 && ((b == 0xE0 && c1 < 0xA0) || (b == 0xED && c1 >= 0xA0))) return 0;  // overlong, a surrogate
+    if (n == 4 && ((b == 0xF0 && c1 < 0x90) || b > 0xF4 || (b == 0xF4 && c1 >= 0x90))) return 0;  // overlong, past U+10FFFF
     return n;
 }
 

@@ -244,8 +244,13 @@ TEST(AppIcons, BatchListCells) {
         std::memcpy(*h, &z, sizeof z);
         pvgraf::ScopedWorld port(200, 16, 0x336699);
         Rect cell{0, 0, 16, 200};
+        const RGBColor portBack{0x1234, 0x5678, 0x9ABC};
+        RGBBackColor(&portBack);
         PrvBatchListCellProc(lDrawMsg, c.selected, &cell, Cell{0, 0}, 0, 0, list);
         EXPECT_EQ(port.rgb(150, 8), c.back);
+        RGBColor backAfter{};
+        GetBackColor(&backAfter);  // the port's own background again
+        EXPECT_EQ(rgb(backAfter), rgb(portBack));
         bool ink = false;
         for (int x = 2; x < 18; ++x)
             for (int y = 0; y < 16; ++y) ink = ink || port.rgb(x, y) != c.back;

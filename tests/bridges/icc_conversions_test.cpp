@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -190,35 +191,41 @@ TEST(IccConversions, SixteenBitCmykDataMatchesToTheDisplay) {
     std::string path;
     if (PrvGenericCMYKProfile(generic) != noErr || pv::files::SpecToPath(generic, path) != noErr)
         GTEST_SKIP() << "no generic CMYK profile installed";
-    GWorldPtr gw = nullptr;
-    ASSERT_EQ(PrvNewGWorld(&gw, 3, 1, 32, nullptr), 0);
-    // No ink, full black, and a mix; stored as 65535 minus the ink.
-    const UInt16 ink[12] = {0, 0, 0, 0, 0, 0, 0, 65535, 30000, 10000, 50000, 5000};
-    UInt16 data[12];
-    for (int i = 0; i < 12; ++i) data[i] = UInt16(65535 - ink[i]);
-    ASSERT_EQ(PrvMatchCMYK64ToDisplay(gw, generic, data), 0);
-    EXPECT_TRUE(std::equal(data, data + 12, ink)) << "the data are inverted in place";
+    // A row and a column of three pixels.
+    for (const auto [breite, hoehe] : {std::pair{3, 1}, std::pair{1, 3}}) {
+        SCOPED_TRACE(std::to_string(breite) + "x" + std::to_string(hoehe));
+        GWorldPtr gw = nullptr;
+        ASSERT_EQ(PrvNewGWorld(&gw, breite, hoehe, 32, nullptr), 0);
+        // No ink, full black, and a mix; stored as 65535 minus the ink.
+        const UInt16 ink[12] = {0, 0, 0, 0, 0, 0, 0, 65535, 30000, 10000, 50000, 5000};
+        UInt16 data[12];
+        for (int i = 0; i < 12; ++i) data[i] = UInt16(65535 - ink[i]);
+        ASSERT_EQ(PrvMatchCMYK64ToDisplay(gw, generic, data), 0);
+        EXPECT_TRUE(std::equal(data, data + 12, ink)) << "the data are inverted in place";
 
-    cmsHPROFILE from = cmsOpenProfileFromFile(path.c_str(), "r"), to = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_CMYK_16, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
-    UInt8 expected[9] = {};
-    cmsDoTransform(t, ink, expected, 3);
-    cmsDeleteTransform(t);
-    cmsCloseProfile(from);
-    cmsCloseProfile(to);
-    {
-        pv::bridges::GWorldLock lock(gw);
-        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(p[4 * i], 0);
-            for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(int(p[4 * i + 1 + k]) - int(expected[3 * i + k])), 1);
+        cmsHPROFILE from = cmsOpenProfileFromFile(path.c_str(), "r"), to = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_CMYK_16, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+        UInt8 expected[9] = {};
+        cmsDoTransform(t, ink, expected, 3);
+        cmsDeleteTransform(t);
+        cmsCloseProfile(from);
+        cmsCloseProfile(to);
+        {
+            pv::bridges::GWorldLock lock(gw);
+            const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+            const std::size_t rb = std::size_t(PrvGetRowBytes(gw));
+            for (int i = 0; i < 3; ++i) {
+                const UInt8* p = basis + rb * std::size_t(i / breite) + 4 * std::size_t(i % breite);
+                EXPECT_EQ(p[0], 0);
+                for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(int(p[1 + k]) - int(expected[3 * i + k])), 1) << i;
+            }
+            EXPECT_GE(basis[1], 250);  // no ink is white
         }
-        EXPECT_GE(p[1], 250);  // no ink is white
+        FSSpec missing = generic;
+        missing.name = Str63("no-such-profile.icc");
+        EXPECT_NE(PrvMatchCMYK64ToDisplay(gw, missing, data), 0);
+        PrvDisposeGWorld(&gw);
     }
-    FSSpec missing = generic;
-    missing.name = Str63("no-such-profile.icc");
-    EXPECT_NE(PrvMatchCMYK64ToDisplay(gw, missing, data), 0);
-    PrvDisposeGWorld(&gw);
 }
 
 // From the display (sRGB) to an installed profile found by its description.

@@ -144,9 +144,13 @@ TEST_F(EcwBridge, WithoutAFrameworkEveryFileIsUnreadableWithAClearMessage) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(PrvGetECWSize("3:10x10", &w, &h), 0);
     EXPECT_EQ(PrvReadECW("3:10x10", &gw, &ct, &extra, nullptr, nullptr, 0, 0, 0, 0, 1), 0);
-    EXPECT_EQ(PrvWriteECW(4, 4, 32, "xxxx", 16, "/tmp/x.ecw", nullptr), kPrvECWNoFramework);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(kPrvECWUnavailable), std::string::npos) << err;
+    // The writer says so too.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PrvWriteECW(4, 4, 32, "xxxx", 16, "/tmp/x.ecw", nullptr), kPrvECWNoFramework);
+    const std::string writeErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE(writeErr.find(kPrvECWUnavailable), std::string::npos) << writeErr;
     EXPECT_EQ(gw, nullptr);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(extra, 0);

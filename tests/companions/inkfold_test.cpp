@@ -309,6 +309,18 @@ TEST_F(InkfoldProgram, RedRectangleIsRed) {
     EXPECT_EQ(at(75, 25), (std::vector<int>{255, 255, 255}));
 }
 
+// Started with its standard input closed (as a program may start it), the
+// drawing is still written: any descriptor the system hands out serves.
+TEST_F(InkfoldProgram, WritesWithItsStandardInputClosed) {
+    Write(dir / "closed.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"/>)");
+    const pvtest::ProcessResult r = pvtest::detail::RunProcessUncached(
+        {"/bin/sh", "-c", "exec 0<&-; exec \"$0\" \"$@\"", Inkfold(), Path("closed.svg"), Path("closed.pdf")},
+        {.out = pvtest::Stream::Capture(), .err = pvtest::Stream::Capture()});
+    EXPECT_EQ(r.ExitCode(), 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::exists(dir / "closed.pdf"));
+}
+
 // Names as a shell hands them over: a relative output from the working
 // folder, and the default output beside an input without an extension in
 // a folder whose name has a dot.

@@ -196,6 +196,8 @@ TEST_F(EncodedInput, EveryEncodingGivesBackThePngByteForByte) {
         {"base64 in lines of 300", Base64auspacken, b64breit, "input", FourCC("BINA")},
         {"uuencode", Uuencodeauspacken, uu, "von uu.png", FourCC("BINA")},
         {"uuencode -m", Uuencodeauspacken, uum, "von uu64.png", FourCC("BINA")},
+        // Text before the marker may hold tabs (only bytes below 9 end the search).
+        {"uuencode after a tab", Uuencodeauspacken, "Picture:\tattached\n" + uu, "von uu", FourCC("BINA")},
         {"yEnc", Yencauspacken, Yenc(png, "y enc.png"), "y enc.png", FourCC("BINA")},
         {"MacBinary", Macbinaryauspacken, Macbinary(png, "", "mac.png"), "mac.png", FourCC("PNGf")},
         {"mail", Mime, mail, "mail.png", FourCC("BINA")},
@@ -254,6 +256,10 @@ TEST_F(EncodedInput, NamesFromTheDataBecomeOneSafeComponent) {
         {"C:\\Users\\me\\photo.jpg", "photo.jpg"},
         {"a\x01" "b\x7F" "c:d.png", "a_b_c_d.png"},
         {std::string("bad\xFF\xC3.png"), "bad__.png"},
+        {std::string("over\xC1\x81long\xC0\xAF.png"), "over__long__.png"},  // overlong pairs
+        {std::string("a\xE0\x80\xAF" "b\xF0\x80\x80\xAF" "c.png"), "a___b____c.png"},  // longer overlong forms
+        {std::string("s\xED\xA0\x80" "t\xF4\x90\x80\x80" "u\xF5\x80\x80\x80.png"), "s___t____u____.png"},  // surrogates, past U+10FFFF
+        {std::string("ok\xE2\x82\xAC\xF0\x9F\x93\xB7\xED\x9F\xBF.png"), "ok\xE2\x82\xAC\xF0\x9F\x93\xB7\xED\x9F\xBF.png"},
         {"  spaced.png  ", "spaced.png"},
         {"", "fallback"},
         {lang + lang + ".jpeg", lang + std::string(pv::fileio::detail::kDecodedNameMax - 150 - 5, 'x') + ".jpeg"},

@@ -175,6 +175,25 @@ TEST_F(FileReplacement, OldResourcesAreCarriedOverExceptThoseASaveWritesAnew) {
         {FourCC("STR "), {Res(-16396, "creator")}},
         {FourCC("PICT"), {Res(5, "picture")}},
         {FourCC("pnot"), {Res(0, "preview note")}},
+        // The rest a save writes anew, each beside a neighbour that is carried over.
+        {FourCC("ANPA"), {Res(9999, "n1"), Res(10000, "iptc")}},
+        {FourCC("STR#"), {Res(127, "n2"), Res(128, "strings")}},
+        {FourCC("vers"), {Res(1, "n3"), Res(2, "version")}},
+        {FourCC("icl8"), {Res(-16455, "x")}},
+        {FourCC("icl4"), {Res(-16455, "x")}},
+        {FourCC("ics#"), {Res(-16455, "x")}},
+        {FourCC("ics8"), {Res(-16455, "x")}},
+        {FourCC("ics4"), {Res(-16455, "x"), Res(-16454, "n4")}},
+        {FourCC("clut"), {Res(128, "table"), Res(129, "n5")}},
+        {FourCC("pltt"), {Res(128, "palette")}},
+        {FourCC("PICT"), {Res(29876, "preview"), Res(29877, "n6")}},
+        {FourCC("TEXT"), {Res(29876, "preview text")}},
+    };
+    const std::set<std::string> nachbarn = {"ANPA 9999 =n1", "STR# 127 =n2", "vers 1 =n3",
+                                            "ics4 -16454 =n4", "clut 129 =n5", "PICT 29877 =n6"};
+    const auto mit = [&](std::set<std::string> s) {
+        s.insert(nachbarn.begin(), nachbarn.end());
+        return s;
     };
     struct Fall {
         const char* was;
@@ -184,14 +203,14 @@ TEST_F(FileReplacement, OldResourcesAreCarriedOverExceptThoseASaveWritesAnew) {
         std::set<std::string> erwartet;
     };
     const Fall faelle[] = {
-        {"copied", 1, 1, {}, {"PICT 5 =picture", "TEXT 200 mine=notes"}},
+        {"copied", 1, 1, {}, mit({"PICT 5 =picture", "TEXT 200 mine=notes"})},
         {"not asked for", 0, 1, {}, {}},
         {"resource flag off", 1, 0, {}, {}},
         {"the written file's own resources win",
          1,
          1,
          {{FourCC("PICT"), {Res(5, "new picture")}}},
-         {"PICT 5 =new picture", "TEXT 200 mine=notes"}},
+         mit({"PICT 5 =new picture", "TEXT 200 mine=notes"})},
     };
     for (const Fall& f : faelle) {
         G_origingParameterPtr->Savecopyoriginalresource = f.kopieren;

@@ -5,6 +5,7 @@
 // and an untrusted server are refused and leave nothing on the desktop.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +149,12 @@ TEST_F(OpenFromUrl, RefusedAddressesLeaveNothingBehind) {
         {base_ + "/missing.png", pv::bridges::kDownloadFailedErr},
     };
     for (const auto& c : cases) EXPECT_EQ(Open(c.url), c.status) << c.url;
+    // A file that takes no more bytes (a full disk): a failure, at once.
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full >= 0) {
+        EXPECT_EQ(pv::bridges::DownloadToFile(base_ + "/pics/red.png", full), pv::bridges::kDownloadFailedErr);
+        ::close(full);
+    }
     pv::bridges::detail::SetTrustedCertificates(box_.Path("work/none.pem"));
     EXPECT_NE(Open(base_ + "/pics/red.png"), 0) << "an untrusted certificate";
     EXPECT_EQ(ImageCount(), 0);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fileio/OpenMenuUtilities.h"
+#include "foundation/Alerts.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
@@ -135,6 +136,16 @@ TEST_F(OpenMenuUtilities, CopyingIntoAResourceAndExtractingStringLists) {
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/string_200.txt")),
               "// Description: Menu\n// String Count: 2\n(\"a\", \"b\")\n");
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/string_7.txt")), "// String Count: 0\n()\n");
+
+    // A file without resources: said so, naming the file; no text file.
+    const UInt64 reports = pv::alerts::ReportCount();
+    pv::ui::driver::AnswerNextFileDialog(source.c_str());
+    testing::internal::CaptureStderr();
+    Extractstr();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pv::alerts::ReportCount(), reports + 1);
+    EXPECT_NE(pv::alerts::LastReport().status, 0);
+    EXPECT_NE(pv::alerts::LastReport().text.find("data.bin"), std::string::npos) << pv::alerts::LastReport().text;
 }
 
 // A folder into the file list: each file with its format, size and depth;

@@ -15,6 +15,7 @@
 #include "bridges/PrvGWorld.h"
 #include "foundation/file_sandbox.h"
 #include "formats/reader_messages.h"
+#include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
 #include "support/settings_state.h"
 
@@ -70,6 +71,25 @@ TEST_F(PreviewsAndIcons, ImageFilesGetTheirIconWithoutBeingRewritten) {
     EXPECT_EQ(at(28 + 50, 128)[3], 255);
     EXPECT_EQ(at(28 + 150, 128)[3], 0);  // transparent in the image
     EXPECT_EQ(at(28 + 50, 70)[3], 0);    // outside the image
+}
+
+// Making icons asks nothing: a PDF whose reader would show its options in
+// an open gets its icon without the dialog.
+TEST_F(PreviewsAndIcons, IconsAreMadeWithoutTheReadersQuestions) {
+    pvtest::FileSandbox box;
+    const std::string pdf = box.Path("work/page.pdf");
+    const std::string text = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                             "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                             "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 40 30]/Contents 4 0 R>>endobj\n"
+                             "4 0 obj<</Length 23>>stream\n1 0 0 rg 0 0 40 30 re f\nendstream endobj\n"
+                             "trailer<</Root 1 0 R>>\n%%EOF\n";
+    pvtool::Schreiben(pdf, Bytes(text.begin(), text.end()));
+    G_origingParameterPtr->Openpdfshowdialog = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Bildiconerzeugen(pvtest::FileSandbox::Spec(pdf), true));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("[PV] Dialog"), std::string::npos) << err;
+    EXPECT_EQ(Thumbnails(box.Path("cache")).size(), 3u) << err;
 }
 
 TEST_F(PreviewsAndIcons, FilesThatCannotBeLoadedAreSkipped) {

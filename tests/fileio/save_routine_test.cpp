@@ -117,6 +117,27 @@ TEST_F(SaveRoutine, APngSaveWritesTheXmpOfItsMetadataAndNoneWithout) {
     }
 }
 
+// A save writes the image's resolution into the EXIF tags it has, in inches:
+// a PNG's XMP carries them as exiftool reads it.
+TEST_F(SaveRoutine, TheExifResolutionTagsFollowTheImage) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is missing";
+    G_origingParameterPtr->Savepngstorexmp = 1;
+    Bildrec* b = Bild(5, 4, FourCC("PNGf"));
+    ExifAllocInfo(b->Exifdaten);
+    ExifSetIFD0String(b->Exifdaten, 271, "Cam", 4, 1);
+    ExifSetRational(b->Exifdaten, 0, 282, 72, 1);
+    ExifSetRational(b->Exifdaten, 0, 283, 72, 1);
+    ExifAppendShortTag(b->Exifdaten, 0, 296, 3);  // centimetres
+    b->Aufloesungx = 300;
+    b->Aufloesungy = 150;
+    ASSERT_TRUE(Speichern(b, "exif.png"));
+    std::string out;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-args", "-n", "-XMP:Make", "-XMP:XResolution",
+                                  "-XMP:YResolution", "-XMP:ResolutionUnit", Pfad("exif.png")},
+                                 out));
+    EXPECT_EQ(out, "-Make=Cam\n-XResolution=300\n-YResolution=150\n-ResolutionUnit=2\n");
+}
+
 // Names that an FSSpec cannot hold (characters Mac Roman lacks, 64 bytes and
 // more) are chosen in the dialog, written under that very name, and the
 // image then points to the file it wrote.

@@ -46,6 +46,13 @@ TEST(ColourTables, ColourListsKeepWhiteFirstAndBlackLast) {
 
     Paletteloeschen(p);
     for (const RGBColor& c : p) ASSERT_TRUE(Same(c, kBlack));
+
+    // An empty list starts at the colour given.
+    p[0] = kWhite;
+    n = 0;
+    Rgbeintrageinfuegen(kRed, n, p);
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(Same(p[0], kRed));
 }
 
 TEST(ColourTables, TwoColourPalettesBecomeBlackAndWhite) {
@@ -109,6 +116,16 @@ TEST(ColourTables, ColourTableImagesAreReadWithinTheirBytes) {
     EXPECT_TRUE(Same(p[0], (RGBColor{0x1234, 0, 0xFFFF})));
     EXPECT_TRUE(Same(p[1], (RGBColor{0, 0xABCD, 0})));
     EXPECT_EQ(pv::foundation::ClutEntries(table.data(), 7, p), 0);
+    // The size is the header's last word, whatever the flags: two entries
+    // declared of three stored.
+    const std::vector<UInt8> flagged = {0, 0, 0, 1, 0x80, 0x01, 0, 1,  // flags 0x8001, size 1
+                                        0, 0, 0x12, 0x34, 0, 0, 0xFF, 0xFF,
+                                        0, 1, 0, 0, 0xAB, 0xCD, 0, 0,
+                                        0, 2, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77};
+    RGBColor q[256]{};
+    EXPECT_EQ(pv::foundation::ClutEntries(flagged.data(), flagged.size(), q), 2);
+    EXPECT_TRUE(Same(q[1], (RGBColor{0, 0xABCD, 0})));
+    EXPECT_TRUE(Same(q[2], (RGBColor{0, 0, 0})));
 }
 
 TEST(ValueExchange, PictureFramesSwapsAndRectangles) {

@@ -183,6 +183,19 @@ TEST(TextOutput, AlignedAndRotatedText) {
     EXPECT_NEAR(ink.top, 300 - w, 4);
     EXPECT_LE(ink.right, 200 + fi.descent + 2);
     EXPECT_GE(ink.left, 200 - fi.ascent - 2);
+
+    // A half turn: upside down, reading leftward from (x, y), the glyphs
+    // hanging below the baseline.
+    EraseRect(&all);
+    port.texts.clear();
+    Textformatiertausgeben(200, 300, 0, 0, M_PI, 18, text);
+    const Box turned = Ink(port.World());
+    ASSERT_FALSE(turned.Empty());
+    EXPECT_GT(turned.right - turned.left, 2 * (turned.bottom - turned.top));
+    EXPECT_NEAR(turned.right, 200, 4);
+    EXPECT_NEAR(turned.left, 200 - w, 4);
+    EXPECT_GE(turned.top, 300 - fi.descent - 2);
+    EXPECT_LE(turned.bottom, 300 + fi.ascent + 2);
 }
 
 TEST(TextOutput, ContextTextTurnsAboutItsPoint) {

@@ -190,6 +190,14 @@ TEST_F(TitleBar, PatternPaletteClicksAndTearOffs) {
     SInt16 muster = 5;
     EXPECT_FALSE(Musterpopupauswahl(bild, 10, 30, muster, knopf));
     EXPECT_EQ(bild->Musterauswahlfenster, fenster) << "the one palette window";
+    // So does a drag into the pop-up's cells that ends back on the button.
+    FlushEvents(everyEvent, 0);  // the click's release
+    const Point zelle{SInt16(content.top + 45), SInt16(content.left + 70)};
+    pv::ui::driver::DragPath({knopfmitte, zelle, zelle, knopfmitte, knopfmitte});
+    ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
+    muster = 5;
+    EXPECT_FALSE(Musterpopupauswahl(bild, 10, 30, muster, knopf));
+    EXPECT_EQ(muster, 5);
 
     // Clicks in the palette window: the chosen cell changes nothing, another
     // cell (row 2, column 4: pattern 23) is chosen.

@@ -284,6 +284,46 @@ TEST(AppleDoubleTest, WhatNeedsASidecarAndWhenItGoes) {
     EXPECT_EQ(GetCatalogFolderInfo(info).finderFlags, 0x000A);
 }
 
+// Every byte of both Finder records is stored and read back: the last one
+// (a file's folder number, a folder's reserved word) and the extended
+// record's too, in the sidecar's 32-byte entry.
+TEST(AppleDoubleTest, AllThirtyTwoFinderInfoBytesReadBackAsStored) {
+    TempHome home;
+    WriteBytes(home.path("p.dat"), "data");
+    FSRef ref = RefOf(home.path("p.dat"));
+    FSCatalogInfo info;
+    for (int i = 0; i < 16; ++i) {
+        info.finderInfo[i] = UInt8(0x41 + i);
+        info.extFinderInfo[i] = UInt8(0xE0 + i);
+    }
+    ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo | kFSCatInfoFinderXInfo, &info), noErr);
+    const ParsedSidecar p = ParseIndependently(ReadBytes(home.path("._p.dat")));
+    ASSERT_TRUE(p.entries.count(9));
+    ASSERT_EQ(p.entries.at(9).size(), 32u);
+    EXPECT_EQ(p.entries.at(9), std::string(reinterpret_cast<const char*>(info.finderInfo), 16) +
+                                   std::string(reinterpret_cast<const char*>(info.extFinderInfo), 16));
+    FSCatalogInfo back;
+    ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo | kFSCatInfoFinderXInfo, &back, nullptr, nullptr, nullptr),
+              noErr);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(back.finderInfo[i], info.finderInfo[i]) << i;
+        EXPECT_EQ(back.extFinderInfo[i], info.extFinderInfo[i]) << i;
+    }
+    // The extended record read field by field and written back leaves every
+    // byte as it was.
+    FSSpec spec;
+    ASSERT_EQ(pv::files::PathToSpec(home.path("p.dat"), spec), noErr);
+    FXInfo fx;
+    ASSERT_EQ(FSpGetFXInfo(&spec, &fx), noErr);
+    EXPECT_EQ(UInt16(fx.fdIconID), 0xE0E1);
+    EXPECT_EQ(UInt16(fx.fdReserved[0]), 0xE2E3);
+    EXPECT_EQ(UInt16(fx.fdReserved[1]), 0xE4E5);
+    EXPECT_EQ(UInt16(fx.fdReserved[2]), 0xE6E7);
+    EXPECT_EQ(UInt32(fx.fdPutAway), 0xECEDEEEFu);
+    ASSERT_EQ(FSpSetFXInfo(&spec, &fx), noErr);
+    EXPECT_EQ(ParseIndependently(ReadBytes(home.path("._p.dat"))).entries.at(9), p.entries.at(9));
+}
+
 TEST(AppleDoubleTest, CreationDatesLiveInTheSidecarWhenThereIsOne) {
     TempHome home;
     FSSpec spec = CreateFile(home, "a.action", "AKTI", "<<<<");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -957,6 +958,34 @@ TEST(FilesTest, ErrnoMapping) {
     for (const Case& c : cases) EXPECT_EQ(pv::files::ErrnoToOSErr(c.err), c.expected) << c.err;
 }
 
+// The one volume is the file system of the home folder: its size and free
+// space are that file system's, also where it is not the root's.
+TEST(FilesTest, TheVolumeIsTheHomeFoldersFileSystem) {
+    TempHome home;
+    char tmpl[] = "/dev/shm/pvvolume-XXXXXX";
+    const char* shm = mkdtemp(tmpl);
+    std::vector<std::string> homes{home.root() + "/home"};
+    struct stat rootStat {}, shmStat {};
+    if (shm && stat("/", &rootStat) == 0 && stat(shm, &shmStat) == 0 && rootStat.st_dev != shmStat.st_dev)
+        homes.push_back(shm);
+    for (const std::string& folder : homes) {
+        SCOPED_TRACE(folder);
+        setenv("HOME", folder.c_str(), 1);
+        struct statvfs vfs {};
+        ASSERT_EQ(statvfs(folder.c_str(), &vfs), 0);
+        const UInt64 unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+        FSVolumeInfo info;
+        FSVolumeRefNum actual = 0;
+        ASSERT_EQ(FSGetVolumeInfo(kPVVolumeRefNum, 0, &actual, ~0u, &info, nullptr, nullptr), noErr);
+        EXPECT_EQ(actual, kPVVolumeRefNum);
+        EXPECT_EQ(info.totalBytes, UInt64(vfs.f_blocks) * unit);
+        EXPECT_EQ(info.blockSize, UInt32(unit));
+        EXPECT_EQ(info.totalBlocks, UInt32(std::min<UInt64>(vfs.f_blocks, UINT32_MAX)));
+    }
+    if (shm) rmdir(shm);
+    if (homes.size() == 1) GTEST_SKIP() << "no second file system under /dev/shm";
+}
+
 TEST(FilesTest, DateConversions) {
     for (std::time_t t : {std::time_t(0), std::time_t(946684800), std::time_t(1700000000), std::time_t(1719835200)}) {
         SCOPED_TRACE(t);
@@ -987,6 +1016,15 @@ TEST(FilesTest, AtomicWritesReplaceWholeFiles) {
     ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoValence, &info, nullptr, nullptr, nullptr), noErr);
     EXPECT_EQ(info.valence, 1u);
     EXPECT_EQ(pv::files::WriteFileAtomically(home.path("no/such/folder/file"), "x", 1), fnfErr);
+    // A folder in the way: the write fails (the data were written, the last
+    // step refused) and says so; the folder and its file stay, no temporary.
+    ASSERT_EQ(mkdir(home.path("taken").c_str(), 0700), 0);
+    WriteBytes(home.path("taken/inside"), "kept");
+    EXPECT_NE(pv::files::WriteFileAtomically(home.path("taken"), "new", 3), noErr);
+    EXPECT_EQ(ReadBytes(home.path("taken/inside")), "kept");
+    ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoValence, &info, nullptr, nullptr, nullptr), noErr);
+    EXPECT_EQ(info.valence, 2u);
+    RemoveAll(home.path("taken"));
 
     // Copies of folders: whole trees, never into themselves.
     ASSERT_EQ(mkdir(home.path("tree").c_str(), 0700), 0);

@@ -118,6 +118,9 @@ TEST(PictPlayer, PicturesOfOtherWritersShowTheirPixels) {
         {"ppmtopict indexed", 37, 21, 12, {kPpmtopict, "{in}"}},
         {"convert direct", 300, 23, 200, {kConvert, "{in}", "PICT:{out}"}},
         {"convert narrow", 5, 4, 200, {kConvert, "{in}", "PICT:{out}"}},
+        // Four component planes (alpha, red, green, blue) in each packed row.
+        {"convert alpha", 29, 6, 200,
+         {kConvert, "{in}", "-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "+channel", "PICT:{out}"}},
         {"convert palette", 41, 17, 9, {kConvert, "{in}", "-type", "Palette", "PICT:{out}"}},
         {"convert bilevel", 45, 9, 2, {kConvert, "{in}", "-monochrome", "PICT:{out}"}},
         {"convert jpeg", 40, 24, 200, {kConvert, "{in}", "-compress", "JPEG", "-quality", "95", "PICT:{out}"}},

@@ -148,7 +148,8 @@ TEST(Plist, EveryKindSurvivesARoundTrip) {
 TEST(Plist, TextsOfEveryLengthWithAnEscapeAnywhereReadBack) {
     PlistDict d;
     for (const std::string& special : {std::string(""), std::string("&"), std::string("\x01"), std::string("\r"),
-                                      std::string("\xC3\xA9"), std::string(">")})
+                                      std::string("\xC3\xA9"), std::string(">"),
+                                      std::string("\xED\x9F\xBF"), std::string("\xF4\x8F\xBF\xBF")})  // U+D7FF, U+10FFFF
         for (std::size_t length = 0; length <= 20; ++length)
             for (std::size_t at = 0; at <= length; ++at) {
                 std::string text(length, 'x');

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -628,6 +630,49 @@ TEST_F(QdCopyBits, RandomTransfersStayInsideTheirMaps) {
         SetPort(nullptr);
         if (rgn) DisposeRgn(rgn);
     }
+}
+
+// ---- The standard tables of the indexed depths: the system colours, entry
+// by entry where each kind of entry begins and ends (worked out by hand: the
+// 8-bit cube's entry r * 36 + g * 6 + b, the ramps from 215 on).
+
+TEST(QdColourTables, StandardTablesAreTheSystemColours) {
+    struct Row {
+        short table;
+        int index;
+        unsigned short red, green, blue;
+    };
+    const Row rows[] = {
+        {1, 0, 0xFFFF, 0xFFFF, 0xFFFF}, {1, 1, 0, 0, 0},
+        {2, 1, 0xAAAA, 0xAAAA, 0xAAAA}, {2, 2, 0x5555, 0x5555, 0x5555}, {2, 3, 0, 0, 0},
+        {4, 1, 0xFC00, 0xF37D, 0x052F}, {4, 3, 0xDD6B, 0x08C2, 0x06A2}, {4, 6, 0x0000, 0x0000, 0xD400},
+        {4, 8, 0x1F21, 0xB793, 0x1431}, {4, 13, 0x8000, 0x8000, 0x8000}, {4, 15, 0, 0, 0},
+        {8, 0, 0xFFFF, 0xFFFF, 0xFFFF}, {8, 1, 0xFFFF, 0xFFFF, 0xCCCC}, {8, 3, 0xFFFF, 0xFFFF, 0x6666},
+        {8, 6, 0xFFFF, 0xCCCC, 0xFFFF}, {8, 35, 0xFFFF, 0x0000, 0x0000}, {8, 38, 0xCCCC, 0xFFFF, 0x9999},
+        {8, 129, 0x6666, 0x6666, 0x6666}, {8, 172, 0x3333, 0x3333, 0x3333}, {8, 183, 0x0000, 0xFFFF, 0x6666},
+        {8, 210, 0x0000, 0x0000, 0xFFFF}, {8, 214, 0x0000, 0x0000, 0x3333}, {8, 215, 0xEEEE, 0, 0},
+        {8, 224, 0x1111, 0, 0}, {8, 225, 0, 0xEEEE, 0}, {8, 235, 0, 0, 0xEEEE}, {8, 244, 0, 0, 0x1111},
+        {8, 245, 0xEEEE, 0xEEEE, 0xEEEE}, {8, 250, 0x7777, 0x7777, 0x7777}, {8, 254, 0x1111, 0x1111, 0x1111},
+        {8, 255, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.table) + ":" + std::to_string(r.index));
+        CTabHandle t = GetCTable(r.table);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ((*t)->ctSize, (1 << r.table) - 1);
+        const ColorSpec& e = (*t)->ctTable[r.index];
+        EXPECT_EQ(e.value, r.index);
+        EXPECT_EQ(e.rgb.red, r.red);
+        EXPECT_EQ(e.rgb.green, r.green);
+        EXPECT_EQ(e.rgb.blue, r.blue);
+        DisposeCTable(t);
+    }
+    // The 8-bit table holds 256 different colours.
+    CTabHandle t = GetCTable(8);
+    std::set<std::tuple<int, int, int>> seen;
+    for (int i = 0; i < 256; ++i) seen.insert({(*t)->ctTable[i].rgb.red, (*t)->ctTable[i].rgb.green, (*t)->ctTable[i].rgb.blue});
+    EXPECT_EQ(seen.size(), 256u);
+    DisposeCTable(t);
 }
 
 // ---- The inverse table keeps its rule: the first entry of exactly the

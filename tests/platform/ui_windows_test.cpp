@@ -262,10 +262,30 @@ TEST_F(UiWindows, DragGrowAndCloseFollowTheQueuedMouse) {
     ZoomWindow(w, inZoomOut, false);
     GetWindowBounds(w, kWindowContentRgn, &r);
     EXPECT_EQ(r.right, 640 - 3);
+    {
+        // The zoomed frame keeps the same margin inside the screen at the
+        // bottom as at the right.
+        GDHandle gd = GetMainDevice();
+        ASSERT_NE(gd, nullptr);
+        Rect frame;
+        GetWindowBounds(w, kWindowStructureRgn, &frame);
+        EXPECT_EQ((*gd)->gdRect.right - frame.right, 2);
+        EXPECT_EQ((*gd)->gdRect.bottom - frame.bottom, 2);
+    }
     EXPECT_EQ(FindWindow(Point{short(r.top - 10), short(r.right - 12)}, &hit), inZoomIn);
     ZoomWindow(w, inZoomIn, false);
     GetWindowBounds(w, kWindowContentRgn, &r);
     EXPECT_EQ(r.top, 130);
+
+    // A frame set whole comes back as it was given.
+    const Rect given{60, 50, 300, 400};
+    ASSERT_EQ(SetWindowBounds(w, kWindowStructureRgn, &given), noErr);
+    Rect frame;
+    GetWindowBounds(w, kWindowStructureRgn, &frame);
+    EXPECT_EQ(frame.top, given.top);
+    EXPECT_EQ(frame.left, given.left);
+    EXPECT_EQ(frame.bottom, given.bottom);
+    EXPECT_EQ(frame.right, given.right);
 }
 
 std::vector<unsigned char> ReadFile(const std::string& path) {

@@ -134,6 +134,35 @@ TEST_F(SlideshowSettingsFiles, RefusesWhatIsNoSettingsFile) {
     EXPECT_EQ(Stored(s), vorher);
 }
 
+// The ends of the ranges are settings too: each file is taken and the field
+// holds the value.
+TEST_F(SlideshowSettingsFiles, TakesFieldsAtTheEndsOfTheirRanges) {
+    const Bytes gut = Stored(Slideshowsettingsrec{});
+    const struct {
+        const char* was;
+        std::size_t offset;
+        UInt32 wert;
+    } faelle[] = {
+        {"scaling mode 0", 12, 0},        {"scaling mode 6", 12, 6},        {"percent 0", 16, 0},
+        {"percent 10000", 16, 10000},     {"sort kind 3", 36, 3},           {"depth 0", 52, 0},
+        {"depth 10000", 52, 10000},       {"transition kind 1", 88, 1},     {"transition kind 4", 88, 4},
+        {"pause of 1 ms", 96, 1},         {"pause of 5 s", 96, 5000},       {"group name 1", 104, 1},
+        {"group name 20", 104, 20},       {"transition steps 3", 108, 3},   {"transition steps 500", 108, 500},
+        {"logo opacity 10", 112, 10},     {"logo opacity 100", 112, 100},   {"logo corner 3", 120, 3},
+        {"time per slide 0", 140, 0},     {"longest time", 140, 0x7FFFFFFF}, {"font 32767", 144, 32767},
+        {"order 2", 168, 2},              {"label 9", 192, 9},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Bytes inhalt = gut;
+        Put32(inhalt, f.offset, f.wert);
+        Slideshowsettingsrec& s = *G_slideshowsettingsptr;
+        s = Slideshowsettingsrec{};
+        ASSERT_EQ(SlideshowOpen(Datei("ends.slid", inhalt)), noErr);
+        EXPECT_EQ(Le32(Stored(s), f.offset), f.wert);
+    }
+}
+
 // A file of the first 92 bytes replaces the 23 fields up to the transition
 // kind and nothing after them.
 TEST_F(SlideshowSettingsFiles, AShorterFileReplacesOnlyItsFields) {

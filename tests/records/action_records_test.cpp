@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "records/Aktionen.h"
@@ -166,6 +167,20 @@ TEST_F(ActionRecords, TheNamedPartsReadBack) {
     EXPECT_EQ(a.Infofeld(1), 5);
     a.Farbe2setzen(RGBColor{0x1234, 0xFFFF, 1});
     EXPECT_EQ(a.Farbe2().red, 0x1234);
+    // Each colour reads back whole: red, green and blue, two bytes each.
+    const RGBColor farben[] = {{0x1122, 0x3344, 0x5566}, {0x7788, 0x99AA, 0xBBCC}, {0xDDEE, 0x0102, 0x0304}};
+    a.Farbe1setzen(farben[0]);
+    a.Farbe2setzen(farben[1]);
+    a.Farbe3setzen(farben[2]);
+    a.Palettenfarbesetzen(200, farben[1]);
+    for (const auto& [gelesen, erwartet] : {std::pair{a.Farbe1(), farben[0]}, std::pair{a.Farbe2(), farben[1]},
+                                             std::pair{a.Farbe3(), farben[2]}, std::pair{a.Palettenfarbe(200), farben[1]}}) {
+        EXPECT_EQ(gelesen.red, erwartet.red);
+        EXPECT_EQ(gelesen.green, erwartet.green);
+        EXPECT_EQ(gelesen.blue, erwartet.blue);
+    }
+    EXPECT_EQ(a.Palettenfarbe(17).red, 1);
+    EXPECT_EQ(a.Palettenfarbe(17).green, 2);
     a.Unskeweckesetzen(3, 1, 99);
     EXPECT_EQ(a.Unskewecke(3, 1), 99);
 

@@ -860,13 +860,13 @@ TEST_F(MenuManager, AnOpenMenuShowsItsItems) {
     pv::ui::driver::SetMenuTrackingObserver([&] {
         ++steps;
         last.pixels.clear();
-        for (short v = short(box.top - 1); v <= box.bottom; ++v)
-            for (short h = short(box.left - 1); h <= box.right; ++h) last.pixels.push_back(At(h, v));
+        for (short v = short(box.top - 1); v <= box.bottom + 2; ++v)
+            for (short h = short(box.left - 1); h <= box.right + 2; ++h) last.pixels.push_back(At(h, v));
     });
     ASSERT_EQ(pv::ui::driver::ChooseMenuItem(128, 2), noErr);
     EXPECT_EQ(SelectFromQueue(), Id(128, 2));
     EXPECT_GE(steps, 3);
-    const int stride = box.right - box.left + 2;
+    const int stride = box.right - box.left + 4;
     auto px = [&](short h, short v) { return last.pixels[std::size_t((v - box.top + 1) * stride + (h - box.left + 1))]; };
     auto rowStats = [&](int itemTop, int height, int* dark, int* darkest) {
         *dark = 0;
@@ -881,6 +881,19 @@ TEST_F(MenuManager, AnOpenMenuShowsItsItems) {
     EXPECT_LT(px(short(box.left - 1), short(box.top + 5)).Luma(), 0x1000);
     EXPECT_LT(px(box.right, short(box.top + 5)).Luma(), 0x1000);
     int dark = 0, darkest = 0;
+    // The shadow: two pixels below and right of the frame, moved two pixels
+    // down and right; the desktop shows at the corners it leaves free.
+    auto shadow = [](const Pixel& p) { return p.r == p.g && p.g == p.b && p.r == 0x4040; };
+    for (short v : {short(box.bottom + 1), short(box.bottom + 2)}) {
+        EXPECT_FALSE(shadow(px(short(box.left - 1), v))) << v;
+        EXPECT_FALSE(shadow(px(box.left, v))) << v;
+        for (short h = short(box.left + 1); h <= box.right + 2; ++h) EXPECT_TRUE(shadow(px(h, v))) << h << "," << v;
+    }
+    for (short h : {short(box.right + 1), short(box.right + 2)}) {
+        EXPECT_FALSE(shadow(px(h, short(box.top - 1)))) << h;
+        EXPECT_FALSE(shadow(px(h, box.top))) << h;
+        for (short v = short(box.top + 1); v <= box.bottom + 2; ++v) EXPECT_TRUE(shadow(px(h, v))) << h << "," << v;
+    }
     // Item 1: black text (and its command key) on white.
     rowStats(box.top, 18, &dark, &darkest);
     EXPECT_GT(dark, 20);

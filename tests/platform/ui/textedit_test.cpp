@@ -194,6 +194,13 @@ TEST_F(TextEdit, ClicksPlaceExtendAndSelectWords) {
     EXPECT_EQ((**te_).selStart, 1);
     EXPECT_EQ((**te_).selEnd, 3);
 
+    // After a selection the program made (a field's whole text, as a dialog
+    // opens), a shift-click keeps the end farther from it.
+    TESetSelect(0, 16, te_);
+    TEClick(At(3), true, te_);
+    EXPECT_EQ((**te_).selStart, 3);
+    EXPECT_EQ((**te_).selEnd, 16);
+
     // A second click at the same place within the double-click time selects the word.
     TEClick(At(8), false, te_);
     TEClick(At(8), false, te_);
