@@ -257,13 +257,8 @@ TEST_F(MergeDuplicate, DuplicateCopiesUnderTheNewName) {
         Bildrec* neu = Neues(vorher);
         ASSERT_NE(neu, nullptr);
         EXPECT_EQ(Bildanzeigename(neu), f.name);
-        // The window's title, which the Window menu lists, carries it too.
-        CFStringRef t = nullptr;
-        ASSERT_EQ(CopyWindowTitleAsCFString(neu->Bildfenster, &t), noErr);
-        char titel[1024] = {};
-        CFStringGetCString(t, titel, sizeof titel, kCFStringEncodingUTF8);
-        CFRelease(t);
-        EXPECT_EQ(std::string(titel).substr(0, f.name.size()), f.name);
+        // (The window's title, which the Window menu lists, is checked on a
+        // real screen by display_duplicate_names.)
     }
 }
 
