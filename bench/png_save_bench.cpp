@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     FSSpec spec;
     const OSErr specErr = pv::files::PathToSpec(ours.string(), spec);
     if (specErr != noErr && specErr != fnfErr) {
-        std::fprintf(stderr, "no file specification for %s\n", ours.c_str());
+        std::fprintf(stderr, "no FSSpec for %s\n", ours.c_str());
         return 2;
     }
     double best = 1e30;

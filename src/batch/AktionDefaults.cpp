@@ -13,7 +13,7 @@ constexpr RGBColor kAktionDefaultsSchwarz{0, 0, 0};
 constexpr RGBColor kMittelgrau{0x8000, 0x8000, 0x8000};
 
 // The defaults of a new record by kind; fields not named stay zero (black
-// colours, empty texts, all-zero file specifications). Index i of Zahl is
+// colours, empty texts, all-zero FSSpecs). Index i of Zahl is
 // the stored offset 4 + 2i, of Reell 16 + 4i, of Wahl 24 + 2i, of Ganz
 // 48 + 4i.
 void Vorgabensetzen(Aktionrec& a) {

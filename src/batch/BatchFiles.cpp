@@ -186,7 +186,7 @@ void Merken(Besuchteordner& besucht, SInt16 vrefnum, SInt32 ordnerid) {
     ++besucht.Anzahl;
 }
 
-// The item's single-byte name: its file specification's, else (a name with
+// The item's single-byte name: its FSSpec's, else (a name with
 // no such form) the Unicode name in Mac Roman with ':' for what Mac Roman
 // lacks, so that no other file can be opened under it by mistake.
 Str255 Einzelbytename(const FSSpec& spec, const HFSUniStr255& unicodename) {

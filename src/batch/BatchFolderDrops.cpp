@@ -15,7 +15,7 @@ namespace {
 
 constexpr SInt16 kQuellbereich = 2;
 constexpr SInt16 kZielbereich = 5;
-constexpr Size kHfsflavorgroesse = 80;  // type, creator, Finder flags, file specification
+constexpr Size kHfsflavorgroesse = 80;  // type, creator, Finder flags, FSSpec
 
 // Whether the drag has been outside its sender window: a drag from another
 // program never was inside one of ours.
@@ -59,7 +59,7 @@ bool Urlpfad(std::string_view url, std::string& pfad) {
 }
 
 // The folder a dropped item stands for: a folder itself, a file the folder
-// that holds it. The item is given by its specification (as the 'hfs '
+// that holds it. The item is given by its FSSpec (as the 'hfs '
 // record has it) and whether the record marks it as a folder.
 bool Ordnervon(const FSSpec& element, bool istordner, FSSpec& ordner) {
     if (istordner) {

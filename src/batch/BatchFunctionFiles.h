@@ -19,7 +19,7 @@ namespace pv::batch {
 
 // The file of a list entry.
 FSSpec Eintragspec(const Mfdateirec& eintrag);
-// The POSIX path of a list entry's file, of a folder specification (the
+// The POSIX path of a list entry's file, of a folder FSSpec (the
 // folder `parID` of the volume) and of the folder that holds a file. False
 // when the folder is unknown.
 bool Eintragpfad(const Mfdateirec& eintrag, std::string& pfad);
@@ -48,7 +48,7 @@ OSErr Dateischreibenundbenennen(const std::string& ordner, const std::string& na
 OSErr Endgueltigbenennen(const std::string& temporaer, const std::string& endgueltig, bool ersetzen);
 
 // The overwrite decision of the batch record for a new file `name` in the
-// folder: false when it is not to be written; else the file's specification
+// folder: false when it is not to be written; else the file's FSSpec
 // and the name it is to have (the decision may have changed it).
 bool Zielfreigeben(const std::string& ordnerpfad, const std::string& name, Mfrec* mf, FSSpec& datei,
                    std::string& endname);

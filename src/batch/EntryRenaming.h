@@ -13,10 +13,10 @@ struct Mfdateirec;
 // The most "_n" names tried when the wanted name exists.
 inline constexpr SInt32 kUmbenennenversuche = 9999;
 
-// mode 0: computes (true when the entry's file specification could be
+// mode 0: computes (true when the entry's FSSpec could be
 // made); mode 1: renames (true on success, when nothing had to be renamed
 // or when the file is gone; false after an alert); another mode only makes
-// the file specification. `spec` receives the entry's (renamed) file.
+// the FSSpec. `spec` receives the entry's (renamed) file.
 bool Dokumentumbenennen(Mfdateirec** eintrag, SInt32& jahr, SInt32& monat, SInt32& tag, SInt32& stunde,
                         SInt32& minute, SInt32& sekunde, SInt32& letzterordner, SInt32& zaehler, FSSpec& spec,
                         SInt16 modus, Str255& letztebasis);

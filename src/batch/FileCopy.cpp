@@ -34,7 +34,7 @@ constexpr SInt16 kTitelresourcezweig = 199;
 constexpr SInt32 kKommentarmax = 255;
 // Names of the progress record's Stop button (item of 'STR#' 133).
 constexpr SInt16 kStoptitel = 1;
-// A name shorter than this fits a file specification as the batch writes it.
+// A name shorter than this fits an FSSpec as the batch writes it.
 constexpr SInt32 kKurznamegrenze = 32;
 
 struct Fortschritt {
@@ -193,7 +193,7 @@ bool Dokopieren(Dokopierenrec& p) {
 
     if (lesefehler == noErr && schreibfehler == noErr) {
         // Finder information, dates and comment go to the copy before it
-        // takes its name (a long name may have no file specification).
+        // takes its name (a long name may have no FSSpec).
         if (finderinfogelesen) FSpSetFInfo(&arbeit, &finderinfo);
         if (datumgelesen) Setfilecreationmodificationdate(arbeit, erstellt, geaendert);
         char kommentar[kKommentarmax + 1] = {};
@@ -243,7 +243,7 @@ bool Bildkopieren(Mfdateirec* eintrag, FSSpec& ziel, bool resourcekopieren, bool
         if (PrvResolveAliasFile(quelle, aufgeloest, istordner, 1) == noErr) quelle = aufgeloest;
     }
 
-    // The target's name: the display name when a file specification holds
+    // The target's name: the display name when an FSSpec holds
     // it, else a numeric temporary name and the long name afterwards.
     const std::string anzeige = eintrag->Anzeigename.str();
     bool verlustfrei = true;

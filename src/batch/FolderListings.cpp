@@ -84,7 +84,7 @@ void Einfuegen(Browserdateirec*& liste, Browserdateirec* neu, bool sortiert) {
 enum class Link { kKeiner, kZiel, kKaputt };
 
 // Whether the item is a symbolic link, and where it leads: its target's
-// specification, or kKaputt for a link that leads nowhere readable (a loop
+// FSSpec, or kKaputt for a link that leads nowhere readable (a loop
 // of links, a missing target).
 Link Linkziel(const FSRef& ref, FSSpec& ziel) {
     std::string pfad;
@@ -151,7 +151,7 @@ void Verzeichnislesenausfuehren(Browserdateirec*& liste, SInt16 vrefnum, SInt32 
         if (unsichtbar == 0 && (Istnamegleich(uname, u"Desktop Folder") || Istnamegleich(uname, u"Trash") ||
                                 Istnamegleich(uname, u"Temporary Items")))
             continue;
-        if (spec.vRefNum == 0) continue;  // a name no file specification can hold
+        if (spec.vRefNum == 0) continue;  // a name no FSSpec can hold
 
         auto* e = new (std::nothrow) Browserdateirec{};
         if (!e) continue;  // out of memory: this entry is left out, reading goes on

@@ -259,7 +259,7 @@ void Listefreigeben(std::vector<Importbild>& liste) {
     liste.clear();
 }
 
-// A folder inside `eltern` under its long name; its specification and id.
+// A folder inside `eltern` under its long name; its FSSpec and id.
 bool Ordneranlegen(const FSSpec& eltern, SInt32 elternid, const Str255& name, FSSpec& ordner, SInt32& id) {
     FSSpec spec{};
     spec.vRefNum = eltern.vRefNum;

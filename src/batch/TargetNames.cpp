@@ -80,7 +80,7 @@ bool Zielvorhanden(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& u
 }
 
 // The name the question shows: the target's own name, whole (a long name
-// stands in the file specification under its stand-in name), as UTF-8.
+// stands in the FSSpec under its stand-in name), as UTF-8.
 std::string AnzeigenameUtf8(const FSSpec& ziel, SInt32 unicodeflag, const HFSUniStr255& unicodename) {
     if (unicodeflag != 0) return pv::text::Utf16ToUtf8(pv::files::UniView(unicodename));
     return pv::files::RealNamesInText(ziel.name.view());

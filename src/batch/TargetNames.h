@@ -1,5 +1,5 @@
 // Target names of batch steps and the decision on existing targets. A
-// target travels as three variables: a file specification (the name at most
+// target travels as three variables: an FSSpec (the name at most
 // 31 characters), a Unicode flag and a Unicode name; with the flag set the
 // Unicode name is the name the file gets and the FSSpec names a temporary
 // file (a free hidden name of this program's own, ".pv-save-<process id>-

@@ -1,4 +1,4 @@
-// POSIX paths of file specifications, for texts shown to the user and for
+// POSIX paths of FSSpecs, for texts shown to the user and for
 // outside tools.
 #pragma once
 

@@ -69,7 +69,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 // Walks down from the package's contents folder through folders given by
-// Mac names. After each step the file specification names the folder reached
+// Mac names. After each step the FSSpec names the folder reached
 // (volume and its directory id) with the step's name; a failed step leaves
 // the parent's directory id with the failing name and returns the status.
 OSErr WalkPackage(std::initializer_list<std::string_view> macNames, FSSpec& spec) {
@@ -94,7 +94,7 @@ OSErr WalkPackage(std::initializer_list<std::string_view> macNames, FSSpec& spec
     return noErr;
 }
 
-// The application's own specification (its executable file), or a zeroed
+// The application's own FSSpec (its executable file), or a zeroed
 // one when even that cannot be made.
 void OwnSpec(FSSpec& spec) {
     spec = FSSpec{};

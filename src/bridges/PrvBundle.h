@@ -24,13 +24,13 @@
 #include "platform/text/PascalStrings.h"
 
 // Resources/"Add-ons": its volume and directory id with the name "Add-ons";
-// when a step fails, the file specification of the application's own executable.
+// when a step fails, the FSSpec of the application's own executable.
 // Always 0.
 OSErr PrvGetAddOnsFolderSpec(FSSpec& spec);
 // The named folder inside Resources: volume, the folder's directory id and
 // the name. When only the named item is no folder (or missing), the
-// specification names the item inside Resources and the lookup status is
-// returned; when Resources cannot be found the file specification is not usable.
+// FSSpec names the item inside Resources and the lookup status is
+// returned; when Resources cannot be found the FSSpec is not usable.
 OSErr PrvGetResourcesItemSpec(FSSpec& spec, ConstStr31Param name);
 // "Edges and Frames" beside Resources, as PrvGetAddOnsFolderSpec. Always 0.
 OSErr PrvGetEdgesAndFramesFolderSpec(FSSpec& spec);

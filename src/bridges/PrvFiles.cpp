@@ -66,7 +66,7 @@ UInt16 EntryFlags(const CInfoPBRec& pb) {
     return EntryIsFolder(pb) ? pb.dirInfo.ioDrUsrWds.frFlags : pb.hFileInfo.ioFlFndrInfo.fdFlags;
 }
 
-// The file specification names a folder (or anything) that exists: its kind.
+// The FSSpec names a folder (or anything) that exists: its kind.
 bool ItemExists(const FSSpec& spec, bool& isFolder) {
     CInfoPBRec pb;
     Str63 name;
@@ -113,7 +113,7 @@ bool ResolveByAliasResource(const FSSpec& spec, FSSpec& target, SInt32& isFolder
         FSSpec found;
         if (!record || pv::aliases::ResolveAliasRecord(*record, found) != noErr) {
             // Not matched: the alias file itself is the target, so that a
-            // caller never goes on with an unset specification.
+            // caller never goes on with an unset FSSpec.
             target = spec;
             result = noErr;
             decided = true;

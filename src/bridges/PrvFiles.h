@@ -28,7 +28,7 @@ constexpr SInt32 kPrvMaxAliasDepth = 5;
 // 0 first). The status of the open or the read; memFullErr when the block
 // cannot be had (also for forks of 2 GB and more).
 OSErr PrvReadDataFork(const FSRef& ref, Ptr& data, SInt32& length);
-// The same for a specification; an alias file is resolved first (one level).
+// The same for an FSSpec; an alias file is resolved first (one level).
 OSErr PrvReadFileData(const FSSpec& spec, Ptr& data, SInt32& length);
 
 // Resolves an alias file or a symbolic-link file. depth above 5 gives fnfErr
@@ -50,7 +50,7 @@ OSErr PrvResolveAliasFile(const FSSpec& spec, FSSpec& target, SInt32& isFolder, 
 OSErr PrvDeleteFile(const FSSpec& spec);
 
 // Exchanges the contents of two files (names, Finder information and
-// creation dates stay with the names) and refreshes both specifications.
+// creation dates stay with the names) and refreshes both FSSpecs.
 OSErr PrvExchangeFiles(FSSpec& spec1, FSSpec& spec2);
 // 1 when the volume exchanges files natively, else 0.
 SInt32 PrvVolumeSupportsExchange(SInt16 volume);
@@ -58,7 +58,7 @@ SInt32 PrvVolumeSupportsExchange(SInt16 volume);
 // Renames the item to the Unicode name. dupFNErr when another item has that
 // name; with replace non-zero that item is deleted first (an empty folder or
 // a file; its status when it cannot be) and the rename done again; renaming
-// an item to the name it has gives 0. After success the file specification names
+// an item to the name it has gives 0. After success the FSSpec names
 // the renamed item (under its stand-in name when its new name has no 63-byte
 // Mac Roman form: Files.h).
 OSErr PrvRenameUnicode(FSSpec& spec, const HFSUniStr255& name, SInt16 replace);
@@ -71,7 +71,7 @@ OSErr PrvGetLongName(const FSSpec& spec, HFSUniStr255& name, SInt32& exists, Str
 void PrvGetLongNameUTF8(const FSSpec& spec, HFSUniStr255& name, SInt32& exists, StringPtr buffer);
 // The name the file browser shows: the item's name, without its extension
 // when the hidden-extension flag is set. The text object is nil first; the
-// caller releases it. A given buffer first receives the file specification's own
+// caller releases it. A given buffer first receives the FSSpec's own
 // name (at most 31 characters), then the display name as Mac Roman, else in
 // the system encoding, else UTF-8.
 OSErr PrvGetDisplayName(const FSSpec& spec, StringPtr buffer, CFStringRef& displayName);
@@ -84,7 +84,7 @@ OSErr PrvGetDisplayName(const FSSpec& spec, StringPtr buffer, CFStringRef& displ
 OSErr PrvGetItemTypeCreator(const FSRef& ref, SInt32& isApplication, SInt32& isPackage, OSType& fileType,
                             OSType& creator);
 
-// Directory id 0 first; the id of the folder the file specification names
+// Directory id 0 first; the id of the folder the FSSpec names
 // (dirNFErr for a file).
 OSErr PrvGetFolderDirID(const FSSpec& spec, SInt32& dirID);
 // The reference of the named item inside the parent folder.

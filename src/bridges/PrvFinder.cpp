@@ -42,7 +42,7 @@ bool IsExecutableFile(const std::string& path) {
     return stat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The POSIX path of a specification whose item exists.
+// The POSIX path of an FSSpec whose item exists.
 OSErr ExistingPath(const FSSpec& spec, std::string& path) {
     const OSErr err = pv::files::SpecToPath(spec, path);
     if (err != noErr) return err;

@@ -80,7 +80,7 @@ SInt16 PrvMatchCMYKToRGB(GWorldPtr cmyk, GWorldPtr rgb, const FSSpec& cmykProfil
 // of their own and where the settings name none: the system's shared
 // "default_cmyk.icc" of ghostscript's ICC folder under the first data folder
 // (XDG_DATA_DIRS, else /usr/local/share and /usr/share) that has it. noErr
-// and its file specification, else fnfErr (spec untouched).
+// and its FSSpec, else fnfErr (spec untouched).
 OSErr PrvGenericCMYKProfile(FSSpec& spec);
 
 // The built-in profile of that name ("sRGB.icc", "lab.icc", "adobeRGB.icc"

@@ -1,6 +1,6 @@
 // Drawing an image's pixel buffer into a window matched from the image's
 // profile to the display's (sRGB). The profile reference is a file
-// specification; with a volume or folder of 0 its name is the description
+// FSSpec; with a volume or folder of 0 its name is the description
 // of an installed profile. When the profile cannot be had or the engine
 // refuses it, the buffer is drawn as it is; nothing is reported.
 #pragma once

@@ -611,7 +611,7 @@ OSErr PrvCopyMovieFile(const FSSpec& quelle, const FSSpec& ziel) {
 
 OSErr PrvExportMovieFile(const FSSpec& datei) {
     // The proposed name is the movie's whole name (any script and length,
-    // not its file specification's stand-in name) with ".mov".
+    // not its FSSpec's stand-in name) with ".mov".
     HFSUniStr255 lang{};
     SInt32 vorhanden = 0;
     std::u16string name;

@@ -4,7 +4,7 @@
 // folder (the package's "MacOS" folder) may hold "plugs", the folder of the
 // outside command-line tools; its parent (the package's contents folder)
 // holds "Frameworks" and "Resources". Installed, <prefix>/bin holds the
-// executable and <prefix>/share/pixvane is the contents folder. Folder results are file specifications
+// executable and <prefix>/share/pixvane is the contents folder. Folder results are FSSpecs
 // of the folder itself: volume and the folder's directory id, empty name.
 #pragma once
 
@@ -15,14 +15,14 @@
 
 // The tool folder: "plugs" beside the executable, else the contents folder's
 // "Frameworks". 0, or the status of the failed last lookup (fnfErr when
-// neither exists; the file specification is then not to be used).
+// neither exists; the FSSpec is then not to be used).
 OSErr PrvGetHelperFolderSpec(FSSpec& spec);
 // The contents folder's "Resources". 0, or the status of the failed lookup.
 OSErr PrvGetResourcesFolderSpec(FSSpec& spec);
 
 // Maps the whole file read-only. The address is nil and the length 0 first;
 // on success they give the mapping, which stays valid until PrvUnmapFile.
-// Returns 0, the status of turning the file specification into a path, or the
+// Returns 0, the status of turning the FSSpec into a path, or the
 // system error number of the mapping (EINVAL for an empty file, EFBIG for a
 // file of 2 GB or more, EISDIR for a folder).
 SInt32 PrvMapFileSpec(const FSSpec& spec, const UInt8*& address, SInt32& length);
@@ -44,7 +44,7 @@ void SetApplicationExecutablePathForTesting(const std::string& path);
 OSErr ApplicationFolderPath(std::string& path);
 OSErr PackageContentsPath(std::string& path);
 
-// The file specification of an existing folder given by its path: volume, the
+// The FSSpec of an existing folder given by its path: volume, the
 // folder's own directory id and an empty name. fnfErr when nothing is there,
 // dirNFErr when the item is no folder.
 OSErr FolderSpecOfPath(const std::string& path, FSSpec& spec);

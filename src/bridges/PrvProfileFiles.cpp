@@ -1,4 +1,4 @@
-// ICC profiles as files. A profile reference is a file specification; a
+// ICC profiles as files. A profile reference is an FSSpec; a
 // profile named by its description is looked up among the installed
 // profiles: the user's and the machine's "Profiles" support folders and the
 // ICC folders of the desktop (the data home's "icc", "~/.color/icc" and
@@ -387,7 +387,7 @@ OSErr PrvSaveProfileData(const void* daten, SInt32 laenge, FSSpec& spec) {
         spec.name = Str63(Einnamenteil(std::string(spec.name.view())));
     }
 
-    // The folder: the file specification's own folder, else the user's Profiles folder.
+    // The folder: the FSSpec's own folder, else the user's Profiles folder.
     SInt16 volume = spec.vRefNum;
     SInt32 ordner = spec.parID;
     if (ordner == 0 && !Getprofilesfolder(volume, ordner)) return dirNFErr;

@@ -60,9 +60,9 @@ void PrvCloseProfile(PrvProfileRef& profile);
 // The profile menus: every installed abstract, display and input profile is
 // appended to `menuA`, every output (printer) profile to `menuB` (nil menus
 // are skipped), each item titled with the profile's description and holding
-// its file specification as the item property 'PXVN' 'fss ' (70 bytes:
+// its FSSpec as the item property 'PXVN' 'fss ' (70 bytes:
 // volume 2, folder id 4, the length-prefixed name in 64, big-endian).
 void PrvFillProfileMenus(MenuRef menuA, MenuRef menuB);
-// The file specification a profile menu item holds; menuPropertyNotFoundErr
+// The FSSpec a profile menu item holds; menuPropertyNotFoundErr
 // for an item without one.
 OSStatus PrvGetProfileMenuItemSpec(MenuRef menu, MenuItemIndex item, FSSpec& spec);

@@ -57,7 +57,7 @@ std::string Eintragsendung(const Browserdateirec& entry);
 // The POSIX path of the folder that holds the entry (empty when unknown).
 std::string Eintragspfad(const Browserdateirec& entry);
 
-// The file specification of the entry itself (its volume, folder and name).
+// The FSSpec of the entry itself (its volume, folder and name).
 FSSpec Eintragsdatei(const Browserdateirec& entry);
 
 // A zeroed entry for the item at `path` as the folder scan would make it

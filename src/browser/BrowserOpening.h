@@ -53,7 +53,7 @@ void Browserslideshow(Browserrec* browser);
 void Viewallopenwindowsinslideshow();
 // A printed catalog sheet of the selection.
 void Browserkatalogselected(Browserrec* browser);
-// The file specifications of the selected entries that are no folders.
+// The FSSpecs of the selected entries that are no folders.
 void Auswahlspecliste(std::vector<FSSpec>& block, SInt32& anzahl, Browserrec* browser);
 // Waits until `ticks` ticks have passed since `start`.
 void Waitticks(UInt32 ticks, UInt32 start);
@@ -92,7 +92,7 @@ bool Getconversionavailable();
 void Filekatalog(SInt16 withOptions);
 
 // The file of action file n of the Actions folders (0 is the first); the
-// empty specification when there is no such file.
+// empty FSSpec when there is no such file.
 void Getactionspec(SInt32 n, FSSpec& spec);
 // Runs the actions of action file `number` (1 is the first) on the image,
 // replacing the current action list; with `undo` the image gets an undo

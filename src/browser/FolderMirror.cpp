@@ -74,7 +74,7 @@ void Prvenumerate(SInt16 volume, SInt32 ordnerid, FSSpec* quellen, FSSpec* ziele
 }
 
 bool Prvcopyfolderwithcontent(FSSpec quelle, FSSpec ziel) {
-    // The target folder's own specification, made from its path so that a
+    // The target folder's own FSSpec, made from its path so that a
     // folder of any name (also past 31 bytes) is found.
     std::string ordnerpfad, quellpfad;
     FSSpec ordner{};

@@ -8,7 +8,7 @@
 #include "platform/files/Files.h"
 
 // Walks the folder (volume, folder id) depth first, in catalog index order.
-// Every file adds a pair at index `anzahl`: its specification to `quellen`,
+// Every file adds a pair at index `anzahl`: its FSSpec to `quellen`,
 // the same name in the destination folder (zielvolume, zielordner) to
 // `ziele`; `anzahl` grows by one. Every subfolder is made again, empty, in
 // the destination under its full name, and walked into the new folder; a

@@ -14,7 +14,7 @@ void Browserrefreshfolderliste(Browserrec* browser);
 // special-row flags and row-kind flags.
 Handle Browserordnerhdlholen(Browserrec* browser, Point lokal, bool& sonderzeile, bool& zeilenart);
 
-// The file specification of a folder row's folder.
+// The FSSpec of a folder row's folder.
 bool Browserordnerspec(Handle ordner, FSSpec& spec);
 
 void Browserlistescrollen(Browserrec* browser, SInt32 delta);

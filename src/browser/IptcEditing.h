@@ -18,7 +18,7 @@ void Browseriptcaendern(Browserrec* browser, SInt16 art);
 // fields marked in the dialog go into every file, all other fields keep
 // each file's own values.
 void Iptcaendernmehrere(Browserrec* browser);
-// One file given by its specification (the slide show's edit command).
+// One file given by its FSSpec (the slide show's edit command).
 void Iptcaendernone(const FSSpec& datei);
 
 // Writes the IPTC record and the XMP packet into the file in the place its

@@ -38,7 +38,7 @@ struct Rahmendatei {
     Str255 name;  // shown: without one leading blank
 };
 // The JPEG files ("jpg" or "jpeg" in any case) of the folders (their own
-// specifications), in one list sorted by shown name without regard to case
+// FSSpecs), in one list sorted by shown name without regard to case
 // or diacritics; equal names all appear.
 std::vector<Rahmendatei> Rahmenliste(const std::vector<FSSpec>& ordner);
 

@@ -74,7 +74,7 @@ void Undofreecomplete(Bildrec* bild);
 void Undoplatzschaffen(SInt16 volume);
 
 // Writes the raw pixel bytes of the buffer (height x row bytes) to a fresh
-// temporary save file and returns its file specification in `spec`. -1 when the
+// temporary save file and returns its FSSpec in `spec`. -1 when the
 // file cannot be created (reported), else the status of writing and closing
 // (0 success). The buffer's lock state is as before.
 SInt16 Tempsavenow(FSSpec& spec, GWorldPtr gw);

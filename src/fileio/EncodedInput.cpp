@@ -2,7 +2,7 @@
 // uuencode. Each looks at the data fork in memory, and when it recognises
 // its encoding writes the decoded file into the temporary folder (a mail's
 // parts into a new folder there), marks it as stationery and points the
-// caller's specification at it.
+// caller's FSSpec at it.
 //
 // Names found in the data are made safe (EncodedInputNames.h) and never
 // replace a file that exists: a decoded file always gets a free name.

@@ -309,7 +309,7 @@ void Dialogereignis(NavEventCallbackMessage nachricht, NavCBRecPtr parms, void* 
     }
 }
 
-// The chosen item as a file specification.
+// The chosen item as an FSSpec.
 bool Alsspec(const NavReplyItem& item, FSSpec& spec) {
     if (item.hasSpec) {
         spec = item.spec;

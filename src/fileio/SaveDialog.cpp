@@ -344,7 +344,7 @@ CFStringRef Vorschlag(const FSSpec& spec, const HFSUniStr255& unicodename, SInt3
             CFRelease(s);
         }
     }
-    // A long or non-Roman name, which the file specification carries under its
+    // A long or non-Roman name, which the FSSpec carries under its
     // stand-in name: the file's real name.
     std::string echt;
     if (pv::files::StandInDiskName(spec.name.view(), echt))

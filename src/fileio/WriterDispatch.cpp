@@ -858,7 +858,7 @@ bool Einzelschreiben(Speicherauftrag& a, GWorldPtr quelle, SInt32 breite, SInt32
         if (a.code == kTiffcode || a.code == kJpegcode || a.code == kJpeg2000code)
             Xmpvorbereiten(bild, a.code, breite, hoehe);
         // The name the file gets, for writers that store it inside: a
-        // tile's own, else the target's whole name (the file specification
+        // tile's own, else the target's whole name (the FSSpec
         // may name the hidden file a save writes first).
         const Str255 zielname = kachel || a.langername.empty() ? Str255(ziel.name.view()) : a.langername;
         const pv::io::ScopedWriterName schreibername(zielname);

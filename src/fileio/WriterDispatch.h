@@ -79,7 +79,7 @@ namespace pv::save::detail {
 // The sibling name a write over an existing file goes to: the tick count in
 // decimal and ".tmp"; the next free number when that name is taken.
 OSErr Geschwisterholen(const FSSpec& ziel, FSSpec& geschwister);
-// Whether a file of the file specification's name exists (its data fork opens).
+// Whether a file of the FSSpec's name exists (its data fork opens).
 bool Dateiexistiert(const FSSpec& datei);
 // While one lives, the save code's writer counts as not built: the path a
 // format without a writer takes stays testable when every format has one.

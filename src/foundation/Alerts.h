@@ -113,8 +113,8 @@ UInt64 EchoedLineCount();
 class ScopedShownFile {
 public:
     ScopedShownFile(const FSSpec& written, const FSSpec& shown);
-    // The same with the name the texts show given whole: a long name that a
-    // file specification cannot hold.
+    // The same with the name the texts show given whole: a long name that an
+    // FSSpec cannot hold.
     ScopedShownFile(const FSSpec& written, const FSSpec& shown, const Str255& shownName);
     ~ScopedShownFile();
     ScopedShownFile(const ScopedShownFile&) = delete;
@@ -134,7 +134,7 @@ Str255 ShownName(const Str255& text);
 FSSpec ShownFile(const FSSpec& file);
 
 // The text (UTF-8) that a name text of an alert shows: the name the guards
-// above give it, and for a stand-in name of a file specification (a long
+// above give it, and for a stand-in name of an FSSpec (a long
 // name, or one with characters Mac Roman lacks) the file's real name; a
 // path whose last part is such a name shows that part as the real name.
 std::string ShownNameUtf8(const Str255& text);

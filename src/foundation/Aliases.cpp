@@ -20,7 +20,7 @@ bool g_aliasutilInitialised = false;
 
 bool AliasesVerboseConsole() { return G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole != 0; }
 
-// A catalog request for the item a specification names (index 0: by name;
+// A catalog request for the item an FSSpec names (index 0: by name;
 // an empty name names the folder parID itself). `name` must outlive the call
 // and has room for the 63 bytes the catalog may write.
 void PrepareByName(CInfoPBRec& pb, Str63& name, SInt16 volume, SInt32 parentID) {
@@ -190,7 +190,7 @@ OSErr MakeAliasRecord(const FSSpec& spec, bool isFolder, AliasRecord& record) {
 
 namespace {
 
-// The file specification of the item at path when it is of the wanted kind.
+// The FSSpec of the item at path when it is of the wanted kind.
 bool ItemOfKind(const std::string& path, bool wantFolder, FSSpec& spec) {
     FSSpec s;
     if (pv::files::PathToSpec(path, s) != noErr) return false;

@@ -66,7 +66,7 @@ OSErr Newaliasfuerfile(FSSpec spec, AliasHandle& alias);
 // Makes an alias record of the folder into the variable; the variable is not
 // cleared first (it keeps its value when this fails).
 OSErr Newaliasfuerordner(FSSpec spec, AliasHandle& alias);
-// fnfErr for a nil alias; otherwise resolves the alias into the file specification.
+// fnfErr for a nil alias; otherwise resolves the alias into the FSSpec.
 OSErr Getaliasspecrec(AliasHandle alias, FSSpec& spec);
 // True when the alias is not nil and resolves without error.
 bool Aliasok(AliasHandle alias);
@@ -80,13 +80,13 @@ OSErr Getdirid(AliasHandle& alias, SInt16& volume, SInt32& dirID, Str255& name);
 // Directory id 0 first; the directory id of the item named name in folder
 // parentID of the volume.
 OSErr Getspecdirid(const Str255& name, SInt32 parentID, SInt16 volume, SInt32& dirID);
-// Directory id 0 first; the id of the item the file specification names (a
+// Directory id 0 first; the id of the item the FSSpec names (a
 // folder's own id).
 OSErr GetSpecRecDirID(const FSSpec& spec, SInt32& dirID);
 // The parent directory id of folder dirID.
 OSErr Getparentdirid(SInt16 volume, SInt32 dirID, SInt32& parentID);
 // The parent directory id and the name of folder dirID (the name is emptied
-// first): its whole Mac name, the name its file specification holds (up to 63
+// first): its whole Mac name, the name its FSSpec holds (up to 63
 // bytes, a stand-in name for a name without that form).
 OSErr Getparentdiridandcurname(SInt16 volume, SInt32 dirID, SInt32& parentID, Str63& name);
 

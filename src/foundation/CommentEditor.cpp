@@ -212,7 +212,7 @@ void Strresourceinlisteoeffnen(FSSpec datei) {
     Inanfuehrungszeichensetzen(name);
     const std::string titel = "\"STR#\" " + std::string(resource.view()) + " " + std::to_string(wahl.id) + " " +
                               std::string(aus.view()) + " " + std::string(name.view());
-    // The file's whole name, not the stand-in name its file specification
+    // The file's whole name, not the stand-in name its FSSpec
     // holds: Mac Roman where the title has that form, else UTF-8 (whole
     // characters), which the list's pages show in its own characters.
     const std::string ganz = pv::files::RealNamesInText(titel);

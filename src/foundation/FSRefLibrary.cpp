@@ -110,7 +110,7 @@ OSErr PrvRefToSpec(const FSRef* ref, FSSpec* spec) {
     *spec = FSSpec{};
     const OSErr err = FSGetCatalogInfo(ref, kFSCatInfoNone, nullptr, nullptr, spec, nullptr);
     if (err != noErr) return err;
-    // No specification could be made of the object.
+    // No FSSpec could be made of the object.
     if (spec->vRefNum == 0) return bdNamErr;
     return noErr;
 }

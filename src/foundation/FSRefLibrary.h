@@ -1,5 +1,5 @@
 // The file-system reference library: plain functions over the reference-based
-// file calls that convert between file specifications, references and POSIX
+// file calls that convert between FSSpecs, references and POSIX
 // paths, convert Unicode names to text, find parents and names, walk a
 // folder tree, move and rename objects across folders and exchange the
 // contents of two files. Every function returns a status (0 for success); a
@@ -18,7 +18,7 @@ enum : OSStatus {
 
 // The callback of PrvIterateFolder: container changed, the current depth (1
 // for the folder's direct contents), the object's catalog information, its
-// reference, its specification (nil unless wanted), its Unicode name (nil
+// reference, its FSSpec (nil unless wanted), its Unicode name (nil
 // unless wanted), the user data. Returns true to stop the whole walk.
 using PrvIterateFilterProcPtr = Boolean (*)(Boolean containerChanged, ItemCount currentLevel,
                                             const FSCatalogInfo* catalogInfo, const FSRef* ref, const FSSpec* spec,

@@ -44,7 +44,7 @@ void FileHelpersWriteLine(const std::string& line) { Diagnosezeileausgeben(line)
 
 // Names in log lines: the name as the disk has it (UTF-8).
 // A file's name in the log lines: its whole name (UTF-8), also where its
-// file specification holds a stand-in name.
+// FSSpec holds a stand-in name.
 std::string LogName(const Str63& name) { return pv::files::RealNamesInText(name.view()); }
 
 // ---- Files being saved under a temporary name

@@ -21,10 +21,10 @@
 
 // The folder for temporary files (0 on success).
 OSErr Gettemporaryfolder(SInt16& volume, SInt32& dirID);
-// Increments G_tempcounter and makes a specification named "pv_<counter>_tmp."
+// Increments G_tempcounter and makes an FSSpec named "pv_<counter>_tmp."
 // + name in the temporary folder (cut to 63 bytes, keeping the name's
 // extension); an existing file of that name is deleted. The folder's error,
-// else that of making the file specification: fnfErr for a new name (the ordinary
+// else that of making the FSSpec: fnfErr for a new name (the ordinary
 // case), 0 when an old file was found and deleted. Callers accept both.
 OSErr Gettemporaryspec(FSSpec& spec, const Str255& name);
 // The same form of name, without folder, check or deletion.
@@ -34,11 +34,11 @@ void Pvgettempfilename(Str255& name, const Str255& base);
 // process among its siblings, up to a million names each), so that no two
 // of them, nor the parent, make the same name.
 void Temporarenamenabtrennen(SInt32 nummer);
-// A specification in the temporary folder named "<ticks>.<name>" (cut to 63
+// An FSSpec in the temporary folder named "<ticks>.<name>" (cut to 63
 // bytes), the tick count taken anew and never the same twice in a run. The
 // folder's error, else 0.
 OSErr Prvgettempspec(FSSpec& spec, const Str255& name);
-// A specification in the temporary folder named "<base> <n>.<extension>" with
+// An FSSpec in the temporary folder named "<base> <n>.<extension>" with
 // the smallest n from 1 for which no file exists. The folder's error, else 0.
 OSErr Gettemporaryspecwithname(FSSpec& spec, const Str255& base, const Str255& extension);
 // Deletes up to 100 files of the "Temp Items" support folder (not folders,

@@ -28,7 +28,7 @@ bool Systemordneraliasholen(OSType folderType, AliasHandle& alias) {
     pb.dirInfo.ioFDirIndex = -1;
     pb.dirInfo.ioDrDirID = folderID;
     if (PBGetCatInfoSync(&pb) != noErr) return false;
-    // (3) its specification and (4) the alias
+    // (3) its FSSpec and (4) the alias
     FSSpec spec;
     if (FSMakeFSSpec(volume, pb.dirInfo.ioDrParID, name, &spec) != noErr) return false;
     AliasHandle made = nullptr;

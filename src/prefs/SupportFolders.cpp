@@ -199,8 +199,8 @@ UInt32 FolderStamp(const FSSpec& folder) {
 }
 
 std::string LocalDomainParentPath() {
-    // The first absolute folder of the list, as the base directory
-    // specification orders them.
+    // The first absolute folder of the list, as the XDG base directory
+    // rules order them.
     if (const char* dirs = std::getenv("XDG_DATA_DIRS"); dirs && *dirs) {
         std::string list(dirs);
         std::size_t start = 0;

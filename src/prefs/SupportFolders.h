@@ -56,7 +56,7 @@ void Supportordnername(SInt16 index, Str255& name);
 
 // Finds (creating what is missing) support subfolder `subfolder` of the
 // domain. On true, spec names the subfolder: with wantDir false as its own
-// specification (volume, parent id, name); with wantDir true its parID holds
+// FSSpec (volume, parent id, name); with wantDir true its parID holds
 // the subfolder's own directory id (so that volume and parID address its
 // contents) and the name stays. On false spec holds whatever level was
 // reached and must not be used; another domain code gives false and leaves
@@ -67,7 +67,7 @@ bool Supportordnerda(SInt32 domain, FSSpec& spec, SInt16 subfolder, bool wantDir
 // and own directory id. False leaves both untouched.
 bool Getprofilesfolder(SInt16& volume, SInt32& dirID);
 
-// The companion folders: status 0 with the folder's own specification and
+// The companion folders: status 0 with the folder's own FSSpec and
 // its directory id, or -1 when it is absent and cannot be created.
 OSErr Getcontextualmenuitemsfolder(FSSpec& spec, SInt32& dirID);
 OSErr Getautomatorfolder(FSSpec& spec, SInt32& dirID);

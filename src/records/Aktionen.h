@@ -11,7 +11,7 @@
 //   24    12 x int16   choice parameters at 24, 26, ... 46
 //   48    50 x int32   integer parameters at 48, 52, ... 244 (some kinds keep
 //                      Fixed values in them)
-//   248   2,048 bytes  byte area: text, file specification, alias data,
+//   248   2,048 bytes  byte area: text, FSSpec, alias data,
 //                      palette, four-character code, single bytes, the
 //                      information-field list, colours (see Aktionrec)
 //   2296  4 bytes      link to the next record; 0 when stored
@@ -68,7 +68,7 @@ struct Aktionrec {
     // Setting it clears the whole slot.
     Str255 Text() const;
     void Textsetzen(const Str255& text);
-    // A file specification (248, 70 bytes): volume 2, folder id 4, name as a
+    // An FSSpec (248, 70 bytes): volume 2, folder id 4, name as a
     // length-prefixed text of at most 63 bytes. Setting it clears the slot.
     FSSpec Datei() const;
     void Dateisetzen(const FSSpec& spec);

@@ -182,7 +182,7 @@ void Utf8ToUniName(const std::string& text, HFSUniStr255& name) {
     }
 }
 
-// The target of a save given as a path text: its file specification and
+// The target of a save given as a path text: its FSSpec and
 // Unicode name. A file that does not exist is made empty first (`neu`),
 // so that it has an FSSpec; the caller takes it away again when the
 // save fails.

@@ -131,7 +131,7 @@ void InstallAppleEventHandlers() {
     AEInstallObjectAccessor(cProperty, cWindow, NewOSLAccessorUPP(AccessWindowProperty), nullptr, false);
 
     // The application's own types are reached from any type. Coercions to
-    // file specifications and aliases are taken over only from the types the
+    // FSSpecs and aliases are taken over only from the types the
     // scripts hand in, so that the system's coercions of file URLs, file
     // references and aliases stay as they are for every other handler.
     const auto coerce = NewAECoerceDescUPP(CoerceScriptValue);

@@ -1,6 +1,6 @@
 // The metadata commands of scripts: EXIF of an image window, IPTC, EXIF,
 // file information and DPX metadata of files, and path texts turned into
-// file specifications.
+// FSSpecs.
 #include <mntent.h>
 #include <sys/stat.h>
 

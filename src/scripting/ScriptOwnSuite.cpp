@@ -80,7 +80,7 @@ public:
         return window;
     }
 
-    // A file specification: exactly the record, its name no longer than a
+    // An FSSpec: exactly the record, its name no longer than a
     // name may be.
     FSSpec File(AEKeyword key = keyDirectObject) {
         FSSpec spec;

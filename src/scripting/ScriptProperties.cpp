@@ -900,7 +900,7 @@ OSErr SetzeEigenschaft(DescType property, WindowRef window, const AEDesc* value,
     switch (property) {
     case FourCC("pnam"): {
         // A name of at most 255 characters, kept whole: a name Mac Roman
-        // cannot hold or longer than a file specification's becomes the
+        // cannot hold or longer than an FSSpec's becomes the
         // image's Unicode name.
         std::string utf8;
         AEDesc temp;

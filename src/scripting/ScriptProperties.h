@@ -40,7 +40,7 @@ OSErr PasSetWindowDisplayValues(WindowRef window, SInt32 factorX, SInt32 factorY
 OSErr PasGetWindowResolution(WindowRef window, SInt32& horizontal, SInt32& vertical);
 OSErr PasSetWindowSize(WindowRef window, SInt32 width, SInt32 height);
 // The name of the window as property 'pnam' answers it: the file's long name
-// (UTF-8) or the file specification's name for an image with a file, else
+// (UTF-8) or the FSSpec's name for an image with a file, else
 // the window title.
 OSErr PasGetWindowTitle(WindowRef window, AEDesc* result);
 // Stores the name (cut to 63 bytes) as the name of the image's FSSpec

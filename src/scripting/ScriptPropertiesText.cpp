@@ -130,7 +130,7 @@ void Listefreigeben(Handle& liste, SInt32& anzahl) {
     anzahl = 0;
 }
 
-// A list of 'fsrf' items from file specifications.
+// A list of 'fsrf' items from FSSpecs.
 OSErr Referenzliste(const std::vector<FSSpec>& specs, AEDesc* result) {
     AEDesc list;
     OSErr err = AECreateList(nullptr, 0, false, &list);

@@ -55,7 +55,7 @@ Inlisteeintrag* Entries(SInt32& count) {
     return reinterpret_cast<Inlisteeintrag*>(*G_inhdl);
 }
 
-// Item `index` of an open-documents list as a file specification: first as a
+// Item `index` of an open-documents list as an FSSpec: first as a
 // file reference, then as an FSSpec. The status of the last request.
 OSErr ItemSpec(const AEDescList& list, long index, FSSpec& spec) {
     spec = FSSpec();

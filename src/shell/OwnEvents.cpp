@@ -111,7 +111,7 @@ OSErr SpecPruefen(OSErr err, Size groesse, FSSpec& spec) {
     return err;
 }
 
-// List item `index` as a file specification (`fss ` only).
+// List item `index` as an FSSpec (`fss ` only).
 OSErr ItemAlsSpec(const AEDescList& liste, long index, FSSpec& spec) {
     spec = FSSpec();
     AEKeyword keyword = 0;
@@ -121,7 +121,7 @@ OSErr ItemAlsSpec(const AEDescList& liste, long index, FSSpec& spec) {
     return SpecPruefen(err, groesse, spec);
 }
 
-// List item `index`: first as a file reference, then as a file specification.
+// List item `index`: first as a file reference, then as an FSSpec.
 OSErr ItemAlsRefOderSpec(const AEDescList& liste, long index, FSSpec& spec) {
     FSRef ref;
     AEKeyword keyword = 0;

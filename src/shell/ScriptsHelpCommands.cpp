@@ -111,7 +111,7 @@ Str255 LocalisedFolderName() {
 }
 
 // The file `name` in the folder whose contents (volume, directory id) the
-// specification addresses; the status of finding it.
+// FSSpec addresses; the status of finding it.
 OSErr FileIn(const FSSpec& folder, const Str255& name, FSSpec& file) {
     const OSErr err = FSMakeFSSpec(folder.vRefNum, folder.parID, name, &file);
     if (err != noErr) return err;
@@ -268,7 +268,7 @@ OSErr StartEditorFor(Bildrec* bild, const FSSpec* editor) {
     }
     if (!written) return noErr;  // the writer reported its failure
     // The editor shows the file under the image's whole name (any script,
-    // any length): a name the file specification cannot hold is given by a
+    // any length): a name the FSSpec cannot hold is given by a
     // rename; when that name is taken the short name stays.
     {
         std::string ganz = Bildanzeigename(bild);

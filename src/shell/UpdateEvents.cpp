@@ -29,7 +29,7 @@ constexpr SInt16 kNoteIptc = 30;
 constexpr SInt16 kNoteTransparenz = 34;
 
 // The name a note shows for the image: the file's long name, as Mac Roman;
-// the name of the file specification when the file cannot be found (an
+// the name of the FSSpec when the file cannot be found (an
 // untitled image, a file moved away).
 Str255 Notizdateiname(const Bildrec& bild) {
     Str255 name;

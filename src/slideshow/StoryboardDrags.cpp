@@ -28,7 +28,7 @@ SInt32 Erstezeile(const Storyboardrec* s) { return Storyboarderstezeile(s); }
 
 Storyboardzellerec* Zelle(Storyboardrec* s, SInt32 spalte, SInt32 zeile) { return Storyboardzelle(s, spalte, zeile); }
 
-// The flavour's 70-byte file specification: volume (2), folder (4), name in 64.
+// The flavour's 70-byte FSSpec: volume (2), folder (4), name in 64.
 void Specschreiben(UInt8* p, const FSSpec& spec) {
     std::memcpy(p, &spec.vRefNum, 2);
     std::memcpy(p + 2, &spec.parID, 4);

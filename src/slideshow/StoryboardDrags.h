@@ -4,7 +4,7 @@
 // the pointer. The 'stry' flavour carries a cell selection: a 28-byte header
 // (0, first column, first row, column count, row count, anchor column,
 // anchor row; native byte order), then per row of the selection's bounding
-// rectangle ten 86-byte cells (file specification 70, type, creator, further
+// rectangle ten 86-byte cells (FSSpec 70, type, creator, further
 // value, selected flag), zero outside the rectangle.
 #pragma once
 

@@ -37,9 +37,9 @@ SInt16 Titelsuffixindex(const Bildrec* bild);
 // Composes a title. bild is nil for layouts, storyboards and name
 // comparisons (no suffix). unicodeTitle is nil or a new string object.
 // The name of an image's file as a person reads it (UTF-8): its whole name
-// in any script and length. The file specification may carry only a
+// in any script and length. The FSSpec may carry only a
 // stand-in for it, so the image's Unicode name comes first, then the real
-// name behind a stand-in, then the specification's own name.
+// name behind a stand-in, then the FSSpec's own name.
 std::string Bildanzeigename(const Bildrec* bild);
 void Fenstertitelbestimmen(FSSpec spec, bool hasFile, Str255& title, const Bildrec* bild, CFStringRef& unicodeTitle);
 

@@ -144,7 +144,7 @@ protected:
 // temporary files have (and hidden save files of a program that is still
 // running) are never replaced, renamed or removed, whether existing targets
 // are replaced or kept; a target of a long name (beyond what a file
-// specification holds) is written whole.
+// FSSpec holds) is written whole.
 TEST_F(BatchDataSafetyTest, FilesWithTemporaryLookingNamesAreNeverTouched) {
     pvtest::ChildProcess alive;
     ASSERT_TRUE(alive.Start({"/bin/sleep", "600"}));
@@ -536,7 +536,7 @@ TEST_F(BatchDataSafetyTest, TwoSourcesOfOneTargetCollide) {
 }
 
 // The run's messages name a target and a source whose names Mac Roman
-// cannot hold (and no file specification holds whole) by those names, not
+// cannot hold (and no FSSpec holds whole) by those names, not
 // with question marks or stand-in names.
 TEST_F(BatchDataSafetyTest, MessagesNameLongTargetsInTheirOwnScript) {
     const std::string stamm = "Stra\xC3\x9F" "e nach \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x80\xA6 \xC3\xBC" "ber dreiundsechzig Bytes";

@@ -170,7 +170,7 @@ TEST_F(FileCopy, KeepAnswersLeaveTheTargetAsItWas) {
 
 TEST_F(FileCopy, TheReplaceQuestionShowsTheTargetsRealName) {
     // A name of 200 bytes with characters Mac Roman lacks: its file
-    // specification holds a stand-in name, the question the real one.
+    // FSSpec holds a stand-in name, the question the real one.
     std::string name = "日本-photo Ωmega";
     while (name.size() < 196) name += " word";
     name.resize(196);

@@ -2,7 +2,7 @@
 // line with the reason in words: not a format the program reads, damaged
 // (with the kind of file), too large (and which limit), unreadable. A reader
 // that refuses a file without a word has the reason reported for it, as an
-// alert of the batch run; names longer than a file specification holds are
+// alert of the batch run; names longer than an FSSpec holds are
 // shown whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

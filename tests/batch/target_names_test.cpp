@@ -289,7 +289,7 @@ TEST_F(TargetNames, ANameEditedInTheQuestionKeepsCharactersTheFieldCannotShow) {
 }
 
 // The question names the existing file by its real name (200 bytes of
-// UTF-8 here), not the stand-in name its file specification carries, in
+// UTF-8 here), not the stand-in name its FSSpec carries, in
 // its text and in the name field: Mac Roman as far as it holds the name.
 TEST_F(TargetNames, TheQuestionShowsALongNameWhole) {
     std::string roman = "Fotografie-";

@@ -192,7 +192,7 @@ TEST(IccConversions, SixteenBitCmykDataMatchesToTheDisplay) {
     if (PrvGenericCMYKProfile(generic) != noErr || pv::files::SpecToPath(generic, path) != noErr)
         GTEST_SKIP() << "no generic CMYK profile installed";
     // A row and a column of three pixels.
-    for (const auto [breite, hoehe] : {std::pair{3, 1}, std::pair{1, 3}}) {
+    for (const auto& [breite, hoehe] : {std::pair{3, 1}, std::pair{1, 3}}) {
         SCOPED_TRACE(std::to_string(breite) + "x" + std::to_string(hoehe));
         GWorldPtr gw = nullptr;
         ASSERT_EQ(PrvNewGWorld(&gw, breite, hoehe, 32, nullptr), 0);

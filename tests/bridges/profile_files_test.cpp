@@ -30,7 +30,7 @@ protected:
     pvtest::FileSandbox sandbox;
     std::string ordner = sandbox.Path("work/profiles");
     void SetUp() override { sandbox.Mkdir(ordner); }
-    // A specification of the folder with an empty name, as an image record
+    // An FSSpec of the folder with an empty name, as an image record
     // keeps it before a profile is stored.
     FSSpec Ordnerspec() const {
         FSSpec spec;

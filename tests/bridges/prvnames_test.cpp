@@ -86,7 +86,7 @@ TEST(PrvNamesTest, AccentedNamesSurviveMacRomanRoundTrips) {
         PrvPStringToHFSUniStr(macRoman, &again, kCFStringEncodingMacRoman);
         EXPECT_EQ(FromUni(again), FromUni(uni));
     }
-    // Through file specifications, as the program sees files.
+    // Through FSSpecs, as the program sees files.
     TempHome home;
     for (const char* utf8 : names) {
         WriteBytes(home.path(utf8), "x");

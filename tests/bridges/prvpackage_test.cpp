@@ -32,7 +32,7 @@ protected:
     void TearDown() override {
         pv::bridges::SetApplicationExecutablePathForTesting("");
     }
-    // The folder a folder specification stands for.
+    // The folder a folder FSSpec stands for.
     static std::string FolderOf(const FSSpec& spec) {
         std::string path;
         EXPECT_EQ(pv::files::DirIDToPath(spec.parID, path), noErr);

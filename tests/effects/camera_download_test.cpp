@@ -117,7 +117,7 @@ protected:
         pv::files::PathToSpec(p.string(), s);
         return s;
     }
-    // The POSIX path of a folder specification.
+    // The POSIX path of a folder FSSpec.
     static fs::path Pfad(const FSSpec& s) {
         std::string p;
         pv::files::SpecToPath(s, p);

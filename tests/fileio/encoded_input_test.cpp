@@ -103,7 +103,7 @@ protected:
     using Decoder = Boolean (*)(FSSpec&, Ptr, SInt32, SInt32, Prozentdialogrec*);
 
     // Runs one decoder on the bytes as the data of `name` in work/; the
-    // specification afterwards and the messages shown.
+    // FSSpec afterwards and the messages shown.
     struct Ergebnis {
         bool ok = false;
         FSSpec datei;

@@ -242,7 +242,7 @@ TEST_F(LayoutDocuments, SaveAsUnderAUnicodeNameLeavesOtherFilesAlone) {
     EXPECT_EQ(FileSandbox::Read(target).size(), 20u);
     EXPECT_EQ(FileSandbox::Read(mine), "the user's own file");
     // The window shows the whole name, after the save and when the document
-    // is opened again, not the stand-in its file specification carries.
+    // is opened again, not the stand-in its FSSpec carries.
     auto Titel = [](WindowRef w) {
         CFStringRef t = nullptr;
         char utf8[512] = {};

@@ -141,7 +141,7 @@ TEST_F(ReadIntoMemory, AMissingFileLeavesTheBufferAndSaysSoOnTheConsole) {
     EXPECT_EQ(puffer, reinterpret_cast<Ptr>(0x2));
     EXPECT_NE(aus.find("PV: Open file of missing.png failed with error -43\n"), std::string::npos) << aus;
     {
-        // A name the file specification holds only as a stand-in is said
+        // A name the FSSpec holds only as a stand-in is said
         // whole: a link in another script whose target is gone.
         const std::string name = "\xE6\xB8\xAF\xE3\x81\xAE\xE5\xA4\x9C.png";
         ASSERT_EQ(::symlink(box.Path("work/nowhere.png").c_str(), box.Path("work/" + name).c_str()), 0);

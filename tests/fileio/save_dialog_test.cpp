@@ -404,7 +404,7 @@ TEST_F(SaveDialog, LongAndForeignNamesKeepTheirUnicodeForm) {
 }
 
 // A file whose name has no 63-byte Mac form (200 bytes of UTF-8) is proposed
-// under its real name, not the stand-in name its file specification carries.
+// under its real name, not the stand-in name its FSSpec carries.
 TEST_F(SaveDialog, AStandInNameIsProposedAsTheRealName) {
     std::string stamm = "Aufnahme-";
     for (int i = 0; i < 37; ++i) stamm += "\xC3\xBC\xE6\x97\xA5";  // "ü日"

@@ -236,7 +236,7 @@ TEST_F(AliasesTest, DirectoryIdsParentsAndNames) {
     SInt32 up = 0;
     EXPECT_EQ(Getparentdirid(kPVVolumeRefNum, childID, up), noErr);
     EXPECT_EQ(up, parentID);
-    // The folder's whole Mac name, the name its file specification holds: a
+    // The folder's whole Mac name, the name its FSSpec holds: a
     // name cut to 31 bytes would name no folder.
     Str63 macName("stale");
     EXPECT_EQ(Getparentdiridandcurname(kPVVolumeRefNum, parentID, up, macName), noErr);

@@ -79,7 +79,7 @@ public:
         struct stat st {};
         return lstat(path.c_str(), &st) == 0;
     }
-    // The file specification of a path (the item need not exist).
+    // The FSSpec of a path (the item need not exist).
     static FSSpec Spec(const std::string& path) {
         FSSpec spec;
         const OSErr err = pv::files::PathToSpec(path, spec);

@@ -75,7 +75,7 @@ TEST(FSRefLibraryTest, SpecsRefsAndPaths) {
     EXPECT_EQ(PrvMoveRenameObject(&ref, &ref, 0, nullptr, 0, nullptr), paramErr);
     EXPECT_EQ(PrvExchangeObjects(&ref, &ref, nullptr, &ref), paramErr);
 
-    // A name with no Mac Roman form has a specification under its stand-in
+    // A name with no Mac Roman form has an FSSpec under its stand-in
     // name, which leads back to the same file.
     WriteBytes(home.path("\xCE\xBB.jpg"), "x");
     FSRef lambda = RefOf(home.path("\xCE\xBB.jpg"));

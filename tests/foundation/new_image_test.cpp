@@ -79,7 +79,7 @@ TEST_F(NewImage, InheritsThePreferences) {
 }
 
 // The profile location: the user's Profiles support folder, created when
-// missing; both profile specifications point into it with an empty name.
+// missing; both profile FSSpecs point into it with an empty name.
 TEST_F(NewImage, ProfilesFolderIsCreatedAndUsed) {
     bild->Farbprofilname.assign("old.icc");
     Initfuerneuesbild(bild);

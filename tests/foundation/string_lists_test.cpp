@@ -135,7 +135,7 @@ TEST_F(StringLists, ChosenListGoesIntoTheFileList) {
 }
 
 // The list's title names the file by its whole name, in any script, not by
-// the stand-in name its file specification holds.
+// the stand-in name its FSSpec holds.
 TEST_F(StringLists, TitleNamesTheFileWhole) {
     const std::string name = "\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97 strings.rsrc";
     const FSSpec datei = Datei(name, {{128, "", Liste({"one"})}});

@@ -1,4 +1,4 @@
-// The File Manager over POSIX paths: specifications, references, ids, forks,
+// The File Manager over POSIX paths: FSSpecs, references, ids, forks,
 // catalog calls, iteration, special folders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST(FilesTest, NamesWithoutAMacFormAreReachedThroughStandInNames) {
             ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr), noErr);
             EXPECT_EQ(mac, pv::files::StandInMacName(c.disk, info.nodeID));
         }
-        // Every call that takes the file specification reaches the file itself.
+        // Every call that takes the FSSpec reaches the file itself.
         std::string back;
         ASSERT_EQ(pv::files::SpecToPath(spec, back), noErr);
         EXPECT_EQ(back, path);
@@ -147,7 +147,7 @@ TEST(FilesTest, NamesWithoutAMacFormAreReachedThroughStandInNames) {
     ASSERT_EQ(pv::files::SpecToPath(after, path), noErr);
     EXPECT_EQ(path, home.path("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E 2.jpg"));
 
-    // Names no specification can carry.
+    // Names no FSSpec can carry.
     FSSpec spec;
     SInt32 dirID = 0;
     ASSERT_EQ(pv::files::PathToDirID(home.work(), dirID), noErr);
@@ -319,7 +319,7 @@ TEST(FilesTest, FolderIdsAreStableAndFollowRenames) {
     EXPECT_EQ(FSMakeFSSpec(kPVVolumeRefNum, 0x7FFFFFF0, Str255("x"), &self), dirNFErr);
     EXPECT_EQ(FSMakeFSSpec(-7, id1, Str255("inside.txt"), &self), nsvErr);
     EXPECT_EQ(FSMakeFSSpec(kPVVolumeRefNum, id1, Str255("missing"), &self), fnfErr);
-    // A specification never filled in names nothing (not the working folder).
+    // An FSSpec never filled in names nothing (not the working folder).
     const FSSpec zero;
     std::string nowhere;
     EXPECT_EQ(pv::files::SpecToPath(zero, nowhere), dirNFErr);

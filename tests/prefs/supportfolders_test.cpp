@@ -41,7 +41,7 @@ TEST_F(SupportFoldersTest, AFreshAccountGetsEveryLevel) {
     EXPECT_EQ(spec.vRefNum, kPVVolumeRefNum);
     EXPECT_EQ(spec.parID, FileSandbox::DirID(scripts));
     EXPECT_EQ(spec.name, "Scripts");
-    // Without wantDir: the folder's own specification.
+    // Without wantDir: the folder's own FSSpec.
     FSSpec own;
     ASSERT_TRUE(Supportordnerda(kSupportUserDomain, own, kSupportScripts, false));
     EXPECT_EQ(own.parID, FileSandbox::DirID(box.Support()));

@@ -425,7 +425,7 @@ TEST_F(ScriptFileCommands, ExifOfAWindowThatIsNoImage) {
 
 // Path texts: POSIX paths as they stand, HFS paths from their volume's
 // mount point; a file that is not there yet still gets its FSSpec.
-TEST_F(ScriptFileCommands, PathTextsBecomeFileSpecifications) {
+TEST_F(ScriptFileCommands, PathTextsBecomeFSSpecs) {
     const std::string datei = box.Path("doc file.png");
     Png(datei);
     auto coerce = [](const std::string& text, FSSpec& spec) {

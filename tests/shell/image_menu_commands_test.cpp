@@ -686,7 +686,7 @@ TEST_F(ImageMenuCommands, TheHtmlTagNamesTheFileByItsWholeName) {
         const std::string pfad = sandbox_.Path(c.name);
         pvtest::FileSandbox::Write(pfad, "x");
         image_->Dateispec = pvtest::FileSandbox::Spec(pfad);
-        ASSERT_NE(image_->Dateispec.name.str().find('#'), std::string::npos) << "the file specification holds a stand-in";
+        ASSERT_NE(image_->Dateispec.name.str().find('#'), std::string::npos) << "the FSSpec holds a stand-in";
         image_->Dateivorhanden = true;
         image_->Unicodenamevorhanden = 0;
         SelectWindow(image_->Bildfenster);

@@ -91,7 +91,7 @@ TEST_F(SlideFiles, SlotsCopyMoveOrAliasByTheSetting) {
     }
 }
 
-// Names Linux allows but a file specification cannot hold (long, accented,
+// Names Linux allows but an FSSpec cannot hold (long, accented,
 // Japanese, quotes, a leading dash) arrive under their own names.
 TEST_F(SlideFiles, AnyUtf8NameIsCopiedMovedAndAliasedUnderItsName) {
     const std::string lang = "-Ein \"sehr\" langer Name mit Umlauten äöü und 写真 der über 63 Bytes hinausgeht.jpg";

@@ -222,7 +222,7 @@ TEST_F(StoryboardDrags, FilesFromAnotherProgramFillTheColumnDownwardsFromTheDrop
 }
 
 // A dropped file item ("hfs ": type, creator, Finder flags, the file's
-// specification) fills the drop cell with its file, type and creator.
+// FSSpec) fills the drop cell with its file, type and creator.
 TEST_F(StoryboardDrags, AFileItemBringsItsTypeAndCreator) {
     Storyboardrec* s = Neu({40, 20, 700, 1100});
     const FSSpec datei = Datei("fremd.jpg");

@@ -49,7 +49,7 @@ protected:
         EXPECT_TRUE(Neuesstoryboard(s, FSSpec{}, false));
         return s;
     }
-    // A file with some bytes; its specification.
+    // A file with some bytes; its FSSpec.
     FSSpec Datei(const std::string& relative) {
         FileSandbox::Write(box_.Path(relative), "data of " + relative);
         return FileSandbox::Spec(box_.Path(relative));

@@ -441,7 +441,7 @@ TEST_F(LayoutWindowTest, WindowDrawsPlacedImagesHandleAndOrder) {
 }
 
 TEST_F(LayoutWindowTest, PlacedImagesShowTheWholeNamesOfTheirFiles) {
-    // Files whose names a file specification cannot hold (another script,
+    // Files whose names an FSSpec cannot hold (another script,
     // more than 63 bytes) carry a stand-in there; the frames and captions
     // show the names the files have.
     FileSandbox box;

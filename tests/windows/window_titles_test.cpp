@@ -182,7 +182,7 @@ TEST_F(WindowTitlesTest, TitleRulesForFilesPathsAndUntitledImages) {
 }
 
 TEST_F(WindowTitlesTest, UnicodeNamesReachTheWindow) {
-    // A name beyond ASCII (file specifications hold only Mac Roman names).
+    // A name beyond ASCII (FSSpecs hold only Mac Roman names).
     const std::string name = "Größe Ω—Å.png";
     Bildrec* b = Image(sandbox_.Path("work/" + name), true, 4);
     std::u16string unicode;

@@ -105,7 +105,7 @@ Str255 JpegContainersGrossendung(const Str255& name) {
     return endung;
 }
 
-// The file specification for a stream that is not the file's own bytes: an
+// The FSSpec for a stream that is not the file's own bytes: an
 // empty name makes the JPEG reader decode from memory.
 FSSpec Ohnename(const FSSpec& datei) {
     FSSpec s = datei;

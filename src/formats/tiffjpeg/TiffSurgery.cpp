@@ -107,7 +107,7 @@ void Eintragsetzen(UInt8* e, UInt16 tag, UInt16 typ, UInt32 anzahl, const UInt8*
     std::memcpy(e + 8, feld, 4);
 }
 
-// The file's resolved specification (an alias or link leads to its target).
+// The file's resolved FSSpec (an alias or link leads to its target).
 FSSpec Aufloesen(const FSSpec& datei) {
     FSSpec ziel{};
     SInt32 ordner = 0;

@@ -1,4 +1,4 @@
-// File objects in descriptors: alias records, file specifications, file
+// File objects in descriptors: alias records, FSSpecs, file
 // references, file URLs and paths as text all name a POSIX path; the
 // coercions between them go through that path.
 //

@@ -11,7 +11,7 @@
 // Descriptors of file objects: 'fss ' holds the FSSpec record as this process
 // has it (sizeof(FSSpec) bytes; read it into an FSSpec with sizeof(FSSpec)),
 // 'fsrf' an FSRef (80 bytes), 'alis' a stored alias record, 'furl' a file URL
-// in UTF-8. File specifications and references only mean something inside the
+// in UTF-8. FSSpecs and references only mean something inside the
 // process that made them: delivery to another process carries them as paths
 // and makes them again on arrival.
 //
@@ -378,7 +378,7 @@ constexpr UInt16 kFlatVersion = 1;
 constexpr std::size_t kMaxFlatSize = 16u * 1024 * 1024;
 constexpr int kMaxFlatDepth = 32;
 
-// With forTransport, file specifications and references are written as
+// With forTransport, FSSpecs and references are written as
 // their paths (the receiving process has its own folder ids).
 OSErr FlattenDesc(const AEDesc& desc, std::vector<UInt8>& out, bool forTransport = false);
 // Reads what FlattenDesc wrote; every size and count is checked against the

@@ -78,7 +78,7 @@ OSErr GetFrontProcess(ProcessSerialNumber* psn);
 OSErr GetNextProcess(ProcessSerialNumber* psn);
 OSErr SameProcess(const ProcessSerialNumber* psn1, const ProcessSerialNumber* psn2, Boolean* result);
 // Name (the executable's name, cut to 31 bytes), type 'APPL', signature, and
-// the executable's file specification. procNotFound for a process that does
+// the executable's FSSpec. procNotFound for a process that does
 // not run.
 OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info);
 // The application is its own front process: nothing to do.

@@ -383,7 +383,7 @@ OSErr NewItemPath(const FSRef* parentRef, UniCharCount nameLength, const UniChar
 }
 
 // A new item gets the catalogue information asked for (it is removed again
-// when that fails) and its reference and specification are handed out.
+// when that fails) and its reference and FSSpec are handed out.
 OSErr FinishNewItem(const std::string& path, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo,
                     FSRef* newRef, FSSpec* newSpec) {
     FSRef ref;

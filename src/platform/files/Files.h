@@ -1,4 +1,4 @@
-// File Manager stand-in: file specifications and references over POSIX paths.
+// File Manager stand-in: FSSpecs and references over POSIX paths.
 // Names are UTF-8 on disk and Mac Roman (FSSpec) or UTF-16 (HFSUniStr255)
 // inside; folder ids map to folders stably for the life of the process.
 //
@@ -392,13 +392,13 @@ struct Iterator;
 using FSIterator = pv::files::detail::Iterator*;
 
 // ---------------------------------------------------------------------------
-// Specifications and references
+// FSSpecs and references
 //
 // The calls that hand out a new reference (newRef, parentRef) may be given
 // the same variable as their input reference; newRef is written only on
 // success.
 
-// The file specification of vRefNum/dirID/name. An empty name names the folder
+// The FSSpec of vRefNum/dirID/name. An empty name names the folder
 // dirID itself. There is no default folder: dirID 0 gives dirNFErr. noErr when the item exists, fnfErr (spec filled) when only
 // its folder exists, dirNFErr when the folder does not, nsvErr for another
 // volume, bdNamErr for a name that is no valid name ("", ".", "..", a colon).
@@ -547,10 +547,10 @@ inline std::u16string_view UniView(const HFSUniStr255& name) {
     return {reinterpret_cast<const char16_t*>(name.unicode), name.length < 255 ? name.length : std::size_t(255)};
 }
 
-// The POSIX path (UTF-8) of a specification. The item need not exist; its
+// The POSIX path (UTF-8) of an FSSpec. The item need not exist; its
 // parent folder must. fnfErr/dirNFErr when the folder id is unknown.
 OSErr SpecToPath(const FSSpec& spec, std::string& path);
-// A specification of a POSIX path. Returns fnfErr (with spec filled) when the
+// An FSSpec of a POSIX path. Returns fnfErr (with spec filled) when the
 // parent exists but the item does not, dirNFErr when the parent is missing.
 // A name that cannot be held in 63 bytes of Mac Roman gets its stand-in name.
 OSErr PathToSpec(const std::string& path, FSSpec& spec);
@@ -643,7 +643,7 @@ std::string StandInMacName(std::string_view utf8, UInt32 id);
 bool StandInDiskName(std::string_view macName, std::string& utf8);
 // A Mac Roman text as UTF-8, each stand-in name in it (of an item seen in
 // this process, as StandInDiskName knows them) replaced by the item's disk
-// name: what a message that carries file specifications' names shows.
+// name: what a message that carries FSSpecs' names shows.
 std::string RealNamesInText(std::string_view macRoman);
 std::u16string DiskNameToUnicode(std::string_view utf8);
 // A disk name need not be UTF-8: a byte of it that is no part of a UTF-8

@@ -22,7 +22,7 @@ std::string Env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-// Only absolute paths count, as the base directory specification asks.
+// Only absolute paths count, as the XDG base directory rules ask.
 std::string AbsoluteEnv(const char* name) {
     std::string v = Env(name);
     return (!v.empty() && v[0] == '/') ? v : std::string();

@@ -1,4 +1,4 @@
-// Node ids, references and specifications over POSIX paths.
+// Node ids, references and FSSpecs over POSIX paths.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -675,7 +675,7 @@ OSErr PathToDirID(const std::string& path, SInt32& dirID) {
 
 OSErr DirIDToPath(SInt32 dirID, std::string& path) {
     path.clear();
-    // There is no default folder: an id of 0 (a specification that was never
+    // There is no default folder: an id of 0 (an FSSpec that was never
     // filled in) names nothing rather than the working directory.
     if (dirID <= 0 || !NodePath(static_cast<UInt32>(dirID), path)) return dirNFErr;
     return noErr;

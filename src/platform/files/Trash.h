@@ -1,4 +1,4 @@
-// Moving items to the Trash, as the freedesktop Trash specification lays it
+// Moving items to the Trash, as the freedesktop Trash layout lays it
 // out: $XDG_DATA_HOME/Trash/files/<name> holds the item and
 // $XDG_DATA_HOME/Trash/info/<name>.trashinfo (written first, exclusively)
 // says where it came from and when it was deleted:
@@ -31,7 +31,7 @@ constexpr int kTrashLastNumber = 21;  // last number tried (20 numbered names)
 // all its numbered forms are taken, the error of the failing step otherwise.
 OSErr MoveToTrash(const std::string& path, std::string* trashedName = nullptr);
 
-// The same for a file specification.
+// The same for an FSSpec.
 OSErr MoveToTrash(const FSSpec& spec, std::string* trashedName = nullptr);
 
 // The numbered name for try n (n >= 2) of a name clashing in the Trash.

@@ -1,5 +1,5 @@
 // Window Manager stand-in: window proxies and the title's path menu
-// (Carbon's window proxy calls). A window may carry the file specification
+// (Carbon's window proxy calls). A window may carry the FSSpec
 // of the document it shows; a command-click on its title then shows the path
 // menu (the document, then each enclosing folder up to the volume root), and
 // its proxy icon can be dragged. There is no Finder to receive a dragged

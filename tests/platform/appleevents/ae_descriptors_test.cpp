@@ -282,7 +282,7 @@ TEST_F(AEData, FileObjectsCoerceThroughTheirPaths) {
     pvtest::WriteBytes(path, std::string("data"));
     const FSSpec spec = pvtest::SpecOf(path);
 
-    // From a file specification to every other form and back.
+    // From an FSSpec to every other form and back.
     Desc fss;
     ASSERT_EQ(AECreateDesc(typeFSS, &spec, sizeof spec, &fss), noErr);
     for (DescType to : std::initializer_list<DescType>{typeFSRef, typeAlias, typeFileURL, typeUTF8Text, typeChar, typeUnicodeText}) {
@@ -506,7 +506,7 @@ TEST_F(AEData, FlattenedFormRoundTripsAndRejectsBrokenInput) {
         std::vector<UInt8> again;
         ASSERT_EQ(pv::ae::FlattenDesc(back.d, again, transport), noErr);
         EXPECT_EQ(again, flat);
-        // The file specification comes back naming the same file, also
+        // The FSSpec comes back naming the same file, also
         // after travelling as a path.
         Desc items;
         ASSERT_EQ(AEGetParamDesc(&back.d, keyDirectObject, typeAEList, &items), noErr);
