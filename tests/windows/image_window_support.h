@@ -69,6 +69,7 @@ protected:
             PrvDisposeGWorld(&b->Screengworld);
             PrvDisposeGWorld(&b->Screenoriginalgworld);
             PrvDisposeCTab(&b->Screenfarbtabelle);
+            PrvDisposeCTab(&b->Bildfarbtabelle);  // one a depth change made
             PrvDisposeGWorld(&b->Referenzgworld);
             if (b->Markierungsregion) DisposeRgn(b->Markierungsregion);
             b->Markierungsregion = nullptr;
