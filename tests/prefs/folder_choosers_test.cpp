@@ -111,6 +111,30 @@ TEST_F(FolderChoosers, FileListOptionsAreStoredAtTheClickEvenWhenCancelled) {
     EXPECT_EQ(keiner.right - keiner.left, 0);
 }
 
+// The file-list options show the stored settings when the chooser opens:
+// items 1 and 2 are "both forks" off and on, items 3 and 4 "KB" off and on.
+TEST_F(FolderChoosers, FileListOptionsShowTheStoredSettings) {
+    Parameterrec& p = *G_origingParameterPtr;
+    struct Fall {
+        SInt32 beide, kb;
+        std::vector<SInt16> knoepfe;
+    };
+    for (const Fall& f : {Fall{0, 0, {1, 0, 1, 0}}, Fall{1, 0, {0, 1, 1, 0}}, Fall{0, 1, {1, 0, 0, 1}},
+                          Fall{1, 1, {0, 1, 0, 1}}}) {
+        p.Listwithbothforks = f.beide;
+        p.ListwithKBasunit = f.kb;
+        SInt16 volume = 0;
+        SInt32 ordner = 0;
+        Str255 name;
+        pv::ui::driver::AnswerNextFileDialog(nullptr);
+        EXPECT_FALSE(Pfadholen(volume, ordner, name, SInt16(1), 0));
+        std::vector<SInt16> werte = pv::ui::driver::LastFileDialogCustomValues();
+        ASSERT_GE(werte.size(), 4u);
+        werte.resize(4);
+        EXPECT_EQ(werte, f.knoepfe) << "both forks " << f.beide << ", KB " << f.kb;
+    }
+}
+
 TEST_F(FolderChoosers, FolderAliasIsReplacedOnlyByAChoice) {
     AliasHandle alias = nullptr;
     pv::ui::driver::AnswerNextFileDialog((ordner_ + "/Tools").c_str());
