@@ -335,6 +335,23 @@ TEST_F(ResourceImages, PictureComesFirst) {
     EXPECT_EQ(b->Seitenanzahl, 1);
 }
 
+// Through the whole open routine: a file of no particular type whose data
+// fork is empty is read from its resources, not handed on to the readers.
+TEST_F(ResourceImages, AnEmptyDataForkOfAnyTypeOpensItsResources) {
+    G_origingParameterPtr->Opentiffmultipagekind = 1;
+    const FSSpec datei = Datei("plain", {{"ICON", 128, Icon()}});
+    Bildrec* b = nullptr;
+    testing::internal::CaptureStderr();
+    const bool ok = Bildladen(1, b, true, datei, false, 1, false, false, 0, 0, false, nullptr, nullptr);
+    stderr_ = testing::internal::GetCapturedStderr();
+    if (b) bilder_.push_back(b);
+    ASSERT_TRUE(ok) << stderr_;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Label(b), "ICON_128");
+    EXPECT_EQ(b->Bildbreite, 32);
+    EXPECT_EQ(b->Bildhoehe, 32);
+}
+
 TEST_F(ResourceImages, StartupScreenFromTheDataFork) {
     std::string screen(21888, '\0');
     screen[0] = char(0x80);

@@ -6,14 +6,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/Aliases.h"
+#include "foundation/UpperServices.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/FolderChoosers.h"
 #include "prefs/Parameterrec.h"
@@ -109,6 +112,64 @@ TEST_F(FolderChoosers, FileListOptionsAreStoredAtTheClickEvenWhenCancelled) {
     EXPECT_EQ(ordner, pvtest::FileSandbox::DirID(ordner_ + "/Tools"));
     const Rect keiner = pv::ui::driver::LastFileDialogCustomArea();
     EXPECT_EQ(keiner.right - keiner.left, 0);
+}
+
+// The file-list options show the stored settings when the chooser opens:
+// items 1 and 2 are "both forks" off and on, items 3 and 4 "KB" off and on.
+TEST_F(FolderChoosers, FileListOptionsShowTheStoredSettings) {
+    Parameterrec& p = *G_origingParameterPtr;
+    struct Fall {
+        SInt32 beide, kb;
+        std::vector<SInt16> knoepfe;
+    };
+    for (const Fall& f : {Fall{0, 0, {1, 0, 1, 0}}, Fall{1, 0, {0, 1, 1, 0}}, Fall{0, 1, {1, 0, 0, 1}},
+                          Fall{1, 1, {0, 1, 0, 1}}}) {
+        p.Listwithbothforks = f.beide;
+        p.ListwithKBasunit = f.kb;
+        SInt16 volume = 0;
+        SInt32 ordner = 0;
+        Str255 name;
+        pv::ui::driver::AnswerNextFileDialog(nullptr);
+        EXPECT_FALSE(Pfadholen(volume, ordner, name, SInt16(1), 0));
+        std::vector<SInt16> werte = pv::ui::driver::LastFileDialogCustomValues();
+        ASSERT_GE(werte.size(), 4u);
+        werte.resize(4);
+        EXPECT_EQ(werte, f.knoepfe) << "both forks " << f.beide << ", KB " << f.kb;
+    }
+}
+
+// A window behind the folder chooser that needs drawing is drawn by the
+// application's update handling while the chooser waits.
+std::vector<WindowRef>& Gezeichnet() {
+    static std::vector<WindowRef> fenster;
+    return fenster;
+}
+
+TEST_F(FolderChoosers, WindowsBehindAreDrawnWhileTheChooserWaits) {
+    WindowRef dahinter = nullptr;
+    Rect r{200, 50, 300, 200};
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &r, &dahinter), noErr);
+    ShowWindow(dahinter);
+    auto& shell = pv::services::Shell();
+    const auto vorher = shell.DoUpdateEventAusfuehren;
+    Gezeichnet().clear();
+    shell.DoUpdateEventAusfuehren = [](WindowRef w) {
+        Gezeichnet().push_back(w);
+        BeginUpdate(w);
+        EndUpdate(w);
+    };
+    Rect alles{0, 0, 100, 150};
+    InvalWindowRect(dahinter, &alles);
+    pv::ui::driver::KeyUp('x');  // some input, so the chooser runs as for a person
+    SInt16 volume = 0;
+    SInt32 ordner = 0;
+    Str255 name;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Pfadholen(volume, ordner, name, SInt16(1), 0));
+    testing::internal::GetCapturedStderr();
+    shell.DoUpdateEventAusfuehren = vorher;
+    EXPECT_NE(std::find(Gezeichnet().begin(), Gezeichnet().end(), dahinter), Gezeichnet().end());
+    DisposeWindow(dahinter);
 }
 
 TEST_F(FolderChoosers, FolderAliasIsReplacedOnlyByAChoice) {

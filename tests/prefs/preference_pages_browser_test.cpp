@@ -281,6 +281,21 @@ TEST_F(BrowserPagesTest, ToolbarListsMoveAndDragRows) {
     Close();
 }
 
+// A drag that drops a row inside the rows shown leaves the list where it is:
+// a click on the top row afterwards still takes the dropped icon.
+TEST_F(BrowserPagesTest, ADropInsideTheShownRowsKeepsTheScroll) {
+    for (SInt32 i = 0; i < kToolbarSlots; ++i) Rec().Browsericonlist[i] = i;
+    Rec().Browsericoncount = kToolbarSlots;
+    Open(57);
+    ASSERT_TRUE(ToolbarListDrag(0, 2));
+    ASSERT_EQ(ToolbarListCodes(true)[0], 1);
+    const Rect item = Itemrechteck(dialog_, SInt16(kFrame + 4));
+    Iconauswahlklick(dialog_, Point{SInt16(item.top + 4), SInt16(item.left + 4)}, 0);
+    ASSERT_TRUE(ToolbarListMove(false));
+    EXPECT_EQ(ToolbarListCodes(false).back(), 1) << "the top row shown is the bar's first";
+    Close();
+}
+
 // Page 66: a row's hit stores its entry at once; the rows scroll through
 // entries 0 to 35; the defaults switch all 45 on.
 TEST_F(BrowserPagesTest, ContextRowsStoreTheirEntries) {

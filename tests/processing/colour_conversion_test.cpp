@@ -18,6 +18,7 @@
 #include "metadata/Exif.h"
 #include "platform/graphics/image_test_support.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/ui/Cursors.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
@@ -304,6 +305,16 @@ TEST_F(ColourConversion, CmykProfileChoiceAndFailures) {
     b->Farbprofilspec = FileSandbox::Spec(cmykPath_);
     EXPECT_EQ(Convertcmyktorgb(b, 1, false), 0);
     EXPECT_EQ(b->Cmykprofilspec.name, Str63("cmyk.icc"));
+    FreeImage(b);
+    // Interactively the profile run shows its progress and closes it again:
+    // the watch gives way to the arrow.
+    b = NewImage();
+    Fill32(b, 2, 1, {0, 0, 0, 0, 0, 255, 255, 0});
+    b->Farbprofilaktiv = true;
+    b->Farbprofilspec = FileSandbox::Spec(cmykPath_);
+    EXPECT_EQ(Convertcmyktorgb(b, 0, false), 0);
+    EXPECT_EQ(pv::ui::CurrentCursor().kind, pv::ui::CursorKind::theme);
+    EXPECT_EQ(pv::ui::CurrentCursor().theme, kThemeArrowCursor);
     std::vector<UInt8> rgb = Bytes32(b->Bildgworld);
     EXPECT_GE(rgb[1], 250);  // paper is white
     EXPECT_LE(rgb[6], 60);   // magenta and yellow make red

@@ -69,6 +69,7 @@ struct NavState {
     std::vector<std::string> lastListing;
     std::string lastFolder;
     Rect lastCustomArea{0, 0, 0, 0};
+    std::vector<SInt16> lastCustomValues;  // the custom items' control values as the dialog answered
     std::string lastStatus;  // UTF-8: the last complaint a dialog's status line showed
 };
 
@@ -1431,6 +1432,15 @@ EventRecord MakeEvent(EventKind what, Point where) {
     return ev;
 }
 
+// The control values of the custom items in order (0 for an item that is no control).
+std::vector<SInt16> CustomValues(const OpaqueNavDialogRef& d) {
+    std::vector<SInt16> values;
+    ControlRef c = nullptr;
+    Rect box;
+    for (SInt16 item = 1; CustomItem(d, item, &c, &box); ++item) values.push_back(c ? GetControlValue(c) : 0);
+    return values;
+}
+
 void RunStep(OpaqueNavDialogRef& d, const Step& step) {
     if (step.kind == Step::Kind::typeName) {
         if (d.kind == Kind::putFile) SetName(d, step.name);
@@ -1615,6 +1625,7 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
     }
     if (d.kind != Kind::askSave && !d.folder.empty() && d.action != kNavUserActionCancel) N().lastFolder = d.folder;
     if (d.kind != Kind::askSave) N().lastCustomArea = HasCustomArea(d) ? d.customRect : Rect{0, 0, 0, 0};
+    if (d.kind != Kind::askSave) N().lastCustomValues = CustomValues(d);
     Callback(d, kNavCBUserAction);
     Callback(d, kNavCBTerminate);
     TeardownWindow(d);
@@ -1886,6 +1897,8 @@ std::vector<std::string> NextFileDialogItems() { return N().lastListing; }
 
 Rect LastFileDialogCustomArea() { return N().lastCustomArea; }
 
+std::vector<SInt16> LastFileDialogCustomValues() { return N().lastCustomValues; }
+
 std::string LastFileDialogStatus() { return N().lastStatus; }
 
 }  // namespace pv::ui::driver
@@ -1898,6 +1911,7 @@ void ResetNavigation() {
     N().lastListing.clear();
     N().lastFolder.clear();
     N().lastCustomArea = Rect{0, 0, 0, 0};
+    N().lastCustomValues.clear();
     N().lastStatus.clear();
 }
 }  // namespace pv::ui::detail

@@ -406,6 +406,10 @@ void TypeNameInNextFileDialog(const char* utf8);
 // The custom area (local to the dialog's window) the last file dialog ran
 // with; empty when it had none.
 Rect LastFileDialogCustomArea();
+// The control values of the last file dialog's custom items (item 1 first)
+// as it answered, after its steps; 0 for an item that is no control, empty
+// when it had no custom items.
+std::vector<SInt16> LastFileDialogCustomValues();
 // The last complaint a file dialog's status line showed (UTF-8; a location
 // that could not be taken), until ResetNavigation.
 std::string LastFileDialogStatus();
