@@ -6,9 +6,12 @@
 
 #include <filesystem>
 
+#include "browser/BrowserIdle.h"
+#include "browser/BrowserSelection.h"
 #include "browser/BrowserWindow.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/text/TextEncoding.h"
@@ -33,6 +37,7 @@
 #include "shell/ContextMenus.h"
 #include "shell/EventLoop.h"
 #include "records/Globals.h"
+#include "support/opened_browsers.h"
 #include "support/settings_state.h"
 
 namespace {
@@ -347,6 +352,36 @@ TEST_F(BrowserContextMenu, TheCopyCountStaysBetweenTwoAndAThousand) {
     EXPECT_FALSE(pv::shell::context::Kopienanzahlfragen());
     EXPECT_EQ(count, 1000);
     count = saved;
+}
+
+// Numbered duplicates whose first name is the selected file's own skip
+// it: the file stays the one it was (its other hard link still shares it),
+// and the series goes on beside it.
+TEST_F(ContextCopy, ANumberedSeriesLeavesTheFileItsFirstNameIsAlone) {
+    const pvtest::KeptSettings kept;  // the browser's closing stores its place and folder view
+    FileSandbox::Write(from_ + "/x001.jpg", "picture bytes");
+    FileSandbox::Mkdir(box_.Path("work/kept"));
+    ASSERT_EQ(link((from_ + "/x001.jpg").c_str(), box_.Path("work/kept/link.jpg").c_str()), 0);
+    struct stat vorher {};
+    ASSERT_EQ(stat((from_ + "/x001.jpg").c_str(), &vorher), 0);
+    FSSpec ordner = FileSandbox::Spec(from_);
+    ordner.parID = FileSandbox::DirID(from_);
+    Browserrec* browser = nullptr;
+    ASSERT_TRUE(Neuerbrowser(browser, ordner));
+    for (int i = 0; i < 20; ++i) Idlebrowser();
+    Browserallemarkieren(browser);
+    pv::ui::driver::TypeText("2");
+    pv::ui::driver::TypeKey('\r');
+    pv::ui::driver::AnswerNextFileDialog((from_ + "/x.jpg").c_str());
+    Kontexttabelle tabelle;
+    tabelle.Setzen(1).code = 172;
+    pv::shell::context::Browserauswahlauswerten(browser, 1, 512, tabelle, tabelle);
+    pvtest::CloseOpenedBrowsers();
+    EXPECT_EQ(FileSandbox::Read(from_ + "/x002.jpg"), "picture bytes");
+    struct stat nachher {};
+    ASSERT_EQ(stat((from_ + "/x001.jpg").c_str(), &nachher), 0);
+    EXPECT_EQ(nachher.st_ino, vorher.st_ino) << "the file was replaced by a copy of itself";
+    EXPECT_EQ(nachher.st_nlink, 2u);
 }
 
 TEST(ContextCopyNames, NumberedCopiesAndDuplicates) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "../foundation/file_sandbox.h"
 #include "bridges/PrvGWorld.h"
 #include "foundation/Alerts.h"
+#include "foundation/Messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/NotAvailable.h"
 #include "platform/appleevents/AppleEvents.h"
@@ -612,6 +614,54 @@ TEST_F(EveryContextMenuItem, OfTheImageAndOfTheBrowser) {
     const Point zelle{SInt16(fenster.top + zellen.top + 30), SInt16(fenster.left + zellen.left + 30)};
     for (const std::string& line : WalkContextMenu(zelle, "browser")) list += "\n  " + line;
     EXPECT_TRUE(list.empty()) << "items did nothing visible or said they are not available:" << list;
+}
+
+// The browser's menu on a selected cell, every command switched on: it
+// opens with Refresh and the raw files switch, and the sort and export
+// submenus show the texts of their commands in order (a choice runs by
+// position, so a wrong text would run another command than it names).
+TEST_F(EveryContextMenuItem, TheBrowserMenuOpensWithRefreshAndNamesItsSubmenuItems) {
+    ASSERT_NE(browser_, nullptr);
+    Rect zellen{};
+    Itemrectholen(browser_, zellen);
+    Rect fenster{};
+    GetWindowBounds(browser_->Browserfenster, kWindowContentRgn, &fenster);
+    const Point zelle{SInt16(fenster.top + zellen.top + 30), SInt16(fenster.left + zellen.left + 30)};
+    std::map<MenuID, std::vector<std::string>> texte;
+    pv::ui::driver::SetMenuTrackingObserver([&texte] {
+        if (!texte.empty()) return;
+        for (MenuID id : kKontextmenueids)
+            if (MenuRef m = GetMenuHandle(id))
+                for (const auto& it : m->items) texte[id].push_back(it.text);
+    });
+    pv::ui::driver::AnswerNextContextualMenu(0, 0);
+    pv::ui::driver::Click(zelle, controlKey);
+    EventRecord e;
+    for (int i = 0; i < 100; ++i)
+        if (WaitNextEvent(everyEvent, &e, 0, nullptr) && e.what == mouseDown) {
+            pv::shell::DispatchEvent(e);
+            break;
+        }
+    pv::ui::driver::SetMenuTrackingObserver(nullptr);
+    auto liste = [](SInt16 n) {
+        Str255 s;
+        PVGetIndString(s, kKontexttexte, n);
+        return s.str();
+    };
+    auto programm = [](std::initializer_list<SInt16> nummern) {
+        std::vector<std::string> out;
+        for (SInt16 n : nummern) {
+            Str255 s;
+            Stringholen(n, s);
+            out.push_back(s.str());
+        }
+        return out;
+    };
+    ASSERT_GE(texte[512].size(), 2u);
+    EXPECT_EQ(texte[512][0], liste(7));
+    EXPECT_EQ(texte[512][1], liste(191));
+    EXPECT_EQ(texte[176], programm({1177, 1178, 1179, 1180}));
+    EXPECT_EQ(texte[154], programm({945, 1147, 946, 907, 1110, 827, 1113, 1137, 1219, 1230, 947, 1476}));
 }
 
 // The image window's contextual menu, with no browser over it.

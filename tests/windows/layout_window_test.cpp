@@ -22,6 +22,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/MacWindows.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "platform/files/Files.h"
@@ -314,6 +316,41 @@ TEST_F(LayoutWindowTest, ClicksSelectDragAndResizeThePlacedImages) {
     EXPECT_EQ(Block(ha)->Rahmen.left, vor6.left);
     EXPECT_EQ(Block(ha)->Rahmen.top, vor6.top);
     EXPECT_GT(Block(ha)->Rahmen.right - Block(ha)->Rahmen.left, vor6.right - vor6.left);
+}
+
+// A moved picture asks for a redraw where it lands, not only where it was:
+// otherwise the new place stays blank until something else repaints it.
+TEST_F(LayoutWindowTest, MovingAPictureRedrawsItsNewPlace) {
+    Layoutrec* l = NewLayout();
+    ASSERT_NE(l, nullptr);
+    WindowRef w = l->Layoutfenster;
+    Bildrec* a = Image("a", 200, 100, 72, kA);
+    Fenster_in_layout_einfuegen(100, 100, l, a);
+    Handle ha = Placed(l)[0];
+    Redraw_layout(w, false);
+    Rect alles;
+    GetWindowPortBounds(w, &alles);
+    ValidWindowRect(w, &alles);
+    const Rect vorher = pv::layout::Fensterrect(l, Block(ha)->Rahmen);
+    const Point von{SInt16(vorher.top + 5), SInt16(vorher.left + 5)};
+    DragIn(w, von, Point{SInt16(von.v + 140), SInt16(von.h + 160)});
+    const Rect nachher = pv::layout::Fensterrect(l, Block(ha)->Rahmen);
+    ASSERT_EQ(nachher.left - vorher.left, 160);
+    ASSERT_EQ(nachher.top - vorher.top, 140);
+    RgnHandle offen = NewRgn();
+    GetWindowRegion(w, kWindowUpdateRgn, offen);
+    // The picture's four corners at its new place (window coordinates), all
+    // outside where it was.
+    for (const Point ecke : {Point{SInt16(nachher.top + 1), SInt16(nachher.left + 1)},
+                             Point{SInt16(nachher.top + 1), SInt16(nachher.right - 2)},
+                             Point{SInt16(nachher.bottom - 2), SInt16(nachher.left + 1)},
+                             Point{SInt16(nachher.bottom - 2), SInt16(nachher.right - 2)}}) {
+        ASSERT_FALSE(PtInRect(ecke, &vorher));
+        EXPECT_TRUE(PtInRgn(Global(w, ecke), offen)) << ecke.h << "," << ecke.v;
+    }
+    EXPECT_TRUE(PtInRgn(Global(w, Point{SInt16(vorher.top + 1), SInt16(vorher.left + 1)}), offen))
+        << "the old place is cleared too";
+    DisposeRgn(offen);
 }
 
 // The layout's contextual menu (ContextMenus) away from a placed picture:
