@@ -210,4 +210,31 @@ TEST_F(EdgeAndFrame, WheelScrollsTheListAndAClickChooses) {
     Weg(b);
 }
 
+// In the preview a drag that starts on a side away from the corners moves
+// the frame; one that starts on a corner resizes it. A white frame (it keeps
+// what it covers, the rest is hidden) over an image the size of the
+// preview's inside: shrunk to about half from its lower right corner, then
+// dragged by its left side 150 across and 100 down, it keeps the image from
+// (150, 100) to about (334, 240) and no longer its top left.
+TEST_F(EdgeAndFrame, ASideMovesTheFrameACornerResizesIt) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    pvtest::FileSandbox s;
+    const std::string ordner = s.Support() + "/Edges and Frames";
+    pvtest::FileSandbox::Mkdir(ordner);
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "126x96", "xc:white", ordner + "/0.jpg"}));
+    G_dialogposptr->pos[kRahmendialogposslot] = (SInt32(100) << 16) | 80;  // left 100, top 80
+    // The preview's inside is 378 x 288 at (151, 29) of the dialog.
+    Bildrec* b = Bild(378, 288, 32);
+    const auto global = [](SInt16 v, SInt16 h) { return Point{SInt16(80 + v), SInt16(100 + h)}; };
+    pv::ui::driver::Drag(global(312, 524), global(168, 335), 0, 4);
+    pv::ui::driver::Drag(global(100, 155), global(200, 305), 0, 4);
+    Edgeandframefilter(b);
+    ASSERT_NE(b->Alphagworld, nullptr);
+    EXPECT_EQ(Deckung(b, 250, 170), 255) << "inside the moved frame";
+    EXPECT_EQ(Deckung(b, 320, 225), 255) << "inside the moved frame, near its far corner";
+    EXPECT_EQ(Deckung(b, 40, 40), 0) << "where the frame was before the move";
+    EXPECT_EQ(Deckung(b, 360, 270), 0) << "outside the frame";
+    Weg(b);
+}
+
 }  // namespace

@@ -128,6 +128,11 @@ TEST_F(VideoEffects, EdgeAndBarnDoorWipesHalfway) {
 TEST_F(VideoEffects, TheDefaultTransitionIsAListedWipe) {
     const std::set<SInt16> codes(std::begin(kSmptecodes), std::end(kSmptecodes));
     EXPECT_EQ(codes.size(), std::size_t(kSmptecodeanzahl));
+    // The first wipe of each family is listed, and no number between them.
+    for (SInt16 erster : {1, 21, 41, 61, 71, 101, 119, 201, 211, 221, 231, 241, 251, 261, 301, 310, 320, 340, 350, 409, 501})
+        EXPECT_EQ(codes.count(erster), 1u) << erster;
+    for (SInt16 keiner : {0, 9, 20, 100, 200, 300, 400, 500, 505})
+        EXPECT_EQ(codes.count(keiner), 0u) << keiner;
     for (int i = 0; i < 20; ++i) {
         Handle h = nullptr;
         OSType typ = 0;

@@ -62,7 +62,10 @@ public:
         zellen.push_back(z_.zellenanzahl);
         nummern.push_back(z_.seitennummer);
         dateien.push_back(Zelldateien());
-        for (SInt32 i = 0; i < z_.zellenanzahl; ++i) tiefen.push_back(z_.zellen[size_t(i)].tiefe);
+        for (SInt32 i = 0; i < z_.zellenanzahl; ++i) {
+            tiefen.push_back(z_.zellen[size_t(i)].tiefe);
+            groessen.emplace_back(z_.zellen[size_t(i)].breite, z_.zellen[size_t(i)].hoehe);
+        }
         SetGWorld(g, nullptr);
         return noErr;
     }
@@ -81,6 +84,7 @@ public:
     std::vector<SInt32> nummern;
     std::vector<std::vector<std::string>> dateien;
     std::vector<SInt16> tiefen;
+    std::vector<std::pair<SInt32, SInt32>> groessen;  // printed width and height of each cell
     OSErr fehler = noErr;  // what the output answers after each picture
 
 private:
@@ -256,6 +260,21 @@ TEST_F(CatalogueSheets, ShrinkAndRotationInTheGrid) {
     p.Printcatalogautorotate = 0;
 
     EXPECT_TRUE(Zelldateien().empty());
+}
+
+// "Print catalog reduce to printer" in cells of 204 x 396 dots: a picture
+// larger than its cell in both directions is scaled down to fit it with its
+// proportions, and its pixel size is then its printed size; one larger in
+// a single direction only keeps its pixels.
+TEST_F(CatalogueSheets, ReductionOnlyOfPicturesLargerThanTheCellBothWays) {
+    G_origingParameterPtr->Printcatalogreducetoprinter = 1;
+    Bild("a.png", "408x100", "red");   // wider only
+    Bild("b.png", "100x800", "red");   // taller only
+    Bild("c.png", "408x1584", "red");  // both: a quarter, 102 x 396
+    Bild("d.png", "100x100", "red");   // smaller
+    Lauf();
+    EXPECT_EQ(z_.status, noErr);
+    EXPECT_EQ(puffer_.groessen, (std::vector<std::pair<SInt32, SInt32>>{{408, 100}, {100, 800}, {102, 396}, {100, 100}}));
 }
 
 // Pictures are turned only across their cell's orientation: a square one

@@ -277,6 +277,27 @@ TEST_F(ImagePrinting, LargeImageSpreadsOverTilesEvenWithAnOverlapWiderThanThePag
     EXPECT_TRUE(White(mitte.At(300, 150)));
 }
 
+// Larger than the page at its natural size, the image asks whether to
+// shrink it; the question gives the image's size from each direction's own
+// resolution: 1500 x 1000 pixels at 100 x 200 dpi is 15 x 5 inches.
+TEST_F(ImagePrinting, TheShrinkQuestionGivesTheSizeInEachDirectionsResolution) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printmethod = 0;
+    p.Printbehaviour = 0;
+    p.Metricnumbers = 0;
+    bild_ = pvtest::Testbild(1500, 1000, 32, [](SInt32, SInt32) { return 0xFFFF0000u; });
+    bild_->Aufloesungx = 100;
+    bild_->Aufloesungy = 200;
+    pv::ui::driver::AnswerNextFileDialog(pdf_.c_str());
+    testing::internal::CaptureStderr();
+    Bild_drucken(bild_, true, Str255(), 0, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The printable area of A4 without margins: 595 x 841 points.
+    EXPECT_NE(err.find("[PV] Alert 530: 15.00 x 5.00 inch 8.26 x 11.68 inch\n"), std::string::npos) << err;
+    // Shrunk (the default answer): one page.
+    EXPECT_EQ(pvpdf::Pages(pdf_), 1);
+}
+
 // Smart trim prints the part that differs from the top-left corner's
 // colour (tolerance and crop margins 0), widened by the crop margins.
 TEST_F(ImagePrinting, SmartTrimPrintsTheContentAlone) {

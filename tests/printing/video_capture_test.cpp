@@ -62,15 +62,15 @@ private:
 
 class FakeVideoService : public pv::acquire::VideoService {
 public:
-    explicit FakeVideoService(int frames) : frames_(frames) {}
+    explicit FakeVideoService(int frames, int w = 640, int h = 480) : frames_(frames), w_(w), h_(h) {}
     int Count() override { return 1; }
     std::unique_ptr<pv::acquire::VideoSource> Open(int index, int& status) override {
         status = index == 0 ? 0 : -1;
-        return index == 0 ? std::make_unique<FakeVideo>(640, 480, frames_) : nullptr;
+        return index == 0 ? std::make_unique<FakeVideo>(w_, h_, frames_) : nullptr;
     }
 
 private:
-    int frames_;
+    int frames_, w_, h_;
 };
 
 class VideoCapture : public ::testing::Test {
@@ -117,6 +117,18 @@ TEST_F(VideoCapture, WindowSizesFollowTheSource) {
 
     SeqGrabClose();
     EXPECT_FALSE(PrvSequenceGrabberActive());
+}
+
+// A camera that has not told its size yet (0 wide): the half and quarter
+// sizes leave the window as it is instead of shrinking it to a sliver.
+TEST_F(VideoCapture, ASourceWithoutASizeKeepsTheWindow) {
+    pv::acquire::SetVideoService(std::make_unique<FakeVideoService>(12, 0, 480));
+    ASSERT_EQ(SeqGrabOpenVideoWindow(window_), 0);
+    const std::pair<int, int> opened = WindowSize();
+    for (SInt16 teiler : {2, 4, 1}) {
+        SeqGrabSetVideoSize(window_, teiler);
+        EXPECT_EQ(WindowSize(), opened) << teiler;
+    }
 }
 
 TEST_F(VideoCapture, NoSourceGivesMinusOne) {
