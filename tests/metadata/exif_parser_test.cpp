@@ -294,7 +294,8 @@ TEST(ExifParser, ThumbnailLengthPastTheEnd) {
 // A Canon-style block: IFD0 with Make/Model, the Exif IFD with a maker note
 // that is itself a directory.
 std::vector<UInt8> MakerBlock(bool intel, const std::string& make, const std::string& model,
-                              UInt32 cameraSettingsIso, bool withIso, std::size_t makerNoteSize = 0) {
+                              UInt32 cameraSettingsIso, bool withIso, std::size_t makerNoteSize = 0,
+                              bool gpsFirst = false) {
     Block t(intel);
     std::vector<UInt32> settings(20, 0);
     settings[16] = cameraSettingsIso;
@@ -314,6 +315,15 @@ std::vector<UInt8> MakerBlock(bool intel, const std::string& make, const std::st
         exif.push_back(e);
     }
     const UInt32 exifAt = t.Ifd(exif);
+    if (gpsFirst) {
+        // A GPS directory listed before the Exif one: its tags 1 and 4 (the
+        // latitude's reference, the longitude) are in the table before the
+        // maker note's CameraSettings and ShotInfo.
+        const UInt32 gpsAt = t.Ifd({Ascii(1, "N"), Rational(2, {48, 1, 51, 1, 24, 1}), Ascii(3, "E"),
+                                    Rational(4, {2, 1, 21, 1, 7, 1})});
+        t.Header(t.Ifd({Ascii(271, make), Ascii(272, model), Long(34853, {gpsAt}), Long(34665, {exifAt})}));
+        return t.b;
+    }
     t.Header(t.Ifd({Ascii(271, make), Ascii(272, model), Long(34665, {exifAt})}));
     return t.b;
 }
@@ -332,6 +342,14 @@ TEST(ExifParser, MakerNotesAndDerivedTags) {
         // An unknown code falls back to ShotInfo.
         Parsed shot(MakerBlock(intel, "Canon", "Canon EOS", 99, false));
         EXPECT_EQ(shot.Value(34665, 34855), 100u);
+        // GPS tags of the same numbers read before the maker note: the ISO
+        // still comes from the note's CameraSettings (code 18: 200), and from
+        // its ShotInfo (100) when the code is unknown.
+        Parsed gps(MakerBlock(intel, "Canon", "Canon EOS", 18, false, 0, true));
+        EXPECT_EQ(ExifCountTagsInIFD(34853, gps.info), 4);
+        EXPECT_EQ(gps.Value(34665, 34855), 200u);
+        Parsed gpsShot(MakerBlock(intel, "Canon", "Canon EOS", 99, false, 0, true));
+        EXPECT_EQ(gpsShot.Value(34665, 34855), 100u);
         // An existing ISO tag: nothing added.
         Parsed existing(MakerBlock(intel, "Canon", "Canon EOS", 17, true));
         EXPECT_EQ(existing.Value(34665, 34855), 800u);
