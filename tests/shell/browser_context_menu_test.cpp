@@ -377,6 +377,7 @@ TEST_F(ContextCopy, ANumberedSeriesLeavesTheFileItsFirstNameIsAlone) {
     tabelle.Setzen(1).code = 172;
     pv::shell::context::Browserauswahlauswerten(browser, 1, 512, tabelle, tabelle);
     pvtest::CloseOpenedBrowsers();
+    pv::ui::driver::Reset();  // nothing of the browser's input is left for the next test
     EXPECT_EQ(FileSandbox::Read(from_ + "/x002.jpg"), "picture bytes");
     struct stat nachher {};
     ASSERT_EQ(stat((from_ + "/x001.jpg").c_str(), &nachher), 0);
