@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/FileNames.h"
 #include "foundation/NewImage.h"
 #include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
@@ -41,12 +42,6 @@ void Abgeleitetbenennen(Bildrec* neu, const Bildrec* quelle, const Str255& zusat
     neu->Dateispec.name = Str63(name);
     const std::string ganz = Bildanzeigename(quelle) + " - " + pv::text::MacRomanToUtf8(zusatz.view());
     if (ganz == pv::text::MacRomanToUtf8(neu->Dateispec.name.view())) return;
-    const std::u16string u = pv::text::Utf8ToUtf16(ganz);
-    std::size_t n = std::min<std::size_t>(u.size(), 255);
-    // A character of two UTF-16 units is not cut in half.
-    if (n < u.size() && n > 0 && u[n - 1] >= 0xD800 && u[n - 1] < 0xDC00) --n;
-    neu->Unicodename = HFSUniStr255{};
-    neu->Unicodename.length = UInt16(n);
-    std::copy(u.begin(), u.begin() + std::ptrdiff_t(n), neu->Unicodename.unicode);
+    neu->Unicodename = Unicodenameaus(ganz);
     neu->Unicodenamevorhanden = 1;
 }

@@ -68,18 +68,6 @@ std::string Bildname(Bildrec* bild) {
     return Bildanzeigename(bild);
 }
 
-// A name in UTF-8 as an HFS Unicode name (at most 255 units, no character of
-// two units cut in half).
-HFSUniStr255 Unicodenameaus(const std::string& utf8) {
-    const std::u16string u = pv::text::Utf8ToUtf16(utf8);
-    std::size_t n = std::min<std::size_t>(u.size(), 255);
-    if (n < u.size() && n > 0 && u[n - 1] >= 0xD800 && u[n - 1] < 0xDC00) --n;
-    HFSUniStr255 h{};
-    h.length = UInt16(n);
-    std::copy(u.begin(), u.begin() + std::ptrdiff_t(n), h.unicode);
-    return h;
-}
-
 // Adds a 32-bit (four bytes) or 8-bit (the value to all four) image to the sums.
 void Aufsummieren(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt32* summen) {
     pv::bridges::GWorldLock lock(gw);

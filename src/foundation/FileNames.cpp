@@ -10,6 +10,7 @@
 #include "foundation/Aliases.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextUtils.h"
@@ -259,4 +260,14 @@ std::string Getippternamen(const std::string& altutf8, const std::string& neurom
     aus += pv::text::MacRomanToUtf8(std::string_view(neuroman).substr(vorn, neuroman.size() - vorn - hinten));
     for (std::size_t i = hinten; i > 0; --i) aus += behalten(altroman.size() - i, neuroman.size() - i);
     return aus;
+}
+
+HFSUniStr255 Unicodenameaus(const std::string& utf8) {
+    const std::u16string u = pv::text::Utf8ToUtf16(utf8);
+    std::size_t n = std::min<std::size_t>(u.size(), 255);
+    if (n < u.size() && n > 0 && u[n - 1] >= 0xD800 && u[n - 1] < 0xDC00) --n;
+    HFSUniStr255 h{};
+    h.length = UInt16(n);
+    std::copy(u.begin(), u.begin() + std::ptrdiff_t(n), h.unicode);
+    return h;
 }

@@ -23,6 +23,9 @@ std::string Ganzername(const Str63& macname);
 // digits follow), cut to its first `zeichen` characters (UTF-8 characters,
 // not bytes).
 std::string Namensstamm(const std::string& utf8, std::size_t zeichen);
+// A name (UTF-8) as an HFS Unicode name: at most 255 units, a character of
+// two units not cut in half.
+HFSUniStr255 Unicodenameaus(const std::string& utf8);
 
 // The name (UTF-8) a user means by `neuroman`, typed into an edit field
 // (Mac Roman) that was given the name `altutf8`: the field shows each

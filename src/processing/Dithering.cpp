@@ -10,6 +10,7 @@
 #include "bridges/PrvBundle.h"
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
+#include "foundation/FileNames.h"
 #include "foundation/Alerts.h"
 #include "foundation/DecodeTimer.h"
 #include "foundation/Geometry.h"
@@ -70,13 +71,7 @@ void Nameplus(Bildrec* neu, const Bildrec* quelle, const Str255& zusatz) {
     neu->Dateispec.name = Str63(name);
     const std::string ganz = Ganzerquellname(quelle) + pv::text::MacRomanToUtf8(zusatz.view());
     if (ganz == pv::text::MacRomanToUtf8(neu->Dateispec.name.view())) return;
-    const std::u16string u = pv::text::Utf8ToUtf16(ganz);
-    std::size_t n = std::min<std::size_t>(u.size(), 255);
-    // A character of two UTF-16 units is not cut in half.
-    if (n < u.size() && n > 0 && u[n - 1] >= 0xD800 && u[n - 1] < 0xDC00) --n;
-    neu->Unicodename = HFSUniStr255{};
-    neu->Unicodename.length = UInt16(n);
-    std::copy(u.begin(), u.begin() + std::ptrdiff_t(n), neu->Unicodename.unicode);
+    neu->Unicodename = Unicodenameaus(ganz);
     neu->Unicodenamevorhanden = 1;
 }
 
