@@ -102,14 +102,37 @@ ControlRef TextControlOf(DialogRef dialog, SInt16 item) {
     return ControlOf(dialog, item);
 }
 
-// UTF-8 bytes to the Mac Roman text of a field; bytes that are no valid UTF-8
-// are taken as Mac Roman as they are.
-std::string FieldTextFromUtf8(std::string_view bytes) {
+// A text control's text from UTF-8 bytes, given as a CFString so that the
+// control keeps the characters its Mac Roman text shows as '?' (a static
+// text draws them; an edit text gives them back, see ControlTextUtf8).
+// Bytes that are no valid UTF-8 are taken as Mac Roman as they are.
+void SetControlTextUtf8(ControlRef control, std::string_view bytes) {
     CFStringRef s = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
                                             static_cast<CFIndex>(bytes.size()), kCFStringEncodingUTF8, false);
-    if (!s) return std::string(bytes);
+    if (!s) {
+        SetControlText(control, bytes);
+        return;
+    }
+    const bool wasActive = IsControlActive(control);
+    if (wasActive) DeactivateControl(control);
+    SetControlData(control, kControlEntireControl, kControlEditTextCFStringTag, sizeof s, &s);
+    if (wasActive) ActivateControl(control);
     CFRelease(s);
-    return pv::text::Utf8ToMacRoman(bytes, '?');
+}
+
+// A text control's text as UTF-8: with the characters of a text given by
+// SetControlTextUtf8 that the field could not show, where the user left them.
+std::string ControlTextUtf8(ControlRef control) {
+    CFStringRef s = nullptr;
+    Size actual = 0;
+    if (GetControlData(control, kControlEntireControl, kControlEditTextCFStringTag, sizeof s, &s, &actual) != noErr ||
+        !s)
+        return pv::text::MacRomanToUtf8(ControlText(control));
+    const CFIndex n = CFStringGetLength(s);
+    std::u16string units(static_cast<std::size_t>(n), u'\0');
+    if (n > 0) CFStringGetCharacters(s, CFRangeMake(0, n), reinterpret_cast<UniChar*>(units.data()));
+    CFRelease(s);
+    return pv::text::Utf16ToUtf8(units);
 }
 
 Str255 CodeText(OSType code) {
@@ -259,14 +282,14 @@ void Itemtextutf8setzen(DialogRef dialog, SInt16 item, Ptr utf8) {
     if (size <= 0) return;
     ControlRef control = TextControlOf(dialog, item);
     if (!control) return;
-    SetControlText(control, FieldTextFromUtf8(std::string_view(utf8, static_cast<std::size_t>(size))));
+    SetControlTextUtf8(control, std::string_view(utf8, static_cast<std::size_t>(size)));
 }
 
 void Itemtextutf8setzenausstring(DialogRef dialog, SInt16 item, const Str255& utf8) {
     if (utf8.empty()) return;
     ControlRef control = TextControlOf(dialog, item);
     if (!control) return;
-    SetControlText(control, FieldTextFromUtf8(utf8.view()));
+    SetControlTextUtf8(control, utf8.view());
 }
 
 void Itemtextutf8holen(DialogRef dialog, SInt16 item, Ptr& utf8) {
@@ -274,7 +297,7 @@ void Itemtextutf8holen(DialogRef dialog, SInt16 item, Ptr& utf8) {
     utf8 = nullptr;
     ControlRef control = TextControlOf(dialog, item);
     if (!control) return;
-    const std::string bytes = pv::text::MacRomanToUtf8(ControlText(control));
+    const std::string bytes = ControlTextUtf8(control);
     if (bytes.size() > std::size_t(kItemtextutf8max)) return;
     Ptr p = NewPtr(static_cast<Size>(bytes.size()));
     if (!p) return;
@@ -285,7 +308,7 @@ void Itemtextutf8holen(DialogRef dialog, SInt16 item, Ptr& utf8) {
 void Itemtextutf8holeninstring(DialogRef dialog, SInt16 item, Str255& utf8) {
     ControlRef control = TextControlOf(dialog, item);
     if (!control) return;
-    const std::string bytes = pv::text::MacRomanToUtf8(ControlText(control));
+    const std::string bytes = ControlTextUtf8(control);
     if (bytes.size() <= 255) utf8.assign(bytes);
 }
 

@@ -231,35 +231,7 @@ void Browserspecrechinzufuegen(const FSSpec& folder) {
 }
 
 std::string Getippternamen(const std::string& altutf8, const std::string& neuroman) {
-    std::vector<std::string> zeichen;  // the old name's characters, UTF-8 each
-    for (std::size_t i = 0; i < altutf8.size();) {
-        std::size_t n = 1;
-        while (i + n < altutf8.size() && (UInt8(altutf8[i + n]) & 0xC0) == 0x80) ++n;
-        zeichen.push_back(altutf8.substr(i, n));
-        i += n;
-    }
-    std::string altroman;
-    for (const std::string& z : zeichen) {
-        const std::string r = pv::text::Utf8ToMacRoman(z);
-        altroman += r.size() == 1 ? r : std::string("?");
-    }
-    auto gleich = [](char a, char b) { return std::tolower(UInt8(a)) == std::tolower(UInt8(b)); };
-    std::size_t vorn = 0, hinten = 0;
-    while (vorn < altroman.size() && vorn < neuroman.size() && gleich(altroman[vorn], neuroman[vorn])) ++vorn;
-    while (hinten < altroman.size() - vorn && hinten < neuroman.size() - vorn &&
-           gleich(altroman[altroman.size() - 1 - hinten], neuroman[neuroman.size() - 1 - hinten]))
-        ++hinten;
-    // A kept character: the old one where the field could not show it, else
-    // the one typed (the user may have changed its case).
-    auto behalten = [&](std::size_t alt, std::size_t neu) {
-        return altroman[alt] == '?' && zeichen[alt] != "?" ? zeichen[alt]
-                                                           : pv::text::MacRomanToUtf8(neuroman.substr(neu, 1));
-    };
-    std::string aus;
-    for (std::size_t i = 0; i < vorn; ++i) aus += behalten(i, i);
-    aus += pv::text::MacRomanToUtf8(std::string_view(neuroman).substr(vorn, neuroman.size() - vorn - hinten));
-    for (std::size_t i = hinten; i > 0; --i) aus += behalten(altroman.size() - i, neuroman.size() - i);
-    return aus;
+    return pv::text::Utf8KeepingUnshown(altutf8, neuroman);
 }
 
 HFSUniStr255 Unicodenameaus(const std::string& utf8) {

@@ -413,6 +413,39 @@ TEST_F(BatchWindowTest, AFolderTypedIntoAListIsShown) {
     EXPECT_EQ(gezeigt(mf->Ziel), std::string(std::getenv("HOME")));
 }
 
+// Ctrl+L shows a folder named in another script with '?' for what the
+// field cannot show; a name typed after it still leads into that folder.
+TEST_F(BatchWindowTest, AFolderNamedInAnotherScriptCanBeTypedOn) {
+    const std::string foto = Dir("\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE");  // Фото
+    FileSandbox::Mkdir(foto + "/innen");
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    Mffoldersetzen(mf, Ordner(foto), true);
+    int gefragt = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        ++gefragt;
+        ControlRef feld = DialogControlHandleHolen(d, 4);
+        ControlEditTextSelectionRec ende{32767, 32767};
+        SetControlData(feld, 0, kControlEditTextSelectionTag, sizeof ende, &ende);
+        for (char c : std::string("/innen")) HandleControlKey(feld, 0, c, 0);
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    pv::ui::driver::AnswerNextModal(2);
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = 'l' | (UInt32(pv::ui::KeyCodeForChar('l')) << 8);
+    e.modifiers = cmdKey;
+    Klickinmehrfach(mf, e.where, GetDialogWindow(mf->Dialog), e);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(gefragt, 1) << "the folder typed is found at once";
+    SInt16 v = 0;
+    SInt32 id = 0;
+    Ort(mf, mf->Quelle, v, id);
+    std::string pfad;
+    pv::files::DirIDToPath(id, pfad);
+    EXPECT_EQ(pfad, foto + "/innen");
+}
+
 TEST_F(BatchWindowTest, KeysScrollMoveAndTypeAhead) {
     const std::string viele = Dir("viele");
     for (int i = 0; i < 40; ++i) std::ofstream(viele + "/d" + std::to_string(100 + i)) << "x";

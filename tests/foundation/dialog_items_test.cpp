@@ -277,6 +277,45 @@ TEST_F(DialogItemsTest, TextThroughUtf8) {
     EXPECT_EQ(kept, "kept");
 }
 
+// A name in another script is shown with '?' for what Mac Roman lacks; the
+// field still gives the whole name back, with the user's edits.
+TEST_F(DialogItemsTest, CharactersTheFieldCannotShowSurviveAnEdit) {
+    const std::string name = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 2020 \xC3\xB6.jpg";  // Москва 2020 ö.jpg
+    Str255 s;
+    Itemtextutf8setzenausstring(dialog_, kBigEdit, Str255(name));
+    EXPECT_EQ(Text(kBigEdit), "?????? 2020 \x9A.jpg");
+    Itemtextutf8holeninstring(dialog_, kBigEdit, s);
+    EXPECT_EQ(s.str(), name);
+
+    // "!" typed before the extension.
+    ControlEditTextSelectionRec at{SInt16(Text(kBigEdit).size() - 4), SInt16(Text(kBigEdit).size() - 4)};
+    ASSERT_EQ(SetControlData(C(kBigEdit), 0, kControlEditTextSelectionTag, sizeof at, &at), noErr);
+    HandleControlKey(C(kBigEdit), 0, '!', 0);
+    Ptr p = nullptr;
+    Itemtextutf8holen(dialog_, kBigEdit, p);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p, std::size_t(GetPtrSize(p))),
+              "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 2020 \xC3\xB6!.jpg");
+    DisposePtr(p);
+
+    // The whole text typed over, or set as Mac Roman: nothing of the name
+    // is left, a '?' set is a '?'.
+    ControlEditTextSelectionRec all{0, 32767};
+    ASSERT_EQ(SetControlData(C(kBigEdit), 0, kControlEditTextSelectionTag, sizeof all, &all), noErr);
+    HandleControlKey(C(kBigEdit), 0, 'x', 0);
+    Itemtextutf8holeninstring(dialog_, kBigEdit, s);
+    EXPECT_EQ(s.str(), "x");
+    Itemtextutf8setzenausstring(dialog_, kBigEdit, Str255(name));
+    ItemTextSetzen(dialog_, kBigEdit, Str255("?????? 2020"));
+    Itemtextutf8holeninstring(dialog_, kBigEdit, s);
+    EXPECT_EQ(s.str(), "?????? 2020");
+
+    // A static text keeps the whole name too.
+    Itemtextutf8setzenausstring(dialog_, kStatic, Str255(name));
+    Itemtextutf8holeninstring(dialog_, kStatic, s);
+    EXPECT_EQ(s.str(), name);
+}
+
 TEST_F(DialogItemsTest, EditTextFontChangesOnlyTheFont) {
     ControlFontStyleRec style;
     style.flags = kControlUseSizeMask;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
+#include <vector>
 
 #include "platform/text/detail/Utf8.h"
 
@@ -246,6 +249,41 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
         detail::AppendUtf16(out, ch);
     }
     return out;
+}
+
+}  // namespace pv::text
+
+namespace pv::text {
+
+std::string Utf8KeepingUnshown(std::string_view givenUtf8, std::string_view macRoman) {
+    std::vector<std::string> zeichen;  // the given text's characters, UTF-8 each
+    for (std::size_t i = 0; i < givenUtf8.size();) {
+        std::size_t n = 1;
+        while (i + n < givenUtf8.size() && (UInt8(givenUtf8[i + n]) & 0xC0) == 0x80) ++n;
+        zeichen.emplace_back(givenUtf8.substr(i, n));
+        i += n;
+    }
+    std::string altroman;
+    for (const std::string& z : zeichen) {
+        const std::string r = Utf8ToMacRoman(z);
+        altroman += r.size() == 1 ? r : std::string("?");
+    }
+    auto gleich = [](char a, char b) { return std::tolower(UInt8(a)) == std::tolower(UInt8(b)); };
+    std::size_t vorn = 0, hinten = 0;
+    while (vorn < altroman.size() && vorn < macRoman.size() && gleich(altroman[vorn], macRoman[vorn])) ++vorn;
+    while (hinten < altroman.size() - vorn && hinten < macRoman.size() - vorn &&
+           gleich(altroman[altroman.size() - 1 - hinten], macRoman[macRoman.size() - 1 - hinten]))
+        ++hinten;
+    // A kept character: the given one where the field could not show it,
+    // else the one typed (the user may have changed its case).
+    auto behalten = [&](std::size_t alt, std::size_t neu) {
+        return altroman[alt] == '?' && zeichen[alt] != "?" ? zeichen[alt] : MacRomanToUtf8(macRoman.substr(neu, 1));
+    };
+    std::string aus;
+    for (std::size_t i = 0; i < vorn; ++i) aus += behalten(i, i);
+    aus += MacRomanToUtf8(macRoman.substr(vorn, macRoman.size() - vorn - hinten));
+    for (std::size_t i = hinten; i > 0; --i) aus += behalten(altroman.size() - i, macRoman.size() - i);
+    return aus;
 }
 
 }  // namespace pv::text

@@ -26,4 +26,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // Malformed UTF-8 sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 
+// The text (UTF-8) a user means by `macRoman`, typed into a field that was
+// given `givenUtf8`: the field shows each character Mac Roman lacks as '?';
+// where the typed text keeps the given text's beginning and end, those parts
+// come from the given text, so such characters survive an edit of the rest.
+std::string Utf8KeepingUnshown(std::string_view givenUtf8, std::string_view macRoman);
+
 }  // namespace pv::text

@@ -137,6 +137,11 @@ CFStringRef ToCFString(const std::string& macRoman) {
                                    CFIndex(macRoman.size()), kCFStringEncodingMacRoman, false);
 }
 
+CFStringRef Utf8ToCFString(const std::string& utf8) {
+    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(utf8.data()),
+                                   CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
+}
+
 // ---- Creation
 
 struct Definition {
@@ -555,6 +560,7 @@ static OSStatus CreateEdit(WindowRef w, const Rect* bounds, CFStringRef text, Bo
             ReleaseControl(c);
             return memFullErr;
         }
+        if (!isPassword) c->givenUtf8 = Utf8BeyondMacRoman(text);
     }
     return Finish(c, out);
 }
@@ -1097,6 +1103,7 @@ std::string EditTextClear(ControlRef c) { return c->password ? c->clearText : Ed
 
 void ReplaceEditText(ControlRef c, const std::string& text) {
     if (!c->te) return;
+    c->givenUtf8.clear();
     ControlPort port(c);
     const std::string shown = c->password ? std::string(text.size(), char(0xA5)) : text;
     if (c->password) c->clearText = text;
@@ -1158,7 +1165,10 @@ OSErr GetControlData(ControlRef c, ControlPartCode part, ResType tag, Size buffe
             return GetFixed(sel, bufferSize, buffer, actual);
         }
         if (tag == kControlEditTextCFStringTag) {
-            CFStringRef s = ToCFString(EditTextClear(c));
+            const std::string text = EditTextClear(c);
+            CFStringRef s = c->givenUtf8.empty() || c->password
+                                ? ToCFString(text)
+                                : Utf8ToCFString(pv::text::Utf8KeepingUnshown(c->givenUtf8, text));
             if (!s) return memFullErr;
             const OSErr err = GetFixed(s, bufferSize, buffer, actual);
             if (err != noErr || !buffer) CFRelease(s);
@@ -1311,7 +1321,10 @@ OSErr SetControlData(ControlRef c, ControlPartCode part, ResType tag, Size size,
             err = SetFixed(&c->keyFilter, size, data);
         } else if (tag == kControlEditTextCFStringTag) {
             CFStringRef s = nullptr;
-            if ((err = SetFixed(&s, size, data)) == noErr) ReplaceEditText(c, FromCFString(s));
+            if ((err = SetFixed(&s, size, data)) == noErr) {
+                ReplaceEditText(c, FromCFString(s));
+                c->givenUtf8 = Utf8BeyondMacRoman(s);
+            }
         }
         break;
     case ControlType::StaticText:

@@ -93,6 +93,10 @@ struct OpaqueControlRef {
     bool password = false;
     bool locked = false;
     std::string clearText;  // the typed text of a password field
+    // The text given through the CFString tag when Mac Roman cannot hold all
+    // of it (UTF-8; TextEdit holds its Mac Roman form, '?' for the rest);
+    // reading the CFString tag gives it back with the user's edits.
+    std::string givenUtf8;
     // User panes.
     UInt32 features = 0;
     ControlUserPaneDrawUPP drawProc = nullptr;
