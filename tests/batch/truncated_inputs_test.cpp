@@ -783,7 +783,7 @@ TEST_F(TruncatedInputsTest, AnEmptyFileSaysItIsEmpty) {
 }
 
 // JPEG variants the system's JPEG library does not decode (samples of 12
-// bits, lossless coding) are named as such, not as damaged files; djpeg
+// bits, lossless coding, JPEG-LS) are named as such, not as damaged files; djpeg
 // refuses them too.
 TEST_F(TruncatedInputsTest, JpegVariantsTheLibraryCannotDecodeAreNamed) {
     if (!pvtool::Vorhanden("/usr/bin/cjpeg")) GTEST_SKIP() << "cjpeg is missing";
@@ -800,7 +800,8 @@ TEST_F(TruncatedInputsTest, JpegVariantsTheLibraryCannotDecodeAreNamed) {
         const char* said;
     };
     for (const Variant& v : {Variant{"twelve.jpg", 4, 12, "12-bit samples"},
-                             Variant{"lossless.jpg", 1, 0xC3, "lossless JPEG"}}) {
+                             Variant{"lossless.jpg", 1, 0xC3, "lossless JPEG"},
+                             Variant{"ls.jpg", 1, 0xF7, "JPEG-LS"}}) {
         SCOPED_TRACE(v.name);
         Bytes jpeg = pvtool::Lesen(plain);
         std::size_t p = 2;
@@ -821,6 +822,15 @@ TEST_F(TruncatedInputsTest, JpegVariantsTheLibraryCannotDecodeAreNamed) {
         EXPECT_TRUE(named) << run.out;
         EXPECT_FALSE(damaged) << run.out;
     }
+    // A JPEG-LS file as an encoder writes it.
+    if (!pvtool::Vorhanden("/usr/bin/ffmpeg")) return;
+    const fs::path jls = sources / "frame.jls";
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    "testsrc=size=64x48", "-frames:v", "1", "-c:v", "jpegls", jls.string()}));
+    const Run run = Convert(jls, fs::path(root_) / "out");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("JPEG-LS"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("damaged"), std::string::npos) << run.out;
 }
 
 // Peak memory of a refused 2 KB file is measured in a plain build: the

@@ -57,7 +57,7 @@ constexpr UInt16 kTagxresolution = 282;
 constexpr UInt16 kTagyresolution = 283;
 
 // Why a frame the library refuses is not a damaged file: the first frame
-// header's precision or its lossless coding, which the JPEG library of the
+// header's precision or its lossless coding (or JPEG-LS), which the JPEG library of the
 // system does not decode. Empty when the frame header is an ordinary one (or
 // none is found before the scan).
 std::string Nichtgelesenevariante(const UInt8* d, SInt32 n) {
@@ -71,6 +71,9 @@ std::string Nichtgelesenevariante(const UInt8* d, SInt32 n) {
         }
         if (m == 0xDA || m == 0xD9) return {};
         const SInt32 laenge = (SInt32(d[p + 2]) << 8) | d[p + 3];
+        // JPEG-LS (ISO 14495) frames: another coding than JPEG's.
+        if (m == 0xF7)
+            return "it is a JPEG-LS file, a kind of JPEG that Pixvane's JPEG library does not decode";
         const bool rahmen = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
         if (rahmen && p + 4 < n) {
             if (m == 0xC3 || m == 0xC7 || m == 0xCB || m == 0xCF)
