@@ -91,7 +91,6 @@ bool Thmvorhanden(const FSSpec& datei, FSSpec& seitendatei, bool nurseitendateie
     const std::string endung = SideFilesEndung(name);
     const bool roh = Extensionindicatesadcrawfile(Str255(endung));
     if (!SideFilesIstfilm(endung) && !roh) return false;
-    if (name.view().find('#') != std::string_view::npos) return false;
     if (SideFilesKandidat(datei, "THM", seitendatei) || SideFilesKandidat(datei, "MSH", seitendatei)) return true;
     if (!nurseitendateien && SideFilesKandidat(datei, "JPG", seitendatei)) return true;
     if (roh && pv::prefs::Settings().Browsercreatethmforraw != 0 && Thmerzeugen(datei))

@@ -53,7 +53,12 @@ TEST_F(SideFiles, ThmMshAndJpgAreFoundInAnyCase) {
         {{"mvi_0002.avi", "MVI_0002.Thm"}, "mvi_0002.avi", true, "MVI_0002.Thm"},
         {{"x.mp4", "x.THM"}, "x.mp4", false, "x.THM"},
         {{"clip.mpeg", "clip.THM", "clip.mTHM"}, "clip.mpeg", false, nullptr},  // MPEG is no movie extension here
-        {{"IMG#0001.CRW", "IMG#0001.THM"}, "IMG#0001.CRW", false, nullptr},
+        {{"IMG#0001.CRW", "IMG#0001.THM"}, "IMG#0001.CRW", false, "IMG#0001.THM"},
+        // A long name (its FSSpec holds a stand-in with a '#') and one in another script.
+        {{"holiday in the mountains, day 3, morning.MOV", "holiday in the mountains, day 3, morning.THM"},
+         "holiday in the mountains, day 3, morning.MOV", false, "holiday in the mountains, day 3, morning.THM"},
+        {{"\xD0\x9F\xD1\x83\xD1\x82\xD1\x8C.CRW", "\xD0\x9F\xD1\x83\xD1\x82\xD1\x8C.thm"},
+         "\xD0\x9F\xD1\x83\xD1\x82\xD1\x8C.CRW", true, "\xD0\x9F\xD1\x83\xD1\x82\xD1\x8C.thm"},
         {{"photo.png", "photo.THM"}, "photo.png", false, nullptr},
     };
     for (const Fall& f : faelle) {
