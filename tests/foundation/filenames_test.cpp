@@ -78,4 +78,5 @@ TEST(FileNames, UnicodeNamesAndTypedNames) {
     EXPECT_EQ(Getippternamen(moskau + ".jpg", "??????-2.jpg"), moskau + "-2.jpg");
     EXPECT_EQ(Getippternamen(moskau + ".jpg", "??????.JPG"), moskau + ".JPG");
     EXPECT_EQ(Getippternamen(moskau + ".jpg", "neu.jpg"), "neu.jpg");
+    EXPECT_EQ(Getippternamen("Foto " + moskau, "Bild ??????"), "Bild " + moskau);  // kept at the end
 }
