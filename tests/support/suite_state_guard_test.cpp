@@ -52,6 +52,7 @@
 #include "records/WindowRecords.h"
 #include "support/private_home.h"
 #include "support/settings_state.h"
+#include "platform/ui/Screen.h"
 #include "support/window_list.h"
 #include "windows/FileListWindow.h"
 
@@ -79,6 +80,7 @@ struct SuiteState {
     std::vector<FSSpec> geladene;  // the camera download's list of written files
     std::string exiftool, bfconvert, inkfold;  // the outside tools' places
     bool ohneschlaf = false;  // the event waits' test mode (return at once)
+    Rect bildschirm{};        // the main screen's size (windows are placed and sized by it)
     // What lies in the run's own folder (private_home.h): the fixture
     // folders made once a run, which later suites still read.
     std::vector<std::string> laufordner;
@@ -165,6 +167,7 @@ SuiteState SuiteStateTake() {
     s.bfconvert = BfconvertPath();
     s.inkfold = InkfoldPath();
     s.ohneschlaf = pv::ui::SleepDisabled();
+    s.bildschirm = pv::ui::ScreenBounds();
     s.einzelfenster = {G_listerec.Listefenster, G_clipboardrec.Clipfenster, G_keywordwindowrec.Keywordfenster,
                        G_slideshowrec.Showfenster, G_slideshowrec.Toolfenster};
     s.dokumentlisten = {Listenlaenge(G_anfbildptr), Listenlaenge(G_anfbrowserptr), Listenlaenge(G_anflayoutptr),
@@ -284,9 +287,16 @@ std::string RealHomeDifferences(const SuiteState& a, const SuiteState& b) {
 // The event waits' test mode: dozens of suites switch the waits off for
 // speed and leave them so; a test that needs real waits switches them on
 // itself. Put back and told, not failed.
+// The screen's size likewise: suites set the size their windows need; a
+// later suite's windows would be placed and sized on it.
 std::string ToldDifferences(const SuiteState& a, const SuiteState& b) {
-    if (a.ohneschlaf == b.ohneschlaf) return {};
-    return std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
+    std::string d;
+    if (a.ohneschlaf != b.ohneschlaf)
+        d += std::string("  the event waits ") + (b.ohneschlaf ? "return at once" : "sleep again") + "\n";
+    if (!Gleich(a.bildschirm, b.bildschirm))
+        d += "  the screen of " + std::to_string(b.bildschirm.right - b.bildschirm.left) + " x " +
+             std::to_string(b.bildschirm.bottom - b.bildschirm.top) + " pixels\n";
+    return d;
 }
 
 // Puts back what differs from `a`.
@@ -324,6 +334,8 @@ void SuiteStateRestore(const SuiteState& a, const SuiteState& b) {
     if (b.bfconvert != a.bfconvert) SetBfconvertPath(a.bfconvert);
     if (b.inkfold != a.inkfold) SetInkfoldPath(a.inkfold);
     if (b.ohneschlaf != a.ohneschlaf) pv::ui::SetSleepDisabled(a.ohneschlaf);
+    if (!Gleich(a.bildschirm, b.bildschirm))
+        pv::ui::SetScreenSize(short(a.bildschirm.right - a.bildschirm.left), short(a.bildschirm.bottom - a.bildschirm.top));
     G_listerec.Listefenster = a.einzelfenster[0];
     G_clipboardrec.Clipfenster = a.einzelfenster[1];
     G_keywordwindowrec.Keywordfenster = a.einzelfenster[2];
@@ -358,6 +370,9 @@ public:
         if (const std::string t = ToldDifferences(vorher_, nachher); !t.empty()) {
             std::fprintf(stderr, "[ STATE    ] suite %s left\n%s", suite.name(), t.c_str());
             pv::ui::SetSleepDisabled(vorher_.ohneschlaf);
+            if (!Gleich(vorher_.bildschirm, nachher.bildschirm))
+                pv::ui::SetScreenSize(short(vorher_.bildschirm.right - vorher_.bildschirm.left),
+                                      short(vorher_.bildschirm.bottom - vorher_.bildschirm.top));
         }
         const std::string d = SuiteStateDifferences(vorher_, nachher);
         if (d.empty()) return;
