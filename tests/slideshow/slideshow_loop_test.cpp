@@ -246,6 +246,42 @@ TEST_F(SlideshowLoop, ReReadingOnRepeatKeepsTheSubfoldersOfTheShow) {
     EXPECT_EQ(liste.size(), 3u);
 }
 
+// Re-reading the folder after each slide: a file added to the folder while
+// the show runs is shown at once, at its place in the list (the first
+// place where the new list differs), and the show goes on from there; an
+// unchanged folder leaves the show as it was.
+TEST_F(SlideshowLoop, AFileAddedToTheWatchedFolderIsShownAtOnce) {
+    G_slideshowsettingsptr->Nachjedemdianeulesen = 1;
+    Starten({"p1.png", "p3.png", "p5.png"});
+    FSSpec ordner;
+    ASSERT_EQ(pv::files::PathToSpec((ordner_ / "p1.png").string(), ordner), noErr);
+    G_slideshowrec.Quellordner = ordner;
+    G_slideshowrec.Quellordner.name = Str63();
+    G_slideshowrec.Ordnerbekannt = true;
+    G_slideshowrec.Listeausordner = true;
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p1.png");
+    ASSERT_EQ(Liste(), (std::vector<std::string>{"p1.png", "p3.png", "p5.png"}));
+    // A new file while p1 is on screen: the folder is read again when the
+    // slide after p3 is prepared, and the new file, sorting after p3, is
+    // shown at once with its own picture.
+    std::ofstream(ordner_ / "p4.png") << "p4.png";
+    g_jetzt += 120;
+    for (int i = 0; i < 5; ++i) Laufen();
+    EXPECT_EQ(Liste(), (std::vector<std::string>{"p1.png", "p3.png", "p4.png", "p5.png"}));
+    EXPECT_EQ(Gezeigt(), "p4.png");
+    EXPECT_EQ(G_slideshowrec.Aktindex, 2);
+    EXPECT_EQ(Pixel(G_slideshowrec.Vorderpuffer, 160, 120), 4u);
+    // Unchanged, the show goes on by its time: p5.
+    g_jetzt += 119;
+    Laufen();
+    EXPECT_EQ(Gezeigt(), "p4.png");
+    g_jetzt += 1;
+    Laufen();
+    EXPECT_EQ(Gezeigt(), "p5.png");
+    EXPECT_EQ(Pixel(G_slideshowrec.Vorderpuffer, 160, 120), 5u);
+}
+
 TEST_F(SlideshowLoop, PicturesOutsideTheSlideOnScreenPlusMinusFiveAreFreed) {
     std::vector<std::string> namen;
     for (int i = 1; i <= 16; ++i) namen.push_back("p" + std::to_string(i) + ".png");
