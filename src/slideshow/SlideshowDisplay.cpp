@@ -16,6 +16,7 @@
 #include "effects/VideoEffects.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"
+#include "foundation/Alerts.h"
 #include "foundation/Geometry.h"
 #include "foundation/Stamps.h"
 #include "prefs/FolderRecord.h"
@@ -36,6 +37,8 @@
 #include "windows/Screens.h"
 
 namespace {
+
+constexpr SInt16 kAnzeigeprotokolldatei = 2;  // the display log is the browser's error file
 
 Slideshowrec& S() { return G_slideshowrec; }
 
@@ -411,6 +414,13 @@ void Slideanzeigen() {
     Fensterflush(s.Toolfenster);
     if (art == 3) PrvFadeInDisplay(&blende);
     s.Schwarz = false;
+    // The display log: each slide shown is an entry of the browser's error
+    // file, with the file's path.
+    if (werte.Anzeigeprotokoll && !s.Gezeigtdatei.name.empty()) {
+        Str255 eintrag("Display file: ");
+        eintrag.append(s.Gezeigtdatei.name.view());
+        FehlerInDatei(eintrag, kAnzeigeprotokolldatei, &s.Gezeigtdatei);
+    }
     if (werte.Zeitanzeige) Slideshowzeitzeichnen();
     s.Zweitgezeigt = false;
     SetPort(alt);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"
 #include "foundation/RunState.h"
+#include "foundation/Messages.h"
 #include "prefs/FolderRecord.h"
 #include "support/external_tools.h"
 #include "platform/files/Files.h"
@@ -280,6 +282,55 @@ TEST_F(SlideshowLoop, AFileAddedToTheWatchedFolderIsShownAtOnce) {
     Laufen();
     EXPECT_EQ(Gezeigt(), "p5.png");
     EXPECT_EQ(Pixel(G_slideshowrec.Vorderpuffer, 160, 120), 5u);
+}
+
+// "Keep a display log": every slide shown is an entry of the error file of
+// the desktop, with the file's path; without the setting nothing is written.
+TEST_F(SlideshowLoop, TheDisplayLogNamesEverySlideShown) {
+    pvtest::TempDir heim{"pv-slidelog"};
+    ASSERT_TRUE(heim.Made());
+    std::filesystem::create_directories(heim.Path() / "Desktop");
+    struct Umgebung {
+        std::vector<std::pair<std::string, std::optional<std::string>>> alt;
+        Umgebung(const std::string& h) {
+            for (const char* v : {"HOME", "XDG_DESKTOP_DIR"}) {
+                const char* w = std::getenv(v);
+                alt.push_back({v, w ? std::optional<std::string>(w) : std::nullopt});
+            }
+            setenv("HOME", h.c_str(), 1);
+            setenv("XDG_DESKTOP_DIR", (h + "/Desktop").c_str(), 1);
+        }
+        ~Umgebung() {
+            for (const auto& [n, w] : alt)
+                if (w) setenv(n.c_str(), w->c_str(), 1);
+                else unsetenv(n.c_str());
+        }
+    } umgebung(heim.String());
+    Str255 dateiname;
+    PVGetIndString(dateiname, 181, 2);
+    const std::filesystem::path protokoll = heim.Path() / "Desktop" / dateiname.str();
+    auto lesen = [&] {
+        std::ifstream in(protokoll, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    Starten({"p1.png", "p2.png", "p3.png"});
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p1.png");
+    EXPECT_FALSE(std::filesystem::exists(protokoll));
+    G_slideshowsettingsptr->Anzeigeprotokoll = 1;
+    g_jetzt += 120;
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p2.png");
+    g_jetzt += 120;
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p3.png");
+    const std::string text = lesen();
+    EXPECT_EQ(text.find("p1.png"), std::string::npos) << text;
+    const std::size_t zwei = text.find("Display file: p2.png"), drei = text.find("Display file: p3.png");
+    ASSERT_NE(zwei, std::string::npos) << text;
+    ASSERT_NE(drei, std::string::npos) << text;
+    EXPECT_LT(zwei, drei);
+    EXPECT_NE(text.find((ordner_ / "p3.png").string()), std::string::npos) << text;
 }
 
 TEST_F(SlideshowLoop, PicturesOutsideTheSlideOnScreenPlusMinusFiveAreFreed) {
