@@ -246,7 +246,7 @@ void Slideinbufferzeichnen(GWorldPtr quelle, GWorldPtr ziel, Handle text, bool t
         platz.versatzx = std::max<SInt32>(0, rechts ? grenzen.right - zrect.right : zrect.left - grenzen.left);
         platz.versatzy = std::max<SInt32>(0, unten ? grenzen.bottom - zrect.bottom : zrect.top - grenzen.top);
         const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF};
-        Pictlogoeinsetzen(bild, ziel, platz, logo, weiss, 1, w.Logodeckkraft);
+        Pictlogoeinsetzen(bild, ziel, platz, logo, weiss, w.Logooption ? 1 : 0, w.Logodeckkraft);
         PrvSetGWorld(ziel);
     }
 

@@ -536,6 +536,25 @@ TEST_F(SlideshowLogo, TheLogoSitsInTheChosenCornerOfTheImage) {
     EXPECT_EQ(Pixel(puffer, 229, 100), 0x0000FFu);
     EXPECT_EQ(Pixel(puffer, 249, 110), 0x0000FFu);
     EXPECT_EQ(Pixel(puffer, 150, 100), 0x0000FFu);
+    // "Logo option": a red logo on white at 50 % is blended with the image
+    // where it is red and left out where it is white; with the option off the
+    // white is still left out and the red copied whole.
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "20x10", "xc:white", "-fill", "#ff0000", "-draw",
+                                    "rectangle 0,0 9,9", "-type", "TrueColor", logo}));
+    G_slideshowsettingsptr->Logodeckkraft = 50;
+    for (const bool option : {true, false}) {
+        SCOPED_TRACE(option);
+        G_slideshowsettingsptr->Logooption = option ? 1 : 0;
+        Slideinbufferzeichnen(bild, puffer, nullptr, false, r, FSSpec{}, 0x20202020, 32, nullptr, false);
+        const UInt32 rot = Pixel(puffer, 235, 105);
+        if (option) {
+            EXPECT_NEAR(double(rot >> 16), 128, 3);
+            EXPECT_NEAR(double(rot & 0xFF), 127, 3);
+        } else {
+            EXPECT_EQ(rot, 0xFF0000u);
+        }
+        EXPECT_EQ(Pixel(puffer, 245, 105), 0x0000FFu);  // the logo's white
+    }
     PrvDisposeGWorld(&bild);
     PrvDisposeGWorld(&puffer);
     DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Slideshowlogoalias));
