@@ -19,7 +19,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "bridges/PrvImageIO.h"
 #include "formats/core/IfdWalker.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifInternal.h"
@@ -533,6 +535,14 @@ void ExifReadFromFile(const FSSpec& datei, ExifInfo*& info) {
         close(fd);
         if (block.size() >= 8)
             ExifParseIFD(reinterpret_cast<const UInt8*>(block.data()), SInt32(block.size()), 0, 0, 0, info);
+    } else if (PrvImportKindOf(head, 12) == PrvImportKind::heif) {
+        void* map = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (map == MAP_FAILED) return;
+        std::vector<UInt8> block;
+        if (PrvHeifExifBlock(map, std::size_t(st.st_size), block))
+            ExifParseIFD(block.data(), SInt32(block.size()), 0, 0, 0, info);
+        munmap(map, std::size_t(st.st_size));
     } else if (head[0] == 0xFF && head[1] == 0xD8) {
         close(fd);
         ExifReadJPEGFile(path.c_str(), info);

@@ -278,9 +278,9 @@ TEST_F(ExifDates, MoviesTakeTheirSideFilesDateOrTheirAviChunk) {
 
 
 // PNG files keep their EXIF in an eXIf chunk (before or after the pixels),
-// WebP files in an EXIF chunk: the capture date that exiftool reads there is
+// WebP files in an EXIF chunk, HEIF files in an Exif item: the capture date that exiftool reads there is
 // read and becomes the file dates; a PNG without one has none.
-TEST_F(ExifDates, PngAndWebpFilesCarryTheirCaptureDate) {
+TEST_F(ExifDates, PngWebpAndHeifFilesCarryTheirCaptureDate) {
     const std::string datum = "2004:06:07 08:09:10";
     struct Fall {
         const char* name;
@@ -290,6 +290,7 @@ TEST_F(ExifDates, PngAndWebpFilesCarryTheirCaptureDate) {
     const Fall faelle[] = {
         {"exiftool.png", {"xc:orange"}},  // exiftool puts eXIf after IDAT
         {"exiftool.webp", {"xc:orange"}},
+        {"exiftool.heic", {"xc:orange"}},
         {"from jpeg.png", {}},            // ImageMagick carries the JPEG's EXIF over
     };
     for (const Fall& f : faelle) {
