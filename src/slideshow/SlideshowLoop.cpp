@@ -498,7 +498,8 @@ void Wiederholungneulesen(const Slideshowwerte& w) {
     }
     Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
     if (!Ordnerneulesen()) G_abbrechen = true;
-    (void)w;
+    // The next round in random order is a new random order.
+    if (!G_abbrechen && w.Reihenfolge == 2) Slideshowmischen(G_anfdateiptr, G_dateianz);
     bool vergeben = false;
     for (Dateinamenrec* e = G_anfdateiptr; e && bild; e = e->Naechster)
         if (!vergeben && Gleichedatei(e->Datei, datei)) {

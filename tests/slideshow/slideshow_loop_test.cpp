@@ -333,6 +333,38 @@ TEST_F(SlideshowLoop, TheDisplayLogNamesEverySlideShown) {
     EXPECT_NE(text.find((ordner_ / "p3.png").string()), std::string::npos) << text;
 }
 
+// In random order the list read again when the show repeats is shuffled
+// again (each entry then knows its neighbours in the folder's order), and
+// the show goes on from its start.
+TEST_F(SlideshowLoop, ReReadingOnRepeatInRandomOrderShufflesTheNewList) {
+    G_slideshowsettingsptr->Wiederholen = 1;
+    G_slideshowsettingsptr->Wiederholungneulesen = 1;
+    G_slideshowsettingsptr->Reihenfolge = 2;
+    std::vector<std::string> namen;
+    for (int i = 1; i <= 6; ++i) namen.push_back("p" + std::to_string(i) + ".png");
+    Starten(namen);
+    FSSpec ordner;
+    ASSERT_EQ(pv::files::PathToSpec((ordner_ / "p1.png").string(), ordner), noErr);
+    G_slideshowrec.Quellordner = ordner;
+    G_slideshowrec.Quellordner.name = Str63();
+    G_slideshowrec.Ordnerbekannt = true;
+    G_slideshowrec.Listeausordner = true;
+    Laufen();
+    for (int i = 1; i < 6; ++i) {
+        g_jetzt += 120;
+        Laufen();
+    }
+    ASSERT_EQ(Gezeigt(), "p6.png");
+    g_jetzt += 120;
+    Laufen();
+    ASSERT_EQ(G_dateianz, 5);
+    int verknuepft = 0;
+    for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster) verknuepft += e->Zufallnaechster != nullptr;
+    EXPECT_EQ(verknuepft, 5) << "the list read again was not shuffled";
+    EXPECT_EQ(G_slideshowrec.Aktindex, 0);
+    EXPECT_EQ(Gezeigt(), std::string(G_anfdateiptr->Datei.name.view()));
+}
+
 TEST_F(SlideshowLoop, PicturesOutsideTheSlideOnScreenPlusMinusFiveAreFreed) {
     std::vector<std::string> namen;
     for (int i = 1; i <= 16; ++i) namen.push_back("p" + std::to_string(i) + ".png");
