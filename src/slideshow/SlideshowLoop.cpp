@@ -734,18 +734,26 @@ void Slideshowcheckforchanges(bool& geaendert) {
     geaendert = true;
     Dateinamenrec* alt = altanfang;
     for (SInt32 i = 0; alt && i < s.Aktindex; ++i) alt = alt->Naechster;
-    SInt32 gefunden = -1;
+    const Dateinamenrec* treffer = nullptr;
     if (alt) {
-        SInt32 i = 0;
-        for (Dateinamenrec* n = G_anfdateiptr; n; n = n->Naechster, ++i)
+        for (Dateinamenrec* n = G_anfdateiptr; n; n = n->Naechster)
             if (n->Datei.parID == alt->Datei.parID &&
                 (n->Datei.name.view() == alt->Datei.name.view() ||
                  Comparestrab(n->Anzeigename, alt->Anzeigename, n->Namensobjekt, alt->Namensobjekt) > 0)) {
-                gefunden = i;
+                treffer = n;
                 break;
             }
     }
     Dateinamenlistefreigeben(altanfang, altletzter, altakt, true);
+    // In random order the new list is shuffled too; the show goes on at the
+    // file it found, wherever the shuffle put it.
+    if (zufall) Slideshowmischen(G_anfdateiptr, G_dateianz);
+    SInt32 gefunden = -1;
+    if (treffer) {
+        SInt32 i = 0;
+        for (const Dateinamenrec* n = G_anfdateiptr; n && gefunden < 0; n = n->Naechster, ++i)
+            if (n == treffer) gefunden = i;
+    }
     s.Sofortzeigen = true;
     if (gefunden >= 0) {
         s.Aktindex = gefunden;

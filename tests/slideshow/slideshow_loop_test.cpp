@@ -365,6 +365,46 @@ TEST_F(SlideshowLoop, ReReadingOnRepeatInRandomOrderShufflesTheNewList) {
     EXPECT_EQ(Gezeigt(), std::string(G_anfdateiptr->Datei.name.view()));
 }
 
+// Resuming after the folder changed: the new list is taken and the show
+// goes on at the file that was on screen; in random order the new list is
+// shuffled and the show still goes on at that file.
+TEST_F(SlideshowLoop, ResumingAfterTheFolderChangedGoesOnAtTheFileOnScreen) {
+    for (const SInt32 reihenfolge : {1, 2}) {
+        SCOPED_TRACE(reihenfolge);
+        G_slideshowsettingsptr->Reihenfolge = reihenfolge;
+        std::filesystem::remove_all(ordner_.Path());
+        std::filesystem::create_directories(ordner_.Path());
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+        Slideshowladetaskschliessen();
+        Slideshowrec& s = G_slideshowrec;
+        if (s.Showfenster) DisposeWindow(s.Showfenster);
+        PrvDisposeGWorld(&s.Vorderpuffer);
+        PrvDisposeGWorld(&s.Hinterpuffer);
+        Starten({"p1.png", "p3.png", "p5.png", "p7.png"});
+        FSSpec ordner;
+        ASSERT_EQ(pv::files::PathToSpec((ordner_ / "p1.png").string(), ordner), noErr);
+        s.Quellordner = ordner;
+        s.Quellordner.name = Str63();
+        s.Ordnerbekannt = true;
+        s.Aktindex = 2;  // p5 on screen
+        std::ofstream(ordner_ / "p2.png") << "p2.png";
+        bool geaendert = false;
+        Slideshowcheckforchanges(geaendert);
+        ASSERT_TRUE(geaendert);
+        ASSERT_EQ(G_dateianz, 4);
+        int verknuepft = 0;
+        for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster) verknuepft += e->Zufallnaechster != nullptr;
+        EXPECT_EQ(verknuepft, reihenfolge == 2 ? 4 : 0);
+        if (reihenfolge == 1) EXPECT_EQ(Liste(), (std::vector<std::string>{"p1.png", "p2.png", "p3.png", "p5.png", "p7.png"}));
+        Dateinamenrec* e = G_anfdateiptr;
+        for (SInt32 i = 0; e && i < s.Aktindex; ++i) e = e->Naechster;
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::string(e->Datei.name.view()), "p5.png");
+        EXPECT_EQ(s.Vorbereitindex, s.Aktindex + 1);
+        EXPECT_TRUE(s.Sofortzeigen);
+    }
+}
+
 TEST_F(SlideshowLoop, PicturesOutsideTheSlideOnScreenPlusMinusFiveAreFreed) {
     std::vector<std::string> namen;
     for (int i = 1; i <= 16; ++i) namen.push_back("p" + std::to_string(i) + ".png");
