@@ -8,8 +8,10 @@
 #include <filesystem>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,6 +29,7 @@
 #include "platform/ui/MacWindows.h"
 #include "records/Bildrec.h"
 #include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowSettings.h"
