@@ -1216,6 +1216,33 @@ PrvImportKind PrvImportKindOf(const void* data, std::size_t length) {
     return PrvImportKind::none;
 }
 
+bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff) {
+    tiff.clear();
+    if (PrvImportKindOf(data, length) != PrvImportKind::heif) return false;
+    HeifSource source;
+    if (!source.Open(static_cast<const UInt8*>(data), length)) return false;
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(source.handle, "Exif", &id, 1) < 1) return false;
+    const std::size_t size = heif_image_handle_get_metadata_size(source.handle, id);
+    if (size < 4 + 8 || size > length) return false;
+    std::vector<UInt8> block(size);
+    if (heif_image_handle_get_metadata(source.handle, id, block.data()).code != heif_error_Ok) return false;
+    // The item begins with the offset of the TIFF header behind these four
+    // bytes (0, or 6 after an "Exif\0\0" prefix).
+    const std::size_t skip = std::size_t(block[0]) << 24 | std::size_t(block[1]) << 16 | std::size_t(block[2]) << 8 |
+                             std::size_t(block[3]);
+    if (skip > size - 4 - 8) return false;
+    std::size_t at = 4 + skip;
+    auto header = [&](std::size_t p) {
+        return p + 4 <= size && ((block[p] == 'I' && block[p + 1] == 'I' && block[p + 2] == 42 && block[p + 3] == 0) ||
+                                 (block[p] == 'M' && block[p + 1] == 'M' && block[p + 2] == 0 && block[p + 3] == 42));
+    };
+    if (!header(at) && header(at + 6) && std::memcmp(block.data() + at, "Exif", 4) == 0) at += 6;
+    if (!header(at)) return false;
+    tiff.assign(block.begin() + std::ptrdiff_t(at), block.end());
+    return true;
+}
+
 OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, SInt32* height) {
     if (width) *width = 0;
     if (height) *height = 0;

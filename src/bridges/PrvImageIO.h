@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -47,6 +48,10 @@ OSErr PrvImportImageDataAt(const void* data, std::size_t length, SInt32 index, G
 // How many images the data holds: the frames of an animated WebP, 1 for any
 // other image these libraries read; 0 when the data cannot be read.
 SInt32 PrvImageDataCount(const void* data, std::size_t length);
+
+// The TIFF-structured EXIF block of a HEIF or AVIF file's primary image
+// (its "Exif" metadata item, from the TIFF header on); false without one.
+bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff);
 
 // The pixel size of image 0 without decoding its pixels; -11 when it cannot
 // be read (both results stay 0).

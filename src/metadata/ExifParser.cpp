@@ -19,7 +19,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "bridges/PrvImageIO.h"
 #include "formats/core/IfdWalker.h"
 #include "metadata/Exif.h"
 #include "metadata/ExifInternal.h"
@@ -466,6 +468,50 @@ void ExifReadJPEGFile(const char* path, ExifInfo*& info) {
     std::fclose(file);
 }
 
+namespace {
+
+bool ExifParserReadAt(int fd, void* buffer, std::size_t n, off_t at) {
+    auto* p = static_cast<UInt8*>(buffer);
+    while (n > 0) {
+        const ssize_t got = pread(fd, p, n, at);
+        if (got <= 0) return false;
+        p += got;
+        at += got;
+        n -= std::size_t(got);
+    }
+    return true;
+}
+
+// The TIFF-structured EXIF block that a PNG file keeps in its eXIf chunk, or
+// a WebP file in its EXIF chunk (either may begin with "Exif\0\0", as a
+// JPEG's APP1 segment does); empty without one.
+std::string ExifParserChunkBlock(int fd, off_t size, bool png) {
+    off_t at = png ? 8 : 12;
+    for (int chunks = 0; chunks < 100000 && at + 8 <= size; ++chunks) {
+        UInt8 head[8];
+        if (!ExifParserReadAt(fd, head, 8, at)) return {};
+        UInt32 length = 0;
+        const UInt8* type = png ? head + 4 : head;
+        if (png)
+            length = UInt32(head[0]) << 24 | UInt32(head[1]) << 16 | UInt32(head[2]) << 8 | head[3];
+        else
+            length = UInt32(head[4]) | UInt32(head[5]) << 8 | UInt32(head[6]) << 16 | UInt32(head[7]) << 24;
+        const off_t data = at + 8;
+        if (off_t(length) > size - data) return {};
+        if (std::memcmp(type, png ? "eXIf" : "EXIF", 4) == 0) {
+            std::string block(length, '\0');
+            if (!ExifParserReadAt(fd, block.data(), block.size(), data)) return {};
+            if (block.size() >= 6 && block.compare(0, 6, std::string("Exif\0\0", 6)) == 0) block.erase(0, 6);
+            return block;
+        }
+        if (png && std::memcmp(type, "IEND", 4) == 0) return {};
+        at = data + off_t(length) + (png ? 4 : (length & 1));
+    }
+    return {};
+}
+
+}  // namespace
+
 void ExifReadFromFile(const FSSpec& datei, ExifInfo*& info) {
     ExifDisposeInfo(info);
     std::string path;
@@ -477,12 +523,27 @@ void ExifReadFromFile(const FSSpec& datei, ExifInfo*& info) {
         close(fd);
         return;
     }
-    UInt8 head[4] = {};
-    if (pread(fd, head, 4, 0) != 4) {
+    UInt8 head[12] = {};
+    if (pread(fd, head, st.st_size >= 12 ? 12 : 4, 0) < 4) {
         close(fd);
         return;
     }
-    if (head[0] == 0xFF && head[1] == 0xD8) {
+    const bool png = std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
+    const bool webp = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+    if (png || webp) {
+        const std::string block = ExifParserChunkBlock(fd, off_t(st.st_size), png);
+        close(fd);
+        if (block.size() >= 8)
+            ExifParseIFD(reinterpret_cast<const UInt8*>(block.data()), SInt32(block.size()), 0, 0, 0, info);
+    } else if (PrvImportKindOf(head, 12) == PrvImportKind::heif) {
+        void* map = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (map == MAP_FAILED) return;
+        std::vector<UInt8> block;
+        if (PrvHeifExifBlock(map, std::size_t(st.st_size), block))
+            ExifParseIFD(block.data(), SInt32(block.size()), 0, 0, 0, info);
+        munmap(map, std::size_t(st.st_size));
+    } else if (head[0] == 0xFF && head[1] == 0xD8) {
         close(fd);
         ExifReadJPEGFile(path.c_str(), info);
     } else if ((head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||

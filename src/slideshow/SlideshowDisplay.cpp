@@ -16,6 +16,7 @@
 #include "effects/VideoEffects.h"
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"
+#include "foundation/Alerts.h"
 #include "foundation/Geometry.h"
 #include "foundation/Stamps.h"
 #include "prefs/FolderRecord.h"
@@ -36,6 +37,8 @@
 #include "windows/Screens.h"
 
 namespace {
+
+constexpr SInt16 kAnzeigeprotokolldatei = 2;  // the display log is the browser's error file
 
 Slideshowrec& S() { return G_slideshowrec; }
 
@@ -243,7 +246,7 @@ void Slideinbufferzeichnen(GWorldPtr quelle, GWorldPtr ziel, Handle text, bool t
         platz.versatzx = std::max<SInt32>(0, rechts ? grenzen.right - zrect.right : zrect.left - grenzen.left);
         platz.versatzy = std::max<SInt32>(0, unten ? grenzen.bottom - zrect.bottom : zrect.top - grenzen.top);
         const RGBColor weiss{0xFFFF, 0xFFFF, 0xFFFF};
-        Pictlogoeinsetzen(bild, ziel, platz, logo, weiss, 1, w.Logodeckkraft);
+        Pictlogoeinsetzen(bild, ziel, platz, logo, weiss, w.Logooption ? 1 : 0, w.Logodeckkraft);
         PrvSetGWorld(ziel);
     }
 
@@ -411,6 +414,13 @@ void Slideanzeigen() {
     Fensterflush(s.Toolfenster);
     if (art == 3) PrvFadeInDisplay(&blende);
     s.Schwarz = false;
+    // The display log: each slide shown is an entry of the browser's error
+    // file, with the file's path.
+    if (werte.Anzeigeprotokoll && !s.Gezeigtdatei.name.empty()) {
+        Str255 eintrag("Display file: ");
+        eintrag.append(s.Gezeigtdatei.name.view());
+        FehlerInDatei(eintrag, kAnzeigeprotokolldatei, &s.Gezeigtdatei);
+    }
     if (werte.Zeitanzeige) Slideshowzeitzeichnen();
     s.Zweitgezeigt = false;
     SetPort(alt);

@@ -282,6 +282,63 @@ bool Ordnerneulesen() {
     return Slideshowordnereinlesen(ordner, zaehler) && G_dateianz >= 0;
 }
 
+// The folder watch (re-reading after each slide): the folder is read again;
+// when its list differs from the show's, the new list replaces it and the
+// show goes at once to the first place where they differ (a longer list
+// with the same beginning: the first new file; a shorter one: the start; in
+// random order, where only the lengths are compared: the start of the newly
+// shuffled list). True when the list was replaced.
+bool Ordnerbeobachten(const Slideshowwerte& w) {
+    Slideshowrec& s = Schau();
+    if (!s.Ordnerbekannt) return false;
+    Dateinamenrec* altanfang = G_anfdateiptr;
+    SInt32 altletzter = G_dateianz, altakt = G_aktdatei;
+    G_anfdateiptr = nullptr;
+    G_dateianz = -1;
+    G_aktdatei = -1;
+    auto zurueck = [&] {
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, false);
+        G_anfdateiptr = altanfang;
+        G_dateianz = altletzter;
+        G_aktdatei = altakt;
+    };
+    if (!Ordnerneulesen()) {
+        zurueck();
+        return false;
+    }
+    const bool zufall = w.Reihenfolge == 2;
+    bool gleich = true;
+    SInt32 stelle = 0;
+    if (zufall) {
+        gleich = altletzter == G_dateianz;
+    } else {
+        const Dateinamenrec* a = altanfang;
+        const Dateinamenrec* n = G_anfdateiptr;
+        SInt32 i = 0;
+        for (; a && n; a = a->Naechster, n = n->Naechster, ++i)
+            if (a->Datei.name.view() != n->Datei.name.view()) break;
+        gleich = !a && !n;
+        if (a && n) stelle = i;        // they differ here
+        else if (!a && n) stelle = i;  // the new list goes on: its first new file
+        else stelle = 0;               // the new list ends early
+    }
+    if (gleich) {
+        zurueck();
+        return false;
+    }
+    Dateinamenlistefreigeben(altanfang, altletzter, altakt, true);
+    if (zufall) {
+        Slideshowmischen(G_anfdateiptr, G_dateianz);
+        stelle = 0;
+    }
+    s.Sofortzeigen = true;
+    s.Vorbereitet = false;
+    s.Aktindex = std::min(stelle, G_dateianz);
+    s.Vorbereitindex = -1;
+    Slideshowidle(false);
+    return true;
+}
+
 enum class Vorbereitung { Fertig, Passende };
 
 // Preparing a slide (steps 2 to 16); Passende when the pass ends here.
@@ -334,10 +391,9 @@ Vorbereitung Vorbereiten(Dateinamenrec*& e, bool warten, bool& ladefehler) {
         task->Datei.name.clear();
         if (bild) {
             Bilduebernehmen(e, bild);
-            if (w.Neulesennachjedem) {
-                bool geaendert = false;
-                Slideshowcheckforchanges(geaendert);
-            }
+            // A changed folder replaces the list (and `e` with it): the show
+            // goes to the first file that differs at once.
+            if (w.Neulesennachjedem && Ordnerbeobachten(w)) return Vorbereitung::Passende;
             return Vorbereitung::Fertig;
         }
         // The file failed to load.
@@ -442,7 +498,8 @@ void Wiederholungneulesen(const Slideshowwerte& w) {
     }
     Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
     if (!Ordnerneulesen()) G_abbrechen = true;
-    (void)w;
+    // The next round in random order is a new random order.
+    if (!G_abbrechen && w.Reihenfolge == 2) Slideshowmischen(G_anfdateiptr, G_dateianz);
     bool vergeben = false;
     for (Dateinamenrec* e = G_anfdateiptr; e && bild; e = e->Naechster)
         if (!vergeben && Gleichedatei(e->Datei, datei)) {
@@ -677,18 +734,26 @@ void Slideshowcheckforchanges(bool& geaendert) {
     geaendert = true;
     Dateinamenrec* alt = altanfang;
     for (SInt32 i = 0; alt && i < s.Aktindex; ++i) alt = alt->Naechster;
-    SInt32 gefunden = -1;
+    const Dateinamenrec* treffer = nullptr;
     if (alt) {
-        SInt32 i = 0;
-        for (Dateinamenrec* n = G_anfdateiptr; n; n = n->Naechster, ++i)
+        for (Dateinamenrec* n = G_anfdateiptr; n; n = n->Naechster)
             if (n->Datei.parID == alt->Datei.parID &&
                 (n->Datei.name.view() == alt->Datei.name.view() ||
                  Comparestrab(n->Anzeigename, alt->Anzeigename, n->Namensobjekt, alt->Namensobjekt) > 0)) {
-                gefunden = i;
+                treffer = n;
                 break;
             }
     }
     Dateinamenlistefreigeben(altanfang, altletzter, altakt, true);
+    // In random order the new list is shuffled too; the show goes on at the
+    // file it found, wherever the shuffle put it.
+    if (zufall) Slideshowmischen(G_anfdateiptr, G_dateianz);
+    SInt32 gefunden = -1;
+    if (treffer) {
+        SInt32 i = 0;
+        for (const Dateinamenrec* n = G_anfdateiptr; n && gefunden < 0; n = n->Naechster, ++i)
+            if (n == treffer) gefunden = i;
+    }
     s.Sofortzeigen = true;
     if (gefunden >= 0) {
         s.Aktindex = gefunden;

@@ -77,6 +77,9 @@ struct Slideshowwerte {
     bool Logo = false;
     SInt32 Logoecke = 0;               // 0 top left, 1 bottom left, 2 top right, 3 bottom right
     SInt32 Logodeckkraft = 80;         // per cent
+    // On: the logo's white is transparent and its other pixels are blended
+    // at the opacity; off: only its white is left out, the rest is opaque.
+    bool Logooption = true;
     bool Anzeigeprotokoll = false;
 };
 Slideshowwerte Slideshowwerteholen();

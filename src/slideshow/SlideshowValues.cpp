@@ -41,6 +41,7 @@ Slideshowwerte Slideshowwerteholen() {
     static constexpr SInt32 kEcken[4] = {0, 2, 1, 3};
     w.Logoecke = kEcken[std::clamp<SInt32>(s.Logoecke, 0, 3)];
     w.Logodeckkraft = std::clamp<SInt32>(s.Logodeckkraft, 10, 100);
+    w.Logooption = s.Logooption != 0;
     w.Hintergrund = s.Hintergrundfarbe;
     w.Textfarbe = s.Textfarbe;
     w.Anzeigeprotokoll = s.Anzeigeprotokoll != 0;

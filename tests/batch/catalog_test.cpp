@@ -413,6 +413,37 @@ TEST_F(Catalogs, ContactSheetGridAndThumbnails) {
     }
 }
 
+// With the name-prefix rule an image catalog starts a new page where the
+// first N characters of the names change: the page ends under the prefix and
+// "YY.pict" when another prefix follows, under the prefix and ".pict" at the
+// last file; a full page still ends under the numbered base name.
+TEST_F(Catalogs, NamePrefixesStartTheirOwnPages) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogwidth = 200;
+    p.Catalogheight = 150;
+    p.Catalogdepth = 6;
+    p.Catalogborder = 0;
+    p.Catalogsize = 9;
+    const SInt32 alteseiten = G_katalogpraefixseiten, altelaenge = G_katalogpraefixlaenge;
+    G_katalogpraefixseiten = 1;
+    G_katalogpraefixlaenge = 3;
+    for (const char* n : {"abc1", "abc2", "abd1"}) {
+        Machen(quelle + "/" + n + ".png", {"-size", "40x30", "xc:red"});
+        Datei(quelle + "/" + n + ".png");
+    }
+    Laufen(6, kPosPng);
+    G_katalogpraefixseiten = alteseiten;
+    G_katalogpraefixlaenge = altelaenge;
+    EXPECT_EQ(mf.Laufabgebrochen, 0);
+    std::vector<std::string> seiten;
+    for (const std::string& n : FileSandbox::List(ziel))
+        if (n.rfind("._", 0) != 0) seiten.push_back(n);  // the side files keep the type
+    EXPECT_EQ(seiten, (std::vector<std::string>{"abcYY.pict", "abd.pict"}));
+    // Pages in the chosen save format, whatever their names say.
+    EXPECT_EQ(Groesse(ziel + "/abcYY.pict"), "200x150");
+    EXPECT_EQ(Groesse(ziel + "/abd.pict"), "200x150");
+}
+
 TEST(CatalogNames, PageNamesAndEscapes) {
     using pv::catalog::Seitenname;
     EXPECT_EQ(Seitenname("index.html", 1, 12, 0, 0, 0), "index.html");

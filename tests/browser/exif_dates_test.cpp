@@ -277,6 +277,58 @@ TEST_F(ExifDates, MoviesTakeTheirSideFilesDateOrTheirAviChunk) {
 }
 
 
+// PNG files keep their EXIF in an eXIf chunk (before or after the pixels),
+// WebP files in an EXIF chunk, HEIF files in an Exif item: the capture date that exiftool reads there is
+// read and becomes the file dates; a PNG without one has none.
+TEST_F(ExifDates, PngWebpAndHeifFilesCarryTheirCaptureDate) {
+    const std::string datum = "2004:06:07 08:09:10";
+    struct Fall {
+        const char* name;
+        std::vector<std::string> machen;  // ImageMagick's arguments after the size
+    };
+    const std::string jpeg = Jpeg("camera.jpg", datum);
+    const Fall faelle[] = {
+        {"exiftool.png", {"xc:orange"}},  // exiftool puts eXIf after IDAT
+        {"exiftool.webp", {"xc:orange"}},
+        {"exiftool.heic", {"xc:orange"}},
+        {"from jpeg.png", {}},            // ImageMagick carries the JPEG's EXIF over
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string pfad = box_.Path(std::string("work/") + f.name);
+        if (f.machen.empty()) {
+            ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, jpeg, pfad}));
+        } else {
+            std::vector<std::string> a = {pvtool::kConvert, "-size", "16x12"};
+            a.insert(a.end(), f.machen.begin(), f.machen.end());
+            a.push_back(pfad);
+            ASSERT_TRUE(pvtool::Ausfuehren(a));
+            ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-q", "-overwrite_original",
+                                            "-EXIF:DateTimeOriginal=" + datum, pfad}));
+        }
+        ASSERT_EQ(Tag(pfad, "DateTimeOriginal"), datum);
+        SInt64 sekunden = 0;
+        ASSERT_TRUE(Dogetfileexifdate(FileSandbox::Spec(pfad), sekunden));
+        EXPECT_EQ(Text(sekunden), datum);
+        SInt64 e = 0, g = 0;
+        ASSERT_EQ(Dosetfiledate(FileSandbox::Spec(pfad), e, g, false), noErr);
+        SInt64 e2 = 0, g2 = 0;
+        ASSERT_EQ(Dogetfiledate(FileSandbox::Spec(pfad), e2, g2), noErr);
+        EXPECT_EQ(Text(g2), datum);
+    }
+    const std::string ohne = box_.Path("work/plain.png");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "4x4", "xc:red", ohne}));
+    SInt64 sekunden = 0;
+    EXPECT_FALSE(Dogetfileexifdate(FileSandbox::Spec(ohne), sekunden));
+    // A chunk that claims more than the file holds is no EXIF.
+    std::string kaputt = FileSandbox::Read(box_.Path("work/exiftool.png"));
+    const std::size_t at = kaputt.find("eXIf");
+    ASSERT_NE(at, std::string::npos);
+    kaputt[at - 4] = char(0x7F);
+    FileSandbox::Write(box_.Path("work/cut.png"), kaputt);
+    EXPECT_FALSE(Dogetfileexifdate(FileSandbox::Spec(box_.Path("work/cut.png")), sekunden));
+}
+
 // A QuickTime movie of one movie atom: its header's creation time (seconds
 // since 1904) and, when given, a user-data date item.
 std::string Film(UInt32 erstellt, const std::string& datum = {}) {

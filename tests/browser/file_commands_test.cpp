@@ -781,6 +781,28 @@ TEST_F(SelectedFiles, DeclinedReplacementAndCancel) {
     EXPECT_EQ(Entry("old.jpg")->Hatgps, 1);
 }
 
+// Photos that keep their EXIF in a PNG, WebP or HEIF file are geotagged by
+// their capture date as a JPEG is (the position as exiftool reads it back).
+TEST_F(SelectedFiles, PngWebpAndHeifPhotosAreGeotagged) {
+    if (!Have({kExiftool, kConvert})) GTEST_SKIP() << "judges missing";
+    const Names namen = {"shot.png", "shot.webp", "shot.heic"};
+    for (const std::string& n : namen) Jpeg(n, {"-q", "-EXIF:DateTimeOriginal=2024:05:17 10:00:30"});
+    Gpxpunkteinfuegen(Utc("2024-05-17T10:00:00Z"), 47, 8, 0, Str255());
+    Gpxpunkteinfuegen(Utc("2024-05-17T10:01:00Z"), 48, 9, 0, Str255());
+    G_origingParameterPtr->Defaulttimezone = 16;  // "UTC"
+    Select(namen);
+    Applygpx(&browser_);
+    for (const std::string& n : namen) {
+        SCOPED_TRACE(n);
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(Position(At(n), lat, lon));
+        EXPECT_NEAR(lat, 47.5, 1e-6);
+        EXPECT_NEAR(lon, 8.5, 1e-6);
+        ASSERT_NE(Entry(n), nullptr);
+        EXPECT_EQ(Entry(n)->Hatgps, 1);
+    }
+}
+
 // KML beside the images with a position: valid XML with escaped names and
 // captions, replaced by a second run; a failed rename is reported and
 // leaves no hidden file.

@@ -556,6 +556,33 @@ TEST_F(PhotoFormats, MovieMadeByFfmpegOpensWithItsTenFramesAndDamagedMoviesEnd) 
                                    Spec("noise.mov").parID));
 }
 
+// A camcorder's MPEG-2 program stream under its own name (.MOD, .TOD) opens
+// as the movie it is, its first frame as ffmpeg decodes it; a tracker
+// module of the same extension is no movie.
+TEST_F(PhotoFormats, CamcorderModFilesOpenAsMovies) {
+    for (int i = 0; i < 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "c%02d.ppm", i);
+        Ppmschreiben(Pfad(name), 64, 48, Filmfarbe(i));
+    }
+    for (const char* name : {"MOV001.MOD", "MOV002.TOD"}) {
+        SCOPED_TRACE(name);
+        const std::string film = Pfad(name);
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "25", "-i",
+                                        Pfad("c%02d.ppm"), "-c:v", "mpeg2video", "-q:v", "2", "-f", "vob", film}));
+        pvtest::Geoeffnet o = pvtest::Stilloeffnen(film);
+        ASSERT_TRUE(o.ok && o.bild) << o.meldungen;
+        Behalten(o.bild);
+        EXPECT_EQ(o.bild->Formatcode, FourCC("MooV"));
+        EXPECT_EQ(o.bild->Bildbreite, 64);
+        EXPECT_EQ(o.bild->Bildhoehe, 48);
+        Quicktimecopyframe(o.bild, 0);
+        EXPECT_LE(Farbabstand(pvtest::Rgbapixel(o.bild), Filmfarbe(0)), 12);
+    }
+    pvtool::Schreiben(Pfad("song.mod"), Bytes(4000, 0x20));
+    EXPECT_FALSE(Istquicktimedatei(0, Str255("song.mod"), Spec("song.mod").vRefNum, Spec("song.mod").parID));
+}
+
 TEST_F(PhotoFormats, MovieOfTenFramesPlaysInFfprobeWithItsCountAndRate) {
     // A GIF animation of ten frames of a tenth of a second each.
     Bildrec* anim = Gifanimation("ten", 10, 40, 30, 10);

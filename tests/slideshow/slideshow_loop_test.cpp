@@ -8,8 +8,11 @@
 #include <filesystem>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "fileio/FolderLists.h"
 #include "foundation/Aliases.h"
 #include "foundation/RunState.h"
+#include "foundation/Messages.h"
 #include "prefs/FolderRecord.h"
 #include "support/external_tools.h"
 #include "platform/files/Files.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/MacWindows.h"
 #include "records/Bildrec.h"
 #include "records/SlideshowRecords.h"
+#include "slideshow/SlideshowControl.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/SlideshowSettings.h"
@@ -246,6 +251,163 @@ TEST_F(SlideshowLoop, ReReadingOnRepeatKeepsTheSubfoldersOfTheShow) {
     EXPECT_EQ(liste.size(), 3u);
 }
 
+// Re-reading the folder after each slide: a file added to the folder while
+// the show runs is shown at once, at its place in the list (the first
+// place where the new list differs), and the show goes on from there; an
+// unchanged folder leaves the show as it was.
+TEST_F(SlideshowLoop, AFileAddedToTheWatchedFolderIsShownAtOnce) {
+    G_slideshowsettingsptr->Nachjedemdianeulesen = 1;
+    Starten({"p1.png", "p3.png", "p5.png"});
+    FSSpec ordner;
+    ASSERT_EQ(pv::files::PathToSpec((ordner_ / "p1.png").string(), ordner), noErr);
+    G_slideshowrec.Quellordner = ordner;
+    G_slideshowrec.Quellordner.name = Str63();
+    G_slideshowrec.Ordnerbekannt = true;
+    G_slideshowrec.Listeausordner = true;
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p1.png");
+    ASSERT_EQ(Liste(), (std::vector<std::string>{"p1.png", "p3.png", "p5.png"}));
+    // A new file while p1 is on screen: the folder is read again when the
+    // slide after p3 is prepared, and the new file, sorting after p3, is
+    // shown at once with its own picture.
+    std::ofstream(ordner_ / "p4.png") << "p4.png";
+    g_jetzt += 120;
+    for (int i = 0; i < 5; ++i) Laufen();
+    EXPECT_EQ(Liste(), (std::vector<std::string>{"p1.png", "p3.png", "p4.png", "p5.png"}));
+    EXPECT_EQ(Gezeigt(), "p4.png");
+    EXPECT_EQ(G_slideshowrec.Aktindex, 2);
+    EXPECT_EQ(Pixel(G_slideshowrec.Vorderpuffer, 160, 120), 4u);
+    // Unchanged, the show goes on by its time: p5.
+    g_jetzt += 119;
+    Laufen();
+    EXPECT_EQ(Gezeigt(), "p4.png");
+    g_jetzt += 1;
+    Laufen();
+    EXPECT_EQ(Gezeigt(), "p5.png");
+    EXPECT_EQ(Pixel(G_slideshowrec.Vorderpuffer, 160, 120), 5u);
+}
+
+// "Keep a display log": every slide shown is an entry of the error file of
+// the desktop, with the file's path; without the setting nothing is written.
+TEST_F(SlideshowLoop, TheDisplayLogNamesEverySlideShown) {
+    pvtest::TempDir heim{"pv-slidelog"};
+    ASSERT_TRUE(heim.Made());
+    std::filesystem::create_directories(heim.Path() / "Desktop");
+    struct Umgebung {
+        std::vector<std::pair<std::string, std::optional<std::string>>> alt;
+        Umgebung(const std::string& h) {
+            for (const char* v : {"HOME", "XDG_DESKTOP_DIR"}) {
+                const char* w = std::getenv(v);
+                alt.push_back({v, w ? std::optional<std::string>(w) : std::nullopt});
+            }
+            setenv("HOME", h.c_str(), 1);
+            setenv("XDG_DESKTOP_DIR", (h + "/Desktop").c_str(), 1);
+        }
+        ~Umgebung() {
+            for (const auto& [n, w] : alt)
+                if (w) setenv(n.c_str(), w->c_str(), 1);
+                else unsetenv(n.c_str());
+        }
+    } umgebung(heim.String());
+    Str255 dateiname;
+    PVGetIndString(dateiname, 181, 2);
+    const std::filesystem::path protokoll = heim.Path() / "Desktop" / dateiname.str();
+    auto lesen = [&] {
+        std::ifstream in(protokoll, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    Starten({"p1.png", "p2.png", "p3.png"});
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p1.png");
+    EXPECT_FALSE(std::filesystem::exists(protokoll));
+    G_slideshowsettingsptr->Anzeigeprotokoll = 1;
+    g_jetzt += 120;
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p2.png");
+    g_jetzt += 120;
+    Laufen();
+    ASSERT_EQ(Gezeigt(), "p3.png");
+    const std::string text = lesen();
+    EXPECT_EQ(text.find("p1.png"), std::string::npos) << text;
+    const std::size_t zwei = text.find("Display file: p2.png"), drei = text.find("Display file: p3.png");
+    ASSERT_NE(zwei, std::string::npos) << text;
+    ASSERT_NE(drei, std::string::npos) << text;
+    EXPECT_LT(zwei, drei);
+    EXPECT_NE(text.find((ordner_ / "p3.png").string()), std::string::npos) << text;
+}
+
+// In random order the list read again when the show repeats is shuffled
+// again (each entry then knows its neighbours in the folder's order), and
+// the show goes on from its start.
+TEST_F(SlideshowLoop, ReReadingOnRepeatInRandomOrderShufflesTheNewList) {
+    G_slideshowsettingsptr->Wiederholen = 1;
+    G_slideshowsettingsptr->Wiederholungneulesen = 1;
+    G_slideshowsettingsptr->Reihenfolge = 2;
+    std::vector<std::string> namen;
+    for (int i = 1; i <= 6; ++i) namen.push_back("p" + std::to_string(i) + ".png");
+    Starten(namen);
+    FSSpec ordner;
+    ASSERT_EQ(pv::files::PathToSpec((ordner_ / "p1.png").string(), ordner), noErr);
+    G_slideshowrec.Quellordner = ordner;
+    G_slideshowrec.Quellordner.name = Str63();
+    G_slideshowrec.Ordnerbekannt = true;
+    G_slideshowrec.Listeausordner = true;
+    Laufen();
+    for (int i = 1; i < 6; ++i) {
+        g_jetzt += 120;
+        Laufen();
+    }
+    ASSERT_EQ(Gezeigt(), "p6.png");
+    g_jetzt += 120;
+    Laufen();
+    ASSERT_EQ(G_dateianz, 5);
+    int verknuepft = 0;
+    for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster) verknuepft += e->Zufallnaechster != nullptr;
+    EXPECT_EQ(verknuepft, 5) << "the list read again was not shuffled";
+    EXPECT_EQ(G_slideshowrec.Aktindex, 0);
+    EXPECT_EQ(Gezeigt(), std::string(G_anfdateiptr->Datei.name.view()));
+}
+
+// Resuming after the folder changed: the new list is taken and the show
+// goes on at the file that was on screen; in random order the new list is
+// shuffled and the show still goes on at that file.
+TEST_F(SlideshowLoop, ResumingAfterTheFolderChangedGoesOnAtTheFileOnScreen) {
+    for (const SInt32 reihenfolge : {1, 2}) {
+        SCOPED_TRACE(reihenfolge);
+        G_slideshowsettingsptr->Reihenfolge = reihenfolge;
+        std::filesystem::remove_all(ordner_.Path());
+        std::filesystem::create_directories(ordner_.Path());
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+        Slideshowladetaskschliessen();
+        Slideshowrec& s = G_slideshowrec;
+        if (s.Showfenster) DisposeWindow(s.Showfenster);
+        PrvDisposeGWorld(&s.Vorderpuffer);
+        PrvDisposeGWorld(&s.Hinterpuffer);
+        Starten({"p1.png", "p3.png", "p5.png", "p7.png"});
+        FSSpec ordner;
+        ASSERT_EQ(pv::files::PathToSpec((ordner_ / "p1.png").string(), ordner), noErr);
+        s.Quellordner = ordner;
+        s.Quellordner.name = Str63();
+        s.Ordnerbekannt = true;
+        s.Aktindex = 2;  // p5 on screen
+        std::ofstream(ordner_ / "p2.png") << "p2.png";
+        bool geaendert = false;
+        Slideshowcheckforchanges(geaendert);
+        ASSERT_TRUE(geaendert);
+        ASSERT_EQ(G_dateianz, 4);
+        int verknuepft = 0;
+        for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster) verknuepft += e->Zufallnaechster != nullptr;
+        EXPECT_EQ(verknuepft, reihenfolge == 2 ? 4 : 0);
+        if (reihenfolge == 1) EXPECT_EQ(Liste(), (std::vector<std::string>{"p1.png", "p2.png", "p3.png", "p5.png", "p7.png"}));
+        Dateinamenrec* e = G_anfdateiptr;
+        for (SInt32 i = 0; e && i < s.Aktindex; ++i) e = e->Naechster;
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::string(e->Datei.name.view()), "p5.png");
+        EXPECT_EQ(s.Vorbereitindex, s.Aktindex + 1);
+        EXPECT_TRUE(s.Sofortzeigen);
+    }
+}
+
 TEST_F(SlideshowLoop, PicturesOutsideTheSlideOnScreenPlusMinusFiveAreFreed) {
     std::vector<std::string> namen;
     for (int i = 1; i <= 16; ++i) namen.push_back("p" + std::to_string(i) + ".png");
@@ -449,6 +611,25 @@ TEST_F(SlideshowLogo, TheLogoSitsInTheChosenCornerOfTheImage) {
     EXPECT_EQ(Pixel(puffer, 229, 100), 0x0000FFu);
     EXPECT_EQ(Pixel(puffer, 249, 110), 0x0000FFu);
     EXPECT_EQ(Pixel(puffer, 150, 100), 0x0000FFu);
+    // "Logo option": a red logo on white at 50 % is blended with the image
+    // where it is red and left out where it is white; with the option off the
+    // white is still left out and the red copied whole.
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "20x10", "xc:white", "-fill", "#ff0000", "-draw",
+                                    "rectangle 0,0 9,9", "-type", "TrueColor", logo}));
+    G_slideshowsettingsptr->Logodeckkraft = 50;
+    for (const bool option : {true, false}) {
+        SCOPED_TRACE(option);
+        G_slideshowsettingsptr->Logooption = option ? 1 : 0;
+        Slideinbufferzeichnen(bild, puffer, nullptr, false, r, FSSpec{}, 0x20202020, 32, nullptr, false);
+        const UInt32 rot = Pixel(puffer, 235, 105);
+        if (option) {
+            EXPECT_NEAR(double(rot >> 16), 128, 3);
+            EXPECT_NEAR(double(rot & 0xFF), 127, 3);
+        } else {
+            EXPECT_EQ(rot, 0xFF0000u);
+        }
+        EXPECT_EQ(Pixel(puffer, 245, 105), 0x0000FFu);  // the logo's white
+    }
     PrvDisposeGWorld(&bild);
     PrvDisposeGWorld(&puffer);
     DisposeHandle(reinterpret_cast<Handle>(G_folderptr->Slideshowlogoalias));

@@ -2,6 +2,7 @@
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "bridges/PrvFiles.h"
@@ -13,6 +14,7 @@
 #include "foundation/Strings.h"
 #include "metadata/Exif.h"
 #include "metadata/OutsideTools.h"
+#include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
@@ -24,6 +26,18 @@ constexpr UInt16 kTagOrientierung = 274;
 
 bool Verbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 bool Datumbehalten() { return pv::prefs::Settings().Browserkeepfiledateaftermetadatachange != 0; }
+
+// A JPEG or TIFF stream: the files whose EXIF these repairs rewrite (a PNG's
+// or WebP's EXIF is read, never rewritten here).
+bool Jpegodertiff(const FSSpec& datei) {
+    std::string pfad;
+    if (pv::files::SpecToPath(datei, pfad) != noErr) return false;
+    std::ifstream f(pfad, std::ios::binary);
+    unsigned char k[4] = {};
+    if (!f.read(reinterpret_cast<char*>(k), 4)) return false;
+    return (k[0] == 0xFF && k[1] == 0xD8) || (k[0] == 'I' && k[1] == 'I' && k[2] == 42 && k[3] == 0) ||
+           (k[0] == 'M' && k[1] == 'M' && k[2] == 0 && k[3] == 42);
+}
 
 // A new thumbnail from the pixels as stored and the orientation set to 1;
 // the file is changed only when the new contents are complete.
@@ -77,6 +91,7 @@ void Dorecreateexifpreview(const FSSpec& datei) {
 }
 
 void Doremovedoubletags(const FSSpec& datei) {
+    if (!Jpegodertiff(datei)) return;
     ExifInfo* info = nullptr;
     ExifReadFromFile(datei, info);
     if (!info) return;
