@@ -9,6 +9,7 @@
 #include "foundation/Utilities.h"
 #include "foundation/WindowDragging.h"
 #include "platform/ui/Events.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "processing/SliderAdjustment.h"
 #include "bridges/ColorPicker.h"
 #include "platform/ui/MacWindows.h"

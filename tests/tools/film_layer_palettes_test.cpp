@@ -13,6 +13,7 @@
 #include "../windows/image_window_support.h"
 #include "foundation/Alerts.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"

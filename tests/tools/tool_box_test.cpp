@@ -11,6 +11,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/HelpTags.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "shell/ImageKeys.h"
 #include "tools/ColourTable.h"

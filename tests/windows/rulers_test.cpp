@@ -7,6 +7,7 @@
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Rulers.h"
+#include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "tools/WindowClick.h"
 #include "platform/ui/Events.h"
