@@ -14,6 +14,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "shell/ImageKeys.h"
+#include "foundation/PatternPalette.h"
 #include "tools/ColourTable.h"
 #include "tools/CoordinatesPalette.h"
 #include "tools/Navigator.h"
@@ -429,9 +430,12 @@ TEST_F(ToolBox, TheColourPopupTearsOffIntoThePaletteWhichTabHidesAndBringsBack) 
     // and all come back, the palette where it was.
     Koordinatentoggeln(b);
     Referenzfenstertoggeln(b);
+    Musterfensteroeffnen(b, 700, 320);
     ASSERT_NE(b->Koordinatenfenster, nullptr);
     ASSERT_NE(b->Referenzfenster, nullptr);
-    EXPECT_EQ(Tabkeyinbild(b), (1u << 0) | (1u << 1) | (1u << 3) | (1u << 8));
+    ASSERT_NE(b->Musterauswahlfenster, nullptr);
+    EXPECT_EQ(Tabkeyinbild(b), (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 8));
+    EXPECT_EQ(b->Musterauswahlfenster, nullptr);
     EXPECT_EQ(b->Farbenfenster, nullptr);
     EXPECT_EQ(b->Werkzeugfenster, nullptr);
     EXPECT_EQ(b->Koordinatenfenster, nullptr);
@@ -445,6 +449,12 @@ TEST_F(ToolBox, TheColourPopupTearsOffIntoThePaletteWhichTabHidesAndBringsBack) 
     GetWindowBounds(b->Farbenfenster, kWindowContentRgn, &palette);
     EXPECT_EQ(palette.top, 450);
     EXPECT_EQ(palette.left, 260);
+    ASSERT_NE(b->Musterauswahlfenster, nullptr);
+    GetWindowBounds(b->Musterauswahlfenster, kWindowContentRgn, &palette);
+    EXPECT_EQ(palette.top, 320);
+    EXPECT_EQ(palette.left, 700);
+    DisposeWindow(b->Musterauswahlfenster);
+    b->Musterauswahlfenster = nullptr;
     DisposeWindow(b->Farbenfenster);
     b->Farbenfenster = nullptr;
     if (b->Koordinatenfenster) Koordinatentoggeln(b);
