@@ -60,6 +60,7 @@
 #include "shell/ContextMenus.h"
 #include "shell/SmallDialogs.h"
 #include "slideshow/FramePlayback.h"
+#include "tools/FilmPalette.h"
 #include "slideshow/SlideshowKeys.h"
 #include "slideshow/SlideshowLoop.h"
 #include "slideshow/StoryboardEditing.h"
@@ -718,6 +719,9 @@ void Hauptschleife() {
             Textboxausgeben(frontImage);
             marqueeTick = TickCount();
         }
+        // The film palette's paste and delete buttons follow the clipboard
+        // and the frames (drawn again only when their state changes).
+        if (ImageWindowInFront(frontImage)) Filmstatussetzen(frontImage);
 
         Slideshowidle(0);
         Globalthreadidle();

@@ -10,6 +10,7 @@
 #include "effects/PixmapInformation.h"
 #include "effects/Undo.h"
 #include "foundation/DialogLifecycle.h"
+#include "foundation/PatternPalette.h"
 #include "foundation/Messages.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/Alerts.h"
@@ -28,6 +29,7 @@
 #include "records/Globals.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"
+#include "tools/ColourTable.h"
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "tools/FilmPalette.h"
@@ -341,31 +343,46 @@ UInt16 Tabkeyinbild(Bildrec* bild) {
         {9, &Bildrec::Layerfenster, layer},
     };
     if (bild->Tabversteckt != 0) {
-        // The colour-table and pattern palettes (bits 1 and 2) come back with
-        // their own issue; the others are toggled on again.
-        for (const Palette& p : paletten)
-            if (bild->Tabversteckt & (1u << p.bit)) p.umschalten(bild);
+        // Each comes back in the order of the bits: the colour-table and
+        // pattern palettes (bits 1 and 2, closed when hidden) open again where
+        // they were, after the tool box.
+        // The toggles clear the set: it is read from a copy.
+        const UInt16 zurueck = UInt16(bild->Tabversteckt);
+        for (const Palette& p : paletten) {
+            if (zurueck & (1u << p.bit)) p.umschalten(bild);
+            if (p.bit != 0) continue;
+            if ((zurueck & (1u << 1)) && !bild->Farbenfenster) {
+                Farbfensteroeffnen(bild, bild->Tabfarbenposition.h, bild->Tabfarbenposition.v);
+                if (bild->Farbenfenster) Invalfenster(bild->Farbenfenster);
+            }
+            if ((zurueck & (1u << 2)) && !bild->Musterauswahlfenster) {
+                Musterfensteroeffnen(bild, bild->Tabmusterposition.h, bild->Tabmusterposition.v);
+                if (bild->Musterauswahlfenster) Invalfenster(bild->Musterauswahlfenster);
+            }
+        }
         bild->Tabversteckt = 0;
         return 0;
     }
     UInt16 versteckt = 0;
     for (const Palette& p : paletten) {
-        if (!(bild->*p.fenster)) continue;
-        versteckt |= UInt16(1u << p.bit);
-        p.umschalten(bild);
-        if (p.bit == 0) {
-            if (bild->Farbenfenster) {
-                const SInt32 pos = Fensterpositionholen(bild->Farbenfenster);
-                bild->Tabfarbenposition = Point{SInt16(pos >> 16), SInt16(pos & 0xFFFF)};
-                Ggfschliessen(bild->Farbenfenster);
-                versteckt |= 1u << 1;
-            }
-            if (bild->Musterauswahlfenster) {
-                const SInt32 pos = Fensterpositionholen(bild->Musterauswahlfenster);
-                bild->Tabmusterposition = Point{SInt16(pos >> 16), SInt16(pos & 0xFFFF)};
-                Ggfschliessen(bild->Musterauswahlfenster);
-                versteckt |= 1u << 2;
-            }
+        if (bild->*p.fenster) {
+            versteckt |= UInt16(1u << p.bit);
+            p.umschalten(bild);
+        }
+        if (p.bit != 0) continue;
+        // After the tool box: the colour-table and pattern palettes are
+        // closed, their places kept for the next Tab.
+        if (bild->Farbenfenster) {
+            const SInt32 pos = Fensterpositionholen(bild->Farbenfenster);
+            bild->Tabfarbenposition = Point{Positionoben(pos), Positionlinks(pos)};
+            Ggfschliessen(bild->Farbenfenster);
+            versteckt |= 1u << 1;
+        }
+        if (bild->Musterauswahlfenster) {
+            const SInt32 pos = Fensterpositionholen(bild->Musterauswahlfenster);
+            bild->Tabmusterposition = Point{Positionoben(pos), Positionlinks(pos)};
+            Ggfschliessen(bild->Musterauswahlfenster);
+            versteckt |= 1u << 2;
         }
     }
     bild->Tabversteckt = versteckt;

@@ -7,10 +7,14 @@
 #include "foundation/Messages.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
+#include "foundation/WindowDragging.h"
 #include "platform/ui/Events.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "processing/SliderAdjustment.h"
 #include "bridges/ColorPicker.h"
+#include "platform/ui/MacWindows.h"
 #include "records/Bildrec.h"
+#include "tools/RubberBand.h"
 #include "windows/Screens.h"
 #include "windows/WindowTitles.h"
 
@@ -23,6 +27,7 @@ constexpr SInt16 kTitel = 615;                   // program string: the palette'
 constexpr SInt16 kPromptvordergrund = 177;       // program strings: the colour picker's prompts
 constexpr SInt16 kPrompthintergrund = 178;
 constexpr Rect kTabelle{0, 0, 64, 256};
+constexpr SInt16 kFensterbreite = 255, kFensterhoehe = 63;  // the palette's and pop-up's content
 
 SInt32 Eintraege(const Bildrec* bild) { return SInt32(1) << std::clamp<SInt32>(bild->Bildtiefe, 1, 8); }
 
@@ -78,7 +83,9 @@ void Farbfensteroeffnen(Bildrec* bild, SInt16 h, SInt16 v) {
     if (!bild) return;
     Str255 titel;
     Stringholen(kTitel, titel);
-    const Rect r{v, h, SInt16(v + 64), SInt16(h + 256)};
+    // The content is (0, 0) to (255, 63): the grid's last line and column
+    // fall just outside it.
+    const Rect r{v, h, SInt16(v + kFensterhoehe), SInt16(h + kFensterbreite)};
     bild->Farbenfenster = Prvfenstererzeugen(titel, r, false, false);
     if (!bild->Farbenfenster) return;
     Prvfenstershow(bild->Farbenfenster);
@@ -198,14 +205,14 @@ bool Farbpopupauswahl(Bildrec* bild, SInt16 h, SInt16 v, SInt16& index, RGBColor
     LocalToGlobal(&a);
     LocalToGlobal(&e);
     swatch = Rect{a.v, a.h, e.v, e.h};
-    const Rect r{anker.v, anker.h, SInt16(anker.v + 64), SInt16(anker.h + 256)};
+    const Rect r{anker.v, anker.h, SInt16(anker.v + kFensterhoehe), SInt16(anker.h + kFensterbreite)};
     WindowRef popup = Prvfenstererzeugen(Str255(), r, false, false);
     if (!popup) return false;
     Point ecke{r.bottom, r.right};
     if (!Punktinsichtbarembereich(ecke)) {
         Point ziel = anker;
-        if (!Punktinsichtbarembereich(Point{anker.v, r.right})) ziel.h = SInt16(anker.h - 256 - (swatch.right - swatch.left));
-        if (!Punktinsichtbarembereich(Point{r.bottom, anker.h})) ziel.v = SInt16(anker.v - 64 - (swatch.bottom - swatch.top));
+        if (!Punktinsichtbarembereich(Point{anker.v, r.right})) ziel.h = SInt16(anker.h - kFensterbreite - (swatch.right - swatch.left));
+        if (!Punktinsichtbarembereich(Point{r.bottom, anker.h})) ziel.v = SInt16(anker.v - kFensterhoehe - (swatch.bottom - swatch.top));
         MoveWindow(popup, ziel.h, ziel.v, false);
     }
     Prvfenstershow(popup);
@@ -216,12 +223,40 @@ bool Farbpopupauswahl(Bildrec* bild, SInt16 h, SInt16 v, SInt16& index, RGBColor
     SInt16 kandidat = index, markiert = index;
     GrafPtr alt = nullptr;
     GetPort(&alt);
+    Rect innen{};
+    GetWindowPortBounds(popup, &innen);
     while (StillDown()) {
         Prvsetportvonwindow(popup);
         Point maus{};
         GetMouse(&maus);
         SInt16 i = 0;
         kandidat = Farbfenstermausindexholen(maus, bild, i) ? i : index;
+        Point global = maus;
+        LocalToGlobal(&global);
+        if (vordergrund && !PtInRect(maus, &innen) && !PtInRect(global, &swatch)) {
+            // Torn off: the outline of the pop-up follows the mouse, and the
+            // image's colour-table palette opens (or moves) where it is let go.
+            Farbfeldmarkieren(bild, markiert, false, popup);
+            Farbfeldmarkieren(bild, index, true, popup);
+            markiert = index;
+            PrvFlushWindow(popup);
+            Popupdraggen(popup);
+            Prvsetportvonwindow(popup);
+            GetMouse(&maus);
+            LocalToGlobal(&maus);
+            if (!bild->Farbenfenster) {
+                Farbfensteroeffnen(bild, maus.h, maus.v);
+            } else {
+                MoveWindow(bild->Farbenfenster, maus.h, maus.v, false);
+                BringToFront(bild->Farbenfenster);
+            }
+            if (bild->Farbenfenster) {
+                Farbfensterinhaltzeichnen(bild, index, false, bild->Farbenfenster);
+                Farbfeldmarkieren(bild, index, true, bild->Farbenfenster);
+            }
+            kandidat = index;
+            continue;
+        }
         if (kandidat != markiert) {
             Farbfeldmarkieren(bild, markiert, false, popup);
             Farbfeldmarkieren(bild, kandidat, true, popup);
@@ -229,6 +264,9 @@ bool Farbpopupauswahl(Bildrec* bild, SInt16 h, SInt16 v, SInt16& index, RGBColor
             Mausformsetzen(SInt16(kMausformZahlBasis + kandidat));
             PrvFlushWindow(popup);
         }
+        bool shift = false;
+        Prvsetportvonwindow(popup);
+        Wartenaufmaus(maus, false, shift);
     }
     SetPort(alt);
     Prvfensterloeschen(popup);

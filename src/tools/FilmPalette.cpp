@@ -429,9 +429,8 @@ void Filmframedatensetzen(Bildrec* bild) {
 
 void Filmstatussetzen(Bildrec* bild) {
     if (!FilmPaletteOffen(bild)) return;
-    Handle leer = nullptr;
-    const bool bild_da = Prvgetscrap(&leer, FourCC("PICT")) != -102;
-    if (leer) DisposeHandle(leer);
+    // Only the length is asked: the loop polls this on every pass.
+    const bool bild_da = Prvgetscraplength(FourCC("PICT")) > 0;
     const bool einfuegen = bild_da && Filmworkslikegif(bild);
     const bool loeschen = Filmloeschenmoeglich(bild);
     if (einfuegen == bild->Filmeinfuegenaktiv && loeschen == bild->Filmloeschenaktiv) return;

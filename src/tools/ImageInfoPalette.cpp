@@ -72,6 +72,9 @@ SInt32 GrundlinieIn() {
 }
 
 // The text field's frame on the text tabs.
+// The width of a scrolling text field's scroll bar, inside its frame.
+constexpr SInt16 kInRollbalken = 15;
+
 Rect TextrahmenIn(SInt32 breite, SInt32 hoehe) {
     return Rect{SInt16(44), SInt16(4), SInt16(hoehe - 14), SInt16(breite - 2)};
 }
@@ -530,7 +533,11 @@ void Bildinfofenstergroessesetzen(Bildrec* bild, SInt32 breite, SInt32 hoehe) {
     if (bild->Bildinfotxnobjekt) {
         SInt32 w = 0, h = 0;
         GroesseIn(bild, w, h);
-        PrvTXNSetBounds(bild->Bildinfotxnobjekt, bild->Bildinfotxnframe, TextrahmenIn(w, h));
+        // The bounds are the field's view: its scroll bar stays inside the
+        // frame, as when the field was made.
+        Rect sicht = TextrahmenIn(w, h);
+        sicht.right = SInt16(sicht.right - kInRollbalken);
+        PrvTXNSetBounds(bild->Bildinfotxnobjekt, bild->Bildinfotxnframe, sicht);
     }
     Redrawbildinfo(bild, true);
 }

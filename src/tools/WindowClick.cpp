@@ -129,13 +129,17 @@ void Farbabgleichumschalten() {
 // The unit pop-up at the ruler corner: the chosen unit becomes "display
 // unit".
 void Einheitenpopup(Bildrec* bild, Point where) {
-    MenuRef menu = GetMenu(kEinheitenmenue);
+    // The units menu is loaded with the menu bar's submenus; it stays in the
+    // menu list (the ruler names its unit from it).
+    MenuRef menu = GetMenuHandle(kEinheitenmenue);
+    const bool geladen = menu == nullptr;
+    if (geladen) menu = GetMenu(kEinheitenmenue);
     if (!menu) {
         SysBeep(1);
         return;
     }
     Parameterrec& p = *G_origingParameterPtr;
-    InsertMenu(menu, kInsertHierarchicalMenu);
+    if (geladen) InsertMenu(menu, kInsertHierarchicalMenu);
     const SInt16 alt = SInt16(p.Displayunit);
     CharParameter altmarke = 0;
     if (alt >= 1 && alt <= CountMenuItems(menu)) {
@@ -146,7 +150,7 @@ void Einheitenpopup(Bildrec* bild, Point where) {
     LocalToGlobal(&global);
     const long wahl = PopUpMenuSelect(menu, global.v, global.h, alt >= 1 ? alt : 1);
     if (alt >= 1 && alt <= CountMenuItems(menu)) SetItemMark(menu, alt, altmarke);
-    DeleteMenu(kEinheitenmenue);
+    if (geladen) DeleteMenu(kEinheitenmenue);
     const SInt16 item = SInt16(wahl & 0xFFFF);
     if ((wahl >> 16) == 0 || item == 0 || item == alt) return;
     p.Displayunit = item;

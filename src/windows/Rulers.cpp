@@ -8,6 +8,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "bridges/PrvAppIcons.h"
@@ -24,6 +25,7 @@ constexpr SInt32 kLinealbreite = 16;
 constexpr SInt16 kEinheitenknopficon = 31;
 
 // Names shown on the unit button, by "display unit".
+constexpr MenuID kEinheitenmenue = 147;  // the units menu of the ruler's button
 const char* const kEinheitennamen[6] = {"pixels", "mm", "cm", "inches", "points", "picas"};
 
 const Parameterrec* Prefs() { return G_origingParameterPtr; }
@@ -152,10 +154,15 @@ void Displayrulers(Bildrec* bild) {
     }
 
     // Unit button.
+    // The unit's name: its item of the units menu, the one the button pops up.
     Str255 name;
-    const char* n = kEinheitennamen[einheit - 1];
-    name[0] = UInt8(std::char_traits<char>::length(n));
-    std::copy(n, n + name[0], &name[1]);
+    if (MenuRef einheiten = GetMenuHandle(kEinheitenmenue); einheiten && einheit <= CountMenuItems(einheiten))
+        GetMenuItemText(einheiten, MenuItemIndex(einheit), name);
+    if (name.empty()) {
+        const char* n = kEinheitennamen[einheit - 1];
+        name[0] = UInt8(std::char_traits<char>::length(n));
+        std::copy(n, n + name[0], &name[1]);
+    }
     const SInt32 nw = StringWidth(name);
     Rect knopf{2, short(w - nw - 37), 13, short(w - 17)};
     const RGBColor grau{220 * 257, 220 * 257, 220 * 257};

@@ -4,7 +4,10 @@
 # palette shows a thumbnail of every frame (each frame one colour). The
 # Window menu hides the film palette and shows it again, then shows and
 # hides the layer palette (an image without layers: a white 250 x 38 palette
-# with its note below the image window).
+# with its note below the image window). The palette's paste button follows
+# the clipboard: after Select All and Copy in the image window it takes the
+# picture, and a click on it adds the red frame after the first (a fourth
+# thumbnail, so one more red thumbnail).
 #
 #   tests/scripts/display_film_layers.sh <program>
 #
@@ -31,6 +34,23 @@ expect "$cyan" lt 100 "the film palette closed"
 menu_choose "Window" "Show Frames"
 expect "$cyan" ge 6500 "the film palette opened again"
 expect "$green" ge 6500 "with the second thumbnail"
+
+# The paste button stands at (255, 8)-(275, 28) of the palette, the third
+# thumbnail at (207, 64): the button's middle is 58 right of the cyan
+# thumbnail's left edge and 46 above its top.
+shot
+box_of_colour_v "$cyan"
+read -r cx cy _ _ <<<"$reply"
+[ "$cx" != none ] || fail "no third thumbnail"
+red_before=$(count "$red")
+menu_choose "Edit" "Select All"
+nap 0.5
+menu_choose "Edit" "Copy"
+nap 1
+xdotool mousemove $((cx + 58)) $((cy - 46))
+nap 0.5
+xdotool click 1
+expect "$red" ge $((red_before + 6500)) "the pasted frame's red thumbnail"
 
 shot
 before=$(count "$white")

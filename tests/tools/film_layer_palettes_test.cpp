@@ -13,12 +13,16 @@
 #include "../windows/image_window_support.h"
 #include "foundation/Alerts.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "processing/PictHandles.h"
+#include "foundation/Prvgrafik.h"
+#include "platform/ui/Scrap.h"
 #include "records/FilmFrameRecords.h"
 #include "shell/MouseDown.h"
 #include "tools/FilmPalette.h"
@@ -249,6 +253,43 @@ TEST_F(FilmLayerPalettes, FilmPaletteClicks) {
     ASSERT_TRUE(b->Filmloeschenaktiv);
     Klick(SInt16(b->Filmloeschrect.left + 5), SInt16(b->Filmloeschrect.top + 5));
     EXPECT_EQ(b->Filmframeanzahl, 2);
+}
+
+// The paste button follows the clipboard: dimmed while it holds no
+// picture, usable once one is copied (the main loop asks on every pass),
+// and a click on it adds the picture as a frame after the current one.
+TEST_F(FilmLayerPalettes, ThePasteButtonFollowsTheClipboardAndAddsAFrame) {
+    pv::ui::detail::ResetScrap();
+    Bildrec* b = Film(3);
+    Filmfenstertoggeln(b);
+    ASSERT_NE(b->Filmfenster, nullptr);
+    Redrawfilmfenster(b);
+    Filmstatussetzen(b);
+    EXPECT_FALSE(b->Filmeinfuegenaktiv);
+    {
+        GWorldPtr gw = MakePixels(20, 30, [](SInt32, SInt32) { return Rgb8(250, 10, 10); });
+        Handle h = Picthandleerzeugenpixmap(gw, 0);
+        ASSERT_NE(h, nullptr);
+        Prvputscrap(SInt32(GetHandleSize(h)), FourCC("PICT"), *h);
+        KillPicture(PicHandle(h));
+        PrvDisposeGWorld(&gw);
+    }
+    Filmstatussetzen(b);
+    EXPECT_TRUE(b->Filmeinfuegenaktiv);
+    SetPortWindowPort(b->Filmfenster);
+    const Rect r = b->Filmeinfuegerect;
+    Point g{SInt16(r.top + 5), SInt16(r.left + 5)};
+    LocalToGlobal(&g);
+    pv::ui::driver::Click(g);
+    EventRecord e{};
+    ASSERT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
+    Klickinfilmfenster(b, Point{SInt16(r.top + 5), SInt16(r.left + 5)}, false, e);
+    while (WaitNextEvent(mUpMask | mDownMask, &e, 0, nullptr)) {
+    }
+    EXPECT_EQ(b->Filmframeanzahl, 4);
+    pv::ui::detail::ResetScrap();
+    Filmstatussetzen(b);
+    EXPECT_FALSE(b->Filmeinfuegenaktiv);
 }
 
 TEST_F(FilmLayerPalettes, LayerPaletteRowsAndClicks) {

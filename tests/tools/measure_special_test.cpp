@@ -535,6 +535,37 @@ TEST_F(MeasureWindow, InfoPaletteSizeListingColourAndComment) {
               "Notiz \xC3\xA9t\xC3\xA9");
 }
 
+// Growing the palette moves the comment field's frame with it: the field's
+// view keeps the width it had less the scroll bar, so the bar stays inside
+// the palette beside the text.
+TEST_F(MeasureWindow, AGrownInfoPaletteKeepsTheCommentFieldsScrollBarInside) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Infolastwidth = 500;
+    p.Infolastheight = 200;
+    p.Displaydefaultinfotab = 0;
+    p.Displayfixedtoolwindows = 0;
+    Bildrec* b = MakeImage(300, 200, 100, 80, 1.0, [](SInt32, SInt32) { return Rgb8(255, 255, 255); });
+    Bildinfotoggeln(b);
+    ASSERT_NE(b->Bildinfofenster, nullptr);
+    b->Bildinfoseite = 5;
+    Redrawbildinfo(b, true);
+    ASSERT_NE(b->Bildinfotxnobjekt, nullptr);
+    Rect vorher{};
+    PrvTXNGetViewRect(b->Bildinfotxnobjekt, b->Bildinfotxnframe, vorher);
+    const SInt32 rand = 500 - vorher.right;  // frame edge and scroll bar
+    ASSERT_GE(rand, 15);
+    Bildinfofenstergroessesetzen(b, 700, 300);
+    EXPECT_EQ(Groesse(b->Bildinfofenster), std::make_pair(700, 300));
+    Rect nachher{};
+    PrvTXNGetViewRect(b->Bildinfotxnobjekt, b->Bildinfotxnframe, nachher);
+    EXPECT_EQ(700 - nachher.right, rand);
+    EXPECT_EQ(nachher.left, vorher.left);
+    EXPECT_EQ(nachher.top, vorher.top);
+    EXPECT_EQ(300 - nachher.bottom, 200 - vorher.bottom);
+    Removetehdl(b);
+    b->Bildinfoseite = 0;
+}
+
 // The map tab: latitude 0, longitude 0 in the middle, longitude 180 at
 // the right edge.
 TEST_F(MeasureWindow, MapCrossFollowsThePosition) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,69 @@ TEST_F(PaintingTools, EachToolChangesExactlyItsPixelsAtEveryZoom) {
             EXPECT_TRUE(b->Bildveraendert);
         }
     }
+}
+
+// The line tool's arrowhead, drawing from the centre and the grid: a line
+// of type 1 and pen 3 starts 6 pixels along from the press point and ends
+// in a triangle whose tip lies pen width past the release point, wings 4
+// pixels to each side; from the centre the press point is the middle of the
+// rectangle; with a 10 x 10 grid both corners move to the nearest grid
+// point.
+TEST_F(PaintingTools, ArrowheadsDrawingFromTheCentreAndTheGrid) {
+    Parameterrec& p = *G_origingParameterPtr;
+    const auto gerettet = std::make_tuple(p.Editlinearrowsize, p.Editgridx, p.Editgridy);
+    auto rahmen = [](SInt32 l, SInt32 t, SInt32 r, SInt32 b) {
+        std::set<std::pair<SInt32, SInt32>> s;
+        for (SInt32 x = l; x <= r; ++x) s.insert({x, t}), s.insert({x, b});
+        for (SInt32 y = t; y <= b; ++y) s.insert({l, y}), s.insert({r, y});
+        return s;
+    };
+    {
+        SCOPED_TRACE("line with an arrowhead");
+        Bildrec* b = Bild(1.0);
+        b->Werkzeugcode = 12;
+        b->Stiftbreite = 3;
+        p.Editlinetype = 1;
+        p.Editlinearrowsize = 1;
+        const Pixelbild vorher = Pixel(b);
+        Ziehen(b, 4, 15, 30, 15);
+        const auto u = Unterschied(vorher, Pixel(b));
+        // The stroke: the pen 3 x 3 centred 6 pixels along (x 10), rows 14 to 16.
+        for (SInt32 x = 0; x < 9; ++x) EXPECT_FALSE(u.count({x, 15})) << x;
+        EXPECT_TRUE(u.count({9, 15}));
+        for (SInt32 y = 14; y <= 16; ++y) EXPECT_TRUE(u.count({20, y})) << y;
+        EXPECT_FALSE(u.count({20, 13}));
+        EXPECT_FALSE(u.count({20, 17}));
+        // The head: wings at (25, 11) and (25, 19), tip at (33, 15).
+        EXPECT_TRUE(u.count({25, 11}));
+        EXPECT_TRUE(u.count({25, 19}));
+        EXPECT_TRUE(u.count({33, 15}));
+        EXPECT_FALSE(u.count({34, 15}));
+        EXPECT_FALSE(u.count({25, 10}));
+        EXPECT_FALSE(u.count({25, 20}));
+        p.Editlinetype = 0;
+    }
+    {
+        SCOPED_TRACE("a framed rectangle from its centre");
+        Bildrec* b = Bild(1.0);
+        b->Werkzeugcode = 15;
+        b->Vonmittezeichnen = 1;
+        const Pixelbild vorher = Pixel(b);
+        Ziehen(b, 20, 15, 26, 18);
+        EXPECT_EQ(Unterschied(vorher, Pixel(b)), rahmen(14, 12, 26, 18));
+    }
+    {
+        SCOPED_TRACE("a framed rectangle on a 10 x 10 grid");
+        Bildrec* b = Bild(1.0);
+        b->Werkzeugcode = 15;
+        p.Editgridactive = 1;
+        p.Editgridx = p.Editgridy = 10;
+        const Pixelbild vorher = Pixel(b);
+        Ziehen(b, 14, 6, 33, 24);
+        EXPECT_EQ(Unterschied(vorher, Pixel(b)), rahmen(10, 10, 30, 20));
+        p.Editgridactive = 0;
+    }
+    std::tie(p.Editlinearrowsize, p.Editgridx, p.Editgridy) = gerettet;
 }
 
 // A diagonal line has one pixel in each column from end to end, and each

@@ -11,8 +11,13 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/HelpTags.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
+#include "shell/ImageKeys.h"
+#include "foundation/PatternPalette.h"
 #include "tools/ColourTable.h"
+#include "tools/CoordinatesPalette.h"
+#include "tools/Navigator.h"
 #include "tools/ToolBox.h"
 #include "tools/ToolColours.h"
 
@@ -373,6 +378,87 @@ TEST_F(ToolBox, AClickInTheColourTablePicksTheForeground) {
     pv::foundation::detail::SetDoppelklickwarter(nullptr);
     DisposeWindow(b->Farbenfenster);
     b->Farbenfenster = nullptr;
+    if (b->Koordinatenfenster) Koordinatentoggeln(b);
+    if (b->Referenzfenster) Referenzfenstertoggeln(b);
+}
+
+// The foreground pop-up torn off: dragged out of the pop-up and beside the
+// swatch, its outline follows the mouse and the colour-table palette opens
+// where it is let go (a second tear-off moves it); the colour stays. The
+// background pop-up only keeps its index. The Tab key hides the palette and
+// brings it back where it was.
+TEST_F(ToolBox, TheColourPopupTearsOffIntoThePaletteWhichTabHidesAndBringsBack) {
+    Bildrec* b = Image();
+    b->Bildtiefe = 4;
+    for (int i = 0; i < 16; ++i) b->Bildpalette[i] = Rgb8(i * 16, 255 - i * 16, 0);
+    b->Vordergrundindex = 2;
+    b->Hintergrundindex = 5;
+    Werkzeugkistetoggeln(b);
+    ASSERT_NE(b->Werkzeugfenster, nullptr);
+    SetPortWindowPort(b->Werkzeugfenster);
+    const Rect feld{500, 2, 520, 57};  // the foreground swatch
+    Point mitte{510, 30};
+    LocalToGlobal(&mitte);
+    auto abreissen = [&](Point los, bool vordergrund) {
+        SetPortWindowPort(b->Werkzeugfenster);
+        pv::ui::driver::DragPath({mitte, Point{SInt16(mitte.v + 120), SInt16(mitte.h - 200)}, los});
+        EventRecord e{};
+        EXPECT_TRUE(WaitNextEvent(mDownMask, &e, 0, nullptr));
+        SInt16 index = vordergrund ? b->Vordergrundindex : b->Hintergrundindex;
+        RGBColor farbe = b->Bildpalette[index];
+        SetPortWindowPort(b->Werkzeugfenster);
+        const bool gewaehlt = Farbpopupauswahl(b, 2, 520, index, farbe, feld, vordergrund);
+        FlushEvents(everyEvent, 0);
+        EXPECT_FALSE(gewaehlt);
+        EXPECT_EQ(index, vordergrund ? 2 : 5);
+    };
+    abreissen(Point{420, 200}, false);
+    EXPECT_EQ(b->Farbenfenster, nullptr) << "the background pop-up does not tear off";
+    for (const Point los : {Point{400, 150}, Point{450, 260}}) {
+        abreissen(los, true);
+        ASSERT_NE(b->Farbenfenster, nullptr);
+        Rect palette{};
+        GetWindowBounds(b->Farbenfenster, kWindowContentRgn, &palette);
+        EXPECT_EQ(palette.top, los.v);
+        EXPECT_EQ(palette.left, los.h);
+        EXPECT_EQ(palette.right - palette.left, 255);
+        EXPECT_EQ(palette.bottom - palette.top, 63);
+        EXPECT_TRUE(ColorIs(Pixel(b->Farbenfenster, 40, 40), b->Bildpalette[9]));
+    }
+    EXPECT_EQ(b->Vordergrundindex, 2);
+    // Tab: the tool box, the palette, the coordinates and the navigator go,
+    // and all come back, the palette where it was.
+    Koordinatentoggeln(b);
+    Referenzfenstertoggeln(b);
+    Musterfensteroeffnen(b, 700, 320);
+    ASSERT_NE(b->Koordinatenfenster, nullptr);
+    ASSERT_NE(b->Referenzfenster, nullptr);
+    ASSERT_NE(b->Musterauswahlfenster, nullptr);
+    EXPECT_EQ(Tabkeyinbild(b), (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 8));
+    EXPECT_EQ(b->Musterauswahlfenster, nullptr);
+    EXPECT_EQ(b->Farbenfenster, nullptr);
+    EXPECT_EQ(b->Werkzeugfenster, nullptr);
+    EXPECT_EQ(b->Koordinatenfenster, nullptr);
+    EXPECT_EQ(b->Referenzfenster, nullptr);
+    EXPECT_EQ(Tabkeyinbild(b), 0);
+    EXPECT_NE(b->Koordinatenfenster, nullptr);
+    EXPECT_NE(b->Referenzfenster, nullptr);
+    ASSERT_NE(b->Werkzeugfenster, nullptr);
+    ASSERT_NE(b->Farbenfenster, nullptr);
+    Rect palette{};
+    GetWindowBounds(b->Farbenfenster, kWindowContentRgn, &palette);
+    EXPECT_EQ(palette.top, 450);
+    EXPECT_EQ(palette.left, 260);
+    ASSERT_NE(b->Musterauswahlfenster, nullptr);
+    GetWindowBounds(b->Musterauswahlfenster, kWindowContentRgn, &palette);
+    EXPECT_EQ(palette.top, 320);
+    EXPECT_EQ(palette.left, 700);
+    DisposeWindow(b->Musterauswahlfenster);
+    b->Musterauswahlfenster = nullptr;
+    DisposeWindow(b->Farbenfenster);
+    b->Farbenfenster = nullptr;
+    if (b->Koordinatenfenster) Koordinatentoggeln(b);
+    if (b->Referenzfenster) Referenzfenstertoggeln(b);
 }
 
 }  // namespace

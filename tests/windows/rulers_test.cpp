@@ -7,6 +7,12 @@
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 #include "windows/Rulers.h"
+#include "platform/ui/MacWindows.h"
+#include "prefs/Parameterrec.h"
+#include "tools/WindowClick.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Menus.h"
 
 namespace {
 
@@ -200,6 +206,42 @@ TEST_F(Rulers, MarkerLinesOnlyOutsideTheCorner) {
     int schwarz = 0;
     for (SInt32 h = 100; h <= 120; ++h) schwarz += ColorIs(Pixel(w, h, 100), kBlack) ? 1 : 0;
     EXPECT_EQ(schwarz, 21);
+}
+
+// The unit button pops up the units menu with the current unit under the
+// mouse; the item chosen becomes the display unit, and the button names it
+// from the same menu.
+TEST_F(Rulers, TheUnitButtonPopsUpTheSixUnits) {
+    Parameterrec& p = *G_origingParameterPtr;
+    const SInt32 alt = p.Displayunit;
+    p.Editshowrulers = 1;
+    p.Displayunit = 1;
+    Bildrec* b = White(415, 315, 400, 300, 1.0);
+    Fensterinhaltzeichnen(b, true);
+    MenuRef einheiten = GetMenuHandle(147);
+    if (!einheiten) einheiten = GetMenu(147);
+    ASSERT_NE(einheiten, nullptr);
+    ASSERT_EQ(CountMenuItems(einheiten), 6);
+    Str255 text;
+    GetMenuItemText(einheiten, 3, text);
+    EXPECT_EQ(text.str(), "cm");
+    const Rect k = b->Einheitenknopfrect;
+    ASSERT_LT(k.left, k.right);
+    SetPortWindowPort(b->Bildfenster);
+    const Point lokal{SInt16((k.top + k.bottom) / 2), SInt16((k.left + k.right) / 2)};
+    Point global = lokal;
+    LocalToGlobal(&global);
+    pv::ui::driver::MouseDown(global);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    const Point drittes{SInt16(global.v + 2 * 18), SInt16(global.h + 10)};
+    pv::ui::driver::MoveMouse(drittes);
+    pv::ui::driver::MouseUp(drittes);
+    SetPortWindowPort(b->Bildfenster);
+    Klick_ins_fenster(lokal, b->Bildfenster, e);
+    FlushEvents(everyEvent, 0);
+    EXPECT_EQ(p.Displayunit, 3);
+    p.Displayunit = alt;
 }
 
 }  // namespace
