@@ -355,7 +355,7 @@ bool Existiert(const FSSpec& spec) {
 // run counts the file as skipped). The question may give the target another
 // name; a long one is written under the short stand-in in `ziel` and given
 // afterwards (`Zielnamegeben`).
-bool Zielfreigeben(Mfrec* mf, const FSSpec& quelle, FSSpec& ziel, SInt32& uniflag, HFSUniStr255& uniname) {
+bool Einzelzielfreigeben(Mfrec* mf, const FSSpec& quelle, FSSpec& ziel, SInt32& uniflag, HFSUniStr255& uniname) {
     uniflag = 0;
     if (!Existiert(ziel)) return true;
     if (ziel.vRefNum == quelle.vRefNum && ziel.parID == quelle.parID && ziel.name == quelle.name) return true;
@@ -441,7 +441,7 @@ bool Gruppenende(Mfrec* mf, Mfdateirec& r, Mfdateihdl naechster) {
     SInt32 uniflag = 0;
     HFSUniStr255 uniname{};
     const FSSpec quelle = Quellspec(r);
-    if (!eigenes && !Zielfreigeben(mf, quelle, ziel, uniflag, uniname)) return false;
+    if (!eigenes && !Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return false;
     if (!Copyresourceintofile(Str255(ziel.name), Str255(kSchlussbild), ziel, FourCC("JPEG"), kEigenercreator))
         return false;
     return Zielnamegeben(ziel, uniflag, uniname);
@@ -531,7 +531,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             ziel.name = quelle.name;
             SInt32 uniflag = 0;
             HFSUniStr255 uniname{};
-            if (!Zielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             const bool umbenannt = uniflag != 0 || ziel.name != quelle.name;
             const OSErr status = Metadatenausjpegdateientfernen(quelle, umbenannt ? ziel : zielordner, wahl);
             if (status == -3 || status == -4 || status == memFullErr || status != noErr) Metadatenmeldung(status, r);
@@ -550,7 +550,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             ziel.name = quelle.name;
             SInt32 uniflag = 0;
             HFSUniStr255 uniname{};
-            if (!Zielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             return Repairtiff(quelle, ziel, mf->Referenzdatei) == noErr && Zielnamegeben(ziel, uniflag, uniname);
         }
         case 16:
@@ -572,7 +572,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             ziel.name = Str63(r.Name);
             SInt32 uniflag = 0;
             HFSUniStr255 uniname{};
-            if (!Zielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             return Jpeglosslesscrop(nullptr, quelle, ziel, 1, nullptr, p.Losslesscropx, p.Losslesscropy,
                                     p.Losslesscropw, p.Losslesscroph) &&
                    Zielnamegeben(ziel, uniflag, uniname);
@@ -582,7 +582,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             ziel.name = Namemitneuerendung(Str255(r.Name), ".PDF");
             SInt32 uniflag = 0;
             HFSUniStr255 uniname{};
-            if (!Zielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             return PrvPictFileToPDF(quelle, ziel) == noErr && Zielnamegeben(ziel, uniflag, uniname);
         }
         case 26: {
@@ -597,7 +597,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             ziel.name = Namemitneuerendung(Str255(r.Name), exr ? ".EXR" : ".TIF");
             SInt32 uniflag = 0;
             HFSUniStr255 uniname{};
-            if (!Zielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             if (p.Batchconvertrawtotifwithwhitecorrection != 0) {
                 // A target made here for a conversion that fails goes again.
                 FSSpec da{};
@@ -625,7 +625,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             ziel.name = Namemitneuerendung(Str255(r.Name), ".PDF");
             SInt32 uniflag = 0;
             HFSUniStr255 uniname{};
-            if (!Zielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             return Convertwmftopdf(quelle, ziel) == noErr && Zielnamegeben(ziel, uniflag, uniname);
         }
         case 32:

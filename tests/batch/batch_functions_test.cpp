@@ -625,6 +625,28 @@ TEST_F(BatchFunctions, ExifTextNames) {
     EXPECT_EQ(mf.Laufabgebrochen, 1);
 }
 
+// The EXIF text beside a file whose name is taken by a file of the user's
+// keeps that file and is written under the first free name (photo_2.txt,
+// then photo_3.txt), where the user sees it, never under a hidden name.
+TEST_F(BatchFunctions, ExifTextBesideATakenNameGetsAFreeName) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is missing";
+    const std::string bild = quelle + "/photo.jpg";
+    Machen(bild, {"-size", "8x6", "gradient:red-blue"});
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Model=Testkamera", bild}));
+    FileSandbox::Write(quelle + "/photo.txt", "mine");
+    for (const char* frei : {"photo_2.txt", "photo_3.txt"}) {
+        SCOPED_TRACE(frei);
+        Listeleeren();
+        Datei(bild);
+        mf = Mfrec{};
+        Laufen(23, kPosPng);
+        EXPECT_EQ(mf.Laufabgebrochen, 0);
+        EXPECT_EQ(FileSandbox::Read(quelle + "/photo.txt"), "mine");
+        EXPECT_NE(FileSandbox::Read(quelle + "/" + frei).find("Testkamera"), std::string::npos);
+    }
+    for (const std::string& n : FileSandbox::List(quelle)) EXPECT_NE(n[0], '.') << n;
+}
+
 }  // namespace
 }  // namespace pvtest
 
