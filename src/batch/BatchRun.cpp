@@ -641,7 +641,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             return ok;
         }
         case 36:
-            return Bildiconerzeugen(quelle, p.Batchshowerrors == 0);
+            return Bildiconergaenzen(quelle, p.Batchshowerrors == 0);
         case 37:
             return Doresourceloeschen(quelle);
         case 38:
