@@ -640,7 +640,7 @@ constexpr PageRow kPage20[] = {
     Kept("default list font small", 0, kRowComputedDefault),
     Check(22, "display wysiwyg font menu", 0),
     Check(23, "update check weekly", 1),
-    Unkeyed(24, PageControl::Checkbox, &Parameterrec::Aliaschainfollow, 1, kRowToggles | kRowInert),
+    Unkeyed(24, PageControl::Checkbox, &Parameterrec::Aliaschainfollow, 1, kRowToggles),
     Check(25, "browser number sorting", 1),
     Check(26, "batch silent mode", 0),
     Check(27, "display show script menu", 1),

@@ -255,7 +255,7 @@ TEST_F(PreferencesDialogTest, SettingsWithoutEffectHereAreInactiveAndSaySo) {
         Voreinstellungenholen(d, t->page, 6, items);
     }
     Close(d);
-    EXPECT_GE(inert, 20);
+    EXPECT_GE(inert, 18);
 }
 
 // A page with a table gives every default the key table files under it.
