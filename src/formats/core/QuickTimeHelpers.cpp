@@ -19,6 +19,7 @@
 #include "platform/ui/SysBeep.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
 #include "foundation/Strings.h"
@@ -47,8 +48,8 @@ Boolean Istquicktimedatei(OSType dateityp, const Str255& dateiname, SInt16 vref,
     if (endung == "AVI") gewuenscht = FourCC("VfW ");
     if (endung == "MOV") gewuenscht = FourCC("MooV");
     FInfo info{};
-    if (gewuenscht != 0 && dateityp != gewuenscht && G_origingParameterPtr &&
-        G_origingParameterPtr->Openmoviecorrecttype != 0 && FSpGetFInfo(&datei, &info) == noErr) {
+    if (gewuenscht != 0 && dateityp != gewuenscht && pv::prefs::Settings().Openmoviecorrecttype != 0 &&
+        FSpGetFInfo(&datei, &info) == noErr) {
         info.fdType = gewuenscht;
         info.fdCreator = FourCC("TVOD");
         FSpSetFInfo(&datei, &info);
