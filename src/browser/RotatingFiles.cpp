@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/quickdraw/Pictures.h"
 #include "bridges/PrvGWorld.h"
