@@ -474,8 +474,15 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
     const FSSpec quelle = Quellspec(r);
     Parameterrec& p = BatchRunP();
     switch (l.funktion) {
-        case -2:
-            return Tiff16todpx10(mf, quelle, zielordner);
+        case -2: {
+            FSSpec ziel = zielordner;
+            ziel.name = Str63(Tiffdpxzielname(Str255(quelle.name)));
+            SInt32 uniflag = 0;
+            HFSUniStr255 uniname{};
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            const Str255 name(ziel.name);
+            return Tiff16todpx10(mf, quelle, zielordner, &name) && Zielnamegeben(ziel, uniflag, uniname);
+        }
         case -1:
             Freistellermontage(mf, quelle, zielordner);
             return true;

@@ -655,7 +655,8 @@ namespace {
 
 // The special functions that write one file of a known name into the
 // destination (metadata removal, TIFF repair, lossless crop, PICT and
-// metafile to PDF, raw to TIFF or OpenEXR) and the group end of function 41
+// metafile to PDF, raw to TIFF or OpenEXR, TIFF to DPX) and the group end of
+// function 41
 // replace an existing file only as the overwrite question answers, as the
 // conversion does: declined, the user's file keeps its bytes and the run
 // counts a skipped file; a free name writes the new file beside it; with
@@ -707,6 +708,27 @@ TEST_F(BatchFunctions, OneFileFunctionsAskBeforeReplacingAFile) {
         EXPECT_EQ(kommentar(jpeg), "hello") << "the source stays as it was";
     }
     G_origingParameterPtr->Batchoverwrite = 0;
+
+    // Function -2: the DPX file of a 16-bit TIFF, asked about the same way.
+    const std::string tif = quelle + "/scan.tif";
+    Machen(tif, {"-size", "8x6", "gradient:red-blue", "-depth", "16", "-type", "TrueColor", "-compress", "None"});
+    for (const SInt16 antwort : {SInt16(1), SInt16(3)}) {
+        SCOPED_TRACE(antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/scan.dpx", "mine");
+        Listeleeren();
+        Datei(tif);
+        mf = Mfrec{};
+        pv::ui::driver::AnswerNextModal(antwort);
+        Laufen(-2, kPosPng);
+        pv::ui::driver::Reset();
+        if (antwort == 1)
+            EXPECT_EQ(FileSandbox::Read(ziel + "/scan.dpx"), "mine");
+        else
+            EXPECT_EQ(Format(ziel + "/scan.dpx"), "DPX");
+        EXPECT_EQ(FileSandbox::List(ziel).size(), 1u);
+    }
 
     // Function 41: the closing picture of a group beside its files. A file
     // of the user's under its name is asked about; the picture of an earlier
