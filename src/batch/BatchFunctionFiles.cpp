@@ -93,6 +93,26 @@ OSErr Endgueltigbenennen(const std::string& temporaer, const std::string& endgue
     return noErr;
 }
 
+OSErr Freienamengeben(const std::string& temporaer, const std::string& ordner, const std::string& name,
+                      std::string* geschrieben) {
+    if (geschrieben) *geschrieben = temporaer;
+    OSErr e = Endgueltigbenennen(temporaer, ordner + "/" + name, false);
+    if (e == noErr && geschrieben) *geschrieben = ordner + "/" + name;
+    if (e != dupFNErr) return e;
+    const std::string endung = Namensendung(name);
+    const std::string basis = name.substr(0, name.size() - endung.size());
+    for (int zaehler = 2; zaehler < 10000; ++zaehler) {
+        const std::string frei = basis + "_" + std::to_string(zaehler) + endung;
+        if (frei.size() > 255) return dupFNErr;
+        e = Endgueltigbenennen(temporaer, ordner + "/" + frei, false);
+        if (e != dupFNErr) {
+            if (e == noErr && geschrieben) *geschrieben = ordner + "/" + frei;
+            return e;
+        }
+    }
+    return dupFNErr;
+}
+
 OSErr Dateischreibenundbenennen(const std::string& ordner, const std::string& name, std::string_view daten,
                                 bool ersetzen, std::string* geschrieben) {
     if (!Einzelname(name)) return bdNamErr;
@@ -121,9 +141,14 @@ OSErr Dateischreibenundbenennen(const std::string& ordner, const std::string& na
         return status;
     }
     const std::string ziel = ordner + "/" + name;
+    if (!ersetzen) {
+        const OSErr frei = Freienamengeben(temporaer, ordner, name, geschrieben);
+        if (frei == dupFNErr) return noErr;  // no name free: the export keeps its temporary name
+        if (frei != noErr) ::unlink(temporaer.c_str());
+        return frei;
+    }
     const OSErr umbenannt = Endgueltigbenennen(temporaer, ziel, ersetzen);
     if (geschrieben) *geschrieben = umbenannt == noErr ? ziel : temporaer;
-    if (umbenannt == dupFNErr && !ersetzen) return noErr;  // the export keeps its temporary name
     if (umbenannt != noErr) ::unlink(temporaer.c_str());
     return umbenannt;
 }

@@ -38,14 +38,23 @@ bool Einzelname(std::string_view name);
 
 // Writes the bytes into a new file of the folder under a unique hidden name
 // (created exclusively) and gives it `name`: replacing an existing file when
-// `ersetzen`, else keeping the temporary name when `name` exists (the final
-// path in `geschrieben` either way). The status.
+// `ersetzen`, else, when `name` exists, the first free name of the form
+// base_2.ext, base_3.ext … (`Freienamengeben`; the final path in
+// `geschrieben` either way). The status.
 OSErr Dateischreibenundbenennen(const std::string& ordner, const std::string& name, std::string_view daten,
                                 bool ersetzen, std::string* geschrieben = nullptr);
 // Gives the file written at `temporaer` its final name in the same folder,
 // replacing an existing file when `ersetzen` (in one step), else keeping the
 // temporary name when the name is taken. The status.
 OSErr Endgueltigbenennen(const std::string& temporaer, const std::string& endgueltig, bool ersetzen);
+// Gives the file written at `temporaer` the name `name` in `ordner` without
+// replacing a file, or, when that is taken, the first free name of the form
+// base_2.ext, base_3.ext … (the existing file is kept, and the new one is
+// seen beside it, not left under a hidden name). The final path in
+// `geschrieben`; the status (dupFNErr when no name is free, the file then
+// keeping its temporary name).
+OSErr Freienamengeben(const std::string& temporaer, const std::string& ordner, const std::string& name,
+                      std::string* geschrieben = nullptr);
 
 // The overwrite decision of the batch record for a new file `name` in the
 // folder: false when it is not to be written; else the file's FSSpec

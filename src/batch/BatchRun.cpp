@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "batch/BatchLists.h"
 #include "records/Aktionen.h"
 #include "prefs/SettingsRecords.h"
@@ -120,6 +122,7 @@ constexpr SInt16 kTiefstermirror = 99;          // folder depth whose subfolder 
 constexpr SInt32 kFarbblockgroesse = 64 * 1024 * 1024;
 constexpr SInt32 kGifpalettengroesse = 256 * 3 * 2;  // 256 RGB entries of 16-bit components
 constexpr OSType kEigenercreator = FourCC("PXVN");
+constexpr const char* kSchlussbild = "black.jpg";  // the closing picture of a slide group (code 41)
 
 // How a step's boolean result acts on the run.
 enum class Ergebnisregel { zaehlt, wahr, bleibt };
@@ -345,6 +348,35 @@ bool Existiert(const FSSpec& spec) {
     return FSMakeFSSpec(spec.vRefNum, spec.parID, spec.name, &s) == noErr;
 }
 
+// A step that writes one file of a known name into the destination asks, as
+// the conversion does, before it replaces a file there: the overwrite
+// question with its run-wide answers, or "batch overwrite". The file the step
+// works on itself is not asked about. False: nothing is to be written (the
+// run counts the file as skipped). The question may give the target another
+// name; a long one is written under the short stand-in in `ziel` and given
+// afterwards (`Zielnamegeben`).
+bool Einzelzielfreigeben(Mfrec* mf, const FSSpec& quelle, FSSpec& ziel, SInt32& uniflag, HFSUniStr255& uniname) {
+    uniflag = 0;
+    if (!Existiert(ziel)) return true;
+    if (ziel.vRefNum == quelle.vRefNum && ziel.parID == quelle.parID && ziel.name == quelle.name) return true;
+    Boolean stop = false;
+    const bool schreiben = Ueberschreiben(ziel, uniflag, uniname, stop, mf);
+    if (stop) G_abbrechen = true;
+    if (!schreiben && mf) ++mf->Laufdateienuebersprungen;
+    return schreiben;
+}
+
+// The long name the overwrite question chose, given to the file written.
+bool Zielnamegeben(FSSpec& ziel, SInt32 uniflag, const HFSUniStr255& uniname) {
+    if (uniflag == 0) return true;
+    const OSErr err = PrvRenameUnicode(ziel, uniname, 0);
+    if (err == noErr) return true;
+    Systemalrtausfuehren(err, pv::alerts::NameText(pv::files::UnicodeNameToText(pv::files::UniView(uniname))), 1);
+    FSSpec rest;
+    if (FSMakeFSSpec(ziel.vRefNum, ziel.parID, ziel.name, &rest) == noErr) FSpDelete(&rest);
+    return false;
+}
+
 // The JPEG partner of a raw file in the destination: the name without its
 // extension followed by ".jpg".
 FSSpec Jpegpartner(const Mfdateirec& r, const FSSpec& zielordner) {
@@ -376,7 +408,7 @@ void Metadatenmeldung(OSErr status, const Mfdateirec& r) {
 // Code 41: when the first k characters of this entry's name differ from those
 // of the next entry (or this is the last entry), the picture "black.jpg"
 // is written beside the file as the group's closing picture.
-bool Gruppenende(Mfdateirec& r, Mfdateihdl naechster) {
+bool Gruppenende(Mfrec* mf, Mfdateirec& r, Mfdateihdl naechster) {
     const SInt32 k = Slideshowgruppennamenlaenge();
     if (k < 1) return false;
     const std::string_view name = r.Name.view();
@@ -392,7 +424,27 @@ bool Gruppenende(Mfdateirec& r, Mfdateihdl naechster) {
     ziel.vRefNum = r.Vrefnum;
     ziel.parID = r.Parid;
     ziel.name = Str63(neu);
-    return Copyresourceintofile(neu, Str255("black.jpg"), ziel, FourCC("JPEG"), kEigenercreator);
+    // The closing picture of an earlier run (the same bytes) is replaced;
+    // any other file of that name only as the overwrite question answers.
+    bool eigenes = false;
+    if (Handle bild = Resourceinhaltholen(Str255(kSchlussbild), FourCC("JPEG"))) {
+        Ptr daten = nullptr;
+        SInt32 laenge = 0;
+        std::string pfad;
+        struct stat st {};
+        if (pv::files::SpecToPath(ziel, pfad) == noErr && ::stat(pfad.c_str(), &st) == 0 &&
+            st.st_size == GetHandleSize(bild) && PrvReadFileData(ziel, daten, laenge) == noErr && daten)
+            eigenes = laenge == GetHandleSize(bild) && std::equal(daten, daten + laenge, *bild);
+        if (daten) DisposePtr(daten);
+        DisposeHandle(bild);
+    }
+    SInt32 uniflag = 0;
+    HFSUniStr255 uniname{};
+    const FSSpec quelle = Quellspec(r);
+    if (!eigenes && !Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return false;
+    if (!Copyresourceintofile(Str255(ziel.name), Str255(kSchlussbild), ziel, FourCC("JPEG"), kEigenercreator))
+        return false;
+    return Zielnamegeben(ziel, uniflag, uniname);
 }
 
 // Loads a file silently (errors shown as "batch show errors" 1 asks) and
@@ -422,8 +474,15 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
     const FSSpec quelle = Quellspec(r);
     Parameterrec& p = BatchRunP();
     switch (l.funktion) {
-        case -2:
-            return Tiff16todpx10(mf, quelle, zielordner);
+        case -2: {
+            FSSpec ziel = zielordner;
+            ziel.name = Str63(Tiffdpxzielname(Str255(quelle.name)));
+            SInt32 uniflag = 0;
+            HFSUniStr255 uniname{};
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            const Str255 name(ziel.name);
+            return Tiff16todpx10(mf, quelle, zielordner, &name) && Zielnamegeben(ziel, uniflag, uniname);
+        }
         case -1:
             Freistellermontage(mf, quelle, zielordner);
             return true;
@@ -475,9 +534,15 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             const Str255 endung = Grossendung(Str255(r.Name));
             if (!(endung == "JPG" || endung == "JPEG")) return true;
             const Jpegmetadatenwahl wahl = Metadatenwahlauseinstellungen(p);
-            const OSErr status = Metadatenausjpegdateientfernen(quelle, zielordner, wahl);
+            FSSpec ziel = zielordner;
+            ziel.name = quelle.name;
+            SInt32 uniflag = 0;
+            HFSUniStr255 uniname{};
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            const bool umbenannt = uniflag != 0 || ziel.name != quelle.name;
+            const OSErr status = Metadatenausjpegdateientfernen(quelle, umbenannt ? ziel : zielordner, wahl);
             if (status == -3 || status == -4 || status == memFullErr || status != noErr) Metadatenmeldung(status, r);
-            return status == noErr;
+            return status == noErr && Zielnamegeben(ziel, uniflag, uniname);
         }
         case 13: {
             const SInt32 anzahl = std::max<SInt32>(p.Batchmergecount, 1);
@@ -487,7 +552,14 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
         case 14:
             return Mittelwerteschreiben(mf, &r);
         case 15:
-            return Repairtiff(quelle, zielordner, mf->Referenzdatei) == noErr;
+        {
+            FSSpec ziel = zielordner;
+            ziel.name = quelle.name;
+            SInt32 uniflag = 0;
+            HFSUniStr255 uniname{};
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            return Repairtiff(quelle, ziel, mf->Referenzdatei) == noErr && Zielnamegeben(ziel, uniflag, uniname);
+        }
         case 16:
             return Splitjpegstream(quelle, zielordner) == noErr;
         case 17:
@@ -505,13 +577,20 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
         case 24: {
             FSSpec ziel = zielordner;
             ziel.name = Str63(r.Name);
+            SInt32 uniflag = 0;
+            HFSUniStr255 uniname{};
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             return Jpeglosslesscrop(nullptr, quelle, ziel, 1, nullptr, p.Losslesscropx, p.Losslesscropy,
-                                    p.Losslesscropw, p.Losslesscroph);
+                                    p.Losslesscropw, p.Losslesscroph) &&
+                   Zielnamegeben(ziel, uniflag, uniname);
         }
         case 25: {
             FSSpec ziel = zielordner;
             ziel.name = Namemitneuerendung(Str255(r.Name), ".PDF");
-            return PrvPictFileToPDF(quelle, ziel) == noErr;
+            SInt32 uniflag = 0;
+            HFSUniStr255 uniname{};
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            return PrvPictFileToPDF(quelle, ziel) == noErr && Zielnamegeben(ziel, uniflag, uniname);
         }
         case 26: {
             FSSpec jpeg;
@@ -523,6 +602,9 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             const bool exr = l.funktion == 28;
             FSSpec ziel = zielordner;
             ziel.name = Namemitneuerendung(Str255(r.Name), exr ? ".EXR" : ".TIF");
+            SInt32 uniflag = 0;
+            HFSUniStr255 uniname{};
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             if (p.Batchconvertrawtotifwithwhitecorrection != 0) {
                 // A target made here for a conversion that fails goes again.
                 FSSpec da{};
@@ -530,17 +612,17 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
                 if (!exr) FSpCreate(&ziel, FourCC("****"), FourCC("****"), 0);
                 const bool ok = (exr ? PrvConvertToOpenEXR(quelle, ziel) : PrvConvertToTIFF(quelle, ziel)) == noErr;
                 if (!ok && !vorhanden) FSpDelete(&ziel);
-                return ok;
+                return ok && Zielnamegeben(ziel, uniflag, uniname);
             }
             // The decoder writes into the private temporary folder: the TIFF
             // takes the file's name in the target folder, which may lie on
             // another file system; for OpenEXR it is only the intermediate.
             FSSpec tiff;
             if (!Dcrawgettiff(quelle, tiff)) return false;
-            if (!exr) return BatchRunTiffablegen(tiff, ziel) == noErr;
+            if (!exr) return BatchRunTiffablegen(tiff, ziel) == noErr && Zielnamegeben(ziel, uniflag, uniname);
             const bool ok = PrvConvertToOpenEXR(tiff, ziel) == noErr;
             PrvDeleteFile(tiff);
-            return ok;
+            return ok && Zielnamegeben(ziel, uniflag, uniname);
         }
         case 30:
             Mehrfachgroessenexport(quelle, zielordner);
@@ -548,7 +630,10 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
         case 31: {
             FSSpec ziel = zielordner;
             ziel.name = Namemitneuerendung(Str255(r.Name), ".PDF");
-            return Convertwmftopdf(quelle, ziel) == noErr;
+            SInt32 uniflag = 0;
+            HFSUniStr255 uniname{};
+            if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
+            return Convertwmftopdf(quelle, ziel) == noErr && Zielnamegeben(ziel, uniflag, uniname);
         }
         case 32:
             return PrvExportMovieFile(quelle) == noErr;
@@ -563,7 +648,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             return ok;
         }
         case 36:
-            return Bildiconerzeugen(quelle, p.Batchshowerrors == 0);
+            return Bildiconergaenzen(quelle, p.Batchshowerrors == 0);
         case 37:
             return Doresourceloeschen(quelle);
         case 38:
@@ -572,7 +657,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
         case 40:
             return Namensschreibweise(&r, l.funktion == 40 ? 1 : 0);
         case 41:
-            return Gruppenende(r, r.Naechstes);
+            return Gruppenende(mf, r, r.Naechstes);
         case 42: {
             FInfo info;
             if (FSpGetFInfo(&quelle, &info) != noErr) return false;

@@ -115,7 +115,7 @@ bool Exiftextexportieren(Mfrec*, Mfdateirec* eintrag) {
     const std::string inhalt(*text, std::size_t(GetHandleSize(text)));
     DisposeHandle(text);
     // 3., 4. Beside the image; an existing file of the name is kept and the
-    // export keeps its temporary name.
+    // export takes the first free name beside it (name_2.txt, …).
     std::string pfad;
     if (!pv::batch::Eintragpfad(*eintrag, pfad)) return false;
     const std::string ordner = pfad.substr(0, pfad.rfind('/'));
@@ -149,7 +149,8 @@ bool Iptcexportieren(Mfrec* mf, Mfdateirec* eintrag) {
     } else if (ok) {
         // 5. One text file beside the image, under a unique temporary name
         // that then takes the image's name with "txt"; an existing file of
-        // that name is kept.
+        // that name is kept, and the export takes the first free name
+        // beside it.
         std::string pfad;
         ok = pv::batch::Dateipfad(datei, pfad);
         const std::string verzeichnis = ok ? pfad.substr(0, pfad.rfind('/')) : std::string();
@@ -162,8 +163,7 @@ bool Iptcexportieren(Mfrec* mf, Mfdateirec* eintrag) {
                 Iptcinfosichern(datei, iptc, kommentar, exif, ref, art);
                 FSClose(ref);
                 std::string temppfad;
-                if (pv::batch::Dateipfad(temporaer, temppfad))
-                    pv::batch::Endgueltigbenennen(temppfad, verzeichnis + "/" + name, false);
+                if (pv::batch::Dateipfad(temporaer, temppfad)) pv::batch::Freienamengeben(temppfad, verzeichnis, name);
             }
         }
     }

@@ -16,6 +16,7 @@
 #include "fileio/FileIO.h"
 #include "fileio/FolderLists.h"
 #include "fileio/Save.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
@@ -264,11 +265,17 @@ bool Ordneranlegen(const FSSpec& eltern, SInt32 elternid, const Str255& name, FS
     FSSpec spec{};
     spec.vRefNum = eltern.vRefNum;
     spec.parID = elternid;
-    spec.name = Str63("temp_folder");
+    // Made under a free hidden name of this program's own (never a folder of
+    // the user's), which goes again when the folder cannot take its name (a
+    // folder of that name from an earlier import stays as it is).
+    FSSpec frei;
+    spec.name = pv::io::FreeSaveName(spec, {}, frei) == noErr ? Str63(frei.name) : Str63("temp_folder");
     SInt32 neu = 0;
     OSErr status = FSpDirCreate(&spec, smSystemScript, &neu);
+    const bool angelegt = status == noErr;
     if (status == noErr) status = PrvRenameUnicode(spec, Unicode(name), 0);
     if (status != noErr) {
+        if (angelegt) FSpDelete(&spec);
         Systemalrtausfuehren(status, name, kMeldung);
         return false;
     }

@@ -153,7 +153,7 @@ void Ausfuehren(Lauf& l, FSSpec datei, bool imordner) {
             l.geaendert = true;
             break;
         case 21:
-            if (Bildiconerzeugen(datei, true))
+            if (Bildiconergaenzen(datei, true))
                 l.geaendert = true;
             else
                 l.weiter = false;

@@ -1,6 +1,8 @@
 // Rotating and mirroring browser files in place (see RotatingFiles.h).
 #include "browser/RotatingFiles.h"
 
+#include <fcntl.h>
+
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "bridges/PrvFiles.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/quickdraw/Pictures.h"
 #include "bridges/PrvGWorld.h"
@@ -111,8 +114,18 @@ bool Istjpegname(const FSSpec& datei) {
     return endung.view() == "JPG" || endung.view() == "JPEG";
 }
 
-void Datenwiederherstellen(const FSSpec& datei, SInt64 erstellt, SInt64 geaendert) {
+// The dates the file had before it was turned. A turn the user asked for
+// (`einstellung`) keeps the modification date only when "browser keep
+// filedate" is on (off, the file shows when it was turned); the upright turn
+// by the EXIF orientation always keeps it.
+void Datenwiederherstellen(const FSSpec& datei, SInt64 erstellt, SInt64 geaendert, bool einstellung = false) {
     if (erstellt || geaendert) Dosetfiledatefromsecs(datei, erstellt, geaendert, false);
+    std::string pfad;
+    if (einstellung && G_origingParameterPtr && G_origingParameterPtr->Browserkeepfiledate == 0 &&
+        pv::files::SpecToPath(datei, pfad) == noErr) {
+        const struct timespec zeiten[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+        utimensat(AT_FDCWD, pfad.c_str(), zeiten, 0);
+    }
 }
 
 // Every page of the file turned into a new multi-page TIFF beside it, which
@@ -253,8 +266,19 @@ SInt16 Jpegrotationsfrage() {
     return item;
 }
 
+namespace {
+bool Drehen(const FSSpec& datei, SInt32 art, bool vorschau, bool& nochfragen, bool auffrischen, UInt8& abgebrochen,
+            bool einstellung);
+}  // namespace
+
 bool Dorotatespecrec(const FSSpec& datei, SInt32 art, bool vorschau, bool& nochfragen, bool auffrischen,
                      UInt8& abgebrochen) {
+    return Drehen(datei, art, vorschau, nochfragen, auffrischen, abgebrochen, true);
+}
+
+namespace {
+bool Drehen(const FSSpec& datei, SInt32 art, bool vorschau, bool& nochfragen, bool auffrischen, UInt8& abgebrochen,
+            bool einstellung) {
     std::string pfad;
     struct stat st {};
     if (pv::files::SpecToPath(datei, pfad) != noErr || stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -302,15 +326,16 @@ bool Dorotatespecrec(const FSSpec& datei, SInt32 art, bool vorschau, bool& nochf
         ergebnis = Geladendrehen(datei, art, abgebrochen);
     }
     if (!ergebnis) return false;
-    // The dates stay as they were.
-    Datenwiederherstellen(datei, erstellt, geaendert);
+    // The dates stay as they were (the modification date as the setting says).
+    Datenwiederherstellen(datei, erstellt, geaendert, einstellung);
     if (vorschau)
         ergebnis = Bildiconerzeugen(datei, true);
     else if (auffrischen)
         Refreshdatei(datei);
-    Datenwiederherstellen(datei, erstellt, geaendert);
+    Datenwiederherstellen(datei, erstellt, geaendert, einstellung);
     return ergebnis;
 }
+}  // namespace
 
 SInt32 Dorotatefileifrotated(const FSSpec& datei) {
     if (!Istjpegname(datei)) return 0;
@@ -320,7 +345,7 @@ SInt32 Dorotatefileifrotated(const FSSpec& datei) {
     if (art < 0) return orientierung;
     bool nochfragen = true;
     UInt8 abgebrochen = 0;
-    Dorotatespecrec(datei, art, false, nochfragen, true, abgebrochen);
+    Drehen(datei, art, false, nochfragen, true, abgebrochen, false);
     return orientierung;
 }
 

@@ -47,7 +47,6 @@ constexpr SInt16 kStoptitel = 1;
 constexpr SInt16 kCursorUhr = 4;
 constexpr SInt32 kKreiselintervall = 20;   // items between two polls of the Stop button
 constexpr SInt32 kTextintervall = 10;      // entries between two progress texts
-constexpr SInt32 kAliasstarttiefe = 1;
 constexpr std::size_t kPfadpuffer = 2048;
 
 bool IstTyp(OSType typ, const char (&code)[5]) { return typ == FourCC(code); }
@@ -279,7 +278,10 @@ OSErr OrdnerLesen(Lesekontext& k, SInt16 volume, SInt32 ordnerid, SInt32 tiefe, 
         if (flags & kIsAlias) {
             FSSpec ziel;
             SInt32 zielistordner = 0;
-            if (PrvResolveAliasFile(spec, ziel, zielistordner, kAliasstarttiefe) != noErr) continue;
+            // An alias of an alias is followed further (up to five levels)
+            // only while the alias-chain flag of the settings is on.
+            const SInt32 tiefestart = G_origingParameterPtr && G_origingParameterPtr->Aliaschainfollow == 0 ? 0 : 1;
+            if (PrvResolveAliasFile(spec, ziel, zielistordner, tiefestart) != noErr) continue;
             if (zielistordner) {
                 if (VersteckterOrdner(spec.name, flags)) continue;
                 SInt32 zielid = 0;

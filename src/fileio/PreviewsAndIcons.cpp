@@ -18,6 +18,8 @@
 #include "foundation/UpperCalls.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "foundation/Strings.h"
+#include "platform/resources/Resources.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/AlphaChannel.h"
 #include "processing/DepthChange.h"
@@ -60,6 +62,32 @@ bool Bildiconerzeugen(const FSSpec& datei, bool leise) {
     Fensterinhaltloeschen(bild);
     if (status != noErr && !leise) Systemalrtausfuehren(status, Str255(datei.name), 3);
     return status == noErr;
+}
+
+namespace {
+constexpr SInt16 kEigenesiconid = -16455;  // the custom icon resources of a file
+}  // namespace
+
+bool Hateigenesicon(const FSSpec& datei) {
+    Str255 endung;
+    Endunguppercaseholen(Str255(datei.name), endung);
+    if (endung == "ICNS") return true;
+    const ResFileRefNum vorher = CurResFile();
+    SetResLoad(false);
+    const ResFileRefNum ref = FSpOpenResFile(&datei, fsRdPerm);
+    bool hat = false;
+    if (ref != -1) {
+        hat = Get1Resource(FourCC("icns"), kEigenesiconid) || Get1Resource(FourCC("icl8"), kEigenesiconid);
+        CloseResFile(ref);
+    }
+    SetResLoad(true);
+    UseResFile(vorher);
+    return hat;
+}
+
+bool Bildiconergaenzen(const FSSpec& datei, bool leise) {
+    if (pv::prefs::Settings().Saveaddicononly != 0 && Hateigenesicon(datei)) return true;
+    return Bildiconerzeugen(datei, leise);
 }
 
 namespace {

@@ -11,6 +11,14 @@
 // alert with the file's name) unless `leise`.
 bool Bildiconerzeugen(const FSSpec& datei, bool leise);
 
+// Whether the file has a custom icon of its own: 'icns' or 'icl8' -16455 in
+// its resource fork; a file with the extension ICNS counts as having one.
+bool Hateigenesicon(const FSSpec& datei);
+// The icon command of the batch and the browser: as Bildiconerzeugen, but with
+// "save add icon only" on a file that has an icon of its own keeps it (true,
+// nothing done).
+bool Bildiconergaenzen(const FSSpec& datei, bool leise);
+
 // The side of preview buffers: 128 pixels, 256 or 512 with the settings
 // "save create 256x256 icons" and "save create 512x512 icons".
 SInt32 Vorschauseite();

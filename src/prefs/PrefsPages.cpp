@@ -137,7 +137,7 @@ constexpr PageRow kPage7[] = {
     Check(5, "display fit to window after resize", 0),
     Check(7, "display with alpha", 1),
     PageRow{8, 9, PageControl::Radio, PageStore::Record, "display alpha white as transparent", 0, kNoMin, kNoMax, 1, 0, 1,
-            kRowLastState},
+            kRowLastState | kRowInert},
     Popup(10, "display quality", 1),
     Check(11, "display tiled", 0, kRowToggles | kRowNoDefault | kRowNoRevert),
     PageRow{0, 0, PageControl::Nothing, PageStore::Record, "open display percent", 0, 5, 5000, 1, 0, 100, 0},
@@ -247,6 +247,16 @@ void SetRowValue(const PageRow& row, double value, Parameterrec& rec, Slideshows
     }
 }
 
+namespace {
+// The controls of settings without effect on this system stay inactive,
+// whatever the page's own enabling did.
+void Inertsperren(const PageTable& table, const PageContext& c) {
+    for (const PageRow& row : table.rows)
+        if ((row.flags & kRowInert) && row.item > 0)
+            for (SInt16 b = row.item; b <= std::max(row.item, row.last); ++b) Controlflagsetzen(c.dialog, Item(c, b), false);
+}
+}  // namespace
+
 void FillPage(const PageTable& table, const PageContext& c) {
     Parameterrec& rec = Live();
     Slideshowsettingsrec& show = *G_slideshowsettingsptr;
@@ -284,6 +294,7 @@ void FillPage(const PageTable& table, const PageContext& c) {
     }
     if (table.focus > 0) Itemtextselektieren(c.dialog, Item(c, table.focus));
     if (table.afterFill) table.afterFill(c);
+    Inertsperren(table, c);
 }
 
 void ReadPage(const PageTable& table, const PageContext& c) {
@@ -349,18 +360,25 @@ void ReadPage(const PageTable& table, const PageContext& c) {
 
 bool HitPage(const PageTable& table, const PageContext& c, SInt16 pageItem) {
     for (const PageRow& row : table.rows) {
+        // A setting without effect here changes with no hit.
+        if ((row.flags & kRowInert) && row.item > 0 && pageItem >= row.item && pageItem <= std::max(row.item, row.last))
+            return true;
         if (row.control == PageControl::Checkbox && row.item == pageItem && (row.flags & kRowToggles)) {
             Checkbox(c.dialog, Item(c, pageItem));
             if (table.hit) table.hit(c, pageItem);
+            Inertsperren(table, c);
             return true;
         }
         if (row.control == PageControl::Radio && pageItem >= row.item && pageItem <= row.last) {
             Radiobuttons(c.dialog, Item(c, row.item), Item(c, row.last), Item(c, pageItem));
             if (table.hit) table.hit(c, pageItem);
+            Inertsperren(table, c);
             return true;
         }
     }
-    return table.hit && table.hit(c, pageItem);
+    const bool bedient = table.hit && table.hit(c, pageItem);
+    Inertsperren(table, c);
+    return bedient;
 }
 
 void ApplyTableDefaults(const PageTable& table, Parameterrec& rec, Slideshowsettingsrec* show) {

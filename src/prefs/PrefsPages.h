@@ -49,6 +49,8 @@ enum : UInt8 {
     kRowLastState = 8,    // a two-button radio group read back as the state of its last button
     kRowHide = 16,        // the control is hidden at every fill (the setting still defaults and reverts)
     kRowComputedDefault = 32,  // the page's defaults work the value out themselves (prefs/PageDefaults.cpp)
+    kRowInert = 64,  // shown inactive at every fill: the setting has no effect on this system (its help tag says
+                     // why); it is stored, defaulted and reverted as ever, so settings files keep it
 };
 
 struct PageRow {

@@ -42,9 +42,9 @@ void ImportPage30Settle(const PageContext&) {
 
 // ---- Page 32: TIFF.
 constexpr PageRow kImportPage32[] = {
-    Check(1, "open tiff ignore interpretation", 0),
+    Check(1, "open tiff ignore interpretation", 0, kRowToggles | kRowInert),
     Check(2, "open tiff show unknown tags", 0),
-    Check(4, "open tiff number format", 1),
+    Check(4, "open tiff number format", 1, kRowToggles | kRowInert),
     ImportRadio(5, 6, "open tiff autoscale", 1, kRowLastState),
     Check(7, "open tiff check premultiplied", 1),
 };
@@ -118,9 +118,9 @@ constexpr PageRow kImportPage38[] = {
 // ---- Page 40: the movie importer.
 constexpr PageRow kImportPage40[] = {
     Check(1, "open use quicktime importer", 1),
-    Check(2, "open limit quicktime width", 1),
-    ImportRadio(4, 6, "open quicktime resolution kind", 0),
-    Number(7, "open quicktime import resolution", kNoMin, kNoMax, 300),
+    Check(2, "open limit quicktime width", 1, kRowToggles | kRowInert),
+    ImportRadio(4, 6, "open quicktime resolution kind", 0, kRowInert),
+    Number(7, "open quicktime import resolution", kNoMin, kNoMax, 300, kRowInert),
 };
 
 // ---- Page 45: PDF pages. The dither setting has no control; the page's
@@ -144,7 +144,7 @@ constexpr PageRow kImportPage49[] = {
     Popup(13, "open photoraw use fast interpolation", 0),
     Check(14, "open photoraw autowhite", 0),
     Check(15, "open photoraw rescale to exif", 0),
-    Check(16, "browser use dcraw", 0),
+    Check(16, "browser use dcraw", 0, kRowToggles | kRowInert),
     Check(17, "open photoraw apply camera white", 0),
     Check(18, "open photoraw half resolution", 0),
     Check(19, "open photoraw dont show dialog", 0),
@@ -160,12 +160,12 @@ constexpr PageRow kImportPage49[] = {
 constexpr PageRow kImportPage54[] = {
     ImportPath(1, 55),
     ImportPath(3, 61),
-    Number(7, "open imagemagick density", kNoMin, kNoMax, 72, kRowNoRevert),
+    Number(7, "open imagemagick density", kNoMin, kNoMax, 72, kRowNoRevert | kRowInert),
 };
 
 // ---- Page 60: MrSID (only its settings; the page is not offered).
 constexpr PageRow kImportPage60[] = {
-    Check(1, "open mrsid show dialog", 1),
+    Check(1, "open mrsid show dialog", 1, kRowToggles | kRowInert),
     Check(2, "open mrsid reduce", 0),
 };
 

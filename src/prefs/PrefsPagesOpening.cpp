@@ -153,7 +153,7 @@ constexpr PageRow kPage3[] = {
 constexpr PageRow kPage4[] = {
     Check(2, "vectorize scale", 0),
     Check(3, "open pict scan bitmaps", 0),
-    Check(4, "open allow pict smoothing", 0),
+    Check(4, "open allow pict smoothing", 0, kRowToggles | kRowInert),
     Check(5, "open pict always  32bit", 0),
 };
 
@@ -355,12 +355,12 @@ constexpr PageRow kPage12[] = {
     Check(9, "save pnot with nil", 0),
     Check(10, "save pnot with creator", 1),
     Check(11, "save copy original resource", 0),
-    Check(12, "save gif store ring frame", 0),
+    Check(12, "save gif store ring frame", 0, kRowToggles | kRowInert),
     // Off: a first Save As suggests the image's own format, not a stored
     // last format this version may not write.
     PrefsPagesOpeningRadio(14, 15, "save suggest last format", 0),
-    Unkeyed(17, PageControl::Checkbox, &Parameterrec::Saveresourceflag1, 0, kRowToggles),
-    Unkeyed(18, PageControl::Checkbox, &Parameterrec::Saveresourceflag2, 0, kRowToggles),
+    Unkeyed(17, PageControl::Checkbox, &Parameterrec::Saveresourceflag1, 0, kRowToggles | kRowInert),
+    Unkeyed(18, PageControl::Checkbox, &Parameterrec::Saveresourceflag2, 0, kRowToggles | kRowInert),
     Saved(23, PageControl::Checkbox, kAddExtras, 1),
     Check(24, "save preview compress", 0),
     Number(26, "save preview quality", 10, 100, 50),
@@ -417,7 +417,7 @@ constexpr PageRow kPage24[] = {Check(1, "save add icon only", 0)};
 constexpr PageRow kPage14[] = {
     Number(1, "add margin after minimum", kNoMin, kNoMax, 0, kRowNoRevert),
     PrefsPagesOpeningRadio(4, 5, "edit remove selection", 1, kRowLastState | kRowNoRevert),
-    Check(6, "window rearrange", 0, kRowToggles | kRowNoDefault | kRowNoRevert),
+    Check(6, "window rearrange", 0, kRowToggles | kRowNoDefault | kRowNoRevert | kRowInert),
     Check(7, "drag translucent", 1, kRevertOff),
     Check(8, "edit use colors for all windows", 1),
     Check(9, "edit default tool", 1),
@@ -630,7 +630,7 @@ constexpr SInt16 kNotesMessage = 196;
 SInt16 g_unitEntry = 1;  // the unit entry page 20 showed before the last choice
 
 constexpr PageRow kPage20[] = {
-    Check(3, "show splash screen", 1),
+    Check(3, "show splash screen", 1, kRowToggles | kRowInert),
     Check(4, "open allow display of invisible", 0),
     Kept("show all menu items", 1, kRowComputedDefault),
     Kept("show save command", 1, kRowComputedDefault),

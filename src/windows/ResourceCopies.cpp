@@ -11,7 +11,9 @@
 #include "foundation/FileHelpers.h"
 #include "foundation/Prvgrafik.h"
 #include "metadata/Exif.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
@@ -55,14 +57,32 @@ Handle Resourcedateilesen(ConstStr255Param resourceFile) {
 
 }  // namespace
 
+Handle Resourceinhaltholen(ConstStr255Param resourceFile, OSType fileType) {
+    Handle h = Resourcedateilesen(resourceFile);
+    if (!h && resourceFile && resourceFile[0] > 0) {
+        h = GetNamedResource(fileType, Str255(resourceFile));
+        if (h) DetachResource(h);
+    }
+    return h;
+}
+
 bool Copyresourceintofile(ConstStr255Param newName, ConstStr255Param resourceFile, FSSpec& target, OSType fileType,
                           OSType creator) {
     Zielbenennen(newName, target);
-    SInt16 ref = 0;
-    if (!Dateianlegenundoeffnen(target, creator, fileType, ref, true, kMeldungskontext)) return false;
-    Handle h = Resourcedateilesen(resourceFile);
+    Handle h = Resourceinhaltholen(resourceFile, fileType);
+    // Nothing to write: the target is made empty, but a file that stands
+    // under its name is never replaced by nothing.
     if (!h) {
-        Dateischliessen(ref);
+        FSSpec da;
+        if (FSMakeFSSpec(target.vRefNum, target.parID, target.name, &da) == fnfErr) {
+            SInt16 ref = 0;
+            if (Dateianlegenundoeffnen(target, creator, fileType, ref, true, kMeldungskontext)) Dateischliessen(ref);
+        }
+        return false;
+    }
+    SInt16 ref = 0;
+    if (!Dateianlegenundoeffnen(target, creator, fileType, ref, true, kMeldungskontext)) {
+        DisposeHandle(h);
         return false;
     }
     HLock(h);

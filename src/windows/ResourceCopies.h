@@ -18,10 +18,16 @@ struct Bildrec;
 // The kind of "no animation": four blanks.
 inline constexpr OSType kKeinfilmtyp = 0x20202020;
 
-// Writes the resources-folder file resourceFile into target (renamed to
-// newName first when that is not empty, cut to 63 bytes), replacing an
-// existing file. False when the target cannot be made or the resource file
-// not read (the target then stays empty), or when the write fails.
+// The bytes of the resources-folder file resourceFile, or (without such a
+// file) of the application's own resource of type fileType and that name, in
+// a new handle; nil when neither can be read.
+Handle Resourceinhaltholen(ConstStr255Param resourceFile, OSType fileType);
+
+// Writes those bytes into target (renamed to newName first when that is not
+// empty, cut to 63 bytes), replacing an existing file. False when the bytes
+// cannot be read (a new target then stays empty; an existing file is kept as
+// it was), when the target cannot be made, or when the write fails (the old
+// file stays).
 bool Copyresourceintofile(ConstStr255Param newName, ConstStr255Param resourceFile, FSSpec& target, OSType fileType,
                           OSType creator);
 

@@ -12,6 +12,8 @@
 #include "foundation/WindowLookup.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Drag.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/Parameterrec.h"
 #include "processing/PictHandles.h"
 #include "records/Globals.h"
@@ -80,6 +82,42 @@ OSErr Pictdragdatenhinzufuegen(WindowRef window, DragRef drag, DragItemRef& item
 
 }  // namespace
 
+namespace {
+// The translucent image of a picture drag ("drag translucent"): the lifted
+// pixels as large as the selection shows on the screen (`global`), masked by
+// the selection's shape, where the selection lies. Nothing for an image as
+// large as 9/10 of the main screen either way.
+void Dragbildsetzen(DragRef drag, Bildrec* bild, const Rect& global) {
+    GDHandle haupt = GetMainDevice();
+    if (!haupt || !*haupt || !bild->Markierungsgworld) return;
+    const Rect schirm = (*haupt)->gdRect;
+    const SInt32 breite = global.right - global.left, hoehe = global.bottom - global.top;
+    if (breite < 1 || hoehe < 1 || breite >= (schirm.right - schirm.left) * 9 / 10 ||
+        hoehe >= (schirm.bottom - schirm.top) * 9 / 10)
+        return;
+    const Rect ziel{0, 0, SInt16(hoehe), SInt16(breite)};
+    GWorldPtr abbild = nullptr;
+    if (NewGWorld(&abbild, 32, &ziel, nullptr, nullptr, 0) != noErr || !abbild) return;
+    Rect quelle{};
+    GetPortBounds(bild->Markierungsgworld, &quelle);
+    CopyBits(GetPortBitMapForCopyBits(bild->Markierungsgworld), GetPortBitMapForCopyBits(abbild), &quelle, &ziel,
+             srcCopy, nullptr);
+    RgnHandle maske = nullptr;
+    if (!bild->Markierungrechteckig && bild->Markierungsregion) {
+        maske = NewRgn();
+        if (maske) {
+            CopyRgn(bild->Markierungsregion, maske);
+            Rect umfang{};
+            GetRegionBounds(maske, &umfang);
+            MapRgn(maske, &umfang, &ziel);
+        }
+    }
+    SetDragImage(drag, GetGWorldPixMap(abbild), maske, Point{global.top, global.left}, kDragStandardTranslucency);
+    if (maske) DisposeRgn(maske);
+    DisposeGWorld(abbild);
+}
+}  // namespace
+
 void Pictdragstarten(WindowRef window, const EventRecord& event) {
     Bildrec* bild = nullptr;
     if (!Bildfenstersuchen(bild, window) || !bild) return;
@@ -143,6 +181,7 @@ void Pictdragstarten(WindowRef window, const EventRecord& event) {
         }
         if (innen) DisposeRgn(innen);
         if (ok) ok = SetDragSendProc(drag, senden, bild) == noErr;
+        if (ok && p && p->Dragtranslucent) Dragbildsetzen(drag, bild, global);
         if (ok) TrackDrag(drag, &event, umriss);
     }
     if (umriss) DisposeRgn(umriss);

@@ -625,11 +625,143 @@ TEST_F(BatchFunctions, ExifTextNames) {
     EXPECT_EQ(mf.Laufabgebrochen, 1);
 }
 
+// The EXIF text beside a file whose name is taken by a file of the user's
+// keeps that file and is written under the first free name (photo_2.txt,
+// then photo_3.txt), where the user sees it, never under a hidden name.
+TEST_F(BatchFunctions, ExifTextBesideATakenNameGetsAFreeName) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is missing";
+    const std::string bild = quelle + "/photo.jpg";
+    Machen(bild, {"-size", "8x6", "gradient:red-blue"});
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Model=Testkamera", bild}));
+    FileSandbox::Write(quelle + "/photo.txt", "mine");
+    for (const char* frei : {"photo_2.txt", "photo_3.txt"}) {
+        SCOPED_TRACE(frei);
+        Listeleeren();
+        Datei(bild);
+        mf = Mfrec{};
+        Laufen(23, kPosPng);
+        EXPECT_EQ(mf.Laufabgebrochen, 0);
+        EXPECT_EQ(FileSandbox::Read(quelle + "/photo.txt"), "mine");
+        EXPECT_NE(FileSandbox::Read(quelle + "/" + frei).find("Testkamera"), std::string::npos);
+    }
+    for (const std::string& n : FileSandbox::List(quelle)) EXPECT_NE(n[0], '.') << n;
+}
+
 }  // namespace
 }  // namespace pvtest
 
 namespace pvtest {
 namespace {
+
+// The special functions that write one file of a known name into the
+// destination (metadata removal, TIFF repair, lossless crop, PICT and
+// metafile to PDF, raw to TIFF or OpenEXR, TIFF to DPX) and the group end of
+// function 41
+// replace an existing file only as the overwrite question answers, as the
+// conversion does: declined, the user's file keeps its bytes and the run
+// counts a skipped file; a free name writes the new file beside it; with
+// "batch overwrite" on it is replaced without a question. Judged by
+// ImageMagick (the written JPEG and its comment).
+TEST_F(BatchFunctions, OneFileFunctionsAskBeforeReplacingAFile) {
+    const std::string jpeg = quelle + "/a.jpg";
+    Machen(jpeg, {"-size", "8x6", "gradient:red-blue", "-set", "comment", "hello"});
+    const std::string alt = ziel + "/a.jpg";
+    auto kommentar = [](const std::string& pfad) {
+        std::string aus;
+        Programm({"/usr/bin/identify", "-format", "%c", pfad}, aus);
+        return aus;
+    };
+    struct Fall {
+        SInt16 antwort;  // item of the overwrite question; 0 none
+        SInt16 ueberschreiben;
+        bool ersetzt;
+        const char* frei;  // the file written beside it, or nullptr
+    };
+    for (const Fall& c : {Fall{1, 0, false, nullptr}, Fall{5, 0, false, nullptr}, Fall{3, 0, true, nullptr},
+                          Fall{11, 0, false, "a_2.jpg"}, Fall{0, 1, true, nullptr}}) {
+        SCOPED_TRACE(c.antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(alt, "mine");
+        G_origingParameterPtr->Batchoverwrite = c.ueberschreiben;
+        G_origingParameterPtr->Batchmetadata4 = 1;  // the comment goes
+        Listeleeren();
+        Datei(jpeg);
+        mf = Mfrec{};
+        if (c.antwort) pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(12, kPosJpeg);
+        pv::ui::driver::Reset();
+        if (c.ersetzt) {
+            EXPECT_EQ(Format(alt), "JPEG");
+            EXPECT_EQ(Groesse(alt), "8x6");
+            EXPECT_EQ(kommentar(alt), "");
+        } else {
+            EXPECT_EQ(FileSandbox::Read(alt), "mine");
+            EXPECT_EQ(mf.Laufdateienuebersprungen, c.frei ? 0 : 1);
+        }
+        if (c.frei) {
+            EXPECT_EQ(Groesse(ziel + "/" + c.frei), "8x6");
+            EXPECT_EQ(FileSandbox::List(ziel).size(), 2u);
+        } else {
+            EXPECT_EQ(FileSandbox::List(ziel).size(), 1u);
+        }
+        EXPECT_EQ(kommentar(jpeg), "hello") << "the source stays as it was";
+    }
+    G_origingParameterPtr->Batchoverwrite = 0;
+
+    // Function -2: the DPX file of a 16-bit TIFF, asked about the same way.
+    const std::string tif = quelle + "/scan.tif";
+    Machen(tif, {"-size", "8x6", "gradient:red-blue", "-depth", "16", "-type", "TrueColor", "-compress", "None"});
+    for (const SInt16 antwort : {SInt16(1), SInt16(3)}) {
+        SCOPED_TRACE(antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/scan.dpx", "mine");
+        Listeleeren();
+        Datei(tif);
+        mf = Mfrec{};
+        pv::ui::driver::AnswerNextModal(antwort);
+        Laufen(-2, kPosPng);
+        pv::ui::driver::Reset();
+        if (antwort == 1)
+            EXPECT_EQ(FileSandbox::Read(ziel + "/scan.dpx"), "mine");
+        else
+            EXPECT_EQ(Format(ziel + "/scan.dpx"), "DPX");
+        EXPECT_EQ(FileSandbox::List(ziel).size(), 1u);
+    }
+
+    // Function 41: the closing picture of a group beside its files. A file
+    // of the user's under its name is asked about; the picture of an earlier
+    // run is replaced without a question.
+    const Slideshowsettingsrec diashow = *G_slideshowsettingsptr;
+    G_slideshowsettingsptr->Gruppennamenlaenge = 4;
+    Png(quelle + "/abcd1.png");
+    Png(quelle + "/abcd2.png");
+    Png(quelle + "/abce1.png");
+    FileSandbox::Write(quelle + "/abcdZZ.jpg", "mine");
+    auto gruppen = [&] {
+        Listeleeren();
+        for (const char* n : {"abcd1.png", "abcd2.png", "abce1.png"}) Datei(quelle + "/" + n);
+        mf = Mfrec{};
+        Laufen(41, kPosJpeg);
+    };
+    pv::ui::driver::AnswerNextModal(1);
+    gruppen();
+    pv::ui::driver::Reset();
+    EXPECT_EQ(FileSandbox::Read(quelle + "/abcdZZ.jpg"), "mine");
+    EXPECT_EQ(Format(quelle + "/abceZZ.jpg"), "JPEG");
+    EXPECT_EQ(Groesse(quelle + "/abceZZ.jpg"), "640x480");
+    std::filesystem::remove(quelle + "/abcdZZ.jpg");
+    int fragen = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) { ++fragen; });
+    gruppen();
+    gruppen();
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(fragen, 0);
+    EXPECT_EQ(Format(quelle + "/abcdZZ.jpg"), "JPEG");
+    EXPECT_EQ(Format(quelle + "/abceZZ.jpg"), "JPEG");
+    *G_slideshowsettingsptr = diashow;
+}
 
 class BatchListSources : public BatchRunFixture {
 protected:

@@ -94,6 +94,28 @@ TEST_F(PhotoImport, CopiesReducesCatalogsAndReports) {
     EXPECT_EQ(G_prefstrptr->str[76].str(), "mine");
     EXPECT_EQ(G_prefstrptr->str[80].str(), "Own Company");
     EXPECT_EQ(G_prefstrptr->str[86].str(), "Site/../x");
+
+    // A second import with the same words into the same folder: the photo
+    // folder of the first stays as it was, the import ends with a message,
+    // and no folder of its own is left behind.
+    const auto vorher = FileSandbox::List(fotos);
+    antwort = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        if (antwort == 0) {
+            ItemTextSetzen(d, 10, Str255("Job"));
+            ItemTextSetzen(d, 12, Str255("Site/../x"));
+            ItemTextSetzen(d, 14, Str255("2026"));
+        }
+        ++antwort;
+    });
+    pv::ui::driver::AnswerNextFileDialog(quelle.c_str());
+    pv::ui::driver::AnswerNextFileDialog(ziel.c_str());
+    for (DialogItemIndex i : {5, 8, 1}) pv::ui::driver::AnswerNextModal(i);
+    Imageimportutility();
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    pv::ui::driver::Reset();
+    EXPECT_EQ(FileSandbox::List(fotos), vorher);
+    EXPECT_EQ(FileSandbox::List(ziel), std::vector<std::string>{"Job_Site-..-x_2026"});
 }
 
 }  // namespace

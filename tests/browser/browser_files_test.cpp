@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,6 +136,36 @@ TEST_F(BrowserFiles, UprightByEveryOrientationMatchesJpegtran) {
     std::string each;
     for (int o = 2; o <= 8; ++o) each += (o > 2 ? "\n" : "") + ("o" + std::to_string(o) + ".jpg\t1");
     EXPECT_EQ(Tool(read), each);
+}
+
+// "browser keep filedate": a turned file keeps its modification date when
+// the setting is on; off, it shows the time it was turned.
+TEST_F(BrowserFiles, TurningKeepsTheFileDateAsTheSettingSays) {
+    if (!Tools({pvtool::kConvert})) GTEST_SKIP() << "ImageMagick is missing";
+    const std::string file = At("turn.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x48", "plasma:fractal", "-seed", "3", file}));
+    for (const int behalten : {1, 0}) {
+        SCOPED_TRACE(behalten);
+        G_origingParameterPtr->Browserkeepfiledate = behalten;
+        const std::filesystem::file_time_type alt =
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+        std::filesystem::last_write_time(file, alt);
+        SInt64 erstelltvorher = 0, geaendertvorher = 0;
+        ASSERT_EQ(Dogetfiledate(FileSandbox::Spec(file), erstelltvorher, geaendertvorher), noErr);
+        (void)erstelltvorher;
+        bool ask = false;
+        UInt8 stop = 0;
+        ASSERT_TRUE(Dorotatespecrec(FileSandbox::Spec(file), kDrehenrechts, false, ask, false, stop));
+        EXPECT_EQ(Tool({"/usr/bin/identify", "-format", "%wx%h", file}), behalten ? "48x64" : "64x48");
+        SInt64 erstellt = 0, geaendert = 0;
+        ASSERT_EQ(Dogetfiledate(FileSandbox::Spec(file), erstellt, geaendert), noErr);
+        const auto jetzt = std::filesystem::file_time_type::clock::now();
+        const auto neu = std::filesystem::last_write_time(file);
+        if (behalten)
+            EXPECT_EQ(geaendert, geaendertvorher);
+        else
+            EXPECT_LT(jetzt - neu, std::chrono::hours(1));
+    }
 }
 
 // A 3-page TIFF rotated keeps its three pages, each turned; a failure while

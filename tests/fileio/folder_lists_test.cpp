@@ -187,6 +187,50 @@ protected:
     Parameterrec gespeichert_;
 };
 
+// The alias-chain flag (page 20): an alias of an alias of a folder is
+// followed to the folder only while it is on; off, one level only.
+TEST_F(FolderLists, AliasChainsAreFollowedOnlyWithTheFlag) {
+    Datei("top.jpg", 10);
+    FileSandbox::Mkdir(box.Path("work/elsewhere"));
+    FileSandbox::Write(box.Path("work/elsewhere/far.jpg"), "x");
+    FileSandbox::Mkdir(box.Path("work/links"));
+    // work/links/first: an alias of the folder; root/second: an alias of it.
+    {
+        AliasHandle alias = nullptr;
+        ASSERT_EQ(Newaliasfuerordner(FileSandbox::Spec(box.Path("work/elsewhere")), alias), noErr);
+        const std::string pfad = box.Path("work/links/first");
+        FileSandbox::Write(pfad, "");
+        const FSSpec spec = FileSandbox::Spec(pfad);
+        FSpCreateResFile(&spec, FourCC("PXVN"), FourCC("fdrp"), 0);
+        const ResFileRefNum res = FSpOpenResFile(&spec, fsRdWrPerm);
+        ASSERT_NE(res, kResFileNotOpened);
+        AddResource(reinterpret_cast<Handle>(alias), FourCC("alis"), 0, Str255());
+        CloseResFile(res);
+        UseResFile(Meineresource);
+        ASSERT_EQ(Setaliasflag(spec), noErr);
+    }
+    {
+        AliasHandle alias = nullptr;
+        ASSERT_EQ(Newaliasfuerfile(FileSandbox::Spec(box.Path("work/links/first")), alias), noErr);
+        const std::string pfad = root_ + "/second";
+        FileSandbox::Write(pfad, "");
+        const FSSpec spec = FileSandbox::Spec(pfad);
+        FSpCreateResFile(&spec, FourCC("PXVN"), FourCC("fdrp"), 0);
+        const ResFileRefNum res = FSpOpenResFile(&spec, fsRdWrPerm);
+        ASSERT_NE(res, kResFileNotOpened);
+        AddResource(reinterpret_cast<Handle>(alias), FourCC("alis"), 0, Str255());
+        CloseResFile(res);
+        UseResFile(Meineresource);
+        ASSERT_EQ(Setaliasflag(spec), noErr);
+    }
+    G_origingParameterPtr->Aliaschainfollow = 1;
+    EXPECT_EQ(Lesen(kSortiertnachname, true, 9), (std::vector<std::string>{"far.jpg", "top.jpg"}));
+    G_origingParameterPtr->Aliaschainfollow = 0;
+    const std::vector<std::string> eine = Lesen(kSortiertnachname, true, 9);
+    EXPECT_EQ(std::count(eine.begin(), eine.end(), "far.jpg"), 0);
+    EXPECT_EQ(std::count(eine.begin(), eine.end(), "top.jpg"), 1);
+}
+
 // What is skipped, and the four sort kinds in both directions.
 TEST_F(FolderLists, OneFolderSortedAndFiltered) {
     Datei("b.jpg", 300, 1000000000);

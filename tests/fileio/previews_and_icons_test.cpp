@@ -16,6 +16,8 @@
 #include "foundation/file_sandbox.h"
 #include "formats/reader_messages.h"
 #include "prefs/Parameterrec.h"
+#include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "support/external_tools.h"
 #include "support/settings_state.h"
 
@@ -71,6 +73,55 @@ TEST_F(PreviewsAndIcons, ImageFilesGetTheirIconWithoutBeingRewritten) {
     EXPECT_EQ(at(28 + 50, 128)[3], 255);
     EXPECT_EQ(at(28 + 150, 128)[3], 0);  // transparent in the image
     EXPECT_EQ(at(28 + 50, 70)[3], 0);    // outside the image
+}
+
+// "save add icon only": the icon command of the batch and the browser leaves
+// a file's own custom icon (and makes no thumbnail for it); off, the icon is
+// made anew. A file without an icon gets one either way.
+TEST_F(PreviewsAndIcons, AddIconOnlyKeepsTheFilesOwnIcon) {
+    pvtest::FileSandbox box;
+    const std::string png = box.Path("work/own icon.png");
+    const std::string bare = box.Path("work/bare.png");
+    for (const std::string& f : {png, bare})
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "xc:blue", "PNG32:" + f}));
+    const FSSpec spec = pvtest::FileSandbox::Spec(png);
+    FSpCreateResFile(&spec, FourCC("????"), FourCC("PNGf"), 0);
+    const ResFileRefNum vorher = CurResFile();
+    const ResFileRefNum ref = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(ref, -1);
+    const std::string eigenes = "the user's own icon family";
+    Handle h = NewHandle(Size(eigenes.size()));
+    std::copy(eigenes.begin(), eigenes.end(), *h);
+    AddResource(h, FourCC("icns"), -16455, Str255());
+    ASSERT_EQ(ResError(), noErr);
+    CloseResFile(ref);
+    UseResFile(vorher);
+    auto icon = [&] {
+        const ResFileRefNum r = FSpOpenResFile(&spec, fsRdPerm);
+        std::string bytes;
+        if (r != -1) {
+            if (Handle i = Get1Resource(FourCC("icns"), -16455)) bytes.assign(*i, std::size_t(GetHandleSize(i)));
+            CloseResFile(r);
+        }
+        UseResFile(vorher);
+        return bytes;
+    };
+    ASSERT_EQ(icon(), eigenes);
+    EXPECT_TRUE(Hateigenesicon(spec));
+    EXPECT_FALSE(Hateigenesicon(pvtest::FileSandbox::Spec(bare)));
+
+    G_origingParameterPtr->Saveaddicononly = 1;
+    EXPECT_TRUE(Bildiconergaenzen(spec, true));
+    EXPECT_EQ(icon(), eigenes);
+    EXPECT_TRUE(Thumbnails(box.Path("cache")).empty());
+    EXPECT_TRUE(Bildiconergaenzen(pvtest::FileSandbox::Spec(bare), true));
+    EXPECT_EQ(Thumbnails(box.Path("cache")).size(), 3u) << "a file without an icon gets one";
+
+    G_origingParameterPtr->Saveaddicononly = 0;
+    EXPECT_TRUE(Bildiconergaenzen(spec, true));
+    const std::string neu = icon();
+    EXPECT_NE(neu, eigenes);
+    EXPECT_EQ(neu.substr(0, 4), "icns");
 }
 
 // Making icons asks nothing: a PDF whose reader would show its options in

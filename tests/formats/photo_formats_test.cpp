@@ -583,6 +583,39 @@ TEST_F(PhotoFormats, CamcorderModFilesOpenAsMovies) {
     EXPECT_FALSE(Istquicktimedatei(0, Str255("song.mod"), Spec("song.mod").vRefNum, Spec("song.mod").parID));
 }
 
+// A movie whose file type differs from the one its extension calls for gets
+// that type and the player's creator only while "open movie correct type" is
+// on; off, its Finder information stays as it was.
+TEST_F(PhotoFormats, MovieTypesAreCorrectedOnlyWhenTheSettingSaysSo) {
+    if (!pvtool::Vorhanden("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg is missing";
+    const SInt32 vorher = G_origingParameterPtr->Openmoviecorrecttype;
+    struct Fall {
+        const char* name;
+        OSType typ;
+    };
+    for (const Fall& f : {Fall{"clip.mpg", FourCC("MPEG")}, Fall{"clip.avi", FourCC("VfW ")},
+                          Fall{"clip.mov", FourCC("MooV")}}) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                        "color=c=red:s=32x32:d=0.2", Pfad(f.name)}));
+        for (const SInt32 an : {0, 1}) {
+            SCOPED_TRACE(an);
+            G_origingParameterPtr->Openmoviecorrecttype = an;
+            FSSpec spec = Spec(f.name);
+            FInfo info{};
+            ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+            info.fdType = FourCC("TEXT");
+            info.fdCreator = FourCC("ttxt");
+            ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
+            EXPECT_TRUE(Istquicktimedatei(FourCC("TEXT"), Str255(f.name), spec.vRefNum, spec.parID));
+            ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+            EXPECT_EQ(info.fdType, an ? f.typ : FourCC("TEXT"));
+            EXPECT_EQ(info.fdCreator, an ? FourCC("TVOD") : FourCC("ttxt"));
+        }
+    }
+    G_origingParameterPtr->Openmoviecorrecttype = vorher;
+}
+
 TEST_F(PhotoFormats, MovieOfTenFramesPlaysInFfprobeWithItsCountAndRate) {
     // A GIF animation of ten frames of a tenth of a second each.
     Bildrec* anim = Gifanimation("ten", 10, 40, 30, 10);

@@ -431,6 +431,13 @@ TEST_F(TiffSurgery, JpegStreamsComeOutAsFilesDjpegDecodes) {
     EXPECT_EQ(pvtool::Lesen(Pfad("out/Harbour_1.JPG")), j1);
     EXPECT_EQ(pvtool::Lesen(Pfad("out/Harbour_2.JPG")), j2);
     EXPECT_FALSE(std::filesystem::exists(Pfad("out/Harbour_3.JPG")));
+    // Each stream makes a new file: a file that has the name already stays
+    // as it was, and the stream after it still gets its own number.
+    pvtool::Schreiben(Pfad("out/Harbour_1.JPG"), Bytes{'m', 'i', 'n', 'e'});
+    std::filesystem::remove(Pfad("out/Harbour_2.JPG"));
+    ASSERT_EQ(Splitjpegstream(Spec("zwei.bin"), Spec("out/Harbour.jpg")), noErr);
+    EXPECT_EQ(pvtool::Lesen(Pfad("out/Harbour_1.JPG")), (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(pvtool::Lesen(Pfad("out/Harbour_2.JPG")), j2);
     // A target name in another script (known by a stand-in name) names the
     // files with its own characters.
     {

@@ -224,6 +224,40 @@ TEST_F(PreferencesDialogTest, EveryRowNamesAnItemOfItsKind) {
     Close(d);
 }
 
+// A setting that has no effect on this system shows its control inactive on
+// every fill, a hit leaves its value, and its help tag says so; it is still
+// stored (a settings file keeps its value).
+TEST_F(PreferencesDialogTest, SettingsWithoutEffectHereAreInactiveAndSaySo) {
+    DialogRef d = ModalZeichnen(138, 0);
+    ASSERT_NE(d, nullptr);
+    int inert = 0;
+    for (const PageTable* t : PageTables()) {
+        SCOPED_TRACE(t->page);
+        SInt16 items = 0;
+        Voreinstellungensetzen(d, t->page, 6, items, true);
+        for (const PageRow& row : t->rows) {
+            if (!(row.flags & kRowInert) || row.item == 0) continue;
+            SCOPED_TRACE(row.key ? row.key : "(no key)");
+            ++inert;
+            const double vorher = RowValue(row, Rec(), *G_slideshowsettingsptr);
+            for (SInt16 i = row.item; i <= std::max(row.item, row.last); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_FALSE(Controlflagholen(d, SInt16(6 + i)));
+                Str255 hilfe;
+                PVGetIndString(hilfe, SInt16(13000 + t->page), i);
+                EXPECT_EQ(hilfe.str().rfind("No effect here: ", 0), 0u) << hilfe.str();
+                PageContext c;
+                c.dialog = d;
+                EXPECT_TRUE(HitPage(*t, c, i));
+            }
+            EXPECT_EQ(RowValue(row, Rec(), *G_slideshowsettingsptr), vorher);
+        }
+        Voreinstellungenholen(d, t->page, 6, items);
+    }
+    Close(d);
+    EXPECT_GE(inert, 18);
+}
+
 // A page with a table gives every default the key table files under it.
 TEST(PreferencePageTables, HoldEveryKeyedDefaultOfTheirPage) {
     for (const PageTable* t : PageTables())

@@ -119,6 +119,18 @@ TEST_F(ResourceCopiesTest, CopyresourceintofileFailures) {
     EXPECT_FALSE(Copyresourceintofile(Str255(), Str255("missing.icc"), target, kType, kCreator));
     EXPECT_TRUE(OutExists("made.icc"));
     EXPECT_EQ(ReadOut("made.icc"), "");
+    // A file that stands under the target's name is not replaced by nothing.
+    pvtest::FileSandbox::Write(sandbox_.Path("out/kept.icc"), "the user's profile");
+    FSSpec kept = Out("kept.icc");
+    EXPECT_FALSE(Copyresourceintofile(Str255(), Str255("missing.icc"), kept, kType, kCreator));
+    EXPECT_EQ(ReadOut("kept.icc"), "the user's profile");
+    // Without a file of that name in the resources folder, the application's
+    // own resource of the type and name is written (the closing picture of
+    // the slide groups, a JPEG).
+    FSSpec black = Out("black.jpg");
+    ASSERT_TRUE(Copyresourceintofile(Str255(), Str255("black.jpg"), black, FourCC("JPEG"), kCreator));
+    const std::string jpeg = ReadOut("black.jpg");
+    EXPECT_EQ(jpeg.substr(0, 3), std::string("\xff\xd8\xff", 3));
 
     // The target cannot be made (its folder does not exist).
     Resource("p.icc", "bytes");

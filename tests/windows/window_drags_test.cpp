@@ -173,6 +173,70 @@ TEST_F(WindowDrags, ASelectionDraggedIntoAnotherWindowFloatsThereWithItsPixels) 
     EXPECT_TRUE(a->Markierungvorhanden);
 }
 
+// "drag translucent": while the selection is dragged its picture follows the
+// pointer, as large as the selection shows and at half strength over the
+// windows (a pixel of the screen is half the picture's, half what lay below);
+// off, only the outline moves.
+struct Bildgesehen {
+    bool gezeigt = false;
+    Rect wo{};
+    RGBColor farbe{};
+    Point pruefpunkt{};
+};
+OSErr Bildansehen(DragTrackingMessage message, WindowRef, void* refcon, DragRef) {
+    auto* g = static_cast<Bildgesehen*>(refcon);
+    if (message != kDragTrackingInWindow) return noErr;
+    Rect r{};
+    if (pv::ui::drag::ImageShown(&r)) {
+        g->gezeigt = true;
+        g->wo = r;
+        pv::ui::RedrawScreen();
+        pv::ui::GetScreenPixel(g->pruefpunkt.h, g->pruefpunkt.v, &g->farbe);
+    }
+    return noErr;
+}
+
+TEST_F(WindowDrags, TheDraggedSelectionShowsItsPictureTranslucentlyWhenAsked) {
+    Bildrec* a = Fenster(120, 90, 0, 20, 60);
+    Bildrec* b = Fenster(120, 90, 77, 400, 60);
+    ASSERT_TRUE(a && b);
+    for (const UInt8 an : {UInt8(1), UInt8(0)}) {
+        SCOPED_TRACE(int(an));
+        G_origingParameterPtr->Dragtranslucent = an;
+        Quadratischemarkierung(a, 10, 10, 30, 25, false);
+        Bildgesehen g;
+        const Point von = Global(a, 15, 15), nach = Global(b, 40, 20);
+        // The picture's pixel (10, 7) of the selection, where it lies at the
+        // end, and what the screen shows there before the drag.
+        const Point anfang = Global(a, 10, 10);
+        g.pruefpunkt = Point{SInt16(anfang.v + (nach.v - von.v) + 7), SInt16(anfang.h + (nach.h - von.h) + 10)};
+        pv::ui::RedrawScreen();
+        RGBColor vorher{};
+        ASSERT_TRUE(pv::ui::GetScreenPixel(g.pruefpunkt.h, g.pruefpunkt.v, &vorher));
+        ASSERT_EQ(InstallTrackingHandler(Bildansehen, b->Bildfenster, &g), noErr);
+        Ziehen(a, von, nach);
+        RemoveTrackingHandler(Bildansehen, b->Bildfenster);
+        EXPECT_FALSE(pv::ui::drag::ImageShown(nullptr)) << "gone with the drag";
+        EXPECT_EQ(g.gezeigt, an != 0);
+        if (an) {
+            EXPECT_EQ(g.wo.right - g.wo.left, 20);
+            EXPECT_EQ(g.wo.bottom - g.wo.top, 15);
+            EXPECT_EQ(g.wo.left, anfang.h + (nach.h - von.h));
+            EXPECT_EQ(g.wo.top, anfang.v + (nach.v - von.v));
+            // Half the dragged pixel and half what lay below it.
+            const UInt32 oben = Farbe(10 + 10, 10 + 7, 0);
+            const UInt32 unten = UInt32(vorher.red >> 8) << 16 | UInt32(vorher.green >> 8) << 8 | (vorher.blue >> 8);
+            for (const int k : {16, 8, 0}) {
+                const int soll = (int((oben >> k) & 255) + int((unten >> k) & 255)) / 2;
+                const UInt16 ist = k == 16 ? g.farbe.red : k == 8 ? g.farbe.green : g.farbe.blue;
+                EXPECT_NEAR(int(ist >> 8), soll, 2) << "component " << k;
+            }
+        }
+        Markierungloeschen(b, true, false);
+        Markierungloeschen(a, true, false);
+    }
+}
+
 TEST_F(WindowDrags, AMouseDragThroughTheClickHandlingMovesTheSelectionToAnotherWindow) {
     Bildrec* a = Fenster(120, 90, 0, 20, 60);
     Bildrec* b = Fenster(120, 90, 77, 400, 60);

@@ -17,7 +17,9 @@
 #include "foundation/RealNumbers.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SysBeep.h"
+#include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
 #include "foundation/Strings.h"
@@ -39,7 +41,21 @@ Boolean Istquicktimedatei(OSType dateityp, const Str255& dateiname, SInt16 vref,
     if (!kandidat || dateiname.empty()) return false;
     FSSpec datei{};
     const OSErr status = FSMakeFSSpec(vref, ordnerid, dateiname, &datei);
-    return status == noErr && PrvIsMovieFile(datei);
+    if (status != noErr || !PrvIsMovieFile(datei)) return false;
+    // The type its extension calls for, with the player's creator, written
+    // to the file only while "open movie correct type" is on.
+    OSType gewuenscht = 0;
+    if (endung == "MPG" || endung == "MPEG" || endung == "MPE" || endung == "MPA") gewuenscht = FourCC("MPEG");
+    if (endung == "AVI") gewuenscht = FourCC("VfW ");
+    if (endung == "MOV") gewuenscht = FourCC("MooV");
+    FInfo info{};
+    if (gewuenscht != 0 && dateityp != gewuenscht && pv::prefs::Settings().Openmoviecorrecttype != 0 &&
+        FSpGetFInfo(&datei, &info) == noErr) {
+        info.fdType = gewuenscht;
+        info.fdCreator = FourCC("TVOD");
+        FSpSetFInfo(&datei, &info);
+    }
+    return true;
 }
 
 namespace {

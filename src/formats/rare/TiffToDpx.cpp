@@ -109,7 +109,9 @@ Str255 Tiffdpxname(const Str255& quelle) {
 
 }  // namespace
 
-bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel) {
+Str255 Tiffdpxzielname(const Str255& quelle) { return Tiffdpxname(quelle); }
+
+bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel, const Str255* zielname) {
     Ptr daten = nullptr;
     SInt32 laenge = 0;
     if (PrvReadFileData(quelle, daten, laenge) != noErr || !daten) return false;
@@ -185,7 +187,7 @@ bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel) {
     }
     DisposePtr(daten);
     FSSpec aus = ziel;
-    aus.name = Tiffdpxname(Str255(quelle.name));
+    aus.name = zielname ? Str63(*zielname) : Str63(Tiffdpxname(Str255(quelle.name)));
     SInt16 datei = 0;
     if (!Dateianlegenundoeffnen(aus, kTiffdpxcreator, kTiffdpxtyp, datei, false, 1)) return false;
     bool ok = Blockschreiben(datei, SInt32(dpx.size()), dpx.data(), 1);

@@ -481,7 +481,10 @@ OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec& ziel) {
         ++zaehler;
         FSSpec datei{};
         const OSErr s = pv::files::PathToSpec(ordner + "/" + basis + "_" + std::to_string(zaehler) + ".JPG", datei);
-        if (s != noErr && s != fnfErr) {
+        // Each stream makes a new file: a file of that name (an earlier
+        // split, or one of the user's) stays, and the stream is passed over.
+        if (s == noErr) continue;
+        if (s != fnfErr) {
             err = s;
             continue;
         }

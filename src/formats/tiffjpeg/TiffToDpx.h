@@ -7,4 +7,9 @@
 
 struct Mfrec;
 
-bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel);
+// The DPX file goes into the folder of `ziel`, named after the source
+// (`Tiffdpxzielname`) unless `zielname` gives the name.
+bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel, const Str255* zielname = nullptr);
+// The name of the DPX file of a source: its name without an extension of
+// letters and digits, cut to 59 characters, with ".dpx".
+Str255 Tiffdpxzielname(const Str255& quelle);

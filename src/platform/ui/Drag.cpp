@@ -11,6 +11,8 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/WindowServer.h"
 
@@ -44,6 +46,12 @@ struct OpaqueDragRef {
     bool foreign = false;
     bool dataRead = false;         // a receiver read a flavour's data
     bool magic = true;
+    // The drag image: a copy of the pixels given, their mask (in the copy's
+    // coordinates; nil: all of it) and where its top left lies on the screen
+    // when the drag starts.
+    GWorldPtr image = nullptr;
+    RgnHandle imageMask = nullptr;
+    Point imageOffset{};
 
     Item* find(DragItemRef ref) {
         for (Item& i : items)
@@ -126,6 +134,45 @@ void OutlineAt(RgnHandle region, short dh, short dv) {
     CopyRgn(region, g_outline);
     OffsetRgn(g_outline, dh, dv);
     OutlineDirty();
+}
+
+// The image of the drag being tracked, drawn at half strength over every
+// window where the pointer has taken it (its top left in `g_imageAt`).
+DragRef g_imageDrag = nullptr;
+Point g_imageAt{};
+
+Rect ImageRect(DragRef drag, Point at) {
+    Rect r{};
+    if (!drag || !drag->image) return r;
+    GetPortBounds(drag->image, &r);
+    OffsetRect(&r, SInt16(at.h - r.left), SInt16(at.v - r.top));
+    return r;
+}
+
+void PaintImage(GrafPtr screen, const Rect&) {
+    DragRef drag = g_imageDrag;
+    if (!drag || !drag->image || !screen) return;
+    Rect quelle{};
+    GetPortBounds(drag->image, &quelle);
+    const Rect ziel = ImageRect(drag, g_imageAt);
+    RgnHandle maske = nullptr;
+    if (drag->imageMask) {
+        maske = NewRgn();
+        CopyRgn(drag->imageMask, maske);
+        OffsetRgn(maske, SInt16(ziel.left - quelle.left), SInt16(ziel.top - quelle.top));
+    }
+    CopyBits(GetPortBitMapForCopyBits(drag->image), GetPortBitMapForCopyBits(screen), &quelle, &ziel, blend, maske);
+    if (maske) DisposeRgn(maske);
+}
+
+// Shows the drag's image with its top left at `at`; a nil drag ends it.
+void ImageAt(DragRef drag, Point at) {
+    if (g_imageDrag) pv::ui::detail::ScreenDirtyRect(ImageRect(g_imageDrag, g_imageAt));
+    g_imageDrag = drag && drag->image ? drag : nullptr;
+    if (!g_imageDrag) return;
+    g_imageAt = at;
+    pv::ui::detail::AddOverlayPainter(PaintImage);
+    pv::ui::detail::ScreenDirtyRect(ImageRect(drag, at));
 }
 
 template <typename Proc>
@@ -286,6 +333,9 @@ OSErr NewDrag(DragRef* drag) {
 OSErr DisposeDrag(DragRef drag) {
     if (!DragValid(drag)) return badDragRefErr;
     HiliteOff(drag);
+    if (g_imageDrag == drag) ImageAt(nullptr, Point{});
+    if (drag->image) DisposeGWorld(drag->image);
+    if (drag->imageMask) DisposeRgn(drag->imageMask);
     drag->magic = false;
     delete drag;
     return noErr;
@@ -442,9 +492,38 @@ OSErr SetDragSendProc(DragRef drag, DragSendDataUPP proc, void* refcon) {
     return noErr;
 }
 
-OSErr SetDragImage(DragRef drag, PixMapHandle, RgnHandle, Point, DragImageFlags) {
-    return DragValid(drag) ? OSErr(noErr) : OSErr(badDragRefErr);
+OSErr SetDragImage(DragRef drag, PixMapHandle image, RgnHandle mask, Point offset, DragImageFlags) {
+    if (!DragValid(drag)) return badDragRefErr;
+    if (!image || !*image) return paramErr;
+    const Rect grenzen = (*image)->bounds;
+    if (grenzen.right <= grenzen.left || grenzen.bottom <= grenzen.top) return paramErr;
+    // A copy of the pixels (the caller's may go before the drag ends).
+    const Rect eigen{0, 0, SInt16(grenzen.bottom - grenzen.top), SInt16(grenzen.right - grenzen.left)};
+    GWorldPtr kopie = nullptr;
+    if (NewGWorld(&kopie, 32, &eigen, nullptr, nullptr, 0) != noErr || !kopie) return memFullErr;
+    CopyBits(*image, GetPortBitMapForCopyBits(kopie), &grenzen, &eigen, srcCopy, nullptr);
+    if (drag->image) DisposeGWorld(drag->image);
+    if (drag->imageMask) DisposeRgn(drag->imageMask);
+    drag->image = kopie;
+    drag->imageMask = nullptr;
+    if (mask) {
+        drag->imageMask = NewRgn();
+        if (drag->imageMask) {
+            CopyRgn(mask, drag->imageMask);
+            OffsetRgn(drag->imageMask, SInt16(-grenzen.left), SInt16(-grenzen.top));
+        }
+    }
+    drag->imageOffset = offset;
+    return noErr;
 }
+
+namespace pv::ui::drag {
+bool ImageShown(Rect* where) {
+    if (!g_imageDrag) return false;
+    if (where) *where = ImageRect(g_imageDrag, g_imageAt);
+    return true;
+}
+}  // namespace pv::ui::drag
 
 OSErr SetDragAllowableActions(DragRef drag, DragActions actions, Boolean) {
     if (!DragValid(drag)) return badDragRefErr;
@@ -485,6 +564,7 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
     drag->dataRead = false;
     Point mouse = event->where;
     OutlineAt(dragRegion, 0, 0);
+    ImageAt(drag, drag->imageOffset);
     Step(drag, mouse);
     while (WaitMouseUp()) {
         GetMouse(&mouse);
@@ -492,9 +572,12 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
         LocalToGlobal(&mouse);
         drag->modifiers = EventModifiers(GetCurrentKeyModifiers());
         OutlineAt(dragRegion, SInt16(mouse.h - drag->origin.h), SInt16(mouse.v - drag->origin.v));
+        ImageAt(drag, Point{SInt16(drag->imageOffset.v + mouse.v - drag->origin.v),
+                            SInt16(drag->imageOffset.h + mouse.h - drag->origin.h)});
         Step(drag, mouse);
     }
     OutlineAt(nullptr, 0, 0);
+    ImageAt(nullptr, Point{});
     GetMouse(&mouse);
     LocalToGlobal(&mouse);
     drag->modifiers = drag->upModifiers = EventModifiers(GetCurrentKeyModifiers());

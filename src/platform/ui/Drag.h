@@ -121,8 +121,11 @@ OSErr GetFlavorData(DragRef drag, DragItemRef item, FlavorType type, void* data,
 OSErr SetDragItemBounds(DragRef drag, DragItemRef item, const Rect* bounds);  // global
 OSErr GetDragItemBounds(DragRef drag, DragItemRef item, Rect* bounds);
 OSErr SetDragSendProc(DragRef drag, DragSendDataUPP proc, void* refcon);
-// The translucent image that follows the pointer; kept with the drag (the
-// outline region is what is drawn).
+// The translucent image that follows the pointer: a copy of the pixels is
+// kept with the drag (the mask in the image's coordinates, nil for all of
+// it; `offset` the image's top left on the screen when the drag starts) and
+// drawn at half strength over the windows, beside the outline, while the
+// drag is tracked.
 OSErr SetDragImage(DragRef drag, PixMapHandle image, RgnHandle mask, Point offset, DragImageFlags flags);
 OSErr SetDragAllowableActions(DragRef drag, DragActions actions, Boolean isLocal);
 OSErr GetDragAllowableActions(DragRef drag, DragActions* actions);
@@ -151,6 +154,10 @@ OSErr ZoomRegion(RgnHandle region, Point zoomDistance, SInt16 zoomSteps, SInt16 
 enum : SInt16 { kZoomNoAcceleration = 0, kZoomAccelerate = 1, kZoomDecelerate = 2 };
 
 namespace pv::ui::drag {
+
+// While a drag with an image is tracked: true, with the image's place on the
+// screen.
+bool ImageShown(Rect* where);
 
 // A drop from another program: its items, each a list of (flavour, data).
 struct ForeignFlavor {
