@@ -6,9 +6,11 @@
 #include "../support/opened_browsers.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../../tools/make-example-actions/ExampleActions.h"
 #include "../foundation/file_sandbox.h"
 #include "fileio/FolderLists.h"
 #include "foundation/InputQueue.h"
@@ -19,7 +21,9 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
+#include "records/Aktionen.h"
 #include "records/Globals.h"
+#include "records/SlideshowSettings.h"
 #include "shell/OwnEvents.h"
 #include "support/external_tools.h"
 
@@ -103,6 +107,20 @@ TEST_F(OwnEvents, SlideShowFillsTheFileListFromFoldersAndFiles) {
     EXPECT_EQ(Slideshowereignis(&bare, nullptr, 0), errAEDescNotFound);
     AEDisposeDesc(&bare);
     EXPECT_EQ(FileList().size(), 4u);
+}
+
+// The files are sorted by the slide show's own sort criterion.
+TEST_F(OwnEvents, SlideShowSortsByTheShowsCriterion) {
+    FileSandbox::Write(box_.Path("work/pics/a.png"), "xxx");
+    FileSandbox::Write(box_.Path("work/pics/b.png"), "x");
+    FileSandbox::Write(box_.Path("work/pics/c.png"), "xx");
+    const Slideshowsettingsrec kept = *G_slideshowsettingsptr;
+    G_slideshowsettingsptr->Sortierart = kSortiertnachgroesse;
+    AppleEvent e = Event(kOwnEventClass, FourCC("slid"), {"work/pics"});
+    EXPECT_EQ(Slideshowereignis(&e, nullptr, 0), noErr);
+    AEDisposeDesc(&e);
+    *G_slideshowsettingsptr = kept;
+    EXPECT_EQ(FileList(), (std::vector<std::string>{"b.png", "c.png", "a.png"}));
 }
 
 TEST_F(OwnEvents, BrowseQueuesFoldersWhileADialogIsOpen) {
@@ -224,6 +242,46 @@ TEST_F(OwnEvents, OutsideConversionCancelledConvertsNothing) {
     EXPECT_EQ(Konvertierereignis(&e, nullptr, 0), userCanceledErr);
     AEDisposeDesc(&e);
     EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/pics/Converted Files")));
+}
+
+// The converted copies go into the destination folder inside the last listed
+// folder; a second event finds that folder there and converts into it, which
+// is a success like the first (the listed folder is kept as a folder there). Only a file standing where the folder belongs
+// fails the event, and then nothing is converted.
+TEST_F(OwnEvents, ConversionIntoTheDestinationFolderSucceedsAlsoWhenTheFolderExists) {
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "6x4", "xc:rgb(200,40,10)", box_.Path("work/pics/a.png")}));
+    Aktionenloeschen();
+    ASSERT_TRUE(pv::examples::AppendTargetFormat(pv::examples::kSaveCodeTiff));
+    FSSpec action;
+    const OSErr made = pv::files::PathToSpec(box_.Path("work/tiff.actions"), action);
+    ASSERT_TRUE(made == noErr || made == fnfErr);
+    Aktionensave(action);
+    Aktionenloeschen();
+    G_origingParameterPtr->Batchconvertedfilesname = Str63("Out");
+    const std::string out = box_.Path("work/pics/Out");
+    const auto convert = [&] {
+        AppleEvent e = Event(kOwnEventClass, FourCC("conv"), {"work/pics"});
+        AEPutParamPtr(&e, FourCC("Acti"), typeFSS, &action, sizeof action);
+        const OSErr err = Konvertierereignis(&e, nullptr, 0);
+        AEDisposeDesc(&e);
+        Aktionenloeschen();
+        return err;
+    };
+    const auto judged = [&] {
+        std::string size;
+        return pvtool::Ausfuehren({"/usr/bin/identify", "-format", "%m %wx%h", out + "/pics/a"}, &size) ? size
+                                                                                                        : std::string();
+    };
+    EXPECT_EQ(convert(), noErr) << "the folder is made";
+    EXPECT_EQ(judged(), "TIFF 6x4");
+    ASSERT_TRUE(std::filesystem::remove(out + "/pics/a"));
+    EXPECT_EQ(convert(), noErr) << "the folder is there already";
+    EXPECT_EQ(judged(), "TIFF 6x4");
+
+    ASSERT_GT(std::filesystem::remove_all(out), 0u);
+    FileSandbox::Write(out, "in the way");
+    EXPECT_EQ(convert(), dupFNErr);
+    EXPECT_EQ(FileSandbox::Read(out), "in the way");
 }
 
 }  // namespace
