@@ -18,6 +18,7 @@
 #include "browser/BrowserClicks.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserLayout.h"
+#include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserKeys.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
@@ -32,6 +33,7 @@
 #include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "shell/LoopCursor.h"
 
 #include "browser/FileCommands.h"
 #include "support/settings_state.h"
@@ -400,6 +402,44 @@ TEST_F(BrowserInput, TypeAheadSelectsByName) {
 // Renaming in place: the field opens with the base name selected, a change
 // of case alone renames the file, and names the file system cannot take as
 // one name are refused with the file unchanged.
+// The main loop's cursor over the browser: the marquee box at a cell's top
+// left, the dividers, and while a name is edited only the field's text cursor.
+TEST_F(BrowserInput, CursorOverTheMarqueeBoxTheDividersAndTheNameField) {
+    Browserrec* b = Open({"a.jpg", "b.jpg"});
+    b->Listebreite = 150;
+    SetPortWindowPort(b->Browserfenster);
+    Rect items{};
+    Itemrectholen(b, items);
+    ASSERT_FALSE(EmptyRect(&items));
+    const SInt16 dividerInside = Browsermoveoff() != 0 ? -5 : 1;  // the left divider, right of or at the edge
+    const auto cursor = [&](SInt32 v, SInt32 h) {
+        Point p{SInt16(v), SInt16(h)};
+        LocalToGlobal(&p);
+        pv::shell::CursorInputs in;
+        in.window = b->Browserfenster;
+        in.mouse = p;
+        bool tracking = true;
+        const SInt16 id = pv::shell::ChooseCursor(in, tracking);
+        EXPECT_FALSE(tracking);
+        SetPortWindowPort(b->Browserfenster);
+        return id;
+    };
+    EXPECT_EQ(cursor(items.top + 3, items.left + 3), 156);
+    EXPECT_EQ(cursor(items.top + 9, items.left + 109), 156) << "the second cell's box";
+    EXPECT_EQ(cursor(items.top + 11, items.left + 3), 0);
+    EXPECT_EQ(cursor(items.top + 50, items.left + 50), 0);
+    EXPECT_EQ(cursor(items.top + 50, items.left + dividerInside), 157);
+
+    Browseraddeditfield(b, 0);
+    ASSERT_TRUE(b->Edittxnobjekt);
+    Rect field{};
+    PrvTXNGetViewRect(b->Edittxnobjekt, b->Edittxnframe, field);
+    EXPECT_EQ(cursor((field.top + field.bottom) / 2, (field.left + field.right) / 2), 149);
+    EXPECT_EQ(cursor(items.top + 3, items.left + 3), 0) << "no marquee while a name is edited";
+    EXPECT_EQ(cursor(items.top + 50, items.left + dividerInside), 0);
+    Browserremoveeditfield(b, false);
+}
+
 TEST_F(BrowserInput, RenameInPlace) {
     Browserrec* b = Open({"a.jpg", "other.png"});
     const auto type = [&](const char* text) {

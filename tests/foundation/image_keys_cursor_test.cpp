@@ -25,6 +25,7 @@
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
+#include "tools/Slices.h"
 #include "tools/ToolBox.h"
 #include "tools/Unskew.h"
 #include "windows/ImageScrolling.h"
@@ -276,6 +277,79 @@ TEST_F(ImageKeysTest, CursorByWindowToolAndModifiers) {
     bool tracking = true;
     EXPECT_EQ(pv::shell::ChooseCursor(pv::shell::CursorInputs{}, tracking), 0) << "no window under the mouse";
     EXPECT_FALSE(tracking);
+}
+
+// The tools whose cursor depends on what lies under the mouse: the polygon's
+// recorded points, the text box's corner handles, the slice's parts.
+TEST_F(ImageKeysTest, CursorOverPolygonPointsTextBoxHandlesAndSliceParts) {
+    Bildrec* b = Image();
+    SelectWindow(b->Bildfenster);
+    Bilddestoffsetsetzen(b);
+    const Rect content = pvtest::Content(b->Bildfenster);
+    b->Polygonpunktanzahl = 2;
+    b->Polygonpunkte[0][0] = 10;
+    b->Polygonpunkte[0][1] = 12;
+    b->Polygonpunkte[1][0] = 40;
+    b->Polygonpunkte[1][1] = 30;
+    b->Textboxrect = PrvLongRect{10, 10, 40, 30};
+    ASSERT_TRUE(pv::slices::Sliceanhaengen(b, Rect{10, 10, 30, 40}, "", ""));  // top, left, bottom, right
+    struct Case {
+        SInt16 tool;
+        SInt16 dh, dv;  // the mouse from the image's top-left corner on the screen
+        SInt16 cursor;
+    };
+    const Case cases[] = {
+        {6, 10, 12, 173}, {6, 15, 17, 173}, {6, 16, 12, 133}, {6, 9, 12, 133}, {6, 42, 33, 173}, {6, 25, 20, 133},
+        {20, 12, 12, 131}, {20, 38, 28, 131}, {20, 38, 12, 132}, {20, 12, 28, 132}, {20, 25, 20, 128},
+        {20, 5, 5, 149},
+        {25, 12, 12, 131}, {25, 38, 28, 131}, {25, 38, 12, 132}, {25, 12, 28, 132}, {25, 25, 11, 130},
+        {25, 25, 28, 130}, {25, 11, 20, 129}, {25, 38, 20, 129}, {25, 25, 20, 128}, {25, 5, 5, 133},
+    };
+    for (const Case& c : cases) {
+        b->Werkzeugcode = c.tool;
+        pv::shell::CursorInputs in;
+        in.window = b->Bildfenster;
+        in.mouse = pvtest::Pt(short(content.left + b->Destoffsetx + c.dh), short(content.top + b->Destoffsety + c.dv));
+        bool tracking = false;
+        EXPECT_EQ(pv::shell::ChooseCursor(in, tracking), c.cursor) << c.tool << " at " << c.dh << "," << c.dv;
+    }
+    b->Polygonpunktanzahl = 0;
+    b->Textboxrect = PrvLongRect{};
+}
+
+// The brush outline is made again when the zoom or the tool size changes
+// what it covers on the screen, at least one pixel each way.
+TEST_F(ImageKeysTest, BrushCursorFollowsTheZoomAndTheToolSize) {
+    Bildrec* b = Image();
+    SelectWindow(b->Bildfenster);
+    Bilddestoffsetsetzen(b);
+    const Rect content = pvtest::Content(b->Bildfenster);
+    Parameterrec& p = *G_origingParameterPtr;
+    const Parameterrec kept = p;
+    p.Editusescreenresolutionforeraser = 0;
+    b->Werkzeugcode = 8;
+    struct Case {
+        SInt32 width, height;
+        double zoom;
+        SInt32 screenWidth, screenHeight;
+    };
+    const Case cases[] = {{10, 6, 1.0, 10, 6}, {10, 6, 2.0, 20, 12}, {0, 3, 1.0, 1, 3}, {10, 6, 0.5, 5, 3}};
+    for (const Case& c : cases) {
+        p.Edittoolwidth = c.width;
+        p.Edittoolheight = c.height;
+        b->Zoomfaktorx = b->Zoomfaktory = c.zoom;
+        pv::shell::CursorInputs in;
+        in.window = b->Bildfenster;
+        in.mouse = pvtest::Pt(short(content.left + b->Destoffsetx + 3), short(content.top + b->Destoffsety + 3));
+        bool tracking = false;
+        EXPECT_EQ(pv::shell::ChooseCursor(in, tracking), 137);
+        EXPECT_TRUE(tracking);
+        EXPECT_EQ(G_largecursorrec.brushwidth, c.screenWidth) << c.width << " at " << c.zoom;
+        EXPECT_EQ(G_largecursorrec.brushheight, c.screenHeight) << c.height << " at " << c.zoom;
+        EXPECT_NE(G_largecursorrec.image, nullptr);
+    }
+    b->Zoomfaktorx = b->Zoomfaktory = 1.0;
+    p = kept;
 }
 
 // In unskew mode the cross shows within 7 pixels of any of the four handles,
