@@ -25,7 +25,11 @@
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
+#include "tools/ColourTable.h"
+#include "tools/DetailPalette.h"
 #include "tools/Slices.h"
+#include "foundation/DialogLifecycle.h"
+#include "windows/CloseImage.h"
 #include "tools/ToolBox.h"
 #include "tools/Unskew.h"
 #include "windows/ImageScrolling.h"
@@ -187,6 +191,38 @@ TEST_F(ImageKeysTest, AToolLetterWithTheToolBoxOpenChoosesTheTool) {
     Key(b, 6, 'z');
     EXPECT_EQ(b->Werkzeugcode, 13);
     Werkzeugkistetoggeln(b);
+}
+
+// Tab hides the open palettes of the image, the colour table among them
+// with the tool box closed, and the next Tab brings back exactly those, the
+// colour table where it stood.
+TEST_F(ImageKeysTest, TabHidesThePalettesAndTheNextTabBringsBackEachOfThem) {
+    Bildrec* b = Image();
+    Detailfenstertoggeln(b);
+    Farbfensteroeffnen(b, 300, 200);
+    ASSERT_NE(b->Detailfenster, nullptr);
+    ASSERT_NE(b->Farbenfenster, nullptr);
+    const SInt32 ort = Fensterpositionholen(b->Farbenfenster);
+    for (bool werkzeugkiste : {false, true}) {
+        SCOPED_TRACE(werkzeugkiste ? "with the tool box" : "without the tool box");
+        if (werkzeugkiste) Werkzeugkistetoggeln(b);
+        ASSERT_EQ(b->Werkzeugfenster != nullptr, werkzeugkiste);
+        Key(b, 48, 9);
+        EXPECT_EQ(b->Detailfenster, nullptr);
+        EXPECT_EQ(b->Farbenfenster, nullptr);
+        EXPECT_EQ(b->Werkzeugfenster, nullptr);
+        EXPECT_EQ(b->Tabversteckt, (1u << 1) | (1u << 7) | (werkzeugkiste ? 1u : 0u));
+        Key(b, 48, 9);
+        EXPECT_NE(b->Detailfenster, nullptr);
+        ASSERT_NE(b->Farbenfenster, nullptr);
+        EXPECT_EQ(Fensterpositionholen(b->Farbenfenster), ort);
+        EXPECT_EQ(b->Werkzeugfenster != nullptr, werkzeugkiste);
+        EXPECT_EQ(b->Tabversteckt, 0u);
+        EXPECT_EQ(b->Koordinatenfenster, nullptr) << "only what Tab hid comes back";
+    }
+    Werkzeugkistetoggeln(b);
+    Detailfenstertoggeln(b);
+    Ggfschliessen(b->Farbenfenster);
 }
 
 TEST_F(ImageKeysTest, ReturnAppliesTheZoomFieldClampedToItsRange) {
