@@ -24,6 +24,8 @@
 #include "browser/BrowserSelection.h"
 #include "browser/InPlaceField.h"
 #include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "shell/ContextMenus.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -438,6 +440,55 @@ TEST_F(BrowserInput, CursorOverTheMarqueeBoxTheDividersAndTheNameField) {
     EXPECT_EQ(cursor(items.top + 3, items.left + 3), 0) << "no marquee while a name is edited";
     EXPECT_EQ(cursor(items.top + 50, items.left + dividerInside), 0);
     Browserremoveeditfield(b, false);
+}
+
+// The file commands of a browser on a locked volume offer nothing that
+// moves files: neither the move to a folder nor the move to one of the
+// move-to folders.
+TEST_F(BrowserInput, ALockedVolumeOffersNoMoveItems) {
+    Browserrec* b = Open({"a.jpg", "b.jpg"});
+    Select(b, {0});
+    FileSandbox::Mkdir(box_.Path("work/to"));
+    for (SInt32& on : G_origingParameterPtr->Browsercontextarray) on = 1;  // every item offered
+    AliasHandle& slot = G_folderptr->Slideshowmovefolder[0];
+    const AliasHandle kept = slot;
+    slot = nullptr;
+    ASSERT_EQ(Newaliasfuerordner(FileSandbox::Spec(box_.Path("work/to")), slot), noErr);
+    const auto items = [&](bool locked) {
+        b->Volumegesperrt = locked;
+        EventRecord e{};
+        e.what = mouseDown;
+        e.modifiers = controlKey;
+        Rect bounds{};
+        GetWindowBounds(b->Browserfenster, kWindowContentRgn, &bounds);
+        e.where = Point{SInt16(bounds.top + 5), SInt16(bounds.left + 5)};
+        MenuRef menu = nullptr;
+        Kontexttabelle a, bt;
+        AEDesc auswahl;
+        AEInitializeDesc(&auswahl);
+        WindowRef window = nullptr;
+        Point punkt{};
+        Contextmenuhdlerzeugen(menu, a, bt, e, auswahl, window, true, punkt);
+        std::vector<SInt16> codes;
+        for (SInt16 i = 1; menu && i <= CountMenuItems(menu); ++i) codes.push_back(a.Eintrag(i).code);
+        Contextmenuhdlfreigeben(auswahl);
+        return codes;
+    };
+    const auto has = [](const std::vector<SInt16>& codes, SInt16 code) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    const std::vector<SInt16> open = items(false);
+    EXPECT_TRUE(has(open, 71));
+    EXPECT_TRUE(has(open, 184));
+    EXPECT_TRUE(has(open, 70));
+    const std::vector<SInt16> locked = items(true);
+    EXPECT_FALSE(has(locked, 71));
+    EXPECT_FALSE(has(locked, 184));
+    EXPECT_TRUE(has(locked, 70)) << "copies are still offered";
+    EXPECT_TRUE(has(locked, 185)) << "so are aliases in a move-to folder";
+    b->Volumegesperrt = false;
+    DisposeHandle(reinterpret_cast<Handle>(slot));
+    slot = kept;
 }
 
 TEST_F(BrowserInput, RenameInPlace) {
