@@ -11,9 +11,11 @@
 #include "records/WindowRecords.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "slideshow/StoryboardWindow.h"
+#include "tools/ColourTable.h"
 #include "tools/Slices.h"
 #include "windows/LayoutWindow.h"
 #include "windows/TextRendering.h"
+#include "platform/ui/TextEdit.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "tools/Selection.h"
@@ -27,7 +29,7 @@ enum : SInt16 {
     kPfeil = 0, kHand = 128, kKontext = 152, kLupe = 141, kLuperaus = 142, kKreuz = 133, kPipette = 135,
     kStempeloption = 175, kKlickmodus = 173, kGrosserpinsel = 137, kGrosseswerkzeug = 176, kText = 149,
     kKante = 148, kLasso = 139, kZauberstab = 151, kStift = 134, kFuellen = 136, kTransparent = 164,
-    kZelle = 155, kEckegross = 131, kEckeklein = 132, kSeite = 129, kOberkante = 130,
+    kZelle = 155, kFarbeintrag = 182, kEckegross = 131, kEckeklein = 132, kSeite = 129, kOberkante = 130,
 };
 constexpr SInt16 kPinselwerkzeug = 8;
 
@@ -84,6 +86,33 @@ SInt16 Fenstercursor(WindowRef fenster, Point global, bool option) {
         if (!platziert || !*platziert) return kPfeil;
         const Rect r = pv::layout::Fensterrect(layout, reinterpret_cast<const Layoutbildrec*>(*platziert)->Rahmen);
         return lokal.h >= r.right - 8 && lokal.v >= r.bottom - 8 ? kEckegross : kHand;
+    }
+    return kPfeil;
+}
+
+// The palettes of an image: the text pages of the information palette and
+// the film palette's delay field take text, a colour entry shows its index,
+// the navigator's frame of the visible part can be dragged.
+SInt16 Palettencursor(Bildrec* b, WindowRef fenster, Point lokal) {
+    if (fenster == b->Bildinfofenster) {
+        Rect r{};
+        GetWindowPortBounds(fenster, &r);
+        const bool textseite = b->Bildinfoseite >= 3 && b->Bildinfoseite <= 5;
+        return textseite && lokal.v >= r.top + 20 && lokal.h < r.right - 8 && PtInRect(lokal, &r) ? kText : kPfeil;
+    }
+    if (fenster == b->Farbenfenster) {
+        SInt16 index = 0;
+        return Farbfenstermausindexholen(lokal, b, index) ? SInt16(kFarbeintrag + index) : kPfeil;
+    }
+    if (fenster == b->Filmfenster) {
+        TEHandle feld = b->Filmverzoegerungsfeld;
+        return feld && *feld && PtInRect(lokal, &(**feld).viewRect) ? kText : kPfeil;
+    }
+    if (fenster == b->Referenzfenster) {
+        Rect vorschau{}, rahmen{};
+        Referenzdestrectberechnen(b, &vorschau);
+        Referenzsichtbarrect(b, vorschau, &rahmen);
+        return PtInRect(lokal, &rahmen) ? kHand : kPfeil;
     }
     return kPfeil;
 }
@@ -216,7 +245,7 @@ SInt16 ChooseCursor(const CursorInputs& in, bool& toolTracking) {
     if (in.control && !in.option && !in.shift && !in.command) return kKontext;
     Bildrec* b = nullptr;
     if (!Bildfenstersuchen(b, in.window) || !b) return Fenstercursor(in.window, in.mouse, in.option);
-    if (in.window != b->Bildfenster) return kPfeil;
+    if (in.window != b->Bildfenster) return Palettencursor(b, in.window, Lokal(in.window, in.mouse));
     if (in.window != FrontNonFloatingWindow()) return kPfeil;
     GrafPtr alt = nullptr;
     GetPort(&alt);

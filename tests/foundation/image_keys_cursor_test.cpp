@@ -27,6 +27,8 @@
 #include "shell/LoopCursor.h"
 #include "tools/ColourTable.h"
 #include "tools/DetailPalette.h"
+#include "tools/ImageInfoPalette.h"
+#include "tools/Navigator.h"
 #include "tools/Slices.h"
 #include "foundation/DialogLifecycle.h"
 #include "windows/CloseImage.h"
@@ -351,6 +353,51 @@ TEST_F(ImageKeysTest, CursorOverPolygonPointsTextBoxHandlesAndSliceParts) {
     }
     b->Polygonpunktanzahl = 0;
     b->Textboxrect = PrvLongRect{};
+}
+
+// Over the palettes of an image: the colour-table entry shows its index,
+// the text pages of the information palette the text cursor below their
+// 20-pixel strip, the navigator's frame of the visible part the hand.
+TEST_F(ImageKeysTest, CursorOverTheImagesPalettes) {
+    Bildrec* b = Image();
+    SelectWindow(b->Bildfenster);
+    const SInt32 tiefe = b->Bildtiefe;
+    b->Bildtiefe = 8;  // 8-pixel cells, 32 to a row
+    Farbfensteroeffnen(b, 400, 300);
+    Bildinfotoggeln(b);
+    Referenzfenstertoggeln(b);
+    ASSERT_NE(b->Farbenfenster, nullptr);
+    ASSERT_NE(b->Bildinfofenster, nullptr);
+    ASSERT_NE(b->Referenzfenster, nullptr);
+    const auto cursor = [&](WindowRef w, short h, short v) {
+        const Rect c = pvtest::Content(w);
+        pv::shell::CursorInputs in;
+        in.window = w;
+        in.mouse = pvtest::Pt(short(c.left + h), short(c.top + v));
+        bool tracking = true;
+        const SInt16 id = pv::shell::ChooseCursor(in, tracking);
+        EXPECT_FALSE(tracking);
+        return id;
+    };
+    EXPECT_EQ(cursor(b->Farbenfenster, 20, 10), 182 + 34);
+    EXPECT_EQ(cursor(b->Farbenfenster, 3, 3), 182);
+    for (SInt32 seite : {3, 4, 5}) {
+        b->Bildinfoseite = seite;
+        EXPECT_EQ(cursor(b->Bildinfofenster, 10, 30), 149) << seite;
+        EXPECT_EQ(cursor(b->Bildinfofenster, 10, 10), 0) << "the strip at the top, page " << seite;
+    }
+    b->Bildinfoseite = 1;
+    EXPECT_EQ(cursor(b->Bildinfofenster, 10, 30), 0) << "no text page";
+    Rect vorschau{}, rahmen{};
+    Referenzdestrectberechnen(b, &vorschau);
+    Referenzsichtbarrect(b, vorschau, &rahmen);
+    ASSERT_FALSE(EmptyRect(&rahmen));
+    EXPECT_EQ(cursor(b->Referenzfenster, short(rahmen.left + 2), short(rahmen.top + 2)), 128);
+    EXPECT_EQ(cursor(b->Referenzfenster, short(rahmen.right + 2), short(rahmen.bottom + 2)), 0);
+    Referenzfenstertoggeln(b);
+    Bildinfotoggeln(b);
+    Ggfschliessen(b->Farbenfenster);
+    b->Bildtiefe = tiefe;
 }
 
 // The brush outline is made again when the zoom or the tool size changes
