@@ -37,6 +37,7 @@
 #include "slideshow/SlideshowDisplay.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowControl.h"
+#include "slideshow/SlideshowSettings.h"
 #include "slideshow/SlideshowToolWindow.h"
 #include "slideshow/StoryboardEditing.h"
 #include "slideshow/StoryboardWindow.h"

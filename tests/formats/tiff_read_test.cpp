@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/NewImage.h"
+#include "foundation/Prvgrafik.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
@@ -32,6 +34,7 @@
 #include "support/image_records.h"
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
+#include "shell/SmallDialogs.h"
 #include "windows/CloseImage.h"
 #include "processing/ColourConversion.h"
 
@@ -478,6 +481,30 @@ TEST_F(TiffReaderAgainstImageMagick, GeoTiffCarriesTheMapTransformGdalReads) {
     EXPECT_DOUBLE_EQ(e.bild->Geopixelgroessex, 2);
     EXPECT_DOUBLE_EQ(e.bild->Geopixelgroessey, 3);
     EXPECT_NE(std::string(e.bild->Formatname.view()).find(", GEO"), std::string::npos);
+    // Copying the map position of a pixel (the contextual menu's item) gives
+    // what GDAL's gdaltransform gives for that pixel's corner.
+    if (Vorhanden("/usr/bin/gdaltransform")) {
+        for (const auto& [h, v] : {std::pair{10, 7}, std::pair{0, 0}, std::pair{39, 29}}) {
+            std::string gdal;
+            ASSERT_TRUE(Ausfuehren({"/bin/sh", "-c",
+                                    "echo " + std::to_string(h) + " " + std::to_string(v) + " | /usr/bin/gdaltransform '" +
+                                        Pfad("geo.tif") + "'"},
+                                   &gdal));
+            std::istringstream zahlen(gdal);
+            double x = 0, y = 0;
+            zahlen >> x >> y;
+            G_contextpoint = Point{SInt16(v), SInt16(h)};
+            G_contextpointvalid = true;
+            Copygeo(e.bild);
+            G_contextpointvalid = false;
+            Handle text = NewHandle(0);
+            ASSERT_GT(Prvgetscrap(&text, FourCC("TEXT")), 0);
+            const std::string kopiert(*text, std::size_t(GetHandleSize(text)));
+            DisposeHandle(text);
+            EXPECT_EQ(kopiert, std::to_string(std::lround(x)) + ", " + std::to_string(std::lround(y))) << gdal;
+        }
+        Prvzeroscrap();
+    }
 
     // The tie point moved to raster (10, 5) with its map position (the
     // doubles of tag 33922 rewritten in place): the same transform.
