@@ -424,8 +424,11 @@ OSErr Browserereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
             Inlisteergaenzen(ziel, 2, kNoType);
             continue;
         }
+        // A browser on the folder open already comes forward (Neuerbrowser
+        // then answers false with it): the file is selected there as well.
         Browserrec* browser = nullptr;
-        if (Neuerbrowser(browser, ziel) && browser && !e.ordner) Browserjump(browser, spec);
+        Neuerbrowser(browser, ziel);
+        if (browser && !e.ordner) Browserjump(browser, spec);
     }
     const OSErr entsorgt = AEDisposeDesc(&liste);
     return fehler != noErr ? fehler : entsorgt;

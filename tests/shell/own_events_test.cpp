@@ -22,6 +22,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "records/Aktionen.h"
+#include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "records/SlideshowSettings.h"
 #include "shell/OwnEvents.h"
@@ -147,6 +148,27 @@ TEST_F(OwnEvents, BrowseQueuesFoldersWhileADialogIsOpen) {
     const auto opened = pvtest::OpenedBrowsers();
     ASSERT_EQ(opened.size(), 1u) << "a browser window shows the folder";
     EXPECT_EQ(opened[0].name, "pics");
+}
+
+// A file shows in a browser at its folder, selected; a browser on that
+// folder already open comes forward with the file selected in it.
+TEST_F(OwnEvents, BrowseSelectsTheFileAlsoInTheBrowserThatIsOpenAlready) {
+    for (const char* name : {"a.png", "b.png"}) FileSandbox::Write(box_.Path("work/pics/") + name, "x");
+    const auto selected = [] {
+        std::vector<std::string> names;
+        for (Browserrec* b = G_anfbrowserptr->Naechstes; b; b = b->Naechstes)
+            for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+                if (e->Markiert) names.push_back(e->Dateiname.str());
+        return names;
+    };
+    for (const char* file : {"a.png", "b.png"}) {
+        SCOPED_TRACE(file);
+        AppleEvent e = Event(kOwnEventClass, FourCC("brow"), {std::string("work/pics/") + file});
+        EXPECT_EQ(Browserereignis(&e, nullptr, 0), noErr);
+        AEDisposeDesc(&e);
+        ASSERT_EQ(pvtest::OpenedBrowsers().size(), 1u) << "one browser on the folder";
+        EXPECT_EQ(selected(), std::vector<std::string>{file});
+    }
 }
 
 TEST_F(OwnEvents, MissingParametersAreAnsweredWithTheirErrors) {
