@@ -225,33 +225,69 @@ void ClicksThumbnail(Browserrec* b, const Rect& area, Point p, const EventRecord
 
 }  // namespace
 
+namespace {
+
+// The browser window's areas that clicks and the cursor tell apart (window
+// coordinates): the panes, the name field being edited and the dividers
+// that are dragged.
+struct ClicksAreas {
+    Rect items{}, list{}, favourites{}, strip{}, field{};
+    Rect favouritesDivider{}, stripDivider{}, leftDivider{}, rightDivider{};
+};
+
+ClicksAreas ClicksAreasOf(Browserrec* b) {
+    ClicksAreas a;
+    Itemrectholen(b, a.items);
+    Listerectholen(b, a.list);
+    Favoriterectholen(b, a.favourites);
+    Previewscrollrectholen(b, a.strip);
+    const bool small = Browsermoveoff() != 0;
+    if (b->Edittxnobjekt) PrvTXNGetViewRect(b->Edittxnobjekt, b->Edittxnframe, a.field);
+    const Rect& items = a.items;
+    const Rect& favourites = a.favourites;
+    if (b->Listebreite && b->Favoritenhoehe > 0)
+        a.favouritesDivider = ClicksRect(small ? favourites.top - 11 : favourites.top - 2, favourites.left,
+                                         small ? favourites.top : favourites.top + 3, favourites.right);
+    if (b->Previewbreite && !EmptyRect(&a.strip))
+        a.stripDivider = ClicksRect(a.strip.top - 5, a.strip.left, a.strip.top + 5, a.strip.right);
+    if (b->Listebreite)
+        a.leftDivider = ClicksRect(items.top, small ? items.left - 11 : items.left - 2, items.bottom,
+                                   small ? items.left : items.left + 2);
+    if (b->Previewbreite)
+        a.rightDivider = ClicksRect(items.top, small ? items.right + 15 : items.right + 13, items.bottom,
+                                    small ? items.right + 26 : items.right + 17);
+    return a;
+}
+
+}  // namespace
+
+SInt16 Browsercursor(Browserrec* b, Point p) {
+    if (!b || !b->Browserfenster) return 0;
+    const ClicksAreas a = ClicksAreasOf(b);
+    // While a name is edited only its field has a cursor of its own.
+    if (b->Edittxnobjekt) return PtInRect(p, &a.field) ? kBrowserTextCursor : 0;
+    if (PtInRect(p, &a.favouritesDivider) || PtInRect(p, &a.stripDivider)) return kBrowserRowDividerCursor;
+    if (PtInRect(p, &a.leftDivider) || PtInRect(p, &a.rightDivider)) return kBrowserColumnDividerCursor;
+    if (PtInRect(p, &a.items) && b->Zellenbreite > 0 && b->Zellenhoehe > 0) {
+        // The box at a cell's top left starts a marquee selection.
+        const SInt32 column = (p.h - a.items.left) / b->Zellenbreite, row = (p.v - a.items.top) / b->Zellenhoehe;
+        const SInt32 cellLeft = a.items.left + column * b->Zellenbreite, cellTop = a.items.top + row * b->Zellenhoehe;
+        const Rect corner = ClicksRect(cellTop, cellLeft, cellTop + 10, cellLeft + 10);
+        if (PtInRect(p, &corner)) return kBrowserMarqueeCursor;
+    }
+    return 0;
+}
+
 void Klickinbrowser(Browserrec* b, Point p, WindowRef window, const EventRecord& event) {
     if (!b || !b->Browserfenster) return;
     SetPortWindowPort(b->Browserfenster);
     const UInt32 down = TickCount(), interval = GetDblTime();
-    Rect items{}, list{}, favourites{}, strip{};
-    Itemrectholen(b, items);
-    Listerectholen(b, list);
-    Favoriterectholen(b, favourites);
-    Previewscrollrectholen(b, strip);
-    const bool small = Browsermoveoff() != 0;
+    const ClicksAreas areas = ClicksAreasOf(b);
+    const Rect &items = areas.items, &list = areas.list, &favourites = areas.favourites, &strip = areas.strip;
+    const Rect& field = areas.field;
+    const Rect &favouritesDivider = areas.favouritesDivider, &stripDivider = areas.stripDivider;
+    const Rect &leftDivider = areas.leftDivider, &rightDivider = areas.rightDivider;
     const bool separatePreview = b->Previewfenster != nullptr;
-    Rect field{};
-    PrvTXNGetViewRect(b->Edittxnobjekt, b->Edittxnframe, field);
-    const Rect favouritesDivider =
-        b->Listebreite && b->Favoritenhoehe > 0
-            ? ClicksRect(small ? favourites.top - 11 : favourites.top - 2, favourites.left,
-                         small ? favourites.top : favourites.top + 3, favourites.right)
-            : Rect{};
-    const Rect stripDivider = b->Previewbreite && !EmptyRect(&strip)
-                                  ? ClicksRect(strip.top - 5, strip.left, strip.top + 5, strip.right)
-                                  : Rect{};
-    const Rect leftDivider = b->Listebreite ? ClicksRect(items.top, small ? items.left - 11 : items.left - 2,
-                                                         items.bottom, small ? items.left : items.left + 2)
-                                            : Rect{};
-    const Rect rightDivider = b->Previewbreite ? ClicksRect(items.top, small ? items.right + 15 : items.right + 13,
-                                                            items.bottom, small ? items.right + 26 : items.right + 17)
-                                               : Rect{};
     Rect toolbar{}, preview{};
     Iconrectholen(b, toolbar);
     if (!separatePreview) Previewrectholen(b, preview);

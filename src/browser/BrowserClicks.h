@@ -12,6 +12,15 @@ struct Browserrec;
 // Clicks into the browser window and its preview window (local point).
 void Klickinbrowser(Browserrec* browser, Point where, WindowRef window, const EventRecord& event);
 
+// The cursor over a point of the browser window (local), 0 where no area
+// has one of its own: the name field being edited, the dividers, the box at
+// a cell's top left that starts a marquee.
+inline constexpr SInt16 kBrowserTextCursor = 149;
+inline constexpr SInt16 kBrowserRowDividerCursor = 180;
+inline constexpr SInt16 kBrowserColumnDividerCursor = 157;
+inline constexpr SInt16 kBrowserMarqueeCursor = 156;
+SInt16 Browsercursor(Browserrec* browser, Point where);
+
 // Opens every selected entry: files as documents, folders as browsers (or in
 // this browser with "browser open new in same browser"); with schliessen the
 // window closes afterwards.

@@ -236,7 +236,7 @@ void Dateibefehle(Bau& bau, Browserrec* browser, const Browserkontextzustand& z,
             }
             if (Eintrag(26)) bau.Add(70);
             if (!gesperrt && Eintrag(27) && bau.Add(71)) Tastesetzen(bau, 'M', kMenuOptionModifier);
-            if (Eintrag(27) && Umzugsordnergesetzt()) {
+            if (!gesperrt && Eintrag(27) && Umzugsordnergesetzt()) {
                 bau.Add(184);
                 bau.Submenu(178);
                 Umzugsordnermenue(Untermenue(178));

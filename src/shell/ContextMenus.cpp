@@ -506,8 +506,12 @@ void Bildausfuehren(Bildrec* b, SInt16 code, SInt16 item) {
             if (!b->Slices || G_sliceindex < 0 || G_sliceindex >= b->Sliceanzahl) return;
             Sliceframeszeichnen(b);
             auto* slices = reinterpret_cast<Sliceeintrag*>(*b->Slices);
+            // The slice's name and link go with it.
+            if (slices[G_sliceindex].text1) DisposeHandle(slices[G_sliceindex].text1);
+            if (slices[G_sliceindex].text2) DisposeHandle(slices[G_sliceindex].text2);
             std::copy(slices + G_sliceindex + 1, slices + b->Sliceanzahl, slices + G_sliceindex);
             --b->Sliceanzahl;
+            slices[b->Sliceanzahl] = Sliceeintrag{};
             return Sliceframeszeichnen(b);
         }
         case 47: return Editsliceurl(b, G_sliceindex);

@@ -217,8 +217,10 @@ bool Naechstedateioeffnen() {
             if (result && bild) bild->Oeffnentyp = entry.eventType;
         }
     } else if (entry.kind == 2) {
+        // A browser on the folder open already comes forward (Neuerbrowser
+        // then answers false with it): the folder is shown, no open failed.
         Browserrec* browser = nullptr;
-        result = Neuerbrowser(browser, entry.file);
+        result = Neuerbrowser(browser, entry.file) || browser != nullptr;
     }
 
     // The open may have changed the queue (an open dialog that queued more

@@ -101,8 +101,11 @@ void PasBrowserFlat() {
     Parameterrec& p = *G_origingParameterPtr;
     const SInt32 vorher = p.Browsersearchinnewfolder;
     p.Browsersearchinnewfolder = 0;
+    // A browser on the folder open already comes forward (Neuerbrowser then
+    // answers false with it) and shows the tree flat as a new one would.
     Browserrec* browser = nullptr;
-    if (Neuerbrowser(browser, Ordnerspec(volume, dirID, name)) && browser) Browserflatview2(browser, dirID, volume);
+    Neuerbrowser(browser, Ordnerspec(volume, dirID, name));
+    if (browser) Browserflatview2(browser, dirID, volume);
     p.Browsersearchinnewfolder = vorher;
 }
 

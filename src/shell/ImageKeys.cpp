@@ -10,7 +10,6 @@
 #include "effects/PixmapInformation.h"
 #include "effects/Undo.h"
 #include "foundation/DialogLifecycle.h"
-#include "foundation/PatternPalette.h"
 #include "foundation/Messages.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/Alerts.h"
@@ -29,7 +28,6 @@
 #include "records/Globals.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MenuEnabling.h"
-#include "tools/ColourTable.h"
 #include "tools/DetailPalette.h"
 #include "tools/Navigator.h"
 #include "tools/FilmPalette.h"
@@ -46,6 +44,8 @@
 #include "windows/BottomBar.h"
 #include "windows/CloseImage.h"
 #include "tools/CoordinatesPalette.h"
+#include "tools/ColourTable.h"
+#include "foundation/PatternPalette.h"
 #include "windows/ScrollBars.h"
 #include "windows/SelectionMarquee.h"
 #include "windows/ToolPanel.h"
@@ -327,37 +327,43 @@ bool Reglertaste(Bildrec* bild, SInt16 tastencode) {
 
 UInt16 Tabkeyinbild(Bildrec* bild) {
     if (!bild) return 0;
+    // The palettes in their order, each with its flag. The colour-table and
+    // pattern palettes are closed and opened again at the place they had;
+    // the others are toggled.
+    enum class Art { umschalten, farben, muster };
     struct Palette {
         UInt16 bit;
         WindowRef Bildrec::*fenster;
         void (*umschalten)(Bildrec*);
+        Art art;
     };
     static void (*const layer)(Bildrec*) = [](Bildrec* b) { Layerfenstertoggeln(b->Bildfenster); };
     static const Palette paletten[] = {
-        {0, &Bildrec::Werkzeugfenster, Werkzeugkistetoggeln},
-        {3, &Bildrec::Koordinatenfenster, Koordinatentoggeln},
-        {5, &Bildrec::Filmfenster, Filmfenstertoggeln},
-        {6, &Bildrec::Bildinfofenster, Bildinfotoggeln},
-        {7, &Bildrec::Detailfenster, Detailfenstertoggeln},
-        {8, &Bildrec::Referenzfenster, Referenzfenstertoggeln},
-        {9, &Bildrec::Layerfenster, layer},
+        {0, &Bildrec::Werkzeugfenster, Werkzeugkistetoggeln, Art::umschalten},
+        {1, &Bildrec::Farbenfenster, nullptr, Art::farben},
+        {2, &Bildrec::Musterauswahlfenster, nullptr, Art::muster},
+        {3, &Bildrec::Koordinatenfenster, Koordinatentoggeln, Art::umschalten},
+        {5, &Bildrec::Filmfenster, Filmfenstertoggeln, Art::umschalten},
+        {6, &Bildrec::Bildinfofenster, Bildinfotoggeln, Art::umschalten},
+        {7, &Bildrec::Detailfenster, Detailfenstertoggeln, Art::umschalten},
+        {8, &Bildrec::Referenzfenster, Referenzfenstertoggeln, Art::umschalten},
+        {9, &Bildrec::Layerfenster, layer, Art::umschalten},
     };
-    if (bild->Tabversteckt != 0) {
-        // Each comes back in the order of the bits: the colour-table and
-        // pattern palettes (bits 1 and 2, closed when hidden) open again where
-        // they were, after the tool box.
-        // The toggles clear the set: it is read from a copy.
-        const UInt16 zurueck = UInt16(bild->Tabversteckt);
+    // Toggling a palette forgets what Tab hid: the set is taken first.
+    const UInt16 zurueck = bild->Tabversteckt;
+    if (zurueck != 0) {
         for (const Palette& p : paletten) {
-            if (zurueck & (1u << p.bit)) p.umschalten(bild);
-            if (p.bit != 0) continue;
-            if ((zurueck & (1u << 1)) && !bild->Farbenfenster) {
-                Farbfensteroeffnen(bild, bild->Tabfarbenposition.h, bild->Tabfarbenposition.v);
-                if (bild->Farbenfenster) Invalfenster(bild->Farbenfenster);
-            }
-            if ((zurueck & (1u << 2)) && !bild->Musterauswahlfenster) {
-                Musterfensteroeffnen(bild, bild->Tabmusterposition.h, bild->Tabmusterposition.v);
-                if (bild->Musterauswahlfenster) Invalfenster(bild->Musterauswahlfenster);
+            if (!(zurueck & (1u << p.bit)) || bild->*p.fenster) continue;
+            switch (p.art) {
+                case Art::umschalten: p.umschalten(bild); break;
+                case Art::farben:
+                    Farbfensteroeffnen(bild, bild->Tabfarbenposition.h, bild->Tabfarbenposition.v);
+                    if (bild->Farbenfenster) Invalfenster(bild->Farbenfenster);
+                    break;
+                case Art::muster:
+                    Musterfensteroeffnen(bild, bild->Tabmusterposition.h, bild->Tabmusterposition.v);
+                    if (bild->Musterauswahlfenster) Invalfenster(bild->Musterauswahlfenster);
+                    break;
             }
         }
         bild->Tabversteckt = 0;
@@ -365,25 +371,17 @@ UInt16 Tabkeyinbild(Bildrec* bild) {
     }
     UInt16 versteckt = 0;
     for (const Palette& p : paletten) {
-        if (bild->*p.fenster) {
-            versteckt |= UInt16(1u << p.bit);
+        WindowRef& fenster = bild->*p.fenster;
+        if (!fenster) continue;
+        versteckt |= UInt16(1u << p.bit);
+        if (p.art == Art::umschalten) {
             p.umschalten(bild);
+            continue;
         }
-        if (p.bit != 0) continue;
-        // After the tool box: the colour-table and pattern palettes are
-        // closed, their places kept for the next Tab.
-        if (bild->Farbenfenster) {
-            const SInt32 pos = Fensterpositionholen(bild->Farbenfenster);
-            bild->Tabfarbenposition = Point{Positionoben(pos), Positionlinks(pos)};
-            Ggfschliessen(bild->Farbenfenster);
-            versteckt |= 1u << 1;
-        }
-        if (bild->Musterauswahlfenster) {
-            const SInt32 pos = Fensterpositionholen(bild->Musterauswahlfenster);
-            bild->Tabmusterposition = Point{Positionoben(pos), Positionlinks(pos)};
-            Ggfschliessen(bild->Musterauswahlfenster);
-            versteckt |= 1u << 2;
-        }
+        const SInt32 pos = Fensterpositionholen(fenster);
+        Point& ort = p.art == Art::farben ? bild->Tabfarbenposition : bild->Tabmusterposition;
+        ort = Point{Positionoben(pos), Positionlinks(pos)};
+        Ggfschliessen(fenster);
     }
     bild->Tabversteckt = versteckt;
     return versteckt;

@@ -37,6 +37,7 @@
 #include "slideshow/SlideshowDisplay.h"
 #include "records/SlideshowRecords.h"
 #include "slideshow/SlideshowControl.h"
+#include "slideshow/SlideshowSettings.h"
 #include "slideshow/SlideshowToolWindow.h"
 #include "slideshow/StoryboardEditing.h"
 #include "slideshow/StoryboardWindow.h"
@@ -351,9 +352,12 @@ void Schliessen(const EventRecord& event, WindowRef window) {
     Mfrec* mf = nullptr;
     if (Mfsuchen(mf, window)) return Mehrfachschliessen(mf->Dialog);
     if (Slideshowfenstersuchen(window)) {
-        if (window == G_slideshowrec.Toolfenster)
+        if (window == G_slideshowrec.Toolfenster) {
+            // Closed by its box it stays closed: the next show starts
+            // without it, as after the Tab key.
             Slideshowtoolwindowschliessen();
-        else
+            Slideshowtoolfenstersetzen(false);
+        } else
             Slideshowschliessen();
     }
 }

@@ -40,6 +40,7 @@
 #include "shell/EventLoop.h"
 #include "records/Globals.h"
 #include "records/Bildrec.h"
+#include "records/SlideshowSettings.h"
 #include "windows/CloseImage.h"
 #include "records/WindowRecords.h"
 
@@ -269,7 +270,15 @@ OSErr Listebatchen(OSErr fehler, AEDescList& liste, bool listeda, SInt16 funktio
         ziel.name = Str63(name);
         SInt32 zielid = 0;
         OSErr angelegt = FSpDirCreate(&ziel, 0, &zielid);
-        if (angelegt != noErr && Ordnerid(ziel.vRefNum, ziel.parID, name, zielid) != noErr) zielid = 0;
+        // A folder of that name there already takes the copies: the event
+        // then did its work and answers success. A file in its place, or a
+        // folder that cannot be made, answers the failed creation.
+        if (angelegt != noErr) {
+            if (Ordnerid(ziel.vRefNum, ziel.parID, name, zielid) == noErr)
+                angelegt = noErr;
+            else
+                zielid = 0;
+        }
         if (fehler == noErr || listeda) fehler = angelegt;
         if (zielid != 0) {
             const pv::prefs::BatchRunSettings einstellungen(true);
@@ -338,7 +347,11 @@ OSErr Slideshowereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
     Prozentdialogrec* prozent = Infodialogzeichnen(kStopTitle, text, Str255(), kProzentmodusstill);
     Ignorelistgenerieren(G_prefstrptr ? G_prefstrptr->str[kSlideshowIgnoreString] : Str255());
 
-    const Ordnerleseoptionen optionen{true, sortieren ? kSortiertnachname : -1, 0, 0x7FFF, false};
+    // The show's own settings say by what the files are sorted and whether
+    // they are grouped by folder.
+    const Slideshowsettingsrec* show = G_slideshowsettingsptr;
+    const SInt32 sortierart = !sortieren ? -1 : show ? std::clamp<SInt32>(show->Sortierart, 0, 3) : kSortiertnachname;
+    const Ordnerleseoptionen optionen{true, sortierart, show ? show->Ordnergruppieren : 0, 0x7FFF, false};
     SInt32 letzter = -1;
     bool abgebrochen = false;
     for (long i = 1; i <= anzahl && fehler == noErr && !abgebrochen; ++i) {
@@ -411,8 +424,11 @@ OSErr Browserereignis(const AppleEvent* event, AppleEvent*, SRefCon) {
             Inlisteergaenzen(ziel, 2, kNoType);
             continue;
         }
+        // A browser on the folder open already comes forward (Neuerbrowser
+        // then answers false with it): the file is selected there as well.
         Browserrec* browser = nullptr;
-        if (Neuerbrowser(browser, ziel) && browser && !e.ordner) Browserjump(browser, spec);
+        Neuerbrowser(browser, ziel);
+        if (browser && !e.ordner) Browserjump(browser, spec);
     }
     const OSErr entsorgt = AEDisposeDesc(&liste);
     return fehler != noErr ? fehler : entsorgt;

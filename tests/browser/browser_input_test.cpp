@@ -18,11 +18,14 @@
 #include "browser/BrowserClicks.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserLayout.h"
+#include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserKeys.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
 #include "browser/InPlaceField.h"
 #include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "shell/ContextMenus.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -32,6 +35,7 @@
 #include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "shell/LoopCursor.h"
 
 #include "browser/FileCommands.h"
 #include "support/settings_state.h"
@@ -400,6 +404,93 @@ TEST_F(BrowserInput, TypeAheadSelectsByName) {
 // Renaming in place: the field opens with the base name selected, a change
 // of case alone renames the file, and names the file system cannot take as
 // one name are refused with the file unchanged.
+// The main loop's cursor over the browser: the marquee box at a cell's top
+// left, the dividers, and while a name is edited only the field's text cursor.
+TEST_F(BrowserInput, CursorOverTheMarqueeBoxTheDividersAndTheNameField) {
+    Browserrec* b = Open({"a.jpg", "b.jpg"});
+    b->Listebreite = 150;
+    SetPortWindowPort(b->Browserfenster);
+    Rect items{};
+    Itemrectholen(b, items);
+    ASSERT_FALSE(EmptyRect(&items));
+    const SInt16 dividerInside = Browsermoveoff() != 0 ? -5 : 1;  // the left divider, right of or at the edge
+    const auto cursor = [&](SInt32 v, SInt32 h) {
+        Point p{SInt16(v), SInt16(h)};
+        LocalToGlobal(&p);
+        pv::shell::CursorInputs in;
+        in.window = b->Browserfenster;
+        in.mouse = p;
+        bool tracking = true;
+        const SInt16 id = pv::shell::ChooseCursor(in, tracking);
+        EXPECT_FALSE(tracking);
+        SetPortWindowPort(b->Browserfenster);
+        return id;
+    };
+    EXPECT_EQ(cursor(items.top + 3, items.left + 3), 156);
+    EXPECT_EQ(cursor(items.top + 9, items.left + 109), 156) << "the second cell's box";
+    EXPECT_EQ(cursor(items.top + 11, items.left + 3), 0);
+    EXPECT_EQ(cursor(items.top + 50, items.left + 50), 0);
+    EXPECT_EQ(cursor(items.top + 50, items.left + dividerInside), 157);
+
+    Browseraddeditfield(b, 0);
+    ASSERT_TRUE(b->Edittxnobjekt);
+    Rect field{};
+    PrvTXNGetViewRect(b->Edittxnobjekt, b->Edittxnframe, field);
+    EXPECT_EQ(cursor((field.top + field.bottom) / 2, (field.left + field.right) / 2), 149);
+    EXPECT_EQ(cursor(items.top + 3, items.left + 3), 0) << "no marquee while a name is edited";
+    EXPECT_EQ(cursor(items.top + 50, items.left + dividerInside), 0);
+    Browserremoveeditfield(b, false);
+}
+
+// The file commands of a browser on a locked volume offer nothing that
+// moves files: neither the move to a folder nor the move to one of the
+// move-to folders.
+TEST_F(BrowserInput, ALockedVolumeOffersNoMoveItems) {
+    Browserrec* b = Open({"a.jpg", "b.jpg"});
+    Select(b, {0});
+    FileSandbox::Mkdir(box_.Path("work/to"));
+    for (SInt32& on : G_origingParameterPtr->Browsercontextarray) on = 1;  // every item offered
+    AliasHandle& slot = G_folderptr->Slideshowmovefolder[0];
+    const AliasHandle kept = slot;
+    slot = nullptr;
+    ASSERT_EQ(Newaliasfuerordner(FileSandbox::Spec(box_.Path("work/to")), slot), noErr);
+    const auto items = [&](bool locked) {
+        b->Volumegesperrt = locked;
+        EventRecord e{};
+        e.what = mouseDown;
+        e.modifiers = controlKey;
+        Rect bounds{};
+        GetWindowBounds(b->Browserfenster, kWindowContentRgn, &bounds);
+        e.where = Point{SInt16(bounds.top + 5), SInt16(bounds.left + 5)};
+        MenuRef menu = nullptr;
+        Kontexttabelle a, bt;
+        AEDesc auswahl;
+        AEInitializeDesc(&auswahl);
+        WindowRef window = nullptr;
+        Point punkt{};
+        Contextmenuhdlerzeugen(menu, a, bt, e, auswahl, window, true, punkt);
+        std::vector<SInt16> codes;
+        for (SInt16 i = 1; menu && i <= CountMenuItems(menu); ++i) codes.push_back(a.Eintrag(i).code);
+        Contextmenuhdlfreigeben(auswahl);
+        return codes;
+    };
+    const auto has = [](const std::vector<SInt16>& codes, SInt16 code) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    const std::vector<SInt16> open = items(false);
+    EXPECT_TRUE(has(open, 71));
+    EXPECT_TRUE(has(open, 184));
+    EXPECT_TRUE(has(open, 70));
+    const std::vector<SInt16> locked = items(true);
+    EXPECT_FALSE(has(locked, 71));
+    EXPECT_FALSE(has(locked, 184));
+    EXPECT_TRUE(has(locked, 70)) << "copies are still offered";
+    EXPECT_TRUE(has(locked, 185)) << "so are aliases in a move-to folder";
+    b->Volumegesperrt = false;
+    DisposeHandle(reinterpret_cast<Handle>(slot));
+    slot = kept;
+}
+
 TEST_F(BrowserInput, RenameInPlace) {
     Browserrec* b = Open({"a.jpg", "other.png"});
     const auto type = [&](const char* text) {

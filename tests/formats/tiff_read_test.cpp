@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/NewImage.h"
+#include "foundation/Prvgrafik.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
@@ -32,6 +34,7 @@
 #include "support/image_records.h"
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
+#include "shell/SmallDialogs.h"
 #include "windows/CloseImage.h"
 #include "processing/ColourConversion.h"
 
@@ -455,6 +458,81 @@ TEST_F(TiffReaderAgainstImageMagick, CmykWithAlphaSaysItsFifthSampleIsLeftOut) {
     EXPECT_NE(e.meldung.find("more than four samples per pixel"), std::string::npos) << e.meldung;
     EXPECT_EQ(e.bild->Cmykdaten, 1);
     EXPECT_EQ(Abweichung(Pixel(e.bild, Art::cmyk), Referenz(Pfad("out.tif"), 0, Art::cmyk, ordner)), 0);
+}
+
+// A GeoTIFF made by GDAL: the map position of pixel (0, 0) and the pixel
+// size are those gdalinfo reads from it, also with the tie point at another
+// pixel than the first.
+TEST_F(TiffReaderAgainstImageMagick, GeoTiffCarriesTheMapTransformGdalReads) {
+    if (!Vorhanden("/usr/bin/gdal_translate") || !Vorhanden("/usr/bin/gdalinfo")) GTEST_SKIP() << "GDAL is not installed";
+    ASSERT_TRUE(Machen({"convert", "-size", "40x30", "xc:rgb(10,200,30)", "-depth", "8", "@plain.tif"}));
+    ASSERT_TRUE(Ausfuehren({"/usr/bin/gdal_translate", "-q", "-a_srs", "EPSG:32632", "-a_ullr", "500000", "5300000",
+                            "500080", "5299910", Pfad("plain.tif"), Pfad("geo.tif")}));
+    std::string info;
+    ASSERT_TRUE(Ausfuehren({"/usr/bin/gdalinfo", Pfad("geo.tif")}, &info));
+    ASSERT_NE(info.find("Origin = (500000.000000000000000,5300000.000000000000000)"), std::string::npos) << info;
+    ASSERT_NE(info.find("Pixel Size = (2.000000000000000,-3.000000000000000)"), std::string::npos) << info;
+    Ergebnis e;
+    Oeffnen(e, Lesen(Pfad("geo.tif")), Pfad("geo.tif"));
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_TRUE(e.bild->Georeferenzgueltig);
+    EXPECT_DOUBLE_EQ(e.bild->Geotiepunktx, 500000);
+    EXPECT_DOUBLE_EQ(e.bild->Geotiepunkty, 5300000);
+    EXPECT_DOUBLE_EQ(e.bild->Geopixelgroessex, 2);
+    EXPECT_DOUBLE_EQ(e.bild->Geopixelgroessey, 3);
+    EXPECT_NE(std::string(e.bild->Formatname.view()).find(", GEO"), std::string::npos);
+    // Copying the map position of a pixel (the contextual menu's item) gives
+    // what GDAL's gdaltransform gives for that pixel's corner.
+    if (Vorhanden("/usr/bin/gdaltransform")) {
+        for (const auto& [h, v] : {std::pair{10, 7}, std::pair{0, 0}, std::pair{39, 29}}) {
+            std::string gdal;
+            ASSERT_TRUE(Ausfuehren({"/bin/sh", "-c",
+                                    "echo " + std::to_string(h) + " " + std::to_string(v) + " | /usr/bin/gdaltransform '" +
+                                        Pfad("geo.tif") + "'"},
+                                   &gdal));
+            std::istringstream zahlen(gdal);
+            double x = 0, y = 0;
+            zahlen >> x >> y;
+            G_contextpoint = Point{SInt16(v), SInt16(h)};
+            G_contextpointvalid = true;
+            Copygeo(e.bild);
+            G_contextpointvalid = false;
+            Handle text = NewHandle(0);
+            ASSERT_GT(Prvgetscrap(&text, FourCC("TEXT")), 0);
+            const std::string kopiert(*text, std::size_t(GetHandleSize(text)));
+            DisposeHandle(text);
+            EXPECT_EQ(kopiert, std::to_string(std::lround(x)) + ", " + std::to_string(std::lround(y))) << gdal;
+        }
+        Prvzeroscrap();
+    }
+
+    // The tie point moved to raster (10, 5) with its map position (the
+    // doubles of tag 33922 rewritten in place): the same transform.
+    if (Vorhanden("/usr/bin/python3")) {
+        const std::string script =
+            "import struct,sys\n"
+            "d=bytearray(open(sys.argv[1],'rb').read())\n"
+            "e='<' if d[:2]==b'II' else '>'\n"
+            "o=struct.unpack(e+'I',d[4:8])[0]\n"
+            "n=struct.unpack(e+'H',d[o:o+2])[0]\n"
+            "for k in range(n):\n"
+            " t,ty,c,v=struct.unpack(e+'HHII',d[o+2+12*k:o+14+12*k])\n"
+            " if t==33922: d[v:v+48]=struct.pack(e+'6d',10,5,0,500020,5299985,0)\n"
+            "open(sys.argv[1],'wb').write(d)\n";
+        ASSERT_TRUE(Ausfuehren({"/usr/bin/python3", "-c", script, Pfad("geo.tif")}));
+        ASSERT_TRUE(Ausfuehren({"/usr/bin/gdalinfo", Pfad("geo.tif")}, &info));
+        ASSERT_NE(info.find("Origin = (500000.000000000000000,5300000.000000000000000)"), std::string::npos) << info;
+        Ergebnis f;
+        Oeffnen(f, Lesen(Pfad("geo.tif")), Pfad("geo.tif"));
+        ASSERT_TRUE(f.ok) << f.meldung;
+        EXPECT_DOUBLE_EQ(f.bild->Geotiepunktx, 500000);
+        EXPECT_DOUBLE_EQ(f.bild->Geotiepunkty, 5300000);
+    }
+    // A plain TIFF carries none.
+    Ergebnis g;
+    Oeffnen(g, Lesen(Pfad("plain.tif")), Pfad("plain.tif"));
+    ASSERT_TRUE(g.ok) << g.meldung;
+    EXPECT_FALSE(g.bild->Georeferenzgueltig);
 }
 
 // 16-bit grey goes through the 16-bit buffer and is stretched from its

@@ -25,6 +25,13 @@
 #include "records/Globals.h"
 #include "shell/ImageKeys.h"
 #include "shell/LoopCursor.h"
+#include "tools/ColourTable.h"
+#include "tools/DetailPalette.h"
+#include "tools/ImageInfoPalette.h"
+#include "tools/Navigator.h"
+#include "tools/Slices.h"
+#include "foundation/DialogLifecycle.h"
+#include "windows/CloseImage.h"
 #include "tools/ToolBox.h"
 #include "tools/Unskew.h"
 #include "windows/ImageScrolling.h"
@@ -188,6 +195,38 @@ TEST_F(ImageKeysTest, AToolLetterWithTheToolBoxOpenChoosesTheTool) {
     Werkzeugkistetoggeln(b);
 }
 
+// Tab hides the open palettes of the image, the colour table among them
+// with the tool box closed, and the next Tab brings back exactly those, the
+// colour table where it stood.
+TEST_F(ImageKeysTest, TabHidesThePalettesAndTheNextTabBringsBackEachOfThem) {
+    Bildrec* b = Image();
+    Detailfenstertoggeln(b);
+    Farbfensteroeffnen(b, 300, 200);
+    ASSERT_NE(b->Detailfenster, nullptr);
+    ASSERT_NE(b->Farbenfenster, nullptr);
+    const SInt32 ort = Fensterpositionholen(b->Farbenfenster);
+    for (bool werkzeugkiste : {false, true}) {
+        SCOPED_TRACE(werkzeugkiste ? "with the tool box" : "without the tool box");
+        if (werkzeugkiste) Werkzeugkistetoggeln(b);
+        ASSERT_EQ(b->Werkzeugfenster != nullptr, werkzeugkiste);
+        Key(b, 48, 9);
+        EXPECT_EQ(b->Detailfenster, nullptr);
+        EXPECT_EQ(b->Farbenfenster, nullptr);
+        EXPECT_EQ(b->Werkzeugfenster, nullptr);
+        EXPECT_EQ(b->Tabversteckt, (1u << 1) | (1u << 7) | (werkzeugkiste ? 1u : 0u));
+        Key(b, 48, 9);
+        EXPECT_NE(b->Detailfenster, nullptr);
+        ASSERT_NE(b->Farbenfenster, nullptr);
+        EXPECT_EQ(Fensterpositionholen(b->Farbenfenster), ort);
+        EXPECT_EQ(b->Werkzeugfenster != nullptr, werkzeugkiste);
+        EXPECT_EQ(b->Tabversteckt, 0u);
+        EXPECT_EQ(b->Koordinatenfenster, nullptr) << "only what Tab hid comes back";
+    }
+    Werkzeugkistetoggeln(b);
+    Detailfenstertoggeln(b);
+    Ggfschliessen(b->Farbenfenster);
+}
+
 TEST_F(ImageKeysTest, ReturnAppliesTheZoomFieldClampedToItsRange) {
     struct Case {
         const char* text;
@@ -276,6 +315,124 @@ TEST_F(ImageKeysTest, CursorByWindowToolAndModifiers) {
     bool tracking = true;
     EXPECT_EQ(pv::shell::ChooseCursor(pv::shell::CursorInputs{}, tracking), 0) << "no window under the mouse";
     EXPECT_FALSE(tracking);
+}
+
+// The tools whose cursor depends on what lies under the mouse: the polygon's
+// recorded points, the text box's corner handles, the slice's parts.
+TEST_F(ImageKeysTest, CursorOverPolygonPointsTextBoxHandlesAndSliceParts) {
+    Bildrec* b = Image();
+    SelectWindow(b->Bildfenster);
+    Bilddestoffsetsetzen(b);
+    const Rect content = pvtest::Content(b->Bildfenster);
+    b->Polygonpunktanzahl = 2;
+    b->Polygonpunkte[0][0] = 10;
+    b->Polygonpunkte[0][1] = 12;
+    b->Polygonpunkte[1][0] = 40;
+    b->Polygonpunkte[1][1] = 30;
+    b->Textboxrect = PrvLongRect{10, 10, 40, 30};
+    ASSERT_TRUE(pv::slices::Sliceanhaengen(b, Rect{10, 10, 30, 40}, "", ""));  // top, left, bottom, right
+    struct Case {
+        SInt16 tool;
+        SInt16 dh, dv;  // the mouse from the image's top-left corner on the screen
+        SInt16 cursor;
+    };
+    const Case cases[] = {
+        {6, 10, 12, 173}, {6, 15, 17, 173}, {6, 16, 12, 133}, {6, 9, 12, 133}, {6, 42, 33, 173}, {6, 25, 20, 133},
+        {20, 12, 12, 131}, {20, 38, 28, 131}, {20, 38, 12, 132}, {20, 12, 28, 132}, {20, 25, 20, 128},
+        {20, 5, 5, 149},
+        {25, 12, 12, 131}, {25, 38, 28, 131}, {25, 38, 12, 132}, {25, 12, 28, 132}, {25, 25, 11, 130},
+        {25, 25, 28, 130}, {25, 11, 20, 129}, {25, 38, 20, 129}, {25, 25, 20, 128}, {25, 5, 5, 133},
+    };
+    for (const Case& c : cases) {
+        b->Werkzeugcode = c.tool;
+        pv::shell::CursorInputs in;
+        in.window = b->Bildfenster;
+        in.mouse = pvtest::Pt(short(content.left + b->Destoffsetx + c.dh), short(content.top + b->Destoffsety + c.dv));
+        bool tracking = false;
+        EXPECT_EQ(pv::shell::ChooseCursor(in, tracking), c.cursor) << c.tool << " at " << c.dh << "," << c.dv;
+    }
+    b->Polygonpunktanzahl = 0;
+    b->Textboxrect = PrvLongRect{};
+}
+
+// Over the palettes of an image: the colour-table entry shows its index,
+// the text pages of the information palette the text cursor below their
+// 20-pixel strip, the navigator's frame of the visible part the hand.
+TEST_F(ImageKeysTest, CursorOverTheImagesPalettes) {
+    Bildrec* b = Image();
+    SelectWindow(b->Bildfenster);
+    const SInt32 tiefe = b->Bildtiefe;
+    b->Bildtiefe = 8;  // 8-pixel cells, 32 to a row
+    Farbfensteroeffnen(b, 400, 300);
+    Bildinfotoggeln(b);
+    Referenzfenstertoggeln(b);
+    ASSERT_NE(b->Farbenfenster, nullptr);
+    ASSERT_NE(b->Bildinfofenster, nullptr);
+    ASSERT_NE(b->Referenzfenster, nullptr);
+    const auto cursor = [&](WindowRef w, short h, short v) {
+        const Rect c = pvtest::Content(w);
+        pv::shell::CursorInputs in;
+        in.window = w;
+        in.mouse = pvtest::Pt(short(c.left + h), short(c.top + v));
+        bool tracking = true;
+        const SInt16 id = pv::shell::ChooseCursor(in, tracking);
+        EXPECT_FALSE(tracking);
+        return id;
+    };
+    EXPECT_EQ(cursor(b->Farbenfenster, 20, 10), 182 + 34);
+    EXPECT_EQ(cursor(b->Farbenfenster, 3, 3), 182);
+    for (SInt32 seite : {3, 4, 5}) {
+        b->Bildinfoseite = seite;
+        EXPECT_EQ(cursor(b->Bildinfofenster, 10, 30), 149) << seite;
+        EXPECT_EQ(cursor(b->Bildinfofenster, 10, 10), 0) << "the strip at the top, page " << seite;
+    }
+    b->Bildinfoseite = 1;
+    EXPECT_EQ(cursor(b->Bildinfofenster, 10, 30), 0) << "no text page";
+    Rect vorschau{}, rahmen{};
+    Referenzdestrectberechnen(b, &vorschau);
+    Referenzsichtbarrect(b, vorschau, &rahmen);
+    ASSERT_FALSE(EmptyRect(&rahmen));
+    EXPECT_EQ(cursor(b->Referenzfenster, short(rahmen.left + 2), short(rahmen.top + 2)), 128);
+    EXPECT_EQ(cursor(b->Referenzfenster, short(rahmen.right + 2), short(rahmen.bottom + 2)), 0);
+    Referenzfenstertoggeln(b);
+    Bildinfotoggeln(b);
+    Ggfschliessen(b->Farbenfenster);
+    b->Bildtiefe = tiefe;
+}
+
+// The brush outline is made again when the zoom or the tool size changes
+// what it covers on the screen, at least one pixel each way.
+TEST_F(ImageKeysTest, BrushCursorFollowsTheZoomAndTheToolSize) {
+    Bildrec* b = Image();
+    SelectWindow(b->Bildfenster);
+    Bilddestoffsetsetzen(b);
+    const Rect content = pvtest::Content(b->Bildfenster);
+    Parameterrec& p = *G_origingParameterPtr;
+    const Parameterrec kept = p;
+    p.Editusescreenresolutionforeraser = 0;
+    b->Werkzeugcode = 8;
+    struct Case {
+        SInt32 width, height;
+        double zoom;
+        SInt32 screenWidth, screenHeight;
+    };
+    const Case cases[] = {{10, 6, 1.0, 10, 6}, {10, 6, 2.0, 20, 12}, {0, 3, 1.0, 1, 3}, {10, 6, 0.5, 5, 3}};
+    for (const Case& c : cases) {
+        p.Edittoolwidth = c.width;
+        p.Edittoolheight = c.height;
+        b->Zoomfaktorx = b->Zoomfaktory = c.zoom;
+        pv::shell::CursorInputs in;
+        in.window = b->Bildfenster;
+        in.mouse = pvtest::Pt(short(content.left + b->Destoffsetx + 3), short(content.top + b->Destoffsety + 3));
+        bool tracking = false;
+        EXPECT_EQ(pv::shell::ChooseCursor(in, tracking), 137);
+        EXPECT_TRUE(tracking);
+        EXPECT_EQ(G_largecursorrec.brushwidth, c.screenWidth) << c.width << " at " << c.zoom;
+        EXPECT_EQ(G_largecursorrec.brushheight, c.screenHeight) << c.height << " at " << c.zoom;
+        EXPECT_NE(G_largecursorrec.image, nullptr);
+    }
+    b->Zoomfaktorx = b->Zoomfaktory = 1.0;
+    p = kept;
 }
 
 // In unskew mode the cross shows within 7 pixels of any of the four handles,

@@ -20,6 +20,10 @@
 #include "records/Bildrec.h"
 #include "records/FilmFrameRecords.h"
 #include "records/PrintObjects.h"
+#include "records/Globals.h"
+#include "shell/OwnEvents.h"
+#include "platform/appleevents/AppleEvents.h"
+#include "platform/ui/Dialogs.h"
 #include "support/dialog_environment.h"
 #include "support/image_records.h"
 #include "support/pdf_judge.h"
@@ -113,6 +117,55 @@ TEST_F(ImagePrinting, RedImageFittedToThePageKeepsItsPixels) {
     // After the job the page range offers the image's one page again.
     EXPECT_EQ(G_printsettings->firstPage, 1u);
     EXPECT_EQ(G_printsettings->lastPage, 1u);
+}
+
+// The print-documents event opens and prints each file: without "pdlg" the
+// print dialog shows for the first document, for the others only with
+// "print show dialog for multiple"; "pdlg" false never shows it.
+TEST_F(ImagePrinting, PrintEventShowsThePrintDialogByItsRule) {
+    std::vector<FSSpec> files;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        const std::string path = (dir_ / name).string();
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "6x4", "xc:red", path}));
+        FSSpec spec;
+        ASSERT_EQ(pv::files::PathToSpec(path, spec), noErr);
+        files.push_back(spec);
+    }
+    struct Case {
+        int pdlg;  // -1: absent
+        bool multiple;
+        int dialogs;
+    } const cases[] = {{-1, false, 1}, {-1, true, 3}, {0, true, 0}, {1, false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pdlg " << c.pdlg << ", multiple " << c.multiple);
+        G_origingParameterPtr->Printshowdialogformultiple = c.multiple ? 1 : 0;
+        int dialogs = 0;
+        pv::ui::driver::SetHeadlessAnswerObserver([&dialogs](DialogRef d) {
+            if (GetDialogID(d) == 31641) ++dialogs;
+        });
+        AppleEvent e;
+        ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEPrintDocuments, nullptr, kAutoGenerateReturnID,
+                                     kAnyTransactionID, &e),
+                  noErr);
+        AEDescList list;
+        AECreateList(nullptr, 0, false, &list);
+        for (const FSSpec& f : files) AEPutPtr(&list, 0, typeFSS, &f, sizeof f);
+        AEPutParamDesc(&e, keyDirectObject, &list);
+        AEDisposeDesc(&list);
+        if (c.pdlg >= 0) {
+            const Boolean wert = c.pdlg != 0;
+            AEPutParamPtr(&e, FourCC("pdlg"), typeBoolean, &wert, 1);
+        }
+        std::filesystem::remove(pdf_);
+        Druckereignis(&e, nullptr, 0);
+        AEDisposeDesc(&e);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(dialogs, c.dialogs);
+        // Headless, the print dialog's PDF file question is cancelled: only a
+        // last document printed without the dialog leaves its file.
+        EXPECT_EQ(pvpdf::Pages(pdf_), c.dialogs < 3 ? 1 : -1) << "the last document's job";
+        EXPECT_EQ(G_anfbildptr->Naechstes, nullptr) << "each window is closed after printing";
+    }
 }
 
 TEST_F(ImagePrinting, FramesTwoToFourOfAnAnimationPrintThreePages) {

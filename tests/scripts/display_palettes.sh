@@ -5,7 +5,8 @@
 # cell compared with the icon's own picture); dragging the navigator's frame
 # must scroll the image to its far corner and back; with the mouse over the
 # image, the detail palette must show the pixels under it magnified 4 times
-# (compared with ImageMagick's crop of the same pixels, scaled by 4).
+# (compared with ImageMagick's crop of the same pixels, scaled by 4); Tab
+# must hide the palettes and the next Tab bring back each of them.
 #
 #   tests/scripts/display_palettes.sh <program> <repository>
 #
@@ -129,4 +130,14 @@ for _ in $(seq 1 50); do
 done
 echo "$name: the detail palette's last difference from ImageMagick's pixels: $d"
 [ "$same" -eq 2 ] || fail "the detail palette does not show the pixels under the mouse"
+
+# ---- Tab (the mouse over the image) hides the palettes, the next Tab brings
+# back each of them: the tool box's swatches and the detail palette's marks.
+marks_shown=$(count "$marks")
+xdotool key Tab
+expect "$orange" lt 10 "the first Tab hid the tool box"
+expect "$marks" lt 1 "the first Tab hid the detail palette"
+xdotool key Tab
+expect "$orange" ge 1600 "the second Tab brought the tool box back"
+expect "$marks" ge "$marks_shown" "the second Tab brought the detail palette back"
 echo "$name: every step showed its change"

@@ -39,6 +39,7 @@
 #include "support/menu_tests.h"
 #include "records/Bildrec.h"
 #include "support/settings_state.h"
+#include "tools/Slices.h"
 #include "windows/CloseImage.h"
 #include "windows/NewImage.h"
 
@@ -398,6 +399,27 @@ TEST_F(ContextMenu, SliceItemsActOnTheSlices) {
     Choose(52);
     EXPECT_GT(image_->Sliceanzahl, 0);
     Slicesfreigeben(image_);
+}
+
+// Delete Slice removes the slice under the pointer with its link and name;
+// the others keep theirs, in their order.
+TEST_F(ContextMenu, DeleteSliceRemovesTheSliceUnderThePointer) {
+    image_->Werkzeugcode = 25;
+    // Zoomed so that the slices' 7-pixel handle boxes lie apart on the screen.
+    image_->Zoomfaktorx = image_->Zoomfaktory = 10;
+    ASSERT_TRUE(pv::slices::Sliceanhaengen(image_, Rect{0, 0, 4, 2}, "one.html", "one"));
+    ASSERT_TRUE(pv::slices::Sliceanhaengen(image_, Rect{0, 3, 4, 5}, "two.html", "two"));
+    ASSERT_TRUE(pv::slices::Sliceanhaengen(image_, Rect{0, 6, 4, 8}, "three.html", "three"));
+    ContextClick(PixelPoint(4, 2), ItemText(46));
+    ASSERT_EQ(image_->Sliceanzahl, 2);
+    const auto* s = reinterpret_cast<const Sliceeintrag*>(*image_->Slices);
+    const auto text = [](Handle h) { return h ? std::string(*h, std::size_t(GetHandleSize(h))) : std::string(); };
+    EXPECT_EQ(s[0].rechteck.left, 0);
+    EXPECT_EQ(text(s[0].text2), "one.html");
+    EXPECT_EQ(s[1].rechteck.left, 6);
+    EXPECT_EQ(text(s[1].text2), "three.html");
+    Slicesfreigeben(image_);
+    image_->Zoomfaktorx = image_->Zoomfaktory = 1;
 }
 
 // The selection items whose work is built: Select All selects the whole

@@ -314,6 +314,28 @@ TEST_F(CoreEvents, EntriesOpenOneAtATimeInQueueOrder) {
     EXPECT_EQ(G_inanz, 0);
 }
 
+// A folder whose browser is open already comes forward: that is no failed
+// open, so nothing is asked and the entries after it stay queued.
+TEST_F(CoreEvents, AFolderShownAlreadyIsNoFailedOpen) {
+    Folder("album");
+    File("z.jpg");
+    FSSpec album = Spec("album");
+    album.parID = FileSandbox::DirID(Path("album"));
+    Inlisteergaenzen(album, 2, kBlanks);
+    EXPECT_TRUE(Naechstedateioeffnen());
+    ASSERT_EQ(Browsers(), (Names{"album"}));
+    Inlisteergaenzen(album, 2, kBlanks);
+    Inlisteergaenzen(Spec("z.jpg"), 1, kBlanks);
+    ASSERT_EQ(G_inanz, 2);
+    pv::alerts::AnswerAlertsWith(1);  // a question would drop the rest
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Naechstedateioeffnen());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("[PV] Alert 2018"), std::string::npos) << err;
+    EXPECT_EQ(Queue(), (Names{"z.jpg/1"}));
+    EXPECT_EQ(Browsers(), (Names{"album"})) << "no second browser";
+}
+
 TEST_F(CoreEvents, AFailedOpenAsksWhetherToGoOnWithTheRest) {
     struct Case {
         int entries;

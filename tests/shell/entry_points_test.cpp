@@ -3,6 +3,8 @@
 // handed to the browser, the last-browser check and the scanner's messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../support/opened_browsers.h"
 
 #include <cstring>
@@ -22,6 +24,8 @@
 #include "prefs/FolderRecord.h"
 #include "printing/Acquisition.h"
 #include "shell/EntryPoints.h"
+#include "records/BrowserRecords.h"
+#include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "support/settings_state.h"
 
@@ -115,6 +119,39 @@ TEST_F(EntryPoints, BrowseAsksForAFolderFirstEvenWithADialogOpen) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].dirID, pvtest::FileSandbox::DirID(folder));
     EXPECT_EQ(opened[0].name, "Holiday");
+}
+
+// Browse flat shows every file of the chosen folder's tree, also when a
+// browser on that folder is open already (it was only brought forward); the
+// setting "browser search in new folder" stays as it was.
+TEST_F(EntryPoints, BrowseFlatShowsTheWholeTreeAlsoInAnOpenBrowser) {
+    const std::string folder = sandbox_.Path("work/Tree");
+    pvtest::FileSandbox::Write(folder + "/top.png", "x");
+    pvtest::FileSandbox::Write(folder + "/sub/inner.png", "x");
+    G_origingParameterPtr->Browsersearchinnewfolder = 1;
+    G_origingParameterPtr->Browserfindsearchsubdirs = 1;
+    const auto names = [] {
+        std::vector<std::string> out;
+        for (Browserrec* b = G_anfbrowserptr->Naechstes; b; b = b->Naechstes)
+            for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) out.push_back(e->Dateiname.str());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "the browser open already" : "a new browser");
+        pvtest::CloseOpenedBrowsers();
+        if (open) {
+            pv::ui::driver::AnswerNextFileDialog(folder.c_str());
+            PasBrowser();
+            ASSERT_EQ(pvtest::OpenedBrowsers().size(), 1u);
+            EXPECT_EQ(names(), (std::vector<std::string>{"sub", "top.png"}));
+        }
+        pv::ui::driver::AnswerNextFileDialog(folder.c_str());
+        PasBrowserFlat();
+        ASSERT_EQ(pvtest::OpenedBrowsers().size(), 1u);
+        EXPECT_EQ(names(), (std::vector<std::string>{"inner.png", "top.png"}));
+        EXPECT_EQ(G_origingParameterPtr->Browsersearchinnewfolder, 1);
+    }
 }
 
 TEST_F(EntryPoints, LastBrowserUsesTheRememberedFolderElseTheVolumeRoot) {

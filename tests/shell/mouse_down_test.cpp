@@ -31,6 +31,8 @@
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "records/SlideshowSettings.h"
+#include "slideshow/SlideshowSettings.h"
+#include "slideshow/SlideshowToolWindow.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MouseDown.h"
 #include "records/Bildrec.h"
@@ -328,6 +330,23 @@ TEST_F(MouseDown, ClosingTheOnlyBrowserAsksOnlyWhileImagesAreOpen) {
         EXPECT_FALSE(Browsersuchen(left, browserWindow)) << "the browser left the list";
         EXPECT_FALSE(IsValidWindowPtr(browserWindow));
     }
+}
+
+// The slide show's tool window closed by its box stays closed for the next
+// show: the setting that opens it with a show goes off.
+TEST_F(MouseDown, ClosingTheSlideShowToolWindowTurnsItsSettingOff) {
+    WindowRef show = pvtest::WindowKinds::Window(kDocumentWindowClass, {500, 50, 700, 300});
+    Slideshowtoolfenstersetzen(true);
+    G_slideshowrec.Showfenster = show;
+    Slideshowtoolwindowoeffnen();
+    WindowRef tool = G_slideshowrec.Toolfenster;
+    ASSERT_NE(tool, nullptr);
+    SelectWindow(show);
+    ClickAt(Center(Bounds(tool, kWindowCloseBoxRgn)));
+    EXPECT_EQ(G_slideshowrec.Toolfenster, nullptr);
+    EXPECT_FALSE(Slideshowtoolfensteran());
+    EXPECT_EQ(G_slideshowrec.Showfenster, show) << "the show goes on";
+    G_slideshowrec.Showfenster = nullptr;
 }
 
 TEST_F(MouseDown, CloseBoxReleasedOutsideDoesNothing) {

@@ -6,9 +6,11 @@
 #include "../support/opened_browsers.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../../tools/make-example-actions/ExampleActions.h"
 #include "../foundation/file_sandbox.h"
 #include "fileio/FolderLists.h"
 #include "foundation/InputQueue.h"
@@ -19,7 +21,10 @@
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
+#include "records/Aktionen.h"
+#include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "records/SlideshowSettings.h"
 #include "shell/OwnEvents.h"
 #include "support/external_tools.h"
 
@@ -105,6 +110,20 @@ TEST_F(OwnEvents, SlideShowFillsTheFileListFromFoldersAndFiles) {
     EXPECT_EQ(FileList().size(), 4u);
 }
 
+// The files are sorted by the slide show's own sort criterion.
+TEST_F(OwnEvents, SlideShowSortsByTheShowsCriterion) {
+    FileSandbox::Write(box_.Path("work/pics/a.png"), "xxx");
+    FileSandbox::Write(box_.Path("work/pics/b.png"), "x");
+    FileSandbox::Write(box_.Path("work/pics/c.png"), "xx");
+    const Slideshowsettingsrec kept = *G_slideshowsettingsptr;
+    G_slideshowsettingsptr->Sortierart = kSortiertnachgroesse;
+    AppleEvent e = Event(kOwnEventClass, FourCC("slid"), {"work/pics"});
+    EXPECT_EQ(Slideshowereignis(&e, nullptr, 0), noErr);
+    AEDisposeDesc(&e);
+    *G_slideshowsettingsptr = kept;
+    EXPECT_EQ(FileList(), (std::vector<std::string>{"b.png", "c.png", "a.png"}));
+}
+
 TEST_F(OwnEvents, BrowseQueuesFoldersWhileADialogIsOpen) {
     FileSandbox::Write(box_.Path("work/pics/a.png"), "x");
     G_dialoganz = 1;
@@ -129,6 +148,27 @@ TEST_F(OwnEvents, BrowseQueuesFoldersWhileADialogIsOpen) {
     const auto opened = pvtest::OpenedBrowsers();
     ASSERT_EQ(opened.size(), 1u) << "a browser window shows the folder";
     EXPECT_EQ(opened[0].name, "pics");
+}
+
+// A file shows in a browser at its folder, selected; a browser on that
+// folder already open comes forward with the file selected in it.
+TEST_F(OwnEvents, BrowseSelectsTheFileAlsoInTheBrowserThatIsOpenAlready) {
+    for (const char* name : {"a.png", "b.png"}) FileSandbox::Write(box_.Path("work/pics/") + name, "x");
+    const auto selected = [] {
+        std::vector<std::string> names;
+        for (Browserrec* b = G_anfbrowserptr->Naechstes; b; b = b->Naechstes)
+            for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+                if (e->Markiert) names.push_back(e->Dateiname.str());
+        return names;
+    };
+    for (const char* file : {"a.png", "b.png"}) {
+        SCOPED_TRACE(file);
+        AppleEvent e = Event(kOwnEventClass, FourCC("brow"), {std::string("work/pics/") + file});
+        EXPECT_EQ(Browserereignis(&e, nullptr, 0), noErr);
+        AEDisposeDesc(&e);
+        ASSERT_EQ(pvtest::OpenedBrowsers().size(), 1u) << "one browser on the folder";
+        EXPECT_EQ(selected(), std::vector<std::string>{file});
+    }
 }
 
 TEST_F(OwnEvents, MissingParametersAreAnsweredWithTheirErrors) {
@@ -224,6 +264,46 @@ TEST_F(OwnEvents, OutsideConversionCancelledConvertsNothing) {
     EXPECT_EQ(Konvertierereignis(&e, nullptr, 0), userCanceledErr);
     AEDisposeDesc(&e);
     EXPECT_FALSE(FileSandbox::Exists(box_.Path("work/pics/Converted Files")));
+}
+
+// The converted copies go into the destination folder inside the last listed
+// folder; a second event finds that folder there and converts into it, which
+// is a success like the first (the listed folder is kept as a folder there). Only a file standing where the folder belongs
+// fails the event, and then nothing is converted.
+TEST_F(OwnEvents, ConversionIntoTheDestinationFolderSucceedsAlsoWhenTheFolderExists) {
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "6x4", "xc:rgb(200,40,10)", box_.Path("work/pics/a.png")}));
+    Aktionenloeschen();
+    ASSERT_TRUE(pv::examples::AppendTargetFormat(pv::examples::kSaveCodeTiff));
+    FSSpec action;
+    const OSErr made = pv::files::PathToSpec(box_.Path("work/tiff.actions"), action);
+    ASSERT_TRUE(made == noErr || made == fnfErr);
+    Aktionensave(action);
+    Aktionenloeschen();
+    G_origingParameterPtr->Batchconvertedfilesname = Str63("Out");
+    const std::string out = box_.Path("work/pics/Out");
+    const auto convert = [&] {
+        AppleEvent e = Event(kOwnEventClass, FourCC("conv"), {"work/pics"});
+        AEPutParamPtr(&e, FourCC("Acti"), typeFSS, &action, sizeof action);
+        const OSErr err = Konvertierereignis(&e, nullptr, 0);
+        AEDisposeDesc(&e);
+        Aktionenloeschen();
+        return err;
+    };
+    const auto judged = [&] {
+        std::string size;
+        return pvtool::Ausfuehren({"/usr/bin/identify", "-format", "%m %wx%h", out + "/pics/a"}, &size) ? size
+                                                                                                        : std::string();
+    };
+    EXPECT_EQ(convert(), noErr) << "the folder is made";
+    EXPECT_EQ(judged(), "TIFF 6x4");
+    ASSERT_TRUE(std::filesystem::remove(out + "/pics/a"));
+    EXPECT_EQ(convert(), noErr) << "the folder is there already";
+    EXPECT_EQ(judged(), "TIFF 6x4");
+
+    ASSERT_GT(std::filesystem::remove_all(out), 0u);
+    FileSandbox::Write(out, "in the way");
+    EXPECT_EQ(convert(), dupFNErr);
+    EXPECT_EQ(FileSandbox::Read(out), "in the way");
 }
 
 }  // namespace

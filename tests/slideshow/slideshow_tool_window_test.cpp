@@ -16,6 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "slideshow/SlideshowDisplay.h"
 #include "records/SlideshowSettings.h"
+#include "shell/LoopCursor.h"
 #include "shell/WheelAndTextInput.h"
 #include "slideshow/SlideCommands.h"
 #include "slideshow/SlideFiles.h"
@@ -254,6 +255,45 @@ TEST_F(SlideshowToolWindow, ClicksInTheShowWindow) {
 }  // namespace
 
 namespace {
+
+// The main loop's cursor over the show: the magnifier with the option key
+// where an option-click magnifies, an image larger than the show area both
+// ways; else the arrow.
+TEST_F(SlideshowToolWindow, TheMagnifierCursorOverALargerImageWithOption) {
+    Show({"a.jpg"});
+    Dateinamenrec* e = Slideeintrag(0);
+    const Rect& flaeche = G_slideshowrec.Anzeigeflaeche;
+    ASSERT_FALSE(EmptyRect(&flaeche));
+    const auto cursor = [&](bool option) {
+        Point p{SInt16((flaeche.top + flaeche.bottom) / 2), SInt16((flaeche.left + flaeche.right) / 2)};
+        SetPortWindowPort(G_slideshowrec.Showfenster);
+        LocalToGlobal(&p);
+        pv::shell::CursorInputs in;
+        in.window = G_slideshowrec.Showfenster;
+        in.mouse = p;
+        in.option = option;
+        bool tracking = true;
+        return pv::shell::ChooseCursor(in, tracking);
+    };
+    const SInt16 w = SInt16(flaeche.right - flaeche.left), h = SInt16(flaeche.bottom - flaeche.top);
+    struct Fall {
+        SInt16 breite, hoehe;
+        bool option;
+        SInt16 cursor;
+    } const faelle[] = {
+        {SInt16(w + 10), SInt16(h + 10), true, 141},
+        {SInt16(w + 10), SInt16(h + 10), false, 0},
+        {SInt16(w + 10), SInt16(h - 10), true, 0},
+        {100, 100, true, 0},
+    };
+    for (const Fall& f : faelle) {
+        const Rect bild{0, 0, f.hoehe, f.breite};
+        ASSERT_EQ(NewGWorld(&e->Vorladebild, 32, &bild, nullptr, nullptr, 0), noErr);
+        EXPECT_EQ(cursor(f.option), f.cursor) << f.breite << "x" << f.hoehe << (f.option ? " with option" : "");
+        DisposeGWorld(e->Vorladebild);
+        e->Vorladebild = nullptr;
+    }
+}
 
 // Zooming the slide on screen: centred steps keep the visible part in the
 // middle of the image; at a point the offsets stay inside the image; the

@@ -13,6 +13,7 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "records/SlideshowRecords.h"
+#include "shell/LoopCursor.h"
 #include "slideshow/StoryboardDrags.h"
 #include "slideshow/StoryboardEditing.h"
 #include "slideshow/StoryboardWindow.h"
@@ -140,6 +141,26 @@ TEST_F(StoryboardWindow, PointsOverCellsAndScrolling) {
     EXPECT_EQ(Storyboarderstezeile(s), kStoryboardzeilen - 1);
     ASSERT_TRUE(Storyboardzelleuntermausholen(s, Point{2, SInt16(links + 5)}, c, r, ecke));
     EXPECT_EQ(r, kStoryboardzeilen - 1);
+}
+
+// The main loop's cursor shows over a cell with a picture, not over an
+// empty one nor over the row labels.
+TEST_F(StoryboardWindow, CursorShowsOverCellsWithContent) {
+    Storyboardrec* s = Neu();
+    Setzen(s, 0, 0, "a.jpg");
+    SelectWindow(s->Storyboardfenster);
+    const auto cursor = [&](Point lokal) {
+        SetPortWindowPort(s->Storyboardfenster);
+        LocalToGlobal(&lokal);
+        pv::shell::CursorInputs in;
+        in.window = s->Storyboardfenster;
+        in.mouse = lokal;
+        bool tracking = true;
+        return pv::shell::ChooseCursor(in, tracking);
+    };
+    EXPECT_EQ(cursor(Mitte(s, 0, 0)), 155);
+    EXPECT_EQ(cursor(Mitte(s, 1, 0)), 0);
+    EXPECT_EQ(cursor(Point{5, 2}), 0) << "the row labels";
 }
 
 TEST_F(StoryboardWindow, ClicksSelectAddAndExtend) {

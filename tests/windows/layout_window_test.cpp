@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/EventLoop.h"
+#include "shell/LoopCursor.h"
 #include "bridges/PrvGWorld.h"
 #include "fileio/LayoutDocuments.h"
 #include "foundation/DialogItems.h"
@@ -320,6 +321,34 @@ TEST_F(LayoutWindowTest, ClicksSelectDragAndResizeThePlacedImages) {
 
 // A moved picture asks for a redraw where it lands, not only where it was:
 // otherwise the new place stays blank until something else repaints it.
+// The main loop's cursor over a layout: the sizing corner of a placed image,
+// elsewhere on it the move cursor, off the images the arrow.
+TEST_F(LayoutWindowTest, CursorShowsTheSizingCornerAndTheMoveCursorOverPlacedImages) {
+    Layoutrec* l = NewLayout();
+    ASSERT_NE(l, nullptr);
+    WindowRef w = l->Layoutfenster;
+    Fenster_in_layout_einfuegen(100, 100, l, Image("a", 200, 100, 72, kA));
+    const Rect r = pv::layout::Fensterrect(l, Block(Placed(l)[0])->Rahmen);
+    const struct {
+        Point at;
+        SInt16 cursor;
+    } cases[] = {
+        {{SInt16(r.bottom - 3), SInt16(r.right - 3)}, 131},
+        {{SInt16(r.bottom - 8), SInt16(r.right - 8)}, 131},
+        {{SInt16(r.bottom - 9), SInt16(r.right - 3)}, 128},
+        {{SInt16(r.top + 5), SInt16(r.left + 5)}, 128},
+        {{SInt16(r.top - 5), SInt16(r.left - 5)}, 0},
+    };
+    for (const auto& c : cases) {
+        pv::shell::CursorInputs in;
+        in.window = w;
+        in.mouse = Global(w, c.at);
+        bool tracking = true;
+        EXPECT_EQ(pv::shell::ChooseCursor(in, tracking), c.cursor) << c.at.h << "," << c.at.v;
+        EXPECT_FALSE(tracking);
+    }
+}
+
 TEST_F(LayoutWindowTest, MovingAPictureRedrawsItsNewPlace) {
     Layoutrec* l = NewLayout();
     ASSERT_NE(l, nullptr);

@@ -1,12 +1,13 @@
 // The TIFF reader: turns a TIFF file held in memory into a filled image
 // record. It decides byte order, page, colour kind and pixel depth, the
 // limits and their messages, and the finishing steps after decoding (bit
-// order, 16-bit reduction, alpha channel, CMYK and Lab marks, GeoTIFF text,
-// orientation, format text); the directory reader fills the directory
+// order, 16-bit reduction, alpha channel, CMYK and Lab marks, GeoTIFF text and
+// map transform, orientation, format text); the directory reader fills the directory
 // record and the strip and tile decoders fill the pixels.
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -795,6 +796,21 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         if (info.Photometrisch == 8 && tiefe == 32) Labvorzeichenumsetzen(bild->Bildgworld);
     }
     if (info.Modeltiepointanzahl >= 1 && info.Modelpixelscaleanzahl >= 1) bild->Formatname.append(", GEO");
+    // The map transform: a tie point (raster i, j, k; model x, y, z) and the
+    // pixel scale (x, y); kept as the map position of pixel (0, 0), with the
+    // map's y growing upwards as the image's rows go down.
+    if (info.Modeltiepointanzahl >= 6 && info.Modelpixelscaleanzahl >= 2) {
+        const double* t = info.Modeltiepoint;
+        const double* s = info.Modelpixelscale;
+        if (std::isfinite(s[0]) && std::isfinite(s[1]) && std::isfinite(t[0]) && std::isfinite(t[1]) &&
+            std::isfinite(t[3]) && std::isfinite(t[4])) {
+            bild->Georeferenzgueltig = true;
+            bild->Geopixelgroessex = s[0];
+            bild->Geopixelgroessey = s[1];
+            bild->Geotiepunktx = t[3] - t[0] * s[0];
+            bild->Geotiepunkty = t[4] + t[1] * s[1];
+        }
+    }
     Zaehler_stoppen(bild);
     if (k.abbruch) {
         ok = false;
