@@ -27,6 +27,7 @@
 #include "shell/MouseDown.h"
 #include "tools/FilmPalette.h"
 #include "tools/LayerPalette.h"
+#include "windows/ResourceCopies.h"
 #include "windows/TextLayers.h"
 
 namespace {
@@ -42,12 +43,9 @@ protected:
         for (Bildrec* b : made_) {
             if (b->Filmfenster) Filmfensterschliessen(b);
             if (b->Layerfenster && b->Bildfenster) Layerfenstertoggeln(b->Bildfenster);
-            if (b->Filmframes) {
-                auto* f = reinterpret_cast<Filmframeeintrag*>(*b->Filmframes);
-                for (SInt32 i = 0; i < b->Filmframeanzahl; ++i) PrvDisposeGWorld(&f[i].Framegworld);
-                DisposeHandle(b->Filmframes);
-                b->Filmframes = nullptr;
-            }
+            // The frames with their own pixels, tables and palettes (a pasted
+            // frame carries a palette copy).
+            if (b->Filmframes) Bildfilmhdlloeschen(b->Filmframes, b->Filmframeanzahl, b->Filmtyp);
             Pvdeletelayers(b);
         }
         pv::alerts::AnswerAlertsWith(0);
