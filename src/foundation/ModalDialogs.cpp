@@ -13,6 +13,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Scrap.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SysBeep.h"
 #include "platform/ui/TextEdit.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
@@ -388,7 +389,10 @@ OSStatus Modalhelpproc(WindowRef window, Point globalMouse, HMContentRequest req
 }
 
 namespace pv::foundation {
-void ModalBeep() { ++g_beeps; }
+void ModalBeep() {
+    ++g_beeps;
+    SysBeep(1);
+}
 SInt32 ModalBeepCount() { return g_beeps; }
 void ResetModalBeepCount() { g_beeps = 0; }
 }  // namespace pv::foundation

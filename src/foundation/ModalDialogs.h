@@ -70,8 +70,9 @@ OSStatus Modalhelpproc(WindowRef window, Point globalMouse, HMContentRequest req
                        HMContentProvidedType* provided, HMHelpContentPtr content);
 
 namespace pv::foundation {
-// The beep of a click outside a running modal dialog (SysBeep 1). The window
-// server has no sound: the beeps are counted so that tests can see them.
+// The beep of a click outside a running modal dialog: SysBeep(1), which
+// rings the desktop's bell in a window; counted here as well, so that tests
+// can see the modal loops' own beeps.
 void ModalBeep();
 SInt32 ModalBeepCount();  // since the last reset
 void ResetModalBeepCount();

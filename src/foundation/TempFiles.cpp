@@ -1,8 +1,13 @@
 // The temporary folder, temporary names and the start-up clean-up.
 #include "foundation/TempFiles.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
 
 #include <algorithm>
 #include <atomic>
@@ -60,7 +65,55 @@ void SplitExtension(const std::string& name, std::string& stem, std::string& ext
     }
 }
 
-std::string CounterName(SInt32 counter) { return "pv_" + std::to_string(counter) + "_tmp."; }
+// Names of this process: its id goes with the counter and the ticks, so
+// that another Pixvane process working in the same folder at the same time
+// (a command-line conversion beside the window, two conversions side by
+// side), whose counter also starts at 0, never makes the same name and
+// neither deletes nor overwrites the other's file.
+std::string ProcessTag() { return std::to_string(getpid()); }
+
+std::string CounterName(SInt32 counter) { return "pv_" + ProcessTag() + "_" + std::to_string(counter) + "_tmp."; }
+
+// Every process that keeps files in the "Temp Items" folder holds a shared
+// lock on the folder itself from its first use of it to its end. The
+// start-up clean-up deletes only while it can hold the lock alone.
+std::mutex g_inUseMutex;
+int g_inUseFd = -1;
+std::string g_inUseFolder;
+
+void HoldFolderShared(const std::string& folder) {
+    const std::lock_guard<std::mutex> guard(g_inUseMutex);
+    if (g_inUseFd >= 0 && g_inUseFolder == folder) return;
+    if (g_inUseFd >= 0) close(g_inUseFd);
+    g_inUseFd = -1;
+    g_inUseFolder.clear();
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    g_inUseFd = fd;
+    g_inUseFolder = folder;
+}
+
+// True when no other process holds the folder: the lock is then this
+// process's alone until ShareFolderAgain. Without a lock (the folder could
+// not be opened) nothing is known to be in use.
+bool HoldFolderAlone() {
+    const std::lock_guard<std::mutex> guard(g_inUseMutex);
+    if (g_inUseFd < 0) return true;
+    if (flock(g_inUseFd, LOCK_EX | LOCK_NB) == 0) return true;
+    // A failed conversion may have given up the shared lock: taken again.
+    while (flock(g_inUseFd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+void ShareFolderAgain() {
+    const std::lock_guard<std::mutex> guard(g_inUseMutex);
+    if (g_inUseFd < 0) return;
+    while (flock(g_inUseFd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
 
 Str63 PrefixedName(const std::string& prefix, const Str255& name) {
     std::string stem, extension;
@@ -110,6 +163,7 @@ OSErr PrivateTempItemsFolder(SInt16& volume, SInt32& dirID) {
     if (!S_ISDIR(here.st_mode) || here.st_dev != there.st_dev || here.st_ino != there.st_ino) return afpAccessDenied;
     if (here.st_uid != getuid()) return afpAccessDenied;
     if ((here.st_mode & 077) != 0 && chmod(expected.c_str(), 0700) != 0) return afpAccessDenied;
+    HoldFolderShared(expected);
     volume = spec.vRefNum;
     dirID = spec.parID;
     return noErr;
@@ -169,7 +223,7 @@ OSErr Prvgettempspec(FSSpec& spec, const Str255& name) {
     SInt32 dirID = 0;
     OSErr err = Gettemporaryfolder(volume, dirID);
     if (err != noErr) return err;
-    const Str63 fileName = PrefixedName(std::to_string(ticks) + ".", name);
+    const Str63 fileName = PrefixedName(ProcessTag() + "-" + std::to_string(ticks) + ".", name);
     err = FSMakeFSSpec(volume, dirID, fileName, &spec);
     return err == fnfErr ? OSErr(noErr) : err;
 }
@@ -192,6 +246,10 @@ void Cleartempitems() {
     SInt16 volume = 0;
     SInt32 dirID = 0;
     if (pv::temp::PrivateTempItemsFolder(volume, dirID) != noErr) return;
+    if (!HoldFolderAlone()) {
+        WriteLine("[PV] Temporary files are kept: another Pixvane process is using them");
+        return;
+    }
     std::vector<FSSpec> listed;
     listed.reserve(pv::temp::kMaxClearedItems);
     for (SInt16 index = 1; index > 0 && static_cast<int>(listed.size()) < pv::temp::kMaxClearedItems; ++index) {
@@ -216,4 +274,5 @@ void Cleartempitems() {
         WriteLine("[PV] Deleting temporary cache file " + pv::text::MacRomanToUtf8(spec.name.view()) +
                   " with result " + std::to_string(err));
     }
+    ShareFolderAgain();
 }

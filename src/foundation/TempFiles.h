@@ -10,8 +10,13 @@
 // (FSpCreate, Dateianlegenundoeffnen), so an existing name is never
 // written through.
 //
-// At start-up Cleartempitems empties the "Temp Items" support folder; files
-// in a scratch folder or in the system's temporary folder are never removed.
+// Several Pixvane processes may work in these folders at once (command-line
+// conversions beside the window): the names below carry the process id, so
+// that no process makes another's name. At start-up Cleartempitems empties
+// the "Temp Items" support folder, unless another process is using it
+// (each process holds a shared lock on the folder from its first use of it
+// on); files in a scratch folder or in the system's
+// temporary folder are never removed.
 #pragma once
 
 #include "foundation/Aliases.h"
@@ -21,9 +26,10 @@
 
 // The folder for temporary files (0 on success).
 OSErr Gettemporaryfolder(SInt16& volume, SInt32& dirID);
-// Increments G_tempcounter and makes an FSSpec named "pv_<counter>_tmp."
-// + name in the temporary folder (cut to 63 bytes, keeping the name's
-// extension); an existing file of that name is deleted. The folder's error,
+// Increments G_tempcounter and makes an FSSpec named
+// "pv_<process id>_<counter>_tmp." + name in the temporary folder (cut to
+// 63 bytes, keeping the name's extension); an existing file of that name
+// (left by an earlier process of the same id) is deleted. The folder's error,
 // else that of making the FSSpec: fnfErr for a new name (the ordinary
 // case), 0 when an old file was found and deleted. Callers accept both.
 OSErr Gettemporaryspec(FSSpec& spec, const Str255& name);
@@ -34,16 +40,19 @@ void Pvgettempfilename(Str255& name, const Str255& base);
 // process among its siblings, up to a million names each), so that no two
 // of them, nor the parent, make the same name.
 void Temporarenamenabtrennen(SInt32 nummer);
-// An FSSpec in the temporary folder named "<ticks>.<name>" (cut to 63
-// bytes), the tick count taken anew and never the same twice in a run. The
-// folder's error, else 0.
+// An FSSpec in the temporary folder named "<process id>-<ticks>.<name>"
+// (cut to 63 bytes), the tick count taken anew and never the same twice in
+// a run. The folder's error, else 0.
 OSErr Prvgettempspec(FSSpec& spec, const Str255& name);
 // An FSSpec in the temporary folder named "<base> <n>.<extension>" with
 // the smallest n from 1 for which no file exists. The folder's error, else 0.
 OSErr Gettemporaryspecwithname(FSSpec& spec, const Str255& base, const Str255& extension);
 // Deletes up to 100 files of the "Temp Items" support folder (not folders,
 // alias files or names beginning with "."), writing for each
-// "[PV] Deleting temporary cache file <name> with result <status>".
+// "[PV] Deleting temporary cache file <name> with result <status>"; while
+// another Pixvane process uses the folder nothing is deleted and
+// "[PV] Temporary files are kept: another Pixvane process is using them"
+// is written.
 void Cleartempitems();
 
 namespace pv::temp {

@@ -48,6 +48,65 @@ constexpr OSType kPictureRenderingVierleerzeichen = FourCC("    ");
 constexpr SInt32 kPictkopf = 512;
 }  // namespace
 
+namespace {
+
+// Draws the picture scaled into 0, 0, breite, hoehe of the buffer.
+void Zeichnen(Handle picture, GWorldPtr ziel, SInt32 breite, SInt32 hoehe) {
+    PixMapHandle pm = GetGWorldPixMap(ziel);
+    LockPixels(pm);
+    GWorldRetten();
+    SetGWorld(ziel, nullptr);
+    const Rect rahmen{0, 0, short(hoehe), short(breite)};
+    ClipRect(&rahmen);
+    EraseRect(&rahmen);
+    DrawPicture(PicHandle(picture), &rahmen);
+    GWorldRestaurieren();
+    UnlockPixels(pm);
+}
+
+// How many times larger a smoothed picture is drawn: 4, less where the
+// larger drawing would pass 16 million pixels or the coordinate range.
+constexpr SInt32 kGlaettunghoechstens = 4;
+constexpr SInt64 kGlaettungpixel = SInt64(1) << 24;
+SInt32 Glaettungsfaktor(SInt32 breite, SInt32 hoehe) {
+    SInt32 k = kGlaettunghoechstens;
+    while (k > 1 && (SInt64(breite) * k * SInt64(hoehe) * k > kGlaettungpixel || breite * k > 32000 ||
+                     hoehe * k > 32000))
+        --k;
+    return k;
+}
+
+// Draws the picture `faktor` times larger into a buffer of its own and
+// averages each faktor x faktor block into one pixel of the 32-bit target
+// (all four bytes). False when the larger buffer cannot be had.
+bool Geglaettetzeichnen(Handle picture, GWorldPtr ziel, SInt32 breite, SInt32 hoehe, SInt32 faktor) {
+    GWorldPtr gross = nullptr;
+    if (PrvNewGWorld(&gross, breite * faktor, hoehe * faktor, 32, nullptr) != noErr || !gross) return false;
+    Zeichnen(picture, gross, breite * faktor, hoehe * faktor);
+    {
+        pv::bridges::GWorldLock a(gross), b(ziel);
+        const auto* quelle = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gross));
+        auto* nach = reinterpret_cast<UInt8*>(PrvGetBaseAddr(ziel));
+        const std::size_t qz = std::size_t(PrvGetRowBytes(gross)), zz = std::size_t(PrvGetRowBytes(ziel));
+        const unsigned n = unsigned(faktor * faktor);
+        for (SInt32 y = 0; y < hoehe; ++y)
+            for (SInt32 x = 0; x < breite; ++x) {
+                unsigned summe[4] = {0, 0, 0, 0};
+                for (SInt32 j = 0; j < faktor; ++j) {
+                    const UInt8* p = quelle + std::size_t(y * faktor + j) * qz + std::size_t(x) * faktor * 4;
+                    for (SInt32 i = 0; i < faktor; ++i, p += 4)
+                        for (int c = 0; c < 4; ++c) summe[c] += p[c];
+                }
+                UInt8* z = nach + std::size_t(y) * zz + std::size_t(x) * 4;
+                for (int c = 0; c < 4; ++c) z[c] = UInt8((summe[c] + n / 2) / n);
+            }
+    }
+    PrvDisposeGWorld(&gross);
+    return true;
+}
+
+}  // namespace
+
 bool Pictpruefen(const UInt8* daten, SInt32 laenge, SInt32 offset, OSType dateityp) {
     if (!daten || offset < 0 || SInt64(offset) + 14 >= laenge) return false;
     pv::bytes::ByteReader r(daten + offset, std::size_t(laenge - offset));
@@ -147,18 +206,14 @@ bool Picthdlauspacken(Bildrec* bild, const Bildrec* quelle, Handle picture, SInt
     bild->Aufloesungx = hres;
     bild->Aufloesungy = vres;
 
-    // Drawn by the QuickDraw player (also where smoothing or the other
-    // drawing path is asked for: there is one player).
-    PixMapHandle pm = GetGWorldPixMap(bild->Bildgworld);
-    LockPixels(pm);
-    GWorldRetten();
-    SetGWorld(bild->Bildgworld, nullptr);
-    const Rect rahmen{0, 0, short(hoehe), short(breite)};
-    ClipRect(&rahmen);
-    EraseRect(&rahmen);
-    DrawPicture(PicHandle(picture), &rahmen);
-    GWorldRestaurieren();
-    UnlockPixels(pm);
+    // Drawn by the QuickDraw player; with smoothing allowed a 32-bit picture
+    // is drawn larger and averaged down (shapes and text come out
+    // anti-aliased, bitmaps drawn smaller than they are averaged instead of
+    // sampled; a bitmap drawn at its own size keeps its pixels).
+    const SInt32 faktor =
+        einstellungen.Openallowpictsmoothing != 0 && tiefe == 32 ? Glaettungsfaktor(breite, hoehe) : 1;
+    if (faktor <= 1 || !Geglaettetzeichnen(picture, bild->Bildgworld, breite, hoehe, faktor))
+        Zeichnen(picture, bild->Bildgworld, breite, hoehe);
 
     if (alpha && tiefe == 32)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, art, true);

@@ -11,6 +11,7 @@
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
 #include "foundation/file_sandbox.h"
+#include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "processing/PictHandles.h"
 #include "reader_messages.h"
@@ -139,6 +140,50 @@ TEST_F(PictFiles, AlwaysThirtyTwoBitsMakesIndexedPicturesDirect) {
     Raster erwartet;
     ASSERT_TRUE(Imagemagick(ordner_ / "netpbm.pict", erwartet));
     EXPECT_EQ(Groesstabweichung(Auslesen(o.bild), erwartet), 0);
+}
+
+// "Allow smoothing of pictures": a 32-bit picture is drawn larger and
+// averaged down. A 400 x 400 one-pixel checkerboard drawn into a 100 x 100
+// frame is then the average of its 4 x 4 blocks, as ImageMagick's box
+// scaling gives it (sampled without smoothing: black and white only); a
+// picture whose bitmap is drawn at its own size keeps its pixels.
+TEST_F(PictFiles, SmoothingAveragesBitmapsDrawnSmallerAndKeepsOthers) {
+    Machen({pvtool::kConvert, "-size", "400x400", "pattern:gray50", "-type", "TrueColor", "-depth", "8",
+            "PNG24:" + Pfad("schach.png")});
+    const Offen schach = Oeffnen("schach.png");
+    ASSERT_TRUE(schach.ok) << schach.meldungen;
+    ASSERT_EQ(schach.bild->Bildtiefe, 32);
+    Handle h = Picthandleerzeugen(schach.bild, 100, 100, false, false, 72, 72, 0, false, false, nullptr, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    Bytes datei(512, 0);
+    datei.insert(datei.end(), reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + GetHandleSize(h));
+    DisposeHandle(h);
+    pvtool::Schreiben(ordner_ / "klein.pict", datei);
+    Machen({pvtool::kConvert, Pfad("schach.png"), "-scale", "100x100", "-depth", "8", Pfad("gemittelt.ppm")});
+    Raster gemittelt;
+    ASSERT_TRUE(Imagemagick(ordner_ / "gemittelt.ppm", gemittelt));
+
+    G_origingParameterPtr->Openallowpictsmoothing = 0;
+    const Offen hart = Oeffnen("klein.pict");
+    ASSERT_TRUE(hart.ok) << hart.meldungen;
+    ASSERT_EQ(hart.bild->Bildbreite, 100);
+    EXPECT_GT(Groesstabweichung(Auslesen(hart.bild), gemittelt), 100);
+
+    G_origingParameterPtr->Openallowpictsmoothing = 1;
+    const Offen glatt = Oeffnen("klein.pict");
+    ASSERT_TRUE(glatt.ok) << glatt.meldungen;
+    ASSERT_EQ(glatt.bild->Bildbreite, 100);
+    ASSERT_EQ(glatt.bild->Bildtiefe, 32);
+    EXPECT_LE(Groesstabweichung(Auslesen(glatt.bild), gemittelt), 1);
+
+    Machen({pvtool::kConvert, "rose:", "PICT:" + Pfad("rose.pict")});
+    Raster rose;
+    ASSERT_TRUE(Imagemagick(ordner_ / "rose.pict", rose));
+    G_origingParameterPtr->Openpictalways32bit = 1;
+    const Offen o = Oeffnen("rose.pict");
+    ASSERT_TRUE(o.ok) << o.meldungen;
+    ASSERT_EQ(o.bild->Bildtiefe, 32);
+    EXPECT_EQ(Groesstabweichung(Auslesen(o.bild), rose), 0);
 }
 
 TEST(PictCheck, HeaderRules) {

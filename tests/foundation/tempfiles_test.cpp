@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -7,6 +11,7 @@
 
 #include "foundation/Aliases.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/TempCopies.h"
 #include "foundation/TempFiles.h"
 #include "foundation/file_sandbox.h"
 #include "platform/memory/MacMemory.h"
@@ -64,30 +69,31 @@ TEST_F(TempFilesTest, WithoutAScratchFolderTheTempItemsFolderIsUsed) {
 }
 
 TEST_F(TempFilesTest, TemporaryNames) {
+    const std::string pid = std::to_string(getpid());
     FSSpec first, second;
     EXPECT_EQ(Gettemporaryspec(first, Str255("x.tif")), fnfErr);
     EXPECT_EQ(Gettemporaryspec(second, Str255("x.tif")), fnfErr);
-    EXPECT_EQ(first.name, "pv_1_tmp.x.tif");
-    EXPECT_EQ(second.name, "pv_2_tmp.x.tif");
-    EXPECT_EQ(PathOf(first), TempItems() + "/pv_1_tmp.x.tif");
+    EXPECT_EQ(first.name.str(), "pv_" + pid + "_1_tmp.x.tif");
+    EXPECT_EQ(second.name.str(), "pv_" + pid + "_2_tmp.x.tif");
+    EXPECT_EQ(PathOf(first), TempItems() + "/pv_" + pid + "_1_tmp.x.tif");
     EXPECT_EQ(G_tempcounter, 2);
 
     // An old file of the name is deleted: 0.
     G_tempcounter = 0;
-    FileSandbox::Write(TempItems() + "/pv_1_tmp.x.tif", "stale");
+    FileSandbox::Write(TempItems() + "/pv_" + pid + "_1_tmp.x.tif", "stale");
     EXPECT_EQ(Gettemporaryspec(first, Str255("x.tif")), noErr);
-    EXPECT_FALSE(FileSandbox::Exists(TempItems() + "/pv_1_tmp.x.tif"));
+    EXPECT_FALSE(FileSandbox::Exists(TempItems() + "/pv_" + pid + "_1_tmp.x.tif"));
 
     // A long name is cut to 63 bytes and keeps its extension.
     FSSpec longSpec;
     Gettemporaryspec(longSpec, Str255(std::string(80, 'n') + ".jpeg"));
     EXPECT_EQ(longSpec.name.length(), 63);
-    EXPECT_EQ(longSpec.name.str().substr(0, 9), "pv_2_tmp.");
+    EXPECT_EQ(longSpec.name.str().substr(0, pid.size() + 10), "pv_" + pid + "_2_tmp.");
     EXPECT_EQ(longSpec.name.str().substr(58), ".jpeg");
 
     Str255 name;
     Pvgettempfilename(name, Str255("clip.pict"));
-    EXPECT_EQ(name, "pv_3_tmp.clip.pict");
+    EXPECT_EQ(name.str(), "pv_" + pid + "_3_tmp.clip.pict");
 }
 
 TEST_F(TempFilesTest, TickNamesAreNeverTheSameTwice) {
@@ -96,9 +102,11 @@ TEST_F(TempFilesTest, TickNamesAreNeverTheSameTwice) {
         FSSpec spec;
         ASSERT_EQ(Prvgettempspec(spec, Str255("convert.png")), noErr);
         const std::string n = spec.name.str();
+        const std::string pid = std::to_string(getpid()) + "-";
+        ASSERT_EQ(n.substr(0, pid.size()), pid) << n;
         const std::size_t dot = n.find('.');
         ASSERT_NE(dot, std::string::npos);
-        EXPECT_EQ(n.find_first_not_of("0123456789"), dot) << n;
+        EXPECT_EQ(n.find_first_not_of("0123456789", pid.size()), dot) << n;
         EXPECT_EQ(n.substr(dot), ".convert.png");
         names.insert(n);
     }
@@ -182,7 +190,8 @@ TEST_F(TempFilesTest, ANameTakenByALinkIsNeverWrittenThrough) {
     const std::string victim = box.Path("work/victim.txt");
     FileSandbox::Write(victim, "precious");
     FileSandbox::Mkdir(TempItems());
-    ASSERT_EQ(symlink(victim.c_str(), (TempItems() + "/pv_1_tmp.out.txt").c_str()), 0);
+    const std::string planted = TempItems() + "/pv_" + std::to_string(getpid()) + "_1_tmp.out.txt";
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
     FSSpec spec;
     EXPECT_EQ(Gettemporaryspec(spec, Str255("out.txt")), noErr);
     SInt16 ref = 0;
@@ -190,7 +199,7 @@ TEST_F(TempFilesTest, ANameTakenByALinkIsNeverWrittenThrough) {
     ASSERT_TRUE(Blockschreiben(ref, 3, "new", 0));
     ASSERT_EQ(Dateischliessen(ref), noErr);
     EXPECT_EQ(FileSandbox::Read(victim), "precious");
-    EXPECT_EQ(FileSandbox::Read(TempItems() + "/pv_1_tmp.out.txt"), "new");
+    EXPECT_EQ(FileSandbox::Read(planted), "new");
 }
 
 TEST_F(TempFilesTest, StartUpCleanUpDeletesAHundredFilesAndLogsThem) {
@@ -238,6 +247,92 @@ TEST_F(TempFilesTest, StartUpCleanUpDeletesAHundredFilesAndLogsThem) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(FileSandbox::Exists(TempItems() + "/pv_0_tmp.x"));
+}
+
+// Another Pixvane process (a command-line conversion beside the window)
+// works in the same folder. Its counter starts at 0 like ours: it must
+// still never make our names, and a copy of its own is never deleted or
+// overwritten by ours.
+TEST_F(TempFilesTest, AnotherProcessNeverGetsOurNames) {
+    G_tempcounter = 0;
+    int pipe_[2];
+    ASSERT_EQ(pipe(pipe_), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe_[0]);
+        FSSpec copy{};
+        const char data[] = "the other process's picture";
+        const OSErr err = Pvcreatetemporarycopy(data, SInt32(sizeof data - 1), Str255("dcm"), &copy, 1);
+        const std::string answer = err == noErr ? copy.name.str() : std::string();
+        ssize_t written = write(pipe_[1], answer.data(), answer.size());
+        _exit(written == ssize_t(answer.size()) ? 0 : 1);
+    }
+    close(pipe_[1]);
+    char buffer[256];
+    const ssize_t n = read(pipe_[0], buffer, sizeof buffer);
+    close(pipe_[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(n, 0);
+    const std::string theirs(buffer, std::size_t(n));
+    ASSERT_EQ(FileSandbox::Read(TempItems() + "/" + theirs), "the other process's picture");
+
+    FSSpec mine{};
+    const char data[] = "our picture";
+    ASSERT_EQ(Pvcreatetemporarycopy(data, SInt32(sizeof data - 1), Str255("dcm"), &mine, 1), noErr);
+    EXPECT_EQ(G_tempcounter, 1);
+    EXPECT_NE(mine.name.str(), theirs);
+    EXPECT_EQ(FileSandbox::Read(TempItems() + "/" + theirs), "the other process's picture");
+    EXPECT_EQ(FileSandbox::Read(PathOf(mine)), "our picture");
+}
+
+// The start-up clean-up leaves the folder alone while another Pixvane
+// process uses it (its files may be in use); once that process has ended,
+// the next clean-up empties it.
+TEST_F(TempFilesTest, TheCleanUpKeepsTheFilesWhileAnotherProcessWorksThere) {
+    FileSandbox::Mkdir(TempItems());
+    for (int i = 1; i <= 3; ++i) FileSandbox::Write(TempItems() + "/pv_" + std::to_string(i) + "_tmp.x", "x");
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(done[1]);
+        SInt16 volume = 0;
+        SInt32 dirID = 0;
+        const char ok = Gettemporaryfolder(volume, dirID) == noErr ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        char end = 0;
+        while (read(done[0], &end, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(ok, 'y');
+
+    box.Verbose(true);
+    testing::internal::CaptureStderr();
+    Cleartempitems();
+    const std::string kept = testing::internal::GetCapturedStderr();
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(FileSandbox::Exists(TempItems() + "/pv_" + std::to_string(i) + "_tmp.x"));
+    EXPECT_EQ(kept.find("[PV] Deleting"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("another Pixvane process"), std::string::npos) << kept;
+
+    close(done[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    testing::internal::CaptureStderr();
+    Cleartempitems();
+    const std::string cleared = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\n'), 3) << cleared;
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(FileSandbox::Exists(TempItems() + "/pv_" + std::to_string(i) + "_tmp.x"));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
@@ -16,6 +18,7 @@
 #include "foundation/Alerts.h"
 #include "shell/Clipboard.h"
 #include "foundation/NewImage.h"
+#include "foundation/TempFiles.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Scrap.h"
@@ -416,6 +419,77 @@ TEST_F(Clipboard, JpegFlagRecordsJpegData) {
         const bool hatjpeg = std::search(pict.begin(), pict.end(), std::begin(soi), std::end(soi)) != pict.end();
         EXPECT_EQ(hatjpeg, jpeg);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A PDF alone on the clipboard goes through the PDF reader by way of a
+// temporary file that is gone afterwards; a picture with an 8-byte size
+// rectangle is drawn at the rectangle's size without asking which kind.
+TEST_F(Clipboard, PdfGoesThroughATemporaryFileAndAPictureTakesItsSizeRectangle) {
+    // One red page of 24 x 16 points.
+    std::string daten = "%PDF-1.4\n";
+    std::vector<std::size_t> stellen;
+    auto objekt = [&](const std::string& inhalt) {
+        stellen.push_back(daten.size());
+        daten += std::to_string(stellen.size()) + " 0 obj\n" + inhalt + "\nendobj\n";
+    };
+    const std::string seite = "1 0 0 rg 0 0 24 16 re f";
+    objekt("<< /Type /Catalog /Pages 2 0 R >>");
+    objekt("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    objekt("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 24 16] /Contents 4 0 R >>");
+    objekt("<< /Length " + std::to_string(seite.size()) + " >>\nstream\n" + seite + "\nendstream");
+    const std::size_t xref = daten.size();
+    daten += "xref\n0 5\n0000000000 65535 f \n";
+    for (std::size_t o : stellen) {
+        char zeile[32];
+        std::snprintf(zeile, sizeof zeile, "%010zu 00000 n \n", o);
+        daten += zeile;
+    }
+    daten += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const auto pdf = dir_.Path() / "red.pdf";
+    std::ofstream(pdf, std::ios::binary) << daten;
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/pdfinfo", pdf.string()}).Ok());  // poppler's own tool reads it
+    // Read as the PDF settings say: 72 dpi, millions of colours.
+    G_origingParameterPtr->Openpdfresolution = 72;
+    G_origingParameterPtr->Openpdfdepth = 2;
+    G_origingParameterPtr->Openpdfshowdialog = 0;
+    ClearCurrentScrap();
+    PutScrapFlavor(kScrapRefNone, FourCC("PDF "), 0, Size(daten.size()), daten.data());
+    Bildrec* neu = nullptr;
+    ASSERT_TRUE(Clipboardholen(neu, true, 0, 0, 0, -1, nullptr));
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->Bildbreite, 24);
+    EXPECT_EQ(neu->Bildhoehe, 16);
+    EXPECT_FALSE(neu->Dateivorhanden);
+    SInt32 rot = 0, alle = 0;
+    pvtest::Bildpunktedurchgehen(neu, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
+        ++alle;
+        rot += p.rot > 240 && p.gruen < 16 && p.blau < 16;
+    });
+    EXPECT_EQ(rot, alle) << neu->Bildbreite << "x" << neu->Bildhoehe  << " depth " << neu->Bildtiefe << " " << neu->Formatname.str();
+    CloseAll();
+    // The first free temporary name of the paste's is free again.
+    FSSpec frei{};
+    ASSERT_EQ(Gettemporaryspecwithname(frei, Str255("Clipboard"), Str255("pdf")), noErr);
+    EXPECT_EQ(frei.name.str(), "Clipboard 1.pdf");
+
+    // The picture of a 10 x 10 copy with a size rectangle of 20 x 16, beside
+    // a PNG and a TIFF: no dialog (none is answered), drawn at 20 x 16.
+    Bildrec* bild = Bild(20, 20, 5, 5, 15, 15);
+    G_origingParameterPtr->Editcopyimageaspictandtifftoclipboard = 1;
+    Clipboardsetzen(bild, 10, 10, true, false, true);
+    ASSERT_FALSE(Flavour(FourCC("TIFF")).empty());
+    ASSERT_FALSE(Flavour(FourCC("PNGf")).empty());
+    const UInt8 rect[8] = {0, 0, 0, 0, 0, 16, 0, 20};
+    PutScrapFlavor(kScrapRefNone, FourCC("RECT"), 0, 8, rect);
+    neu = nullptr;
+    ASSERT_TRUE(Clipboardholen(neu, true, 0, 0, 0, -1, nullptr));
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->Bildbreite, 20);
+    EXPECT_EQ(neu->Bildhoehe, 16);
 }
 
 }  // namespace

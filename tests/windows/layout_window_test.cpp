@@ -23,6 +23,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
@@ -115,6 +116,9 @@ class LayoutWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pv::ui::driver::Reset();
+        // The sheet is fitted to the screen: the screen these tests measure
+        // on, whatever an earlier suite left.
+        pv::ui::SetScreenSize(1440, 900);
         saved_ = *G_origingParameterPtr;
         Parameterrec& p = *G_origingParameterPtr;
         p.Miscverboseconsole = 0;

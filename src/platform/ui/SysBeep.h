@@ -1,5 +1,5 @@
-// The system alert sound. The window server has no sound output: beeps are
-// counted, so that tests can see that one was given.
+// The system alert sound: in a window on the desktop the desktop's bell
+// rings; beeps are counted as well, so that tests can see that one was given.
 #pragma once
 
 void SysBeep(short duration);

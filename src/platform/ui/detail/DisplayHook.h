@@ -15,6 +15,8 @@ struct DisplayBackEnd {
     bool (*buttonDown)();
     // Wakes a pump that waits. Any thread; nothing on the pumping thread.
     void (*wake)();
+    // Rings the desktop's bell (the system beep).
+    void (*bell)();
 };
 
 // Installs the back end, pumped by the calling thread (nil: removes it).

@@ -25,6 +25,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/DisplayHook.h"
 #include "platform/ui/detail/WindowServer.h"
+#include "platform/ui/display/Bell.h"
 #include "platform/ui/display/DisplayCursor.h"
 #include "platform/ui/display/DisplayInput.h"
 #include "platform/ui/display/Selection.h"
@@ -390,7 +391,9 @@ void Wake() {
     if (SDL_PushEvent(&e) == 1) g_wakePending = true;
 }
 
-constexpr pv::ui::detail::DisplayBackEnd kBackEnd{&Pump, &ButtonDown, &Wake};
+void Bell() { pv::ui::bell::Ring(D().window); }
+
+constexpr pv::ui::detail::DisplayBackEnd kBackEnd{&Pump, &ButtonDown, &Wake, &Bell};
 
 void Teardown() {
     DisplayState& d = D();
