@@ -153,7 +153,7 @@ constexpr PageRow kPage3[] = {
 constexpr PageRow kPage4[] = {
     Check(2, "vectorize scale", 0),
     Check(3, "open pict scan bitmaps", 0),
-    Check(4, "open allow pict smoothing", 0, kRowToggles | kRowInert),
+    Check(4, "open allow pict smoothing", 0, kRowToggles),
     Check(5, "open pict always  32bit", 0),
 };
 
