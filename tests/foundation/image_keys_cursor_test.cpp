@@ -353,6 +353,7 @@ TEST_F(ImageKeysTest, CursorOverPolygonPointsTextBoxHandlesAndSliceParts) {
     }
     b->Polygonpunktanzahl = 0;
     b->Textboxrect = PrvLongRect{};
+    Slicesfreigeben(b);
 }
 
 // Over the palettes of an image: the colour-table entry shows its index,
