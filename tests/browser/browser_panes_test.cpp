@@ -5,6 +5,8 @@
 // subfolder, the status line's zones and the divider arithmetic.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -22,6 +24,8 @@
 #include "support/settings_state.h"
 #include "browser/BrowserLayout.h"
 #include "foundation/Aliases.h"
+#include "foundation/Alerts.h"
+#include "foundation/Messages.h"
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserPanes.h"
 #include "browser/BrowserToolbar.h"
@@ -385,6 +389,66 @@ TEST_F(BrowserPanes, DropListTakesEachFileOnceAndAtMost999) {
     EXPECT_EQ(b->Drophoehe, 0);
     EXPECT_EQ(pv::browser::Dropaliasname(2, "a.jpg", "alias", 1), "003 a.jpg alias");
     EXPECT_EQ(pv::browser::Dropaliasname(1233, "a.jpg", "alias", 2), "1234 a.jpg alias 2");
+}
+
+// Saving the drop list as links: one link per item in the folder chosen,
+// named by its place, the file's name and the word, " 2" when that name is
+// taken; a name too long for the file system is cut inside the file's name
+// (never inside a character), and a folder that takes no link is reported.
+TEST_F(BrowserPanes, DropListSavedAsLinksInItsOrder) {
+    const std::string dir = box_.Path("work/links"), to = box_.Path("work/linked");
+    FileSandbox::Mkdir(dir);
+    FileSandbox::Mkdir(to);
+    std::string lang;
+    for (int i = 0; i < 125; ++i) lang += "\xc3\xa9";  // 250 bytes of é
+    lang += ".jpg";
+    const std::vector<std::string> files{"c.jpg", "a.jpg", lang};
+    for (const std::string& n : files) FileSandbox::Write(dir + "/" + n, n.substr(0, 1));
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Browseradddrop(b);
+    SInt32 pos = 0;
+    for (const std::string& n : files) {
+        const FSSpec f = FileSandbox::Spec(dir + "/" + n);
+        Insertintodropliste(b, f, 'JPEG', 0, 1, 0, pos);
+    }
+    ASSERT_EQ(b->Dropliste.size(), 3u);
+    Str255 wort;
+    Stringholen(1003, wort);
+    ASSERT_GT(wort.length(), 0);
+    const std::string w = wort.str();
+    FileSandbox::Write(to + "/002 a.jpg " + w, "taken");
+    pv::ui::driver::AnswerNextFileDialog(to.c_str());
+    Browsersavedrop(b);
+    const std::string erster = to + "/001 c.jpg " + w, zweiter = to + "/002 a.jpg " + w + " 2";
+    EXPECT_TRUE(std::filesystem::is_symlink(erster));
+    EXPECT_EQ(std::filesystem::read_symlink(erster), dir + "/c.jpg");
+    EXPECT_TRUE(std::filesystem::is_symlink(zweiter));
+    EXPECT_EQ(FileSandbox::Read(to + "/002 a.jpg " + w), "taken");
+    std::string dritter;
+    for (const auto& e : std::filesystem::directory_iterator(to))
+        if (e.path().filename().string().rfind("003 ", 0) == 0) dritter = e.path().filename().string();
+    ASSERT_FALSE(dritter.empty()) << "the long name gets its link";
+    EXPECT_LE(dritter.size(), 255u);
+    EXPECT_EQ(dritter.substr(dritter.size() - w.size() - 1), " " + w);
+    EXPECT_EQ(std::filesystem::read_symlink(to + "/" + dritter), dir + "/" + lang);
+    // Every cut falls between two characters of the file's name.
+    for (SInt32 versuch : {1, 2, 100}) {
+        const std::string n = pv::browser::Dropaliasname(2, lang, w, versuch);
+        EXPECT_LE(n.size(), 255u);
+        const std::string ende = " " + w + (versuch > 1 ? " " + std::to_string(versuch) : "");
+        ASSERT_GT(n.size(), 4 + ende.size());
+        const std::string basis = n.substr(4, n.size() - 4 - ende.size());
+        EXPECT_EQ(lang.compare(0, basis.size(), basis), 0) << versuch;
+        EXPECT_NE(UInt8(lang[basis.size()]) & 0xC0, 0x80) << versuch << ": cut inside a character";
+    }
+    // A folder that takes nothing (here the kernel's own, which takes no
+    // link even from the superuser): told once, nothing made.
+    const UInt64 vorher = pv::alerts::ReportCount();
+    pv::ui::driver::AnswerNextFileDialog("/proc");
+    Browsersavedrop(b);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    Browserremovedrop(b);
 }
 
 // The grid numbers the files of the drop list from 1 in the list's order;
