@@ -80,8 +80,14 @@ std::string Stamm(const std::string& name) {
     while (ende > 0 && s[ende - 1] >= '0' && s[ende - 1] <= '9') --ende;
     if (ende == s.size() || ende == 0) return {};
     s.erase(ende);
+    // The compare length counts characters: a name is never cut inside one.
     const SInt32 laenge = SortPrefs().Browsersortcomparelength;
-    if (laenge > 0 && s.size() > std::size_t(laenge)) s.erase(std::size_t(laenge));
+    if (laenge > 0) {
+        std::size_t zeichen = 0, stelle = 0;
+        for (; stelle < s.size(); ++stelle)
+            if ((static_cast<unsigned char>(s[stelle]) & 0xC0) != 0x80 && zeichen++ == std::size_t(laenge)) break;
+        s.erase(stelle);
+    }
     return s;
 }
 

@@ -270,6 +270,21 @@ TEST_F(BrowserFiles, SortingMovesNumberedSeriesIntoTheirFolders) {
     EXPECT_EQ(FileSandbox::List(At("trip ")), (Names{"old.png", "trip 1.png", "trip 2.png"}));
 }
 
+// The compare length counts characters, not bytes: a stem of accented
+// letters is cut between two of them, and the folder's name is whole UTF-8.
+TEST_F(BrowserFiles, TheCompareLengthCutsStemsBetweenCharacters) {
+    G_origingParameterPtr->Browsersortmincount = 2;
+    G_origingParameterPtr->Browsersortcomparelength = 5;
+    const std::string a = "Gr\xc3\xb6\xc3\x9f" "e_01.jpg", b = "Gr\xc3\xb6\xc3\x9f" "e_02.jpg";
+    for (const std::string& n : {a, b}) FileSandbox::Write(At(n), n);
+    Read();
+    for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = 1;
+    Browserdosort(&browser_);
+    const std::string ordner = "Gr\xc3\xb6\xc3\x9f" "e";  // five characters, seven bytes
+    EXPECT_EQ(FileSandbox::List(dir_), Names{ordner});
+    EXPECT_EQ(FileSandbox::List(At(ordner)), (Names{a, b}));
+}
+
 // New folders: untitled, then untitled 2; the numbering folder once. The
 // rename dialog takes a checked name only and never replaces.
 TEST_F(BrowserFiles, NewFoldersAndRenaming) {
