@@ -286,6 +286,33 @@ void Neuerordnerzeile(Browserrec* browser, const Browserdateirec* eintrag) {
     }
 }
 
+namespace pv::browser {
+std::string Neuerordnervorschlag(const Browserrec& browser) {
+    std::string vorschlag;
+    int anzahl = 0;
+    for (const Browserdateirec* e = browser.Dateieintraege; e && anzahl < 50; e = e->Naechster) {
+        if (!e->Markiert) continue;
+        // The full name where there is one; the short one else.
+        std::string n;
+        if (!e->Unicodenamegueltig ||
+            pv::files::UnicodeNameToDisk(pv::files::UniView(e->Unicodename), n) != noErr)
+            pv::files::MacNameToDisk(e->Dateiname.view(), n);
+        if (anzahl++ == 0) {
+            vorschlag = n;
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < vorschlag.size() && k < n.size() && vorschlag[k] == n[k]) ++k;
+        // Never inside a character: back to where the differing one begins.
+        while (k > 0 && k < vorschlag.size() && (static_cast<unsigned char>(vorschlag[k]) & 0xC0) == 0x80) --k;
+        vorschlag.erase(k);
+        if (vorschlag.empty()) break;
+    }
+    while (!vorschlag.empty() && (vorschlag.back() == '_' || vorschlag.back() == '-')) vorschlag.pop_back();
+    return vorschlag;
+}
+}  // namespace pv::browser
+
 void Browserneuerordner2(Browserrec* browser, Handle zeile) {
     FSSpec elternspec{};
     if (!browser || !Browserordnerspec(zeile, elternspec)) return;
@@ -295,11 +322,7 @@ void Browserneuerordner2(Browserrec* browser, Handle zeile) {
     static SInt32 position = 0;
     DialogRef d = ModalZeichnen(kNeuerordnerdialog, position);
     if (!d) return;
-    // The proposal: what the names of the first 50 selected entries begin
-    // with.
     std::vector<Abgelegtereintrag> gewaehlt;
-    std::string vorschlag;
-    bool erster = true;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (!e->Markiert) continue;
         Abgelegtereintrag a;
@@ -310,19 +333,8 @@ void Browserneuerordner2(Browserrec* browser, Handle zeile) {
         a.Creator = e->Erzeuger;
         a.Dateityp = e->Dateityp;
         gewaehlt.push_back(a);
-        if (gewaehlt.size() > 50) continue;
-        std::string n;
-        pv::files::MacNameToDisk(e->Dateiname.view(), n);
-        if (erster) {
-            vorschlag = n;
-            erster = false;
-        } else {
-            std::size_t k = 0;
-            while (k < vorschlag.size() && k < n.size() && vorschlag[k] == n[k]) ++k;
-            vorschlag.erase(k);
-        }
     }
-    while (!vorschlag.empty() && (vorschlag.back() == '_' || vorschlag.back() == '-')) vorschlag.pop_back();
+    const std::string vorschlag = pv::browser::Neuerordnervorschlag(*browser);
     if (gewaehlt.empty()) {
         Controlflagsetzen(d, 5, false);
     } else {

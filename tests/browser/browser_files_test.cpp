@@ -285,6 +285,31 @@ TEST_F(BrowserFiles, TheCompareLengthCutsStemsBetweenCharacters) {
     EXPECT_EQ(FileSandbox::List(At(ordner)), (Names{a, b}));
 }
 
+// The new-folder dialog proposes what the selected names begin with: the
+// full names (also past the short name's 63 bytes), cut between whole
+// characters, without trailing "_" and "-".
+TEST_F(BrowserFiles, TheNewFolderProposalIsTheSelectedNamesCommonBeginning) {
+    const std::string lang = "a long common beginning of more than sixty-three bytes, then the number_";
+    struct Fall {
+        Names dateien;
+        std::string vorschlag;
+    };
+    const Fall faelle[] = {
+        {{"Gr\xc3\xb6\xc3\x9f" "e.jpg", "Gr\xc3\xbc" "n.jpg"}, "Gr"},
+        {{lang + "1.jpg", lang + "2.jpg"}, lang.substr(0, lang.size() - 1)},
+        {{"trip-1.png", "trip-2.png", "tram.png"}, "tr"},
+        {{"x.png", "y.png"}, ""},
+    };
+    for (const Fall& f : faelle) {
+        std::filesystem::remove_all(dir_);
+        FileSandbox::Mkdir(dir_);
+        for (const std::string& n : f.dateien) FileSandbox::Write(At(n), n);
+        Read();
+        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = 1;
+        EXPECT_EQ(pv::browser::Neuerordnervorschlag(browser_), f.vorschlag) << f.dateien[0];
+    }
+}
+
 // New folders: untitled, then untitled 2; the numbering folder once. The
 // rename dialog takes a checked name only and never replaces.
 TEST_F(BrowserFiles, NewFoldersAndRenaming) {
