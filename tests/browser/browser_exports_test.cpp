@@ -464,6 +464,13 @@ TEST_F(BrowserExports, DiscFolderConvertsUnderTheOwnNameThenNumbers) {
     EXPECT_EQ(written, (Names{"Photo.tif", "Photo_2.jpg"}));
     EXPECT_EQ(Tool({kIdentify, "-format", "%m %wx%h", folder + "/Photo.tif"}), "JPEG 30x20");
     EXPECT_EQ(pv::browserexport::Dvdzielname(folder, "Photo.tif"), "Photo_3.jpg");
+    // A long name taken is cut to 24 bytes between two characters.
+    std::string umlaute = "a";
+    for (int i = 0; i < 12; ++i) umlaute += "\xc3\x84";  // 25 bytes
+    FileSandbox::Write(folder + "/" + umlaute + ".tif", "taken");
+    std::string erwartet = "a";
+    for (int i = 0; i < 11; ++i) erwartet += "\xc3\x84";
+    EXPECT_EQ(pv::browserexport::Dvdzielname(folder, umlaute + ".tif"), erwartet + "_2.jpg");
 }
 
 // ---- Crop
