@@ -299,6 +299,33 @@ TEST(DescriptIon, LinesGiveNamesAndDescriptions) {
     }
 }
 
+// A description file in UTF-8 (valid UTF-8 beyond ASCII, or its byte-order
+// mark) is read as UTF-8; any other gives Latin-1 names and texts in UTF-8.
+// A long UTF-8 line is cut between two characters.
+TEST(DescriptIon, UTF8FilesAreReadAsUTF8AndLatin1NamesBecomeUTF8) {
+    const auto lesen = [](const std::string& data) {
+        return pv::captions::Beschreibungenlesen(
+            std::span<const UInt8>(reinterpret_cast<const UInt8*>(data.data()), data.size()));
+    };
+    std::string lang;
+    for (int i = 0; i < 130; ++i) lang += "\xC3\xA9";
+    const auto utf8 = lesen("caf\xC3\xA9.jpg Caf\xC3\xA9 cr\xC3\xA8me\r\nx.jpg " + lang + "\r\n");
+    ASSERT_EQ(utf8.size(), 2u);
+    EXPECT_EQ(utf8[0].utf8name, "caf\xC3\xA9.jpg");
+    EXPECT_EQ(utf8[0].text, "Caf\xC3\xA9 cr\xC3\xA8me");
+    EXPECT_EQ(utf8[1].text, lang.substr(0, 248)) << "249 bytes after the name, back to a whole character";
+    const auto bom = lesen("\xEF\xBB\xBF" "a.jpg plain\n");
+    ASSERT_EQ(bom.size(), 1u);
+    EXPECT_EQ(bom[0].utf8name, "a.jpg");
+    EXPECT_EQ(bom[0].text, "plain");
+    const auto latin = lesen("caf\xE9.jpg cr\xE8me\n" + std::string("long.jpg ") + std::string(300, 'x'));
+    ASSERT_EQ(latin.size(), 2u);
+    EXPECT_EQ(latin[0].name, "caf\xE9.jpg");
+    EXPECT_EQ(latin[0].utf8name, "caf\xC3\xA9.jpg");
+    EXPECT_EQ(latin[0].text, "cr\xC3\xA8me");
+    EXPECT_EQ(latin[1].text, std::string(255 - 9, 'x'));
+}
+
 // The descriptions become the IPTC captions (and XMP descriptions) of the
 // JPEG and TIFF files they name in the shown folder, dates kept; the lower-
 // case name is read when the upper-case one is missing; names that leave the
@@ -309,8 +336,10 @@ TEST_F(MetadataCommands, DescriptionsBecomeCaptions) {
     Image("scan.tif");
     FileSandbox::Mkdir(box_.Path("work/outside"));
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x8", "xc:red", box_.Path("work/outside/x.jpg")}));
+    Image("caf\xC3\xA9.jpg");
     FileSandbox::Write(At("descript.ion"),
-                       "\"My Photo.jpg\" Caf\xE9 at noon\r\nscan.tif Old map\r\n../outside/x.jpg Not here\r\n");
+                       "\"My Photo.jpg\" Caf\xE9 at noon\r\nscan.tif Old map\r\n../outside/x.jpg Not here\r\n"
+                       "caf\xE9.jpg Latin name\r\n");
     struct stat before {}, after {};
     ASSERT_EQ(stat(At("My Photo.jpg").c_str(), &before), 0);
     Show({});
@@ -318,6 +347,8 @@ TEST_F(MetadataCommands, DescriptionsBecomeCaptions) {
     EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", At("My Photo.jpg")}), "Caf\xC3\xA9 at noon");
     EXPECT_EQ(Exif({"-XMP-dc:Description", At("My Photo.jpg")}), "Caf\xC3\xA9 at noon");
     EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", At("scan.tif")}), "Old map");
+    EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", At("caf\xC3\xA9.jpg")}), "Latin name")
+        << "a name written in Latin-1 finds the file of that name";
     EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", box_.Path("work/outside/x.jpg")}), "");
     ASSERT_EQ(stat(At("My Photo.jpg").c_str(), &after), 0);
     EXPECT_EQ(after.st_mtime, before.st_mtime) << "the modification date is kept (to the second)";
