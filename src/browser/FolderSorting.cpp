@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/files/NameCheck.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextUtils.h"
@@ -209,13 +211,28 @@ void Browserdosort(Browserrec* browser) {
             const std::string ziel = Verbinden(ordner, d.pfad.substr(d.pfad.rfind('/') + 1));
             FSSpec quelle{}, zielspec{};
             HFSUniStr255 u{};
+            // A side file selected beside its file went along with it.
+            if (!Vorhanden(d.pfad)) continue;
             pv::files::PathToSpec(d.pfad, quelle);
+            // The THM and XMP side files go with the file, under their own
+            // names (they are hidden in the window: left behind they would
+            // be lost to it); their failures do not stop the file.
+            const std::vector<pv::browsercopy::Seitendatei> seiten = pv::browsercopy::Seitendateien(quelle);
             if (Vorhanden(ziel))
                 fehler = dupFNErr;
             else if (pv::files::PathToSpec(ziel, zielspec) != fnfErr)
                 fehler = dirNFErr;
             else if (!Movefileonsamevolume(quelle, zielspec, u, false))
                 fehler = -1;  // reported by the move
+            if (fehler == noErr)
+                for (const pv::browsercopy::Seitendatei& seite : seiten) {
+                    std::string spfad;
+                    if (pv::files::SpecToPath(seite.spec, spfad) != noErr) continue;
+                    const std::string sziel = Verbinden(ordner, spfad.substr(spfad.rfind('/') + 1));
+                    if (Vorhanden(sziel) || std::rename(spfad.c_str(), sziel.c_str()) != 0) continue;
+                    const std::string sv = pv::files::SidecarPath(spfad), sn = pv::files::SidecarPath(sziel);
+                    if (Vorhanden(sv)) std::rename(sv.c_str(), sn.c_str());
+                }
         }
         if (fehler != noErr) {
             if (fehler != -1) Systemalrtausfuehren(fehler, Str255(), 0);

@@ -23,6 +23,7 @@
 #include "browser/RotatingFiles.h"
 #include "browser/ToolListing.h"
 #include "platform/files/WriteFailure.h"
+#include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
@@ -268,6 +269,23 @@ TEST_F(BrowserFiles, SortingMovesNumberedSeriesIntoTheirFolders) {
     EXPECT_EQ(FileSandbox::List(dir_), (Names{"DSC-17.jpg", "IMG", "notes.txt", "trip "}));
     EXPECT_EQ(FileSandbox::List(At("IMG")), (Names{"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"}));
     EXPECT_EQ(FileSandbox::List(At("trip ")), (Names{"old.png", "trip 1.png", "trip 2.png"}));
+}
+
+// The THM and XMP side files go with the files sorted into a folder, also
+// when they are listed and selected themselves; nothing stays behind.
+TEST_F(BrowserFiles, SortingTakesTheSideFilesAlong) {
+    G_origingParameterPtr->Browsersortmincount = 2;
+    G_origingParameterPtr->Browsersortcomparelength = 0;
+    const Names alle{"IMG_0001.CR2", "IMG_0001.XMP", "IMG_0002.CR2", "IMG_0002.THM"};
+    for (const std::string& n : alle) FileSandbox::Write(At(n), n);
+    Read();
+    for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = 1;
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Browserdosort(&browser_);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher) << "no error";
+    EXPECT_EQ(FileSandbox::List(dir_), Names{"IMG"});
+    EXPECT_EQ(FileSandbox::List(At("IMG")), alle);
+    for (const std::string& n : alle) EXPECT_EQ(FileSandbox::Read(At("IMG/" + n)), n);
 }
 
 // The compare length counts characters, not bytes: a stem of accented
