@@ -519,6 +519,27 @@ std::vector<Seitendatei> Seitendateien(const FSSpec& datei) {
     return liste;
 }
 
+void Seitendateiennachziehen(const std::vector<Seitendatei>& seiten, const std::string& altername,
+                             const std::string& neuerpfad) {
+    auto endung = [](const std::string& name) {
+        const std::size_t punkt = name.rfind('.');
+        return punkt == std::string::npos || punkt == 0 ? std::string() : name.substr(punkt + 1);
+    };
+    const std::string alt = endung(altername);
+    if (strcasecmp(alt.c_str(), "thm") == 0 || strcasecmp(alt.c_str(), "xmp") == 0) return;
+    const std::string name = Dateiname(neuerpfad), ordner = Ordnerteil(neuerpfad);
+    const std::size_t punkt = name.rfind('.');
+    const std::string stamm = punkt == std::string::npos || punkt == 0 ? name : name.substr(0, punkt);
+    for (const Seitendatei& s : seiten) {
+        std::string spfad;
+        if (pv::files::SpecToPath(s.spec, spfad) != noErr || !Knotenholen(spfad).da) continue;
+        const std::string eigene = endung(Dateiname(spfad));
+        const std::string ziel = Verbinden(ordner, stamm + "." + (eigene.empty() ? Utf8(s.endung) : eigene));
+        if (ziel == spfad || Knotenholen(ziel).da) continue;
+        Umbenennen(spfad, ziel);
+    }
+}
+
 std::u16string Getipptername(DialogRef dialog, SInt16 item) {
     Ptr utf8 = nullptr;
     Itemtextutf8holen(dialog, item, utf8);

@@ -418,7 +418,15 @@ OSErr Browserfilerename(FSSpec& datei) {
     if (fehler != noErr) return fehler;
     HFSUniStr255 neu{};
     if (!Neuernamefragen(kDateiumbenennen, pfad, neu)) return userCanceledErr;
+    // The THM and XMP side files take the new name.
+    const std::vector<pv::browsercopy::Seitendatei> seiten = pv::browsercopy::Seitendateien(datei);
     fehler = PrvRenameUnicode(datei, neu, 0);
-    if (fehler != noErr) Systemalrtausfuehren(fehler, Str255(datei.name), 0);
+    if (fehler != noErr) {
+        Systemalrtausfuehren(fehler, Str255(datei.name), 0);
+        return fehler;
+    }
+    std::string neuerpfad;
+    if (!seiten.empty() && pv::files::SpecToPath(datei, neuerpfad) == noErr)
+        pv::browsercopy::Seitendateiennachziehen(seiten, pfad.substr(pfad.rfind('/') + 1), neuerpfad);
     return fehler;
 }

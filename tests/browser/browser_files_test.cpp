@@ -352,6 +352,18 @@ TEST_F(BrowserFiles, NewFoldersAndRenaming) {
     pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     EXPECT_EQ(FileSandbox::Read(At("b.jpg")), "b");
     EXPECT_EQ(FileSandbox::Read(At("c.jpg")), "a");
+    // The side files take the new name with their own extensions.
+    FileSandbox::Write(At("IMG_2.CR2"), "raw");
+    FileSandbox::Write(At("IMG_2.THM"), "thm");
+    FileSandbox::Write(At("IMG_2.XMP"), "xmp");
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { SetDialogItemTextUtf8(d, 4, "Beach"); });
+    pv::ui::driver::AnswerNextModal(1);
+    FSSpec raw = FileSandbox::Spec(At("IMG_2.CR2"));
+    EXPECT_EQ(Browserfilerename(raw), noErr);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(FileSandbox::Read(At("Beach")), "raw");
+    EXPECT_EQ(FileSandbox::Read(At("Beach.THM")), "thm");
+    EXPECT_EQ(FileSandbox::Read(At("Beach.XMP")), "xmp");
 }
 
 // A new folder joins the open tree row of the shown folder at its place in
