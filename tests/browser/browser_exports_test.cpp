@@ -125,6 +125,13 @@ TEST_F(BrowserExports, PictureFramesAreNumberedJpegsOfTheFrameSize) {
     EXPECT_EQ(pv::browserexport::Rahmenexport({At("c.png")}, fill, 800, 600, false, nullptr), 1);
     EXPECT_EQ(pixel(fill + "/PICS0001.JPG", 2, 2).substr(0, 2), "0,");
     EXPECT_NE(pixel(fill + "/PICS0001.JPG", 2, 2), "0,0");
+    // A second export onto the same card keeps the pictures there: its
+    // numbers go on past them (names in any case).
+    FileSandbox::Write(fill + "/pics0002.jpg", "earlier");
+    EXPECT_EQ(pv::browserexport::Rahmenexport({At("c.png"), At("a.png")}, fill, 800, 600, false, nullptr), 2);
+    EXPECT_EQ(FileSandbox::List(fill), (Names{"PICS0001.JPG", "PICS0003.JPG", "PICS0004.JPG", "pics0002.jpg"}));
+    EXPECT_EQ(FileSandbox::Read(fill + "/pics0002.jpg"), "earlier");
+    EXPECT_EQ(Size(fill + "/PICS0004.JPG"), "800x600");
 }
 
 TEST_F(BrowserExports, PictureFramesRefuseTheShownFolder) {
