@@ -697,6 +697,20 @@ void Redrawiconleiste(Browserrec* b) {
 }
 
 namespace pv::browser {
+bool Thumbnailzeichnen(const FSSpec& datei, const Rect& box) {
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes)
+        for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
+            if (e->Vorschaulaenge <= 0 || e->Elternordnerid != datei.parID || e->Volumenummer != datei.vRefNum ||
+                Str255(e->Dateiname) != Str255(datei.name))
+                continue;
+            Vorschaubild bild;
+            if (!Eintragsvorschaulesen(b, *e, bild)) continue;
+            Pixelzeichnen(bild, box, false);
+            return true;
+        }
+    return false;
+}
+
 Str255 Gpxspanne(SInt64 anfang, SInt64 ende) {
     Str255 text("GPX: "), teil;
     for (int k = 0; k < 2; ++k) {

@@ -152,9 +152,17 @@ void Dropitemausgeben(Browserrec* b, SInt32 i) {
     if (!b || !b->Browserfenster || i < 0 || i >= SInt32(b->Dropliste.size())) return;
     const Browserrec::Dropitem& d = b->Dropliste[std::size_t(i)];
     const Rect zelle = DropCell(b, i);
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(b->Browserfenster);
     Browserhintergrunderaserect(zelle);
     Handle bild = nullptr;
-    if (!Vorschauausgeben(Str255(d.spec.name), d.spec.vRefNum, d.spec.parID, d.typ, d.datenlaenge, d.resourcelaenge,
+    // The thumbnail a window made of the file (files here seldom carry a
+    // stored preview), else the file's stored preview.
+    Rect innen = zelle;
+    InsetRect(&innen, 1, 1);
+    if (!pv::browser::Thumbnailzeichnen(d.spec, innen) &&
+        !Vorschauausgeben(Str255(d.spec.name), d.spec.vRefNum, d.spec.parID, d.typ, d.datenlaenge, d.resourcelaenge,
                           zelle, false, bild, false, true, b->Browserfenster, false, true)) {
         ForeColor(blackColor);
         FrameRect(&zelle);
@@ -170,6 +178,7 @@ void Dropitemausgeben(Browserrec* b, SInt32 i) {
     TextSize(12);
     PenNormal();
     Browserhintergrundundtextfarbesetzen();
+    SetPort(alt);
 }
 
 void Redrawdrop(Browserrec* b) {

@@ -18,6 +18,7 @@
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserKeys.h"
 #include "browser/CustomIcons.h"
+#include "browser/DropList.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRedraw.h"
@@ -391,6 +392,45 @@ TEST_F(BrowserWindowTest, ToolBarSymbolsGoOnlyIntoTheirOwnToolBar) {
             gezeichnet = ((UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8)) != leer;
         }
     EXPECT_TRUE(gezeichnet) << "the symbol is drawn in its own window";
+}
+
+// The drop list shows the thumbnails the window made of its files (files
+// here carry no stored preview), so that one sees which file is which.
+TEST_F(BrowserWindowTest, TheDropListShowsTheThumbnails) {
+    const std::string dir = box_.Path("work/dropped");
+    FileSandbox::Mkdir(dir);
+    Flatimage(dir + "/a.bmp", 60, 40, 200, 30, 40);
+    Flatimage(dir + "/b.bmp", 60, 40, 20, 180, 60);
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    auto alle = [&] {
+        for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+            if (e->Vorschaulaenge <= 0) return false;
+        return true;
+    };
+    for (int i = 0; i < 1000 && !alle(); ++i) {
+        Idlebrowser();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(alle());
+    Browseradddrop(b);
+    SInt32 pos = 0;
+    for (const char* n : {"b.bmp", "a.bmp"}) {
+        const FSSpec f = FileSandbox::Spec(dir + "/" + n);
+        Insertintodropliste(b, f, 'BMPf', 0, 10, 0, pos);
+    }
+    Redrawdrop(b);
+    SetPortWindowPort(b->Browserfenster);
+    Rect inhalt{};
+    Droprectinhaltholen(b, inhalt);
+    auto mitte = [&](int i) {
+        RGBColor c{};
+        GetCPixel(short(inhalt.left + 1 + i * 82 + 40), short(inhalt.top + 1 + 50), &c);
+        return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8);
+    };
+    EXPECT_EQ(mitte(0), 0x14B43Cu) << "b.bmp first";
+    EXPECT_EQ(mitte(1), 0xC81E28u) << "a.bmp second";
+    Browserremovedrop(b);
 }
 
 TEST_F(BrowserWindowTest, TheTreeOpensAlongThePathToTheShownFolder) {
