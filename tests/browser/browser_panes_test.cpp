@@ -32,6 +32,7 @@
 #include "browser/BrowserWindow.h"
 #include "browser/DropList.h"
 #include "browser/Favourites.h"
+#include "browser/FolderTree.h"
 #include "browser/PreviewTasks.h"
 #include "browser/RotatingFiles.h"
 #include "fileio/FolderLists.h"
@@ -335,6 +336,37 @@ TEST_F(BrowserPanes, FavouritesStayUniqueShiftOnRemovalAndStopAtTwenty) {
     EXPECT_EQ(name(vorher), zweiter);
     EXPECT_EQ(name(vorher + 1), dritter);
     Redrawfavorites(b);  // draws without a fault
+}
+
+// A click on a favourite whose folder is gone ("unresolved") tells so,
+// naming the folder, and the window stays where it is; a favourite that
+// resolves switches the window to its folder.
+TEST_F(BrowserPanes, AClickOnAnUnresolvedFavouriteSaysSo) {
+    G_origingParameterPtr->Browserfavoritedefault = 100;
+    const std::string dir = Folder("favshown", 1), weg = box_.Path("work/gone away"), da = Folder("favthere", 1);
+    FileSandbox::Mkdir(weg);
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_GT(b->Favoritenhoehe, 0);
+    const SInt32 erster = G_folderptr->Favoritecount;
+    Browseraddfavspec(b, FileSandbox::Spec(weg));
+    Browseraddfavspec(b, FileSandbox::Spec(da));
+    ASSERT_EQ(G_folderptr->Favoritecount, erster + 2);
+    std::filesystem::remove_all(weg);
+    Rect fav{};
+    Favoriterectholen(b, fav);
+    SInt32 baseline = 0;
+    const SInt32 zeile = Blistehoehe(b, baseline);
+    b->Erstesfavorit = 0;
+    auto punkt = [&](SInt32 i) { return Point{SInt16(fav.top + 2 + i * zeile + zeile / 2), SInt16(fav.left + 30)}; };
+    const SInt32 ordner = b->Ordnerid;
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Klickinfavoriten(b, punkt(erster));
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    EXPECT_EQ(pv::alerts::LastReport().status, dirNFErr);
+    EXPECT_EQ(b->Ordnerid, ordner) << "the window stays";
+    Klickinfavoriten(b, punkt(erster + 1));
+    EXPECT_EQ(b->Ordnerid, FileSandbox::DirID(da));
 }
 
 TEST_F(BrowserPanes, FavouritesAreaGrowsButLeavesTheTreeFiftyPixels) {
