@@ -594,6 +594,14 @@ TEST_F(BrowserPanes, ConvertModeZeroFillsConvertFiles) {
     SInt32 n = 0;
     for (const auto& e : std::filesystem::directory_iterator(ziel)) n += e.path().filename().string().rfind("._", 0) != 0;
     EXPECT_EQ(n, 3);
+    // A file of the subfolder's name: told, nothing converted or replaced.
+    p.Batchconvertedfilesname = Str255("Taken");
+    FileSandbox::Write(dir + "/Taken", "a file");
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Browserkonvertieren(b);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    EXPECT_EQ(pv::alerts::LastReport().status, dupFNErr);
+    EXPECT_EQ(FileSandbox::Read(dir + "/Taken"), "a file");
 }
 
 // The action popup lists the action files of the Actions folder; choosing
