@@ -24,6 +24,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
 #include "foundation/DialogItems.h"
+#include "foundation/UpperCalls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "foundation/Alerts.h"
 #include "metadata/Exif.h"
@@ -38,6 +39,7 @@
 #include "records/BrowserRecords.h"
 #include "records/ExifInfo.h"
 #include "scripting/GpsDisplay.h"
+#include "support/slider_dialogs.h"
 #include "support/settings_state.h"
 
 namespace {
@@ -406,6 +408,28 @@ TEST_F(MetadataCommands, ViewCommandSaysNoGlobeViewerAnswers) {
     ASSERT_GT(pv::alerts::ReportCount(), before);
     EXPECT_EQ(pv::alerts::LastReport().message, 281);
     EXPECT_EQ(FileSandbox::Read(At("a.jpg")), "not written");
+}
+
+// The typed position is kept on Earth: a latitude magnitude of 95 becomes
+// 90, a longitude of 200 becomes 180 (directions as chosen).
+TEST_F(MetadataCommands, ATypedPositionStaysOnEarth) {
+    Bildrec* bild = pvtest::Zufallsbild(8, 8, 3);
+    ASSERT_NE(bild, nullptr);
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+        SetDialogItemTextUtf8(d, 4, "95");
+        SetDialogItemTextUtf8(d, 7, "200");
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Bildaddgps(bild);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Gpslastval1, 90.0);
+    EXPECT_EQ(G_origingParameterPtr->Gpslastval2, 180.0);
+    UInt32 n[6] = {};
+    ASSERT_TRUE(ExifGetRational3(bild->Exifdaten, kExifIfdGps, 2, n[0], n[1], n[2], n[3], n[4], n[5]));
+    EXPECT_EQ(n[0] / std::max<UInt32>(1, n[1]), 90u);
+    ASSERT_TRUE(ExifGetRational3(bild->Exifdaten, kExifIfdGps, 4, n[0], n[1], n[2], n[3], n[4], n[5]));
+    EXPECT_EQ(n[0] / std::max<UInt32>(1, n[1]), 180u);
+    Fensterinhaltloeschen(bild);
 }
 
 // An image's EXIF record in memory: degrees, minutes and seconds truncated,
