@@ -30,6 +30,7 @@
 #include "records/Globals.h"
 #include "browser/BrowserDrags.h"
 #include "browser/BrowserEntries.h"
+#include "browser/BrowserWindow.h"
 #include "browser/PreviewStore.h"
 #include "support/settings_state.h"
 
@@ -541,6 +542,21 @@ TEST_F(BrowserDrags, DropsOntoTheFilesOwnFolderDoNothing) {
     for (Browserrec* x : {a, b}) Browsercopy(x);
     EXPECT_EQ(FileSandbox::List(from_), (Names{"a.jpg", "album"}));
     EXPECT_EQ(FileSandbox::Read(from_ + "/a.jpg"), "aaa");
+}
+
+// Files dropped on a window that is closed before the idle pass copies
+// them (a close typed right after the drop) are moved all the same, never
+// forgotten.
+TEST_F(BrowserDrags, AWindowClosedRightAfterADropStillTakesTheFiles) {
+    FileSandbox::Write(from_ + "/a.jpg", "aaa");
+    Browserrec* a = Browser(from_, 20, {"a.jpg"});
+    Browserrec* b = Browser(to_, 600);
+    Ziehen(a, Global(a->Browserfenster, 50, 50), Global(b->Browserfenster, 250, 150));
+    ASSERT_FALSE(b->Eigenablage.empty());
+    Browserfensterschliessen(b->Browserfenster);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/a.jpg"), "aaa");
+    EXPECT_FALSE(FileSandbox::Exists(from_ + "/a.jpg"));
+    EXPECT_TRUE(b->Eigenablage.empty());
 }
 
 // A browser whose folder lies on a read-only volume takes no drop: the
