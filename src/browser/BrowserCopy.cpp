@@ -21,6 +21,7 @@
 #include "browser/BrowserRefresh.h"
 #include "browser/DroppedEntries.h"
 #include "browser/ExifDates.h"
+#include "browser/ExportSupport.h"
 #include "browser/FilePreviews.h"
 #include "browser/FolderTree.h"
 #include "browser/StoredPreviews.h"
@@ -29,6 +30,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/DialogPopups.h"
+#include "foundation/Geometry.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
@@ -36,10 +38,12 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/NameCheck.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
+#include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 
@@ -185,6 +189,17 @@ struct Ueberschreibeninfo {
     std::string zielordnerpfad;
     std::u16string gezeigterzielname;
     bool warnunggezeigt = true;  // as the first drawing shows it
+    // The pictures of source and shown target for files without a stored
+    // preview, loaded once (index 0 the source, 1 the target).
+    Bildrec* bilder[2] = {nullptr, nullptr};
+    bool geladen[2] = {false, false};
+    void Zielbildvergessen() {
+        pv::browserexport::Bildfreigeben(bilder[1]);
+        geladen[1] = false;
+    }
+    ~Ueberschreibeninfo() {
+        for (Bildrec*& b : bilder) pv::browserexport::Bildfreigeben(b);
+    }
 };
 
 Ueberschreibeninfo* Infoaus(DialogRef d) { return reinterpret_cast<Ueberschreibeninfo*>(GetWRefCon(GetDialogWindow(d))); }
@@ -197,12 +212,33 @@ void Vorschauzeichnen(DialogRef d, DialogItemIndex item) {
     EraseRect(&r);
     FInfo fi{};
     FSpGetFInfo(&datei, &fi);
+    SInt32 daten = 0, resource = 0;
+    Getfilesizes(datei, daten, resource);
     Handle bild = nullptr;
     const bool vorher = G_showerrors;
     G_showerrors = false;
-    Vorschauausgeben(Str255(datei.name), datei.vRefNum, datei.parID, fi.fdType, 0, 0, r, false, bild, false, false,
-                     nullptr, false, false);
+    const bool gezeigt = Vorschauausgeben(Str255(datei.name), datei.vRefNum, datei.parID, fi.fdType, daten, resource,
+                                          r, false, bild, false, false, nullptr, false, false);
+    // A file without a stored preview (most files here) shows its picture,
+    // so that the user sees which file is which.
+    const int k = item == kItemquellvorschau ? 0 : 1;
+    if (!gezeigt && !info->geladen[k]) {
+        info->geladen[k] = true;
+        std::string pfad;
+        if (pv::files::SpecToPath(datei, pfad) == noErr) info->bilder[k] = pv::browserexport::Leiseladen(pfad);
+    }
     G_showerrors = vorher;
+    Bildrec* b = gezeigt ? nullptr : info->bilder[k];
+    if (!b || !b->Bildgworld) return;
+    Rect quelle{0, 0, SInt16(std::min<SInt32>(b->Bildhoehe, 32767)), SInt16(std::min<SInt32>(b->Bildbreite, 32767))};
+    Rect ziel = quelle;
+    AinBZentrierenMitScale(ziel, r);
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    CopyBits(GetPortBitMapForCopyBits(b->Bildgworld), GetPortBitMapForCopyBits(port), &quelle, &ziel, ditherCopy,
+             nullptr);
 }
 
 void Dateiinfozeichnen(DialogRef d, DialogItemIndex item) {
@@ -255,6 +291,7 @@ pv::browsercopy::detail::Namensstatus Zielueberschreibenfilter(DialogRef d, Uebe
         if (!platte.empty() && pv::files::PathToSpec(Verbinden(info.zielordnerpfad, platte), neu) == noErr) {
             info.ziel = neu;
             info.gezeigterzielname = name;
+            info.Zielbildvergessen();
             Invalitem(d, kItemzielvorschau);
             Invalitem(d, kItemzielinfo);
         }
@@ -517,6 +554,27 @@ std::vector<Seitendatei> Seitendateien(const FSSpec& datei) {
     }
     closedir(dir);
     return liste;
+}
+
+void Seitendateiennachziehen(const std::vector<Seitendatei>& seiten, const std::string& altername,
+                             const std::string& neuerpfad) {
+    auto endung = [](const std::string& name) {
+        const std::size_t punkt = name.rfind('.');
+        return punkt == std::string::npos || punkt == 0 ? std::string() : name.substr(punkt + 1);
+    };
+    const std::string alt = endung(altername);
+    if (strcasecmp(alt.c_str(), "thm") == 0 || strcasecmp(alt.c_str(), "xmp") == 0) return;
+    const std::string name = Dateiname(neuerpfad), ordner = Ordnerteil(neuerpfad);
+    const std::size_t punkt = name.rfind('.');
+    const std::string stamm = punkt == std::string::npos || punkt == 0 ? name : name.substr(0, punkt);
+    for (const Seitendatei& s : seiten) {
+        std::string spfad;
+        if (pv::files::SpecToPath(s.spec, spfad) != noErr || !Knotenholen(spfad).da) continue;
+        const std::string eigene = endung(Dateiname(spfad));
+        const std::string ziel = Verbinden(ordner, stamm + "." + (eigene.empty() ? Utf8(s.endung) : eigene));
+        if (ziel == spfad || Knotenholen(ziel).da) continue;
+        Umbenennen(spfad, ziel);
+    }
 }
 
 std::u16string Getipptername(DialogRef dialog, SInt16 item) {

@@ -88,6 +88,13 @@ struct Seitendatei {
 };
 std::vector<Seitendatei> Seitendateien(const FSSpec& datei);
 
+// The side files of a file that was renamed to `neuerpfad` follow it: each
+// takes the new name's stem with its own extension. A name already taken
+// stays as it is, and so does everything when the file is itself a THM or
+// XMP file. Failures are not reported (the file itself is renamed).
+void Seitendateiennachziehen(const std::vector<Seitendatei>& seiten, const std::string& altername,
+                             const std::string& neuerpfad);
+
 // The name typed into an edit item of a dialog (its UTF-8 text, any length).
 std::u16string Getipptername(DialogRef dialog, SInt16 item);
 

@@ -22,6 +22,7 @@
 #include "metadata/IptcFields.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/SysBeep.h"
 #include "prefs/FolderRecord.h"
 #include "fileio/FileIO.h"
 #include "foundation/Alerts.h"
@@ -1063,6 +1064,11 @@ void Browsercopy(Browserrec* browser) {
     if (!browser->Eigenablage.empty()) {
         const std::vector<UInt8> block = std::move(browser->Eigenablage);
         browser->Eigenablage.clear();
+        // A folder on a read-only volume takes nothing: one beep.
+        if (browser->Volumegesperrt) {
+            SysBeep(1);
+            return;
+        }
         // Entries already in this folder stay where they are.
         std::vector<Abgelegtereintrag> verschieben, kopieren;
         for (const Abgelegtereintrag& e : Eintraegeausblock(block)) {

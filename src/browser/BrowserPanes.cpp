@@ -3,6 +3,7 @@
 #include "browser/BrowserPanes.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "bridges/PrvControls.h"
@@ -24,6 +25,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/UpperServices.h"
 #include "foundation/Utilities.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
@@ -183,9 +185,23 @@ void Klickinfavoriten(Browserrec* b, Point p) {
     const SInt32 nummer = (p.v - (fav.top + 2)) / PanesRow(b) + b->Erstesfavorit;
     if (p.v < fav.top + 2 || nummer < 0 || nummer >= G_folderptr->Favoritecount) return;
     FSSpec spec{};
-    if (Getaliasspecrec(G_folderptr->Favoritebrowseritems[nummer], spec) != noErr) return;
+    AliasHandle alias = G_folderptr->Favoritebrowseritems[nummer];
     SInt32 dirid = 0;
-    if (Getspecdirid(Str255(spec.name), spec.parID, spec.vRefNum, dirid) != noErr) return;
+    OSErr fehler = Getaliasspecrec(alias, spec);
+    if (fehler == noErr) fehler = Getspecdirid(Str255(spec.name), spec.parID, spec.vRefNum, dirid);
+    if (fehler != noErr) {
+        // An "unresolved" favourite: its folder is gone or its disk is not
+        // there. Said, with the folder's name as it was kept.
+        Str255 name("unresolved");
+        if (alias && *alias) {
+            const auto* bytes = reinterpret_cast<const UInt8*>(*alias);
+            if (const auto record = pv::aliases::ReadAliasRecord(
+                    std::span<const UInt8>(bytes, std::size_t(GetHandleSize(reinterpret_cast<Handle>(alias))))))
+                if (record->name.length() > 0) name = Str255(record->name);
+        }
+        Systemalrtausfuehren(fehler == fnfErr ? OSErr(dirNFErr) : fehler, name, 0);
+        return;
+    }
     if (Browserrec* x = PanesShowing(spec.vRefNum, dirid)) {
         if (x != b) PanesFront(x);
         return;

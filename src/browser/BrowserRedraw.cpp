@@ -590,7 +590,9 @@ void Toolpopuprect(SInt32 slot, Rect& r) {
 }
 
 void Toolsymbolzeichnen(Browserrec* b, SInt32 slot, bool aktiv, bool gedrueckt) {
-    if (!b || !G_origingParameterPtr || slot < 0 || slot >= 19) return;
+    // A window without its tool bar has no symbols: their boxes lie over
+    // its thumbnails.
+    if (!b || !G_origingParameterPtr || slot < 0 || slot >= 19 || b->Toolbarhoehe <= 0) return;
     Rect box{};
     Gettooliconrect(slot, box);
     Browserstandardfarbesetzen();
@@ -623,6 +625,15 @@ void Toolsymbolzeichnen(Browserrec* b, SInt32 slot, bool aktiv, bool gedrueckt) 
 
 void Toolsymbolezeichnen(Browserrec* b) {
     if (!b || !G_origingParameterPtr) return;
+    // Into this browser's window, whichever port is current (the symbols
+    // of a drag's source window are redrawn while the target's is).
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    if (b->Browserfenster) SetPortWindowPort(b->Browserfenster);
+    struct Zurueck {
+        GrafPtr port;
+        ~Zurueck() { SetPort(port); }
+    } zurueck{alt};
     SInt32 n = 0;
     for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) n += e->Markiert ? 1 : 0;
     const SInt32 anzahl = std::clamp<SInt32>(G_origingParameterPtr->Browsericoncount, 0, 19);
@@ -686,6 +697,20 @@ void Redrawiconleiste(Browserrec* b) {
 }
 
 namespace pv::browser {
+bool Thumbnailzeichnen(const FSSpec& datei, const Rect& box) {
+    for (Browserrec* b = G_anfbrowserptr ? G_anfbrowserptr->Naechstes : nullptr; b; b = b->Naechstes)
+        for (const Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) {
+            if (e->Vorschaulaenge <= 0 || e->Elternordnerid != datei.parID || e->Volumenummer != datei.vRefNum ||
+                Str255(e->Dateiname) != Str255(datei.name))
+                continue;
+            Vorschaubild bild;
+            if (!Eintragsvorschaulesen(b, *e, bild)) continue;
+            Pixelzeichnen(bild, box, false);
+            return true;
+        }
+    return false;
+}
+
 Str255 Gpxspanne(SInt64 anfang, SInt64 ende) {
     Str255 text("GPX: "), teil;
     for (int k = 0; k < 2; ++k) {

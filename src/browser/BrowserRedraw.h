@@ -79,6 +79,11 @@ void Favoritenscrollaktion(OpaqueControlRef* control, SInt16 teil);
 void Dropscrollaktion(OpaqueControlRef* control, SInt16 teil);
 
 namespace pv::browser {
+// Draws the thumbnail a browser window made of the file (from its preview
+// store), scaled to fit and centred in the box of the current port; false
+// when no window shows the file with a thumbnail.
+bool Thumbnailzeichnen(const FSSpec& datei, const Rect& box);
+
 // The tool bar's line for a loaded GPS track: "GPX: " with the time and date
 // of its first and last point (seconds since 1904).
 Str255 Gpxspanne(SInt64 anfang, SInt64 ende);

@@ -234,12 +234,19 @@ bool ToolbarDestination(Browserrec* b, FSSpec& ziel, bool& abgebrochen) {
             ordner.parID = erster->Elternordnerid;
             ordner.name = Str63(name);
             SInt32 id = 0;
-            if (FSpDirCreate(&ordner, 0, &id) != noErr) {
+            const OSErr fehler = FSpDirCreate(&ordner, 0, &id);
+            if (fehler != noErr) {
                 CInfoPBRec pb{};
                 pb.dirInfo.ioNamePtr = ordner.name.data;
                 pb.dirInfo.ioVRefNum = ordner.vRefNum;
                 pb.dirInfo.ioDrDirID = ordner.parID;
-                if (PBGetCatInfoSync(&pb) != noErr || !(pb.hFileInfo.ioFlAttrib & 0x10)) return false;
+                const OSErr da = PBGetCatInfoSync(&pb);
+                if (da != noErr || !(pb.hFileInfo.ioFlAttrib & 0x10)) {
+                    // No subfolder to convert into (a file of its name, a
+                    // folder that takes none): said, nothing converted.
+                    Systemalrtausfuehren(da == noErr ? OSErr(dupFNErr) : fehler, name, 0);
+                    return false;
+                }
                 id = pb.dirInfo.ioDrDirID;
             }
             ziel.vRefNum = ordner.vRefNum;

@@ -396,6 +396,10 @@ void Browserfensterschliessen(WindowRef window) {
     }
     Browserrec* b = vor->Naechstes;
     if (!b) return;
+    // Files dropped on the window just before it closes (the close came
+    // before the idle pass that copies them) are copied or moved now, not
+    // forgotten.
+    if (!b->Eigenablage.empty() || !b->Ordnerablage.empty()) Browsercopy(b);
     Parameterrec& p = WindowPrefs();
     if (b->Previewstreifenhoehe != 0) p.Browserpreviewlastscrollsize = b->Previewstreifenhoehe;
     p.Browsershowpreviewwindow = b->Previewfenster ? 1 : 0;

@@ -26,13 +26,45 @@ constexpr std::size_t kZeilenlaenge = 255;
 // A description file larger than this is no list of captions.
 constexpr long kGroesstedatei = 16L * 1024 * 1024;
 
+// A text cut to at most `grenze` bytes without splitting a UTF-8 character.
+std::string Gekuerzt(const std::string& text, std::size_t grenze) {
+    if (text.size() <= grenze) return text;
+    std::size_t n = grenze;
+    while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
 bool Ordnereintragname(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 
+// Whether the bytes are valid UTF-8, and whether they hold a character
+// beyond ASCII.
+bool Utf8pruefen(std::string_view s, bool& mehrbyte) {
+    mehrbyte = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const UInt8 c = UInt8(s[i]);
+        const std::size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (n == 9 || (n == 1 && c < 0xC2) || (n > 0 && i + n >= s.size())) return false;
+        for (std::size_t k = 1; k <= n; ++k)
+            if ((UInt8(s[i + k]) & 0xC0) != 0x80) return false;
+        mehrbyte = mehrbyte || n > 0;
+        i += n + 1;
+    }
+    return true;
+}
+
+// A description file written in UTF-8 (by a newer program: valid UTF-8
+// with characters beyond ASCII) is read so, any other as Windows Latin-1;
+// Latin-1 text practically never forms valid UTF-8 sequences.
+bool IstUtf8(std::string_view s) {
+    bool mehrbyte = false;
+    return Utf8pruefen(s, mehrbyte) && mehrbyte;
+}
+
 // The description of one line (bytes of the line, at most 255).
-void Zeileauswerten(std::string_view zeile, std::vector<Beschreibung>& out) {
+void Zeileauswerten(std::string_view zeile, bool utf8, std::vector<Beschreibung>& out) {
     std::string_view name, text;
     if (zeile.front() == '"') {
         const std::size_t ende = zeile.find('"', 1);
@@ -45,8 +77,12 @@ void Zeileauswerten(std::string_view zeile, std::vector<Beschreibung>& out) {
         name = zeile.substr(0, leer);
         text = zeile.substr(leer + 1);
     }
-    Beschreibung b{std::string(name), pv::iptc::detail::Latin1zuutf8(text)};
-    if (b.text.empty() || !Ordnereintragname(b.name)) return;
+    Beschreibung b{std::string(name), utf8 ? std::string(text) : pv::iptc::detail::Latin1zuutf8(text),
+                   utf8 ? std::string(name) : pv::iptc::detail::Latin1zuutf8(name)};
+    // A line cut at 255 bytes may end inside a character.
+    bool mehrbyte = false;
+    if (utf8 && !b.text.empty() && !Utf8pruefen(b.text, mehrbyte)) b.text = Gekuerzt(b.text, b.text.size() - 1);
+    if (b.text.empty() || !Ordnereintragname(b.name) || !Ordnereintragname(b.utf8name)) return;
     out.push_back(std::move(b));
 }
 
@@ -54,7 +90,9 @@ void Zeileauswerten(std::string_view zeile, std::vector<Beschreibung>& out) {
 
 std::vector<Beschreibung> Beschreibungenlesen(std::span<const UInt8> daten) {
     std::vector<Beschreibung> out;
-    const std::string_view alles(reinterpret_cast<const char*>(daten.data()), daten.size());
+    std::string_view alles(reinterpret_cast<const char*>(daten.data()), daten.size());
+    if (alles.substr(0, 3) == "\xEF\xBB\xBF") alles.remove_prefix(3);  // the UTF-8 mark
+    const bool utf8 = IstUtf8(alles) || daten.size() != alles.size();
     std::size_t i = 0;
     while (i < alles.size()) {
         while (i < alles.size() && (alles[i] == '\r' || alles[i] == '\n')) ++i;
@@ -62,7 +100,7 @@ std::vector<Beschreibung> Beschreibungenlesen(std::span<const UInt8> daten) {
         std::size_t ende = alles.find_first_of("\r\n", i);
         if (ende == std::string_view::npos) ende = alles.size();
         const std::string_view zeile = alles.substr(i, std::min(ende - i, kZeilenlaenge));
-        Zeileauswerten(zeile, out);
+        Zeileauswerten(zeile, utf8, out);
         i = ende;
     }
     return out;
@@ -83,14 +121,6 @@ bool Dateilesen(const std::string& pfad, std::vector<UInt8>& daten) {
     }
     std::fclose(f);
     return gut && !daten.empty();
-}
-
-// A text cut to at most `grenze` bytes without splitting a UTF-8 character.
-std::string Gekuerzt(const std::string& text, std::size_t grenze) {
-    if (text.size() <= grenze) return text;
-    std::size_t n = grenze;
-    while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
 }
 
 }  // namespace
@@ -132,9 +162,13 @@ void Insertdescriptionintocaption(Browserrec* browser) {
         !pv::captions::Dateilesen(ordner + "descript.ion", daten))
         return;
     for (const pv::captions::Beschreibung& b : pv::captions::Beschreibungenlesen(daten)) {
-        const std::string pfad = ordner + b.name;
+        // The name in this system's characters; else as the bytes were written.
+        std::string pfad = ordner + b.utf8name;
         struct stat st {};
-        if (stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            pfad = ordner + b.name;
+            if (stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        }
         FSSpec datei{};
         if (pv::files::PathToSpec(pfad, datei) != noErr) continue;
         Iptcbeschreibungsetzen(datei, b.text);

@@ -27,11 +27,14 @@ OSErr Iptcbeschreibungsetzen(const FSSpec& datei, const std::string& text);
 
 namespace pv::captions {
 
-// One line of a description file: the name as written (bytes of the
-// system's encoding) and the description converted to UTF-8.
+// One line of a description file: the name as written (its bytes), the
+// description in UTF-8 and the name in UTF-8. A file that is UTF-8 (with
+// characters beyond ASCII, or its byte-order mark) is read as UTF-8, any
+// other as Windows Latin-1.
 struct Beschreibung {
     std::string name;
     std::string text;
+    std::string utf8name;
 };
 
 // The lines of a description file, in file order. Lines end in runs of CR

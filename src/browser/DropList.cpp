@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,9 +152,17 @@ void Dropitemausgeben(Browserrec* b, SInt32 i) {
     if (!b || !b->Browserfenster || i < 0 || i >= SInt32(b->Dropliste.size())) return;
     const Browserrec::Dropitem& d = b->Dropliste[std::size_t(i)];
     const Rect zelle = DropCell(b, i);
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(b->Browserfenster);
     Browserhintergrunderaserect(zelle);
     Handle bild = nullptr;
-    if (!Vorschauausgeben(Str255(d.spec.name), d.spec.vRefNum, d.spec.parID, d.typ, d.datenlaenge, d.resourcelaenge,
+    // The thumbnail a window made of the file (files here seldom carry a
+    // stored preview), else the file's stored preview.
+    Rect innen = zelle;
+    InsetRect(&innen, 1, 1);
+    if (!pv::browser::Thumbnailzeichnen(d.spec, innen) &&
+        !Vorschauausgeben(Str255(d.spec.name), d.spec.vRefNum, d.spec.parID, d.typ, d.datenlaenge, d.resourcelaenge,
                           zelle, false, bild, false, true, b->Browserfenster, false, true)) {
         ForeColor(blackColor);
         FrameRect(&zelle);
@@ -169,6 +178,7 @@ void Dropitemausgeben(Browserrec* b, SInt32 i) {
     TextSize(12);
     PenNormal();
     Browserhintergrundundtextfarbesetzen();
+    SetPort(alt);
 }
 
 void Redrawdrop(Browserrec* b) {
@@ -326,9 +336,19 @@ namespace pv::browser {
 std::string Dropaliasname(SInt32 i, const std::string& name, const std::string& wort, SInt32 versuch) {
     std::string n = std::to_string(i + 1);
     if (n.size() < 3) n.insert(0, 3 - n.size(), '0');
-    n += " " + name + " " + wort;
-    if (versuch > 1) n += " " + std::to_string(versuch);
-    return n;
+    std::string ende = " " + wort;
+    if (versuch > 1) ende += " " + std::to_string(versuch);
+    // A file system name holds at most 255 bytes: a long file name is cut
+    // (never inside a character) so that number and word stay.
+    constexpr std::size_t kHoechstens = 255;
+    std::string basis = name;
+    const std::size_t rest = n.size() + 1 + ende.size();
+    if (rest + basis.size() > kHoechstens) {
+        std::size_t laenge = rest < kHoechstens ? kHoechstens - rest : 0;
+        while (laenge > 0 && (static_cast<unsigned char>(basis[laenge]) & 0xC0) == 0x80) --laenge;
+        basis.resize(laenge);
+    }
+    return n + " " + basis + ende;
 }
 }  // namespace pv::browser
 
@@ -342,6 +362,10 @@ void Browsersavedrop(Browserrec* b) {
     if (pv::files::DirIDToPath(ordner, zielordner) != noErr) return;
     Str255 wort;
     Stringholen(kAliasWord, wort);
+    // A folder that takes no link (read-only, no room) is reported once,
+    // with the first file it refused.
+    int fehler = 0;
+    Str255 fehlername;
     for (SInt32 i = 0; i < SInt32(b->Dropliste.size()); ++i) {
         std::string quelle;
         if (pv::files::SpecToPath(b->Dropliste[std::size_t(i)].spec, quelle) != noErr) continue;
@@ -350,10 +374,18 @@ void Browsersavedrop(Browserrec* b) {
             const std::string ziel =
                 zielordner + "/" + pv::browser::Dropaliasname(i, name, wort.str(), versuch);
             if (::symlink(quelle.c_str(), ziel.c_str()) == 0) break;
+            const int e = errno;
             if (G_origingParameterPtr && G_origingParameterPtr->Miscverboseconsole)
-                Diagnosezeileausgeben("PV error in PrvRenameUnicode: " + std::to_string(errno));
+                Diagnosezeileausgeben("PV error in PrvRenameUnicode: " + std::to_string(e));
+            if (e == EEXIST) continue;
+            if (fehler == 0) {
+                fehler = e;
+                fehlername = Str255(b->Dropliste[std::size_t(i)].spec.name);
+            }
+            break;
         }
     }
+    if (fehler != 0) Systemalrtausfuehren(pv::files::ErrnoToOSErr(fehler), fehlername, 0);
 }
 
 // Renames the drop list's files by the rename dialog's pattern: batch

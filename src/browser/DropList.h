@@ -60,6 +60,7 @@ void Klickindropliste(Browserrec* browser, Point punkt, const EventRecord& event
 
 namespace pv::browser {
 // The name of the link to item i: its number (at least three digits), the
-// file's name and the word, with " n" from the second attempt.
+// file's name and the word, with " n" from the second attempt; a long
+// file name is cut so that the whole stays within 255 bytes.
 std::string Dropaliasname(SInt32 i, const std::string& name, const std::string& wort, SInt32 versuch);
 }  // namespace pv::browser

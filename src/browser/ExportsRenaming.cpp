@@ -34,6 +34,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A name cut to at most `hoechstens` bytes, never inside a character.
+std::string Ganzezeichen(const std::string& name, std::size_t hoechstens) {
+    if (name.size() <= hoechstens) return name;
+    std::size_t n = hoechstens;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return name.substr(0, n);
+}
 using namespace pv::browserexport;
 
 constexpr SInt16 kHochladedialog = 440;
@@ -175,8 +183,7 @@ std::string Dvdordnername() {
     localtime_r(&jetzt, &t);
     char text[128];
     std::strftime(text, sizeof text, "%x, %X", &t);
-    std::string n = text;
-    if (n.size() > 63) n.resize(63);
+    std::string n = Ganzezeichen(text, 63);
     for (char& c : n)
         if (c == ':' || c == '/') c = '-';
     return n;
@@ -270,8 +277,7 @@ bool Albumexport(const std::vector<Gewaehlt>& auswahl, const std::string& album)
 
 std::string Dvdzielname(const std::string& ordner, const std::string& name) {
     if (!Existiert(ordner + "/" + name)) return name;
-    std::string basis = Ohneendung(name);
-    if (basis.size() > 24) basis.resize(24);
+    const std::string basis = Ganzezeichen(Ohneendung(name), 24);
     for (SInt32 n = 2;; ++n) {
         const std::string k = basis + "_" + std::to_string(n) + ".jpg";
         if (!Existiert(ordner + "/" + k)) return k;

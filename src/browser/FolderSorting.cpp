@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/files/NameCheck.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextUtils.h"
@@ -80,8 +82,14 @@ std::string Stamm(const std::string& name) {
     while (ende > 0 && s[ende - 1] >= '0' && s[ende - 1] <= '9') --ende;
     if (ende == s.size() || ende == 0) return {};
     s.erase(ende);
+    // The compare length counts characters: a name is never cut inside one.
     const SInt32 laenge = SortPrefs().Browsersortcomparelength;
-    if (laenge > 0 && s.size() > std::size_t(laenge)) s.erase(std::size_t(laenge));
+    if (laenge > 0) {
+        std::size_t zeichen = 0, stelle = 0;
+        for (; stelle < s.size(); ++stelle)
+            if ((static_cast<unsigned char>(s[stelle]) & 0xC0) != 0x80 && zeichen++ == std::size_t(laenge)) break;
+        s.erase(stelle);
+    }
     return s;
 }
 
@@ -203,13 +211,28 @@ void Browserdosort(Browserrec* browser) {
             const std::string ziel = Verbinden(ordner, d.pfad.substr(d.pfad.rfind('/') + 1));
             FSSpec quelle{}, zielspec{};
             HFSUniStr255 u{};
+            // A side file selected beside its file went along with it.
+            if (!Vorhanden(d.pfad)) continue;
             pv::files::PathToSpec(d.pfad, quelle);
+            // The THM and XMP side files go with the file, under their own
+            // names (they are hidden in the window: left behind they would
+            // be lost to it); their failures do not stop the file.
+            const std::vector<pv::browsercopy::Seitendatei> seiten = pv::browsercopy::Seitendateien(quelle);
             if (Vorhanden(ziel))
                 fehler = dupFNErr;
             else if (pv::files::PathToSpec(ziel, zielspec) != fnfErr)
                 fehler = dirNFErr;
             else if (!Movefileonsamevolume(quelle, zielspec, u, false))
                 fehler = -1;  // reported by the move
+            if (fehler == noErr)
+                for (const pv::browsercopy::Seitendatei& seite : seiten) {
+                    std::string spfad;
+                    if (pv::files::SpecToPath(seite.spec, spfad) != noErr) continue;
+                    const std::string sziel = Verbinden(ordner, spfad.substr(spfad.rfind('/') + 1));
+                    if (Vorhanden(sziel) || std::rename(spfad.c_str(), sziel.c_str()) != 0) continue;
+                    const std::string sv = pv::files::SidecarPath(spfad), sn = pv::files::SidecarPath(sziel);
+                    if (Vorhanden(sv)) std::rename(sv.c_str(), sn.c_str());
+                }
         }
         if (fehler != noErr) {
             if (fehler != -1) Systemalrtausfuehren(fehler, Str255(), 0);
@@ -280,6 +303,33 @@ void Neuerordnerzeile(Browserrec* browser, const Browserdateirec* eintrag) {
     }
 }
 
+namespace pv::browser {
+std::string Neuerordnervorschlag(const Browserrec& browser) {
+    std::string vorschlag;
+    int anzahl = 0;
+    for (const Browserdateirec* e = browser.Dateieintraege; e && anzahl < 50; e = e->Naechster) {
+        if (!e->Markiert) continue;
+        // The full name where there is one; the short one else.
+        std::string n;
+        if (!e->Unicodenamegueltig ||
+            pv::files::UnicodeNameToDisk(pv::files::UniView(e->Unicodename), n) != noErr)
+            pv::files::MacNameToDisk(e->Dateiname.view(), n);
+        if (anzahl++ == 0) {
+            vorschlag = n;
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < vorschlag.size() && k < n.size() && vorschlag[k] == n[k]) ++k;
+        // Never inside a character: back to where the differing one begins.
+        while (k > 0 && k < vorschlag.size() && (static_cast<unsigned char>(vorschlag[k]) & 0xC0) == 0x80) --k;
+        vorschlag.erase(k);
+        if (vorschlag.empty()) break;
+    }
+    while (!vorschlag.empty() && (vorschlag.back() == '_' || vorschlag.back() == '-')) vorschlag.pop_back();
+    return vorschlag;
+}
+}  // namespace pv::browser
+
 void Browserneuerordner2(Browserrec* browser, Handle zeile) {
     FSSpec elternspec{};
     if (!browser || !Browserordnerspec(zeile, elternspec)) return;
@@ -289,11 +339,7 @@ void Browserneuerordner2(Browserrec* browser, Handle zeile) {
     static SInt32 position = 0;
     DialogRef d = ModalZeichnen(kNeuerordnerdialog, position);
     if (!d) return;
-    // The proposal: what the names of the first 50 selected entries begin
-    // with.
     std::vector<Abgelegtereintrag> gewaehlt;
-    std::string vorschlag;
-    bool erster = true;
     for (Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (!e->Markiert) continue;
         Abgelegtereintrag a;
@@ -304,19 +350,8 @@ void Browserneuerordner2(Browserrec* browser, Handle zeile) {
         a.Creator = e->Erzeuger;
         a.Dateityp = e->Dateityp;
         gewaehlt.push_back(a);
-        if (gewaehlt.size() > 50) continue;
-        std::string n;
-        pv::files::MacNameToDisk(e->Dateiname.view(), n);
-        if (erster) {
-            vorschlag = n;
-            erster = false;
-        } else {
-            std::size_t k = 0;
-            while (k < vorschlag.size() && k < n.size() && vorschlag[k] == n[k]) ++k;
-            vorschlag.erase(k);
-        }
     }
-    while (!vorschlag.empty() && (vorschlag.back() == '_' || vorschlag.back() == '-')) vorschlag.pop_back();
+    const std::string vorschlag = pv::browser::Neuerordnervorschlag(*browser);
     if (gewaehlt.empty()) {
         Controlflagsetzen(d, 5, false);
     } else {
@@ -383,7 +418,15 @@ OSErr Browserfilerename(FSSpec& datei) {
     if (fehler != noErr) return fehler;
     HFSUniStr255 neu{};
     if (!Neuernamefragen(kDateiumbenennen, pfad, neu)) return userCanceledErr;
+    // The THM and XMP side files take the new name.
+    const std::vector<pv::browsercopy::Seitendatei> seiten = pv::browsercopy::Seitendateien(datei);
     fehler = PrvRenameUnicode(datei, neu, 0);
-    if (fehler != noErr) Systemalrtausfuehren(fehler, Str255(datei.name), 0);
+    if (fehler != noErr) {
+        Systemalrtausfuehren(fehler, Str255(datei.name), 0);
+        return fehler;
+    }
+    std::string neuerpfad;
+    if (!seiten.empty() && pv::files::SpecToPath(datei, neuerpfad) == noErr)
+        pv::browsercopy::Seitendateiennachziehen(seiten, pfad.substr(pfad.rfind('/') + 1), neuerpfad);
     return fehler;
 }

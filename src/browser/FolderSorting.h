@@ -2,6 +2,8 @@
 // Typed names pass the file-name check (platform/files/NameCheck.h).
 #pragma once
 
+#include <string>
+
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
 
@@ -22,6 +24,13 @@ void Browserneuersortordner(Browserrec* browser);
 // A folder with a name asked in dialog 463 inside the folder of a folder
 // tree row, the selection moved into it when check box 5 says so.
 void Browserneuerordner2(Browserrec* browser, Handle ordner);
+
+namespace pv::browser {
+// The name dialog 463 proposes: what the full names of the first 50
+// selected entries begin with (whole characters), trailing "_" and "-"
+// removed.
+std::string Neuerordnervorschlag(const Browserrec& browser);
+}  // namespace pv::browser
 
 // Renames the folder of a folder tree row through dialog 465.
 void Browserfolderrename(Browserrec* browser, Handle ordner);

@@ -125,9 +125,13 @@ bool Positionfragen(double& latitude, double& longitude) {
         if (sofort && item != 1) item = 2;
     } while (item != 1 && item != 2);
     if (item == 1) {
-        auto betrag = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 180.0) : 0.0; };
-        p->Gpslastval1 = betrag(Holeitemtextalsextended(d, 4));
-        p->Gpslastval2 = betrag(Holeitemtextalsextended(d, 7));
+        // A latitude lies within 90 degrees, a longitude within 180: a
+        // latitude beyond 90 would be written as no place on Earth.
+        auto betrag = [](double v, double hoechstens) {
+            return std::isfinite(v) ? std::clamp(v, 0.0, hoechstens) : 0.0;
+        };
+        p->Gpslastval1 = betrag(Holeitemtextalsextended(d, 4), 90.0);
+        p->Gpslastval2 = betrag(Holeitemtextalsextended(d, 7), 180.0);
         p->Gpslastval1dir = richtung(Popupcontrolwertholen(d, 5));
         p->Gpslastval2dir = richtung(Popupcontrolwertholen(d, 8));
         latitude = p->Gpslastval1dir == 2 ? -p->Gpslastval1 : p->Gpslastval1;

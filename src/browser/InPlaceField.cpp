@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvTextFields.h"
+#include "browser/BrowserCopy.h"
 #include "browser/BrowserDrawing.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserLayout.h"
@@ -79,11 +81,19 @@ bool FieldRename(Browserrec* b, Browserdateirec& e, const std::u16string& typed,
     if (e.Unicodenamegueltig && FieldSameName(name, e.Unicodename)) return false;
     FSSpec spec{};
     err = FSMakeFSSpec(e.Volumenummer, e.Elternordnerid, Str255(e.Dateiname), &spec);
+    // A file's THM and XMP side files take its new name.
+    std::vector<pv::browsercopy::Seitendatei> seiten;
+    std::string alterpfad;
+    if (err == noErr && e.Eintragsart == 0 && pv::files::SpecToPath(spec, alterpfad) == noErr)
+        seiten = pv::browsercopy::Seitendateien(spec);
     if (err == noErr) err = PrvRenameUnicode(spec, name, 0);
     if (err != noErr) {
         Systemalrtausfuehren(err, Str255(), 0);
         return false;
     }
+    std::string neuerpfad;
+    if (!seiten.empty() && pv::files::SpecToPath(spec, neuerpfad) == noErr)
+        pv::browsercopy::Seitendateiennachziehen(seiten, alterpfad.substr(alterpfad.rfind('/') + 1), neuerpfad);
     e.Dateiname = spec.name;
     e.Unicodename = name;
     e.Unicodenamegueltig = 1;

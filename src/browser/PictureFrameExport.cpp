@@ -1,8 +1,13 @@
 // The picture-frame export (see PictureFrameExport.h).
 #include "browser/PictureFrameExport.h"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "bridges/PrvGWorld.h"
 #include "browser/ExportSupport.h"
@@ -132,6 +137,19 @@ GWorldPtr Rahmenbild(GWorldPtr bild, SInt32 breite, SInt32 hoehe, bool einpassen
 SInt32 Rahmenexport(const std::vector<std::string>& dateien, const std::string& ordner, SInt32 breite, SInt32 hoehe,
                     bool einpassen, Prozentdialogrec* fortschritt) {
     SInt32 geschrieben = 0;
+    // A frame's card holding the pictures of an earlier export keeps them:
+    // the numbers go on past every name already there (in any case, as a
+    // memory card's file system compares them).
+    std::set<std::string> vergeben;
+    if (DIR* d = opendir(ordner.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
+            vergeben.insert(n);
+        }
+        closedir(d);
+    }
+    SInt32 nummer = 1;
     for (const std::string& datei : dateien) {
         if (fortschritt) {
             bool stop = false;
@@ -144,7 +162,12 @@ SInt32 Rahmenexport(const std::vector<std::string>& dateien, const std::string& 
         if (Auf32bitohnealpha(bild)) {
             if (GWorldPtr puffer = Rahmenbild(bild->Bildgworld, breite, hoehe, einpassen)) {
                 Pixelersetzen(bild, puffer);
-                if (Jpegschreiben(bild, ordner + "/" + Nummername("PICS", geschrieben + 1), 85, false)) ++geschrieben;
+                while (vergeben.count(Nummername("PICS", nummer)) && nummer < 9999) ++nummer;
+                const std::string name = Nummername("PICS", nummer);
+                if (!vergeben.count(name) && Jpegschreiben(bild, ordner + "/" + name, 85, false)) {
+                    ++geschrieben;
+                    vergeben.insert(name);
+                }
             }
         }
         Bildfreigeben(bild);

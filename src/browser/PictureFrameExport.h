@@ -20,7 +20,8 @@ namespace pv::browserexport {
 // frame's proportions over the whole frame.
 GWorldPtr Rahmenbild(GWorldPtr bild, SInt32 breite, SInt32 hoehe, bool einpassen);
 // Writes the files that can be opened as PICS0001.JPG onward into the
-// folder (quality 85); stops when the progress display's Stop is clicked.
+// folder (quality 85), past the numbers its files already have (nothing
+// there is replaced); stops when the progress display's Stop is clicked.
 // The number of files written.
 SInt32 Rahmenexport(const std::vector<std::string>& dateien, const std::string& ordner, SInt32 breite, SInt32 hoehe,
                     bool einpassen, Prozentdialogrec* fortschritt);

@@ -1,6 +1,8 @@
 #include "metadata/IptcStorage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -422,7 +424,23 @@ std::string Sidecarpfad(const std::string& pfad) {
     else
         name = name.substr(0, punkt + 1) + "xmp";
     if (name.size() > 255) return {};  // longer than a file name may be
-    return pfad.substr(0, anfang) + name;
+    const std::string ordner = pfad.substr(0, anfang), eigen = ordner + name;
+    // A sidecar named in other case ("IMG_1.XMP", as cameras and other
+    // systems write it) is the sidecar, as on a disk that ignores case:
+    // read and written there, never a second one beside it.
+    struct stat st {};
+    if (::lstat(eigen.c_str(), &st) == 0) return eigen;
+    if (DIR* d = ::opendir(ordner.empty() ? "." : ordner.c_str())) {
+        std::string gefunden;
+        while (dirent* e = ::readdir(d))
+            if (std::strlen(e->d_name) == name.size() && ::strcasecmp(e->d_name, name.c_str()) == 0) {
+                gefunden = e->d_name;
+                break;
+            }
+        ::closedir(d);
+        if (!gefunden.empty()) return ordner + gefunden;
+    }
+    return eigen;
 }
 
 }  // namespace pv::metadata::detail

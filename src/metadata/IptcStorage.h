@@ -74,8 +74,9 @@ bool Xmpgetlabelindex(Handle iptc, SInt32& index);
 
 namespace pv::metadata::detail {
 // The sidecar path of a file path: its name's extension replaced by "xmp"
-// (".xmp" appended when it has none); empty when the name would grow past
-// what a file name may hold.
+// (".xmp" appended when it has none), or the existing item of that name in
+// other case ("IMG_1.XMP"); empty when the name would grow past what a file
+// name may hold.
 std::string Sidecarpfad(const std::string& pfad);
 // Writes the bytes as the file `seitenwagen` through a new temporary file in
 // its folder, renamed over it only when complete. An item of that name that

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "../fileio/open_test_support.h"
 #include "../foundation/file_sandbox.h"
+#include "../support/dialog_layout.h"
 #include "browser/BrowserCopy.h"
 #include "browser/DroppedEntries.h"
+#include "foundation/DialogItems.h"
+#include "foundation/Messages.h"
 #include "platform/files/WriteFailure.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
@@ -81,6 +86,58 @@ TEST_F(BrowserCopy, ReplaceAllAtTheFirstQuestionReplacesEveryClash) {
     Drop({"a.jpg"}, 155);
     EXPECT_EQ(shown_.size(), 2u);
     EXPECT_EQ(FileSandbox::Read(to_ + "/a.jpg"), "old");
+}
+
+// The question as it stands with every button shown: both titles of button 1
+// (replace, and copy under the typed name) fit it, and nothing lies on
+// anything else.
+TEST_F(BrowserCopy, TheQuestionsButtonsHoldTheirTitles) {
+    for (const char* n : {"a.jpg", "b.jpg"}) {
+        FileSandbox::Write(from_ + "/" + n, "new");
+        FileSandbox::Write(to_ + "/" + n, "old");
+    }
+    std::vector<std::string> faults;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        for (SInt16 titel : {656, 657}) {
+            Str255 t;
+            Stringholen(titel, t);
+            Controltextsetzen(d, 1, t);
+            for (std::string& f : pvtest::DialogLayoutFaults(d)) faults.push_back(std::to_string(titel) + ": " + f);
+        }
+    });
+    pv::ui::driver::AnswerNextModal(16);
+    Drop({"a.jpg", "b.jpg"}, 155);
+    std::string alle;
+    for (const std::string& f : faults) alle += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << alle;
+}
+
+// Files without a stored preview (as files here are) show their pictures in
+// the question, so that the person sees which is which: the source on the
+// left (item 4), the existing file on the right (item 5).
+TEST_F(BrowserCopy, TheQuestionShowsBothPictures) {
+    FileSandbox::Write(from_ + "/x.bmp", opentest::Bmp24(60, 40, 220, 30, 30));
+    FileSandbox::Write(to_ + "/x.bmp", opentest::Bmp24(60, 40, 30, 30, 220));
+    std::vector<UInt32> mitten;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        SetPortDialogPort(d);
+        DrawDialog(d);
+        for (DialogItemIndex item : {DialogItemIndex(4), DialogItemIndex(5)}) {
+            DialogItemType typ = 0;
+            Handle h = nullptr;
+            Rect r{};
+            GetDialogItem(d, item, &typ, &h, &r);
+            RGBColor c{};
+            GetCPixel(short((r.left + r.right) / 2), short((r.top + r.bottom) / 2), &c);
+            mitten.push_back((UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8));
+        }
+    });
+    pv::ui::driver::AnswerNextModal(2);
+    Drop({"x.bmp"}, 155);
+    ASSERT_EQ(mitten.size(), 2u);
+    EXPECT_EQ(mitten[0], 0xDC1E1Eu) << "the picture to copy";
+    EXPECT_EQ(mitten[1], 0x1E1EDCu) << "the existing picture";
+    EXPECT_EQ(FileSandbox::Read(to_ + "/x.bmp"), opentest::Bmp24(60, 40, 30, 30, 220)) << "skipped";
 }
 
 // A move on one file system is a rename: the file keeps its inode, over a

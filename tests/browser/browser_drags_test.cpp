@@ -24,11 +24,13 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SysBeep.h"
 #include "prefs/FolderRecord.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "browser/BrowserDrags.h"
 #include "browser/BrowserEntries.h"
+#include "browser/BrowserWindow.h"
 #include "browser/PreviewStore.h"
 #include "support/settings_state.h"
 
@@ -540,6 +542,40 @@ TEST_F(BrowserDrags, DropsOntoTheFilesOwnFolderDoNothing) {
     for (Browserrec* x : {a, b}) Browsercopy(x);
     EXPECT_EQ(FileSandbox::List(from_), (Names{"a.jpg", "album"}));
     EXPECT_EQ(FileSandbox::Read(from_ + "/a.jpg"), "aaa");
+}
+
+// Files dropped on a window that is closed before the idle pass copies
+// them (a close typed right after the drop) are moved all the same, never
+// forgotten.
+TEST_F(BrowserDrags, AWindowClosedRightAfterADropStillTakesTheFiles) {
+    FileSandbox::Write(from_ + "/a.jpg", "aaa");
+    Browserrec* a = Browser(from_, 20, {"a.jpg"});
+    Browserrec* b = Browser(to_, 600);
+    Ziehen(a, Global(a->Browserfenster, 50, 50), Global(b->Browserfenster, 250, 150));
+    ASSERT_FALSE(b->Eigenablage.empty());
+    Browserfensterschliessen(b->Browserfenster);
+    EXPECT_EQ(FileSandbox::Read(to_ + "/a.jpg"), "aaa");
+    EXPECT_FALSE(FileSandbox::Exists(from_ + "/a.jpg"));
+    EXPECT_TRUE(b->Eigenablage.empty());
+}
+
+// A browser whose folder lies on a read-only volume takes no drop: the
+// files stay where they were (also in a move) and one beep says so.
+TEST_F(BrowserDrags, ABrowserOnALockedVolumeTakesNoDrop) {
+    FileSandbox::Write(from_ + "/a.jpg", "aaa");
+    Browserrec* a = Browser(from_, 20, {"a.jpg"});
+    Browserrec* b = Browser(to_, 600);
+    Ziehen(a, Global(a->Browserfenster, 50, 50), Global(b->Browserfenster, 250, 150));
+    ASSERT_FALSE(b->Eigenablage.empty());
+    b->Volumegesperrt = true;
+    pv::ui::detail::ResetSysBeepCount();
+    Browsercopy(b);
+    EXPECT_EQ(pv::ui::detail::SysBeepCount(), 1);
+    EXPECT_TRUE(b->Eigenablage.empty());
+    EXPECT_EQ(FileSandbox::List(to_), Names{});
+    EXPECT_EQ(FileSandbox::Read(from_ + "/a.jpg"), "aaa");
+    b->Volumegesperrt = false;
+    pv::ui::detail::ResetSysBeepCount();
 }
 
 TEST_F(BrowserDrags, OurEntryBlockFromAnotherProcessIsRefused) {

@@ -125,6 +125,13 @@ TEST_F(BrowserExports, PictureFramesAreNumberedJpegsOfTheFrameSize) {
     EXPECT_EQ(pv::browserexport::Rahmenexport({At("c.png")}, fill, 800, 600, false, nullptr), 1);
     EXPECT_EQ(pixel(fill + "/PICS0001.JPG", 2, 2).substr(0, 2), "0,");
     EXPECT_NE(pixel(fill + "/PICS0001.JPG", 2, 2), "0,0");
+    // A second export onto the same card keeps the pictures there: its
+    // numbers go on past them (names in any case).
+    FileSandbox::Write(fill + "/pics0002.jpg", "earlier");
+    EXPECT_EQ(pv::browserexport::Rahmenexport({At("c.png"), At("a.png")}, fill, 800, 600, false, nullptr), 2);
+    EXPECT_EQ(FileSandbox::List(fill), (Names{"PICS0001.JPG", "PICS0003.JPG", "PICS0004.JPG", "pics0002.jpg"}));
+    EXPECT_EQ(FileSandbox::Read(fill + "/pics0002.jpg"), "earlier");
+    EXPECT_EQ(Size(fill + "/PICS0004.JPG"), "800x600");
 }
 
 TEST_F(BrowserExports, PictureFramesRefuseTheShownFolder) {
@@ -464,6 +471,13 @@ TEST_F(BrowserExports, DiscFolderConvertsUnderTheOwnNameThenNumbers) {
     EXPECT_EQ(written, (Names{"Photo.tif", "Photo_2.jpg"}));
     EXPECT_EQ(Tool({kIdentify, "-format", "%m %wx%h", folder + "/Photo.tif"}), "JPEG 30x20");
     EXPECT_EQ(pv::browserexport::Dvdzielname(folder, "Photo.tif"), "Photo_3.jpg");
+    // A long name taken is cut to 24 bytes between two characters.
+    std::string umlaute = "a";
+    for (int i = 0; i < 12; ++i) umlaute += "\xc3\x84";  // 25 bytes
+    FileSandbox::Write(folder + "/" + umlaute + ".tif", "taken");
+    std::string erwartet = "a";
+    for (int i = 0; i < 11; ++i) erwartet += "\xc3\x84";
+    EXPECT_EQ(pv::browserexport::Dvdzielname(folder, umlaute + ".tif"), erwartet + "_2.jpg");
 }
 
 // ---- Crop

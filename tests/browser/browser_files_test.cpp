@@ -24,6 +24,7 @@
 #include "browser/RotatingFiles.h"
 #include "browser/ToolListing.h"
 #include "platform/files/WriteFailure.h"
+#include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
@@ -301,6 +302,63 @@ TEST_F(BrowserFiles, SortingMovesNumberedSeriesIntoTheirFolders) {
     EXPECT_EQ(FileSandbox::List(At("trip ")), (Names{"old.png", "trip 1.png", "trip 2.png"}));
 }
 
+// The THM and XMP side files go with the files sorted into a folder, also
+// when they are listed and selected themselves; nothing stays behind.
+TEST_F(BrowserFiles, SortingTakesTheSideFilesAlong) {
+    G_origingParameterPtr->Browsersortmincount = 2;
+    G_origingParameterPtr->Browsersortcomparelength = 0;
+    const Names alle{"IMG_0001.CR2", "IMG_0001.XMP", "IMG_0002.CR2", "IMG_0002.THM"};
+    for (const std::string& n : alle) FileSandbox::Write(At(n), n);
+    Read();
+    for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = 1;
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Browserdosort(&browser_);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher) << "no error";
+    EXPECT_EQ(FileSandbox::List(dir_), Names{"IMG"});
+    EXPECT_EQ(FileSandbox::List(At("IMG")), alle);
+    for (const std::string& n : alle) EXPECT_EQ(FileSandbox::Read(At("IMG/" + n)), n);
+}
+
+// The compare length counts characters, not bytes: a stem of accented
+// letters is cut between two of them, and the folder's name is whole UTF-8.
+TEST_F(BrowserFiles, TheCompareLengthCutsStemsBetweenCharacters) {
+    G_origingParameterPtr->Browsersortmincount = 2;
+    G_origingParameterPtr->Browsersortcomparelength = 5;
+    const std::string a = "Gr\xc3\xb6\xc3\x9f" "e_01.jpg", b = "Gr\xc3\xb6\xc3\x9f" "e_02.jpg";
+    for (const std::string& n : {a, b}) FileSandbox::Write(At(n), n);
+    Read();
+    for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = 1;
+    Browserdosort(&browser_);
+    const std::string ordner = "Gr\xc3\xb6\xc3\x9f" "e";  // five characters, seven bytes
+    EXPECT_EQ(FileSandbox::List(dir_), Names{ordner});
+    EXPECT_EQ(FileSandbox::List(At(ordner)), (Names{a, b}));
+}
+
+// The new-folder dialog proposes what the selected names begin with: the
+// full names (also past the short name's 63 bytes), cut between whole
+// characters, without trailing "_" and "-".
+TEST_F(BrowserFiles, TheNewFolderProposalIsTheSelectedNamesCommonBeginning) {
+    const std::string lang = "a long common beginning of more than sixty-three bytes, then the number_";
+    struct Fall {
+        Names dateien;
+        std::string vorschlag;
+    };
+    const Fall faelle[] = {
+        {{"Gr\xc3\xb6\xc3\x9f" "e.jpg", "Gr\xc3\xbc" "n.jpg"}, "Gr"},
+        {{lang + "1.jpg", lang + "2.jpg"}, lang.substr(0, lang.size() - 1)},
+        {{"trip-1.png", "trip-2.png", "tram.png"}, "tr"},
+        {{"x.png", "y.png"}, ""},
+    };
+    for (const Fall& f : faelle) {
+        std::filesystem::remove_all(dir_);
+        FileSandbox::Mkdir(dir_);
+        for (const std::string& n : f.dateien) FileSandbox::Write(At(n), n);
+        Read();
+        for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = 1;
+        EXPECT_EQ(pv::browser::Neuerordnervorschlag(browser_), f.vorschlag) << f.dateien[0];
+    }
+}
+
 // New folders: untitled, then untitled 2; the numbering folder once. The
 // rename dialog takes a checked name only and never replaces.
 TEST_F(BrowserFiles, NewFoldersAndRenaming) {
@@ -325,6 +383,18 @@ TEST_F(BrowserFiles, NewFoldersAndRenaming) {
     pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     EXPECT_EQ(FileSandbox::Read(At("b.jpg")), "b");
     EXPECT_EQ(FileSandbox::Read(At("c.jpg")), "a");
+    // The side files take the new name with their own extensions.
+    FileSandbox::Write(At("IMG_2.CR2"), "raw");
+    FileSandbox::Write(At("IMG_2.THM"), "thm");
+    FileSandbox::Write(At("IMG_2.XMP"), "xmp");
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) { SetDialogItemTextUtf8(d, 4, "Beach"); });
+    pv::ui::driver::AnswerNextModal(1);
+    FSSpec raw = FileSandbox::Spec(At("IMG_2.CR2"));
+    EXPECT_EQ(Browserfilerename(raw), noErr);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(FileSandbox::Read(At("Beach")), "raw");
+    EXPECT_EQ(FileSandbox::Read(At("Beach.THM")), "thm");
+    EXPECT_EQ(FileSandbox::Read(At("Beach.XMP")), "xmp");
 }
 
 // A new folder joins the open tree row of the shown folder at its place in

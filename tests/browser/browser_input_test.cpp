@@ -556,6 +556,24 @@ TEST_F(BrowserInput, RenameInPlace) {
     EXPECT_FALSE(b->Edittxnobjekt);
 }
 
+// A file renamed in place takes its THM and XMP side files along: each
+// gets the new stem with its own extension; a side file's name already
+// taken is left alone.
+TEST_F(BrowserInput, RenameInPlaceCarriesTheSideFiles) {
+    Browserrec* b = Open({"IMG_1.CR2", "IMG_1.THM", "IMG_1.xmp", "Trip.xmp"});
+    ASSERT_TRUE(Named(b, "IMG_1.CR2"));
+    SInt32 index = 0;
+    for (Browserdateirec* e = b->Dateieintraege; e && Str255(e->Dateiname).str() != "IMG_1.CR2"; e = e->Naechster)
+        ++index;
+    Browseraddeditfield(b, index);
+    ASSERT_TRUE(b->Edittxnobjekt);
+    CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, "Trip.CR2", kCFStringEncodingUTF8);
+    PrvTXNSetText(b->Edittxnobjekt, b->Edittxnframe, nullptr, 0, s);
+    CFRelease(s);
+    Browserremoveeditfield(b, true);
+    EXPECT_EQ(OnDisk(), (Names{"IMG_1.xmp", "Trip.CR2", "Trip.THM", "Trip.xmp"}));
+}
+
 // A merge refresh keeps the entry records of unchanged files (with their
 // selection and preview place), drops the removed and changed ones and
 // sorts new files in; F5 reads the folder afresh.

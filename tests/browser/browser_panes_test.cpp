@@ -5,6 +5,8 @@
 // subfolder, the status line's zones and the divider arithmetic.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -22,12 +24,15 @@
 #include "support/settings_state.h"
 #include "browser/BrowserLayout.h"
 #include "foundation/Aliases.h"
+#include "foundation/Alerts.h"
+#include "foundation/Messages.h"
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserPanes.h"
 #include "browser/BrowserToolbar.h"
 #include "browser/BrowserWindow.h"
 #include "browser/DropList.h"
 #include "browser/Favourites.h"
+#include "browser/FolderTree.h"
 #include "browser/PreviewTasks.h"
 #include "browser/RotatingFiles.h"
 #include "fileio/FolderLists.h"
@@ -333,6 +338,37 @@ TEST_F(BrowserPanes, FavouritesStayUniqueShiftOnRemovalAndStopAtTwenty) {
     Redrawfavorites(b);  // draws without a fault
 }
 
+// A click on a favourite whose folder is gone ("unresolved") tells so,
+// naming the folder, and the window stays where it is; a favourite that
+// resolves switches the window to its folder.
+TEST_F(BrowserPanes, AClickOnAnUnresolvedFavouriteSaysSo) {
+    G_origingParameterPtr->Browserfavoritedefault = 100;
+    const std::string dir = Folder("favshown", 1), weg = box_.Path("work/gone away"), da = Folder("favthere", 1);
+    FileSandbox::Mkdir(weg);
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    ASSERT_GT(b->Favoritenhoehe, 0);
+    const SInt32 erster = G_folderptr->Favoritecount;
+    Browseraddfavspec(b, FileSandbox::Spec(weg));
+    Browseraddfavspec(b, FileSandbox::Spec(da));
+    ASSERT_EQ(G_folderptr->Favoritecount, erster + 2);
+    std::filesystem::remove_all(weg);
+    Rect fav{};
+    Favoriterectholen(b, fav);
+    SInt32 baseline = 0;
+    const SInt32 zeile = Blistehoehe(b, baseline);
+    b->Erstesfavorit = 0;
+    auto punkt = [&](SInt32 i) { return Point{SInt16(fav.top + 2 + i * zeile + zeile / 2), SInt16(fav.left + 30)}; };
+    const SInt32 ordner = b->Ordnerid;
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Klickinfavoriten(b, punkt(erster));
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    EXPECT_EQ(pv::alerts::LastReport().status, dirNFErr);
+    EXPECT_EQ(b->Ordnerid, ordner) << "the window stays";
+    Klickinfavoriten(b, punkt(erster + 1));
+    EXPECT_EQ(b->Ordnerid, FileSandbox::DirID(da));
+}
+
 TEST_F(BrowserPanes, FavouritesAreaGrowsButLeavesTheTreeFiftyPixels) {
     EXPECT_EQ(pv::browser::Favoritenhoeheberechnen(60, 100, 18, 4), 72);
     EXPECT_EQ(pv::browser::Favoritenhoeheberechnen(60, 55, 18, 4), 65);
@@ -385,6 +421,66 @@ TEST_F(BrowserPanes, DropListTakesEachFileOnceAndAtMost999) {
     EXPECT_EQ(b->Drophoehe, 0);
     EXPECT_EQ(pv::browser::Dropaliasname(2, "a.jpg", "alias", 1), "003 a.jpg alias");
     EXPECT_EQ(pv::browser::Dropaliasname(1233, "a.jpg", "alias", 2), "1234 a.jpg alias 2");
+}
+
+// Saving the drop list as links: one link per item in the folder chosen,
+// named by its place, the file's name and the word, " 2" when that name is
+// taken; a name too long for the file system is cut inside the file's name
+// (never inside a character), and a folder that takes no link is reported.
+TEST_F(BrowserPanes, DropListSavedAsLinksInItsOrder) {
+    const std::string dir = box_.Path("work/links"), to = box_.Path("work/linked");
+    FileSandbox::Mkdir(dir);
+    FileSandbox::Mkdir(to);
+    std::string lang;
+    for (int i = 0; i < 125; ++i) lang += "\xc3\xa9";  // 250 bytes of é
+    lang += ".jpg";
+    const std::vector<std::string> files{"c.jpg", "a.jpg", lang};
+    for (const std::string& n : files) FileSandbox::Write(dir + "/" + n, n.substr(0, 1));
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Browseradddrop(b);
+    SInt32 pos = 0;
+    for (const std::string& n : files) {
+        const FSSpec f = FileSandbox::Spec(dir + "/" + n);
+        Insertintodropliste(b, f, 'JPEG', 0, 1, 0, pos);
+    }
+    ASSERT_EQ(b->Dropliste.size(), 3u);
+    Str255 wort;
+    Stringholen(1003, wort);
+    ASSERT_GT(wort.length(), 0);
+    const std::string w = wort.str();
+    FileSandbox::Write(to + "/002 a.jpg " + w, "taken");
+    pv::ui::driver::AnswerNextFileDialog(to.c_str());
+    Browsersavedrop(b);
+    const std::string erster = to + "/001 c.jpg " + w, zweiter = to + "/002 a.jpg " + w + " 2";
+    EXPECT_TRUE(std::filesystem::is_symlink(erster));
+    EXPECT_EQ(std::filesystem::read_symlink(erster), dir + "/c.jpg");
+    EXPECT_TRUE(std::filesystem::is_symlink(zweiter));
+    EXPECT_EQ(FileSandbox::Read(to + "/002 a.jpg " + w), "taken");
+    std::string dritter;
+    for (const auto& e : std::filesystem::directory_iterator(to))
+        if (e.path().filename().string().rfind("003 ", 0) == 0) dritter = e.path().filename().string();
+    ASSERT_FALSE(dritter.empty()) << "the long name gets its link";
+    EXPECT_LE(dritter.size(), 255u);
+    EXPECT_EQ(dritter.substr(dritter.size() - w.size() - 1), " " + w);
+    EXPECT_EQ(std::filesystem::read_symlink(to + "/" + dritter), dir + "/" + lang);
+    // Every cut falls between two characters of the file's name.
+    for (SInt32 versuch : {1, 2, 100}) {
+        const std::string n = pv::browser::Dropaliasname(2, lang, w, versuch);
+        EXPECT_LE(n.size(), 255u);
+        const std::string ende = " " + w + (versuch > 1 ? " " + std::to_string(versuch) : "");
+        ASSERT_GT(n.size(), 4 + ende.size());
+        const std::string basis = n.substr(4, n.size() - 4 - ende.size());
+        EXPECT_EQ(lang.compare(0, basis.size(), basis), 0) << versuch;
+        EXPECT_NE(UInt8(lang[basis.size()]) & 0xC0, 0x80) << versuch << ": cut inside a character";
+    }
+    // A folder that takes nothing (here the kernel's own, which takes no
+    // link even from the superuser): told once, nothing made.
+    const UInt64 vorher = pv::alerts::ReportCount();
+    pv::ui::driver::AnswerNextFileDialog("/proc");
+    Browsersavedrop(b);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    Browserremovedrop(b);
 }
 
 // The grid numbers the files of the drop list from 1 in the list's order;
@@ -498,6 +594,14 @@ TEST_F(BrowserPanes, ConvertModeZeroFillsConvertFiles) {
     SInt32 n = 0;
     for (const auto& e : std::filesystem::directory_iterator(ziel)) n += e.path().filename().string().rfind("._", 0) != 0;
     EXPECT_EQ(n, 3);
+    // A file of the subfolder's name: told, nothing converted or replaced.
+    p.Batchconvertedfilesname = Str255("Taken");
+    FileSandbox::Write(dir + "/Taken", "a file");
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Browserkonvertieren(b);
+    EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    EXPECT_EQ(pv::alerts::LastReport().status, dupFNErr);
+    EXPECT_EQ(FileSandbox::Read(dir + "/Taken"), "a file");
 }
 
 // The action popup lists the action files of the Actions folder; choosing

@@ -18,6 +18,7 @@
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserKeys.h"
 #include "browser/CustomIcons.h"
+#include "browser/DropList.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRedraw.h"
@@ -335,6 +336,101 @@ TEST_F(BrowserWindowTest, CellsShowTheirThumbnailsAndTheSelectionFrame) {
     SetPortWindowPort(b->Browserfenster);
     GetCPixel(short(items.left + 1), short(items.top + 50), &c);
     EXPECT_NE(c.red >> 8, 255) << "the frame of a selected cell";
+}
+
+// The tool bar symbols are drawn only in a window that shows its tool bar,
+// and always into their own window: with the tool bar hidden their boxes
+// lie over the thumbnails, which stay as they are; a window that shows its
+// tool bar gets them while another window's port is current.
+TEST_F(BrowserWindowTest, ToolBarSymbolsGoOnlyIntoTheirOwnToolBar) {
+    G_origingParameterPtr->Browserwidth1 = 0;
+    G_origingParameterPtr->Browsericoncount = 3;
+    G_origingParameterPtr->Browsershowtools = 0;
+    const std::string ohne = box_.Path("work/without"), mit = box_.Path("work/with");
+    FileSandbox::Mkdir(ohne);
+    FileSandbox::Mkdir(mit);
+    Flatimage(ohne + "/a.bmp", 100, 100, 200, 30, 40);
+    Browserrec* a = Open(ohne);
+    G_origingParameterPtr->Browsershowtools = 1;
+    Browserrec* b = Open(mit);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->Toolbarhoehe, 0);
+    ASSERT_GT(b->Toolbarhoehe, 0);
+    for (int i = 0; i < 1000 && a->Dateieintraege && a->Dateieintraege->Vorschaulaenge <= 0; ++i) {
+        Idlebrowser();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Redrawbrowser(a, a->Browserfenster, false, false);
+    Redrawbrowser(b, b->Browserfenster, false, false);
+    Rect box{};
+    Gettooliconrect(0, box);
+    const short h = short(box.left + 16), v = short(box.top + 16);
+    auto pixel = [&](Browserrec* x) {
+        SetPortWindowPort(x->Browserfenster);
+        RGBColor c{};
+        GetCPixel(h, v, &c);
+        return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8);
+    };
+    const UInt32 vorher = pixel(a);
+    EXPECT_EQ(vorher, 0xC81E28u) << "the thumbnail lies under the first symbol's box";
+    // Erase b's symbol box, then redraw the symbols of both with a's port
+    // current.
+    SetPortWindowPort(b->Browserfenster);
+    EraseRect(&box);
+    const UInt32 leer = pixel(b);
+    SetPortWindowPort(a->Browserfenster);
+    Toolsymbolezeichnen(a);
+    Toolsymbolezeichnen(b);
+    EXPECT_EQ(pixel(a), vorher) << "no symbols over the thumbnails";
+    Rect ganz = box;
+    bool gezeichnet = false;
+    SetPortWindowPort(b->Browserfenster);
+    for (short y = ganz.top; y < ganz.bottom && !gezeichnet; ++y)
+        for (short x = ganz.left; x < ganz.right && !gezeichnet; ++x) {
+            RGBColor c{};
+            GetCPixel(x, y, &c);
+            gezeichnet = ((UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8)) != leer;
+        }
+    EXPECT_TRUE(gezeichnet) << "the symbol is drawn in its own window";
+}
+
+// The drop list shows the thumbnails the window made of its files (files
+// here carry no stored preview), so that one sees which file is which.
+TEST_F(BrowserWindowTest, TheDropListShowsTheThumbnails) {
+    const std::string dir = box_.Path("work/dropped");
+    FileSandbox::Mkdir(dir);
+    Flatimage(dir + "/a.bmp", 60, 40, 200, 30, 40);
+    Flatimage(dir + "/b.bmp", 60, 40, 20, 180, 60);
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    auto alle = [&] {
+        for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster)
+            if (e->Vorschaulaenge <= 0) return false;
+        return true;
+    };
+    for (int i = 0; i < 1000 && !alle(); ++i) {
+        Idlebrowser();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(alle());
+    Browseradddrop(b);
+    SInt32 pos = 0;
+    for (const char* n : {"b.bmp", "a.bmp"}) {
+        const FSSpec f = FileSandbox::Spec(dir + "/" + n);
+        Insertintodropliste(b, f, 'BMPf', 0, 10, 0, pos);
+    }
+    Redrawdrop(b);
+    SetPortWindowPort(b->Browserfenster);
+    Rect inhalt{};
+    Droprectinhaltholen(b, inhalt);
+    auto mitte = [&](int i) {
+        RGBColor c{};
+        GetCPixel(short(inhalt.left + 1 + i * 82 + 40), short(inhalt.top + 1 + 50), &c);
+        return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8);
+    };
+    EXPECT_EQ(mitte(0), 0x14B43Cu) << "b.bmp first";
+    EXPECT_EQ(mitte(1), 0xC81E28u) << "a.bmp second";
+    Browserremovedrop(b);
 }
 
 TEST_F(BrowserWindowTest, TheTreeOpensAlongThePathToTheShownFolder) {

@@ -24,6 +24,7 @@
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvIconFamily.h"
 #include "foundation/DialogItems.h"
+#include "foundation/UpperCalls.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "foundation/Alerts.h"
 #include "metadata/Exif.h"
@@ -38,6 +39,7 @@
 #include "records/BrowserRecords.h"
 #include "records/ExifInfo.h"
 #include "scripting/GpsDisplay.h"
+#include "support/slider_dialogs.h"
 #include "support/settings_state.h"
 
 namespace {
@@ -299,6 +301,33 @@ TEST(DescriptIon, LinesGiveNamesAndDescriptions) {
     }
 }
 
+// A description file in UTF-8 (valid UTF-8 beyond ASCII, or its byte-order
+// mark) is read as UTF-8; any other gives Latin-1 names and texts in UTF-8.
+// A long UTF-8 line is cut between two characters.
+TEST(DescriptIon, UTF8FilesAreReadAsUTF8AndLatin1NamesBecomeUTF8) {
+    const auto lesen = [](const std::string& data) {
+        return pv::captions::Beschreibungenlesen(
+            std::span<const UInt8>(reinterpret_cast<const UInt8*>(data.data()), data.size()));
+    };
+    std::string lang;
+    for (int i = 0; i < 130; ++i) lang += "\xC3\xA9";
+    const auto utf8 = lesen("caf\xC3\xA9.jpg Caf\xC3\xA9 cr\xC3\xA8me\r\nx.jpg " + lang + "\r\n");
+    ASSERT_EQ(utf8.size(), 2u);
+    EXPECT_EQ(utf8[0].utf8name, "caf\xC3\xA9.jpg");
+    EXPECT_EQ(utf8[0].text, "Caf\xC3\xA9 cr\xC3\xA8me");
+    EXPECT_EQ(utf8[1].text, lang.substr(0, 248)) << "249 bytes after the name, back to a whole character";
+    const auto bom = lesen("\xEF\xBB\xBF" "a.jpg plain\n");
+    ASSERT_EQ(bom.size(), 1u);
+    EXPECT_EQ(bom[0].utf8name, "a.jpg");
+    EXPECT_EQ(bom[0].text, "plain");
+    const auto latin = lesen("caf\xE9.jpg cr\xE8me\n" + std::string("long.jpg ") + std::string(300, 'x'));
+    ASSERT_EQ(latin.size(), 2u);
+    EXPECT_EQ(latin[0].name, "caf\xE9.jpg");
+    EXPECT_EQ(latin[0].utf8name, "caf\xC3\xA9.jpg");
+    EXPECT_EQ(latin[0].text, "cr\xC3\xA8me");
+    EXPECT_EQ(latin[1].text, std::string(255 - 9, 'x'));
+}
+
 // The descriptions become the IPTC captions (and XMP descriptions) of the
 // JPEG and TIFF files they name in the shown folder, dates kept; the lower-
 // case name is read when the upper-case one is missing; names that leave the
@@ -309,8 +338,10 @@ TEST_F(MetadataCommands, DescriptionsBecomeCaptions) {
     Image("scan.tif");
     FileSandbox::Mkdir(box_.Path("work/outside"));
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "8x8", "xc:red", box_.Path("work/outside/x.jpg")}));
+    Image("caf\xC3\xA9.jpg");
     FileSandbox::Write(At("descript.ion"),
-                       "\"My Photo.jpg\" Caf\xE9 at noon\r\nscan.tif Old map\r\n../outside/x.jpg Not here\r\n");
+                       "\"My Photo.jpg\" Caf\xE9 at noon\r\nscan.tif Old map\r\n../outside/x.jpg Not here\r\n"
+                       "caf\xE9.jpg Latin name\r\n");
     struct stat before {}, after {};
     ASSERT_EQ(stat(At("My Photo.jpg").c_str(), &before), 0);
     Show({});
@@ -318,6 +349,8 @@ TEST_F(MetadataCommands, DescriptionsBecomeCaptions) {
     EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", At("My Photo.jpg")}), "Caf\xC3\xA9 at noon");
     EXPECT_EQ(Exif({"-XMP-dc:Description", At("My Photo.jpg")}), "Caf\xC3\xA9 at noon");
     EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", At("scan.tif")}), "Old map");
+    EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", At("caf\xC3\xA9.jpg")}), "Latin name")
+        << "a name written in Latin-1 finds the file of that name";
     EXPECT_EQ(Exif({"-IPTC:Caption-Abstract", box_.Path("work/outside/x.jpg")}), "");
     ASSERT_EQ(stat(At("My Photo.jpg").c_str(), &after), 0);
     EXPECT_EQ(after.st_mtime, before.st_mtime) << "the modification date is kept (to the second)";
@@ -375,6 +408,28 @@ TEST_F(MetadataCommands, ViewCommandSaysNoGlobeViewerAnswers) {
     ASSERT_GT(pv::alerts::ReportCount(), before);
     EXPECT_EQ(pv::alerts::LastReport().message, 281);
     EXPECT_EQ(FileSandbox::Read(At("a.jpg")), "not written");
+}
+
+// The typed position is kept on Earth: a latitude magnitude of 95 becomes
+// 90, a longitude of 200 becomes 180 (directions as chosen).
+TEST_F(MetadataCommands, ATypedPositionStaysOnEarth) {
+    Bildrec* bild = pvtest::Zufallsbild(8, 8, 3);
+    ASSERT_NE(bild, nullptr);
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+        SetDialogItemTextUtf8(d, 4, "95");
+        SetDialogItemTextUtf8(d, 7, "200");
+    });
+    pv::ui::driver::AnswerNextModal(1);
+    Bildaddgps(bild);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_EQ(G_origingParameterPtr->Gpslastval1, 90.0);
+    EXPECT_EQ(G_origingParameterPtr->Gpslastval2, 180.0);
+    UInt32 n[6] = {};
+    ASSERT_TRUE(ExifGetRational3(bild->Exifdaten, kExifIfdGps, 2, n[0], n[1], n[2], n[3], n[4], n[5]));
+    EXPECT_EQ(n[0] / std::max<UInt32>(1, n[1]), 90u);
+    ASSERT_TRUE(ExifGetRational3(bild->Exifdaten, kExifIfdGps, 4, n[0], n[1], n[2], n[3], n[4], n[5]));
+    EXPECT_EQ(n[0] / std::max<UInt32>(1, n[1]), 180u);
+    Fensterinhaltloeschen(bild);
 }
 
 // An image's EXIF record in memory: degrees, minutes and seconds truncated,

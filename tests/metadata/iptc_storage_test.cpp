@@ -267,6 +267,37 @@ TEST_F(IptcStorage, SidecarsOfRawFilesAreRead) {
     }
 }
 
+// A sidecar named in other case than the file's own name with "xmp" (a
+// camera's IMG_1.XMP beside img_1.cr2) is the file's sidecar: read, and
+// written in place, never a second one beside it.
+TEST_F(IptcStorage, ASidecarInOtherCaseIsTheSidecar) {
+    using pv::metadata::detail::Sidecarpfad;
+    const std::string xmp =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" "
+        "photoshop:City=\"Bern\"/></rdf:RDF></x:xmpmeta>";
+    FileSandbox::Write(Pfad("IMG_1.XMP"), xmp);
+    const FSSpec raw = Datei("img_1.cr2");
+    EXPECT_EQ(Sidecarpfad(Pfad("img_1.cr2")), Pfad("IMG_1.XMP"));
+    Handle record = nullptr;
+    ASSERT_TRUE(Xmpfileauswerten(raw, record));
+    char stadt[256] = {};
+    EXPECT_TRUE(record && PasGetIPTCVal(record, 10, stadt, sizeof stadt));
+    EXPECT_STREQ(stadt, "Bern");
+    Exitiptchdl(record);
+    Handle h = nullptr;
+    ASSERT_EQ(XMPFileOeffnen(raw, h, 0), noErr);
+    EXPECT_EQ(Bytes(h), xmp);
+    DisposeHandle(h);
+    // The writers write where the path leads: into IMG_1.XMP.
+    ASSERT_EQ(pv::metadata::detail::Seitenwagenschreiben(Sidecarpfad(Pfad("img_1.cr2")), "new", 3), noErr);
+    EXPECT_EQ(FileSandbox::Read(Pfad("IMG_1.XMP")), "new");
+    EXPECT_FALSE(FileSandbox::Exists(Pfad("img_1.xmp")));
+    // The name in the file's own case wins when both are there.
+    FileSandbox::Write(Pfad("img_1.xmp"), "own");
+    EXPECT_EQ(Sidecarpfad(Pfad("img_1.cr2")), Pfad("img_1.xmp"));
+}
+
 TEST_F(IptcStorage, SidecarsAreWrittenWhole) {
     using pv::metadata::detail::Seitenwagenschreiben;
     const std::string ziel = Pfad("shot.xmp");

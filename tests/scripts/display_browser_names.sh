@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Names in the browser window on a virtual X screen: the arrow keys move the
-# selection, letters typed select the entry of that name (type-to-select), Return opens its name for renaming,
-# and the renamed entry takes its new place among the names (the window
-# sorts again after a rename); judged by where the pictures' colours are.
+# selection, letters typed select the entry of that name (type-to-select),
+# Return opens its name for renaming, its side file takes the new name, and
+# the renamed entry takes its new place among the names (the window sorts
+# again after a rename); judged by where the pictures' colours are.
 #
 #   tests/scripts/display_browser_names.sh <program>
 #
@@ -20,6 +21,8 @@ apple="rgb(220,40,40)" berry="rgb(40,60,220)" cherry="rgb(40,190,60)" damson="rg
 "$convert" -size 60x45 "xc:$berry" -type TrueColor "PNG24:$folder/berry.png"
 "$convert" -size 60x45 "xc:$cherry" -type TrueColor "PNG24:$folder/cherry.png"
 "$convert" -size 60x45 "xc:$damson" -type TrueColor "PNG24:$folder/damson.png"
+# cherry's XMP side file (not shown as an entry) follows its file's renaming.
+echo '<x:xmpmeta xmlns:x="adobe:ns:meta/"/>' >"$folder/cherry.xmp"
 write_settings 0 0 "browser thumb width" 64 "browser thumb height" 64 "browser thumb x count" 4 \
   "browser thumb y count" 2 "browser show footer" 1 "browser show tools" 1 "browser width 1" 180 \
   "browser width 3" 0 "browser show drop area" 0 "browser add preview kind" 2 "browser thumb enlarge" 0 \
@@ -74,6 +77,9 @@ end=$((SECONDS + step_wait))
 while [ ! -f "$folder/apricot.png" ] && [ "$SECONDS" -lt "$end" ]; do nap 0.2; done
 [ -f "$folder/apricot.png" ] && [ ! -e "$folder/cherry.png" ] || fail "not renamed: $(ls "$folder" | tr '\n' ' ')"
 echo "$name: cherry.png was renamed apricot.png"
+[ -f "$folder/apricot.xmp" ] && [ ! -e "$folder/cherry.xmp" ] ||
+  fail "the side file stayed behind: $(ls "$folder" | tr '\n' ' ')"
+echo "$name: its side file cherry.xmp is now apricot.xmp"
 sorted() {
   local gx bx
   shot
