@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
 #include "formats/reader_messages.h"
@@ -311,6 +313,126 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         EXPECT_EQ(e.bild->Bildhoehe, kHoehe);
         EXPECT_LE(Abweichung(Pixel(e.bild, f.art), referenz), f.toleranz);
         EXPECT_EQ(e.bild->Cmykdaten != 0, f.art == Art::cmyk);
+    }
+}
+
+// A TIFF whose last strip or tile is said to hold half its bytes
+// (StripByteCounts or TileByteCounts halved): its data ends early.
+Bytes LetztesStueckHalbiert(Bytes b) {
+    const bool mm = b.at(0) == 'M';
+    auto l16 = [&](std::size_t o) { return mm ? UInt32(b.at(o) << 8 | b.at(o + 1)) : UInt32(b.at(o) | b.at(o + 1) << 8); };
+    auto l32 = [&](std::size_t o) { return mm ? l16(o) << 16 | l16(o + 2) : l16(o) | l16(o + 2) << 16; };
+    const std::size_t ifd = l32(4);
+    for (UInt32 i = 0, n = l16(ifd); i < n; ++i) {
+        const std::size_t e = ifd + 2 + 12 * i;
+        const UInt32 tag = l16(e), typ = l16(e + 2), anzahl = l32(e + 4);
+        if (tag != 279 && tag != 325) continue;
+        const std::size_t breite = typ == 3 ? 2 : 4;
+        const std::size_t ort = anzahl * breite <= 4 ? e + 8 : l32(e + 8);
+        const std::size_t letzter = ort + (anzahl - 1) * breite;
+        const UInt32 halb = (breite == 2 ? l16(letzter) : l32(letzter)) / 2;
+        for (std::size_t k = 0; k < breite; ++k) b.at(letzter + k) = UInt8(halb >> (8 * (mm ? breite - 1 - k : k)));
+    }
+    return b;
+}
+
+// The compressions libtiff codes through other libraries (tiffcp makes every
+// layout it writes of them): Zstandard and LZMA with and without a
+// predictor, WebP of RGB and RGBA, JBIG, LERC alone and coded again by
+// Deflate or Zstandard, with its alpha kept as the blob's mask; strips,
+// tiles, planes and both byte orders. Each reads as ImageMagick reads it,
+// without a message; with its last strip or tile cut short it is reported.
+TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMagick) {
+    const std::vector<std::string> rgb = {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"};
+    const std::vector<std::string> rgb16 = {"convert", "@farbe16.ppm", "-depth", "16", "-compress", "none", "@rgb16.tif"};
+    const std::vector<std::string> grau = {"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8",
+                                           "-compress", "none", "@grau.tif"};
+    const std::vector<std::string> rgba = {"convert", "@alpha.pam", "-depth", "8", "-compress", "none", "@rgba.tif"};
+    // Alpha of only 0 and 255: LERC keeps it as the blob's mask.
+    const std::vector<std::string> maske = {"convert", "@alpha.pam", "-channel", "A", "-threshold", "50%", "+channel",
+                                            "-depth", "8", "-compress", "none", "@maske.tif"};
+    // Bilevel in one strip (JBIG codes a whole plane).
+    const std::vector<std::string> bilevel = {"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress",
+                                              "none", "@b1.tif"};
+    // Deflated with the floating-point predictor, which tiffcp keeps.
+    const std::vector<std::string> float32p = {"convert", "@farbe.ppm", "-define", "quantum:format=floating-point",
+                                               "-depth", "32", "-compress", "zip", "@f32p.tif"};
+    auto cp = [](std::vector<std::string> optionen, const std::string& quelle) {
+        std::vector<std::string> b = {"tiffcp"};
+        b.insert(b.end(), optionen.begin(), optionen.end());
+        b.push_back("@" + quelle);
+        b.push_back("@out.tif");
+        return b;
+    };
+    const std::vector<std::string> kacheln = {"-t", "-w", "16", "-l", "16"};
+    auto mit = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Fall> faelle = {
+        {"rgb zstd", {rgb, cp({"-c", "zstd", "-r", "7"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb zstd predictor big-endian", {rgb, cp({"-B", "-c", "zstd:2", "-r", "5"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb zstd planar", {rgb, cp({"-p", "separate", "-c", "zstd", "-r", "8"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb zstd tiles predictor", {rgb, cp(mit(kacheln, {"-c", "zstd:2"}), "rgb.tif")}, Art::rgb, 0},
+        {"rgb 16 zstd predictor big-endian", {rgb16, cp({"-B", "-c", "zstd:2"}, "rgb16.tif")}, Art::rgb, 1},
+        {"rgba zstd tiles planar", {rgba, cp(mit(kacheln, {"-p", "separate", "-c", "zstd"}), "rgba.tif")}, Art::rgba, 0},
+        {"grey 8 lzma", {grau, cp({"-c", "lzma", "-r", "4"}, "grau.tif")}, Art::grau, 0},
+        {"grey 8 lzma predictor tiles", {grau, cp(mit(kacheln, {"-c", "lzma:2"}), "grau.tif")}, Art::grau, 0},
+        {"rgb lzma predictor planar", {rgb, cp({"-p", "separate", "-c", "lzma:2"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb 16 lzma big-endian tiles", {rgb16, cp(mit(kacheln, {"-B", "-c", "lzma"}), "rgb16.tif")}, Art::rgb, 1},
+        {"rgb float zstd predictor", {float32p, cp({"-c", "zstd"}, "f32p.tif")}, Art::rgb, 1},
+        {"rgb webp", {rgb, cp({"-c", "webp", "-r", "16"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb webp lossless tiles", {rgb, cp(mit(kacheln, {"-c", "webp:p100"}), "rgb.tif")}, Art::rgb, 0},
+        {"rgba webp", {rgba, cp({"-c", "webp", "-r", "9"}, "rgba.tif")}, Art::rgba, 0},
+        {"rgba webp tiles", {rgba, cp(mit(kacheln, {"-c", "webp"}), "rgba.tif")}, Art::rgba, 0},
+        {"bilevel jbig", {bilevel, cp({"-c", "none", "-r", std::to_string(kHoehe)}, "b1.tif"), {"mv", "@out.tif", "@b1s.tif"},
+                          cp({"-c", "jbig"}, "b1s.tif")}, Art::grau, 0},
+        {"bilevel jbig lsb first", {bilevel, cp({"-c", "none", "-r", std::to_string(kHoehe)}, "b1.tif"),
+                                    {"mv", "@out.tif", "@b1s.tif"}, cp({"-f", "lsb2msb", "-c", "jbig"}, "b1s.tif")},
+         Art::grau, 0},
+        {"rgb lerc", {rgb, cp({"-c", "lerc", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb lerc zstd", {rgb, cp({"-c", "lerc:s2", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb lerc deflate tiles", {rgb, cp(mit(kacheln, {"-c", "lerc:s1"}), "rgb.tif")}, Art::rgb, 0},
+        {"rgb lerc planar", {rgb, cp({"-p", "separate", "-c", "lerc"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgba lerc", {rgba, cp({"-c", "lerc", "-r", "8"}, "rgba.tif")}, Art::rgba, 0},
+        {"rgba lerc mask tiles", {maske, cp(mit(kacheln, {"-c", "lerc"}), "maske.tif")}, Art::rgba, 0},
+        {"rgba lerc mask strips", {maske, cp({"-c", "lerc:s2", "-r", "5"}, "maske.tif")}, Art::rgba, 0},
+        {"rgb 16 lerc big-endian", {rgb16, cp({"-B", "-c", "lerc", "-r", "9"}, "rgb16.tif")}, Art::rgb, 1},
+        {"rgb 16 lerc little-endian tiles", {rgb16, cp(mit(kacheln, {"-L", "-c", "lerc"}), "rgb16.tif")}, Art::rgb, 1},
+        {"rgb float lerc big-endian",
+         {float32p, cp({"-c", "none"}, "f32p.tif"), {"mv", "@out.tif", "@f32.tif"}, cp({"-B", "-c", "lerc"}, "f32.tif")},
+         Art::rgb, 1},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::error_code ec;
+        fs::remove(Pfad("out.tif"), ec);
+        for (const auto& b : f.befehle) {
+            if (b[0] == "mv") {
+                fs::rename(Pfad(b[1].substr(1)), Pfad(b[2].substr(1)));
+                continue;
+            }
+            ASSERT_TRUE(Machen(b));
+        }
+        const fs::path datei = Pfad("out.tif");
+        const Bytes referenz = Referenz(datei, 0, f.art, ordner);
+        ASSERT_FALSE(referenz.empty());
+        Ergebnis e;
+        Oeffnen(e, Lesen(datei), datei.string());
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_FALSE(e.gemeldet);
+        EXPECT_EQ(e.bild->Bildbreite, kBreite);
+        EXPECT_EQ(e.bild->Bildhoehe, kHoehe);
+        EXPECT_LE(Abweichung(Pixel(e.bild, f.art), referenz), f.toleranz);
+        EXPECT_EQ(e.bild->Alphagworld != nullptr, f.art == Art::rgba);
+        // The last strip or tile cut to half its bytes: the rest is shown, the
+        // file reported damaged.
+        Ergebnis halb;
+        Oeffnen(halb, LetztesStueckHalbiert(Lesen(datei)), datei.string());
+        ASSERT_TRUE(halb.ok) << halb.meldung;
+        EXPECT_TRUE(halb.gemeldet);
+        EXPECT_NE(halb.meldung.find("is damaged"), std::string::npos) << halb.meldung;
     }
 }
 
@@ -612,6 +734,90 @@ Bytes Tiffbauen(std::vector<Eintrag> eintraege, const Bytes& daten, UInt32 naech
 }
 // Where the data block of Tiffbauen starts.
 UInt32 Datenort(std::size_t eintraege) { return UInt32(8 + 2 + 12 * eintraege + 4); }
+
+// 16-bit grey with unassociated alpha in two planes (neither tiffcp nor
+// ImageMagick writes planes of 16-bit samples, so the file is built from
+// the samples of ImageMagick's interleaved file, one plane after the
+// other, in strips of 5 rows, uncompressed and deflated): the alpha channel
+// and the grey read as ImageMagick reads the interleaved file. (The alpha
+// had been dropped without a word, and the rows per strip were shared out
+// as if the two planes' strips were one plane's.)
+TEST_F(TiffReaderAgainstImageMagick, SixteenBitGreyAndAlphaInPlanesKeepTheAlpha) {
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "16", "-define",
+                        "tiff:alpha=unassociated", "-compress", "none", "@ga.tif"}));
+    ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "-r", std::to_string(kHoehe), "@ga.tif", "@chunky.tif"}));
+    const Bytes chunky = Lesen(Pfad("chunky.tif"));
+    ASSERT_EQ(chunky.at(0), 'I');
+    auto l16 = [&](std::size_t o) { return UInt32(chunky.at(o) | chunky.at(o + 1) << 8); };
+    auto l32 = [&](std::size_t o) { return l16(o) | l16(o + 2) << 16; };
+    UInt32 daten = 0;
+    for (UInt32 i = 0, ifd = l32(4), n = l16(ifd); i < n; ++i)
+        if (l16(ifd + 2 + 12 * i) == 273) daten = l32(ifd + 2 + 12 * i + 8);
+    ASSERT_GT(daten, 0u);
+    const std::size_t pixel = std::size_t(kBreite) * kHoehe;
+    ASSERT_LE(daten + pixel * 4, chunky.size());
+    Bytes ebenen(pixel * 4);
+    for (std::size_t i = 0; i < pixel; ++i)
+        for (std::size_t b = 0; b < 2; ++b) {
+            ebenen[2 * i + b] = chunky[daten + 4 * i + b];
+            ebenen[2 * pixel + 2 * i + b] = chunky[daten + 4 * i + 2 + b];
+        }
+    const Bytes referenz = Referenz(Pfad("ga.tif"), 0, Art::rgba, ordner);
+    ASSERT_EQ(referenz.size(), pixel * 4);
+    for (const bool deflate : {false, true}) {
+        SCOPED_TRACE(deflate ? "deflate" : "none");
+        // Strips of 5 rows, first those of the grey plane, then the alpha's.
+        constexpr UInt32 rps = 5;
+        const UInt32 proebene = (kHoehe + rps - 1) / rps, streifen = 2 * proebene;
+        std::vector<Bytes> stuecke;
+        for (UInt32 e = 0; e < 2; ++e)
+            for (UInt32 k = 0; k < proebene; ++k) {
+                const std::size_t von = e * pixel * 2 + std::size_t(k) * rps * kBreite * 2;
+                const std::size_t bis = std::min(von + std::size_t(rps) * kBreite * 2, (e + 1) * pixel * 2);
+                Bytes roh(ebenen.begin() + std::ptrdiff_t(von), ebenen.begin() + std::ptrdiff_t(bis));
+                if (deflate) {
+                    uLongf n = compressBound(uLong(roh.size()));
+                    Bytes z(n);
+                    ASSERT_EQ(compress(z.data(), &n, roh.data(), uLong(roh.size())), Z_OK);
+                    z.resize(n);
+                    roh = z;
+                }
+                stuecke.push_back(roh);
+            }
+        const std::size_t eintraege = 11;
+        const UInt32 tabellen = Datenort(eintraege);
+        const UInt32 offsets = tabellen, counts = tabellen + 4 * streifen, anfang = counts + 4 * streifen;
+        Bytes block;
+        auto w32 = [&](UInt32 v) { for (int k = 0; k < 4; ++k) block.push_back(UInt8(v >> (8 * k))); };
+        UInt32 ort = anfang;
+        for (const Bytes& st : stuecke) w32(ort), ort += UInt32(st.size());
+        for (const Bytes& st : stuecke) w32(UInt32(st.size()));
+        for (const Bytes& st : stuecke) block.insert(block.end(), st.begin(), st.end());
+        const Bytes datei = Tiffbauen({{256, 3, 1, UInt32(kBreite)}, {257, 3, 1, UInt32(kHoehe)},
+                                       {258, 3, 2, 16u | (16u << 16)}, {259, 3, 1, deflate ? 8u : 1u},
+                                       {262, 3, 1, 1}, {273, 4, streifen, offsets}, {277, 3, 1, 2},
+                                       {278, 3, 1, rps}, {279, 4, streifen, counts}, {284, 3, 1, 2},
+                                       {338, 3, 1, 2}},
+                                      block);
+        Ergebnis e;
+        Oeffnen(e, datei, Pfad("planes.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        ASSERT_NE(e.bild->Alphagworld, nullptr);
+        EXPECT_LE(Abweichung(Pixel(e.bild, Art::rgba), referenz), 1);
+    }
+    // Eight-bit planes (tiffcp writes them) read alike (their alpha had been
+    // lost as well).
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "-define",
+                        "tiff:alpha=unassociated", "-compress", "none", "@ga8.tif"}));
+    ASSERT_TRUE(Machen({"tiffcp", "-p", "separate", "-r", "5", "@ga8.tif", "@ga8p.tif"}));
+    Ergebnis e;
+    Oeffnen(e, Lesen(Pfad("ga8p.tif")), Pfad("ga8p.tif"));
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(e.meldung, "");
+    ASSERT_NE(e.bild->Alphagworld, nullptr);
+    EXPECT_EQ(Abweichung(Pixel(e.bild, Art::rgba), Referenz(Pfad("ga8.tif"), 0, Art::rgba, ordner)), 0);
+}
 
 TEST_F(TiffReader, NotATiffIsRefusedSilently) {
     for (const Bytes& b : {Bytes{'I', 'I', 42, 0, 4, 0, 0, 0, 0, 0}, Bytes{'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0},

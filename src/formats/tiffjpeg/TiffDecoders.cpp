@@ -20,6 +20,7 @@
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/TiffLzw.h"
 #include "formats/tiffjpeg/JpegDecodeDetail.h"
+#include "formats/tiffjpeg/TiffCodecs.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffSamples.h"
@@ -812,6 +813,23 @@ bool Tiffdeflatelesen(Tiffdekodierrec& k) {
         });
 }
 
+bool Tiffbibliothekstreifenlesen(Tiffdekodierrec& k) {
+    if (!k.info || !k.info->Stripbytecountsvorhanden) return false;
+    const Tiffinforec& info = *k.info;
+    bool fehler = false;
+    return Komprimiertestreifenlesen(
+        k, Tiffbibliothekbytetreu(info.Kompression) && info.Kompression != 34887, fehler,
+        [&](const Stueck& s, UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge, const Streifenplatz& p) {
+            const bool planar = Planar(info);
+            const SInt32 samples = planar ? 1 : std::max(info.Samplespropixel, 1);
+            const SInt32 bits = info.Bitsprosample[planar && p.ebene < Bpsanzahl(info) ? p.ebene : 0];
+            if (Tiffbibliothekentpacken(info, k.daten + s.offset, s.verfuegbar, ziel, groesse,
+                                        zeilenlaenge, info.Breite, p.zeilen, samples, bits) != Tiffentpackt::ganz)
+                k.luecken = true;
+            return true;
+        });
+}
+
 bool Tiffjpeglesen(Tiffdekodierrec& k) {
     Ziel z(k);
     if (!z.ok) return false;
@@ -1035,14 +1053,25 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                     break;
                 }
                 default:
+                    if (Tiffbibliothekskompression(kompression)) {
+                        const SInt32 samples = planar ? 1 : std::max(info.Samplespropixel, 1);
+                        const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
+                        if (Tiffbibliothekentpacken(info, daten, s.verfuegbar, roh.Daten(), rohgroesse,
+                                                    rohzeile, tw, tl, samples, bits) != Tiffentpackt::ganz)
+                            k.luecken = true;
+                        dekodiert = true;
+                    }
                     break;
             }
         }
-        if (dekodiert && (kompression == 5 || kompression == 8) && info.Predictor == 2) {
+        // Codings whose rows may carry a horizontal predictor.
+        const bool differenzen = kompression == 5 || kompression == 8 ||
+                                 (Tiffbibliothekbytetreu(kompression) && kompression != 34887);
+        if (dekodiert && differenzen && info.Predictor == 2) {
             const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
             Praediktorrueckgaengig(roh.Daten(), rohzeile, tl, tw, planar ? 1 : std::max(info.Samplespropixel, 1), bits,
                                    k.littleendian);
-        } else if (dekodiert && (kompression == 5 || kompression == 8) && info.Predictor == 3 &&
+        } else if (dekodiert && differenzen && info.Predictor == 3 &&
                    info.Sampleformate[0] == 3) {
             const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
             Gleitkommapraediktorrueckgaengig(roh.Daten(), rohzeile, tl, tw,

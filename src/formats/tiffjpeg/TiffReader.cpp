@@ -18,6 +18,7 @@
 #include "bridges/PrvProfileFiles.h"
 #include "records/LoadOptions.h"
 #include "formats/raster1/RasterFrame.h"
+#include "formats/tiffjpeg/TiffCodecs.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -330,7 +331,13 @@ void Tiffkompressionstext(Str255& text, const Tiffinforec& info) {
         case 7: Stringholen(kStrjpeg, name); break;
         case 8: name = Str255("ZIP"); break;
         case 32773: Stringholen(kTiffReaderStrpackbits, name); break;
-        default: break;
+        default:
+            // Zstandard, LZMA, WebP, JBIG, LERC: the name of the compression's own text.
+            if (Tiffbibliothekskompression(info.Kompression)) {
+                const std::string voll = Tiffkompressionsname(info.Kompression).str();
+                name = Str255(voll.substr(0, voll.find(" compression")));
+            }
+            break;
     }
     teil.append(name);
     teil.append('/');
@@ -526,7 +533,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     if ((art < 1 || art > 6) && art != kTiffartlab) art = tiefe == 1 ? kTiffartbitmap : (tiefe >= 2 && tiefe <= 8) ? kTiffartgrau : kTiffartrgb;
     // Grey and alpha of 16 bits each, interleaved, keep their alpha: both
     // samples are read by their high bytes into a 32-bit image.
-    const bool grau16alpha = art == kTiffartgrau && info.Bitspropixel == 32 && spp == 2 && info.Chunky &&
+    const bool grau16alpha = art == kTiffartgrau && info.Bitspropixel == 32 && spp == 2 &&
                              info.Bitsprosampleanzahl == 2 && bps[0] == 16 && bps[1] == 16;
     if (grau16alpha) {
         tiefe = 32;
@@ -619,7 +626,8 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     const bool zweiunddreissig = bps[0] == 32 || bps[1] == 32 || bps[2] == 32;
     if (zweiunddreissig) {
         const SInt32 kmp = info.Kompression;
-        const bool bytetreu = kmp == 1 || kmp == 32771 || kmp == 5 || kmp == 8 || kmp == 32773;
+        const bool bytetreu =
+            kmp == 1 || kmp == 32771 || kmp == 5 || kmp == 8 || kmp == 32773 || Tiffbibliothekbytetreu(kmp);
         bool gleich = true;
         for (SInt32 i = 0; i < std::clamp<SInt32>(info.Bitsprosampleanzahl, 1, kTiffbitsprosamplemax); ++i)
             if (bps[i] != 32) gleich = false;
@@ -656,7 +664,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     const SInt32 kompression = info.Kompression;
     const bool bekannt = kompression == 1 || kompression == 32771 || kompression == 2 || kompression == 3 ||
                          kompression == 4 || kompression == 5 || kompression == 6 || kompression == 7 ||
-                         kompression == 8 || kompression == 32773;
+                         kompression == 8 || kompression == 32773 || Tiffbibliothekskompression(kompression);
     if (!bekannt)
         return TiffReaderMelden(kTiffmeldungkompression, Tiffkompressionsname(kompression), dateiname, modus, abgebrochen);
     if (breite < 1 || hoehe < 1) return TiffReaderMelden(kTiffmeldungohnegroesse, dateiname, Str255(), modus, abgebrochen);
@@ -676,13 +684,14 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
 
     // The picture must fit in what the file could hold: uncompressed rows as
     // they are, PackBits at most 64 bytes from one, LZW 4096, Deflate 1100,
-    // JPEG 1024. Fax coding has no such bound (a blank row is one bit).
+    // JPEG 1024, Zstandard 33000, LZMA 10000. Fax coding has no such bound (a
+    // blank row is one bit), nor have WebP, JBIG and LERC.
     const SInt64 verdichtung = kompression == 32773 ? 64
                                : kompression == 5   ? 4096
                                : kompression == 8   ? 1100
                                : (kompression == 6 || kompression == 7) ? 1024
                                : (kompression == 1 || kompression == 32771) ? 1
-                                                                            : 0;
+                                                                            : Tiffbibliotheksverdichtung(kompression);
     const SInt64 zeilenbytes = (SInt64(breite) * std::max<SInt64>(info.Samplespropixel, 1) *
                                     std::max<SInt64>(bps[0], 1) + 7) / 8;
     // (A picture over the pixel ceiling is refused below with its size.)
@@ -762,7 +771,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
             case 7: ok = Tiffjpeglesen(k); break;
             case 8: ok = Tiffdeflatelesen(k); break;
             case 32773: ok = Tiffpackbitslesen(k); break;
-            default: ok = false; break;
+            default: ok = Tiffbibliothekskompression(kompression) && Tiffbibliothekstreifenlesen(k); break;
         }
     }
     // Pixels whole, but colours from a colour map the file ends inside, a

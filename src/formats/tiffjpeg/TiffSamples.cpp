@@ -379,10 +379,16 @@ void Tiffebeneeinordnen(UInt8* zeilen, SInt32 zeilenlaenge, SInt32 zeilenanzahl,
         if (tiefe != 32 || ebene > 3) continue;
         if (lzwpraediktor && (bps == 16 || bps == 32)) Zeilepraediktor(zeile, zeilenlaenge, breite, 1, bps / 8, littleendian);
         SInt32 zielbyte;
+        // Grey with alpha: the grey plane fills the three colour bytes, the
+        // alpha plane byte 0 (where interleaved grey and alpha go too).
+        const bool grauundalpha = info.Farbart == kTiffartgrau && info.Samplespropixel == 2;
         if (info.Farbart == kTiffartcmyk)
             zielbyte = ebene;
+        else if (grauundalpha)
+            zielbyte = ebene == 0 ? 1 : 0;
         else
             zielbyte = ebene == 3 ? 0 : ebene + 1;
+        if (grauundalpha && ebene > 1) continue;
         SInt32 n = breite;
         if (SInt64(n) * 4 > zielzeilenbytes) n = zielzeilenbytes / 4;
         const SInt32 bytes = bps / 8;
@@ -412,6 +418,7 @@ void Tiffebeneeinordnen(UInt8* zeilen, SInt32 zeilenlaenge, SInt32 zeilenanzahl,
                 wert = littleendian ? p[bytes - 1] : p[0];
             }
             z[4 * x + zielbyte] = wert;
+            if (grauundalpha && ebene == 0) z[4 * x + 2] = z[4 * x + 3] = wert;
         }
     }
 }
