@@ -819,6 +819,49 @@ TEST_F(TiffReaderAgainstImageMagick, SixteenBitGreyAndAlphaInPlanesKeepTheAlpha)
     EXPECT_EQ(Abweichung(Pixel(e.bild, Art::rgba), Referenz(Pfad("ga8.tif"), 0, Art::rgba, ordner)), 0);
 }
 
+// Uncompressed YCbCr with luma blocks of 2 x 2 and 2 x 1 samples (each block
+// its lumas, then Cb and Cr), built here, on 6 x 4 pixels: the colours are
+// those of libtiff's own conversion (tiff2rgba; ImageMagick reads such
+// files wrongly), within a level of rounding.
+TEST_F(TiffReaderAgainstImageMagick, UncompressedYcbcrBlocksGiveTheColoursLibtiffGives) {
+    if (!Vorhanden("/usr/bin/tiff2rgba")) GTEST_SKIP() << "tiff2rgba is not installed";
+    constexpr UInt32 w = 6, h = 4;
+    for (const UInt32 v : {2u, 1u}) {
+        SCOPED_TRACE(v);
+        Bytes bloecke;
+        UInt32 zufall = 12345;
+        auto wert = [&](UInt32 von, UInt32 bis) {
+            zufall = zufall * 1103515245u + 12345u;
+            return UInt8(von + (zufall >> 16) % (bis - von + 1));
+        };
+        for (UInt32 b = 0; b < (w / 2) * (h / v); ++b) {
+            for (UInt32 i = 0; i < 2 * v; ++i) bloecke.push_back(wert(16, 235));
+            bloecke.push_back(wert(40, 220));
+            bloecke.push_back(wert(40, 220));
+        }
+        const std::size_t eintraege = 11;
+        const UInt32 bpsort = Datenort(eintraege), datenort = bpsort + 6;
+        Bytes block = {8, 0, 8, 0, 8, 0};
+        block.insert(block.end(), bloecke.begin(), bloecke.end());
+        const Bytes datei = Tiffbauen({{256, 3, 1, w}, {257, 3, 1, h}, {258, 3, 3, bpsort}, {259, 3, 1, 1},
+                                       {262, 3, 1, 6}, {273, 4, 1, datenort}, {277, 3, 1, 3}, {278, 3, 1, h},
+                                       {279, 4, 1, UInt32(bloecke.size())}, {284, 3, 1, 1}, {530, 3, 2, 2u | (v << 16)}},
+                                      block);
+        {
+            std::ofstream aus(Pfad("ycc.tif"), std::ios::binary);
+            aus.write(reinterpret_cast<const char*>(datei.data()), std::streamsize(datei.size()));
+        }
+        ASSERT_TRUE(Ausfuehren({"/usr/bin/tiff2rgba", "-n", Pfad("ycc.tif"), Pfad("rgba.tif")}));
+        const Bytes referenz = Referenz(Pfad("rgba.tif"), 0, Art::rgb, ordner);
+        ASSERT_EQ(referenz.size(), std::size_t(w * h * 3));
+        Ergebnis e;
+        Oeffnen(e, datei, Pfad("ycc.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_LE(Abweichung(Pixel(e.bild, Art::rgb), referenz), 1);
+    }
+}
+
 TEST_F(TiffReader, NotATiffIsRefusedSilently) {
     for (const Bytes& b : {Bytes{'I', 'I', 42, 0, 4, 0, 0, 0, 0, 0}, Bytes{'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0},
                            Bytes{'M', 'M', 0, 42, 0, 0, 0, 200, 0, 0}, Bytes{'I', 'I'}}) {
