@@ -334,6 +334,14 @@ TEST(TiffToDpx, SixteenBitTiffsBecomeTenBitFramesThatImageMagickReads) {
         pvtool::Ausfuehren({"/usr/bin/identify", "-format", "%[dpx:television.time.code]", dpx.string()}, &zeit);
         EXPECT_EQ(zeit, f.zeitcode);
     }
+    // A name Mac Roman cannot hold gives a frame of the same name.
+    {
+        const std::string tif = box.Path("work/in/Кадр №1 ☃.tif");
+        ASSERT_TRUE(pvtool::Ausfuehren({kConvert, pam.string(), "-depth", "16", "-compress", "None", tif}));
+        ASSERT_TRUE(Tiff16todpx10(&mf, pvtest::FileSandbox::Spec(tif), pvtest::FileSandbox::Spec(box.Path("work/out/x"))));
+        EXPECT_TRUE(fs::exists(box.Path("work/out/Кадр №1 ☃.dpx")));
+        EXPECT_EQ(ImageMagickWerte(box.Path("work/out/Кадр №1 ☃.dpx")).size(), 13u * 9u);
+    }
     // A file that is not a 16-bit TIFF gives nothing.
     const std::string png = box.Path("work/in/flat.png");
     ASSERT_TRUE(pvtool::Ausfuehren({kConvert, "-size", "4x4", "xc:red", png}));
