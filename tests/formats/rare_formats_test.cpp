@@ -195,8 +195,8 @@ TEST(DpxReader, HeaderFieldsBecomeCommentLinesAndTimeTexts) {
     EXPECT_EQ(g.bild->Smptezeitcode.str(), "10:00:00:01");
     EXPECT_EQ(g.bild->Smpteuserbits.str(), "12:34:56:78");
 
-    // The same fields without decoding; only big-endian DPX gives its time
-    // code as digits; Cineon and short files give what they hold.
+    // The same fields without decoding (the time code as digits); Cineon
+    // gives nothing, a short file what it holds.
     struct Fall {
         const char* name;
         Bytes daten;
@@ -330,6 +330,12 @@ TEST(TiffToDpx, SixteenBitTiffsBecomeTenBitFramesThatImageMagickReads) {
                 if (bild.rgba[4 * i + std::size_t(k)] != Obenacht(frame[i][std::size_t(k)], 10)) ++anders;
         EXPECT_EQ(anders, 0);
         EXPECT_EQ(g.bild->Smptezeitcode.str(), f.zeitcode);
+        // The renaming by time code reads it too, without decoding.
+        Str255 ziffern;
+        EXPECT_TRUE(Dogetfiletimecode(pvtest::FileSandbox::Spec(dpx.string()), ziffern));
+        std::string ohne = f.zeitcode;
+        ohne.erase(std::remove(ohne.begin(), ohne.end(), ':'), ohne.end());
+        EXPECT_EQ(ziffern.str(), ohne);
         std::string zeit;
         pvtool::Ausfuehren({"/usr/bin/identify", "-format", "%[dpx:television.time.code]", dpx.string()}, &zeit);
         EXPECT_EQ(zeit, f.zeitcode);
