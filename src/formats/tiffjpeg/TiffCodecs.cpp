@@ -238,6 +238,45 @@ SInt64 Tiffbibliotheksverdichtung(SInt32 kompression) {
     return 0;
 }
 
+bool Tiffbibliothekkopfpasst(const Tiffinforec& info, const UInt8* daten, SInt64 laenge, SInt32 spalten,
+                             SInt32 zeilen) {
+    if (!daten || laenge <= 0 || spalten < 1 || zeilen < 1) return false;
+    switch (info.Kompression) {
+        case kWebp:
+        case kWebpalt: {
+            int w = 0, h = 0;
+            return WebPGetInfo(daten, std::size_t(laenge), &w, &h) && w == spalten && h >= 1 && h <= zeilen;
+        }
+        case kJbig: {
+            // The BIE header: DL, D, P, a reserved byte, then XD and YD
+            // (32 bits each, most significant first), bits reversed as
+            // libtiff stores them under FillOrder 1.
+            if (laenge < 20) return false;
+            auto byte = [&](SInt64 i) {
+                UInt8 b = daten[i];
+                if (info.Fillorder == 2) return b;
+                UInt8 r = 0;
+                for (int k = 0; k < 8; ++k) r = UInt8((r << 1) | ((b >> k) & 1));
+                return r;
+            };
+            auto wert = [&](SInt64 i) {
+                return UInt32(byte(i)) << 24 | UInt32(byte(i + 1)) << 16 | UInt32(byte(i + 2)) << 8 | byte(i + 3);
+            };
+            // YD may be given as a large value that a later marker corrects.
+            return wert(4) == UInt32(spalten) && wert(8) >= 1;
+        }
+        case kLerc: {
+            if (info.Lercnachkompression != 0) return true;
+            unsigned int feld[10]{};
+            if (laenge > 0x7FFFFFFF ||
+                lerc_getBlobInfo(daten, unsigned(laenge), feld, nullptr, 10, 0) != 0)
+                return false;
+            return feld[3] == unsigned(spalten) && feld[4] >= 1 && feld[4] <= unsigned(zeilen);
+        }
+        default: return true;
+    }
+}
+
 Tiffentpackt Tiffbibliothekentpacken(const Tiffinforec& info, const UInt8* daten, SInt64 laenge,
                                      UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge, SInt32 spalten, SInt32 zeilen,
                                      SInt32 samples, SInt32 bits) {

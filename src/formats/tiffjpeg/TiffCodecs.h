@@ -29,6 +29,15 @@ bool Tiffbibliothekbytetreu(SInt32 kompression);
 // code a plain area in a few bytes whatever its size).
 SInt64 Tiffbibliotheksverdichtung(SInt32 kompression);
 
+// For the codings without such a bound (WebP, JBIG, LERC without inner
+// coding): whether the first chunk's own header (`laenge` bytes at `daten`)
+// describes a chunk of `spalten` columns and at most `zeilen` rows, as it
+// must; checked before the picture's buffer is made, so that a small file
+// whose directory claims a huge picture is refused. True for the other
+// codings and where the header cannot be read without decoding.
+bool Tiffbibliothekkopfpasst(const Tiffinforec& info, const UInt8* daten, SInt64 laenge, SInt32 spalten,
+                             SInt32 zeilen);
+
 // How a chunk decoded.
 enum class Tiffentpackt {
     ganz,         // every row of the chunk

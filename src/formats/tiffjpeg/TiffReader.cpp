@@ -701,6 +701,30 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         return false;
     }
 
+    // WebP, JBIG and LERC have no such bound: a picture larger than its file
+    // could hold uncompressed must have a first strip or tile whose own
+    // header describes the chunk the directory says it holds.
+    if (Tiffbibliothekskompression(kompression) && verdichtung == 0 &&
+        SInt64(zeilenbytes) * hoehe > (SInt64(64) << 20) + 2 * SInt64(laenge)) {
+        const bool kacheln = info.Gekachelt;
+        const SInt32 anzahl = kacheln ? info.Tileoffsetsanzahl : info.Stripoffsetsanzahl;
+        const UInt32 ort = Tifftabelleneintrag(daten, laenge, le, kacheln ? info.Tileoffsetstyp : info.Stripoffsetstyp,
+                                               kacheln ? info.Tileoffsetsort : info.Stripoffsetsort, anzahl, 1);
+        const SInt32 zaehler = kacheln ? info.Tilebytecountsanzahl : info.Stripbytecountsanzahl;
+        const UInt32 bytes = Tifftabelleneintrag(daten, laenge, le,
+                                                 kacheln ? info.Tilebytecountstyp : info.Stripbytecountstyp,
+                                                 kacheln ? info.Tilebytecountsort : info.Stripbytecountsort, zaehler, 1);
+        const SInt32 spalten = kacheln ? info.Kachelbreite : breite;
+        const SInt32 zeilen = kacheln ? info.Kachelhoehe : std::min(hoehe, info.Rowsperstrip > 0 ? info.Rowsperstrip : hoehe);
+        const SInt64 verfuegbar = ort > 0 && ort < UInt32(laenge) ? std::min<SInt64>(bytes, laenge - SInt64(ort)) : 0;
+        if (!pv::graphics::PictureTooLarge(breite, hoehe) &&
+            (verfuegbar <= 0 || !Tiffbibliothekkopfpasst(info, daten + ort, verfuegbar, spalten, zeilen))) {
+            pv::raster::Uebergrossmelden(modus);
+            abgebrochen = true;
+            return false;
+        }
+    }
+
     // Buffers.
     SInt32 fehler = noErr;
     if (breite < 1 || hoehe < 1)
