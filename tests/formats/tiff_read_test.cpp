@@ -159,6 +159,10 @@ struct Fall {
     // by tiffcp (ImageMagick and tifftopnm read JPEG data through libtiff's
     // RGBA interface, which multiplies unassociated alpha into the colour).
     bool gespeichert = false;
+    // With `gespeichert`: ImageMagick's own reading of the file gives the
+    // alpha of the uncompressed copy (not so for JPEG tiles of grey with
+    // alpha, whose alpha it misreads; tiffcp's copy is the judge then).
+    bool direktgleich = true;
 };
 
 // A base file made by ImageMagick, then one libtiff rewrite per layout.
@@ -225,6 +229,18 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         {"rgba jpeg planar tiles",
          {rgba, cp({"-t", "-w", "16", "-l", "16", "-p", "separate", "-c", "jpeg:r"}, "rgba.tif")}, Art::rgba, 3, 0,
          true},
+        // Grey with alpha: one stream of two components (the alpha had come
+        // out as the green and blue of an opaque picture).
+        {"grey alpha jpeg",
+         {{"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "-define", "tiff:alpha=unassociated",
+           "-compress", "none", "@ga.tif"},
+          cp({"-c", "jpeg", "-r", "8"}, "ga.tif")},
+         Art::rgba, 3, 0, true},
+        {"grey alpha jpeg tiles",
+         {{"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "-define", "tiff:alpha=unassociated",
+           "-compress", "none", "@ga.tif"},
+          cp({"-t", "-w", "16", "-l", "16", "-c", "jpeg"}, "ga.tif")},
+         Art::rgba, 3, 0, true, false},
         {"rgb jpeg imagemagick",
          {{"convert", "@farbe.ppm", "-depth", "8", "-compress", "JPEG", "@out.tif"}},
          Art::rgb, 3},
@@ -294,8 +310,8 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         for (const auto& b : f.befehle) gemacht = gemacht && Machen(b);
         ASSERT_TRUE(gemacht);
         const fs::path datei = Pfad("out.tif");
-        if (f.gespeichert) {
-            ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "@out.tif", "@gespeichert.tif"}));
+        if (f.gespeichert) ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "@out.tif", "@gespeichert.tif"}));
+        if (f.gespeichert && f.direktgleich) {
             // The alpha samples read alike both ways.
             const Bytes ueber = Referenz(datei, f.seite, Art::rgba, ordner);
             const Bytes gespeichert = Referenz(Pfad("gespeichert.tif"), f.seite, Art::rgba, ordner);

@@ -472,6 +472,20 @@ SInt32 Jpegblockdekodieren(Tiffdekodierrec& k, const UInt8* block, SInt32 laenge
         k.info->Bild->Jpegsamplingh = hs;
         k.info->Bild->Jpegsamplingv = vs;
     }
+    if (komponenten == 3 && k.info->Farbart == kTiffartgrau && k.info->Samplespropixel == 2 && !Planar(*k.info)) {
+        // Grey and alpha in one stream of two components: the glue gives
+        // (0, grey, alpha, alpha); the pixel is (alpha, grey, grey, grey), as
+        // uncompressed grey with alpha is placed.
+        const SInt32 n = std::min(h, zeilen), spalten = std::min(w, breite);
+        for (SInt32 y = 0; y < n; ++y) {
+            UInt8* z = ziel + SInt64(y) * zeilenbytes;
+            for (SInt64 x = 0; x < spalten; ++x) {
+                UInt8* px = z + 4 * x;
+                px[0] = px[2];
+                px[2] = px[3] = px[1];
+            }
+        }
+    }
     if (komponenten == 4) {
         // The glue delivers four components inverted (the convention of
         // JPEG files); TIFF stores CMYK as ink amounts. Red, green, blue and
