@@ -271,6 +271,25 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
          {{"convert", "@farbe.ppm", "-monochrome", "-compress", "none", "@b1.tif"},
           cp({"-t", "-w", "16", "-l", "16"}, "b1.tif")},
          Art::grau, 0},
+        // Fax tiles of Group 3, one- and two-dimensional (they had stayed
+        // white), also in FillOrder 2.
+        {"bilevel group 3 tiles",
+         {{"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"},
+          cp({"-t", "-w", "16", "-l", "16", "-c", "g3"}, "b1.tif")},
+         Art::grau, 0},
+        {"bilevel group 3 two-dimensional tiles fill order 2",
+         {{"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"},
+          cp({"-t", "-w", "32", "-l", "16", "-f", "lsb2msb", "-c", "g3:2d"}, "b1.tif")},
+         Art::grau, 0},
+        // FillOrder 2: the coded bytes stand bit-reversed (they had been
+        // decoded as they stand: damaged or wrong).
+        {"rgb zip fill order 2", {rgb, cp({"-f", "lsb2msb", "-c", "zip", "-r", "5"}, "rgb.tif")}, Art::rgb, 0},
+        {"grey 8 packbits fill order 2 tiles",
+         {grau, cp({"-t", "-w", "16", "-l", "16", "-f", "lsb2msb", "-c", "packbits"}, "grau.tif")}, Art::grau, 0},
+        {"bilevel zip fill order 2",
+         {{"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"},
+          cp({"-f", "lsb2msb", "-c", "zip"}, "b1.tif")},
+         Art::grau, 0},
         // ImageMagick rounds 16-bit colour map entries; the reader takes their high byte.
         {"palette 8", {palette, cp({"-c", "lzw"}, "palette.tif")}, Art::rgb, 1},
         {"palette 8 big-endian tiles", {palette, cp({"-B", "-t", "-w", "16", "-l", "16"}, "palette.tif")}, Art::rgb, 1},
@@ -407,6 +426,9 @@ TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMa
                                     {"mv", "@out.tif", "@b1s.tif"}, cp({"-f", "lsb2msb", "-c", "jbig"}, "b1s.tif")},
          Art::grau, 0},
         {"rgb lerc", {rgb, cp({"-c", "lerc", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb lerc fill order 2 tiles", {rgb, cp(mit(kacheln, {"-f", "lsb2msb", "-c", "lerc"}), "rgb.tif")}, Art::rgb, 0},
+        {"rgb zstd fill order 2", {rgb, cp({"-f", "lsb2msb", "-c", "zstd", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgba webp fill order 2", {rgba, cp({"-f", "lsb2msb", "-c", "webp", "-r", "9"}, "rgba.tif")}, Art::rgba, 0},
         {"rgb lerc zstd", {rgb, cp({"-c", "lerc:s2", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
         {"rgb lerc deflate tiles", {rgb, cp(mit(kacheln, {"-c", "lerc:s1"}), "rgb.tif")}, Art::rgb, 0},
         {"rgb lerc planar", {rgb, cp({"-p", "separate", "-c", "lerc"}, "rgb.tif")}, Art::rgb, 0},
