@@ -608,12 +608,15 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     bild->Bildtiefe = tiefe;
     if (info.Bitsprosampleanzahl < 2) info.Chunky = true;
 
-    // Floating-point samples (SampleFormat 3) are read at 32 bits, as values
-    // from 0 to 1; other widths are not read: as integers they would only
-    // give noise.
+    // Floating-point samples (SampleFormat 3) are read at 32 bits, and at 16
+    // bits (half precision) as interleaved RGB or RGBA, as values from 0 to 1;
+    // other layouts are not read: as integers they would only give noise.
+    bool halb = info.Chunky && info.Samplespropixel >= 3 && art == kTiffartrgb && info.Sampleformate[0] == 3;
+    for (SInt32 i = 0; i < std::clamp<SInt32>(info.Bitsprosampleanzahl, 1, kTiffbitsprosamplemax); ++i)
+        if (bps[i] != 16) halb = false;
     for (SInt32 i = 0; i < std::clamp<SInt32>(std::max(info.Samplespropixel, 1), 1, kTiffsampleformatmax); ++i) {
         const SInt32 bits = i < kTiffbitsprosamplemax && bps[i] > 0 ? bps[i] : bps[0];
-        if (info.Sampleformate[i] == 3 && (bits != 32 || info.Sampleformate[0] != 3)) {
+        if (info.Sampleformate[i] == 3 && !(bits == 16 && halb) && (bits != 32 || info.Sampleformate[0] != 3)) {
             Str255 was(std::to_string(bits) + "-bit floating-point samples");
             return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
         }

@@ -48,6 +48,18 @@ inline UInt8 Sample32(const UInt8* p, bool le, bool gleitkomma) {
     return f >= 1 ? 255 : UInt8(std::lround(double(f) * 255));
 }
 
+// A 16-bit floating-point sample (IEEE half precision) from 0 to 1 as
+// round(value x 255), limited to 0..255.
+inline UInt8 Sample16f(const UInt8* p, bool le) {
+    const UInt32 h = le ? UInt32(p[0]) | UInt32(p[1]) << 8 : UInt32(p[0]) << 8 | p[1];
+    if (h & 0x8000) return 0;  // negative (and negative zero)
+    const UInt32 exponent = (h >> 10) & 0x1F, mantisse = h & 0x3FF;
+    if (exponent == 0x1F) return mantisse ? 0 : 255;  // NaN, infinity
+    const double v = exponent == 0 ? std::ldexp(double(mantisse), -24)
+                                   : std::ldexp(double(mantisse | 0x400), int(exponent) - 25);
+    return v >= 1 ? 255 : UInt8(std::lround(v * 255));
+}
+
 // Undoes horizontal differencing on one row of n pixels of spp interleaved
 // samples of `bytes` bytes each, in the row's byte order; additions wrap.
 void Zeilepraediktor(UInt8* zeile, SInt64 zeilenbytes, SInt32 n, SInt32 spp, SInt32 bytes, bool le) {
@@ -239,6 +251,12 @@ void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeile
             const SInt32 genutzt = samples >= 4 ? 4 : 3;
             if (!q.da(i, SInt64(genutzt) * 2)) { Pixelsetzen(z, 0, 0, 0, 0); continue; }
             const UInt8* p = zeile + i;
+            if (info.Sampleformate[0] == 3 && !cmyk) {
+                // Half-precision floating-point RGB(A).
+                Pixelsetzen(z, samples >= 4 ? Sample16f(p + 6, le) : 0, Sample16f(p, le), Sample16f(p + 2, le),
+                            Sample16f(p + 4, le));
+                continue;
+            }
             if (cmyk && samples >= 4)
                 Pixelsetzen(z, Hochbyte(p, le), Hochbyte(p + 2, le), Hochbyte(p + 4, le), Hochbyte(p + 6, le));
             else if (samples >= 4)
