@@ -365,6 +365,35 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
     }
 }
 
+// A large picture in a small file of a coding without a size bound (a plain
+// 4,800 x 4,800 WebP TIFF of 5 KB, in either fill order) opens: the first
+// strip's own header, read in the file's fill order, fits the directory.
+TEST_F(TiffReaderAgainstImageMagick, ALargePlainWebpTiffOpensInEitherFillOrder) {
+    ASSERT_TRUE(Machen({"convert", "-size", "4800x4800", "xc:rgb(200,30,90)", "-depth", "8", "-compress", "none",
+                        "@gross.tif"}));
+    for (const char* folge : {"msb2lsb", "lsb2msb"}) {
+        SCOPED_TRACE(folge);
+        ASSERT_TRUE(Machen({"tiffcp", "-c", "webp:p100", "-f", folge, "-r", "64", "@gross.tif", "@out.tif"}));
+        const Bytes datei = Lesen(Pfad("out.tif"));
+        ASSERT_LT(datei.size(), 20000u);
+        Ergebnis e;
+        Oeffnen(e, datei, Pfad("out.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        ASSERT_EQ(e.bild->Bildbreite, 4800);
+        ASSERT_EQ(e.bild->Bildhoehe, 4800);
+        // The first and the last pixel (0, red, green, blue).
+        pv::bridges::GWorldLock sperre(e.bild->Bildgworld);
+        const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(e.bild->Bildgworld));
+        const UInt8* letztes = basis + SInt64(4799) * PrvGetRowBytes(e.bild->Bildgworld) + 4799 * 4;
+        for (const UInt8* px : {basis, letztes}) {
+            EXPECT_EQ(px[1], 200);
+            EXPECT_EQ(px[2], 30);
+            EXPECT_EQ(px[3], 90);
+        }
+    }
+}
+
 // A TIFF whose last strip or tile is said to hold half its bytes
 // (StripByteCounts or TileByteCounts halved): its data ends early.
 Bytes LetztesStueckHalbiert(Bytes b) {

@@ -720,8 +720,21 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         const SInt32 spalten = kacheln ? info.Kachelbreite : breite;
         const SInt32 zeilen = kacheln ? info.Kachelhoehe : std::min(hoehe, info.Rowsperstrip > 0 ? info.Rowsperstrip : hoehe);
         const SInt64 verfuegbar = ort > 0 && ort < UInt32(laenge) ? std::min<SInt64>(bytes, laenge - SInt64(ort)) : 0;
+        // Under FillOrder 2 the coded bytes stand bit-reversed (JBIG's
+        // header check takes the fill order itself).
+        std::vector<UInt8> gerichtet;
+        const UInt8* stueck = verfuegbar > 0 ? daten + ort : nullptr;
+        if (stueck && info.Fillorder == 2 && kompression != 34661) {
+            gerichtet.assign(stueck, stueck + verfuegbar);
+            for (UInt8& b : gerichtet) {
+                UInt8 r = 0;
+                for (int i = 0; i < 8; ++i) r = UInt8((r << 1) | ((b >> i) & 1));
+                b = r;
+            }
+            stueck = gerichtet.data();
+        }
         if (!pv::graphics::PictureTooLarge(breite, hoehe) &&
-            (verfuegbar <= 0 || !Tiffbibliothekkopfpasst(info, daten + ort, verfuegbar, spalten, zeilen))) {
+            (!stueck || !Tiffbibliothekkopfpasst(info, stueck, verfuegbar, spalten, zeilen))) {
             pv::raster::Uebergrossmelden(modus);
             abgebrochen = true;
             return false;
