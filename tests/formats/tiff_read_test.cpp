@@ -664,13 +664,24 @@ TEST_F(TiffReaderAgainstImageMagick, CmykWithAlphaSaysItsFifthSampleIsLeftOut) {
 // smallest to its largest value ("open tiff autoscale"); white is zero
 // when the file says so (its photometric tag set to 0 by tiffset).
 TEST_F(TiffReaderAgainstImageMagick, SixteenBitGreyIsStretched) {
-    for (const char* kompression : {"none", "lzw:2", "zip", "white is zero"}) {
+    for (const char* kompression : {"none", "lzw:2", "zip", "white is zero", "half float", "half float tiles"}) {
         SCOPED_TRACE(kompression);
         const bool weissnull = std::string(kompression) == "white is zero";
+        // Half-precision grey (0 to 1) goes the same way as 16-bit integers
+        // of 0 to 65,535 (it had been refused).
+        const bool halb = std::string(kompression).starts_with("half float");
         if (weissnull && !Vorhanden("/usr/bin/tiffset")) continue;
-        ASSERT_TRUE(Machen({"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "-compress", "none",
-                            "@g16.tif"}));
-        ASSERT_TRUE(Machen({"tiffcp", "-c", weissnull ? "lzw:2" : kompression, "@g16.tif", "@out.tif"}));
+        if (halb) {
+            ASSERT_TRUE(Machen({"convert", "@farbe16.ppm", "-colorspace", "Gray", "-define",
+                                "quantum:format=floating-point", "-depth", "16", "-compress", "zip", "@g16.tif"}));
+        } else {
+            ASSERT_TRUE(Machen({"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "-compress", "none",
+                                "@g16.tif"}));
+        }
+        if (std::string(kompression) == "half float tiles")
+            ASSERT_TRUE(Machen({"tiffcp", "-t", "-w", "16", "-l", "16", "@g16.tif", "@out.tif"}));
+        else
+            ASSERT_TRUE(Machen({"tiffcp", "-c", halb ? "zip" : weissnull ? "lzw:2" : kompression, "@g16.tif", "@out.tif"}));
         if (weissnull) ASSERT_TRUE(Ausfuehren({"/usr/bin/tiffset", "-s", "262", "0", Pfad("out.tif")}));
         ASSERT_TRUE(Ausfuehren({kConvert, Pfad("out.tif"), "-depth", "16", "-endian", "MSB", "gray:" + Pfad("g16.raw")}));
         const Bytes roh = Lesen(Pfad("g16.raw"));
@@ -1003,8 +1014,9 @@ TEST_F(TiffReader, LimitsAndBadCompressionShowTheirMessage) {
         {"compression without a known name", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1},
                                               {273, 4, 1, ort}, {259, 3, 1, 7777}},
          kTiffmeldungkompression, "An unknown kind of compression (7777)"},
-        {"16-bit floating-point samples, deflate", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 16}, {262, 3, 1, 1},
-                                                    {273, 4, 1, ort}, {259, 3, 1, 8}, {339, 3, 1, 3}},
+        {"16-bit floating-point samples in planes, deflate",
+         {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 16}, {262, 3, 1, 2}, {273, 4, 1, ort}, {259, 3, 1, 8},
+          {277, 3, 1, 3}, {284, 3, 1, 2}, {339, 3, 1, 3}},
          kTiffmeldungkompression, "16-bit floating-point samples"},
         {"32-bit samples in planes", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 32}, {262, 3, 1, 2},
                                       {273, 4, 1, ort}, {259, 3, 1, 8}, {277, 3, 1, 3}, {284, 3, 1, 2}},

@@ -1154,7 +1154,8 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                     for (SInt32 x = 0; x < spalten; ++x) {
                         UInt32 v;
                         if (info.Bitsprosample[0] == 16) {
-                            v = Lies16(q + 2 * x, k.littleendian);
+                            v = info.Sampleformate[0] == 3 ? Halbalsganzzahl(q + 2 * x, k.littleendian)
+                                                           : Lies16(q + 2 * x, k.littleendian);
                         } else {
                             const UInt8* t = q + (x / 2) * 3;
                             v = (x & 1) ? UInt32(((t[1] & 0x0F) << 8) | t[2]) : UInt32((t[0] << 4) | (t[1] >> 4));

@@ -609,9 +609,12 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     if (info.Bitsprosampleanzahl < 2) info.Chunky = true;
 
     // Floating-point samples (SampleFormat 3) are read at 32 bits, and at 16
-    // bits (half precision) as interleaved RGB or RGBA, as values from 0 to 1;
+    // bits (half precision) as interleaved RGB or RGBA, as values from 0 to 1,
+    // or as grey (turned into 16-bit grey samples and reduced as those are);
     // other layouts are not read: as integers they would only give noise.
-    bool halb = info.Chunky && info.Samplespropixel >= 3 && art == kTiffartrgb && info.Sampleformate[0] == 3;
+    bool halb = info.Sampleformate[0] == 3 &&
+                ((info.Chunky && info.Samplespropixel >= 3 && art == kTiffartrgb) ||
+                 (art == kTiffartgrau && info.Samplespropixel <= 1));
     for (SInt32 i = 0; i < std::clamp<SInt32>(info.Bitsprosampleanzahl, 1, kTiffbitsprosamplemax); ++i)
         if (bps[i] != 16) halb = false;
     for (SInt32 i = 0; i < std::clamp<SInt32>(std::max(info.Samplespropixel, 1), 1, kTiffsampleformatmax); ++i) {

@@ -131,9 +131,10 @@ void Zeileacht(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UI
         if (bps0 == 16) {
             const SInt32 schritt =
                 chunky && samples >= 2 && info.Bitsprosampleanzahl >= 2 && info.Bitsprosample[1] == 16 ? 4 : 2;
+            const bool halb = info.Sampleformate[0] == 3;
             for (SInt32 x = 0; x < n; ++x) {
                 const SInt64 i = SInt64(x) * schritt;
-                const UInt32 v = q.da(i, 2) ? Wort(zeile + i, le) : 0;
+                const UInt32 v = !q.da(i, 2) ? 0 : halb ? Halbalsganzzahl(zeile + i, le) : Wort(zeile + i, le);
                 z[2 * x] = UInt8(v >> 8);
                 z[2 * x + 1] = UInt8(v);
             }
@@ -555,4 +556,14 @@ bool Tiff16bitreduzieren(Tiffinforec& info, bool vorschau, void* skalierung, dou
     if (r.right - r.left < info.Breite || r.bottom - r.top < info.Hoehe) return true;
     return Tiff16bitreduzierenpuffer(info, vorschau, skalierung, reinterpret_cast<UInt8*>(GetPixBaseAddr(pm)),
                                      SInt32(GetPixRowBytes(pm)), unten, oben);
+}
+
+UInt32 Halbalsganzzahl(const UInt8* p, bool le) {
+    const UInt32 h = le ? UInt32(p[0]) | UInt32(p[1]) << 8 : UInt32(p[0]) << 8 | p[1];
+    if (h & 0x8000) return 0;
+    const UInt32 exponent = (h >> 10) & 0x1F, mantisse = h & 0x3FF;
+    if (exponent == 0x1F) return mantisse ? 0 : 65535;
+    const double v = exponent == 0 ? std::ldexp(double(mantisse), -24)
+                                   : std::ldexp(double(mantisse | 0x400), int(exponent) - 25);
+    return v >= 1 ? 65535 : UInt32(std::lround(v * 65535));
 }
