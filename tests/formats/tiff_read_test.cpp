@@ -954,6 +954,43 @@ TEST_F(TiffReaderAgainstImageMagick, UncompressedYcbcrBlocksGiveTheColoursLibtif
     }
 }
 
+// Modified Huffman fax tiles (compression 2; no tool here writes them, so
+// the file is coded here from the code tables): two 16 x 16 tiles, the left
+// one of rows "8 white, 8 black", the right one white; they read as
+// ImageMagick reads them.
+TEST_F(TiffReaderAgainstImageMagick, ModifiedHuffmanTilesReadAsImageMagickReadsThem) {
+    Bytes links, rechts;
+    for (int y = 0; y < 16; ++y) {
+        links.insert(links.end(), {0x98, 0xA0});  // white 8: 10011, black 8: 000101, padded to a byte
+        rechts.push_back(0xA8);                    // white 16: 101010, padded
+    }
+    const std::size_t eintraege = 10;
+    const UInt32 tabellen = Datenort(eintraege), offsets = tabellen, counts = tabellen + 8, daten = tabellen + 16;
+    Bytes block;
+    auto w32 = [&](UInt32 v) { for (int k = 0; k < 4; ++k) block.push_back(UInt8(v >> (8 * k))); };
+    w32(daten), w32(daten + UInt32(links.size()));
+    w32(UInt32(links.size())), w32(UInt32(rechts.size()));
+    block.insert(block.end(), links.begin(), links.end());
+    block.insert(block.end(), rechts.begin(), rechts.end());
+    const Bytes datei = Tiffbauen({{256, 3, 1, 32}, {257, 3, 1, 16}, {258, 3, 1, 1}, {259, 3, 1, 2}, {262, 3, 1, 0},
+                                   {277, 3, 1, 1}, {322, 3, 1, 16}, {323, 3, 1, 16}, {324, 4, 2, offsets},
+                                   {325, 4, 2, counts}},
+                                  block);
+    {
+        std::ofstream aus(Pfad("mh.tif"), std::ios::binary);
+        aus.write(reinterpret_cast<const char*>(datei.data()), std::streamsize(datei.size()));
+    }
+    const Bytes referenz = Referenz(Pfad("mh.tif"), 0, Art::grau, ordner);
+    ASSERT_EQ(referenz.size(), std::size_t(32 * 16));
+    EXPECT_EQ(referenz[8], 0);     // ImageMagick: the black run
+    EXPECT_EQ(referenz[20], 255);  // the white tile
+    Ergebnis e;
+    Oeffnen(e, datei, Pfad("mh.tif"));
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(e.meldung, "");
+    EXPECT_EQ(Abweichung(Pixel(e.bild, Art::grau), referenz), 0);
+}
+
 TEST_F(TiffReader, NotATiffIsRefusedSilently) {
     for (const Bytes& b : {Bytes{'I', 'I', 42, 0, 4, 0, 0, 0, 0, 0}, Bytes{'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0},
                            Bytes{'M', 'M', 0, 42, 0, 0, 0, 200, 0, 0}, Bytes{'I', 'I'}}) {
