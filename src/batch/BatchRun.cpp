@@ -476,7 +476,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
     switch (l.funktion) {
         case -2: {
             FSSpec ziel = zielordner;
-            ziel.name = Str63(Tiffdpxzielname(Str255(quelle.name)));
+            if (!Tiffdpxziel(quelle, zielordner, ziel)) return false;
             SInt32 uniflag = 0;
             HFSUniStr255 uniname{};
             if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;

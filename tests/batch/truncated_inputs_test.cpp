@@ -878,7 +878,8 @@ protected:
 // converter would make into a TIFF of 4 GB; the big-endian one goes to it
 // whatever its header says, and it runs under a limit its size sets), Photoshop files of 37 KB
 // claiming 30,000 x 30,000 (raw and PackBits) and a lossless WebP header
-// claiming 16,383 x 16,383, a PackBits TIFF of 1 KB claiming 30,000 x
+// claiming 16,383 x 16,383, TIFFs of 1 KB (PackBits, Zstandard, LZMA, WebP,
+// LERC, JBIG) claiming 30,000 x
 // 30,000, a GIF of 3 KB claiming as much, JPEG 2000 files of 200 bytes
 // claiming 60,000 x 60,000 or 20,000 x 20,000 and a blank DjVu page of
 // 30,000 x 30,000 in 48 bytes: each is refused as damaged,
@@ -974,6 +975,24 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
         const Bytes b = pvtool::Lesen(made);
         tiff.assign(b.begin(), b.end());
     }
+    // The same rewritten by tiffcp with Zstandard and LZMA strips (codings
+    // that give at most 33,000 and 10,000 bytes of picture a byte), and with
+    // WebP, JBIG and LERC strips (no such bound; their first strip's own
+    // header says 64 columns).
+    const auto neuer = [&](const char* kompression, const char* tiefe = "16") {
+        if (!pvtool::AlleVorhanden({pvtool::kConvert, "/usr/bin/tiffset", "/usr/bin/tiffcp"})) return std::string();
+        const fs::path made = fs::path(root_) / "made64.tif", cp = fs::path(root_) / "made-cp.tif";
+        if (!pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x64", "pattern:checkerboard", "-depth", tiefe,
+                                 "-type", std::string(tiefe) == "1" ? "Bilevel" : "TrueColor", "-compress", "none",
+                                 made.string()},
+                                "") ||
+            !pvtool::Ausfuehren({"/usr/bin/tiffcp", "-r", "64", "-c", kompression, made.string(), cp.string()}, ""))
+            return std::string();
+        for (const char* tag : {"256", "257", "278"})
+            if (!pvtool::Ausfuehren({"/usr/bin/tiffset", "-s", tag, "30000", cp.string()}, "")) return std::string();
+        const Bytes b = pvtool::Lesen(cp);
+        return std::string(b.begin(), b.end());
+    };
     // JPEG 2000 code streams of 64 x 64 pixels made by ImageMagick (bare and
     // in a JP2), image and tile set to 60,000 x 60,000 and 20,000 x 20,000:
     // the decoder would make its code blocks for the whole picture first.
@@ -997,6 +1016,11 @@ TEST_F(PlainPictureBombs, DicomPhotoshopAndWebpHeadersClaimingHugePicturesAreRef
         {"boxed 60000.jp2", jpeg2000("jp2", 60000)},
         {"boxed 20000.jp2", jpeg2000("jp2", 20000)},
         {"packbits 30000.tif", tiff},
+        {"zstd 30000.tif", neuer("zstd")},
+        {"lzma 30000.tif", neuer("lzma")},
+        {"webp 30000.tif", neuer("webp", "8")},
+        {"lerc 30000.tif", neuer("lerc")},
+        {"jbig 30000.tif", neuer("jbig", "1")},
         {"scan 65535.dcm", DicomClaiming(65535, 65535, 3000)},
         {"scan big-endian.dcm", DicomClaiming(65535, 65535, 3000, true)},
         {"layers rle.psd", PsdClaiming(30000, 30000, 1, 37000)},

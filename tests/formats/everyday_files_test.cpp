@@ -267,9 +267,15 @@ TEST_F(EverydayFiles, TiffFilesOpenAsImageMagickShowsThemOrSayWhyNot) {
                           Fall{"float.tif", 1, "floating-point samples, uncompressed"}})
         Vergleichen(f);
 
-    // Refused: floating-point samples of 16 bits, and strips that hold
-    // 16-bit rows under a tag that says 8 bits.
+    // Half-precision RGB opens as ImageMagick shows it.
     Machen({pvtool::kConvert, rgb, "-define", "quantum:format=floating-point", "-depth", "16", "-compress", "zip",
+            Pfad("half-rgb.tif")});
+    Vergleichen(Fall{"half-rgb.tif", 1, "16-bit floating-point RGB, deflate, floating-point predictor"});
+
+    // Refused: grey and alpha floating-point samples of 16 bits, and strips
+    // that hold 16-bit rows under a tag that says 8 bits.
+    Machen({pvtool::kConvert, rgb, "-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%",
+            "+channel", "-define", "quantum:format=floating-point", "-depth", "16", "-compress", "zip",
             Pfad("half.tif")});
     Machen({pvtool::kConvert, "-size", "40x24", "gradient:white-black", "-type", "Grayscale", "-depth", "16",
             Pfad("grau16.tif")});

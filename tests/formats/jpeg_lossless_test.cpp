@@ -557,8 +557,9 @@ TEST_F(JpegLossless, OrientationResetInBothByteOrders) {
     EXPECT_EQ(kurz, vorher);
 }
 
-// The size from the first baseline frame header; a progressive file, cut-off
-// data and foreign data give 0 x 0. The header reader of a file agrees.
+// The size from the first frame header, baseline or progressive (made by
+// jpegtran); cut-off data and foreign data give 0 x 0. The header reader of
+// a file agrees.
 TEST_F(JpegLossless, SizeFromJpegDataAndFile) {
     const std::string baseline = Jpeg("b.jpg", 37, 23, "2x2", 6);
     ASSERT_TRUE(pvtool::Ausfuehren({kJpegtran, "-progressive", baseline}, Pfad("p.jpg")));
@@ -571,7 +572,7 @@ TEST_F(JpegLossless, SizeFromJpegDataAndFile) {
     std::vector<UInt8> kurz(b.begin(), b.begin() + 40);
     const Fall faelle[] = {
         {"baseline with EXIF", b, 37, 23},
-        {"progressive", p, 0, 0},
+        {"progressive", p, 37, 23},
         {"cut off before the frame", kurz, 0, 0},
         {"not a JPEG", {'G', 'I', 'F', '8', '9', 'a'}, 0, 0},
         {"segment length below 2", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0xFF, 0xC0}, 0, 0},

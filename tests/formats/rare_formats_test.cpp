@@ -195,8 +195,8 @@ TEST(DpxReader, HeaderFieldsBecomeCommentLinesAndTimeTexts) {
     EXPECT_EQ(g.bild->Smptezeitcode.str(), "10:00:00:01");
     EXPECT_EQ(g.bild->Smpteuserbits.str(), "12:34:56:78");
 
-    // The same fields without decoding; only big-endian DPX gives its time
-    // code as digits; Cineon and short files give what they hold.
+    // The same fields without decoding (the time code as digits); Cineon
+    // gives nothing, a short file what it holds.
     struct Fall {
         const char* name;
         Bytes daten;
@@ -330,9 +330,23 @@ TEST(TiffToDpx, SixteenBitTiffsBecomeTenBitFramesThatImageMagickReads) {
                 if (bild.rgba[4 * i + std::size_t(k)] != Obenacht(frame[i][std::size_t(k)], 10)) ++anders;
         EXPECT_EQ(anders, 0);
         EXPECT_EQ(g.bild->Smptezeitcode.str(), f.zeitcode);
+        // The renaming by time code reads it too, without decoding.
+        Str255 ziffern;
+        EXPECT_TRUE(Dogetfiletimecode(pvtest::FileSandbox::Spec(dpx.string()), ziffern));
+        std::string ohne = f.zeitcode;
+        ohne.erase(std::remove(ohne.begin(), ohne.end(), ':'), ohne.end());
+        EXPECT_EQ(ziffern.str(), ohne);
         std::string zeit;
         pvtool::Ausfuehren({"/usr/bin/identify", "-format", "%[dpx:television.time.code]", dpx.string()}, &zeit);
         EXPECT_EQ(zeit, f.zeitcode);
+    }
+    // A name Mac Roman cannot hold gives a frame of the same name.
+    {
+        const std::string tif = box.Path("work/in/Кадр №1 ☃.tif");
+        ASSERT_TRUE(pvtool::Ausfuehren({kConvert, pam.string(), "-depth", "16", "-compress", "None", tif}));
+        ASSERT_TRUE(Tiff16todpx10(&mf, pvtest::FileSandbox::Spec(tif), pvtest::FileSandbox::Spec(box.Path("work/out/x"))));
+        EXPECT_TRUE(fs::exists(box.Path("work/out/Кадр №1 ☃.dpx")));
+        EXPECT_EQ(ImageMagickWerte(box.Path("work/out/Кадр №1 ☃.dpx")).size(), 13u * 9u);
     }
     // A file that is not a 16-bit TIFF gives nothing.
     const std::string png = box.Path("work/in/flat.png");

@@ -194,6 +194,40 @@ TEST_F(TiffAppend, PagesJoinedInBothByteOrdersReadBackPerPage) {
     }
 }
 
+// A page with an EXIF directory and GPS directory (exiftool writes them):
+// their directories and values move with the page, so exiftool finds the
+// appended page's date and position (they had pointed into the target's
+// bytes).
+TEST_F(TiffAppend, AnAppendedPageKeepsItsExifAndGpsDirectories) {
+    const char* const exiftool = "/usr/bin/exiftool";
+    if (!pvtool::Vorhanden(exiftool)) GTEST_SKIP() << "exiftool is not installed";
+    for (bool gross : {false, true}) {
+        SCOPED_TRACE(gross ? "MM" : "II");
+        Seiteschreiben({32, 9, 7, 1}, "multi.tif", gross);
+        const Bytes seite = Seiteschreiben({8, 5, 4, 1}, "page.tif", gross);
+        ASSERT_TRUE(pvtool::Ausfuehren({exiftool, "-q", "-overwrite_original", "-DateTimeOriginal=2021:06:05 04:03:02",
+                                        "-UserComment=eine Seite", "-GPSLatitude=48.5", "-GPSLatitudeRef=N",
+                                        "-GPSLongitude=9.25", "-GPSLongitudeRef=E", Pfad("page.tif")}));
+        ASSERT_TRUE(Anfuegen("page.tif", "multi.tif")) << meldungen_;
+        std::string aus;
+        ASSERT_TRUE(pvtool::Ausfuehren({exiftool, "-a", "-G1", "-s", "-n", "-IFD1:all", "-DateTimeOriginal",
+                                        "-UserComment", "-GPSLatitude", "-GPSLongitude", "-validate", "-warning",
+                                        Pfad("multi.tif")},
+                                       &aus));
+        EXPECT_NE(aus.find("DateTimeOriginal                : 2021:06:05 04:03:02"), std::string::npos) << aus;
+        EXPECT_NE(aus.find("UserComment                     : eine Seite"), std::string::npos) << aus;
+        EXPECT_NE(aus.find("GPSLatitude                     : 48.5"), std::string::npos) << aus;
+        EXPECT_NE(aus.find("GPSLongitude                    : 9.25"), std::string::npos) << aus;
+        // Two pages (tiffinfo lists the EXIF and GPS directories as well).
+        std::string info;
+        ASSERT_TRUE(pvtool::Ausfuehren({kTiffinfo, Pfad("multi.tif")}, &info));
+        int seiten = 0;
+        for (std::size_t p = 0; (p = info.find("=== TIFF directory", p)) != std::string::npos; ++p) ++seiten;
+        EXPECT_EQ(seiten, 2) << info;
+        if (pvtool::Vorhanden(pvtool::kConvert)) EXPECT_EQ(pvgraf::ConvertToRGBA(Pfad("multi.tif") + "[1]"), seite);
+    }
+}
+
 TEST_F(TiffAppend, OddLengthTargetGetsAPadByte) {
     Seiteschreiben({8, 3, 3, 1}, "odd.tif", false);
     Bytes ziel = pvgraf::ReadBytes(Pfad("odd.tif"));

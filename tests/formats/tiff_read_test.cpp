@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
 #include "formats/reader_messages.h"
@@ -160,6 +162,10 @@ struct Fall {
     // by tiffcp (ImageMagick and tifftopnm read JPEG data through libtiff's
     // RGBA interface, which multiplies unassociated alpha into the colour).
     bool gespeichert = false;
+    // With `gespeichert`: ImageMagick's own reading of the file gives the
+    // alpha of the uncompressed copy (not so for JPEG tiles of grey with
+    // alpha, whose alpha it misreads; tiffcp's copy is the judge then).
+    bool direktgleich = true;
 };
 
 // A base file made by ImageMagick, then one libtiff rewrite per layout.
@@ -226,6 +232,18 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         {"rgba jpeg planar tiles",
          {rgba, cp({"-t", "-w", "16", "-l", "16", "-p", "separate", "-c", "jpeg:r"}, "rgba.tif")}, Art::rgba, 3, 0,
          true},
+        // Grey with alpha: one stream of two components (the alpha had come
+        // out as the green and blue of an opaque picture).
+        {"grey alpha jpeg",
+         {{"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "-define", "tiff:alpha=unassociated",
+           "-compress", "none", "@ga.tif"},
+          cp({"-c", "jpeg", "-r", "8"}, "ga.tif")},
+         Art::rgba, 3, 0, true},
+        {"grey alpha jpeg tiles",
+         {{"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "-define", "tiff:alpha=unassociated",
+           "-compress", "none", "@ga.tif"},
+          cp({"-t", "-w", "16", "-l", "16", "-c", "jpeg"}, "ga.tif")},
+         Art::rgba, 3, 0, true, false},
         {"rgb jpeg imagemagick",
          {{"convert", "@farbe.ppm", "-depth", "8", "-compress", "JPEG", "@out.tif"}},
          Art::rgb, 3},
@@ -256,6 +274,25 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
          {{"convert", "@farbe.ppm", "-monochrome", "-compress", "none", "@b1.tif"},
           cp({"-t", "-w", "16", "-l", "16"}, "b1.tif")},
          Art::grau, 0},
+        // Fax tiles of Group 3, one- and two-dimensional (they had stayed
+        // white), also in FillOrder 2.
+        {"bilevel group 3 tiles",
+         {{"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"},
+          cp({"-t", "-w", "16", "-l", "16", "-c", "g3"}, "b1.tif")},
+         Art::grau, 0},
+        {"bilevel group 3 two-dimensional tiles fill order 2",
+         {{"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"},
+          cp({"-t", "-w", "32", "-l", "16", "-f", "lsb2msb", "-c", "g3:2d"}, "b1.tif")},
+         Art::grau, 0},
+        // FillOrder 2: the coded bytes stand bit-reversed (they had been
+        // decoded as they stand: damaged or wrong).
+        {"rgb zip fill order 2", {rgb, cp({"-f", "lsb2msb", "-c", "zip", "-r", "5"}, "rgb.tif")}, Art::rgb, 0},
+        {"grey 8 packbits fill order 2 tiles",
+         {grau, cp({"-t", "-w", "16", "-l", "16", "-f", "lsb2msb", "-c", "packbits"}, "grau.tif")}, Art::grau, 0},
+        {"bilevel zip fill order 2",
+         {{"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"},
+          cp({"-f", "lsb2msb", "-c", "zip"}, "b1.tif")},
+         Art::grau, 0},
         // ImageMagick rounds 16-bit colour map entries; the reader takes their high byte.
         {"palette 8", {palette, cp({"-c", "lzw"}, "palette.tif")}, Art::rgb, 1},
         {"palette 8 big-endian tiles", {palette, cp({"-B", "-t", "-w", "16", "-l", "16"}, "palette.tif")}, Art::rgb, 1},
@@ -279,6 +316,20 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
          {float32("@farbe.ppm", {"-compress", "zip"}, "@f32.tif"), cp({"-t", "-w", "16", "-l", "16"}, "f32.tif")},
          Art::rgb, 1},
         {"rgba float", {float32("@alpha.pam", {"-compress", "zip"})}, Art::rgba, 1},
+        // Half-precision RGB and RGBA (they had been refused).
+        {"rgb half float zip predictor 3",
+         {{"convert", "@farbe.ppm", "-define", "quantum:format=floating-point", "-depth", "16", "-compress", "zip",
+           "@out.tif"}},
+         Art::rgb, 1},
+        {"rgba half float lzw big-endian",
+         {{"convert", "@alpha.pam", "-define", "quantum:format=floating-point", "-depth", "16", "-compress", "lzw",
+           "-endian", "MSB", "@out.tif"}},
+         Art::rgba, 1},
+        {"rgb half float tiles",
+         {{"convert", "@farbe.ppm", "-define", "quantum:format=floating-point", "-depth", "16", "-compress", "zip",
+           "@h16.tif"},
+          cp({"-t", "-w", "16", "-l", "16"}, "h16.tif")},
+         Art::rgb, 1},
         {"grey float lzw", {float32("@farbe.ppm", {"-colorspace", "Gray", "-compress", "lzw"})}, Art::grau, 1},
         {"grey 32 zip",
          {{"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "32", "-compress", "zip", "@out.tif"}},
@@ -295,8 +346,8 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         for (const auto& b : f.befehle) gemacht = gemacht && Machen(b);
         ASSERT_TRUE(gemacht);
         const fs::path datei = Pfad("out.tif");
-        if (f.gespeichert) {
-            ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "@out.tif", "@gespeichert.tif"}));
+        if (f.gespeichert) ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "@out.tif", "@gespeichert.tif"}));
+        if (f.gespeichert && f.direktgleich) {
             // The alpha samples read alike both ways.
             const Bytes ueber = Referenz(datei, f.seite, Art::rgba, ordner);
             const Bytes gespeichert = Referenz(Pfad("gespeichert.tif"), f.seite, Art::rgba, ordner);
@@ -314,6 +365,158 @@ TEST_F(TiffReaderAgainstImageMagick, EveryLayoutReadsLikeImageMagick) {
         EXPECT_EQ(e.bild->Bildhoehe, kHoehe);
         EXPECT_LE(Abweichung(Pixel(e.bild, f.art), referenz), f.toleranz);
         EXPECT_EQ(e.bild->Cmykdaten != 0, f.art == Art::cmyk);
+    }
+}
+
+// A large picture in a small file of a coding without a size bound (a plain
+// 4,800 x 4,800 WebP TIFF of 5 KB, in either fill order) opens: the first
+// strip's own header, read in the file's fill order, fits the directory.
+TEST_F(TiffReaderAgainstImageMagick, ALargePlainWebpTiffOpensInEitherFillOrder) {
+    ASSERT_TRUE(Machen({"convert", "-size", "4800x4800", "xc:rgb(200,30,90)", "-depth", "8", "-compress", "none",
+                        "@gross.tif"}));
+    for (const char* folge : {"msb2lsb", "lsb2msb"}) {
+        SCOPED_TRACE(folge);
+        ASSERT_TRUE(Machen({"tiffcp", "-c", "webp:p100", "-f", folge, "-r", "64", "@gross.tif", "@out.tif"}));
+        const Bytes datei = Lesen(Pfad("out.tif"));
+        ASSERT_LT(datei.size(), 20000u);
+        Ergebnis e;
+        Oeffnen(e, datei, Pfad("out.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        ASSERT_EQ(e.bild->Bildbreite, 4800);
+        ASSERT_EQ(e.bild->Bildhoehe, 4800);
+        // The first and the last pixel (0, red, green, blue).
+        pv::bridges::GWorldLock sperre(e.bild->Bildgworld);
+        const auto* basis = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(e.bild->Bildgworld));
+        const UInt8* letztes = basis + SInt64(4799) * PrvGetRowBytes(e.bild->Bildgworld) + 4799 * 4;
+        for (const UInt8* px : {basis, letztes}) {
+            EXPECT_EQ(px[1], 200);
+            EXPECT_EQ(px[2], 30);
+            EXPECT_EQ(px[3], 90);
+        }
+    }
+}
+
+// A TIFF whose last strip or tile is said to hold half its bytes
+// (StripByteCounts or TileByteCounts halved): its data ends early.
+Bytes LetztesStueckHalbiert(Bytes b) {
+    const bool mm = b.at(0) == 'M';
+    auto l16 = [&](std::size_t o) { return mm ? UInt32(b.at(o) << 8 | b.at(o + 1)) : UInt32(b.at(o) | b.at(o + 1) << 8); };
+    auto l32 = [&](std::size_t o) { return mm ? l16(o) << 16 | l16(o + 2) : l16(o) | l16(o + 2) << 16; };
+    const std::size_t ifd = l32(4);
+    for (UInt32 i = 0, n = l16(ifd); i < n; ++i) {
+        const std::size_t e = ifd + 2 + 12 * i;
+        const UInt32 tag = l16(e), typ = l16(e + 2), anzahl = l32(e + 4);
+        if (tag != 279 && tag != 325) continue;
+        const std::size_t breite = typ == 3 ? 2 : 4;
+        const std::size_t ort = anzahl * breite <= 4 ? e + 8 : l32(e + 8);
+        const std::size_t letzter = ort + (anzahl - 1) * breite;
+        const UInt32 halb = (breite == 2 ? l16(letzter) : l32(letzter)) / 2;
+        for (std::size_t k = 0; k < breite; ++k) b.at(letzter + k) = UInt8(halb >> (8 * (mm ? breite - 1 - k : k)));
+    }
+    return b;
+}
+
+// The compressions libtiff codes through other libraries (tiffcp makes every
+// layout it writes of them): Zstandard and LZMA with and without a
+// predictor, WebP of RGB and RGBA, JBIG, LERC alone and coded again by
+// Deflate or Zstandard, with its alpha kept as the blob's mask; strips,
+// tiles, planes and both byte orders. Each reads as ImageMagick reads it,
+// without a message; with its last strip or tile cut short it is reported.
+TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMagick) {
+    const std::vector<std::string> rgb = {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"};
+    const std::vector<std::string> rgb16 = {"convert", "@farbe16.ppm", "-depth", "16", "-compress", "none", "@rgb16.tif"};
+    const std::vector<std::string> grau = {"convert", "@farbe.ppm", "-colorspace", "Gray", "-depth", "8",
+                                           "-compress", "none", "@grau.tif"};
+    const std::vector<std::string> rgba = {"convert", "@alpha.pam", "-depth", "8", "-compress", "none", "@rgba.tif"};
+    // Alpha of only 0 and 255: LERC keeps it as the blob's mask.
+    const std::vector<std::string> maske = {"convert", "@alpha.pam", "-channel", "A", "-threshold", "50%", "+channel",
+                                            "-depth", "8", "-compress", "none", "@maske.tif"};
+    // Bilevel in one strip (JBIG codes a whole plane).
+    const std::vector<std::string> bilevel = {"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress",
+                                              "none", "@b1.tif"};
+    // Deflated with the floating-point predictor, which tiffcp keeps.
+    const std::vector<std::string> float32p = {"convert", "@farbe.ppm", "-define", "quantum:format=floating-point",
+                                               "-depth", "32", "-compress", "zip", "@f32p.tif"};
+    auto cp = [](std::vector<std::string> optionen, const std::string& quelle) {
+        std::vector<std::string> b = {"tiffcp"};
+        b.insert(b.end(), optionen.begin(), optionen.end());
+        b.push_back("@" + quelle);
+        b.push_back("@out.tif");
+        return b;
+    };
+    const std::vector<std::string> kacheln = {"-t", "-w", "16", "-l", "16"};
+    auto mit = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Fall> faelle = {
+        {"rgb zstd", {rgb, cp({"-c", "zstd", "-r", "7"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb zstd predictor big-endian", {rgb, cp({"-B", "-c", "zstd:2", "-r", "5"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb zstd planar", {rgb, cp({"-p", "separate", "-c", "zstd", "-r", "8"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb zstd tiles predictor", {rgb, cp(mit(kacheln, {"-c", "zstd:2"}), "rgb.tif")}, Art::rgb, 0},
+        {"rgb 16 zstd predictor big-endian", {rgb16, cp({"-B", "-c", "zstd:2"}, "rgb16.tif")}, Art::rgb, 1},
+        {"rgba zstd tiles planar", {rgba, cp(mit(kacheln, {"-p", "separate", "-c", "zstd"}), "rgba.tif")}, Art::rgba, 0},
+        {"grey 8 lzma", {grau, cp({"-c", "lzma", "-r", "4"}, "grau.tif")}, Art::grau, 0},
+        {"grey 8 lzma predictor tiles", {grau, cp(mit(kacheln, {"-c", "lzma:2"}), "grau.tif")}, Art::grau, 0},
+        {"rgb lzma predictor planar", {rgb, cp({"-p", "separate", "-c", "lzma:2"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb 16 lzma big-endian tiles", {rgb16, cp(mit(kacheln, {"-B", "-c", "lzma"}), "rgb16.tif")}, Art::rgb, 1},
+        {"rgb float zstd predictor", {float32p, cp({"-c", "zstd"}, "f32p.tif")}, Art::rgb, 1},
+        {"rgb webp", {rgb, cp({"-c", "webp", "-r", "16"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb webp lossless tiles", {rgb, cp(mit(kacheln, {"-c", "webp:p100"}), "rgb.tif")}, Art::rgb, 0},
+        {"rgba webp", {rgba, cp({"-c", "webp", "-r", "9"}, "rgba.tif")}, Art::rgba, 0},
+        {"rgba webp tiles", {rgba, cp(mit(kacheln, {"-c", "webp"}), "rgba.tif")}, Art::rgba, 0},
+        {"bilevel jbig", {bilevel, cp({"-c", "none", "-r", std::to_string(kHoehe)}, "b1.tif"), {"mv", "@out.tif", "@b1s.tif"},
+                          cp({"-c", "jbig"}, "b1s.tif")}, Art::grau, 0},
+        {"bilevel jbig lsb first", {bilevel, cp({"-c", "none", "-r", std::to_string(kHoehe)}, "b1.tif"),
+                                    {"mv", "@out.tif", "@b1s.tif"}, cp({"-f", "lsb2msb", "-c", "jbig"}, "b1s.tif")},
+         Art::grau, 0},
+        {"rgb lerc", {rgb, cp({"-c", "lerc", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb lerc fill order 2 tiles", {rgb, cp(mit(kacheln, {"-f", "lsb2msb", "-c", "lerc"}), "rgb.tif")}, Art::rgb, 0},
+        {"rgb zstd fill order 2", {rgb, cp({"-f", "lsb2msb", "-c", "zstd", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgba webp fill order 2", {rgba, cp({"-f", "lsb2msb", "-c", "webp", "-r", "9"}, "rgba.tif")}, Art::rgba, 0},
+        {"rgb lerc zstd", {rgb, cp({"-c", "lerc:s2", "-r", "6"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgb lerc deflate tiles", {rgb, cp(mit(kacheln, {"-c", "lerc:s1"}), "rgb.tif")}, Art::rgb, 0},
+        {"rgb lerc planar", {rgb, cp({"-p", "separate", "-c", "lerc"}, "rgb.tif")}, Art::rgb, 0},
+        {"rgba lerc", {rgba, cp({"-c", "lerc", "-r", "8"}, "rgba.tif")}, Art::rgba, 0},
+        {"rgba lerc mask tiles", {maske, cp(mit(kacheln, {"-c", "lerc"}), "maske.tif")}, Art::rgba, 0},
+        {"rgba lerc mask strips", {maske, cp({"-c", "lerc:s2", "-r", "5"}, "maske.tif")}, Art::rgba, 0},
+        {"rgb 16 lerc big-endian", {rgb16, cp({"-B", "-c", "lerc", "-r", "9"}, "rgb16.tif")}, Art::rgb, 1},
+        {"rgb 16 lerc little-endian tiles", {rgb16, cp(mit(kacheln, {"-L", "-c", "lerc"}), "rgb16.tif")}, Art::rgb, 1},
+        {"rgb float lerc big-endian",
+         {float32p, cp({"-c", "none"}, "f32p.tif"), {"mv", "@out.tif", "@f32.tif"}, cp({"-B", "-c", "lerc"}, "f32.tif")},
+         Art::rgb, 1},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::error_code ec;
+        fs::remove(Pfad("out.tif"), ec);
+        for (const auto& b : f.befehle) {
+            if (b[0] == "mv") {
+                fs::rename(Pfad(b[1].substr(1)), Pfad(b[2].substr(1)));
+                continue;
+            }
+            ASSERT_TRUE(Machen(b));
+        }
+        const fs::path datei = Pfad("out.tif");
+        const Bytes referenz = Referenz(datei, 0, f.art, ordner);
+        ASSERT_FALSE(referenz.empty());
+        Ergebnis e;
+        Oeffnen(e, Lesen(datei), datei.string());
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_FALSE(e.gemeldet);
+        EXPECT_EQ(e.bild->Bildbreite, kBreite);
+        EXPECT_EQ(e.bild->Bildhoehe, kHoehe);
+        EXPECT_LE(Abweichung(Pixel(e.bild, f.art), referenz), f.toleranz);
+        EXPECT_EQ(e.bild->Alphagworld != nullptr, f.art == Art::rgba);
+        // The last strip or tile cut to half its bytes: the rest is shown, the
+        // file reported damaged.
+        Ergebnis halb;
+        Oeffnen(halb, LetztesStueckHalbiert(Lesen(datei)), datei.string());
+        ASSERT_TRUE(halb.ok) << halb.meldung;
+        EXPECT_TRUE(halb.gemeldet);
+        EXPECT_NE(halb.meldung.find("is damaged"), std::string::npos) << halb.meldung;
     }
 }
 
@@ -539,13 +742,24 @@ TEST_F(TiffReaderAgainstImageMagick, GeoTiffCarriesTheMapTransformGdalReads) {
 // smallest to its largest value ("open tiff autoscale"); white is zero
 // when the file says so (its photometric tag set to 0 by tiffset).
 TEST_F(TiffReaderAgainstImageMagick, SixteenBitGreyIsStretched) {
-    for (const char* kompression : {"none", "lzw:2", "zip", "white is zero"}) {
+    for (const char* kompression : {"none", "lzw:2", "zip", "white is zero", "half float", "half float tiles"}) {
         SCOPED_TRACE(kompression);
         const bool weissnull = std::string(kompression) == "white is zero";
+        // Half-precision grey (0 to 1) goes the same way as 16-bit integers
+        // of 0 to 65,535 (it had been refused).
+        const bool halb = std::string(kompression).starts_with("half float");
         if (weissnull && !Vorhanden("/usr/bin/tiffset")) continue;
-        ASSERT_TRUE(Machen({"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "-compress", "none",
-                            "@g16.tif"}));
-        ASSERT_TRUE(Machen({"tiffcp", "-c", weissnull ? "lzw:2" : kompression, "@g16.tif", "@out.tif"}));
+        if (halb) {
+            ASSERT_TRUE(Machen({"convert", "@farbe16.ppm", "-colorspace", "Gray", "-define",
+                                "quantum:format=floating-point", "-depth", "16", "-compress", "zip", "@g16.tif"}));
+        } else {
+            ASSERT_TRUE(Machen({"convert", "@farbe16.ppm", "-colorspace", "Gray", "-depth", "16", "-compress", "none",
+                                "@g16.tif"}));
+        }
+        if (std::string(kompression) == "half float tiles")
+            ASSERT_TRUE(Machen({"tiffcp", "-t", "-w", "16", "-l", "16", "@g16.tif", "@out.tif"}));
+        else
+            ASSERT_TRUE(Machen({"tiffcp", "-c", halb ? "zip" : weissnull ? "lzw:2" : kompression, "@g16.tif", "@out.tif"}));
         if (weissnull) ASSERT_TRUE(Ausfuehren({"/usr/bin/tiffset", "-s", "262", "0", Pfad("out.tif")}));
         ASSERT_TRUE(Ausfuehren({kConvert, Pfad("out.tif"), "-depth", "16", "-endian", "MSB", "gray:" + Pfad("g16.raw")}));
         const Bytes roh = Lesen(Pfad("g16.raw"));
@@ -691,6 +905,170 @@ Bytes Tiffbauen(std::vector<Eintrag> eintraege, const Bytes& daten, UInt32 naech
 // Where the data block of Tiffbauen starts.
 UInt32 Datenort(std::size_t eintraege) { return UInt32(8 + 2 + 12 * eintraege + 4); }
 
+// 16-bit grey with unassociated alpha in two planes (neither tiffcp nor
+// ImageMagick writes planes of 16-bit samples, so the file is built from
+// the samples of ImageMagick's interleaved file, one plane after the
+// other, in strips of 5 rows, uncompressed and deflated): the alpha channel
+// and the grey read as ImageMagick reads the interleaved file. (The alpha
+// had been dropped without a word, and the rows per strip were shared out
+// as if the two planes' strips were one plane's.)
+TEST_F(TiffReaderAgainstImageMagick, SixteenBitGreyAndAlphaInPlanesKeepTheAlpha) {
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "16", "-define",
+                        "tiff:alpha=unassociated", "-compress", "none", "@ga.tif"}));
+    ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "-r", std::to_string(kHoehe), "@ga.tif", "@chunky.tif"}));
+    const Bytes chunky = Lesen(Pfad("chunky.tif"));
+    ASSERT_EQ(chunky.at(0), 'I');
+    auto l16 = [&](std::size_t o) { return UInt32(chunky.at(o) | chunky.at(o + 1) << 8); };
+    auto l32 = [&](std::size_t o) { return l16(o) | l16(o + 2) << 16; };
+    UInt32 daten = 0;
+    for (UInt32 i = 0, ifd = l32(4), n = l16(ifd); i < n; ++i)
+        if (l16(ifd + 2 + 12 * i) == 273) daten = l32(ifd + 2 + 12 * i + 8);
+    ASSERT_GT(daten, 0u);
+    const std::size_t pixel = std::size_t(kBreite) * kHoehe;
+    ASSERT_LE(daten + pixel * 4, chunky.size());
+    Bytes ebenen(pixel * 4);
+    for (std::size_t i = 0; i < pixel; ++i)
+        for (std::size_t b = 0; b < 2; ++b) {
+            ebenen[2 * i + b] = chunky[daten + 4 * i + b];
+            ebenen[2 * pixel + 2 * i + b] = chunky[daten + 4 * i + 2 + b];
+        }
+    const Bytes referenz = Referenz(Pfad("ga.tif"), 0, Art::rgba, ordner);
+    ASSERT_EQ(referenz.size(), pixel * 4);
+    for (const bool deflate : {false, true}) {
+        SCOPED_TRACE(deflate ? "deflate" : "none");
+        // Strips of 5 rows, first those of the grey plane, then the alpha's.
+        constexpr UInt32 rps = 5;
+        const UInt32 proebene = (kHoehe + rps - 1) / rps, streifen = 2 * proebene;
+        std::vector<Bytes> stuecke;
+        for (UInt32 e = 0; e < 2; ++e)
+            for (UInt32 k = 0; k < proebene; ++k) {
+                const std::size_t von = e * pixel * 2 + std::size_t(k) * rps * kBreite * 2;
+                const std::size_t bis = std::min(von + std::size_t(rps) * kBreite * 2, (e + 1) * pixel * 2);
+                Bytes roh(ebenen.begin() + std::ptrdiff_t(von), ebenen.begin() + std::ptrdiff_t(bis));
+                if (deflate) {
+                    uLongf n = compressBound(uLong(roh.size()));
+                    Bytes z(n);
+                    ASSERT_EQ(compress(z.data(), &n, roh.data(), uLong(roh.size())), Z_OK);
+                    z.resize(n);
+                    roh = z;
+                }
+                stuecke.push_back(roh);
+            }
+        const std::size_t eintraege = 11;
+        const UInt32 tabellen = Datenort(eintraege);
+        const UInt32 offsets = tabellen, counts = tabellen + 4 * streifen, anfang = counts + 4 * streifen;
+        Bytes block;
+        auto w32 = [&](UInt32 v) { for (int k = 0; k < 4; ++k) block.push_back(UInt8(v >> (8 * k))); };
+        UInt32 ort = anfang;
+        for (const Bytes& st : stuecke) w32(ort), ort += UInt32(st.size());
+        for (const Bytes& st : stuecke) w32(UInt32(st.size()));
+        for (const Bytes& st : stuecke) block.insert(block.end(), st.begin(), st.end());
+        const Bytes datei = Tiffbauen({{256, 3, 1, UInt32(kBreite)}, {257, 3, 1, UInt32(kHoehe)},
+                                       {258, 3, 2, 16u | (16u << 16)}, {259, 3, 1, deflate ? 8u : 1u},
+                                       {262, 3, 1, 1}, {273, 4, streifen, offsets}, {277, 3, 1, 2},
+                                       {278, 3, 1, rps}, {279, 4, streifen, counts}, {284, 3, 1, 2},
+                                       {338, 3, 1, 2}},
+                                      block);
+        Ergebnis e;
+        Oeffnen(e, datei, Pfad("planes.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        ASSERT_NE(e.bild->Alphagworld, nullptr);
+        EXPECT_LE(Abweichung(Pixel(e.bild, Art::rgba), referenz), 1);
+    }
+    // Eight-bit planes (tiffcp writes them) read alike (their alpha had been
+    // lost as well).
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "-define",
+                        "tiff:alpha=unassociated", "-compress", "none", "@ga8.tif"}));
+    ASSERT_TRUE(Machen({"tiffcp", "-p", "separate", "-r", "5", "@ga8.tif", "@ga8p.tif"}));
+    Ergebnis e;
+    Oeffnen(e, Lesen(Pfad("ga8p.tif")), Pfad("ga8p.tif"));
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(e.meldung, "");
+    ASSERT_NE(e.bild->Alphagworld, nullptr);
+    EXPECT_EQ(Abweichung(Pixel(e.bild, Art::rgba), Referenz(Pfad("ga8.tif"), 0, Art::rgba, ordner)), 0);
+}
+
+// Uncompressed YCbCr with luma blocks of 2 x 2 and 2 x 1 samples (each block
+// its lumas, then Cb and Cr), built here, on 6 x 4 pixels: the colours are
+// those of libtiff's own conversion (tiff2rgba; ImageMagick reads such
+// files wrongly), within a level of rounding.
+TEST_F(TiffReaderAgainstImageMagick, UncompressedYcbcrBlocksGiveTheColoursLibtiffGives) {
+    if (!Vorhanden("/usr/bin/tiff2rgba")) GTEST_SKIP() << "tiff2rgba is not installed";
+    constexpr UInt32 w = 6, h = 4;
+    for (const UInt32 v : {2u, 1u}) {
+        SCOPED_TRACE(v);
+        Bytes bloecke;
+        UInt32 zufall = 12345;
+        auto wert = [&](UInt32 von, UInt32 bis) {
+            zufall = zufall * 1103515245u + 12345u;
+            return UInt8(von + (zufall >> 16) % (bis - von + 1));
+        };
+        for (UInt32 b = 0; b < (w / 2) * (h / v); ++b) {
+            for (UInt32 i = 0; i < 2 * v; ++i) bloecke.push_back(wert(16, 235));
+            bloecke.push_back(wert(40, 220));
+            bloecke.push_back(wert(40, 220));
+        }
+        const std::size_t eintraege = 11;
+        const UInt32 bpsort = Datenort(eintraege), datenort = bpsort + 6;
+        Bytes block = {8, 0, 8, 0, 8, 0};
+        block.insert(block.end(), bloecke.begin(), bloecke.end());
+        const Bytes datei = Tiffbauen({{256, 3, 1, w}, {257, 3, 1, h}, {258, 3, 3, bpsort}, {259, 3, 1, 1},
+                                       {262, 3, 1, 6}, {273, 4, 1, datenort}, {277, 3, 1, 3}, {278, 3, 1, h},
+                                       {279, 4, 1, UInt32(bloecke.size())}, {284, 3, 1, 1}, {530, 3, 2, 2u | (v << 16)}},
+                                      block);
+        {
+            std::ofstream aus(Pfad("ycc.tif"), std::ios::binary);
+            aus.write(reinterpret_cast<const char*>(datei.data()), std::streamsize(datei.size()));
+        }
+        ASSERT_TRUE(Ausfuehren({"/usr/bin/tiff2rgba", "-n", Pfad("ycc.tif"), Pfad("rgba.tif")}));
+        const Bytes referenz = Referenz(Pfad("rgba.tif"), 0, Art::rgb, ordner);
+        ASSERT_EQ(referenz.size(), std::size_t(w * h * 3));
+        Ergebnis e;
+        Oeffnen(e, datei, Pfad("ycc.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_LE(Abweichung(Pixel(e.bild, Art::rgb), referenz), 1);
+    }
+}
+
+// Modified Huffman fax tiles (compression 2; no tool here writes them, so
+// the file is coded here from the code tables): two 16 x 16 tiles, the left
+// one of rows "8 white, 8 black", the right one white; they read as
+// ImageMagick reads them.
+TEST_F(TiffReaderAgainstImageMagick, ModifiedHuffmanTilesReadAsImageMagickReadsThem) {
+    Bytes links, rechts;
+    for (int y = 0; y < 16; ++y) {
+        links.insert(links.end(), {0x98, 0xA0});  // white 8: 10011, black 8: 000101, padded to a byte
+        rechts.push_back(0xA8);                    // white 16: 101010, padded
+    }
+    const std::size_t eintraege = 10;
+    const UInt32 tabellen = Datenort(eintraege), offsets = tabellen, counts = tabellen + 8, daten = tabellen + 16;
+    Bytes block;
+    auto w32 = [&](UInt32 v) { for (int k = 0; k < 4; ++k) block.push_back(UInt8(v >> (8 * k))); };
+    w32(daten), w32(daten + UInt32(links.size()));
+    w32(UInt32(links.size())), w32(UInt32(rechts.size()));
+    block.insert(block.end(), links.begin(), links.end());
+    block.insert(block.end(), rechts.begin(), rechts.end());
+    const Bytes datei = Tiffbauen({{256, 3, 1, 32}, {257, 3, 1, 16}, {258, 3, 1, 1}, {259, 3, 1, 2}, {262, 3, 1, 0},
+                                   {277, 3, 1, 1}, {322, 3, 1, 16}, {323, 3, 1, 16}, {324, 4, 2, offsets},
+                                   {325, 4, 2, counts}},
+                                  block);
+    {
+        std::ofstream aus(Pfad("mh.tif"), std::ios::binary);
+        aus.write(reinterpret_cast<const char*>(datei.data()), std::streamsize(datei.size()));
+    }
+    const Bytes referenz = Referenz(Pfad("mh.tif"), 0, Art::grau, ordner);
+    ASSERT_EQ(referenz.size(), std::size_t(32 * 16));
+    EXPECT_EQ(referenz[8], 0);     // ImageMagick: the black run
+    EXPECT_EQ(referenz[20], 255);  // the white tile
+    Ergebnis e;
+    Oeffnen(e, datei, Pfad("mh.tif"));
+    ASSERT_TRUE(e.ok) << e.meldung;
+    EXPECT_EQ(e.meldung, "");
+    EXPECT_EQ(Abweichung(Pixel(e.bild, Art::grau), referenz), 0);
+}
+
 TEST_F(TiffReader, NotATiffIsRefusedSilently) {
     for (const Bytes& b : {Bytes{'I', 'I', 42, 0, 4, 0, 0, 0, 0, 0}, Bytes{'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0},
                            Bytes{'M', 'M', 0, 42, 0, 0, 0, 200, 0, 0}, Bytes{'I', 'I'}}) {
@@ -751,8 +1129,9 @@ TEST_F(TiffReader, LimitsAndBadCompressionShowTheirMessage) {
         {"compression without a known name", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1},
                                               {273, 4, 1, ort}, {259, 3, 1, 7777}},
          kTiffmeldungkompression, "An unknown kind of compression (7777)"},
-        {"16-bit floating-point samples, deflate", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 16}, {262, 3, 1, 1},
-                                                    {273, 4, 1, ort}, {259, 3, 1, 8}, {339, 3, 1, 3}},
+        {"16-bit floating-point samples in planes, deflate",
+         {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 16}, {262, 3, 1, 2}, {273, 4, 1, ort}, {259, 3, 1, 8},
+          {277, 3, 1, 3}, {284, 3, 1, 2}, {339, 3, 1, 3}},
          kTiffmeldungkompression, "16-bit floating-point samples"},
         {"32-bit samples in planes", {{256, 3, 1, 4}, {257, 3, 1, 2}, {258, 3, 1, 32}, {262, 3, 1, 2},
                                       {273, 4, 1, ort}, {259, 3, 1, 8}, {277, 3, 1, 3}, {284, 3, 1, 2}},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens an image file in the running program on a virtual X screen and checks
 # the screenshot (taken with xwd by scripts/display-check): the image's
-# pixels must be on the screen, at 100 %, inside its window.
+# pixels must be on the screen, at 100 %, inside its window; then the same
+# picture as a Zstandard TIFF with a name in another script.
 #
 #   tests/scripts/display_open_image.sh <program> <repository>
 #
@@ -28,5 +29,20 @@ count=$("$convert" "$tmp/shot.png" -fill black +opaque "rgb(12,200,34)" -fill wh
 echo "display-open-image: $count pixels of the image's colour on the screen"
 if [ "$count" -ne $((64 * 48)) ]; then
   echo "display-open-image: expected exactly $((64 * 48)) (the image at 100 %)" >&2
+  exit 1
+fi
+
+# The same picture as a TIFF of Zstandard strips with a horizontal
+# predictor, under a name in another script (libtiff's tiffcp writes it).
+tiffcp=/usr/bin/tiffcp
+[ -x "$tiffcp" ] || exit 0
+"$convert" "$tmp/probe.bmp" -compress none "$tmp/probe.tif"
+"$tiffcp" -c zstd:2 -r 7 "$tmp/probe.tif" "$tmp/Проба zstd.tif"
+"$repo/scripts/display-check" -o "$tmp/shot2.png" -t 60 -c "rgb(12,200,34)" "$program" --display "$tmp/Проба zstd.tif"
+count=$("$convert" "$tmp/shot2.png" -fill black +opaque "rgb(12,200,34)" -fill white -opaque "rgb(12,200,34)" \
+  -format "%[fx:int(mean*w*h+0.5)]" info:)
+echo "display-open-image: $count pixels of the Zstandard TIFF's colour on the screen"
+if [ "$count" -ne $((64 * 48)) ]; then
+  echo "display-open-image: expected exactly $((64 * 48)) from the Zstandard TIFF" >&2
   exit 1
 fi

@@ -448,9 +448,12 @@ bool Dogetfiletimecode(FSSpec datei, Str255& zeitcode) {
     std::vector<UInt8> kopf(2048, 0);
     SInt32 laenge = 0;
     if (!Dpxanfanglesen(datei, kopf, laenge)) return false;
-    const UInt32 m = UInt32(kopf[0]) << 24 | UInt32(kopf[1]) << 16 | UInt32(kopf[2]) << 8 | kopf[3];
-    if (laenge < 4 || m != kDpxmagic) return false;
-    const UInt32 tc = UInt32(kopf[1920]) << 24 | UInt32(kopf[1921]) << 16 | UInt32(kopf[1922]) << 8 | kopf[1923];
-    zeitcode.assign(pv::dpx::Bcdtext(tc, ""));
+    // Either byte order: the time code is a 32-bit value in the file's order,
+    // as the reader takes it (little-endian frames, such as those of the
+    // 16-bit TIFF conversion, would otherwise give no time code to rename by).
+    bool klein = false;
+    if (laenge < 4 || Dpxartbestimmen(kopf.data(), std::size_t(laenge), klein) != Dpxart::dpx) return false;
+    const Dpxbytes d{kopf.data(), kopf.size(), klein};
+    zeitcode.assign(pv::dpx::Bcdtext(d.u32(1920), ""));
     return true;
 }

@@ -16,7 +16,7 @@
 // handle.
 void Dpxgetmetadata(FSSpec datei, Handle& kommentar, Str255& zeitcode, Str255& userbits);
 
-// The SMPTE time code of a big-endian DPX file as eight digits
+// The SMPTE time code of a DPX file of either byte order as eight digits
 // ("10000001" for 10:00:00:01); false with an empty text for any other file.
 bool Dogetfiletimecode(FSSpec datei, Str255& zeitcode);
 

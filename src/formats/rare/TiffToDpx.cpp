@@ -9,14 +9,15 @@
 // 25 frames a second counted over the run from 01:00:00:00.
 #include "formats/tiffjpeg/TiffToDpx.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bridges/PrvFiles.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/FileNames.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "records/BatchRecords.h"
 
@@ -93,23 +94,18 @@ void Tiffdpxtext(std::vector<UInt8>& b, std::size_t o, const char* text) {
 }
 UInt8 Tiffdpxbcd(UInt32 wert) { return UInt8((wert / 10) << 4 | (wert % 10)); }
 
-// The source name without an extension of letters and digits, plus ".dpx".
-Str255 Tiffdpxname(const Str255& quelle) {
-    std::string name = quelle.str();
-    const auto punkt = name.rfind('.');
-    if (punkt != std::string::npos && punkt > 0 && punkt + 1 < name.size()) {
-        bool alnum = true;
-        for (std::size_t i = punkt + 1; i < name.size(); ++i)
-            if (!std::isalnum(static_cast<unsigned char>(name[i]))) alnum = false;
-        if (alnum) name.resize(punkt);
-    }
-    name = name.substr(0, 59) + ".dpx";
-    return Str255(name);
-}
+// The source's name on the disk without an extension of letters and digits,
+// cut to 59 characters, plus ".dpx".
+std::string Tiffdpxname(const Str63& quelle) { return Namensstamm(Ganzername(quelle), 59) + ".dpx"; }
 
 }  // namespace
 
-Str255 Tiffdpxzielname(const Str255& quelle) { return Tiffdpxname(quelle); }
+bool Tiffdpxziel(const FSSpec& quelle, const FSSpec& zielordner, FSSpec& ziel) {
+    std::string ordner;
+    if (pv::files::DirIDToPath(zielordner.parID, ordner) != noErr) return false;
+    const OSErr s = pv::files::PathToSpec(ordner + "/" + Tiffdpxname(quelle.name), ziel);
+    return s == noErr || s == fnfErr;
+}
 
 bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel, const Str255* zielname) {
     Ptr daten = nullptr;
@@ -186,8 +182,15 @@ bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel, const St
         }
     }
     DisposePtr(daten);
+    // The frame is named by the source's whole name (one Mac Roman cannot
+    // hold is known by a stand-in), in the target's folder, unless the
+    // caller gives the name.
     FSSpec aus = ziel;
-    aus.name = zielname ? Str63(*zielname) : Str63(Tiffdpxname(Str255(quelle.name)));
+    if (zielname) {
+        aus.name = Str63(*zielname);
+    } else if (!Tiffdpxziel(quelle, ziel, aus)) {
+        return false;
+    }
     SInt16 datei = 0;
     if (!Dateianlegenundoeffnen(aus, kTiffdpxcreator, kTiffdpxtyp, datei, false, 1)) return false;
     bool ok = Blockschreiben(datei, SInt32(dpx.size()), dpx.data(), 1);

@@ -42,8 +42,9 @@ OSErr Insertprofilintojpeg(const FSSpec& datei, const void* profil, SInt32 laeng
 // 0. True when the header was read.
 bool Getjpegdetails(const FSSpec& datei, SInt32& breite, SInt32& hoehe, SInt32& komponenten, SInt32& reserviert);
 
-// Width and height from the first baseline frame header (SOF0) of the data;
-// both 0 when the marker walk meets none (a progressive file has none).
+// Width and height from the first frame header (SOF0 to SOF15: baseline,
+// extended, progressive, lossless) of the data; both 0 when the marker walk
+// meets none.
 void Getjpegwidthheight(const void* daten, SInt32 laenge, SInt32& breite, SInt32& hoehe);
 
 // The JPEG data decoded into a new pixel buffer that the caller owns; nil

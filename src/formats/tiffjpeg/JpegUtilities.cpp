@@ -99,7 +99,9 @@ void Getjpegwidthheight(const void* daten, SInt32 laenge, SInt32& breite, SInt32
         if (r.u8() != 0xFF) return;
         const UInt8 marker = r.u8();
         if (marker == 0xD8) continue;
-        if (marker == 0xC0) {
+        // Any frame header: baseline, extended, progressive, lossless and
+        // their arithmetic-coded kinds (C4, C8 and CC are other segments).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
             r.skip(3);  // segment length, precision
             const UInt16 h = r.u16be();
             const UInt16 w = r.u16be();

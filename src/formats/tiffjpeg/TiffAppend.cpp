@@ -7,7 +7,8 @@
 // x - 8. The target's last directory is linked to the appended one, and every
 // offset of the appended directory is rebased: the values that do not fit the
 // value field, the StripOffsets (and TileOffsets) value and the elements of
-// their arrays. The joined file is written beside the target, read back and
+// their arrays, and so are the directories it points at (EXIF, GPS,
+// interoperability) with their values. The joined file is written beside the target, read back and
 // then exchanged with it (TiffFileReplace.h), so the target keeps its old
 // contents until the new file is complete; any failure leaves it byte for
 // byte as it was.
@@ -97,7 +98,15 @@ bool Verzeichnispasst(SInt64 pos, SInt64 laenge, const UInt8* d, bool intel, SIn
 
 // Rebases the offsets of the appended directory. `basis` is where the
 // source's byte 8 now stands; `quelllaenge` the source's length.
-bool Verzeichnisumsetzen(std::vector<UInt8>& block, SInt64 basis, SInt64 quelllaenge, UInt32 ifd, bool intel) {
+// Directories a directory points at (EXIF, GPS, the EXIF directory's
+// interoperability directory, a single sub-image): moved with the page,
+// their offsets rebased as the page's own. Maker notes, whose offsets are
+// the maker's business, move unchanged.
+bool Unterverzeichnistag(UInt16 tag) { return tag == 34665 || tag == 34853 || tag == 40965 || tag == 330; }
+constexpr SInt32 kUnterverzeichnistiefe = 4;
+
+bool Verzeichnisumsetzen(std::vector<UInt8>& block, SInt64 basis, SInt64 quelllaenge, UInt32 ifd, bool intel,
+                         SInt32 tiefe = 0) {
     UInt8* d = block.data();
     const SInt64 gesamt = SInt64(block.size());
     auto Neu = [&](UInt32 x, UInt32& neu) {
@@ -114,6 +123,17 @@ bool Verzeichnisumsetzen(std::vector<UInt8>& block, SInt64 basis, SInt64 quellla
         const UInt16 typ = UInt16(TiffAppendLies16(e + 2, intel));
         const UInt32 anz = TiffAppendLies32(e + 4, intel);
         UInt8* feld = e + 8;
+        if (Unterverzeichnistag(tag) && anz == 1 && (typ == 4 || typ == 13)) {
+            // The directory's offset, and the directory itself.
+            const UInt32 alt = TiffAppendLies32(feld, intel);
+            UInt32 neu = 0;
+            if (!Neu(alt, neu)) return false;
+            Setze32(feld, neu, intel);
+            if (tiefe >= kUnterverzeichnistiefe ||
+                !Verzeichnisumsetzen(block, basis, quelllaenge, alt, intel, tiefe + 1))
+                return false;
+            continue;
+        }
         const SInt32 groesse = Typgroesse(typ);
         if (groesse == 0) continue;  // an unknown type: nothing known to rebase
         const SInt64 laenge = SInt64(anz) * groesse;

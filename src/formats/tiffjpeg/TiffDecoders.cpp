@@ -20,6 +20,7 @@
 #include "formats/core/Pixmaputil.h"
 #include "formats/core/TiffLzw.h"
 #include "formats/tiffjpeg/JpegDecodeDetail.h"
+#include "formats/tiffjpeg/TiffCodecs.h"
 #include "formats/tiffjpeg/JpegGlue.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffSamples.h"
@@ -471,6 +472,20 @@ SInt32 Jpegblockdekodieren(Tiffdekodierrec& k, const UInt8* block, SInt32 laenge
         k.info->Bild->Jpegsamplingh = hs;
         k.info->Bild->Jpegsamplingv = vs;
     }
+    if (komponenten == 3 && k.info->Farbart == kTiffartgrau && k.info->Samplespropixel == 2 && !Planar(*k.info)) {
+        // Grey and alpha in one stream of two components: the glue gives
+        // (0, grey, alpha, alpha); the pixel is (alpha, grey, grey, grey), as
+        // uncompressed grey with alpha is placed.
+        const SInt32 n = std::min(h, zeilen), spalten = std::min(w, breite);
+        for (SInt32 y = 0; y < n; ++y) {
+            UInt8* z = ziel + SInt64(y) * zeilenbytes;
+            for (SInt64 x = 0; x < spalten; ++x) {
+                UInt8* px = z + 4 * x;
+                px[0] = px[2];
+                px[2] = px[3] = px[1];
+            }
+        }
+    }
     if (komponenten == 4) {
         // The glue delivers four components inverted (the convention of
         // JPEG files); TIFF stores CMYK as ink amounts. Red, green, blue and
@@ -584,6 +599,22 @@ bool Ccittlesen(Tiffdekodierrec& k, SInt32 modus, SInt16 fortschrittstext) {
     if (fehler) Melden(k, kTiffmeldungccitt);
     else if (k.luecken && !k.gemeldet && !k.abbruch) Melden(k, kTiffmeldungbeschaedigt);
     return true;
+}
+
+// FillOrder 2: the strip's or tile's coded bytes stand with their bits
+// reversed (libtiff, which writes such files, reverses them before any
+// decoder but its JBIG one sees them; LZW and fax decoding take the fill
+// order themselves). The bytes to decode: the chunk, or its reversed copy
+// in `kopie`.
+const UInt8* Bitfolgegerichtet(const Tiffinforec& info, const UInt8* daten, SInt32 laenge, std::vector<UInt8>& kopie) {
+    if (info.Fillorder != 2 || !daten || laenge <= 0) return daten;
+    kopie.assign(daten, daten + laenge);
+    for (UInt8& b : kopie) {
+        UInt8 r = 0;
+        for (int i = 0; i < 8; ++i) r = UInt8((r << 1) | ((b >> i) & 1));
+        b = r;
+    }
+    return kopie.data();
 }
 
 }  // namespace
@@ -724,9 +755,11 @@ bool Tiffpackbitslesen(Tiffdekodierrec& k) {
     bool fehler = false;
     return Komprimiertestreifenlesen(k, false, fehler,
                                      [&](const Stueck& s, UInt8* ziel, SInt64 groesse, SInt32, const Streifenplatz&) {
-                                         SInt32 quelle = s.offset, ausgabe = 0;
-                                         Pv_unpackbits(k.daten, ziel, SInt32(groesse), quelle, ausgabe,
-                                                       s.offset + s.verfuegbar);
+                                         std::vector<UInt8> kopie;
+                                         const UInt8* daten =
+                                             Bitfolgegerichtet(*k.info, k.daten + s.offset, s.verfuegbar, kopie);
+                                         SInt32 quelle = 0, ausgabe = 0;
+                                         Pv_unpackbits(daten, ziel, SInt32(groesse), quelle, ausgabe, s.verfuegbar);
                                          if (ausgabe < groesse) k.luecken = true;
                                          return true;
                                      });
@@ -805,9 +838,31 @@ bool Tiffdeflatelesen(Tiffdekodierrec& k) {
         k, true, fehler, [&](const Stueck& s, UInt8* ziel, SInt64, SInt32 zeilenlaenge, const Streifenplatz& p) {
             // Inflated as plain bytes; the samples are converted when placed.
             bool beschaedigt = false;
-            Zdekomprimieren(k.daten + s.offset, ziel, s.verfuegbar, 8, zeilenlaenge, p.zeilen, 0, zeilenlaenge, 8, 0,
+            std::vector<UInt8> kopie;
+            const UInt8* daten = Bitfolgegerichtet(*k.info, k.daten + s.offset, s.verfuegbar, kopie);
+            Zdekomprimieren(daten, ziel, s.verfuegbar, 8, zeilenlaenge, p.zeilen, 0, zeilenlaenge, 8, 0,
                             0, nullptr, false, 1, k.littleendian ? 1 : 0, 1, 0, &beschaedigt);
             if (beschaedigt) k.luecken = true;
+            return true;
+        });
+}
+
+bool Tiffbibliothekstreifenlesen(Tiffdekodierrec& k) {
+    if (!k.info || !k.info->Stripbytecountsvorhanden) return false;
+    const Tiffinforec& info = *k.info;
+    bool fehler = false;
+    return Komprimiertestreifenlesen(
+        k, Tiffbibliothekbytetreu(info.Kompression) && info.Kompression != 34887, fehler,
+        [&](const Stueck& s, UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge, const Streifenplatz& p) {
+            const bool planar = Planar(info);
+            const SInt32 samples = planar ? 1 : std::max(info.Samplespropixel, 1);
+            const SInt32 bits = info.Bitsprosample[planar && p.ebene < Bpsanzahl(info) ? p.ebene : 0];
+            std::vector<UInt8> kopie;
+            const UInt8* daten = info.Kompression == 34661 ? k.daten + s.offset
+                                                           : Bitfolgegerichtet(info, k.daten + s.offset, s.verfuegbar, kopie);
+            if (Tiffbibliothekentpacken(info, daten, s.verfuegbar, ziel, groesse,
+                                        zeilenlaenge, info.Breite, p.zeilen, samples, bits) != Tiffentpackt::ganz)
+                k.luecken = true;
             return true;
         });
 }
@@ -899,6 +954,8 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
     if (pv::graphics::PictureTooLarge(tw, tl)) return true;
     const SInt32 kompression = info.Kompression;
     if (kompression == 4) Infotitelausgebennr(k.prozent, kTiffstrccittg4);
+    if (kompression == 2 || kompression == 3)
+        Infotitelausgebennr(k.prozent, kompression == 2 ? kTiffstrccittmh : kTiffstrccittg3);
 
     const bool planar = Planar(info);
     const SInt32 ebenen = planar ? std::min(info.Samplespropixel, z.tiefe == 32 ? 4 : info.Samplespropixel) : 1;
@@ -939,6 +996,11 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
         pixel.Loeschen();
         const Stueck s = Stueckholen(k, i, true);
         const UInt8* daten = s.ok ? k.daten + s.offset : nullptr;
+        // The coded bytes in their fill order (LZW, fax and JBIG take it themselves).
+        std::vector<UInt8> umgekehrt;
+        if (daten && kompression != 1 && kompression != 32771 && kompression != 5 && kompression != 2 &&
+            kompression != 3 && kompression != 4 && kompression != 6 && kompression != 7 && kompression != 34661)
+            daten = Bitfolgegerichtet(info, daten, s.verfuegbar, umgekehrt);
         // A tile beyond the end of the file, or running past it, leaves
         // pixels out (offset 0 is a tile never written, not damage).
         if (s.ok ? s.bytecount > s.verfuegbar : Eintrag(k, Offsets(k, true), i) != 0) k.luecken = true;
@@ -983,24 +1045,46 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                     dekodiert = true;
                     break;
                 }
-                case 4:
-                    if (s.bytecount == SInt32(SInt64(tl) * tw / 8)) {
+                case 2:
+                case 3:
+                case 4: {
+                    if (kompression == 4 && s.bytecount == SInt32(SInt64(tl) * tw / 8)) {
                         std::memcpy(roh.Daten(), daten, std::size_t(std::min<SInt64>(s.verfuegbar, rohgroesse)));
                         dekodiert = true;
                         break;
                     }
+                    // Fax tiles: modified Huffman, Group 3 of one or two
+                    // dimensions (as libtiff writes them) and Group 4.
+                    const SInt32 modus = kompression == 2   ? kCcittModifiedHuffman
+                                         : kompression == 3 ? (info.T4eindimensional ? kCcittGruppe3 : kCcittGruppe3zweidim)
+                                                            : kCcittGruppe4;
                     if (!baeumeversucht) {
                         baeumeversucht = true;
-                        baeumeda = Initccitt(kCcittGruppe4, baeume.weiss, baeume.schwarz, baeume.modi,
-                                             baeume.erweiterungen);
+                        baeumeda = Initccitt(modus, baeume.weiss, baeume.schwarz, baeume.modi, baeume.erweiterungen);
                     }
-                    if (baeumeda && Unfaxccittclass4(baeume, daten, s.verfuegbar, roh.Daten(), tl, tw,
-                                                     SInt32(std::min<SInt64>(SInt64(s.verfuegbar) * 8, 0x7FFFFFFF)),
-                                                     0, tl, info.Fillorder == 2 ? 2 : 1, k.abbruch, rohzeile, k.modus, k.prozent))
+                    const SInt32 bitgrenze = SInt32(std::min<SInt64>(SInt64(s.verfuegbar) * 8, 0x7FFFFFFF));
+                    const SInt32 fo = info.Fillorder == 2 ? 2 : 1;
+                    bool ok = false;
+                    if (baeumeda) {
+                        if (modus == kCcittModifiedHuffman)
+                            ok = Unccittclass3(baeume, daten, s.verfuegbar, roh.Daten(), tl, tw, 0, tl, fo, k.abbruch,
+                                               rohzeile, k.modus, k.prozent);
+                        else if (modus == kCcittGruppe3)
+                            ok = Unfaxccittclass3(baeume, daten, s.verfuegbar, roh.Daten(), tl, tw, bitgrenze, 0, tl, fo,
+                                                  info.T4fuellbits, k.abbruch, rohzeile, k.modus, k.prozent);
+                        else if (modus == kCcittGruppe3zweidim)
+                            ok = Unfaxccittclass3_2d(baeume, daten, s.verfuegbar, roh.Daten(), tl, tw, bitgrenze, 0, tl,
+                                                     fo, info.T4fuellbits, k.abbruch, rohzeile, k.modus, k.prozent);
+                        else
+                            ok = Unfaxccittclass4(baeume, daten, s.verfuegbar, roh.Daten(), tl, tw, bitgrenze, 0, tl, fo,
+                                                  k.abbruch, rohzeile, k.modus, k.prozent);
+                    }
+                    if (ok)
                         dekodiert = true;
                     else
                         ccittfehler = true;
                     break;
+                }
                 case 6:
                 case 7: {
                     const UInt8* quelle = daten;
@@ -1035,14 +1119,25 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                     break;
                 }
                 default:
+                    if (Tiffbibliothekskompression(kompression)) {
+                        const SInt32 samples = planar ? 1 : std::max(info.Samplespropixel, 1);
+                        const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
+                        if (Tiffbibliothekentpacken(info, daten, s.verfuegbar, roh.Daten(), rohgroesse,
+                                                    rohzeile, tw, tl, samples, bits) != Tiffentpackt::ganz)
+                            k.luecken = true;
+                        dekodiert = true;
+                    }
                     break;
             }
         }
-        if (dekodiert && (kompression == 5 || kompression == 8) && info.Predictor == 2) {
+        // Codings whose rows may carry a horizontal predictor.
+        const bool differenzen = kompression == 5 || kompression == 8 ||
+                                 (Tiffbibliothekbytetreu(kompression) && kompression != 34887);
+        if (dekodiert && differenzen && info.Predictor == 2) {
             const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
             Praediktorrueckgaengig(roh.Daten(), rohzeile, tl, tw, planar ? 1 : std::max(info.Samplespropixel, 1), bits,
                                    k.littleendian);
-        } else if (dekodiert && (kompression == 5 || kompression == 8) && info.Predictor == 3 &&
+        } else if (dekodiert && differenzen && info.Predictor == 3 &&
                    info.Sampleformate[0] == 3) {
             const SInt32 bits = info.Bitsprosample[planar && ebene < Bpsanzahl(info) ? ebene : 0];
             Gleitkommapraediktorrueckgaengig(roh.Daten(), rohzeile, tl, tw,
@@ -1059,7 +1154,8 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
                     for (SInt32 x = 0; x < spalten; ++x) {
                         UInt32 v;
                         if (info.Bitsprosample[0] == 16) {
-                            v = Lies16(q + 2 * x, k.littleendian);
+                            v = info.Sampleformate[0] == 3 ? Halbalsganzzahl(q + 2 * x, k.littleendian)
+                                                           : Lies16(q + 2 * x, k.littleendian);
                         } else {
                             const UInt8* t = q + (x / 2) * 3;
                             v = (x & 1) ? UInt32(((t[1] & 0x0F) << 8) | t[2]) : UInt32((t[0] << 4) | (t[1] >> 4));

@@ -73,14 +73,17 @@ bool Tifflzwanfangpruefen(const UInt8* daten, SInt32 verfuegbar, SInt32 fillorde
 bool Tiffjpeglesen(Tiffdekodierrec& k);
 // Compression 8 (and 32946). False without byte counts.
 bool Tiffdeflatelesen(Tiffdekodierrec& k);
+// Zstandard, LZMA, WebP, JBIG and LERC strips (TiffCodecs.h). False without
+// byte counts; damaged or short strips show alert 122 after the last strip.
+bool Tiffbibliothekstreifenlesen(Tiffdekodierrec& k);
 // CCITT modified Huffman (2), Group 3 one- and two-dimensional (3) and
 // Group 4 (4). Damaged strips show alert 45 after the last strip.
 bool Tiffccittmhlesen(Tiffdekodierrec& k);
 bool Tiffccittg3lesen(Tiffdekodierrec& k);
 bool Tiffccittg32dlesen(Tiffdekodierrec& k);
 bool Tiffccittg4lesen(Tiffdekodierrec& k);
-// Every tiled image (compressions 1, 4, 5, 6, 7, 8, 32773; others leave the
-// tiles cleared).
+// Every tiled image (compressions 1, 4, 5, 6, 7, 8, 32773 and those of
+// TiffCodecs.h; others leave the tiles cleared).
 bool Tiffkachelnlesen(Tiffdekodierrec& k);
 
 // ---- Strip addressing (also used by the reader)

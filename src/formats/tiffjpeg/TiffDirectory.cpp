@@ -1,5 +1,6 @@
 #include "formats/tiffjpeg/TiffDirectory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -468,15 +469,7 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
             case 278:
                 if (kurzlang) {
                     info.Rowsperstripvorhanden = true;
-                    SInt32 v = Begrenzt(wert);
-                    // Two samples with more strips than the stored value
-                    // leaves rows for (whole strips would stay unused): the
-                    // rows are shared out among the strips. A short last
-                    // strip is the ordinary case and keeps the stored value.
-                    if (info.Stripoffsetsvorhanden && info.Stripoffsetsanzahl > 1 &&
-                        SInt64(v) * (info.Stripoffsetsanzahl - 1) >= info.Hoehe && info.Bitsprosampleanzahl == 2)
-                        v = info.Hoehe / info.Stripoffsetsanzahl;
-                    info.Rowsperstrip = v;
+                    info.Rowsperstrip = Begrenzt(wert);
                 }
                 break;
             case 279:
@@ -517,6 +510,15 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
                                  info.Tilebytecountsanzahl);
                 break;
             case 338: if (kurzlang && zahl >= 1) info.Extrasamples = Begrenzt(Erstenwertlesen(f, e)); break;
+            case 50674:
+                // LercParameters: the LERC version, then the coding of the blobs.
+                if (typ == kLong && zahl >= 2) {
+                    ByteReader r = f.at(e.field);
+                    r.u32();
+                    const UInt32 v = r.u32();
+                    info.Lercnachkompression = r.ok() ? Begrenzt(v) : -1;
+                }
+                break;
             case 339:
                 if (typ == kShort && zahl >= 1) {
                     Shortslesen(f, e, kTiffsampleformatmax, info.Sampleformate, nullptr);
@@ -631,6 +633,18 @@ SInt64 Eintraegelesen(const Aufruf& a, SInt64 ifd) {
         if (!Bekannt(tag) && tag != 297 && a.unbekanntelisten && a.unbekanntliste != nullptr &&
             a.unbekanntanzahl >= 0 && a.unbekanntanzahl < kTiffunbekanntmax)
             a.unbekanntliste[a.unbekanntanzahl++] = tag;
+    }
+    // Two samples with more strips than the stored RowsPerStrip leaves rows
+    // for (whole strips would stay unused): the rows are shared out among the
+    // strips, those of one plane when the samples lie in planes (known only
+    // once the whole directory is read). A short last strip is the ordinary
+    // case and keeps the stored value.
+    if (!a.imunterverzeichnis && info.Rowsperstripvorhanden && info.Stripoffsetsvorhanden &&
+        info.Bitsprosampleanzahl == 2) {
+        const SInt32 streifen =
+            info.Chunky ? info.Stripoffsetsanzahl : info.Stripoffsetsanzahl / std::max(info.Samplespropixel, 1);
+        if (streifen > 1 && SInt64(info.Rowsperstrip) * (streifen - 1) >= info.Hoehe)
+            info.Rowsperstrip = info.Hoehe / streifen;
     }
     return SInt64(verzeichnis.End());
 }

@@ -19,6 +19,7 @@
 #include "bridges/PrvProfileFiles.h"
 #include "records/LoadOptions.h"
 #include "formats/raster1/RasterFrame.h"
+#include "formats/tiffjpeg/TiffCodecs.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
 #include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
@@ -331,7 +332,13 @@ void Tiffkompressionstext(Str255& text, const Tiffinforec& info) {
         case 7: Stringholen(kStrjpeg, name); break;
         case 8: name = Str255("ZIP"); break;
         case 32773: Stringholen(kTiffReaderStrpackbits, name); break;
-        default: break;
+        default:
+            // Zstandard, LZMA, WebP, JBIG, LERC: the name of the compression's own text.
+            if (Tiffbibliothekskompression(info.Kompression)) {
+                const std::string voll = Tiffkompressionsname(info.Kompression).str();
+                name = Str255(voll.substr(0, voll.find(" compression")));
+            }
+            break;
     }
     teil.append(name);
     teil.append('/');
@@ -527,7 +534,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     if ((art < 1 || art > 6) && art != kTiffartlab) art = tiefe == 1 ? kTiffartbitmap : (tiefe >= 2 && tiefe <= 8) ? kTiffartgrau : kTiffartrgb;
     // Grey and alpha of 16 bits each, interleaved, keep their alpha: both
     // samples are read by their high bytes into a 32-bit image.
-    const bool grau16alpha = art == kTiffartgrau && info.Bitspropixel == 32 && spp == 2 && info.Chunky &&
+    const bool grau16alpha = art == kTiffartgrau && info.Bitspropixel == 32 && spp == 2 &&
                              info.Bitsprosampleanzahl == 2 && bps[0] == 16 && bps[1] == 16;
     if (grau16alpha) {
         tiefe = 32;
@@ -602,12 +609,18 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     bild->Bildtiefe = tiefe;
     if (info.Bitsprosampleanzahl < 2) info.Chunky = true;
 
-    // Floating-point samples (SampleFormat 3) are read at 32 bits, as values
-    // from 0 to 1; other widths are not read: as integers they would only
-    // give noise.
+    // Floating-point samples (SampleFormat 3) are read at 32 bits, and at 16
+    // bits (half precision) as interleaved RGB or RGBA, as values from 0 to 1,
+    // or as grey (turned into 16-bit grey samples and reduced as those are);
+    // other layouts are not read: as integers they would only give noise.
+    bool halb = info.Sampleformate[0] == 3 &&
+                ((info.Chunky && info.Samplespropixel >= 3 && art == kTiffartrgb) ||
+                 (art == kTiffartgrau && info.Samplespropixel <= 1));
+    for (SInt32 i = 0; i < std::clamp<SInt32>(info.Bitsprosampleanzahl, 1, kTiffbitsprosamplemax); ++i)
+        if (bps[i] != 16) halb = false;
     for (SInt32 i = 0; i < std::clamp<SInt32>(std::max(info.Samplespropixel, 1), 1, kTiffsampleformatmax); ++i) {
         const SInt32 bits = i < kTiffbitsprosamplemax && bps[i] > 0 ? bps[i] : bps[0];
-        if (info.Sampleformate[i] == 3 && (bits != 32 || info.Sampleformate[0] != 3)) {
+        if (info.Sampleformate[i] == 3 && !(bits == 16 && halb) && (bits != 32 || info.Sampleformate[0] != 3)) {
             Str255 was(std::to_string(bits) + "-bit floating-point samples");
             return TiffReaderMelden(kTiffmeldungkompression, was, dateiname, modus, abgebrochen);
         }
@@ -620,7 +633,8 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     const bool zweiunddreissig = bps[0] == 32 || bps[1] == 32 || bps[2] == 32;
     if (zweiunddreissig) {
         const SInt32 kmp = info.Kompression;
-        const bool bytetreu = kmp == 1 || kmp == 32771 || kmp == 5 || kmp == 8 || kmp == 32773;
+        const bool bytetreu =
+            kmp == 1 || kmp == 32771 || kmp == 5 || kmp == 8 || kmp == 32773 || Tiffbibliothekbytetreu(kmp);
         bool gleich = true;
         for (SInt32 i = 0; i < std::clamp<SInt32>(info.Bitsprosampleanzahl, 1, kTiffbitsprosamplemax); ++i)
             if (bps[i] != 32) gleich = false;
@@ -657,7 +671,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     const SInt32 kompression = info.Kompression;
     const bool bekannt = kompression == 1 || kompression == 32771 || kompression == 2 || kompression == 3 ||
                          kompression == 4 || kompression == 5 || kompression == 6 || kompression == 7 ||
-                         kompression == 8 || kompression == 32773;
+                         kompression == 8 || kompression == 32773 || Tiffbibliothekskompression(kompression);
     if (!bekannt)
         return TiffReaderMelden(kTiffmeldungkompression, Tiffkompressionsname(kompression), dateiname, modus, abgebrochen);
     if (breite < 1 || hoehe < 1) return TiffReaderMelden(kTiffmeldungohnegroesse, dateiname, Str255(), modus, abgebrochen);
@@ -677,13 +691,14 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
 
     // The picture must fit in what the file could hold: uncompressed rows as
     // they are, PackBits at most 64 bytes from one, LZW 4096, Deflate 1100,
-    // JPEG 1024. Fax coding has no such bound (a blank row is one bit).
+    // JPEG 1024, Zstandard 33000, LZMA 10000. Fax coding has no such bound (a
+    // blank row is one bit), nor have WebP, JBIG and LERC.
     const SInt64 verdichtung = kompression == 32773 ? 64
                                : kompression == 5   ? 4096
                                : kompression == 8   ? 1100
                                : (kompression == 6 || kompression == 7) ? 1024
                                : (kompression == 1 || kompression == 32771) ? 1
-                                                                            : 0;
+                                                                            : Tiffbibliotheksverdichtung(kompression);
     const SInt64 zeilenbytes = (SInt64(breite) * std::max<SInt64>(info.Samplespropixel, 1) *
                                     std::max<SInt64>(bps[0], 1) + 7) / 8;
     // (A picture over the pixel ceiling is refused below with its size.)
@@ -691,6 +706,43 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         !pv::raster::Datenreichen(zeilenbytes, hoehe, SInt64(laenge) * verdichtung, modus)) {
         abgebrochen = true;
         return false;
+    }
+
+    // WebP, JBIG and LERC have no such bound: a picture larger than its file
+    // could hold uncompressed must have a first strip or tile whose own
+    // header describes the chunk the directory says it holds.
+    if (Tiffbibliothekskompression(kompression) && verdichtung == 0 &&
+        SInt64(zeilenbytes) * hoehe > (SInt64(64) << 20) + 2 * SInt64(laenge)) {
+        const bool kacheln = info.Gekachelt;
+        const SInt32 anzahl = kacheln ? info.Tileoffsetsanzahl : info.Stripoffsetsanzahl;
+        const UInt32 ort = Tifftabelleneintrag(daten, laenge, le, kacheln ? info.Tileoffsetstyp : info.Stripoffsetstyp,
+                                               kacheln ? info.Tileoffsetsort : info.Stripoffsetsort, anzahl, 1);
+        const SInt32 zaehler = kacheln ? info.Tilebytecountsanzahl : info.Stripbytecountsanzahl;
+        const UInt32 bytes = Tifftabelleneintrag(daten, laenge, le,
+                                                 kacheln ? info.Tilebytecountstyp : info.Stripbytecountstyp,
+                                                 kacheln ? info.Tilebytecountsort : info.Stripbytecountsort, zaehler, 1);
+        const SInt32 spalten = kacheln ? info.Kachelbreite : breite;
+        const SInt32 zeilen = kacheln ? info.Kachelhoehe : std::min(hoehe, info.Rowsperstrip > 0 ? info.Rowsperstrip : hoehe);
+        const SInt64 verfuegbar = ort > 0 && ort < UInt32(laenge) ? std::min<SInt64>(bytes, laenge - SInt64(ort)) : 0;
+        // Under FillOrder 2 the coded bytes stand bit-reversed (JBIG's
+        // header check takes the fill order itself).
+        std::vector<UInt8> gerichtet;
+        const UInt8* stueck = verfuegbar > 0 ? daten + ort : nullptr;
+        if (stueck && info.Fillorder == 2 && kompression != 34661) {
+            gerichtet.assign(stueck, stueck + verfuegbar);
+            for (UInt8& b : gerichtet) {
+                UInt8 r = 0;
+                for (int i = 0; i < 8; ++i) r = UInt8((r << 1) | ((b >> i) & 1));
+                b = r;
+            }
+            stueck = gerichtet.data();
+        }
+        if (!pv::graphics::PictureTooLarge(breite, hoehe) &&
+            (!stueck || !Tiffbibliothekkopfpasst(info, stueck, verfuegbar, spalten, zeilen))) {
+            pv::raster::Uebergrossmelden(modus);
+            abgebrochen = true;
+            return false;
+        }
     }
 
     // Buffers.
@@ -763,7 +815,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
             case 7: ok = Tiffjpeglesen(k); break;
             case 8: ok = Tiffdeflatelesen(k); break;
             case 32773: ok = Tiffpackbitslesen(k); break;
-            default: ok = false; break;
+            default: ok = Tiffbibliothekskompression(kompression) && Tiffbibliothekstreifenlesen(k); break;
         }
     }
     // Pixels whole, but colours from a colour map the file ends inside, a

@@ -48,6 +48,18 @@ inline UInt8 Sample32(const UInt8* p, bool le, bool gleitkomma) {
     return f >= 1 ? 255 : UInt8(std::lround(double(f) * 255));
 }
 
+// A 16-bit floating-point sample (IEEE half precision) from 0 to 1 as
+// round(value x 255), limited to 0..255.
+inline UInt8 Sample16f(const UInt8* p, bool le) {
+    const UInt32 h = le ? UInt32(p[0]) | UInt32(p[1]) << 8 : UInt32(p[0]) << 8 | p[1];
+    if (h & 0x8000) return 0;  // negative (and negative zero)
+    const UInt32 exponent = (h >> 10) & 0x1F, mantisse = h & 0x3FF;
+    if (exponent == 0x1F) return mantisse ? 0 : 255;  // NaN, infinity
+    const double v = exponent == 0 ? std::ldexp(double(mantisse), -24)
+                                   : std::ldexp(double(mantisse | 0x400), int(exponent) - 25);
+    return v >= 1 ? 255 : UInt8(std::lround(v * 255));
+}
+
 // Undoes horizontal differencing on one row of n pixels of spp interleaved
 // samples of `bytes` bytes each, in the row's byte order; additions wrap.
 void Zeilepraediktor(UInt8* zeile, SInt64 zeilenbytes, SInt32 n, SInt32 spp, SInt32 bytes, bool le) {
@@ -119,9 +131,10 @@ void Zeileacht(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UI
         if (bps0 == 16) {
             const SInt32 schritt =
                 chunky && samples >= 2 && info.Bitsprosampleanzahl >= 2 && info.Bitsprosample[1] == 16 ? 4 : 2;
+            const bool halb = info.Sampleformate[0] == 3;
             for (SInt32 x = 0; x < n; ++x) {
                 const SInt64 i = SInt64(x) * schritt;
-                const UInt32 v = q.da(i, 2) ? Wort(zeile + i, le) : 0;
+                const UInt32 v = !q.da(i, 2) ? 0 : halb ? Halbalsganzzahl(zeile + i, le) : Wort(zeile + i, le);
                 z[2 * x] = UInt8(v >> 8);
                 z[2 * x + 1] = UInt8(v);
             }
@@ -239,6 +252,12 @@ void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeile
             const SInt32 genutzt = samples >= 4 ? 4 : 3;
             if (!q.da(i, SInt64(genutzt) * 2)) { Pixelsetzen(z, 0, 0, 0, 0); continue; }
             const UInt8* p = zeile + i;
+            if (info.Sampleformate[0] == 3 && !cmyk) {
+                // Half-precision floating-point RGB(A).
+                Pixelsetzen(z, samples >= 4 ? Sample16f(p + 6, le) : 0, Sample16f(p, le), Sample16f(p + 2, le),
+                            Sample16f(p + 4, le));
+                continue;
+            }
             if (cmyk && samples >= 4)
                 Pixelsetzen(z, Hochbyte(p, le), Hochbyte(p + 2, le), Hochbyte(p + 4, le), Hochbyte(p + 6, le));
             else if (samples >= 4)
@@ -379,10 +398,16 @@ void Tiffebeneeinordnen(UInt8* zeilen, SInt32 zeilenlaenge, SInt32 zeilenanzahl,
         if (tiefe != 32 || ebene > 3) continue;
         if (lzwpraediktor && (bps == 16 || bps == 32)) Zeilepraediktor(zeile, zeilenlaenge, breite, 1, bps / 8, littleendian);
         SInt32 zielbyte;
+        // Grey with alpha: the grey plane fills the three colour bytes, the
+        // alpha plane byte 0 (where interleaved grey and alpha go too).
+        const bool grauundalpha = info.Farbart == kTiffartgrau && info.Samplespropixel == 2;
         if (info.Farbart == kTiffartcmyk)
             zielbyte = ebene;
+        else if (grauundalpha)
+            zielbyte = ebene == 0 ? 1 : 0;
         else
             zielbyte = ebene == 3 ? 0 : ebene + 1;
+        if (grauundalpha && ebene > 1) continue;
         SInt32 n = breite;
         if (SInt64(n) * 4 > zielzeilenbytes) n = zielzeilenbytes / 4;
         const SInt32 bytes = bps / 8;
@@ -412,6 +437,7 @@ void Tiffebeneeinordnen(UInt8* zeilen, SInt32 zeilenlaenge, SInt32 zeilenanzahl,
                 wert = littleendian ? p[bytes - 1] : p[0];
             }
             z[4 * x + zielbyte] = wert;
+            if (grauundalpha && ebene == 0) z[4 * x + 2] = z[4 * x + 3] = wert;
         }
     }
 }
@@ -530,4 +556,14 @@ bool Tiff16bitreduzieren(Tiffinforec& info, bool vorschau, void* skalierung, dou
     if (r.right - r.left < info.Breite || r.bottom - r.top < info.Hoehe) return true;
     return Tiff16bitreduzierenpuffer(info, vorschau, skalierung, reinterpret_cast<UInt8*>(GetPixBaseAddr(pm)),
                                      SInt32(GetPixRowBytes(pm)), unten, oben);
+}
+
+UInt32 Halbalsganzzahl(const UInt8* p, bool le) {
+    const UInt32 h = le ? UInt32(p[0]) | UInt32(p[1]) << 8 : UInt32(p[0]) << 8 | p[1];
+    if (h & 0x8000) return 0;
+    const UInt32 exponent = (h >> 10) & 0x1F, mantisse = h & 0x3FF;
+    if (exponent == 0x1F) return mantisse ? 0 : 65535;
+    const double v = exponent == 0 ? std::ldexp(double(mantisse), -24)
+                                   : std::ldexp(double(mantisse | 0x400), int(exponent) - 25);
+    return v >= 1 ? 65535 : UInt32(std::lround(v * 65535));
 }

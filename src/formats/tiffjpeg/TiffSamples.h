@@ -72,3 +72,7 @@ bool Tiff16bitreduzieren(Tiffinforec& info, bool vorschau, void* skalierung, dou
 // The same into an explicit 8-bit buffer.
 bool Tiff16bitreduzierenpuffer(Tiffinforec& info, bool vorschau, void* skalierung, UInt8* ziel,
                                SInt32 zielzeilenbytes, double* unten = nullptr, double* oben = nullptr);
+
+// A 16-bit floating-point sample (IEEE half precision, 0 to 1) in the byte
+// order `le` as a 16-bit integer sample (0 to 65,535; below 0 and NaN 0).
+UInt32 Halbalsganzzahl(const UInt8* p, bool le);

@@ -8,8 +8,9 @@
 struct Mfrec;
 
 // The DPX file goes into the folder of `ziel`, named after the source
-// (`Tiffdpxzielname`) unless `zielname` gives the name.
+// (`Tiffdpxziel`) unless `zielname` gives the name.
 bool Tiff16todpx10(Mfrec* mf, const FSSpec& quelle, const FSSpec& ziel, const Str255* zielname = nullptr);
-// The name of the DPX file of a source: its name without an extension of
-// letters and digits, cut to 59 characters, with ".dpx".
-Str255 Tiffdpxzielname(const Str255& quelle);
+// The DPX file of a source in the folder of `zielordner`: the source's whole
+// name on the disk without an extension of letters and digits, cut to 59
+// characters, with ".dpx"; false when the folder cannot be found.
+bool Tiffdpxziel(const FSSpec& quelle, const FSSpec& zielordner, FSSpec& ziel);

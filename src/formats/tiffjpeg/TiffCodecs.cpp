@@ -1,0 +1,300 @@
+// The library-decoded TIFF compressions (see TiffCodecs.h).
+#include "formats/tiffjpeg/TiffCodecs.h"
+
+#include <Lerc_c_api.h>
+// jbig.h declares its functions without C linkage of its own.
+extern "C" {
+#include <jbig.h>
+}
+#include <lzma.h>
+#include <webp/decode.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "formats/tiffjpeg/TiffDirectory.h"
+
+namespace {
+
+constexpr SInt32 kZstd = 50000, kZstdalt = 34926, kLzma = 34925, kWebp = 50001, kWebpalt = 34927, kJbig = 34661,
+                 kLerc = 34887;
+// What a decoder may hold besides the rows (LZMA dictionaries of the
+// strongest presets take 64 MiB).
+constexpr uint64_t kLzmaspeicher = uint64_t(256) << 20;
+
+Tiffentpackt Zstdentpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, SInt64 groesse) {
+    ZSTD_DCtx* ctx = ZSTD_createDCtx();
+    if (!ctx) return Tiffentpackt::beschaedigt;
+    ZSTD_inBuffer ein{daten, std::size_t(laenge), 0};
+    ZSTD_outBuffer aus{ziel, std::size_t(groesse), 0};
+    Tiffentpackt ergebnis = Tiffentpackt::ganz;
+    while (aus.pos < aus.size) {
+        const std::size_t r = ZSTD_decompressStream(ctx, &aus, &ein);
+        if (ZSTD_isError(r)) {
+            ergebnis = Tiffentpackt::beschaedigt;
+            break;
+        }
+        // A frame ended with the input: the rows stop here.
+        if (ein.pos >= ein.size && aus.pos < aus.size) {
+            ergebnis = Tiffentpackt::kurz;
+            break;
+        }
+    }
+    ZSTD_freeDCtx(ctx);
+    return ergebnis;
+}
+
+Tiffentpackt Lzmaentpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, SInt64 groesse) {
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_stream_decoder(&s, kLzmaspeicher, 0) != LZMA_OK) return Tiffentpackt::beschaedigt;
+    s.next_in = daten;
+    s.avail_in = std::size_t(laenge);
+    s.next_out = ziel;
+    s.avail_out = std::size_t(groesse);
+    Tiffentpackt ergebnis = Tiffentpackt::ganz;
+    while (s.avail_out > 0) {
+        const lzma_ret r = lzma_code(&s, LZMA_FINISH);
+        if (r == LZMA_OK) continue;
+        if (r == LZMA_STREAM_END) {
+            if (s.avail_out > 0) ergebnis = Tiffentpackt::kurz;
+        } else {
+            // A stream cut short reports a buffer error; other codes are damage.
+            ergebnis = r == LZMA_BUF_ERROR ? Tiffentpackt::kurz : Tiffentpackt::beschaedigt;
+        }
+        break;
+    }
+    lzma_end(&s);
+    return ergebnis;
+}
+
+// WebP holds 8-bit RGB or RGBA; a strip is `zeilen` rows or, the last one,
+// fewer; a tile is whole.
+Tiffentpackt Webpentpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge,
+                           SInt32 spalten, SInt32 zeilen, SInt32 samples, SInt32 bits) {
+    if (bits != 8 || (samples != 3 && samples != 4)) return Tiffentpackt::beschaedigt;
+    int w = 0, h = 0;
+    if (!WebPGetInfo(daten, std::size_t(laenge), &w, &h)) return Tiffentpackt::beschaedigt;
+    if (w != spalten || h < 1 || h > zeilen || SInt64(h) * zeilenlaenge > groesse) return Tiffentpackt::beschaedigt;
+    const bool ok = samples == 4 ? WebPDecodeRGBAInto(daten, std::size_t(laenge), ziel, std::size_t(groesse),
+                                                      zeilenlaenge) != nullptr
+                                 : WebPDecodeRGBInto(daten, std::size_t(laenge), ziel, std::size_t(groesse),
+                                                     zeilenlaenge) != nullptr;
+    if (!ok) return Tiffentpackt::beschaedigt;
+    return h < zeilen ? Tiffentpackt::kurz : Tiffentpackt::ganz;
+}
+
+// JBIG: one bilevel plane coded as a whole; its rows are bytes as TIFF's.
+// libtiff, the writer of such files, stores the coded bytes with their bits
+// reversed under FillOrder 1 (the default) and as they are under FillOrder
+// 2; every reader through it takes them so.
+Tiffentpackt Jbigentpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge,
+                           SInt32 spalten, SInt32 zeilen, SInt32 samples, SInt32 bits, SInt32 fillorder) {
+    if (bits != 1 || samples != 1) return Tiffentpackt::beschaedigt;
+    std::vector<UInt8> kopie(daten, daten + laenge);
+    if (fillorder != 2)
+        for (UInt8& b : kopie) {
+            UInt8 r = 0;
+            for (int i = 0; i < 8; ++i) r = UInt8((r << 1) | ((b >> i) & 1));
+            b = r;
+        }
+    daten = kopie.data();
+    jbg_dec_state s;
+    jbg_dec_init(&s);
+    // No plane larger than the chunk is decoded.
+    jbg_dec_maxsize(&s, static_cast<unsigned long>(spalten), static_cast<unsigned long>(zeilen));
+    std::size_t gelesen = 0;
+    const int r = jbg_dec_in(&s, const_cast<unsigned char*>(daten), std::size_t(laenge), &gelesen);
+    Tiffentpackt ergebnis = Tiffentpackt::ganz;
+    if (r != JBG_EOK && r != JBG_EOK_INTR && r != JBG_EAGAIN) {
+        ergebnis = Tiffentpackt::beschaedigt;
+    } else if (jbg_dec_getwidth(&s) != static_cast<unsigned long>(spalten) ||
+               jbg_dec_getheight(&s) > static_cast<unsigned long>(zeilen) ||
+               jbg_dec_getheight(&s) == 0) {
+        ergebnis = Tiffentpackt::beschaedigt;
+    } else {
+        const unsigned char* bild = jbg_dec_getimage(&s, 0);
+        const SInt64 quelle = (SInt64(spalten) + 7) / 8;
+        const SInt64 hoehe = SInt64(jbg_dec_getheight(&s));
+        if (!bild) {
+            ergebnis = Tiffentpackt::beschaedigt;
+        } else {
+            for (SInt64 y = 0; y < hoehe && (y + 1) * zeilenlaenge <= groesse; ++y)
+                std::memcpy(ziel + y * zeilenlaenge, bild + y * quelle, std::size_t(std::min<SInt64>(quelle, zeilenlaenge)));
+            // The data ended before the plane's last row.
+            if (r == JBG_EAGAIN || hoehe < zeilen) ergebnis = Tiffentpackt::kurz;
+        }
+    }
+    jbg_dec_free(&s);
+    return ergebnis;
+}
+
+// LERC blob data types by the samples' format and width.
+int Lerctyp(const Tiffinforec& info, SInt32 bits) {
+    const SInt32 format = info.Sampleformate[0];
+    if (format == 3) return bits == 32 ? 6 : bits == 64 ? 7 : -1;
+    const bool vorzeichen = format == 2;
+    switch (bits) {
+        case 8: return vorzeichen ? 0 : 1;
+        case 16: return vorzeichen ? 2 : 3;
+        case 32: return vorzeichen ? 4 : 5;
+        default: return -1;
+    }
+}
+
+// LERC: a blob per chunk, optionally deflated or Zstandard-coded again.
+// The values' bytes are those of the file's byte order (libtiff swaps the
+// samples of the other order before it codes them, as it does for every
+// codec), so they are taken as they come. Eight-bit data with unassociated alpha may keep the alpha as the
+// blob's mask (0 or 255); floating-point pixels outside the mask are 0.
+Tiffentpackt Lercentpacken(const Tiffinforec& info, const UInt8* daten, SInt64 laenge,
+                           UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge, SInt32 spalten, SInt32 zeilen,
+                           SInt32 samples, SInt32 bits) {
+    const int typ = Lerctyp(info, bits);
+    if (typ < 0 || bits % 8 != 0) return Tiffentpackt::beschaedigt;
+    const SInt64 bytes = bits / 8;
+    const SInt64 pixel = SInt64(spalten) * zeilen;
+    if (pixel * samples * bytes > groesse || SInt64(spalten) * samples * bytes > zeilenlaenge)
+        return Tiffentpackt::beschaedigt;
+    std::vector<UInt8> innen;
+    const UInt8* blob = daten;
+    SInt64 blobgroesse = laenge;
+    if (info.Lercnachkompression == 1 || info.Lercnachkompression == 2) {
+        // The blob is no larger than its samples and a margin (as its writers allocate).
+        innen.resize(std::size_t(256 + groesse + groesse / 3 + ZSTD_compressBound(std::size_t(groesse))));
+        if (info.Lercnachkompression == 1) {
+            uLongf n = uLongf(innen.size());
+            const int r = uncompress(innen.data(), &n, daten, uLong(laenge));
+            if (r != Z_OK && r != Z_BUF_ERROR) return Tiffentpackt::beschaedigt;
+            blobgroesse = SInt64(n);
+        } else {
+            const std::size_t n = ZSTD_decompress(innen.data(), innen.size(), daten, std::size_t(laenge));
+            if (ZSTD_isError(n)) return Tiffentpackt::beschaedigt;
+            blobgroesse = SInt64(n);
+        }
+        blob = innen.data();
+    } else if (info.Lercnachkompression != 0) {
+        return Tiffentpackt::beschaedigt;
+    }
+    if (blobgroesse <= 0 || blobgroesse > 0x7FFFFFFF) return Tiffentpackt::beschaedigt;
+    unsigned int feld[10]{};
+    if (lerc_getBlobInfo(blob, unsigned(blobgroesse), feld, nullptr, 10, 0) != 0) return Tiffentpackt::beschaedigt;
+    // { version, data type, values a pixel, columns, rows, bands, valid pixels, blob size, masks, ... }
+    const unsigned tiefe = feld[2], spaltenblob = feld[3], zeilenblob = feld[4], baender = feld[5];
+    const bool alphamaske = typ == 1 && samples >= 2 && info.Extrasamples == 2 && tiefe == unsigned(samples - 1);
+    if (feld[1] != unsigned(typ) || spaltenblob != unsigned(spalten) || zeilenblob < 1 ||
+        zeilenblob > unsigned(zeilen) || (tiefe != unsigned(samples) && !alphamaske) ||
+        (baender != 1 && !(baender == unsigned(samples) && tiefe == 1)))
+        return Tiffentpackt::beschaedigt;
+    const SInt64 hoehe = zeilenblob;
+    const SInt64 werte = SInt64(spalten) * hoehe * tiefe * baender;
+    std::vector<UInt8> werteblock(std::size_t(werte * bytes));
+    const int masken = feld[8] > 1 ? int(feld[8]) : (feld[8] == 1 || alphamaske) ? 1 : 0;
+    std::vector<UInt8> maske(std::size_t(SInt64(spalten) * hoehe * std::max(masken, 1)), 1);
+    if (lerc_decode(blob, unsigned(blobgroesse), masken, masken ? maske.data() : nullptr, int(tiefe), spalten,
+                    int(hoehe), int(baender), unsigned(typ), werteblock.data()) != 0)
+        return Tiffentpackt::beschaedigt;
+    // Values in the file's layout: pixel by pixel, its samples together.
+    const SInt64 proband = SInt64(spalten) * hoehe;
+    for (SInt64 y = 0; y < hoehe; ++y) {
+        UInt8* zeile = ziel + y * zeilenlaenge;
+        for (SInt64 x = 0; x < spalten; ++x) {
+            const SInt64 i = y * spalten + x;
+            for (SInt64 s = 0; s < samples; ++s) {
+                UInt8* d = zeile + (x * samples + s) * bytes;
+                if (alphamaske && s == samples - 1) {
+                    *d = maske[std::size_t(i)] ? 255 : 0;
+                    continue;
+                }
+                const SInt64 quelle = baender > 1 ? s * proband + i : i * tiefe + s;
+                const SInt64 m = masken > 1 ? s * proband + i : i;
+                if (typ >= 6 && masken && !maske[std::size_t(m)]) {
+                    std::memset(d, 0, std::size_t(bytes));
+                    continue;
+                }
+                std::memcpy(d, werteblock.data() + quelle * bytes, std::size_t(bytes));
+            }
+        }
+    }
+    return hoehe < zeilen ? Tiffentpackt::kurz : Tiffentpackt::ganz;
+}
+
+}  // namespace
+
+bool Tiffbibliothekskompression(SInt32 kompression) {
+    return kompression == kZstd || kompression == kZstdalt || kompression == kLzma || kompression == kWebp ||
+           kompression == kWebpalt || kompression == kJbig || kompression == kLerc;
+}
+
+bool Tiffbibliothekbytetreu(SInt32 kompression) {
+    return kompression == kZstd || kompression == kZstdalt || kompression == kLzma || kompression == kLerc;
+}
+
+SInt64 Tiffbibliotheksverdichtung(SInt32 kompression) {
+    if (kompression == kZstd || kompression == kZstdalt) return 33000;
+    if (kompression == kLzma) return 10000;
+    return 0;
+}
+
+bool Tiffbibliothekkopfpasst(const Tiffinforec& info, const UInt8* daten, SInt64 laenge, SInt32 spalten,
+                             SInt32 zeilen) {
+    if (!daten || laenge <= 0 || spalten < 1 || zeilen < 1) return false;
+    switch (info.Kompression) {
+        case kWebp:
+        case kWebpalt: {
+            int w = 0, h = 0;
+            return WebPGetInfo(daten, std::size_t(laenge), &w, &h) && w == spalten && h >= 1 && h <= zeilen;
+        }
+        case kJbig: {
+            // The BIE header: DL, D, P, a reserved byte, then XD and YD
+            // (32 bits each, most significant first), bits reversed as
+            // libtiff stores them under FillOrder 1.
+            if (laenge < 20) return false;
+            auto byte = [&](SInt64 i) {
+                UInt8 b = daten[i];
+                if (info.Fillorder == 2) return b;
+                UInt8 r = 0;
+                for (int k = 0; k < 8; ++k) r = UInt8((r << 1) | ((b >> k) & 1));
+                return r;
+            };
+            auto wert = [&](SInt64 i) {
+                return UInt32(byte(i)) << 24 | UInt32(byte(i + 1)) << 16 | UInt32(byte(i + 2)) << 8 | byte(i + 3);
+            };
+            // YD may be given as a large value that a later marker corrects.
+            return wert(4) == UInt32(spalten) && wert(8) >= 1;
+        }
+        case kLerc: {
+            if (info.Lercnachkompression != 0) return true;
+            unsigned int feld[10]{};
+            if (laenge > 0x7FFFFFFF ||
+                lerc_getBlobInfo(daten, unsigned(laenge), feld, nullptr, 10, 0) != 0)
+                return false;
+            return feld[3] == unsigned(spalten) && feld[4] >= 1 && feld[4] <= unsigned(zeilen);
+        }
+        default: return true;
+    }
+}
+
+Tiffentpackt Tiffbibliothekentpacken(const Tiffinforec& info, const UInt8* daten, SInt64 laenge,
+                                     UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge, SInt32 spalten, SInt32 zeilen,
+                                     SInt32 samples, SInt32 bits) {
+    if (!daten || laenge <= 0 || !ziel || groesse <= 0 || zeilenlaenge <= 0 || spalten < 1 || zeilen < 1)
+        return Tiffentpackt::beschaedigt;
+    groesse = std::min(groesse, SInt64(zeilenlaenge) * zeilen);
+    switch (info.Kompression) {
+        case kZstd:
+        case kZstdalt: return Zstdentpacken(daten, laenge, ziel, groesse);
+        case kLzma: return Lzmaentpacken(daten, laenge, ziel, groesse);
+        case kWebp:
+        case kWebpalt: return Webpentpacken(daten, laenge, ziel, groesse, zeilenlaenge, spalten, zeilen, samples, bits);
+        case kJbig:
+            return Jbigentpacken(daten, laenge, ziel, groesse, zeilenlaenge, spalten, zeilen, samples, bits,
+                                 info.Fillorder);
+        case kLerc:
+            return Lercentpacken(info, daten, laenge, ziel, groesse, zeilenlaenge, spalten, zeilen,
+                                 samples, bits);
+        default: return Tiffentpackt::beschaedigt;
+    }
+}
