@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 
@@ -20,6 +21,10 @@ struct Leser {
     std::string text;
     std::string schluessel;  // the text of the last key
     bool hauptliste = false;
+    // The depth of the dictionary of the album begun last while the reader
+    // is inside it, else none: a "KeyList" elsewhere (a film roll's, which
+    // the library lists after its albums) belongs to no album.
+    std::size_t albumtiefe = SIZE_MAX;
 };
 
 // The integer value at the text's start (0 when there is none).
@@ -47,7 +52,10 @@ void Kind(Leser& l, const std::string& eltern, const std::string& text) {
     if (!l.hauptliste) {
         if (l.schluessel == "AlbumName" && eltern == "string") {
             l.daten.albums.push_back(PhotoAlbum{text, {}});
-        } else if (l.schluessel == "KeyList" && eltern == "string" && !l.daten.albums.empty() && Zahl(text) >= 1) {
+            // The string's parent is the album's dictionary.
+            l.albumtiefe = l.elemente.size() >= 2 ? l.elemente.size() - 2 : SIZE_MAX;
+        } else if (l.schluessel == "KeyList" && eltern == "string" && l.albumtiefe != SIZE_MAX &&
+                   !l.daten.albums.empty() && Zahl(text) >= 1) {
             // The current album is the last one begun.
             l.daten.albums.back().keys.push_back(SInt32(Zahl(text)));
         }
@@ -79,6 +87,7 @@ void XMLCALL Ende(void* d, const XML_Char*) {
     if (!l.text.empty() && !Leerraum(l.text)) Kind(l, l.elemente.back(), l.text);
     l.text.clear();
     l.elemente.pop_back();
+    if (l.elemente.size() == l.albumtiefe) l.albumtiefe = SIZE_MAX;
 }
 
 void XMLCALL Zeichen(void* d, const XML_Char* s, int n) {
@@ -140,10 +149,16 @@ using pv::bridges::g_geladen;
 OSErr PrvLoadIPhotoAlbumData(const FSSpec* ordner) {
     if (g_geladen) return 1;
     g_geladen = true;
-    if (!ordner) return fnfErr;
     std::string pfad;
-    OSErr status = pv::files::SpecToPath(*ordner, pfad);
-    if (status != noErr) return status;
+    if (ordner) {
+        const OSErr status = pv::files::SpecToPath(*ordner, pfad);
+        if (status != noErr) return status;
+    } else {
+        // The default library: "Pictures/iPhoto Library" in the home folder.
+        const char* heim = std::getenv("HOME");
+        if (!heim || !*heim) return fnfErr;
+        pfad = std::string(heim) + "/Pictures/iPhoto Library";
+    }
     std::ifstream f(pfad + "/AlbumData.xml", std::ios::binary);
     if (!f) return fnfErr;
     std::string xml;

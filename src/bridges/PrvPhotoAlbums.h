@@ -2,9 +2,9 @@
 // its albums with the keys of their images, and the images of its master
 // image list with their paths, captions, comments and ratings.
 //
-// This system has no photo library of its own: the default library is never
-// looked for and gives no albums. A library folder given by the caller is
-// read (once per run). The reader never writes anything.
+// The library folder given by the caller, or the default one ("Pictures/
+// iPhoto Library" in the home folder), is read once per run. The reader
+// never writes anything.
 #pragma once
 
 #include <string>
@@ -34,7 +34,8 @@ struct PhotoAlbumData {
 
 // The album file's reader: keys, strings and integers in file order. Albums
 // come from "AlbumName" strings before the text "Master Image List" (their
-// image keys from the "KeyList" strings of value 1 or more); after it every
+// image keys from the "KeyList" strings of value 1 or more inside the
+// album's dictionary: a film roll's "KeyList" is no album's); after it every
 // key of value 1 or more starts an image, whose "Caption", "Comment",
 // "ImagePath", "ThumbPath" strings and "Rating" integer follow. A damaged
 // file ends the reading with what was collected so far ("Parse error (code)
@@ -51,7 +52,7 @@ void ResetPhotoAlbums();
 }  // namespace pv::bridges
 
 // Reads the library folder's "AlbumData.xml" on the first call (nil: the
-// default library, which this system does not have: nothing is read).
+// default library, "Pictures/iPhoto Library" in the home folder).
 // Later calls return 1 and change nothing. 0 after reading, fnfErr when
 // there is no album file, or the file's status.
 OSErr PrvLoadIPhotoAlbumData(const FSSpec* libraryFolder);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,7 +44,8 @@ TEST_F(PhotoAlbums, TheFixtureGivesAlbumsKeysAndImages) {
     EXPECT_EQ(PrvIPhotoAlbumName(0), "Library");
     EXPECT_EQ(PrvIPhotoAlbumName(1), "Boats & Harbours");
     EXPECT_EQ(PrvIPhotoAlbumImageCount(0), 3);
-    // "0" and a text that is no number give no key.
+    // "0" and a text that is no number give no key; the film rolls listed
+    // after the albums give the last album none of theirs.
     ASSERT_EQ(PrvIPhotoAlbumImageCount(1), 2);
     EXPECT_EQ(PrvIPhotoAlbumImageKey(1, 0), 21);
     EXPECT_EQ(PrvIPhotoAlbumImageKey(1, 1), 12);
@@ -80,10 +82,22 @@ TEST_F(PhotoAlbums, TheFixtureGivesAlbumsKeysAndImages) {
 }
 
 TEST_F(PhotoAlbums, NoLibraryNoAlbumsAndDamagedFilesKeepWhatWasRead) {
-    // The default library: this system has none.
+    // The default library is "Pictures/iPhoto Library" in the home folder
+    // (the tests' home is a private one): none there, no albums.
+    const std::string heim = std::getenv("HOME");
+    const std::string standard = heim + "/Pictures/iPhoto Library";
+    ASSERT_FALSE(fs::exists(standard));
     EXPECT_EQ(PrvLoadIPhotoAlbumData(nullptr), fnfErr);
     EXPECT_EQ(PrvIPhotoAlbumCount(), 0);
     EXPECT_EQ(PrvLoadIPhotoAlbumData(nullptr), 1);
+    pv::bridges::detail::ResetPhotoAlbums();
+    const bool bilderDa = fs::exists(heim + "/Pictures");
+    fs::create_directories(standard);
+    pvtest::FileSandbox::Write(standard + "/AlbumData.xml", Fixture());
+    EXPECT_EQ(PrvLoadIPhotoAlbumData(nullptr), noErr);
+    fs::remove_all(bilderDa ? standard : heim + "/Pictures");
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 2);
+    EXPECT_EQ(PrvIPhotoAlbumName(1), "Boats & Harbours");
     pv::bridges::detail::ResetPhotoAlbums();
     const FSSpec empty = Folder("empty");
     EXPECT_EQ(PrvLoadIPhotoAlbumData(&empty), fnfErr);
