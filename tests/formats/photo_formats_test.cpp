@@ -39,6 +39,7 @@
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "platform/files/Files.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Dialogs.h"
@@ -474,6 +475,25 @@ TEST_F(PhotoFormats, PdfPagesShowTheirMediaBoxOrTheirCropBoxAsChosen) {
         EXPECT_EQ(farbe(2, 2), f.schnittbox ? 0xFF0000u : 0x0000FFu);
         EXPECT_EQ(farbe(f.breite - 3, f.hoehe - 3), f.schnittbox ? 0xFF0000u : 0x0000FFu);
     }
+    // A media box of more pixels than an image may have: the crop box
+    // stays, said on the console.
+    G_origingParameterPtr->Openpdfusecropbox = 0;
+    G_origingParameterPtr->Openpdfresolution = 72;
+    const SInt64 vorher = pv::graphics::SetMaxImagePixels(10000);
+    FSSpec spec = Spec("box0.pdf");
+    bool ok = false;
+    testing::internal::CaptureStderr();
+    Bildrec* g = Lesenmit(Schnittboxpdf(0), [&](Bildrec* r, Ptr p, SInt32 n) {
+        bool abgebrochen = false;
+        return Pdfauspacken(r, p, n, spec, 1, nullptr, nullptr, abgebrochen);
+    }, ok);
+    const std::string konsole = testing::internal::GetCapturedStderr();
+    pv::graphics::SetMaxImagePixels(vorher);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(g->Bildbreite, 100);
+    EXPECT_EQ(g->Bildhoehe, 50);
+    EXPECT_NE(konsole.find("the media box of page 1 is too large at 72 dpi; its crop box is shown"), std::string::npos)
+        << konsole;
 }
 
 TEST_F(PhotoFormats, PdfOptionsDialogStoresItsAnswersOnlyOnOk) {

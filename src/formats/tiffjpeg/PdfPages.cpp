@@ -41,6 +41,7 @@
 #include "metadata/OutsideTools.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/Parameterrec.h"
@@ -251,7 +252,8 @@ void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32 
     const bool quer = ((b.drehung % 360) + 360) % 180 == 90;
     const double fb = aufloesung == 72 ? mb : mb * aufloesung / 72.0;
     const double fh = aufloesung == 72 ? mh : mh * aufloesung / 72.0;
-    if (!(fb >= 1 && fh >= 1 && fb < kPrvPDFMaxSide + 1.0 && fh < kPrvPDFMaxSide + 1.0)) {
+    if (!(fb >= 1 && fh >= 1 && fb < kPrvPDFMaxSide + 1.0 && fh < kPrvPDFMaxSide + 1.0) ||
+        std::trunc(fb) * std::trunc(fh) > double(pv::graphics::MaxImagePixels())) {
         std::fprintf(stderr, "[PV] PDF: the media box of page %d is too large at %d dpi; its crop box is shown\n",
                      int(index) + 1, int(aufloesung));
         return;
