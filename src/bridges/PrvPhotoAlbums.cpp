@@ -1,6 +1,7 @@
 #include "bridges/PrvPhotoAlbums.h"
 
 #include <expat.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,7 +51,9 @@ void Kind(Leser& l, const std::string& eltern, const std::string& text) {
         return;
     }
     if (!l.hauptliste) {
-        if (l.schluessel == "AlbumName" && eltern == "string") {
+        if (l.schluessel == "Archive Path" && eltern == "string" && l.elemente.size() == 3) {
+            l.daten.archivePath = text;
+        } else if (l.schluessel == "AlbumName" && eltern == "string") {
             l.daten.albums.push_back(PhotoAlbum{text, {}});
             // The string's parent is the album's dictionary.
             l.albumtiefe = l.elemente.size() >= 2 ? l.elemente.size() - 2 : SIZE_MAX;
@@ -103,6 +106,20 @@ void XMLCALL Entitaet(void* d, const XML_Char*, int, const XML_Char*, int, const
 
 PhotoAlbumData g_daten;
 bool g_geladen = false;
+std::string g_bibliothek;  // the library folder read
+
+// A path inside the archive path that leads to nothing, moved into the
+// library folder read.
+std::string Bibliothekspfad(const std::string& pfad) {
+    std::string archiv = g_daten.archivePath;
+    while (archiv.size() > 1 && archiv.back() == '/') archiv.pop_back();
+    if (pfad.empty() || archiv.empty() || g_bibliothek.empty() || archiv == g_bibliothek) return pfad;
+    if (pfad.size() <= archiv.size() || pfad.compare(0, archiv.size(), archiv) != 0 || pfad[archiv.size()] != '/')
+        return pfad;
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) == 0) return pfad;
+    return g_bibliothek + pfad.substr(archiv.size());
+}
 
 }  // namespace
 
@@ -138,11 +155,13 @@ namespace detail {
 void ResetPhotoAlbums() {
     g_daten = PhotoAlbumData{};
     g_geladen = false;
+    g_bibliothek.clear();
 }
 }  // namespace detail
 
 }  // namespace pv::bridges
 
+using pv::bridges::g_bibliothek;
 using pv::bridges::g_daten;
 using pv::bridges::g_geladen;
 
@@ -167,6 +186,8 @@ OSErr PrvLoadIPhotoAlbumData(const FSSpec* ordner) {
         if (xml.size() + std::size_t(f.gcount()) > pv::bridges::kMaxPhotoAlbumFile) return memFullErr;
         xml.append(block, std::size_t(f.gcount()));
     }
+    g_bibliothek = pfad;
+    while (g_bibliothek.size() > 1 && g_bibliothek.back() == '/') g_bibliothek.pop_back();
     if (!pv::bridges::ParsePhotoAlbumData(xml, g_daten)) std::fprintf(stderr, "parse failed\n");
     return noErr;
 }
@@ -200,6 +221,6 @@ void PrvIPhotoImageInfo(SInt32 key, std::string* caption, std::string* comment, 
     if (caption) *caption = b->caption;
     if (comment) *comment = b->comment;
     if (rating) *rating = b->rating;
-    if (imagePath) *imagePath = b->imagePath;
-    if (thumbPath) *thumbPath = b->thumbPath;
+    if (imagePath) *imagePath = pv::bridges::Bibliothekspfad(b->imagePath);
+    if (thumbPath) *thumbPath = pv::bridges::Bibliothekspfad(b->thumbPath);
 }

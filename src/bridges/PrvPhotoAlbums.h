@@ -30,6 +30,9 @@ struct PhotoImage {
 struct PhotoAlbumData {
     std::vector<PhotoAlbum> albums;
     std::vector<PhotoImage> images;
+    // The "Archive Path" string: where the library stood when the file was
+    // written (empty when the file has none).
+    std::string archivePath;
 };
 
 // The album file's reader: keys, strings and integers in file order. Albums
@@ -63,6 +66,9 @@ SInt32 PrvIPhotoAlbumImageCount(SInt32 album);
 // The image key at the position (0 outside).
 SInt32 PrvIPhotoAlbumImageKey(SInt32 album, SInt32 position);
 // The values of the first image of that key; empty texts and rating 0 when
-// the key is unknown. Any of the addresses may be nil.
+// the key is unknown. Any of the addresses may be nil. An image or
+// thumbnail path inside the archive path that leads to nothing is given
+// inside the library folder that was read instead (a library copied from
+// another machine, whose paths name the folder it had there).
 void PrvIPhotoImageInfo(SInt32 key, std::string* caption, std::string* comment, SInt32* rating,
                         std::string* imagePath, std::string* thumbPath);

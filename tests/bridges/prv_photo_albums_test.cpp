@@ -64,6 +64,12 @@ TEST_F(PhotoAlbums, TheFixtureGivesAlbumsKeysAndImages) {
     EXPECT_EQ(rating, 4);
     EXPECT_EQ(path, "/home/user/Pictures/Library/Originals/2008/quay.jpg");
     EXPECT_EQ(thumb, "/home/user/Pictures/Library/Data/2008/quay.jpg");
+    // Paths inside the library's "Archive Path" (where it stood on the Mac
+    // that wrote the file) lead into the folder read when they lead nowhere.
+    PrvIPhotoImageInfo(15, &caption, nullptr, nullptr, &path, &thumb);
+    EXPECT_EQ(caption, "Nets");
+    EXPECT_EQ(path, box_.Path("lib") + "/Originals/2008/nets.jpg");
+    EXPECT_EQ(thumb, box_.Path("lib") + "/Data/2008/nets.jpg");
     PrvIPhotoImageInfo(21, &caption, nullptr, &rating, &path, nullptr);
     EXPECT_EQ(caption, "Lighthouse — Ø");
     EXPECT_EQ(rating, 5);
