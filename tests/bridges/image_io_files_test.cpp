@@ -399,3 +399,52 @@ TEST_F(ImageIOFiles, FailedConversionsLeaveTheTargetAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resolutions files give, as exiftool writes and reads them (EXIF of
+// WebP in inches and centimetres, EXIF of HEIF) and as the OpenEXR tools
+// set them (xDensity and the pixel aspect ratio); 72 where a file gives
+// none.
+TEST_F(ImageIOFiles, ResolutionsComeFromTheFile) {
+    for (const char* tool : {"/usr/bin/cwebp", "/usr/bin/exiftool", "/usr/bin/heif-enc", "/usr/bin/exrstdattr"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";
+    struct Fall {
+        std::string datei;
+        SInt32 h, v;
+    };
+    std::vector<Fall> faelle;
+    faelle.push_back({Webp("plain.webp", {}), 72, 72});
+    const std::string zoll = Webp("inch.webp", {});
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-XResolution=300",
+                                    "-YResolution=150", "-ResolutionUnit=inches", zoll}));
+    faelle.push_back({zoll, 300, 150});
+    const std::string zentimeter = Webp("cm.webp", {});
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-XResolution=118.11",
+                                    "-YResolution=59.06", "-ResolutionUnit=cm", zentimeter}));
+    faelle.push_back({zentimeter, 299, 150});
+    const std::string jpeg = Path("exif.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, source_, "-background", "white", "-flatten", jpeg}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-EXIF:XResolution=240",
+                                    "-EXIF:YResolution=240", "-EXIF:ResolutionUnit=inches", jpeg}));
+    const std::string heif = Path("exif.heic");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-enc", "-q", "50", jpeg, "-o", heif}));
+    std::string gelesen;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-s3", "-IFD0:XResolution", heif}, gelesen));
+    ASSERT_EQ(gelesen, "240\n");
+    faelle.push_back({heif, 240, 240});
+    const std::string exr = Path("plain.exr"), dichte = Path("density.exr");
+    ASSERT_EQ(PrvConvertToOpenEXR(Spec(faelle[0].datei), Spec(exr)), noErr);
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exrstdattr", "-xDensity", "300", "-pixelAspectRatio", "0.5", exr, dichte}));
+    faelle.push_back({exr, 72, 72});
+    faelle.push_back({dichte, 300, 150});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        Import i(f.datei, true);
+        ASSERT_EQ(i.err, noErr);
+        EXPECT_EQ(i.hdpi, f.h);
+        EXPECT_EQ(i.vdpi, f.v);
+    }
+}
+
+}  // namespace
