@@ -1160,6 +1160,63 @@ bool ExifResolution(ByteReader chunk, double& h, double& v) {
 // The EXIF data of a WebP file (its EXIF chunk), of a JPEG XL container
 // (its 'Exif' box after the 4-byte offset of the TIFF header) or of a HEIF
 // file (its 'Exif' item, likewise); empty when there is none.
+// EXIF data after the 4-byte offset of its TIFF header (HEIF items, JPEG XL
+// boxes).
+ByteReader AfterTiffOffset(ByteReader exif) {
+    const UInt32 versatz = exif.u32be();
+    if (!exif.ok() || versatz > exif.remaining()) return {};
+    exif.skip(versatz);
+    return exif.sub(exif.remaining());
+}
+
+// The content of a JPEG XL file's 'Exif' box, decompressed when the box is
+// stored compressed ('brob'); empty when there is none or it cannot be read.
+std::vector<UInt8> JxlExifBox(const UInt8* data, std::size_t length) {
+    constexpr std::size_t kHoechstens = std::size_t(1) << 24;
+    JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BOX) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetDecompressBoxes(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(decoder.get(), data, length) != JXL_DEC_SUCCESS)
+        return {};
+    JxlDecoderCloseInput(decoder.get());
+    std::vector<UInt8> exif;
+    std::size_t geschrieben = 0;  // bytes of the box before the buffer set last
+    bool imkasten = false;
+    auto ende = [&]() {
+        const std::size_t rest = JxlDecoderReleaseBoxBuffer(decoder.get());
+        exif.resize(exif.size() - std::min(rest, exif.size() - geschrieben));
+        return exif;
+    };
+    for (int schritt = 0; schritt < 1 << 20; ++schritt) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+        if (status == JXL_DEC_BOX) {
+            if (imkasten) return ende();
+            JxlBoxType typ;
+            if (JxlDecoderGetBoxType(decoder.get(), typ, JXL_TRUE) != JXL_DEC_SUCCESS) return {};
+            if (std::memcmp(typ, "Exif", 4) != 0) continue;
+            exif.resize(4096);
+            if (JxlDecoderSetBoxBuffer(decoder.get(), exif.data(), exif.size()) != JXL_DEC_SUCCESS) return {};
+            imkasten = true;
+        } else if (status == JXL_DEC_BOX_NEED_MORE_OUTPUT && imkasten) {
+            const std::size_t rest = JxlDecoderReleaseBoxBuffer(decoder.get());
+            geschrieben = exif.size() - rest;
+            if (exif.size() >= kHoechstens) return {};
+            exif.resize(exif.size() * 2);
+            if (JxlDecoderSetBoxBuffer(decoder.get(), exif.data() + geschrieben, exif.size() - geschrieben) !=
+                JXL_DEC_SUCCESS)
+                return {};
+        } else if (status == JXL_DEC_SUCCESS) {
+            return imkasten ? ende() : std::vector<UInt8>{};
+        } else {
+            return {};
+        }
+    }
+    return {};
+}
+
+// The EXIF data of a WebP file (its EXIF chunk) or of a HEIF file (its
+// 'Exif' item after the offset of its TIFF header); empty when there is
+// none. (JPEG XL: JxlExifBox.)
 ByteReader ExifOf(const UInt8* data, std::size_t length, PrvImportKind kind) {
     if (kind == PrvImportKind::webp) {
         ByteReader riff(data, length);
@@ -1174,25 +1231,6 @@ ByteReader ExifOf(const UInt8* data, std::size_t length, PrvImportKind kind) {
         }
         return {};
     }
-    // The TIFF header's offset (4 bytes) before the EXIF data.
-    auto nachversatz = [](ByteReader exif) -> ByteReader {
-        const UInt32 versatz = exif.u32be();
-        if (!exif.ok() || versatz > exif.remaining()) return {};
-        exif.skip(versatz);
-        return exif.sub(exif.remaining());
-    };
-    if (kind == PrvImportKind::jpegxl) {
-        ByteReader r(data, length);
-        if (r.at(4).fourcc() != FourCC("JXL ")) return {};  // a bare code stream has no boxes
-        while (r.ok() && r.remaining() >= 8) {
-            OSType type = 0;
-            std::size_t inhalt = 0;
-            if (!Isobox(r, type, inhalt)) break;
-            ByteReader box = r.sub(inhalt);
-            if (type == FourCC("Exif")) return nachversatz(box);
-        }
-        return {};
-    }
     if (kind == PrvImportKind::heif) {
         const HeifLayout layout = HeifLayoutOf(data, length);
         if (!layout.read || layout.damaged) return {};
@@ -1202,7 +1240,7 @@ ByteReader ExifOf(const UInt8* data, std::size_t length, PrvImportKind kind) {
             const std::span<const UInt8> quelle =
                 item.method == 1 ? layout.idat : std::span<const UInt8>(data, length);
             if (offset > quelle.size() || bytes > quelle.size() - offset) return {};
-            return nachversatz(ByteReader(quelle.data() + offset, std::size_t(bytes)));
+            return AfterTiffOffset(ByteReader(quelle.data() + offset, std::size_t(bytes)));
         }
     }
     return {};
@@ -1228,6 +1266,12 @@ bool FileResolution(const UInt8* data, std::size_t length, PrvImportKind kind, d
         } catch (...) {
             return false;
         }
+    }
+    if (kind == PrvImportKind::jpegxl) {
+        const std::vector<UInt8> kasten = JxlExifBox(data, length);
+        if (kasten.empty()) return false;
+        const ByteReader exif = AfterTiffOffset(ByteReader(kasten.data(), kasten.size()));
+        return exif.ok() && exif.size() > 0 && ExifResolution(exif, h, v);
     }
     const ByteReader exif = ExifOf(data, length, kind);
     return exif.ok() && exif.size() > 0 && ExifResolution(exif, h, v);

@@ -403,7 +403,8 @@ TEST_F(ImageIOFiles, FailedConversionsLeaveTheTargetAlone) {
 namespace {
 
 // The resolutions files give, as exiftool writes and reads them (EXIF of
-// WebP in inches and centimetres, EXIF of HEIF) and as the OpenEXR tools
+// WebP in inches and centimetres, EXIF of HEIF and of a JPEG XL made from
+// the JPEG) and as the OpenEXR tools
 // set them (xDensity and the pixel aspect ratio); 72 where a file gives
 // none.
 TEST_F(ImageIOFiles, ResolutionsComeFromTheFile) {
@@ -433,6 +434,12 @@ TEST_F(ImageIOFiles, ResolutionsComeFromTheFile) {
     ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-s3", "-IFD0:XResolution", heif}, gelesen));
     ASSERT_EQ(gelesen, "240\n");
     faelle.push_back({heif, 240, 240});
+    // cjxl keeps the JPEG's EXIF in a compressed box.
+    if (pvtool::Vorhanden("/usr/bin/cjxl")) {
+        const std::string jxl = Path("exif.jxl");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjxl", "--quiet", jpeg, jxl}));
+        faelle.push_back({jxl, 240, 240});
+    }
     const std::string exr = Path("plain.exr"), dichte = Path("density.exr");
     ASSERT_EQ(PrvConvertToOpenEXR(Spec(faelle[0].datei), Spec(exr)), noErr);
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exrstdattr", "-xDensity", "300", "-pixelAspectRatio", "0.5", exr, dichte}));
