@@ -407,11 +407,12 @@ TEST_F(PhotoFormats, PdfWrittenPassesPdfinfoAndRendersBackAndPagesOpenAsPdftoppm
 
 // A one-page PDF of a blue media box of 200 x 100 points with a red crop
 // box (50, 25) to (150, 75) drawn over it, the page turned by `drehung`.
-Bytes Schnittboxpdf(int drehung) {
+Bytes Schnittboxpdf(int drehung, const std::string& medien = "0 0 200 100",
+                    const std::string& schnitt = "50 25 150 75") {
     const std::string inhalt = "0 0 1 rg 0 0 200 100 re f 1 0 0 rg 50 25 100 50 re f";
     std::vector<std::string> objekte = {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /CropBox [50 25 150 75] /Rotate " +
+        "<< /Type /Page /Parent 2 0 R /MediaBox [" + medien + "] /CropBox [" + schnitt + "] /Rotate " +
             std::to_string(drehung) + " /Contents 4 0 R >>",
         "<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream"};
     std::string pdf = "%PDF-1.4\n";
@@ -494,6 +495,28 @@ TEST_F(PhotoFormats, PdfPagesShowTheirMediaBoxOrTheirCropBoxAsChosen) {
     EXPECT_EQ(g->Bildhoehe, 50);
     EXPECT_NE(konsole.find("the media box of page 1 is too large at 72 dpi; its crop box is shown"), std::string::npos)
         << konsole;
+
+    // A media box over the memory a page may take is drawn at a halved
+    // resolution, as a crop box is: 2,000 points at 300 dpi (277 MB) under
+    // a bound of 64 MB at 75 dpi.
+    G_origingParameterPtr->Openpdfresolution = 300;
+    const Bytes gross = Schnittboxpdf(0, "0 0 2000 2000", "50 25 150 75");
+    pvtool::Schreiben(Pfad("poster.pdf"), gross);
+    FSSpec poster = Spec("poster.pdf");
+    testing::internal::CaptureStderr();
+    {
+        const pv::memory::ScopedDataBound grenze(Size(64) << 20, pv::memory::MemoryLimit::renderBudget);
+        g = Lesenmit(gross, [&](Bildrec* r, Ptr p, SInt32 n) {
+            bool abgebrochen = false;
+            return Pdfauspacken(r, p, n, poster, 1, nullptr, nullptr, abgebrochen);
+        }, ok);
+    }
+    const std::string zeilen = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(g->Bildbreite, 2083);
+    EXPECT_EQ(g->Bildhoehe, 2083);
+    EXPECT_EQ(g->Aufloesungx, 75);
+    EXPECT_NE(zeilen.find("too large at 300 dpi; rendered at 75 dpi"), std::string::npos) << zeilen;
 }
 
 TEST_F(PhotoFormats, PdfOptionsDialogStoresItsAnswersOnlyOnOk) {

@@ -234,7 +234,7 @@ GWorldPtr Ppmlesen(const std::string& pfad, SInt32 breite, SInt32 hoehe) {
 // Replaces the page drawn from its crop box by its whole media box, when
 // the two differ. Otherwise (or when the tools cannot do it, said on the
 // console) the page stays as drawn.
-void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32 aufloesung) {
+void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32& aufloesung) {
     std::string pfad;
     if (pv::files::SpecToPath(datei, pfad) != noErr) return;
     Seitenboxen b;
@@ -250,10 +250,23 @@ void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32 
     // picture's is turned with the page.
     const double mb = std::fabs(b.medien[2] - b.medien[0]), mh = std::fabs(b.medien[3] - b.medien[1]);
     const bool quer = ((b.drehung % 360) + 360) % 180 == 90;
-    const double fb = aufloesung == 72 ? mb : mb * aufloesung / 72.0;
-    const double fh = aufloesung == 72 ? mh : mh * aufloesung / 72.0;
+    // Over the memory a page may take (the bound in force while the reader
+    // reads) the resolution is halved, as for the crop box, down to 10 dpi.
+    SInt32 r = aufloesung;
+    const double budget = double(pv::memory::ScopedDataBound::Current());
+    auto seitenbytes = [&](SInt32 dpi) {
+        return std::trunc(dpi == 72 ? mb : mb * dpi / 72.0) * std::trunc(dpi == 72 ? mh : mh * dpi / 72.0) * 4;
+    };
+    auto zugross = [&](SInt32 dpi) {
+        const double n = seitenbytes(dpi);
+        return budget > 0 && n > budget && n >= double(pv::memory::kMachineCheckMinimum);
+    };
+    while (zugross(r) && r / 2 > 10) r /= 2;
+    const double fb = r == 72 ? mb : mb * r / 72.0;
+    const double fh = r == 72 ? mh : mh * r / 72.0;
     if (!(fb >= 1 && fh >= 1 && fb < kPrvPDFMaxSide + 1.0 && fh < kPrvPDFMaxSide + 1.0) ||
-        std::trunc(fb) * std::trunc(fh) > double(pv::graphics::MaxImagePixels())) {
+        std::trunc(fb) * std::trunc(fh) > double(pv::graphics::MaxImagePixels()) ||
+        zugross(r)) {
         std::fprintf(stderr, "[PV] PDF: the media box of page %d is too large at %d dpi; its crop box is shown\n",
                      int(index) + 1, int(aufloesung));
         return;
@@ -267,10 +280,10 @@ void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32 
     ToolRunOptions optionen;
     optionen.standardOutput = ausgabe;
     optionen.addressSpace = DecoderAddressSpace(UInt64(breite) * UInt64(hoehe) * 4);
-    const ToolResult r = RunTool({kPdftoppm, "-f", nummer, "-l", nummer, "-r", std::to_string(aufloesung),
+    const ToolResult lauf = RunTool({kPdftoppm, "-f", nummer, "-l", nummer, "-r", std::to_string(r),
                                   "-scale-to-x", std::to_string(skalab), "-scale-to-y", std::to_string(skalah), pfad},
                                  optionen);
-    GWorldPtr neu = r.Ok() ? Ppmlesen(ausgabe, breite, hoehe) : nullptr;
+    GWorldPtr neu = lauf.Ok() ? Ppmlesen(ausgabe, breite, hoehe) : nullptr;
     unlink(ausgabe.c_str());
     if (!neu) {
         std::fprintf(stderr, "[PV] PDF: the media box of page %d could not be drawn (pdftoppm); its crop box is shown\n",
@@ -281,6 +294,10 @@ void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32 
     bild->Bildgworld = neu;
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
+    if (r != aufloesung)
+        std::fprintf(stderr, "[PV] PDF: the media box of page %d is too large at %d dpi; rendered at %d dpi\n",
+                     int(index) + 1, int(aufloesung), int(r));
+    aufloesung = r;
 }
 
 
@@ -341,7 +358,8 @@ Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = 32;
     if ((l | o | r | u) != 0 && einstellungen.Openpdfusecropbox != 0) Aufseitenrandschneiden(bild, l, o, r, u, modus);
-    if (einstellungen.Openpdfusecropbox == 0) Medienboxzeichnen(bild, datei, index, benutzt > 0 ? benutzt : aufloesung);
+    if (benutzt <= 0) benutzt = aufloesung;
+    if (einstellungen.Openpdfusecropbox == 0) Medienboxzeichnen(bild, datei, index, benutzt);
     if (modus == 0 && einstellungen.Openpdfdepth != 2) {
         const bool acht = einstellungen.Openpdfdepth == 1;
         Farbtiefeaendern(bild, acht ? 8 : 1, false, false, false, 1, einstellungen.Openpdfdither, acht ? 1 : 0,
