@@ -73,7 +73,8 @@ TEST_F(PhotoAlbums, TheFixtureGivesAlbumsKeysAndImages) {
     PrvIPhotoImageInfo(21, &caption, nullptr, &rating, &path, nullptr);
     EXPECT_EQ(caption, "Lighthouse — Ø");
     EXPECT_EQ(rating, 5);
-    EXPECT_EQ(path, "");
+    // Another library's path of the same length stays as it is.
+    EXPECT_EQ(path, "/Users/otto/Pictures/iPhoto Library/Originals/lighthouse.jpg");
     PrvIPhotoImageInfo(99, &caption, &comment, &rating, &path, &thumb);
     EXPECT_EQ(caption + comment + path + thumb, "");
     EXPECT_EQ(rating, 0);
