@@ -408,8 +408,9 @@ TEST_F(PhotoFormats, PdfWrittenPassesPdfinfoAndRendersBackAndPagesOpenAsPdftoppm
 // A one-page PDF of a blue media box of 200 x 100 points with a red crop
 // box (50, 25) to (150, 75) drawn over it, the page turned by `drehung`.
 Bytes Schnittboxpdf(int drehung, const std::string& medien = "0 0 200 100",
-                    const std::string& schnitt = "50 25 150 75") {
-    const std::string inhalt = "0 0 1 rg 0 0 200 100 re f 1 0 0 rg 50 25 100 50 re f";
+                    const std::string& schnitt = "50 25 150 75", const std::string& verschiebung = "0 0") {
+    const std::string inhalt =
+        "1 0 0 1 " + verschiebung + " cm 0 0 1 rg 0 0 200 100 re f 1 0 0 rg 50 25 100 50 re f";
     std::vector<std::string> objekte = {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [" + medien + "] /CropBox [" + schnitt + "] /Rotate " +
@@ -441,14 +442,17 @@ TEST_F(PhotoFormats, PdfPagesShowTheirMediaBoxOrTheirCropBoxAsChosen) {
     struct Fall {
         int drehung;
         SInt32 schnittbox, aufloesung, breite, hoehe;
+        bool verschoben = false;  // the boxes and the drawing moved by (10, 20)
     };
     const Fall faelle[] = {{0, 0, 72, 200, 100},  {0, 1, 72, 100, 50},   {0, 0, 144, 400, 200},
-                           {90, 0, 72, 100, 200}, {90, 1, 72, 50, 100}, {0, 1, 144, 200, 100}};
+                           {90, 0, 72, 100, 200}, {90, 1, 72, 50, 100}, {0, 1, 144, 200, 100},
+                           {0, 0, 72, 200, 100, true}, {0, 1, 72, 100, 50, true}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE("rotation " + std::to_string(f.drehung) + ", crop box " + std::to_string(f.schnittbox) +
-                     ", " + std::to_string(f.aufloesung) + " dpi");
-        const std::string name = "box" + std::to_string(f.drehung) + ".pdf";
-        const Bytes datei = Schnittboxpdf(f.drehung);
+                     ", " + std::to_string(f.aufloesung) + " dpi" + (f.verschoben ? ", moved" : ""));
+        const std::string name = "box" + std::to_string(f.drehung) + (f.verschoben ? "m" : "") + ".pdf";
+        const Bytes datei = f.verschoben ? Schnittboxpdf(0, "10 20 210 120", "60 45 160 95", "10 20")
+                                         : Schnittboxpdf(f.drehung);
         pvtool::Schreiben(Pfad(name), datei);
         G_origingParameterPtr->Openpdfresolution = f.aufloesung;
         G_origingParameterPtr->Openpdfshowdialog = 0;
@@ -517,6 +521,21 @@ TEST_F(PhotoFormats, PdfPagesShowTheirMediaBoxOrTheirCropBoxAsChosen) {
     EXPECT_EQ(g->Bildhoehe, 2083);
     EXPECT_EQ(g->Aufloesungx, 75);
     EXPECT_NE(zeilen.find("too large at 300 dpi; rendered at 75 dpi"), std::string::npos) << zeilen;
+
+    // Without a bound (the reader called by itself) a page of 35 MB keeps
+    // its resolution.
+    const Bytes breit = Schnittboxpdf(0, "0 0 3400 150", "50 25 150 75");
+    pvtool::Schreiben(Pfad("wide.pdf"), breit);
+    FSSpec weit = Spec("wide.pdf");
+    ASSERT_EQ(pv::memory::ScopedDataBound::Current(), 0);
+    g = Lesenmit(breit, [&](Bildrec* r, Ptr p, SInt32 n) {
+        bool abgebrochen = false;
+        return Pdfauspacken(r, p, n, weit, 1, nullptr, nullptr, abgebrochen);
+    }, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(g->Bildbreite, 14166);
+    EXPECT_EQ(g->Bildhoehe, 625);
+    EXPECT_EQ(g->Aufloesungx, 300);
 }
 
 TEST_F(PhotoFormats, PdfOptionsDialogStoresItsAnswersOnlyOnOk) {
