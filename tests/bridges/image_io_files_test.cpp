@@ -434,6 +434,19 @@ TEST_F(ImageIOFiles, ResolutionsComeFromTheFile) {
     ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-s3", "-IFD0:XResolution", heif}, gelesen));
     ASSERT_EQ(gelesen, "240\n");
     faelle.push_back({heif, 240, 240});
+    // A WebP whose EXIF chunk starts with "Exif\0\0", as some writers put it.
+    if (pvtool::Vorhanden("/usr/bin/webpmux")) {
+        std::string tiff;
+        ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-b", "-EXIF", jpeg}, tiff));
+        ASSERT_EQ(tiff.substr(0, 2), "MM");
+        const std::string exif = Path("prefixed.exif");
+        Bytes b = {'E', 'x', 'i', 'f', 0, 0};
+        b.insert(b.end(), tiff.begin(), tiff.end());
+        pvtool::Schreiben(exif, b);
+        const std::string vorsatz = Path("prefixed.webp");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/webpmux", "-set", "exif", exif, faelle[0].datei, "-o", vorsatz}));
+        faelle.push_back({vorsatz, 240, 240});
+    }
     // cjxl keeps the JPEG's EXIF in a compressed box.
     if (pvtool::Vorhanden("/usr/bin/cjxl")) {
         const std::string jxl = Path("exif.jxl");
@@ -451,6 +464,45 @@ TEST_F(ImageIOFiles, ResolutionsComeFromTheFile) {
         ASSERT_EQ(i.err, noErr);
         EXPECT_EQ(i.hdpi, f.h);
         EXPECT_EQ(i.vdpi, f.v);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every EXIF orientation of a WebP file turns its thumbnail as ImageMagick
+// turns the JPEG it was made from (-auto-orient): four coloured quarters of
+// 40 x 20 pixels, compared at each quarter's middle.
+TEST_F(ImageIOFiles, ThumbnailsStandUprightInEveryOrientation) {
+    if (!pvtool::Vorhanden("/usr/bin/cwebp") || !pvtool::Vorhanden("/usr/bin/exiftool"))
+        GTEST_SKIP() << "cwebp or exiftool is missing";
+    const std::string jpeg = Path("quarters.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "(", "-size", "20x10", "xc:red", "-size", "20x10", "xc:blue",
+                                    "+append", ")", "(", "-size", "20x10", "xc:lime", "-size", "20x10", "xc:white",
+                                    "+append", ")", "-append", "-quality", "95", jpeg}));
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE("orientation " + std::to_string(o));
+        const std::string turned = Path("quarters" + std::to_string(o) + ".jpg");
+        std::filesystem::copy_file(jpeg, turned, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(pvtool::Ausfuehren(
+            {"/usr/bin/exiftool", "-q", "-overwrite_original", "-n", "-Orientation=" + std::to_string(o), turned}));
+        const std::string webp = Path("quarters" + std::to_string(o) + ".webp");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cwebp", "-quiet", "-metadata", "exif", turned, "-o", webp}));
+        const bool quer = o >= 5;
+        const SInt32 w = quer ? 20 : 40, h = quer ? 40 : 20;
+        const Bytes erwartet = Magick({turned, "-auto-orient", "-depth", "8", "rgb:-"});
+        ASSERT_EQ(erwartet.size(), std::size_t(w * h * 3));
+        Import thumb(webp, false, 40);
+        ASSERT_EQ(thumb.err, noErr);
+        ASSERT_EQ(thumb.width, w);
+        ASSERT_EQ(thumb.height, h);
+        const Bytes rgb = thumb.Rgb();
+        for (const auto& [fx, fy] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{1, 3}, std::pair{3, 3}}) {
+            const std::size_t at = (std::size_t(fy * h / 4) * std::size_t(w) + std::size_t(fx * w / 4)) * 3;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_LE(std::abs(int(rgb[at + k]) - int(erwartet[at + k])), 60) << fx << "," << fy << " " << k;
+        }
     }
 }
 
