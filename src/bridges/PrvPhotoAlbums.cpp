@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/files/Folders.h"
+
 namespace pv::bridges {
 
 namespace {
@@ -173,10 +175,12 @@ OSErr PrvLoadIPhotoAlbumData(const FSSpec* ordner) {
         const OSErr status = pv::files::SpecToPath(*ordner, pfad);
         if (status != noErr) return status;
     } else {
-        // The default library: "Pictures/iPhoto Library" in the home folder.
-        const char* heim = std::getenv("HOME");
-        if (!heim || !*heim) return fnfErr;
-        pfad = std::string(heim) + "/Pictures/iPhoto Library";
+        // The default library: "iPhoto Library" in the user's pictures
+        // folder (the desktop's, else Pictures in the home folder).
+        std::string bilder;
+        if (pv::files::FindFolderPath(kPictureDocumentsFolderType, false, bilder) != noErr || bilder.empty())
+            return fnfErr;
+        pfad = bilder + "/iPhoto Library";
     }
     std::ifstream f(pfad + "/AlbumData.xml", std::ios::binary);
     if (!f) return fnfErr;

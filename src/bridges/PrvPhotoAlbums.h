@@ -2,8 +2,8 @@
 // its albums with the keys of their images, and the images of its master
 // image list with their paths, captions, comments and ratings.
 //
-// The library folder given by the caller, or the default one ("Pictures/
-// iPhoto Library" in the home folder), is read once per run. The reader
+// The library folder given by the caller, or the default one ("iPhoto
+// Library" in the user's pictures folder), is read once per run. The reader
 // never writes anything.
 #pragma once
 
@@ -55,7 +55,8 @@ void ResetPhotoAlbums();
 }  // namespace pv::bridges
 
 // Reads the library folder's "AlbumData.xml" on the first call (nil: the
-// default library, "Pictures/iPhoto Library" in the home folder).
+// default library, "iPhoto Library" in the user's pictures folder: the
+// desktop's pictures folder, else Pictures in the home folder).
 // Later calls return 1 and change nothing. 0 after reading, fnfErr when
 // there is no album file, or the file's status.
 OSErr PrvLoadIPhotoAlbumData(const FSSpec* libraryFolder);

@@ -89,8 +89,19 @@ TEST_F(PhotoAlbums, TheFixtureGivesAlbumsKeysAndImages) {
 }
 
 TEST_F(PhotoAlbums, NoLibraryNoAlbumsAndDamagedFilesKeepWhatWasRead) {
-    // The default library is "Pictures/iPhoto Library" in the home folder
-    // (the tests' home is a private one): none there, no albums.
+    // The default library is "iPhoto Library" in the pictures folder,
+    // Pictures in the home folder (the tests' home is a private one): none
+    // there, no albums.
+    // (No pictures folder named in the environment.)
+    const char* umgebung = std::getenv("XDG_PICTURES_DIR");
+    const std::string gemerkt = umgebung ? umgebung : "";
+    unsetenv("XDG_PICTURES_DIR");
+    struct Zurueck {
+        std::string wert;
+        ~Zurueck() {
+            if (!wert.empty()) setenv("XDG_PICTURES_DIR", wert.c_str(), 1);
+        }
+    } zurueck{gemerkt};
     const std::string heim = std::getenv("HOME");
     const std::string standard = heim + "/Pictures/iPhoto Library";
     ASSERT_FALSE(fs::exists(standard));
@@ -105,6 +116,21 @@ TEST_F(PhotoAlbums, NoLibraryNoAlbumsAndDamagedFilesKeepWhatWasRead) {
     fs::remove_all(bilderDa ? standard : heim + "/Pictures");
     EXPECT_EQ(PrvIPhotoAlbumCount(), 2);
     EXPECT_EQ(PrvIPhotoAlbumName(1), "Boats & Harbours");
+    pv::bridges::detail::ResetPhotoAlbums();
+    // A desktop whose pictures folder has another name: the library there.
+    const char* konfiguration = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(konfiguration, nullptr);
+    const std::string ordnerliste = std::string(konfiguration) + "/user-dirs.dirs";
+    ASSERT_FALSE(fs::exists(ordnerliste));
+    fs::create_directories(konfiguration);
+    pvtest::FileSandbox::Write(ordnerliste, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    fs::create_directories(heim + "/Bilder/iPhoto Library");
+    pvtest::FileSandbox::Write(heim + "/Bilder/iPhoto Library/AlbumData.xml", Fixture());
+    const OSErr dort = PrvLoadIPhotoAlbumData(nullptr);
+    fs::remove(ordnerliste);
+    fs::remove_all(heim + "/Bilder");
+    EXPECT_EQ(dort, noErr);
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 2);
     pv::bridges::detail::ResetPhotoAlbums();
     const FSSpec empty = Folder("empty");
     EXPECT_EQ(PrvLoadIPhotoAlbumData(&empty), fnfErr);
