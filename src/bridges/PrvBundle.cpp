@@ -329,6 +329,8 @@ SInt32 PrvCheckVersionURLForEdition(SInt16 dialogID, ConstStr255Param url, Strin
     const OSErr err = dialogID != 0 ? DownloadWithProgress(std::string(PStringView(url)), text)
                                     : pv::bridges::DownloadText(std::string(PStringView(url)), text);
     if (err != noErr) return err;
+    // An empty text was fetched, yet it says nothing: not a newer version.
+    if (text.empty()) return eofErr;
     if (key.empty()) return 0;
     Str255 page;
     const SInt32 answer = pv::bridges::detail::EvaluateVersionText(text, currentVersion, key, page);

@@ -83,7 +83,8 @@ Boolean PrvIsMacOS106OrLater();
 // Downloads the version text at the https address and compares it with the
 // current version (pv::bridges::detail::EvaluateVersionText, with the key of
 // string resource 133). The download's status when it failed (negative;
-// paramErr for an address that is no https address); 1 when the text offers
+// paramErr for an address that is no https address; eofErr for an empty
+// text, which tells nothing either way); 1 when the text offers
 // no newer version or no page for this edition; 0 for a newer version: with
 // a dialog id the page is offered to the user (PrvDisplayURLDialog),
 // otherwise its address goes to `result` (emptied first). The page is never

@@ -17,6 +17,7 @@
 #include <ImfIO.h>
 #include <ImfHeader.h>
 #include <ImfRgbaFile.h>
+#include <ImfStandardAttributes.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -1121,6 +1122,161 @@ int WebpOrientation(const UInt8* data, std::size_t length) {
     return 1;
 }
 
+// The resolution an EXIF TIFF structure gives in its first directory:
+// XResolution and YResolution in ResolutionUnit (2, the default, inches; 3
+// centimetres). False when it gives none that can be used.
+bool ExifResolution(ByteReader chunk, double& h, double& v) {
+    if (chunk.at(0).fourcc() == FourCC("Exif")) chunk = chunk.slice(6, chunk.size() >= 6 ? chunk.size() - 6 : 0);
+    ByteReader tiff = chunk.at(0);
+    const UInt16 order = tiff.u16be();
+    if (!tiff.ok() || (order != 0x4949 && order != 0x4D4D)) return false;
+    tiff.setLittleEndian(order == 0x4949);
+    if (tiff.u16() != 42) return false;
+    ByteReader ifd = tiff.at(tiff.u32());
+    const UInt16 count = ifd.u16();
+    double x = 0, y = 0;
+    UInt16 unit = 2;
+    for (UInt16 i = 0; i < count && ifd.ok(); ++i) {
+        const UInt16 tag = ifd.u16();
+        const UInt16 kind = ifd.u16();
+        const UInt32 n = ifd.u32();
+        ByteReader value = ifd.sub(4);
+        if (!ifd.ok()) break;
+        if ((tag == 0x011A || tag == 0x011B) && kind == 5 && n == 1) {
+            ByteReader r = tiff.at(value.u32());
+            const UInt32 zaehler = r.u32(), nenner = r.u32();
+            if (r.ok() && nenner != 0) (tag == 0x011A ? x : y) = double(zaehler) / nenner;
+        } else if (tag == 0x0128 && kind == 3) {
+            unit = value.u16();
+        }
+    }
+    if (unit == 3) x *= 2.54, y *= 2.54;
+    else if (unit != 2) return false;
+    if (!(x >= 1) || !(y >= 1) || x > 1e6 || y > 1e6) return false;
+    h = x, v = y;
+    return true;
+}
+
+// The EXIF data of a WebP file (its EXIF chunk), of a JPEG XL container
+// (its 'Exif' box after the 4-byte offset of the TIFF header) or of a HEIF
+// file (its 'Exif' item, likewise); empty when there is none.
+// EXIF data after the 4-byte offset of its TIFF header (HEIF items, JPEG XL
+// boxes).
+ByteReader AfterTiffOffset(ByteReader exif) {
+    const UInt32 versatz = exif.u32be();
+    if (!exif.ok() || versatz > exif.remaining()) return {};
+    exif.skip(versatz);
+    return exif.sub(exif.remaining());
+}
+
+// The content of a JPEG XL file's 'Exif' box, decompressed when the box is
+// stored compressed ('brob'); empty when there is none or it cannot be read.
+std::vector<UInt8> JxlExifBox(const UInt8* data, std::size_t length) {
+    constexpr std::size_t kHoechstens = std::size_t(1) << 24;
+    JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BOX) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetDecompressBoxes(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(decoder.get(), data, length) != JXL_DEC_SUCCESS)
+        return {};
+    JxlDecoderCloseInput(decoder.get());
+    std::vector<UInt8> exif;
+    std::size_t geschrieben = 0;  // bytes of the box before the buffer set last
+    bool imkasten = false;
+    auto ende = [&]() {
+        const std::size_t rest = JxlDecoderReleaseBoxBuffer(decoder.get());
+        exif.resize(exif.size() - std::min(rest, exif.size() - geschrieben));
+        return exif;
+    };
+    for (int schritt = 0; schritt < 1 << 20; ++schritt) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+        if (status == JXL_DEC_BOX) {
+            if (imkasten) return ende();
+            JxlBoxType typ;
+            if (JxlDecoderGetBoxType(decoder.get(), typ, JXL_TRUE) != JXL_DEC_SUCCESS) return {};
+            if (std::memcmp(typ, "Exif", 4) != 0) continue;
+            exif.resize(4096);
+            if (JxlDecoderSetBoxBuffer(decoder.get(), exif.data(), exif.size()) != JXL_DEC_SUCCESS) return {};
+            imkasten = true;
+        } else if (status == JXL_DEC_BOX_NEED_MORE_OUTPUT && imkasten) {
+            const std::size_t rest = JxlDecoderReleaseBoxBuffer(decoder.get());
+            geschrieben = exif.size() - rest;
+            if (exif.size() >= kHoechstens) return {};
+            exif.resize(exif.size() * 2);
+            if (JxlDecoderSetBoxBuffer(decoder.get(), exif.data() + geschrieben, exif.size() - geschrieben) !=
+                JXL_DEC_SUCCESS)
+                return {};
+        } else if (status == JXL_DEC_SUCCESS) {
+            return imkasten ? ende() : std::vector<UInt8>{};
+        } else {
+            return {};
+        }
+    }
+    return {};
+}
+
+// The EXIF data of a WebP file (its EXIF chunk) or of a HEIF file (its
+// 'Exif' item after the offset of its TIFF header); empty when there is
+// none. (JPEG XL: JxlExifBox.)
+ByteReader ExifOf(const UInt8* data, std::size_t length, PrvImportKind kind) {
+    if (kind == PrvImportKind::webp) {
+        ByteReader riff(data, length);
+        riff.setLittleEndian(true);
+        if (!riff.skip(12)) return {};
+        while (riff.ok() && riff.remaining() >= 8) {
+            const OSType type = riff.fourcc();
+            const UInt32 size = riff.u32();
+            ByteReader chunk = riff.sub(std::min<std::size_t>(size, riff.remaining()));
+            if (size & 1) riff.skip(1);
+            if (type == FourCC("EXIF")) return chunk;
+        }
+        return {};
+    }
+    if (kind == PrvImportKind::heif) {
+        const HeifLayout layout = HeifLayoutOf(data, length);
+        if (!layout.read || layout.damaged) return {};
+        for (const auto& [id, item] : layout.items) {
+            if (item.type != FourCC("Exif") || item.extents.size() != 1) continue;
+            const auto [offset, bytes] = item.extents.front();
+            const std::span<const UInt8> quelle =
+                item.method == 1 ? layout.idat : std::span<const UInt8>(data, length);
+            if (offset > quelle.size() || bytes > quelle.size() - offset) return {};
+            return AfterTiffOffset(ByteReader(quelle.data() + offset, std::size_t(bytes)));
+        }
+    }
+    return {};
+}
+
+// The picture's resolution in dots per inch where the file gives one:
+// EXIF for WebP, HEIF and JPEG XL, the xDensity attribute (and the pixel
+// aspect ratio) for OpenEXR. False otherwise (the caller keeps 72).
+bool FileResolution(const UInt8* data, std::size_t length, PrvImportKind kind, double& h, double& v) {
+    if (kind == PrvImportKind::openexr) {
+        // Deep data is not opened as pixels (see PrvGetImageDataSize).
+        if (ExrDeepScanLines(data, length) || ExrDeepTiles(data, length)) return false;
+        try {
+            ExrMemoryStream stream(data, length);
+            Imf::RgbaInputFile file(stream, 1);
+            const Imf::Header& kopf = file.header();
+            if (!Imf::hasXDensity(kopf)) return false;
+            const double x = Imf::xDensity(kopf), seitenverhaeltnis = kopf.pixelAspectRatio();
+            if (!(x >= 1) || x > 1e6 || !(seitenverhaeltnis > 0)) return false;
+            h = x;
+            v = x * seitenverhaeltnis;
+            return v >= 1 && v <= 1e6;
+        } catch (...) {
+            return false;
+        }
+    }
+    if (kind == PrvImportKind::jpegxl) {
+        const std::vector<UInt8> kasten = JxlExifBox(data, length);
+        if (kasten.empty()) return false;
+        const ByteReader exif = AfterTiffOffset(ByteReader(kasten.data(), kasten.size()));
+        return exif.ok() && exif.size() > 0 && ExifResolution(exif, h, v);
+    }
+    const ByteReader exif = ExifOf(data, length, kind);
+    return exif.ok() && exif.size() > 0 && ExifResolution(exif, h, v);
+}
+
 // The pixels turned and mirrored as the EXIF orientation asks, so that they
 // stand upright.
 void Orient(Rgba& image, int orientation) {
@@ -1429,6 +1585,13 @@ OSErr PrvImportImageFile(const FSSpec& datei, GWorldPtr* buffer, CTabHandle* far
     if (PrvGetImageDataSize(file.bytes(), length, &w, &h) != noErr) return kPrvImageUndecodable;
     if (width) *width = w;
     if (height) *height = h;
+    if (hdpi || vdpi) {
+        double x = 0, y = 0;
+        if (FileResolution(file.bytes(), length, PrvImportKindOf(file.bytes(), length), x, y)) {
+            if (hdpi) *hdpi = SInt32(x);
+            if (vdpi) *vdpi = SInt32(y);
+        }
+    }
     if (depth) *depth = 32;
     if (w < 1 || h < 1) return noErr;
 

@@ -59,7 +59,11 @@ OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, S
 
 // Imports image 0 of the file into a new 32-bit buffer on white with an
 // empty 32-bit colour table. Outputs first: nil, 0, both resolutions 72, no
-// type identifier. The identifier (for example "org.webmproject.webp") is a
+// type identifier. The resolutions are the file's where it gives them (the
+// EXIF resolution of WebP, HEIF and JPEG XL files, a compressed JPEG XL
+// 'Exif' box too; OpenEXR's xDensity, vertically times the pixel aspect
+// ratio), truncated to whole dots per inch; 72 otherwise.
+// The identifier (for example "org.webmproject.webp") is a
 // constant of this bridge: never released, copied by a caller that keeps it.
 // fullImage: the image as stored, at a quarter of its size with quarterSize.
 // Otherwise a thumbnail standing upright whose longer side is at most

@@ -1,13 +1,17 @@
 #include "bridges/PrvPhotoAlbums.h"
 
 #include <expat.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+
+#include "platform/files/Folders.h"
 
 namespace pv::bridges {
 
@@ -20,6 +24,10 @@ struct Leser {
     std::string text;
     std::string schluessel;  // the text of the last key
     bool hauptliste = false;
+    // The depth of the dictionary of the album begun last while the reader
+    // is inside it, else none: a "KeyList" elsewhere (a film roll's, which
+    // the library lists after its albums) belongs to no album.
+    std::size_t albumtiefe = SIZE_MAX;
 };
 
 // The integer value at the text's start (0 when there is none).
@@ -45,9 +53,14 @@ void Kind(Leser& l, const std::string& eltern, const std::string& text) {
         return;
     }
     if (!l.hauptliste) {
-        if (l.schluessel == "AlbumName" && eltern == "string") {
+        if (l.schluessel == "Archive Path" && eltern == "string" && l.elemente.size() == 3) {
+            l.daten.archivePath = text;
+        } else if (l.schluessel == "AlbumName" && eltern == "string") {
             l.daten.albums.push_back(PhotoAlbum{text, {}});
-        } else if (l.schluessel == "KeyList" && eltern == "string" && !l.daten.albums.empty() && Zahl(text) >= 1) {
+            // The string's parent is the album's dictionary.
+            l.albumtiefe = l.elemente.size() >= 2 ? l.elemente.size() - 2 : SIZE_MAX;
+        } else if (l.schluessel == "KeyList" && eltern == "string" && l.albumtiefe != SIZE_MAX &&
+                   !l.daten.albums.empty() && Zahl(text) >= 1) {
             // The current album is the last one begun.
             l.daten.albums.back().keys.push_back(SInt32(Zahl(text)));
         }
@@ -79,6 +92,7 @@ void XMLCALL Ende(void* d, const XML_Char*) {
     if (!l.text.empty() && !Leerraum(l.text)) Kind(l, l.elemente.back(), l.text);
     l.text.clear();
     l.elemente.pop_back();
+    if (l.elemente.size() == l.albumtiefe) l.albumtiefe = SIZE_MAX;
 }
 
 void XMLCALL Zeichen(void* d, const XML_Char* s, int n) {
@@ -94,6 +108,20 @@ void XMLCALL Entitaet(void* d, const XML_Char*, int, const XML_Char*, int, const
 
 PhotoAlbumData g_daten;
 bool g_geladen = false;
+std::string g_bibliothek;  // the library folder read
+
+// A path inside the archive path that leads to nothing, moved into the
+// library folder read.
+std::string Bibliothekspfad(const std::string& pfad) {
+    std::string archiv = g_daten.archivePath;
+    while (archiv.size() > 1 && archiv.back() == '/') archiv.pop_back();
+    if (pfad.empty() || archiv.empty() || g_bibliothek.empty() || archiv == g_bibliothek) return pfad;
+    if (pfad.size() <= archiv.size() || pfad.compare(0, archiv.size(), archiv) != 0 || pfad[archiv.size()] != '/')
+        return pfad;
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) == 0) return pfad;
+    return g_bibliothek + pfad.substr(archiv.size());
+}
 
 }  // namespace
 
@@ -129,21 +157,31 @@ namespace detail {
 void ResetPhotoAlbums() {
     g_daten = PhotoAlbumData{};
     g_geladen = false;
+    g_bibliothek.clear();
 }
 }  // namespace detail
 
 }  // namespace pv::bridges
 
+using pv::bridges::g_bibliothek;
 using pv::bridges::g_daten;
 using pv::bridges::g_geladen;
 
 OSErr PrvLoadIPhotoAlbumData(const FSSpec* ordner) {
     if (g_geladen) return 1;
     g_geladen = true;
-    if (!ordner) return fnfErr;
     std::string pfad;
-    OSErr status = pv::files::SpecToPath(*ordner, pfad);
-    if (status != noErr) return status;
+    if (ordner) {
+        const OSErr status = pv::files::SpecToPath(*ordner, pfad);
+        if (status != noErr) return status;
+    } else {
+        // The default library: "iPhoto Library" in the user's pictures
+        // folder (the desktop's, else Pictures in the home folder).
+        std::string bilder;
+        if (pv::files::FindFolderPath(kPictureDocumentsFolderType, false, bilder) != noErr || bilder.empty())
+            return fnfErr;
+        pfad = bilder + "/iPhoto Library";
+    }
     std::ifstream f(pfad + "/AlbumData.xml", std::ios::binary);
     if (!f) return fnfErr;
     std::string xml;
@@ -152,6 +190,8 @@ OSErr PrvLoadIPhotoAlbumData(const FSSpec* ordner) {
         if (xml.size() + std::size_t(f.gcount()) > pv::bridges::kMaxPhotoAlbumFile) return memFullErr;
         xml.append(block, std::size_t(f.gcount()));
     }
+    g_bibliothek = pfad;
+    while (g_bibliothek.size() > 1 && g_bibliothek.back() == '/') g_bibliothek.pop_back();
     if (!pv::bridges::ParsePhotoAlbumData(xml, g_daten)) std::fprintf(stderr, "parse failed\n");
     return noErr;
 }
@@ -185,6 +225,6 @@ void PrvIPhotoImageInfo(SInt32 key, std::string* caption, std::string* comment, 
     if (caption) *caption = b->caption;
     if (comment) *comment = b->comment;
     if (rating) *rating = b->rating;
-    if (imagePath) *imagePath = b->imagePath;
-    if (thumbPath) *thumbPath = b->thumbPath;
+    if (imagePath) *imagePath = pv::bridges::Bibliothekspfad(b->imagePath);
+    if (thumbPath) *thumbPath = pv::bridges::Bibliothekspfad(b->thumbPath);
 }

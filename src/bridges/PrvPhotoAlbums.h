@@ -2,9 +2,9 @@
 // its albums with the keys of their images, and the images of its master
 // image list with their paths, captions, comments and ratings.
 //
-// This system has no photo library of its own: the default library is never
-// looked for and gives no albums. A library folder given by the caller is
-// read (once per run). The reader never writes anything.
+// The library folder given by the caller, or the default one ("iPhoto
+// Library" in the user's pictures folder), is read once per run. The reader
+// never writes anything.
 #pragma once
 
 #include <string>
@@ -30,11 +30,15 @@ struct PhotoImage {
 struct PhotoAlbumData {
     std::vector<PhotoAlbum> albums;
     std::vector<PhotoImage> images;
+    // The "Archive Path" string: where the library stood when the file was
+    // written (empty when the file has none).
+    std::string archivePath;
 };
 
 // The album file's reader: keys, strings and integers in file order. Albums
 // come from "AlbumName" strings before the text "Master Image List" (their
-// image keys from the "KeyList" strings of value 1 or more); after it every
+// image keys from the "KeyList" strings of value 1 or more inside the
+// album's dictionary: a film roll's "KeyList" is no album's); after it every
 // key of value 1 or more starts an image, whose "Caption", "Comment",
 // "ImagePath", "ThumbPath" strings and "Rating" integer follow. A damaged
 // file ends the reading with what was collected so far ("Parse error (code)
@@ -51,7 +55,8 @@ void ResetPhotoAlbums();
 }  // namespace pv::bridges
 
 // Reads the library folder's "AlbumData.xml" on the first call (nil: the
-// default library, which this system does not have: nothing is read).
+// default library, "iPhoto Library" in the user's pictures folder: the
+// desktop's pictures folder, else Pictures in the home folder).
 // Later calls return 1 and change nothing. 0 after reading, fnfErr when
 // there is no album file, or the file's status.
 OSErr PrvLoadIPhotoAlbumData(const FSSpec* libraryFolder);
@@ -62,6 +67,9 @@ SInt32 PrvIPhotoAlbumImageCount(SInt32 album);
 // The image key at the position (0 outside).
 SInt32 PrvIPhotoAlbumImageKey(SInt32 album, SInt32 position);
 // The values of the first image of that key; empty texts and rating 0 when
-// the key is unknown. Any of the addresses may be nil.
+// the key is unknown. Any of the addresses may be nil. An image or
+// thumbnail path inside the archive path that leads to nothing is given
+// inside the library folder that was read instead (a library copied from
+// another machine, whose paths name the folder it had there).
 void PrvIPhotoImageInfo(SInt32 key, std::string* caption, std::string* comment, SInt32* rating,
                         std::string* imagePath, std::string* thumbPath);

@@ -399,3 +399,111 @@ TEST_F(ImageIOFiles, FailedConversionsLeaveTheTargetAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resolutions files give, as exiftool writes and reads them (EXIF of
+// WebP in inches and centimetres, EXIF of HEIF and of a JPEG XL made from
+// the JPEG) and as the OpenEXR tools
+// set them (xDensity and the pixel aspect ratio); 72 where a file gives
+// none.
+TEST_F(ImageIOFiles, ResolutionsComeFromTheFile) {
+    for (const char* tool : {"/usr/bin/cwebp", "/usr/bin/exiftool", "/usr/bin/heif-enc", "/usr/bin/exrstdattr"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";
+    struct Fall {
+        std::string datei;
+        SInt32 h, v;
+    };
+    std::vector<Fall> faelle;
+    faelle.push_back({Webp("plain.webp", {}), 72, 72});
+    const std::string zoll = Webp("inch.webp", {});
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-XResolution=300",
+                                    "-YResolution=150", "-ResolutionUnit=inches", zoll}));
+    faelle.push_back({zoll, 300, 150});
+    const std::string zentimeter = Webp("cm.webp", {});
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-XResolution=118.11",
+                                    "-YResolution=59.06", "-ResolutionUnit=cm", zentimeter}));
+    faelle.push_back({zentimeter, 299, 150});
+    const std::string jpeg = Path("exif.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, source_, "-background", "white", "-flatten", jpeg}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-EXIF:XResolution=240",
+                                    "-EXIF:YResolution=240", "-EXIF:ResolutionUnit=inches", jpeg}));
+    const std::string heif = Path("exif.heic");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-enc", "-q", "50", jpeg, "-o", heif}));
+    std::string gelesen;
+    ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-s3", "-IFD0:XResolution", heif}, gelesen));
+    ASSERT_EQ(gelesen, "240\n");
+    faelle.push_back({heif, 240, 240});
+    // A WebP whose EXIF chunk starts with "Exif\0\0", as some writers put it.
+    if (pvtool::Vorhanden("/usr/bin/webpmux")) {
+        std::string tiff;
+        ASSERT_TRUE(pvtool::Programm({"/usr/bin/exiftool", "-b", "-EXIF", jpeg}, tiff));
+        ASSERT_EQ(tiff.substr(0, 2), "MM");
+        const std::string exif = Path("prefixed.exif");
+        Bytes b = {'E', 'x', 'i', 'f', 0, 0};
+        b.insert(b.end(), tiff.begin(), tiff.end());
+        pvtool::Schreiben(exif, b);
+        const std::string vorsatz = Path("prefixed.webp");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/webpmux", "-set", "exif", exif, faelle[0].datei, "-o", vorsatz}));
+        faelle.push_back({vorsatz, 240, 240});
+    }
+    // cjxl keeps the JPEG's EXIF in a compressed box.
+    if (pvtool::Vorhanden("/usr/bin/cjxl")) {
+        const std::string jxl = Path("exif.jxl");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjxl", "--quiet", jpeg, jxl}));
+        faelle.push_back({jxl, 240, 240});
+    }
+    const std::string exr = Path("plain.exr"), dichte = Path("density.exr");
+    ASSERT_EQ(PrvConvertToOpenEXR(Spec(faelle[0].datei), Spec(exr)), noErr);
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exrstdattr", "-xDensity", "300", "-pixelAspectRatio", "0.5", exr, dichte}));
+    faelle.push_back({exr, 72, 72});
+    faelle.push_back({dichte, 300, 150});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        Import i(f.datei, true);
+        ASSERT_EQ(i.err, noErr);
+        EXPECT_EQ(i.hdpi, f.h);
+        EXPECT_EQ(i.vdpi, f.v);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every EXIF orientation of a WebP file turns its thumbnail as ImageMagick
+// turns the JPEG it was made from (-auto-orient): four coloured quarters of
+// 40 x 20 pixels, compared at each quarter's middle.
+TEST_F(ImageIOFiles, ThumbnailsStandUprightInEveryOrientation) {
+    if (!pvtool::Vorhanden("/usr/bin/cwebp") || !pvtool::Vorhanden("/usr/bin/exiftool"))
+        GTEST_SKIP() << "cwebp or exiftool is missing";
+    const std::string jpeg = Path("quarters.jpg");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "(", "-size", "20x10", "xc:red", "-size", "20x10", "xc:blue",
+                                    "+append", ")", "(", "-size", "20x10", "xc:lime", "-size", "20x10", "xc:white",
+                                    "+append", ")", "-append", "-quality", "95", jpeg}));
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE("orientation " + std::to_string(o));
+        const std::string turned = Path("quarters" + std::to_string(o) + ".jpg");
+        std::filesystem::copy_file(jpeg, turned, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(pvtool::Ausfuehren(
+            {"/usr/bin/exiftool", "-q", "-overwrite_original", "-n", "-Orientation=" + std::to_string(o), turned}));
+        const std::string webp = Path("quarters" + std::to_string(o) + ".webp");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cwebp", "-quiet", "-metadata", "exif", turned, "-o", webp}));
+        const bool quer = o >= 5;
+        const SInt32 w = quer ? 20 : 40, h = quer ? 40 : 20;
+        const Bytes erwartet = Magick({turned, "-auto-orient", "-depth", "8", "rgb:-"});
+        ASSERT_EQ(erwartet.size(), std::size_t(w * h * 3));
+        Import thumb(webp, false, 40);
+        ASSERT_EQ(thumb.err, noErr);
+        ASSERT_EQ(thumb.width, w);
+        ASSERT_EQ(thumb.height, h);
+        const Bytes rgb = thumb.Rgb();
+        for (const auto& [fx, fy] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{1, 3}, std::pair{3, 3}}) {
+            const std::size_t at = (std::size_t(fy * h / 4) * std::size_t(w) + std::size_t(fx * w / 4)) * 3;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_LE(std::abs(int(rgb[at + k]) - int(erwartet[at + k])), 60) << fx << "," << fy << " " << k;
+        }
+    }
+}
+
+}  // namespace

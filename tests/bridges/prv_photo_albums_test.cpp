@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,7 +44,8 @@ TEST_F(PhotoAlbums, TheFixtureGivesAlbumsKeysAndImages) {
     EXPECT_EQ(PrvIPhotoAlbumName(0), "Library");
     EXPECT_EQ(PrvIPhotoAlbumName(1), "Boats & Harbours");
     EXPECT_EQ(PrvIPhotoAlbumImageCount(0), 3);
-    // "0" and a text that is no number give no key.
+    // "0" and a text that is no number give no key; the film rolls listed
+    // after the albums give the last album none of theirs.
     ASSERT_EQ(PrvIPhotoAlbumImageCount(1), 2);
     EXPECT_EQ(PrvIPhotoAlbumImageKey(1, 0), 21);
     EXPECT_EQ(PrvIPhotoAlbumImageKey(1, 1), 12);
@@ -62,10 +64,17 @@ TEST_F(PhotoAlbums, TheFixtureGivesAlbumsKeysAndImages) {
     EXPECT_EQ(rating, 4);
     EXPECT_EQ(path, "/home/user/Pictures/Library/Originals/2008/quay.jpg");
     EXPECT_EQ(thumb, "/home/user/Pictures/Library/Data/2008/quay.jpg");
+    // Paths inside the library's "Archive Path" (where it stood on the Mac
+    // that wrote the file) lead into the folder read when they lead nowhere.
+    PrvIPhotoImageInfo(15, &caption, nullptr, nullptr, &path, &thumb);
+    EXPECT_EQ(caption, "Nets");
+    EXPECT_EQ(path, box_.Path("lib") + "/Originals/2008/nets.jpg");
+    EXPECT_EQ(thumb, box_.Path("lib") + "/Data/2008/nets.jpg");
     PrvIPhotoImageInfo(21, &caption, nullptr, &rating, &path, nullptr);
     EXPECT_EQ(caption, "Lighthouse — Ø");
     EXPECT_EQ(rating, 5);
-    EXPECT_EQ(path, "");
+    // Another library's path of the same length stays as it is.
+    EXPECT_EQ(path, "/Users/otto/Pictures/iPhoto Library/Originals/lighthouse.jpg");
     PrvIPhotoImageInfo(99, &caption, &comment, &rating, &path, &thumb);
     EXPECT_EQ(caption + comment + path + thumb, "");
     EXPECT_EQ(rating, 0);
@@ -80,10 +89,48 @@ TEST_F(PhotoAlbums, TheFixtureGivesAlbumsKeysAndImages) {
 }
 
 TEST_F(PhotoAlbums, NoLibraryNoAlbumsAndDamagedFilesKeepWhatWasRead) {
-    // The default library: this system has none.
+    // The default library is "iPhoto Library" in the pictures folder,
+    // Pictures in the home folder (the tests' home is a private one): none
+    // there, no albums.
+    // (No pictures folder named in the environment.)
+    const char* umgebung = std::getenv("XDG_PICTURES_DIR");
+    const std::string gemerkt = umgebung ? umgebung : "";
+    unsetenv("XDG_PICTURES_DIR");
+    struct Zurueck {
+        std::string wert;
+        ~Zurueck() {
+            if (!wert.empty()) setenv("XDG_PICTURES_DIR", wert.c_str(), 1);
+        }
+    } zurueck{gemerkt};
+    const std::string heim = std::getenv("HOME");
+    const std::string standard = heim + "/Pictures/iPhoto Library";
+    ASSERT_FALSE(fs::exists(standard));
     EXPECT_EQ(PrvLoadIPhotoAlbumData(nullptr), fnfErr);
     EXPECT_EQ(PrvIPhotoAlbumCount(), 0);
     EXPECT_EQ(PrvLoadIPhotoAlbumData(nullptr), 1);
+    pv::bridges::detail::ResetPhotoAlbums();
+    const bool bilderDa = fs::exists(heim + "/Pictures");
+    fs::create_directories(standard);
+    pvtest::FileSandbox::Write(standard + "/AlbumData.xml", Fixture());
+    EXPECT_EQ(PrvLoadIPhotoAlbumData(nullptr), noErr);
+    fs::remove_all(bilderDa ? standard : heim + "/Pictures");
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 2);
+    EXPECT_EQ(PrvIPhotoAlbumName(1), "Boats & Harbours");
+    pv::bridges::detail::ResetPhotoAlbums();
+    // A desktop whose pictures folder has another name: the library there.
+    const char* konfiguration = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(konfiguration, nullptr);
+    const std::string ordnerliste = std::string(konfiguration) + "/user-dirs.dirs";
+    ASSERT_FALSE(fs::exists(ordnerliste));
+    fs::create_directories(konfiguration);
+    pvtest::FileSandbox::Write(ordnerliste, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    fs::create_directories(heim + "/Bilder/iPhoto Library");
+    pvtest::FileSandbox::Write(heim + "/Bilder/iPhoto Library/AlbumData.xml", Fixture());
+    const OSErr dort = PrvLoadIPhotoAlbumData(nullptr);
+    fs::remove(ordnerliste);
+    fs::remove_all(heim + "/Bilder");
+    EXPECT_EQ(dort, noErr);
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 2);
     pv::bridges::detail::ResetPhotoAlbums();
     const FSSpec empty = Folder("empty");
     EXPECT_EQ(PrvLoadIPhotoAlbumData(&empty), fnfErr);

@@ -315,3 +315,83 @@ TEST(PrvResourceIndexBytes, AllocationFailureGivesNilIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+void Put32(std::vector<UInt8>& b, std::size_t at, UInt32 v) {
+    for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = UInt8(v >> (24 - 8 * i));
+}
+
+// A sidecar laid out byte by byte as macOS's copy writes one on a foreign
+// volume: two entries, Finder information at 50 whose tail holds the
+// extended-attribute block ("ATTR", one attribute, the entry padded to
+// `finderLength`), then the resource fork. `filler` is the header's
+// 16 bytes ("Mac OS X        "; a file server writes "Netatalk        ").
+std::vector<UInt8> MacSidecar(const std::vector<UInt8>& fork, UInt32 finderLength, const char* filler) {
+    std::vector<UInt8> b(50 + finderLength, 0);
+    Put32(b, 0, 0x00051607);
+    Put32(b, 4, 0x00020000);
+    std::memcpy(&b[8], filler, 16);
+    b[24] = 0, b[25] = 2;
+    Put32(b, 26, 9), Put32(b, 30, 50), Put32(b, 34, finderLength);
+    Put32(b, 38, 2), Put32(b, 42, 50 + finderLength), Put32(b, 46, UInt32(fork.size()));
+    std::memcpy(&b[50], "JPEGttxt", 8);
+    // The attribute block after the 32 bytes and 2 pad bytes.
+    const std::size_t attr = 50 + 32 + 2;
+    const std::string name = "com.apple.quarantine";
+    const std::string value = "0081;5f3c1a2b;Safari;";
+    const std::size_t entry = attr + 36;
+    const std::size_t dataStart = entry + ((11 + name.size() + 1 + 3) & ~std::size_t(3));
+    std::memcpy(&b[attr], "ATTR", 4);
+    Put32(b, attr + 8, UInt32(50 + finderLength));
+    Put32(b, attr + 12, UInt32(dataStart));
+    Put32(b, attr + 16, UInt32(value.size()));
+    b[attr + 35] = 1;  // one attribute
+    Put32(b, entry, UInt32(dataStart));
+    Put32(b, entry + 4, UInt32(value.size()));
+    b[entry + 10] = UInt8(name.size() + 1);
+    std::memcpy(&b[entry + 11], name.data(), name.size());
+    std::memcpy(&b[dataStart], value.data(), value.size());
+    b.insert(b.end(), fork.begin(), fork.end());
+    return b;
+}
+
+}  // namespace
+
+// The resources of a file copied from a Mac: its fork in a sidecar as macOS
+// writes it (with the attribute block before the fork, also one larger than
+// the usual 3,760 bytes) and as a file server writes it.
+TEST_F(PrvResourceIndexTest, ForksInSidecarsAsMacSystemsWriteThemAreIndexed) {
+    const std::vector<UInt8> iptc = {0x1C, 0x02, 0x05, 0x00, 0x04, 'T', 'e', 's', 't'};
+    const std::vector<UInt8> fork =
+        BuildFork({{FourCC("ANPA"), {{10000, "", 0, iptc}}}, {kPICT, {{128, "preview", 0, Bytes("pict data")}}}});
+    struct Fall {
+        const char* name;
+        UInt32 finderLength;
+        const char* filler;
+    };
+    for (const Fall& f : {Fall{"copied.jpg", 3760, "Mac OS X        "}, Fall{"tagged.jpg", 7000, "Mac OS X        "},
+                          Fall{"served.jpg", 3760, "Netatalk        "}}) {
+        SCOPED_TRACE(f.name);
+        std::ofstream(PathOf(f.name), std::ios::binary) << "data";
+        const std::vector<UInt8> sidecar = MacSidecar(fork, f.finderLength, f.filler);
+        std::ofstream(PathOf(std::string("._") + f.name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(sidecar.data()), std::streamsize(sidecar.size()));
+        FSSpec spec;
+        ASSERT_EQ(pv::files::PathToSpec(PathOf(f.name), spec), noErr);
+        PrvResourceIndex* index = nullptr;
+        std::string log;
+        ASSERT_EQ(Read(spec, index, log), noErr);
+        EXPECT_EQ(log, "");
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(index->forkLength, SInt32(fork.size()));
+        EXPECT_EQ(PrvCountResources(index, FourCC("ANPA")), 1);
+        Handle h = PrvGetResource(index, FourCC("ANPA"), 10000);
+        EXPECT_EQ(HandleBytes(h), iptc);
+        if (h) DisposeHandle(h);
+        h = PrvGetIndResource(index, kPICT, 1);
+        EXPECT_EQ(HandleBytes(h), Bytes("pict data"));
+        if (h) DisposeHandle(h);
+        PrvDisposeResourceIndex(&index);
+    }
+}

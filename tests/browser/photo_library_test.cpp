@@ -120,6 +120,42 @@ TEST_F(PhotoLibrary, ExportAsLinksAndStopBeforeTheNextAlbum) {
     EXPECT_FALSE(fs::exists(out_ + "/Two:Days"));
 }
 
+// A library folder copied from a Mac: its album file names the pictures by
+// where the library stood there; the album shows them from the copy.
+TEST_F(PhotoLibrary, ALibraryCopiedFromAMacShowsItsPicturesFromTheCopy) {
+    if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP();
+    const std::string mac = "/Users/anna/Pictures/iPhoto Library";
+    const std::string xml =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+        "<key>Archive Path</key><string>" + mac + "</string>"
+        "<key>List of Albums</key><array>"
+        "<dict><key>AlbumName</key><string>Trip</string><key>KeyList</key><array>"
+        "<string>1</string><string>2</string></array></dict></array>"
+        "<key>Master Image List</key><dict>"
+        "<key>1</key><dict><key>ImagePath</key><string>" + mac + "/Originals/2009/Roll 1/one.jpg</string></dict>"
+        "<key>2</key><dict><key>ImagePath</key><string>" + mac + "/Originals/2009/Roll 1/gone.jpg</string>"
+        "<key>ThumbPath</key><string>" + mac + "/Data/2009/Roll 1/two.jpg</string></dict>"
+        "</dict></dict></plist>";
+    std::ofstream(lib_ + "/AlbumData.xml") << xml;
+    for (const std::string& d : {lib_ + "/Originals/2009/Roll 1", lib_ + "/Data/2009/Roll 1"}) fs::create_directories(d);
+    pvtest::ProcessOptions q;
+    q.out = pvtest::Stream::Null();
+    q.err = pvtest::Stream::Null();
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "4x4", "xc:green", lib_ + "/Originals/2009/Roll 1/one.jpg"}, q).Ok());
+    ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "4x4", "xc:blue", lib_ + "/Data/2009/Roll 1/two.jpg"}, q).Ok());
+    AliasHandle alias = nullptr;
+    ASSERT_EQ(Newaliasfuerordner(FileSandbox::Spec(lib_), alias), noErr);
+    G_folderptr->Iphotolib = alias;
+    G_origingParameterPtr->Browseruseralternativeiphotolib = 1;
+    ASSERT_TRUE(Albendatenladen());
+    Browserrec browser;
+    ASSERT_TRUE(Browserset_iphoto_album(&browser, 0));
+    std::vector<std::string> names;
+    for (const Browserdateirec* e = browser.Dateieintraege; e; e = e->Naechster) names.emplace_back(e->Dateiname.view());
+    EXPECT_EQ(names, (std::vector<std::string>{"one.jpg", "two.jpg"}));
+    Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
+}
+
 TEST_F(PhotoLibrary, AlbumViewKeepsTheAlbumOrder) {
     if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP();
     Library();

@@ -39,6 +39,7 @@
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "platform/files/Files.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Dialogs.h"
@@ -402,6 +403,139 @@ TEST_F(PhotoFormats, PdfWrittenPassesPdfinfoAndRendersBackAndPagesOpenAsPdftoppm
     }, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(meldungen.Text(), "");
+}
+
+// A one-page PDF of a blue media box of 200 x 100 points with a red crop
+// box (50, 25) to (150, 75) drawn over it, the page turned by `drehung`.
+Bytes Schnittboxpdf(int drehung, const std::string& medien = "0 0 200 100",
+                    const std::string& schnitt = "50 25 150 75", const std::string& verschiebung = "0 0") {
+    const std::string inhalt =
+        "1 0 0 1 " + verschiebung + " cm 0 0 1 rg 0 0 200 100 re f 1 0 0 rg 50 25 100 50 re f";
+    std::vector<std::string> objekte = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [" + medien + "] /CropBox [" + schnitt + "] /Rotate " +
+            std::to_string(drehung) + " /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> stellen;
+    for (std::size_t i = 0; i < objekte.size(); ++i) {
+        stellen.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objekte[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (std::size_t s : stellen) {
+        char zeile[32];
+        std::snprintf(zeile, sizeof zeile, "%010zu 00000 n \n", s);
+        pdf += zeile;
+    }
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return Bytes(pdf.begin(), pdf.end());
+}
+
+// The page's media box is drawn whole when the media box is chosen (the
+// option's default), its crop box alone when the crop box is; the sizes as
+// pdfinfo gives the boxes, the colours as the page paints them.
+TEST_F(PhotoFormats, PdfPagesShowTheirMediaBoxOrTheirCropBoxAsChosen) {
+    if (!pvtool::Vorhanden("/usr/bin/pdfinfo") || !pvtool::Vorhanden("/usr/bin/pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is missing";
+    struct Fall {
+        int drehung;
+        SInt32 schnittbox, aufloesung, breite, hoehe;
+        bool verschoben = false;  // the boxes and the drawing moved by (10, 20)
+    };
+    const Fall faelle[] = {{0, 0, 72, 200, 100},  {0, 1, 72, 100, 50},   {0, 0, 144, 400, 200},
+                           {90, 0, 72, 100, 200}, {90, 1, 72, 50, 100}, {0, 1, 144, 200, 100},
+                           {0, 0, 72, 200, 100, true}, {0, 1, 72, 100, 50, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE("rotation " + std::to_string(f.drehung) + ", crop box " + std::to_string(f.schnittbox) +
+                     ", " + std::to_string(f.aufloesung) + " dpi" + (f.verschoben ? ", moved" : ""));
+        const std::string name = "box" + std::to_string(f.drehung) + (f.verschoben ? "m" : "") + ".pdf";
+        const Bytes datei = f.verschoben ? Schnittboxpdf(0, "10 20 210 120", "60 45 160 95", "10 20")
+                                         : Schnittboxpdf(f.drehung);
+        pvtool::Schreiben(Pfad(name), datei);
+        G_origingParameterPtr->Openpdfresolution = f.aufloesung;
+        G_origingParameterPtr->Openpdfshowdialog = 0;
+        G_origingParameterPtr->Opentiffmultipagekind = 1;
+        G_origingParameterPtr->Openpdfdepth = 2;
+        G_origingParameterPtr->Openpdfusecropbox = f.schnittbox;
+        FSSpec spec = Spec(name);
+        bool ok = false;
+        pvtest::Messages meldungen;
+        Bildrec* g = Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) {
+            bool abgebrochen = false;
+            return Pdfauspacken(r, p, n, spec, 1, nullptr, nullptr, abgebrochen);
+        }, ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(meldungen.Text(), "");
+        ASSERT_EQ(g->Bildbreite, f.breite);
+        ASSERT_EQ(g->Bildhoehe, f.hoehe);
+        const pvtest::Rgbabild bild = Bild(g);
+        auto farbe = [&](SInt32 x, SInt32 y) {
+            const UInt8* q = &bild.rgba[4 * (std::size_t(y) * std::size_t(bild.breite) + std::size_t(x))];
+            return UInt32(q[0]) << 16 | UInt32(q[1]) << 8 | q[2];
+        };
+        // The middle is red either way; a corner is blue only on the media box.
+        EXPECT_EQ(farbe(f.breite / 2, f.hoehe / 2), 0xFF0000u);
+        EXPECT_EQ(farbe(2, 2), f.schnittbox ? 0xFF0000u : 0x0000FFu);
+        EXPECT_EQ(farbe(f.breite - 3, f.hoehe - 3), f.schnittbox ? 0xFF0000u : 0x0000FFu);
+    }
+    // A media box of more pixels than an image may have: the crop box
+    // stays, said on the console.
+    G_origingParameterPtr->Openpdfusecropbox = 0;
+    G_origingParameterPtr->Openpdfresolution = 72;
+    const SInt64 vorher = pv::graphics::SetMaxImagePixels(10000);
+    FSSpec spec = Spec("box0.pdf");
+    bool ok = false;
+    testing::internal::CaptureStderr();
+    Bildrec* g = Lesenmit(Schnittboxpdf(0), [&](Bildrec* r, Ptr p, SInt32 n) {
+        bool abgebrochen = false;
+        return Pdfauspacken(r, p, n, spec, 1, nullptr, nullptr, abgebrochen);
+    }, ok);
+    const std::string konsole = testing::internal::GetCapturedStderr();
+    pv::graphics::SetMaxImagePixels(vorher);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(g->Bildbreite, 100);
+    EXPECT_EQ(g->Bildhoehe, 50);
+    EXPECT_NE(konsole.find("the media box of page 1 is too large at 72 dpi; its crop box is shown"), std::string::npos)
+        << konsole;
+
+    // A media box over the memory a page may take is drawn at a halved
+    // resolution, as a crop box is: 2,000 points at 300 dpi (277 MB) under
+    // a bound of 64 MB at 75 dpi.
+    G_origingParameterPtr->Openpdfresolution = 300;
+    const Bytes gross = Schnittboxpdf(0, "0 0 2000 2000", "50 25 150 75");
+    pvtool::Schreiben(Pfad("poster.pdf"), gross);
+    FSSpec poster = Spec("poster.pdf");
+    testing::internal::CaptureStderr();
+    {
+        const pv::memory::ScopedDataBound grenze(Size(64) << 20, pv::memory::MemoryLimit::renderBudget);
+        g = Lesenmit(gross, [&](Bildrec* r, Ptr p, SInt32 n) {
+            bool abgebrochen = false;
+            return Pdfauspacken(r, p, n, poster, 1, nullptr, nullptr, abgebrochen);
+        }, ok);
+    }
+    const std::string zeilen = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(g->Bildbreite, 2083);
+    EXPECT_EQ(g->Bildhoehe, 2083);
+    EXPECT_EQ(g->Aufloesungx, 75);
+    EXPECT_NE(zeilen.find("too large at 300 dpi; rendered at 75 dpi"), std::string::npos) << zeilen;
+
+    // Without a bound (the reader called by itself) a page of 35 MB keeps
+    // its resolution.
+    const Bytes breit = Schnittboxpdf(0, "0 0 3400 150", "50 25 150 75");
+    pvtool::Schreiben(Pfad("wide.pdf"), breit);
+    FSSpec weit = Spec("wide.pdf");
+    ASSERT_EQ(pv::memory::ScopedDataBound::Current(), 0);
+    g = Lesenmit(breit, [&](Bildrec* r, Ptr p, SInt32 n) {
+        bool abgebrochen = false;
+        return Pdfauspacken(r, p, n, weit, 1, nullptr, nullptr, abgebrochen);
+    }, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(g->Bildbreite, 14166);
+    EXPECT_EQ(g->Bildhoehe, 625);
+    EXPECT_EQ(g->Aufloesungx, 300);
 }
 
 TEST_F(PhotoFormats, PdfOptionsDialogStoresItsAnswersOnlyOnOk) {

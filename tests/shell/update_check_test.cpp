@@ -227,6 +227,16 @@ TEST_F(UpdateCheck, CheckingFromTheHelpMenuSaysWhatItFound) {
     Helpmenueauswerten(16);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be fetched"), std::string::npos);
     EXPECT_TRUE(opened_.empty());
+
+    // A server that answers with an empty text: the check says so, it does
+    // not end in silence.
+    const std::string leer = Serve("");
+    ASSERT_FALSE(leer.empty());
+    pv::shell::detail::SetVersionTextAddress(leer);
+    ::testing::internal::CaptureStderr();
+    Helpmenueauswerten(16);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be fetched"), std::string::npos);
+    EXPECT_TRUE(opened_.empty());
 }
 
 }  // namespace

@@ -13,7 +13,11 @@
 // FINDER.DAT files.
 #include "formats/tiffjpeg/PdfPages.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +38,10 @@
 #include "foundation/Strings.h"
 #include "foundation/UpperCalls.h"
 #include "foundation/WholePicture.h"
+#include "metadata/OutsideTools.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
+#include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/Parameterrec.h"
@@ -129,6 +135,172 @@ GWorldPtr Seitekopieren(GWorldPtr quelle, SInt32 tiefe, const RGBColor* palette)
 
 bool Verbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
 
+// ---- The media box
+//
+// The page renderer draws a page's crop box only. Where the media box is
+// chosen and the page's crop box is smaller than its media box, the page is
+// drawn whole by poppler's pdftoppm (its media box, the page's rotation
+// applied), at the resolution the page was drawn at; pdfinfo tells the two
+// boxes.
+
+constexpr const char* kPdfinfo = "/usr/bin/pdfinfo";
+constexpr const char* kPdftoppm = "/usr/bin/pdftoppm";
+
+struct Seitenboxen {
+    double medien[4]{}, schnitt[4]{};
+    SInt32 drehung = 0;
+    bool medienda = false, schnittda = false;
+};
+
+// The four numbers after "Page <n> <name>:" in pdfinfo's lines.
+bool Boxlesen(const std::string& zeile, const std::string& name, double (&box)[4]) {
+    const std::size_t stelle = zeile.find(name);
+    if (stelle == std::string::npos) return false;
+    std::string rest = zeile.substr(stelle + name.size());
+    for (char& c : rest)
+        if (c == ',') c = '.';
+    const char* p = rest.c_str();
+    for (double& v : box) {
+        char* ende = nullptr;
+        v = std::strtod(p, &ende);
+        if (ende == p || !std::isfinite(v)) return false;
+        p = ende;
+    }
+    return true;
+}
+
+bool Seitenboxenholen(const std::string& pfad, SInt32 seite, Seitenboxen& b) {
+    const std::string nummer = std::to_string(seite);
+    const ToolResult r = RunTool({kPdfinfo, "-box", "-f", nummer, "-l", nummer, pfad});
+    if (!r.Ok()) return false;
+    std::size_t anfang = 0;
+    while (anfang < r.output.size()) {
+        std::size_t ende = r.output.find('\n', anfang);
+        if (ende == std::string::npos) ende = r.output.size();
+        const std::string zeile = r.output.substr(anfang, ende - anfang);
+        anfang = ende + 1;
+        if (zeile.rfind("Page", 0) != 0) continue;
+        if (Boxlesen(zeile, " MediaBox:", b.medien)) b.medienda = true;
+        else if (Boxlesen(zeile, " CropBox:", b.schnitt)) b.schnittda = true;
+        else if (const std::size_t rot = zeile.find(" rot:"); rot != std::string::npos)
+            b.drehung = SInt32(std::strtol(zeile.c_str() + rot + 5, nullptr, 10));
+    }
+    return b.medienda && b.schnittda;
+}
+
+// A binary PPM (maxval 255) as a new 32-bit buffer of exactly that size.
+GWorldPtr Ppmlesen(const std::string& pfad, SInt32 breite, SInt32 hoehe) {
+    std::FILE* f = std::fopen(pfad.c_str(), "rb");
+    if (!f) return nullptr;
+    std::vector<UInt8> daten;
+    UInt8 block[1 << 16];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) daten.insert(daten.end(), block, block + n);
+    std::fclose(f);
+    std::size_t i = 0;
+    auto zahl = [&](long& v) {
+        while (i < daten.size() && (std::isspace(daten[i]) || daten[i] == '#')) {
+            if (daten[i] == '#')
+                while (i < daten.size() && daten[i] != '\n') ++i;
+            else
+                ++i;
+        }
+        if (i >= daten.size() || !std::isdigit(daten[i])) return false;
+        v = 0;
+        while (i < daten.size() && std::isdigit(daten[i]) && v < 1000000) v = v * 10 + (daten[i++] - '0');
+        return true;
+    };
+    long w = 0, h = 0, maxwert = 0;
+    if (daten.size() < 2 || daten[0] != 'P' || daten[1] != '6') return nullptr;
+    i = 2;
+    if (!zahl(w) || !zahl(h) || !zahl(maxwert) || maxwert != 255 || w != breite || h != hoehe) return nullptr;
+    ++i;  // the one blank before the samples
+    if (daten.size() < i || daten.size() - i < std::size_t(w) * std::size_t(h) * 3) return nullptr;
+    GWorldPtr gw = nullptr;
+    if (PrvNewGWorld(&gw, breite, hoehe, 32, nullptr) != noErr || !gw) return nullptr;
+    pv::bridges::GWorldLock sperre(gw);
+    const UInt8* q = daten.data() + i;
+    for (SInt32 y = 0; y < hoehe; ++y) {
+        UInt8* z = Zeilenanfang(gw, y);
+        for (SInt32 x = 0; x < breite; ++x, q += 3, z += 4) {
+            z[0] = 0;
+            z[1] = q[0];
+            z[2] = q[1];
+            z[3] = q[2];
+        }
+    }
+    return gw;
+}
+
+// Replaces the page drawn from its crop box by its whole media box, when
+// the two differ. Otherwise (or when the tools cannot do it, said on the
+// console) the page stays as drawn.
+void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32& aufloesung) {
+    std::string pfad;
+    if (pv::files::SpecToPath(datei, pfad) != noErr) return;
+    Seitenboxen b;
+    if (!Seitenboxenholen(pfad, index + 1, b)) {
+        std::fprintf(stderr, "[PV] PDF: the boxes of page %d are not known (pdfinfo); its crop box is shown\n",
+                     int(index) + 1);
+        return;
+    }
+    bool gleich = true;
+    for (int k = 0; k < 4; ++k) gleich = gleich && std::fabs(b.medien[k] - b.schnitt[k]) < 0.01;
+    if (gleich) return;
+    // The size of the unturned page (pdftoppm's scale is given so); the
+    // picture's is turned with the page.
+    const double mb = std::fabs(b.medien[2] - b.medien[0]), mh = std::fabs(b.medien[3] - b.medien[1]);
+    const bool quer = ((b.drehung % 360) + 360) % 180 == 90;
+    // Over the memory a page may take (the bound in force while the reader
+    // reads) the resolution is halved, as for the crop box, down to 10 dpi.
+    SInt32 r = aufloesung;
+    const double budget = double(pv::memory::ScopedDataBound::Current());
+    auto seitenbytes = [&](SInt32 dpi) {
+        return std::trunc(dpi == 72 ? mb : mb * dpi / 72.0) * std::trunc(dpi == 72 ? mh : mh * dpi / 72.0) * 4;
+    };
+    auto zugross = [&](SInt32 dpi) {
+        const double n = seitenbytes(dpi);
+        return budget > 0 && n > budget && n >= double(pv::memory::kMachineCheckMinimum);
+    };
+    while (zugross(r) && r / 2 > 10) r /= 2;
+    const double fb = r == 72 ? mb : mb * r / 72.0;
+    const double fh = r == 72 ? mh : mh * r / 72.0;
+    if (!(fb >= 1 && fh >= 1 && fb < kPrvPDFMaxSide + 1.0 && fh < kPrvPDFMaxSide + 1.0) ||
+        std::trunc(fb) * std::trunc(fh) > double(pv::graphics::MaxImagePixels()) ||
+        zugross(r)) {
+        std::fprintf(stderr, "[PV] PDF: the media box of page %d is too large at %d dpi; its crop box is shown\n",
+                     int(index) + 1, int(aufloesung));
+        return;
+    }
+    const SInt32 skalab = SInt32(fb), skalah = SInt32(fh);
+    const SInt32 breite = quer ? skalah : skalab, hoehe = quer ? skalab : skalah;
+    std::string ausgabe;
+    FSSpec ausgabespec;
+    if (MakeTemporaryOutput(".ppm", ausgabe, ausgabespec) != noErr) return;
+    const std::string nummer = std::to_string(index + 1);
+    ToolRunOptions optionen;
+    optionen.standardOutput = ausgabe;
+    optionen.addressSpace = DecoderAddressSpace(UInt64(breite) * UInt64(hoehe) * 4);
+    const ToolResult lauf = RunTool({kPdftoppm, "-f", nummer, "-l", nummer, "-r", std::to_string(r),
+                                  "-scale-to-x", std::to_string(skalab), "-scale-to-y", std::to_string(skalah), pfad},
+                                 optionen);
+    GWorldPtr neu = lauf.Ok() ? Ppmlesen(ausgabe, breite, hoehe) : nullptr;
+    unlink(ausgabe.c_str());
+    if (!neu) {
+        std::fprintf(stderr, "[PV] PDF: the media box of page %d could not be drawn (pdftoppm); its crop box is shown\n",
+                     int(index) + 1);
+        return;
+    }
+    PrvDisposeGWorld(&bild->Bildgworld);
+    bild->Bildgworld = neu;
+    bild->Bildbreite = breite;
+    bild->Bildhoehe = hoehe;
+    if (r != aufloesung)
+        std::fprintf(stderr, "[PV] PDF: the media box of page %d is too large at %d dpi; rendered at %d dpi\n",
+                     int(index) + 1, int(aufloesung), int(r));
+    aufloesung = r;
+}
+
+
 }  // namespace
 
 Bildrec* Dokumentseiteladen(const FSSpec& datei, SInt32 seite, SInt32 anzahl) {
@@ -186,6 +358,8 @@ Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     bild->Bildhoehe = hoehe;
     bild->Bildtiefe = 32;
     if ((l | o | r | u) != 0 && einstellungen.Openpdfusecropbox != 0) Aufseitenrandschneiden(bild, l, o, r, u, modus);
+    if (benutzt <= 0) benutzt = aufloesung;
+    if (einstellungen.Openpdfusecropbox == 0) Medienboxzeichnen(bild, datei, index, benutzt);
     if (modus == 0 && einstellungen.Openpdfdepth != 2) {
         const bool acht = einstellungen.Openpdfdepth == 1;
         Farbtiefeaendern(bild, acht ? 8 : 1, false, false, false, 1, einstellungen.Openpdfdither, acht ? 1 : 0,
