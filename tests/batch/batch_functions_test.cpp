@@ -233,6 +233,53 @@ TEST_F(BatchFunctions, BatchMovieHasOneFrameForEachImage) {
     EXPECT_GT(std::atoi(aus.c_str() + 6), 3);
 }
 
+// A movie file of the user's under the movie's name: the overwrite question
+// decides. Declined, the file stays and no movie is made; with free names
+// the movie comes out beside it as Movie_2.mov (ffprobe counts its frames),
+// and no stand-in file is left behind.
+TEST_F(BatchFunctions, BatchMovieAsksAboutAFileOfItsName) {
+    if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savemoviekind = 1;
+    p.Savemoviesize = 0;
+    p.Savemoviewidth = 64;
+    p.Savemovieheight = 48;
+    p.Savemovieflatten = 1;
+    p.Batchoverwrite = 0;
+    Speicherwortsetzen(*G_saveprefsptr, kSpFilmbildrate, 5 << 16);
+    for (const char* n : {"a.png", "b.png"}) Png(quelle + "/" + n, 30, 20);
+    struct Fall {
+        SInt16 antwort;
+        std::vector<std::string> dateien;
+    };
+    for (const Fall& c : {Fall{1, {"Movie.mov"}}, Fall{11, {"Movie.mov", "Movie_2.mov"}}}) {
+        SCOPED_TRACE(c.antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/Movie.mov", "mine");
+        Listeleeren();
+        Datei(quelle + "/a.png");
+        Datei(quelle + "/b.png");
+        mf = Mfrec{};
+        pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(1, kPosFilm);
+        pv::ui::driver::Reset();
+        std::vector<std::string> liste;
+        for (const auto& e : std::filesystem::directory_iterator(ziel)) liste.push_back(e.path().filename().string());
+        std::sort(liste.begin(), liste.end());
+        EXPECT_EQ(liste, c.dateien);
+        EXPECT_EQ(FileSandbox::Read(ziel + "/Movie.mov"), "mine");
+        if (c.dateien.size() == 2) {
+            std::string aus;
+            ASSERT_TRUE(Programm({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                  "-show_entries", "stream=nb_read_frames,width,height", "-of", "csv=p=0",
+                                  ziel + "/Movie_2.mov"},
+                                 aus));
+            EXPECT_EQ(aus, "64,48,2\n");
+        }
+    }
+}
+
 // A picture of another shape than the frame is fitted and centred between
 // black bands, as ffmpeg decodes the frames: in a 64 x 48 frame a 20 x 30
 // picture is 32 x 48 with bands of 16 columns, a 60 x 20 one 64 x 21 with
