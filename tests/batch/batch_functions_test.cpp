@@ -177,6 +177,29 @@ TEST_F(BatchFunctions, MultiSizeCopiesFitTheirBoxes) {
     EXPECT_EQ(::pv::batch::Mehrfachname("IMG_2040", "-web", 0, '_', ".gif"), "IMG_2040-web.gif");
 }
 
+// A slot without an addition, run on pictures in the destination itself:
+// its copy would take the source's name. The source stays, the copy goes
+// beside it under a free name; another file of the name is still replaced.
+TEST_F(BatchFunctions, MultiSizeCopyNeverReplacesItsSource) {
+    Parameterrec& p = *G_origingParameterPtr;
+    std::fill(std::begin(p.Multiscaleactive), std::end(p.Multiscaleactive), 0);
+    p.Multiscaleactive[1] = 1;
+    p.Multiscalewidth[1] = 80;
+    p.Multiscaleheight[1] = 80;
+    p.Multiscaleaddtoname[1] = Str255("");
+    p.Multiscaleinsertkind = 0;
+    Machen(ziel + "/photo.jpg", {"-size", "400x300", "xc:blue"});
+    Machen(quelle + "/bild.png", {"-size", "300x400", "xc:red"});
+    FileSandbox::Write(ziel + "/bild.jpg", "old");
+    Datei(ziel + "/photo.jpg");
+    Datei(quelle + "/bild.png");
+    Laufen(30, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"bild.jpg", "photo.jpg", "photo_2.jpg"}));
+    EXPECT_EQ(Groesse(ziel + "/photo.jpg"), "400x300") << "the source was replaced by its copy";
+    EXPECT_EQ(Groesse(ziel + "/photo_2.jpg"), "80x80");
+    EXPECT_EQ(Groesse(ziel + "/bild.jpg"), "80x80");
+}
+
 TEST_F(BatchFunctions, MeanTextMatchesFxMean) {
     Machen(quelle + "/zwei.png", {"-size", "1x1", "xc:red", "-size", "1x1", "xc:blue", "+append"});
     Machen(quelle + "/verlauf.png", {"-size", "37x23", "gradient:orange-navy", "-depth", "8"});
