@@ -220,6 +220,41 @@ TEST_F(BatchFunctions, MeanTextMatchesFxMean) {
     EXPECT_NE(text.find("kein.png\tnot an image file\r"), std::string::npos);
 }
 
+// The run's common text file asks about a file of its name as the other
+// outputs do: kept (the run ends at once), given a free name beside it, or
+// replaced; "batch overwrite" replaces it without a question.
+TEST_F(BatchFunctions, CommonTextFileAsksAboutAFileOfItsName) {
+    Machen(quelle + "/rot.png", {"-size", "2x2", "xc:red"});
+    struct Fall {
+        SInt16 antwort;
+        SInt16 ueberschreiben;
+        std::vector<std::string> dateien;
+        const char* mitzeile;  // the file that holds the line, or nullptr
+    };
+    for (const Fall& c : {Fall{1, 0, {"mean.txt"}, nullptr}, Fall{11, 0, {"mean.txt", "mean_2.txt"}, "mean_2.txt"},
+                          Fall{3, 0, {"mean.txt"}, "mean.txt"}, Fall{0, 1, {"mean.txt"}, "mean.txt"}}) {
+        SCOPED_TRACE(c.antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/mean.txt", "mine");
+        G_origingParameterPtr->Batchoverwrite = c.ueberschreiben;
+        Listeleeren();
+        Datei(quelle + "/rot.png");
+        mf = Mfrec{};
+        if (c.antwort) pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(14, kPosPng);
+        pv::ui::driver::Reset();
+        // The files, without the sidecars that keep their Finder types.
+        std::vector<std::string> liste;
+        for (const std::string& n : FileSandbox::List(ziel))
+            if (n.rfind("._", 0) != 0) liste.push_back(n);
+        EXPECT_EQ(liste, c.dateien);
+        if (!c.mitzeile || std::string(c.mitzeile) != "mean.txt") EXPECT_EQ(FileSandbox::Read(ziel + "/mean.txt"), "mine");
+        if (c.mitzeile) EXPECT_EQ(FileSandbox::Read(ziel + "/" + c.mitzeile), "rot.png\tR255\tG0\tB0\tL76\r");
+    }
+    G_origingParameterPtr->Batchoverwrite = 0;
+}
+
 TEST_F(BatchFunctions, BatchMovieHasOneFrameForEachImage) {
     if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
     Parameterrec& p = *G_origingParameterPtr;
