@@ -156,7 +156,8 @@ struct Lauf {
     bool filmlauf = false;          // codes 1/2 writing a batch movie
     FSSpec film;
     bool ausgabeoffen = false;      // codes 11 and 14
-    SInt32 ausgabeuniflag = 0;      // the name the overwrite question gave that file
+    bool picslauf = false;          // codes 1/2 writing one PICS file of all images
+    SInt32 ausgabeuniflag = 0;      // the name the overwrite question gave that file or the PICS file
     HFSUniStr255 ausgabeuniname{};
     SInt16 zielcode = 0;            // save code of the target position
     Renamelauf umbenennen;          // code 35: the rename run's state
@@ -809,10 +810,14 @@ void Vorbereiten(Lauf& l, Mfdateihdl liste) {
         Str255 name = BatchRunEintragname(**liste);
         name.append(".PICS");
         pics.name = Str63(name);
+        // The frames go into a file that is made new: one of that name is
+        // asked about first (declined, the run writes nothing).
+        l.katalogok = Einzelzielfreigeben(mf, FSSpec{}, pics, l.ausgabeuniflag, l.ausgabeuniname);
         SInt16 ref = 0;
-        l.katalogok = Dateianlegenundoeffnen(pics, kEigenercreator, FourCC("PICS"), ref, false, 1);
+        if (l.katalogok) l.katalogok = Dateianlegenundoeffnen(pics, kEigenercreator, FourCC("PICS"), ref, false, 1);
         if (l.katalogok) l.katalogok = Dateischliessen(ref) == noErr;
         mf->Picsdatei = pics;
+        l.picslauf = l.katalogok;
     } else if (l.funktion == 14) {
         bool abgelehnt = false;
         if (!Textausgabeoeffnen(l, Str255("mean.txt"), abgelehnt)) {
@@ -882,6 +887,10 @@ void Abschliessen(Lauf& l) {
             mf->Ausgabedateinummer = 0;
             l.ausgabeoffen = false;
             if (zu == noErr) Zielnamegeben(mf->Ausgabedatei, l.ausgabeuniflag, l.ausgabeuniname);
+        }
+        if (l.picslauf) {
+            l.picslauf = false;
+            Zielnamegeben(mf->Picsdatei, l.ausgabeuniflag, l.ausgabeuniname);
         }
     }
 }

@@ -29,6 +29,7 @@
 #include "codecs/Iptc.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 
@@ -253,6 +254,52 @@ TEST_F(BatchFunctions, CommonTextFileAsksAboutAFileOfItsName) {
         if (c.mitzeile) EXPECT_EQ(FileSandbox::Read(ziel + "/" + c.mitzeile), "rot.png\tR255\tG0\tB0\tL76\r");
     }
     G_origingParameterPtr->Batchoverwrite = 0;
+}
+
+// One PICS file of all images: a file of its name is asked about before the
+// run makes it new. Kept, nothing is written; with a free name the frames go
+// into a file beside it.
+TEST_F(BatchFunctions, OnePicsFileAsksAboutAFileOfItsName) {
+    constexpr SInt16 kPosPics = 7;
+    G_savefiltertransferarr[kPosPics] = kPicscode;
+    G_origingParameterPtr->Savepicscreateonefromall = 1;
+    Machen(quelle + "/a.png", {"-size", "4x3", "xc:red"});
+    Machen(quelle + "/b.png", {"-size", "4x3", "xc:blue"});
+    struct Fall {
+        SInt16 antwort;
+        std::vector<std::string> dateien;
+    };
+    for (const Fall& c : {Fall{1, {"a.png.PICS"}}, Fall{11, {"a.png.PICS", "a.png_2.PICS"}}}) {
+        SCOPED_TRACE(c.antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/a.png.PICS", "mine");
+        Listeleeren();
+        Datei(quelle + "/a.png");
+        Datei(quelle + "/b.png");
+        mf = Mfrec{};
+        pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(1, kPosPics);
+        pv::ui::driver::Reset();
+        std::vector<std::string> liste;
+        for (const std::string& n : FileSandbox::List(ziel))
+            if (n.rfind("._", 0) != 0) liste.push_back(n);
+        EXPECT_EQ(liste, c.dateien);
+        EXPECT_EQ(FileSandbox::Read(ziel + "/a.png.PICS"), "mine");
+        if (c.dateien.size() == 2) {
+            // The two frames are the file's PICT resources.
+            FSSpec datei{};
+            ASSERT_EQ(pv::files::PathToSpec(ziel + "/a.png_2.PICS", datei), noErr);
+            const ResFileRefNum vorher = CurResFile();
+            const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdPerm);
+            ASSERT_NE(fork, kResFileNotOpened);
+            UseResFile(fork);
+            EXPECT_EQ(Count1Resources(FourCC("PICT")), 2);
+            CloseResFile(fork);
+            UseResFile(vorher);
+        }
+    }
+    G_origingParameterPtr->Savepicscreateonefromall = 0;
 }
 
 TEST_F(BatchFunctions, BatchMovieHasOneFrameForEachImage) {
