@@ -526,7 +526,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             std::string gross = r.Name.str();
             for (char& c : gross)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (gross.rfind("ZUORD.", 0) == 0) return Zuordnungsdateierzeugen(&r, zielordner);
+            if (gross.rfind("ZUORD.", 0) == 0) return Zuordnungsdateierzeugen(&r, zielordner, mf);
             return Textdateikonvertieren(mf, &r, zielordner, false);
         }
         case 10:

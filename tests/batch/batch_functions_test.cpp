@@ -472,6 +472,45 @@ TEST_F(BatchFunctions, TextConversionsRewriteBytesAsAsked) {
     EXPECT_EQ(::pv::batch::Zeilenendenumwandeln("a\r\nb\n", 1), "a\nb\n");
 }
 
+// A ZUORD.DAT in the destination is asked about: kept, written beside it
+// under a free name, or replaced. The same question serves the text
+// conversion (function 9 on any other text file).
+TEST_F(BatchFunctions, AssignmentFileAndTextCopyAskAboutAFileOfTheirName) {
+    FileSandbox::Write(quelle + "/eins.bin", "1");
+    FileSandbox::Write(quelle + "/ZUORD.TXT", "CODE0001\teins.bin\tFELD3\tF4\r");
+    FileSandbox::Write(quelle + "/notiz.txt", "eins\n");
+    struct Fall {
+        const char* quelle;
+        const char* ziel;
+        SInt16 antwort;
+        const char* frei;  // the name written beside the kept file, or nullptr
+    };
+    for (const Fall& c : {Fall{"ZUORD.TXT", "ZUORD.DAT", 1, nullptr}, Fall{"ZUORD.TXT", "ZUORD.DAT", 11, "ZUORD_2.DAT"},
+                          Fall{"ZUORD.TXT", "ZUORD.DAT", 3, nullptr}, Fall{"notiz.txt", "notiz.txt", 11, "notiz_2.txt"}}) {
+        SCOPED_TRACE(std::string(c.ziel) + " " + std::to_string(c.antwort));
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/" + c.ziel, "mine");
+        Listeleeren();
+        Datei(quelle + "/" + c.quelle);
+        mf = Mfrec{};
+        pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(9, kPosPng);
+        pv::ui::driver::Reset();
+        std::vector<std::string> liste;
+        for (const std::string& n : FileSandbox::List(ziel))
+            if (n.rfind("._", 0) != 0) liste.push_back(n);
+        std::vector<std::string> erwartet{c.ziel};
+        if (c.frei) erwartet.push_back(c.frei);
+        std::sort(erwartet.begin(), erwartet.end());
+        EXPECT_EQ(liste, erwartet);
+        const bool ersetzt = c.antwort == 3;
+        EXPECT_EQ(FileSandbox::Read(ziel + "/" + c.ziel) == "mine", !ersetzt);
+        if (c.frei) EXPECT_GT(FileSandbox::Read(ziel + "/" + c.frei).size(), 4u);
+        if (ersetzt) EXPECT_EQ(FileSandbox::Read(ziel + "/ZUORD.DAT").size(), 8933u);
+    }
+}
+
 TEST_F(BatchFunctions, AssignmentListBuildsFixedRecordsOfFilesInItsOwnFolder) {
     FileSandbox::Write(quelle + "/eins.bin", std::string(10000, 'x'));
     FileSandbox::Write(quelle + "/zwei.bin", "kurz");
