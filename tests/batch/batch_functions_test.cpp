@@ -118,6 +118,26 @@ TEST_F(BatchFunctions, StripsGrowByTheScaledImagesAndKeepTheExtensionLast) {
     EXPECT_EQ(Groesse(ziel + "/a.jpeg_1.png"), "40x120");
 }
 
+// The joined strip beside a file of its name, with free names chosen: it is
+// written as a_1_2.png (ImageMagick reads the 60 x 30 strip), the file of the
+// name stays, and no stand-in is left.
+TEST_F(BatchFunctions, JoinedImageTakesTheFreeNameTheQuestionGives) {
+    Machen(quelle + "/a.png", {"-size", "40x30", "xc:red"});
+    Machen(quelle + "/b.png", {"-size", "20x30", "xc:blue"});
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/b.png");
+    FileSandbox::Write(ziel + "/a_1.png", "mine");
+    pv::ui::driver::AnswerNextModal(11);
+    Laufen(29, kPosPng);
+    pv::ui::driver::Reset();
+    std::vector<std::string> liste;
+    for (const std::string& n : FileSandbox::List(ziel))
+        if (n.rfind("._", 0) != 0) liste.push_back(n);
+    EXPECT_EQ(liste, (std::vector<std::string>{"a_1.png", "a_1_2.png"}));
+    EXPECT_EQ(FileSandbox::Read(ziel + "/a_1.png"), "mine");
+    EXPECT_EQ(Groesse(ziel + "/a_1_2.png"), "60x30");
+}
+
 TEST_F(BatchFunctions, SplitTilesEqualConvertCrop) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Savesplitkind = 0;
