@@ -169,9 +169,15 @@ bool Zielfreigeben(const std::string& ordnerpfad, const std::string& name, Mfrec
     const bool schreiben = Ueberschreiben(datei, uniflag, uniname, stop, mf);
     if (stop) G_abbrechen = true;
     if (!schreiben) return false;
+    // A name the question chose (a free one, or a long one typed in) is the
+    // Unicode name; `datei` then holds only a short stand-in, which must
+    // never become the file's name.
     std::string pfad;
-    if (uniflag != 0 && pv::files::UnicodeNameToDisk(pv::files::UniView(uniname), endname) != noErr) return false;
-    else endname = Dateipfad(datei, pfad) ? pfad.substr(pfad.rfind('/') + 1) : name;
+    if (uniflag != 0) {
+        if (pv::files::UnicodeNameToDisk(pv::files::UniView(uniname), endname) != noErr) return false;
+    } else {
+        endname = Dateipfad(datei, pfad) ? pfad.substr(pfad.rfind('/') + 1) : name;
+    }
     return Einzelname(endname);
 }
 

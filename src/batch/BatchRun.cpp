@@ -156,6 +156,9 @@ struct Lauf {
     bool filmlauf = false;          // codes 1/2 writing a batch movie
     FSSpec film;
     bool ausgabeoffen = false;      // codes 11 and 14
+    bool picslauf = false;          // codes 1/2 writing one PICS file of all images
+    SInt32 ausgabeuniflag = 0;      // the name the overwrite question gave that file or the PICS file
+    HFSUniStr255 ausgabeuniname{};
     SInt16 zielcode = 0;            // save code of the target position
     Renamelauf umbenennen;          // code 35: the rename run's state
 };
@@ -523,7 +526,7 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             std::string gross = r.Name.str();
             for (char& c : gross)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (gross.rfind("ZUORD.", 0) == 0) return Zuordnungsdateierzeugen(&r, zielordner);
+            if (gross.rfind("ZUORD.", 0) == 0) return Zuordnungsdateierzeugen(&r, zielordner, mf);
             return Textdateikonvertieren(mf, &r, zielordner, false);
         }
         case 10:
@@ -751,9 +754,17 @@ void Texteintragsetzen(Lauf& l, SInt16 item, const Str255& text) {
 
 // ---- Preparation of the functions with an output of their own
 
-bool Textausgabeoeffnen(Lauf& l, const Str255& name) {
+// The run's common text file (mean.txt, metadata.txt, the folder's .csv).
+// A file of that name is asked about as the other outputs are: declined, the
+// run ends before its first entry without a word (`abgelehnt`).
+bool Textausgabeoeffnen(Lauf& l, const Str255& name, bool& abgelehnt) {
+    abgelehnt = false;
     FSSpec spec = l.ziel;
     spec.name = Str63(name);
+    if (!Einzelzielfreigeben(l.mf, FSSpec{}, spec, l.ausgabeuniflag, l.ausgabeuniname)) {
+        abgelehnt = true;
+        return false;
+    }
     l.mf->Ausgabedatei = spec;
     SInt16 ref = 0;
     if (!Dateianlegenundoeffnen(spec, FourCC("TEXT"), FourCC("TEXT"), ref, false, 1)) return false;
@@ -799,13 +810,18 @@ void Vorbereiten(Lauf& l, Mfdateihdl liste) {
         Str255 name = BatchRunEintragname(**liste);
         name.append(".PICS");
         pics.name = Str63(name);
+        // The frames go into a file that is made new: one of that name is
+        // asked about first (declined, the run writes nothing).
+        l.katalogok = Einzelzielfreigeben(mf, FSSpec{}, pics, l.ausgabeuniflag, l.ausgabeuniname);
         SInt16 ref = 0;
-        l.katalogok = Dateianlegenundoeffnen(pics, kEigenercreator, FourCC("PICS"), ref, false, 1);
+        if (l.katalogok) l.katalogok = Dateianlegenundoeffnen(pics, kEigenercreator, FourCC("PICS"), ref, false, 1);
         if (l.katalogok) l.katalogok = Dateischliessen(ref) == noErr;
         mf->Picsdatei = pics;
+        l.picslauf = l.katalogok;
     } else if (l.funktion == 14) {
-        if (!Textausgabeoeffnen(l, Str255("mean.txt"))) {
-            Systemalrtausfuehren(ioErr, Str255(), 1);
+        bool abgelehnt = false;
+        if (!Textausgabeoeffnen(l, Str255("mean.txt"), abgelehnt)) {
+            if (!abgelehnt) Systemalrtausfuehren(ioErr, Str255(), 1);
             l.ok = false;
         }
     } else if (l.funktion == 11 && p.Batchonefileforeachiptcexport == 0) {
@@ -821,8 +837,9 @@ void Vorbereiten(Lauf& l, Mfdateihdl liste) {
                 name.append(".csv");
             }
         }
-        if (!Textausgabeoeffnen(l, name)) {
-            Systemalrtausfuehren(ioErr, Str255(), 1);
+        bool abgelehnt = false;
+        if (!Textausgabeoeffnen(l, name, abgelehnt)) {
+            if (!abgelehnt) Systemalrtausfuehren(ioErr, Str255(), 1);
             l.ok = false;
         }
     } else if (l.funktion == 5 || l.funktion == 6) {
@@ -866,9 +883,14 @@ void Abschliessen(Lauf& l) {
     } else {
         if ((l.funktion == 5 || l.funktion == 6) && l.katalogok) Katalogschliessen(mf);
         if (l.ausgabeoffen) {
-            Dateischliessen(mf->Ausgabedateinummer);
+            const OSErr zu = Dateischliessen(mf->Ausgabedateinummer);
             mf->Ausgabedateinummer = 0;
             l.ausgabeoffen = false;
+            if (zu == noErr) Zielnamegeben(mf->Ausgabedatei, l.ausgabeuniflag, l.ausgabeuniname);
+        }
+        if (l.picslauf) {
+            l.picslauf = false;
+            Zielnamegeben(mf->Picsdatei, l.ausgabeuniflag, l.ausgabeuniname);
         }
     }
 }

@@ -47,6 +47,8 @@ bool Aktionausfuehren(Bildrec* bild, Mfrec* mf, const Aktionrec* aktion, UInt8& 
 namespace pv::batch {
 // The action kinds that end a run of the list: stop (29) and end (30).
 inline constexpr SInt16 kAktionartstop = 29, kAktionartende = 30;
+// The action that deletes the source file once its last frame is done.
+inline constexpr SInt16 kAktionartquelleloeschen = 32;
 // The action that follows `aktion` in a run of the current list, given
 // whether the condition it tested (kind 18) held: after a condition that did
 // not hold, the one after the next "else" (27) or "end if" (28), or the next

@@ -579,7 +579,7 @@ bool Webbild(Mfrec* mf, Mfdateirec* eintrag, Bildrec*& bild, const FSSpec& quell
     // W3.
     const std::string bildaktionen = Kw_slot(kPrefstrBildaktionen), thumbaktionen = Kw_slot(kPrefstrThumbaktionen);
     const SInt32 bildaktion = Aktionsnummer(bildaktionen);
-    if (bildaktion > 0) Dobildaktionausfuehren(bild, bildaktion, false);
+    if (bildaktion > 0) Dobildaktionausfuehren(bild, bildaktion, false, true);
     // W4.
     std::string anzeige = b.linkname;
     std::string basis = pv::batch::Namensstamm(anzeige), endung = pv::batch::Namensendung(anzeige);
@@ -653,7 +653,7 @@ bool Webbild(Mfrec* mf, Mfdateirec* eintrag, Bildrec*& bild, const FSSpec& quell
             !bild || !bild->Bildgworld)
             return false;
         const SInt32 thumbaktion = Aktionsnummer(thumbaktionen);
-        if (thumbaktion > 0) Dobildaktionausfuehren(bild, thumbaktion, false);
+        if (thumbaktion > 0) Dobildaktionausfuehren(bild, thumbaktion, false, true);
     }
     // 2.
     std::string thumbendung;

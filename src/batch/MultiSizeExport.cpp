@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "batch/BatchFunctionFiles.h"
 #include "bridges/PrvGWorld.h"
@@ -55,6 +56,12 @@ bool Aufleinwand(Bildrec* bild, SInt32 boxbreite, SInt32 boxhoehe) {
     bild->Bildbreite = boxbreite;
     bild->Bildhoehe = boxhoehe;
     return true;
+}
+
+// Whether two paths name the same existing file.
+bool Gleicherpfad(const std::string& a, const std::string& b) {
+    std::error_code fehler;
+    return !b.empty() && std::filesystem::equivalent(a, b, fehler) && !fehler;
 }
 
 }  // namespace
@@ -160,8 +167,13 @@ void Mehrfachgroessenexport(const FSSpec& quelle, const FSSpec& ziel) {
                                 : Jfifeinpacken(kopie, kopie->Bildgworld, boxbreite, boxhoehe, temporaer, false, false,
                                                 1, nullptr, Str255(name.substr(0, 255)), *G_saveprefsptr);
             if (gesichert && pv::batch::Dateipfad(temporaer, geschrieben)) {
-                if (pv::batch::Endgueltigbenennen(geschrieben, ordner + "/" + name, true) != noErr)
-                    pv::io::RemoveSaveName(temporaer);
+                // A copy that would take the source's own name (no addition,
+                // written beside the source) goes beside it under a free
+                // name: the picture it was made from stays.
+                const bool quelleselbst = Gleicherpfad(ordner + "/" + name, quellpfad);
+                const OSErr e = quelleselbst ? pv::batch::Freienamengeben(geschrieben, ordner, name)
+                                             : pv::batch::Endgueltigbenennen(geschrieben, ordner + "/" + name, true);
+                if (e != noErr) pv::io::RemoveSaveName(temporaer);
             } else {
                 pv::io::RemoveSaveName(temporaer);
             }

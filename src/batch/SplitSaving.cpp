@@ -9,6 +9,7 @@
 #include "batch/BatchFiles.h"
 #include "batch/BatchFunctionFiles.h"
 #include "batch/TargetNames.h"
+#include "bridges/PrvFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvMovieExport.h"
 #include "fileio/FileIO.h"
@@ -115,9 +116,12 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
     // 4.
     FSSpec ziel = film;
     FSSpec vorhanden;
+    // The question may give the movie another name: a free one, or one typed
+    // in. It is then written under a short stand-in and given that name once
+    // it is complete.
+    HFSUniStr255 uniname{};
+    SInt32 uniflag = 0;
     if (FSMakeFSSpec(film.vRefNum, film.parID, film.name, &vorhanden) == noErr) {
-        HFSUniStr255 uniname{};
-        SInt32 uniflag = 0;
         Boolean stop = false;
         const bool schreiben = Ueberschreiben(ziel, uniflag, uniname, stop, mf);
         if (stop) G_abbrechen = true;
@@ -160,7 +164,18 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
         }
         if (eigenes) DisposeHandle(eigenes);
     }
-    if (status != noErr) Systemalrtausfuehren(status, Str255(ziel.name), 1);
+    if (status == noErr && uniflag != 0) {
+        status = PrvRenameUnicode(ziel, uniname, 0);
+        if (status != noErr) {
+            // A movie left under the stand-in would never be seen.
+            FSSpec rest;
+            if (FSMakeFSSpec(ziel.vRefNum, ziel.parID, ziel.name, &rest) == noErr) FSpDelete(&rest);
+            Systemalrtausfuehren(
+                status, pv::alerts::NameText(pv::files::UnicodeNameToText(pv::files::UniView(uniname))), 1);
+        }
+    } else if (status != noErr) {
+        Systemalrtausfuehren(status, Str255(ziel.name), 1);
+    }
     mf->Filmbildanzahl = 0;
     // 6. The movie writer already keeps the movie in the file's data fork:
     // flattening has nothing left to do.

@@ -240,7 +240,7 @@ bool Textdateikonvertieren(Mfrec* mf, Mfdateirec* eintrag, const FSSpec& ziel, b
     return true;
 }
 
-bool Zuordnungsdateierzeugen(Mfdateirec* eintrag, const FSSpec& ziel) {
+bool Zuordnungsdateierzeugen(Mfdateirec* eintrag, const FSSpec& ziel, Mfrec* mf) {
     if (!eintrag) return false;
     std::string listenpfad, ordnerpfad;
     std::string liste;
@@ -276,13 +276,18 @@ bool Zuordnungsdateierzeugen(Mfdateirec* eintrag, const FSSpec& ziel) {
         }
         ausgabe += pv::batch::Zuordnungssatz(feld1, feld3, feld4, daten);
     }
-    const OSErr status = pv::batch::Dateischreibenundbenennen(ordnerpfad, "ZUORD.DAT", ausgabe, true);
+    // A ZUORD.DAT already there (the user's, or an earlier run's) is asked
+    // about: kept, replaced or written beside it under another name.
+    FSSpec zielspec;
+    std::string zielname;
+    if (!pv::batch::Zielfreigeben(ordnerpfad, "ZUORD.DAT", mf, zielspec, zielname)) return false;
+    const OSErr status = pv::batch::Dateischreibenundbenennen(ordnerpfad, zielname, ausgabe, true);
     if (status != noErr) {
-        Systemalrtausfuehren(status, Str255("ZUORD.DAT"), 1);
+        Systemalrtausfuehren(status, Str255(zielname.substr(0, 255)), 1);
         return false;
     }
     FSSpec datei;
-    if (pv::files::PathToSpec(ordnerpfad + "/ZUORD.DAT", datei) == noErr) {
+    if (pv::files::PathToSpec(ordnerpfad + "/" + zielname, datei) == noErr) {
         FInfo info{};
         if (FSpGetFInfo(&datei, &info) == noErr) {
             info.fdCreator = FourCC("TEXT");

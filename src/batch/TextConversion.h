@@ -14,8 +14,9 @@ struct Mfrec;
 struct Mfdateirec;
 
 bool Textdateikonvertieren(Mfrec* mf, Mfdateirec* eintrag, const FSSpec& ziel, bool nurzeilenenden);
-// Always false: the run ends after the list.
-bool Zuordnungsdateierzeugen(Mfdateirec* eintrag, const FSSpec& ziel);
+// Always false: the run ends after the list. A file named ZUORD.DAT in the
+// destination is asked about first (the batch record's answers).
+bool Zuordnungsdateierzeugen(Mfdateirec* eintrag, const FSSpec& ziel, Mfrec* mf = nullptr);
 
 // Reads one line of an assignment list from `position` (left at the start
 // of the next line): fields 1 to 4 with `vierfelder`, else fields 2 and 3

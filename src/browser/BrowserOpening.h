@@ -96,5 +96,8 @@ void Filekatalog(SInt16 withOptions);
 void Getactionspec(SInt32 n, FSSpec& spec);
 // Runs the actions of action file `number` (1 is the first) on the image,
 // replacing the current action list; with `undo` the image gets an undo
-// level first and is marked changed and redrawn afterwards.
-void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo);
+// level first and is marked changed and redrawn afterwards. With `kopie`
+// the image is a copy made from its file (a mailed picture, a catalog's
+// image or thumbnail): an action that deletes the source is passed over, so
+// making the copy never deletes the user's file.
+void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo, bool kopie = false);

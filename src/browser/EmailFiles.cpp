@@ -229,7 +229,7 @@ std::string Emaildateivorbereiten(const std::string& quelle, const std::string& 
     } else {
         Bildrec* bild = Leiseladen(echt);
         if (!bild) return {};
-        if (o.aktion > 1) Dobildaktionausfuehren(bild, o.aktion - 1, false);
+        if (o.aktion > 1) Dobildaktionausfuehren(bild, o.aktion - 1, false, true);
         static const SInt32 kSeiten[5][2] = {{320, 240}, {640, 480}, {800, 600}, {1280, 960}, {32000, 32000}};
         const SInt32* s = kSeiten[std::clamp<SInt32>(o.groesse, 1, 5) - 1];
         const bool quer = bild->Bildbreite > bild->Bildhoehe;

@@ -23,7 +23,7 @@ void Getactionspec(SInt32 n, FSSpec& spec) {
     spec = FSSpec{};
 }
 
-void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo) {
+void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo, bool kopie) {
     if (!bild) return;
     FSSpec datei{};
     Getactionspec(number - 1, datei);
@@ -46,6 +46,10 @@ void Dobildaktionausfuehren(Bildrec* bild, SInt32 number, bool undo) {
         if (a->Art == pv::batch::kAktionartende) break;
         if (a->Art == pv::batch::kAktionartstop) break;
         UInt8 bedingung = 1;
+        if (kopie && a->Art == pv::batch::kAktionartquelleloeschen) {
+            a = pv::batch::Folgeaktion(a, true);
+            continue;
+        }
         ergebnis = Aktionausfuehren(bild, nullptr, a, bedingung, quelle, zielname, weiter, 1, eigenesformat,
                                     zielposition);
         a = pv::batch::Folgeaktion(a, bedingung != 0);

@@ -29,6 +29,7 @@
 #include "codecs/Iptc.h"
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SettingsSnapshot.h"
 
@@ -117,6 +118,26 @@ TEST_F(BatchFunctions, StripsGrowByTheScaledImagesAndKeepTheExtensionLast) {
     EXPECT_EQ(Groesse(ziel + "/a.jpeg_1.png"), "40x120");
 }
 
+// The joined strip beside a file of its name, with free names chosen: it is
+// written as a_1_2.png (ImageMagick reads the 60 x 30 strip), the file of the
+// name stays, and no stand-in is left.
+TEST_F(BatchFunctions, JoinedImageTakesTheFreeNameTheQuestionGives) {
+    Machen(quelle + "/a.png", {"-size", "40x30", "xc:red"});
+    Machen(quelle + "/b.png", {"-size", "20x30", "xc:blue"});
+    Datei(quelle + "/a.png");
+    Datei(quelle + "/b.png");
+    FileSandbox::Write(ziel + "/a_1.png", "mine");
+    pv::ui::driver::AnswerNextModal(11);
+    Laufen(29, kPosPng);
+    pv::ui::driver::Reset();
+    std::vector<std::string> liste;
+    for (const std::string& n : FileSandbox::List(ziel))
+        if (n.rfind("._", 0) != 0) liste.push_back(n);
+    EXPECT_EQ(liste, (std::vector<std::string>{"a_1.png", "a_1_2.png"}));
+    EXPECT_EQ(FileSandbox::Read(ziel + "/a_1.png"), "mine");
+    EXPECT_EQ(Groesse(ziel + "/a_1_2.png"), "60x30");
+}
+
 TEST_F(BatchFunctions, SplitTilesEqualConvertCrop) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Savesplitkind = 0;
@@ -177,6 +198,29 @@ TEST_F(BatchFunctions, MultiSizeCopiesFitTheirBoxes) {
     EXPECT_EQ(::pv::batch::Mehrfachname("IMG_2040", "-web", 0, '_', ".gif"), "IMG_2040-web.gif");
 }
 
+// A slot without an addition, run on pictures in the destination itself:
+// its copy would take the source's name. The source stays, the copy goes
+// beside it under a free name; another file of the name is still replaced.
+TEST_F(BatchFunctions, MultiSizeCopyNeverReplacesItsSource) {
+    Parameterrec& p = *G_origingParameterPtr;
+    std::fill(std::begin(p.Multiscaleactive), std::end(p.Multiscaleactive), 0);
+    p.Multiscaleactive[1] = 1;
+    p.Multiscalewidth[1] = 80;
+    p.Multiscaleheight[1] = 80;
+    p.Multiscaleaddtoname[1] = Str255("");
+    p.Multiscaleinsertkind = 0;
+    Machen(ziel + "/photo.jpg", {"-size", "400x300", "xc:blue"});
+    Machen(quelle + "/bild.png", {"-size", "300x400", "xc:red"});
+    FileSandbox::Write(ziel + "/bild.jpg", "old");
+    Datei(ziel + "/photo.jpg");
+    Datei(quelle + "/bild.png");
+    Laufen(30, kPosPng);
+    EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"bild.jpg", "photo.jpg", "photo_2.jpg"}));
+    EXPECT_EQ(Groesse(ziel + "/photo.jpg"), "400x300") << "the source was replaced by its copy";
+    EXPECT_EQ(Groesse(ziel + "/photo_2.jpg"), "80x80");
+    EXPECT_EQ(Groesse(ziel + "/bild.jpg"), "80x80");
+}
+
 TEST_F(BatchFunctions, MeanTextMatchesFxMean) {
     Machen(quelle + "/zwei.png", {"-size", "1x1", "xc:red", "-size", "1x1", "xc:blue", "+append"});
     Machen(quelle + "/verlauf.png", {"-size", "37x23", "gradient:orange-navy", "-depth", "8"});
@@ -195,6 +239,87 @@ TEST_F(BatchFunctions, MeanTextMatchesFxMean) {
     EXPECT_EQ(text.substr(0, text.find('\r') + 1), "zwei.png\tR127\tG0\tB127\tL52\r");
     EXPECT_NE(text.find(zeile2), std::string::npos) << text << "\n" << zeile2;
     EXPECT_NE(text.find("kein.png\tnot an image file\r"), std::string::npos);
+}
+
+// The run's common text file asks about a file of its name as the other
+// outputs do: kept (the run ends at once), given a free name beside it, or
+// replaced; "batch overwrite" replaces it without a question.
+TEST_F(BatchFunctions, CommonTextFileAsksAboutAFileOfItsName) {
+    Machen(quelle + "/rot.png", {"-size", "2x2", "xc:red"});
+    struct Fall {
+        SInt16 antwort;
+        SInt16 ueberschreiben;
+        std::vector<std::string> dateien;
+        const char* mitzeile;  // the file that holds the line, or nullptr
+    };
+    for (const Fall& c : {Fall{1, 0, {"mean.txt"}, nullptr}, Fall{11, 0, {"mean.txt", "mean_2.txt"}, "mean_2.txt"},
+                          Fall{3, 0, {"mean.txt"}, "mean.txt"}, Fall{0, 1, {"mean.txt"}, "mean.txt"}}) {
+        SCOPED_TRACE(c.antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/mean.txt", "mine");
+        G_origingParameterPtr->Batchoverwrite = c.ueberschreiben;
+        Listeleeren();
+        Datei(quelle + "/rot.png");
+        mf = Mfrec{};
+        if (c.antwort) pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(14, kPosPng);
+        pv::ui::driver::Reset();
+        // The files, without the sidecars that keep their Finder types.
+        std::vector<std::string> liste;
+        for (const std::string& n : FileSandbox::List(ziel))
+            if (n.rfind("._", 0) != 0) liste.push_back(n);
+        EXPECT_EQ(liste, c.dateien);
+        if (!c.mitzeile || std::string(c.mitzeile) != "mean.txt") EXPECT_EQ(FileSandbox::Read(ziel + "/mean.txt"), "mine");
+        if (c.mitzeile) EXPECT_EQ(FileSandbox::Read(ziel + "/" + c.mitzeile), "rot.png\tR255\tG0\tB0\tL76\r");
+    }
+    G_origingParameterPtr->Batchoverwrite = 0;
+}
+
+// One PICS file of all images: a file of its name is asked about before the
+// run makes it new. Kept, nothing is written; with a free name the frames go
+// into a file beside it.
+TEST_F(BatchFunctions, OnePicsFileAsksAboutAFileOfItsName) {
+    constexpr SInt16 kPosPics = 7;
+    G_savefiltertransferarr[kPosPics] = kPicscode;
+    G_origingParameterPtr->Savepicscreateonefromall = 1;
+    Machen(quelle + "/a.png", {"-size", "4x3", "xc:red"});
+    Machen(quelle + "/b.png", {"-size", "4x3", "xc:blue"});
+    struct Fall {
+        SInt16 antwort;
+        std::vector<std::string> dateien;
+    };
+    for (const Fall& c : {Fall{1, {"a.png.PICS"}}, Fall{11, {"a.png.PICS", "a.png_2.PICS"}}}) {
+        SCOPED_TRACE(c.antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/a.png.PICS", "mine");
+        Listeleeren();
+        Datei(quelle + "/a.png");
+        Datei(quelle + "/b.png");
+        mf = Mfrec{};
+        pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(1, kPosPics);
+        pv::ui::driver::Reset();
+        std::vector<std::string> liste;
+        for (const std::string& n : FileSandbox::List(ziel))
+            if (n.rfind("._", 0) != 0) liste.push_back(n);
+        EXPECT_EQ(liste, c.dateien);
+        EXPECT_EQ(FileSandbox::Read(ziel + "/a.png.PICS"), "mine");
+        if (c.dateien.size() == 2) {
+            // The two frames are the file's PICT resources.
+            FSSpec datei{};
+            ASSERT_EQ(pv::files::PathToSpec(ziel + "/a.png_2.PICS", datei), noErr);
+            const ResFileRefNum vorher = CurResFile();
+            const ResFileRefNum fork = FSpOpenResFile(&datei, fsRdPerm);
+            ASSERT_NE(fork, kResFileNotOpened);
+            UseResFile(fork);
+            EXPECT_EQ(Count1Resources(FourCC("PICT")), 2);
+            CloseResFile(fork);
+            UseResFile(vorher);
+        }
+    }
+    G_origingParameterPtr->Savepicscreateonefromall = 0;
 }
 
 TEST_F(BatchFunctions, BatchMovieHasOneFrameForEachImage) {
@@ -231,6 +356,53 @@ TEST_F(BatchFunctions, BatchMovieHasOneFrameForEachImage) {
                          aus));
     EXPECT_EQ(aus.substr(0, 6), "64,48,");
     EXPECT_GT(std::atoi(aus.c_str() + 6), 3);
+}
+
+// A movie file of the user's under the movie's name: the overwrite question
+// decides. Declined, the file stays and no movie is made; with free names
+// the movie comes out beside it as Movie_2.mov (ffprobe counts its frames),
+// and no stand-in file is left behind.
+TEST_F(BatchFunctions, BatchMovieAsksAboutAFileOfItsName) {
+    if (!pvtool::Vorhanden("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savemoviekind = 1;
+    p.Savemoviesize = 0;
+    p.Savemoviewidth = 64;
+    p.Savemovieheight = 48;
+    p.Savemovieflatten = 1;
+    p.Batchoverwrite = 0;
+    Speicherwortsetzen(*G_saveprefsptr, kSpFilmbildrate, 5 << 16);
+    for (const char* n : {"a.png", "b.png"}) Png(quelle + "/" + n, 30, 20);
+    struct Fall {
+        SInt16 antwort;
+        std::vector<std::string> dateien;
+    };
+    for (const Fall& c : {Fall{1, {"Movie.mov"}}, Fall{11, {"Movie.mov", "Movie_2.mov"}}}) {
+        SCOPED_TRACE(c.antwort);
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/Movie.mov", "mine");
+        Listeleeren();
+        Datei(quelle + "/a.png");
+        Datei(quelle + "/b.png");
+        mf = Mfrec{};
+        pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(1, kPosFilm);
+        pv::ui::driver::Reset();
+        std::vector<std::string> liste;
+        for (const auto& e : std::filesystem::directory_iterator(ziel)) liste.push_back(e.path().filename().string());
+        std::sort(liste.begin(), liste.end());
+        EXPECT_EQ(liste, c.dateien);
+        EXPECT_EQ(FileSandbox::Read(ziel + "/Movie.mov"), "mine");
+        if (c.dateien.size() == 2) {
+            std::string aus;
+            ASSERT_TRUE(Programm({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                  "-show_entries", "stream=nb_read_frames,width,height", "-of", "csv=p=0",
+                                  ziel + "/Movie_2.mov"},
+                                 aus));
+            EXPECT_EQ(aus, "64,48,2\n");
+        }
+    }
 }
 
 // A picture of another shape than the frame is fitted and centred between
@@ -318,6 +490,45 @@ TEST_F(BatchFunctions, TextConversionsRewriteBytesAsAsked) {
     }
     EXPECT_EQ(::pv::batch::Zeilenendenumwandeln("a\n\rb", 2), "a\r\nb");
     EXPECT_EQ(::pv::batch::Zeilenendenumwandeln("a\r\nb\n", 1), "a\nb\n");
+}
+
+// A ZUORD.DAT in the destination is asked about: kept, written beside it
+// under a free name, or replaced. The same question serves the text
+// conversion (function 9 on any other text file).
+TEST_F(BatchFunctions, AssignmentFileAndTextCopyAskAboutAFileOfTheirName) {
+    FileSandbox::Write(quelle + "/eins.bin", "1");
+    FileSandbox::Write(quelle + "/ZUORD.TXT", "CODE0001\teins.bin\tFELD3\tF4\r");
+    FileSandbox::Write(quelle + "/notiz.txt", "eins\n");
+    struct Fall {
+        const char* quelle;
+        const char* ziel;
+        SInt16 antwort;
+        const char* frei;  // the name written beside the kept file, or nullptr
+    };
+    for (const Fall& c : {Fall{"ZUORD.TXT", "ZUORD.DAT", 1, nullptr}, Fall{"ZUORD.TXT", "ZUORD.DAT", 11, "ZUORD_2.DAT"},
+                          Fall{"ZUORD.TXT", "ZUORD.DAT", 3, nullptr}, Fall{"notiz.txt", "notiz.txt", 11, "notiz_2.txt"}}) {
+        SCOPED_TRACE(std::string(c.ziel) + " " + std::to_string(c.antwort));
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        FileSandbox::Write(ziel + "/" + c.ziel, "mine");
+        Listeleeren();
+        Datei(quelle + "/" + c.quelle);
+        mf = Mfrec{};
+        pv::ui::driver::AnswerNextModal(c.antwort);
+        Laufen(9, kPosPng);
+        pv::ui::driver::Reset();
+        std::vector<std::string> liste;
+        for (const std::string& n : FileSandbox::List(ziel))
+            if (n.rfind("._", 0) != 0) liste.push_back(n);
+        std::vector<std::string> erwartet{c.ziel};
+        if (c.frei) erwartet.push_back(c.frei);
+        std::sort(erwartet.begin(), erwartet.end());
+        EXPECT_EQ(liste, erwartet);
+        const bool ersetzt = c.antwort == 3;
+        EXPECT_EQ(FileSandbox::Read(ziel + "/" + c.ziel) == "mine", !ersetzt);
+        if (c.frei) EXPECT_GT(FileSandbox::Read(ziel + "/" + c.frei).size(), 4u);
+        if (ersetzt) EXPECT_EQ(FileSandbox::Read(ziel + "/ZUORD.DAT").size(), 8933u);
+    }
 }
 
 TEST_F(BatchFunctions, AssignmentListBuildsFixedRecordsOfFilesInItsOwnFolder) {

@@ -12,6 +12,7 @@
 #include "batch/BatchRun.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserOpening.h"
+#include "browser/EmailFiles.h"
 #include "bridges/PrvGWorld.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Menus.h"
@@ -26,7 +27,7 @@ namespace {
 
 using pvtest::FileSandbox;
 
-constexpr SInt16 kMirror = 7, kCondition = 18, kElse = 27, kEndIf = 28, kStop = 29, kRotate = 6;
+constexpr SInt16 kMirror = 7, kCondition = 18, kElse = 27, kEndIf = 28, kStop = 29, kRotate = 6, kDeleteSource = 32;
 
 Aktionrec* Mirror() {
     Aktionrec* a = Aktionneu(kMirror);
@@ -138,6 +139,39 @@ TEST_F(ImageActions, RunningAnActionFileOnAnImage) {
     EXPECT_EQ(G_anfaktionhdl->Art, kMirror) << "the file's list is the current one";
     Dobildaktionausfuehren(bild, 9, true);  // no such file: nothing runs
     EXPECT_EQ(pvtest::Rohwert(bild->Bildgworld, 2, 0), links);
+    PrvDisposeGWorld(&bild->Bildgworld);
+    Disposebildptr(bild);
+}
+
+// An action file that deletes its source ("convert, then delete the
+// original"), chosen for mailing: the mailed copy is mirrored, the user's
+// picture stays. Run from the actions menu on the window's own image the
+// action still deletes the image's file.
+TEST_F(ImageActions, CopiesForMailNeverDeleteTheirSource) {
+    ActionFile("Flip", {kMirror, kDeleteSource});
+    Actionseinlesen();
+    const std::string bilddatei = box_.Path("photo.png");
+    const std::string ordner = box_.Path("mail");
+    std::filesystem::create_directories(ordner);
+    ASSERT_EQ(std::system(("/usr/bin/convert -size 32x16 xc:red -fill blue -draw 'rectangle 0,0 15,15' " + bilddatei).c_str()), 0);
+    pv::browserexport::Mailoptionen o;
+    o.aktion = 2;  // the first action file
+    const std::string name = pv::browserexport::Emaildateivorbereiten(bilddatei, ordner, o);
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(std::filesystem::exists(bilddatei)) << "mailing a copy deleted the picture";
+    // The copy is mirrored: the blue half is on the right.
+    FILE* f = popen(("/usr/bin/convert " + ordner + "/" + name + " -format '%[fx:p{28,8}.b>0.5]%[fx:p{3,8}.b>0.5]' info:").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char aus[8] = {};
+    (void)!fgets(aus, sizeof aus, f);
+    pclose(f);
+    EXPECT_STREQ(aus, "10");
+
+    Bildrec* bild = pvtest::Testbild(3, 2, 32, [](SInt32, SInt32) { return 0xFF000000u; });
+    ASSERT_NE(bild, nullptr);
+    ASSERT_EQ(pv::files::PathToSpec(bilddatei, bild->Dateispec), noErr);
+    Dobildaktionausfuehren(bild, 1, true);
+    EXPECT_FALSE(std::filesystem::exists(bilddatei)) << "the window's own command keeps the action's meaning";
     PrvDisposeGWorld(&bild->Bildgworld);
     Disposebildptr(bild);
 }
