@@ -269,6 +269,8 @@ void Makeselectiontransparent(Bildrec* bild) {
     GWorldRestaurieren();
     DisposeRgn(bereich);
     bild->Transparenzaktiv = true;
+    // A change like any other: saved by Save, asked about on closing.
+    Bildgeaendert(bild, true, true, false, false);
     if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
 }
 

@@ -272,6 +272,7 @@ TEST_F(SelectionMarquee, AnIndexedImagesAreaTakesTheTransparentIndexItself) {
     EXPECT_EQ(pixel(0, 1), 1) << "the black outside the area stays visible";
     EXPECT_EQ(pixel(1, 0), 3);
     EXPECT_EQ(pixel(3, 3), 0);
+    EXPECT_TRUE(b->Bildveraendert) << "the change is to be saved";
     Undofreecomplete(b);
 }
 
