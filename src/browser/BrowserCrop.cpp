@@ -12,6 +12,7 @@
 #include "bridges/PrvGWorld.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/ExportSupport.h"
+#include "browser/FolderMirror.h"
 #include "browser/FolderTree.h"
 #include "fileio/FormatCodes.h"
 #include "fileio/Save.h"
@@ -452,23 +453,31 @@ bool Croplisteerstellen(const std::vector<Gewaehlt>& auswahl, const std::string&
         liste.ziele.push_back(z);
         return true;
     };
-    std::function<bool(const std::string&, const std::string&)> ordner = [&](const std::string& q,
-                                                                               const std::string& z) {
-        std::error_code fehler;
-        std::vector<fs::path> eintraege;
-        for (fs::directory_iterator it(q, fehler), ende; !fehler && it != ende; it.increment(fehler))
-            eintraege.push_back(it->path());
-        std::sort(eintraege.begin(), eintraege.end());
-        for (const fs::path& p : eintraege) {
-            const std::string name = p.filename().string();
+    // A selected folder's tree: mirrored into `z` by the folder walk, every
+    // file a pair. One spare slot tells a tree the limit cut from one that
+    // just filled the lists (hidden files take slots too: a walk that fills
+    // them all is told as cut).
+    auto ordner = [&](const std::string& q, const std::string& z) {
+        SInt32 quellid = 0, zielid = 0;
+        if (pv::files::PathToDirID(q, quellid) != noErr || pv::files::PathToDirID(z, zielid) != noErr) return true;
+        const SInt32 frei = SInt32(grenze - std::min(grenze, liste.quellen.size()));
+        std::vector<FSSpec> quellen(std::size_t(frei) + 1), ziele(std::size_t(frei) + 1);
+        SInt32 anzahl = 0;
+        Prvenumerate(kPVVolumeRefNum, quellid, quellen.data(), ziele.data(), anzahl, zielid, kPVVolumeRefNum, frei + 1);
+        for (SInt32 i = 0; i < anzahl; ++i) {
+            // The result keeps the source's full name: the destination's
+            // path is built from it, not from the FSSpec's stand-in name.
+            std::string quelle, zielordner;
+            if (pv::files::SpecToPath(quellen[std::size_t(i)], quelle) != noErr ||
+                pv::files::DirIDToPath(ziele[std::size_t(i)].parID, zielordner) != noErr)
+                continue;
+            const std::string name = Dateiname(quelle);
             if (name.empty() || name[0] == '.') continue;
-            if (fs::is_directory(p, fehler)) {
-                const std::string neu = z + "/" + name;
-                if (::mkdir(neu.c_str(), 0777) != 0 && errno != EEXIST) continue;
-                if (!ordner(p.string(), neu)) return false;
-            } else if (fs::is_regular_file(p, fehler) && !hinzu(p.string(), z + "/" + name)) {
-                return false;
-            }
+            if (!hinzu(quelle, zielordner + "/" + name)) return false;
+        }
+        if (anzahl > frei) {  // the walk filled the spare slot too: it was cut
+            liste.voll = true;
+            return false;
         }
         return true;
     };

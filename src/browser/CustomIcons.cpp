@@ -134,15 +134,18 @@ GWorldPtr Iconmaskeerzeugen(Bildrec* bild, const Rect& ziel) {
         eigene = true;
         RGBColor t = bild->Transparenzfarbe;
         if (bild->Bildtiefe <= 8) t = bild->Bildpalette[std::clamp<SInt32>(bild->Transparenzindex, 0, 255)];
-        pv::bridges::GWorldLock a(farben), b(quelle);
-        for (SInt32 y = 0; y < h; ++y) {
-            const UInt8* zeile = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(farben)) + y * PrvGetRowBytes(farben);
-            UInt8* maske = reinterpret_cast<UInt8*>(PrvGetBaseAddr(quelle)) + y * PrvGetRowBytes(quelle);
-            for (SInt32 x = 0; x < w; ++x) {
-                const UInt8* px = zeile + 4 * x;
-                const bool durchsichtig =
-                    px[1] == (t.red >> 8) && px[2] == (t.green >> 8) && px[3] == (t.blue >> 8);
-                maske[x] = durchsichtig ? 0 : 255;
+        {
+            // The locks end before the copy is disposed.
+            pv::bridges::GWorldLock a(farben), b(quelle);
+            for (SInt32 y = 0; y < h; ++y) {
+                const UInt8* zeile = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(farben)) + y * PrvGetRowBytes(farben);
+                UInt8* maske = reinterpret_cast<UInt8*>(PrvGetBaseAddr(quelle)) + y * PrvGetRowBytes(quelle);
+                for (SInt32 x = 0; x < w; ++x) {
+                    const UInt8* px = zeile + 4 * x;
+                    const bool durchsichtig =
+                        px[1] == (t.red >> 8) && px[2] == (t.green >> 8) && px[3] == (t.blue >> 8);
+                    maske[x] = durchsichtig ? 0 : 255;
+                }
             }
         }
         PrvDisposeGWorld(&farben);

@@ -1,9 +1,11 @@
 #include "windows/ImageHelpTags.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/Messages.h"
 #include "foundation/WindowLookup.h"
+#include "platform/ui/Controls.h"
 #include "prefs/Parameterrec.h"
 #include "tools/Selection.h"
 #include "records/Bildrec.h"
@@ -41,6 +43,24 @@ SInt16 Panelitem(SInt32 i) {
         default: return 0;
     }
 }
+// Over the image: the selection that can be dragged, then the text tool's
+// box; only while no field or button gave a text.
+void Bildflaechenhilfe(Bildrec* bild, Point maus, SInt16& item, Rect& heiss) {
+    if (!item && Punktinnerhalbmarkierung(bild, maus) && !Ein(&Parameterrec::Editswapmoveframeselection)) {
+        item = 5;
+        heiss = Um(maus, 10);
+    }
+    if (!item && bild->Werkzeugcode == kTextwerkzeug && bild->Textboxrect.left != bild->Textboxrect.right) {
+        SInt32 l = 0, t = 0, r = 0, b = 0;
+        Grafikinbildschirmumrechnen(bild, bild->Textboxrect.left, bild->Textboxrect.top, l, t);
+        Grafikinbildschirmumrechnen(bild, bild->Textboxrect.right, bild->Textboxrect.bottom, r, b);
+        if (maus.h >= l && maus.h < r && maus.v >= t && maus.v < b) {
+            item = 6;
+            heiss = Um(maus, 10);
+        }
+    }
+}
+
 constexpr SInt16 kLabelitem = 26;
 constexpr SInt16 kPanelitem = 21;
 
@@ -96,6 +116,28 @@ OSStatus Bildhilfeinhalt(WindowRef window, Point where, HMContentRequest request
             item = kPanelitem;
             heiss = Um(maus, 5);
         }
+    } else if (bild->Fussleistevorhanden) {
+        // The footer bar: its boxes as drawn last and its buttons where they
+        // stand, the same texts as in the bar of the scroll bar's row.
+        if (PtInRect(maus, &bild->Zoomfeldrect)) {
+            item = 1;
+            heiss = bild->Zoomfeldrect;
+        } else if (bild->Seitenanzahl > 0 && PtInRect(maus, &bild->Seitenfeldrect)) {
+            item = 2;
+            heiss = bild->Seitenfeldrect;
+        }
+        const std::pair<ControlRef, SInt16> knoepfe[] = {
+            {bild->Zoomrausknopf, 3}, {bild->Zoomreinknopf, 4}, {bild->Infoknopf, 7}, {bild->Farbabgleichknopf, 8}};
+        for (const auto& [knopf, n] : knoepfe) {
+            if (item || !knopf || !IsControlVisible(knopf)) continue;
+            Rect r{};
+            GetControlBounds(knopf, &r);
+            if (PtInRect(maus, &r)) {
+                item = n;
+                heiss = r;
+            }
+        }
+        Bildflaechenhilfe(bild, maus, item, heiss);
     } else {
         Rect w{};
         GetPortBounds(GetWindowPort(window), &w);
@@ -122,19 +164,7 @@ OSStatus Bildhilfeinhalt(WindowRef window, Point where, HMContentRequest request
             }
             OffsetRect(&klein, 16, 0);
         }
-        if (!item && Punktinnerhalbmarkierung(bild, maus) && !Ein(&Parameterrec::Editswapmoveframeselection)) {
-            item = 5;
-            heiss = Um(maus, 10);
-        }
-        if (!item && bild->Werkzeugcode == kTextwerkzeug && bild->Textboxrect.left != bild->Textboxrect.right) {
-            SInt32 l = 0, t = 0, r = 0, b = 0;
-            Grafikinbildschirmumrechnen(bild, bild->Textboxrect.left, bild->Textboxrect.top, l, t);
-            Grafikinbildschirmumrechnen(bild, bild->Textboxrect.right, bild->Textboxrect.bottom, r, b);
-            if (maus.h >= l && maus.h < r && maus.v >= t && maus.v < b) {
-                item = 6;
-                heiss = Um(maus, 10);
-            }
-        }
+        Bildflaechenhilfe(bild, maus, item, heiss);
     }
 
     if (item && Ein(&Parameterrec::Displayshowtooltips) && content) {

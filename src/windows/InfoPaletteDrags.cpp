@@ -1,5 +1,6 @@
 #include "windows/InfoPaletteDrags.h"
 
+#include <utility>
 #include <vector>
 
 #include "bridges/PrvTextFields.h"
@@ -113,8 +114,18 @@ OSErr Textreceiveroutine(WindowRef, void* refcon, DragRef drag) {
             if (!Flavordaten(drag, item, FourCC("TEXT"), daten)) continue;
         }
         if (daten.empty()) return noErr;
+        // The text goes in at the caret, or in place of the selection when
+        // it is let go on it (or outside the field). Let go beside selected
+        // text, it goes in where it was let go: selected text is never
+        // replaced by a drop that missed it.
         TXNOffset anfang = 0, ende = 0;
         TXNGetSelection(feld, &anfang, &ende);
+        if (anfang > ende) std::swap(anfang, ende);
+        Point maus{};
+        TXNOffset stelle = 0;
+        if (anfang != ende && GetDragMouse(drag, &maus, nullptr) == noErr &&
+            pv::ui::detail::TextObjectOffsetAt(feld, maus, stelle) && (stelle < anfang || stelle > ende))
+            anfang = ende = stelle;
         if (TXNSetData(feld, typ, daten.data(), daten.size(), anfang, ende) == noErr) TXNShowSelection(feld, true);
         return noErr;
     }

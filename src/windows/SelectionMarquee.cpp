@@ -15,6 +15,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
+#include "processing/ColourMode.h"
 #include "records/FilmFrameRecords.h"
 #include "records/Bildrec.h"
 #include "windows/ImageDrawing.h"
@@ -247,6 +248,12 @@ void Makeselectiontransparent(Bildrec* bild) {
                 DisposeRgn(bereich);
                 return;
             }
+            // Painting takes the first entry of the colour: an unused entry
+            // that looks like a used one (the black of a palette's unused
+            // tail) first gets a colour of its own, so that the area carries
+            // this index and no visible pixel does.
+            SInt32 eindeutig = index;
+            Transparenzfarbeeindeutig(bild->Bildpalette, eindeutig, tiefe, bild->Bildfarbtabelle, gw);
             bild->Transparenzindex = index;
             bild->Transparenzfarbe = bild->Bildpalette[index];
         }
@@ -262,6 +269,8 @@ void Makeselectiontransparent(Bildrec* bild) {
     GWorldRestaurieren();
     DisposeRgn(bereich);
     bild->Transparenzaktiv = true;
+    // A change like any other: saved by Save, asked about on closing.
+    Bildgeaendert(bild, true, true, false, false);
     if (bild->Bildfenster) Prvinvalfenster(bild->Bildfenster);
 }
 

@@ -573,4 +573,36 @@ TEST_F(BrowserExports, CropListStopsAtItsLimit) {
     EXPECT_EQ(alle.quellen.size(), 5u) << "without subfolders a folder adds nothing";
 }
 
+TEST_F(BrowserExports, CropListMirrorsSelectedFoldersThroughTheFolderWalk) {
+    // A long UTF-8 name (its FSSpec holds a stand-in) keeps its full name in
+    // the destination; the source is never its own destination.
+    const std::string longname = "\xE6\x97\xA5\xE6\x9C\xAC " + std::string(70, 'n') + ".jpg";
+    FileSandbox::Write(At("album/a.jpg"), "a");
+    FileSandbox::Write(At("album/deep/" + longname), "l");
+    FileSandbox::Write(At("album/deep/.hidden.jpg"), "h");
+    FileSandbox::Write(At("album/z.jpg"), "z");
+    FileSandbox::Write(At("album/kept/k.jpg"), "k");
+    FileSandbox::Write(out_ + "/album/kept/mine.jpg", "mine");  // there already: skipped with its content
+    pv::browserexport::Cropliste liste;
+    EXPECT_TRUE(pv::browserexport::Croplisteerstellen({{At("album"), true, nullptr}}, out_, true, liste, 100));
+    EXPECT_EQ(liste.quellen, (Names{At("album/a.jpg"), At("album/deep/" + longname), At("album/z.jpg")}));
+    EXPECT_EQ(liste.ziele, (Names{out_ + "/album/a.jpg", out_ + "/album/deep/" + longname, out_ + "/album/z.jpg"}));
+    EXPECT_EQ(FileSandbox::List(out_ + "/album/kept"), (Names{"mine.jpg"}));
+    // A destination chosen inside the selected folder is not walked again.
+    const std::string inner = At("album/results");
+    FileSandbox::Mkdir(inner);
+    pv::browserexport::Cropliste innen;
+    EXPECT_TRUE(pv::browserexport::Croplisteerstellen({{At("album"), true, nullptr}}, inner, true, innen, 100));
+    EXPECT_EQ(innen.quellen.size(), 4u);
+    EXPECT_EQ(FileSandbox::List(inner + "/album"), (Names{"deep", "kept", "results"}));
+    EXPECT_TRUE(FileSandbox::List(inner + "/album/results").empty());
+    // A tree longer than the room left is cut at the limit and told.
+    pv::browserexport::Cropliste knapp;
+    fs::remove_all(out_);
+    FileSandbox::Mkdir(out_);
+    EXPECT_FALSE(pv::browserexport::Croplisteerstellen({{At("album"), true, nullptr}}, out_, true, knapp, 2));
+    EXPECT_TRUE(knapp.voll);
+    EXPECT_EQ(knapp.quellen.size(), 2u);
+}
+
 }  // namespace

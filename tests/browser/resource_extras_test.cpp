@@ -437,6 +437,30 @@ TEST_F(ResourceExtras, EmptyingAForkKeepsTheData) {
     EXPECT_EQ(FileSandbox::Read(box_.Path("work/emptied.png")), "image data");
 }
 
+TEST_F(ResourceExtras, TheIconMaskOfATransparentColour) {
+    // An image whose transparent colour (no alpha channel) gives the icon's
+    // mask: transparent where the pixels have that colour, opaque elsewhere.
+    Bildrec* b = Bild(8, 8);
+    for (SInt32 y = 0; y < 4; ++y)
+        for (SInt32 x = 0; x < 8; ++x) pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0x00123456u);
+    b->Transparenzaktiv = true;
+    b->Transparenzfarbe = RGBColor{0x1212, 0x3434, 0x5656};
+    GWorldPtr maske = Iconmaskeerzeugen(b, Rect{0, 0, 8, 8});
+    ASSERT_NE(maske, nullptr);
+    {
+        pv::bridges::GWorldLock lock(maske);
+        const auto* base = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(maske));
+        const SInt32 rb = PrvGetRowBytes(maske);
+        EXPECT_EQ(base[1 * rb + 3], 0) << "the transparent colour's pixels";
+        EXPECT_EQ(base[6 * rb + 3], 255);
+    }
+    PrvDisposeGWorld(&maske);
+    // The whole save with its extras (the crash was here).
+    Alleextras();
+    const FSSpec datei = Datei("transparent.png");
+    EXPECT_EQ(Sichern(b, datei), noErr);
+}
+
 TEST(IconFitting, ImagesAreReducedNeverEnlargedAndAlwaysFit) {
     struct Fall {
         SInt32 box, w, h, ew, eh;

@@ -365,6 +365,24 @@ TEST_F(InfoTextDrops, DroppedTextReplacesTheSelectionOfAnEditableField) {
     EXPECT_FALSE(bild_->Dragannehmbar);
 }
 
+TEST_F(InfoTextDrops, TextLetGoBesideTheSelectionGoesInThereAndKeepsIt) {
+    // Two lines; the first word of the first line selected, the drop let go
+    // at the start of the second line: the selected word stays.
+    Feld(false, u"Titel alt\rzweite Zeile");
+    TXNSetSelection(bild_->Bildinfotxnobjekt, 0, 5);
+    const Rect v = pv::ui::detail::TextObjectFrame(bild_->Bildinfotxnobjekt);
+    TXNOffset zweite = 0;
+    // A point left of the second line's first letter.
+    short y = v.top;
+    for (; y < v.bottom; ++y)
+        if (pv::ui::detail::TextObjectOffsetAt(bild_->Bildinfotxnobjekt, Global(short(v.left + 1), y), zweite) &&
+            zweite >= 10)
+            break;
+    ASSERT_EQ(zweite, 10u);
+    Drag({{FourCC("utxt"), Utxt(u"neu ")}}, {Global(short(v.left + 1), short(y + 2))});
+    EXPECT_EQ(Text(), u"Titel alt\rneu zweite Zeile");
+}
+
 TEST_F(InfoTextDrops, OtherFlavoursAndReadOnlyFieldsTakeNothing) {
     Feld(true, u"fest");
     Drag({{FourCC("utxt"), Utxt(u"neu")}}, {Global(100, 100)});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "effects/Undo.h"
+#include "foundation/Offscreen.h"
 #include "image_window_support.h"
 #include "platform/memory/MacMemory.h"
 #include "slideshow/FilmFrames.h"
@@ -236,6 +237,42 @@ TEST_F(SelectionMarquee, TransparentColourOfA32BitImageIsUnused) {
     // The selection was put down and an undo level saved.
     EXPECT_EQ(b->Markierungsregion, nullptr);
     EXPECT_EQ(b->Undoanzahl, 1);
+    Undofreecomplete(b);
+}
+
+TEST_F(SelectionMarquee, AnIndexedImagesAreaTakesTheTransparentIndexItself) {
+    // The unused entries are black like the used entry 1, as the palettes of
+    // most indexed files are: the area must carry the transparent index, not
+    // the first entry that looks the same.
+    Bildrec* b = MakeImage(215, 215, 4, 4, 1.0, [](SInt32, SInt32) { return Rgb8(0, 0, 0); });
+    PrvDisposeGWorld(&b->Bildgworld);
+    for (int i = 0; i < 256; ++i) b->Bildpalette[i] = Rgb8(0, 0, 0);
+    b->Bildpalette[0] = Rgb8(255, 255, 255);
+    b->Bildpalette[3] = Rgb8(200, 0, 0);
+    ASSERT_EQ(Prvnewgworldandctab(&b->Bildgworld, 4, 4, 8, b->Bildpalette, &b->Bildfarbtabelle), 0);
+    b->Bildtiefe = 8;
+    auto pixel = [&](SInt32 x, SInt32 y) -> UInt8& {
+        auto* base = reinterpret_cast<UInt8*>(PrvGetBaseAddr(b->Bildgworld));
+        return base[y * PrvGetRowBytes(b->Bildgworld) + x];
+    };
+    {
+        pv::bridges::GWorldLock lock(b->Bildgworld);
+        for (SInt32 y = 0; y < 4; ++y)
+            for (SInt32 x = 0; x < 4; ++x) pixel(x, y) = UInt8(x == 0 ? 1 : x == 1 ? 3 : 0);
+    }
+    b->Markierungsregion = NewRgn();
+    SetRectRgn(b->Markierungsregion, 0, 0, 2, 2);
+    PrvSetLongRect(&b->Markierungsrect, 1, 1, 3, 3);
+    Makeselectiontransparent(b);
+    ASSERT_TRUE(b->Transparenzaktiv);
+    EXPECT_EQ(b->Transparenzindex, 255);
+    pv::bridges::GWorldLock lock(b->Bildgworld);
+    EXPECT_EQ(pixel(1, 1), 255);
+    EXPECT_EQ(pixel(2, 2), 255);
+    EXPECT_EQ(pixel(0, 1), 1) << "the black outside the area stays visible";
+    EXPECT_EQ(pixel(1, 0), 3);
+    EXPECT_EQ(pixel(3, 3), 0);
+    EXPECT_TRUE(b->Bildveraendert) << "the change is to be saved";
     Undofreecomplete(b);
 }
 

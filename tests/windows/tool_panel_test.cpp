@@ -373,4 +373,35 @@ TEST_F(ImageHelpTags, TheBottomBarsFields) {
     b->Bildfilm = nullptr;
 }
 
+TEST_F(ImageHelpTags, TheFooterBarsBoxesAndButtons) {
+    Bildrec* b = Grau();
+    b->Filmtyp = FourCC("    ");
+    b->Fussleistevorhanden = true;
+    // The bar's buttons, 16 pixels square, as the window is made with them.
+    for (ControlRef* c : {&b->Zoomrausknopf, &b->Zoomreinknopf, &b->Infoknopf, &b->Farbabgleichknopf, &b->Linealknopf}) {
+        Rect r{0, 0, 16, 16};
+        *c = NewControl(b->Bildfenster, &r, Str255(), true, 0, 0, 1, pushButProc, 0);
+    }
+    Bildcontrolsverschieben(b);
+    pv::windows::Bildbuttonszeichnen(b);
+    const Rect w = Portsize(b);
+    const short mitte = short(w.bottom - 15);  // the boxes' and buttons' middle row
+    struct Case {
+        short h;
+        SInt16 item;  // 0: no tag
+    };
+    // Zoom box 2-48, zoom out 47, zoom in 66, page box 92-140, info 145,
+    // colour-matched display 169, rulers 193 (none of its own).
+    const Case cases[] = {{10, 1}, {52, 3}, {72, 4}, {110, 0}, {150, 7}, {174, 8}, {198, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Tag(b, c.h, mitte), c.item ? Item(c.item) : "") << c.h;
+    Rect heiss{};
+    Tag(b, 72, mitte, &heiss);
+    EXPECT_EQ(RectText(heiss), RectText(Bounds(b->Zoomreinknopf)));
+    b->Seitenanzahl = 3;
+    pv::windows::Bildbuttonszeichnen(b);
+    EXPECT_EQ(Tag(b, 110, mitte), Item(2)) << "the page box of a multi-page file";
+    b->Seitenanzahl = 0;
+}
+
 }  // namespace

@@ -888,6 +888,14 @@ bool TextObjectFocused(TXNObject object) { return Live(object) && object->focuse
 bool TextObjectReadOnly(TXNObject object) { return Live(object) && object->readOnly; }
 bool TextObjectFontSubstitution(TXNObject object) { return Live(object) && object->fontSubstitution; }
 
+bool TextObjectOffsetAt(TXNObject object, Point global, TXNOffset& offset) {
+    if (!Live(object)) return false;
+    const Point where = LocalPoint(*object, global);
+    if (!PtInRect(where, &object->view)) return false;
+    offset = TextObjectsOffsetAt(*object, where.h, where.v);
+    return true;
+}
+
 Rect TextObjectFrame(TXNObject object) {
     if (!Live(object)) return Rect{};
     Rect r = object->view;

@@ -205,6 +205,9 @@ SInt32 TextObjectScrollH(TXNObject object);
 bool TextObjectFocused(TXNObject object);
 bool TextObjectReadOnly(TXNObject object);
 bool TextObjectFontSubstitution(TXNObject object);
+// The text offset under the global point (as a click there places the
+// caret); false when the point lies outside the view.
+bool TextObjectOffsetAt(TXNObject object, Point global, TXNOffset& offset);
 // The frame (view plus scroll bar) in the window's local coordinates.
 Rect TextObjectFrame(TXNObject object);
 TXNLongRect TextObjectDestination(TXNObject object);
