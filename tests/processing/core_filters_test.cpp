@@ -19,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/PluginLists.h"
 #include "processing/CoreFilters.h"
@@ -27,6 +28,7 @@
 #include "records/Globals.h"
 #include "support/dialog_environment.h"
 #include "support/image_records.h"
+#include "support/slider_dialogs.h"
 #include "windows/CloseImage.h"
 #include "windows/SelectionEnd.h"
 
@@ -233,6 +235,81 @@ TEST_F(CoreFilters, TheParameterDialogKeepsItsButtonsBelowTheRows) {
     });
     Corefilter(b, &e);
     EXPECT_TRUE(gesehen);
+}
+
+// The screen pixel at the middle of the image area of the window.
+UInt32 Fenstermitte(const Bildrec* b) {
+    pv::ui::UpdateScreen();
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    SetPortWindowPort(b->Bildfenster);
+    Point p{SInt16((b->Screenrect.top + b->Screenrect.bottom) / 2), SInt16((b->Screenrect.left + b->Screenrect.right) / 2)};
+    LocalToGlobal(&p);
+    SetPort(port);
+    RGBColor c{};
+    if (!pv::ui::GetScreenPixel(p.h, p.v, &c)) return 0xFFFFFFFFu;
+    return UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
+}
+
+// While the parameter dialog is open the image window shows the filter's
+// result with the dialog's values, drawn again when a value is typed; the
+// image itself changes only after OK, and Cancel leaves it and its window
+// as they were.
+TEST_F(CoreFilters, TheImageWindowPreviewsTheFilterWithTheDialogsValues) {
+    G_origingParameterPtr->Opendisplaykind = 1;
+    Bildrec* b = pvtest::Fensterverlaufoeffnen();
+    ASSERT_NE(b, nullptr);
+    const std::vector<UInt32> vorher = pvtest::Pixel32(b->Bildgworld);
+    // Invert: the middle of the window shows the inverted colour.
+    Filtereintrag e;
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVColorInvert"), e);
+    bool gesehen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+        if (gesehen) return;
+        gesehen = true;
+        ASSERT_NE(b->Screengworld, nullptr);
+        ASSERT_NE(b->Screenoriginalgworld, nullptr);
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(b->Screengworld, &w, &h);
+        const UInt32 alt = pvtest::Rohwert(b->Screenoriginalgworld, w / 2, h / 2) & 0xFFFFFF;
+        EXPECT_EQ(pvtest::Rohwert(b->Screengworld, w / 2, h / 2) & 0xFFFFFF, ~alt & 0xFFFFFF);
+        EXPECT_EQ(Fenstermitte(b), ~alt & 0xFFFFFF) << "shown in the window";
+        pv::ui::driver::AnswerNextModal(2);
+    });
+    Corefilter(b, &e);
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(pvtest::Pixel32(b->Bildgworld), vorher) << "Cancel";
+    EXPECT_EQ(b->Undoanzahl, 0);
+    EXPECT_EQ(b->Screengworld, nullptr);
+
+    // Blur of radius 3: the preview differs from the image; the radius
+    // typed as 0 (the first row's text starts selected) shows the image as
+    // it is.
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVGaussianBlur"), e);
+    for (const bool tippen : {false, true}) {
+        SCOPED_TRACE(tippen);
+        bool gezeigt = false;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+            ASSERT_NE(b->Screengworld, nullptr);
+            gezeigt = true;
+            const auto vorschau = pvtest::Pixel32(b->Screengworld);
+            const auto original = pvtest::Pixel32(b->Screenoriginalgworld);
+            if (tippen)
+                EXPECT_EQ(vorschau, original) << "radius 0 typed: the preview is the image";
+            else
+                EXPECT_NE(vorschau, original) << "radius 3 blurs the preview";
+            pv::ui::driver::AnswerNextModal(2);
+        });
+        if (tippen) pv::ui::driver::TypeText("0");
+        Corefilter(b, &e);
+        EXPECT_TRUE(gezeigt);
+    }
+    EXPECT_EQ(pvtest::Pixel32(b->Bildgworld), vorher);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    bool abgelehnt = false;
+    b->Bildveraendert = false;
+    Fenster_loeschen(b, abgelehnt);
+    EXPECT_FALSE(abgelehnt);
 }
 
 TEST_F(CoreFilters, ColourTextsRoundTrip) {

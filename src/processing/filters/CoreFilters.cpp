@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/ColorPicker.h"
@@ -16,12 +18,15 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/NameMenu.h"
+#include "foundation/Offscreen.h"
+#include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperCalls.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Menus.h"
 #include "prefs/PluginLists.h"
 #include "processing/DepthChange.h"
@@ -69,6 +74,8 @@ std::string Zahltext(double v) {
     return std::string(s.view());
 }
 
+void Corefiltervorschau(const Corefilterdialog& z);
+
 // `Corefilterslider`: the slider's value / 100 into the row's edit field.
 void Corefilterslider(ControlRef regler, ControlPartCode) {
     if (!g_corefilterzustand) return;
@@ -80,6 +87,7 @@ void Corefilterslider(ControlRef regler, ControlPartCode) {
         z.werttext = Zahltext(z.wert);
         ItemTextSetzen(d, Zeilenitem(k, 1), Str255(z.werttext.c_str()));
         Itemtextselektieren(d, Zeilenitem(k, 1));
+        Corefiltervorschau(*g_corefilterzustand);
     }
 }
 
@@ -97,6 +105,14 @@ void Corefilterfarbezeichnen(DialogRef d, DialogItemIndex item) {
 }
 
 Boolean Corefilterfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
+    // The image window drawn again (behind the dialog, or uncovered) shows
+    // the preview again over the image.
+    if (g_corefilterzustand && event && event->what == updateEvt && g_corefilterzustand->bild &&
+        reinterpret_cast<WindowRef>(event->message) == g_corefilterzustand->bild->Bildfenster) {
+        const Boolean behandelt = Rahmenfilter(d, event, item);
+        Corefiltervorschau(*g_corefilterzustand);
+        return behandelt;
+    }
     if (g_corefilterzustand && event && event->what == mouseDown) {
         Point p = event->where;
         GrafPtr alt = nullptr;
@@ -118,7 +134,13 @@ Boolean Corefilterfilter(DialogRef d, EventRecord* event, DialogItemIndex* item)
 }
 
 // The values of the rows for the filter (`Corefilteranwenden` step 1).
-std::vector<Filterwert> Corefilterwerte(const Corefilterdialog& z, SInt32 bildhoehe) {
+// `ort` turns a position of the image (x, y from the top-left) into the
+// filter's (from the bottom-left of what it draws); `zoom` multiplies the
+// numbers whose key holds "Scale" or "Radius" (the preview draws the image
+// zoomed).
+std::vector<Filterwert> Corefilterwerte(const Corefilterdialog& z,
+                                        const std::function<std::pair<double, double>(double, double)>& ort,
+                                        double zoom = 1) {
     std::vector<Filterwert> werte;
     for (const Corefilterparameter& zeile : z.zeilen) {
         const Filterparameterdef& def = *zeile.def;
@@ -128,6 +150,9 @@ std::vector<Filterwert> Corefilterwerte(const Corefilterdialog& z, SInt32 bildho
         if (def.klasse == Filterklasse::zahl) {
             double v = zeile.wert;
             if (def.minimum != def.maximum) v = std::clamp(v, def.minimum, def.maximum);
+            const std::string schluessel = def.schluessel;
+            if (schluessel.find("Scale") != std::string::npos || schluessel.find("Radius") != std::string::npos)
+                v *= zoom;
             w.art = 0;
             w.zahl = std::round(v * 100);
         } else if (def.klasse == Filterklasse::vektor) {
@@ -139,8 +164,9 @@ std::vector<Filterwert> Corefilterwerte(const Corefilterdialog& z, SInt32 bildho
                 rest == ']') {
                 // A position: the image's rows count from the top, the
                 // filter's from the bottom.
+                const auto [fx, fy] = ort(x, y);
                 char text[96];
-                std::snprintf(text, sizeof text, "[%g %g]", x, double(bildhoehe) - y);
+                std::snprintf(text, sizeof text, "[%g %g]", fx, fy);
                 w.text = text;
             } else {
                 w.text = t;
@@ -171,6 +197,59 @@ std::vector<UInt8> Auswahlmaske(Bildrec* bild) {
     return maske;
 }
 
+constexpr SInt16 kRollbalken = 15;  // the scroll bars along the window's right and bottom
+
+// The preview in the image window (`Corefilteranwenden` without a target):
+// the window's screen copy of the image, filtered with the rows' values
+// inside the selection's shape, drawn where the image is shown. The image
+// itself stays as it is.
+void Corefiltervorschau(const Corefilterdialog& z) {
+    Bildrec* bild = z.bild;
+    if (!bild || !z.filter || !bild->Bildfenster || !bild->Screengworld || !bild->Screenoriginalgworld) return;
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(bild->Screengworld, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    const Rect alles{0, 0, SInt16(h), SInt16(w)};
+    GWorldRetten();
+    Prvcopybitsgworldtogworld(bild->Screenoriginalgworld, bild->Screengworld, alles, alles, srcCopy, nullptr);
+    GWorldRestaurieren();
+    // Screen pixel (sx, sy) shows image pixel (src x + sx / zoom, src y + sy / zoom).
+    const double zx = bild->Screenzoomx > 0 ? bild->Screenzoomx : 1.0;
+    const double zy = bild->Screenzoomy > 0 ? bild->Screenzoomy : 1.0;
+    const double sx0 = bild->Screensrcx, sy0 = bild->Screensrcy;
+    const std::vector<Filterwert> werte = Corefilterwerte(
+        z, [&](double x, double y) { return std::pair<double, double>((x - sx0) * zx, double(h) - (y - sy0) * zy); }, zx);
+    std::vector<UInt8> maske;
+    const std::vector<UInt8> bildmaske = Auswahlmaske(bild);
+    if (!bildmaske.empty()) {
+        maske.assign(std::size_t(w) * std::size_t(h), 0);
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) {
+                const SInt64 ix = SInt64(std::floor(sx0 + x / zx)), iy = SInt64(std::floor(sy0 + y / zy));
+                if (ix >= 0 && iy >= 0 && ix < bild->Bildbreite && iy < bild->Bildhoehe)
+                    maske[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                        bildmaske[std::size_t(iy) * std::size_t(bild->Bildbreite) + std::size_t(ix)];
+            }
+    }
+    if (PVApplyFilter(*z.filter, bild->Screengworld, werte, maske.empty() ? nullptr : &maske) != noErr) return;
+    WindowRef fenster = bild->Bildfenster;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(fenster);
+    Rect inhalt{};
+    GetWindowPortBounds(fenster, &inhalt);
+    inhalt.right = SInt16(inhalt.right - kRollbalken);
+    inhalt.bottom = SInt16(inhalt.bottom - kRollbalken);
+    ClipRect(&inhalt);
+    Prvcopybitsgworldtowindowptr(bild->Screengworld, fenster, alles, bild->Screenrect, srcCopy, nullptr);
+    // What is drawn here needs no update that would draw the image over it.
+    ValidWindowRect(fenster, &bild->Screenrect);
+    Rect weit{-32000, -32000, 32000, 32000};
+    ClipRect(&weit);
+    QDFlushPortBuffer(GetWindowPort(fenster), nullptr);
+    SetPort(alt);
+}
+
 // Reads the rows' edit fields into the rows.
 void Zeilenlesen(DialogRef d, Corefilterdialog& z) {
     for (std::size_t k = 0; k < z.zeilen.size(); ++k) {
@@ -185,6 +264,31 @@ void Zeilenlesen(DialogRef d, Corefilterdialog& z) {
             Corefarbelesen(zeile.werttext, zeile.farbe);
         }
     }
+}
+
+// The rows whose edit field the user changed: the text kept, a number
+// taken into the value and its slider, a colour into its swatch; then the
+// preview shows them. True when a row changed.
+bool Zeilenabgleichen(DialogRef d, Corefilterdialog& z) {
+    bool geaendert = false;
+    for (std::size_t k = 0; k < z.zeilen.size(); ++k) {
+        Corefilterparameter& zeile = z.zeilen[k];
+        Str255 s;
+        Itemtextholen(d, Zeilenitem(k, 1), s);
+        const std::string text(s.view());
+        if (text == zeile.werttext) continue;
+        geaendert = true;
+        zeile.werttext = text;
+        if (zeile.def->klasse == Filterklasse::zahl) {
+            const double v = Holeitemtextalsextended(d, Zeilenitem(k, 1));
+            if (std::isfinite(v)) zeile.wert = v;
+            if (zeile.regler) SetControl32BitValue(zeile.regler, SInt32(std::lround(zeile.wert * 100)));
+        } else if (zeile.def->klasse == Filterklasse::farbe && Corefarbelesen(text, zeile.farbe)) {
+            Invalitem(d, Zeilenitem(k, 2));
+        }
+    }
+    if (geaendert) Corefiltervorschau(z);
+    return geaendert;
 }
 
 }  // namespace
@@ -283,9 +387,16 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
     Corefilterknoepfeunten(d);
     ShowWindow(GetDialogWindow(d));
     g_corefilterzustand = &z;
+    // The preview: the filter over the window's copy of the image, drawn
+    // again whenever a value changes.
+    if (bild->Bildfenster) {
+        pv::services::Copyscreentogworld(bild, 0, true, false);
+        Corefiltervorschau(z);
+    }
     SInt16 item = 0;
     do {
         Modalwartenauftaste(d, item, Corefilterfilter, true, true);
+        Zeilenabgleichen(d, z);
         if (item >= 4) {
             const std::size_t k = std::size_t((item - 4) / 4);
             if (k < z.zeilen.size() && (item - 4) % 4 == 2 && z.zeilen[k].def->klasse == Filterklasse::farbe) {
@@ -296,6 +407,7 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
                     z.zeilen[k].werttext = Corefarbtext(neu);
                     ItemTextSetzen(d, Zeilenitem(k, 1), Str255(z.zeilen[k].werttext.c_str()));
                     Invalitem(d, item);
+                    Corefiltervorschau(z);
                 }
             }
         }
@@ -303,9 +415,13 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
     Zeilenlesen(d, z);
     g_corefilterzustand = nullptr;
     ModalLoeschen(d, position);
+    // The window shows the image again (filtered after OK).
+    if (bild->Bildfenster) pv::services::Freescreengworlds(bild, true);
     if (item != kCorefilterok) return;
     pv::services::Bildretten(bild, kCorefilterundotext, kCorefilterundoinhalt, true);
-    Corefilteranwenden(bild, *filter, Corefilterwerte(z, bild->Bildhoehe));
+    const double hoehe = bild->Bildhoehe;
+    Corefilteranwenden(bild, *filter,
+                       Corefilterwerte(z, [hoehe](double x, double y) { return std::pair<double, double>(x, hoehe - y); }));
 }
 
 void Corefilterauswahl(Bildrec* bild) {
