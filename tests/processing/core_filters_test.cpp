@@ -30,6 +30,7 @@
 #include "support/image_records.h"
 #include "support/slider_dialogs.h"
 #include "windows/CloseImage.h"
+#include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
 
 namespace {
@@ -305,6 +306,46 @@ TEST_F(CoreFilters, TheImageWindowPreviewsTheFilterWithTheDialogsValues) {
         EXPECT_TRUE(gezeigt);
     }
     EXPECT_EQ(pvtest::Pixel32(b->Bildgworld), vorher);
+
+    // Pixellate's one position row takes the pixel clicked in the image
+    // window; a click beside the image leaves it. OK applies it there:
+    // the squares are aligned on the pixel.
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVPixellate"), e);
+    const auto global = [&](SInt32 x, SInt32 y) {
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortWindowPort(b->Bildfenster);
+        Point p{SInt16(b->Screenrect.top + y), SInt16(b->Screenrect.left + x)};
+        LocalToGlobal(&p);
+        SetPort(port);
+        return p;
+    };
+    for (const bool daneben : {true, false}) {
+        SCOPED_TRACE(daneben);
+        std::string text;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            DialogItemType typ = 0;
+            Handle h = nullptr;
+            Rect r{};
+            GetDialogItem(d, 5, &typ, &h, &r);
+            GetDialogItemText(h, t);
+            text = std::string(t.view());
+            pv::ui::driver::AnswerNextModal(daneben ? 2 : 1);
+        });
+        // The screen copy (and so the window's image area) is made as the dialog opens.
+        Copyscreentogworld(b, 0, true, false);
+        const Point p = daneben ? global(-3, 10) : global(30, 20);
+        Freescreengworlds(b, false);
+        pv::ui::driver::Click(p);
+        Corefilter(b, &e);
+        EXPECT_EQ(text, daneben ? "[150 150]" : "[30 20]");
+    }
+    const std::vector<UInt32> nachher = pvtest::Pixel32(b->Bildgworld);
+    for (SInt32 y = 20; y < 28; ++y)
+        for (SInt32 x = 30; x < 38; ++x) EXPECT_EQ(nachher[std::size_t(y) * 120 + std::size_t(x)], nachher[20 * 120 + 30]);
+    EXPECT_NE(nachher[19 * 120 + 30], nachher[20 * 120 + 30]) << "a square begins at row 20";
+    EXPECT_NE(nachher[20 * 120 + 29], nachher[20 * 120 + 30]) << "and at column 30";
     pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
     bool abgelehnt = false;
     b->Bildveraendert = false;

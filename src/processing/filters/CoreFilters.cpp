@@ -25,6 +25,8 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Menus.h"
@@ -75,6 +77,7 @@ std::string Zahltext(double v) {
 }
 
 void Corefiltervorschau(const Corefilterdialog& z);
+bool Zeilenabgleichen(DialogRef d, Corefilterdialog& z);
 
 // `Corefilterslider`: the slider's value / 100 into the row's edit field.
 void Corefilterslider(ControlRef regler, ControlPartCode) {
@@ -104,7 +107,88 @@ void Corefilterfarbezeichnen(DialogRef d, DialogItemIndex item) {
     ForeColor(blackColor);
 }
 
+constexpr SInt16 kFadenkreuz = 133;  // the cursor over the image while a position is picked
+
+// The row a click in the image fills with a position: the only row of
+// class CIVector, else the vector row whose edit field has the focus; -1
+// when there is none.
+SInt32 Vektorzeile(DialogRef d, const Corefilterdialog& z) {
+    SInt32 einzige = -1, anzahl = 0;
+    for (std::size_t k = 0; k < z.zeilen.size(); ++k)
+        if (z.zeilen[k].def->klasse == Filterklasse::vektor) einzige = SInt32(k), ++anzahl;
+    if (anzahl == 1) return einzige;
+    const DialogItemIndex fokus = GetDialogKeyboardFocusItem(d);
+    if (fokus < 5 || (fokus - 5) % 4 != 0) return -1;
+    const std::size_t k = std::size_t((fokus - 5) / 4);
+    return k < z.zeilen.size() && z.zeilen[k].def->klasse == Filterklasse::vektor ? SInt32(k) : -1;
+}
+
+// The image pixel under a global point of the image window: inside the
+// window's content less the scroll bars and on the image as the window
+// shows it.
+bool Bildpunktunter(const Bildrec* bild, Point global, SInt32& x, SInt32& y) {
+    if (!bild || !bild->Bildfenster || !bild->Screengworld) return false;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(bild->Bildfenster);
+    Point p = global;
+    GlobalToLocal(&p);
+    Rect inhalt{};
+    GetWindowPortBounds(bild->Bildfenster, &inhalt);
+    SetPort(alt);
+    inhalt.right = SInt16(inhalt.right - 15);
+    inhalt.bottom = SInt16(inhalt.bottom - 15);
+    if (!PtInRect(p, &inhalt) || !PtInRect(p, &bild->Screenrect)) return false;
+    const double zx = bild->Screenzoomx > 0 ? bild->Screenzoomx : 1.0;
+    const double zy = bild->Screenzoomy > 0 ? bild->Screenzoomy : 1.0;
+    x = SInt32(std::floor(bild->Screensrcx + (p.h - bild->Screenrect.left) / zx));
+    y = SInt32(std::floor(bild->Screensrcy + (p.v - bild->Screenrect.top) / zy));
+    return x >= 0 && y >= 0 && x < bild->Bildbreite && y < bild->Bildhoehe;
+}
+
 Boolean Corefilterfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
+    // Picking a position: over the image the cursor is the crosshair; a
+    // click, and the button held, writes the pixel's coordinates into the
+    // vector row.
+    static bool t_fadenkreuz = false;
+    if (g_corefilterzustand && event && (event->what == nullEvent || event->what == mouseDown)) {
+        Corefilterdialog& z = *g_corefilterzustand;
+        const SInt32 k = Vektorzeile(d, z);
+        SInt32 x = 0, y = 0;
+        const bool ueberbild = k >= 0 && Bildpunktunter(z.bild, event->where, x, y);
+        if (ueberbild) {
+            if (CursHandle c = GetCursor(kFadenkreuz)) SetCursor(*c);
+            t_fadenkreuz = true;
+        } else if (t_fadenkreuz) {
+            Cursor pfeil{};
+            SetCursor(GetQDGlobalsArrow(&pfeil));
+            t_fadenkreuz = false;
+        }
+        if (ueberbild && event->what == mouseDown) {
+            const DialogItemIndex feld = Zeilenitem(std::size_t(k), 1);
+            Point punkt = event->where;
+            do {
+                if (Bildpunktunter(z.bild, punkt, x, y)) {
+                    const std::string text = "[" + std::to_string(x) + " " + std::to_string(y) + "]";
+                    Str255 alt;
+                    Itemtextholen(d, feld, alt);
+                    if (std::string(alt.view()) != text) {
+                        ItemTextSetzen(d, feld, Str255(text.c_str()));
+                        Zeilenabgleichen(d, z);
+                    }
+                }
+                if (!StillDown()) break;
+                GrafPtr port = nullptr;
+                GetPort(&port);
+                SetPortWindowPort(z.bild->Bildfenster);
+                GetMouse(&punkt);
+                LocalToGlobal(&punkt);
+                SetPort(port);
+            } while (true);
+            *item = feld;
+            return true;
+        }
+    }
     // The image window drawn again (behind the dialog, or uncovered) shows
     // the preview again over the image.
     if (g_corefilterzustand && event && event->what == updateEvt && g_corefilterzustand->bild &&
@@ -395,7 +479,8 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
     }
     SInt16 item = 0;
     do {
-        Modalwartenauftaste(d, item, Corefilterfilter, true, true);
+        // Clicks in the image window pick positions: they are not refused.
+        Modalwartenauftaste(d, item, Corefilterfilter, false, true);
         Zeilenabgleichen(d, z);
         if (item >= 4) {
             const std::size_t k = std::size_t((item - 4) / 4);
