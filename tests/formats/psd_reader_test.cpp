@@ -8,6 +8,9 @@
 // the layer count's sign, the messages) and damaged files, which never read
 // outside the file and whose damage is said.
 #include <gtest/gtest.h>
+
+#include "formats/psd/PsdLayers.h"
+#include "platform/ui/HeadlessDriver.h"
 #include <zlib.h>
 
 #include <sys/wait.h>
@@ -23,10 +26,12 @@
 
 #include "fileio/FileIO.h"
 #include "formats/core/LaterCoreReaders.h"
+#include "formats/psd/PsdLayers.h"
 #include "formats/reader_messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/file_sandbox.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
 #include "support/gimp_batch.h"
@@ -439,6 +444,26 @@ TEST_F(PsdReader, LayerChoiceIsAskedAndRemembered) {
     Oeffnen(e, Bauen(p), 0);
     ASSERT_TRUE(e.ok);
     EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0})) << "the remembered choice, without the second layer";
+}
+
+// "Open psd for all" kept on from an earlier run, with no choice made in
+// this one: the dialog asks (its OK keeps the visible layers) instead of
+// taking an empty choice, which would give a blank canvas.
+TEST_F(PsdReader, OpenForAllWithoutARememberedChoiceAsks) {
+    pv::psd::Ebenenvergessen();
+    Psd p = Rgb(128, 128, 128);
+    p.ebenen = {Flaeche(0, 0, 2, 3, {255, 0, 0}, "rot")};
+    G_origingParameterPtr->Openpsdforall = 1;
+    int gefragt = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) { ++gefragt; });
+    Ergebnis e;
+    Oeffnen(e, Bauen(p), 0);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0})) << "the visible layer, not a blank canvas";
+    EXPECT_TRUE(pv::psd::Ebenengemerkt());
+    pv::psd::Ebenenvergessen();
 }
 
 TEST_F(PsdReader, SeparateLayersArePages) {

@@ -67,7 +67,10 @@ Boolean Filter(DialogRef dialog, EventRecord* ereignis, DialogItemIndex* item) {
 namespace pv::psd {
 
 void Ebenenauswahldialog(const std::vector<Psdebenerec>& ebenen, SInt32 l, std::bitset<256>& satz, SInt32 modus) {
-    if (pv::prefs::Settings().Openpsdforall == 1) {
+    // "Open all files so" takes the choice remembered in this run; a setting
+    // kept from an earlier run has no choice to take (an empty one would
+    // open every document as a blank canvas), so the dialog asks once.
+    if (pv::prefs::Settings().Openpsdforall == 1 && Ebenengemerkt()) {
         satz = Gemerkteebenen();
         return;
     }

@@ -54,11 +54,15 @@ std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& e
 // The layer choice (dialog 415): one row per layer and a last row for the
 // merged image (index `l`); the rows of `satz` start selected and the
 // selection becomes the new set. With "open psd for all" on, the set
-// remembered for the program's run is taken without asking.
+// remembered for the program's run is taken without asking; before any
+// choice was remembered the dialog asks.
 void Ebenenauswahldialog(const std::vector<Psdebenerec>& ebenen, SInt32 l, std::bitset<256>& satz, SInt32 modus);
 
-// The layer set remembered for the program's run.
+// The layer set remembered for the program's run; whether one was
+// remembered yet; forgetting it (the state at the program's start).
 std::bitset<256> Gemerkteebenen();
 void Ebenenmerken(const std::bitset<256>& satz);
+bool Ebenengemerkt();
+void Ebenenvergessen();
 
 }  // namespace pv::psd

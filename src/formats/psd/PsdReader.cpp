@@ -185,6 +185,17 @@ std::bitset<256> Gemerkteebenen() {
     return g_gemerkt;
 }
 
+bool Ebenengemerkt() {
+    std::lock_guard<std::mutex> lock(g_merkmutex);
+    return g_gemerktgueltig;
+}
+
+void Ebenenvergessen() {
+    std::lock_guard<std::mutex> lock(g_merkmutex);
+    g_gemerkt.reset();
+    g_gemerktgueltig = false;
+}
+
 void Ebenenmerken(const std::bitset<256>& satz) {
     std::lock_guard<std::mutex> lock(g_merkmutex);
     g_gemerkt = satz;
