@@ -37,6 +37,7 @@
 #include "support/gimp_batch.h"
 #include "support/image_records.h"
 #include "support/open_file.h"
+#include "support/test_paths.h"
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -464,6 +465,26 @@ TEST_F(PsdReader, OpenForAllWithoutARememberedChoiceAsks) {
     EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0})) << "the visible layer, not a blank canvas";
     EXPECT_TRUE(pv::psd::Ebenengemerkt());
     pv::psd::Ebenenvergessen();
+}
+
+// Layer groups as GIMP writes them (gimp-groups.scm): the layers of a
+// hidden group stay hidden, also inside a visible group nested in it. Where
+// the visible layers are composited (batch opening) the picture is GIMP's
+// own merged image, as the slideshow opening shows it.
+TEST_F(PsdReader, LayersOfAHiddenGroupStayHidden) {
+    std::ifstream in(std::string(PV_FIXTURES_DIR) + "/images/gimp-groups.psd", std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    Ergebnis gesamt, ebenen;
+    Oeffnen(gesamt, datei, 2);
+    Oeffnen(ebenen, datei, 1);
+    ASSERT_TRUE(gesamt.ok);
+    ASSERT_TRUE(ebenen.ok);
+    EXPECT_EQ(Farbe(gesamt.bild, 0, 0), (Bytes{0, 0, 255, 0}));
+    EXPECT_EQ(Farbe(gesamt.bild, 5, 3), (Bytes{0, 0, 0, 255}));
+    for (SInt32 y = 0; y < 4; ++y)
+        for (SInt32 x = 0; x < 6; ++x)
+            EXPECT_EQ(Farbe(ebenen.bild, x, y), Farbe(gesamt.bild, x, y)) << x << "," << y;
 }
 
 TEST_F(PsdReader, SeparateLayersArePages) {
@@ -1254,3 +1275,4 @@ TEST_F(PsdReaderAgainstImageMagick, DamageIsSaid) {
 }
 
 }  // namespace
+

@@ -8,8 +8,10 @@
 //   data length (32-bit; 64-bit in large documents, version 2); blend signature and mode key (4 bytes each);
 //   opacity, clipping, flags, filler (1 byte each); extra data length
 //   (32-bit), inside it the mask data (32-bit length, rectangle, default
-//   colour, flags), the blending ranges (32-bit length) and the name (a
-//   Pascal string).
+//   colour, flags), the blending ranges (32-bit length), the name (a
+//   Pascal string padded to four bytes) and tagged blocks ("8BIM" or
+//   "8B64", key, 32-bit length, data), among them the section divider
+//   that makes layer groups.
 #pragma once
 
 #include <bitset>
@@ -40,7 +42,15 @@ struct Psdebenerec {
     SInt32 maskenfarbe = 0;
     SInt32 maskenflags = 0;
     Str255 name;
+    // The section divider of the layer's tagged blocks ('lsct' or 'lsdk'):
+    // 0 a layer, 1 or 2 the record of an open or closed group (it follows
+    // the group's layers, its flags and opacity are the group's), 3 the
+    // end marker below the group's layers.
+    SInt32 abschnitt = 0;
 };
+
+// Whether each layer shows: visible itself and inside no hidden group.
+std::vector<bool> Ebenensichtbar(const std::vector<Psdebenerec>& ebenen);
 
 // Reads the layer records of a layer info block (without its length); the
 // reading stops at the first record that does not fit or has a channel count

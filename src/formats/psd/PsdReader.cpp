@@ -246,13 +246,54 @@ std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& e
         r.seek(maskenstart + maskenlaenge);
         const UInt32 bereichslaenge = r.u32be();  // blending ranges
         if (!r.ok() || !r.skip(bereichslaenge)) break;
+        const std::size_t namensstart = r.position();
         e.name = r.pstring255();
         if (!r.ok() || !r.fits(extrastart, extralaenge)) break;
+        // The tagged blocks behind the name (padded to four bytes), inside
+        // the extra data: the section divider.
+        {
+            const std::size_t extraende = extrastart + extralaenge;
+            std::size_t ort = namensstart + ((std::size_t(e.name.length()) + 1 + 3) & ~std::size_t(3));
+            while (ort + 12 <= extraende) {
+                ByteReader b(info);
+                b.seek(ort);
+                const OSType signatur = b.fourcc();
+                const OSType schluessel = b.fourcc();
+                const UInt32 laenge = b.u32be();
+                if (!b.ok() || (signatur != FourCC("8BIM") && signatur != FourCC("8B64")) ||
+                    laenge > extraende - b.position())
+                    break;
+                if ((schluessel == FourCC("lsct") || schluessel == FourCC("lsdk")) && laenge >= 4) {
+                    const UInt32 art = b.u32be();
+                    if (b.ok() && art <= 3) e.abschnitt = SInt32(art);
+                }
+                ort = b.position() + laenge + (laenge & 1);  // data padded to an even size
+            }
+        }
         r.seek(extrastart + extralaenge);
         ebenen.push_back(e);
         kanaldaten = r.position();
     }
     return ebenen.size();
+}
+
+std::vector<bool> Ebenensichtbar(const std::vector<Psdebenerec>& ebenen) {
+    // From the top down: a group's record comes before (above) its layers,
+    // its end marker after them; nested groups stack.
+    std::vector<bool> sichtbar(ebenen.size(), false);
+    std::vector<bool> verborgen{false};
+    for (std::size_t j = ebenen.size(); j-- > 0;) {
+        const Psdebenerec& e = ebenen[j];
+        const bool selbstverborgen = (e.flags & 2) != 0;
+        if (e.abschnitt == 1 || e.abschnitt == 2) {
+            verborgen.push_back(verborgen.back() || selbstverborgen);
+        } else if (e.abschnitt == 3) {
+            if (verborgen.size() > 1) verborgen.pop_back();
+        } else {
+            sichtbar[j] = !selbstverborgen && !verborgen.back();
+        }
+    }
+    return sichtbar;
 }
 
 }  // namespace pv::psd
@@ -1000,8 +1041,10 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             // A merged image that stands in for a composite the writer did
             // not save gives way to the visible layers wherever it would be
             // taken.
+            // Visible layers: visible themselves and in no hidden group.
+            const std::vector<bool> sichtbar = Ebenensichtbar(ebenen);
             for (SInt32 i = 0; i < l; ++i)
-                if ((ebenen[std::size_t(i)].flags & 2) == 0) satz.set(std::size_t(i));
+                if (sichtbar[std::size_t(i)]) satz.set(std::size_t(i));
             if (import != 2 && !(nurgesamt || import == 1)) {
                 if (modus == 2 && !platzhalter) {
                     satz.reset();
