@@ -353,6 +353,51 @@ TEST_F(CoreFilters, TheImageWindowPreviewsTheFilterWithTheDialogsValues) {
     EXPECT_FALSE(abgelehnt);
 }
 
+// At 200 % the preview's blur radius is twice the row's value (the screen
+// copy shows every pixel twice as wide); the image gets the value itself.
+TEST_F(CoreFilters, ThePreviewZoomsRadiusesWithTheWindow) {
+    G_origingParameterPtr->Opendisplaykind = 3;
+    G_origingParameterPtr->Opendisplaypercent = 200;
+    Bildrec* b = pvtest::Fensterverlaufoeffnen();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Zoomfaktorx, 2.0);
+    const Eingebautesfilter& blur = *Eingebautesfiltersuchen("PVGaussianBlur");
+    Filtereintrag e;
+    Eingebautesfiltereintrag(blur, e);
+    // The screen copy as it is, filtered with a radius in hundredths.
+    const auto gefiltert = [&](double hundertstel) {
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(b->Screenoriginalgworld, &w, &h);
+        GWorldPtr kopie = nullptr;
+        EXPECT_EQ(PrvNewGWorld(&kopie, w, h, 32, nullptr), 0);
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) pvtest::Rohwertsetzen(kopie, x, y, pvtest::Rohwert(b->Screenoriginalgworld, x, y));
+        Filterwert radius;
+        radius.schluessel = "inputRadius";
+        radius.zahl = hundertstel;
+        EXPECT_EQ(PVApplyFilter(blur, kopie, {radius}, nullptr), noErr);
+        const auto v = pvtest::Pixel32(kopie);
+        PrvDisposeGWorld(&kopie);
+        return v;
+    };
+    bool gesehen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+        ASSERT_NE(b->Screengworld, nullptr);
+        gesehen = true;
+        const auto vorschau = pvtest::Pixel32(b->Screengworld);
+        EXPECT_EQ(vorschau, gefiltert(600)) << "radius 3 at 200 %";
+        EXPECT_NE(vorschau, gefiltert(300));
+        pv::ui::driver::AnswerNextModal(2);
+    });
+    Corefilter(b, &e);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_TRUE(gesehen);
+    bool abgelehnt = false;
+    b->Bildveraendert = false;
+    Fenster_loeschen(b, abgelehnt);
+    EXPECT_FALSE(abgelehnt);
+}
+
 TEST_F(CoreFilters, ColourTextsRoundTrip) {
     RGBColor c{};
     ASSERT_TRUE(Corefarbelesen("(0.600 0.450 0.300 1)", c));
