@@ -487,6 +487,26 @@ TEST_F(PsdReader, LayersOfAHiddenGroupStayHidden) {
             EXPECT_EQ(Farbe(ebenen.bild, x, y), Farbe(gesamt.bild, x, y)) << x << "," << y;
 }
 
+// A group's opacity (gimp-group-opacity.scm: a red layer in a group at
+// 50 % over blue, legacy blending) is taken into its layers: the batch
+// opening gives GIMP's merged image, each byte within 1.
+TEST_F(PsdReader, AGroupsOpacityIsItsLayers) {
+    std::ifstream in(std::string(PV_FIXTURES_DIR) + "/images/gimp-group-opacity.psd", std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    Ergebnis gesamt, ebenen;
+    Oeffnen(gesamt, datei, 2);
+    Oeffnen(ebenen, datei, 1);
+    ASSERT_TRUE(gesamt.ok);
+    ASSERT_TRUE(ebenen.ok);
+    EXPECT_EQ(Farbe(gesamt.bild, 1, 1), (Bytes{0, 128, 0, 128}));
+    for (SInt32 y = 0; y < 2; ++y)
+        for (SInt32 x = 0; x < 4; ++x) {
+            const Bytes a = Farbe(ebenen.bild, x, y), b = Farbe(gesamt.bild, x, y);
+            for (std::size_t c = 1; c < 4; ++c) EXPECT_LE(std::abs(int(a[c]) - int(b[c])), 1) << x << "," << y << " " << c;
+        }
+}
+
 TEST_F(PsdReader, SeparateLayersArePages) {
     Psd p = Rgb(9, 9, 9);
     p.ebenen = {Flaeche(0, 0, 2, 3, {10, 0, 0}, "a"), Flaeche(0, 0, 1, 1, {20, 0, 0}, "b"),
@@ -1275,4 +1295,5 @@ TEST_F(PsdReaderAgainstImageMagick, DamageIsSaid) {
 }
 
 }  // namespace
+
 

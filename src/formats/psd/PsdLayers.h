@@ -51,6 +51,9 @@ struct Psdebenerec {
 
 // Whether each layer shows: visible itself and inside no hidden group.
 std::vector<bool> Ebenensichtbar(const std::vector<Psdebenerec>& ebenen);
+// The layers with the opacities of the groups around them taken into their
+// own (a layer at 255 in a group at 128 draws at 128).
+std::vector<Psdebenerec> Gruppendeckkraft(std::vector<Psdebenerec> ebenen);
 
 // Reads the layer records of a layer info block (without its length); the
 // reading stops at the first record that does not fit or has a channel count

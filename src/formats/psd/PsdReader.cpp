@@ -296,6 +296,21 @@ std::vector<bool> Ebenensichtbar(const std::vector<Psdebenerec>& ebenen) {
     return sichtbar;
 }
 
+std::vector<Psdebenerec> Gruppendeckkraft(std::vector<Psdebenerec> ebenen) {
+    std::vector<SInt32> deckkraft{255};
+    for (std::size_t j = ebenen.size(); j-- > 0;) {
+        Psdebenerec& e = ebenen[j];
+        if (e.abschnitt == 1 || e.abschnitt == 2) {
+            deckkraft.push_back((deckkraft.back() * std::clamp<SInt32>(e.deckkraft, 0, 255) + 127) / 255);
+        } else if (e.abschnitt == 3) {
+            if (deckkraft.size() > 1) deckkraft.pop_back();
+        } else {
+            e.deckkraft = (std::clamp<SInt32>(e.deckkraft, 0, 255) * deckkraft.back() + 127) / 255;
+        }
+    }
+    return ebenen;
+}
+
 }  // namespace pv::psd
 
 namespace {
@@ -1071,7 +1086,8 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             }
         }
         if (!satz.test(std::size_t(l)) || satz.count() > 1)
-            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, ebenen, satz, farbmodus, mitalpha, gross, ziel, prozent);
+            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, Gruppendeckkraft(ebenen), satz, farbmodus, mitalpha,
+                                            gross, ziel, prozent);
     }
 
     PrvUnlockGWorld(bild->Bildgworld);
