@@ -485,6 +485,26 @@ TEST_F(PsdReader, LayersOfAHiddenGroupStayHidden) {
     for (SInt32 y = 0; y < 4; ++y)
         for (SInt32 x = 0; x < 6; ++x)
             EXPECT_EQ(Farbe(ebenen.bild, x, y), Farbe(gesamt.bild, x, y)) << x << "," << y;
+
+    // Layers as pages: one page a layer (the groups' records are none),
+    // then the merged image; each layer over the blank canvas.
+    G_origingParameterPtr->Openpsdseparatelayers = 1;
+    G_origingParameterPtr->Openpsdlayerswithbackground = 0;
+    Ladeoptionen optionen{};
+    optionen.Ebenenalsseiten = 1;
+    Seitenanforderung seite{};
+    std::vector<Bytes> links, rechts;
+    for (int i = 0; i < 4; ++i) {
+        Ergebnis e;
+        Oeffnen(e, datei, 1, &optionen, &seite);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(e.bild->Seitenanzahl, 4);
+        links.push_back(Farbe(e.bild, 0, 0));
+        rechts.push_back(Farbe(e.bild, 5, 0));
+    }
+    const Bytes blau{0, 0, 0, 255}, gruen{0, 0, 255, 0}, rot{0, 255, 0, 0}, weiss{0, 255, 255, 255};
+    EXPECT_EQ(links, (std::vector<Bytes>{blau, gruen, rot, gruen}));
+    EXPECT_EQ(rechts, (std::vector<Bytes>{blau, weiss, rot, blau}));
 }
 
 // A group's opacity (gimp-group-opacity.scm: a red layer in a group at

@@ -1045,10 +1045,16 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         std::bitset<256> satz;
         const bool getrennt = optionen && optionen->Ebenenalsseiten != 0 && p.Openpsdseparatelayers != 0;
         if (getrennt) {
-            const SInt32 seitennr = SeitenNummerHolen(l + 1, modus, seite);
-            satz.set(std::size_t(std::clamp(seitennr, 0, l)));
-            bild->Seitenanzahl = l + 1;
-            bild->Seitenindex = std::clamp(seitennr, 0, l);
+            // One page per layer (the records of layer groups are none),
+            // then the merged image.
+            std::vector<SInt32> seiten;
+            for (SInt32 i = 0; i < l; ++i)
+                if (ebenen[std::size_t(i)].abschnitt == 0) seiten.push_back(i);
+            const SInt32 n = SInt32(seiten.size());
+            const SInt32 seitennr = std::clamp(SeitenNummerHolen(n + 1, modus, seite), 0, n);
+            satz.set(std::size_t(seitennr < n ? seiten[std::size_t(seitennr)] : l));
+            bild->Seitenanzahl = n + 1;
+            bild->Seitenindex = seitennr;
             if (p.Openpsdlayerswithbackground != 0) satz.set(std::size_t(l));
         } else if ((nurgesamt || import == 1) && !platzhalter) {
             satz.set(std::size_t(l));
