@@ -15,6 +15,7 @@
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
 #include "foundation/DialogPopups.h"
+#include "foundation/ModalDialogs.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -340,6 +341,37 @@ TEST_F(CoreFilters, TheImageWindowPreviewsTheFilterWithTheDialogsValues) {
         pv::ui::driver::Click(p);
         Corefilter(b, &e);
         EXPECT_EQ(text, daneben ? "[150 150]" : "[30 20]");
+    }
+    // A click in another window is refused with the beep of modal dialogs.
+    {
+        const Rect r{500, 600, 560, 700};
+        WindowRef andere = NewCWindow(nullptr, &r, Str255("other"), true, documentProc, WindowRef(-1), false, 0);
+        ASSERT_NE(andere, nullptr);
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortWindowPort(andere);
+        Point p{20, 20};
+        LocalToGlobal(&p);
+        SetPort(port);
+        pv::foundation::ResetModalBeepCount();
+        std::string text;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            DialogItemType typ = 0;
+            Handle h = nullptr;
+            Rect ir{};
+            GetDialogItem(d, 5, &typ, &h, &ir);
+            GetDialogItemText(h, t);
+            text = std::string(t.view());
+            pv::ui::driver::AnswerNextModal(2);
+        });
+        pv::ui::driver::Click(p);
+        const std::vector<UInt32> vorher2 = pvtest::Pixel32(b->Bildgworld);
+        Corefilter(b, &e);
+        EXPECT_EQ(pv::foundation::ModalBeepCount(), 1);
+        EXPECT_EQ(text, "[150 150]");
+        EXPECT_EQ(pvtest::Pixel32(b->Bildgworld), vorher2);
+        DisposeWindow(andere);
     }
     const std::vector<UInt32> nachher = pvtest::Pixel32(b->Bildgworld);
     for (SInt32 y = 20; y < 28; ++y)

@@ -28,8 +28,8 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
 #include "prefs/PluginLists.h"
 #include "processing/DepthChange.h"
 #include "processing/filters/BuiltinFilters.h"
@@ -108,6 +108,13 @@ void Corefilterfarbezeichnen(DialogRef d, DialogItemIndex item) {
 }
 
 constexpr SInt16 kFadenkreuz = 133;  // the cursor over the image while a position is picked
+bool g_fadenkreuz = false;           // the crosshair is shown
+
+void Pfeilzeigen() {
+    Cursor pfeil{};
+    SetCursor(GetQDGlobalsArrow(&pfeil));
+    g_fadenkreuz = false;
+}
 
 // The row a click in the image fills with a position: the only row of
 // class CIVector, else the vector row whose edit field has the focus; -1
@@ -150,7 +157,18 @@ Boolean Corefilterfilter(DialogRef d, EventRecord* event, DialogItemIndex* item)
     // Picking a position: over the image the cursor is the crosshair; a
     // click, and the button held, writes the pixel's coordinates into the
     // vector row.
-    static bool t_fadenkreuz = false;
+    if (g_corefilterzustand && event && event->what == mouseDown) {
+        // Clicks in windows other than the dialog and the image are refused
+        // as in any modal dialog.
+        WindowRef fenster = nullptr;
+        const WindowPartCode teil = FindWindow(event->where, &fenster);
+        if (teil == inContent && fenster && fenster != GetDialogWindow(d) &&
+            (!g_corefilterzustand->bild || fenster != g_corefilterzustand->bild->Bildfenster)) {
+            pv::foundation::ModalBeep();
+            *item = 0;
+            return true;
+        }
+    }
     if (g_corefilterzustand && event && (event->what == nullEvent || event->what == mouseDown)) {
         Corefilterdialog& z = *g_corefilterzustand;
         const SInt32 k = Vektorzeile(d, z);
@@ -158,11 +176,9 @@ Boolean Corefilterfilter(DialogRef d, EventRecord* event, DialogItemIndex* item)
         const bool ueberbild = k >= 0 && Bildpunktunter(z.bild, event->where, x, y);
         if (ueberbild) {
             if (CursHandle c = GetCursor(kFadenkreuz)) SetCursor(*c);
-            t_fadenkreuz = true;
-        } else if (t_fadenkreuz) {
-            Cursor pfeil{};
-            SetCursor(GetQDGlobalsArrow(&pfeil));
-            t_fadenkreuz = false;
+            g_fadenkreuz = true;
+        } else if (g_fadenkreuz) {
+            Pfeilzeigen();
         }
         if (ueberbild && event->what == mouseDown) {
             const DialogItemIndex feld = Zeilenitem(std::size_t(k), 1);
@@ -499,6 +515,7 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
     } while (item != kCorefilterok && item != kCorefilterabbrechen);
     Zeilenlesen(d, z);
     g_corefilterzustand = nullptr;
+    if (g_fadenkreuz) Pfeilzeigen();
     ModalLoeschen(d, position);
     // The window shows the image again (filtered after OK).
     if (bild->Bildfenster) pv::services::Freescreengworlds(bild, true);
