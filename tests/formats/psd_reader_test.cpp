@@ -505,6 +505,40 @@ TEST_F(PsdReader, LayersOfAHiddenGroupStayHidden) {
     const Bytes blau{0, 0, 0, 255}, gruen{0, 0, 255, 0}, rot{0, 255, 0, 0}, weiss{0, 255, 255, 255};
     EXPECT_EQ(links, (std::vector<Bytes>{blau, gruen, rot, gruen}));
     EXPECT_EQ(rechts, (std::vector<Bytes>{blau, weiss, rot, blau}));
+
+    // The layer dialog lists the layers only (bg, green, red) and the
+    // merged image, one a row, the visible ones selected: a click on the
+    // third row opens the red layer alone.
+    G_origingParameterPtr->Openpsdseparatelayers = 0;
+    G_origingParameterPtr->Openpsdforall = 0;
+    Point zeile3{};
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        DialogItemType typ = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(d, 2, &typ, &h, &r);
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortDialogPort(d);
+        zeile3 = Point{SInt16(r.top + 2 * 16 + 8), SInt16(r.left + 20)};
+        LocalToGlobal(&zeile3);
+        SetPort(port);
+    });
+    {
+        // OK keeps the visible layers selected: the picture is the merged one.
+        Ergebnis e;
+        Oeffnen(e, datei, 0);  // also where the dialog stands
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Farbe(e.bild, 0, 0), gruen);
+        EXPECT_EQ(Farbe(e.bild, 5, 3), blau);
+    }
+    pv::ui::driver::Click(zeile3);
+    Ergebnis e;
+    Oeffnen(e, datei, 0);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(Farbe(e.bild, 0, 0), rot);
+    EXPECT_EQ(Farbe(e.bild, 5, 3), rot);
+    pv::psd::Ebenenvergessen();
 }
 
 // A group's opacity (gimp-group-opacity.scm: a red layer in a group at
