@@ -650,7 +650,9 @@ OSErr DoChangeComment(const AppleEvent* e, AppleEvent* r, SRefCon) {
     AEDescList list;
     const long count = c.FileList(list);
     OwnedHandle comment;
-    if (c.ok() && count > 0) comment.reset(c.Bytes('tcom', c.TypeOf('tcom') == typeIntlText ? DescType(typeIntlText) : DescType(typeChar)));
+    // Comments are kept in UTF-8, as the comment editor writes them: a
+    // script's text of any kind is taken as UTF-8.
+    if (c.ok() && count > 0) comment.reset(c.Bytes('tcom', typeUTF8Text));
     SInt16 status = c.status();
     if (c.ok())
         status = EachFile(c, list, count, [&](const FSSpec& f) { return W().changeComment(f, comment.get()); });

@@ -8,6 +8,9 @@
 // the layer count's sign, the messages) and damaged files, which never read
 // outside the file and whose damage is said.
 #include <gtest/gtest.h>
+
+#include "formats/psd/PsdLayers.h"
+#include "platform/ui/HeadlessDriver.h"
 #include <zlib.h>
 
 #include <sys/wait.h>
@@ -23,15 +26,18 @@
 
 #include "fileio/FileIO.h"
 #include "formats/core/LaterCoreReaders.h"
+#include "formats/psd/PsdLayers.h"
 #include "formats/reader_messages.h"
 #include "foundation/NewImage.h"
 #include "foundation/file_sandbox.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "prefs/Parameterrec.h"
 #include "support/external_tools.h"
 #include "support/gimp_batch.h"
 #include "support/image_records.h"
 #include "support/open_file.h"
+#include "support/test_paths.h"
 #include "support/rgb_raster.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
@@ -439,6 +445,120 @@ TEST_F(PsdReader, LayerChoiceIsAskedAndRemembered) {
     Oeffnen(e, Bauen(p), 0);
     ASSERT_TRUE(e.ok);
     EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0})) << "the remembered choice, without the second layer";
+}
+
+// "Open psd for all" kept on from an earlier run, with no choice made in
+// this one: the dialog asks (its OK keeps the visible layers) instead of
+// taking an empty choice, which would give a blank canvas.
+TEST_F(PsdReader, OpenForAllWithoutARememberedChoiceAsks) {
+    pv::psd::Ebenenvergessen();
+    Psd p = Rgb(128, 128, 128);
+    p.ebenen = {Flaeche(0, 0, 2, 3, {255, 0, 0}, "rot")};
+    G_origingParameterPtr->Openpsdforall = 1;
+    int gefragt = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) { ++gefragt; });
+    Ergebnis e;
+    Oeffnen(e, Bauen(p), 0);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(Farbe(e.bild, 0, 0), (Bytes{0, 255, 0, 0})) << "the visible layer, not a blank canvas";
+    EXPECT_TRUE(pv::psd::Ebenengemerkt());
+    pv::psd::Ebenenvergessen();
+}
+
+// Layer groups as GIMP writes them (gimp-groups.scm): the layers of a
+// hidden group stay hidden, also inside a visible group nested in it. Where
+// the visible layers are composited (batch opening) the picture is GIMP's
+// own merged image, as the slideshow opening shows it.
+TEST_F(PsdReader, LayersOfAHiddenGroupStayHidden) {
+    std::ifstream in(std::string(PV_FIXTURES_DIR) + "/images/gimp-groups.psd", std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    Ergebnis gesamt, ebenen;
+    Oeffnen(gesamt, datei, 2);
+    Oeffnen(ebenen, datei, 1);
+    ASSERT_TRUE(gesamt.ok);
+    ASSERT_TRUE(ebenen.ok);
+    EXPECT_EQ(Farbe(gesamt.bild, 0, 0), (Bytes{0, 0, 255, 0}));
+    EXPECT_EQ(Farbe(gesamt.bild, 5, 3), (Bytes{0, 0, 0, 255}));
+    for (SInt32 y = 0; y < 4; ++y)
+        for (SInt32 x = 0; x < 6; ++x)
+            EXPECT_EQ(Farbe(ebenen.bild, x, y), Farbe(gesamt.bild, x, y)) << x << "," << y;
+
+    // Layers as pages: one page a layer (the groups' records are none),
+    // then the merged image; each layer over the blank canvas.
+    G_origingParameterPtr->Openpsdseparatelayers = 1;
+    G_origingParameterPtr->Openpsdlayerswithbackground = 0;
+    Ladeoptionen optionen{};
+    optionen.Ebenenalsseiten = 1;
+    Seitenanforderung seite{};
+    std::vector<Bytes> links, rechts;
+    for (int i = 0; i < 4; ++i) {
+        Ergebnis e;
+        Oeffnen(e, datei, 1, &optionen, &seite);
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(e.bild->Seitenanzahl, 4);
+        links.push_back(Farbe(e.bild, 0, 0));
+        rechts.push_back(Farbe(e.bild, 5, 0));
+    }
+    const Bytes blau{0, 0, 0, 255}, gruen{0, 0, 255, 0}, rot{0, 255, 0, 0}, weiss{0, 255, 255, 255};
+    EXPECT_EQ(links, (std::vector<Bytes>{blau, gruen, rot, gruen}));
+    EXPECT_EQ(rechts, (std::vector<Bytes>{blau, weiss, rot, blau}));
+
+    // The layer dialog lists the layers only (bg, green, red) and the
+    // merged image, one a row, the visible ones selected: a click on the
+    // third row opens the red layer alone.
+    G_origingParameterPtr->Openpsdseparatelayers = 0;
+    G_origingParameterPtr->Openpsdforall = 0;
+    Point zeile3{};
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+        DialogItemType typ = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(d, 2, &typ, &h, &r);
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortDialogPort(d);
+        zeile3 = Point{SInt16(r.top + 2 * 16 + 8), SInt16(r.left + 20)};
+        LocalToGlobal(&zeile3);
+        SetPort(port);
+    });
+    {
+        // OK keeps the visible layers selected: the picture is the merged one.
+        Ergebnis e;
+        Oeffnen(e, datei, 0);  // also where the dialog stands
+        ASSERT_TRUE(e.ok);
+        EXPECT_EQ(Farbe(e.bild, 0, 0), gruen);
+        EXPECT_EQ(Farbe(e.bild, 5, 3), blau);
+    }
+    pv::ui::driver::Click(zeile3);
+    Ergebnis e;
+    Oeffnen(e, datei, 0);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(Farbe(e.bild, 0, 0), rot);
+    EXPECT_EQ(Farbe(e.bild, 5, 3), rot);
+    pv::psd::Ebenenvergessen();
+}
+
+// A group's opacity (gimp-group-opacity.scm: a red layer in a group at
+// 50 % over blue, legacy blending) is taken into its layers: the batch
+// opening gives GIMP's merged image, each byte within 1.
+TEST_F(PsdReader, AGroupsOpacityIsItsLayers) {
+    std::ifstream in(std::string(PV_FIXTURES_DIR) + "/images/gimp-group-opacity.psd", std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    Ergebnis gesamt, ebenen;
+    Oeffnen(gesamt, datei, 2);
+    Oeffnen(ebenen, datei, 1);
+    ASSERT_TRUE(gesamt.ok);
+    ASSERT_TRUE(ebenen.ok);
+    EXPECT_EQ(Farbe(gesamt.bild, 1, 1), (Bytes{0, 128, 0, 128}));
+    for (SInt32 y = 0; y < 2; ++y)
+        for (SInt32 x = 0; x < 4; ++x) {
+            const Bytes a = Farbe(ebenen.bild, x, y), b = Farbe(gesamt.bild, x, y);
+            for (std::size_t c = 1; c < 4; ++c) EXPECT_LE(std::abs(int(a[c]) - int(b[c])), 1) << x << "," << y << " " << c;
+        }
 }
 
 TEST_F(PsdReader, SeparateLayersArePages) {
@@ -1229,3 +1349,5 @@ TEST_F(PsdReaderAgainstImageMagick, DamageIsSaid) {
 }
 
 }  // namespace
+
+

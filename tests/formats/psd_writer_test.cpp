@@ -305,6 +305,36 @@ TEST_F(PsdWriter, LayoutOfTheFile) {
     EXPECT_EQ(a.ressourcen[0].first, 1005);
 }
 
+// The embedded profile goes in as resource 1039, byte for byte, and only
+// with its switch on; ImageMagick takes the same profile out of the file.
+TEST_F(PsdWriter, TheEmbeddedProfileIsResource1039) {
+    const char* srgb = "/usr/share/color/icc/ghostscript/srgb.icc";
+    if (!std::filesystem::exists(srgb)) GTEST_SKIP() << "no sRGB profile installed";
+    std::filesystem::copy_file(srgb, Pfad("srgb.icc"));
+    const Bytes profil = pvtool::Lesen(Pfad("srgb.icc"));
+    for (const Variante& v : {Variante{"32", 32, false}, Variante{"32a", 32, true}, Variante{"grey", 8, false, false, true}}) {
+        Bildrec* b = Bild(v);
+        b->Farbprofilaktiv = true;
+        b->Farbprofilspec = Spec("srgb.icc");
+        const std::string name = std::string("profil-") + v.name + ".psd";
+        ASSERT_TRUE(Schreiben(b, name, Einstellungen(true)));
+        Aufbau a = Lesen(pvtool::Lesen(Pfad(name)));
+        std::vector<SInt16> ids;
+        for (const auto& [id, daten] : a.ressourcen) ids.push_back(id);
+        ASSERT_EQ(ids, (std::vector<SInt16>{1005, 1039})) << v.name;
+        EXPECT_EQ(a.ressourcen[1].second, profil) << v.name;
+        EXPECT_TRUE(a.paddingok);
+        if (pvtool::Vorhanden(pvtool::kConvert)) {
+            const std::string icc = Pfad(std::string("im-") + v.name + ".icc");
+            ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, Pfad(name) + "[0]", icc}));
+            EXPECT_EQ(pvtool::Lesen(icc), profil) << "ImageMagick, " << v.name;
+        }
+        ASSERT_TRUE(Schreiben(b, "ohne-" + name, Einstellungen(true, false)));
+        a = Lesen(pvtool::Lesen(Pfad("ohne-" + name)));
+        ASSERT_EQ(a.ressourcen.size(), 1u) << "the profile switch off";
+    }
+}
+
 TEST_F(PsdWriter, FailedWriteLeavesNothing) {
     Bildrec* b = Bild({"32", 32, false}, 300, 200);
     pv::files::InjectWriteFailureAfter(1000);

@@ -15,10 +15,12 @@
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
 #include "foundation/DialogPopups.h"
+#include "foundation/ModalDialogs.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/PluginLists.h"
 #include "processing/CoreFilters.h"
@@ -27,7 +29,9 @@
 #include "records/Globals.h"
 #include "support/dialog_environment.h"
 #include "support/image_records.h"
+#include "support/slider_dialogs.h"
 #include "windows/CloseImage.h"
+#include "windows/ImageDrawing.h"
 #include "windows/SelectionEnd.h"
 
 namespace {
@@ -233,6 +237,197 @@ TEST_F(CoreFilters, TheParameterDialogKeepsItsButtonsBelowTheRows) {
     });
     Corefilter(b, &e);
     EXPECT_TRUE(gesehen);
+}
+
+// The screen pixel at the middle of the image area of the window.
+UInt32 Fenstermitte(const Bildrec* b) {
+    pv::ui::UpdateScreen();
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    SetPortWindowPort(b->Bildfenster);
+    Point p{SInt16((b->Screenrect.top + b->Screenrect.bottom) / 2), SInt16((b->Screenrect.left + b->Screenrect.right) / 2)};
+    LocalToGlobal(&p);
+    SetPort(port);
+    RGBColor c{};
+    if (!pv::ui::GetScreenPixel(p.h, p.v, &c)) return 0xFFFFFFFFu;
+    return UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8);
+}
+
+// While the parameter dialog is open the image window shows the filter's
+// result with the dialog's values, drawn again when a value is typed; the
+// image itself changes only after OK, and Cancel leaves it and its window
+// as they were.
+TEST_F(CoreFilters, TheImageWindowPreviewsTheFilterWithTheDialogsValues) {
+    G_origingParameterPtr->Opendisplaykind = 1;
+    Bildrec* b = pvtest::Fensterverlaufoeffnen();
+    ASSERT_NE(b, nullptr);
+    const std::vector<UInt32> vorher = pvtest::Pixel32(b->Bildgworld);
+    // Invert: the middle of the window shows the inverted colour.
+    Filtereintrag e;
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVColorInvert"), e);
+    bool gesehen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+        if (gesehen) return;
+        gesehen = true;
+        ASSERT_NE(b->Screengworld, nullptr);
+        ASSERT_NE(b->Screenoriginalgworld, nullptr);
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(b->Screengworld, &w, &h);
+        const UInt32 alt = pvtest::Rohwert(b->Screenoriginalgworld, w / 2, h / 2) & 0xFFFFFF;
+        EXPECT_EQ(pvtest::Rohwert(b->Screengworld, w / 2, h / 2) & 0xFFFFFF, ~alt & 0xFFFFFF);
+        EXPECT_EQ(Fenstermitte(b), ~alt & 0xFFFFFF) << "shown in the window";
+        pv::ui::driver::AnswerNextModal(2);
+    });
+    Corefilter(b, &e);
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(pvtest::Pixel32(b->Bildgworld), vorher) << "Cancel";
+    EXPECT_EQ(b->Undoanzahl, 0);
+    EXPECT_EQ(b->Screengworld, nullptr);
+
+    // Blur of radius 3: the preview differs from the image; the radius
+    // typed as 0 (the first row's text starts selected) shows the image as
+    // it is.
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVGaussianBlur"), e);
+    for (const bool tippen : {false, true}) {
+        SCOPED_TRACE(tippen);
+        bool gezeigt = false;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+            ASSERT_NE(b->Screengworld, nullptr);
+            gezeigt = true;
+            const auto vorschau = pvtest::Pixel32(b->Screengworld);
+            const auto original = pvtest::Pixel32(b->Screenoriginalgworld);
+            if (tippen)
+                EXPECT_EQ(vorschau, original) << "radius 0 typed: the preview is the image";
+            else
+                EXPECT_NE(vorschau, original) << "radius 3 blurs the preview";
+            pv::ui::driver::AnswerNextModal(2);
+        });
+        if (tippen) pv::ui::driver::TypeText("0");
+        Corefilter(b, &e);
+        EXPECT_TRUE(gezeigt);
+    }
+    EXPECT_EQ(pvtest::Pixel32(b->Bildgworld), vorher);
+
+    // Pixellate's one position row takes the pixel clicked in the image
+    // window; a click beside the image leaves it. OK applies it there:
+    // the squares are aligned on the pixel.
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVPixellate"), e);
+    const auto global = [&](SInt32 x, SInt32 y) {
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortWindowPort(b->Bildfenster);
+        Point p{SInt16(b->Screenrect.top + y), SInt16(b->Screenrect.left + x)};
+        LocalToGlobal(&p);
+        SetPort(port);
+        return p;
+    };
+    for (const bool daneben : {true, false}) {
+        SCOPED_TRACE(daneben);
+        std::string text;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            DialogItemType typ = 0;
+            Handle h = nullptr;
+            Rect r{};
+            GetDialogItem(d, 5, &typ, &h, &r);
+            GetDialogItemText(h, t);
+            text = std::string(t.view());
+            pv::ui::driver::AnswerNextModal(daneben ? 2 : 1);
+        });
+        // The screen copy (and so the window's image area) is made as the dialog opens.
+        Copyscreentogworld(b, 0, true, false);
+        const Point p = daneben ? global(-3, 10) : global(30, 20);
+        Freescreengworlds(b, false);
+        pv::ui::driver::Click(p);
+        Corefilter(b, &e);
+        EXPECT_EQ(text, daneben ? "[150 150]" : "[30 20]");
+    }
+    // A click in another window is refused with the beep of modal dialogs.
+    {
+        const Rect r{500, 600, 560, 700};
+        WindowRef andere = NewCWindow(nullptr, &r, Str255("other"), true, documentProc, WindowRef(-1), false, 0);
+        ASSERT_NE(andere, nullptr);
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortWindowPort(andere);
+        Point p{20, 20};
+        LocalToGlobal(&p);
+        SetPort(port);
+        pv::foundation::ResetModalBeepCount();
+        std::string text;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            Str255 t;
+            DialogItemType typ = 0;
+            Handle h = nullptr;
+            Rect ir{};
+            GetDialogItem(d, 5, &typ, &h, &ir);
+            GetDialogItemText(h, t);
+            text = std::string(t.view());
+            pv::ui::driver::AnswerNextModal(2);
+        });
+        pv::ui::driver::Click(p);
+        const std::vector<UInt32> vorher2 = pvtest::Pixel32(b->Bildgworld);
+        Corefilter(b, &e);
+        EXPECT_EQ(pv::foundation::ModalBeepCount(), 1);
+        EXPECT_EQ(text, "[150 150]");
+        EXPECT_EQ(pvtest::Pixel32(b->Bildgworld), vorher2);
+        DisposeWindow(andere);
+    }
+    const std::vector<UInt32> nachher = pvtest::Pixel32(b->Bildgworld);
+    for (SInt32 y = 20; y < 28; ++y)
+        for (SInt32 x = 30; x < 38; ++x) EXPECT_EQ(nachher[std::size_t(y) * 120 + std::size_t(x)], nachher[20 * 120 + 30]);
+    EXPECT_NE(nachher[19 * 120 + 30], nachher[20 * 120 + 30]) << "a square begins at row 20";
+    EXPECT_NE(nachher[20 * 120 + 29], nachher[20 * 120 + 30]) << "and at column 30";
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    bool abgelehnt = false;
+    b->Bildveraendert = false;
+    Fenster_loeschen(b, abgelehnt);
+    EXPECT_FALSE(abgelehnt);
+}
+
+// At 200 % the preview's blur radius is twice the row's value (the screen
+// copy shows every pixel twice as wide); the image gets the value itself.
+TEST_F(CoreFilters, ThePreviewZoomsRadiusesWithTheWindow) {
+    G_origingParameterPtr->Opendisplaykind = 3;
+    G_origingParameterPtr->Opendisplaypercent = 200;
+    Bildrec* b = pvtest::Fensterverlaufoeffnen();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Zoomfaktorx, 2.0);
+    const Eingebautesfilter& blur = *Eingebautesfiltersuchen("PVGaussianBlur");
+    Filtereintrag e;
+    Eingebautesfiltereintrag(blur, e);
+    // The screen copy as it is, filtered with a radius in hundredths.
+    const auto gefiltert = [&](double hundertstel) {
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(b->Screenoriginalgworld, &w, &h);
+        GWorldPtr kopie = nullptr;
+        EXPECT_EQ(PrvNewGWorld(&kopie, w, h, 32, nullptr), 0);
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) pvtest::Rohwertsetzen(kopie, x, y, pvtest::Rohwert(b->Screenoriginalgworld, x, y));
+        Filterwert radius;
+        radius.schluessel = "inputRadius";
+        radius.zahl = hundertstel;
+        EXPECT_EQ(PVApplyFilter(blur, kopie, {radius}, nullptr), noErr);
+        const auto v = pvtest::Pixel32(kopie);
+        PrvDisposeGWorld(&kopie);
+        return v;
+    };
+    bool gesehen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+        ASSERT_NE(b->Screengworld, nullptr);
+        gesehen = true;
+        const auto vorschau = pvtest::Pixel32(b->Screengworld);
+        EXPECT_EQ(vorschau, gefiltert(600)) << "radius 3 at 200 %";
+        EXPECT_NE(vorschau, gefiltert(300));
+        pv::ui::driver::AnswerNextModal(2);
+    });
+    Corefilter(b, &e);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    EXPECT_TRUE(gesehen);
+    bool abgelehnt = false;
+    b->Bildveraendert = false;
+    Fenster_loeschen(b, abgelehnt);
+    EXPECT_FALSE(abgelehnt);
 }
 
 TEST_F(CoreFilters, ColourTextsRoundTrip) {

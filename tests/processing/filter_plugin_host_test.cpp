@@ -22,6 +22,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/PluginLists.h"
+#include "processing/DepthChange.h"
 #include "processing/FilterPluginHost.h"
 #include "processing/filters/FilterPluginInterface.h"
 #include "records/Bildrec.h"
@@ -166,7 +167,54 @@ TEST_F(FilterPluginHost, AnIndexedImageBecomesFullColourFirst) {
         std::size_t falsch = 0;
         for (std::size_t i = 0; i < farben.size(); ++i) falsch += (nachher[i] & 0xFFFFFFu) != (~farben[i] & 0xFFFFFFu);
         EXPECT_EQ(falsch, 0u) << std::hex << farben[0] << " " << nachher[0] << " " << farben[1] << " " << nachher[1];
+        // One undo level gives the indexed image back.
+        ASSERT_EQ(b->Undoanzahl, 1);
+        Aktbildundo(b);
+        EXPECT_EQ(b->Bildtiefe, tiefe);
     }
+}
+
+// A run on an indexed image that is cancelled, fails or crashes leaves it
+// indexed, with its indexes and without an undo level; a plug-in without
+// RGB support is refused before anything changes.
+TEST_F(FilterPluginHost, AnIndexedImageStaysIndexedWhenTheRunGivesNothing) {
+    for (int art : {4, 2, 1, -1}) {
+        SCOPED_TRACE(art);
+        Bildrec* b = Bild(19, 11, 8, 13);
+        const auto vorher = Werte(b);
+        Filtereintrag e = Eintrag(art < 0 ? 0 : art);
+        if (art < 0) e.Bildmodi &= ~8;  // no RGB support
+        Photoshopfilter(b, &e, false);
+        EXPECT_EQ(b->Bildtiefe, 8);
+        EXPECT_EQ(Werte(b), vorher);
+        EXPECT_EQ(b->Undoanzahl, 0);
+        if (art < 0) {
+            EXPECT_EQ(pv::alerts::LastReport().message, 264);
+        }
+    }
+    // With a selection the run that succeeds changes only the selected
+    // pixels of the image it turned full colour.
+    Bildrec* b = Bild(30, 20, 8, 21);
+    Filtereintrag e = Eintrag(0);
+    Bildrec* voll = Bild(30, 20, 8, 21);
+    ASSERT_TRUE(Pixmapnach32bit(voll, false, 0, 0));
+    const auto farben = Werte(voll);
+    b->Markierungsregion = NewRgn();
+    const Rect box{0, 0, 8, 10};
+    RectRgn(b->Markierungsregion, &box);
+    PrvSetLongRect(&b->Markierungsrect, 4, 6, 14, 14);
+    b->Markierungrechteckig = true;
+    b->Markierungvorhanden = 1;
+    const UInt64 meldungen = pv::alerts::ReportCount();
+    Photoshopfilter(b, &e, false);
+    EXPECT_EQ(pv::alerts::ReportCount(), meldungen) << pv::alerts::LastReport().text;
+    Markierungloeschen(b, true, false);
+    ASSERT_EQ(b->Bildtiefe, 32);
+    const auto nachher = Werte(b);
+    const auto erwartet = Invertiert(b, farben, 4, 6, 14, 14);
+    std::size_t falsch = 0;
+    for (std::size_t i = 0; i < nachher.size(); ++i) falsch += (nachher[i] & 0xFFFFFFu) != (erwartet[i] & 0xFFFFFFu);
+    EXPECT_EQ(falsch, 0u);
 }
 
 TEST_F(FilterPluginHost, AFailingPluginLeavesTheImageAsItWasAndSaysSo) {

@@ -202,7 +202,7 @@ TEST_F(OwnSuiteHandlerTest, FileCommandsListsAndReplyForms) {
         {"PXVN icon [file \"$/a.jpg\", file \"$/b c.jpg\"]", "ACreateIcon($/a.jpg,true,0,true)",
          "error -43: no such file", -43, "no such file"},
         {"PXVN comm [file \"$/a.jpg\", file \"$/b c.jpg\"] tcom: \"caf\xC3\xA9\"",
-         "AChangeComment($/a.jpg,handle(caf\x8E));AChangeComment($/b c.jpg,handle(caf\x8E))", "result: 0"},
+         "AChangeComment($/a.jpg,handle(caf\xC3\xA9));AChangeComment($/b c.jpg,handle(caf\xC3\xA9))", "result: 0"},
         {"PXVN comm [file \"$/a.jpg\"]", "", "error -1701: A required item of the event is missing."},
         {"PXVN rsrc [file \"$/a.jpg\"]", "PasRemoveResource($/a.jpg)", "result: none"},
         {"PXVN rsrc [file \"$/a.jpg\"]", "PasRemoveResource($/a.jpg)", "error -50: The event failed (error -50).",

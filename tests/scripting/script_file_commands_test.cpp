@@ -17,6 +17,10 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/resources/Resources.h"
 #include "records/SlideshowRecords.h"
+#include "fileio/FolderLists.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "slideshow/SlideshowControl.h"
+#include "records/SlideshowSettings.h"
 #include "fileio/FileIO.h"
 #include "foundation/WindowLookup.h"
 #include "platform/ui/Scrap.h"
@@ -544,6 +548,68 @@ TEST_F(ScriptFileCommands, RemoteCommandsWithoutAShow) {
     ANotificationStatus(true);
     EXPECT_TRUE(G_shownotifications);
     G_shownotifications = vorher;
+}
+
+// The remote commands on a running show, as a script gives them: with no
+// show and no file list the user chooses a folder and the show starts; 1
+// and 2 step forwards and back, 0 pauses and resumes, 3 ends it; with a
+// file list left 3 shows that list again without asking.
+class ScriptRemoteShow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gespeichert_ = *G_origingParameterPtr;
+        einstellungen_ = *G_slideshowsettingsptr;
+        G_origingParameterPtr->Openformatselection = 1;
+        G_slideshowsettingsptr->Toolfenster = 0;
+        G_slideshowsettingsptr->Reihenfolge = 0;
+        G_slideshowsettingsptr->Vollbild = 1;
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+        G_slideshowspec = FSSpec();
+        ordner_ = box_.Path("work/show");
+        std::filesystem::create_directories(ordner_);
+        for (const char* n : {"a.png", "b.png", "c.png"})
+            ASSERT_TRUE(pvtool::Ausfuehren({kConvert, "-size", "8x6", "xc:red", ordner_ + "/" + n}));
+    }
+    void TearDown() override {
+        Slideshowschliessen();
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+        *G_origingParameterPtr = gespeichert_;
+        *G_slideshowsettingsptr = einstellungen_;
+        pv::ui::driver::Reset();
+    }
+    FileSandbox box_;
+    std::string ordner_;
+    Parameterrec gespeichert_{};
+    Slideshowsettingsrec einstellungen_{};
+};
+
+TEST_F(ScriptRemoteShow, RemoteCommandsDriveARunningShow) {
+    ASSERT_FALSE(PasSlideshowRunning());
+    ASSERT_EQ(G_anfdateiptr, nullptr);
+    pv::ui::driver::AnswerNextFileDialog(ordner_.c_str());
+    RemoteSlideshow(3);
+    ASSERT_TRUE(PasSlideshowRunning()) << "the chosen folder is shown";
+    EXPECT_EQ(G_slideshowrec.Aktindex, 0);
+    RemoteSlideshow(1);
+    EXPECT_EQ(G_slideshowrec.Aktindex, 1) << "next";
+    RemoteSlideshow(1);
+    RemoteSlideshow(2);
+    EXPECT_EQ(G_slideshowrec.Aktindex, 1) << "previous";
+    const bool pausiert = G_slideshowrec.Pausiert;
+    RemoteSlideshow(0);
+    EXPECT_NE(G_slideshowrec.Pausiert, pausiert);
+    RemoteSlideshow(0);
+    EXPECT_EQ(G_slideshowrec.Pausiert, pausiert);
+    RemoteSlideshow(7);
+    EXPECT_TRUE(PasSlideshowRunning());
+    RemoteSlideshow(3);
+    EXPECT_FALSE(PasSlideshowRunning()) << "3 ends a running show";
+    ASSERT_NE(G_anfdateiptr, nullptr) << "the list stays";
+    // No file dialog answer is given: a question would end without a show.
+    RemoteSlideshow(3);
+    EXPECT_TRUE(PasSlideshowRunning()) << "the list left is shown again";
+    EXPECT_EQ(AStopSlidehow(), noErr);
+    EXPECT_FALSE(PasSlideshowRunning());
 }
 
 }  // namespace

@@ -67,7 +67,10 @@ Boolean Filter(DialogRef dialog, EventRecord* ereignis, DialogItemIndex* item) {
 namespace pv::psd {
 
 void Ebenenauswahldialog(const std::vector<Psdebenerec>& ebenen, SInt32 l, std::bitset<256>& satz, SInt32 modus) {
-    if (pv::prefs::Settings().Openpsdforall == 1) {
+    // "Open all files so" takes the choice remembered in this run; a setting
+    // kept from an earlier run has no choice to take (an empty one would
+    // open every document as a blank canvas), so the dialog asks once.
+    if (pv::prefs::Settings().Openpsdforall == 1 && Ebenengemerkt()) {
         satz = Gemerkteebenen();
         return;
     }
@@ -83,11 +86,18 @@ void Ebenenauswahldialog(const std::vector<Psdebenerec>& ebenen, SInt32 l, std::
     SetPortDialogPort(dialog);
     Rect ansicht = r;
     ansicht.right -= 15;  // the scroll bar
-    const ListBounds grenzen{0, 0, short(l + 1), 1};
+    // One row per layer (the records of layer groups draw nothing and get
+    // none), then the merged image.
+    std::vector<SInt32> zeilen;
+    for (SInt32 i = 0; i < l; ++i)
+        if (ebenen[std::size_t(i)].abschnitt == 0) zeilen.push_back(i);
+    zeilen.push_back(l);
+    const ListBounds grenzen{0, 0, short(zeilen.size()), 1};
     const Point zelle{kZeilenhoehe, short(ansicht.right - ansicht.left)};
     t_liste = LNew(&ansicht, &grenzen, zelle, 0, GetDialogWindow(dialog), true, false, false, true);
     if (t_liste) {
-        for (SInt32 i = 0; i <= l; ++i) {
+        for (std::size_t zeile = 0; zeile < zeilen.size(); ++zeile) {
+            const SInt32 i = zeilen[zeile];
             Str255 text;
             if (i == l)
                 Stringholen(kStrgesamtbild, text);
@@ -95,7 +105,7 @@ void Ebenenauswahldialog(const std::vector<Psdebenerec>& ebenen, SInt32 l, std::
                 Stringholen(kStrohnename, text);
             else
                 text = ebenen[std::size_t(i)].name;
-            const Cell zelle{0, short(i)};
+            const Cell zelle{short(zeile), 0};  // row, column
             LSetCell(text.data + 1, short(text.length()), zelle, t_liste);
             if (satz.test(std::size_t(i))) LSetSelect(true, zelle, t_liste);
         }
@@ -113,9 +123,9 @@ void Ebenenauswahldialog(const std::vector<Psdebenerec>& ebenen, SInt32 l, std::
     }
     if (t_liste) {
         satz.reset();
-        for (SInt32 i = 0; i <= l; ++i) {
-            Cell zelle{0, short(i)};
-            if (LGetSelect(false, &zelle, t_liste)) satz.set(std::size_t(i));
+        for (std::size_t zeile = 0; zeile < zeilen.size(); ++zeile) {
+            Cell zelle{short(zeile), 0};
+            if (LGetSelect(false, &zelle, t_liste)) satz.set(std::size_t(zeilen[zeile]));
         }
         LDispose(t_liste);
         t_liste = nullptr;

@@ -8,8 +8,10 @@
 //   data length (32-bit; 64-bit in large documents, version 2); blend signature and mode key (4 bytes each);
 //   opacity, clipping, flags, filler (1 byte each); extra data length
 //   (32-bit), inside it the mask data (32-bit length, rectangle, default
-//   colour, flags), the blending ranges (32-bit length) and the name (a
-//   Pascal string).
+//   colour, flags), the blending ranges (32-bit length), the name (a
+//   Pascal string padded to four bytes) and tagged blocks ("8BIM" or
+//   "8B64", key, 32-bit length, data), among them the section divider
+//   that makes layer groups.
 #pragma once
 
 #include <bitset>
@@ -40,7 +42,18 @@ struct Psdebenerec {
     SInt32 maskenfarbe = 0;
     SInt32 maskenflags = 0;
     Str255 name;
+    // The section divider of the layer's tagged blocks ('lsct' or 'lsdk'):
+    // 0 a layer, 1 or 2 the record of an open or closed group (it follows
+    // the group's layers, its flags and opacity are the group's), 3 the
+    // end marker below the group's layers.
+    SInt32 abschnitt = 0;
 };
+
+// Whether each layer shows: visible itself and inside no hidden group.
+std::vector<bool> Ebenensichtbar(const std::vector<Psdebenerec>& ebenen);
+// The layers with the opacities of the groups around them taken into their
+// own (a layer at 255 in a group at 128 draws at 128).
+std::vector<Psdebenerec> Gruppendeckkraft(std::vector<Psdebenerec> ebenen);
 
 // Reads the layer records of a layer info block (without its length); the
 // reading stops at the first record that does not fit or has a channel count
@@ -54,11 +67,15 @@ std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& e
 // The layer choice (dialog 415): one row per layer and a last row for the
 // merged image (index `l`); the rows of `satz` start selected and the
 // selection becomes the new set. With "open psd for all" on, the set
-// remembered for the program's run is taken without asking.
+// remembered for the program's run is taken without asking; before any
+// choice was remembered the dialog asks.
 void Ebenenauswahldialog(const std::vector<Psdebenerec>& ebenen, SInt32 l, std::bitset<256>& satz, SInt32 modus);
 
-// The layer set remembered for the program's run.
+// The layer set remembered for the program's run; whether one was
+// remembered yet; forgetting it (the state at the program's start).
 std::bitset<256> Gemerkteebenen();
 void Ebenenmerken(const std::bitset<256>& satz);
+bool Ebenengemerkt();
+void Ebenenvergessen();
 
 }  // namespace pv::psd

@@ -185,6 +185,17 @@ std::bitset<256> Gemerkteebenen() {
     return g_gemerkt;
 }
 
+bool Ebenengemerkt() {
+    std::lock_guard<std::mutex> lock(g_merkmutex);
+    return g_gemerktgueltig;
+}
+
+void Ebenenvergessen() {
+    std::lock_guard<std::mutex> lock(g_merkmutex);
+    g_gemerkt.reset();
+    g_gemerktgueltig = false;
+}
+
 void Ebenenmerken(const std::bitset<256>& satz) {
     std::lock_guard<std::mutex> lock(g_merkmutex);
     g_gemerkt = satz;
@@ -235,13 +246,69 @@ std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& e
         r.seek(maskenstart + maskenlaenge);
         const UInt32 bereichslaenge = r.u32be();  // blending ranges
         if (!r.ok() || !r.skip(bereichslaenge)) break;
+        const std::size_t namensstart = r.position();
         e.name = r.pstring255();
         if (!r.ok() || !r.fits(extrastart, extralaenge)) break;
+        // The tagged blocks behind the name (padded to four bytes), inside
+        // the extra data: the section divider.
+        {
+            const std::size_t extraende = extrastart + extralaenge;
+            std::size_t ort = namensstart + ((std::size_t(e.name.length()) + 1 + 3) & ~std::size_t(3));
+            while (ort + 12 <= extraende) {
+                ByteReader b(info);
+                b.seek(ort);
+                const OSType signatur = b.fourcc();
+                const OSType schluessel = b.fourcc();
+                const UInt32 laenge = b.u32be();
+                if (!b.ok() || (signatur != FourCC("8BIM") && signatur != FourCC("8B64")) ||
+                    laenge > extraende - b.position())
+                    break;
+                if ((schluessel == FourCC("lsct") || schluessel == FourCC("lsdk")) && laenge >= 4) {
+                    const UInt32 art = b.u32be();
+                    if (b.ok() && art <= 3) e.abschnitt = SInt32(art);
+                }
+                ort = b.position() + laenge + (laenge & 1);  // data padded to an even size
+            }
+        }
         r.seek(extrastart + extralaenge);
         ebenen.push_back(e);
         kanaldaten = r.position();
     }
     return ebenen.size();
+}
+
+std::vector<bool> Ebenensichtbar(const std::vector<Psdebenerec>& ebenen) {
+    // From the top down: a group's record comes before (above) its layers,
+    // its end marker after them; nested groups stack.
+    std::vector<bool> sichtbar(ebenen.size(), false);
+    std::vector<bool> verborgen{false};
+    for (std::size_t j = ebenen.size(); j-- > 0;) {
+        const Psdebenerec& e = ebenen[j];
+        const bool selbstverborgen = (e.flags & 2) != 0;
+        if (e.abschnitt == 1 || e.abschnitt == 2) {
+            verborgen.push_back(verborgen.back() || selbstverborgen);
+        } else if (e.abschnitt == 3) {
+            if (verborgen.size() > 1) verborgen.pop_back();
+        } else {
+            sichtbar[j] = !selbstverborgen && !verborgen.back();
+        }
+    }
+    return sichtbar;
+}
+
+std::vector<Psdebenerec> Gruppendeckkraft(std::vector<Psdebenerec> ebenen) {
+    std::vector<SInt32> deckkraft{255};
+    for (std::size_t j = ebenen.size(); j-- > 0;) {
+        Psdebenerec& e = ebenen[j];
+        if (e.abschnitt == 1 || e.abschnitt == 2) {
+            deckkraft.push_back((deckkraft.back() * std::clamp<SInt32>(e.deckkraft, 0, 255) + 127) / 255);
+        } else if (e.abschnitt == 3) {
+            if (deckkraft.size() > 1) deckkraft.pop_back();
+        } else {
+            e.deckkraft = (std::clamp<SInt32>(e.deckkraft, 0, 255) * deckkraft.back() + 127) / 255;
+        }
+    }
+    return ebenen;
 }
 
 }  // namespace pv::psd
@@ -978,10 +1045,16 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         std::bitset<256> satz;
         const bool getrennt = optionen && optionen->Ebenenalsseiten != 0 && p.Openpsdseparatelayers != 0;
         if (getrennt) {
-            const SInt32 seitennr = SeitenNummerHolen(l + 1, modus, seite);
-            satz.set(std::size_t(std::clamp(seitennr, 0, l)));
-            bild->Seitenanzahl = l + 1;
-            bild->Seitenindex = std::clamp(seitennr, 0, l);
+            // One page per layer (the records of layer groups are none),
+            // then the merged image.
+            std::vector<SInt32> seiten;
+            for (SInt32 i = 0; i < l; ++i)
+                if (ebenen[std::size_t(i)].abschnitt == 0) seiten.push_back(i);
+            const SInt32 n = SInt32(seiten.size());
+            const SInt32 seitennr = std::clamp(SeitenNummerHolen(n + 1, modus, seite), 0, n);
+            satz.set(std::size_t(seitennr < n ? seiten[std::size_t(seitennr)] : l));
+            bild->Seitenanzahl = n + 1;
+            bild->Seitenindex = seitennr;
             if (p.Openpsdlayerswithbackground != 0) satz.set(std::size_t(l));
         } else if ((nurgesamt || import == 1) && !platzhalter) {
             satz.set(std::size_t(l));
@@ -989,8 +1062,10 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             // A merged image that stands in for a composite the writer did
             // not save gives way to the visible layers wherever it would be
             // taken.
+            // Visible layers: visible themselves and in no hidden group.
+            const std::vector<bool> sichtbar = Ebenensichtbar(ebenen);
             for (SInt32 i = 0; i < l; ++i)
-                if ((ebenen[std::size_t(i)].flags & 2) == 0) satz.set(std::size_t(i));
+                if (sichtbar[std::size_t(i)]) satz.set(std::size_t(i));
             if (import != 2 && !(nurgesamt || import == 1)) {
                 if (modus == 2 && !platzhalter) {
                     satz.reset();
@@ -1017,7 +1092,8 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             }
         }
         if (!satz.test(std::size_t(l)) || satz.count() > 1)
-            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, ebenen, satz, farbmodus, mitalpha, gross, ziel, prozent);
+            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, Gruppendeckkraft(ebenen), satz, farbmodus, mitalpha,
+                                            gross, ziel, prozent);
     }
 
     PrvUnlockGWorld(bild->Bildgworld);

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/ColorPicker.h"
@@ -16,13 +18,18 @@
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/NameMenu.h"
+#include "foundation/Offscreen.h"
+#include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperCalls.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
 #include "prefs/PluginLists.h"
 #include "processing/DepthChange.h"
 #include "processing/filters/BuiltinFilters.h"
@@ -69,6 +76,9 @@ std::string Zahltext(double v) {
     return std::string(s.view());
 }
 
+void Corefiltervorschau(const Corefilterdialog& z);
+bool Zeilenabgleichen(DialogRef d, Corefilterdialog& z);
+
 // `Corefilterslider`: the slider's value / 100 into the row's edit field.
 void Corefilterslider(ControlRef regler, ControlPartCode) {
     if (!g_corefilterzustand) return;
@@ -80,6 +90,7 @@ void Corefilterslider(ControlRef regler, ControlPartCode) {
         z.werttext = Zahltext(z.wert);
         ItemTextSetzen(d, Zeilenitem(k, 1), Str255(z.werttext.c_str()));
         Itemtextselektieren(d, Zeilenitem(k, 1));
+        Corefiltervorschau(*g_corefilterzustand);
     }
 }
 
@@ -96,7 +107,112 @@ void Corefilterfarbezeichnen(DialogRef d, DialogItemIndex item) {
     ForeColor(blackColor);
 }
 
+constexpr SInt16 kFadenkreuz = 133;  // the cursor over the image while a position is picked
+bool g_fadenkreuz = false;           // the crosshair is shown
+
+void Pfeilzeigen() {
+    Cursor pfeil{};
+    SetCursor(GetQDGlobalsArrow(&pfeil));
+    g_fadenkreuz = false;
+}
+
+// The row a click in the image fills with a position: the only row of
+// class CIVector, else the vector row whose edit field has the focus; -1
+// when there is none.
+SInt32 Vektorzeile(DialogRef d, const Corefilterdialog& z) {
+    SInt32 einzige = -1, anzahl = 0;
+    for (std::size_t k = 0; k < z.zeilen.size(); ++k)
+        if (z.zeilen[k].def->klasse == Filterklasse::vektor) einzige = SInt32(k), ++anzahl;
+    if (anzahl == 1) return einzige;
+    const DialogItemIndex fokus = GetDialogKeyboardFocusItem(d);
+    if (fokus < 5 || (fokus - 5) % 4 != 0) return -1;
+    const std::size_t k = std::size_t((fokus - 5) / 4);
+    return k < z.zeilen.size() && z.zeilen[k].def->klasse == Filterklasse::vektor ? SInt32(k) : -1;
+}
+
+// The image pixel under a global point of the image window: inside the
+// window's content less the scroll bars and on the image as the window
+// shows it.
+bool Bildpunktunter(const Bildrec* bild, Point global, SInt32& x, SInt32& y) {
+    if (!bild || !bild->Bildfenster || !bild->Screengworld) return false;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(bild->Bildfenster);
+    Point p = global;
+    GlobalToLocal(&p);
+    Rect inhalt{};
+    GetWindowPortBounds(bild->Bildfenster, &inhalt);
+    SetPort(alt);
+    inhalt.right = SInt16(inhalt.right - 15);
+    inhalt.bottom = SInt16(inhalt.bottom - 15);
+    if (!PtInRect(p, &inhalt) || !PtInRect(p, &bild->Screenrect)) return false;
+    const double zx = bild->Screenzoomx > 0 ? bild->Screenzoomx : 1.0;
+    const double zy = bild->Screenzoomy > 0 ? bild->Screenzoomy : 1.0;
+    x = SInt32(std::floor(bild->Screensrcx + (p.h - bild->Screenrect.left) / zx));
+    y = SInt32(std::floor(bild->Screensrcy + (p.v - bild->Screenrect.top) / zy));
+    return x >= 0 && y >= 0 && x < bild->Bildbreite && y < bild->Bildhoehe;
+}
+
 Boolean Corefilterfilter(DialogRef d, EventRecord* event, DialogItemIndex* item) {
+    // Picking a position: over the image the cursor is the crosshair; a
+    // click, and the button held, writes the pixel's coordinates into the
+    // vector row.
+    if (g_corefilterzustand && event && event->what == mouseDown) {
+        // Clicks in windows other than the dialog and the image are refused
+        // as in any modal dialog.
+        WindowRef fenster = nullptr;
+        const WindowPartCode teil = FindWindow(event->where, &fenster);
+        if (teil == inContent && fenster && fenster != GetDialogWindow(d) &&
+            (!g_corefilterzustand->bild || fenster != g_corefilterzustand->bild->Bildfenster)) {
+            pv::foundation::ModalBeep();
+            *item = 0;
+            return true;
+        }
+    }
+    if (g_corefilterzustand && event && (event->what == nullEvent || event->what == mouseDown)) {
+        Corefilterdialog& z = *g_corefilterzustand;
+        const SInt32 k = Vektorzeile(d, z);
+        SInt32 x = 0, y = 0;
+        const bool ueberbild = k >= 0 && Bildpunktunter(z.bild, event->where, x, y);
+        if (ueberbild) {
+            if (CursHandle c = GetCursor(kFadenkreuz)) SetCursor(*c);
+            g_fadenkreuz = true;
+        } else if (g_fadenkreuz) {
+            Pfeilzeigen();
+        }
+        if (ueberbild && event->what == mouseDown) {
+            const DialogItemIndex feld = Zeilenitem(std::size_t(k), 1);
+            Point punkt = event->where;
+            do {
+                if (Bildpunktunter(z.bild, punkt, x, y)) {
+                    const std::string text = "[" + std::to_string(x) + " " + std::to_string(y) + "]";
+                    Str255 alt;
+                    Itemtextholen(d, feld, alt);
+                    if (std::string(alt.view()) != text) {
+                        ItemTextSetzen(d, feld, Str255(text.c_str()));
+                        Zeilenabgleichen(d, z);
+                    }
+                }
+                if (!StillDown()) break;
+                GrafPtr port = nullptr;
+                GetPort(&port);
+                SetPortWindowPort(z.bild->Bildfenster);
+                GetMouse(&punkt);
+                LocalToGlobal(&punkt);
+                SetPort(port);
+            } while (true);
+            *item = feld;
+            return true;
+        }
+    }
+    // The image window drawn again (behind the dialog, or uncovered) shows
+    // the preview again over the image.
+    if (g_corefilterzustand && event && event->what == updateEvt && g_corefilterzustand->bild &&
+        reinterpret_cast<WindowRef>(event->message) == g_corefilterzustand->bild->Bildfenster) {
+        const Boolean behandelt = Rahmenfilter(d, event, item);
+        Corefiltervorschau(*g_corefilterzustand);
+        return behandelt;
+    }
     if (g_corefilterzustand && event && event->what == mouseDown) {
         Point p = event->where;
         GrafPtr alt = nullptr;
@@ -118,7 +234,13 @@ Boolean Corefilterfilter(DialogRef d, EventRecord* event, DialogItemIndex* item)
 }
 
 // The values of the rows for the filter (`Corefilteranwenden` step 1).
-std::vector<Filterwert> Corefilterwerte(const Corefilterdialog& z, SInt32 bildhoehe) {
+// `ort` turns a position of the image (x, y from the top-left) into the
+// filter's (from the bottom-left of what it draws); `zoom` multiplies the
+// numbers whose key holds "Scale" or "Radius" (the preview draws the image
+// zoomed).
+std::vector<Filterwert> Corefilterwerte(const Corefilterdialog& z,
+                                        const std::function<std::pair<double, double>(double, double)>& ort,
+                                        double zoom = 1) {
     std::vector<Filterwert> werte;
     for (const Corefilterparameter& zeile : z.zeilen) {
         const Filterparameterdef& def = *zeile.def;
@@ -128,6 +250,9 @@ std::vector<Filterwert> Corefilterwerte(const Corefilterdialog& z, SInt32 bildho
         if (def.klasse == Filterklasse::zahl) {
             double v = zeile.wert;
             if (def.minimum != def.maximum) v = std::clamp(v, def.minimum, def.maximum);
+            const std::string schluessel = def.schluessel;
+            if (schluessel.find("Scale") != std::string::npos || schluessel.find("Radius") != std::string::npos)
+                v *= zoom;
             w.art = 0;
             w.zahl = std::round(v * 100);
         } else if (def.klasse == Filterklasse::vektor) {
@@ -139,8 +264,9 @@ std::vector<Filterwert> Corefilterwerte(const Corefilterdialog& z, SInt32 bildho
                 rest == ']') {
                 // A position: the image's rows count from the top, the
                 // filter's from the bottom.
+                const auto [fx, fy] = ort(x, y);
                 char text[96];
-                std::snprintf(text, sizeof text, "[%g %g]", x, double(bildhoehe) - y);
+                std::snprintf(text, sizeof text, "[%g %g]", fx, fy);
                 w.text = text;
             } else {
                 w.text = t;
@@ -171,6 +297,59 @@ std::vector<UInt8> Auswahlmaske(Bildrec* bild) {
     return maske;
 }
 
+constexpr SInt16 kRollbalken = 15;  // the scroll bars along the window's right and bottom
+
+// The preview in the image window (`Corefilteranwenden` without a target):
+// the window's screen copy of the image, filtered with the rows' values
+// inside the selection's shape, drawn where the image is shown. The image
+// itself stays as it is.
+void Corefiltervorschau(const Corefilterdialog& z) {
+    Bildrec* bild = z.bild;
+    if (!bild || !z.filter || !bild->Bildfenster || !bild->Screengworld || !bild->Screenoriginalgworld) return;
+    SInt32 w = 0, h = 0;
+    PrvGetGWorldSize(bild->Screengworld, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    const Rect alles{0, 0, SInt16(h), SInt16(w)};
+    GWorldRetten();
+    Prvcopybitsgworldtogworld(bild->Screenoriginalgworld, bild->Screengworld, alles, alles, srcCopy, nullptr);
+    GWorldRestaurieren();
+    // Screen pixel (sx, sy) shows image pixel (src x + sx / zoom, src y + sy / zoom).
+    const double zx = bild->Screenzoomx > 0 ? bild->Screenzoomx : 1.0;
+    const double zy = bild->Screenzoomy > 0 ? bild->Screenzoomy : 1.0;
+    const double sx0 = bild->Screensrcx, sy0 = bild->Screensrcy;
+    const std::vector<Filterwert> werte = Corefilterwerte(
+        z, [&](double x, double y) { return std::pair<double, double>((x - sx0) * zx, double(h) - (y - sy0) * zy); }, zx);
+    std::vector<UInt8> maske;
+    const std::vector<UInt8> bildmaske = Auswahlmaske(bild);
+    if (!bildmaske.empty()) {
+        maske.assign(std::size_t(w) * std::size_t(h), 0);
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) {
+                const SInt64 ix = SInt64(std::floor(sx0 + x / zx)), iy = SInt64(std::floor(sy0 + y / zy));
+                if (ix >= 0 && iy >= 0 && ix < bild->Bildbreite && iy < bild->Bildhoehe)
+                    maske[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                        bildmaske[std::size_t(iy) * std::size_t(bild->Bildbreite) + std::size_t(ix)];
+            }
+    }
+    if (PVApplyFilter(*z.filter, bild->Screengworld, werte, maske.empty() ? nullptr : &maske) != noErr) return;
+    WindowRef fenster = bild->Bildfenster;
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortWindowPort(fenster);
+    Rect inhalt{};
+    GetWindowPortBounds(fenster, &inhalt);
+    inhalt.right = SInt16(inhalt.right - kRollbalken);
+    inhalt.bottom = SInt16(inhalt.bottom - kRollbalken);
+    ClipRect(&inhalt);
+    Prvcopybitsgworldtowindowptr(bild->Screengworld, fenster, alles, bild->Screenrect, srcCopy, nullptr);
+    // What is drawn here needs no update that would draw the image over it.
+    ValidWindowRect(fenster, &bild->Screenrect);
+    Rect weit{-32000, -32000, 32000, 32000};
+    ClipRect(&weit);
+    QDFlushPortBuffer(GetWindowPort(fenster), nullptr);
+    SetPort(alt);
+}
+
 // Reads the rows' edit fields into the rows.
 void Zeilenlesen(DialogRef d, Corefilterdialog& z) {
     for (std::size_t k = 0; k < z.zeilen.size(); ++k) {
@@ -185,6 +364,31 @@ void Zeilenlesen(DialogRef d, Corefilterdialog& z) {
             Corefarbelesen(zeile.werttext, zeile.farbe);
         }
     }
+}
+
+// The rows whose edit field the user changed: the text kept, a number
+// taken into the value and its slider, a colour into its swatch; then the
+// preview shows them. True when a row changed.
+bool Zeilenabgleichen(DialogRef d, Corefilterdialog& z) {
+    bool geaendert = false;
+    for (std::size_t k = 0; k < z.zeilen.size(); ++k) {
+        Corefilterparameter& zeile = z.zeilen[k];
+        Str255 s;
+        Itemtextholen(d, Zeilenitem(k, 1), s);
+        const std::string text(s.view());
+        if (text == zeile.werttext) continue;
+        geaendert = true;
+        zeile.werttext = text;
+        if (zeile.def->klasse == Filterklasse::zahl) {
+            const double v = Holeitemtextalsextended(d, Zeilenitem(k, 1));
+            if (std::isfinite(v)) zeile.wert = v;
+            if (zeile.regler) SetControl32BitValue(zeile.regler, SInt32(std::lround(zeile.wert * 100)));
+        } else if (zeile.def->klasse == Filterklasse::farbe && Corefarbelesen(text, zeile.farbe)) {
+            Invalitem(d, Zeilenitem(k, 2));
+        }
+    }
+    if (geaendert) Corefiltervorschau(z);
+    return geaendert;
 }
 
 }  // namespace
@@ -283,9 +487,17 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
     Corefilterknoepfeunten(d);
     ShowWindow(GetDialogWindow(d));
     g_corefilterzustand = &z;
+    // The preview: the filter over the window's copy of the image, drawn
+    // again whenever a value changes.
+    if (bild->Bildfenster) {
+        pv::services::Copyscreentogworld(bild, 0, true, false);
+        Corefiltervorschau(z);
+    }
     SInt16 item = 0;
     do {
-        Modalwartenauftaste(d, item, Corefilterfilter, true, true);
+        // Clicks in the image window pick positions: they are not refused.
+        Modalwartenauftaste(d, item, Corefilterfilter, false, true);
+        Zeilenabgleichen(d, z);
         if (item >= 4) {
             const std::size_t k = std::size_t((item - 4) / 4);
             if (k < z.zeilen.size() && (item - 4) % 4 == 2 && z.zeilen[k].def->klasse == Filterklasse::farbe) {
@@ -296,16 +508,22 @@ void Corefilter(Bildrec* bild, Filtereintrag* eintrag) {
                     z.zeilen[k].werttext = Corefarbtext(neu);
                     ItemTextSetzen(d, Zeilenitem(k, 1), Str255(z.zeilen[k].werttext.c_str()));
                     Invalitem(d, item);
+                    Corefiltervorschau(z);
                 }
             }
         }
     } while (item != kCorefilterok && item != kCorefilterabbrechen);
     Zeilenlesen(d, z);
     g_corefilterzustand = nullptr;
+    if (g_fadenkreuz) Pfeilzeigen();
     ModalLoeschen(d, position);
+    // The window shows the image again (filtered after OK).
+    if (bild->Bildfenster) pv::services::Freescreengworlds(bild, true);
     if (item != kCorefilterok) return;
     pv::services::Bildretten(bild, kCorefilterundotext, kCorefilterundoinhalt, true);
-    Corefilteranwenden(bild, *filter, Corefilterwerte(z, bild->Bildhoehe));
+    const double hoehe = bild->Bildhoehe;
+    Corefilteranwenden(bild, *filter,
+                       Corefilterwerte(z, [hoehe](double x, double y) { return std::pair<double, double>(x, hoehe - y); }));
 }
 
 void Corefilterauswahl(Bildrec* bild) {

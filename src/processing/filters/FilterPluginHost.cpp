@@ -36,6 +36,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/TextUtils.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PluginLists.h"
 #include "processing/ConvolutionFilters.h"
 #include "processing/DepthChange.h"
@@ -280,6 +281,27 @@ PvFilterHandleProcs G_handleprocs{1,
 // `Gworldzupuffer` (zumpuffer) and `Pufferzugworld`: three bytes (red,
 // green, blue) per 32-bit pixel, one per 8-bit pixel, rows without padding;
 // back into the image the first byte of a 32-bit pixel stays.
+// The colours of an indexed buffer (1 to 8 bits) through its colour table,
+// as the conversion to 32 bits gives them: three bytes a pixel.
+void Indexfarbenkopieren(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt8* puffer) {
+    pv::bridges::GWorldLock sperre(gw);
+    const SInt32 tiefe = PrvGetPixelDepth(gw);
+    PixMapHandle pm = GetGWorldPixMap(gw);
+    const CTabHandle tabelle = pm && *pm ? (*pm)->pmTable : nullptr;
+    const SInt32 eintraege = tabelle && *tabelle ? (*tabelle)->ctSize + 1 : 0;
+    for (SInt32 y = 0; y < hoehe; ++y) {
+        const UInt8* z = Zeilenanfang(gw, y);
+        UInt8* p = puffer + SInt64(y) * breite * 3;
+        for (SInt32 x = 0; x < breite; ++x, p += 3) {
+            const SInt32 bit = x * tiefe;
+            const SInt32 index = (z[bit / 8] >> (8 - tiefe - bit % 8)) & ((1 << tiefe) - 1);
+            if (index >= eintraege) continue;
+            const RGBColor& c = (*tabelle)->ctTable[index].rgb;
+            p[0] = UInt8(c.red >> 8), p[1] = UInt8(c.green >> 8), p[2] = UInt8(c.blue >> 8);
+        }
+    }
+}
+
 void Pixelkopieren(GWorldPtr gw, SInt32 breite, SInt32 hoehe, UInt8* puffer, bool zumpuffer) {
     pv::bridges::GWorldLock sperre(gw);
     const bool rgb = PrvGetPixelDepth(gw) == 32;
@@ -416,8 +438,13 @@ void Photoshopfilter(Bildrec* bild, Filtereintrag* filter, bool nurabout) {
     const Filtereintrag& eintrag = *filter;
     const Str255 name = Pluginname(eintrag);
     // Plug-ins work on full colour or on greys: an indexed image (of colours,
-    // or of fewer than 256 greys) becomes full colour first.
-    if (!nurabout && bild->Bildtiefe != 32 && !Graustufen256(bild) && !Pixmapnach32bit(bild, false, 0, 0)) {
+    // or of fewer than 256 greys) is given as the colours of its indexes and
+    // becomes full colour only when the plug-in's result is taken, so that a
+    // cancelled or failed run leaves it as it was. Other depths become full
+    // colour first.
+    const bool indiziert = !nurabout && bild->Bildtiefe <= 8 && !Graustufen256(bild);
+    if (!nurabout && bild->Bildtiefe != 32 && !indiziert && !Graustufen256(bild) &&
+        !Pixmapnach32bit(bild, false, 0, 0)) {
         Meldung(kMeldungindiziert, name);
         return;
     }
@@ -429,7 +456,7 @@ void Photoshopfilter(Bildrec* bild, Filtereintrag* filter, bool nurabout) {
         else Meldung(kMeldungunsicher, name);
         return;
     }
-    const bool rgb = nurabout || bild->Bildtiefe == 32;
+    const bool rgb = nurabout || indiziert || bild->Bildtiefe == 32;
     if (!nurabout) {
         if (rgb && !(eintrag.Bildmodi & 8)) return Meldung(kMeldungrgb, Str255());
         if (!rgb && !(eintrag.Bildmodi & 2)) return Meldung(kMeldunggrau, Str255());
@@ -461,7 +488,12 @@ void Photoshopfilter(Bildrec* bild, Filtereintrag* filter, bool nurabout) {
         } catch (const std::bad_alloc&) {
             eingabe.clear();
         }
-        if (eingabe.size() == n) Pixelkopieren(puffer, breite, hoehe, eingabe.data(), true);
+        if (eingabe.size() == n) {
+            if (PrvGetPixelDepth(puffer) == 32 || !rgb)
+                Pixelkopieren(puffer, breite, hoehe, eingabe.data(), true);
+            else
+                Indexfarbenkopieren(puffer, breite, hoehe, eingabe.data());
+        }
         Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, false);
         if (eingabe.size() != n) {
             Systemalrtausfuehren(-108, Str255(bild->Dateispec.name), 0);
@@ -538,8 +570,17 @@ void Photoshopfilter(Bildrec* bild, Filtereintrag* filter, bool nurabout) {
     }
     if (nurabout) return;
 
-    // Done: an undo level, then the filtered pixels into the image.
-    pv::services::Bildretten(bild, kFilterundotext, kUndoinhaltpixel, true);
+    // Done: an undo level, then the filtered pixels into the image (an
+    // indexed image becomes full colour now, its undo level holding it as
+    // it was).
+    if (indiziert) {
+        if (!Pixmapnach32bit(bild, true, kFilterundotext, 0) || bild->Bildtiefe != 32) {
+            Meldung(kMeldungindiziert, name);
+            return;
+        }
+    } else {
+        pv::services::Bildretten(bild, kFilterundotext, kUndoinhaltpixel, true);
+    }
     GWorldPtr puffer = nullptr, alpha = nullptr;
     SInt32 b2 = 0, h2 = 0, bytes = 0;
     bool ausauswahl = false, kopie = false;
@@ -548,5 +589,7 @@ void Photoshopfilter(Bildrec* bild, Filtereintrag* filter, bool nurabout) {
     const bool passt = b2 == breite && h2 == hoehe && (PrvGetPixelDepth(puffer) == 32) == rgb;
     if (passt) Pixelkopieren(puffer, breite, hoehe, static_cast<UInt8*>(ausgabe.adresse), false);
     Aktdatenfreigeben(bild, puffer, alpha, ausauswahl, kopie, passt);
-    if (passt) pv::services::Bildgeaendert(bild, true, true, true, true);
+    if (passt || indiziert) pv::services::Bildgeaendert(bild, true, true, true, true);
+    // The pixels the plug-in was given are no longer there to take its result.
+    if (!passt) Systemalrtausfuehren(paramErr, Str255(bild->Dateispec.name), 0);
 }
