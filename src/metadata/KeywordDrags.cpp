@@ -5,6 +5,8 @@
 
 #include "records/BrowserRecords.h"
 #include "records/WindowRecords.h"
+#include "bridges/PrvMemory.h"
+#include "bridges/PrvNames.h"
 #include "foundation/Alerts.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Offscreen.h"
@@ -61,6 +63,20 @@ void Hinzufuegen(RgnHandle region, Rect& bounds, Rect zeile) {
 }  // namespace
 
 OSErr Keywordsenddataproc(FlavorType, void*, DragItemRef, DragRef) { return badDragFlavorErr; }
+
+void Keywordbildzeile(const UInt8* daten, SInt32 zeile) {
+    if (!daten) return;
+    // Keywords are kept as UTF-8; older sets may still hold Mac Roman bytes.
+    CFStringRef text = PrvCreateCFStringWithBytes(daten + 1, daten[0], kCFStringEncodingUTF8);
+    if (!text) text = PrvCreateCFStringWithBytes(daten + 1, daten[0], kCFStringEncodingMacRoman);
+    if (!text) return;
+    char utf8[4 * 256] = {};
+    CFIndex laenge = 0;
+    PrvCFStringToUTF8(text, utf8, CFIndex(sizeof utf8), &laenge);
+    PrvCFRelease(&text);
+    MoveTo(2, SInt16(14 * zeile - 3));
+    pv::qd::DrawUtf8Text(std::string_view(utf8, std::size_t(laenge)));
+}
 
 OSErr Keyworddragdatenerzeugen(DragRef drag, DragItemRef& item, Rect& bounds, RgnHandle region, GWorldPtr& image) {
     Keywordfensterrec& k = G_keywordwindowrec;
@@ -131,8 +147,7 @@ OSErr Keyworddragdatenerzeugen(DragRef drag, DragItemRef& item, Rect& bounds, Rg
         UInt8 daten[kKeyWgroesse] = {};
         Size groesse = kKeyWgroesse;
         if (GetFlavorData(drag, ref, kKeyW, daten, &groesse, 0) != noErr) continue;
-        MoveTo(2, SInt16(14 * i - 3));
-        DrawString(daten);
+        Keywordbildzeile(daten, i);
     }
     GWorldRestaurieren();
     Point maus{};

@@ -20,6 +20,9 @@ void Keyworddragstarten(const EventRecord& event);
 // Adds the items and builds region, bounds and image; `item` becomes the
 // reference of the last item drawn.
 OSErr Keyworddragdatenerzeugen(DragRef drag, DragItemRef& item, Rect& bounds, RgnHandle region, GWorldPtr& image);
+// Draws the 'keyW' string `daten` as row `zeile` (from 1) of the drag image
+// into the current port: as UTF-8, or as Mac Roman when it is not UTF-8.
+void Keywordbildzeile(const UInt8* daten, SInt32 zeile);
 
 // The palette's handlers (they work on G_keywordwindowrec; refcon nil).
 OSErr Keywordtrackingroutine(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag);

@@ -697,12 +697,20 @@ void Applyoperator(Bildrec* bild) {
         Bildgeaendert(bild, true, false, false, false);
         Invaldetailuebersichtfenster(bild);
     }
+    // Midtone, gamma and rotation change the pixels just as much: the image is
+    // marked changed after them too, or Save and the close question would
+    // ignore an adjustment the sliders already cleared.
+    const bool weitere = k[kKorrekturmitteltoene] != 100 || k[kKorrekturgamma] != 100 || k[kKorrekturdrehung] != 100;
     if (k[kKorrekturmitteltoene] != 100) Truecolorlevelsregeln(bild->Bildgworld, 0, 255, k[kKorrekturmitteltoene] / 100.0);
     if (k[kKorrekturgamma] != 100) Gammakorrigieren(k[kKorrekturgamma] / 100.0 - 1, bild, bild->Bildgworld);
     if (k[kKorrekturdrehung] != 100)
         Dorotategworld(bild, &bild->Bildgworld, (k[kKorrekturdrehung] - 100) / 10.0,
                        Einstellung(&Parameterrec::Operatorrotatecrop) != 0,
                        Einstellung(&Parameterrec::Operatorkeepproportions) != 0);
+    if (weitere) {
+        Bildgeaendert(bild, true, false, false, false);
+        Invaldetailuebersichtfenster(bild);
+    }
     // The panel's sliders (references 1000 + index) go back to neutral.
     for (ControlRef c : bild->Werkzeugleistencontrols) {
         if (!c) continue;

@@ -10,6 +10,7 @@
 
 #include "records/BrowserRecords.h"
 #include "metadata/KeywordDrags.h"
+#include "foundation/InternalFonts.h"
 #include "metadata/KeywordPalette.h"
 #include "platform/ui/Drag.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -253,3 +254,67 @@ TEST_F(KeywordDrags, HidingThePaletteRemovesItsHandlers) {
 }
 
 }  // namespace
+
+namespace {
+// The drag image's rows as the palette itself shows keywords: as UTF-8.
+GWorldPtr Sollbild(const std::vector<std::string>& zeilen) {
+    const SInt32 n = SInt32(zeilen.size());
+    const Rect r{0, 0, SInt16(14 * n + 2), 300};
+    GWorldPtr gw = nullptr;
+    if (NewGWorld(&gw, 32, &r, nullptr, nullptr, 0) != noErr) return nullptr;
+    CGrafPtr alt = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&alt, &geraet);
+    SetGWorld(gw, nullptr);
+    EraseRect(&r);
+    Genevasetzen();
+    TextSize(12);
+    TextFace(0);
+    for (SInt32 i = 1; i <= n; ++i) {
+        MoveTo(2, SInt16(14 * i - 3));
+        pv::qd::DrawUtf8Text(zeilen[size_t(i - 1)]);
+    }
+    SetGWorld(alt, geraet);
+    return gw;
+}
+}  // namespace
+
+// A keyword with an accent shows in the drag image as the palette shows it;
+// one left in Mac Roman by an older set shows its character too.
+TEST_F(KeywordDrags, TheDragImageShowsAccentedKeywordsAsThePaletteDoes) {
+    Keywordkategorie& kat = G_keywordwindowrec.Kategorien[1];
+    kat.Woerter[0].Wort = Str255("K\xC3\xB6ln");     // UTF-8
+    kat.Woerter[1].Wort = Str255("M\x9F" "nchen");   // Mac Roman
+    Waehlen(1, {0, 1});
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    RgnHandle region = NewRgn();
+    DragItemRef item = 0;
+    Rect bounds{};
+    GWorldPtr bild = nullptr;
+    EXPECT_EQ(Keyworddragdatenerzeugen(drag, item, bounds, region, bild), noErr);
+    GWorldPtr soll = Sollbild({"K\xC3\xB6ln", "M\xC3\xBCnchen"});
+    ASSERT_NE(bild, nullptr);
+    ASSERT_NE(soll, nullptr);
+    SInt32 anders = 0, tinte = 0;
+    CGrafPtr alt = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&alt, &geraet);
+    for (SInt16 y = 0; y < 30; ++y)
+        for (SInt16 x = 0; x < 300; ++x) {
+            RGBColor a{}, b{};
+            SetGWorld(bild, nullptr);
+            GetCPixel(x, y, &a);
+            SetGWorld(soll, nullptr);
+            GetCPixel(x, y, &b);
+            if (a.red != b.red || a.green != b.green || a.blue != b.blue) ++anders;
+            if (b.red < 0x8000) ++tinte;
+        }
+    SetGWorld(alt, geraet);
+    EXPECT_GT(tinte, 20) << "the reference shows text";
+    EXPECT_EQ(anders, 0);
+    DisposeGWorld(bild);
+    DisposeGWorld(soll);
+    DisposeRgn(region);
+    DisposeDrag(drag);
+}

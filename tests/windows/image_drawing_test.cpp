@@ -442,3 +442,29 @@ TEST_F(ImageDrawing, MovieDocumentDrawsNothing) {
 }
 
 }  // namespace
+
+// Applying the tool panel: each adjustment alone changes the image, marks it
+// changed (so Save writes it and closing asks) and puts the slider values back
+// to neutral.
+TEST_F(ImageDrawing, ApplyingOneAdjustmentMarksTheImageChanged) {
+    struct Case {
+        SInt32 index, value;
+        const char* name;
+    };
+    const Case cases[] = {{kKorrekturhelligkeit, 140, "brightness"}, {kKorrekturschaerfe, 50, "sharpness"},
+                          {kKorrekturmitteltoene, 150, "midtone"},   {kKorrekturgamma, 150, "gamma"},
+                          {kKorrekturdrehung, 150, "rotation"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bildrec* b = Known4x4(1.0);
+        for (SInt32 i = 0; i < kKorrekturwerteanzahl; ++i) b->Korrekturwerte[i] = kKorrekturneutral[i];
+        b->Korrekturwerte[c.index] = c.value;
+        b->Bildveraendert = false;
+        const RGBColor vorher = ImagePixel(b->Bildgworld, 1, 1);
+        Applyoperator(b);
+        EXPECT_TRUE(b->Bildveraendert);
+        for (SInt32 i = 0; i < kKorrekturwerteanzahl; ++i) EXPECT_EQ(b->Korrekturwerte[i], kKorrekturneutral[i]) << i;
+        if (c.index == kKorrekturmitteltoene || c.index == kKorrekturhelligkeit)
+            EXPECT_FALSE(ColorIs(ImagePixel(b->Bildgworld, 1, 1), vorher)) << "the pixels were not changed";
+    }
+}
