@@ -189,7 +189,9 @@ bool Zelleplatzieren(Katalogzustand& z) {
             setzen(z.x, z.y);
             z.x += c.zellbreite;
         } else if (const SInt32 neu = z.y + z.reihenhoehe;
-                   z.zellenanzahl > 0 && c.zellbreite <= z.bildbreite && neu + c.hoehe + info <= z.bildhoehe) {
+                   // The new row starts under the lines of the row above and
+                   // its own lines must fit under it as well.
+                   z.zellenanzahl > 0 && c.zellbreite <= z.bildbreite && neu + info + c.hoehe + info <= z.bildhoehe) {
             z.y = neu + info;
             z.x = 0;
             z.reihenhoehe = c.hoehe;

@@ -384,6 +384,27 @@ TEST_F(CatalogueSheets, FreeFlowSpreadsTwoRowsDownThePage) {
     for (const auto& [y, farbe] : spalte) EXPECT_EQ(puffer_.Pixel(0, 300, y), farbe) << "y " << y;
 }
 
+// A new row starts under the information lines of the row above, and its
+// own lines must fit too: two pictures of 370 dots, each with one line of
+// about 34 dots, need 808 dots, more than the 792 of the page, so the second
+// starts the next page instead of having its line drawn off the picture area.
+TEST_F(CatalogueSheets, FreeFlowNewRowKeepsItsInformationLinesOnThePage) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 0;
+    p.Printcatalogtextsize = 30;
+    p.Printinfoselection.count = 1;
+    p.Printinfoselection.codes[0] = 0;
+    Bild("a.png", "400x370", "red");
+    Bild("b.png", "300x370", "blue");
+    z_.wurzel = Ordner();
+    Lauf();
+    ASSERT_GT(z_.textzeilenhoehe, 26) << "the case needs a line taller than (792 - 740) / 2";
+    ASSERT_LT(z_.textzeilenhoehe, 52);
+    ASSERT_EQ(puffer_.seiten.size(), 2u);
+    EXPECT_EQ(puffer_.zellen, (std::vector<SInt32>{1, 1}));
+    EXPECT_TRUE(Zelldateien().empty());
+}
+
 TEST_F(CatalogueSheets, FreeFlowGivesATallImageAPageOfItsOwnAndLosesNoFile) {
     Parameterrec& p = *G_origingParameterPtr;
     p.Catalogprintkind = 0;
