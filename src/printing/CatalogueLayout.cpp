@@ -459,11 +459,10 @@ void Katalogseitefertig(Katalogzustand& z) {
             TextFont(0);
             z.ausgabe->Seitebeenden();
             z.status = err;
-            // The running counter counts the pages that were printed.
-            if (err == noErr) {
-                ++z.gezeichneteseiten;
-                ++G_origingParameterPtr->Printcatalogcounter;
-            }
+            // The running counter counts every page that went out, also
+            // one on which a picture failed.
+            ++z.gezeichneteseiten;
+            ++G_origingParameterPtr->Printcatalogcounter;
         }
     }
     for (SInt32 i = 0; i < z.zellenanzahl && i < SInt32(z.zellen.size()); ++i) {

@@ -321,6 +321,7 @@ TEST_F(CatalogueSheets, AnOutputFailureEndsTheRunWithItsError) {
     Lauf();
     EXPECT_EQ(z_.status, ioErr);
     EXPECT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(G_origingParameterPtr->Printcatalogcounter, 1) << "the page that went out counts";
     EXPECT_TRUE(Zelldateien().empty());
 }
 
