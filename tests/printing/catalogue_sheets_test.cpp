@@ -697,6 +697,17 @@ TEST_F(CatalogueSheets, PlaceholdersExpandInTemplates) {
     pv::katalog::Platzhalterersetzen(z_, Str255("<&deltapath> &folder"), aus, 1, 1, 0);
     EXPECT_EQ(std::string(aus.view()), "</sub> sub");
     z_.zellenanzahl = 0;
+    // A folder with a long name out of the Mac character set.
+    const std::string lang = "Sommerfotos \xC3\x96land \xE2\x80\x93 Ferienhaus am Meer mit der ganzen Familie 2024";
+    FileSandbox::Mkdir(ordner_ + "/" + lang);
+    z_.zellenanzahl = 1;
+    z_.zellen[0].ordnerid = FileSandbox::DirID(ordner_ + "/" + lang);
+    pv::katalog::Platzhalterersetzen(z_, Str255("[&folder] &deltapath"), aus, 1, 1, 0);
+    EXPECT_EQ(std::string(aus.view()), "[" + lang + "] /" + lang);
+    // The 255-byte result ends before a character that does not fit whole.
+    pv::katalog::Platzhalterersetzen(z_, Str255(std::string(235, 'x') + "&folder"), aus, 1, 1, 0);
+    EXPECT_EQ(std::string(aus.view()), std::string(235, 'x') + lang.substr(0, 19));
+    z_.zellenanzahl = 0;
     Str255 datum;
     pv::katalog::Platzhalterersetzen(z_, Str255("&date"), datum, 1, 1, 0);
     EXPECT_GT(datum.length(), 5);
