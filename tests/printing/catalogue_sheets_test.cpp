@@ -592,6 +592,23 @@ TEST_F(PlainCatalogueSheets, APdfOfTenImagesInThreeByTwoCells) {
     EXPECT_TRUE(Zelldateien().empty());
 }
 
+// The header names a folder out of the Mac character set as it is named
+// (poppler's text of the PDF judges).
+TEST_F(PlainCatalogueSheets, TheHeaderNamesTheFolderByItsWholeName) {
+    if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler's tools are missing";
+    const std::string name = "\xC3\x96land \xE2\x80\x93 Ferienhaus am Meer mit der ganzen Familie im Sommer 2024";
+    ordner_ = box_.Path("work/" + name);
+    FileSandbox::Mkdir(ordner_);
+    Bild("a.png", "90x60", "red");
+    G_prefstrptr->str[74] = Str255("Folder: &folder");
+    const std::string pdf = box_.Path("work/sheet.pdf");
+    const FSSpec ziel = FileSandbox::Spec(pdf);
+    Katalogdrucken(1, Ordner(), 0, &ziel);
+    ASSERT_EQ(pvpdf::Pages(pdf), 1);
+    const std::string text = pvpdf::Text(pdf);
+    EXPECT_NE(text.find("Folder: " + name), std::string::npos) << text;
+}
+
 // A header line's three templates stand left, centred and right, and the
 // footer's left one below the pictures (its band lies one title line below
 // the picture area, inside a bottom margin of 2 cm).
