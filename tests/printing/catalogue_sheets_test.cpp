@@ -277,6 +277,30 @@ TEST_F(CatalogueSheets, ReductionOnlyOfPicturesLargerThanTheCellBothWays) {
     EXPECT_EQ(puffer_.groessen, (std::vector<std::pair<SInt32, SInt32>>{{408, 100}, {100, 800}, {102, 396}, {100, 100}}));
 }
 
+// In free flow a picture prints at its size at "catalog ppi" whether or not
+// it is reduced first: reducing only drops pixels the printer cannot show,
+// it never makes a picture smaller than the printer resolution allows.
+TEST_F(CatalogueSheets, FreeFlowPrintsTheSameSizeWithAndWithoutReduction) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 0;
+    p.Printcatalogtextsize = 2;
+    Bild("a.png", "50x40", "red");
+    struct Fall {
+        SInt16 ppi;
+        SInt32 reduzieren;
+        std::pair<SInt32, SInt32> gedruckt;
+    };
+    for (const Fall& f : {Fall{36, 0, {100, 80}}, Fall{36, 1, {100, 80}}, Fall{144, 0, {25, 20}}, Fall{144, 1, {25, 20}}}) {
+        SCOPED_TRACE(std::to_string(f.ppi) + " " + std::to_string(f.reduzieren));
+        p.Catalogppi = f.ppi;
+        p.Printcatalogreducetoprinter = f.reduzieren;
+        puffer_.groessen.clear();
+        Lauf();
+        EXPECT_EQ(z_.status, noErr);
+        EXPECT_EQ(puffer_.groessen, (std::vector<std::pair<SInt32, SInt32>>{f.gedruckt}));
+    }
+}
+
 // Pictures are turned only across their cell's orientation: a square one
 // (its left half red, its right half blue) stays as it is in a tall cell.
 TEST_F(CatalogueSheets, AutoRotationTurnsOnlyPicturesAcrossTheirCell) {
