@@ -189,7 +189,9 @@ bool Zelleplatzieren(Katalogzustand& z) {
             setzen(z.x, z.y);
             z.x += c.zellbreite;
         } else if (const SInt32 neu = z.y + z.reihenhoehe;
-                   z.zellenanzahl > 0 && c.zellbreite <= z.bildbreite && neu + c.hoehe + info <= z.bildhoehe) {
+                   // The new row starts under the lines of the row above and
+                   // its own lines must fit under it as well.
+                   z.zellenanzahl > 0 && c.zellbreite <= z.bildbreite && neu + info + c.hoehe + info <= z.bildhoehe) {
             z.y = neu + info;
             z.x = 0;
             z.reihenhoehe = c.hoehe;
@@ -299,10 +301,10 @@ void Autodrehen(Katalogzustand& z, Bildrec* bild) {
 }
 
 // Scales the image down to the printed size or the cell when it is larger
-// in both directions; on failure it stays as it was.
-void Verkleinern(Katalogzustand& z, Bildrec* bild) {
+// in both directions; on failure it stays as it was. True when it was scaled.
+bool Verkleinern(Katalogzustand& z, Bildrec* bild) {
     const Parameterrec& p = Kz_p();
-    if (!p.Printcatalogreducetoprinter) return;
+    if (!p.Printcatalogreducetoprinter) return false;
     SInt32 b = 0, h = 0;
     if (p.Catalogprintkind == 0) {
         b = Kz_runden(bild->Bildbreite * z.skalah);
@@ -310,7 +312,7 @@ void Verkleinern(Katalogzustand& z, Bildrec* bild) {
     } else {
         Zielgroesse(z, b, h);
     }
-    if (b <= 0 || h <= 0 || bild->Bildbreite <= b || bild->Bildhoehe <= h) return;
+    if (b <= 0 || h <= 0 || bild->Bildbreite <= b || bild->Bildhoehe <= h) return false;
     Rect a{0, 0, Kz_s16(bild->Bildhoehe), Kz_s16(bild->Bildbreite)};
     AinBZentrierenMitScale(a, Rect{0, 0, Kz_s16(h), Kz_s16(b)});
     const SInt32 nb = std::max<SInt32>(1, a.right - a.left), nh = std::max<SInt32>(1, a.bottom - a.top);
@@ -318,7 +320,9 @@ void Verkleinern(Katalogzustand& z, Bildrec* bild) {
                         p.Editscaleusegammaaware) == noErr) {
         bild->Bildbreite = nb;
         bild->Bildhoehe = nh;
+        return true;
     }
+    return false;
 }
 
 // The name of a list entry: its display name, else the file-system name.
@@ -457,11 +461,10 @@ void Katalogseitefertig(Katalogzustand& z) {
             TextFont(0);
             z.ausgabe->Seitebeenden();
             z.status = err;
-            // The running counter counts the pages that were printed.
-            if (err == noErr) {
-                ++z.gezeichneteseiten;
-                ++G_origingParameterPtr->Printcatalogcounter;
-            }
+            // The running counter counts every page that went out, also
+            // one on which a picture failed.
+            ++z.gezeichneteseiten;
+            ++G_origingParameterPtr->Printcatalogcounter;
         }
     }
     for (SInt32 i = 0; i < z.zellenanzahl && i < SInt32(z.zellen.size()); ++i) {
@@ -515,7 +518,9 @@ void Katalogseitenfuellen(Katalogzustand& z) {
             Katalogzelle& c = z.zellen[size_t(z.zellenanzahl)];
             c = Katalogzelle{};
             Infotextefuellen(c, bild);
-            Verkleinern(z, bild);
+            // A picture that was not reduced (smaller than its printed size,
+            // or the scaling failed) prints at its size at "catalog ppi".
+            const bool verkleinert = Verkleinern(z, bild);
             bool schreibfehler = false;
             const OSErr err = Zelleparken(c, bild->Bildgworld, SInt16(bild->Bildtiefe), bild->Bildpalette,
                                           z.dateizaehler, z.geparktebytes, schreibfehler);
@@ -523,8 +528,8 @@ void Katalogseitenfuellen(Katalogzustand& z) {
                 ++z.dateizaehler;
                 c.name = Eintragname(*eintrag);
                 const SInt32 pb = c.pixelrect.right, ph = c.pixelrect.bottom;
-                c.breite = p.Printcatalogreducetoprinter ? pb : Kz_runden(pb * z.skalah);
-                c.hoehe = p.Printcatalogreducetoprinter ? ph : Kz_runden(ph * z.skalav);
+                c.breite = verkleinert ? pb : Kz_runden(pb * z.skalah);
+                c.hoehe = verkleinert ? ph : Kz_runden(ph * z.skalav);
                 c.dateigroesse = bild->Bilddateigroesse;
                 c.reihe = z.reihennummer;
                 c.ordnervol = eintrag->Datei.vRefNum;

@@ -4,6 +4,7 @@
 // of the swatches, which are stored at once.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
@@ -11,6 +12,7 @@
 #include "foundation/RealNumbers.h"
 #include "foundation/UpperCalls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/MacWindows.h"
 #include "prefs/PageDrawing.h"
 #include "prefs/Parameterrec.h"
@@ -119,15 +121,34 @@ void Fuellen(DialogRef d) {
     HideDialogItem(d, kKoVerborgen);
 }
 
+// A template field's text as UTF-8 of at most 255 bytes: a longer text is
+// cut before the first character that does not fit whole, not dropped.
+void Vorlageholen(DialogRef d, SInt16 item, Str255& ziel) {
+    Ptr text = nullptr;
+    Itemtextutf8holen(d, item, text);
+    if (!text) {
+        Itemtextutf8holeninstring(d, item, ziel);
+        return;
+    }
+    std::string s(text, std::size_t(GetPtrSize(text)));
+    DisposePtr(text);
+    if (s.size() > 255) {
+        std::size_t n = 255;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+        s.resize(n);
+    }
+    ziel.assign(s);
+}
+
 void Uebernehmen(DialogRef d) {
     Parameterrec& p = Ko_p();
     p.Printcatalogfont = Popupzeichensatzholen(d, kKoSchrift);
     p.Printcatalogtitlesize = std::max<SInt32>(2, Integerholen(d, kKoTitelgroesse));
     p.Printcatalogtextsize = std::max<SInt32>(2, Integerholen(d, kKoTextgroesse));
     if (G_prefstrptr) {
-        for (SInt16 i = 0; i < 5; ++i) Itemtextutf8holeninstring(d, SInt16(kKoVorlage74 + i), G_prefstrptr->str[74 + i]);
-        Itemtextutf8holeninstring(d, kKoFuss80, G_prefstrptr->str[80]);
-        Itemtextutf8holeninstring(d, kKoFuss81, G_prefstrptr->str[81]);
+        for (SInt16 i = 0; i < 5; ++i) Vorlageholen(d, SInt16(kKoVorlage74 + i), G_prefstrptr->str[74 + i]);
+        Vorlageholen(d, kKoFuss80, G_prefstrptr->str[80]);
+        Vorlageholen(d, kKoFuss81, G_prefstrptr->str[81]);
     }
     p.Printpicturewithdescription = Schalterwert(d, kKoMitlabel);
     for (SInt16 i = kKoFrei; i <= kKoGroesse; ++i)

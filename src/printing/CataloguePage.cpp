@@ -196,9 +196,18 @@ void Platzhalterersetzen(const Katalogzustand& z, const Str255& vorlage, Str255&
         switch (marke) {
             case 0: aus += Ordnerpfad(ordnerid).substr(0, 255) + "/"; break;
             case 1: {
-                Str255 name;
-                Prvgetfoldername(vol, ordnerid, name);
-                aus += std::string(name.view());
+                // The folder's whole name as the file system has it (UTF-8,
+                // any length), like the paths; the short stand-in name only
+                // when the path is not known.
+                const std::string pfad = Ordnerpfad(ordnerid);
+                const size_t schnitt = pfad.find_last_of('/');
+                if (!pfad.empty() && schnitt != std::string::npos && schnitt + 1 < pfad.size()) {
+                    aus += pfad.substr(schnitt + 1);
+                } else {
+                    Str255 name;
+                    Prvgetfoldername(vol, ordnerid, name);
+                    aus += std::string(name.view());
+                }
                 break;
             }
             case 2: aus += std::to_string(seiten); break;
@@ -218,7 +227,12 @@ void Platzhalterersetzen(const Katalogzustand& z, const Str255& vorlage, Str255&
             default: break;
         }
     }
-    ergebnis = Str255(aus.substr(0, 255));
+    // At most 255 bytes, cut before a character rather than inside one (half
+    // a character would make the whole line read as Mac Roman).
+    size_t laenge = std::min<size_t>(aus.size(), 255);
+    if (laenge < aus.size())
+        while (laenge > 0 && (static_cast<unsigned char>(aus[laenge]) & 0xC0) == 0x80) --laenge;
+    ergebnis = Str255(aus.substr(0, laenge));
 }
 
 OSErr Katalogseitezeichnen(Katalogzustand& z) {

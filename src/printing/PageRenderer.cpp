@@ -25,6 +25,7 @@
 #include "records/Bildrec.h"
 #include "records/Globals.h"
 #include "records/PrintObjects.h"
+#include "windows/TextLayers.h"
 
 namespace {
 
@@ -170,6 +171,10 @@ void Bildseite_ausgeben(const Str255& fontname, SInt16 fontsize, bool interaktiv
     if (!bild || !bild->Bildgworld || !G_pageformat) return;
     const bool drucken = vorschau == nullptr;
     if (drucken) PrintSetPort(G_printsession);
+    // Text layers print with the picture: drawn into its pixels for the time
+    // of the page, which get their own pixels back afterwards (the layers
+    // stay editable).
+    const pv::layers::Geflachtfuerspeichern flach(bild);
     const bool gespraechig = Druckeinst().Miscverboseconsole != 0;
     bool kacheln = false;
     SInt32 kachel = 0, spalten = 0, zeilen = 0, vollbreite = 0, vollhoehe = 0;

@@ -151,6 +151,19 @@ TEST_F(BrowserPrinting, CellsFillGridPagesWithTitleAndPageNumbers) {
     EXPECT_NE(zwei.find("2"), std::string::npos);
 }
 
+// The title over the grid names a folder out of the Mac character set as
+// the window does.
+TEST_F(BrowserPrinting, TheTitleNamesTheFolderAsItIsNamed) {
+    const std::string name = "\xC3\x96land \xE2\x80\x93 Ferien";
+    Browserrec* b = Open(name, 2);
+    ASSERT_NE(b, nullptr);
+    Druckdialog(0, 0);
+    Browserdrucken(b);
+    ASSERT_EQ(pvpdf::Pages(pdf_), 1);
+    const std::string text = pvpdf::Text(pdf_);
+    EXPECT_NE(text.find(name), std::string::npos) << text;
+}
+
 TEST_F(BrowserPrinting, CellLargerThanTheGridEndsWithAMessage) {
     Browserrec* b = Open("Gross", 3);
     ASSERT_NE(b, nullptr);

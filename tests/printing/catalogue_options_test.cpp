@@ -5,6 +5,7 @@
 // percentage and length dialogs, and the screen questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "foundation/DialogItems.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/dialog_test_support.h"
+#include "platform/memory/MacMemory.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/ScreenDevices.h"
@@ -116,6 +118,23 @@ TEST_F(CatalogueOptions, OkStoresTemplatesLayoutAndSwitchesCancelKeepsThem) {
     EXPECT_EQ(std::string(G_prefstrptr->str[80].view()), "&folder");
     EXPECT_EQ(p.Printcatalogcounter, 17);
     EXPECT_EQ(Slideshowsettingswert(40), 0);
+}
+
+// A template longer than 255 bytes is stored cut before the first character
+// that does not fit whole, not dropped for the old one.
+TEST_F(CatalogueOptions, ALongTemplateIsStoredCutOnAWholeCharacter) {
+    G_prefstrptr->str[74].assign("old");
+    std::string lang(254, 'x');
+    for (int i = 0; i < 20; ++i) lang += "\xC3\xB6";  // o with diaeresis, two bytes each
+    EXPECT_TRUE(Dialog(
+        [&](DialogRef d) {
+            Ptr text = NewPtr(Size(lang.size()));
+            std::copy(lang.begin(), lang.end(), text);
+            Itemtextutf8setzen(d, 12, text);
+            DisposePtr(text);
+        },
+        {1}));
+    EXPECT_EQ(std::string(G_prefstrptr->str[74].view()), std::string(254, 'x'));
 }
 
 // The five templates show in their own fields, and OK stores each back

@@ -277,6 +277,30 @@ TEST_F(CatalogueSheets, ReductionOnlyOfPicturesLargerThanTheCellBothWays) {
     EXPECT_EQ(puffer_.groessen, (std::vector<std::pair<SInt32, SInt32>>{{408, 100}, {100, 800}, {102, 396}, {100, 100}}));
 }
 
+// In free flow a picture prints at its size at "catalog ppi" whether or not
+// it is reduced first: reducing only drops pixels the printer cannot show,
+// it never makes a picture smaller than the printer resolution allows.
+TEST_F(CatalogueSheets, FreeFlowPrintsTheSameSizeWithAndWithoutReduction) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 0;
+    p.Printcatalogtextsize = 2;
+    Bild("a.png", "50x40", "red");
+    struct Fall {
+        SInt16 ppi;
+        SInt32 reduzieren;
+        std::pair<SInt32, SInt32> gedruckt;
+    };
+    for (const Fall& f : {Fall{36, 0, {100, 80}}, Fall{36, 1, {100, 80}}, Fall{144, 0, {25, 20}}, Fall{144, 1, {25, 20}}}) {
+        SCOPED_TRACE(std::to_string(f.ppi) + " " + std::to_string(f.reduzieren));
+        p.Catalogppi = f.ppi;
+        p.Printcatalogreducetoprinter = f.reduzieren;
+        puffer_.groessen.clear();
+        Lauf();
+        EXPECT_EQ(z_.status, noErr);
+        EXPECT_EQ(puffer_.groessen, (std::vector<std::pair<SInt32, SInt32>>{f.gedruckt}));
+    }
+}
+
 // Pictures are turned only across their cell's orientation: a square one
 // (its left half red, its right half blue) stays as it is in a tall cell.
 TEST_F(CatalogueSheets, AutoRotationTurnsOnlyPicturesAcrossTheirCell) {
@@ -321,6 +345,7 @@ TEST_F(CatalogueSheets, AnOutputFailureEndsTheRunWithItsError) {
     Lauf();
     EXPECT_EQ(z_.status, ioErr);
     EXPECT_EQ(puffer_.seiten.size(), 1u);
+    EXPECT_EQ(G_origingParameterPtr->Printcatalogcounter, 1) << "the page that went out counts";
     EXPECT_TRUE(Zelldateien().empty());
 }
 
@@ -382,6 +407,27 @@ TEST_F(CatalogueSheets, FreeFlowSpreadsTwoRowsDownThePage) {
     const std::pair<int, std::array<int, 3>> spalte[] = {{229, weiss}, {230, rot},  {279, rot},  {280, weiss},
                                                          {510, weiss}, {511, blau}, {560, blau}, {561, weiss}};
     for (const auto& [y, farbe] : spalte) EXPECT_EQ(puffer_.Pixel(0, 300, y), farbe) << "y " << y;
+}
+
+// A new row starts under the information lines of the row above, and its
+// own lines must fit too: two pictures of 370 dots, each with one line of
+// about 34 dots, need 808 dots, more than the 792 of the page, so the second
+// starts the next page instead of having its line drawn off the picture area.
+TEST_F(CatalogueSheets, FreeFlowNewRowKeepsItsInformationLinesOnThePage) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintkind = 0;
+    p.Printcatalogtextsize = 30;
+    p.Printinfoselection.count = 1;
+    p.Printinfoselection.codes[0] = 0;
+    Bild("a.png", "400x370", "red");
+    Bild("b.png", "300x370", "blue");
+    z_.wurzel = Ordner();
+    Lauf();
+    ASSERT_GT(z_.textzeilenhoehe, 26) << "the case needs a line taller than (792 - 740) / 2";
+    ASSERT_LT(z_.textzeilenhoehe, 52);
+    ASSERT_EQ(puffer_.seiten.size(), 2u);
+    EXPECT_EQ(puffer_.zellen, (std::vector<SInt32>{1, 1}));
+    EXPECT_TRUE(Zelldateien().empty());
 }
 
 TEST_F(CatalogueSheets, FreeFlowGivesATallImageAPageOfItsOwnAndLosesNoFile) {
@@ -570,6 +616,23 @@ TEST_F(PlainCatalogueSheets, APdfOfTenImagesInThreeByTwoCells) {
     EXPECT_TRUE(Zelldateien().empty());
 }
 
+// The header names a folder out of the Mac character set as it is named
+// (poppler's text of the PDF judges).
+TEST_F(PlainCatalogueSheets, TheHeaderNamesTheFolderByItsWholeName) {
+    if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler's tools are missing";
+    const std::string name = "\xC3\x96land \xE2\x80\x93 Ferienhaus am Meer mit der ganzen Familie im Sommer 2024";
+    ordner_ = box_.Path("work/" + name);
+    FileSandbox::Mkdir(ordner_);
+    Bild("a.png", "90x60", "red");
+    G_prefstrptr->str[74] = Str255("Folder: &folder");
+    const std::string pdf = box_.Path("work/sheet.pdf");
+    const FSSpec ziel = FileSandbox::Spec(pdf);
+    Katalogdrucken(1, Ordner(), 0, &ziel);
+    ASSERT_EQ(pvpdf::Pages(pdf), 1);
+    const std::string text = pvpdf::Text(pdf);
+    EXPECT_NE(text.find("Folder: " + name), std::string::npos) << text;
+}
+
 // A header line's three templates stand left, centred and right, and the
 // footer's left one below the pictures (its band lies one title line below
 // the picture area, inside a bottom margin of 2 cm).
@@ -674,6 +737,17 @@ TEST_F(CatalogueSheets, PlaceholdersExpandInTemplates) {
     z_.zellen[0].ordnerid = FileSandbox::DirID(unter);
     pv::katalog::Platzhalterersetzen(z_, Str255("<&deltapath> &folder"), aus, 1, 1, 0);
     EXPECT_EQ(std::string(aus.view()), "</sub> sub");
+    z_.zellenanzahl = 0;
+    // A folder with a long name out of the Mac character set.
+    const std::string lang = "Sommerfotos \xC3\x96land \xE2\x80\x93 Ferienhaus am Meer mit der ganzen Familie 2024";
+    FileSandbox::Mkdir(ordner_ + "/" + lang);
+    z_.zellenanzahl = 1;
+    z_.zellen[0].ordnerid = FileSandbox::DirID(ordner_ + "/" + lang);
+    pv::katalog::Platzhalterersetzen(z_, Str255("[&folder] &deltapath"), aus, 1, 1, 0);
+    EXPECT_EQ(std::string(aus.view()), "[" + lang + "] /" + lang);
+    // The 255-byte result ends before a character that does not fit whole.
+    pv::katalog::Platzhalterersetzen(z_, Str255(std::string(235, 'x') + "&folder"), aus, 1, 1, 0);
+    EXPECT_EQ(std::string(aus.view()), std::string(235, 'x') + lang.substr(0, 19));
     z_.zellenanzahl = 0;
     Str255 datum;
     pv::katalog::Platzhalterersetzen(z_, Str255("&date"), datum, 1, 1, 0);

@@ -33,6 +33,9 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Navigation.h"
 #include "windows/CloseImage.h"
+#include "windows/TextLayers.h"
+#include "platform/corefoundation/CFString.h"
+#include "support/settings_state.h"
 #include "foundation/Aliases.h"
 #include "platform/files/Files.h"
 #include "prefs/FolderRecord.h"
@@ -208,6 +211,56 @@ TEST_F(ImagePrinting, FramesTwoToFourOfAnAnimationPrintThreePages) {
     EXPECT_EQ(bild_->Filmaktuellesframe, 0);
     EXPECT_EQ(G_printsettings->firstPage, 2u);
     EXPECT_EQ(G_printsettings->lastPage, 4u);
+}
+
+// A text layer over an animation prints on every frame's page, and the
+// frames keep their own pixels under the still editable layer.
+TEST_F(ImagePrinting, ATextLayerPrintsOnEveryFrameOfAnAnimation) {
+    bild_ = pvtest::Testbild(40, 30, 32, [](SInt32, SInt32) { return 0x000000FFu; });
+    bild_->Filmtyp = 'GIFf';
+    constexpr SInt32 kFrames = 3;
+    bild_->Filmframes = NewHandleClear(Size(sizeof(Filmframeeintrag)) * kFrames);
+    bild_->Filmframeanzahl = kFrames;
+    auto* f = reinterpret_cast<Filmframeeintrag*>(*bild_->Filmframes);
+    for (SInt32 k = 0; k < kFrames; ++k) {
+        f[k].Framerect = PrvLongRect{0, 0, 40, 30};
+        f[k].Frametiefe = 32;
+        ASSERT_EQ(PrvNewGWorld(&f[k].Framegworld, 40, 30, 32, nullptr), 0);
+        pvtest::Pixelfuellen(f[k].Framegworld, 40, 30, [](SInt32, SInt32) { return 0x000000FFu; });
+    }
+    // A layer whose filled box covers the left half of the picture in red.
+    pvtest::KeptSettings kept;
+    G_origingParameterPtr->Editlayercreationactive = 1;
+    ASSERT_TRUE(Pvaddlayer(bild_, false));
+    Layerrec& l = bild_->Layerliste[1];
+    l.Layerrect = PrvLongRect{0, 0, 20, 30};
+    l.Layerfuellen = 1;
+    l.Layerfuellfarbe = RGBColor{0xFFFF, 0, 0};
+    l.Layertextfarbe = RGBColor{0xFFFF, 0, 0};
+    l.Layertextcf = CFStringCreateWithCString(nullptr, " ", kCFStringEncodingUTF8);
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+        Str255 titel;
+        GetWTitle(GetDialogWindow(d), titel);
+        if (titel.view() != "Print") return;
+        Radiobuttons(d, 6, 7, 7);
+        Integersetzen(d, 8, 2);
+        Integersetzen(d, 10, 3);
+    });
+    pv::ui::driver::AnswerNextFileDialog(pdf_.c_str());
+    Bild_drucken(bild_, true, Str255(), 0, 1);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+    ASSERT_EQ(pvpdf::Pages(pdf_), 2);
+    for (int page = 1; page <= 2; ++page) {
+        const pvpdf::Raster r = pvpdf::Render(pdf_, page);
+        EXPECT_TRUE(Red(r.At(r.width / 4, r.height / 2))) << "the layer on page " << page;
+        const pvpdf::Rgb c = r.At(r.width * 3 / 4, r.height / 2);
+        EXPECT_TRUE(c.b > 230 && c.r < 30) << "the frame beside it on page " << page;
+    }
+    EXPECT_EQ(bild_->Layeranzahl, 2);
+    PixMapHandle pm = GetGWorldPixMap(bild_->Bildgworld);
+    const UInt8* px = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm)) + 15 * GetPixRowBytes(pm) + 5 * 4;
+    EXPECT_EQ(px[1], 0) << "the frame's own pixels stay under the layer";
+    EXPECT_EQ(px[3], 255);
 }
 
 TEST_F(ImagePrinting, SmartRotationTurnsLandscapePaperForAPortraitImage) {
