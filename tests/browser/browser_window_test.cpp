@@ -622,8 +622,11 @@ TEST_F(BrowserWindowTest, TheTreeAsDrawnAfterEachIdlePassIsTheTreeAsItIs) {
             }
         return pixels;
     };
+    // Each pass learns at least one row: the rows bound the passes (the tree
+    // holds the siblings of every folder on the path, /tmp's too).
     SInt32 passes = 0, learnt = 0;
-    for (; passes < 100; ++passes) {
+    const SInt32 most = SInt32(b->Ordnerzeilen.size()) + 100;
+    for (; passes < most; ++passes) {
         SInt32 ungelesen = 0, mit = 0;
         for (const auto& r : b->Ordnerzeilen) {
             ungelesen += r.Gelesen ? 0 : 1;
@@ -640,7 +643,7 @@ TEST_F(BrowserWindowTest, TheTreeAsDrawnAfterEachIdlePassIsTheTreeAsItIs) {
         SetPortWindowPort(b->Browserfenster);
         ASSERT_EQ(afterPass, drawn()) << "after idle pass " << passes;
     }
-    EXPECT_LT(passes, 100);
+    EXPECT_LT(passes, most);
     EXPECT_GT(learnt, 0) << "a pass found rows with subfolders";
 }
 
