@@ -21,7 +21,9 @@
 #include "foundation/file_sandbox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -250,6 +252,7 @@ TEST_F(MovieAndCutoutDialogs, SettingsWithoutEffectHereAreInactiveAndSaySo) {
     p.Savemoviedither = 0;
     p.Batchmoviecolortable = 1;
     p.Iptcexportencoding = 0;
+    p.Displayshowtooltips = 1;
     struct Fall {
         std::function<bool()> dialog;
         SInt16 id;
@@ -263,20 +266,31 @@ TEST_F(MovieAndCutoutDialogs, SettingsWithoutEffectHereAreInactiveAndSaySo) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.id);
         int gesehen = 0, aktiv = 0;
+        std::vector<std::string> tags;  // as the Help Manager asks for them
         pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
             ++gesehen;
             for (SInt16 i : f.items) aktiv += Controlflagholen(d, i) ? 1 : 0;
+            if (gesehen > 1) return;
+            // The modal dialogs' help callback, as the program installs it.
+            HMSetHelpTagsDisplayed(true);
+            HMInstallWindowContentCallback(GetDialogWindow(d), NewHMWindowContentUPP(Modalhelpproc));
+            SetPortDialogPort(d);
+            for (SInt16 i : f.items) {
+                const Rect r = Itemrechteck(d, i);
+                Point p{SInt16((r.top + r.bottom) / 2), SInt16(r.left + 4)};
+                LocalToGlobal(&p);
+                HMHelpContentRec tag{};
+                tags.push_back(pv::ui::HelpTagAt(p, &tag) ? tag.content[0].tagString.str() : std::string());
+            }
         });
         for (DialogItemIndex a : f.antworten) pv::ui::driver::AnswerNextModal(a);
         EXPECT_TRUE(f.dialog());
         pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
         EXPECT_EQ(gesehen, int(f.antworten.size()));
         EXPECT_EQ(aktiv, 0);
-        for (SInt16 i : f.items) {
-            Str255 hilfe;
-            GetIndString(hilfe, SInt16(kHilfetextbasis + f.id), i);
-            EXPECT_EQ(hilfe.str().rfind("No effect here: ", 0), 0u) << i << ": " << hilfe.str();
-        }
+        pv::ui::detail::ResetHelpTags();
+        ASSERT_EQ(tags.size(), f.items.size());
+        for (const std::string& t : tags) EXPECT_EQ(t.rfind("No effect here: ", 0), 0u) << t;
     }
     EXPECT_EQ(p.Savemoviedepth, 3);
     EXPECT_EQ(p.Savemoviedither, 0);
