@@ -64,7 +64,19 @@ struct Dialogablauf {
     std::function<void(DialogRef, SInt16)> klick;            // an item hit other than the bound ones
     std::function<void(DialogRef)> gespeichert;              // after storing (accept only)
     std::function<void(DialogRef)> vorjederwartezeit;        // before every wait
+    // Items whose setting has no effect on this system: they stay inactive
+    // (their help tag says why), a hit on them changes nothing, and their
+    // setting is still loaded and stored as it is.
+    std::vector<SInt16> wirkungslos;
 };
+
+bool Wirkungslos(const Dialogablauf& a, SInt16 item) {
+    return std::find(a.wirkungslos.begin(), a.wirkungslos.end(), item) != a.wirkungslos.end();
+}
+
+void Wirkungslossperren(DialogRef d, const Dialogablauf& a) {
+    for (SInt16 item : a.wirkungslos) Controlflagsetzen(d, item, false);
+}
 
 void Laden(DialogRef d, const Bindung& b, Parameterrec& p) {
     switch (b.art) {
@@ -114,6 +126,7 @@ bool BatchParameterDialogsAusfuehren(const Dialogablauf& a) {
     SetPortDialogPort(d);
     for (const Bindung& b : a.items) Laden(d, b, *p);
     if (a.geladen) a.geladen(d);
+    Wirkungslossperren(d, a);
     for (const Bindung& b : a.items)
         if (b.art == Bindung::Art::kZahl || b.art == Bindung::Art::kText) {
             Itemtextselektieren(d, b.item);
@@ -123,7 +136,9 @@ bool BatchParameterDialogsAusfuehren(const Dialogablauf& a) {
     SInt16 item = 0;
     do {
         if (a.vorjederwartezeit) a.vorjederwartezeit(d);
+        Wirkungslossperren(d, a);
         Modalwartenauftastenormal(d, item);
+        if (Wirkungslos(a, item)) continue;
         bool gebunden = false;
         for (const Bindung& b : a.items) {
             if (b.art == Bindung::Art::kBox && b.item == item) {
@@ -227,7 +242,9 @@ bool Iptcexportparameter() {
     items.push_back(Box(32, PV_FELD(Batchonefileforeachiptcexport)));
     items.push_back(Box(38, PV_FELD(Openexufwidthheight)));
     items.push_back(Text(40, [](Parameterrec& p) -> Str255& { return p.Listseparator; }));
-    return BatchParameterDialogsAusfuehren({4016, std::move(items)});
+    Dialogablauf a{4016, std::move(items)};
+    a.wirkungslos = {30, 31};  // the text is always written as UTF-8
+    return BatchParameterDialogsAusfuehren(a);
 }
 
 bool Multiscaleparameter() {
@@ -504,6 +521,9 @@ bool Movieparameter(bool kompression) {
     static bool kompressionan = false;
     kompressionan = kompression;
     Dialogablauf a{kFilmdialog, std::move(items)};
+    // Frames are always made in millions of colours: depth, dither and colour
+    // table change nothing.
+    a.wirkungslos = {kFilmtiefe, 18, kFilmfarbtabelle};
     a.geladen = [](DialogRef d) {
         zeichner[0] = Useritemsetzen(d, kFilmtitelfarbe, Titelfarbezeichnen);
         zeichner[1] = Useritemsetzen(d, kFilmhintergrundfarbe, Hintergrundfarbezeichnen);

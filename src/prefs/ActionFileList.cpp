@@ -1,9 +1,13 @@
 // The list of action files of the Actions support folders, and the Scripts
 // menu 157 built from the script and action lists.
+#include <algorithm>
 #include <new>
+#include <vector>
 
+#include "bridges/PrvFiles.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Menus.h"
@@ -29,6 +33,25 @@ UInt32 g_actions1 = 0, g_actions2 = 0;  // the Actions folders' modification dat
 
 void ActionListFree() { Filterlistefreigeben(G_anfactionhdl); }
 
+// The last item shows the entry's name as found in its folder (after the
+// option key's text `vorsatz`), not the FSSpec's stand-in for a long or
+// non-Roman name.
+void Langnamezeigen(MenuRef menu, const Filtereintrag& e, const Str255* vorsatz) {
+    if (e.Langname.length == 0) return;
+    std::vector<UniChar> zeichen;
+    if (vorsatz && !vorsatz->empty())
+        if (CFStringRef v = CFStringCreateWithPascalString(nullptr, vorsatz->data, kCFStringEncodingMacRoman)) {
+            zeichen.resize(std::size_t(CFStringGetLength(v)));
+            CFStringGetCharacters(v, CFRange{0, CFIndex(zeichen.size())}, zeichen.data());
+            CFRelease(v);
+        }
+    zeichen.insert(zeichen.end(), e.Langname.unicode, e.Langname.unicode + std::min<UInt16>(e.Langname.length, 255));
+    CFStringRef text = CFStringCreateWithCharacters(nullptr, zeichen.data(), CFIndex(zeichen.size()));
+    if (!text) return;
+    SetMenuItemTextWithCFString(menu, MenuItemIndex(CountMenuItems(menu)), text);
+    CFRelease(text);
+}
+
 // Appends every action file of one folder (no subfolders, aliases or
 // invisible items).
 void ActionFolderRead(const FSSpec& ordner, Filtereintrag**& letzter) {
@@ -51,6 +74,9 @@ void ActionFolderRead(const FSSpec& ordner, Filtereintrag**& letzter) {
         auto** eintrag = reinterpret_cast<Filtereintrag**>(h);
         new (*h) Filtereintrag{};
         (*eintrag)->Name = Str255(name);
+        SInt32 da = 0;
+        HFSUniStr255 lang{};
+        if (PrvGetLongName(datei, lang, da, nullptr) == noErr && da) (*eintrag)->Langname = lang;
         (*eintrag)->Dateispec = datei;
         (*eintrag)->Dateityp = kAktionendateityp;
         (letzter ? (*letzter)->Naechstes : G_anfactionhdl) = eintrag;
@@ -127,15 +153,20 @@ void Skriptmenuergaenzen(bool optionKeyHeld) {
         Str255 oeffnen;
         PVGetIndString(oeffnen, kScriptOpenTexts, kScriptOpenItem);
         for (Filtereintrag** e = G_anfscripthdl; e; e = (*e)->Naechstes) {
+            const bool vorsatz = optionKeyHeld && (*e)->Dateityp != kActionScriptApplication;
             Str255 text;
-            if (optionKeyHeld && (*e)->Dateityp != kActionScriptApplication) text = oeffnen;
+            if (vorsatz) text = oeffnen;
             text.append((*e)->Name);
             Pvappendmenu(menu, text);
+            Langnamezeigen(menu, **e, vorsatz ? &oeffnen : nullptr);
         }
     }
     G_actionmenuoffset = SInt16(CountMenuItems(menu));
     if (!G_anfactionhdl) Actionseinlesen();
     if (!G_anfactionhdl) return;
     Pvappendmenu(menu, Str255("-"));
-    for (Filtereintrag** e = G_anfactionhdl; e; e = (*e)->Naechstes) Pvappendmenu(menu, (*e)->Name);
+    for (Filtereintrag** e = G_anfactionhdl; e; e = (*e)->Naechstes) {
+        Pvappendmenu(menu, (*e)->Name);
+        Langnamezeigen(menu, **e, nullptr);
+    }
 }

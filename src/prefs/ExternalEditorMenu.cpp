@@ -1,7 +1,13 @@
 #include "prefs/ExternalEditorMenu.h"
 
+#include <algorithm>
+
+#include "bridges/PrvFiles.h"
 #include "foundation/Aliases.h"
 #include "foundation/MenuHelpers.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Menus.h"
 #include "prefs/FolderRecord.h"
 #include "records/Globals.h"
 
@@ -9,6 +15,7 @@ namespace pv::prefs {
 
 namespace {
 constexpr MenuID kUtilitiesMenu = 133;
+constexpr CFIndex kEditorNameLength = 63;
 }  // namespace
 
 SInt16 BuildExternalEditorMenu(MenuRef menu) {
@@ -21,7 +28,21 @@ SInt16 BuildExternalEditorMenu(MenuRef menu) {
         Str255 name;
         name.assign(Str63(target.name).view());
         Pvappendmenu(menu, name);
-        SetMenuItemRefCon(menu, SInt16(CountMenuItems(menu)), UInt32(slot));
+        const MenuItemIndex item = MenuItemIndex(CountMenuItems(menu));
+        // The item shows the application's own name (at most 63 characters),
+        // not the FSSpec's stand-in for a long or non-Roman one.
+        HFSUniStr255 lang{};
+        SInt32 da = 0;
+        if (PrvGetLongName(target, lang, da, nullptr) == noErr && da && lang.length > 0) {
+            CFIndex laenge = std::min<CFIndex>(lang.length, kEditorNameLength);
+            if (laenge < lang.length && lang.unicode[laenge - 1] >= 0xD800 && lang.unicode[laenge - 1] < 0xDC00)
+                --laenge;  // no half of a surrogate pair
+            if (CFStringRef text = CFStringCreateWithCharacters(nullptr, lang.unicode, laenge)) {
+                SetMenuItemTextWithCFString(menu, item, text);
+                CFRelease(text);
+            }
+        }
+        SetMenuItemRefCon(menu, SInt16(item), UInt32(slot));
     }
     return SInt16(CountMenuItems(menu));
 }

@@ -44,6 +44,8 @@ struct Filtereintrag {
     UInt8 Nativ = 0;                      // a shared object this machine can load
     OSType Dateityp = 0;                  // scripts and action files: the file's type
     OSType Art = 0;                       // '8BFM' filter, '8BAM' acquire; first the file type
+    HFSUniStr255 Langname{};              // scripts and action files: the name as found in the folder
+                                          // (Name may hold the FSSpec's stand-in for a long one)
 };
 
 inline constexpr OSType kPluginFilterKind = 0x3842464D;   // '8BFM'

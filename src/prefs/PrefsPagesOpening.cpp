@@ -520,9 +520,13 @@ bool Page15Hit(const PageContext& c, SInt16 k) {
             return true;
         case 30: {
             FSSpec datei;
-            if (Pv_standardputfiledialog(datei, Str255(), Str255("Slideshow Settings"), Str255(),
-                                         kSlideshowsettingsdateityp))
-                Slideshowsave(datei);
+            if (!Pv_standardputfiledialog(datei, Str255(), Str255("Slideshow Settings"), Str255(),
+                                          kSlideshowsettingsdateityp))
+                return true;
+            // The file holds what the page shows, not the values it was
+            // opened with: its controls are read back first.
+            if (const PageTable* t = FindPageTable(15)) ReadPage(*t, c);
+            Slideshowsave(datei);
             return true;
         }
         case 31: {

@@ -20,12 +20,15 @@ constexpr OSType kScriptApplication = 0x4150504C;  // 'APPL'
 UInt32 g_script1 = 0, g_script2 = 0;  // the Scripts folders' dates when last read
 bool g_scriptsRead = false;           // the folders were read at least once
 
-void ScriptAppend(const Str255& name, const FSSpec& datei, OSType typ, Filtereintrag**& letzter) {
+void ScriptAppend(const Str255& name, const FSSpec& fund, const FSSpec& datei, OSType typ, Filtereintrag**& letzter) {
     Handle h = NewHandleClear(sizeof(Filtereintrag));
     if (!h) return;
     auto** eintrag = reinterpret_cast<Filtereintrag**>(h);
     new (*h) Filtereintrag{};
     (*eintrag)->Name = name;
+    SInt32 da = 0;
+    HFSUniStr255 lang{};
+    if (PrvGetLongName(fund, lang, da, nullptr) == noErr && da) (*eintrag)->Langname = lang;
     (*eintrag)->Dateispec = datei;
     (*eintrag)->Dateityp = typ;
     (letzter ? (*letzter)->Naechstes : G_anfscripthdl) = eintrag;
@@ -51,6 +54,9 @@ void Skriptordnerlesen(SInt16 vRefNum, SInt32 dirID, SInt32 depth) {
         const bool ordner = item.folder;
         const FInfo& info = item.info;
         const Str63& name = item.name;
+        // The item itself (an alias, not its target): its name is the one shown.
+        FSSpec fund{};
+        FSMakeFSSpec(vRefNum, dirID, name.data, &fund);
         OSType typ = info.fdType;
         if (status == noErr && !ordner && (info.fdFlags & kIsAlias)) {
             // An alias to a file is listed with its target's type.
@@ -67,7 +73,7 @@ void Skriptordnerlesen(SInt16 vRefNum, SInt32 dirID, SInt32 depth) {
                              PrvGetItemTypeCreator(referenz, anwendung, paket, art, erzeuger) == noErr;
         if (ordner) {
             if (bekannt && (anwendung || paket) && art == kScriptApplication) {
-                ScriptAppend(Str255(name), spec, kScriptApplication, letzter);
+                ScriptAppend(Str255(name), fund, spec, kScriptApplication, letzter);
                 continue;
             }
             SInt32 eigen = 0;
@@ -81,7 +87,7 @@ void Skriptordnerlesen(SInt16 vRefNum, SInt32 dirID, SInt32 depth) {
         if (typ != kScriptCompiled && typ != kScriptText && typ != kScriptApplication && bekannt && anwendung)
             typ = kScriptApplication;
         if (typ == kScriptCompiled || typ == kScriptText || typ == kScriptApplication)
-            ScriptAppend(Str255(name), spec, typ, letzter);
+            ScriptAppend(Str255(name), fund, spec, typ, letzter);
     }
 }
 

@@ -21,7 +21,9 @@
 #include "foundation/file_sandbox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -80,6 +82,7 @@ TEST_F(BatchParameterDialogs, SettingsChangeOnlyOnTheAcceptingItem) {
     // The IPTC export flags: field 21 has no item and keeps its value.
     for (SInt32& f : p.Ipctexportarray) f = 0;
     p.Ipctexportarray[21] = 1;
+    p.Iptcexportencoding = 0;
     EXPECT_TRUE(Lauf(Iptcexportparameter, {4, 24, 33, 36, 31, 1}, Texte({{40, ";"}})));
     EXPECT_EQ(p.Ipctexportarray[0], 1);
     EXPECT_EQ(p.Ipctexportarray[20], 1);
@@ -87,7 +90,7 @@ TEST_F(BatchParameterDialogs, SettingsChangeOnlyOnTheAcceptingItem) {
     EXPECT_EQ(p.Ipctexportarray[22], 1);
     EXPECT_EQ(p.Ipctexportarray[25], 1);
     EXPECT_EQ(p.Ipctexportarray[1], 0);
-    EXPECT_EQ(p.Iptcexportencoding, 1);
+    EXPECT_EQ(p.Iptcexportencoding, 0);  // no effect here: its radio buttons are inactive
     EXPECT_EQ(p.Listseparator.str(), ";");
 }
 
@@ -235,6 +238,64 @@ TEST_F(MovieAndCutoutDialogs, MovieSettingsAreStoredOnAcceptOnly) {
     EXPECT_EQ(p.Savemovieflatten, 1);
     EXPECT_EQ(Speicherwort(*G_saveprefsptr, kSpFilmbildrate), 4 << 16);
     EXPECT_EQ(Slideshowsettingswert(124), 1);
+}
+
+// Settings without effect on this system (movie frames are always made in
+// millions of colours; the IPTC text export always writes UTF-8): their
+// controls stay inactive before every wait, a hit changes nothing, the
+// stored value survives accepting, and the help tag says why.
+TEST_F(MovieAndCutoutDialogs, SettingsWithoutEffectHereAreInactiveAndSaySo) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Savemoviewidth = 320;
+    p.Savemovieheight = 240;
+    p.Savemoviedepth = 3;  // would enable the colour table popup
+    p.Savemoviedither = 0;
+    p.Batchmoviecolortable = 1;
+    p.Iptcexportencoding = 0;
+    p.Displayshowtooltips = 1;
+    struct Fall {
+        std::function<bool()> dialog;
+        SInt16 id;
+        std::vector<SInt16> items;
+        std::vector<DialogItemIndex> antworten;
+    };
+    const Fall faelle[] = {
+        {[] { return Movieparameter(true); }, 177, {7, 18, 20}, {18, 7, 20, 18, 1}},
+        {Iptcexportparameter, 4016, {30, 31}, {31, 30, 31, 1}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.id);
+        int gesehen = 0, aktiv = 0;
+        std::vector<std::string> tags;  // as the Help Manager asks for them
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef d) {
+            ++gesehen;
+            for (SInt16 i : f.items) aktiv += Controlflagholen(d, i) ? 1 : 0;
+            if (gesehen > 1) return;
+            // The modal dialogs' help callback, as the program installs it.
+            HMSetHelpTagsDisplayed(true);
+            HMInstallWindowContentCallback(GetDialogWindow(d), NewHMWindowContentUPP(Modalhelpproc));
+            SetPortDialogPort(d);
+            for (SInt16 i : f.items) {
+                const Rect r = Itemrechteck(d, i);
+                Point p{SInt16((r.top + r.bottom) / 2), SInt16(r.left + 4)};
+                LocalToGlobal(&p);
+                HMHelpContentRec tag{};
+                tags.push_back(pv::ui::HelpTagAt(p, &tag) ? tag.content[0].tagString.str() : std::string());
+            }
+        });
+        for (DialogItemIndex a : f.antworten) pv::ui::driver::AnswerNextModal(a);
+        EXPECT_TRUE(f.dialog());
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_EQ(gesehen, int(f.antworten.size()));
+        EXPECT_EQ(aktiv, 0);
+        pv::ui::detail::ResetHelpTags();
+        ASSERT_EQ(tags.size(), f.items.size());
+        for (const std::string& t : tags) EXPECT_EQ(t.rfind("No effect here: ", 0), 0u) << t;
+    }
+    EXPECT_EQ(p.Savemoviedepth, 3);
+    EXPECT_EQ(p.Savemoviedither, 0);
+    EXPECT_EQ(p.Batchmoviecolortable, 1);
+    EXPECT_EQ(p.Iptcexportencoding, 0);
 }
 
 TEST_F(MovieAndCutoutDialogs, CutoutSettingsNeedBothBackgrounds) {

@@ -16,6 +16,7 @@
 
 #include "foundation/file_sandbox.h"
 #include "foundation/MenuHelpers.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Menus.h"
@@ -429,6 +430,51 @@ TEST_F(PluginMenus, ScriptsAreListedAndReadAgainOnlyAfterTheirFolderChanged) {
     fs::last_write_time(s, stamp + std::chrono::seconds(10));
     Refreshscripts();
     EXPECT_TRUE(Scripteintragholen(SInt32(names.size()), last, t));
+}
+
+// A script or action file whose name is long or not Mac Roman shows in the
+// menu under that name, not under the FSSpec's stand-in ("___#2A.txt").
+TEST_F(PluginMenus, LongAndForeignNamesShowWholeInTheScriptsMenu) {
+    const std::string s = box_.Support() + "/Scripts";
+    const std::string a = box_.Support() + "/Actions";
+    const std::string lang = "Bilder f\u00fcr die Woche verkleinern, als JPEG sichern und dann verschicken.txt";
+    const std::string griechisch = "\u0395\u03b9\u03ba\u03cc\u03bd\u03b5\u03c2.txt";
+    const std::string aktion = "Aktion mit einem wirklich sehr langen Namen f\u00fcr den Stapel, Teil 1";
+    FileSandbox::Write(s + "/" + lang, "say 1");
+    FileSandbox::Write(s + "/" + griechisch, "say 2");
+    FileSandbox::Write(a + "/" + aktion, "x");
+    SetFinder(a + "/" + aktion, "AKTI", 0);
+    Filterlistefreigeben(G_anfactionhdl);
+    MenuRef menu = GetMenuHandle(157);
+    Prvallemenueeintraegeloeschen(menu);
+    AppendMenu(menu, Str255("Open Shared Scripts Folder").data);
+    AppendMenu(menu, Str255("Open Scripts Folder").data);
+    auto Utf8 = [&](MenuItemIndex i) {
+        CFStringRef t = nullptr;
+        EXPECT_EQ(CopyMenuItemTextAsCFString(menu, i, &t), noErr);
+        char buffer[1024] = {};
+        if (t) {
+            CFStringGetCString(t, buffer, sizeof buffer, kCFStringEncodingUTF8);
+            CFRelease(t);
+        }
+        return std::string(buffer);
+    };
+    Scriptseinlesen();
+    std::vector<std::string> shown;
+    for (UInt16 i = 7; i <= CountMenuItems(menu); ++i) shown.push_back(Utf8(MenuItemIndex(i)));
+    std::vector<std::string> scripts(shown.begin(), shown.begin() + 2);
+    std::sort(scripts.begin(), scripts.end());
+    std::vector<std::string> expected{lang, griechisch};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(scripts, expected);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2], "-");
+    EXPECT_EQ(shown[3], aktion);
+    Skriptmenuergaenzen(true);
+    const std::string erstes = Utf8(7);
+    EXPECT_EQ(erstes.substr(0, 5), "Open ");
+    EXPECT_TRUE(erstes.substr(5) == lang || erstes.substr(5) == griechisch) << erstes;
+    Filterlistefreigeben(G_anfactionhdl);
 }
 
 // A start that shows no menu (a command-line run) leaves the folders unread;

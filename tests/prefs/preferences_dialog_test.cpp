@@ -659,6 +659,29 @@ TEST_F(PreferencesDialogTest, ExternalEditorMenuListsResolvingEditorsBySlot) {
     UInt32 ref = 99;
     GetMenuItemRefCon(menu, 2, &ref);
     EXPECT_EQ(ref, 9u);
+    // A long name and one in another script show as the application's own
+    // name (cut to 63 characters), not as the FSSpec's stand-in.
+    const std::string lang = "Bildbearbeitung f\u00fcr gro\u00dfe Aufnahmen mit sehr langem Namen, Version 2.sh";
+    const std::string griechisch = "\u0395\u03b9\u03ba\u03cc\u03bd\u03b1.sh";
+    G_folderptr->Externaleditor[4] = alias(lang);
+    G_folderptr->Externaleditor[5] = alias(griechisch);
+    ASSERT_EQ(BuildExternalEditorMenu(menu), 4);
+    auto Itemtext = [&](MenuItemIndex i) {
+        CFStringRef s = nullptr;
+        EXPECT_EQ(CopyMenuItemTextAsCFString(menu, i, &s), noErr);
+        char buffer[512] = {};
+        if (s) {
+            CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
+            CFRelease(s);
+        }
+        return std::string(buffer);
+    };
+    std::size_t ende = 0;  // the first 63 characters of the UTF-8 name
+    for (int zeichen = 0; ende < lang.size(); ++ende)
+        if ((UInt8(lang[ende]) & 0xC0) != 0x80 && ++zeichen > 63) break;
+    ASSERT_GT(lang.size(), ende) << "the name is longer than 63 characters";
+    EXPECT_EQ(Itemtext(2), lang.substr(0, ende));
+    EXPECT_EQ(Itemtext(3), griechisch);
     for (AliasHandle& a : G_folderptr->Externaleditor) {
         if (a) DisposeHandle(reinterpret_cast<Handle>(a));
         a = nullptr;

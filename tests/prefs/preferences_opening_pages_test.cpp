@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -492,6 +493,22 @@ TEST_F(OpeningPagesTest, SlideshowSettingsFilesFromPage15) {
     std::fclose(echo);
     EXPECT_EQ(G_slideshowsettingsptr->Maxtiefe, 7);
     EXPECT_EQ(gemeldet, 1u);
+
+    // Saving takes what the page shows, edits not yet read back included.
+    const std::string zweite = root_ + "/edited.slid";
+    Hit(4);
+    Type(23, "9");
+    pv::ui::driver::AnswerNextFileDialog(zweite.c_str());
+    Hit(30);
+    std::ifstream in(zweite, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 232u);
+    auto Wort = [&](std::size_t o) {
+        return SInt32(UInt32(UInt8(bytes[o])) | UInt32(UInt8(bytes[o + 1])) << 8 | UInt32(UInt8(bytes[o + 2])) << 16 |
+                      UInt32(UInt8(bytes[o + 3])) << 24);
+    };
+    EXPECT_EQ(Wort(0), 1);   // item 4
+    EXPECT_EQ(Wort(52), 9);  // item 23
 }
 
 // A stored pixel size and resolution that do not match each other survive
