@@ -539,6 +539,53 @@ TEST_F(PaintingTools, BrushesChangeOnlyTheAreaUnderTheBrush) {
     }
 }
 
+// An option-click with the stamp in image B clears the source point of image
+// A; stamping in A then copies B's pixels, and a second drag starts again
+// at the same source point.
+TEST_F(PaintingTools, TheStampCopiesFromTheImageWhoseSourcePointIsSet) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Editstampsize = 2;
+    p.Editstampsmoothness = 0;
+    p.Editusestampedasmaster = 0;
+    Bildrec* a = Bild(1.0);
+    a->Werkzeugcode = 22;
+    Ziehen(a, 32, 22, 32, 22, 1, optionKey);
+    ASSERT_EQ(a->Stempelquellex, 32);
+    // B: green, with a blue pixel at its source point.
+    Bildrec* b = MakeImage(415, 315, kW, kH, 1.0, [](SInt32 x, SInt32 y) {
+        return x == 5 && y == 5 ? pvtest::Rgb8(0, 0, 255) : pvtest::Rgb8(0, 255, 0);
+    });
+    Bildoffsetsueberpruefen(b, false);
+    b->Werkzeugcode = 22;
+    Ziehen(b, 5, 5, 5, 5, 1, optionKey);
+    EXPECT_EQ(b->Stempelquellex, 5);
+    EXPECT_EQ(b->Stempelquelley, 5);
+    EXPECT_EQ(a->Stempelquellex, -1);
+    EXPECT_EQ(a->Stempelquelley, -1);
+    const Pixelbild bvorher = Pixel(b);
+    for (const SInt32 x : {8, 20}) {
+        SCOPED_TRACE(x);
+        Ziehen(a, x, 8, x, 8, 1);
+        const Pixelbild nachher = Pixel(a);
+        EXPECT_EQ(nachher[8 * kW + x], kBlau);  // B's source pixel at the press point
+        // The brush of radius 2 without smoothness copies its inner 2 x 2.
+        EXPECT_EQ(nachher[8 * kW + x - 1], kGruen);
+        EXPECT_EQ(nachher[7 * kW + x - 1], kGruen);
+        EXPECT_EQ(nachher[7 * kW + x], kGruen);
+        EXPECT_EQ(nachher[8 * kW + x + 1], kWeiss);
+    }
+    EXPECT_EQ(Pixel(b), bvorher);  // the source image is only read
+    EXPECT_EQ(b->Stempelquellex, 5);
+
+    // With "use stamped as master" the image's own pixels are read from a
+    // copy made at the press.
+    p.Editusestampedasmaster = 1;
+    Ziehen(a, 32, 22, 32, 22, 1, optionKey);
+    EXPECT_EQ(b->Stempelquellex, -1);
+    Ziehen(a, 12, 12, 12, 12, 1);
+    EXPECT_EQ(Pixel(a)[12 * kW + 12], kRot);
+}
+
 // The stamp without any source point says so and changes nothing.
 TEST_F(PaintingTools, StampWithoutSourceChangesNothing) {
     Bildrec* b = Bild(1.0);
