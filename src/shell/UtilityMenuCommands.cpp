@@ -37,6 +37,7 @@
 #include "processing/Vectorising.h"
 #include "shell/EntryPoints.h"
 #include "records/Globals.h"
+#include "records/SlideshowSettings.h"
 #include "shell/MenuDispatch.h"
 #include "shell/MoreMenuCommands.h"
 #include "shell/UnbuiltCommands.h"
@@ -256,6 +257,9 @@ void Katalogmenuebehandlung(Menuekontext&, SInt16 item, SInt16) {
     switch (item) {
         case 1: {
             Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+            // The sheet lists the folder's files in ascending order: the
+            // folder reading follows the slide show's sort direction.
+            if (G_slideshowsettingsptr) G_slideshowsettingsptr->Aufsteigend = 1;
             const FSSpec folder{};
             Katalogdrucken(0, folder, 0, nullptr);
             break;

@@ -197,66 +197,78 @@ PrvLongRect Rechteckvereinigen(const PrvLongRect& a, const PrvLongRect& b) {
 
 }  // namespace pv::tools
 
-namespace {
+namespace pv::tools {
 
 // The eyedropper's colour text in the enlarged coordinates palette.
-struct Pipettenanzeige {
-    WindowRef fenster = nullptr;
-    Rect alt{};
-    SInt16 hoehe = 0;
-    std::string zuletzt;
+void Pipettenanzeige::Oeffnen(WindowRef w) {
+    if (!w || !IsValidWindowPtr(w)) return;
+    fenster = w;
+    GetWindowPortBounds(w, &alt);
+    hoehe = SInt16(alt.bottom - alt.top);
+    SizeWindow(w, SInt16(alt.right - alt.left + 30), SInt16(3 * hoehe + 1), true);
+    GrafPtr gerettet = nullptr;
+    GetPort(&gerettet);
+    SetPortWindowPort(w);
+    // The palette's drawing may have left its clip at its old size:
+    // the colour rows lie below it.
+    altclip = NewRgn();
+    if (altclip) GetClip(altclip);
+    Rect ganz;
+    GetWindowPortBounds(w, &ganz);
+    ClipRect(&ganz);
+    MoveTo(0, hoehe);
+    LineTo(SInt16(alt.right - alt.left + 30), hoehe);
+    SetPort(gerettet);
+}
 
-    void Oeffnen(WindowRef w) {
-        if (!w || !IsValidWindowPtr(w)) return;
-        fenster = w;
-        GetWindowPortBounds(w, &alt);
-        hoehe = SInt16(alt.bottom - alt.top);
-        SizeWindow(w, SInt16(alt.right - alt.left + 30), SInt16(3 * hoehe + 1), true);
-        GrafPtr gerettet = nullptr;
-        GetPort(&gerettet);
-        SetPortWindowPort(w);
-        MoveTo(0, hoehe);
-        LineTo(SInt16(alt.right - alt.left + 30), hoehe);
-        SetPort(gerettet);
-    }
-    void Zeigen(const RGBColor& farbe) {
-        if (!fenster) return;
-        auto zahl = [](UInt16 wert) {
-            std::string s = std::to_string(wert >> 8);
-            while (s.size() < 3) s.insert(s.begin(), char(202));
-            return s;
-        };
-        Str255 rot, gruen, blau, html;
-        Stringholen(kRotlabel, rot);
-        Stringholen(kGruenlabel, gruen);
-        Stringholen(kBlaulabel, blau);
-        Rgbtohtml(farbe, html);
-        const std::string zeile1 = std::string(rot.view()) + zahl(farbe.red) + " " + std::string(gruen.view()) +
-                                   zahl(farbe.green) + " " + std::string(blau.view()) + zahl(farbe.blue);
-        const std::string zeile2 = "HTML:" + std::string(html.view());
-        if (zeile1 + zeile2 == zuletzt) return;
-        zuletzt = zeile1 + zeile2;
-        GrafPtr gerettet = nullptr;
-        GetPort(&gerettet);
-        SetPortWindowPort(fenster);
-        Rect unten;
-        GetWindowPortBounds(fenster, &unten);
-        unten.top = SInt16(hoehe + 1);
-        EraseRect(&unten);
-        MoveTo(1, SInt16(hoehe + 10));
-        DrawString(Str255(zeile1));
-        MoveTo(1, SInt16(2 * hoehe + 10));
-        DrawString(Str255(zeile2));
-        SetPort(gerettet);
-    }
-    void Schliessen() {
-        if (fenster && IsValidWindowPtr(fenster))
-            SizeWindow(fenster, SInt16(alt.right - alt.left), SInt16(alt.bottom - alt.top), true);
-        fenster = nullptr;
-    }
-};
+void Pipettenanzeige::Zeigen(const RGBColor& farbe) {
+    if (!fenster) return;
+    auto zahl = [](UInt16 wert) {
+        std::string s = std::to_string(wert >> 8);
+        while (s.size() < 3) s.insert(s.begin(), char(202));
+        return s;
+    };
+    Str255 rot, gruen, blau, html;
+    Stringholen(kRotlabel, rot);
+    Stringholen(kGruenlabel, gruen);
+    Stringholen(kBlaulabel, blau);
+    Rgbtohtml(farbe, html);
+    const std::string zeile1 = std::string(rot.view()) + zahl(farbe.red) + " " + std::string(gruen.view()) +
+                               zahl(farbe.green) + " " + std::string(blau.view()) + zahl(farbe.blue);
+    const std::string zeile2 = "HTML:" + std::string(html.view());
+    if (zeile1 + zeile2 == zuletzt) return;
+    zuletzt = zeile1 + zeile2;
+    GrafPtr gerettet = nullptr;
+    GetPort(&gerettet);
+    SetPortWindowPort(fenster);
+    Rect unten;
+    GetWindowPortBounds(fenster, &unten);
+    unten.top = SInt16(hoehe + 1);
+    EraseRect(&unten);
+    MoveTo(1, SInt16(hoehe + 10));
+    DrawString(Str255(zeile1));
+    MoveTo(1, SInt16(2 * hoehe + 10));
+    DrawString(Str255(zeile2));
+    SetPort(gerettet);
+}
 
-}  // namespace
+void Pipettenanzeige::Schliessen() {
+    if (fenster && IsValidWindowPtr(fenster)) {
+        SizeWindow(fenster, SInt16(alt.right - alt.left), SInt16(alt.bottom - alt.top), true);
+        if (altclip) {
+            GrafPtr gerettet = nullptr;
+            GetPort(&gerettet);
+            SetPortWindowPort(fenster);
+            SetClip(altclip);
+            SetPort(gerettet);
+        }
+    }
+    if (altclip) DisposeRgn(altclip);
+    altclip = nullptr;
+    fenster = nullptr;
+}
+
+}  // namespace pv::tools
 
 bool Punktfarbeholen(Bildrec* bild, SInt32 h, SInt32 v, SInt16& index, RGBColor& farbe, SInt32 art) {
     if (!bild || !bild->Bildgworld || bild->Bildbreite <= 0 || bild->Bildhoehe <= 0) return false;
@@ -362,7 +374,7 @@ void Werkzeugmalenoderradieren(Bildrec* bild, Point where, SInt16 art, bool shif
 void Werkzeugabtasten(Bildrec* bild, bool command, bool shift) {
     if (!bild || !bild->Bildfenster || !bild->Bildgworld || !G_origingParameterPtr) return;
     Parameterrec& p = *G_origingParameterPtr;
-    Pipettenanzeige anzeige;
+    pv::tools::Pipettenanzeige anzeige;
     anzeige.Oeffnen(bild->Koordinatenfenster);
     const SInt32 radius = std::clamp<SInt32>(p.Editpipetteradius, 1, 10);
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/MacTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/MacWindows.h"
 
 struct Bildrec;
 
@@ -54,5 +56,22 @@ void Pufferalsport(GWorldPtr puffer, bool leeren);
 
 // A window point in image pixels, clamped to the image.
 Point Bildpunkt(const Bildrec* bild, Point fenster);
+
+// The eyedropper's colour rows in the coordinates palette. Oeffnen makes the
+// palette 30 wider and three times as high (and one), with a line at its old
+// height; Zeigen writes the colour's red, green and blue and its HTML text
+// into the two rows below (only when they change); Schliessen gives the
+// palette its size and its clip back.
+struct Pipettenanzeige {
+    WindowRef fenster = nullptr;
+    Rect alt{};
+    SInt16 hoehe = 0;
+    std::string zuletzt;
+    RgnHandle altclip = nullptr;  // the palette's clip while it is enlarged
+
+    void Oeffnen(WindowRef w);
+    void Zeigen(const RGBColor& farbe);
+    void Schliessen();
+};
 
 }  // namespace pv::tools

@@ -147,24 +147,27 @@ void Werkzeugstempel(Bildrec* bild, Point where, bool option) {
         Grafikinbildschirmumrechnen(bild, quelle->Stempelquellex, quelle->Stempelquelley, qh, qv);
         Stempelcursor(bild, true, qh - where.h, qv - where.v);
     }
-    pv::bridges::GWorldLock sperre(bild->Bildgworld);
-    pv::bridges::GWorldLock quellsperre(von);
-    pv::bridges::GWorldLock maskensperre(m.maske);
-    const Rect maskenrect = Quadrat(0, 0, 2 * s, 2 * s);
-    pv::tools::Strichverfolgen(where, false, [&](Point a, Point b) {
-        PrvLongRect geaendert{0, 0, 0, 0};
-        const Point p1 = Bildpunkt(bild, b);
-        pv::tools::Linieabschreiten(Bildpunkt(bild, a), p1, [&](SInt32 h, SInt32 v) {
-            const Rect ziel = Quadrat(h - s, v - s, h + s, v + s);
-            const Rect herkunft = Quadrat(h - s + dx, v - s + dy, h + s + dx, v + s + dy);
-            Prvcopydeepmask(reinterpret_cast<CGrafPtr>(von), reinterpret_cast<CGrafPtr>(m.maske),
-                            reinterpret_cast<CGrafPtr>(bild->Bildgworld), herkunft, maskenrect, ziel, kDithercopy,
-                            nullptr);
-            geaendert = pv::tools::Rechteckvereinigen(geaendert, PrvLongRect{h - s - 1, v - s - 1, h + s + 1, v + s + 1});
+    {
+        // The locks end before the source copy is released below.
+        pv::bridges::GWorldLock sperre(bild->Bildgworld);
+        pv::bridges::GWorldLock quellsperre(von);
+        pv::bridges::GWorldLock maskensperre(m.maske);
+        const Rect maskenrect = Quadrat(0, 0, 2 * s, 2 * s);
+        pv::tools::Strichverfolgen(where, false, [&](Point a, Point b) {
+            PrvLongRect geaendert{0, 0, 0, 0};
+            const Point p1 = Bildpunkt(bild, b);
+            pv::tools::Linieabschreiten(Bildpunkt(bild, a), p1, [&](SInt32 h, SInt32 v) {
+                const Rect ziel = Quadrat(h - s, v - s, h + s, v + s);
+                const Rect herkunft = Quadrat(h - s + dx, v - s + dy, h + s + dx, v + s + dy);
+                Prvcopydeepmask(reinterpret_cast<CGrafPtr>(von), reinterpret_cast<CGrafPtr>(m.maske),
+                                reinterpret_cast<CGrafPtr>(bild->Bildgworld), herkunft, maskenrect, ziel, kDithercopy,
+                                nullptr);
+                geaendert = pv::tools::Rechteckvereinigen(geaendert, PrvLongRect{h - s - 1, v - s - 1, h + s + 1, v + s + 1});
+            });
+            Farbenzuruecksetzen(bild);
+            pv::tools::Pinselschrittzeigen(bild, geaendert, p1);
         });
-        Farbenzuruecksetzen(bild);
-        pv::tools::Pinselschrittzeigen(bild, geaendert, p1);
-    });
+    }
     Bildclippen(bild, false);
     Farbenzuruecksetzen(bild);
     Bildgeaendert(bild, true, true, false, false);

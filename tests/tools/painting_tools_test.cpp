@@ -23,6 +23,7 @@
 #include "platform/ui/Events.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
+#include "tools/CoordinatesPalette.h"
 #include "tools/LinesShapes.h"
 #include "tools/PencilEraser.h"
 #include "tools/StampSmudgeTools.h"
@@ -421,6 +422,66 @@ TEST_F(PaintingTools, EyedropperAndTransparencyPickTheColourUnderTheMouse) {
     }
 }
 
+// The eyedropper's colour rows below the coordinates palette's own: the
+// palette grows to 30 wider and 3 h + 1 high and the rows show the colour
+// even when the palette's drawing left its clip at the old size; then the
+// palette gets its size and clip back.
+TEST_F(PaintingTools, TheEyedropperShowsTheColourInTheEnlargedCoordinatesPalette) {
+    Bildrec* b = Bild(1.0);
+    Koordinatentoggeln(b);
+    ASSERT_NE(b->Koordinatenfenster, nullptr);
+    WindowRef w = b->Koordinatenfenster;
+    Rect alt{};
+    GetWindowPortBounds(w, &alt);
+    const SInt16 breite = SInt16(alt.right - alt.left), h = SInt16(alt.bottom - alt.top);
+    SetPortWindowPort(w);
+    ClipRect(&alt);
+    // Dark pixels of the palette's port in rows top .. bottom - 1.
+    auto dunkel = [&](SInt16 oben, SInt16 unten) {
+        const PixMap& pm = **GetPortPixMap(GetWindowPort(w));
+        Rect port{};
+        GetWindowPortBounds(w, &port);
+        int n = 0;
+        for (int y = oben; y < std::min<int>(unten, port.bottom - port.top); ++y)
+            for (int x = 0; x < port.right - port.left; ++x) {
+                const auto* p = reinterpret_cast<const UInt8*>(pm.baseAddr) + std::size_t(y) * pm.rowBytes + x * 4;
+                if (p[1] < 128 && p[2] < 128 && p[3] < 128) ++n;
+            }
+        return n;
+    };
+    pv::tools::Pipettenanzeige anzeige;
+    anzeige.Oeffnen(w);
+    Rect gross{};
+    GetWindowPortBounds(w, &gross);
+    EXPECT_EQ(gross.right - gross.left, breite + 30);
+    EXPECT_EQ(gross.bottom - gross.top, 3 * h + 1);
+    EXPECT_GE(dunkel(h, SInt16(h + 1)), breite + 30);  // the line at the old height
+    anzeige.Zeigen(pvtest::Rgb8(200, 40, 10));
+    const int zeile1 = dunkel(SInt16(h + 1), SInt16(2 * h + 1)), zeile2 = dunkel(SInt16(2 * h + 1), SInt16(3 * h + 1));
+    EXPECT_GT(zeile1, 40) << "the red, green and blue row";
+    EXPECT_GT(zeile2, 40) << "the HTML row";
+    anzeige.Schliessen();
+    Rect zurueck{};
+    GetWindowPortBounds(w, &zurueck);
+    EXPECT_EQ(zurueck.right - zurueck.left, breite);
+    EXPECT_EQ(zurueck.bottom - zurueck.top, h);
+    RgnHandle clip = NewRgn();
+    SetPortWindowPort(w);
+    GetClip(clip);
+    Rect c{};
+    GetRegionBounds(clip, &c);
+    DisposeRgn(clip);
+    EXPECT_EQ(pvtest::RectText(c), pvtest::RectText(alt));  // the palette's own clip again
+
+    // Through the tool: the pick, and the palette as it was afterwards.
+    b->Werkzeugcode = 10;
+    G_origingParameterPtr->Editpipetteradius = 1;
+    Ziehen(b, 30, 20, 31, 21, 2);
+    EXPECT_EQ(b->Vordergrundfarbe.red, 0xFFFF);
+    GetWindowPortBounds(w, &zurueck);
+    EXPECT_EQ(pvtest::RectText(zurueck), pvtest::RectText(alt));
+}
+
 // The stamp copies around the source point into the stroke; red eye darkens
 // the round area around the click; smudge changes only pixels near its path.
 // Each saves one undo level and changes nothing far from the brush.
@@ -476,6 +537,53 @@ TEST_F(PaintingTools, BrushesChangeOnlyTheAreaUnderTheBrush) {
         for (const auto& [x, y] : u) EXPECT_TRUE(x >= 26 - 4 && x <= 30 + 4 && std::abs(y - 22) <= 4) << x << "," << y;
         EXPECT_EQ(b->Undoindex, stufen + 1);
     }
+}
+
+// An option-click with the stamp in image B clears the source point of image
+// A; stamping in A then copies B's pixels, and a second drag starts again
+// at the same source point.
+TEST_F(PaintingTools, TheStampCopiesFromTheImageWhoseSourcePointIsSet) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Editstampsize = 2;
+    p.Editstampsmoothness = 0;
+    p.Editusestampedasmaster = 0;
+    Bildrec* a = Bild(1.0);
+    a->Werkzeugcode = 22;
+    Ziehen(a, 32, 22, 32, 22, 1, optionKey);
+    ASSERT_EQ(a->Stempelquellex, 32);
+    // B: green, with a blue pixel at its source point.
+    Bildrec* b = MakeImage(415, 315, kW, kH, 1.0, [](SInt32 x, SInt32 y) {
+        return x == 5 && y == 5 ? pvtest::Rgb8(0, 0, 255) : pvtest::Rgb8(0, 255, 0);
+    });
+    Bildoffsetsueberpruefen(b, false);
+    b->Werkzeugcode = 22;
+    Ziehen(b, 5, 5, 5, 5, 1, optionKey);
+    EXPECT_EQ(b->Stempelquellex, 5);
+    EXPECT_EQ(b->Stempelquelley, 5);
+    EXPECT_EQ(a->Stempelquellex, -1);
+    EXPECT_EQ(a->Stempelquelley, -1);
+    const Pixelbild bvorher = Pixel(b);
+    for (const SInt32 x : {8, 20}) {
+        SCOPED_TRACE(x);
+        Ziehen(a, x, 8, x, 8, 1);
+        const Pixelbild nachher = Pixel(a);
+        EXPECT_EQ(nachher[8 * kW + x], kBlau);  // B's source pixel at the press point
+        // The brush of radius 2 without smoothness copies its inner 2 x 2.
+        EXPECT_EQ(nachher[8 * kW + x - 1], kGruen);
+        EXPECT_EQ(nachher[7 * kW + x - 1], kGruen);
+        EXPECT_EQ(nachher[7 * kW + x], kGruen);
+        EXPECT_EQ(nachher[8 * kW + x + 1], kWeiss);
+    }
+    EXPECT_EQ(Pixel(b), bvorher);  // the source image is only read
+    EXPECT_EQ(b->Stempelquellex, 5);
+
+    // With "use stamped as master" the image's own pixels are read from a
+    // copy made at the press.
+    p.Editusestampedasmaster = 1;
+    Ziehen(a, 32, 22, 32, 22, 1, optionKey);
+    EXPECT_EQ(b->Stempelquellex, -1);
+    Ziehen(a, 12, 12, 12, 12, 1);
+    EXPECT_EQ(Pixel(a)[12 * kW + 12], kRot);
 }
 
 // The stamp without any source point says so and changes nothing.
