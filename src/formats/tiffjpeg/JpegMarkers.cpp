@@ -3,8 +3,9 @@
 // The walk starts at the SOI marker and moves from marker to marker by the
 // segments' stated lengths. It ends at the end of the data, at a byte that
 // is not 0xFF where a marker should begin, or at a segment length below 2
-// (such a length would not move the walk forward). After the SOS header the
-// next byte is entropy-coded data, so the walk stops there.
+// (such a length would not move the walk forward). Fill bytes (0xFF) before
+// a marker are passed over. After the SOS header the next byte is
+// entropy-coded data, so the walk stops there.
 #include "formats/tiffjpeg/JpegMarkers.h"
 
 #include <algorithm>
@@ -329,6 +330,11 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
         const UInt8 ff = m.u8();
         const UInt8 marke = m.u8();
         if (!m.ok() || ff != 0xFF) break;
+        if (marke == 0xFF) {
+            // A fill byte before the marker.
+            ++pos;
+            continue;
+        }
         pos += 2;
         if (marke == 0xD8) continue;
         const SInt64 seg = pos;
@@ -461,6 +467,11 @@ void Jpegkopflesen(const UInt8* daten, SInt32 laenge, SInt32& hoehe, SInt32& bre
         const UInt8 ff = m.u8();
         const UInt8 marke = m.u8();
         if (!m.ok() || ff != 0xFF) break;
+        if (marke == 0xFF) {
+            // A fill byte before the marker.
+            ++pos;
+            continue;
+        }
         pos += 2;
         if (marke == 0xD8) continue;
         const SInt64 seg = pos;
