@@ -1,11 +1,17 @@
 // The movie helpers: the movie test, the compression dialogs and the
-// progress procedure.
+// progress procedure; a movie file opened as a document.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "codecs/Iptc.h"
+#include "metadata/IptcFields.h"
+#include "metadata/IptcStorage.h"
+#include "support/external_tools.h"
+#include "support/open_file.h"
+#include "support/writer_fixture.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
@@ -209,6 +215,74 @@ TEST_F(MovieProgress, SavedPortModeLeavesPortAndStackAsTheyWere) {
     SetGWorld(startPort, startDevice);
     PrvDisposeGWorld(&saved);
     PrvDisposeGWorld(&current);
+}
+
+}  // namespace
+
+namespace {
+
+// A movie opened as a document: the frame at the movie's start in its
+// pixels, the movie kept with the image, the EXIF of the camera's THM side
+// file and the IPTC record stored with the movie file taken into the image.
+class MovieDocuments : public pvtest::WriterTest {
+protected:
+    void SetUp() override {
+        WriterTest::SetUp();
+        if (!pvtool::Vorhanden("/usr/bin/ffmpeg") || !pvtool::Vorhanden(pvtool::kConvert) ||
+            !pvtool::Vorhanden("/usr/bin/exiftool"))
+            GTEST_SKIP() << "ffmpeg, ImageMagick or exiftool is not installed";
+        gespeichert_ = *G_saveprefsptr;
+        Speicherwortsetzen(*G_saveprefsptr, kResourceflag, 1);
+        G_origingParameterPtr->Browserkeepfiledateaftermetadatachange = 0;
+        G_origingParameterPtr->Iptcresourceoverwrite = 0;
+    }
+    void TearDown() override {
+        if (G_saveprefsptr) *G_saveprefsptr = gespeichert_;
+        WriterTest::TearDown();
+    }
+    static constexpr SInt32 kResourceflag = 176;  // store IPTC in the resource fork
+    Speichereinstellungen gespeichert_{};
+};
+
+TEST_F(MovieDocuments, AMovieOpensWithItsFrameItsThmExifAndItsIptc) {
+    const std::string film = Pfad("Urlaub am Meer.mov");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    "color=c=0x2080e0:s=32x24:r=10:d=0.5", "-c:v", "mjpeg", "-q:v", "2", film}));
+    const std::string thm = Pfad("Urlaub am Meer.THM");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", "xc:gray", "jpg:" + thm}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Model=Probe 7", thm}));
+    {
+        Handle iptc = nullptr;
+        Initiptchdl(iptc);
+        pv::iptc::Textsetzen(Iptcrecholen(iptc)->Caption, "Boats at dawn");
+        ASSERT_EQ(Iptcaddanparesource(Spec("Urlaub am Meer.mov"), iptc, true, false, 1), noErr);
+        Exitiptchdl(iptc);
+    }
+
+    pvtest::Geoeffnet o = pvtest::Stilloeffnen(film);
+    Behalten(o.bild);
+    ASSERT_TRUE(o.ok) << o.meldungen;
+    ASSERT_NE(o.bild, nullptr);
+    EXPECT_EQ(o.bild->Formatcode, FourCC("MooV"));
+    EXPECT_NE(o.bild->Bildfilm, nullptr);
+    EXPECT_EQ(o.bild->Bildbreite, 32);
+    EXPECT_EQ(o.bild->Bildhoehe, 24);
+    ASSERT_NE(o.bild->Bildgworld, nullptr);
+    {
+        pv::bridges::GWorldLock lock(o.bild->Bildgworld);
+        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(o.bild->Bildgworld)) +
+                         12 * PrvGetRowBytes(o.bild->Bildgworld) + 4 * 16;
+        EXPECT_NEAR(p[1], 0x20, 12);
+        EXPECT_NEAR(p[2], 0x80, 12);
+        EXPECT_NEAR(p[3], 0xE0, 12);
+    }
+    // The side file's EXIF.
+    ASSERT_NE(o.bild->Exifsegment, nullptr);
+    const std::string exif(o.bild->Exifsegment, std::size_t(o.bild->Exifsegmentlaenge));
+    EXPECT_NE(exif.find("Probe 7"), std::string::npos);
+    // The IPTC record stored with the movie file.
+    ASSERT_NE(o.bild->Iptcdaten, nullptr);
+    EXPECT_EQ(pv::iptc::Text(Iptcrecholen(o.bild->Iptcdaten)->Caption), "Boats at dawn");
 }
 
 }  // namespace
