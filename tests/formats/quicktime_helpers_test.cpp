@@ -286,3 +286,41 @@ TEST_F(MovieDocuments, AMovieOpensWithItsFrameItsThmExifAndItsIptc) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real movie files are taken by their extension, and a wrong type is
+// corrected only while "open movie correct type" is on.
+TEST_F(MovieDocuments, MovieFilesAreTakenAndTheirTypeCorrectedWhenAsked) {
+    struct Fall {
+        const char* name;
+        const char* format;  // ffmpeg's container
+        bool korrigieren;
+        OSType typnachher;
+    };
+    const Fall faelle[] = {
+        {"clip.mpg", "mpeg", true, FourCC("MPEG")},
+        {"clip2.mpg", "mpeg", false, FourCC("TEXT")},
+        {"clip.mpe", "mpeg", true, FourCC("MPEG")},
+        {"clip.avi", "avi", true, FourCC("VfW ")},
+        {"clip.mov", "mov", true, FourCC("MooV")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                        "color=c=red:s=32x24:r=25:d=0.3", "-f", f.format, Pfad(f.name)}));
+        FSSpec datei = Spec(f.name);
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&datei, &info), noErr);
+        info.fdType = FourCC("TEXT");
+        info.fdCreator = FourCC("ttxt");
+        ASSERT_EQ(FSpSetFInfo(&datei, &info), noErr);
+        G_origingParameterPtr->Openmoviecorrecttype = f.korrigieren ? 1 : 0;
+        EXPECT_TRUE(Istquicktimedatei(FourCC("TEXT"), Str255(f.name), datei.vRefNum, datei.parID));
+        ASSERT_EQ(FSpGetFInfo(&datei, &info), noErr);
+        EXPECT_EQ(info.fdType, f.typnachher);
+        EXPECT_EQ(info.fdCreator, f.korrigieren ? FourCC("TVOD") : FourCC("ttxt"));
+    }
+}
+
+}  // namespace
