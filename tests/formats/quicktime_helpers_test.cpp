@@ -276,6 +276,15 @@ TEST_F(MovieDocuments, AMovieOpensWithItsFrameItsThmExifAndItsIptc) {
         EXPECT_NEAR(p[2], 0x80, 12);
         EXPECT_NEAR(p[3], 0xE0, 12);
     }
+    // Five frames of a tenth of a second each (time scale 600), as ffprobe counts them.
+    std::string anzahl;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                    "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", film},
+                                   &anzahl));
+    EXPECT_EQ(anzahl, "5\n");
+    EXPECT_EQ(Getmovieframes(o.bild->Bildfilm), 5);
+    EXPECT_EQ(Getnextframe(o.bild->Bildfilm, 0), 60);
+    EXPECT_EQ(Getnextframe(o.bild->Bildfilm, 240), 240) << "no frame after the last";
     // The side file's EXIF.
     ASSERT_NE(o.bild->Exifsegment, nullptr);
     const std::string exif(o.bild->Exifsegment, std::size_t(o.bild->Exifsegmentlaenge));
