@@ -838,6 +838,37 @@ TEST_F(JpegRead, XmpPacketWithExtendedChunks) {
     EXPECT_EQ(f.bild->Xmphdl, nullptr);
 }
 
+// An extended sequential frame (SOF1, which some writers use for baseline
+// data) is read through the library but is not named progressive; the
+// progressive frame is.
+TEST_F(JpegRead, ExtendedSequentialFramesAreNotCalledProgressive) {
+    Kodierung k;
+    Bytes sof1 = Jpegmachen(k);
+    std::size_t sof = 2;
+    while (sof + 1 < sof1.size() && !(sof1[sof] == 0xFF && sof1[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 1, sof1.size());
+    sof1[sof + 1] = 0xC1;
+    k.progressiv = true;
+    const Bytes sof2 = Jpegmachen(k);
+    struct Fall {
+        const char* name;
+        const Bytes& daten;
+        bool progressiv;
+    };
+    const Fall faelle[] = {{"sof1.jpg", sof1, false}, {"sof2.jpg", sof2, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Scan s = Pruefen(f.daten, f.name);
+        EXPECT_TRUE(s.ok);
+        EXPECT_EQ(s.progressiv, f.progressiv);
+        EXPECT_EQ(s.breite, 37);
+        const Lauf l = Lesen(f.daten, f.name);
+        ASSERT_TRUE(l.ok);
+        EXPECT_EQ(l.bild->Formatname.str().find("progressive") != std::string::npos, f.progressiv);
+        EXPECT_EQ(l.bild->Bildbreite, 37);
+    }
+}
+
 // Fill bytes (0xFF) may stand before any marker: exiftool, ImageMagick and
 // djpeg pass over them, and so must the walk, or the segments after them
 // (density, comment, EXIF, profile) are lost and a file without a JPEG name

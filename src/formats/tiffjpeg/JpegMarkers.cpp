@@ -215,6 +215,7 @@ struct Sammlung {
     bool sofgueltig = false;
     bool app0gesehen = false;
     bool rahmengesehen = false;     // a frame header of another kind (progressive, extended, ...)
+    bool sequentiell = false;       // ... and it is a sequential one (extended, lossless)
     std::vector<UInt8> profil;
     bool profilfehler = false;
     Ptr erweitert = nullptr;        // extended XMP, full length + 1,024 bytes
@@ -397,7 +398,9 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
             case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
             case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
                 // The other frame headers: the library reads them below.
+                // SOF2, 6, 10 and 14 are the progressive ones.
                 s.rahmengesehen = true;
+                s.sequentiell = marke != 0xC2 && marke != 0xC6 && marke != 0xCA && marke != 0xCE;
                 break;
             default:
                 // DHT, DQT, DNL, DRI, the other APPn, SOS and the rest:
@@ -422,7 +425,9 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
                 breite = w;
                 hoehe = h;
                 komponenten = k;
-                progressiv = true;
+                // Progressive unless the frame header met says otherwise (an
+                // extended sequential file is not named progressive).
+                progressiv = !s.sequentiell;
                 vierkomponenten = k == 4;
             }
         }
