@@ -222,8 +222,9 @@ TEST_F(MovieProgress, SavedPortModeLeavesPortAndStackAsTheyWere) {
 namespace {
 
 // A movie opened as a document: the frame at the movie's start in its
-// pixels, the movie kept with the image, the EXIF of the camera's THM side
-// file and the IPTC record stored with the movie file taken into the image.
+// pixels, the movie kept with the image, its whole file name, the EXIF of
+// the camera's THM side file and the IPTC record stored with the movie file
+// taken into the image.
 class MovieDocuments : public pvtest::WriterTest {
 protected:
     void SetUp() override {
@@ -245,17 +246,17 @@ protected:
 };
 
 TEST_F(MovieDocuments, AMovieOpensWithItsFrameItsThmExifAndItsIptc) {
-    const std::string film = Pfad("Urlaub am Meer.mov");
+    const std::string film = Pfad("Überfahrt am Meer.mov");
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                    "color=c=0x2080e0:s=32x24:r=10:d=0.5", "-c:v", "mjpeg", "-q:v", "2", film}));
-    const std::string thm = Pfad("Urlaub am Meer.THM");
+                                    "color=c=0x2080e0:s=32x24:r=10:d=0.5", "-c:v", "png", "-pix_fmt", "rgb24", film}));
+    const std::string thm = Pfad("Überfahrt am Meer.THM");
     ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", "xc:gray", "jpg:" + thm}));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Model=Probe 7", thm}));
     {
         Handle iptc = nullptr;
         Initiptchdl(iptc);
         pv::iptc::Textsetzen(Iptcrecholen(iptc)->Caption, "Boats at dawn");
-        ASSERT_EQ(Iptcaddanparesource(Spec("Urlaub am Meer.mov"), iptc, true, false, 1), noErr);
+        ASSERT_EQ(Iptcaddanparesource(Spec("Überfahrt am Meer.mov"), iptc, true, false, 1), noErr);
         Exitiptchdl(iptc);
     }
 
@@ -264,6 +265,10 @@ TEST_F(MovieDocuments, AMovieOpensWithItsFrameItsThmExifAndItsIptc) {
     ASSERT_TRUE(o.ok) << o.meldungen;
     ASSERT_NE(o.bild, nullptr);
     EXPECT_EQ(o.bild->Formatcode, FourCC("MooV"));
+    // The whole name on the disk, for the window's title.
+    EXPECT_NE(o.bild->Unicodenamevorhanden, 0);
+    EXPECT_EQ(o.bild->Unicodename.length, 21);
+    EXPECT_EQ(o.bild->Unicodename.unicode[0], 0xDC);
     EXPECT_NE(o.bild->Bildfilm, nullptr);
     EXPECT_EQ(o.bild->Bildbreite, 32);
     EXPECT_EQ(o.bild->Bildhoehe, 24);

@@ -285,6 +285,12 @@ Boolean Quicktimeladen(Bildrec* bild, const FSSpec& datei, SInt32 modus, SInt32 
         SInt16 speichercode = 0;
         ok = pv::services::Neuesbild(bild, fenster, 0, pv::services::Formatholen(bild->Formatcode, speichercode), false,
                                      0, 0, modus, true, false);
+        // The window shows the file's whole name (any script), as for images.
+        if (ok) {
+            if (PrvGetLongName(bild->Dateispec, bild->Unicodename, bild->Unicodenamevorhanden, nullptr) != noErr)
+                bild->Unicodenamevorhanden = 0;
+            if (bild->Bildfenster) pv::services::Fensternamesetzen(bild->Dateispec, true, false, bild->Bildfenster, bild);
+        }
         return ok;
     }
     PrvDisposeMovie(bild->Bildfilm);
