@@ -304,8 +304,35 @@ SInt16 Srccopyanddithermode(GWorldPtr gw) {
     return PrvIsMacOS105OrLater() || PrvGetPixelDepth(gw) == 32 ? SInt16(ditherCopy) : SInt16(srcCopy);
 }
 
+// A movie document shows the frame its pixels hold (the movie's current
+// frame) in the movie rectangle, scaled to it.
+static void Filmdokumentbildzeigen(Bildrec* bild) {
+    if (bild->Bildfilm == kVerstecktesbildfilm || !bild->Bildgworld) return;
+    Rect ziel = bild->Filmrechteck;
+    if (ziel.right <= ziel.left || ziel.bottom <= ziel.top) return;
+    WindowRef window = bild->Bildfenster;
+    Prvsetportvonwindow(window);
+    PenNormal();
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    Rect quelle;
+    PrvGetGWorldBounds(bild->Bildgworld, &quelle);
+    ClipRect(&ziel);
+    {
+        Sperre sperre(bild->Bildgworld);
+        Prvcopybitsgworldtowindowptr(bild->Bildgworld, window, quelle, ziel, srcCopy, nullptr);
+    }
+    Rect fenster{};
+    GetWindowPortBounds(window, &fenster);
+    ClipRect(&fenster);
+}
+
 void Fensterinhaltzeichnen(Bildrec* bild, bool mitUhr) {
-    if (!bild || bild->Bildfilm || !Fensterda(bild)) return;
+    if (!bild || !Fensterda(bild)) return;
+    if (bild->Bildfilm) {
+        Filmdokumentbildzeigen(bild);
+        return;
+    }
     WindowRef window = bild->Bildfenster;
     if (mitUhr) Mausformsetzen(4);
     Farbindexueberpruefen(bild);

@@ -838,6 +838,86 @@ TEST_F(JpegRead, XmpPacketWithExtendedChunks) {
     EXPECT_EQ(f.bild->Xmphdl, nullptr);
 }
 
+// An extended sequential frame (SOF1, which some writers use for baseline
+// data) is read through the library but is not named progressive; the
+// progressive frame is.
+TEST_F(JpegRead, ExtendedSequentialFramesAreNotCalledProgressive) {
+    Kodierung k;
+    Bytes sof1 = Jpegmachen(k);
+    std::size_t sof = 2;
+    while (sof + 1 < sof1.size() && !(sof1[sof] == 0xFF && sof1[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 1, sof1.size());
+    sof1[sof + 1] = 0xC1;
+    k.progressiv = true;
+    const Bytes sof2 = Jpegmachen(k);
+    struct Fall {
+        const char* name;
+        const Bytes& daten;
+        bool progressiv;
+    };
+    const Fall faelle[] = {{"sof1.jpg", sof1, false}, {"sof2.jpg", sof2, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Scan s = Pruefen(f.daten, f.name);
+        EXPECT_TRUE(s.ok);
+        EXPECT_EQ(s.progressiv, f.progressiv);
+        EXPECT_EQ(s.breite, 37);
+        const Lauf l = Lesen(f.daten, f.name);
+        ASSERT_TRUE(l.ok);
+        EXPECT_EQ(l.bild->Formatname.str().find("progressive") != std::string::npos, f.progressiv);
+        EXPECT_EQ(l.bild->Bildbreite, 37);
+    }
+}
+
+// Fill bytes (0xFF) may stand before any marker: exiftool, ImageMagick and
+// djpeg pass over them, and so must the walk, or the segments after them
+// (density, comment, EXIF, profile) are lost and a file without a JPEG name
+// is refused.
+TEST_F(JpegRead, FillBytesBeforeMarkersArePassedOver) {
+    if (!Vorhanden(kConvert) || !Vorhanden(kExiftool)) GTEST_SKIP() << "ImageMagick or exiftool is not installed";
+    const fs::path quelle = ordner_ / "fill.jpg";
+    ASSERT_TRUE(Ausfuehren({kConvert, "-size", "40x30", "gradient:red-blue", "-density", "300", "-units",
+                            "PixelsPerInch", "-set", "comment", "hello", quelle.string()}));
+    ASSERT_TRUE(Ausfuehren({kExiftool, "-q", "-overwrite_original", "-Artist=Someone",
+                            "-ICC_Profile<=/usr/share/color/icc/ghostscript/a98.icc", quelle.string()}));
+    const Bytes echt = pvtool::Lesen(quelle);
+    // The same segments, each marker after SOI preceded by one or three fill bytes.
+    Bytes gefuellt(echt.begin(), echt.begin() + 2);
+    for (std::size_t p = 2, n = 0; p + 4 <= echt.size(); ++n) {
+        const std::size_t fuellung = n % 2 ? 3 : 1;
+        gefuellt.insert(gefuellt.end(), fuellung, 0xFF);
+        const bool sos = echt[p + 1] == 0xDA;
+        const std::size_t ende = sos ? echt.size() : p + 2 + ((std::size_t(echt[p + 2]) << 8) | echt[p + 3]);
+        gefuellt.insert(gefuellt.end(), echt.begin() + std::ptrdiff_t(p), echt.begin() + std::ptrdiff_t(ende));
+        if (sos) break;
+        p = ende;
+    }
+    const fs::path ziel = Schreiben("filled.dat", gefuellt);
+    // The judge: exiftool finds the EXIF behind the fill bytes.
+    std::string artist;
+    ASSERT_TRUE(Ausfuehren({kExiftool, "-s3", "-Artist", ziel.string()}, &artist));
+    EXPECT_EQ(artist, "Someone\n");
+    for (const std::string name : {"a.jpg", "a.dat"}) {
+        SCOPED_TRACE(name);
+        const Scan s = Pruefen(gefuellt, name);
+        EXPECT_TRUE(s.ok);
+        EXPECT_FALSE(s.progressiv);
+        EXPECT_EQ(s.breite, 40);
+        EXPECT_EQ(s.hoehe, 30);
+        EXPECT_EQ(s.komponenten, 3);
+        EXPECT_EQ(s.bild->Aufloesungx, 300.0);
+        EXPECT_EQ(Kommentar(s.bild), "hello");
+        EXPECT_TRUE(s.bild->Farbprofilaktiv);
+        ASSERT_NE(s.bild->Exifsegment, nullptr);
+        EXPECT_EQ(std::memcmp(s.bild->Exifsegment, "Exif", 4), 0);
+        SInt32 h = 0, w = 0, k = 0, hd = 0, vd = 0;
+        Jpegkopflesen(gefuellt.data(), SInt32(gefuellt.size()), h, w, k, hd, vd);
+        EXPECT_EQ(w, 40);
+        EXPECT_EQ(h, 30);
+        EXPECT_EQ(hd, 300);
+    }
+}
+
 // Hostile lengths end the walk without reading past the data.
 TEST_F(JpegRead, MalformedSegmentsEndTheWalk) {
     const std::vector<Bytes> faelle = {

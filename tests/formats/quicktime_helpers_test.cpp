@@ -1,11 +1,17 @@
 // The movie helpers: the movie test, the compression dialogs and the
-// progress procedure.
+// progress procedure; a movie file opened as a document.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "bridges/PrvGWorld.h"
+#include "codecs/Iptc.h"
+#include "metadata/IptcFields.h"
+#include "metadata/IptcStorage.h"
+#include "support/external_tools.h"
+#include "support/open_file.h"
+#include "support/writer_fixture.h"
 #include "formats/core/QuickTimeHelpers.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
@@ -209,6 +215,126 @@ TEST_F(MovieProgress, SavedPortModeLeavesPortAndStackAsTheyWere) {
     SetGWorld(startPort, startDevice);
     PrvDisposeGWorld(&saved);
     PrvDisposeGWorld(&current);
+}
+
+}  // namespace
+
+namespace {
+
+// A movie opened as a document: the frame at the movie's start in its
+// pixels, the movie kept with the image, its whole file name, the EXIF of
+// the camera's THM side file and the IPTC record stored with the movie file
+// taken into the image.
+class MovieDocuments : public pvtest::WriterTest {
+protected:
+    void SetUp() override {
+        WriterTest::SetUp();
+        if (!pvtool::Vorhanden("/usr/bin/ffmpeg") || !pvtool::Vorhanden(pvtool::kConvert) ||
+            !pvtool::Vorhanden("/usr/bin/exiftool"))
+            GTEST_SKIP() << "ffmpeg, ImageMagick or exiftool is not installed";
+        gespeichert_ = *G_saveprefsptr;
+        Speicherwortsetzen(*G_saveprefsptr, kResourceflag, 1);
+        G_origingParameterPtr->Browserkeepfiledateaftermetadatachange = 0;
+        G_origingParameterPtr->Iptcresourceoverwrite = 0;
+    }
+    void TearDown() override {
+        if (G_saveprefsptr) *G_saveprefsptr = gespeichert_;
+        WriterTest::TearDown();
+    }
+    static constexpr SInt32 kResourceflag = 176;  // store IPTC in the resource fork
+    Speichereinstellungen gespeichert_{};
+};
+
+TEST_F(MovieDocuments, AMovieOpensWithItsFrameItsThmExifAndItsIptc) {
+    const std::string film = Pfad("Überfahrt am Meer.mov");
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    "color=c=0x2080e0:s=32x24:r=10:d=0.5", "-c:v", "png", "-pix_fmt", "rgb24", film}));
+    const std::string thm = Pfad("Überfahrt am Meer.THM");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", "xc:gray", "jpg:" + thm}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Model=Probe 7", thm}));
+    {
+        Handle iptc = nullptr;
+        Initiptchdl(iptc);
+        pv::iptc::Textsetzen(Iptcrecholen(iptc)->Caption, "Boats at dawn");
+        ASSERT_EQ(Iptcaddanparesource(Spec("Überfahrt am Meer.mov"), iptc, true, false, 1), noErr);
+        Exitiptchdl(iptc);
+    }
+
+    pvtest::Geoeffnet o = pvtest::Stilloeffnen(film);
+    Behalten(o.bild);
+    ASSERT_TRUE(o.ok) << o.meldungen;
+    ASSERT_NE(o.bild, nullptr);
+    EXPECT_EQ(o.bild->Formatcode, FourCC("MooV"));
+    // The whole name on the disk, for the window's title.
+    EXPECT_NE(o.bild->Unicodenamevorhanden, 0);
+    EXPECT_EQ(o.bild->Unicodename.length, 21);
+    EXPECT_EQ(o.bild->Unicodename.unicode[0], 0xDC);
+    EXPECT_NE(o.bild->Bildfilm, nullptr);
+    EXPECT_EQ(o.bild->Bildbreite, 32);
+    EXPECT_EQ(o.bild->Bildhoehe, 24);
+    ASSERT_NE(o.bild->Bildgworld, nullptr);
+    {
+        pv::bridges::GWorldLock lock(o.bild->Bildgworld);
+        const UInt8* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(o.bild->Bildgworld)) +
+                         12 * PrvGetRowBytes(o.bild->Bildgworld) + 4 * 16;
+        EXPECT_NEAR(p[1], 0x20, 12);
+        EXPECT_NEAR(p[2], 0x80, 12);
+        EXPECT_NEAR(p[3], 0xE0, 12);
+    }
+    // Five frames of a tenth of a second each (time scale 600), as ffprobe counts them.
+    std::string anzahl;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                    "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", film},
+                                   &anzahl));
+    EXPECT_EQ(anzahl, "5\n");
+    EXPECT_EQ(Getmovieframes(o.bild->Bildfilm), 5);
+    EXPECT_EQ(Getnextframe(o.bild->Bildfilm, 0), 60);
+    EXPECT_EQ(Getnextframe(o.bild->Bildfilm, 240), 240) << "no frame after the last";
+    // The side file's EXIF.
+    ASSERT_NE(o.bild->Exifsegment, nullptr);
+    const std::string exif(o.bild->Exifsegment, std::size_t(o.bild->Exifsegmentlaenge));
+    EXPECT_NE(exif.find("Probe 7"), std::string::npos);
+    // The IPTC record stored with the movie file.
+    ASSERT_NE(o.bild->Iptcdaten, nullptr);
+    EXPECT_EQ(pv::iptc::Text(Iptcrecholen(o.bild->Iptcdaten)->Caption), "Boats at dawn");
+}
+
+}  // namespace
+
+namespace {
+
+// Real movie files are taken by their extension, and a wrong type is
+// corrected only while "open movie correct type" is on.
+TEST_F(MovieDocuments, MovieFilesAreTakenAndTheirTypeCorrectedWhenAsked) {
+    struct Fall {
+        const char* name;
+        const char* format;  // ffmpeg's container
+        bool korrigieren;
+        OSType typnachher;
+    };
+    const Fall faelle[] = {
+        {"clip.mpg", "mpeg", true, FourCC("MPEG")},
+        {"clip2.mpg", "mpeg", false, FourCC("TEXT")},
+        {"clip.mpe", "mpeg", true, FourCC("MPEG")},
+        {"clip.avi", "avi", true, FourCC("VfW ")},
+        {"clip.mov", "mov", true, FourCC("MooV")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                        "color=c=red:s=32x24:r=25:d=0.3", "-f", f.format, Pfad(f.name)}));
+        FSSpec datei = Spec(f.name);
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&datei, &info), noErr);
+        info.fdType = FourCC("TEXT");
+        info.fdCreator = FourCC("ttxt");
+        ASSERT_EQ(FSpSetFInfo(&datei, &info), noErr);
+        G_origingParameterPtr->Openmoviecorrecttype = f.korrigieren ? 1 : 0;
+        EXPECT_TRUE(Istquicktimedatei(FourCC("TEXT"), Str255(f.name), datei.vRefNum, datei.parID));
+        ASSERT_EQ(FSpGetFInfo(&datei, &info), noErr);
+        EXPECT_EQ(info.fdType, f.typnachher);
+        EXPECT_EQ(info.fdCreator, f.korrigieren ? FourCC("TVOD") : FourCC("ttxt"));
+    }
 }
 
 }  // namespace

@@ -46,3 +46,19 @@ if [ "$count" -ne $((64 * 48)) ]; then
   echo "display-open-image: expected exactly $((64 * 48)) from the Zstandard TIFF" >&2
   exit 1
 fi
+
+# A movie (PNG frames in a QuickTime file) under a name in another script:
+# its window shows the movie's first frame, scaled to the movie area (the
+# frame decoder's colour conversion may move each component a little).
+ffmpeg=/usr/bin/ffmpeg
+[ -x "$ffmpeg" ] || exit 0
+"$ffmpeg" -loglevel error -y -f lavfi -i "color=c=0x0CC822:s=64x48:r=10:d=0.5" -c:v png -pix_fmt rgb24 \
+  "$tmp/Проба фильм.mov"
+"$repo/scripts/display-check" -o "$tmp/shot3.png" -t 60 -c "rgb(10,198,33)" "$program" --display "$tmp/Проба фильм.mov" || true
+count=$("$convert" "$tmp/shot3.png" -fuzz 2% -fill black +opaque "rgb(12,200,34)" -fill white -opaque "rgb(12,200,34)" \
+  -format "%[fx:int(mean*w*h+0.5)]" info:)
+echo "display-open-image: $count pixels of the movie frame's colour on the screen"
+if [ "$count" -lt $((64 * 48)) ]; then
+  echo "display-open-image: expected at least $((64 * 48)) pixels of the movie's frame" >&2
+  exit 1
+fi

@@ -28,6 +28,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/SmallUtilities.h"
 #include "foundation/UpperCalls.h"
+#include "metadata/IptcStorage.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -279,9 +280,17 @@ Boolean Quicktimeladen(Bildrec* bild, const FSSpec& datei, SInt32 modus, SInt32 
     if (ok) {
         bild->Dateispec = datei;
         bild->Formatcode = kFilmformatcode;
+        // The IPTC record stored with the movie file (its resource fork).
+        Anparesourceauswerten(datei, bild->Iptcdaten, modus, name);
         SInt16 speichercode = 0;
         ok = pv::services::Neuesbild(bild, fenster, 0, pv::services::Formatholen(bild->Formatcode, speichercode), false,
                                      0, 0, modus, true, false);
+        // The window shows the file's whole name (any script), as for images.
+        if (ok) {
+            if (PrvGetLongName(bild->Dateispec, bild->Unicodename, bild->Unicodenamevorhanden, nullptr) != noErr)
+                bild->Unicodenamevorhanden = 0;
+            if (bild->Bildfenster) pv::services::Fensternamesetzen(bild->Dateispec, true, false, bild->Bildfenster, bild);
+        }
         return ok;
     }
     PrvDisposeMovie(bild->Bildfilm);

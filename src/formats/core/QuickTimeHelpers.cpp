@@ -33,9 +33,10 @@ Boolean Istquicktimedatei(OSType dateityp, const Str255& dateiname, SInt16 vref,
     // libraries (which read only the file's head).
     Str255 endung;
     Endunguppercaseholen(dateiname, endung);
-    static const char* const kFilmendungen[] = {"MOV", "QT", "MP4", "M4V", "MPG", "MPEG", "M1V", "M2V", "AVI", "MKV",
-                                                "WEBM", "FLV", "WMV", "3GP", "3G2", "DV", "MTS", "M2TS", "OGV", "VOB",
-                                                "MOD", "TOD"};  // camcorders' MPEG-2 program streams
+    // (MOD and TOD: camcorders' MPEG-2 program streams.)
+    static const char* const kFilmendungen[] = {"MOV", "QT",  "MP4", "M4V", "MPG",  "MPEG", "MPE", "M1V",
+                                                "M2V", "AVI", "MKV", "WEBM", "FLV", "WMV",  "3GP", "3G2",
+                                                "DV",  "MTS", "M2TS", "OGV", "VOB", "MOD",  "TOD"};
     bool kandidat = dateityp == FourCC("MooV") || dateityp == FourCC("MPEG") || dateityp == FourCC("VfW ");
     for (const char* e : kFilmendungen) kandidat = kandidat || endung == e;
     if (!kandidat || dateiname.empty()) return false;

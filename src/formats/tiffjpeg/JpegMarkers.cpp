@@ -3,8 +3,9 @@
 // The walk starts at the SOI marker and moves from marker to marker by the
 // segments' stated lengths. It ends at the end of the data, at a byte that
 // is not 0xFF where a marker should begin, or at a segment length below 2
-// (such a length would not move the walk forward). After the SOS header the
-// next byte is entropy-coded data, so the walk stops there.
+// (such a length would not move the walk forward). Fill bytes (0xFF) before
+// a marker are passed over. After the SOS header the next byte is
+// entropy-coded data, so the walk stops there.
 #include "formats/tiffjpeg/JpegMarkers.h"
 
 #include <algorithm>
@@ -214,6 +215,7 @@ struct Sammlung {
     bool sofgueltig = false;
     bool app0gesehen = false;
     bool rahmengesehen = false;     // a frame header of another kind (progressive, extended, ...)
+    bool sequentiell = false;       // ... and it is a sequential one (extended, lossless)
     std::vector<UInt8> profil;
     bool profilfehler = false;
     Ptr erweitert = nullptr;        // extended XMP, full length + 1,024 bytes
@@ -329,6 +331,11 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
         const UInt8 ff = m.u8();
         const UInt8 marke = m.u8();
         if (!m.ok() || ff != 0xFF) break;
+        if (marke == 0xFF) {
+            // A fill byte before the marker.
+            ++pos;
+            continue;
+        }
         pos += 2;
         if (marke == 0xD8) continue;
         const SInt64 seg = pos;
@@ -391,7 +398,9 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
             case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
             case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
                 // The other frame headers: the library reads them below.
+                // SOF2, 6, 10 and 14 are the progressive ones.
                 s.rahmengesehen = true;
+                s.sequentiell = marke != 0xC2 && marke != 0xC6 && marke != 0xCA && marke != 0xCE;
                 break;
             default:
                 // DHT, DQT, DNL, DRI, the other APPn, SOS and the rest:
@@ -416,7 +425,9 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
                 breite = w;
                 hoehe = h;
                 komponenten = k;
-                progressiv = true;
+                // Progressive unless the frame header met says otherwise (an
+                // extended sequential file is not named progressive).
+                progressiv = !s.sequentiell;
                 vierkomponenten = k == 4;
             }
         }
@@ -461,6 +472,11 @@ void Jpegkopflesen(const UInt8* daten, SInt32 laenge, SInt32& hoehe, SInt32& bre
         const UInt8 ff = m.u8();
         const UInt8 marke = m.u8();
         if (!m.ok() || ff != 0xFF) break;
+        if (marke == 0xFF) {
+            // A fill byte before the marker.
+            ++pos;
+            continue;
+        }
         pos += 2;
         if (marke == 0xD8) continue;
         const SInt64 seg = pos;
