@@ -519,6 +519,16 @@ std::string Cropzielname(const std::string& ziel, SInt32 wiederholung, bool alsj
     return ordner + "/" + n;
 }
 
+std::string Cropfreiername(const std::string& quelle, const std::string& ziel, SInt32 wiederholung, bool alsjpeg) {
+    std::string name = Cropzielname(ziel, wiederholung, alsjpeg);
+    const auto ordner = [](const std::string& pfad) { return std::filesystem::path(pfad).parent_path(); };
+    std::error_code fehler;
+    if (!std::filesystem::equivalent(ordner(quelle), ordner(name), fehler)) return name;
+    for (SInt32 n = std::max<SInt32>(wiederholung, 1); Existiert(name) && n < 100000; ++n)
+        name = Cropzielname(ziel, n, alsjpeg);
+    return name;
+}
+
 bool Cropverlustfreimoeglich(const Bildrec* bild, const std::string& quelle) {
     if (!bild || bild->Jpegsamplingh <= 0 || bild->Jpegsamplingv <= 0 || bild->Jpegkodierung == 2) return false;
     std::FILE* f = std::fopen(quelle.c_str(), "rb");
@@ -538,7 +548,7 @@ bool Cropausfuehren(Bildrec* bild, const std::string& quelle, const std::string&
     hoehe = std::clamp<SInt32>(hoehe, 1, bild->Bildhoehe - y);
     if (p.Cropjpeglossless && Cropverlustfreimoeglich(bild, quelle)) {
         FSSpec q{}, z{};
-        const std::string name = Cropzielname(ziel, wiederholung, false);
+        const std::string name = Cropfreiername(quelle, ziel, wiederholung, false);
         if (pv::files::PathToSpec(quelle, q) != noErr) return false;
         const OSErr e = pv::files::PathToSpec(name, z);
         if (e != noErr && e != fnfErr) return false;
@@ -559,7 +569,7 @@ bool Cropausfuehren(Bildrec* bild, const std::string& quelle, const std::string&
             for (SInt32 teil : {kSpJpegexif, kSpJpegiptc, kSpJpegxmp, kSpJpegprofil, kSpJpegkommentar})
                 Speicherwortsetzen(e, teil, 0);
         FSSpec z{};
-        const std::string name = Cropzielname(ziel, wiederholung, false);
+        const std::string name = Cropfreiername(quelle, ziel, wiederholung, false);
         const OSErr err = pv::files::PathToSpec(name, z);
         if (err != noErr && err != fnfErr) return false;
         OSType typ = bild->Formatcode;
@@ -571,7 +581,7 @@ bool Cropausfuehren(Bildrec* bild, const std::string& quelle, const std::string&
         SInt32 flag = 1;
         return Bildspeichern(bild, z, uni, flag, false, true, false, false, 1, false, e);
     }
-    return Jpegschreiben(bild, Cropzielname(ziel, wiederholung, true), qualitaet, !p.Editcropnometadata, true);
+    return Jpegschreiben(bild, Cropfreiername(quelle, ziel, wiederholung, true), qualitaet, !p.Editcropnometadata, true);
 }
 
 }  // namespace pv::browserexport

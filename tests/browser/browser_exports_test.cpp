@@ -26,6 +26,8 @@
 #include "browser/ExportsRenaming.h"
 #include "browser/PictureFrameExport.h"
 #include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "foundation/DialogItems.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Navigation.h"
@@ -606,3 +608,69 @@ TEST_F(BrowserExports, CropListMirrorsSelectedFoldersThroughTheFolderWalk) {
 }
 
 }  // namespace
+
+// A chosen destination that is the browser's own folder: the results go in
+// beside the sources under numbered names, never over a file there (the
+// sources kept byte for byte, a taken w.jpg passed over), each judged by
+// ImageMagick.
+TEST_F(BrowserExports, CropIntoItsOwnFolderReplacesNoFile) {
+    if (!Tools({kIdentify})) GTEST_SKIP() << "ImageMagick missing";
+    Make(At("q.jpg"), 160, 120, "plasma:", {"-sampling-factor", "2x2", "-quality", "90"});
+    Make(At("w.png"), 160, 120, "plasma:");
+    Make(At("w.jpg"), 40, 30, "xc:blue");
+    FileSandbox::Write(At("junk.png"), "no image");
+    const std::string q = FileSandbox::Read(At("q.jpg")), w = FileSandbox::Read(At("w.png"));
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 0;
+    P().Editcropfolderkind = 1;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    AliasHandle eigen = nullptr;
+    ASSERT_EQ(Newaliasfuerordner(FileSandbox::Spec(dir_), eigen), noErr);
+    AliasHandle vorher = G_folderptr->Cropfolder;
+    G_folderptr->Cropfolder = eigen;
+    struct Case {
+        SInt32 lossless, format;
+        Names results;  // beside q.jpg, w.png, w.jpg and junk.png
+    };
+    const Case cases[] = {
+        {1, 1, {"q_1.jpg", "q_2.jpg", "w_1.png"}},  // lossless JPEG, PNG in its own format
+        {0, 0, {"q_1.jpg", "q_2.jpg", "w_1.jpg"}},  // both as JPEG: w.jpg is taken
+    };
+    for (const Case& c : cases) {
+        for (const std::string& n : FileSandbox::List(dir_))
+            if (n != "q.jpg" && n != "w.png" && n != "w.jpg" && n != "junk.png") fs::remove(At(n));
+        P().Cropjpeglossless = c.lossless;
+        P().Editcropformat = c.format;
+        Select({"q.jpg", "w.png", "junk.png"});
+        // Options OK; q.jpg cropped, then again (item 8) and on; w.png cropped.
+        for (DialogItemIndex item : {1, 8, 1, 1}) pv::ui::driver::AnswerNextModal(item);
+        // Unreadable files copied: junk.png is already where its copy goes.
+        pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+            if (GetDialogID(d) == 132) Controlstatussetzen(d, 16, true);
+        });
+        Browsercrop(&browser_);
+        Names expected{"junk.png", "q.jpg", "w.jpg", "w.png"};
+        expected.insert(expected.end(), c.results.begin(), c.results.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FileSandbox::List(dir_), expected) << c.lossless;
+        EXPECT_TRUE(FileSandbox::Read(At("q.jpg")) == q) << "q.jpg replaced";
+        EXPECT_TRUE(FileSandbox::Read(At("w.png")) == w) << "w.png replaced";
+        EXPECT_EQ(Size(At("w.jpg")), "40x30");
+        EXPECT_EQ(FileSandbox::Read(At("junk.png")), "no image");
+        for (const std::string& n : c.results) {
+            const std::string size = Size(At(n));
+            EXPECT_EQ(size.substr(size.find('x') + 1), "120") << n << " " << size;
+        }
+    }
+    // The copy switch (kept for the session) off again.
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+        if (GetDialogID(d) == 132) Controlstatussetzen(d, 16, false);
+    });
+    Select({"junk.png"});
+    Browsercrop(&browser_);
+    G_folderptr->Cropfolder = vorher;
+    DisposeHandle(reinterpret_cast<Handle>(eigen));
+    pv::ui::driver::Reset();
+}
