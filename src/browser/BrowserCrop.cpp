@@ -513,10 +513,17 @@ std::string Cropzielname(const std::string& ziel, SInt32 wiederholung, bool alsj
     const std::size_t s = ziel.find_last_of('/');
     const std::string ordner = ziel.substr(0, s), name = ziel.substr(s + 1);
     std::string n = Ohneendung(name);
-    if (wiederholung > 0) n += "_" + std::to_string(wiederholung);
     const std::string e = Endung(name);
-    n += alsjpeg ? std::string(".jpg") : (e.empty() ? std::string() : "." + e);
-    return ordner + "/" + n;
+    std::string rest = wiederholung > 0 ? "_" + std::to_string(wiederholung) : std::string();
+    rest += alsjpeg ? std::string(".jpg") : (e.empty() ? std::string() : "." + e);
+    // A long name gives up the end of its stem (between characters) so that
+    // the number and extension still fit the file system's 255 bytes.
+    if (n.size() + rest.size() > 255) {
+        std::size_t laenge = rest.size() < 255 ? 255 - rest.size() : 0;
+        while (laenge > 0 && (static_cast<unsigned char>(n[laenge]) & 0xC0) == 0x80) --laenge;
+        n.resize(laenge);
+    }
+    return ordner + "/" + n + rest;
 }
 
 std::string Cropfreiername(const std::string& quelle, const std::string& ziel, SInt32 wiederholung, bool alsjpeg) {

@@ -674,3 +674,39 @@ TEST_F(BrowserExports, CropIntoItsOwnFolderReplacesNoFile) {
     DisposeHandle(reinterpret_cast<Handle>(eigen));
     pv::ui::driver::Reset();
 }
+
+// A name near the file system's limit still takes its repeat number (the
+// stem gives up its end, never half a character) instead of being left
+// unwritten in silence; a result that cannot be written is said once.
+TEST_F(BrowserExports, CropResultsOfLongNamesAreWrittenAndFailuresSaid) {
+    if (!Tools({kIdentify})) GTEST_SKIP() << "ImageMagick missing";
+    std::string lang(248, 'x');
+    lang += "\xc3\xa4";  // 250 bytes, the last character two of them
+    Make(At(lang + ".png"), 160, 120, "plasma:");
+    Make(At("wide.png"), 300, 100, "plasma:");
+    FileSandbox::Mkdir(At("Cropped/wide.jpg"));  // a folder where the result would go
+    Select({});
+    for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = true;
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 0;
+    P().Editcropformat = 0;
+    P().Editcropfolderkind = 0;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    P().Cropjpeglossless = 0;
+    std::vector<SInt16> seen;
+    pv::ui::driver::SetHeadlessAnswerObserver([&seen](DialogRef d) { seen.push_back(GetDialogID(d)); });
+    // Options OK; wide.png cropped, its alert OK; the long name cropped,
+    // again (item 8) and on.
+    for (DialogItemIndex item : {1, 1, 1, 8, 1}) pv::ui::driver::AnswerNextModal(item);
+    Browsercrop(&browser_);
+    pv::ui::driver::Reset();
+    const std::string gekuerzt = std::string(248, 'x') + "_1.jpg";  // 254 bytes: the "ä" left out whole
+    EXPECT_EQ(FileSandbox::List(At("Cropped")), (Names{"wide.jpg", gekuerzt, lang + ".jpg"}));
+    EXPECT_EQ(Size(At("Cropped/" + gekuerzt)), "120x120");
+    EXPECT_EQ(Size(At("Cropped/" + lang + ".jpg")), "120x120");
+    EXPECT_TRUE(fs::is_directory(At("Cropped/wide.jpg")));
+    // Options, a crop round, the alert for wide.jpg, two crop rounds.
+    EXPECT_EQ(seen, (std::vector<SInt16>{132, 131, 2002, 131, 131}));
+}
