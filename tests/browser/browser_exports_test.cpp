@@ -193,6 +193,25 @@ TEST_F(BrowserExports, CameraFolderLayoutGrowsSmallImagesAndTakesTheNextFolder) 
     EXPECT_EQ(Size(out_ + "/DCIM/101PHOTO/PICT0001.JPG"), "160x120");
 }
 
+// A card folder that cannot be had is said, nothing written: a file named
+// DCIM where the folder goes, a DCIM with every number taken.
+TEST_F(BrowserExports, CameraFolderThatCannotBeMadeIsSaid) {
+    Make(At("a.png"), 40, 30);
+    Select({"a.png"});
+    FileSandbox::Write(out_ + "/DCIM", "a file");
+    pv::ui::driver::AnswerNextFileDialog(out_.c_str());
+    Browserdcf(&browser_);
+    EXPECT_EQ(pv::alerts::LastReport().status, dupFNErr);
+    EXPECT_EQ(FileSandbox::Read(out_ + "/DCIM"), "a file");
+    fs::remove(out_ + "/DCIM");
+    for (int n = 100; n <= 998; ++n) FileSandbox::Mkdir(out_ + "/DCIM/" + std::to_string(n) + "PHOTO");
+    pv::ui::driver::AnswerNextFileDialog(out_.c_str());
+    Browserdcf(&browser_);
+    EXPECT_EQ(pv::alerts::LastReport().status, dirFulErr);
+    EXPECT_TRUE(FileSandbox::List(out_ + "/DCIM/100PHOTO").empty());
+    EXPECT_EQ(FileSandbox::List(out_ + "/DCIM").size(), 899u);
+}
+
 // ---- Mail
 
 // A stand-in xdg-email first on PATH: it writes its arguments, one a line,
