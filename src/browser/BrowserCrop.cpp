@@ -513,10 +513,27 @@ std::string Cropzielname(const std::string& ziel, SInt32 wiederholung, bool alsj
     const std::size_t s = ziel.find_last_of('/');
     const std::string ordner = ziel.substr(0, s), name = ziel.substr(s + 1);
     std::string n = Ohneendung(name);
-    if (wiederholung > 0) n += "_" + std::to_string(wiederholung);
     const std::string e = Endung(name);
-    n += alsjpeg ? std::string(".jpg") : (e.empty() ? std::string() : "." + e);
-    return ordner + "/" + n;
+    std::string rest = wiederholung > 0 ? "_" + std::to_string(wiederholung) : std::string();
+    rest += alsjpeg ? std::string(".jpg") : (e.empty() ? std::string() : "." + e);
+    // A long name gives up the end of its stem (between characters) so that
+    // the number and extension still fit the file system's 255 bytes.
+    if (n.size() + rest.size() > 255) {
+        std::size_t laenge = rest.size() < 255 ? 255 - rest.size() : 0;
+        while (laenge > 0 && (static_cast<unsigned char>(n[laenge]) & 0xC0) == 0x80) --laenge;
+        n.resize(laenge);
+    }
+    return ordner + "/" + n + rest;
+}
+
+std::string Cropfreiername(const std::string& quelle, const std::string& ziel, SInt32 wiederholung, bool alsjpeg) {
+    std::string name = Cropzielname(ziel, wiederholung, alsjpeg);
+    const auto ordner = [](const std::string& pfad) { return std::filesystem::path(pfad).parent_path(); };
+    std::error_code fehler;
+    if (!std::filesystem::equivalent(ordner(quelle), ordner(name), fehler)) return name;
+    for (SInt32 n = std::max<SInt32>(wiederholung, 1); Existiert(name) && n < 100000; ++n)
+        name = Cropzielname(ziel, n, alsjpeg);
+    return name;
 }
 
 bool Cropverlustfreimoeglich(const Bildrec* bild, const std::string& quelle) {
@@ -538,7 +555,7 @@ bool Cropausfuehren(Bildrec* bild, const std::string& quelle, const std::string&
     hoehe = std::clamp<SInt32>(hoehe, 1, bild->Bildhoehe - y);
     if (p.Cropjpeglossless && Cropverlustfreimoeglich(bild, quelle)) {
         FSSpec q{}, z{};
-        const std::string name = Cropzielname(ziel, wiederholung, false);
+        const std::string name = Cropfreiername(quelle, ziel, wiederholung, false);
         if (pv::files::PathToSpec(quelle, q) != noErr) return false;
         const OSErr e = pv::files::PathToSpec(name, z);
         if (e != noErr && e != fnfErr) return false;
@@ -559,7 +576,7 @@ bool Cropausfuehren(Bildrec* bild, const std::string& quelle, const std::string&
             for (SInt32 teil : {kSpJpegexif, kSpJpegiptc, kSpJpegxmp, kSpJpegprofil, kSpJpegkommentar})
                 Speicherwortsetzen(e, teil, 0);
         FSSpec z{};
-        const std::string name = Cropzielname(ziel, wiederholung, false);
+        const std::string name = Cropfreiername(quelle, ziel, wiederholung, false);
         const OSErr err = pv::files::PathToSpec(name, z);
         if (err != noErr && err != fnfErr) return false;
         OSType typ = bild->Formatcode;
@@ -571,7 +588,7 @@ bool Cropausfuehren(Bildrec* bild, const std::string& quelle, const std::string&
         SInt32 flag = 1;
         return Bildspeichern(bild, z, uni, flag, false, true, false, false, 1, false, e);
     }
-    return Jpegschreiben(bild, Cropzielname(ziel, wiederholung, true), qualitaet, !p.Editcropnometadata, true);
+    return Jpegschreiben(bild, Cropfreiername(quelle, ziel, wiederholung, true), qualitaet, !p.Editcropnometadata, true);
 }
 
 }  // namespace pv::browserexport

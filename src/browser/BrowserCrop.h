@@ -52,6 +52,11 @@ std::string Cropneuerordner(const std::string& eltern, bool unterordner);
 // The result's path: the destination without extension, "_" and the repeat
 // count when above 0, and the extension (".jpg" with `alsjpeg`).
 std::string Cropzielname(const std::string& ziel, SInt32 wiederholung, bool alsjpeg);
+// Cropzielname, except when the result goes into the folder that holds
+// `quelle` (a chosen destination that is the browser's own folder): there
+// no file is replaced, neither the source nor any other; the name takes
+// the next free repeat count instead.
+std::string Cropfreiername(const std::string& quelle, const std::string& ziel, SInt32 wiederholung, bool alsjpeg);
 // True for a JPEG file whose data allows lossless cropping.
 bool Cropverlustfreimoeglich(const Bildrec* bild, const std::string& quelle);
 // Crops the loaded image of `quelle` to the rectangle (image pixels) and

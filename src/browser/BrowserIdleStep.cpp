@@ -2,6 +2,7 @@
 // counts, entry details, automatic refresh and re-sort, and the big-preview
 // task's images. Runs on the main thread only.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,8 @@
 
 #include "bridges/PrvGWorld.h"
 #include "browser/FolderTree.h"
+#include "browser/GpsPositions.h"
+#include "codecs/Iptc.h"
 #include "browser/BigPreview.h"
 #include "browser/BigPreviewSlot.h"
 #include "browser/BrowserEntries.h"
@@ -27,6 +30,7 @@
 #include "foundation/TempFiles.h"
 #include "metadata/Exif.h"
 #include "metadata/FileMetadataReaders.h"
+#include "metadata/XmpBridge.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MacWindows.h"
@@ -36,6 +40,7 @@
 #include "records/BrowserRecords.h"
 #include "records/Bildrec.h"
 #include "records/ExifInfo.h"
+#include "scripting/GpsDisplay.h"
 #include "windows/CloseImage.h"
 
 namespace {
@@ -263,10 +268,45 @@ void IdlestepDetails(Browserrec* browser, Browserdateirec& e, SInt32 index) {
         }
         neuzeichnen = neuzeichnen || e.Bewertung != 0;
     }
-    if (p.Browserexifdetails || p.Browsershowgoogleearth) {
+    if (p.Browserexifdetails || browser->Zeigeexif || p.Browsershowgoogleearth) {
+        // A position in the file's XMP counts as one of its EXIF (a camera
+        // raw file's side file, a geotagger that writes XMP only).
+        const auto xmpposition = [&datei] {
+            Handle iptc = nullptr, paket = nullptr, kommentar = nullptr;
+            void* xmp = nullptr;
+            OSType format = 0;
+            ReadFileMetadata(datei, iptc, paket, xmp, kommentar, format);
+            bool gefunden = false;
+            if (paket && xmp) {
+                ExifInfo* ausxmp = nullptr;
+                XMPToEXIF(xmp, ausxmp);
+                gefunden = ausxmp && Gpspositionavailable(ausxmp);
+                if (ausxmp) ExifDisposeInfo(ausxmp);
+            }
+            Exitiptchdl(iptc);
+            if (paket) DisposeHandle(paket);
+            if (kommentar) DisposeHandle(kommentar);
+            XMPDispose(xmp);
+            return gefunden;
+        };
+        std::string endung = e.Dateiname.str();
+        endung = endung.rfind('.') == std::string::npos ? std::string() : endung.substr(endung.rfind('.') + 1);
+        for (char& c : endung) c = char(std::toupper(static_cast<unsigned char>(c)));
         ExifInfo* exif = nullptr;
-        ExifReadFromFile(datei, exif);
+        if (endung == "MOV") {
+            std::string position;
+            Getmoviegpsposition(datei, position);
+            e.Hatgps = position.empty() ? 0 : 1;
+        } else {
+            ExifReadFromFile(datei, exif);
+            if (!exif) e.Hatgps = xmpposition() ? 1 : 0;
+        }
+        neuzeichnen = neuzeichnen || e.Hatgps != 0;
         if (exif) {
+            UInt32 blitz = 0;
+            if (ExifGetTagLong(exif, kExifIfdExif, 37385, blitz) && (blitz & 1)) e.Blitzausgeloest = 1;
+            e.Hatgps = Gpspositionavailable(exif) || xmpposition() ? 1 : 0;
+            neuzeichnen = neuzeichnen || e.Hatgps != 0 || e.Blitzausgeloest != 0;
             ExifTagsToText(exif);
             Str255 belichtung, blende, brennweite, brennweite35, iso;
             ExifGetTextValueForTag(exif, 33434, belichtung);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "browser/ExportSupport.h"
+#include "foundation/Alerts.h"
 #include "effects/Margins.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
@@ -98,7 +99,13 @@ void Browserdcf(Browserrec* browser) {
     const std::string ordner = Ordnerwaehlen(kDcfprompt);
     if (ordner.empty()) return;
     const std::string unter = Dcfunterordner(ordner);
-    if (unter.empty()) return;
+    if (unter.empty()) {
+        // Said, not skipped: a file named DCIM where the folder goes, or a
+        // DCIM whose numbered folders are all taken (or that takes none).
+        const std::string dcim = ordner + "/DCIM";
+        Systemalrtausfuehren(SInt16(Existiert(dcim) && !Istordner(dcim) ? dupFNErr : dirFulErr), Str255("DCIM"), 0);
+        return;
+    }
     Str255 text;
     Stringholen(kDcfprompt, text);
     Prozentdialogrec* fortschritt = Infodialogzeichnen(0, text, Str255(), 0);

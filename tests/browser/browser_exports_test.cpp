@@ -26,6 +26,8 @@
 #include "browser/ExportsRenaming.h"
 #include "browser/PictureFrameExport.h"
 #include "foundation/Alerts.h"
+#include "foundation/Aliases.h"
+#include "foundation/DialogItems.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Navigation.h"
@@ -189,6 +191,25 @@ TEST_F(BrowserExports, CameraFolderLayoutGrowsSmallImagesAndTakesTheNextFolder) 
     Browserdcf(&browser_);
     EXPECT_EQ(FileSandbox::List(out_ + "/DCIM"), (Names{"100PHOTO", "101PHOTO"}));
     EXPECT_EQ(Size(out_ + "/DCIM/101PHOTO/PICT0001.JPG"), "160x120");
+}
+
+// A card folder that cannot be had is said, nothing written: a file named
+// DCIM where the folder goes, a DCIM with every number taken.
+TEST_F(BrowserExports, CameraFolderThatCannotBeMadeIsSaid) {
+    Make(At("a.png"), 40, 30);
+    Select({"a.png"});
+    FileSandbox::Write(out_ + "/DCIM", "a file");
+    pv::ui::driver::AnswerNextFileDialog(out_.c_str());
+    Browserdcf(&browser_);
+    EXPECT_EQ(pv::alerts::LastReport().status, dupFNErr);
+    EXPECT_EQ(FileSandbox::Read(out_ + "/DCIM"), "a file");
+    fs::remove(out_ + "/DCIM");
+    for (int n = 100; n <= 998; ++n) FileSandbox::Mkdir(out_ + "/DCIM/" + std::to_string(n) + "PHOTO");
+    pv::ui::driver::AnswerNextFileDialog(out_.c_str());
+    Browserdcf(&browser_);
+    EXPECT_EQ(pv::alerts::LastReport().status, dirFulErr);
+    EXPECT_TRUE(FileSandbox::List(out_ + "/DCIM/100PHOTO").empty());
+    EXPECT_EQ(FileSandbox::List(out_ + "/DCIM").size(), 899u);
 }
 
 // ---- Mail
@@ -606,3 +627,105 @@ TEST_F(BrowserExports, CropListMirrorsSelectedFoldersThroughTheFolderWalk) {
 }
 
 }  // namespace
+
+// A chosen destination that is the browser's own folder: the results go in
+// beside the sources under numbered names, never over a file there (the
+// sources kept byte for byte, a taken w.jpg passed over), each judged by
+// ImageMagick.
+TEST_F(BrowserExports, CropIntoItsOwnFolderReplacesNoFile) {
+    if (!Tools({kIdentify})) GTEST_SKIP() << "ImageMagick missing";
+    Make(At("q.jpg"), 160, 120, "plasma:", {"-sampling-factor", "2x2", "-quality", "90"});
+    Make(At("w.png"), 160, 120, "plasma:");
+    Make(At("w.jpg"), 40, 30, "xc:blue");
+    FileSandbox::Write(At("junk.png"), "no image");
+    const std::string q = FileSandbox::Read(At("q.jpg")), w = FileSandbox::Read(At("w.png"));
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 0;
+    P().Editcropfolderkind = 1;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    AliasHandle eigen = nullptr;
+    ASSERT_EQ(Newaliasfuerordner(FileSandbox::Spec(dir_), eigen), noErr);
+    AliasHandle vorher = G_folderptr->Cropfolder;
+    G_folderptr->Cropfolder = eigen;
+    struct Case {
+        SInt32 lossless, format;
+        Names results;  // beside q.jpg, w.png, w.jpg and junk.png
+    };
+    const Case cases[] = {
+        {1, 1, {"q_1.jpg", "q_2.jpg", "w_1.png"}},  // lossless JPEG, PNG in its own format
+        {0, 0, {"q_1.jpg", "q_2.jpg", "w_1.jpg"}},  // both as JPEG: w.jpg is taken
+    };
+    for (const Case& c : cases) {
+        for (const std::string& n : FileSandbox::List(dir_))
+            if (n != "q.jpg" && n != "w.png" && n != "w.jpg" && n != "junk.png") fs::remove(At(n));
+        P().Cropjpeglossless = c.lossless;
+        P().Editcropformat = c.format;
+        Select({"q.jpg", "w.png", "junk.png"});
+        // Options OK; q.jpg cropped, then again (item 8) and on; w.png cropped.
+        for (DialogItemIndex item : {1, 8, 1, 1}) pv::ui::driver::AnswerNextModal(item);
+        // Unreadable files copied: junk.png is already where its copy goes.
+        pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+            if (GetDialogID(d) == 132) Controlstatussetzen(d, 16, true);
+        });
+        Browsercrop(&browser_);
+        Names expected{"junk.png", "q.jpg", "w.jpg", "w.png"};
+        expected.insert(expected.end(), c.results.begin(), c.results.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FileSandbox::List(dir_), expected) << c.lossless;
+        EXPECT_TRUE(FileSandbox::Read(At("q.jpg")) == q) << "q.jpg replaced";
+        EXPECT_TRUE(FileSandbox::Read(At("w.png")) == w) << "w.png replaced";
+        EXPECT_EQ(Size(At("w.jpg")), "40x30");
+        EXPECT_EQ(FileSandbox::Read(At("junk.png")), "no image");
+        for (const std::string& n : c.results) {
+            const std::string size = Size(At(n));
+            EXPECT_EQ(size.substr(size.find('x') + 1), "120") << n << " " << size;
+        }
+    }
+    // The copy switch (kept for the session) off again.
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+        if (GetDialogID(d) == 132) Controlstatussetzen(d, 16, false);
+    });
+    Select({"junk.png"});
+    Browsercrop(&browser_);
+    G_folderptr->Cropfolder = vorher;
+    DisposeHandle(reinterpret_cast<Handle>(eigen));
+    pv::ui::driver::Reset();
+}
+
+// A name near the file system's limit still takes its repeat number (the
+// stem gives up its end, never half a character) instead of being left
+// unwritten in silence; a result that cannot be written is said once.
+TEST_F(BrowserExports, CropResultsOfLongNamesAreWrittenAndFailuresSaid) {
+    if (!Tools({kIdentify})) GTEST_SKIP() << "ImageMagick missing";
+    std::string lang(248, 'x');
+    lang += "\xc3\xa4";  // 250 bytes, the last character two of them
+    Make(At(lang + ".png"), 160, 120, "plasma:");
+    Make(At("wide.png"), 300, 100, "plasma:");
+    FileSandbox::Mkdir(At("Cropped/wide.jpg"));  // a folder where the result would go
+    Select({});
+    for (Browserdateirec* e = browser_.Dateieintraege; e; e = e->Naechster) e->Markiert = true;
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 0;
+    P().Editcropformat = 0;
+    P().Editcropfolderkind = 0;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    P().Cropjpeglossless = 0;
+    std::vector<SInt16> seen;
+    pv::ui::driver::SetHeadlessAnswerObserver([&seen](DialogRef d) { seen.push_back(GetDialogID(d)); });
+    // Options OK; wide.png cropped, its alert OK; the long name cropped,
+    // again (item 8) and on.
+    for (DialogItemIndex item : {1, 1, 1, 8, 1}) pv::ui::driver::AnswerNextModal(item);
+    Browsercrop(&browser_);
+    pv::ui::driver::Reset();
+    const std::string gekuerzt = std::string(248, 'x') + "_1.jpg";  // 254 bytes: the "ä" left out whole
+    EXPECT_EQ(FileSandbox::List(At("Cropped")), (Names{"wide.jpg", gekuerzt, lang + ".jpg"}));
+    EXPECT_EQ(Size(At("Cropped/" + gekuerzt)), "120x120");
+    EXPECT_EQ(Size(At("Cropped/" + lang + ".jpg")), "120x120");
+    EXPECT_TRUE(fs::is_directory(At("Cropped/wide.jpg")));
+    // Options, a crop round, the alert for wide.jpg, two crop rounds.
+    EXPECT_EQ(seen, (std::vector<SInt16>{132, 131, 2002, 131, 131}));
+}

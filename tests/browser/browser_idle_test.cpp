@@ -223,3 +223,55 @@ TEST(BrowserIdle, CloseThatStopsWaitingParksTheBigPreviewTask) {
 }
 
 }  // namespace
+
+// The details step marks the cells whose files carry a position (in their
+// EXIF, else in their XMP) and whose flash fired, as exiftool wrote them.
+TEST(BrowserIdle, DetailsMarkPositionsAndFlash) {
+    pvtest::FileSandbox box;
+    pvtest::SavedSettings settings;
+    settings->Browserthumbautopreview = 0;
+    settings->Browserexifdetails = 1;
+    const std::filesystem::path folder = box.Path("work/trip");
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::vector<std::string> tags;
+        SInt32 gps, flash;
+    };
+    const Case cases[] = {
+        {"a_exif.jpg", {"-GPSLatitude=48.5", "-GPSLatitudeRef=N", "-GPSLongitude=9.1", "-GPSLongitudeRef=E", "-EXIF:Flash#=1"}, 1, 1},
+        {"b_xmp.jpg", {"-XMP:GPSLatitude=48.5 N", "-XMP:GPSLongitude=9.1 E"}, 1, 0},
+        {"c_flashoff.jpg", {"-EXIF:Flash#=16", "-Make=Cam"}, 0, 0},
+        {"d_plain.jpg", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string file = (folder / c.name).string();
+        ASSERT_TRUE(pvtest::RunProcess({"/usr/bin/convert", "-size", "32x24", "xc:red", file}).Ok());
+        if (c.tags.empty()) continue;
+        std::vector<std::string> args{"/usr/bin/exiftool", "-q", "-overwrite_original"};
+        args.insert(args.end(), c.tags.begin(), c.tags.end());
+        args.push_back(file);
+        ASSERT_TRUE(pvtest::RunProcess(args).Ok()) << c.name;
+    }
+    SInt32 dirID = 0;
+    ASSERT_EQ(pv::files::PathToDirID(folder.string(), dirID), noErr);
+    Browserrec browser;
+    Browserrec head;
+    head.Naechstes = &browser;
+    Browserrec* saved = G_anfbrowserptr;
+    G_anfbrowserptr = &head;
+    Browsercatalog(0, dirID, &browser, false);
+    ASSERT_EQ(browser.Eintraganzahl, 4);
+    for (int i = 0; i < 3; ++i) Idlebrowser();
+    const Browserdateirec* e = browser.Dateieintraege;
+    for (const Case& c : cases) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->Dateiname.str(), c.name);
+        EXPECT_EQ(e->Hatgps, c.gps) << c.name;
+        EXPECT_EQ(e->Blitzausgeloest, c.flash) << c.name;
+        e = e->Naechster;
+    }
+    Browsertemploeschen(&browser);
+    Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
+    G_anfbrowserptr = saved;
+}

@@ -471,6 +471,8 @@ TEST_F(BrowserWindowTest, TheTreeOpensAlongThePathToTheShownFolder) {
         return n;
     };
     FileSandbox::Mkdir(box_.Path("work/one/two/Zwei 9/inner"));
+    // An invisible folder gives no triangle while hidden files are not shown.
+    FileSandbox::Mkdir(box_.Path("work/one/two/Zwei 10/.versteckt"));
     ASSERT_GT(ungelesen(), 0);
     for (int i = 0; i < 100 && ungelesen() > 0; ++i) Idlebrowser();
     EXPECT_EQ(ungelesen(), 0);
