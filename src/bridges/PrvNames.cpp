@@ -124,8 +124,12 @@ void PrvCFStringGetUnichars(CFStringRef string, UniChar* buffer, CFIndex* count)
 void PrvCFStringToHFSUniStr(CFStringRef string, HFSUniStr255* uniName) {
     if (!uniName) return;
     *uniName = HFSUniStr255{};
-    const CFIndex n = std::min<CFIndex>(CFStringGetLength(string), 255);
+    CFIndex n = std::min<CFIndex>(CFStringGetLength(string), 255);
     if (n > 0) CFStringGetCharacters(string, CFRangeMake(0, n), uniName->unicode);
+    // A cut after the first unit of a pair would leave half a character.
+    if (n == 255 && CFStringGetLength(string) > 255 && uniName->unicode[254] >= 0xD800 &&
+        uniName->unicode[254] < 0xDC00)
+        uniName->unicode[--n] = 0;
     uniName->length = static_cast<UInt16>(n);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "bridges/PrvNames.h"
 #include "platform/memory/MacMemory.h"
@@ -127,8 +129,12 @@ void PrvTXNSetText(TXNObject object, TXNFrameID, const UInt8* bytes, SInt32 byte
     CFStringRef made = nullptr;
     if (!string) {
         if (!bytes) return;
-        made = CFStringCreateWithBytes(kCFAllocatorDefault, bytes, std::max<SInt32>(0, byteCount),
-                                       CFStringGetSystemEncoding(), false);
+        // Bytes as PrvTXNGetText gives them back: the system encoding, or
+        // UTF-8 for a text the system encoding cannot hold.
+        const std::string utf8 = PrvPStringTextToUTF8(
+            std::string_view(reinterpret_cast<const char*>(bytes), std::size_t(std::max<SInt32>(0, byteCount))));
+        made = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(utf8.data()),
+                                       CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
         if (!made) return;
         string = made;
     }

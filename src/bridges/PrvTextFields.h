@@ -46,8 +46,9 @@ void PrvTXNSetBackgroundColor(TXNObject object, const RGBColor& color);
 
 // ---- Text
 // Replaces the whole text with `string` when given, else with `byteCount`
-// bytes of system-encoding text when `bytes` is given; with neither nothing
-// changes. The caret then stands at offset 0, scrolled into view.
+// bytes of text when `bytes` is given (the system encoding, or UTF-8 of a
+// text the system encoding cannot hold, as PrvTXNGetText makes them); with
+// neither nothing changes. The caret then stands at offset 0, scrolled into view.
 void PrvTXNSetText(TXNObject object, TXNFrameID frameID, const UInt8* bytes, SInt32 byteCount, CFStringRef string);
 // The whole text: `text` gets it as a length-prefixed string (system
 // encoding first, cut to what fits), `string` (may be nil) a new string

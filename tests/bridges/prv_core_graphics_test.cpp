@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -205,4 +206,35 @@ TEST(PrvCoreGraphics, BuffersWiderThanCairosImages) {
     EXPECT_EQ(b.Get(30000, 1), (Pixel{0x11, 255, 255, 255}));
     EXPECT_EQ(b.Get(39989, 1), (Pixel{0x11, 255, 255, 255}));
     EXPECT_EQ(b.Get(39999, 1), (Pixel{0x11, 0, 0, 255}));
+}
+
+// An odd source (101 x 101) into a rectangle of 50 x 50 is halved exactly:
+// each target pixel is the linear-light mean of the 2 x 2 block at (2j, 2i),
+// the last row and column of the source unused; the target's first byte
+// stays.
+TEST(PrvCoreGraphics, HalvingOfAnOddSourceTakesTheBlocksFromTheCorner) {
+    Buffer source(101, 101);
+    source.Fill([](SInt32 x, SInt32 y) { return Pixel{9, UInt8((x * 5 + y) & 0xFF), UInt8((x + y * 3) & 0xFF), UInt8(x == 100 || y == 100 ? 255 : 0)}; });
+    Buffer target(50, 50);
+    target.Fill([](SInt32, SInt32) { return Pixel{77, 1, 2, 3}; });
+    PrvCGDrawGWorld(source.get(), nullptr, target.get(), Rect{0, 0, 50, 50}, 50, true, 0, true);
+    const auto mean = [&](SInt32 x, SInt32 y, int c) {
+        double sum = 0;
+        for (SInt32 dy = 0; dy < 2; ++dy)
+            for (SInt32 dx = 0; dx < 2; ++dx) sum += std::pow(double(source.Get(2 * x + dx, 2 * y + dy)[c]), 2.2);
+        return int(std::pow(sum / 4, 1 / 2.2) + 1e-9);
+    };
+    for (SInt32 y : {0, 1, 24, 49})
+        for (SInt32 x : {0, 7, 31, 49}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const Pixel p = target.Get(x, y);
+            EXPECT_EQ(p[0], 77);
+            for (int c = 1; c < 4; ++c) EXPECT_NEAR(p[c], mean(x, y, c), 0) << "component " << c;
+        }
+    // Blocks of two white and two black pixels: 186, not 127.
+    Buffer stripes(4, 4);
+    stripes.Fill([](SInt32 x, SInt32) { return x % 2 ? Pixel{0, 255, 255, 255} : Pixel{0, 0, 0, 0}; });
+    Buffer half(2, 2);
+    PrvCGDrawGWorld(stripes.get(), nullptr, half.get(), Rect{0, 0, 2, 2}, 2, true, 0, true);
+    EXPECT_EQ(half.Get(1, 1), (Pixel{0, 186, 186, 186}));
 }

@@ -232,6 +232,19 @@ TEST_F(PrvTextFields, TextGoesInAndOutAsUnicodeAndAsSystemEncoding) {
     const UInt8 bytes[] = {'N', 0x8E, 'e'};  // "Née"
     PrvTXNSetText(o, f, bytes, 3, nullptr);
     EXPECT_EQ(Text(o), u"N\u00E9e");
+    // The length-prefixed string a field gave back (the browser keeps its
+    // search text so) puts the same text in again: Mac Roman bytes, and the
+    // UTF-8 of a text Mac Roman cannot hold.
+    for (const std::u16string& text : {std::u16string(u"Caf\u00E9 \u2022"), std::u16string(u"\u0391\u03B8\u03AE\u03BD\u03B1"),
+                                       std::u16string(u"\u5199\u771F \U0001F4F7 caf\u00E9")}) {
+        SetUnicode(o, text);
+        Str255 kept;
+        Text(o, &kept);
+        PrvTXNSetText(o, f, nullptr, 0, nullptr);
+        SetUnicode(o, u"other");
+        PrvTXNSetText(o, f, kept.data + 1, kept.length(), nullptr);
+        EXPECT_EQ(Text(o), text);
+    }
     // A string wins over bytes.
     CFStringRef s = MakeString(u"string");
     PrvTXNSetText(o, f, bytes, 3, s);

@@ -130,6 +130,14 @@ TEST(PrvNamesTest, StringObjects) {
     HFSUniStr255 uni;
     PrvCFStringToHFSUniStr(big, &uni);
     EXPECT_EQ(uni.length, 255);
+    // The cut never splits a character of two units: an emoji across the
+    // 255th unit goes whole.
+    const std::u16string emojiAtTheCut = std::u16string(254, u'z') + u"\U0001F4F7tail";
+    CFStringRef split = PrvCreateCFStringWithChars(reinterpret_cast<const UniChar*>(emojiAtTheCut.data()),
+                                                   CFIndex(emojiAtTheCut.size()));
+    PrvCFStringToHFSUniStr(split, &uni);
+    EXPECT_EQ(FromUni(uni), std::u16string(254, u'z'));
+    CFRelease(split);
 
     CFStringRef fromBytes = PrvCreateCFStringWithBytes(reinterpret_cast<const UInt8*>("ab\x8E"), 3, kCFStringEncodingMacRoman);
     EXPECT_EQ(Text(fromBytes), "ab\xC3\xA9");
