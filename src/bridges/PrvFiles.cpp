@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -507,6 +508,16 @@ SInt32 PrvHasFreeSpace(SInt16 volume, SInt32 byteCount) {
     if (FSGetVolumeInfo(volume, 0, nullptr, ~0u, &info, nullptr, nullptr) != noErr) return 0;
     const UInt64 wanted = byteCount < 0 ? 0 : static_cast<UInt64>(byteCount);
     return info.freeBytes >= wanted ? 1 : 0;
+}
+
+SInt32 PrvHasFreeSpaceFor(const FSSpec& item, SInt32 byteCount) {
+    std::string folder;
+    struct statvfs vfs {};
+    if (pv::files::DirIDToPath(item.parID, folder) != noErr || statvfs(folder.c_str(), &vfs) != 0)
+        return PrvHasFreeSpace(item.vRefNum, byteCount);
+    const UInt64 unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    const UInt64 wanted = byteCount < 0 ? 0 : static_cast<UInt64>(byteCount);
+    return static_cast<UInt64>(vfs.f_bavail) * unit >= wanted ? 1 : 0;
 }
 
 namespace pv::bridges {

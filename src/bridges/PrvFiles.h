@@ -100,6 +100,11 @@ OSErr PrvGetIndVolumeInfo(SInt32 index, StringPtr name, SInt16& volume, SInt32& 
 // 1 when the volume has at least byteCount free bytes; 0 otherwise and when
 // it cannot be read.
 SInt32 PrvHasFreeSpace(SInt16 volume, SInt32 byteCount);
+// The same for the disk the item lies on (its folder's file system): every
+// mounted disk is one volume here, so the volume number alone tells only of
+// the disk of the home folder. Falls back to PrvHasFreeSpace when the
+// folder cannot be found.
+SInt32 PrvHasFreeSpaceFor(const FSSpec& item, SInt32 byteCount);
 
 namespace pv::bridges {
 

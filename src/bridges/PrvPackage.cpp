@@ -114,7 +114,9 @@ SInt32 PrvMapFileSpec(const FSSpec& spec, const UInt8*& address, SInt32& length)
     const OSErr err = pv::files::SpecToPath(spec, path);
     if (err != noErr) return err;
 
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe or a device is refused below instead of
+    // waiting here for a writer (it has no effect on a plain file).
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno;
     struct stat sb;
     if (fstat(fd, &sb) != 0) {

@@ -108,7 +108,7 @@ pv::browser::Vorschauergebnis TaskworkMakePreview(Previewthreaditem& item, const
         return pv::browser::Vorschauergebnis::weiter;
     }
     if (v.Volumegesperrt) return pv::browser::Vorschauergebnis::weiter;
-    if (!PrvHasFreeSpace(item.Spec.vRefNum, kPlatzminimum)) return pv::browser::Vorschauergebnis::platzmangel;
+    if (!PrvHasFreeSpaceFor(item.Spec, kPlatzminimum)) return pv::browser::Vorschauergebnis::platzmangel;
     Str255 endung;
     Endunguppercaseholen(Str255(item.Spec.name), endung);
     // Every JPEG extension gets its EXIF preview rebuilt, not only ".jpg".

@@ -311,7 +311,7 @@ bool Drehen(const FSSpec& datei, SInt32 art, bool vorschau, bool& nochfragen, bo
     }
     if (verlustfrei) {
         const SInt64 groesse = SInt64(st.st_size) * 2;
-        if (!PrvHasFreeSpace(datei.vRefNum, SInt32(std::min<SInt64>(groesse, 0x7fffffff)))) {
+        if (!PrvHasFreeSpaceFor(datei, SInt32(std::min<SInt64>(groesse, 0x7fffffff)))) {
             Systemalrtausfuehren(-5008, Str255(datei.name), 0);
             return false;
         }

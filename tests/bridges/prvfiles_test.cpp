@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <string>
 #include <vector>
 
@@ -432,6 +434,33 @@ TEST_F(PrvFilesTest, FoldersAndVolumes) {
     EXPECT_TRUE(name.empty());
     EXPECT_EQ(PrvHasFreeSpace(kPVVolumeRefNum, 1), 1);
     EXPECT_EQ(PrvHasFreeSpace(1234, 1), 0);
+}
+
+// Every mounted disk is the one volume here: the room for an item is that of
+// the disk its folder lies on, not of the home folder's. /proc is a disk
+// without any room (df shows 0 available) while the home folder's has some.
+TEST_F(PrvFilesTest, FreeSpaceIsThatOfTheItemsOwnDisk) {
+    struct statvfs procfs {};
+    if (statvfs("/proc/self", &procfs) != 0 || procfs.f_bavail != 0) GTEST_SKIP() << "no /proc without room";
+    FSSpec inProc;
+    ASSERT_EQ(pv::files::PathToSpec("/proc/self/pixvane-new-file", inProc), fnfErr);
+    ASSERT_EQ(PrvHasFreeSpace(inProc.vRefNum, 1), 1);  // what the volume number alone says
+    EXPECT_EQ(PrvHasFreeSpaceFor(inProc, 1), 0);
+    EXPECT_EQ(PrvHasFreeSpaceFor(inProc, 0), 1);
+
+    // A file in the sandbox: as much room as its disk has, and not a byte more.
+    const std::string path = box.Path("work/room.jpg");
+    FileSandbox::Write(path, "x");
+    struct statvfs own {};
+    ASSERT_EQ(statvfs(box.Path("work").c_str(), &own), 0);
+    const UInt64 free = UInt64(own.f_bavail) * (own.f_frsize ? own.f_frsize : own.f_bsize);
+    const FSSpec spec = FileSandbox::Spec(path);
+    EXPECT_EQ(PrvHasFreeSpaceFor(spec, 1), free >= 1 ? 1 : 0);
+    if (free < 0x7FFFFFFF) EXPECT_EQ(PrvHasFreeSpaceFor(spec, SInt32(free + 1)), 0);
+    // A folder id that names nothing falls back to the volume's answer.
+    FSSpec unknown = spec;
+    unknown.parID = 0x7FFFFFF0;
+    EXPECT_EQ(PrvHasFreeSpaceFor(unknown, 1), PrvHasFreeSpace(unknown.vRefNum, 1));
 }
 
 }  // namespace

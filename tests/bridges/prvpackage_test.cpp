@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -189,6 +192,29 @@ TEST_F(PrvPackage, MappingFailuresGiveAStatusAndNoAddress) {
     SInt32 length = 0;
     EXPECT_LT(PrvMapFileSpec(unknownFolder, address, length), 0);  // the path's status
     EXPECT_EQ(address, nullptr);
+}
+
+// A named pipe with a camera file's name (a folder the browser draws may
+// hold one) is refused at once: opening it to read would wait for a writer
+// that never comes.
+TEST_F(PrvPackage, ANamedPipeIsRefusedWithoutWaiting) {
+    const std::string path = root_ + "/pipe.CR2";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const FSSpec spec = SpecOf(path);
+    auto mapped = std::async(std::launch::async, [spec] {
+        const UInt8* address = reinterpret_cast<const UInt8*>(1);
+        SInt32 length = 5;
+        const SInt32 status = PrvMapFileSpec(spec, address, length);
+        return status == EINVAL && address == nullptr && length == 0;
+    });
+    const bool waited = mapped.wait_for(std::chrono::seconds(3)) != std::future_status::ready;
+    if (waited) {
+        // Let the blocked open go on so that the test can end.
+        const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+    }
+    EXPECT_FALSE(waited) << "the mapping waited for a writer";
+    EXPECT_TRUE(mapped.get());
 }
 
 }  // namespace
