@@ -271,6 +271,10 @@ TEST(BrowserIdle, DetailsMarkPositionsAndFlash) {
         EXPECT_EQ(e->Blitzausgeloest, c.flash) << c.name;
         e = e->Naechster;
     }
+    // The preview tasks the idle passes started end with their records.
+    pv::browser::Previewrecordsparken(browser.Previewtasks);
+    pv::browser::Alletasksbeenden(600);
+    EXPECT_EQ(pv::browser::Geparktetasks(), 0);
     Browsertemploeschen(&browser);
     Browserlisteloeschen(browser.Dateieintraege, browser.Eintraganzahl);
     G_anfbrowserptr = saved;
