@@ -54,6 +54,7 @@
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "records/SlideshowRecords.h"
+#include "records/SlideshowSettings.h"
 #include "slideshow/SlideshowControl.h"
 
 namespace {
@@ -66,6 +67,7 @@ constexpr SInt16 kIptcexport = 11, kKatalog = 5, kDpxkonvertierung = -2;
 constexpr SInt16 kKatalogquellprompt = 1028, kKatalogzielprompt = 1034;
 constexpr SInt16 kFreisteller = -1;                      // cut-out pictures on backgrounds
 constexpr const char* kKonvertiertordner = "Konvertiert";
+constexpr SInt32 kShowIgnorierliste = 26;  // the preference string of extensions a folder show skips
 
 Parameterrec& OeffnenPrefs() { return *G_origingParameterPtr; }
 
@@ -133,6 +135,21 @@ void Dateilisteanhaengen(const FSSpec& spec, Dateinamenrec*& letzter) {
     (letzter ? letzter->Naechster : G_anfdateiptr) = e;
     letzter = e;
     ++G_dateianz;
+}
+
+// Reads a folder entry's files onto the end of the global file list with the
+// slide show's folder options; nothing is read unless those options take
+// folders with their subfolders. False when the reading failed (the list is
+// freed then).
+bool Ordneranhaengen(const Browserdateirec* e) {
+    const Slideshowsettingsrec& s = *G_slideshowsettingsptr;
+    if (!s.Unterordner) return true;
+    FSSpec ordner{};
+    ordner.vRefNum = e->Volumenummer;
+    ordner.parID = e->Eigeneordnerid;
+    SInt32 zaehler = 0;
+    return Direinlesen(ordner, true, std::clamp<SInt32>(s.Sortierart, 0, 3), s.Ordnergruppieren,
+                       std::max<SInt32>(s.Maxtiefe, 1), s.Relativerordner != 0, kShowIgnorierliste, false, zaehler);
 }
 
 void Globallistefreigeben() {
@@ -297,9 +314,13 @@ void Dateilisteausbrowser(Browserrec* browser, bool abgewaehlt) {
         }
         if (!nehmen) continue;
         if (e->Eintragsart == 1) {
-            // The taking of every following entry ends at a folder; the
-            // slide show reads folders itself.
+            // A folder stands for its files when the slide show reads
+            // folders with their subfolders; the taking of every following
+            // entry ends at a folder.
             abhier = false;
+            if (!Ordneranhaengen(e)) return;
+            letzter = G_anfdateiptr;
+            while (letzter && letzter->Naechster) letzter = letzter->Naechster;
             continue;
         }
         FSSpec spec{};

@@ -25,6 +25,7 @@
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "records/SlideshowSettings.h"
 
 namespace {
 
@@ -118,6 +119,44 @@ TEST_F(BrowserOpening, TheGlobalListTakesWhatTheSelectionStandsFor) {
     SInt32 count = 0;
     Auswahlspecliste(specs, count, &browser_);
     EXPECT_EQ(count, 2);
+}
+
+// A selected folder stands for its files (subfolders included) when the
+// slide show's folder options take subfolders, and for nothing otherwise;
+// after a folder the entries that follow the one selected are no longer
+// taken.
+TEST_F(BrowserOpening, ASelectedFolderStandsForItsFiles) {
+    struct KeptFolderFlag {
+        SInt32 alt = G_slideshowsettingsptr->Unterordner;
+        ~KeptFolderFlag() { G_slideshowsettingsptr->Unterordner = alt; }
+    } kept;
+    for (const char* n : {"a.jpg", "b.jpg", "z.jpg"}) FileSandbox::Write(At(n), "x");
+    FileSandbox::Mkdir(At("m"));
+    FileSandbox::Mkdir(At("m/deep"));
+    FileSandbox::Write(At("m/x.jpg"), "x");
+    FileSandbox::Write(At("m/deep/y.jpg"), "x");
+    struct Case {
+        SInt32 subfolders;
+        Names selected;
+        bool fromSelected;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {1, {"a.jpg", "m"}, true, {"x.jpg", "y.jpg", "a.jpg"}},  // folders come first
+        {1, {"m"}, false, {"x.jpg", "y.jpg"}},
+        {1, {"m"}, true, {"x.jpg", "y.jpg"}},
+        {0, {"a.jpg", "m"}, true, {"a.jpg"}},
+        {0, {"m"}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.selected) + " subfolders " + std::to_string(c.subfolders));
+        G_slideshowsettingsptr->Unterordner = c.subfolders;
+        Read(c.selected);
+        Dateilisteausbrowser(&browser_, c.fromSelected);
+        Names got = GlobalList();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(G_dateianz, SInt32(c.expected.size()) - 1);
+    }
 }
 
 TEST_F(BrowserOpening, AProfileBlockBecomesAFile) {
