@@ -259,8 +259,19 @@ void Openwithopenwithapp(const FSSpec& datei) {
     if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
 }
 
-void Browserrevealinfinder(Browserrec* browser) {
+void Browserrevealinfinder(Browserrec* browser, const FSSpec* kontextordner) {
     if (!browser) return;
+    if (kontextordner) {
+        // The folder row the contextual menu was opened on: the folder
+        // itself is shown, not the selection.
+        std::string pfad;
+        FSSpec spec{};
+        OSErr status = pv::files::DirIDToPath(kontextordner->parID, pfad);
+        if (status == noErr) status = pv::files::PathToSpec(pfad, spec);
+        if (status == noErr) status = PrvRevealSpecInFinder(spec);
+        if (status != noErr) Systemalrtausfuehren(status, Str255(kontextordner->name), 0);
+        return;
+    }
     for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (!e->Markiert) continue;
         FSSpec spec{};

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "../support/browser_folder.h"
+#include "bridges/PrvFinder.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserOpening.h"
 #include "fileio/FolderLists.h"
@@ -157,6 +159,40 @@ TEST_F(BrowserOpening, ASelectedFolderStandsForItsFiles) {
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(G_dateianz, SInt32(c.expected.size()) - 1);
     }
+}
+
+// Revealing from the contextual menu of a folder row shows that folder, not
+// the selected files; from elsewhere it shows the selected files.
+TEST_F(BrowserOpening, RevealShowsTheFolderRowTheMenuWasOpenedOn) {
+    const std::string bin = folder_.Sandbox().Path("work/bin");
+    const std::string record = folder_.Sandbox().Path("work/dbus.txt");
+    std::filesystem::create_directories(bin);
+    FileSandbox::Write(bin + "/dbus-send", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record + "'\n");
+    chmod((bin + "/dbus-send").c_str(), 0755);
+    struct KeptPath {
+        std::string alt = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ~KeptPath() { setenv("PATH", alt.c_str(), 1); }
+    } kept;
+    setenv("PATH", bin.c_str(), 1);
+    FileSandbox::Write(At("a.jpg"), "x");
+    FileSandbox::Mkdir(At("row folder"));
+    Read({"a.jpg"});
+    FSSpec row{};
+    ASSERT_EQ(pv::files::PathToDirID(At("row folder"), row.parID), noErr);
+    row.vRefNum = browser_.Ordnervol;
+    row.name = Str63(Str255("row folder"));
+    auto shown = [&] {
+        std::string text = std::filesystem::exists(record) ? FileSandbox::Read(record) : "";
+        std::filesystem::remove(record);
+        return text;
+    };
+    Browserrevealinfinder(&browser_, &row);
+    std::string text = shown();
+    EXPECT_NE(text.find(pv::bridges::FileURIOfPath(At("row folder"))), std::string::npos) << text;
+    EXPECT_EQ(text.find("a.jpg"), std::string::npos) << text;
+    Browserrevealinfinder(&browser_);
+    text = shown();
+    EXPECT_NE(text.find(pv::bridges::FileURIOfPath(At("a.jpg"))), std::string::npos) << text;
 }
 
 TEST_F(BrowserOpening, AProfileBlockBecomesAFile) {
