@@ -204,11 +204,20 @@ bool Psnsuchen(const Str255& name, ProcessSerialNumber& psn) {
     while (dirent* d = readdir(proc)) {
         const std::string nummer = d->d_name;
         if (nummer.empty() || nummer.find_first_not_of("0123456789") != std::string::npos) continue;
+        // The kernel's name of a process holds at most 15 bytes; the
+        // program's own file name is compared too.
         std::ifstream comm("/proc/" + nummer + "/comm");
         std::string programm;
         if (!std::getline(comm, programm)) continue;
+        std::ifstream kommandozeile("/proc/" + nummer + "/cmdline", std::ios::binary);
+        std::string datei;
+        std::getline(kommandozeile, datei, '\0');
+        datei = datei.substr(datei.rfind('/') == std::string::npos ? 0 : datei.rfind('/') + 1);
         using pv::metadata::detail::Gleichohnefallundakzent;
-        if (Gleichohnefallundakzent(programm, gesucht) || (!kurz.empty() && Gleichohnefallundakzent(programm, kurz))) {
+        auto gleich = [&](const std::string& n) {
+            return Gleichohnefallundakzent(n, gesucht) || (!kurz.empty() && Gleichohnefallundakzent(n, kurz));
+        };
+        if (gleich(programm) || (!datei.empty() && gleich(datei))) {
             psn = ProcessSerialNumber{0, UInt32(std::stoul(nummer))};
             gefunden = true;
             break;

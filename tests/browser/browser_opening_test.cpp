@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -193,6 +197,38 @@ TEST_F(BrowserOpening, RevealShowsTheFolderRowTheMenuWasOpenedOn) {
     Browserrevealinfinder(&browser_);
     text = shown();
     EXPECT_NE(text.find(pv::bridges::FileURIOfPath(At("a.jpg"))), std::string::npos) << text;
+}
+
+// A running program is found by its name whatever its length (the kernel
+// keeps only 15 bytes of it), regardless of case and accents, with or
+// without ".app".
+TEST_F(BrowserOpening, ARunningProgramIsFoundByItsWholeName) {
+    const std::string program = folder_.Sandbox().Path("work/Pixvane Long Program Name");
+    std::filesystem::create_directories(folder_.Sandbox().Path("work"));
+    std::filesystem::copy_file("/bin/sleep", program);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct Ended {
+        pid_t pid;
+        ~Ended() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ended{pid};
+    ProcessSerialNumber psn{};
+    bool found = false;
+    for (int i = 0; i < 200 && !found; ++i) {
+        found = Psnsuchen(Str255("pixvane long program name.app"), psn);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(psn.lowLongOfPSN, UInt32(pid));
+    EXPECT_TRUE(Psnsuchen(Str255("Pixv\xC3\xA1ne Long Program Name"), psn));
+    EXPECT_FALSE(Psnsuchen(Str255("Pixvane Long Program Nam"), psn));
 }
 
 TEST_F(BrowserOpening, AProfileBlockBecomesAFile) {
