@@ -56,6 +56,7 @@
 #include "records/SlideshowRecords.h"
 #include "records/SlideshowSettings.h"
 #include "slideshow/SlideshowControl.h"
+#include "slideshow/SlideshowSettings.h"
 
 namespace {
 
@@ -179,8 +180,9 @@ void Auswahlkonvertieren(Browserrec* b, Mfrec* mf, SInt16 funktion, const FSSpec
     Listeloeschen(liste);
 }
 
-// Starts the slide show of the global file list.
-void Showstarten() { Slideshowstarten(true, 1, false, true); }
+// Starts the slide show of the global file list; `ausordner` when the list is
+// the browser's whole folder.
+void Showstarten(bool ausordner = false) { Slideshowstarten(true, 1, ausordner, true); }
 
 }  // namespace
 
@@ -352,14 +354,16 @@ void Browserslideshow(Browserrec* browser) {
     if (G_slideshowrec.Showfenster) return ALRTOK(kSlideshowlaeuft, Str255(), Str255(), 0);
     if (!browser) return;
     Dateilisteausbrowser(browser, true);
+    bool ausordner = false;
     if (!G_anfdateiptr) {
         FSSpec ordner{};
         ordner.vRefNum = browser->Ordnervol;
         ordner.parID = browser->Ordnerid;
         SInt32 zaehler = 0;
-        if (!Direinlesen(ordner, false, kSortiertnachname, 0, 1, false, -1, true, zaehler) || !G_anfdateiptr) return;
+        if (!Slideshowordnereinlesen(ordner, zaehler) || !G_anfdateiptr) return;
+        ausordner = true;
     }
-    Showstarten();
+    Showstarten(ausordner);
 }
 
 void Viewallopenwindowsinslideshow() {

@@ -31,6 +31,9 @@
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "records/SlideshowRecords.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "slideshow/SlideshowControl.h"
 #include "records/SlideshowSettings.h"
 
 namespace {
@@ -229,6 +232,47 @@ TEST_F(BrowserOpening, ARunningProgramIsFoundByItsWholeName) {
     EXPECT_EQ(psn.lowLongOfPSN, UInt32(pid));
     EXPECT_TRUE(Psnsuchen(Str255("Pixv\xC3\xA1ne Long Program Name"), psn));
     EXPECT_FALSE(Psnsuchen(Str255("Pixvane Long Program Nam"), psn));
+}
+
+// With nothing to take from the browser's list the show takes the folder
+// read with the show's own folder options (with subfolders when they say
+// so) and knows the list came from the folder.
+TEST_F(BrowserOpening, AShowWithoutSelectionReadsTheFolderWithTheShowsOptions) {
+    const Parameterrec parameter = *G_origingParameterPtr;
+    const Slideshowsettingsrec settings = *G_slideshowsettingsptr;
+    struct Kept {
+        Parameterrec p;
+        Slideshowsettingsrec s;
+        ~Kept() {
+            Slideshowschliessen();
+            *G_origingParameterPtr = p;
+            *G_slideshowsettingsptr = s;
+            pv::ui::driver::Reset();
+        }
+    } kept{parameter, settings};
+    G_origingParameterPtr->Openformatselection = 1;
+    G_slideshowsettingsptr->Toolfenster = 0;
+    G_slideshowsettingsptr->Reihenfolge = 0;
+    G_slideshowsettingsptr->Unterordner = 1;
+    G_slideshowsettingsptr->Ordnergruppieren = 0;
+    // The files came after the browser read its folder: its list is empty.
+    Read({});
+    FileSandbox::Write(At("a.jpg"), "x");
+    FileSandbox::Mkdir(At("m"));
+    FileSandbox::Write(At("m/x.jpg"), "x");
+    Browserslideshow(&browser_);
+    ASSERT_NE(G_slideshowrec.Showfenster, nullptr);
+    EXPECT_TRUE(G_slideshowrec.Listeausordner);
+    Names got = GlobalList();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Names{"a.jpg", "x.jpg"}));
+    Slideshowschliessen();
+    // A selected folder stands for its files in the show as well.
+    Read({"m"});
+    Browserslideshow(&browser_);
+    ASSERT_NE(G_slideshowrec.Showfenster, nullptr);
+    EXPECT_FALSE(G_slideshowrec.Listeausordner);
+    EXPECT_EQ(GlobalList(), (Names{"x.jpg"}));
 }
 
 TEST_F(BrowserOpening, AProfileBlockBecomesAFile) {
