@@ -54,7 +54,9 @@
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
 #include "records/SlideshowRecords.h"
+#include "records/SlideshowSettings.h"
 #include "slideshow/SlideshowControl.h"
+#include "slideshow/SlideshowSettings.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ constexpr SInt16 kIptcexport = 11, kKatalog = 5, kDpxkonvertierung = -2;
 constexpr SInt16 kKatalogquellprompt = 1028, kKatalogzielprompt = 1034;
 constexpr SInt16 kFreisteller = -1;                      // cut-out pictures on backgrounds
 constexpr const char* kKonvertiertordner = "Konvertiert";
+constexpr SInt32 kShowIgnorierliste = 26;  // the preference string of extensions a folder show skips
 
 Parameterrec& OeffnenPrefs() { return *G_origingParameterPtr; }
 
@@ -135,6 +138,21 @@ void Dateilisteanhaengen(const FSSpec& spec, Dateinamenrec*& letzter) {
     ++G_dateianz;
 }
 
+// Reads a folder entry's files onto the end of the global file list with the
+// slide show's folder options; nothing is read unless those options take
+// folders with their subfolders. False when the reading failed (the list is
+// freed then).
+bool Ordneranhaengen(const Browserdateirec* e) {
+    const Slideshowsettingsrec& s = *G_slideshowsettingsptr;
+    if (!s.Unterordner) return true;
+    FSSpec ordner{};
+    ordner.vRefNum = e->Volumenummer;
+    ordner.parID = e->Eigeneordnerid;
+    SInt32 zaehler = 0;
+    return Direinlesen(ordner, true, std::clamp<SInt32>(s.Sortierart, 0, 3), s.Ordnergruppieren,
+                       std::max<SInt32>(s.Maxtiefe, 1), s.Relativerordner != 0, kShowIgnorierliste, false, zaehler);
+}
+
 void Globallistefreigeben() {
     Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
     G_aktdatei = -1;
@@ -162,8 +180,9 @@ void Auswahlkonvertieren(Browserrec* b, Mfrec* mf, SInt16 funktion, const FSSpec
     Listeloeschen(liste);
 }
 
-// Starts the slide show of the global file list.
-void Showstarten() { Slideshowstarten(true, 1, false, true); }
+// Starts the slide show of the global file list; `ausordner` when the list is
+// the browser's whole folder.
+void Showstarten(bool ausordner = false) { Slideshowstarten(true, 1, ausordner, true); }
 
 }  // namespace
 
@@ -187,11 +206,20 @@ bool Psnsuchen(const Str255& name, ProcessSerialNumber& psn) {
     while (dirent* d = readdir(proc)) {
         const std::string nummer = d->d_name;
         if (nummer.empty() || nummer.find_first_not_of("0123456789") != std::string::npos) continue;
+        // The kernel's name of a process holds at most 15 bytes; the
+        // program's own file name is compared too.
         std::ifstream comm("/proc/" + nummer + "/comm");
         std::string programm;
         if (!std::getline(comm, programm)) continue;
+        std::ifstream kommandozeile("/proc/" + nummer + "/cmdline", std::ios::binary);
+        std::string datei;
+        std::getline(kommandozeile, datei, '\0');
+        datei = datei.substr(datei.rfind('/') == std::string::npos ? 0 : datei.rfind('/') + 1);
         using pv::metadata::detail::Gleichohnefallundakzent;
-        if (Gleichohnefallundakzent(programm, gesucht) || (!kurz.empty() && Gleichohnefallundakzent(programm, kurz))) {
+        auto gleich = [&](const std::string& n) {
+            return Gleichohnefallundakzent(n, gesucht) || (!kurz.empty() && Gleichohnefallundakzent(n, kurz));
+        };
+        if (gleich(programm) || (!datei.empty() && gleich(datei))) {
             psn = ProcessSerialNumber{0, UInt32(std::stoul(nummer))};
             gefunden = true;
             break;
@@ -242,8 +270,19 @@ void Openwithopenwithapp(const FSSpec& datei) {
     if (status != noErr) Systemalrtausfuehren(status, Str255(datei.name), 0);
 }
 
-void Browserrevealinfinder(Browserrec* browser) {
+void Browserrevealinfinder(Browserrec* browser, const FSSpec* kontextordner) {
     if (!browser) return;
+    if (kontextordner) {
+        // The folder row the contextual menu was opened on: the folder
+        // itself is shown, not the selection.
+        std::string pfad;
+        FSSpec spec{};
+        OSErr status = pv::files::DirIDToPath(kontextordner->parID, pfad);
+        if (status == noErr) status = pv::files::PathToSpec(pfad, spec);
+        if (status == noErr) status = PrvRevealSpecInFinder(spec);
+        if (status != noErr) Systemalrtausfuehren(status, Str255(kontextordner->name), 0);
+        return;
+    }
     for (const Browserdateirec* e = browser->Dateieintraege; e; e = e->Naechster) {
         if (!e->Markiert) continue;
         FSSpec spec{};
@@ -297,9 +336,13 @@ void Dateilisteausbrowser(Browserrec* browser, bool abgewaehlt) {
         }
         if (!nehmen) continue;
         if (e->Eintragsart == 1) {
-            // The taking of every following entry ends at a folder; the
-            // slide show reads folders itself.
+            // A folder stands for its files when the slide show reads
+            // folders with their subfolders; the taking of every following
+            // entry ends at a folder.
             abhier = false;
+            if (!Ordneranhaengen(e)) return;
+            letzter = G_anfdateiptr;
+            while (letzter && letzter->Naechster) letzter = letzter->Naechster;
             continue;
         }
         FSSpec spec{};
@@ -311,14 +354,16 @@ void Browserslideshow(Browserrec* browser) {
     if (G_slideshowrec.Showfenster) return ALRTOK(kSlideshowlaeuft, Str255(), Str255(), 0);
     if (!browser) return;
     Dateilisteausbrowser(browser, true);
+    bool ausordner = false;
     if (!G_anfdateiptr) {
         FSSpec ordner{};
         ordner.vRefNum = browser->Ordnervol;
         ordner.parID = browser->Ordnerid;
         SInt32 zaehler = 0;
-        if (!Direinlesen(ordner, false, kSortiertnachname, 0, 1, false, -1, true, zaehler) || !G_anfdateiptr) return;
+        if (!Slideshowordnereinlesen(ordner, zaehler) || !G_anfdateiptr) return;
+        ausordner = true;
     }
-    Showstarten();
+    Showstarten(ausordner);
 }
 
 void Viewallopenwindowsinslideshow() {

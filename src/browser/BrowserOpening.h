@@ -39,8 +39,9 @@ void Doshiftopen(Browserrec* browser);
 void Browserviewwithapp(Browserrec* browser, UInt32 prozesshoch, UInt32 prozesstief);
 // One file to the shift-open application.
 void Openwithopenwithapp(const FSSpec& datei);
-// Shows every selected entry in the file manager.
-void Browserrevealinfinder(Browserrec* browser);
+// Shows the selected entries in the file manager, or only the folder of the
+// folder row given (its own directory id in parID, as browsers are opened).
+void Browserrevealinfinder(Browserrec* browser, const FSSpec* kontextordner = nullptr);
 // Shows the target of the first selected alias selected in a browser of its
 // folder (opened when none shows it).
 void Browsershoworiginal(Browserrec* browser);

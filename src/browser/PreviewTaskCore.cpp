@@ -188,7 +188,33 @@ Bigpreviewthreadrec* Bigpreviewrecordneu(Browserrec* browser, Bigpreviewlader la
 bool Bigpreviewanfordern(Bigpreviewthreadrec* record, const FSSpec& file) {
     if (!record) return false;
     std::lock_guard<std::mutex> sperre(record->Sperre);
-    const SInt32 n = record->Anzahl.load(std::memory_order_relaxed);
+    SInt32 n = record->Anzahl.load(std::memory_order_relaxed);
+    if (n >= kBigpreviewitems && record->Naechsterindex.load(std::memory_order_acquire) >= n) {
+        // A full queue that is never emptied (a box waits for a file that
+        // cannot be loaded) would take no file any more: once the task has
+        // passed every item, the items no box waits for are dropped.
+        SInt32 behalten = 0;
+        for (SInt32 i = 0; i < n; ++i) {
+            Bigpreviewitem& alt = record->Eintraege[i];
+            if (!alt.Gewuenscht.load(std::memory_order_relaxed)) {
+                Bildrec* bild = alt.Bild.exchange(nullptr, std::memory_order_acq_rel);
+                if (bild && record->Freigabe) record->Freigabe(bild);
+                continue;
+            }
+            if (behalten != i) {
+                Bigpreviewitem& neu = record->Eintraege[behalten];
+                neu.Spec = alt.Spec;
+                neu.Bild.store(alt.Bild.exchange(nullptr, std::memory_order_acq_rel), std::memory_order_relaxed);
+                neu.Fertig.store(alt.Fertig.load(std::memory_order_relaxed), std::memory_order_relaxed);
+                neu.Gewuenscht.store(1, std::memory_order_relaxed);
+                neu.Gefunden = alt.Gefunden;
+            }
+            ++behalten;
+        }
+        record->Naechsterindex.store(behalten, std::memory_order_release);
+        record->Anzahl.store(behalten, std::memory_order_release);
+        n = behalten;
+    }
     if (n >= kBigpreviewitems) return false;
     Bigpreviewitem& item = record->Eintraege[n];
     item.Spec = file;

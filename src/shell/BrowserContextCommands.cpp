@@ -652,7 +652,7 @@ void Browserauswahlauswerten(Browserrec* b, SInt16 item, SInt16 menuid, const Ko
         case 50: return Doshiftopen(b);
         case 51: return Browserneuerordner2(b, G_contextordner);
         case 54:
-        case 114: return Browserrevealinfinder(b);
+        case 114: return Browserrevealinfinder(b, ordnergeklickt ? &ordner : nullptr);
         case 56:
         case 57:
             BrowserContextCommandsPrefs().Showcompressioninpercent = code == 57;

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -16,6 +21,7 @@
 
 #include "../foundation/file_sandbox.h"
 #include "../support/browser_folder.h"
+#include "bridges/PrvFinder.h"
 #include "browser/BrowserEntries.h"
 #include "browser/BrowserOpening.h"
 #include "fileio/FolderLists.h"
@@ -25,6 +31,10 @@
 #include "prefs/Parameterrec.h"
 #include "records/BrowserRecords.h"
 #include "records/Globals.h"
+#include "records/SlideshowRecords.h"
+#include "platform/ui/HeadlessDriver.h"
+#include "slideshow/SlideshowControl.h"
+#include "records/SlideshowSettings.h"
 
 namespace {
 
@@ -118,6 +128,151 @@ TEST_F(BrowserOpening, TheGlobalListTakesWhatTheSelectionStandsFor) {
     SInt32 count = 0;
     Auswahlspecliste(specs, count, &browser_);
     EXPECT_EQ(count, 2);
+}
+
+// A selected folder stands for its files (subfolders included) when the
+// slide show's folder options take subfolders, and for nothing otherwise;
+// after a folder the entries that follow the one selected are no longer
+// taken.
+TEST_F(BrowserOpening, ASelectedFolderStandsForItsFiles) {
+    struct KeptFolderFlag {
+        SInt32 alt = G_slideshowsettingsptr->Unterordner;
+        ~KeptFolderFlag() { G_slideshowsettingsptr->Unterordner = alt; }
+    } kept;
+    for (const char* n : {"a.jpg", "b.jpg", "z.jpg"}) FileSandbox::Write(At(n), "x");
+    FileSandbox::Mkdir(At("m"));
+    FileSandbox::Mkdir(At("m/deep"));
+    FileSandbox::Write(At("m/x.jpg"), "x");
+    FileSandbox::Write(At("m/deep/y.jpg"), "x");
+    struct Case {
+        SInt32 subfolders;
+        Names selected;
+        bool fromSelected;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {1, {"a.jpg", "m"}, true, {"x.jpg", "y.jpg", "a.jpg"}},  // folders come first
+        {1, {"m"}, false, {"x.jpg", "y.jpg"}},
+        {1, {"m"}, true, {"x.jpg", "y.jpg"}},
+        {0, {"a.jpg", "m"}, true, {"a.jpg"}},
+        {0, {"m"}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.selected) + " subfolders " + std::to_string(c.subfolders));
+        G_slideshowsettingsptr->Unterordner = c.subfolders;
+        Read(c.selected);
+        Dateilisteausbrowser(&browser_, c.fromSelected);
+        Names got = GlobalList();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(G_dateianz, SInt32(c.expected.size()) - 1);
+    }
+}
+
+// Revealing from the contextual menu of a folder row shows that folder, not
+// the selected files; from elsewhere it shows the selected files.
+TEST_F(BrowserOpening, RevealShowsTheFolderRowTheMenuWasOpenedOn) {
+    const std::string bin = folder_.Sandbox().Path("work/bin");
+    const std::string record = folder_.Sandbox().Path("work/dbus.txt");
+    std::filesystem::create_directories(bin);
+    FileSandbox::Write(bin + "/dbus-send", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record + "'\n");
+    chmod((bin + "/dbus-send").c_str(), 0755);
+    struct KeptPath {
+        std::string alt = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ~KeptPath() { setenv("PATH", alt.c_str(), 1); }
+    } kept;
+    setenv("PATH", bin.c_str(), 1);
+    FileSandbox::Write(At("a.jpg"), "x");
+    FileSandbox::Mkdir(At("row folder"));
+    Read({"a.jpg"});
+    FSSpec row{};
+    ASSERT_EQ(pv::files::PathToDirID(At("row folder"), row.parID), noErr);
+    row.vRefNum = browser_.Ordnervol;
+    row.name = Str63(Str255("row folder"));
+    auto shown = [&] {
+        std::string text = std::filesystem::exists(record) ? FileSandbox::Read(record) : "";
+        std::filesystem::remove(record);
+        return text;
+    };
+    Browserrevealinfinder(&browser_, &row);
+    std::string text = shown();
+    EXPECT_NE(text.find(pv::bridges::FileURIOfPath(At("row folder"))), std::string::npos) << text;
+    EXPECT_EQ(text.find("a.jpg"), std::string::npos) << text;
+    Browserrevealinfinder(&browser_);
+    text = shown();
+    EXPECT_NE(text.find(pv::bridges::FileURIOfPath(At("a.jpg"))), std::string::npos) << text;
+}
+
+// A running program is found by its name whatever its length (the kernel
+// keeps only 15 bytes of it), regardless of case and accents, with or
+// without ".app".
+TEST_F(BrowserOpening, ARunningProgramIsFoundByItsWholeName) {
+    const std::string program = folder_.Sandbox().Path("work/Pixvane Long Program Name");
+    std::filesystem::create_directories(folder_.Sandbox().Path("work"));
+    std::filesystem::copy_file("/bin/sleep", program);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct Ended {
+        pid_t pid;
+        ~Ended() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ended{pid};
+    ProcessSerialNumber psn{};
+    bool found = false;
+    for (int i = 0; i < 200 && !found; ++i) {
+        found = Psnsuchen(Str255("pixvane long program name.app"), psn);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(psn.lowLongOfPSN, UInt32(pid));
+    EXPECT_TRUE(Psnsuchen(Str255("Pixv\xC3\xA1ne Long Program Name"), psn));
+    EXPECT_FALSE(Psnsuchen(Str255("Pixvane Long Program Nam"), psn));
+}
+
+// With nothing to take from the browser's list the show takes the folder
+// read with the show's own folder options (with subfolders when they say
+// so) and knows the list came from the folder.
+TEST_F(BrowserOpening, AShowWithoutSelectionReadsTheFolderWithTheShowsOptions) {
+    const Parameterrec parameter = *G_origingParameterPtr;
+    const Slideshowsettingsrec settings = *G_slideshowsettingsptr;
+    struct Kept {
+        Parameterrec p;
+        Slideshowsettingsrec s;
+        ~Kept() {
+            Slideshowschliessen();
+            *G_origingParameterPtr = p;
+            *G_slideshowsettingsptr = s;
+            pv::ui::driver::Reset();
+        }
+    } kept{parameter, settings};
+    G_origingParameterPtr->Openformatselection = 1;
+    G_slideshowsettingsptr->Toolfenster = 0;
+    G_slideshowsettingsptr->Reihenfolge = 0;
+    G_slideshowsettingsptr->Unterordner = 1;
+    G_slideshowsettingsptr->Ordnergruppieren = 0;
+    // The files came after the browser read its folder: its list is empty.
+    Read({});
+    FileSandbox::Write(At("a.jpg"), "x");
+    FileSandbox::Mkdir(At("m"));
+    FileSandbox::Write(At("m/x.jpg"), "x");
+    Browserslideshow(&browser_);
+    ASSERT_NE(G_slideshowrec.Showfenster, nullptr);
+    EXPECT_TRUE(G_slideshowrec.Listeausordner);
+    Names got = GlobalList();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Names{"a.jpg", "x.jpg"}));
+    Slideshowschliessen();
+    // A selected folder stands for its files in the show as well.
+    Read({"m"});
+    Browserslideshow(&browser_);
+    ASSERT_NE(G_slideshowrec.Showfenster, nullptr);
+    EXPECT_FALSE(G_slideshowrec.Listeausordner);
+    EXPECT_EQ(GlobalList(), (Names{"x.jpg"}));
 }
 
 TEST_F(BrowserOpening, AProfileBlockBecomesAFile) {

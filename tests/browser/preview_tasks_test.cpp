@@ -185,8 +185,9 @@ std::atomic<int> g_bigLoads{0};
 std::atomic<int> g_bigFrees{0};
 std::atomic<SInt32> g_bigLastWidth{0};
 
-Bildrec* BigLatchedLoader(const FSSpec&, SInt32 w, SInt32) {
+Bildrec* BigLatchedLoader(const FSSpec& file, SInt32 w, SInt32) {
     g_tasksLatch->Wait();
+    if (file.name.str().starts_with("bad")) return nullptr;  // cannot be loaded
     g_bigLastWidth = w;
     ++g_bigLoads;
     return reinterpret_cast<Bildrec*>(new int(7));
@@ -234,6 +235,41 @@ TEST_F(PreviewTasks, BigPreviewQueueLoadsInOrderRefusesWhenFullAndFreesOnClose) 
     ASSERT_TRUE(TasksPoll([&] { return big->Laeuft.load() == 0; }));
     pv::browser::Bigpreviewrecordfreigeben(big);  // frees the image no slot took
     EXPECT_EQ(g_bigFrees.load(), 4);
+}
+
+// A box waiting for a file that cannot be loaded keeps the queue from being
+// emptied; once it is full and the task has passed every item, the items no
+// box waits for make room (their images freed) and new files are taken.
+TEST_F(PreviewTasks, AFullQueueThatIsNeverEmptiedMakesRoomForNewFiles) {
+    g_bigLoads = 0;
+    g_bigFrees = 0;
+    latch_.Open();
+    Bigpreviewthreadrec* big = pv::browser::Bigpreviewrecordneu(nullptr, BigLatchedLoader, BigFree);
+    FSSpec f{};
+    for (int i = 0; i < pv::browser::kBigpreviewitems; ++i) {
+        f.name = Str63((i == 0 ? "bad" : "b") + std::to_string(i));
+        ASSERT_TRUE(pv::browser::Bigpreviewanfordern(big, f));
+    }
+    ASSERT_TRUE(TasksPoll([&] { return big->Naechsterindex.load() == pv::browser::kBigpreviewitems; }));
+    EXPECT_EQ(g_bigLoads.load(), pv::browser::kBigpreviewitems - 1);
+    // The boxes still wait for the bad file and for b5; the rest are gone.
+    for (int i = 0; i < pv::browser::kBigpreviewitems; ++i) big->Eintraege[i].Gewuenscht = (i == 0 || i == 5);
+    f.name = Str63("new");
+    ASSERT_TRUE(pv::browser::Bigpreviewanfordern(big, f));
+    ASSERT_EQ(big->Anzahl.load(), 3);
+    EXPECT_EQ(big->Eintraege[0].Spec.name.str(), "bad0");
+    EXPECT_EQ(big->Eintraege[0].Fertig.load(), 1);
+    EXPECT_EQ(big->Eintraege[0].Bild.load(), nullptr);
+    EXPECT_EQ(big->Eintraege[1].Spec.name.str(), "b5");
+    EXPECT_NE(big->Eintraege[1].Bild.load(), nullptr);  // still there for its box
+    EXPECT_EQ(g_bigFrees.load(), pv::browser::kBigpreviewitems - 2);
+    ASSERT_TRUE(TasksPoll([&] { return big->Eintraege[2].Fertig.load() == 1; }));
+    EXPECT_EQ(big->Eintraege[2].Spec.name.str(), "new");
+    EXPECT_NE(big->Eintraege[2].Bild.load(), nullptr);
+    big->Stopanforderung = 1;
+    ASSERT_TRUE(TasksPoll([&] { return big->Laeuft.load() == 0; }));
+    pv::browser::Bigpreviewrecordfreigeben(big);
+    EXPECT_EQ(g_bigFrees.load(), pv::browser::kBigpreviewitems);
 }
 
 }  // namespace
