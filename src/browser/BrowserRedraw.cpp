@@ -9,6 +9,7 @@
 
 #include "bridges/PrvAppIcons.h"
 #include "bridges/PrvControls.h"
+#include "bridges/PrvNames.h"
 #include "bridges/PrvTextDrawing.h"
 #include "browser/BigPreview.h"
 #include "browser/BrowserDrawing.h"
@@ -679,7 +680,7 @@ void Redrawiconleiste(Browserrec* b) {
         TextFont(0);
         TextSize(12);
         MoveTo(b->Suchfeldrect.left, SInt16(b->Suchfeldrect.top + 13));
-        DrawString(b->Suchtext);
+        pv::qd::DrawUtf8Text(PrvPStringTextToUTF8(b->Suchtext.view()));
     }
     // The span of a loaded GPS track under the search field.
     if (art == 0 && G_gpxptr && G_gpxcount > 0) {

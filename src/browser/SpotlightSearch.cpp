@@ -235,6 +235,16 @@ bool Suchen(const std::vector<std::string>& ordner, const std::vector<std::u16st
 
 }  // namespace pv::browser::quicksearch
 
+std::string Suchtextform(const std::string& utf8) {
+    bool verlustlos = true;
+    const std::string roman = pv::text::Utf8ToMacRoman(utf8, '?', &verlustlos);
+    if (verlustlos) return roman.substr(0, 255);
+    // UTF-8 of a text Mac Roman cannot hold, cut between characters.
+    std::size_t n = std::min<std::size_t>(utf8.size(), 255);
+    while (n > 0 && n < utf8.size() && (UInt8(utf8[n]) & 0xC0) == 0x80) --n;
+    return utf8.substr(0, n);
+}
+
 void Browserdospotlightsearch(const Spotlightanfrage& anfrage) {
     pv::browser::search::Ignorelistenbauen();
     Browserrec* browser = anfrage.browser;
@@ -251,7 +261,7 @@ void Browserdospotlightsearch(const Spotlightanfrage& anfrage) {
     }
     if (text.size() > pv::browser::quicksearch::kTexthoechstens) text.resize(pv::browser::quicksearch::kTexthoechstens);
     const std::string utf8 = pv::text::Utf16ToUtf8(text);
-    browser->Suchtext.assign(pv::text::Utf8ToMacRoman(utf8));
+    browser->Suchtext.assign(Suchtextform(utf8));
     Toolsymbolezeichnen(browser);
     if (text.empty()) return;
 

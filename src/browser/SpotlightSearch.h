@@ -23,6 +23,10 @@ struct Spotlightanfrage {
     bool nurbilder = false;  // only files with a known image extension
 };
 void Browserdospotlightsearch(const Spotlightanfrage& anfrage);
+// The form a search text is kept in (the browser's `Suchtext`, at most 255
+// bytes): Mac Roman when Mac Roman holds the whole text, else its UTF-8, cut
+// between characters; the field and the tool bar read either form back.
+std::string Suchtextform(const std::string& utf8);
 // The browser's search field was confirmed.
 void Browserdospotlightsearch(Browserrec* browser, SInt32, SInt32, SInt32);
 

@@ -21,7 +21,9 @@
 #include "browser/DropList.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
+#include "bridges/PrvNames.h"
 #include "browser/BrowserRedraw.h"
+#include "browser/SpotlightSearch.h"
 #include "browser/BrowserRefresh.h"
 #include "browser/BrowserSelection.h"
 #include "browser/BrowserToolbar.h"
@@ -647,6 +649,44 @@ TEST_F(BrowserWindowTest, TheTreeAsDrawnAfterEachIdlePassIsTheTreeAsItIs) {
     }
     EXPECT_LT(passes, most);
     EXPECT_GT(learnt, 0) << "a pass found rows with subfolders";
+}
+
+// A search text beyond Mac Roman is kept as UTF-8 (cut between characters)
+// and the tool bar draws it as such: its ink is as wide as the text's UTF-8
+// width, not as wide as its bytes taken for Mac Roman characters.
+TEST_F(BrowserWindowTest, TheSearchTextKeepsAndShowsCharactersBeyondMacRoman) {
+    EXPECT_EQ(Suchtextform("Caf\xC3\xA9"), "Caf\x8E");
+    const std::string greek = "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1";  // Αθήνα
+    EXPECT_EQ(Suchtextform(greek), greek);
+    std::string lang;
+    for (int i = 0; i < 200; ++i) lang += "\xCE\xB1";
+    lang = "x" + lang;  // 401 bytes: the cut falls inside a character
+    const std::string kept = Suchtextform(lang);
+    EXPECT_EQ(kept.size(), 255u);
+    EXPECT_EQ(PrvPStringTextToUTF8(kept), kept) << "whole characters, read back as UTF-8";
+
+    G_origingParameterPtr->Browsershowtools = 1;
+    Browserrec* b = Open(Folder("suche", 1));
+    ASSERT_NE(b, nullptr);
+    ASSERT_GT(b->Toolbarhoehe, 0);
+    b->Suchtext.assign(Suchtextform(greek));
+    SetPortWindowPort(b->Browserfenster);
+    Redrawiconleiste(b);
+    SetPortWindowPort(b->Browserfenster);
+    const Rect f = b->Suchfeldrect;
+    ASSERT_GT(f.right - f.left, 100);
+    RGBColor grund{}, c{};
+    GetCPixel(SInt16(f.right - 2), SInt16(f.top + 2), &grund);
+    SInt16 rechts = f.left;
+    for (SInt16 v = f.top; v < f.bottom; ++v)
+        for (SInt16 h = f.left; h < f.right - 1; ++h) {
+            GetCPixel(h, v, &c);
+            if (c.red != grund.red || c.green != grund.green || c.blue != grund.blue) rechts = std::max(rechts, h);
+        }
+    TextFont(0);
+    TextSize(12);
+    const SInt16 breite = pv::qd::Utf8TextWidth(greek);
+    EXPECT_NEAR(rechts - f.left + 1, breite, 3) << "ink to x " << rechts;
 }
 
 TEST_F(BrowserWindowTest, ReopeningListOrderAndClosing) {
