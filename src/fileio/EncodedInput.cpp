@@ -502,6 +502,22 @@ std::string Inanfuehrungszeichen(std::string_view zeile) {
     return std::string(zu == std::string_view::npos ? zeile : zeile.substr(0, zu));
 }
 
+// Ends a decoded copy: one that holds data is kept and named for the reader
+// (when its end mark was missing, message `meldung` says so with the copy's
+// name); an empty or unwritable one is removed and `meldung` names the
+// source.
+bool Kopiebeenden(Ausgabe& aus, FSSpec& datei, bool marke, SInt16 meldung, const std::string& quelle,
+                  SInt32 modus) {
+    const bool geschlossen = aus.Schliessen();
+    if (geschlossen && aus.Geschrieben() > 0 && aus.Kennzeichnen(kTypbina, kCreator, datei)) {
+        if (!marke) ALRTOK(meldung, AlsText(aus.Name()), Str255(), modus);
+        return true;
+    }
+    aus.Loeschen();
+    ALRTOK(meldung, AlsText(quelle), Str255(), modus);
+    return false;
+}
+
 }  // namespace
 
 Boolean Macbinaryauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent) {
@@ -629,14 +645,7 @@ Boolean Yencauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Pr
             }
         }
     }
-    const bool geschlossen = aus.Schliessen();
-    if (geschlossen && aus.Geschrieben() > 0 && aus.Kennzeichnen(kTypbina, kCreator, datei)) {
-        if (!marke) ALRTOK(kMeldungyenc, AlsText(aus.Name()), Str255(), modus);
-        return true;
-    }
-    aus.Loeschen();
-    ALRTOK(kMeldungyenc, AlsText(quelle), Str255(), modus);
-    return false;
+    return Kopiebeenden(aus, datei, marke, kMeldungyenc, quelle, modus);
 }
 
 namespace {
@@ -663,14 +672,7 @@ std::optional<bool> Uubase64auspacken(FSSpec& datei, std::span<const UInt8> d, S
     if (!aus.Anlegen(ordner, rohname, quelle)) return false;
     // The data ends at "====" (or the padding of its last group).
     const bool marke = Base64dekodieren(zeilen, aus, false, prozent);
-    const bool geschlossen = aus.Schliessen();
-    if (geschlossen && aus.Geschrieben() > 0 && aus.Kennzeichnen(kTypbina, kCreator, datei)) {
-        if (!marke) ALRTOK(kMeldunguuencode, AlsText(aus.Name()), Str255(), modus);
-        return true;
-    }
-    aus.Loeschen();
-    ALRTOK(kMeldunguuencode, AlsText(quelle), Str255(), modus);
-    return false;
+    return Kopiebeenden(aus, datei, marke, kMeldunguuencode, quelle, modus);
 }
 
 }  // namespace
@@ -725,14 +727,7 @@ Boolean Uuencodeauspacken(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus
             for (int k = 2; k >= 0 && gegeben < anzahl; --k, ++gegeben) aus.Schreiben(UInt8(gruppe >> (8 * k)));
         }
     }
-    const bool geschlossen = aus.Schliessen();
-    if (geschlossen && aus.Geschrieben() > 0 && aus.Kennzeichnen(kTypbina, kCreator, datei)) {
-        if (!marke) ALRTOK(kMeldunguuencode, AlsText(aus.Name()), Str255(), modus);
-        return true;
-    }
-    aus.Loeschen();
-    ALRTOK(kMeldunguuencode, AlsText(quelle), Str255(), modus);
-    return false;
+    return Kopiebeenden(aus, datei, marke, kMeldunguuencode, quelle, modus);
 }
 
 Boolean Mimetesten(FSSpec& datei, Ptr puffer, SInt32 laenge, SInt32 modus, Prozentdialogrec* prozent,
