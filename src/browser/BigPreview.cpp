@@ -33,6 +33,7 @@
 #include "browser/BrowserSelection.h"
 #include "browser/BrowserWindow.h"
 #include "browser/PreviewTasks.h"
+#include "effects/InfoFieldSelection.h"
 #include "foundation/Geometry.h"
 #include "foundation/InternalFonts.h"
 #include "foundation/Messages.h"
@@ -271,6 +272,19 @@ void Bpreviewslotbilduebernehmen(Browserrec* b, SInt32 slot, Bildrec*& bild) {
                 PreviewAppend(s, label, wert);
             }
             PreviewExifLines(s, bild->Exifdaten);
+            break;
+        }
+        case 1: {
+            // The fields chosen for the text below previews, in their order.
+            const Infoselection& felder = p.Browsermetadatarec;
+            const SInt32 anzahl = std::clamp<SInt32>(felder.count, 0, SInt32(std::size(felder.codes)));
+            for (SInt32 k = 0; k < anzahl; ++k) {
+                Str255 label, wert;
+                std::string unicode;
+                Getinfoseldescription(felder.codes[k], label);
+                Getpictureinformation(bild, felder.codes[k], wert, unicode, false);
+                PreviewAppend(s, label, wert);
+            }
             break;
         }
         case 2: {

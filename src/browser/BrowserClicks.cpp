@@ -8,6 +8,12 @@
 #include <string>
 
 #include "bridges/PrvControls.h"
+#include "prefs/SettingsRecords.h"
+#include "platform/ui/Menus.h"
+#include "foundation/SmallUtilities.h"
+#include "foundation/Messages.h"
+#include "foundation/MenuHelpers.h"
+#include "bridges/PrvAppIcons.h"
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvFiles.h"
 #include "bridges/PrvFinder.h"
@@ -43,6 +49,11 @@
 #include "tools/RubberBand.h"
 
 namespace {
+
+constexpr SInt16 kGpsmarke = 67;              // tool icon of the GPS mark
+constexpr SInt16 kGpsmarkeaktiv = 0x4000;     // its transform while it acts
+constexpr SInt16 kGeschwindigkeitstext = 72;  // long preference string: the speeds
+constexpr SInt16 kKeineflugstrings = 1490;    // the speed menu's note: the web map does not fly
 
 const Parameterrec& ClicksPrefs() {
     static const Parameterrec none{};
@@ -135,6 +146,47 @@ void ClicksMarquee(Browserrec* b, const Rect& area, SInt32 column, SInt32 row) {
     ClicksSelectionChanged(b);
 }
 
+// The GPS mark: drawn selected while it acts. A click into its bottom right
+// 8 x 8 pixels first offers the globe viewer's speeds, the stored one
+// checked; the choice is kept in "browser last google speed", and
+// dismissing the menu ends the click without showing anything. The kept
+// speed is held inside the list; then the file's position is shown.
+void ClicksGpsMark(Browserrec* b, const Browserdateirec& e, const Rect& mark, Point p) {
+    PrvPlotToolIcon(kGpsmarke, mark, kGpsmarkeaktiv);
+    if (b->Browserfenster) PrvFlushWindow(b->Browserfenster);
+    Speedlistrec speeds;
+    if (G_prefstrptr) Googleearthspeedarrerzeugen(G_prefstrptr->str[kGeschwindigkeitstext], speeds);
+    SInt32 speed = ClicksPrefs().Browserlastgooglespeed;
+    bool show = true;
+    const Rect corner = ClicksRect(mark.bottom - 8, mark.right - 8, mark.bottom, mark.right);
+    if (PtInRect(p, &corner)) {
+        MenuRef menu = pv::browser::Gpsgeschwindigkeitsmenue(speeds, speed);
+        long choice = 0;
+        if (menu) {
+            CalcMenuSize(menu);
+            Point at = p;
+            LocalToGlobal(&at);
+            choice = PopUpMenuSelect(menu, SInt16(at.v - 8), SInt16(at.h - GetMenuWidth(menu) / 2), 1);
+            Pvdisposemenu(menu);
+        }
+        const SInt32 item = choice ? SInt32(choice & 0xFFFF) : 0;
+        if (item >= 1 && item <= speeds.anz)
+            speed = item - 1;
+        else
+            show = false;
+    }
+    if (show) {
+        speed = std::clamp<SInt32>(speed, 0, std::max<SInt32>(speeds.anz - 1, 0));
+        if (G_origingParameterPtr) G_origingParameterPtr->Browserlastgooglespeed = speed;
+        Browserdateiaufkarte(e, 0);
+    }
+    if (b->Browserfenster && IsValidWindowPtr(b->Browserfenster)) {
+        SetPortWindowPort(b->Browserfenster);
+        PrvPlotToolIcon(kGpsmarke, mark, 0);
+        PrvFlushWindow(b->Browserfenster);
+    }
+}
+
 void ClicksThumbnail(Browserrec* b, const Rect& area, Point p, const EventRecord& event, UInt32 down, UInt32 interval) {
     Setactivecontext(b, 0, false);
     if (b->Zellenbreite <= 0 || b->Zellenhoehe <= 0) return;
@@ -150,10 +202,7 @@ void ClicksThumbnail(Browserrec* b, const Rect& area, Point p, const EventRecord
     const SInt32 side = b->Zellenbreite / 10;
     const Rect gps = ClicksRect(cellTop + 2, area.left + (column + 1) * b->Zellenbreite - side - 3,
                                 cellTop + 2 + side, area.left + (column + 1) * b->Zellenbreite - 3);
-    if (e->Hatgps && PtInRect(p, &gps)) {
-        Browserdateiaufkarte(*e, 0);
-        return;
-    }
+    if (e->Hatgps && PtInRect(p, &gps)) return ClicksGpsMark(b, *e, gps, p);
     const Rect corner = ClicksRect(cellTop, cellLeft, cellTop + 10, cellLeft + 10);
     if (PtInRect(p, &corner)) return ClicksMarquee(b, area, column, row);
     if (Apfel_taste) {
@@ -403,3 +452,22 @@ void Browserdateioeffnen(const FSSpec& datei, OSType dateityp) {
     Bildrec* bild = nullptr;
     Bildladen(1, bild, true, datei, true, 0, true, false, 0, 0, true, nullptr, nullptr);
 }
+
+namespace pv::browser {
+
+MenuRef Gpsgeschwindigkeitsmenue(const Speedlistrec& speeds, SInt32 current) {
+    MenuRef menu = nullptr;
+    Googleearthspeedmenuerzeugen(speeds, menu);
+    if (!menu) return nullptr;
+    const SInt32 anzahl = std::clamp<SInt32>(speeds.anz, 0, kSpeedlistMax);
+    if (current >= 0 && current < anzahl) CheckMenuItem(menu, MenuItemIndex(current + 1), true);
+    Str255 hinweis;
+    Stringholen(kKeineflugstrings, hinweis);
+    Pvappendmenu(menu, Str255("-"));
+    Pvappendmenu(menu, hinweis);
+    DisableMenuItem(menu, MenuItemIndex(anzahl + 1));
+    DisableMenuItem(menu, MenuItemIndex(anzahl + 2));
+    return menu;
+}
+
+}  // namespace pv::browser

@@ -6,8 +6,10 @@
 #include "platform/ui/Events.h"
 #include "platform/files/Files.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Menus.h"
 
 struct Browserrec;
+struct Speedlistrec;
 
 // Clicks into the browser window and its preview window (local point).
 void Klickinbrowser(Browserrec* browser, Point where, WindowRef window, const EventRecord& event);
@@ -29,3 +31,11 @@ void Browserauswahloeffnen(Browserrec* browser, bool schliessen);
 // Opens one file: brings its window to the front when one shows it, else
 // loads it.
 void Browserdateioeffnen(const FSSpec& datei, OSType dateityp);
+
+namespace pv::browser {
+// The speed menu of the GPS mark (a free menu id; the caller disposes it
+// with Pvdisposemenu): one item per speed with the current one (0-based)
+// checked, then an inactive line saying that the web map, which stands in
+// for the globe viewer here, shows the position without a flight.
+MenuRef Gpsgeschwindigkeitsmenue(const Speedlistrec& speeds, SInt32 current);
+}  // namespace pv::browser

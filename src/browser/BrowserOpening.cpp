@@ -501,9 +501,14 @@ void Filekatalog(SInt16 art) {
     FSSpec ordner{};
     Str255 name;
     if (!Pfadholen(ordner.vRefNum, ordner.parID, name, nullptr, SInt16(kKatalogquellprompt + art))) return;
-    // 2.
+    // 2. With its subfolders, in the order, grouping, depth and relative
+    // folders of the slide show settings' folder options.
+    const Slideshowsettingsrec& show = *G_slideshowsettingsptr;
     SInt32 zaehler = 0;
-    if (!Direinlesen(ordner, true, kSortiertnachname, 0, 99, false, -1, true, zaehler) || !G_anfdateiptr) return;
+    if (!Direinlesen(ordner, true, std::clamp<SInt32>(show.Sortierart, 0, 3), show.Ordnergruppieren,
+                     std::max<SInt32>(show.Maxtiefe, 1), show.Relativerordner != 0, -1, true, zaehler) ||
+        !G_anfdateiptr)
+        return;
     // 3.
     auto mf = std::make_unique<Mfrec>();
     mf->Quelle.Formatwahl = 1;

@@ -296,7 +296,8 @@ constexpr PageRow kPage10[] = {
 };
 
 // ---- Page 11: JPEG files. Items 5 and 6 take part only with the
-// library's reader (item 2).
+// library's reader (item 2). The library is the only JPEG reader here, so
+// the other reader's button (item 1) stays inactive; its help tag says so.
 constexpr PageRow kPage11[] = {
     Unkeyed(1, PageControl::Radio, &Parameterrec::Jpegreaderchoice, 1, kRowLastState, 2),
     PrefsPagesOpeningRadio(5, 6, "open jpeg from memory", 1, kRowLastState),
@@ -329,11 +330,13 @@ void Page11Filled(const PageContext& c) {
     Controlstatussetzen(c.dialog, It(c, 5), Live().Openjpegfrommemory == 0);
     Controlstatussetzen(c.dialog, It(c, 6), Live().Openjpegfrommemory != 0);
     Activate(c, {5, 6}, PrefsPagesOpeningOn(c, 2));
+    Activate(c, {1}, false);
     if (c.append) Useritemsetzen(c.dialog, It(c, 3), Jpegversionuseritem);
 }
 
 bool Page11Hit(const PageContext& c, SInt16 k) {
     if (k == 1 || k == 2) Activate(c, {5, 6}, PrefsPagesOpeningOn(c, 2));
+    Activate(c, {1}, false);
     return k == 1 || k == 2;
 }
 

@@ -1,11 +1,16 @@
 #include "shell/PreferencesApply.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "browser/BigPreview.h"
 #include "browser/BrowserIdle.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserLayoutServices.h"
 #include "browser/BrowserRefresh.h"
 #include "fileio/FormatCodes.h"
 #include "platform/ui/MacWindows.h"
+#include "prefs/Parameterrec.h"
 #include "prefs/SmallDialogs.h"
 #include "records/Bildrec.h"
 #include "records/BrowserRecords.h"
@@ -36,6 +41,10 @@ bool Take(SInt32& copy, SInt32 setting) {
     return true;
 }
 
+bool SameFields(const Infoselection& a, const Infoselection& b) {
+    return a.count == b.count && std::equal(std::begin(a.codes), std::end(a.codes), std::begin(b.codes));
+}
+
 }  // namespace
 
 void Browsereinstellungenuebernehmen(const Parameterrec& snapshot, bool iconsChanged) {
@@ -62,6 +71,13 @@ void Browsereinstellungenuebernehmen(const Parameterrec& snapshot, bool iconsCha
         if (b->Zeigepreviewtext != p.Browsershowpreviewtext) {
             Browserdelgworlds(b);
             b->Zeigepreviewtext = p.Browsershowpreviewtext;
+            redraw = true;
+        }
+        // Another kind of text below the previews, or other fields chosen for
+        // it: the previews are made anew with their new lines.
+        if (p.Browserpreviewinfodatakind != snapshot.Browserpreviewinfodatakind ||
+            !SameFields(p.Browsermetadatarec, snapshot.Browsermetadatarec)) {
+            Browserdelgworlds(b);
             redraw = true;
         }
         if (sort) Browsersortieren(b);

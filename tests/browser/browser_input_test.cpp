@@ -39,6 +39,11 @@
 
 #include "browser/FileCommands.h"
 #include "support/settings_state.h"
+#include "support/external_tools.h"
+#include "prefs/SettingsRecords.h"
+#include "platform/ui/Menus.h"
+#include "foundation/SmallUtilities.h"
+#include "foundation/MenuHelpers.h"
 
 namespace {
 
@@ -209,6 +214,97 @@ TEST_F(BrowserInput, RedirectedOpeningGoesToTheDesktop) {
         EXPECT_EQ(pv::alerts::ReportCount(), vorher) << "nothing to report";
         EXPECT_TRUE(!G_anfbildptr || !G_anfbildptr->Naechstes) << "no image window";
     }
+}
+
+// The GPS mark's speed menu: one item per speed of the speeds text, the
+// stored one checked, then an inactive note that the web map does not fly.
+TEST_F(BrowserInput, TheGpsSpeedMenuListsTheSpeedsAndSaysTheMapDoesNotFly) {
+    Speedlistrec speeds;
+    Googleearthspeedarrerzeugen(Str255("0.5 1 2.25"), speeds);
+    for (const SInt32 current : {0, 2, 7}) {
+        SCOPED_TRACE(current);
+        MenuRef menu = pv::browser::Gpsgeschwindigkeitsmenue(speeds, current);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(CountMenuItems(menu), 5);
+        std::vector<std::string> texts;
+        for (MenuItemIndex i = 1; i <= 5; ++i) {
+            Str255 t;
+            GetMenuItemText(menu, i, t.data);
+            texts.push_back(t.str());
+            CharParameter mark = 0;
+            GetItemMark(menu, i, &mark);
+            EXPECT_EQ(mark != 0, i == current + 1) << i;
+            EXPECT_EQ(IsMenuItemEnabled(menu, i) != 0, i <= 3) << i;
+        }
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+                  (std::vector<std::string>{"0.50", "1.00", "2.25"}));
+        EXPECT_EQ(texts[4].rfind("No effect here: ", 0), 0u) << texts[4];
+        Pvdisposemenu(menu);
+    }
+}
+
+// A click on the GPS mark shows the file's position on the map. In the
+// mark's bottom right 8 x 8 pixels it first offers the speeds: the one
+// chosen is kept and the position shown; dismissing the menu, or letting
+// go on its note, shows nothing and keeps the speed. A kept speed beyond
+// the list is brought inside it.
+TEST_F(BrowserInput, TheGpsMarkOffersTheSpeedsInItsCorner) {
+    if (!pvtool::AlleVorhanden({pvtool::kConvert, "/usr/bin/exiftool"}))
+        GTEST_SKIP() << "ImageMagick or exiftool is missing";
+    const std::string datei = folder_ + "/place.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x16", "xc:gray", datei}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-GPSLatitude=48.8566",
+                                    "-GPSLatitudeRef=N", "-GPSLongitude=2.3522", "-GPSLongitudeRef=E", datei}));
+    pvtest::FakeDesktopPrograms desktop(box_.Path("work/bin"), {"xdg-open"});
+    G_prefstrptr->str[72].assign("0.5 1.0 2.0");
+    G_origingParameterPtr->Browserlastgooglespeed = 5;
+    Browserrec* b = Open({});
+    Browserdateirec* e = Named(b, "place.jpg");
+    ASSERT_NE(e, nullptr);
+    e->Hatgps = 1;
+    SetPortWindowPort(b->Browserfenster);
+    Rect area{};
+    Itemrectholen(b, area);
+    // Cell 0 is 100 pixels wide: the mark is the 10 x 10 square 3 pixels
+    // from the cell's right edge and 2 below its top.
+    const Point outside{SInt16(area.top + 2), SInt16(area.left + 87)};
+    const Point corner{SInt16(area.top + 8), SInt16(area.left + 93)};
+    struct Fall {
+        const char* what;
+        Point press;
+        SInt16 releaseDown, releaseRight;  // from the press, globally
+        SInt32 speed;
+        int maps;
+    };
+    const Fall faelle[] = {
+        {"a click beside the corner", outside, 0, 0, 2, 1},
+        {"the second speed chosen", corner, 18 + 1, 0, 1, 2},
+        {"the menu dismissed", corner, 0, -300, 1, 2},
+        {"let go on the note", corner, 4 * 18 + 1, 0, 1, 2},
+        {"the third speed chosen", corner, 2 * 18 + 1, 0, 2, 3},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.what);
+        FlushEvents(everyEvent, 0);
+        SetPortWindowPort(b->Browserfenster);
+        Point global = f.press;
+        LocalToGlobal(&global);
+        const Point release{SInt16(global.v + f.releaseDown), SInt16(global.h + f.releaseRight)};
+        pv::ui::driver::MouseDown(global);
+        EventRecord event{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &event));
+        if (f.releaseDown || f.releaseRight) pv::ui::driver::MoveMouse(release);
+        pv::ui::driver::MouseUp(release);
+        Klickinbrowser(b, f.press, b->Browserfenster, event);
+        for (int i = 0; i < 500 && desktop.Runs("xdg-open") < f.maps; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(desktop.Runs("xdg-open"), f.maps);
+        EXPECT_EQ(G_origingParameterPtr->Browserlastgooglespeed, f.speed);
+    }
+    const std::vector<std::string> args = desktop.Args("xdg-open");
+    ASSERT_FALSE(args.empty());
+    EXPECT_NE(args.back().find("48.856600,2.352200"), std::string::npos) << args.back();
 }
 
 // A drag from a cell's top left corner selects the entries of the cells its

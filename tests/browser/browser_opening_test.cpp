@@ -33,6 +33,7 @@
 #include "records/Globals.h"
 #include "records/SlideshowRecords.h"
 #include "platform/ui/HeadlessDriver.h"
+#include "platform/ui/Navigation.h"
 #include "slideshow/SlideshowControl.h"
 #include "records/SlideshowSettings.h"
 
@@ -273,6 +274,70 @@ TEST_F(BrowserOpening, AShowWithoutSelectionReadsTheFolderWithTheShowsOptions) {
     ASSERT_NE(G_slideshowrec.Showfenster, nullptr);
     EXPECT_FALSE(G_slideshowrec.Listeausordner);
     EXPECT_EQ(GlobalList(), (Names{"x.jpg"}));
+}
+
+// A catalog of a chosen folder reads it with its subfolders in the order of
+// the slide show settings' folder options: sort kind, grouping by folder,
+// depth and relative folders. The list it hands on is looked at when the
+// catalog settings ask; cancelling them leaves no list behind.
+TEST_F(BrowserOpening, AFolderCatalogReadsTheFolderWithTheShowsFolderOptions) {
+    struct Kept {
+        Parameterrec p = *G_origingParameterPtr;
+        Slideshowsettingsrec s = *G_slideshowsettingsptr;
+        ~Kept() {
+            *G_origingParameterPtr = p;
+            *G_slideshowsettingsptr = s;
+            pv::ui::driver::Reset();
+        }
+    } kept;
+    G_origingParameterPtr->Openformatselection = 1;
+    FileSandbox::Write(At("c.jpg"), "xxx");
+    FileSandbox::Write(At("a.jpg"), "xxxxxxx");
+    FileSandbox::Mkdir(At("m"));
+    FileSandbox::Write(At("m/b.jpg"), "x");
+    FileSandbox::Mkdir(At("m/n"));
+    FileSandbox::Write(At("m/n/d.jpg"), "xxxxx");
+    struct Case {
+        SInt32 sort, group, depth, relative;
+        Names order;
+        std::string relativeOfB;  // "-" when b.jpg is not listed
+    };
+    const Case cases[] = {
+        {0, 0, 10, 0, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, ""},
+        {0, 1, 10, 1, {"a.jpg", "c.jpg", "b.jpg", "d.jpg"}, ":m"},
+        {3, 0, 10, 1, {"b.jpg", "c.jpg", "d.jpg", "a.jpg"}, ":m"},
+        {0, 0, 1, 0, {"a.jpg", "c.jpg"}, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sort " << c.sort << " group " << c.group << " depth " << c.depth);
+        G_slideshowsettingsptr->Sortierart = c.sort;
+        G_slideshowsettingsptr->Ordnergruppieren = c.group;
+        G_slideshowsettingsptr->Maxtiefe = c.depth;
+        G_slideshowsettingsptr->Relativerordner = c.relative;
+        G_slideshowsettingsptr->Aufsteigend = 1;
+        G_slideshowsettingsptr->Unterordner = 0;  // a catalog takes the subfolders whatever the show does
+        Names seen;
+        std::string relative = "-";
+        bool asked = false;
+        pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+            if (asked || !G_anfdateiptr) return;
+            asked = true;
+            seen = GlobalList();
+            for (Dateinamenrec* e = G_anfdateiptr; e; e = e->Naechster)
+                if (e->Datei.name.str() == "b.jpg")
+                    relative = e->Relativerordner ? std::string(reinterpret_cast<const char*>(*e->Relativerordner) + 1,
+                                                                UInt8(**e->Relativerordner))
+                                                  : std::string();
+        });
+        pv::ui::driver::AnswerNextFileDialog(folder_.Sandbox().Path("work/pics").c_str());
+        pv::ui::driver::AnswerNextModal(2);  // the catalog settings cancelled
+        Filekatalog(0);
+        pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(seen, c.order);
+        EXPECT_EQ(relative, c.relativeOfB);
+        EXPECT_EQ(G_anfdateiptr, nullptr);
+    }
 }
 
 TEST_F(BrowserOpening, AProfileBlockBecomesAFile) {

@@ -35,6 +35,7 @@
 #include "browser/FolderTree.h"
 #include "browser/PreviewTasks.h"
 #include "browser/RotatingFiles.h"
+#include "effects/InfoFieldSelection.h"
 #include "fileio/FolderLists.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -281,6 +282,58 @@ TEST_F(BrowserPanes, HistogramBarsStandAtImageMagicksLevels) {
     EXPECT_EQ(balken(s.Histogramm3), blau);
     // The information lines of kind 0 name the file.
     EXPECT_FALSE(s.Textzeilen.empty());
+}
+
+// With "browser preview info data kind" 1 the text below a preview holds the
+// fields chosen in "browser metadata rec", in their order, each named as
+// the field dialog names it; the values are those exiftool reads.
+TEST_F(BrowserPanes, ChosenFieldsMakeTheTextBelowThePreview) {
+    if (!pvtool::Vorhanden(pvtool::kConvert) || !pvtool::Vorhanden("/usr/bin/exiftool"))
+        GTEST_SKIP() << "ImageMagick or exiftool is missing";
+    const std::string dir = box_.Path("work/fields");
+    FileSandbox::Mkdir(dir);
+    const std::string file = dir + "/shot.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "24x16", "xc:rgb(90,120,200)", file}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Make=Acme Optics",
+                                    "-Model=Field 7", "-IPTC:Caption-Abstract=A lake at dawn", file}));
+    auto judged = [&](const char* tag) {
+        std::string aus;
+        pvtool::Programm({"/usr/bin/exiftool", "-s3", std::string("-") + tag, file}, aus);
+        while (!aus.empty() && (aus.back() == '\n' || aus.back() == '\r')) aus.pop_back();
+        return aus;
+    };
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Browserpreviewinfodatakind = 1;
+    const SInt32 codes[] = {201, 103, 0, 200};  // model, caption, file name, make
+    p.Browsermetadatarec = Infoselection{};
+    p.Browsermetadatarec.count = SInt32(std::size(codes));
+    std::copy(std::begin(codes), std::end(codes), p.Browsermetadatarec.codes);
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Select(b, {"shot.jpg"});
+    Redrawbpreview(b);
+    Bpreviewslot& s = b->Bpreviewslots[0];
+    for (int i = 0; i < 500 && !s.Bild; ++i) {
+        Idlebrowser();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(s.Bild, nullptr);
+    std::vector<std::string> labels, values;
+    for (const auto& z : s.Textzeilen) {
+        labels.push_back(z.Label.str());
+        values.push_back(z.Wert.str());
+    }
+    std::vector<std::string> named;
+    for (SInt32 c : codes) {
+        Str255 t;
+        Getinfoseldescription(c, t);
+        named.push_back(t.str());
+    }
+    EXPECT_EQ(labels, named);
+    EXPECT_NE(named[1].find("Caption"), std::string::npos) << named[1];
+    EXPECT_EQ(values, (std::vector<std::string>{judged("Model"), judged("Caption-Abstract"), judged("FileName"),
+                                                judged("Make")}));
+    Browserdelgworlds(b);
 }
 
 TEST_F(BrowserPanes, MetadataToolLinesSplitAtTheFirstColon) {

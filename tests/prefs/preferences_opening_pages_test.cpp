@@ -17,6 +17,7 @@
 
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalDialogs.h"
 #include "foundation/RealNumbers.h"
 #include "foundation/Alerts.h"
@@ -203,6 +204,34 @@ TEST_F(OpeningPagesTest, RadioGroupsThatDepartFromPositions) {
 
 // Page 12's enabling follows the add-icons-and-preview flag and the preview
 // flag; page 15's follows its checkboxes.
+// Settings that change nothing here say so in their help tags: the other
+// JPEG reader's button (page 11 item 1) stays inactive through fills and
+// hits while the library's button keeps items 5 and 6 offered; the
+// preview-note switch (page 12 item 9) keeps the page's own enabling.
+TEST_F(OpeningPagesTest, ChoicesWithoutEffectHereSaySo) {
+    auto help = [](SInt16 page, SInt16 item) {
+        Str255 t;
+        PVGetIndString(t, SInt16(13000 + page), item);
+        return t.str();
+    };
+    EXPECT_EQ(help(11, 1).rfind("No effect here: ", 0), 0u) << help(11, 1);
+    EXPECT_EQ(help(11, 2).rfind("No effect here: ", 0), std::string::npos) << help(11, 2);
+    EXPECT_EQ(help(12, 9).rfind("No effect here: ", 0), 0u) << help(12, 9);
+    Open(11);
+    EXPECT_FALSE(Active(1));
+    EXPECT_TRUE(IsOn(2));
+    EXPECT_TRUE(Active(5));
+    Hit(2);
+    EXPECT_FALSE(Active(1));
+    EXPECT_TRUE(Active(6));
+    Refill();
+    EXPECT_FALSE(Active(1));
+    EXPECT_TRUE(IsOn(2));
+    Leave();
+    EXPECT_EQ(Rec().Jpegreaderchoice, 1);
+    Close();
+}
+
 TEST_F(OpeningPagesTest, EnablingFollowsTheControls) {
     Open(12);
     Set(23, true);
