@@ -673,6 +673,8 @@ void Cropdrehen() {
     Cropeinrasten(g_crop.rahmen);
 }
 
+void Cropvorschauzeichnen(DialogRef d, DialogItemIndex) { Drawselrectinnen(d, g_crop.rahmen); }
+
 void Crophilfezeichnen(DialogRef d, DialogItemIndex item) {
     Rect r = Itemrechteck(d, item);
     EraseRect(&r);
@@ -709,6 +711,9 @@ void Cropdurchgang(const Cropliste& liste) {
         Rechtecksetzen(d, i, r);
     }
     UserItemUPP hilfezeichner = Useritemsetzen(d, 10, Crophilfezeichnen);
+    // The preview is drawn again by every update of the dialog, the first
+    // one after it is shown among them.
+    UserItemUPP vorschauzeichner = Useritemsetzen(d, 4, Cropvorschauzeichnen);
     InitCursor();
     ShowWindow(fenster);
     bool allesofort = false;
@@ -765,6 +770,7 @@ void Cropdurchgang(const Cropliste& liste) {
     }
     ModalLoeschen(d, Cropposition());
     Useritemfreigeben(hilfezeichner);
+    Useritemfreigeben(vorschauzeichner);
 }
 
 }  // namespace

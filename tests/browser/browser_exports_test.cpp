@@ -630,6 +630,47 @@ TEST_F(BrowserExports, ACornerDraggedPastTheFixedCornerCropsWhereThePointerWent)
     EXPECT_EQ(Tool({kIdentify, "-format", "%[fx:int(255*mean.r)],%[fx:int(255*mean.b)]", made}), "255,0");
 }
 
+// The crop dialog's preview belongs to the dialog's drawing: an update (the
+// first one after the dialog is shown, or one after a window above it went
+// away) draws the image and its frame again instead of leaving the area
+// blank.
+TEST_F(BrowserExports, TheCropPreviewIsDrawnByTheDialogsUpdate) {
+    Make(At("two.png"), 400, 200, "xc:blue", {"-fill", "red", "-draw", "rectangle 0,0 149,199"});
+    Select({"two.png"});
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 25;
+    P().Editcropfolderkind = 0;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    P().Cropjpeglossless = 0;
+    bool seen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&seen](DialogRef d) {
+        if (GetDialogID(d) != 131 || seen) return;
+        seen = true;
+        Rect shown{0, 0, 200, 400};
+        AinBZentrierenMitScale(shown, Itemrechteck(d, 4));
+        const double scale = double(shown.right - shown.left) / 400.0;
+        auto at = [&](double x, double y) {
+            RGBColor c{};
+            SetPortDialogPort(d);
+            GetCPixel(SInt16(shown.left + std::lround(x * scale)), SInt16(shown.top + std::lround(y * scale)), &c);
+            return std::vector<int>{c.red >> 8, c.green >> 8, c.blue >> 8};
+        };
+        SetPortDialogPort(d);
+        const Rect area = Itemrechteck(d, 4);
+        const RGBColor black{0, 0, 0};
+        RGBForeColor(&black);
+        PaintRect(&area);
+        DrawDialog(d);
+        EXPECT_EQ(at(200, 100), (std::vector<int>{0, 0, 255})) << "inside the frame: the image";
+        EXPECT_EQ(at(50, 100), (std::vector<int>{159, 96, 96})) << "outside: the image faded";
+    });
+    Browsercrop(&browser_);
+    pv::ui::driver::Reset();
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(BrowserExports, LosslessCropEqualsJpegtran) {
     if (!Tools({kJpegtran, kCompare, kIdentify})) GTEST_SKIP() << "jpegtran or ImageMagick missing";
     Make(At("q.jpg"), 160, 120, "plasma:", {"-sampling-factor", "2x2", "-quality", "90"});
