@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "bridges/PrvGWorld.h"
@@ -273,41 +274,17 @@ void Cropstatus(DialogRef d, const Rect& rahmen) {
 bool Imrect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
 
 // Drags a corner: the opposite corner stays, the ratio holds, the frame
-// stays inside the displayed image.
+// stays inside the displayed image and spans from the fixed corner towards
+// the pointer, on whichever side of it the pointer is.
 void Eckeziehen(DialogRef d, bool links, bool oben) {
     const Rect start = g_crop.rahmen;
-    const SInt32 fx = links ? start.right : start.left, fy = oben ? start.bottom : start.top;
+    const Point fest{oben ? start.bottom : start.top, links ? start.right : start.left};
     const bool hoch = Hoehe(start) > Breite(start);
-    const double r = g_crop.verhaeltnis;
+    const double rw = hoch ? 1.0 / g_crop.verhaeltnis : g_crop.verhaeltnis;  // width / height of the frame
     while (StillDown()) {
         Point m{};
         GetMouse(&m);
-        SInt32 dx = std::abs(m.h - fx), dy = std::abs(m.v - fy);
-        // The larger distance decides, the other follows from the ratio.
-        SInt32 w = 0, h = 0;
-        const double rw = hoch ? 1.0 / r : r;  // width / height of the frame
-        if (dx >= dy * rw) {
-            w = dx;
-            h = SInt32(std::lround(dx / rw));
-        } else {
-            h = dy;
-            w = SInt32(std::lround(dy * rw));
-        }
-        const SInt32 maxw = links ? fx - g_crop.anzeige.left : g_crop.anzeige.right - fx;
-        const SInt32 maxh = oben ? fy - g_crop.anzeige.top : g_crop.anzeige.bottom - fy;
-        if (w > maxw) {
-            w = maxw;
-            h = SInt32(std::lround(w / rw));
-        }
-        if (h > maxh) {
-            h = maxh;
-            w = SInt32(std::lround(h * rw));
-        }
-        Rect n{};
-        n.left = SInt16(links ? fx - w : fx);
-        n.right = SInt16(links ? fx : fx + w);
-        n.top = SInt16(oben ? fy - h : fy);
-        n.bottom = SInt16(oben ? fy : fy + h);
+        const Rect n = pv::browserexport::Cropeckenrahmen(g_crop.anzeige, fest, m, rw, links, oben);
         g_crop.rahmen = n;
         Cropstatus(d, n);
         Drawselrectinnen(d, n);
@@ -440,6 +417,40 @@ Rect Cropanfangsrahmen(const Rect& anzeige, SInt32 a, SInt32 b, SInt32 schrumpfe
         f.bottom = SInt16(f.bottom - sy);
     }
     return f;
+}
+
+Rect Cropeckenrahmen(const Rect& anzeige, Point fest, Point maus, double seitenverhaeltnis, bool links, bool oben) {
+    const double rw = seitenverhaeltnis > 0 && std::isfinite(seitenverhaeltnis) ? seitenverhaeltnis : 1.0;
+    // The side of the fixed corner the pointer is on; on the corner's own
+    // line the side the drag started on.
+    if (maus.h != fest.h) links = maus.h < fest.h;
+    if (maus.v != fest.v) oben = maus.v < fest.v;
+    const SInt32 dx = std::abs(maus.h - fest.h), dy = std::abs(maus.v - fest.v);
+    // The larger distance decides, the other follows from the ratio.
+    SInt32 w = 0, h = 0;
+    if (dx >= dy * rw) {
+        w = dx;
+        h = SInt32(std::lround(dx / rw));
+    } else {
+        h = dy;
+        w = SInt32(std::lround(dy * rw));
+    }
+    const SInt32 maxw = std::max<SInt32>(0, links ? fest.h - anzeige.left : anzeige.right - fest.h);
+    const SInt32 maxh = std::max<SInt32>(0, oben ? fest.v - anzeige.top : anzeige.bottom - fest.v);
+    if (w > maxw) {
+        w = maxw;
+        h = SInt32(std::lround(w / rw));
+    }
+    if (h > maxh) {
+        h = maxh;
+        w = SInt32(std::lround(h * rw));
+    }
+    Rect n{};
+    n.left = SInt16(links ? fest.h - w : fest.h);
+    n.right = SInt16(links ? fest.h : fest.h + w);
+    n.top = SInt16(oben ? fest.v - h : fest.v);
+    n.bottom = SInt16(oben ? fest.v : fest.v + h);
+    return n;
 }
 
 bool Croplisteerstellen(const std::vector<Gewaehlt>& auswahl, const std::string& ziel, bool unterordner,
@@ -662,6 +673,8 @@ void Cropdrehen() {
     Cropeinrasten(g_crop.rahmen);
 }
 
+void Cropvorschauzeichnen(DialogRef d, DialogItemIndex) { Drawselrectinnen(d, g_crop.rahmen); }
+
 void Crophilfezeichnen(DialogRef d, DialogItemIndex item) {
     Rect r = Itemrechteck(d, item);
     EraseRect(&r);
@@ -698,6 +711,9 @@ void Cropdurchgang(const Cropliste& liste) {
         Rechtecksetzen(d, i, r);
     }
     UserItemUPP hilfezeichner = Useritemsetzen(d, 10, Crophilfezeichnen);
+    // The preview is drawn again by every update of the dialog, the first
+    // one after it is shown among them.
+    UserItemUPP vorschauzeichner = Useritemsetzen(d, 4, Cropvorschauzeichnen);
     InitCursor();
     ShowWindow(fenster);
     bool allesofort = false;
@@ -754,6 +770,7 @@ void Cropdurchgang(const Cropliste& liste) {
     }
     ModalLoeschen(d, Cropposition());
     Useritemfreigeben(hilfezeichner);
+    Useritemfreigeben(vorschauzeichner);
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ struct Gewaehlt;
 // centred, each side moved in by `schrumpfen` per cent.
 Rect Cropanfangsrahmen(const Rect& anzeige, SInt32 a, SInt32 b, SInt32 schrumpfen);
 
+// The frame while a corner is dragged: from the fixed corner `fest` towards
+// the pointer, on the pointer's side of it (the start sides `links`/`oben`
+// while the pointer is on the corner's own line), width over height
+// `seitenverhaeltnis` (the larger pointer distance decides), inside
+// `anzeige` (a side that would leave it is cut, the other follows).
+Rect Cropeckenrahmen(const Rect& anzeige, Point fest, Point maus, double seitenverhaeltnis, bool links, bool oben);
+
 // The files to crop and their destinations.
 struct Cropliste {
     std::vector<std::string> quellen, ziele;

@@ -798,6 +798,12 @@ void Redraw(Bildrec* bild, bool inUpdate, WindowRef window) {
     if (!window || !IsValidWindowPtr(window)) return;
     Prvsetportvonwindow(window);
     if (inUpdate) BeginUpdate(window);
+    // The drawing is clipped to the window as it is now; the window's own
+    // clip comes back afterwards. Left at this size, it would cut off what
+    // is drawn into the window once it grows (a palette that grows for a
+    // tool's read-out, say).
+    RgnHandle eigenclip = NewRgn();
+    if (eigenclip) GetClip(eigenclip);
     Rect port;
     Prvgetwindowrect(window, &port);
     ClipRect(&port);
@@ -827,6 +833,13 @@ void Redraw(Bildrec* bild, bool inUpdate, WindowRef window) {
         } else if (window == bild->Filmfenster) {
             Redrawfilmfenster(bild);
         }
+    }
+    if (eigenclip) {
+        if (IsValidWindowPtr(window)) {
+            Prvsetportvonwindow(window);
+            SetClip(eigenclip);
+        }
+        DisposeRgn(eigenclip);
     }
     if (inUpdate) EndUpdate(window);
 }

@@ -71,7 +71,8 @@ void Sonderframe(Bildrec* bild);
 
 // Redraws `window`, which is the image window or one of the image's palette
 // windows; inside BeginUpdate/EndUpdate when inUpdate is set. A window of no
-// role of the image is not drawn (the update is still ended).
+// role of the image is not drawn (the update is still ended). The drawing is
+// clipped to the window; the window's own clip is the same afterwards.
 void Redraw(Bildrec* bild, bool inUpdate, WindowRef window);
 
 namespace pv::windows {

@@ -73,6 +73,13 @@ bool Bildschirmsuchenmitkoord(SInt32 width, SInt32 height, SInt32 /*unused*/, Re
     return gefunden;
 }
 
+SInt32 Hauptbildschirmfensterbreite() {
+    GDHandle gd = GetMainDevice();
+    if (!gd || !*gd) return 0;
+    const Rect b = Eingerueckt(Nutzbereich(gd), kRandoben);
+    return std::max<SInt32>(0, SInt32(b.right) - b.left);
+}
+
 void Bildschirmmaxrectsuchen(WindowRef window, SInt32 maxWidth, SInt32 maxHeight, Rect& rect) {
     if (!IsValidWindowPtr(window)) return;
     SetPortWindowPort(window);

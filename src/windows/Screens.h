@@ -35,6 +35,10 @@ bool Bildschirmsuchenmitkoord(SInt32 width, SInt32 height, SInt32 unused, Rect& 
 // maxWidth + 15 and maxHeight + 15.
 void Bildschirmmaxrectsuchen(WindowRef window, SInt32 maxWidth, SInt32 maxHeight, Rect& rect);
 
+// The width of the widest window the main screen takes (its usable bounds
+// less the side margins); 0 without a main screen.
+SInt32 Hauptbildschirmfensterbreite();
+
 // Resizes an image window's port to width x height, invalidating only the
 // strips where the scroll bars were and where they will be; with
 // placePalette the coordinates palette follows the window.

@@ -21,6 +21,7 @@
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 #include "windows/ImageDrawing.h"
+#include "windows/Screens.h"
 #include "windows/WindowFrame.h"
 
 namespace {
@@ -30,6 +31,9 @@ using namespace pv::windows;
 constexpr SInt16 kEbenenmeldung = 280;  // the image has layers
 constexpr SInt16 kLabeltitel = 1205;
 constexpr SInt16 kVorherigesicon = 8, kNaechstesicon = 14;
+constexpr SInt32 kSchmalespalte = 153, kBreitespalte = 203;  // column widths
+constexpr SInt32 kTrashrechts = 518;  // the Trash button's right: 4 x col + this
+constexpr SInt32 kRechterrand = 10;   // room right of it, as left of the first slider
 
 Parameterrec& P() { return *G_origingParameterPtr; }
 
@@ -91,7 +95,7 @@ Rect Knopfrect(SInt32 index, SInt32 col) {
         case kPanelRecall: return R(c4 + 148, 40, c4 + 328, 60);
         case kPanelNeutral: return R(c4 + 38, 70, c4 + 138, 90);
         case kPanelSaveNext: return R(c4 + 148, 70, c4 + 328, 90);
-        default: return R(c4 + 338, 70, c4 + 518, 90);
+        default: return R(c4 + 338, 70, c4 + kTrashrechts, 90);
     }
 }
 
@@ -104,13 +108,17 @@ namespace pv::windows {
 SInt32 Werkzeugleistenspalte() {
     Rect r{};
     Screenbitsholen(r);
-    return r.right - r.left < 1025 ? 153 : 203;
+    if (r.right - r.left < 1025) return kSchmalespalte;
+    // The Trash button and the label squares above it end the rows; a
+    // button beyond the widest window is out of the user's reach.
+    const SInt32 passend = (Hauptbildschirmfensterbreite() - kTrashrechts - kRechterrand) / 4;
+    return std::clamp<SInt32>(passend, kSchmalespalte, kBreitespalte);
 }
 
+SInt32 Werkzeugleistenbreite() { return 4 * Werkzeugleistenspalte() + kTrashrechts + kRechterrand; }
+
 Rect Werkzeugleistenicon(SInt32 i) {
-    Rect r{};
-    Screenbitsholen(r);
-    const SInt32 x = (i == 0 ? 785 : 855) + (r.right - r.left >= 1025 ? 210 : 0);
+    const SInt32 x = (i == 0 ? 785 : 855) + (Werkzeugleistenspalte() - kSchmalespalte) * 21 / 5;
     return R(x, 5, x + 32, 37);
 }
 

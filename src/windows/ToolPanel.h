@@ -50,9 +50,14 @@ inline constexpr SInt32 kPanelNeutral = 11;
 inline constexpr SInt32 kPanelSaveNext = 12;
 inline constexpr SInt32 kPanelTrash = 13;
 // The panel's column width: 153 on a main screen narrower than 1025 pixels,
-// else 203.
+// else 203, or less (not below 153) where the main screen takes no window
+// wide enough for the panel's rows at 203.
 SInt32 Werkzeugleistenspalte();
-// The previous (0) and next (1) icon's rectangle.
+// The window width the panel's rows need: its rightmost item (the Trash
+// button) and a margin of 10.
+SInt32 Werkzeugleistenbreite();
+// The previous (0) and next (1) icon's rectangle: at 785 and 855, moved
+// right with the column width (210 further at 203).
 Rect Werkzeugleistenicon(SInt32 i);
 // The text printed for slider `ref` (1000 to 1006) at value v, Mac Roman.
 std::string Reglertext(SInt32 ref, SInt32 v);

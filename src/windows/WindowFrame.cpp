@@ -16,6 +16,7 @@
 #include "windows/Rulers.h"
 #include "windows/Screens.h"
 #include "windows/ScrollBars.h"
+#include "windows/ToolPanel.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ void Fenstermax(Bildrec* bild, SInt32 width, SInt32 height, bool reposition) {
     if (width == 0 && height == 0) pv::windows::Benoetigtegroesse(bild, width, height);
     height += bild->Werkzeugleistenhoehe;
     if (bild->Werkzeugleistenhoehe > 0 && width <= kSchmalmitwerkzeugleiste) width = kWerkzeugleistenbreite;
+    // Wide enough for the panel's rows (the scroll bar's room is added below).
+    if (bild->Werkzeugleistenhoehe > 0) width = std::max(width, pv::windows::Werkzeugleistenbreite() - kSchieber);
 
     Rect rect{};
     Bildschirmmaxrectsuchen(window, width, height, rect);
@@ -181,6 +184,7 @@ void Bildaufmaximalegroesse(Bildrec* bild, bool mitReferenzrahmen) {
     }
     SInt32 width = zw + Rulerswidth(bild) + kSchieber;
     if (bild->Werkzeugleistenhoehe > 0 && width <= kSchmalmitwerkzeugleiste) width = kWerkzeugleistenbreite;
+    if (bild->Werkzeugleistenhoehe > 0) width = std::max(width, pv::windows::Werkzeugleistenbreite());
     SInt32 height = zh + Rulerswidth(bild) + bild->Werkzeugleistenhoehe + Fussleistewidth(bild) + kSchieber;
     width = std::min<SInt32>(width, SInt32(rect.right) - rect.left);
     height = std::min<SInt32>(height, SInt32(rect.bottom) - rect.top);

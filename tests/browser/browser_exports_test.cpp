@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,8 +29,11 @@
 #include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "foundation/DialogItems.h"
+#include "foundation/Geometry.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Navigation.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsRecords.h"
@@ -527,6 +531,144 @@ TEST(CropFrames, InitialFrameFollowsTheImagesOrientation) {
     EXPECT_EQ(Cropzielname("/d/a.jpg", 0, true), "/d/a.jpg");
     EXPECT_EQ(Cropzielname("/d/a.jpg", 1, true), "/d/a_1.jpg");
     EXPECT_EQ(Cropzielname("/d/a.tif", 2, false), "/d/a_2.tif");
+}
+
+// A dragged corner: the frame spans from the fixed corner towards the
+// pointer on whichever side of it the pointer is, at every step, with the
+// ratio (width over height 2 here) and the displayed rectangle kept.
+TEST(CropFrames, ADraggedCornerFollowsThePointerAcrossTheFixedCorner) {
+    using pv::browserexport::Cropeckenrahmen;
+    const Rect shown{0, 0, 200, 400};
+    const Point fixed{100, 200};  // v, h
+    struct Case {
+        Point pointer;
+        bool left, top;  // the sides the drag started on
+        Rect frame;
+    };
+    const Case cases[] = {
+        {{150, 300}, false, false, {100, 200, 150, 300}},  // the side it started on
+        {{90, 180}, false, false, {90, 180, 100, 200}},    // across both lines: up and left
+        {{150, 150}, false, false, {100, 100, 150, 200}},  // across the vertical line only
+        {{60, 260}, false, false, {60, 200, 100, 280}},    // across the horizontal line only
+        {{0, -50}, false, false, {0, 0, 100, 200}},        // cut by the shown image on the new side
+        {{100, 260}, true, true, {70, 200, 100, 260}},     // on the corner's line: the start side
+        {{100, 260}, false, false, {100, 200, 130, 260}},
+        {{100, 200}, false, false, {100, 200, 100, 200}},  // on the corner: empty
+    };
+    for (const Case& c : cases) {
+        const Rect f = Cropeckenrahmen(shown, fixed, c.pointer, 2.0, c.left, c.top);
+        EXPECT_EQ((std::vector<int>{f.top, f.left, f.bottom, f.right}),
+                  (std::vector<int>{c.frame.top, c.frame.left, c.frame.bottom, c.frame.right}))
+            << c.pointer.h << "," << c.pointer.v;
+    }
+    // A walk from bottom right to top left through the fixed corner: each
+    // step's frame has the fixed corner as a corner, lies on the pointer's
+    // side and keeps the ratio.
+    for (int i = 0; i <= 40; ++i) {
+        const Point p{SInt16(180 - 5 * i), SInt16(390 - 9 * i)};
+        const Rect f = Cropeckenrahmen(shown, fixed, p, 2.0, false, false);
+        const std::string at = std::to_string(p.h) + "," + std::to_string(p.v);
+        EXPECT_TRUE(f.left == fixed.h || f.right == fixed.h) << at;
+        EXPECT_TRUE(f.top == fixed.v || f.bottom == fixed.v) << at;
+        if (p.h != fixed.h) EXPECT_EQ(f.left < fixed.h, p.h < fixed.h) << at;
+        if (p.v != fixed.v) EXPECT_EQ(f.top < fixed.v, p.v < fixed.v) << at;
+        EXPECT_NEAR(f.right - f.left, 2 * (f.bottom - f.top), 1) << at;
+        EXPECT_TRUE(f.left >= shown.left && f.right <= shown.right && f.top >= shown.top && f.bottom <= shown.bottom) << at;
+    }
+}
+
+// The same in the crop dialog: the bottom-right handle pulled up and left
+// past the frame's top-left corner crops the part above and left of it
+// (red), not the part the frame started on (blue).
+TEST_F(BrowserExports, ACornerDraggedPastTheFixedCornerCropsWhereThePointerWent) {
+    if (!Tools({kIdentify})) GTEST_SKIP() << "ImageMagick missing";
+    // 400 x 200: red left of x 150, blue from there.
+    Make(At("two.png"), 400, 200, "xc:blue", {"-fill", "red", "-draw", "rectangle 0,0 149,199"});
+    Select({"two.png"});
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 25;  // the frame: 150,50 to 250,150 in image pixels
+    P().Editcropformat = 1;
+    P().Editcropfolderkind = 0;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    P().Cropjpeglossless = 0;
+    bool dragged = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&dragged](DialogRef d) {
+        if (GetDialogID(d) != 131 || dragged) return;
+        dragged = true;
+        Rect shown{0, 0, 200, 400};
+        AinBZentrierenMitScale(shown, Itemrechteck(d, 4));
+        const Rect frame = pv::browserexport::Cropanfangsrahmen(shown, 1, 1, 25);
+        const double scale = double(shown.right - shown.left) / 400.0;
+        auto global = [&](double x, double y) {
+            Point p{SInt16(shown.top + std::lround(y * scale)), SInt16(shown.left + std::lround(x * scale))};
+            SetPortDialogPort(d);
+            LocalToGlobal(&p);
+            return p;
+        };
+        Point handle{SInt16(frame.bottom - 3), SInt16(frame.right - 3)};
+        SetPortDialogPort(d);
+        LocalToGlobal(&handle);
+        // Grown first, then across the fixed corner to image point 100,20.
+        pv::ui::driver::DragPath({handle, global(270, 170), global(140, 45), global(100, 20)});
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        DialogItemIndex item = 0;
+        EXPECT_TRUE(Cropfilter(d, &e, &item));
+        FlushEvents(everyEvent, 0);
+    });
+    Browsercrop(&browser_);
+    pv::ui::driver::Reset();
+    EXPECT_TRUE(dragged);
+    const std::string made = At("Cropped/two.png");
+    const std::string size = Size(made);
+    const auto x = size.find('x');
+    ASSERT_NE(x, std::string::npos) << size;
+    EXPECT_NEAR(std::stoi(size.substr(0, x)), 50, 2) << size;
+    EXPECT_NEAR(std::stoi(size.substr(x + 1)), 50, 2) << size;
+    EXPECT_EQ(Tool({kIdentify, "-format", "%[fx:int(255*mean.r)],%[fx:int(255*mean.b)]", made}), "255,0");
+}
+
+// The crop dialog's preview belongs to the dialog's drawing: an update (the
+// first one after the dialog is shown, or one after a window above it went
+// away) draws the image and its frame again instead of leaving the area
+// blank.
+TEST_F(BrowserExports, TheCropPreviewIsDrawnByTheDialogsUpdate) {
+    Make(At("two.png"), 400, 200, "xc:blue", {"-fill", "red", "-draw", "rectangle 0,0 149,199"});
+    Select({"two.png"});
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 25;
+    P().Editcropfolderkind = 0;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    P().Cropjpeglossless = 0;
+    bool seen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&seen](DialogRef d) {
+        if (GetDialogID(d) != 131 || seen) return;
+        seen = true;
+        Rect shown{0, 0, 200, 400};
+        AinBZentrierenMitScale(shown, Itemrechteck(d, 4));
+        const double scale = double(shown.right - shown.left) / 400.0;
+        auto at = [&](double x, double y) {
+            RGBColor c{};
+            SetPortDialogPort(d);
+            GetCPixel(SInt16(shown.left + std::lround(x * scale)), SInt16(shown.top + std::lround(y * scale)), &c);
+            return std::vector<int>{c.red >> 8, c.green >> 8, c.blue >> 8};
+        };
+        SetPortDialogPort(d);
+        const Rect area = Itemrechteck(d, 4);
+        const RGBColor black{0, 0, 0};
+        RGBForeColor(&black);
+        PaintRect(&area);
+        DrawDialog(d);
+        EXPECT_EQ(at(200, 100), (std::vector<int>{0, 0, 255})) << "inside the frame: the image";
+        EXPECT_EQ(at(50, 100), (std::vector<int>{159, 96, 96})) << "outside: the image faded";
+    });
+    Browsercrop(&browser_);
+    pv::ui::driver::Reset();
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(BrowserExports, LosslessCropEqualsJpegtran) {

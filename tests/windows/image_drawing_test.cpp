@@ -18,6 +18,7 @@
 #include "support/process.h"
 #include "support/recording_port.h"
 #include "foundation/Messages.h"
+#include "tools/CoordinatesPalette.h"
 #include "windows/ImageDrawing.h"
 #include "windows/ImageScrolling.h"
 
@@ -277,6 +278,49 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     b->Layerfenster = nullptr;
     DisposeWindow(palette);
     DisposeWindow(stranger);
+}
+
+// A palette that grows after an update of its own, or while in one, draws
+// into its new part: neither the clip the redraw drew with nor the visible
+// region of the update stays at the old size. The redraw gives the palette
+// its own clip back.
+TEST_F(ImageDrawing, APaletteThatGrowsDrawsIntoItsNewPart) {
+    Bildrec* b = Known4x4(1.0);
+    const RGBColor black{0, 0, 0};
+    for (const bool growsInItsUpdate : {false, true}) {
+        SCOPED_TRACE(growsInItsUpdate ? "grown in its update" : "grown after its update");
+        Koordinatentoggeln(b);
+        WindowRef w = b->Koordinatenfenster;
+        ASSERT_NE(w, nullptr);
+        Rect alt{};
+        GetWindowPortBounds(w, &alt);
+        const SInt16 breite = SInt16(alt.right - alt.left), h = SInt16(alt.bottom - alt.top);
+        SetPortWindowPort(w);
+        RgnHandle vorher = NewRgn(), nachher = NewRgn();
+        GetClip(vorher);
+        InvalWindowRect(w, &alt);
+        if (growsInItsUpdate) {
+            BeginUpdate(w);
+            SizeWindow(w, SInt16(breite + 30), SInt16(3 * h + 1), true);
+            EndUpdate(w);
+        } else {
+            Redraw(b, true, w);
+            SetPortWindowPort(w);
+            GetClip(nachher);
+            EXPECT_TRUE(EqualRgn(vorher, nachher)) << "the redraw keeps the palette's clip";
+            SizeWindow(w, SInt16(breite + 30), SInt16(3 * h + 1), true);
+        }
+        DisposeRgn(vorher);
+        DisposeRgn(nachher);
+        SetPortWindowPort(w);
+        const Rect neu{SInt16(h + 1), 0, SInt16(3 * h + 1), SInt16(breite + 30)};
+        RGBForeColor(&black);
+        PaintRect(&neu);
+        ForeColor(blackColor);
+        for (const Point p : {Point{SInt16(2 * h), 5}, Point{SInt16(3 * h), SInt16(breite + 25)}, Point{SInt16(h + 2), SInt16(breite + 10)}})
+            EXPECT_TRUE(ColorIs(Pixel(w, p.h, p.v), black)) << p.h << "," << p.v;
+        Koordinatentoggeln(b);
+    }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "fileio/BackgroundLoading.h"
 #include "foundation/Messages.h"
 #include "platform/ui/HelpTags.h"
+#include "platform/ui/Screen.h"
 #include "processing/SliderAdjustment.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/detail/WindowServer.h"
@@ -136,17 +137,64 @@ TEST_F(ToolPanel, TheTitleBarsToolbarButtonShowsAndHidesIt) {
     }
 }
 
+// At column width 203 the panel's rows end with the Trash button at 1330:
+// the window becomes 1340 wide (not the 1215 a narrower window otherwise
+// gets, which would leave the button cut off).
 TEST_F(ToolPanel, AutoresizeGrowsAndShrinksTheWindow) {
     G_origingParameterPtr->Operatorautoresize = 1;
     Bildrec* b = MakeImage(800, 600, 2000, 2000, 1.0, [](SInt32, SInt32) { return Rgb8(0, 0, 0); });
     Bildshowtools(b);
     Rect r = Portsize(b);
-    EXPECT_EQ(r.right - r.left, 1215);
+    EXPECT_EQ(r.right - r.left, 1340);
     EXPECT_EQ(r.bottom - r.top, 715);
     Bildhidetools(b);
     r = Portsize(b);
-    EXPECT_EQ(r.right - r.left, 1215);
+    EXPECT_EQ(r.right - r.left, 1340);
     EXPECT_EQ(r.bottom - r.top, 615);
+}
+
+// On main screens from 1025 pixels wide the panel's rightmost items, the
+// Trash button and the label squares, lie inside the window "operator
+// autoresize" gives it, and the two icons stay clear of them: on 1920 the
+// column is 203 and the window 1340 wide; on 1280 the column narrows to
+// what the widest window there (1272) holds. Up to 1100 pixels no window
+// holds the rows at 203, and the column is the narrow one, 153, with the
+// icons at 785 and 855, as on a screen of 1024.
+TEST_F(ToolPanel, ItsRightmostItemsLieInsideTheAutoresizedWindow) {
+    struct Case {
+        short screen;
+        SInt32 col, width;
+    };
+    const Case cases[] = {{1280, 186, 1272}, {1440, 203, 1340}, {1920, 203, 1340}};
+    G_origingParameterPtr->Operatorautoresize = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        pv::ui::SetScreenSize(c.screen, 900);
+        EXPECT_EQ(pv::windows::Werkzeugleistenspalte(), c.col);
+        Bildrec* b = MakeImage(800, 600, 2000, 2000, 1.0, [](SInt32, SInt32) { return Rgb8(0, 0, 0); });
+        b->Dateivorhanden = true;
+        Bildshowtools(b);
+        const Rect port = Portsize(b);
+        EXPECT_EQ(port.right - port.left, c.width);
+        Fensterinhaltzeichnen(b, false);
+        pv::windows::Bildbuttonszeichnen(b);
+        const Rect trash = Bounds(b->Werkzeugleistencontrols[pv::windows::kPanelTrash]);
+        EXPECT_EQ(trash.right, 4 * c.col + 518);
+        EXPECT_LE(trash.right, port.right);
+        EXPECT_LE(b->Labelrechtecke[7].right, port.right);
+        EXPECT_EQ(b->Labelrechtecke[0].left, trash.left);
+        // The label title's row starts at the button's left, right of the icons.
+        EXPECT_LT(b->Iconrechtecke[1].right, trash.left);
+        EXPECT_LT(b->Iconrechtecke[0].right, b->Iconrechtecke[1].left);
+        Bildhidetools(b);
+    }
+    for (const short screen : {1024, 1025, 1100}) {
+        pv::ui::SetScreenSize(screen, 768);
+        EXPECT_EQ(pv::windows::Werkzeugleistenspalte(), 153) << screen;
+        EXPECT_EQ(RectText(pv::windows::Werkzeugleistenicon(0)), "(5,785,37,817)") << screen;
+        EXPECT_EQ(RectText(pv::windows::Werkzeugleistenicon(1)), "(5,855,37,887)") << screen;
+    }
+    pv::ui::SetScreenSize(1440, 900);
 }
 
 TEST_F(ToolPanel, AnImageWithLayersGetsNoPanel) {

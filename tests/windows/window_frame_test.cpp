@@ -55,12 +55,13 @@ TEST_F(WindowFrameTest, FenstermaxFitsTheWindowToTheZoomedImage) {
         {"kept in place but not past the screen", {500, 1000, 700, 1300}, 1300, 800, 1, false, false, 0, 0, 0,
          false, {500, 1000, 896, 1436}},
         {"no lower than the minimum", kFenster, 400, 100, 1, false, false, 0, 0, 0, false, {60, 40, 256, 455}},
-        {"tool panel: narrow content becomes 1200", kFenster, 500, 350, 1, true, true, 100, 0, 0, true,
-         {44, 4, 541, 1219}},
-        {"tool panel: a content of 1000 stays", kFenster, 500, 350, 1, false, false, 100, 1000, 350, true,
-         {44, 4, 509, 1019}},
-        {"tool panel: a content of 999 becomes 1200", kFenster, 500, 350, 1, false, false, 100, 999, 350, true,
-         {44, 4, 509, 1219}},
+        // The panel's rows at column width 203 need a window of 1340.
+        {"tool panel: narrow content becomes the panel's width", kFenster, 500, 350, 1, true, true, 100, 0, 0, true,
+         {44, 4, 541, 1344}},
+        {"tool panel: a content of 1350 stays", kFenster, 500, 350, 1, false, false, 100, 1350, 350, true,
+         {44, 4, 509, 1369}},
+        {"tool panel: a content of 999 becomes the panel's width", kFenster, 500, 350, 1, false, false, 100, 999,
+         350, true, {44, 4, 509, 1344}},
         {"a given content size", kFenster, 500, 350, 1, false, false, 0, 700, 400, true, {44, 4, 459, 719}},
     };
     for (const Case& c : cases) {
@@ -154,8 +155,9 @@ TEST_F(WindowFrameTest, LargestSizeFillsTheScreenAsFarAsTheImageNeeds) {
         {"rulers and footer", 500, 400, 1, true, true, 0, 0, 0, {44, 4, 507, 535}},
         {"with a border", 500, 400, 1, false, false, 0, 1, 10, {44, 4, 479, 539}},
         {"border kind other than 1 adds nothing", 500, 400, 1, false, false, 0, 2, 10, {44, 4, 459, 519}},
-        {"tool panel: 999 or less becomes 1200", 500, 400, 1, false, false, 100, 0, 0, {44, 4, 559, 1204}},
-        {"tool panel: 1000 stays", 985, 400, 1, false, false, 100, 0, 0, {44, 4, 559, 1004}},
+        // The panel's rows at column width 203 need a window of 1340.
+        {"tool panel: narrower becomes the panel's width", 500, 400, 1, false, false, 100, 0, 0, {44, 4, 559, 1344}},
+        {"tool panel: wider stays", 1385, 400, 1, false, false, 100, 0, 0, {44, 4, 559, 1404}},
         {"cut to the screen", 3000, 2000, 1, false, false, 0, 0, 0, {44, 4, 896, 1436}},
     };
     for (const Case& c : cases) {

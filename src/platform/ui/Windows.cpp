@@ -363,7 +363,10 @@ void SetContentRect(WindowRef w, const Rect& requested, UInt32 changeAttributes,
             (*fresh->device)->gdPMap = fresh->portPixMap;
             DisposeGWorld(fresh);
             port->portRect = newLocal;
+            // During an update the visible region in force is the update's;
+            // the one EndUpdate brings back takes the new size.
             if (!w->inUpdate) RectRgn(port->visRgn, &newLocal);
+            else if (w->savedVisRgn) RectRgn(w->savedVisRgn, &newLocal);
         }
         // If no memory could be had, the old pixels stay and the content is
         // cut to the size they cover.
