@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bridges/PrvPackage.h"
+#include "support/sanitizers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -293,7 +294,8 @@ TEST_F(PrvPackage, AFileCutShortWhileMappedReadsAsAnErrorNotACrash) {
     EXPECT_EQ(PrvUnmapFile(address, length), 0);
 
     // A fault outside these mappings still ends the program as it did
-    // (SIGBUS), whatever the handler of the mappings.
+    // (SIGBUS, or the address sanitizer's report and exit), whatever the
+    // handler of the mappings.
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     const ChildEnd other = InChild([&] {
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -301,8 +303,8 @@ TEST_F(PrvPackage, AFileCutShortWhileMappedReadsAsAnErrorNotACrash) {
         if (p == MAP_FAILED || ftruncate(open(path.c_str(), O_WRONLY | O_CLOEXEC), 0) != 0) return 2;
         return int(static_cast<volatile const char*>(p)[3 * page]) + 3;
     });
-    EXPECT_FALSE(other.exited) << other.code;
-    EXPECT_EQ(other.signal, SIGBUS);
+    EXPECT_FALSE(other.exited && other.code >= 2) << "the read came back: " << other.code;
+    if (!pvtest::UnderAddressSanitizer()) EXPECT_EQ(other.signal, SIGBUS);
 }
 
 // More mappings at once than the fault handler watches: the further ones are
