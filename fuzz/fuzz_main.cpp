@@ -55,12 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return gFuzzTarget->entry(data, size);
 }
 #else
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "targets/TempFolders.h"
 
 namespace {
 
@@ -105,21 +113,13 @@ int Replay(const pv::fuzz::FuzzTarget& target, const std::vector<const char*>& p
     return 0;
 }
 
-}  // namespace
+volatile pid_t gReplayChild = 0;
+void PassOnToChild(int number) {
+    if (gReplayChild > 0) kill(gReplayChild, number);
+}
 
-// Several targets in one run are separated by "--": a start of the
-// instrumented program costs more than most targets' seeds, so CTest
-// replays them in groups.
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        Usage();
-        return 2;
-    }
-    if (std::strcmp(argv[1], "--list") == 0) {
-        for (std::size_t i = 0; i < pv::fuzz::kFuzzTargetCount; ++i)
-            std::printf("%s\n", pv::fuzz::kFuzzTargets[i].name);
-        return 0;
-    }
+// Replays the runs of the command line, "--" between them.
+int ReplayAll(int argc, char** argv) {
     for (int i = 1; i < argc;) {
         const pv::fuzz::FuzzTarget* target = FindTarget(argv[i]);
         if (!target) {
@@ -133,5 +133,62 @@ int main(int argc, char** argv) {
         if (const int status = Replay(*target, paths)) return status;
     }
     return 0;
+}
+
+}  // namespace
+
+// Several targets in one run are separated by "--": a start of the
+// instrumented program costs more than most targets' seeds, so CTest
+// replays them in groups.
+//
+// The targets run in a child process with a temporary folder of this run
+// ($TMPDIR for the child), which this process removes however the child
+// ends: normally, on a finding (a sanitizer's report, a failed check) or
+// killed. A crash of the child is passed on as the same signal.
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        Usage();
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--list") == 0) {
+        for (std::size_t i = 0; i < pv::fuzz::kFuzzTargetCount; ++i)
+            std::printf("%s\n", pv::fuzz::kFuzzTargets[i].name);
+        return 0;
+    }
+    const std::string folder = pv::fuzz::MakeFuzzFolder("replay");
+    if (folder.empty()) {
+        std::fprintf(stderr, "replay: no temporary folder could be made in %s\n", pv::fuzz::TemporaryFolder().c_str());
+        return 1;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("TMPDIR", folder.c_str(), 1);
+        std::exit(ReplayAll(argc, argv));
+    }
+    int status = 0;
+    pid_t waited = -1;
+    if (child > 0) {
+        // Stopping the replay stops the child, and the folder still goes.
+        gReplayChild = child;
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, PassOnToChild);
+        do {
+            waited = waitpid(child, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (child < 0 || waited != child) {
+        std::fprintf(stderr, "replay: the replaying process could not be %s\n", child < 0 ? "started" : "waited for");
+        return 1;
+    }
+    if (WIFSIGNALED(status)) {
+        const int number = WTERMSIG(status);
+        std::fprintf(stderr, "replay: ended by signal %d\n", number);
+        std::signal(number, SIG_DFL);
+        raise(number);
+        return 128 + number;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 #endif

@@ -39,6 +39,7 @@ void __asan_unpoison_memory_region(void const volatile* addr, decltype(sizeof 0)
 #include "windows/CloseImage.h"
 
 #include "targets/Check.h"
+#include "targets/TempFolders.h"
 
 namespace pv::fuzz {
 
@@ -58,17 +59,26 @@ inline void RemovePrivateFolder() {
 }
 }  // namespace detail
 
-// Once per process: pictures up to `maxPixels` only, so that each run stays
+// Once per target: pictures up to `maxPixels` only, so that each run stays
 // short, and messages kept instead of being shown. With a folder template
-// (mkdtemp's "…XXXXXX"), the user's data folder is moved to a folder of this
-// run, removed at exit, so that embedded profiles never reach the user's
-// profiles folder. Returns true, for a function-local static to call it.
+// ("/tmp/pv-fuzz-<word>-XXXXXX"), the user's data folder is moved to a
+// private folder of this process, removed at exit, so that embedded profiles
+// never reach the user's profiles folder. The process has one such folder,
+// whatever the number of targets it runs (the replay runs several): it is
+// made in the temporary folder by the first target that asks, as
+// "pv-fuzz-<word>-<process id>-XXXXXX" (TempFolders.h), so that one left by
+// a process that did not end normally goes at the next start. Returns true,
+// for a function-local static to call it.
 inline bool SetUpReaders(SInt64 maxPixels, const char* folderTemplate = nullptr) {
     pv::graphics::SetMaxImagePixels(maxPixels);
     G_messagenormal = false;
-    if (folderTemplate) {
-        std::string name = folderTemplate;
-        if (mkdtemp(name.data())) {
+    if (folderTemplate && detail::PrivateFolder().empty()) {
+        // The word of the template: what stands between "pv-fuzz-" and "-XXXXXX".
+        std::string word = std::filesystem::path(folderTemplate).filename().string();
+        if (word.rfind("pv-fuzz-", 0) == 0) word.erase(0, 8);
+        if (const std::size_t x = word.rfind("-XXXXXX"); x != std::string::npos) word.erase(x);
+        const std::string name = MakeFuzzFolder(word.empty() ? "reader" : word);
+        if (!name.empty()) {
             detail::PrivateFolder() = name;
             setenv("XDG_DATA_HOME", name.c_str(), 1);
             std::atexit(detail::RemovePrivateFolder);

@@ -22,6 +22,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "targets/Targets.h"
 #include "targets/Check.h"
+#include "targets/TempFolders.h"
 
 namespace {
 
@@ -43,11 +44,13 @@ void Exercise(GWorldPtr world, GWorldPtr canvas) {
 }
 
 // The input file: one per process in the temporary folder, removed again
-// after each open, so that nothing is left behind.
+// after each open, so that nothing is left behind (one that a crash left is
+// removed by the next fuzz program to start, TempFolders.h).
 const std::string& Eingabepfad() {
     static const std::string pfad = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/pv-fuzz-open-" + std::to_string(getpid()) + ".img";
+        const std::string ordner = pv::fuzz::TemporaryFolder();
+        pv::fuzz::RemoveLeftovers(ordner);
+        return ordner + "/pv-fuzz-open-" + std::to_string(getpid()) + "-input.img";
     }();
     return pfad;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -92,6 +93,7 @@ namespace {
 constexpr SInt16 kLoeschwarnung = 2010;        // alert: delete the sources after converting?
 constexpr SInt16 kMeldungleereliste = 231;     // message: nothing to convert
 constexpr SInt16 kMeldungmetadaten = 192;      // message: metadata not removed from a file
+constexpr SInt16 kMeldungstroemebehalten = 1966;  // message: JPEG streams passed over, their files kept
 constexpr SInt16 kMetadatentexte = 190;        // STR#: the reasons of message 192
 constexpr SInt16 kStringfertig = 574;          // item 18 after the run
 constexpr SInt16 kStringlaeuft = 575;          // item 18 during the run
@@ -408,6 +410,19 @@ void Metadatenmeldung(OSErr status, const Mfdateirec& r) {
     ALRTOK(kMeldungmetadaten, text, Str255(), 1);
 }
 
+// Code 16: the streams of the entry whose files existed and were kept are
+// told (message 1966, naming up to three of the files), and the entry
+// counts as one whose targets were kept.
+void Stroemebehaltenmelden(Mfrec* mf, const Mfdateirec& r, const std::vector<std::string>& behalten) {
+    if (behalten.empty()) return;
+    constexpr std::size_t kGenannt = 3;
+    std::string namen;
+    for (std::size_t i = 0; i < behalten.size() && i < kGenannt; ++i) namen += (i ? ", " : "") + behalten[i];
+    if (behalten.size() > kGenannt) namen += " and " + std::to_string(behalten.size() - kGenannt) + " more";
+    ALRTOK(kMeldungstroemebehalten, BatchRunEintragname(r), pv::alerts::NameText(namen), 1);
+    if (mf) ++mf->Laufdateienuebersprungen;
+}
+
 // Code 41: when the first k characters of this entry's name differ from those
 // of the next entry (or this is the last entry), the picture "black.jpg"
 // is written beside the file as the group's closing picture.
@@ -563,8 +578,12 @@ bool Dateischritt(Lauf& l, Mfdateihdl eintrag, const FSSpec& zielordner) {
             if (!Einzelzielfreigeben(mf, quelle, ziel, uniflag, uniname)) return true;
             return Repairtiff(quelle, ziel, mf->Referenzdatei) == noErr && Zielnamegeben(ziel, uniflag, uniname);
         }
-        case 16:
-            return Splitjpegstream(quelle, zielordner) == noErr;
+        case 16: {
+            std::vector<std::string> behalten;
+            const bool ok = Splitjpegstream(quelle, zielordner, &behalten) == noErr;
+            Stroemebehaltenmelden(mf, r, behalten);
+            return ok;
+        }
         case 17:
             return Extractexifjpeg(quelle, zielordner);
         case 18:

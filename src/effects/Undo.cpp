@@ -59,7 +59,16 @@ constexpr std::size_t kIoChunk = std::size_t(1) << 30;
 bool g_initialised = false;
 UInt32 g_nameCounter = 0;
 
-bool DefaultFreeSpace(SInt16 volume) { return PrvHasFreeSpace(volume, kUndomindestplatz) != 0; }
+// The room on the disk of the temporary folder, where the level files go
+// (every disk is one volume here, so the volume number alone would measure
+// the home folder's disk even with the temporary folder on another one).
+bool DefaultFreeSpace(SInt16 volume) {
+    FSSpec ort{};
+    ort.vRefNum = volume;
+    SInt16 ordnervolume = 0;
+    if (Gettemporaryfolder(ordnervolume, ort.parID) != noErr) return PrvHasFreeSpace(volume, kUndomindestplatz) != 0;
+    return PrvHasFreeSpaceFor(ort, kUndomindestplatz) != 0;
+}
 pv::undo::FreeSpaceCheck g_freeSpace = &DefaultFreeSpace;
 
 bool UndoEnabled() { return !G_origingParameterPtr || G_origingParameterPtr->Undomode != 0; }

@@ -100,8 +100,8 @@ void Undoutil_init();
 namespace pv::undo {
 
 // Test hook: the free-space check of the temporary volume (true: at least
-// kUndomindestplatz bytes free). nullptr restores the default (the volume's
-// real free space).
+// kUndomindestplatz bytes free). nullptr restores the default (the real free
+// space of the disk the temporary folder is on).
 using FreeSpaceCheck = bool (*)(SInt16 volume);
 void SetFreeSpaceCheckForTesting(FreeSpaceCheck check);
 

@@ -1,5 +1,7 @@
 #include "foundation/FSRefLibrary.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +39,17 @@ OSErr FindTemporaryName(const FSRef& folder1, const FSRef& folder2, UInt32& coun
         if (err != fnfErr) return err;
         return noErr;
     }
+}
+
+// Whether the two items lie on different disks. Every mounted disk is the
+// one volume here, so the volume numbers of the catalog information alike
+// tell nothing; the devices of the items do.
+bool OnDifferentDisks(const FSRef& ref1, const FSRef& ref2) {
+    std::string path1, path2;
+    struct stat st1 {}, st2 {};
+    if (pv::files::RefToPath(ref1, path1) != noErr || pv::files::RefToPath(ref2, path2) != noErr) return false;
+    if (lstat(path1.c_str(), &st1) != 0 || lstat(path2.c_str(), &st2) != 0) return false;
+    return st1.st_dev != st2.st_dev;
 }
 
 struct Walk {
@@ -217,7 +230,7 @@ OSErr PrvMoveRenameObject(const FSRef* ref, const FSRef* destDirectory, UniCharC
     err = FSGetCatalogInfo(ref, kFSCatInfoVolume | kFSCatInfoParentDirID | kFSCatInfoTextEncoding, &info,
                            &originalName, nullptr, &originalParent);
     if (err != noErr) return err;
-    if (info.volume != destInfo.volume) return diffVolErr;
+    if (info.volume != destInfo.volume || OnDifferentDisks(item, *destDirectory)) return diffVolErr;
 
     if (!name) {
         if (info.parentDirID == destInfo.nodeID) return noErr;
@@ -265,7 +278,7 @@ OSErr PrvExchangeObjects(const FSRef* ref1, const FSRef* ref2, FSRef* newRef1, F
     if (err == noErr) err = FSGetCatalogInfo(ref2, wanted, &info2, &name2, nullptr, &parent2);
     if (err != noErr) return err;
     if ((info1.nodeFlags | info2.nodeFlags) & kFSNodeIsDirectoryMask) return notAFileErr;
-    if (info1.volume != info2.volume) return diffVolErr;
+    if (info1.volume != info2.volume || OnDifferentDisks(item1, item2)) return diffVolErr;
 
     UInt32 counter = kFirstTemporaryCounter;
     TemporaryName temporary1, temporary2;

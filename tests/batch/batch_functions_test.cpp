@@ -23,6 +23,7 @@
 #include "batch/TextConversion.h"
 #include "../formats/camera_raw_files.h"
 #include "batch_run_support.h"
+#include "foundation/Alerts.h"
 #include "foundation/Aliases.h"
 #include "prefs/FolderRecord.h"
 #include "records/SlideshowSettings.h"
@@ -1154,6 +1155,55 @@ TEST_F(BatchMovieMusic, SlideshowMusicBecomesTheMoviesSoundTrack) {
     EXPECT_NE(stroeme.find("video"), std::string::npos) << stroeme;
     EXPECT_EQ(stroeme.find("audio"), std::string::npos) << stroeme;
     EXPECT_EQ(Videogroesse(), "30,20\n");
+}
+
+
+// function 16
+// Each stream of a file goes into a new file: one whose name exists already
+// is kept and its stream passed over, but never without a word: the run
+// names the kept files (message 1966) and counts the source as one whose
+// targets were kept. The other streams are still written, under their own
+// numbers.
+TEST_F(BatchFunctions, SplitStreamsTellWhichExistingFilesWereKept) {
+    const std::string j1 = quelle + "/j1.jpg", j2 = quelle + "/j2.jpg";
+    Machen(j1, {"-size", "8x6", "gradient:red-blue"});
+    Machen(j2, {"-size", "6x4", "gradient:green-yellow"});
+    const std::string zwei = quelle + "/zwei.bin";
+    FileSandbox::Write(zwei, std::string(300, 'j') + FileSandbox::Read(j1) + FileSandbox::Read(j2));
+    struct Fall {
+        std::vector<std::string> vorhanden;  // numbers of files there before the run
+        const char* genannt;                 // the names the message gives, or nullptr: no message
+    };
+    for (const Fall& c : {Fall{{}, nullptr}, Fall{{"1"}, "zwei_1.JPG"}, Fall{{"1", "2"}, "zwei_1.JPG, zwei_2.JPG"}}) {
+        SCOPED_TRACE(c.vorhanden.size());
+        std::filesystem::remove_all(ziel);
+        FileSandbox::Mkdir(ziel);
+        for (const std::string& n : c.vorhanden) FileSandbox::Write(ziel + "/zwei_" + n + ".JPG", "mine");
+        Listeleeren();
+        Datei(zwei);
+        mf = Mfrec{};
+        const UInt64 vorher = pv::alerts::ReportCount();
+        Laufen(16, kPosJpeg);
+        for (const char* n : {"1", "2"}) {
+            const std::string datei = ziel + "/zwei_" + n + ".JPG";
+            if (std::find(c.vorhanden.begin(), c.vorhanden.end(), n) != c.vorhanden.end())
+                EXPECT_EQ(FileSandbox::Read(datei), "mine") << n;
+            else
+                EXPECT_EQ(FileSandbox::Read(datei), FileSandbox::Read(n[0] == '1' ? j1 : j2)) << n;
+        }
+        EXPECT_EQ(mf.Laufdateienfehlgeschlagen, 0);
+        if (!c.genannt) {
+            EXPECT_EQ(pv::alerts::ReportCount(), vorher) << pv::alerts::LastReport().text;
+            EXPECT_EQ(mf.Laufdateienuebersprungen, 0);
+            continue;
+        }
+        EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
+        const pv::alerts::Report meldung = pv::alerts::LastReport();
+        EXPECT_EQ(meldung.message, 1966);
+        EXPECT_EQ(meldung.text, std::string("JPEG streams of \u201Czwei.bin\u201D were not written: files of their names "
+                                            "exist and were kept (") + c.genannt + ").");
+        EXPECT_EQ(mf.Laufdateienuebersprungen, 1);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,8 +16,10 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bridges/PrvPackage.h"
+#include "support/sanitizers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -217,4 +222,104 @@ TEST_F(PrvPackage, ANamedPipeIsRefusedWithoutWaiting) {
     EXPECT_TRUE(mapped.get());
 }
 
+
+// What a forked child did: its exit status, or the signal that ended it.
+struct ChildEnd {
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+};
+template <typename Body>
+ChildEnd InChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(30);  // never a hanging test
+        _exit(body());
+    }
+    ChildEnd end;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return end;
+    end.exited = WIFEXITED(status);
+    end.code = end.exited ? WEXITSTATUS(status) : -1;
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+}
+
+// Another program cuts a mapped file short (as cp or truncate over it do):
+// reading the mapping past the new end is no crash. What lies before the end
+// reads as the file, the rest as zeros, and the mapping says the file was not
+// read whole; a later mapping of the file is whole again. The first touch
+// happens in a child, so that a fault ends only the child.
+TEST_F(PrvPackage, AFileCutShortWhileMappedReadsAsAnErrorNotACrash) {
+    const std::string path = root_ + "/cut.ORF";
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::string bytes(5 * page + 100, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i % 251 + 1);
+    std::ofstream(path, std::ios::binary) << bytes;
+    const std::size_t kept = page + page / 2;
+
+    const UInt8* address = nullptr;
+    SInt32 length = 0;
+    ASSERT_EQ(PrvMapFileSpec(SpecOf(path), address, length), 0);
+    ASSERT_EQ(std::size_t(length), bytes.size());
+    EXPECT_EQ(PrvMappedFileStatus(address), 0);
+    ASSERT_EQ(truncate(path.c_str(), off_t(kept)), 0);
+    // Every byte, from the last page back (the parsers of camera files read
+    // the end first), through the mapping as PrvMapFileSpec gave it.
+    auto readAll = [&] {
+        int wrong = 0;
+        for (std::size_t i = std::size_t(length); i-- > 0;) {
+            const char want = i < kept ? bytes[i] : '\0';
+            if (char(address[i]) != want) ++wrong;
+        }
+        return wrong;
+    };
+    const ChildEnd end = InChild([&] { return readAll() == 0 && PrvMappedFileStatus(address) == EIO ? 0 : 1; });
+    EXPECT_TRUE(end.exited) << "the child was ended by signal " << end.signal;
+    EXPECT_EQ(end.code, 0) << "the bytes or the status were wrong";
+    if (!end.exited) {
+        PrvUnmapFile(address, length);
+        return;
+    }
+    // The same here, now that it is known to end well.
+    EXPECT_EQ(readAll(), 0);
+    EXPECT_EQ(PrvMappedFileStatus(address), EIO);
+    EXPECT_EQ(PrvUnmapFile(address, length), EIO);
+    EXPECT_EQ(address, nullptr);
+
+    ASSERT_EQ(PrvMapFileSpec(SpecOf(path), address, length), 0);
+    EXPECT_EQ(std::size_t(length), kept);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(address), kept), bytes.substr(0, kept));
+    EXPECT_EQ(PrvMappedFileStatus(address), 0);
+    EXPECT_EQ(PrvUnmapFile(address, length), 0);
+
+    // A fault outside these mappings still ends the program as it did
+    // (SIGBUS, or the address sanitizer's report and exit), whatever the
+    // handler of the mappings.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const ChildEnd other = InChild([&] {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        void* p = mmap(nullptr, bytes.size(), PROT_READ, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED || ftruncate(open(path.c_str(), O_WRONLY | O_CLOEXEC), 0) != 0) return 2;
+        return int(static_cast<volatile const char*>(p)[3 * page]) + 3;
+    });
+    EXPECT_FALSE(other.exited && other.code >= 2) << "the read came back: " << other.code;
+    if (!pvtest::UnderAddressSanitizer()) EXPECT_EQ(other.signal, SIGBUS);
+}
+
+// More mappings at once than the fault handler watches: the further ones are
+// copies of the file, as readable and as read-only.
+TEST_F(PrvPackage, ManyMappingsAtOnceAllReadTheFile) {
+    const std::string path = root_ + "/many.bin";
+    const std::string bytes = "many mappings of one small file";
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::vector<const UInt8*> addresses(300, nullptr);
+    for (const UInt8*& a : addresses) {
+        SInt32 length = 0;
+        ASSERT_EQ(PrvMapFileSpec(SpecOf(path), a, length), 0);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(a), std::size_t(length)), bytes);
+    }
+    EXPECT_EQ(MappingPermissions(addresses.back()).substr(0, 3), "r--");
+    for (const UInt8*& a : addresses) EXPECT_EQ(PrvUnmapFile(a, SInt32(bytes.size())), 0);
+}
 }  // namespace

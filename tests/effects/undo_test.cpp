@@ -12,6 +12,7 @@
 // they depend on no operation of the effects menus.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "effects/Undo.h"
+#include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
 #include "foundation/NewImage.h"
 #include "foundation/TempFiles.h"
@@ -1043,6 +1045,51 @@ TEST_F(UndoTest, LowSpaceDropsTheOldestLevelsOfAllImagesAndWarnsOnce) {
     EXPECT_EQ(a->Undoindex, 0);
     EXPECT_EQ(b->Undoindex, 0);
     EXPECT_EQ(c->Undoindex, 1);
+}
+
+AliasHandle g_undoScratch = nullptr;
+AliasHandle UndoScratch() { return g_undoScratch; }
+
+// The real check measures the disk the level files go to, not the home
+// folder's: a temporary folder on a full disk (/proc: nothing available, as
+// df shows) warns although the home disk has room, and one on a roomy disk
+// does not.
+TEST_F(UndoTest, TheFreeSpaceCheckMeasuresTheDiskOfTheTemporaryFolder) {
+    struct statvfs roomy {};
+    ASSERT_EQ(statvfs(temp_.c_str(), &roomy), 0);
+    if (UInt64(roomy.f_bavail) * roomy.f_frsize < 2 * UInt64(kUndomindestplatz))
+        GTEST_SKIP() << "the temporary folder's disk has less than 2 GB free";
+    pv::undo::SetFreeSpaceCheckForTesting(nullptr);
+    Bildrec* a = NewImage(4, 4, 8, 111, true);
+    struct ScratchBack {
+        ~ScratchBack() {
+            pv::temp::SetScratchFolderSource(nullptr);
+            if (g_undoScratch) DisposeHandle(g_undoScratch);
+            g_undoScratch = nullptr;
+        }
+    } back;
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "temporary folder in /proc" : "temporary folder on the home disk");
+        G_undowarnung = false;
+        if (full) {
+            // /proc/<pid> is the user's own and nobody else's to write into:
+            // a private scratch folder.
+            const std::string proc = std::filesystem::canonical("/proc/self").string();
+            ASSERT_EQ(Newaliasfuerordner(FileSandbox::Spec(proc), g_undoScratch), noErr);
+            pv::temp::SetScratchFolderSource(&UndoScratch);
+            SInt16 volume = 0;
+            SInt32 dirID = 0;
+            ASSERT_EQ(Gettemporaryfolder(volume, dirID), noErr);
+            std::string folder;
+            ASSERT_EQ(pv::files::DirIDToPath(dirID, folder), noErr);
+            ASSERT_EQ(folder, proc);
+        }
+        testing::internal::CaptureStderr();
+        Bildretten(a, 2, 2, true);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("Alert 2006") != std::string::npos, full) << log;
+        EXPECT_EQ(G_undowarnung, full);
+    }
 }
 
 // ---- Tool colours and memory

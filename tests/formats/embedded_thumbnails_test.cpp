@@ -5,12 +5,16 @@
 #include "formats/tiffjpeg/EmbeddedThumbnails.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvPackage.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/NewImage.h"
 #include "foundation/dialog_test_support.h"
@@ -443,6 +447,52 @@ TEST_F(Thumbnails, RawPreviewFindsTheEmbeddedJpeg) {
     EXPECT_EQ(pos, 50);
     pos = 0;
     EXPECT_FALSE(Rawjpegsuchen(daten.data(), pos, SInt32(daten.size()), Str255("CRW")));
+}
+
+// A raw file that another program cuts short while its preview is read (the
+// browser draws the preview while a copy goes over the file): no crash, and
+// nothing read of the cut file is shown: the preview is refused. Drawn in a
+// child, so that a crash ends only the child; the file cut right after it
+// is mapped, before any of it is read.
+TEST_F(Thumbnails, ARawFileCutShortWhileItsPreviewIsReadGivesNoPreviewAndNoCrash) {
+    const std::string jpeg = Pfad("s.jpg");
+    ASSERT_TRUE(Ausfuehren({kConvert, "-size", "64x48", "xc:#C81E1E", "-strip", jpeg}));
+    Bytes strom = Lesen(jpeg);
+    if (strom.size() > 6 && strom[3] == 0xE0) strom.erase(strom.begin() + 2, strom.begin() + 4 + (strom[4] << 8 | strom[5]));
+    ASSERT_EQ(strom[3], 0xDB);
+    Bytes orf = Bytes(300, 0x11) + strom;
+    orf.resize(2097152 + 100, 0x22);
+    Bytes x3f(2200000, 0);
+    auto le32 = [&](std::size_t at, UInt32 v) {
+        for (int i = 0; i < 4; ++i) x3f[at + std::size_t(i)] = UInt8(v >> (8 * i));
+    };
+    std::copy_n("FOVb", 4, x3f.begin());
+    le32(28, 4000), le32(32, 3000), le32(36, 0);
+    le32(x3f.size() - 4, UInt32(x3f.size() - 28));  // the directory, near the end
+    struct Fall {
+        const char* name;
+        const Bytes* inhalt;
+    };
+    for (const Fall& f : {Fall{"cut.ORF", &orf}, Fall{"cut.X3F", &x3f}}) {
+        SCOPED_TRACE(f.name);
+        pvtool::Schreiben(Pfad(f.name), *f.inhalt);
+        const FSSpec spec = pvtest::FileSandbox::Spec(Pfad(f.name));
+        const SInt32 laenge = SInt32(f.inhalt->size());
+        if (std::string(f.name) == "cut.ORF")
+            ASSERT_TRUE(Displaydcrawpreview(spec, laenge, Rect{10, 10, 90, 110}, false)) << "the whole file has one";
+        const pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            alarm(30);
+            pv::bridges::SetMappedFileHookForTesting([](const std::string& pfad) { truncate(pfad.c_str(), 65536); });
+            _exit(Displaydcrawpreview(spec, laenge, Rect{10, 10, 90, 110}, false) ? 11 : 10);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(kind, &status, 0), kind);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 10) << "a preview from a file cut short";
+        EXPECT_EQ(fs::file_size(Pfad(f.name)), 65536u);
+    }
 }
 
 // An X3F file above 2 MiB: its RGB thumbnail (8 x 6, one colour) is drawn.

@@ -435,7 +435,9 @@ TEST_F(TiffSurgery, JpegStreamsComeOutAsFilesDjpegDecodes) {
     // as it was, and the stream after it still gets its own number.
     pvtool::Schreiben(Pfad("out/Harbour_1.JPG"), Bytes{'m', 'i', 'n', 'e'});
     std::filesystem::remove(Pfad("out/Harbour_2.JPG"));
-    ASSERT_EQ(Splitjpegstream(Spec("zwei.bin"), Spec("out/Harbour.jpg")), noErr);
+    std::vector<std::string> behalten;
+    ASSERT_EQ(Splitjpegstream(Spec("zwei.bin"), Spec("out/Harbour.jpg"), &behalten), noErr);
+    EXPECT_EQ(behalten, std::vector<std::string>{"Harbour_1.JPG"}) << "the caller is told of the file kept";
     EXPECT_EQ(pvtool::Lesen(Pfad("out/Harbour_1.JPG")), (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_EQ(pvtool::Lesen(Pfad("out/Harbour_2.JPG")), j2);
     // A target name in another script (known by a stand-in name) names the

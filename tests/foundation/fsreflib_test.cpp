@@ -7,6 +7,10 @@
 #include "foundation/FSRefLibrary.h"
 #include "foundation/TempCopies.h"
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files/AppleDouble.h"
 #include "platform/files_test_util.h"
@@ -37,6 +41,22 @@ Boolean Record(Boolean, ItemCount level, const FSCatalogInfo* info, const FSRef*
     if (name) n = pv::text::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name->unicode), name->length));
     log->visits.push_back({level, n, (info->nodeFlags & kFSNodeIsDirectoryMask) != 0, spec != nullptr});
     return log->stopAfter != 0 && log->visits.size() >= log->stopAfter;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The modification times of two folders, in nanoseconds.
+std::pair<long long, long long> FolderTimes(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    stat(a.c_str(), &sa);
+    stat(b.c_str(), &sb);
+    return {sa.st_mtim.tv_sec * 1000000000LL + sa.st_mtim.tv_nsec, sb.st_mtim.tv_sec * 1000000000LL + sb.st_mtim.tv_nsec};
 }
 
 }  // namespace
@@ -257,6 +277,63 @@ TEST(FSRefLibraryTest, ExchangesContents) {
     EXPECT_EQ(PrvExchangeObjects(&f, &folder, &n1, &n2), notAFileErr);
     pv::files::SetNativeExchangeReported(true);
     EXPECT_EQ(PrvExchangeObjects(&f, &folder, &n1, &n2), notAFileErr);
+}
+
+// Files on two disks cannot swap places: diffVolErr, as the File Manager
+// answered for two volumes, with both files, their names and their
+// folders as they were (every disk is the one volume here, so the disks
+// themselves must be told apart). The same for a move to another disk.
+TEST(FSRefLibraryTest, FilesOnTwoDisksAreNotExchanged) {
+    TempHome home;
+    struct stat work {}, shm {};
+    if (stat(home.work().c_str(), &work) != 0 || stat("/dev/shm", &shm) != 0 || work.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system: /dev/shm is missing or on the disk of " << home.work();
+    char pattern[] = "/dev/shm/pv-exchange-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string other = pattern;
+    struct Gone {
+        std::string folder;
+        ~Gone() {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    } gone{other};
+    for (bool native : {true, false}) {
+        SCOPED_TRACE(native);
+        pv::files::SetNativeExchangeReported(native);
+        WriteBytes(home.path("one.txt"), "first");
+        WriteBytes(other + "/two.txt", "second");
+        FSRef one = RefOf(home.path("one.txt"));
+        FSRef two = RefOf(other + "/two.txt");
+        FSRef new1, new2;
+        // Neither folder changes, not even for a moment: no file was renamed
+        // there and back (the folders' times would tell; their clock is
+        // coarse, hence the wait).
+        usleep(30000);
+        const auto before = FolderTimes(home.work(), other);
+        EXPECT_EQ(PrvExchangeObjects(&one, &two, &new1, &new2), diffVolErr);
+        EXPECT_EQ(FolderTimes(home.work(), other), before);
+        EXPECT_EQ(ReadBytes(home.path("one.txt")), "first");
+        EXPECT_EQ(ReadBytes(other + "/two.txt"), "second");
+        EXPECT_EQ(PathOfRef(new1), home.path("one.txt"));
+        EXPECT_EQ(PathOfRef(new2), other + "/two.txt");
+        // Nothing else in either folder: no temporary names left behind.
+        EXPECT_EQ(FolderNames(home.work()), std::vector<std::string>{"one.txt"});
+        EXPECT_EQ(FolderNames(other), std::vector<std::string>{"two.txt"});
+    }
+    pv::files::SetNativeExchangeReported(true);
+
+    FSRef one = RefOf(home.path("one.txt"));
+    FSRef there = RefOf(other);
+    const std::vector<UniChar> name = U(u"moved.txt");
+    FSRef moved;
+    usleep(30000);
+    const auto before = FolderTimes(home.work(), other);
+    EXPECT_EQ(PrvMoveRenameObject(&one, &there, name.size(), name.data(), kTextEncodingUnknown, &moved), diffVolErr);
+    EXPECT_EQ(PrvMoveRenameObject(&one, &there, 0, nullptr, kTextEncodingUnknown, &moved), diffVolErr);
+    EXPECT_EQ(FolderTimes(home.work(), other), before);
+    EXPECT_EQ(FolderNames(home.work()), std::vector<std::string>{"one.txt"});
+    EXPECT_EQ(FolderNames(other), std::vector<std::string>{"two.txt"});
 }
 
 TEST(TempCopiesTest, PosixPathsAndExistence) {

@@ -15,6 +15,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
 #include "formats/tiffjpeg/JpegLossless.h"
@@ -98,9 +99,18 @@ void Downloadprofileinfuegen(const FSSpec& datei) {
         Systemalrtausfuehren(abgebildet != 0 ? ioErr : -1, Str255(profilspec.name), 0);
         return;
     }
+    // The profile goes into the user's file from a copy, taken whole: a
+    // profile file cut short meanwhile by another program is not written
+    // in with zeros for its missing part.
+    const std::vector<UInt8> kopie(profil, profil + laenge);
+    if (PrvMappedFileStatus(profil) != 0) {
+        PrvUnmapFile(profil, laenge);
+        Systemalrtausfuehren(ioErr, Str255(profilspec.name), 0);
+        return;
+    }
     Jpegmetadatenargumente a;
     a.datei = datei;
-    a.profil = profil;
+    a.profil = kopie.data();
     a.profillaenge = laenge;
     a.profilersetzen = true;
     a.dateityp = FourCC("JPEG");

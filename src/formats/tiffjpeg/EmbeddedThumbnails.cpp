@@ -743,6 +743,9 @@ Boolean Displaydcrawpreview(const FSSpec& datei, SInt32 laenge, Rect rechteck, b
         if (endung == "RAF") n = std::min(n, kRafkopie);
     }
     bool ergebnis = false;
+    // A file cut short by another program while it is mapped reads as zeros
+    // past its new end: nothing found in it then counts.
+    const auto ganz = [&] { return !karte || PrvMappedFileStatus(karte) == 0; };
     if (d) {
         Temporaer t;
         ExifInfo* exif = nullptr;
@@ -765,8 +768,10 @@ Boolean Displaydcrawpreview(const FSSpec& datei, SInt32 laenge, Rect rechteck, b
             SInt32 p = 0;
             if (Rawjpegsuchen(d, p, n, endung)) jpegstart = p;
         }
-        const bool gefunden = x3f || exif || jpegstart >= 0;
-        if (gefunden && leer) {
+        const bool gefunden = (x3f || exif || jpegstart >= 0) && ganz();
+        if (!gefunden) {
+            // nothing to show
+        } else if (leer) {
             ergebnis = true;
         } else if (x3f) {
             const ImageGWorld* bildwelt = PVImageGetGWorld(x3f);
@@ -775,10 +780,10 @@ Boolean Displaydcrawpreview(const FSSpec& datei, SInt32 laenge, Rect rechteck, b
                 ergebnis = true;
             }
         } else if (exif) {
-            ergebnis = Exifthumbnailzeichnen(exif, rechteck, schatten);
+            ergebnis = Exifthumbnailzeichnen(exif, rechteck, schatten) && ganz();
         } else if (jpegstart >= 0 && t.get()) {
             const SInt32 w = rechteck.right - rechteck.left, h = rechteck.bottom - rechteck.top;
-            if (Jpegdekodieren(t.get(), d + jpegstart, n - jpegstart, false, 3, w, h)) {
+            if (Jpegdekodieren(t.get(), d + jpegstart, n - jpegstart, false, 3, w, h) && ganz()) {
                 Orientierungkorrigieren(t.get(), 3);
                 Zeichnen(t.get()->Bildgworld, rechteck, false);
                 ergebnis = true;

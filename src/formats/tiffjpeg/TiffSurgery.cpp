@@ -463,7 +463,7 @@ OSErr Repairtiff(const FSSpec& quelle, const FSSpec& ziel, const FSSpec& referen
     return Dateischliessen(ref);
 }
 
-OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec& ziel) {
+OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec& ziel, std::vector<std::string>* behalten) {
     std::vector<UInt8> d;
     OSErr err = pv::tiff::detail::Dateiganzlesen(quelle, d);
     if (err != noErr) return err;
@@ -480,10 +480,15 @@ OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec& ziel) {
     for (const auto& [start, laenge] : stroeme) {
         ++zaehler;
         FSSpec datei{};
-        const OSErr s = pv::files::PathToSpec(ordner + "/" + basis + "_" + std::to_string(zaehler) + ".JPG", datei);
+        const std::string name = basis + "_" + std::to_string(zaehler) + ".JPG";
+        const OSErr s = pv::files::PathToSpec(ordner + "/" + name, datei);
         // Each stream makes a new file: a file of that name (an earlier
-        // split, or one of the user's) stays, and the stream is passed over.
-        if (s == noErr) continue;
+        // split, or one of the user's) stays, and the stream is passed over;
+        // the caller is told which.
+        if (s == noErr) {
+            if (behalten) behalten->push_back(name);
+            continue;
+        }
         if (s != fnfErr) {
             err = s;
             continue;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,9 +58,11 @@ OSErr Insertprofilintotif(const FSSpec& datei, const void* profil, SInt32 laenge
 OSErr Repairtiff(const FSSpec& quelle, const FSSpec& ziel, const FSSpec& referenz);
 // Writes every JPEG stream found in the source as "<base>_<n>.JPG" in the
 // target's folder; the base is the target's name (the source's when it has
-// none) without its extension, cut to 25 characters. The status of the last
-// file written, the read error, or -1 when no stream was found.
-OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec& ziel);
+// none) without its extension, cut to 25 characters. A file of such a name
+// that exists already is kept and its stream passed over (the numbers go
+// on); its name (UTF-8) goes to `behalten` when given. The status of the
+// last file written, the read error, or -1 when no stream was found.
+OSErr Splitjpegstream(const FSSpec& quelle, const FSSpec& ziel, std::vector<std::string>* behalten = nullptr);
 
 namespace pv::tiff::surgery {
 
