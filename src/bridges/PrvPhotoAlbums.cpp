@@ -10,8 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
 
+#include "foundation/ProgressDialog.h"
 #include "platform/files/Folders.h"
+#include "platform/text/PascalStrings.h"
+#include "platform/ui/Dialogs.h"
 
 namespace pv::bridges {
 
@@ -28,7 +34,27 @@ struct Leser {
     // is inside it, else none: a "KeyList" elsewhere (a film roll's, which
     // the library lists after its albums) belongs to no album.
     std::size_t albumtiefe = SIZE_MAX;
+    const PhotoAlbumProgress* fortschritt = nullptr;
+    bool gestoppt = false;  // the progress asked to stop
 };
+
+// Tells the progress how far the reading is, right after an album or an
+// image was begun; when it asks to stop, that one (nothing of it read yet)
+// is dropped and the parser stops.
+void Fortschrittmelden(Leser& l, bool album) {
+    if (!l.fortschritt || !*l.fortschritt || l.gestoppt) return;
+    const XML_Index byte = XML_GetCurrentByteIndex(l.parser);
+    if (!(*l.fortschritt)(l.daten.albums.size(), l.daten.images.size(), byte > 0 ? std::size_t(byte) : 0)) {
+        l.gestoppt = true;
+        if (album) {
+            l.daten.albums.pop_back();
+            l.albumtiefe = SIZE_MAX;
+        } else {
+            l.daten.images.pop_back();
+        }
+        XML_StopParser(l.parser, XML_FALSE);
+    }
+}
 
 // The integer value at the text's start (0 when there is none).
 SInt64 Zahl(const std::string& s) {
@@ -49,6 +75,7 @@ void Kind(Leser& l, const std::string& eltern, const std::string& text) {
         if (l.hauptliste && Zahl(text) >= 1) {
             l.daten.images.push_back(PhotoImage{});
             l.daten.images.back().key = SInt32(Zahl(text));
+            if (l.daten.images.size() % 500 == 0) Fortschrittmelden(l, false);
         }
         return;
     }
@@ -59,6 +86,7 @@ void Kind(Leser& l, const std::string& eltern, const std::string& text) {
             l.daten.albums.push_back(PhotoAlbum{text, {}});
             // The string's parent is the album's dictionary.
             l.albumtiefe = l.elemente.size() >= 2 ? l.elemente.size() - 2 : SIZE_MAX;
+            if (l.daten.albums.size() % 10 == 0) Fortschrittmelden(l, true);
         } else if (l.schluessel == "KeyList" && eltern == "string" && l.albumtiefe != SIZE_MAX &&
                    !l.daten.albums.empty() && Zahl(text) >= 1) {
             // The current album is the last one begun.
@@ -125,10 +153,13 @@ std::string Bibliothekspfad(const std::string& pfad) {
 
 }  // namespace
 
-bool ParsePhotoAlbumData(std::string_view xml, PhotoAlbumData& daten) {
+bool ParsePhotoAlbumData(std::string_view xml, PhotoAlbumData& daten, const PhotoAlbumProgress& fortschritt,
+                         bool* gestoppt) {
     daten = PhotoAlbumData{};
+    if (gestoppt) *gestoppt = false;
     if (xml.size() > kMaxPhotoAlbumFile) return false;
     Leser l{XML_ParserCreate("UTF-8"), daten, {}, {}, {}, false};
+    l.fortschritt = &fortschritt;
     if (!l.parser) return false;
     XML_SetUserData(l.parser, &l);
     XML_SetElementHandler(l.parser, Anfang, Ende);
@@ -143,7 +174,8 @@ bool ParsePhotoAlbumData(std::string_view xml, PhotoAlbumData& daten) {
         ok = XML_Parse(l.parser, xml.data() + std::min(i, xml.size()), int(n), letztes) == XML_STATUS_OK;
         if (letztes) break;
     }
-    if (!ok) {
+    if (gestoppt) *gestoppt = l.gestoppt;
+    if (!ok && !l.gestoppt) {
         const XML_Error code = XML_GetErrorCode(l.parser);
         std::fprintf(stderr, "Parse error (%d) %s on line %lu, character %lu\n", int(code), XML_ErrorString(code),
                      static_cast<unsigned long>(XML_GetCurrentLineNumber(l.parser)),
@@ -153,7 +185,56 @@ bool ParsePhotoAlbumData(std::string_view xml, PhotoAlbumData& daten) {
     return ok;
 }
 
+namespace {
+std::function<void(Prozentdialogrec*)> g_fortschrittbeobachter;
+
+// The progress dialog of a large library: shown once there are more than 50
+// albums or 500 pictures, its second line counting both; the bar follows
+// the bytes read. False when the user clicked Stop.
+class Albenfortschritt {
+public:
+    explicit Albenfortschritt(std::size_t groesse) : groesse_(groesse) {}
+    ~Albenfortschritt() { Infodialogloeschen(rec_); }
+    Albenfortschritt(const Albenfortschritt&) = delete;
+    Albenfortschritt& operator=(const Albenfortschritt&) = delete;
+
+    bool operator()(std::size_t alben, std::size_t bilder, std::size_t byte) {
+        if (!rec_) {
+            if (alben <= 50 && bilder <= 500) return true;
+            rec_ = Infodialogzeichnen(1, Str255("Reading the photo library..."), Str255(), kProzentmodusnormal);
+            if (!rec_) return true;
+            Progresssofortausgeben(rec_);
+            Prozentbalkenzeichnen(rec_, true);
+        }
+        const std::string zahlen = std::to_string(alben) + (alben == 1 ? " album, " : " albums, ") +
+                                   std::to_string(bilder) + (bilder == 1 ? " picture" : " pictures");
+        if (rec_->dialogoffen && rec_->dialog) {
+            DialogItemType art = 0;
+            Handle h = nullptr;
+            Rect box{};
+            GetDialogItem(rec_->dialog, kProzentitemtext2, &art, &h, &box);
+            if (h) SetDialogItemText(h, Str255(zahlen));
+        } else {
+            rec_->text2 = Str255(zahlen);
+        }
+        bool abgebrochen = false;
+        const SInt64 prozent = groesse_ > 0 ? SInt64(std::min(byte, groesse_) * 100 / groesse_) : 0;
+        Prozentzahlsetzenmitabbrechen(rec_, SInt16(prozent), true, abgebrochen);
+        if (g_fortschrittbeobachter) g_fortschrittbeobachter(rec_);
+        return !abgebrochen;
+    }
+
+private:
+    std::size_t groesse_;
+    Prozentdialogrec* rec_ = nullptr;
+};
+}  // namespace
+
 namespace detail {
+void SetPhotoAlbumProgressWatcher(std::function<void(Prozentdialogrec*)> watcher) {
+    g_fortschrittbeobachter = std::move(watcher);
+}
+
 void ResetPhotoAlbums() {
     g_daten = PhotoAlbumData{};
     g_geladen = false;
@@ -192,7 +273,18 @@ OSErr PrvLoadIPhotoAlbumData(const FSSpec* ordner) {
     }
     g_bibliothek = pfad;
     while (g_bibliothek.size() > 1 && g_bibliothek.back() == '/') g_bibliothek.pop_back();
-    if (!pv::bridges::ParsePhotoAlbumData(xml, g_daten)) std::fprintf(stderr, "parse failed\n");
+    bool gestoppt = false;
+    bool gelesen = false;
+    {
+        pv::bridges::Albenfortschritt fortschritt(xml.size());
+        gelesen = pv::bridges::ParsePhotoAlbumData(xml, g_daten, std::ref(fortschritt), &gestoppt);
+    }
+    if (gestoppt) {
+        std::fprintf(stderr, "[PV] Reading the photo library stopped: %zu albums, %zu pictures read\n",
+                     g_daten.albums.size(), g_daten.images.size());
+        return userCanceledErr;
+    }
+    if (!gelesen) std::fprintf(stderr, "parse failed\n");
     return noErr;
 }
 

@@ -7,12 +7,16 @@
 // never writes anything.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
+
+struct Prozentdialogrec;
 
 namespace pv::bridges {
 
@@ -44,12 +48,22 @@ struct PhotoAlbumData {
 // file ends the reading with what was collected so far ("Parse error (code)
 // text on line n, character m" to standard error); entity declarations are
 // refused. At most kMaxPhotoAlbumFile bytes are read.
+// The progress is told the albums and images read and the bytes parsed
+// after every 10th album and every 500th image is begun; when it answers
+// false the reading stops there, keeping the albums and images read before
+// that one, and *stopped is set (a stop is no parse error: nothing is
+// written).
 inline constexpr std::size_t kMaxPhotoAlbumFile = 256u << 20;
-bool ParsePhotoAlbumData(std::string_view xml, PhotoAlbumData& data);
+using PhotoAlbumProgress = std::function<bool(std::size_t albums, std::size_t images, std::size_t bytes)>;
+bool ParsePhotoAlbumData(std::string_view xml, PhotoAlbumData& data, const PhotoAlbumProgress& progress = {},
+                         bool* stopped = nullptr);
 
 namespace detail {
 // Forgets what was read, so that the next load reads again (tests).
 void ResetPhotoAlbums();
+// Called with the progress record after each update of the load's progress
+// dialog (tests: to look at it and click its Stop); nil: none.
+void SetPhotoAlbumProgressWatcher(std::function<void(Prozentdialogrec*)> watcher);
 }  // namespace detail
 
 }  // namespace pv::bridges
@@ -58,7 +72,10 @@ void ResetPhotoAlbums();
 // default library, "iPhoto Library" in the user's pictures folder: the
 // desktop's pictures folder, else Pictures in the home folder).
 // Later calls return 1 and change nothing. 0 after reading, fnfErr when
-// there is no album file, or the file's status.
+// there is no album file, or the file's status. A large library (more than
+// 50 albums or 500 pictures) shows the progress dialog with both counts;
+// its Stop ends the reading with the albums and pictures read in full and
+// gives userCanceledErr (the library is not read again in this run).
 OSErr PrvLoadIPhotoAlbumData(const FSSpec* libraryFolder);
 SInt32 PrvIPhotoAlbumCount();
 // The album's name ("" for an index outside the albums).

@@ -299,7 +299,8 @@ constexpr Leserzeile kLeser[] = {
      }},
     {"Pdfauspacken", B::immer, {172},
      [](Leserkontext& k) -> Boolean {
-         return Pdfauspacken(k.bild, k.puffer, k.laenge, k.datei, k.modus, k.prozent, k.seite, k.abgebrochen);
+         return Pdfauspacken(k.bild, k.puffer, k.laenge, k.datei, k.modus, k.prozent, k.seite, k.abgebrochen,
+                             k.vorschau, k.maxbreite, k.maxhoehe);
      }},
     {"Imauspacken", B::immer, {170},
      [](Leserkontext& k) -> Boolean {

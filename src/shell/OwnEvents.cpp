@@ -541,7 +541,14 @@ OSErr Druckereignis(const AppleEvent* event, AppleEvent* antwort, SRefCon) {
     bool erstes = true;
     for (long i = 1; gezaehlt && i <= anzahl; ++i) {
         FSSpec spec;
-        fehler = ItemAlsSpec(liste, i, spec);
+        // A window named by an object specifier is no file, whatever a
+        // coercion of the scripts would make of it (the window's file
+        // would print as saved, not the window's image).
+        AEDesc eintrag;
+        const bool fensterobjekt = AEGetNthDesc(&liste, i, typeWildCard, nullptr, &eintrag) == noErr &&
+                                   eintrag.descriptorType == typeObjectSpecifier;
+        AEDisposeDesc(&eintrag);
+        fehler = fensterobjekt ? OSErr(errAEWrongDataType) : ItemAlsSpec(liste, i, spec);
         const bool dialog = dialoggegeben ? dialogwert != 0 : (erstes || mehrfachdialog);
         if (fehler == noErr) {
             Bildrec* bild = nullptr;

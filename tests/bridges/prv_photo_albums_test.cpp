@@ -7,9 +7,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bridges/PrvPhotoAlbums.h"
+#include "foundation/ProgressDialog.h"
+#include "foundation/dialog_test_support.h"
 #include "foundation/file_sandbox.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MacWindows.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -154,6 +160,145 @@ TEST_F(PhotoAlbums, NoLibraryNoAlbumsAndDamagedFilesKeepWhatWasRead) {
     EXPECT_FALSE(pv::bridges::ParsePhotoAlbumData(bomb, d));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(d.albums.empty());
+}
+
+// An album file as the library writes it: `albums` albums of eight keys
+// each, then the master image list with `images` pictures.
+std::string LargeLibrary(int albums, int images) {
+    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                    "\t<key>List of Albums</key>\n\t<array>\n";
+    for (int a = 1; a <= albums; ++a) {
+        x += "\t\t<dict>\n\t\t\t<key>AlbumId</key>\n\t\t\t<integer>" + std::to_string(a) +
+             "</integer>\n\t\t\t<key>AlbumName</key>\n\t\t\t<string>Album " + std::to_string(a) +
+             "</string>\n\t\t\t<key>KeyList</key>\n\t\t\t<array>\n";
+        for (int k = 0; k < 8; ++k)
+            x += "\t\t\t\t<string>" + std::to_string(1 + (a * 8 + k) % std::max(images, 1)) + "</string>\n";
+        x += "\t\t\t</array>\n\t\t</dict>\n";
+    }
+    x += "\t</array>\n\t<key>Master Image List</key>\n\t<dict>\n";
+    for (int i = 1; i <= images; ++i)
+        x += "\t\t<key>" + std::to_string(i) + "</key>\n\t\t<dict>\n\t\t\t<key>Caption</key>\n\t\t\t<string>Picture " +
+             std::to_string(i) + "</string>\n\t\t\t<key>ImagePath</key>\n\t\t\t<string>/Users/u/Pictures/iPhoto "
+             "Library/Originals/" + std::to_string(i) + ".jpg</string>\n\t\t</dict>\n";
+    x += "\t</dict>\n</dict>\n</plist>\n";
+    return x;
+}
+
+std::string ItemText(DialogRef d, DialogItemIndex item) {
+    DialogItemType kind = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(d, item, &kind, &h, &box);
+    Str255 text;
+    if (h) GetDialogItemText(h, text);
+    return text.str();
+}
+
+class PhotoAlbumProgress : public pvtest::DialogEngineTest {
+protected:
+    struct Seen {
+        bool open = false;
+        std::string title, counts;
+    };
+    void SetUp() override {
+        DialogEngineTest::SetUp();
+        pv::bridges::detail::ResetPhotoAlbums();
+        // Every update is noted; Stop is clicked at the update `stopAt`
+        // (0: never), and the load must notice it at a later one.
+        pv::bridges::detail::SetPhotoAlbumProgressWatcher([this](Prozentdialogrec* rec) {
+            seen_.push_back({rec->dialogoffen && rec->dialog != nullptr,
+                             rec->dialog ? ItemText(rec->dialog, kProzentitemtext1) : "",
+                             rec->dialog ? ItemText(rec->dialog, kProzentitemtext2) : ""});
+            if (int(seen_.size()) == stopAt_ && rec->dialog) {
+                ControlRef stop = nullptr;
+                GetDialogItemAsControl(rec->dialog, kProzentitemstop, &stop);
+                stopShown_ = stop && IsControlVisible(stop) && IsControlEnabled(stop);
+                pv::ui::driver::ClickDialogItem(rec->dialog, kProzentitemstop);
+            }
+        });
+    }
+    void TearDown() override {
+        pv::bridges::detail::SetPhotoAlbumProgressWatcher(nullptr);
+        pv::bridges::detail::ResetPhotoAlbums();
+        DialogEngineTest::TearDown();
+    }
+    OSErr Load(const std::string& xml) {
+        pvtest::FileSandbox::Write(box_.Path("lib/AlbumData.xml"), xml);
+        FSSpec lib;
+        EXPECT_EQ(pv::files::PathToSpec(box_.Path("lib"), lib), noErr);
+        return PrvLoadIPhotoAlbumData(&lib);
+    }
+    pvtest::FileSandbox box_;
+    std::vector<Seen> seen_;
+    int stopAt_ = 0;
+    bool stopShown_ = false;
+};
+
+TEST_F(PhotoAlbumProgress, SmallLibrariesShowNoProgress) {
+    EXPECT_EQ(Load(LargeLibrary(50, 500)), noErr);
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 50);
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_EQ(FrontWindow(), nullptr);
+}
+
+TEST_F(PhotoAlbumProgress, LargeLibrariesCountAlbumsAndPicturesInTheDialog) {
+    EXPECT_EQ(Load(LargeLibrary(120, 2000)), noErr);
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 120);
+    EXPECT_EQ(PrvIPhotoAlbumImageCount(119), 8);
+    std::string caption;
+    PrvIPhotoImageInfo(2000, &caption, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(caption, "Picture 2000");
+    // Shown from the 60th album on (the first update past 50), every 10
+    // albums and every 500 pictures: 60 … 120 albums, then 500 … 2000.
+    ASSERT_EQ(seen_.size(), 7u + 4u);
+    for (const Seen& s : seen_) {
+        EXPECT_TRUE(s.open);
+        EXPECT_EQ(s.title, "Reading the photo library...");
+    }
+    EXPECT_EQ(seen_.front().counts, "60 albums, 0 pictures");
+    EXPECT_EQ(seen_[6].counts, "120 albums, 0 pictures");
+    EXPECT_EQ(seen_.back().counts, "120 albums, 2000 pictures");
+    // Closed at the end.
+    EXPECT_EQ(FrontWindow(), nullptr);
+    EXPECT_EQ(PrvLoadIPhotoAlbumData(nullptr), 1);
+}
+
+TEST_F(PhotoAlbumProgress, StopEndsTheReadingWithWhatWasRead) {
+    // Stop clicked while the pictures are read (at 1,000): noticed at the
+    // next update, when the 1,500th was begun: the albums and the 1,499
+    // pictures read in full stay.
+    stopAt_ = 7 + 2;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(LargeLibrary(120, 4000)), userCanceledErr);
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(stopShown_);
+    EXPECT_EQ(console.find("Parse error"), std::string::npos) << console;
+    EXPECT_EQ(console.find("parse failed"), std::string::npos) << console;
+    EXPECT_NE(console.find("stopped: 120 albums, 1499 pictures"), std::string::npos) << console;
+    EXPECT_EQ(seen_.size(), 7u + 3u);
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 120);
+    std::string caption;
+    PrvIPhotoImageInfo(1499, &caption, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(caption, "Picture 1499");
+    PrvIPhotoImageInfo(1500, &caption, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(caption, "");
+    EXPECT_EQ(FrontWindow(), nullptr);
+    // Not read again in this run.
+    EXPECT_EQ(PrvLoadIPhotoAlbumData(nullptr), 1);
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 120);
+
+    // Stop among the albums (clicked at 60, noticed when the 70th was
+    // begun): 69 albums with all their keys, no pictures.
+    pv::bridges::detail::ResetPhotoAlbums();
+    seen_.clear();
+    stopAt_ = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(LargeLibrary(300, 0)), userCanceledErr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PrvIPhotoAlbumCount(), 69);
+    EXPECT_EQ(PrvIPhotoAlbumName(68), "Album 69");
+    EXPECT_EQ(PrvIPhotoAlbumImageCount(68), 8);
+    EXPECT_EQ(FrontWindow(), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/resources/Resources.h"
 #include "platform/resfork_builder.h"
 #include "support/temp_dir.h"
 
@@ -394,4 +395,111 @@ TEST_F(PrvResourceIndexTest, ForksInSidecarsAsMacSystemsWriteThemAreIndexed) {
         if (h) DisposeHandle(h);
         PrvDisposeResourceIndex(&index);
     }
+}
+
+namespace {
+// The forks an HFS or HFS+ volume's Linux driver shows as "name/rsrc". No
+// such volume can be mounted here: the rule that names the fork is pointed
+// at a folder of stand-in forks ("native/<name>.rsrc"), so that the lookup
+// after the sidecar is what runs.
+std::string g_nativeFolder;
+std::string StandInFork(const std::string& path) {
+    return g_nativeFolder + "/" + fs::path(path).filename().string() + ".rsrc";
+}
+}  // namespace
+
+TEST_F(PrvResourceIndexTest, ForksTheDiskDriverShowsBelowTheFileAreReadAfterTheSidecar) {
+    EXPECT_EQ(pv::files::NativeResourceForkPath("/media/Mac HD/Bilder/Hafen ü.jpg"),
+              "/media/Mac HD/Bilder/Hafen ü.jpg/rsrc");
+    g_nativeFolder = PathOf("native");
+    fs::create_directories(g_nativeFolder);
+    struct Zurueck {
+        ~Zurueck() { pv::files::detail::SetNativeResourceForkRule(nullptr); }
+    } zurueck;
+    pv::files::detail::SetNativeResourceForkRule(StandInFork);
+    auto native = [&](const std::string& name, const std::vector<UInt8>& fork) {
+        std::ofstream(g_nativeFolder + "/" + name + ".rsrc", std::ios::binary)
+            .write(reinterpret_cast<const char*>(fork.data()), std::streamsize(fork.size()));
+    };
+    const std::vector<UInt8> iptc = {0x1C, 0x02, 0x05, 0x00, 0x04, 'H', 'a', 'f', 'n'};
+    const std::vector<UInt8> eigene = BuildFork({{FourCC("ANPA"), {{10000, "", 0, iptc}}}});
+    auto text = [&](const FSSpec& spec) {
+        PrvResourceIndex* index = nullptr;
+        std::string log;
+        const OSStatus err = Read(spec, index, log);
+        EXPECT_EQ(log, "");
+        std::string out = std::to_string(err);
+        if (index) {
+            Handle h = PrvGetResource(index, kTEXT, 1);
+            const std::vector<UInt8> b = HandleBytes(h);
+            out += ":" + std::string(b.begin(), b.end());
+            if (h) DisposeHandle(h);
+            h = PrvGetResource(index, FourCC("ANPA"), 10000);
+            if (h) out += HandleBytes(h) == iptc ? ":iptc" : ":wrong iptc";
+            if (h) DisposeHandle(h);
+        }
+        PrvDisposeResourceIndex(&index);
+        return out;
+    };
+
+    // No sidecar: the driver's fork, byte for byte.
+    const FSSpec nur = FileWithFork("only native.jpg", {});
+    native("only native.jpg", eigene);
+    EXPECT_EQ(text(nur), "0::iptc");
+    std::vector<UInt8> gelesen;
+    ASSERT_EQ(pv::files::ReadResourceFork(PathOf("only native.jpg"), gelesen), noErr);
+    EXPECT_EQ(gelesen, eigene);
+    // The resource manager opens it too.
+    FSSpec offen = nur;
+    const ResFileRefNum ref = FSpOpenResFile(&offen, fsRdPerm);
+    ASSERT_NE(ref, -1);
+    Handle h = Get1Resource(FourCC("ANPA"), 10000);
+    EXPECT_EQ(HandleBytes(h), iptc);
+    CloseResFile(ref);
+
+    // A sidecar's fork comes first; a sidecar without a fork (a comment
+    // only) leaves the driver's.
+    const FSSpec beide = FileWithFork("both.jpg", BuildFork({{kTEXT, {{1, "", 0, Bytes("sidecar")}}}}));
+    native("both.jpg", BuildFork({{kTEXT, {{1, "", 0, Bytes("native")}}}}));
+    EXPECT_EQ(text(beide), "0:sidecar");
+    const FSSpec kommentiert = FileWithFork("commented.jpg", {});
+    ASSERT_EQ(pv::files::WriteFinderComment(PathOf("commented.jpg"), "a note"), noErr);
+    ASSERT_TRUE(fs::exists(dir_ / "._commented.jpg"));
+    native("commented.jpg", BuildFork({{kTEXT, {{1, "", 0, Bytes("native")}}}}));
+    EXPECT_EQ(text(kommentiert), "0:native");
+
+    // An empty driver's fork (every file on such a volume shows one) is no
+    // fork; nor is an item there that is no file; a folder has none.
+    const FSSpec leer = FileWithFork("empty.jpg", {});
+    native("empty.jpg", {});
+    EXPECT_EQ(text(leer), std::to_string(eofErr));
+    const FSSpec ordnerfork = FileWithFork("folder fork.jpg", {});
+    fs::create_directories(g_nativeFolder + "/folder fork.jpg.rsrc");
+    EXPECT_EQ(text(ordnerfork), std::to_string(eofErr));
+    fs::create_directories(PathOf("album"));
+    native("album", eigene);
+    gelesen = {1};
+    EXPECT_EQ(pv::files::ReadResourceFork(PathOf("album"), gelesen), noErr);
+    EXPECT_TRUE(gelesen.empty());
+
+    // A damaged one is refused with its line, as any fork; one larger than
+    // a fork can be is not read.
+    const FSSpec kaputt = FileWithFork("damaged.jpg", {});
+    std::vector<UInt8> schaden = eigene;
+    schaden[4] = 0x7F;  // the map beyond the fork
+    native("damaged.jpg", schaden);
+    PrvResourceIndex* index = nullptr;
+    std::string log;
+    EXPECT_EQ(Read(kaputt, index, log), memFullErr);
+    EXPECT_EQ(index, nullptr);
+    EXPECT_NE(log.find("[PV] Bad resource map offset"), std::string::npos) << log;
+    const FSSpec riesig = FileWithFork("huge.jpg", {});
+    native("huge.jpg", {});
+    fs::resize_file(g_nativeFolder + "/huge.jpg.rsrc", pv::files::kMaxNativeResourceFork + 1);
+    EXPECT_EQ(text(riesig), std::to_string(memFullErr));
+    fs::remove(g_nativeFolder + "/huge.jpg.rsrc");
+
+    // Without the stand-in the drivers' rule finds nothing on this volume.
+    pv::files::detail::SetNativeResourceForkRule(nullptr);
+    EXPECT_EQ(text(nur), std::to_string(eofErr));
 }

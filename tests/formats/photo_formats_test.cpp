@@ -38,6 +38,7 @@
 #include "formats/tiffjpeg/ImportSorting.h"
 #include "formats/tiffjpeg/PdfPages.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
+#include "fileio/PreviewsAndIcons.h"
 #include "platform/files/Files.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
@@ -536,6 +537,96 @@ TEST_F(PhotoFormats, PdfPagesShowTheirMediaBoxOrTheirCropBoxAsChosen) {
     EXPECT_EQ(g->Bildbreite, 14166);
     EXPECT_EQ(g->Bildhoehe, 625);
     EXPECT_EQ(g->Aufloesungx, 300);
+}
+
+// The width and height in points of a box pdfinfo gives for page 1 ("Page
+// 1 MediaBox: x0 y0 x1 y1"), turned by the page's rotation.
+std::pair<double, double> PdfinfoBox(const std::string& pfad, const std::string& name) {
+    std::string text;
+    if (!pvtool::Ausfuehren({"/usr/bin/pdfinfo", "-box", pfad}, &text)) return {0, 0};
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int drehung = 0;
+    std::istringstream in(text);
+    for (std::string zeile; std::getline(in, zeile);) {
+        if (zeile.rfind(name + ":", 0) == 0) std::sscanf(zeile.c_str() + name.size() + 1, "%lf %lf %lf %lf", &x0, &y0, &x1, &y1);
+        if (zeile.rfind("Page rot:", 0) == 0) drehung = std::atoi(zeile.c_str() + 9);
+    }
+    const double b = x1 - x0, h = y1 - y0;
+    return drehung % 180 ? std::pair{h, b} : std::pair{b, h};
+}
+
+// Browser thumbnails of a PDF show the box the PDF options choose, as the
+// opened page does: the media box whole or the crop box alone, at the
+// thumbnail's size whatever resolution pages open at.
+TEST_F(PhotoFormats, PdfThumbnailsShowTheChosenBox) {
+    if (!pvtool::Vorhanden("/usr/bin/pdfinfo") || !pvtool::Vorhanden("/usr/bin/pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is missing";
+    struct Fall {
+        int drehung;
+        SInt32 schnittbox;
+    };
+    // A crop box of another shape than the media box: 100 x 25 points in a
+    // page of 200 x 100.
+    for (const Fall f : {Fall{0, 0}, Fall{0, 1}, Fall{90, 0}, Fall{90, 1}}) {
+        SCOPED_TRACE("rotation " + std::to_string(f.drehung) + ", crop box " + std::to_string(f.schnittbox));
+        const std::string name = "thumb" + std::to_string(f.drehung) + ".pdf";
+        pvtool::Schreiben(Pfad(name), Schnittboxpdf(f.drehung, "0 0 200 100", "50 25 150 50"));
+        const auto [pb, ph] = PdfinfoBox(Pfad(name), f.schnittbox ? "CropBox" : "MediaBox");
+        ASSERT_GT(pb * ph, 0);
+        G_origingParameterPtr->Openpdfresolution = 600;
+        G_origingParameterPtr->Openpdfshowdialog = 1;
+        G_origingParameterPtr->Opentiffmultipagekind = 1;
+        G_origingParameterPtr->Openpdfdepth = 2;
+        G_origingParameterPtr->Openpdfusecropbox = f.schnittbox;
+        GWorldPtr vorschau = nullptr, alpha = nullptr;
+        Rect rechteck{};
+        pvtest::Messages meldungen;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Bildgworldholen(Spec(name), false, 4, vorschau, alpha, rechteck, false, false));
+        const std::string konsole = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(meldungen.Text(), "");
+        EXPECT_EQ(konsole.find("crop box is shown"), std::string::npos) << konsole;
+        SInt32 b = 0, h = 0;
+        PrvGetGWorldSize(vorschau, &b, &h);
+        // The longer side fills the 128 pixels of the thumbnail.
+        const double f128 = 128.0 / std::max(pb, ph);
+        EXPECT_NEAR(b, pb * f128, 1.0);
+        EXPECT_NEAR(h, ph * f128, 1.0);
+        std::vector<UInt8> px;
+        {
+            pv::bridges::GWorldLock sperre(vorschau);
+            auto farbe = [&](SInt32 x, SInt32 y) {
+                const UInt8* q = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(vorschau)) + y * PrvGetRowBytes(vorschau) + x * 4;
+                return UInt32(q[1]) << 16 | UInt32(q[2]) << 8 | q[3];
+            };
+            // The middle of the crop box is red; a corner is blue only on
+            // the media box.
+            const UInt32 mitte = f.schnittbox ? farbe(b / 2, h / 2)
+                                              : farbe(f.drehung ? b * 3 / 8 : b / 2, f.drehung ? h / 2 : h * 5 / 8);
+            EXPECT_EQ(mitte, 0xFF0000u);
+            EXPECT_EQ(farbe(1, 1), f.schnittbox ? 0xFF0000u : 0x0000FFu);
+            EXPECT_EQ(farbe(b - 2, h - 2), f.schnittbox ? 0xFF0000u : 0x0000FFu);
+        }
+        PrvDisposeGWorld(&vorschau);
+        PrvDisposeGWorld(&alpha);
+
+        // The reader asked for a preview of 128 x 128 draws the page at the
+        // resolution that fills it, not at the 600 dpi pages open at: the
+        // chosen box's longer side between 128 and 256 pixels.
+        const Bytes datei = pvtool::Lesen(Pfad(name));
+        FSSpec spec = Spec(name);
+        bool ok = false;
+        Bildrec* g = Lesenmit(datei, [&](Bildrec* r, Ptr p, SInt32 n) {
+            bool abgebrochen = false;
+            return Pdfauspacken(r, p, n, spec, 1, nullptr, nullptr, abgebrochen, true, 128, 128);
+        }, ok);
+        ASSERT_TRUE(ok);
+        const double lang = std::max(pb, ph) * g->Aufloesungx / 72.0;
+        EXPECT_GE(std::lround(lang), 128);
+        EXPECT_LT(lang, 256);
+        EXPECT_NEAR(g->Bildbreite, pb * g->Aufloesungx / 72.0, 1.0);
+        EXPECT_NEAR(g->Bildhoehe, ph * g->Aufloesungx / 72.0, 1.0);
+    }
 }
 
 TEST_F(PhotoFormats, PdfOptionsDialogStoresItsAnswersOnlyOnOk) {

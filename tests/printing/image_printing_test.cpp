@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "codecs/Iptc.h"
@@ -22,6 +23,10 @@
 #include "records/PrintObjects.h"
 #include "records/Globals.h"
 #include "shell/OwnEvents.h"
+#include "scripting/ScriptCommands.h"
+#include "platform/appleevents/AEObjects.h"
+#include "platform/appleevents/Processes.h"
+#include "fileio/FileIO.h"
 #include "platform/appleevents/AppleEvents.h"
 #include "platform/ui/Dialogs.h"
 #include "support/dialog_environment.h"
@@ -169,6 +174,148 @@ TEST_F(ImagePrinting, PrintEventShowsThePrintDialogByItsRule) {
         EXPECT_EQ(pvpdf::Pages(pdf_), c.dialogs < 3 ? 1 : -1) << "the last document's job";
         EXPECT_EQ(G_anfbildptr->Naechstes, nullptr) << "each window is closed after printing";
     }
+}
+
+// The print-documents event also takes open windows, named by object
+// specifiers (as a script's "print window 1" sends them): the window's image
+// prints as it is in memory and its window stays open; such a window does
+// not count as the first document for the print dialog's rule; a specifier
+// that names no window is skipped.
+TEST_F(ImagePrinting, PrintEventPrintsWindowsNamedByObjectSpecifiers) {
+    pv::ae::ResetHandlers();
+    pv::ae::ResetObjectAccessors();
+    pv::shell::InstallOwnEventHandlers();
+    InstallAppleEventHandlers();
+    struct Zurueck {
+        ~Zurueck() {
+            pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+            pv::ae::ResetHandlers();
+            pv::ae::ResetObjectAccessors();
+            while (G_anfbildptr && G_anfbildptr->Naechstes) {
+                Bildrec* b = G_anfbildptr->Naechstes;
+                b->Bildveraendert = false;
+                bool verweigert = false;
+                Fenster_loeschen(b, verweigert);
+            }
+        }
+    } zurueck;
+    auto datei = [&](const char* name, const char* farbe) {
+        const std::string path = (dir_ / name).string();
+        EXPECT_TRUE(pvtool::Ausfuehren(
+            {pvtool::kConvert, "-size", "6x4", std::string("xc:") + farbe, "-type", "TrueColor", "PNG24:" + path}));
+        FSSpec spec;
+        EXPECT_EQ(pv::files::PathToSpec(path, spec), noErr);
+        return spec;
+    };
+    const FSSpec rot = datei("red.png", "red");
+    const FSSpec blau = datei("blue.png", "blue");
+    const std::vector<UInt8> blaubytes = pvtool::Lesen((dir_ / "blue.png").string());
+    // blue.png open in a window and painted green there, not saved.
+    Bildrec* offen = nullptr;
+    ASSERT_TRUE(Bildladen(1, offen, true, blau, false, 0, false, false, 0, 0, true, nullptr, nullptr) && offen);
+    ASSERT_NE(offen->Bildfenster, nullptr);
+    ASSERT_EQ(PrvGetPixelDepth(offen->Bildgworld), 32);
+    pvtest::Pixelfuellen(offen->Bildgworld, offen->Bildbreite, offen->Bildhoehe,
+                         [](SInt32, SInt32) { return 0x0000FF00u; });
+    offen->Bildveraendert = true;
+
+    auto fenster = [](SInt32 nummer) {
+        AEDesc app, index, spec;
+        AEInitializeDesc(&app);
+        AECreateDesc(typeSInt32, &nummer, sizeof nummer, &index);
+        CreateObjSpecifier(cWindow, &app, formAbsolutePosition, &index, true, &spec);
+        return spec;
+    };
+    auto fenstername = [](const std::string& name) {
+        AEDesc app, text, spec;
+        AEInitializeDesc(&app);
+        AECreateDesc(typeChar, name.data(), Size(name.size()), &text);
+        CreateObjSpecifier(cWindow, &app, formName, &text, true, &spec);
+        return spec;
+    };
+    struct Eintrag {
+        const FSSpec* datei;  // else the window specifier
+        AEDesc objekt;
+    };
+    int dialoge = 0;
+    pv::ui::driver::SetHeadlessAnswerObserver([&dialoge](DialogRef d) {
+        if (GetDialogID(d) == 31641) ++dialoge;
+    });
+    // Sends pdoc to this process; pdlg -1 leaves it out; a single window
+    // specifier without a list when `alleine`.
+    auto drucken = [&](std::vector<Eintrag> eintraege, int pdlg, bool alleine = false) {
+        const ProcessSerialNumber self{0, kCurrentProcess};
+        AEAddressDesc ziel;
+        AECreateDesc(typeProcessSerialNumber, &self, sizeof self, &ziel);
+        AppleEvent e, antwort;
+        AECreateAppleEvent(kCoreEventClass, kAEPrintDocuments, &ziel, kAutoGenerateReturnID, kAnyTransactionID, &e);
+        AEDisposeDesc(&ziel);
+        if (alleine) {
+            AEPutParamDesc(&e, keyDirectObject, &eintraege[0].objekt);
+        } else {
+            AEDescList liste;
+            AECreateList(nullptr, 0, false, &liste);
+            for (const Eintrag& x : eintraege) {
+                if (x.datei) AEPutPtr(&liste, 0, typeFSS, x.datei, sizeof *x.datei);
+                else AEPutDesc(&liste, 0, &x.objekt);
+            }
+            AEPutParamDesc(&e, keyDirectObject, &liste);
+            AEDisposeDesc(&liste);
+        }
+        for (Eintrag& x : eintraege) AEDisposeDesc(&x.objekt);
+        if (pdlg >= 0) {
+            const Boolean wert = pdlg != 0;
+            AEPutParamPtr(&e, FourCC("pdlg"), typeBoolean, &wert, 1);
+        }
+        std::filesystem::remove(pdf_);
+        dialoge = 0;
+        SInt32 errn = 0;
+        const OSErr gesendet = AESend(&e, &antwort, kAEWaitReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
+        AEGetParamPtr(&antwort, keyErrorNumber, typeSInt32, nullptr, &errn, sizeof errn, nullptr);
+        AEDisposeDesc(&e);
+        AEDisposeDesc(&antwort);
+        return gesendet != noErr ? SInt32(gesendet) : errn;
+    };
+    auto seitenfarbe = [&]() -> std::string {
+        if (pvpdf::Pages(pdf_) != 1) return "no page";
+        const pvpdf::Rgb c = Centre(pvpdf::Render(pdf_, 1));
+        if (c.g > 100 && c.r < 60 && c.b < 60) return "green";
+        if (Red(c)) return "red";
+        return "other " + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    G_origingParameterPtr->Printshowdialogformultiple = 0;
+    SCOPED_TRACE("blue.png painted green in its window");
+
+    // By position and by name: the window's pixels print, the window stays
+    // with its changes, the file is left alone.
+    for (AEDesc objekt : {fenster(1), fenstername("blue.png")}) {
+        EXPECT_EQ(drucken({{nullptr, objekt}}, 0), 0);
+        EXPECT_EQ(dialoge, 0);
+        EXPECT_EQ(seitenfarbe(), "green");
+        ASSERT_EQ(G_anfbildptr->Naechstes, offen) << "the window stays open";
+        EXPECT_TRUE(offen->Bildveraendert);
+    }
+    EXPECT_EQ(pvtool::Lesen((dir_ / "blue.png").string()), blaubytes);
+    // "print window 1" of a script: the direct object is the specifier.
+    EXPECT_EQ(drucken({{nullptr, fenster(1)}}, 0, true), 0);
+    EXPECT_EQ(seitenfarbe(), "green");
+
+    // Without pdlg the window does not use up the first document's
+    // dialog: window then file shows it twice, file then window once (and
+    // the window, printed last without it, leaves its page).
+    drucken({{nullptr, fenster(1)}, {&rot, {}}}, -1);
+    EXPECT_EQ(dialoge, 2);
+    drucken({{&rot, {}}, {nullptr, fenster(1)}}, -1);
+    EXPECT_EQ(dialoge, 1);
+    EXPECT_EQ(seitenfarbe(), "green");
+    ASSERT_EQ(G_anfbildptr->Naechstes, offen);
+    EXPECT_EQ(offen->Naechstes, nullptr) << "the file's own window is closed";
+
+    // A specifier naming no window is skipped; the file after it prints.
+    EXPECT_EQ(drucken({{nullptr, fenster(7)}, {&rot, {}}}, 0), 0);
+    EXPECT_EQ(seitenfarbe(), "red");
+    EXPECT_EQ(drucken({{nullptr, fenstername("nowhere.png")}, {&rot, {}}}, 0), 0);
+    EXPECT_EQ(seitenfarbe(), "red");
 }
 
 TEST_F(ImagePrinting, FramesTwoToFourOfAnAnimationPrintThreePages) {

@@ -3,7 +3,9 @@
 # page whose media box (200 x 100 points, cyan) is larger than its crop box
 # (100 x 50 points, magenta, in the middle) opens whole with "Media box"
 # chosen and as its crop box alone with "Crop box" chosen; the screenshots
-# count each colour's pixels.
+# count each colour's pixels. Then the page's folder in a browser window:
+# its thumbnail (128 x 64) shows the same box as each choice, though pages
+# open at 300 dpi.
 #
 #   tests/scripts/display_pdf_boxes.sh <program>
 #
@@ -60,4 +62,30 @@ app_pid=""
 open_pdf 1
 expect "$page_magenta" ge 4900 "Crop box: the crop box's area"
 expect "$page_cyan" lt 50 "Crop box: nothing outside it"
-echo "$name: each box choice shows its box"
+kill -TERM "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+
+browse_pdf() {
+  write_settings 0 - "browser thumb width" 128 "browser thumb height" 128 "browser thumb x count" 4 \
+    "browser thumb y count" 3 "browser show footer" 1 "browser show tools" 1 "browser width 1" 180 \
+    "browser width 3" 0 "browser show drop area" 0 "browser add preview kind" 2 "browser thumb enlarge" 0 \
+    "open pdf show dialog" 0 "open pdf resolution" 300 "open pdf depth" 2 "open pdf use crop box" "$1"
+  # No thumbnail of the other choice's run is kept.
+  rm -rf "$XDG_CACHE_HOME/thumbnails" "$HOME/pictures/._boxes.pdf"
+  "$program" --display "$HOME/pictures" </dev/null >"$tmp/program.log" 2>&1 &
+  app_pid=$!
+  find_window
+}
+browse_pdf 0
+expect "$page_cyan" ge 6000 "Media box: the thumbnail's page around the crop box"
+settle
+expect "$page_magenta" lt 2200 "Media box: the thumbnail's crop box, a quarter of it"
+kill -TERM "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+browse_pdf 1
+expect "$page_magenta" ge 8000 "Crop box: the thumbnail is the crop box"
+settle
+expect "$page_cyan" lt 50 "Crop box: no thumbnail pixel outside it"
+echo "$name: each box choice shows its box, opened and as a thumbnail"

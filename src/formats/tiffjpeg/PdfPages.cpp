@@ -44,6 +44,7 @@
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "processing/DepthChange.h"
@@ -134,6 +135,9 @@ GWorldPtr Seitekopieren(GWorldPtr quelle, SInt32 tiefe, const RGBColor* palette)
 }
 
 bool Verbose() { return pv::prefs::Settings().Miscverboseconsole != 0; }
+
+// The smallest resolution a preview is drawn at.
+constexpr SInt32 kPdfvorschaumin = 12;
 
 // ---- The media box
 //
@@ -233,8 +237,11 @@ GWorldPtr Ppmlesen(const std::string& pfad, SInt32 breite, SInt32 hoehe) {
 
 // Replaces the page drawn from its crop box by its whole media box, when
 // the two differ. Otherwise (or when the tools cannot do it, said on the
-// console) the page stays as drawn.
-void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32& aufloesung) {
+// console) the page stays as drawn. For a preview of at most maxbreite x
+// maxhoehe pixels the media box is drawn at the resolution that fills it
+// (never above the page's).
+void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32& aufloesung, SInt32 maxbreite = 0,
+                       SInt32 maxhoehe = 0) {
     std::string pfad;
     if (pv::files::SpecToPath(datei, pfad) != noErr) return;
     Seitenboxen b;
@@ -253,6 +260,11 @@ void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32&
     // Over the memory a page may take (the bound in force while the reader
     // reads) the resolution is halved, as for the crop box, down to 10 dpi.
     SInt32 r = aufloesung;
+    if (maxbreite > 0 && maxhoehe > 0 && mb > 0 && mh > 0) {
+        const double fuellt = 72.0 * std::min(maxbreite / (quer ? mh : mb), maxhoehe / (quer ? mb : mh));
+        r = std::min(r, std::max(kPdfvorschaumin, SInt32(std::ceil(fuellt - 1e-9))));
+    }
+    const SInt32 gewollt = r;
     const double budget = double(pv::memory::ScopedDataBound::Current());
     auto seitenbytes = [&](SInt32 dpi) {
         return std::trunc(dpi == 72 ? mb : mb * dpi / 72.0) * std::trunc(dpi == 72 ? mh : mh * dpi / 72.0) * 4;
@@ -294,9 +306,9 @@ void Medienboxzeichnen(Bildrec* bild, const FSSpec& datei, SInt32 index, SInt32&
     bild->Bildgworld = neu;
     bild->Bildbreite = breite;
     bild->Bildhoehe = hoehe;
-    if (r != aufloesung)
+    if (r != gewollt)
         std::fprintf(stderr, "[PV] PDF: the media box of page %d is too large at %d dpi; rendered at %d dpi\n",
-                     int(index) + 1, int(aufloesung), int(r));
+                     int(index) + 1, int(gewollt), int(r));
     aufloesung = r;
 }
 
@@ -320,7 +332,8 @@ Bildrec* Dokumentseiteladen(const FSSpec& datei, SInt32 seite, SInt32 anzahl) {
 }
 
 Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen) {
+                     Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen, bool vorschau,
+                     SInt32 maxbreite, SInt32 maxhoehe) {
     if (!bild) return false;
     if (puffer && (laenge < 4 || std::memcmp(puffer, "%PDF", 4) != 0)) return false;
     Zaehler_starten(bild);
@@ -342,10 +355,42 @@ Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     SInt32 breite = 0, hoehe = 0, anzahl = 0, index = 0, drehung = 0, l = 0, o = 0, r = 0, u = 0, benutzt = 0;
     GWorldPtr gw = nullptr;
     CTabHandle tabelle = nullptr;
-    const SInt32 aufloesung = std::clamp(einstellungen.Openpdfresolution, kPdfminaufloesung, kPdfmaxaufloesung);
-    const SInt32 status = PrvReadPDFPage(&breite, &hoehe, &gw, &tabelle, datei, &anzahl, &index, aufloesung, modus,
-                                         &drehung, einstellungen.Opentiffmultipagekind,
-                                         einstellungen.Openmultipagepage, seite, &l, &o, &r, &u, &benutzt);
+    SInt32 aufloesung = std::clamp(einstellungen.Openpdfresolution, kPdfminaufloesung, kPdfmaxaufloesung);
+    // A preview (a browser thumbnail) is drawn at the resolution it needs:
+    // the page is first drawn at the smallest one, which tells its size,
+    // then again at the resolution that fills the preview's box (both
+    // boxes then are drawn at that one).
+    const bool klein = vorschau && maxbreite > 0 && maxhoehe > 0 && aufloesung > kPdfvorschaumin;
+    SInt32 status = PrvReadPDFPage(&breite, &hoehe, &gw, &tabelle, datei, &anzahl, &index,
+                                   klein ? kPdfvorschaumin : aufloesung, modus, &drehung,
+                                   einstellungen.Opentiffmultipagekind, einstellungen.Openmultipagepage, seite, &l, &o,
+                                   &r, &u, &benutzt);
+    if (klein && status == 0 && gw && breite > 0 && hoehe > 0 && benutzt > 0) {
+        const double zoll = std::max(double(breite) / maxbreite, double(hoehe) / maxhoehe) / benutzt;
+        const SInt32 noetig = std::clamp(SInt32(std::ceil(1.0 / zoll)), kPdfvorschaumin, aufloesung);
+        if (noetig > benutzt) {
+            SInt32 b2 = 0, h2 = 0, anzahl2 = 0, index2 = index, drehung2 = 0, benutzt2 = 0;
+            GWorldPtr gw2 = nullptr;
+            CTabHandle tabelle2 = nullptr;
+            // The page found by the first drawing (the page counter is not
+            // asked twice).
+            if (PrvReadPDFPage(&b2, &h2, &gw2, &tabelle2, datei, &anzahl2, &index2, noetig, modus, &drehung2, -1, 0,
+                               nullptr, &l, &o, &r, &u, &benutzt2) == 0 &&
+                gw2) {
+                PrvDisposeGWorld(&gw);
+                if (tabelle) DisposeCTable(tabelle);
+                gw = gw2;
+                tabelle = tabelle2;
+                breite = b2;
+                hoehe = h2;
+                drehung = drehung2;
+                benutzt = benutzt2;
+            } else if (gw2) {
+                PrvDisposeGWorld(&gw2);
+            }
+        }
+        aufloesung = benutzt;
+    }
     if (status < 0) Systemalrtausfuehren(SInt16(status), name, modus);
     if (status != 0 || !gw) {
         if (gw) PrvDisposeGWorld(&gw);
@@ -359,7 +404,8 @@ Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
     bild->Bildtiefe = 32;
     if ((l | o | r | u) != 0 && einstellungen.Openpdfusecropbox != 0) Aufseitenrandschneiden(bild, l, o, r, u, modus);
     if (benutzt <= 0) benutzt = aufloesung;
-    if (einstellungen.Openpdfusecropbox == 0) Medienboxzeichnen(bild, datei, index, benutzt);
+    if (einstellungen.Openpdfusecropbox == 0)
+        Medienboxzeichnen(bild, datei, index, benutzt, klein ? maxbreite : 0, klein ? maxhoehe : 0);
     if (modus == 0 && einstellungen.Openpdfdepth != 2) {
         const bool acht = einstellungen.Openpdfdepth == 1;
         Farbtiefeaendern(bild, acht ? 8 : 1, false, false, false, 1, einstellungen.Openpdfdither, acht ? 1 : 0,

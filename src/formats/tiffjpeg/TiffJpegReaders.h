@@ -109,9 +109,12 @@ Boolean Oncorauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, P
 Boolean Pctauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
                      Prozentdialogrec* prozent);
 
-// PDF; load code 172; content trial position 64
+// PDF; load code 172; content trial position 64. With `vorschau` (a preview
+// of at most maxbreite x maxhoehe pixels) the page is drawn at the
+// resolution that preview needs, never above the one pages open at.
 Boolean Pdfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& datei, SInt32 modus,
-                     Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen);
+                     Prozentdialogrec* prozent, Seitenanforderung* seite, bool& abgebrochen, bool vorschau = false,
+                     SInt32 maxbreite = 0, SInt32 maxhoehe = 0);
 
 // PDS and IMQ; load code 130; content trial position 30
 Boolean Pdsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,

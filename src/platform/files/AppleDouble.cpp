@@ -10,8 +10,11 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <unordered_set>
 
 #include "platform/bytes/ByteReader.h"
@@ -376,6 +379,49 @@ OSErr WriteSidecar(const std::string& path, const SidecarData& data) {
     return noErr;
 }
 
+std::string NativeResourceForkPath(const std::string& path) { return path + "/rsrc"; }
+
+namespace {
+std::string (*g_nativeForkRule)(const std::string&) = nullptr;
+
+// The fork a disk driver shows under the file's own name (an HFS or HFS+
+// volume mounted by Linux): empty when there is none, which on every other
+// volume is the case (a file has no items below it).
+OSErr ReadNativeResourceFork(const std::string& path, std::vector<UInt8>& fork) {
+    fork.clear();
+    const std::string rsrc = g_nativeForkRule ? g_nativeForkRule(path) : NativeResourceForkPath(path);
+    if (rsrc.empty()) return noErr;
+    const int fd = ::open(rsrc.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return noErr;
+    struct stat st {};
+    OSErr err = noErr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        err = noErr;  // not a fork
+    } else if (std::uint64_t(st.st_size) > kMaxNativeResourceFork) {
+        err = memFullErr;
+    } else {
+        fork.resize(std::size_t(st.st_size));
+        std::size_t got = 0;
+        while (got < fork.size()) {
+            const ssize_t n = ::read(fd, fork.data() + got, fork.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
+        if (got != fork.size()) {
+            fork.clear();
+            err = ioErr;
+        }
+    }
+    ::close(fd);
+    return err;
+}
+}  // namespace
+
+namespace detail {
+void SetNativeResourceForkRule(std::string (*rule)(const std::string& path)) { g_nativeForkRule = rule; }
+}  // namespace detail
+
 OSErr ReadResourceFork(const std::string& path, std::vector<UInt8>& fork) {
     fork.clear();
     detail::ItemStatus status;
@@ -385,6 +431,8 @@ OSErr ReadResourceFork(const std::string& path, std::vector<UInt8>& fork) {
     err = ReadSidecar(path, data);
     if (err != noErr) return err;
     fork = std::move(data.resourceFork);
+    // Without one in a sidecar: the fork the volume's driver shows.
+    if (fork.empty() && !status.isFolder) return ReadNativeResourceFork(path, fork);
     return noErr;
 }
 

@@ -23,6 +23,7 @@
 // the calls here.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,10 +33,21 @@
 
 namespace pv::files {
 
-// The resource fork of the file at path (empty when it has none).
-// Returns noErr, or an error for an unreadable or damaged sidecar (ioErr) or
-// a missing file (fnfErr).
+// The resource fork of the file at path (empty when it has none): the one
+// in its sidecar, else the one its volume's driver shows as the item "rsrc"
+// below the file's name (Linux's hfs and hfsplus drivers; on other volumes
+// there is none). Returns noErr, or an error for an unreadable or damaged
+// sidecar or native fork (ioErr), a native fork over
+// kMaxNativeResourceFork (memFullErr) or a missing file (fnfErr). Writing
+// always goes to the sidecar, which is read first from then on.
 OSErr ReadResourceFork(const std::string& path, std::vector<UInt8>& fork);
+// The path of the fork the hfs and hfsplus drivers show for a file.
+std::string NativeResourceForkPath(const std::string& path);
+namespace detail {
+// Tests: the rule that gives a file's native fork path (nil: the drivers'
+// NativeResourceForkPath; a rule's empty answer: none).
+void SetNativeResourceForkRule(std::string (*rule)(const std::string& path));
+}  // namespace detail
 // Replaces the file's resource fork; an empty fork removes it. A fork
 // without resources (a valid empty map) is not kept either: the file's
 // sidecar then holds no fork, and ReadResourceFork gives an empty fork.
@@ -55,6 +67,8 @@ constexpr SInt32 kAppleDoubleUnknownDate = SInt32(0x80000000u);
 // Largest sidecar that is read (resource forks are limited to 16 MB by
 // their own format; a sidecar adds little to that).
 constexpr std::size_t kMaxSidecarSize = 64u * 1024 * 1024;
+// Largest native fork that is read: as much as a sidecar may hold.
+constexpr std::uint64_t kMaxNativeResourceFork = kMaxSidecarSize;
 
 enum : UInt32 {
     kADEntryDataFork = 1,
