@@ -126,10 +126,14 @@ void Dialogoeffnen(Prozentdialogrec* rec) {
     if (Erweitert()) Fensterhoehesetzen(dialog, kProzenthoeheerweitert);
     SetWRefCon(window, rec);
 
-    Str255 titel;
-    if (rec->stoptitelindex > 0) GetIndString(titel, kProzentstoptitelliste, rec->stoptitelindex);
+    // Most operations pass no title of their own (index 0): their Stop button
+    // keeps the dialog's own "Stop" rather than showing a blank button.
     ControlRef stop = Itemcontrol(dialog, kProzentitemstop);
-    if (stop) SetControlTitle(stop, titel);
+    if (stop && rec->stoptitelindex > 0) {
+        Str255 titel;
+        GetIndString(titel, kProzentstoptitelliste, rec->stoptitelindex);
+        if (!titel.empty()) SetControlTitle(stop, titel);
+    }
 
     Itemtextsetzen(dialog, kProzentitemtext1, rec->text1);
     Itemtextsetzen(dialog, kProzentitemtext2, rec->text2);

@@ -235,10 +235,15 @@ TEST_F(ProgressDialogTest, StopTitleComesFromItsList) {
     EXPECT_EQ(title, "Cancel");
     Infodialogloeschen(rec_);
 
-    rec_ = Infodialogzeichnen(0, Str255("a"), Str255("b"), kProzentmodusnormal);
-    Progresssofortausgeben(rec_);
-    GetControlTitle(Stop(), title);
-    EXPECT_EQ(title, "");
+    // Without a title of its own (index 0, or one the list lacks) the button
+    // keeps the dialog's "Stop": a blank button was shown where Stop works.
+    for (SInt16 index : {SInt16(0), SInt16(-1), SInt16(40)}) {
+        rec_ = Infodialogzeichnen(index, Str255("a"), Str255("b"), kProzentmodusnormal);
+        Progresssofortausgeben(rec_);
+        GetControlTitle(Stop(), title);
+        EXPECT_EQ(title, "Stop") << index;
+        Infodialogloeschen(rec_);
+    }
 }
 
 TEST_F(ProgressDialogTest, PercentagesAreClampedAndNeverGoBack) {
