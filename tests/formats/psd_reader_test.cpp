@@ -561,6 +561,67 @@ TEST_F(PsdReader, AGroupsOpacityIsItsLayers) {
         }
 }
 
+// Groups blend by their own mode (gimp-group-modes.scm: a Multiply group,
+// a Screen group at 50 % with a layer at 60 %, a pass-through group
+// whose top layer multiplies, each of two overlapping layers). Wherever the
+// visible layers are composited (batch opening, the layer choice answered
+// with OK, "open psd import" 2 in a slideshow) the picture is GIMP's merged
+// image as ImageMagick reads it, each byte within 2.
+TEST_F(PsdReaderAgainstImageMagick, GroupsBlendByTheirOwnMode) {
+    const std::string fixture = std::string(PV_FIXTURES_DIR) + "/images/gimp-group-modes.psd";
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    fs::copy_file(fixture, ordner / "gruppen.psd");
+    const Bytes referenz = Referenz("gruppen.psd", "rgb", 8);
+    ASSERT_EQ(referenz.size(), std::size_t(8 * 2 * 3));
+    // The file's group records carry their modes in the section divider:
+    // GIMP gives the pass-through group's record the key 'norm'.
+    std::vector<pv::psd::Psdebenerec> gelesen;
+    {
+        const std::size_t farben = 26 + 4;
+        const std::size_t ressourcen = farben + 4 + ((datei[farben - 4] << 24) | (datei[farben - 3] << 16) |
+                                                     (datei[farben - 2] << 8) | datei[farben - 1]);
+        const std::size_t laenge = (datei[ressourcen - 4] << 24) | (datei[ressourcen - 3] << 16) |
+                                   (datei[ressourcen - 2] << 8) | datei[ressourcen - 1];
+        const std::size_t info = ressourcen + laenge + 8;
+        std::size_t kanaldaten = 0;
+        ASSERT_EQ(pv::psd::Ebenenlesen(std::span<const UInt8>(datei).subspan(info), gelesen, kanaldaten), 13u);
+    }
+    std::vector<OSType> modi;
+    for (const auto& e : gelesen)
+        if (e.abschnitt == 1) modi.push_back(pv::psd::Gruppenblendmodus(e));
+    EXPECT_EQ(modi, (std::vector<OSType>{FourCC("mul "), FourCC("scrn"), FourCC("pass")}));
+    EXPECT_EQ(gelesen[12].blendmodus, FourCC("norm"));
+
+    auto pruefen = [&](const Ergebnis& e, const char* wie) {
+        ASSERT_TRUE(e.ok) << wie << ": " << e.meldung;
+        const Bytes pixel = Pixel(e.bild, "rgb");
+        ASSERT_EQ(pixel.size(), referenz.size());
+        for (std::size_t i = 0; i < pixel.size(); ++i)
+            EXPECT_LE(std::abs(int(pixel[i]) - int(referenz[i])), 2)
+                << wie << ": column " << (i / 3) % 8 << " component " << i % 3 << " is " << int(pixel[i])
+                << ", the merged image's " << int(referenz[i]);
+    };
+    {
+        Ergebnis e;
+        Oeffnen(e, datei, 1);
+        pruefen(e, "batch");
+    }
+    {
+        Ergebnis e;
+        Oeffnen(e, datei, 0);  // the layer choice answers OK: the visible layers
+        pruefen(e, "layer choice");
+    }
+    pv::psd::Ebenenvergessen();
+    {
+        G_origingParameterPtr->Openpsdimport = 2;
+        Ergebnis e;
+        Oeffnen(e, datei, 2);
+        pruefen(e, "open psd import 2");
+    }
+}
+
 TEST_F(PsdReader, SeparateLayersArePages) {
     Psd p = Rgb(9, 9, 9);
     p.ebenen = {Flaeche(0, 0, 2, 3, {10, 0, 0}, "a"), Flaeche(0, 0, 1, 1, {20, 0, 0}, "b"),
