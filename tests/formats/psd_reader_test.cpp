@@ -301,6 +301,11 @@ struct Ebene {
     UInt8 flags = 0;
     std::string name;
     const char* modus = "norm";
+    // A section divider ('lsct'): its kind (-1: none; 3 the end marker
+    // below a group's layers, 1 the group's record above them) and the
+    // group's blend mode key.
+    SInt32 abschnitt = -1;
+    const char* gruppenmodus = "pass";
 };
 
 struct Psd {
@@ -355,6 +360,11 @@ Bytes Bauen(const Psd& p) {
             Bytes extra = {0, 0, 0, 0, 0, 0, 0, 0, UInt8(e.name.size())};
             extra.insert(extra.end(), e.name.begin(), e.name.end());
             while (extra.size() % 4) extra.push_back(0);
+            if (e.abschnitt >= 0) {
+                const std::string block = std::string("8BIMlsct") + std::string("\0\0\0\x0C\0\0\0", 7) +
+                                          char(e.abschnitt) + "8BIM" + std::string(e.gruppenmodus, 4);
+                extra.insert(extra.end(), block.begin(), block.end());
+            }
             info.u32be(UInt32(extra.size()));
             info.bytes(extra);
         }
@@ -619,6 +629,67 @@ TEST_F(PsdReaderAgainstImageMagick, GroupsBlendByTheirOwnMode) {
         Ergebnis e;
         Oeffnen(e, datei, 2);
         pruefen(e, "open psd import 2");
+    }
+}
+
+// Groups and blend modes in documents built byte by byte, each pixel worked
+// out by hand from the separable blend formulas (8-bit, as Photoshop blends
+// RGB): a group of its own mode is composited alone and blended in at its
+// opacity, a pass-through group's layers blend with what lies below and its
+// opacity takes part of the result back.
+TEST_F(PsdReader, GroupsCompositeAloneOrPassThrough) {
+    const std::vector<UInt8> grund{200, 100, 50}, farbe{100, 200, 250};
+    auto gruppe = [](SInt32 art, const char* modus, UInt8 deckkraft) {
+        Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");  // empty channels
+        g.abschnitt = art;
+        g.gruppenmodus = modus;
+        g.deckkraft = deckkraft;
+        g.modus = "norm";  // as GIMP writes it: the divider holds the mode
+        return g;
+    };
+    auto ebene = [](std::vector<UInt8> werte, const char* modus) {
+        Ebene e = Flaeche(0, 0, 2, 3, werte, "e");
+        e.modus = modus;
+        return e;
+    };
+    struct Fall {
+        const char* was;
+        std::vector<Ebene> ebenen;
+        Bytes erwartet;  // every pixel
+    };
+    const std::vector<Fall> faelle = {
+        {"a Multiply layer", {ebene(grund, "norm"), ebene(farbe, "mul ")}, {0, 78, 78, 49}},
+        {"a Multiply layer in a pass-through group at 50 %: half the product over the backdrop",
+         {ebene(grund, "norm"), gruppe(3, "pass", 128), ebene(farbe, "mul "), gruppe(1, "pass", 128)},
+         {0, 139, 89, 49}},
+        {"the same in a Normal group: alone it is its own colour, half of it over the backdrop",
+         {ebene(grund, "norm"), gruppe(3, "norm", 128), ebene(farbe, "mul "), gruppe(1, "norm", 128)},
+         {0, 150, 150, 150}},
+        {"a Normal group at 50 % of two opaque layers: the upper one hides the lower",
+         {ebene(grund, "norm"), gruppe(3, "norm", 128), ebene({0, 0, 0}, "norm"), ebene(farbe, "norm"),
+          gruppe(1, "norm", 128)},
+         {0, 150, 150, 150}},
+        {"a Screen group",
+         {ebene(grund, "norm"), gruppe(3, "scrn", 255), ebene(farbe, "norm"), gruppe(1, "scrn", 255)},
+         {0, 222, 222, 251}},
+        {"a Multiply group nested in a Screen group",
+         {ebene(grund, "norm"), gruppe(3, "scrn", 255), gruppe(3, "mul ", 255), ebene(farbe, "norm"),
+          gruppe(1, "mul ", 255), gruppe(1, "scrn", 255)},
+         {0, 222, 222, 251}},
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        p.ebenen = f.ebenen;
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok) << f.was;
+        for (SInt32 y = 0; y < 2; ++y)
+            for (SInt32 x = 0; x < 3; ++x) {
+                const Bytes b = Farbe(e.bild, x, y);
+                for (std::size_t c = 1; c < 4; ++c)
+                    EXPECT_LE(std::abs(int(b[c]) - int(f.erwartet[c])), 1)
+                        << f.was << ": pixel " << x << "," << y << " component " << c << " is " << int(b[c]);
+            }
     }
 }
 
