@@ -691,6 +691,33 @@ TEST_F(PsdReader, GroupsCompositeAloneOrPassThrough) {
                         << f.was << ": pixel " << x << "," << y << " component " << c << " is " << int(b[c]);
             }
     }
+
+    // The same Multiply group in grey and in CMYK documents. CMYK samples
+    // are stored as 255 minus the ink and blend as such (Multiply adds
+    // ink); the pixels hold the inks.
+    for (const SInt16 farbmodus : {SInt16(1), SInt16(4)}) {
+        SCOPED_TRACE(farbmodus);
+        const std::size_t n = farbmodus == 1 ? 1 : 4;
+        std::vector<UInt8> unten{200, 100, 50, 255}, oben{100, 200, 250, 255};
+        unten.resize(n), oben.resize(n);
+        Psd p;
+        p.farbmodus = farbmodus;
+        p.kanaele = SInt16(n);
+        p.planes.assign(n, Bytes(6, 9));
+        Ebene ende = gruppe(3, "mul ", 255), kopf = gruppe(1, "mul ", 255);
+        ende.kanaele.resize(n), kopf.kanaele.resize(n);
+        p.ebenen = {ebene(unten, "norm"), ende, ebene(oben, "norm"), kopf};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok);
+        const Bytes b = Farbe(e.bild, 1, 1);
+        if (farbmodus == 1) {
+            EXPECT_LE(std::abs(int(b[1]) - 78), 1) << int(b[1]);
+        } else {
+            const Bytes tinte{255 - 78, 255 - 78, 255 - 49, 0};
+            for (std::size_t c = 0; c < 4; ++c) EXPECT_LE(std::abs(int(b[c]) - int(tinte[c])), 1) << c << ": " << int(b[c]);
+        }
+    }
 }
 
 TEST_F(PsdReader, SeparateLayersArePages) {
