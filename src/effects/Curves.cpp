@@ -17,6 +17,7 @@
 #include "foundation/ModalDialogs.h"
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
+#include "foundation/ScreenCopyDrawing.h"
 #include "foundation/StandardFileDialogs.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/ui/Cursors.h"
@@ -507,7 +508,7 @@ void Vorschau() {
     Prvcopybitsgworldtogworld(bild->Screenoriginalgworld, bild->Screengworld, r, r, srcCopy, nullptr);
     GWorldRestaurieren();
     Kurvenanwenden(bild->Screengworld);
-    pv::effects::Screenkopiezeichnen(bild);
+    pv::foundation::Screenkopiezeichnen(bild);
 }
 
 void Kurvenfeldneu(DialogRef d) {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "bridges/PrvGWorld.h"
-#include "bridges/PrvMatchedDrawing.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/MemoryBlocks.h"
@@ -12,6 +11,7 @@
 #include "foundation/OptimalPalette.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
+#include "foundation/ScreenCopyDrawing.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Events.h"
@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr SInt16 kScrollstreifen = 15;   // scroll bars at the window's right and bottom
 constexpr SInt16 kHistogrammbits = 6;    // bits per component of kind 2's histogram
 
 Parameterrec* SliderPreviewP() { return G_origingParameterPtr; }
@@ -114,32 +113,9 @@ void Screenzuruecksetzen(Bildrec* bild) {
 
 }  // namespace
 
-void pv::effects::Screenkopiezeichnen(Bildrec* bild) {
-    WindowRef fenster = bild->Bildfenster;
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(fenster);
-    Rect inhalt{};
-    GetWindowPortBounds(fenster, &inhalt);
-    inhalt.right = SInt16(inhalt.right - kScrollstreifen);
-    inhalt.bottom = SInt16(inhalt.bottom - kScrollstreifen);
-    ClipRect(&inhalt);
-    Rect quelle{};
-    PrvGetGWorldBounds(bild->Screengworld, &quelle);
-    const Rect ziel = bild->Screenrect;
-    if (bild->Bildtiefe > 15 && bild->Farbprofilaktiv && SliderPreviewP() && SliderPreviewP()->Displayusecolormatching != 0)
-        PrvDrawGWorldMatched(bild->Screengworld, fenster, quelle, ziel, srcCopy, nullptr, bild->Farbprofilspec, 0);
-    else
-        Prvcopybitsgworldtowindowptr(bild->Screengworld, fenster, quelle, ziel, srcCopy, nullptr);
-    Rect alles{-32000, -32000, 32000, 32000};
-    ClipRect(&alles);
-    QDFlushPortBuffer(GetWindowPort(fenster), nullptr);
-    SetPort(alt);
-}
-
 namespace {
 
-void Screenzeichnen(Bildrec* bild) { pv::effects::Screenkopiezeichnen(bild); }
+void Screenzeichnen(Bildrec* bild) { pv::foundation::Screenkopiezeichnen(bild); }
 
 // The dialog's current settings applied to a buffer (kinds other than 2).
 void SliderPreviewAnwenden(DialogRef d, Reglerrec* rec, GWorldPtr gw) {

@@ -95,12 +95,6 @@ SInt16 Getslidercdefwithticks();
 SInt16 Getslidercdefwith2ticks();
 SInt16 Getslidercdefwithticksvalues();
 
-namespace pv::effects {
-// Draws the image's working screen copy into its window (without the strips
-// of the scroll bars), through colour matching where the image asks for it.
-void Screenkopiezeichnen(Bildrec* bild);
-}  // namespace pv::effects
-
 namespace pv::processing {
 // The rectangle (in the item's coordinates) where a part of w x h pixels is
 // drawn at zoom z in the 130 x 130 area whose top left is (links, oben).

@@ -301,6 +301,11 @@ struct Ebene {
     UInt8 flags = 0;
     std::string name;
     const char* modus = "norm";
+    // A section divider ('lsct'): its kind (-1: none; 3 the end marker
+    // below a group's layers, 1 the group's record above them) and the
+    // group's blend mode key.
+    SInt32 abschnitt = -1;
+    const char* gruppenmodus = "pass";
 };
 
 struct Psd {
@@ -355,6 +360,11 @@ Bytes Bauen(const Psd& p) {
             Bytes extra = {0, 0, 0, 0, 0, 0, 0, 0, UInt8(e.name.size())};
             extra.insert(extra.end(), e.name.begin(), e.name.end());
             while (extra.size() % 4) extra.push_back(0);
+            if (e.abschnitt >= 0) {
+                const std::string block = std::string("8BIMlsct") + std::string("\0\0\0\x0C\0\0\0", 7) +
+                                          char(e.abschnitt) + "8BIM" + std::string(e.gruppenmodus, 4);
+                extra.insert(extra.end(), block.begin(), block.end());
+            }
             info.u32be(UInt32(extra.size()));
             info.bytes(extra);
         }
@@ -559,6 +569,155 @@ TEST_F(PsdReader, AGroupsOpacityIsItsLayers) {
             const Bytes a = Farbe(ebenen.bild, x, y), b = Farbe(gesamt.bild, x, y);
             for (std::size_t c = 1; c < 4; ++c) EXPECT_LE(std::abs(int(a[c]) - int(b[c])), 1) << x << "," << y << " " << c;
         }
+}
+
+// Groups blend by their own mode (gimp-group-modes.scm: a Multiply group,
+// a Screen group at 50 % with a layer at 60 %, a pass-through group
+// whose top layer multiplies, each of two overlapping layers). Wherever the
+// visible layers are composited (batch opening, the layer choice answered
+// with OK, "open psd import" 2 in a slideshow) the picture is GIMP's merged
+// image as ImageMagick reads it, each byte within 2.
+TEST_F(PsdReaderAgainstImageMagick, GroupsBlendByTheirOwnMode) {
+    const std::string fixture = std::string(PV_FIXTURES_DIR) + "/images/gimp-group-modes.psd";
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    fs::copy_file(fixture, ordner / "gruppen.psd");
+    const Bytes referenz = Referenz("gruppen.psd", "rgb", 8);
+    ASSERT_EQ(referenz.size(), std::size_t(8 * 2 * 3));
+    // The file's group records carry their modes in the section divider:
+    // GIMP gives the pass-through group's record the key 'norm'.
+    std::vector<pv::psd::Psdebenerec> gelesen;
+    {
+        const std::size_t farben = 26 + 4;
+        const std::size_t ressourcen = farben + 4 + ((datei[farben - 4] << 24) | (datei[farben - 3] << 16) |
+                                                     (datei[farben - 2] << 8) | datei[farben - 1]);
+        const std::size_t laenge = (datei[ressourcen - 4] << 24) | (datei[ressourcen - 3] << 16) |
+                                   (datei[ressourcen - 2] << 8) | datei[ressourcen - 1];
+        const std::size_t info = ressourcen + laenge + 8;
+        std::size_t kanaldaten = 0;
+        ASSERT_EQ(pv::psd::Ebenenlesen(std::span<const UInt8>(datei).subspan(info), gelesen, kanaldaten), 13u);
+    }
+    std::vector<OSType> modi;
+    for (const auto& e : gelesen)
+        if (e.abschnitt == 1) modi.push_back(pv::psd::Gruppenblendmodus(e));
+    EXPECT_EQ(modi, (std::vector<OSType>{FourCC("mul "), FourCC("scrn"), FourCC("pass")}));
+    EXPECT_EQ(gelesen[12].blendmodus, FourCC("norm"));
+
+    auto pruefen = [&](const Ergebnis& e, const char* wie) {
+        ASSERT_TRUE(e.ok) << wie << ": " << e.meldung;
+        const Bytes pixel = Pixel(e.bild, "rgb");
+        ASSERT_EQ(pixel.size(), referenz.size());
+        for (std::size_t i = 0; i < pixel.size(); ++i)
+            EXPECT_LE(std::abs(int(pixel[i]) - int(referenz[i])), 2)
+                << wie << ": column " << (i / 3) % 8 << " component " << i % 3 << " is " << int(pixel[i])
+                << ", the merged image's " << int(referenz[i]);
+    };
+    {
+        Ergebnis e;
+        Oeffnen(e, datei, 1);
+        pruefen(e, "batch");
+    }
+    {
+        Ergebnis e;
+        Oeffnen(e, datei, 0);  // the layer choice answers OK: the visible layers
+        pruefen(e, "layer choice");
+    }
+    pv::psd::Ebenenvergessen();
+    {
+        G_origingParameterPtr->Openpsdimport = 2;
+        Ergebnis e;
+        Oeffnen(e, datei, 2);
+        pruefen(e, "open psd import 2");
+    }
+}
+
+// Groups and blend modes in documents built byte by byte, each pixel worked
+// out by hand from the separable blend formulas (8-bit, as Photoshop blends
+// RGB): a group of its own mode is composited alone and blended in at its
+// opacity, a pass-through group's layers blend with what lies below and its
+// opacity takes part of the result back.
+TEST_F(PsdReader, GroupsCompositeAloneOrPassThrough) {
+    const std::vector<UInt8> grund{200, 100, 50}, farbe{100, 200, 250};
+    auto gruppe = [](SInt32 art, const char* modus, UInt8 deckkraft) {
+        Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");  // empty channels
+        g.abschnitt = art;
+        g.gruppenmodus = modus;
+        g.deckkraft = deckkraft;
+        g.modus = "norm";  // as GIMP writes it: the divider holds the mode
+        return g;
+    };
+    auto ebene = [](std::vector<UInt8> werte, const char* modus) {
+        Ebene e = Flaeche(0, 0, 2, 3, werte, "e");
+        e.modus = modus;
+        return e;
+    };
+    struct Fall {
+        const char* was;
+        std::vector<Ebene> ebenen;
+        Bytes erwartet;  // every pixel
+    };
+    const std::vector<Fall> faelle = {
+        {"a Multiply layer", {ebene(grund, "norm"), ebene(farbe, "mul ")}, {0, 78, 78, 49}},
+        {"a Multiply layer in a pass-through group at 50 %: half the product over the backdrop",
+         {ebene(grund, "norm"), gruppe(3, "pass", 128), ebene(farbe, "mul "), gruppe(1, "pass", 128)},
+         {0, 139, 89, 49}},
+        {"the same in a Normal group: alone it is its own colour, half of it over the backdrop",
+         {ebene(grund, "norm"), gruppe(3, "norm", 128), ebene(farbe, "mul "), gruppe(1, "norm", 128)},
+         {0, 150, 150, 150}},
+        {"a Normal group at 50 % of two opaque layers: the upper one hides the lower",
+         {ebene(grund, "norm"), gruppe(3, "norm", 128), ebene({0, 0, 0}, "norm"), ebene(farbe, "norm"),
+          gruppe(1, "norm", 128)},
+         {0, 150, 150, 150}},
+        {"a Screen group",
+         {ebene(grund, "norm"), gruppe(3, "scrn", 255), ebene(farbe, "norm"), gruppe(1, "scrn", 255)},
+         {0, 222, 222, 251}},
+        {"a Multiply group nested in a Screen group",
+         {ebene(grund, "norm"), gruppe(3, "scrn", 255), gruppe(3, "mul ", 255), ebene(farbe, "norm"),
+          gruppe(1, "mul ", 255), gruppe(1, "scrn", 255)},
+         {0, 222, 222, 251}},
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        p.ebenen = f.ebenen;
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok) << f.was;
+        for (SInt32 y = 0; y < 2; ++y)
+            for (SInt32 x = 0; x < 3; ++x) {
+                const Bytes b = Farbe(e.bild, x, y);
+                for (std::size_t c = 1; c < 4; ++c)
+                    EXPECT_LE(std::abs(int(b[c]) - int(f.erwartet[c])), 1)
+                        << f.was << ": pixel " << x << "," << y << " component " << c << " is " << int(b[c]);
+            }
+    }
+
+    // The same Multiply group in grey and in CMYK documents. CMYK samples
+    // are stored as 255 minus the ink and blend as such (Multiply adds
+    // ink); the pixels hold the inks.
+    for (const SInt16 farbmodus : {SInt16(1), SInt16(4)}) {
+        SCOPED_TRACE(farbmodus);
+        const std::size_t n = farbmodus == 1 ? 1 : 4;
+        std::vector<UInt8> unten{200, 100, 50, 255}, oben{100, 200, 250, 255};
+        unten.resize(n), oben.resize(n);
+        Psd p;
+        p.farbmodus = farbmodus;
+        p.kanaele = SInt16(n);
+        p.planes.assign(n, Bytes(6, 9));
+        Ebene ende = gruppe(3, "mul ", 255), kopf = gruppe(1, "mul ", 255);
+        ende.kanaele.resize(n), kopf.kanaele.resize(n);
+        p.ebenen = {ebene(unten, "norm"), ende, ebene(oben, "norm"), kopf};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok);
+        const Bytes b = Farbe(e.bild, 1, 1);
+        if (farbmodus == 1) {
+            EXPECT_LE(std::abs(int(b[1]) - 78), 1) << int(b[1]);
+        } else {
+            const Bytes tinte{255 - 78, 255 - 78, 255 - 49, 0};
+            for (std::size_t c = 0; c < 4; ++c) EXPECT_LE(std::abs(int(b[c]) - int(tinte[c])), 1) << c << ": " << int(b[c]);
+        }
+    }
 }
 
 TEST_F(PsdReader, SeparateLayersArePages) {

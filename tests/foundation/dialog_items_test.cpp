@@ -4,6 +4,8 @@
 // buttons, item geometry, and the real-number items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +18,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextEdit.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/Parameterrec.h"
 
 namespace {
@@ -314,6 +318,67 @@ TEST_F(DialogItemsTest, CharactersTheFieldCannotShowSurviveAnEdit) {
     Itemtextutf8setzenausstring(dialog_, kStatic, Str255(name));
     Itemtextutf8holeninstring(dialog_, kStatic, s);
     EXPECT_EQ(s.str(), name);
+}
+
+// The field draws what it keeps: each character Mac Roman lacks in place of
+// its '?' byte, measured by its own width, so the ink is as wide as the
+// UTF-8 name, and the caret, a click and typing go by what is shown.
+TEST_F(DialogItemsTest, TheFieldShowsTheCharactersItKeeps) {
+    const std::string moskva = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";  // Москва
+    const std::string name = moskva + " 2020 \xC3\xB6.jpg";
+    Itemtextutf8setzenausstring(dialog_, kBigEdit, Str255(name));
+    TEHandle te = nullptr;
+    ASSERT_EQ(GetControlData(C(kBigEdit), 0, kControlEditTextTEHandleTag, sizeof te, &te, nullptr), noErr);
+    ASSERT_NE(te, nullptr);
+    GrafPtr alt = nullptr;
+    GetPort(&alt);
+    SetPortDialogPort(dialog_);
+    TextFont((**te).txFont);
+    TextSize((**te).txSize);
+    TextFace((**te).txFace);
+    const short breite = pv::qd::Utf8TextWidth(name);
+    const short fragezeichen = TextWidth("?????? 2020 \x9A.jpg", 0, 17);
+    ASSERT_GT(std::abs(breite - fragezeichen), 6) << "the two forms must differ in width for this test";
+    const Rect feld = (**te).viewRect;
+    const SInt16 links = (**te).destRect.left;
+    // The rightmost ink in the field (caret and frame aside).
+    auto tinte = [&] {
+        TEDeactivate(te);
+        DrawDialog(dialog_);
+        SetPortDialogPort(dialog_);
+        RGBColor grund{}, c{};
+        GetCPixel(SInt16(feld.right - 1), SInt16(feld.top + 1), &grund);
+        SInt16 rechts = links;
+        for (SInt16 v = feld.top; v < feld.bottom; ++v)
+            for (SInt16 h = links; h < feld.right - 1; ++h) {
+                GetCPixel(h, v, &c);
+                if (c.red != grund.red || c.green != grund.green || c.blue != grund.blue) rechts = std::max(rechts, h);
+            }
+        TEActivate(te);
+        return rechts - links + 1;
+    };
+    EXPECT_NEAR(tinte(), breite, 3);
+    // The caret behind the Cyrillic word stands where the word ends.
+    EXPECT_EQ(TEGetPoint(6, te).h, links + pv::qd::Utf8TextWidth(moskva));
+    // A click into the second half of the third letter puts the caret
+    // behind it; "!" typed there goes between "с" and "к".
+    const short bis2 = pv::qd::Utf8TextWidth(moskva.substr(0, 4));
+    const short bis3 = pv::qd::Utf8TextWidth(moskva.substr(0, 6));
+    const Point klick{SInt16(feld.top + 4), SInt16(links + bis3 - (bis3 - bis2) / 4)};
+    EXPECT_EQ(TEGetOffset(klick, te), 3);
+    TESetSelect(3, 3, te);
+    HandleControlKey(C(kBigEdit), 0, '!', 0);
+    Str255 s;
+    Itemtextutf8holeninstring(dialog_, kBigEdit, s);
+    EXPECT_EQ(s.str(), moskva.substr(0, 6) + "!" + moskva.substr(6) + " 2020 \xC3\xB6.jpg");
+    EXPECT_EQ(Text(kBigEdit), "???!??? 2020 \x9A.jpg") << "the bytes stay Mac Roman";
+    SetPortDialogPort(dialog_);
+    EXPECT_NEAR(tinte(), pv::qd::Utf8TextWidth(s.str()), 3) << "the edited name is drawn";
+    // Set as Mac Roman, the field draws its '?' as they are.
+    ItemTextSetzen(dialog_, kBigEdit, Str255("?????? 2020 \x9A.jpg"));
+    SetPortDialogPort(dialog_);
+    EXPECT_NEAR(tinte(), fragezeichen, 3);
+    SetPort(alt);
 }
 
 TEST_F(DialogItemsTest, EditTextFontChangesOnlyTheFont) {

@@ -3,8 +3,10 @@
 // undo level and the alpha byte kept; with a selection only the selected
 // pixels change; Cancel in the parameter dialog changes nothing.
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
@@ -13,9 +15,12 @@
 
 #include "../processing/raw_pixels.h"
 #include "bridges/PrvGWorld.h"
+#include "effects/BrightnessContrast.h"
+#include "effects/SliderPreview.h"
 #include "effects/Undo.h"
 #include "foundation/DialogPopups.h"
 #include "foundation/ModalDialogs.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessDriver.h"
@@ -383,6 +388,80 @@ TEST_F(CoreFilters, TheImageWindowPreviewsTheFilterWithTheDialogsValues) {
     b->Bildveraendert = false;
     Fenster_loeschen(b, abgelehnt);
     EXPECT_FALSE(abgelehnt);
+}
+
+// An image with a profile of its own is drawn matched to the display, and
+// so are both live previews in its window: the filter's and the
+// adjustment sliders'. Each shows its working copy's middle pixel as Little
+// CMS converts it from the image's Adobe RGB-like profile to sRGB.
+TEST_F(CoreFilters, BothWindowPreviewsAreColourMatched) {
+    const char* const adobe = "/usr/share/color/icc/ghostscript/a98.icc";
+    if (!std::filesystem::exists(adobe)) GTEST_SKIP() << "no Adobe RGB compatible profile installed";
+    G_origingParameterPtr->Opendisplaykind = 1;
+    G_origingParameterPtr->Displayusecolormatching = 1;
+    G_origingParameterPtr->Editfullscreenpreview = 1;
+    Bildrec* b = pvtest::Fensterverlaufoeffnen();
+    ASSERT_NE(b, nullptr);
+    bilder_.push_back(b);
+    ASSERT_EQ(pv::files::PathToSpec(adobe, b->Farbprofilspec), noErr);
+    b->Farbprofilaktiv = true;
+    cmsHPROFILE von = cmsOpenProfileFromFile(adobe, "r"), nach = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(von, TYPE_RGB_8, nach, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    auto gematcht = [&](UInt32 rgb) {
+        const UInt8 ein[3] = {UInt8(rgb >> 16), UInt8(rgb >> 8), UInt8(rgb)};
+        UInt8 aus[3] = {};
+        cmsDoTransform(t, ein, aus, 1);
+        return UInt32(aus[0]) << 16 | UInt32(aus[1]) << 8 | aus[2];
+    };
+    auto abstand = [](UInt32 a, UInt32 c) {
+        int d = 0;
+        for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((c >> s) & 0xFF)));
+        return d;
+    };
+    // The middle pixel of the working copy, and the window over it.
+    auto pruefen = [&](const char* wer) {
+        ASSERT_NE(b->Screengworld, nullptr) << wer;
+        SInt32 w = 0, h = 0;
+        PrvGetGWorldSize(b->Screengworld, &w, &h);
+        const UInt32 kopie = pvtest::Rohwert(b->Screengworld, w / 2, h / 2) & 0xFFFFFF;
+        ASSERT_GT(abstand(gematcht(kopie), kopie), 8) << wer << ": the two spaces must differ for this colour";
+        EXPECT_LE(abstand(Fenstermitte(b), gematcht(kopie)), 1)
+            << wer << std::hex << ": shows " << Fenstermitte(b) << ", matched " << gematcht(kopie) << ", unmatched "
+            << kopie;
+    };
+
+    Filtereintrag e;
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVColorInvert"), e);
+    bool gesehen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+        if (gesehen) return;
+        gesehen = true;
+        pruefen("filter preview");
+        pv::ui::driver::AnswerNextModal(2);
+    });
+    Corefilter(b, &e);
+    EXPECT_TRUE(gesehen);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+
+    int vorschauen = 0;
+    {
+        pv::effects::detail::ScopedReglerbeobachter beobachter([&](DialogRef d, pv::effects::detail::Reglerereignis ereignis) {
+            auto* rec = reinterpret_cast<Reglerrec*>(GetWRefCon(GetDialogWindow(d)));
+            if (ereignis == pv::effects::detail::Reglerereignis::kBereit) {
+                if (vorschauen == 0) pvtest::Daumenziehen(rec->regler[0], 60);
+                return;
+            }
+            if (!b->Screengworld) return;
+            ++vorschauen;
+            pruefen("slider preview");
+        });
+        pv::ui::driver::AnswerNextModal(2);
+        Simplehelligkeitkontrast(b);
+    }
+    EXPECT_GT(vorschauen, 0);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(von);
+    cmsCloseProfile(nach);
 }
 
 // At 200 % the preview's blur radius is twice the row's value (the screen

@@ -47,13 +47,18 @@ struct Psdebenerec {
     // the group's layers, its flags and opacity are the group's), 3 the
     // end marker below the group's layers.
     SInt32 abschnitt = 0;
+    // The blend mode key the section divider gives the group (0: none; then
+    // the record's own key holds). 'pass' lets the group's layers blend with
+    // what lies below it one by one; any other mode composites the group on
+    // its own first and blends the result.
+    OSType gruppenmodus = 0;
 };
 
 // Whether each layer shows: visible itself and inside no hidden group.
 std::vector<bool> Ebenensichtbar(const std::vector<Psdebenerec>& ebenen);
-// The layers with the opacities of the groups around them taken into their
-// own (a layer at 255 in a group at 128 draws at 128).
-std::vector<Psdebenerec> Gruppendeckkraft(std::vector<Psdebenerec> ebenen);
+// The blend mode of a group's record: the section divider's key, else the
+// record's own.
+OSType Gruppenblendmodus(const Psdebenerec& gruppe);
 
 // Reads the layer records of a layer info block (without its length); the
 // reading stops at the first record that does not fit or has a channel count

@@ -264,8 +264,15 @@ std::size_t Ebenenlesen(std::span<const UInt8> info, std::vector<Psdebenerec>& e
                     laenge > extraende - b.position())
                     break;
                 if ((schluessel == FourCC("lsct") || schluessel == FourCC("lsdk")) && laenge >= 4) {
+                    // The kind, then (from 12 bytes on) "8BIM" and the
+                    // group's blend mode key.
                     const UInt32 art = b.u32be();
                     if (b.ok() && art <= 3) e.abschnitt = SInt32(art);
+                    if (laenge >= 12) {
+                        const OSType blendsignatur = b.fourcc();
+                        const OSType modus = b.fourcc();
+                        if (b.ok() && blendsignatur == FourCC("8BIM")) e.gruppenmodus = modus;
+                    }
                 }
                 ort = b.position() + laenge + (laenge & 1);  // data padded to an even size
             }
@@ -296,19 +303,8 @@ std::vector<bool> Ebenensichtbar(const std::vector<Psdebenerec>& ebenen) {
     return sichtbar;
 }
 
-std::vector<Psdebenerec> Gruppendeckkraft(std::vector<Psdebenerec> ebenen) {
-    std::vector<SInt32> deckkraft{255};
-    for (std::size_t j = ebenen.size(); j-- > 0;) {
-        Psdebenerec& e = ebenen[j];
-        if (e.abschnitt == 1 || e.abschnitt == 2) {
-            deckkraft.push_back((deckkraft.back() * std::clamp<SInt32>(e.deckkraft, 0, 255) + 127) / 255);
-        } else if (e.abschnitt == 3) {
-            if (deckkraft.size() > 1) deckkraft.pop_back();
-        } else {
-            e.deckkraft = (std::clamp<SInt32>(e.deckkraft, 0, 255) * deckkraft.back() + 127) / 255;
-        }
-    }
-    return ebenen;
+OSType Gruppenblendmodus(const Psdebenerec& gruppe) {
+    return gruppe.gruppenmodus != 0 ? gruppe.gruppenmodus : gruppe.blendmodus;
 }
 
 }  // namespace pv::psd
@@ -417,19 +413,268 @@ struct Pixelziel {
     SInt16 tiefe;  // 8 or 32
 };
 
+// A canvas the layers are drawn into: the image's pixels, or the canvas of a
+// group composited on its own. `alpha` is the offset of a pixel's opacity
+// byte (-1: every pixel opaque), the `anzahl` components start at `erste`;
+// `tinte`: the components are inks (CMYK, 0 = none), which blend modes see
+// as their light, 255 minus the ink.
+struct Leinwand {
+    UInt8* basis = nullptr;
+    std::size_t zeilenbytes = 0;
+    SInt32 breite = 0, hoehe = 0;
+    int schritt = 4;
+    int alpha = -1;
+    int erste = 1;
+    int anzahl = 3;
+    bool tinte = false;
+    UInt8* Punkt(SInt64 x, SInt64 y) const {
+        return basis + std::size_t(y) * zeilenbytes + std::size_t(x) * std::size_t(schritt);
+    }
+};
+
+// The separable blend modes: the colour a mode makes of the backdrop b and
+// the layer's colour s (light values, 0 to 255). 'norm' and modes without a
+// rule here give the layer's colour.
+int Blendwert(OSType modus, int b, int s) {
+    switch (modus) {
+        case FourCC("mul "): return (b * s + 127) / 255;
+        case FourCC("scrn"): return 255 - ((255 - b) * (255 - s) + 127) / 255;
+        case FourCC("dark"): return std::min(b, s);
+        case FourCC("lite"): return std::max(b, s);
+        case FourCC("diff"): return std::abs(b - s);
+        case FourCC("smud"): return b + s - (2 * b * s + 127) / 255;  // exclusion
+        case FourCC("lddg"): return std::min(b + s, 255);             // linear dodge
+        case FourCC("lbrn"): return std::max(b + s - 255, 0);         // linear burn
+        case FourCC("over"): return b < 128 ? (2 * b * s + 127) / 255 : 255 - (2 * (255 - b) * (255 - s) + 127) / 255;
+        case FourCC("hLit"): return s < 128 ? (2 * b * s + 127) / 255 : 255 - (2 * (255 - b) * (255 - s) + 127) / 255;
+        case FourCC("div "):  // colour dodge
+            if (b == 0) return 0;
+            return s >= 255 ? 255 : std::min(255, (b * 255 + (255 - s) / 2) / (255 - s));
+        case FourCC("idiv"):  // colour burn
+            if (b == 255) return 255;
+            return s <= 0 ? 0 : 255 - std::min(255, ((255 - b) * 255 + s / 2) / s);
+        case FourCC("sLit"): {
+            const double bb = b / 255.0, ss = s / 255.0;
+            const double d = bb <= 0.25 ? ((16 * bb - 12) * bb + 4) * bb : std::sqrt(bb);
+            const double r = ss <= 0.5 ? bb - (1 - 2 * ss) * bb * (1 - bb) : bb + (2 * ss - 1) * (d - bb);
+            return int(std::lround(std::clamp(r, 0.0, 1.0) * 255));
+        }
+        default: return s;
+    }
+}
+
+bool Eigenerblendwert(OSType modus) {
+    switch (modus) {
+        case FourCC("mul "): case FourCC("scrn"): case FourCC("dark"): case FourCC("lite"):
+        case FourCC("diff"): case FourCC("smud"): case FourCC("lddg"): case FourCC("lbrn"):
+        case FourCC("over"): case FourCC("hLit"): case FourCC("div "): case FourCC("idiv"):
+        case FourCC("sLit"):
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Draws a colour (`wert`, one value per component as the canvas holds it)
+// at opacity a (0 to 255) into one pixel of the canvas. `schirmregel`: the
+// rule of 'scrn' layers, which blend a component only where the layer's
+// value is not 0; otherwise `modus` says the blend (normal, or one of
+// Blendwert's). Over a pixel of its own opacity the blended colour counts
+// as far as the pixel is opaque, the layer's own colour where it is not.
+void Auftragen(const Leinwand& l, UInt8* px, const int* wert, int a, OSType modus, bool schirmregel) {
+    const bool blend = !schirmregel && Eigenerblendwert(modus);
+    auto gemischt = [&](int unten, int oben) {
+        if (!blend) return oben;
+        if (!l.tinte) return Blendwert(modus, unten, oben);
+        return 255 - Blendwert(modus, 255 - unten, 255 - oben);
+    };
+    UInt8* c = px + l.erste;
+    if (l.alpha < 0) {
+        if (!schirmregel && a <= 0) return;
+        for (int k = 0; k < l.anzahl; ++k) {
+            if (schirmregel && wert[k] == 0) continue;
+            c[k] = UInt8((c[k] * (255 - a) + gemischt(c[k], wert[k]) * a) / 255);
+        }
+        return;
+    }
+    if (a <= 0 && !schirmregel) return;
+    const int grund = px[l.alpha];
+    const int unten = grund * (255 - a) / 255;
+    const int deckung = a + unten;
+    if (deckung <= 0) return;
+    for (int k = 0; k < l.anzahl; ++k) {
+        if (schirmregel && wert[k] == 0) continue;
+        const int farbe = blend ? ((255 - grund) * wert[k] + grund * gemischt(c[k], wert[k])) / 255 : wert[k];
+        c[k] = UInt8((farbe * a + c[k] * unten) / deckung);
+    }
+    px[l.alpha] = UInt8(deckung);
+}
+
+// Layer groups composited on their own: how deep they nest and how much
+// memory their canvases take together.
+constexpr std::size_t kGruppentiefe = 10;
+constexpr std::size_t kGruppenspeicher = std::size_t(1) << 30;
+
+// A layer group as the layers are drawn: its mode and opacity, and either a
+// canvas of its own (`eigen`, cleared to transparent; blended into the one
+// below when the group ends) or, passing through, a copy of the canvas as it
+// was below the group when the group's opacity takes back part of it.
+struct Gruppenstufe {
+    Leinwand leinwand;
+    std::vector<UInt8> eigen;
+    std::vector<UInt8> vorher;
+    OSType modus = FourCC("pass");
+    int deckkraft = 255;
+};
+
+// Blends a group's own canvas into the canvas below at the group's opacity
+// and mode.
+void Gruppeauftragen(const Leinwand& gruppe, const Leinwand& ziel, OSType modus, int deckkraft) {
+    std::array<int, 4> wert{};
+    for (SInt32 y = 0; y < ziel.hoehe; ++y)
+        for (SInt32 x = 0; x < ziel.breite; ++x) {
+            const UInt8* q = gruppe.Punkt(x, y);
+            if (q[0] == 0) continue;
+            for (int k = 0; k < ziel.anzahl; ++k) wert[std::size_t(k)] = q[1 + k];
+            Auftragen(ziel, ziel.Punkt(x, y), wert.data(), q[0] * deckkraft / 255, modus, false);
+        }
+}
+
+// A passing-through group at less than full opacity: the canvas goes back
+// towards what lay below the group (`vorher`, the same layout).
+void Gruppezuruecknehmen(const Leinwand& l, const std::vector<UInt8>& vorher, int deckkraft) {
+    for (SInt32 y = 0; y < l.hoehe; ++y)
+        for (SInt32 x = 0; x < l.breite; ++x) {
+            UInt8* px = l.Punkt(x, y);
+            const UInt8* alt = vorher.data() + (px - l.basis);
+            if (l.alpha < 0) {
+                for (int k = 0; k < l.anzahl; ++k) {
+                    UInt8& c = px[l.erste + k];
+                    c = UInt8((alt[l.erste + k] * (255 - deckkraft) + c * deckkraft + 127) / 255);
+                }
+                continue;
+            }
+            const int a0 = alt[l.alpha], a1 = px[l.alpha];
+            const int a = (a0 * (255 - deckkraft) + a1 * deckkraft + 127) / 255;
+            for (int k = 0; k < l.anzahl; ++k) {
+                UInt8& c = px[l.erste + k];
+                const int summe = alt[l.erste + k] * a0 * (255 - deckkraft) + c * a1 * deckkraft;
+                c = a > 0 ? UInt8(std::clamp((summe / 255 + a / 2) / a, 0, 255)) : 0;
+            }
+            px[l.alpha] = UInt8(a);
+        }
+}
+
 // Decodes the layers' channels in file order and blends the chosen ones into
-// the pixels; false when the user cancelled.
+// the pixels; false when the user cancelled. Layer groups blend as their
+// mode says: passing through, each layer blends with what lies below the
+// group; in any other mode the group's layers are composited on a canvas of
+// their own, which is then blended in at the group's opacity.
 bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                           const std::vector<Psdebenerec>& ebenen, const std::bitset<256>& satz, SInt16 farbmodus,
                           bool mitalpha, bool gross, const Pixelziel& ziel, Prozentdialogrec* prozent) {
     UInt64 position = kanaldaten;
     const SInt32 anzahl = SInt32(ebenen.size());
+    const bool cmyk = farbmodus == kCmyk;
+    // Grey with transparency is read into 32-bit pixels: its one plane
+    // gives red, green and blue.
+    const bool grau = farbmodus != kRgb && farbmodus != kCmyk;
+
+    Leinwand bildleinwand;
+    bildleinwand.basis = ziel.basis;
+    bildleinwand.zeilenbytes = std::size_t(ziel.zeilenbytes);
+    bildleinwand.breite = ziel.breite;
+    bildleinwand.hoehe = ziel.hoehe;
+    if (ziel.tiefe == 8) {
+        bildleinwand.schritt = 1, bildleinwand.erste = 0, bildleinwand.anzahl = 1;
+    } else if (cmyk) {
+        bildleinwand.erste = 0, bildleinwand.anzahl = 4, bildleinwand.tinte = true;
+    } else if (mitalpha) {
+        bildleinwand.alpha = 0;
+    }
+
+    // Each group's end marker (below its layers) and its record (above
+    // them); a group holding no chosen layer changes nothing.
+    std::vector<SInt32> gruppenende(std::size_t(anzahl), -1);
+    {
+        std::vector<SInt32> offen;
+        for (SInt32 i = 0; i < anzahl; ++i) {
+            const SInt32 art = ebenen[std::size_t(i)].abschnitt;
+            if (art == 3) {
+                offen.push_back(i);
+            } else if ((art == 1 || art == 2) && !offen.empty()) {
+                gruppenende[std::size_t(offen.back())] = i;
+                offen.pop_back();
+            }
+        }
+    }
+    std::vector<Gruppenstufe> stufen(1);
+    stufen[0].leinwand = bildleinwand;
+
     for (SInt32 i = 0; i < anzahl; ++i) {
         if (Abbruchfragen(prozent, i, anzahl)) return false;
         const Psdebenerec& e = ebenen[std::size_t(i)];
-        const SInt64 w = SInt64(e.rechts) - e.links, h = SInt64(e.unten) - e.oben;
         const UInt64 anfang = position;
         for (SInt32 k = 0; k < e.kanalanzahl; ++k) position = Psdsumme(position, e.kanallaenge[k]);
+
+        if (e.abschnitt == 3) {
+            // A group begins (from below).
+            Gruppenstufe stufe;
+            stufe.leinwand = stufen.back().leinwand;
+            const SInt32 ende = gruppenende[std::size_t(i)];
+            bool gewaehlt = false;
+            for (SInt32 j = i + 1; j < ende; ++j) gewaehlt = gewaehlt || satz.test(std::size_t(j));
+            if (ende > i && gewaehlt) {
+                const Psdebenerec& g = ebenen[std::size_t(ende)];
+                stufe.modus = Gruppenblendmodus(g);
+                stufe.deckkraft = std::clamp<SInt32>(g.deckkraft, 0, 255);
+                const Leinwand& unten = stufen.back().leinwand;
+                // Hostile files nest groups deep: the canvases and copies of
+                // the open groups together stay within a budget, beyond it a
+                // group's layers blend one by one.
+                std::size_t belegt = 0;
+                for (const Gruppenstufe& s : stufen) belegt += s.eigen.size() + s.vorher.size();
+                const std::size_t bedarf = std::size_t(1 + unten.anzahl) * std::size_t(unten.breite) *
+                                           std::size_t(unten.hoehe);
+                if (stufen.size() > kGruppentiefe || belegt + bedarf > kGruppenspeicher) {
+                    stufe.modus = FourCC("pass");
+                    stufe.deckkraft = 255;
+                }
+                try {
+                    if (stufe.modus != FourCC("pass")) {
+                        // A canvas of its own: opacity, then the components.
+                        Leinwand& l = stufe.leinwand;
+                        l.schritt = 1 + unten.anzahl;
+                        l.alpha = 0;
+                        l.erste = 1;
+                        l.zeilenbytes = std::size_t(l.schritt) * std::size_t(l.breite);
+                        stufe.eigen.assign(l.zeilenbytes * std::size_t(l.hoehe), 0);
+                        l.basis = stufe.eigen.data();
+                    } else if (stufe.deckkraft < 255) {
+                        stufe.vorher.assign(unten.basis, unten.basis + unten.zeilenbytes * std::size_t(unten.hoehe));
+                    }
+                } catch (const std::bad_alloc&) {
+                    // Without the memory the group's layers blend one by one.
+                    stufe = Gruppenstufe{};
+                    stufe.leinwand = unten;
+                }
+            }
+            stufen.push_back(std::move(stufe));
+            continue;
+        }
+        if ((e.abschnitt == 1 || e.abschnitt == 2) && stufen.size() > 1) {
+            // The group ends: its canvas blends into the one below.
+            Gruppenstufe stufe = std::move(stufen.back());
+            stufen.pop_back();
+            if (!stufe.eigen.empty())
+                Gruppeauftragen(stufe.leinwand, stufen.back().leinwand, stufe.modus, stufe.deckkraft);
+            else if (!stufe.vorher.empty())
+                Gruppezuruecknehmen(stufe.leinwand, stufe.vorher, stufe.deckkraft);
+            continue;
+        }
+        const Leinwand& leinwand = stufen.back().leinwand;
+
+        const SInt64 w = SInt64(e.rechts) - e.links, h = SInt64(e.unten) - e.oben;
         // An empty layer has nothing to draw, nor has one beside the canvas.
         if (!satz.test(std::size_t(i)) || w <= 0 || h <= 0 || w > 65535 || h > 65535) continue;
         // Only the part on the canvas is decoded and kept.
@@ -491,48 +736,35 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                 return e.maskenfarbe;
             return maske[std::size_t(my * maskenaus.breite + mx)];
         };
+        // 'scrn' layers keep their own rule; normal layers and those of the
+        // other separable modes blend by their mode.
         const bool schirm = e.blendmodus == FourCC("scrn");
-        const bool cmyk = farbmodus == kCmyk;
-        // Grey with transparency is read into 32-bit pixels: its one plane
-        // gives red, green and blue.
-        const bool grau = farbmodus != kRgb && farbmodus != kCmyk;
         auto farbebene = [&](int c) { return ebene[std::size_t(grau ? 0 : c)].bytes(); };
+        std::array<int, 4> wert{};
         for (SInt64 y = 0; y < aus.hoehe; ++y) {
             const SInt64 zy = SInt64(e.oben) + aus.y0 + y;
-            UInt8* zeile = ziel.basis + std::size_t(zy) * std::size_t(ziel.zeilenbytes);
             for (SInt64 x = 0; x < aus.breite; ++x) {
                 const SInt64 zx = SInt64(e.links) + aus.x0 + x;
                 const std::size_t q = std::size_t(y * aus.breite + x);
                 const int a = ebene[4].bytes()[q] * e.deckkraft * maskenwert(zx, zy) / (255 * 255);
-                auto mischen = [&](UInt8& bild, int wert) {
-                    if (schirm ? wert == 0 : a <= 0) return;
-                    bild = UInt8((bild * (255 - a) + wert * a) / 255);
-                };
-                if (ziel.tiefe == 8) {
-                    mischen(zeile[zx], ebene[0].bytes()[q]);
-                } else if (cmyk) {
-                    UInt8* px = zeile + 4 * zx;
-                    for (int c = 0; c < 4; ++c) mischen(px[c], 255 - ebene[std::size_t(c)].bytes()[q]);
-                } else if (!mitalpha) {
-                    UInt8* px = zeile + 4 * zx;
-                    for (int c = 0; c < 3; ++c) mischen(px[1 + c], farbebene(c)[q]);
-                } else {
-                    // The layer over pixels that have an opacity of their own
-                    // (byte 0): over an opaque pixel this is the blend above.
-                    UInt8* px = zeile + 4 * zx;
-                    if (a <= 0 && !schirm) continue;
-                    const int unten = px[0] * (255 - a) / 255;
-                    const int deckung = a + unten;
-                    if (deckung <= 0) continue;
-                    for (int c = 0; c < 3; ++c) {
-                        const int wert = farbebene(c)[q];
-                        if (schirm && wert == 0) continue;
-                        px[1 + c] = UInt8((wert * a + px[1 + c] * unten) / deckung);
-                    }
-                    px[0] = UInt8(deckung);
-                }
+                if (ziel.tiefe == 8)
+                    wert[0] = ebene[0].bytes()[q];
+                else if (cmyk)
+                    for (int c = 0; c < 4; ++c) wert[std::size_t(c)] = 255 - ebene[std::size_t(c)].bytes()[q];
+                else
+                    for (int c = 0; c < 3; ++c) wert[std::size_t(c)] = farbebene(c)[q];
+                Auftragen(leinwand, leinwand.Punkt(zx, zy), wert.data(), a, e.blendmodus, schirm);
             }
         }
+    }
+    // Groups left open by a damaged file end where the layers end.
+    while (stufen.size() > 1) {
+        Gruppenstufe stufe = std::move(stufen.back());
+        stufen.pop_back();
+        if (!stufe.eigen.empty())
+            Gruppeauftragen(stufe.leinwand, stufen.back().leinwand, stufe.modus, stufe.deckkraft);
+        else if (!stufe.vorher.empty())
+            Gruppezuruecknehmen(stufe.leinwand, stufe.vorher, stufe.deckkraft);
     }
     return true;
 }
@@ -1092,7 +1324,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             }
         }
         if (!satz.test(std::size_t(l)) || satz.count() > 1)
-            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, Gruppendeckkraft(ebenen), satz, farbmodus, mitalpha,
+            abbruch = !Ebenenzusammensetzen(daten, kanaldaten, ebenen, satz, farbmodus, mitalpha,
                                             gross, ziel, prozent);
     }
 

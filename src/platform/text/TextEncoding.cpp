@@ -255,7 +255,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 namespace pv::text {
 
-std::string Utf8KeepingUnshown(std::string_view givenUtf8, std::string_view macRoman) {
+std::vector<std::string> Utf8KeptCharacters(std::string_view givenUtf8, std::string_view macRoman) {
     std::vector<std::string> zeichen;  // the given text's characters, UTF-8 each
     for (std::size_t i = 0; i < givenUtf8.size();) {
         std::size_t n = 1;
@@ -279,10 +279,17 @@ std::string Utf8KeepingUnshown(std::string_view givenUtf8, std::string_view macR
     auto behalten = [&](std::size_t alt, std::size_t neu) {
         return altroman[alt] == '?' && zeichen[alt] != "?" ? zeichen[alt] : MacRomanToUtf8(macRoman.substr(neu, 1));
     };
+    std::vector<std::string> aus;
+    aus.reserve(macRoman.size());
+    for (std::size_t i = 0; i < vorn; ++i) aus.push_back(behalten(i, i));
+    for (std::size_t i = vorn; i < macRoman.size() - hinten; ++i) aus.push_back(MacRomanToUtf8(macRoman.substr(i, 1)));
+    for (std::size_t i = hinten; i > 0; --i) aus.push_back(behalten(altroman.size() - i, macRoman.size() - i));
+    return aus;
+}
+
+std::string Utf8KeepingUnshown(std::string_view givenUtf8, std::string_view macRoman) {
     std::string aus;
-    for (std::size_t i = 0; i < vorn; ++i) aus += behalten(i, i);
-    aus += MacRomanToUtf8(macRoman.substr(vorn, macRoman.size() - vorn - hinten));
-    for (std::size_t i = hinten; i > 0; --i) aus += behalten(altroman.size() - i, macRoman.size() - i);
+    for (const std::string& z : Utf8KeptCharacters(givenUtf8, macRoman)) aus += z;
     return aus;
 }
 

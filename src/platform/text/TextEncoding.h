@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 
 #include "platform/MacTypes.h"
@@ -31,5 +32,9 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // where the typed text keeps the given text's beginning and end, those parts
 // come from the given text, so such characters survive an edit of the rest.
 std::string Utf8KeepingUnshown(std::string_view givenUtf8, std::string_view macRoman);
+// The same character by character: for each byte of `macRoman` the UTF-8
+// character it stands for (Utf8KeepingUnshown is their concatenation), so
+// that a field can show what it keeps in place of its '?'.
+std::vector<std::string> Utf8KeptCharacters(std::string_view givenUtf8, std::string_view macRoman);
 
 }  // namespace pv::text

@@ -560,7 +560,10 @@ static OSStatus CreateEdit(WindowRef w, const Rect* bounds, CFStringRef text, Bo
             ReleaseControl(c);
             return memFullErr;
         }
-        if (!isPassword) c->givenUtf8 = Utf8BeyondMacRoman(text);
+        if (!isPassword) {
+            c->givenUtf8 = Utf8BeyondMacRoman(text);
+            pv::ui::detail::TESetGivenUtf8(c->te, c->givenUtf8);
+        }
     }
     return Finish(c, out);
 }
@@ -1101,9 +1104,16 @@ std::string EditTextBytes(ControlRef c) {
 
 std::string EditTextClear(ControlRef c) { return c->password ? c->clearText : EditTextBytes(c); }
 
+// The edit text was given as `utf8` (empty: as Mac Roman): it is kept, and
+// the field draws it, character for byte.
+void SetGivenUtf8(ControlRef c, std::string utf8) {
+    c->givenUtf8 = std::move(utf8);
+    if (c->te) pv::ui::detail::TESetGivenUtf8(c->te, c->givenUtf8);
+}
+
 void ReplaceEditText(ControlRef c, const std::string& text) {
     if (!c->te) return;
-    c->givenUtf8.clear();
+    SetGivenUtf8(c, {});
     ControlPort port(c);
     const std::string shown = c->password ? std::string(text.size(), char(0xA5)) : text;
     if (c->password) c->clearText = text;
@@ -1323,7 +1333,9 @@ OSErr SetControlData(ControlRef c, ControlPartCode part, ResType tag, Size size,
             CFStringRef s = nullptr;
             if ((err = SetFixed(&s, size, data)) == noErr) {
                 ReplaceEditText(c, FromCFString(s));
-                c->givenUtf8 = Utf8BeyondMacRoman(s);
+                SetGivenUtf8(c, Utf8BeyondMacRoman(s));
+                ControlPort port(c);
+                Redraw(c);
             }
         }
         break;

@@ -107,6 +107,37 @@ const unsigned char* Bytes(const TERec& te) {
     return te.hText && *te.hText ? reinterpret_cast<const unsigned char*>(*te.hText) : nullptr;
 }
 
+// The width of the character at offset i: the one drawn in place of its
+// byte, or the byte's own.
+long CharWidthAt(const TERec& te, const WidthTable& w, const unsigned char* t, long i) {
+    if (std::size_t(i) < te.drawnInstead.size() && !te.drawnInstead[std::size_t(i)].empty())
+        return te.drawnWidths[std::size_t(i)];
+    return w[t[i]];
+}
+
+// The characters drawn in place of bytes, for the current text, measured in
+// the current port's font.
+void MeasureDrawnInstead(TERec& te, const unsigned char* t, long n) {
+    te.drawnInstead.clear();
+    te.drawnWidths.clear();
+    if (te.givenUtf8.empty() || !t || n <= 0) return;
+    const std::string_view bytes(reinterpret_cast<const char*>(t), std::size_t(n));
+    std::vector<std::string> kept = pv::text::Utf8KeptCharacters(te.givenUtf8, bytes);
+    if (kept.size() != bytes.size()) return;
+    bool any = false;
+    te.drawnWidths.assign(kept.size(), 0);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (t[i] == kCR || kept[i] == pv::text::MacRomanToUtf8(bytes.substr(i, 1))) {
+            kept[i].clear();
+            continue;
+        }
+        te.drawnWidths[i] = pv::qd::Utf8TextWidth(kept[i]);
+        any = true;
+    }
+    if (any) te.drawnInstead = std::move(kept);
+    else te.drawnWidths.clear();
+}
+
 bool IsWordChar(unsigned char c) {
     if (c >= 0x80) return c != 0xCA && c != 0xC7 && c != 0xC8 && c != 0xD2 && c != 0xD3 && c != 0xD4 && c != 0xD5;
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -122,6 +153,7 @@ void Layout(TERec& te) {
     const WidthTable w = Widths();
     const unsigned char* t = Bytes(te);
     const long n = t ? te.teLength : 0;
+    MeasureDrawnInstead(te, t, n);
     const long width = std::max<long>(1, te.destRect.right - te.destRect.left);
     const bool wrap = te.crOnly >= 0;
     te.lineStarts.clear();
@@ -137,10 +169,10 @@ void Layout(TERec& te) {
             }
             if (c == ' ' || c == '\t') {
                 lastBreak = i + 1;  // spaces hang past the right edge
-                x += w[c];
+                x += CharWidthAt(te, w, t, i);
                 continue;
             }
-            x += w[c];
+            x += CharWidthAt(te, w, t, i);
             if (wrap && x > width && i > start) {
                 end = lastBreak > start ? lastBreak : i;
                 // Take the spaces that follow the break onto this line too.
@@ -178,7 +210,7 @@ long LineEndNoCR(const TERec& te, short i) {
 long WidthOf(const TERec& te, const WidthTable& w, long from, long to) {
     const unsigned char* t = Bytes(te);
     long x = 0;
-    for (long i = from; t && i < to; ++i) x += w[t[i]];
+    for (long i = from; t && i < to; ++i) x += CharWidthAt(te, w, t, i);
     return x;
 }
 
@@ -214,7 +246,7 @@ long OffsetAt(const TERec& te, const WidthTable& w, Point pt) {
     const long end = LineEndNoCR(te, li);
     long x = LineLeft(te, w, li);
     for (long i = start; t && i < end; ++i) {
-        const long cw = w[t[i]];
+        const long cw = CharWidthAt(te, w, t, i);
         if (pt.h < x + (cw + 1) / 2) return i;
         x += cw;
     }
@@ -284,8 +316,30 @@ void Paint(TERec& te, const Rect& area) {
             }
         }
         if (t && end > start) {
-            MoveTo(Clamp16(left), Clamp16(top + te.fontAscent));
-            DrawText(t, short(start), short(end - start));
+            const short baseline = Clamp16(top + te.fontAscent);
+            if (te.drawnInstead.empty()) {
+                MoveTo(Clamp16(left), baseline);
+                DrawText(t, short(start), short(end - start));
+            } else {
+                // Runs of bytes drawn as they are, and each character drawn
+                // in place of its byte, at the places the widths give.
+                long x = left, runStart = start, runLeft = left;
+                for (long k = start; k <= end; ++k) {
+                    const bool instead = k < end && !te.drawnInstead[std::size_t(k)].empty();
+                    if (k == end || instead) {
+                        if (k > runStart) {
+                            MoveTo(Clamp16(runLeft), baseline);
+                            DrawText(t, short(runStart), short(k - runStart));
+                        }
+                        if (k == end) break;
+                        MoveTo(Clamp16(x), baseline);
+                        pv::qd::DrawUtf8Text(te.drawnInstead[std::size_t(k)]);
+                        runStart = k + 1;
+                        runLeft = x + CharWidthAt(te, w, t, k);
+                    }
+                    x += CharWidthAt(te, w, t, k);
+                }
+            }
         }
     }
     if (te.active && te.selStart == te.selEnd && te.caretState) {
@@ -803,4 +857,11 @@ void TESetScrapLength(long length) {
 
 namespace pv::ui::detail {
 void ResetTextEdit() { PrivateScrap().clear(); }
+
+void TESetGivenUtf8(TEHandle hTE, std::string_view utf8) {
+    if (!TextEditValid(hTE)) return;
+    TERec& te = **hTE;
+    te.givenUtf8.assign(utf8);
+    Layout(te);
+}
 }  // namespace pv::ui::detail

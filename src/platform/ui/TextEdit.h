@@ -7,6 +7,8 @@
 // (Inside Macintosh: Text, chapter 2.)
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/MacTypes.h"
@@ -76,6 +78,13 @@ struct TERec {
     bool wordMode = false;    // double-click tracking extends by words
     short wordAnchorStart = 0;
     short wordAnchorEnd = 0;
+    // The text as given in UTF-8 when Mac Roman lacks some of its characters
+    // (pv::ui::detail::TESetGivenUtf8; empty otherwise), and, laid out with
+    // the text, for each byte the character drawn in its place where that is
+    // not the byte's own (empty otherwise), with its width.
+    std::string givenUtf8;
+    std::vector<std::string> drawnInstead;
+    std::vector<short> drawnWidths;
 };
 
 // ---- Creation and disposal
@@ -139,4 +148,11 @@ void TESetScrapLength(long length);
 namespace pv::ui::detail {
 // Empties TextEdit's private scrap (tests).
 void ResetTextEdit();
+// The record's text was given as `utf8` (empty: as its Mac Roman bytes).
+// The bytes stay Mac Roman, one a character, with '?' for what Mac Roman
+// lacks; where the text still holds a kept character of the given text
+// (pv::text::Utf8KeptCharacters) that character is drawn in place of its
+// byte and measured by its own width, so the caret, the selection and
+// clicks go by what is shown. The record is laid out again, not drawn.
+void TESetGivenUtf8(TEHandle hTE, std::string_view utf8);
 }  // namespace pv::ui::detail

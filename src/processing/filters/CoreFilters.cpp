@@ -21,6 +21,7 @@
 #include "foundation/Offscreen.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/RealNumbers.h"
+#include "foundation/ScreenCopyDrawing.h"
 #include "foundation/UpperCalls.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
@@ -297,8 +298,6 @@ std::vector<UInt8> Auswahlmaske(Bildrec* bild) {
     return maske;
 }
 
-constexpr SInt16 kRollbalken = 15;  // the scroll bars along the window's right and bottom
-
 // The preview in the image window (`Corefilteranwenden` without a target):
 // the window's screen copy of the image, filtered with the rows' values
 // inside the selection's shape, drawn where the image is shown. The image
@@ -332,22 +331,11 @@ void Corefiltervorschau(const Corefilterdialog& z) {
             }
     }
     if (PVApplyFilter(*z.filter, bild->Screengworld, werte, maske.empty() ? nullptr : &maske) != noErr) return;
-    WindowRef fenster = bild->Bildfenster;
-    GrafPtr alt = nullptr;
-    GetPort(&alt);
-    SetPortWindowPort(fenster);
-    Rect inhalt{};
-    GetWindowPortBounds(fenster, &inhalt);
-    inhalt.right = SInt16(inhalt.right - kRollbalken);
-    inhalt.bottom = SInt16(inhalt.bottom - kRollbalken);
-    ClipRect(&inhalt);
-    Prvcopybitsgworldtowindowptr(bild->Screengworld, fenster, alles, bild->Screenrect, srcCopy, nullptr);
+    // Drawn as the adjustment dialogs' previews draw, colour-matched where
+    // the image is.
+    pv::foundation::Screenkopiezeichnen(bild);
     // What is drawn here needs no update that would draw the image over it.
-    ValidWindowRect(fenster, &bild->Screenrect);
-    Rect weit{-32000, -32000, 32000, 32000};
-    ClipRect(&weit);
-    QDFlushPortBuffer(GetWindowPort(fenster), nullptr);
-    SetPort(alt);
+    ValidWindowRect(bild->Bildfenster, &bild->Screenrect);
 }
 
 // Reads the rows' edit fields into the rows.
