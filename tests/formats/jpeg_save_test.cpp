@@ -27,6 +27,7 @@
 #include "formats/tiffjpeg/JpegWriterDetail.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "metadata/Exif.h"
+#include "processing/FreeRotation.h"
 #include "processing/MirrorInvert.h"
 #include "processing/Rotate90.h"
 #include "records/UndoContents.h"
@@ -488,11 +489,12 @@ TEST_F(JpegSave, TheOrientationWrittenSaysHowThePixelsStand) {
     const std::string aufrecht = pixel(kamera, {"-auto-orient"});  // 23 x 37: the camera's picture upright
     const std::string gespiegelt = pixel(kamera, {"-flop"});        // 37 x 23: the stored pixels mirrored
     const std::string kopfueber = pixel(kamera, {"-auto-orient", "-rotate", "180"});  // stored, turned left
+    const std::string halb = pixel(kamera, {"-rotate", "180"});                       // stored, half a turn
     ASSERT_EQ(aufrecht.size(), std::size_t(23 * 37 * 3));
     ASSERT_GT(Mittlererfehler(pixel(kamera, {}), gespiegelt), 20.0) << "the pattern must show a mirror";
 
     G_origingParameterPtr->Undomode = 1;
-    enum Befehl { kKeiner, kRechtsdrehen, kLinksdrehen, kSpiegeln, kDrehenundzurueck };
+    enum Befehl { kKeiner, kRechtsdrehen, kLinksdrehen, kSpiegeln, kFreidrehen, kDrehenundzurueck };
     const struct {
         const char* name;
         SInt32 drehenbeimoeffnen;
@@ -505,6 +507,7 @@ TEST_F(JpegSave, TheOrientationWrittenSaysHowThePixelsStand) {
         {"turned_upright_by_the_user", 0, kRechtsdrehen, "1", aufrecht},
         {"turned_left_by_the_user", 0, kLinksdrehen, "1", kopfueber},
         {"mirrored_by_the_user", 0, kSpiegeln, "1", gespiegelt},
+        {"turned_freely_by_the_user", 0, kFreidrehen, "1", halb},
         {"turn_undone", 0, kDrehenundzurueck, "6", aufrecht},
     };
     for (const auto& f : faelle) {
@@ -527,6 +530,7 @@ TEST_F(JpegSave, TheOrientationWrittenSaysHowThePixelsStand) {
                 break;
             case kLinksdrehen: ASSERT_TRUE(Drehenum90grad(b, false, false, 1, false)); break;
             case kSpiegeln: Spiegelnanderyachse(b, false, 1, false); break;
+            case kFreidrehen: ASSERT_EQ(Beliebigdrehenausfuehren(b, true, 180.0, false, false), noErr); break;
         }
         const std::string name = std::string(f.name) + ".jpg";
         const bool ok = Speichern(b, name, 1, false, false);
