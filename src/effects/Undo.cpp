@@ -20,6 +20,7 @@
 #include "platform/files/Folders.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "metadata/Exif.h"
 #include "prefs/Parameterrec.h"
 #include "tools/ImageInfoPalette.h"
 #include "tools/LayerPalette.h"
@@ -41,6 +42,7 @@ bool G_undowarnung = false;
 namespace {
 
 constexpr OSType kUndoCreator = FourCC("<<<<");
+constexpr UInt16 kTagOrientation = 274;
 constexpr OSType kUndoFileType = FourCC("UNDO");
 // Name parts: "<ticks>P;Temp;<pid>.<n>" for level files, "temp pv <pid>.<n>"
 // for the temporary save.
@@ -405,6 +407,11 @@ bool WriteLevelContent(Writer& w, Bildrec* bild, Undoebene& level, SInt32 inhalt
     level.sliceanzahl = level.slices ? SliceCount(bild->Slices, bild->Sliceanzahl) : 0;
     level.xaufloesung = bild->Aufloesungx;
     level.yaufloesung = bild->Aufloesungy;
+    // A turn or a mirror of the whole image sets the EXIF orientation to 1;
+    // the level gives the old value back with the old pixels.
+    UInt32 orientierung = 0;
+    level.exiforientierung =
+        bild->Exifdaten && ExifGetTagLong(bild->Exifdaten, kExifIfd0, kTagOrientation, orientierung) ? orientierung : 0;
     level.zoomx = bild->Zoomfaktorx;
     level.zoomy = bild->Zoomfaktory;
     level.scrollx = bild->Srcoffsetx;
@@ -660,6 +667,8 @@ void ApplyPixels(Bildrec* bild, const Undoebene& level, LevelData& data) {
     const SInt32 inhalt = level.inhalt;
     bild->Aufloesungx = level.xaufloesung;
     bild->Aufloesungy = level.yaufloesung;
+    if (level.exiforientierung != 0 && bild->Exifdaten && ExifHasTag(bild->Exifdaten, kExifIfd0, kTagOrientation))
+        ExifSetTagValue(bild->Exifdaten, kExifIfd0, kTagOrientation, level.exiforientierung);
     ReplaceBuffer(bild->Bildgworld, data.image);
     if (level.hattemarkierung) RestoreSelection(bild, level, data);
 

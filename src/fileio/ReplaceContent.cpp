@@ -162,10 +162,8 @@ void Replacebildcontent(Bildrec* bild, Bildrec*& geladen, SInt32 seitenindex) {
     Operatorzuruecksetzen(bild);
 }
 
-bool Seitenwechselausfuehren(Bildrec* bild, OSType sichernoption, SInt32 seitenindex) {
-    if (!bild) return false;
-    if (!pv::services::Bildwirklichschliessen(bild, false, sichernoption)) return false;
-
+Bildrec* Seiteeinlesen(const Bildrec* bild, SInt32 seitenindex) {
+    if (!bild) return nullptr;
     // The image's file, or the file first chosen when that one is gone.
     FSSpec datei = bild->Dateispec;
     FInfo info{};
@@ -185,11 +183,18 @@ bool Seitenwechselausfuehren(Bildrec* bild, OSType sichernoption, SInt32 seiteni
         const pv::prefs::SettingsOverride nichtbestes([](Parameterrec& q) { q.Openicobestbydefault = 0; });
         ok = Bildladen(1, geladen, true, datei, false, 1, false, false, 0, 0, false, &seite, nullptr);
     }
-
     if (!ok || !geladen) {
         if (geladen) Fensterinhaltloeschen(geladen);
-        return false;
+        return nullptr;
     }
+    return geladen;
+}
+
+bool Seitenwechselausfuehren(Bildrec* bild, OSType sichernoption, SInt32 seitenindex) {
+    if (!bild) return false;
+    if (!pv::services::Bildwirklichschliessen(bild, false, sichernoption)) return false;
+    Bildrec* geladen = Seiteeinlesen(bild, seitenindex);
+    if (!geladen) return false;
     Replacebildcontent(bild, geladen, seitenindex);
     return true;
 }

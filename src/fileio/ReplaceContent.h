@@ -22,3 +22,9 @@ void Replacebildcontent(Bildrec* bild, Bildrec*& geladen, SInt32 seitenindex);
 // image's own file, or the originally chosen file when that one is gone.
 // True when the page was loaded and shown.
 bool Seitenwechselausfuehren(Bildrec* bild, OSType sichernoption, SInt32 seitenindex);
+
+// Reads page `seitenindex` of the image's file into a record of its own,
+// without touching the image or its window: the file is the one the page
+// change reads. The caller frees the record (Fensterinhaltloeschen); nil
+// when the page could not be read.
+Bildrec* Seiteeinlesen(const Bildrec* bild, SInt32 seitenindex);

@@ -359,6 +359,10 @@ void Seitengeometrie(Katalogzustand& z) {
     z.randoben += P.top;
     z.randrechts = z.randrechts - P.right + G.right;
     z.randunten = z.randunten - P.bottom + G.bottom;
+    // The footer line is drawn between the pictures and the page's bottom
+    // edge: a band lower than a title line (the margin plus the text line
+    // reserved for it) takes the difference from the picture area.
+    if (z.fusszeilen > 0 && z.randunten < z.titelzeilenhoehe) z.randunten = z.titelzeilenhoehe;
     z.bildbreite = std::max<SInt32>(0, (G.right - G.left) - z.randlinks - z.randrechts);
     z.bildhoehe = std::max<SInt32>(0, (G.bottom - G.top) - z.randoben - z.randunten);
     if (p.Miscverboseconsole) {

@@ -308,7 +308,12 @@ OSErr Katalogseitezeichnen(Katalogzustand& z) {
     }
     TextFace(normal);
     if (z.fusszeilen > 0) {
-        const SInt32 oben = z.randoben + z.bildhoehe + z.titelzeilenhoehe;
+        // One title line below the picture area; where the page ends before
+        // that line does, the line moves up to end with the page (the page
+        // geometry leaves a title line below the pictures for it).
+        const SInt32 bildunten = z.randoben + z.bildhoehe, seitenunten = bildunten + z.randunten;
+        const SInt32 oben =
+            std::max(bildunten, std::min(bildunten + z.titelzeilenhoehe, seitenunten - z.titelzeilenhoehe));
         const Rect band{Kd_s16(oben), Kd_s16(links), Kd_s16(oben + z.titelzeilenhoehe), Kd_s16(rechts)};
         Textzeile(z, 80, band);
     }

@@ -1,8 +1,9 @@
 // Printing the image of an image window: its selection, its frames, its
 // pages or the image itself, each page drawn by the page renderer. What is
 // printed is a copy: the selection is lifted into the copy only, smart trim
-// trims the copy, and the image, its selection and its caption stay as they
-// are.
+// trims the copy, the pages of a multi-page file that the window does not
+// show are read into records of their own, and the image, its page, its
+// selection and its caption stay as they are.
 
 #include "printing/ImagePrinting.h"
 
@@ -13,7 +14,6 @@
 #include "bridges/PrvFiles.h"
 #include "foundation/Prvgrafik.h"
 #include "foundation/Utilities.h"
-#include "foundation/WindowLookup.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/Parameterrec.h"
 #include "fileio/ReplaceContent.h"
@@ -23,6 +23,7 @@
 #include "records/Bildrec.h"
 #include "records/PrintObjects.h"
 #include "tools/TextTool.h"
+#include "windows/CloseImage.h"
 #include "windows/FilmFrameCommands.h"
 #include "windows/TextLayers.h"
 
@@ -239,25 +240,22 @@ void Bild_drucken(Bildrec* bild, bool dialog, const Str255& fontName, SInt16 fon
                 Bildnranspringen(bild, gezeigt, true, kMausformUhr, 0);
             } else if (bild->Seitenanzahl > 1 &&
                        !(erste == letzte && SInt32(erste) == bild->Seitenindex + 1)) {
-                const SInt32 gezeigt = bild->Seitenindex;
-                bool zurueck = true;
-                // A page switch reloads the file: unsaved changes are asked
-                // about instead of being dropped.
-                const OSType sichern = bild->Bildveraendert ? 'ask ' : 'no  ';
+                // The page the window shows prints as it is held, with its
+                // unsaved changes and layers; every other page is read from
+                // the file into a record of its own, so the window, its
+                // page and its edits stay as they are.
+                const bool trimmen = p.Printsmarttrim != 0;
                 for (UInt32 i = erste; i <= letzte && SInt32(i) <= bild->Seitenanzahl; ++i) {
-                    if (SInt32(i) != bild->Seitenindex + 1) {
-                        if (!Seitenwechselausfuehren(bild, sichern, SInt32(i) - 1)) {
-                            zurueck = false;
-                            break;
-                        }
-                        if (!Isteseinbildfenster(bild, bild->Bildfenster)) {
-                            zurueck = false;
-                            break;
-                        }
+                    if (SInt32(i) == bild->Seitenindex + 1) {
+                        if (!Seitedrucken(druckbild, false, trimmen, font, groesse, status)) break;
+                        continue;
                     }
-                    if (!Seitedrucken(bild, false, p.Printsmarttrim != 0, font, groesse, status)) break;
+                    Bildrec* seite = Seiteeinlesen(bild, SInt32(i) - 1);
+                    if (!seite) break;
+                    const bool weiter = Seitedrucken(seite, false, trimmen, font, groesse, status);
+                    Fensterinhaltloeschen(seite);
+                    if (!weiter) break;
                 }
-                if (zurueck && bild->Seitenindex != gezeigt) Seitenwechselausfuehren(bild, 'no  ', gezeigt);
             } else {
                 const SInt16 gezeigt = bild->Filmaktuellesframe;
                 if (animation) Bildnranspringen(bild, SInt32(erste) - 1, false, 0, 0);

@@ -11,6 +11,7 @@
 #include "bridges/PrvCoreGraphics.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
+#include "formats/tiffjpeg/ExifOrientationRepair.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogItems.h"
 #include "foundation/DialogLifecycle.h"
@@ -473,6 +474,8 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     PrvDisposeGWorld(&bild->Bildgworld);
     bild->Bildgworld = neu;
     PrvGetGWorldSize(neu, &bild->Bildbreite, &bild->Bildhoehe);
+    // The turned pixels stand as the user turned them: EXIF orientation 1.
+    Exiforientationzuruecksetzen(bild);
     bild->Srcoffsetx = 0;
     bild->Srcoffsety = 0;
     if (neualpha) {

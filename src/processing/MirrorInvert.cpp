@@ -8,6 +8,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/tiffjpeg/ExifOrientationRepair.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/UpperCalls.h"
 #include "platform/bytes/ByteReader.h"
@@ -395,6 +396,9 @@ void Spiegelnanderxachse(Bildrec* bild, bool geaendertmarkieren, SInt32 alertkon
     if (a.puffer) {
         Domirrorxgworld(a.puffer, alertkontext);
         if (a.alpha) Domirrorxgworld(a.alpha, alertkontext);
+        // The whole image mirrored stands as the user turned it: EXIF
+        // orientation 1 from now on.
+        if (!markierung) Exiforientationzuruecksetzen(bild);
     }
     a.Freigeben(true);
     Abschliessen(bild, geaendertmarkieren, neuzeichnen);
@@ -402,9 +406,11 @@ void Spiegelnanderxachse(Bildrec* bild, bool geaendertmarkieren, SInt32 alertkon
 
 void Spiegelnanderyachse(Bildrec* bild, bool geaendertmarkieren, SInt32, bool neuzeichnen) {
     if (!bild || !bild->Bildgworld) return;
+    const bool markierung = Hatmarkierung(bild);
     Arbeitsdaten a(bild);
     Domirrorygworld(a.puffer);
     Domirrorygworld(a.alpha);
+    if (a.puffer && !markierung) Exiforientationzuruecksetzen(bild);
     a.Freigeben(true);
     Abschliessen(bild, geaendertmarkieren, neuzeichnen);
 }

@@ -8,6 +8,7 @@
 #include "bridges/PrvLongRect.h"
 #include "platform/memory/MacMemory.h"
 #include "formats/core/Pixmaputil.h"
+#include "formats/tiffjpeg/ExifOrientationRepair.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/Messages.h"
@@ -269,6 +270,8 @@ bool Drehenum90grad(Bildrec* bild, bool vergroessernfragen, bool geaendertmarkie
         bild->Bildbreite = neubreite;
         bild->Bildhoehe = neuhoehe;
         std::swap(bild->Aufloesungx, bild->Aufloesungy);
+        // The turned pixels stand as the user turned them: EXIF orientation 1.
+        Exiforientationzuruecksetzen(bild);
         bild->Srcoffsetx = 0;
         bild->Srcoffsety = 0;
         if (neualpha) {

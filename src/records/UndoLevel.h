@@ -35,6 +35,7 @@ struct Undoebene {
     SInt32 alphatiefe{};            // depth of the saved alpha buffer
     double xaufloesung{};           // resolution (dpi)
     double yaufloesung{};
+    UInt32 exiforientierung{};      // the EXIF Orientation value of IFD 0; 0 when it has none
     double zoomx{};                 // zoom and scroll position of the window
     double zoomy{};
     SInt32 scrollx{};

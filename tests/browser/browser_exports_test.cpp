@@ -197,6 +197,30 @@ TEST_F(BrowserExports, CameraFolderLayoutGrowsSmallImagesAndTakesTheNextFolder) 
     EXPECT_EQ(Size(out_ + "/DCIM/101PHOTO/PICT0001.JPG"), "160x120");
 }
 
+// A camera JPEG stored sideways (EXIF orientation 6) keeps its orientation
+// on the card when its pixels are copied as stored ("open rotate upon exif"
+// off), and says 1 when they were turned upright on opening: ImageMagick's
+// -auto-orient shows the picture upright either way.
+TEST_F(BrowserExports, CameraFolderKeepsHowACameraPictureStands) {
+    if (!Tools({kIdentify, kExiftool})) GTEST_SKIP() << "ImageMagick or exiftool missing";
+    Make(At("side.jpg"), 320, 200, "gradient:red-blue");
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-q", "-overwrite_original", "-Orientation#=6", "-Make=Sidecam",
+                                    At("side.jpg")}));
+    for (const SInt32 drehen : {0, 1}) {
+        SCOPED_TRACE(drehen ? "turned on opening" : "kept as stored");
+        P().Openrotateuponexif = drehen;
+        fs::remove_all(out_ + "/DCIM");
+        Select({"side.jpg"});
+        pv::ui::driver::AnswerNextFileDialog(out_.c_str());
+        Browserdcf(&browser_);
+        const std::string datei = out_ + "/DCIM/100PHOTO/PICT0001.JPG";
+        ASSERT_TRUE(FileSandbox::Exists(datei));
+        EXPECT_EQ(Size(datei), drehen ? "200x320" : "320x200");
+        EXPECT_EQ(Tool({kExiftool, "-s3", "-n", "-Orientation", datei}), drehen ? "1" : "6");
+        EXPECT_EQ(Tool({pvtool::kConvert, datei, "-auto-orient", "-format", "%wx%h", "info:"}), "200x320");
+    }
+}
+
 // A card folder that cannot be had is said, nothing written: a file named
 // DCIM where the folder goes, a DCIM with every number taken.
 TEST_F(BrowserExports, CameraFolderThatCannotBeMadeIsSaid) {

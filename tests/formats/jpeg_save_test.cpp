@@ -27,6 +27,10 @@
 #include "formats/tiffjpeg/JpegWriterDetail.h"
 #include "formats/tiffjpeg/JpegWriting.h"
 #include "metadata/Exif.h"
+#include "processing/FreeRotation.h"
+#include "processing/MirrorInvert.h"
+#include "processing/Rotate90.h"
+#include "records/UndoContents.h"
 #include "platform/files/Files.h"
 #include "codecs/Iptc.h"
 #include "metadata/XmpBridge.h"
@@ -363,11 +367,11 @@ protected:
         b->Kommentarhdl = Texthandle(kKommentar);
     }
 
-    void MetadatenPruefen(const std::string& datei, const std::string& profil) {
+    void MetadatenPruefen(const std::string& datei, const std::string& profil, const char* orientierung = "1") {
         EXPECT_EQ(Tag(datei, "Make"), kMake);
         EXPECT_EQ(Tag(datei, "Model"), kModel);
         EXPECT_EQ(Tag(datei, "DateTimeOriginal"), kDatum);
-        EXPECT_EQ(Tag(datei, "Orientation", true), "1");
+        EXPECT_EQ(Tag(datei, "Orientation", true), orientierung);
         EXPECT_EQ(Tag(datei, "ExifImageWidth", true), "37");
         EXPECT_EQ(Tag(datei, "ExifImageHeight", true), "23");
         if (!profil.empty()) {
@@ -426,7 +430,8 @@ TEST_F(JpegSave, MetadataTheImageCarriesReachesTheFileAtQuality90) {
     EXPECT_EQ(d.hoehe, 23);
     const std::string muster = pvtest::Musterrgb(0, 0, 37, 23);
     EXPECT_LE(Mittlererfehler(d.daten, muster), Cjpegfehler(ordner, 37, 23, muster) * 1.25 + 1);
-    MetadatenPruefen(datei, profil);
+    // The pixels stand as the camera stored them: its orientation 3 stays.
+    MetadatenPruefen(datei, profil, "3");
     EXPECT_TRUE(Reste().empty());
     // The three log lines of every write, whatever the verbose setting.
     EXPECT_NE(ausgabe_.find("[PV] Result of get posix path: 0\n"), std::string::npos);
@@ -462,6 +467,82 @@ TEST_F(JpegSave, OpenedJpegSavedAgainKeepsItsMetadata) {
     EXPECT_EQ(d.breite, 37);
     EXPECT_EQ(d.hoehe, 23);
     MetadatenPruefen(datei, profil);
+}
+
+// The orientation a saved JPEG's EXIF gives says how its pixels stand, so
+// that other programs show the picture as it was meant: turned upright on
+// opening or by the user, the pixels say 1; kept as the camera stored them
+// (the "open rotate upon exif" setting off), they keep the camera's 6, also
+// after a turn that was undone. ImageMagick's -auto-orient of the saved file
+// must show the picture the case expects.
+TEST_F(JpegSave, TheOrientationWrittenSaysHowThePixelsStand) {
+    const std::string kamera = Kamerajpeg("camera6.jpg", {"-Orientation#=6"});
+    ASSERT_EQ(Tag(kamera, "Orientation", true), "6");
+    auto pixel = [](const std::string& datei, const std::vector<std::string>& wie) {
+        std::vector<std::string> arg{pvtool::kConvert, datei};
+        arg.insert(arg.end(), wie.begin(), wie.end());
+        arg.insert(arg.end(), {"-depth", "8", "rgb:-"});
+        std::string rgb;
+        EXPECT_TRUE(pvtool::Ausfuehren(arg, &rgb));
+        return rgb;
+    };
+    const std::string aufrecht = pixel(kamera, {"-auto-orient"});  // 23 x 37: the camera's picture upright
+    const std::string gespiegelt = pixel(kamera, {"-flop"});        // 37 x 23: the stored pixels mirrored
+    const std::string kopfueber = pixel(kamera, {"-auto-orient", "-rotate", "180"});  // stored, turned left
+    const std::string halb = pixel(kamera, {"-rotate", "180"});                       // stored, half a turn
+    ASSERT_EQ(aufrecht.size(), std::size_t(23 * 37 * 3));
+    ASSERT_GT(Mittlererfehler(pixel(kamera, {}), gespiegelt), 20.0) << "the pattern must show a mirror";
+
+    G_origingParameterPtr->Undomode = 1;
+    enum Befehl { kKeiner, kRechtsdrehen, kLinksdrehen, kSpiegeln, kFreidrehen, kDrehenundzurueck };
+    const struct {
+        const char* name;
+        SInt32 drehenbeimoeffnen;
+        Befehl befehl;
+        const char* orientierung;
+        const std::string& gezeigt;  // the picture -auto-orient must show
+    } faelle[] = {
+        {"turned_on_opening", 1, kKeiner, "1", aufrecht},
+        {"kept_as_stored", 0, kKeiner, "6", aufrecht},
+        {"turned_upright_by_the_user", 0, kRechtsdrehen, "1", aufrecht},
+        {"turned_left_by_the_user", 0, kLinksdrehen, "1", kopfueber},
+        {"mirrored_by_the_user", 0, kSpiegeln, "1", gespiegelt},
+        {"turned_freely_by_the_user", 0, kFreidrehen, "1", halb},
+        {"turn_undone", 0, kDrehenundzurueck, "6", aufrecht},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        G_origingParameterPtr->Openrotateuponexif = f.drehenbeimoeffnen;
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        switch (f.befehl) {
+            case kKeiner: break;
+            case kRechtsdrehen:
+            case kDrehenundzurueck:
+                // A right turn as the Image menu makes it: a left turn and a half turn.
+                Bildretten(b, 11, kUndoinhaltpixelgeometrie, false);
+                ASSERT_TRUE(Drehenum90grad(b, false, false, 1, false));
+                Spiegelnanderxachse(b, false, 1, false);
+                Spiegelnanderyachse(b, false, 1, false);
+                if (f.befehl == kDrehenundzurueck) Aktbildundo(b);
+                break;
+            case kLinksdrehen: ASSERT_TRUE(Drehenum90grad(b, false, false, 1, false)); break;
+            case kSpiegeln: Spiegelnanderyachse(b, false, 1, false); break;
+            case kFreidrehen: ASSERT_EQ(Beliebigdrehenausfuehren(b, true, 180.0, false, false), noErr); break;
+        }
+        const std::string name = std::string(f.name) + ".jpg";
+        const bool ok = Speichern(b, name, 1, false, false);
+        Fensterinhaltloeschen(b);
+        ASSERT_TRUE(ok);
+        const std::string datei = Pfad(name);
+        EXPECT_EQ(Tag(datei, "Orientation", true), f.orientierung);
+        const std::string gezeigt = pixel(datei, {"-auto-orient"});
+        ASSERT_EQ(gezeigt.size(), f.gezeigt.size()) << "the picture stands the wrong way";
+        // A recompressed turn differs by about 10 on average, a wrong way by about 68.
+        EXPECT_LT(Mittlererfehler(gezeigt, f.gezeigt), 20.0);
+    }
 }
 
 // Grey images are written as one-component files with their values taken

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -753,6 +755,90 @@ TEST_F(CatalogueSheets, PlaceholdersExpandInTemplates) {
     pv::katalog::Platzhalterersetzen(z_, Str255("&date"), datum, 1, 1, 0);
     EXPECT_GT(datum.length(), 5);
     EXPECT_EQ(std::string(datum.view()).find('&'), std::string::npos);
+}
+
+// The footer stays on the sheet whatever the bottom margin: one title line
+// below the picture area where the page has room for that (a margin of 2 cm),
+// moved up to end with the page where it has not (1 cm: the pictures stay as
+// they are), and with the picture area shortened by what is missing where
+// the band below the pictures is lower than a title line (no margin).
+// poppler's word boxes and a rendered page judge: the word lies on the page
+// and below every picture pixel.
+TEST_F(PlainCatalogueSheets, TheFooterStaysOnTheSheetWhateverTheBottomMargin) {
+    if (!pvpdf::ToolsThere()) GTEST_SKIP() << "poppler's tools are missing";
+    Bild("a.png", "30x100", "red");  // fills the height of its single cell
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Catalogprintxcount = 1;
+    p.Catalogprintycount = 1;
+    p.Printcatalogtitlesize = 24;  // a title line about twice a text line
+    z_.aufloesungh = z_.aufloesungv = 72;
+    G_prefstrptr->str[80] = Str255("Footnote");
+    pv::katalog::Seitengeometrie(z_);
+    const double titel = z_.titelzeilenhoehe, text = z_.textzeilenhoehe;
+    ASSERT_GT(titel, text);
+    G_prefstrptr->str[74] = Str255("Heading");  // its band starts at the top edge: the glyphs' offset in a band
+
+    struct Wort {
+        double oben = -1, unten = -1;
+    };
+    struct Blatt {
+        double hoehe = 0;
+        Wort kopf, fuss;
+        int bildunten = -1;  // the row below the lowest picture pixel
+    };
+    int lauf = 0;
+    auto drucken = [&](double rand) {
+        p.Catalogmarginbottom = rand;
+        const std::string pdf = box_.Path("work/footer" + std::to_string(++lauf) + ".pdf");
+        const FSSpec ziel = FileSandbox::Spec(pdf);
+        Katalogdrucken(1, Ordner(), 0, &ziel);
+        Blatt b;
+        EXPECT_EQ(pvpdf::Pages(pdf), 1);
+        std::string xml;
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/pdftotext", "-bbox", pdf, "-"}, &xml));
+        auto zahl = [&](std::size_t ab, const char* name) {
+            const std::size_t q = xml.find(std::string(name) + "=\"", ab);
+            return q == std::string::npos ? -1.0 : std::atof(xml.c_str() + q + std::strlen(name) + 2);
+        };
+        b.hoehe = zahl(xml.find("<page "), "height");
+        for (auto [text, wort] : {std::pair{">Heading<", &b.kopf}, std::pair{">Footnote<", &b.fuss}}) {
+            const std::size_t w = xml.find(text);
+            if (w == std::string::npos) continue;
+            const std::size_t anfang = xml.rfind("<word", w);
+            wort->oben = zahl(anfang, "yMin");
+            wort->unten = zahl(anfang, "yMax");
+        }
+        const pvpdf::Raster r = pvpdf::Render(pdf, 1);
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; x += 3)
+                if (const pvpdf::Rgb c = r.At(x, y); c.r > 200 && c.g < 80 && c.b < 80) b.bildunten = y + 1;
+        return b;
+    };
+
+    for (double rand : {2.0, 1.0, 0.0}) {
+        SCOPED_TRACE(testing::Message() << "bottom margin " << rand << " cm");
+        const Blatt b = drucken(rand);
+        ASSERT_GT(b.hoehe, 0);
+        ASSERT_GE(b.kopf.oben, 0) << "no heading";
+        ASSERT_GE(b.fuss.oben, 0) << "no footer on the page";
+        EXPECT_LE(b.fuss.unten, b.hoehe) << "the footer runs off the sheet";
+        EXPECT_GE(b.fuss.oben, b.bildunten - 0.5) << "the footer lies over the pictures";
+        // Without a footer the pictures also take the text line the layout
+        // reserves for it.
+        G_prefstrptr->str[80] = Str255();
+        const int ohne = drucken(rand).bildunten;
+        G_prefstrptr->str[80] = Str255("Footnote");
+        // (A rendered edge may bleed into the next row; the lines differ by 16.)
+        if (rand > 0) {
+            EXPECT_NEAR(b.bildunten, ohne - text, 2.0) << "the pictures stay where the layout puts them";
+        } else {
+            EXPECT_NEAR(b.bildunten, ohne - titel, 2.0) << "the picture area gives up a title line";
+        }
+        if (rand == 2.0)
+            EXPECT_NEAR(b.fuss.oben - b.kopf.oben, b.bildunten + titel, 2.0) << "one title line below the pictures";
+        else
+            EXPECT_NEAR(b.fuss.oben - b.kopf.oben, b.hoehe - titel, 2.0) << "the footer ends with the page";
+    }
 }
 
 }  // namespace

@@ -38,6 +38,9 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Navigation.h"
 #include "windows/CloseImage.h"
+#include "fileio/ReplaceContent.h"
+#include "records/LoadOptions.h"
+#include "windows/NewImage.h"
 #include "windows/TextLayers.h"
 #include "platform/corefoundation/CFString.h"
 #include "support/settings_state.h"
@@ -408,6 +411,77 @@ TEST_F(ImagePrinting, ATextLayerPrintsOnEveryFrameOfAnAnimation) {
     const UInt8* px = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm)) + 15 * GetPixRowBytes(pm) + 5 * 4;
     EXPECT_EQ(px[1], 0) << "the frame's own pixels stay under the layer";
     EXPECT_EQ(px[3], 255);
+}
+
+// A three-page file shown at page 2 with a text layer not yet saved: the
+// job prints page 2 as the window holds it (the layer on it) and pages 1 and
+// 3 from the file, and the window keeps its page, its layer and its change.
+TEST_F(ImagePrinting, TheShownPageOfAMultiPageFilePrintsWithItsUnsavedLayer) {
+    const std::string datei = (dir_ / "three pages.tif").string();
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "xc:blue", "xc:lime", "xc:yellow", datei}));
+    pvtest::Geoeffnet o = pvtest::Stilloeffnen(datei);
+    ASSERT_TRUE(o.ok && o.bild);
+    ASSERT_EQ(o.bild->Seitenanzahl, 3);
+    ASSERT_TRUE(Neuesbild(o.bild, true, 100, true, false, 0, 0, kOeffnenmodusnormal, false, false));
+    // The window is closed at the end, its change dropped.
+    struct Schliessen {
+        Bildrec* b;
+        ~Schliessen() {
+            bool abgelehnt = false;
+            b->Bildveraendert = false;
+            Fenster_loeschen(b, abgelehnt);
+        }
+    } schliessen{o.bild};
+    Bildrec* const bild = o.bild;
+    ASSERT_NE(bild->Bildfenster, nullptr);
+    ASSERT_TRUE(Seitenwechselausfuehren(bild, FourCC("no  "), 1));
+    ASSERT_EQ(bild->Seitenindex, 1);
+
+    // A layer whose filled box covers the left half of the page in red.
+    pvtest::KeptSettings kept;
+    G_origingParameterPtr->Editlayercreationactive = 1;
+    ASSERT_TRUE(Pvaddlayer(bild, false));
+    Layerrec& l = bild->Layerliste[1];
+    l.Layerrect = PrvLongRect{0, 0, 20, 30};
+    l.Layerfuellen = 1;
+    l.Layerfuellfarbe = RGBColor{0xFFFF, 0, 0};
+    l.Layertextfarbe = RGBColor{0xFFFF, 0, 0};
+    l.Layertextcf = CFStringCreateWithCString(nullptr, " ", kCFStringEncodingUTF8);
+    bild->Bildveraendert = true;
+    const GWorldPtr pixel = bild->Bildgworld;
+
+    pv::ui::driver::SetHeadlessAnswerObserver([](DialogRef d) {
+        Str255 titel;
+        GetWTitle(GetDialogWindow(d), titel);
+        if (titel.view() != "Print") return;
+        Radiobuttons(d, 6, 7, 7);
+        Integersetzen(d, 8, 1);
+        Integersetzen(d, 10, 3);
+    });
+    pv::ui::driver::AnswerNextFileDialog(pdf_.c_str());
+    Bild_drucken(bild, true, Str255(), 0, 1);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+
+    ASSERT_EQ(pvpdf::Pages(pdf_), 3);
+    auto farbe = [](pvpdf::Rgb c, int r, int g, int b) {
+        return std::abs(c.r - r) < 30 && std::abs(c.g - g) < 30 && std::abs(c.b - b) < 30;
+    };
+    const struct {
+        int links[3], rechts[3];
+    } seiten[] = {{{0, 0, 255}, {0, 0, 255}}, {{255, 0, 0}, {0, 255, 0}}, {{255, 255, 0}, {255, 255, 0}}};
+    for (int seite = 1; seite <= 3; ++seite) {
+        const pvpdf::Raster r = pvpdf::Render(pdf_, seite);
+        const auto& e = seiten[seite - 1];
+        const pvpdf::Rgb links = r.At(r.width / 4, r.height / 2), rechts = r.At(r.width * 3 / 4, r.height / 2);
+        EXPECT_TRUE(farbe(links, e.links[0], e.links[1], e.links[2]))
+            << "page " << seite << " left " << int(links.r) << "," << int(links.g) << "," << int(links.b);
+        EXPECT_TRUE(farbe(rechts, e.rechts[0], e.rechts[1], e.rechts[2]))
+            << "page " << seite << " right " << int(rechts.r) << "," << int(rechts.g) << "," << int(rechts.b);
+    }
+    EXPECT_EQ(bild->Seitenindex, 1);
+    EXPECT_EQ(bild->Bildgworld, pixel) << "the window's page was not read again";
+    EXPECT_EQ(bild->Layeranzahl, 2);
+    EXPECT_TRUE(bild->Bildveraendert);
 }
 
 TEST_F(ImagePrinting, SmartRotationTurnsLandscapePaperForAPortraitImage) {

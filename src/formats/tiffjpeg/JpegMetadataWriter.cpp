@@ -716,7 +716,12 @@ void UpdateExifForImage(ExifInfo* exif, GWorldPtr quelle, const Bildrec* bild) {
     PrvGetGWorldSize(quelle, &w, &h);
     ExifInsertTagSorted(exif, kExifIfd0, 256, kExifTypeLong, UInt32(w), 1);
     ExifInsertTagSorted(exif, kExifIfd0, 257, kExifTypeLong, UInt32(h), 1);
-    ExifInsertTagSorted(exif, kExifIfd0, 274, kExifTypeShort, 1, 1);
+    // The orientation says how the pixels written are to be shown. Turned
+    // upright on opening or by the user, the image's EXIF already says 1;
+    // pixels kept as the camera stored them keep the camera's value.
+    UInt32 orientierung = 0;
+    if (!ExifGetTagLong(exif, kExifIfd0, 274, orientierung) || orientierung < 1 || orientierung > 8) orientierung = 1;
+    ExifInsertTagSorted(exif, kExifIfd0, 274, kExifTypeShort, orientierung, 1);
     ExifInsertTagSorted(exif, kExifIfd0, 296, kExifTypeShort, 2, 1);
     const double x = bild->Aufloesungx, y = bild->Aufloesungy;
     if (x > 0) ExifSetRational(exif, kExifIfd0, 282, UInt32(x * 100 + 0.5), 100);
