@@ -5,6 +5,7 @@
 #include "foundation/Prvgrafik.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/MacWindows.h"
+#include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 
