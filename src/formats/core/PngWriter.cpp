@@ -20,11 +20,13 @@
 #include <cstring>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "bridges/PrvCrc.h"
@@ -659,6 +661,70 @@ SInt32 PngLookbackRows(SInt32 laenge) {
     return std::max<SInt32>(1, SInt32((kPngWindow + std::size_t(laenge)) / (std::size_t(laenge) + 1)));
 }
 
+// Filtered rows that keep the search past a segment's sample are deflated
+// by libdeflate at the same level: about the same size as zlib's match
+// search on such data at less than half its time. Its streams are complete
+// (their last block marked final), so each is made one that goes on before
+// the next part follows (PngDeflateGoesOn).
+constexpr int kFastLevel = 6;
+
+struct PngDeflaterFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// This thread's compressor, made on first use (null when out of memory).
+libdeflate_compressor* PngDeflater() {
+    thread_local std::unique_ptr<libdeflate_compressor, PngDeflaterFree> c(libdeflate_alloc_compressor(kFastLevel));
+    return c.get();
+}
+
+// Makes the complete raw deflate stream `d` of `n` bytes a stream that goes
+// on: its last block's final bit cleared and an empty stored block after
+// it, so that it ends on a byte boundary as a sync flush leaves one, and the
+// next raw stream can follow it in the same zlib stream. The blocks' ends are
+// found by inflating the stream (zlib stops at each with Z_BLOCK), which
+// also proves it whole. False when `d` is no complete stream of n bytes.
+bool PngDeflateGoesOn(std::vector<UInt8>& d, std::size_t n) {
+    z_stream s{};
+    if (inflateInit2(&s, -15) != Z_OK) return false;
+    std::vector<UInt8> sink(64 * 1024);
+    s.next_in = d.data();
+    s.avail_in = uInt(d.size());
+    SInt64 lastHeader = 0, end = -1;
+    bool whole = false;
+    for (;;) {
+        s.next_out = sink.data();
+        s.avail_out = uInt(sink.size());
+        const int status = inflate(&s, Z_BLOCK);
+        if (status == Z_STREAM_END) {
+            whole = true;
+            break;
+        }
+        if (status != Z_OK) break;
+        if (s.data_type & 128) {
+            // At a block boundary: the next block's header starts here, or,
+            // after the last block, the stream's data ends here.
+            const SInt64 bit = SInt64(d.size() - s.avail_in) * 8 - (s.data_type & 7);
+            if (s.data_type & 64)
+                end = bit;
+            else
+                lastHeader = bit;
+        }
+    }
+    whole = whole && end >= 0 && s.total_out == uLong(n);
+    inflateEnd(&s);
+    if (!whole) return false;
+    d[std::size_t(lastHeader >> 3)] &= UInt8(~(1u << (lastHeader & 7)));
+    d.resize(std::size_t((end + 7) >> 3));
+    const int used = int(end & 7);
+    // The stored block's three header bits (not final, stored) are zeros
+    // after the last code; a byte of its own when they do not fit.
+    if (used != 0) d.back() &= UInt8((1u << used) - 1);
+    if (used == 0 || used > 5) d.push_back(0);
+    d.insert(d.end(), {0x00, 0x00, 0xFF, 0xFF});
+    return true;
+}
+
 struct PngSegment {
     SInt32 y0 = 0, y1 = 0;
     std::vector<UInt8> bytes;  // the raw deflate data
@@ -709,6 +775,10 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
     std::vector<UInt8> probe;
     bool waehlen = uLong(seg.y1 - seg.y0) * uLong(n + 1) >= 2 * kStrategySample;
     if (waehlen) probe.reserve(kStrategySample + n + 1);
+    // Filtered rows that keep the search after the sample: the rest of the
+    // segment's filtered bytes, deflated by libdeflate at its end.
+    bool schnell = false;
+    std::vector<UInt8> rest;
     auto strategieWaehlen = [&] {
         waehlen = false;
         // The sample's rows leave the stream as complete blocks, so the
@@ -721,7 +791,16 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         const SInt64 suche = SInt64(seg.bytes.size()) * 8 + bitsOffen;
         const SInt64 codes = PngSampleBits(probe.data(), probe.size(), Z_HUFFMAN_ONLY);
         probe = std::vector<UInt8>();
-        if (codes < 0 || codes > suche) return;  // a tie: the same bytes without the search
+        if (codes < 0) return;
+        if (codes > suche) {  // a tie: the same bytes without the search
+            if (filtermodus == 0 || !PngDeflater()) return;
+            // The stream so far ends on a byte boundary; the rest follows
+            // as a stream of its own.
+            pump(nullptr, 0, Z_SYNC_FLUSH);
+            schnell = ok;
+            if (schnell) rest.reserve(std::size_t(seg.y1 - seg.y0) * (n + 1));
+            return;
+        }
         // No input is waiting and the last block is complete: the change
         // of strategy emits nothing but may need room for it. Refused
         // (a buffer error), the segment goes on with the search.
@@ -767,14 +846,25 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         const UInt8* fertig = filtere(y);
         seg.adler = adler32(seg.adler, fertig, uInt(laenge + 1));
         seg.length += uLong(laenge + 1);
-        pump(fertig, uInt(laenge + 1), Z_NO_FLUSH);
+        if (schnell)
+            rest.insert(rest.end(), fertig, fertig + laenge + 1);
+        else
+            pump(fertig, uInt(laenge + 1), Z_NO_FLUSH);
         if (waehlen) {
             probe.insert(probe.end(), fertig, fertig + laenge + 1);
             if (probe.size() >= kStrategySample) strategieWaehlen();
         }
         std::swap(cur, prev);
     }
-    if (ok) pump(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (ok && schnell && !rest.empty()) {
+        libdeflate_compressor* c = PngDeflater();
+        std::vector<UInt8> teil(libdeflate_deflate_compress_bound(c, rest.size()));
+        teil.resize(libdeflate_deflate_compress(c, rest.data(), rest.size(), teil.data(), teil.size()));
+        ok = !teil.empty() && (last || PngDeflateGoesOn(teil, rest.size()));
+        seg.bytes.insert(seg.bytes.end(), teil.begin(), teil.end());
+    } else if (ok && (!schnell || last)) {
+        pump(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
+    }
     deflateEnd(&z);
     seg.ok = ok;
 }
