@@ -81,6 +81,7 @@ constexpr char kProfileName[] = "ICCProfile";
 
 std::atomic<UInt32> g_idatLimit{kMaxChunkLength};
 std::atomic<UInt32> g_segmentsByCodesAlone{0};  // counted for the tests
+std::atomic<UInt32> g_segmentsDeflatedFast{0};   // the same
 
 void Be32(UInt8* p, UInt32 v) {
     p[0] = UInt8(v >> 24);
@@ -725,6 +726,11 @@ bool PngDeflateGoesOn(std::vector<UInt8>& d, std::size_t n) {
     return true;
 }
 
+namespace pv::png::detail {
+UInt32 SegmentsDeflatedFast() { return g_segmentsDeflatedFast.load(); }
+bool DeflateGoesOn(std::vector<UInt8>& d, std::size_t n) { return PngDeflateGoesOn(d, n); }
+}  // namespace pv::png::detail
+
 struct PngSegment {
     SInt32 y0 = 0, y1 = 0;
     std::vector<UInt8> bytes;  // the raw deflate data
@@ -861,6 +867,7 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         std::vector<UInt8> teil(libdeflate_deflate_compress_bound(c, rest.size()));
         teil.resize(libdeflate_deflate_compress(c, rest.data(), rest.size(), teil.data(), teil.size()));
         ok = !teil.empty() && (last || PngDeflateGoesOn(teil, rest.size()));
+        if (ok) g_segmentsDeflatedFast.fetch_add(1, std::memory_order_relaxed);
         seg.bytes.insert(seg.bytes.end(), teil.begin(), teil.end());
     } else if (ok && (!schnell || last)) {
         pump(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
