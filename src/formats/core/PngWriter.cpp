@@ -662,11 +662,13 @@ SInt32 PngLookbackRows(SInt32 laenge) {
     return std::max<SInt32>(1, SInt32((kPngWindow + std::size_t(laenge)) / (std::size_t(laenge) + 1)));
 }
 
-// Filtered rows that keep the search past a segment's sample are deflated
-// by libdeflate at the same level: about the same size as zlib's match
-// search on such data at less than half its time. Its streams are complete
-// (their last block marked final), so each is made one that goes on before
-// the next part follows (PngDeflateGoesOn).
+// Filtered rows (any row filter) are deflated by libdeflate at the same
+// level: about the same size as zlib's match search with the strategy for
+// filtered data, at less than half its time. (Unfiltered rows stay with
+// zlib, whose window reaches over the segments' seams: libdeflate's files
+// of them are about 1.5 % larger.) Its streams are complete (their last
+// block marked final), so each is made one that goes on before the next
+// part follows (PngDeflateGoesOn).
 constexpr int kFastLevel = 6;
 
 struct PngDeflaterFree {
@@ -747,10 +749,82 @@ int PngSegmentDeflateStep(z_stream& s, std::vector<UInt8>& area, int flush) {
     return deflate(&s, flush);
 }
 
+// Appends `m` bytes deflated by libdeflate to the segment as a raw stream,
+// made to go on unless it is the segment's and the picture's last part.
+bool PngDeflatePart(libdeflate_compressor* c, const UInt8* p, std::size_t m, bool final, PngSegment& seg) {
+    std::vector<UInt8> teil(libdeflate_deflate_compress_bound(c, m));
+    teil.resize(libdeflate_deflate_compress(c, p, m, teil.data(), teil.size()));
+    if (teil.empty() || (!final && !PngDeflateGoesOn(teil, m))) return false;
+    seg.bytes.insert(seg.bytes.end(), teil.begin(), teil.end());
+    return true;
+}
+
+// Filters and deflates rows y0 .. y1 - 1 of a picture with row filters into
+// the segment by libdeflate: the sample of its first rows (as in the zlib
+// path), then the rest, by libdeflate too, or by Huffman codes alone where
+// these coded the sample no larger. Each part is a raw stream of its own,
+// made to go on but for the picture's last; the segment ends on a byte
+// boundary as after a sync flush. The parts depend on the segment's bytes
+// alone, so the file is the same on any number of threads.
+void PngSegmentCompressFiltered(libdeflate_compressor* c, const RowSource& rows, SInt32 breite, int filtermodus,
+                                int bpp, bool last, PngSegment& seg) {
+    const SInt32 laenge = rows.Length(breite);
+    const std::size_t n = static_cast<std::size_t>(laenge);
+    std::vector<UInt8> cur(n), prev(n, 0), filtered(n + 1), best(n + 1), daten;
+    daten.reserve(std::size_t(seg.y1 - seg.y0) * (n + 1));
+    if (seg.y0 > 0) rows.Row(seg.y0 - 1, 0, 1, breite, prev.data());
+    for (SInt32 y = seg.y0; y < seg.y1; ++y) {
+        rows.Row(y, 0, 1, breite, cur.data());
+        const UInt8* fertig = filtered.data();
+        if (filtermodus < 5)
+            FilterRow(filtermodus, cur.data(), prev.data(), laenge, bpp, filtered.data());
+        else
+            fertig = AdaptiveFilterRow(cur.data(), prev.data(), laenge, bpp, filtered.data(), best.data());
+        daten.insert(daten.end(), fertig, fertig + laenge + 1);
+        std::swap(cur, prev);
+    }
+    seg.adler = adler32(seg.adler, daten.data(), uInt(daten.size()));
+    seg.length = uLong(daten.size());
+    if (daten.size() < 2 * kStrategySample) {
+        seg.ok = PngDeflatePart(c, daten.data(), daten.size(), last, seg);
+        return;
+    }
+    // The sample: whole rows, at least kStrategySample bytes.
+    const std::size_t probe = (kStrategySample + n) / (n + 1) * (n + 1);
+    if (!PngDeflatePart(c, daten.data(), probe, false, seg)) return;
+    const SInt64 suche = SInt64(seg.bytes.size() - 4) * 8;  // without the stored block's lengths
+    const SInt64 codes = PngSampleBits(daten.data(), probe, Z_HUFFMAN_ONLY);
+    const UInt8* restdaten = daten.data() + probe;
+    const std::size_t rest = daten.size() - probe;
+    if (codes < 0 || codes > suche) {
+        seg.ok = PngDeflatePart(c, restdaten, rest, last, seg);
+        if (seg.ok) g_segmentsDeflatedFast.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY) != Z_OK) return;
+    const std::size_t vorher = seg.bytes.size();
+    seg.bytes.resize(vorher + std::size_t(deflateBound(&z, uLong(rest))) + 64);
+    z.next_in = const_cast<Bytef*>(restdaten);
+    z.avail_in = uInt(rest);
+    z.next_out = seg.bytes.data() + vorher;
+    z.avail_out = uInt(seg.bytes.size() - vorher);
+    const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    seg.ok = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    seg.bytes.resize(seg.bytes.size() - z.avail_out);
+    deflateEnd(&z);
+    if (seg.ok) g_segmentsByCodesAlone.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Filters and deflates rows y0 .. y1 - 1 into the segment.
 void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, int bpp, bool last, PngSegment& seg) {
     seg.ok = false;
     seg.bytes.clear();
+    if (filtermodus != 0)
+        if (libdeflate_compressor* c = PngDeflater()) {
+            PngSegmentCompressFiltered(c, rows, breite, filtermodus, bpp, last, seg);
+            return;
+        }
     const SInt32 laenge = rows.Length(breite);
     const std::size_t n = static_cast<std::size_t>(laenge);
     std::vector<UInt8> cur(n), prev(n, 0), filtered(n + 1), best(n + 1), area(static_cast<std::size_t>(kOutputArea));
@@ -781,10 +855,7 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
     std::vector<UInt8> probe;
     bool waehlen = uLong(seg.y1 - seg.y0) * uLong(n + 1) >= 2 * kStrategySample;
     if (waehlen) probe.reserve(kStrategySample + n + 1);
-    // Filtered rows that keep the search after the sample: the rest of the
-    // segment's filtered bytes, deflated by libdeflate at its end.
-    bool schnell = false;
-    std::vector<UInt8> rest;
+
     auto strategieWaehlen = [&] {
         waehlen = false;
         // The sample's rows leave the stream as complete blocks, so the
@@ -797,16 +868,7 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         const SInt64 suche = SInt64(seg.bytes.size()) * 8 + bitsOffen;
         const SInt64 codes = PngSampleBits(probe.data(), probe.size(), Z_HUFFMAN_ONLY);
         probe = std::vector<UInt8>();
-        if (codes < 0) return;
-        if (codes > suche) {  // a tie: the same bytes without the search
-            if (filtermodus == 0 || !PngDeflater()) return;
-            // The stream so far ends on a byte boundary; the rest follows
-            // as a stream of its own.
-            pump(nullptr, 0, Z_SYNC_FLUSH);
-            schnell = ok;
-            if (schnell) rest.reserve(std::size_t(seg.y1 - seg.y0) * (n + 1));
-            return;
-        }
+        if (codes < 0 || codes > suche) return;  // a tie: the same bytes without the search
         // No input is waiting and the last block is complete: the change
         // of strategy emits nothing but may need room for it. Refused
         // (a buffer error), the segment goes on with the search.
@@ -852,26 +914,14 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
         const UInt8* fertig = filtere(y);
         seg.adler = adler32(seg.adler, fertig, uInt(laenge + 1));
         seg.length += uLong(laenge + 1);
-        if (schnell)
-            rest.insert(rest.end(), fertig, fertig + laenge + 1);
-        else
-            pump(fertig, uInt(laenge + 1), Z_NO_FLUSH);
+        pump(fertig, uInt(laenge + 1), Z_NO_FLUSH);
         if (waehlen) {
             probe.insert(probe.end(), fertig, fertig + laenge + 1);
             if (probe.size() >= kStrategySample) strategieWaehlen();
         }
         std::swap(cur, prev);
     }
-    if (ok && schnell && !rest.empty()) {
-        libdeflate_compressor* c = PngDeflater();
-        std::vector<UInt8> teil(libdeflate_deflate_compress_bound(c, rest.size()));
-        teil.resize(libdeflate_deflate_compress(c, rest.data(), rest.size(), teil.data(), teil.size()));
-        ok = !teil.empty() && (last || PngDeflateGoesOn(teil, rest.size()));
-        if (ok) g_segmentsDeflatedFast.fetch_add(1, std::memory_order_relaxed);
-        seg.bytes.insert(seg.bytes.end(), teil.begin(), teil.end());
-    } else if (ok && (!schnell || last)) {
-        pump(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
-    }
+    if (ok) pump(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
     deflateEnd(&z);
     seg.ok = ok;
 }
