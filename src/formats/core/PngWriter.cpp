@@ -823,7 +823,9 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
     if (filtermodus != 0)
         if (libdeflate_compressor* c = PngDeflater()) {
             PngSegmentCompressFiltered(c, rows, breite, filtermodus, bpp, last, seg);
-            return;
+            if (seg.ok) return;
+            // Out of memory on the way: the segment again, by zlib alone.
+            seg = PngSegment{seg.y0, seg.y1, {}, 1, 0, false};
         }
     const SInt32 laenge = rows.Length(breite);
     const std::size_t n = static_cast<std::size_t>(laenge);
