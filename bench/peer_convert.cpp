@@ -21,10 +21,12 @@
 //  10. 100 PNG frames of 640 x 480 -> one motion-JPEG movie (beside ffmpeg)
 //  11. 8 x 12 MP JPEG -> PNG at the default settings (no row filters)
 //
-// Tasks 1, 3, 4, 5, 6 and 11 run on up to three kinds of sources: "real",
+// Tasks 1, 3, 4, 5, 6 and 11 run on up to four kinds of sources: "real",
 // a real photograph (ImageMagick's built-in photo of a rose enlarged to the
 // set's size with Lanczos 3, a quality-90 JPEG, as a camera file of that
-// size would be), "plasma", the bare
+// size would be), "camera", the same made of the portrait photograph of
+// the plotting library's sample data (python-matplotlib-data, 512 x 600:
+// a photo with skin, cloth and a grainy background), "plasma", the bare
 // JPEGs ImageMagick writes, and "photo", the same JPEGs as a photo manager
 // exports them, with an EXIF block (camera, dates, orientation 1, a
 // thumbnail), an sRGB ICC profile and a 36 KB XMP packet of keywords,
@@ -58,8 +60,9 @@
 //   --scale   side factor of every source (default 1)
 //   --quick   --scale 0.25 --rounds 3
 //   --only    run task k (1..11) alone, or the tasks of the list (1,5,10)
-//   --kind    plasma, photo, real (a real photograph), both (plasma and
-//             photo, the default) or all, for tasks 1, 3, 4, 5, 6 and 11
+//   --kind    plasma, photo, real (a real photograph), camera (the portrait
+//             photograph), both (plasma and photo, the default) or all, for
+//             tasks 1, 3, 4, 5, 6 and 11
 //   --toll    the photo toll of ours alone (default 11 rounds)
 //   --keep    leave the temporary folder
 
@@ -176,6 +179,18 @@ bool MakeRealPhoto(const fs::path& path, long w, long h) {
                         nullptr, {}, true);
 }
 
+// The portrait photograph of the plotting library's sample data.
+constexpr char kCameraPhoto[] = "/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg";
+
+// The portrait photograph enlarged with Lanczos 3 to cover w x h, cut to
+// w x h about its centre, a quality-90 JPEG.
+bool MakeCameraPhoto(const fs::path& path, long w, long h) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    return pvbench::Run({"/usr/bin/convert", kCameraPhoto, "-filter", "Lanczos", "-resize", size + "^", "-gravity",
+                         "center", "-extent", size, "-quality", "90", path.string()},
+                        nullptr, {}, true);
+}
+
 // What a program prints on standard output, or "" when it fails.
 std::string Output(const std::vector<std::string>& args, const fs::path& scratch) {
     pvtest::ProcessOptions options;
@@ -280,7 +295,8 @@ int main(int argc, char** argv) {
     int rounds = 0;
     std::vector<int> onlyTasks;  // empty: every task
     double scale = 1.0;
-    bool keep = false, usage = false, toll = false, plasmaKind = true, photoKind = true, realKind = true;
+    bool keep = false, usage = false, toll = false, plasmaKind = true, photoKind = true, realKind = true,
+         cameraKind = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc)
@@ -290,7 +306,8 @@ int main(int argc, char** argv) {
             plasmaKind = k == "plasma" || k == "both" || k == "all";
             photoKind = k == "photo" || k == "both" || k == "all";
             realKind = k == "real" || k == "all";
-            usage = usage || !(plasmaKind || photoKind || realKind);
+            cameraKind = k == "camera" || k == "all";
+            usage = usage || !(plasmaKind || photoKind || realKind || cameraKind);
         } else if (a == "--toll")
             toll = true;
         else if (a == "--scale" && i + 1 < argc)
@@ -313,7 +330,7 @@ int main(int argc, char** argv) {
     if (rounds == 0) rounds = toll ? 11 : 5;
     if (usage || rounds < 1 || rounds > 99 || !(scale > 0.05 && scale <= 2) || false) {
         std::fprintf(stderr,
-                     "usage: %s [--rounds n] [--scale f] [--quick] [--only k[,k...]] [--kind plasma|photo|real|both|all] [--toll] "
+                     "usage: %s [--rounds n] [--scale f] [--quick] [--only k[,k...]] [--kind plasma|photo|real|camera|both|all] [--toll] "
                      "[--keep]\n",
                      argv[0]);
         return 2;
@@ -344,8 +361,9 @@ int main(int argc, char** argv) {
         std::string name;
         long w, h;
         int count;
-        // plasma, photo (the same pixels with the metadata), real (the photograph)
-        std::vector<std::string> files, photos, reals;
+        // plasma, photo (the same pixels with the metadata), real (the rose),
+        // camera (the portrait)
+        std::vector<std::string> files, photos, reals, cameras;
     };
     Set large{"12mp", side(4000), side(3000), 8, {}, {}}, small{"2mp", side(1632), side(1224), 100, {}, {}},
         big{"24mp", side(6000), side(4000), 1, {}, {}}, rgba{"rgba", side(2048), side(2048), 1, {}, {}},
@@ -401,6 +419,23 @@ int main(int argc, char** argv) {
             }
             copies(first, d, *s, s->reals);
         }
+    // The portrait photograph, enlarged the same way.
+    if (cameraKind && !toll) {
+        if (access(kCameraPhoto, R_OK) != 0) {
+            std::fprintf(stderr, "%s is needed (python-matplotlib-data; scripts/setup installs it)\n", kCameraPhoto);
+            return 2;
+        }
+        for (Set* s : {&large, &small, &big}) {
+            const fs::path d = dir / ("src-" + s->name + "-camera");
+            fs::create_directories(d);
+            const fs::path first = d / (s->name + "-000.jpg");
+            if (!MakeCameraPhoto(first, s->w, s->h)) {
+                std::fprintf(stderr, "could not make %s\n", first.c_str());
+                return 2;
+            }
+            copies(first, d, *s, s->cameras);
+        }
+    }
     if (!toll) {
         const fs::path d = dir / "src-rgba", png = d / "rgba.png";
         fs::create_directories(d);
@@ -453,6 +488,8 @@ int main(int argc, char** argv) {
                         Shown({s->photos[0]}, dir).c_str());
         if (!s->reals.empty())
             std::printf("; real: %.2f MiB each", double(fs::file_size(s->reals[0])) / 1048576.0);
+        if (!s->cameras.empty())
+            std::printf("; camera: %.2f MiB each", double(fs::file_size(s->cameras[0])) / 1048576.0);
         std::printf("\n");
     }
     if (photoKind || toll)
@@ -627,7 +664,7 @@ int main(int argc, char** argv) {
         fs::path actions, home;
         std::string ext;  // of the others' outputs
         std::vector<Peer> peers;
-        bool photo;  // also run on the photo and the real kind
+        bool photo;  // also run on the photo, real and camera kinds
         std::size_t outputs = 0;  // the files a run writes (0: one per source)
     };
     const std::vector<Peer> all = {Peer::vips, Peer::convert, Peer::gm};
@@ -722,20 +759,25 @@ int main(int argc, char** argv) {
     struct Row {
         std::string task;
         int number;
-        int kind;  // 0 plasma, 1 photo, 2 real
+        int kind;  // 0 plasma, 1 photo, 2 real, 3 camera
         std::size_t files;
         double ours, oursCpu, oursPeak, peer, peerCpu, peerPeak, ratio, sizeRatio;
         std::string fastest;
+        // libvips' figures where it ran (wall 0: not)
+        double vips = 0, vipsCpu = 0, vipsSize = 0, oursSize = 0;
     };
     std::vector<Row> summary;
     for (const Task& task : tasks)
-        for (const int kind : {0, 1, 2}) {
+        for (const int kind : {0, 1, 2, 3}) {
             if (!wanted(task.number)) continue;
             // Tasks of one kind of source run once, whatever the kinds asked for.
-            if (kind == 0 ? task.photo && !plasmaKind : !(task.photo && (kind == 1 ? photoKind : realKind))) continue;
-            const char* const kindNames[] = {"plasma", "photo", "real"};
-            const std::vector<std::string>& files =
-                kind == 0 ? task.set->files : kind == 1 ? task.set->photos : task.set->reals;
+            const bool kindWanted[] = {plasmaKind, photoKind, realKind, cameraKind};
+            if (kind == 0 ? task.photo && !plasmaKind : !(task.photo && kindWanted[kind])) continue;
+            const char* const kindNames[] = {"plasma", "photo", "real", "camera"};
+            const std::vector<std::string>& files = kind == 0   ? task.set->files
+                                                    : kind == 1 ? task.set->photos
+                                                    : kind == 2 ? task.set->reals
+                                                                : task.set->cameras;
             const std::size_t outputs = task.outputs ? task.outputs : files.size();
             std::vector<Program> programs;
             auto outOf = [&](const std::string& who) {
@@ -811,11 +853,19 @@ int main(int argc, char** argv) {
                             walls[i], cpus[i], peaks[i], sizes[i] / 1048576.0, FilesIn(programs[i].out), ratio,
                             succeeded[i] ? "" : "  (failed)");
             }
-            if (fastest != 0)
+            if (fastest != 0) {
                 summary.push_back({task.name + (task.photo ? std::string(" (") + kindNames[kind] + ")" : ""), task.number, kind,
                                    files.size(), walls[0], cpus[0], peaks[0], walls[fastest], cpus[fastest],
                                    peaks[fastest], walls[0] / walls[fastest], sizes[0] / std::max(1.0, sizes[fastest]),
                                    programs[fastest].name});
+                for (std::size_t i = 1; i < programs.size(); ++i)
+                    if (programs[i].name == "vips" && succeeded[i]) {
+                        summary.back().vips = walls[i];
+                        summary.back().vipsCpu = cpus[i];
+                        summary.back().vipsSize = sizes[i];
+                        summary.back().oursSize = sizes[0];
+                    }
+            }
             if (task.outputs == 1 && task.set == &frames && frames.files.size() > 50)
                 // Equal quality: the PSNR of frame 50 of each movie against its source.
                 for (const Program& p : programs) {
@@ -843,18 +893,32 @@ int main(int argc, char** argv) {
         std::printf("| %s | %.2f s / %.2f s / %.0f MiB | %s | %.2f s / %.2f s / %.0f MiB | %.2f | %.2f |\n",
                     r.task.c_str(), r.ours, r.oursCpu, r.oursPeak, r.fastest.c_str(), r.peer, r.peerCpu, r.peerPeak,
                     r.ratio, r.sizeRatio);
+    // Against libvips alone, where it ran: the ratios of wall and CPU time
+    // and of the bytes written.
+    bool vipsRan = false;
+    for (const Row& r : summary) vipsRan = vipsRan || r.vips > 0;
+    if (vipsRan) {
+        std::printf("\n| task | pixvane wall / CPU | libvips wall / CPU | ratio to libvips wall / CPU | size ours / "
+                    "libvips |\n|---|---|---|---|---|\n");
+        for (const Row& r : summary)
+            if (r.vips > 0)
+                std::printf("| %s | %.2f / %.2f s | %.2f / %.2f s | %.2f / %.2f | %.2f / %.2f MiB (%+.2f %%) |\n",
+                            r.task.c_str(), r.ours, r.oursCpu, r.vips, r.vipsCpu, r.ours / r.vips,
+                            r.oursCpu / std::max(0.001, r.vipsCpu), r.oursSize / 1048576.0, r.vipsSize / 1048576.0,
+                            100.0 * (r.oursSize / std::max(1.0, r.vipsSize) - 1.0));
+    }
     // The kinds side by side: the ratio to the fastest other program of
     // each, our CPU time per file of each.
     bool several = false;
     for (const Row& r : summary) several = several || r.kind != 0;
     if (several) {
-        std::printf("\n| task | ratio time plasma | photo | real | pixvane CPU per file plasma | photo | real |\n"
-                    "|---|---|---|---|---|---|---|\n");
+        std::printf("\n| task | ratio time plasma | photo | real | camera | pixvane CPU per file plasma | photo | real | "
+                    "camera |\n|---|---|---|---|---|---|---|---|---|\n");
         for (const Task& task : tasks) {
-            const Row* rows[3] = {nullptr, nullptr, nullptr};
+            const Row* rows[4] = {nullptr, nullptr, nullptr, nullptr};
             for (const Row& r : summary)
                 if (r.number == task.number) rows[r.kind] = &r;
-            if (!task.photo || !(rows[0] || rows[1] || rows[2])) continue;
+            if (!task.photo || !(rows[0] || rows[1] || rows[2] || rows[3])) continue;
             auto ratio = [](const Row* r) {
                 char t[64] = "-";
                 if (r) std::snprintf(t, sizeof t, "%.2f (%s, size %.2f)", r->ratio, r->fastest.c_str(), r->sizeRatio);
@@ -865,9 +929,10 @@ int main(int argc, char** argv) {
                 if (r) std::snprintf(t, sizeof t, "%.3f s", r->oursCpu / double(std::max<std::size_t>(1, r->files)));
                 return std::string(t);
             };
-            std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", task.name.c_str(), ratio(rows[0]).c_str(),
-                        ratio(rows[1]).c_str(), ratio(rows[2]).c_str(), perFile(rows[0]).c_str(),
-                        perFile(rows[1]).c_str(), perFile(rows[2]).c_str());
+            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", task.name.c_str(), ratio(rows[0]).c_str(),
+                        ratio(rows[1]).c_str(), ratio(rows[2]).c_str(), ratio(rows[3]).c_str(),
+                        perFile(rows[0]).c_str(), perFile(rows[1]).c_str(), perFile(rows[2]).c_str(),
+                        perFile(rows[3]).c_str());
         }
     }
     if (keep) {

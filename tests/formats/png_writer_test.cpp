@@ -671,6 +671,64 @@ TEST_F(PngWriterTest, GrainySegmentsAreCodedWithoutTheSearchAndDrawingsKeepIt) {
     }
 }
 
+// Filtered pictures with repeats (a photograph enlarged from a smaller one:
+// each source pixel a block of equal pixels) keep the match search, and the
+// rows after each segment's sample are deflated by libdeflate and joined
+// into the one zlib stream: pngcheck, ImageMagick and Python's zlib read it
+// whole, the bytes are the same on one and on four threads, and the file is
+// no larger than libpng's adaptive one (ImageMagick, zlib level 6).
+TEST_F(PngWriterTest, FilteredSegmentsDeflatedFastJoinIntoOneStream) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    if (!pvtool::Vorhanden("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    G_origingParameterPtr->Savepngfilter = 5;
+    constexpr SInt32 w = 1500, h = 1000;  // 4.5 MB of rows: nine segments
+    const PixelFn wert = [](SInt32 x, SInt32 y) {
+        const SInt32 bx = x / 3, by = y / 3;
+        const UInt32 s = Rauschen(bx, by);
+        const auto kanal = [&](int k) {
+            const double v = 128 + 80 * std::sin(bx / (17.0 + 3 * k)) * std::cos(by / (15.0 + 2 * k)) +
+                             double((s >> (8 * k)) & 15);
+            return UInt32(std::clamp(v, 0.0, 255.0));
+        };
+        return (kanal(0) << 16) | (kanal(1) << 8) | kanal(2);
+    };
+    Bildrec* b = Bild(32, w, h);
+    GWorldPtr gw = Puffer(32, w, h, wert);
+    std::vector<UInt8> files[2];
+    for (const int threads : {1, 4}) {
+        const UInt32 vorher = pv::png::detail::SegmentsDeflatedFast();
+        pv::threads::Arbeitsthreadssetzen(threads);
+        const bool written = Schreiben(b, gw, "joined.png");
+        pv::threads::Arbeitsthreadssetzen(0);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(pv::png::detail::SegmentsDeflatedFast() - vorher, 9u);
+        files[threads == 4] = Lesen(Pfad("joined.png"));
+    }
+    EXPECT_TRUE(files[0] == files[1]);
+    Vergleichen(Pfad("joined.png"), w, h, [&](SInt32 x, SInt32 y) {
+        const UInt32 v = wert(x, y);
+        return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
+    });
+    std::string bericht;
+    EXPECT_TRUE(Ausfuehren({"/usr/bin/python3", "-c",
+                            "import sys, zlib, struct\n"
+                            "d = open(sys.argv[1], 'rb').read(); i = 8; z = b''\n"
+                            "while i < len(d):\n"
+                            "    n, = struct.unpack('>I', d[i:i + 4])\n"
+                            "    if d[i + 4:i + 8] == b'IDAT': z += d[i + 8:i + 8 + n]\n"
+                            "    i += 12 + n\n"
+                            "o = zlib.decompressobj(); r = o.decompress(z)\n"
+                            "assert o.eof and not o.unused_data, 'stream not ended at its end'\n"
+                            "print(len(r))\n",
+                            Pfad("joined.png")},
+                           &bericht));
+    EXPECT_EQ(bericht, std::to_string(h * (3 * w + 1)) + "\n");
+    ASSERT_TRUE(Ausfuehren({kConvert, Pfad("joined.png"), "-quality", "65", Pfad("libpng.png")}));
+    const std::size_t ours = Idatbytes(Chunks(files[1]));
+    const std::size_t theirs = Idatbytes(Chunks(Lesen(Pfad("libpng.png"))));
+    EXPECT_LE(double(ours), 1.01 * double(theirs)) << "ours " << ours << ", libpng's " << theirs;
+}
+
 // ---- Interlace
 
 TEST_F(PngWriterTest, InterlaceOnlyForDeepSourcesOfMoreThanSevenPixels) {
@@ -1023,6 +1081,76 @@ TEST_F(PngWriterTest, MissingFolderOrBadSizeFailsWithoutAFile) {
     EXPECT_FALSE(Pngeinpacken(b, gw, 11, 10, Spec("gross.png"), 1, nullptr));  // wider than the buffer
     EXPECT_FALSE(Pngeinpacken(b, gw, 0, 10, Spec("leer.png"), 1, nullptr));
     EXPECT_TRUE(pvtest::FileSandbox::List(sandbox_.Path("work")).empty());
+}
+
+// ---- Complete deflate streams made to go on
+
+// Raw streams of every kind of last block (stored, fixed and dynamic codes,
+// codes alone, one block or many) of inputs of many lengths, so that their
+// last codes end at every bit of a byte, each made to go on and joined
+// one after another with a final stream last: zlib inflates the join to the
+// inputs in order and finds the stream's end at its last byte. A stream cut
+// short or of another length is refused and left as it was.
+TEST(PngDeflateGoesOn, CompleteStreamsJoinIntoOne) {
+    auto roh = [](const Bytes& in, int level, int strategy) {
+        z_stream z{};
+        EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, -15, 8, strategy), Z_OK);
+        Bytes out(deflateBound(&z, uLong(in.size())) + 16);
+        z.next_in = const_cast<Bytef*>(in.data());
+        z.avail_in = uInt(in.size());
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        return out;
+    };
+    Bytes joined, erwartet;
+    int endbits[8] = {};
+    UInt32 s = 12345;
+    const int levels[][2] = {{0, Z_DEFAULT_STRATEGY}, {1, Z_FIXED}, {6, Z_DEFAULT_STRATEGY}, {6, Z_HUFFMAN_ONLY},
+                             {9, Z_FILTERED}, {6, Z_RLE}};
+    for (int i = 0; i < 96; ++i) {
+        Bytes in(std::size_t(1 + (i * 977) % 3000 + (i % 7 == 0 ? 70000 : 0)));
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            s = s * 1103515245u + 12345u;
+            in[k] = i % 3 == 0 ? UInt8(s >> 24) : UInt8("the rows of a picture "[k % 22] + (s >> 29));
+        }
+        Bytes teil = roh(in, levels[i % 6][0], levels[i % 6][1]);
+        const bool letzter = i == 95;
+        if (!letzter) {
+            const std::size_t vorher = teil.size();
+            ASSERT_TRUE(pv::png::detail::DeflateGoesOn(teil, in.size())) << "stream " << i;
+            // Four bytes of the stored block's lengths, and one more when its
+            // header did not fit the last byte.
+            ASSERT_TRUE(teil.size() == vorher + 4 || teil.size() == vorher + 5) << "stream " << i;
+            ++endbits[teil.size() - vorher - 4];
+        }
+        joined.insert(joined.end(), teil.begin(), teil.end());
+        erwartet.insert(erwartet.end(), in.begin(), in.end());
+    }
+    EXPECT_GT(endbits[0], 0);
+    EXPECT_GT(endbits[1], 0);
+    z_stream z{};
+    ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+    Bytes out(erwartet.size() + 16);
+    z.next_in = joined.data();
+    z.avail_in = uInt(joined.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(z.avail_in, 0u);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    EXPECT_TRUE(out == erwartet);
+
+    Bytes in(5000, 7);
+    const Bytes ganz = roh(in, 6, Z_DEFAULT_STRATEGY);
+    Bytes kurz(ganz.begin(), ganz.end() - 1), anders = ganz;
+    EXPECT_FALSE(pv::png::detail::DeflateGoesOn(kurz, in.size()));
+    EXPECT_TRUE(kurz == Bytes(ganz.begin(), ganz.end() - 1));
+    EXPECT_FALSE(pv::png::detail::DeflateGoesOn(anders, in.size() + 1));
+    EXPECT_TRUE(anders == ganz);
 }
 
 // ---- The one-call deflate

@@ -20,11 +20,13 @@
 #include <cstring>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "bridges/PrvCrc.h"
@@ -79,6 +81,7 @@ constexpr char kProfileName[] = "ICCProfile";
 
 std::atomic<UInt32> g_idatLimit{kMaxChunkLength};
 std::atomic<UInt32> g_segmentsByCodesAlone{0};  // counted for the tests
+std::atomic<UInt32> g_segmentsDeflatedFast{0};   // the same
 
 void Be32(UInt8* p, UInt32 v) {
     p[0] = UInt8(v >> 24);
@@ -659,6 +662,77 @@ SInt32 PngLookbackRows(SInt32 laenge) {
     return std::max<SInt32>(1, SInt32((kPngWindow + std::size_t(laenge)) / (std::size_t(laenge) + 1)));
 }
 
+// Filtered rows (any row filter) are deflated by libdeflate at the same
+// level: about the same size as zlib's match search with the strategy for
+// filtered data, at less than half its time. (Unfiltered rows stay with
+// zlib, whose window reaches over the segments' seams: libdeflate's files
+// of them are about 1.5 % larger.) Its streams are complete (their last
+// block marked final), so each is made one that goes on before the next
+// part follows (PngDeflateGoesOn).
+constexpr int kFastLevel = 6;
+
+struct PngDeflaterFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// This thread's compressor, made on first use (null when out of memory).
+libdeflate_compressor* PngDeflater() {
+    thread_local std::unique_ptr<libdeflate_compressor, PngDeflaterFree> c(libdeflate_alloc_compressor(kFastLevel));
+    return c.get();
+}
+
+// Makes the complete raw deflate stream `d` of `n` bytes a stream that goes
+// on: its last block's final bit cleared and an empty stored block after
+// it, so that it ends on a byte boundary as a sync flush leaves one, and the
+// next raw stream can follow it in the same zlib stream. The blocks' ends are
+// found by inflating the stream (zlib stops at each with Z_BLOCK), which
+// also proves it whole. False when `d` is no complete stream of n bytes.
+bool PngDeflateGoesOn(std::vector<UInt8>& d, std::size_t n) {
+    z_stream s{};
+    if (inflateInit2(&s, -15) != Z_OK) return false;
+    std::vector<UInt8> sink(64 * 1024);
+    s.next_in = d.data();
+    s.avail_in = uInt(d.size());
+    SInt64 lastHeader = 0, end = -1;
+    bool whole = false;
+    for (;;) {
+        s.next_out = sink.data();
+        s.avail_out = uInt(sink.size());
+        const int status = inflate(&s, Z_BLOCK);
+        if (status == Z_STREAM_END) {
+            whole = true;
+            break;
+        }
+        if (status != Z_OK) break;
+        if (s.data_type & 128) {
+            // At a block boundary: the next block's header starts here, or,
+            // after the last block, the stream's data ends here.
+            const SInt64 bit = SInt64(d.size() - s.avail_in) * 8 - (s.data_type & 7);
+            if (s.data_type & 64)
+                end = bit;
+            else
+                lastHeader = bit;
+        }
+    }
+    whole = whole && end >= 0 && s.total_out == uLong(n);
+    inflateEnd(&s);
+    if (!whole) return false;
+    d[std::size_t(lastHeader >> 3)] &= UInt8(~(1u << (lastHeader & 7)));
+    d.resize(std::size_t((end + 7) >> 3));
+    const int used = int(end & 7);
+    // The stored block's three header bits (not final, stored) are zeros
+    // after the last code; a byte of its own when they do not fit.
+    if (used != 0) d.back() &= UInt8((1u << used) - 1);
+    if (used == 0 || used > 5) d.push_back(0);
+    d.insert(d.end(), {0x00, 0x00, 0xFF, 0xFF});
+    return true;
+}
+
+namespace pv::png::detail {
+UInt32 SegmentsDeflatedFast() { return g_segmentsDeflatedFast.load(); }
+bool DeflateGoesOn(std::vector<UInt8>& d, std::size_t n) { return PngDeflateGoesOn(d, n); }
+}  // namespace pv::png::detail
+
 struct PngSegment {
     SInt32 y0 = 0, y1 = 0;
     std::vector<UInt8> bytes;  // the raw deflate data
@@ -675,10 +749,84 @@ int PngSegmentDeflateStep(z_stream& s, std::vector<UInt8>& area, int flush) {
     return deflate(&s, flush);
 }
 
+// Appends `m` bytes deflated by libdeflate to the segment as a raw stream,
+// made to go on unless it is the segment's and the picture's last part.
+bool PngDeflatePart(libdeflate_compressor* c, const UInt8* p, std::size_t m, bool final, PngSegment& seg) {
+    std::vector<UInt8> teil(libdeflate_deflate_compress_bound(c, m));
+    teil.resize(libdeflate_deflate_compress(c, p, m, teil.data(), teil.size()));
+    if (teil.empty() || (!final && !PngDeflateGoesOn(teil, m))) return false;
+    seg.bytes.insert(seg.bytes.end(), teil.begin(), teil.end());
+    return true;
+}
+
+// Filters and deflates rows y0 .. y1 - 1 of a picture with row filters into
+// the segment by libdeflate: the sample of its first rows (as in the zlib
+// path), then the rest, by libdeflate too, or by Huffman codes alone where
+// these coded the sample no larger. Each part is a raw stream of its own,
+// made to go on but for the picture's last; the segment ends on a byte
+// boundary as after a sync flush. The parts depend on the segment's bytes
+// alone, so the file is the same on any number of threads.
+void PngSegmentCompressFiltered(libdeflate_compressor* c, const RowSource& rows, SInt32 breite, int filtermodus,
+                                int bpp, bool last, PngSegment& seg) {
+    const SInt32 laenge = rows.Length(breite);
+    const std::size_t n = static_cast<std::size_t>(laenge);
+    std::vector<UInt8> cur(n), prev(n, 0), filtered(n + 1), best(n + 1), daten;
+    daten.reserve(std::size_t(seg.y1 - seg.y0) * (n + 1));
+    if (seg.y0 > 0) rows.Row(seg.y0 - 1, 0, 1, breite, prev.data());
+    for (SInt32 y = seg.y0; y < seg.y1; ++y) {
+        rows.Row(y, 0, 1, breite, cur.data());
+        const UInt8* fertig = filtered.data();
+        if (filtermodus < 5)
+            FilterRow(filtermodus, cur.data(), prev.data(), laenge, bpp, filtered.data());
+        else
+            fertig = AdaptiveFilterRow(cur.data(), prev.data(), laenge, bpp, filtered.data(), best.data());
+        daten.insert(daten.end(), fertig, fertig + laenge + 1);
+        std::swap(cur, prev);
+    }
+    seg.adler = adler32(seg.adler, daten.data(), uInt(daten.size()));
+    seg.length = uLong(daten.size());
+    if (daten.size() < 2 * kStrategySample) {
+        seg.ok = PngDeflatePart(c, daten.data(), daten.size(), last, seg);
+        return;
+    }
+    // The sample: whole rows, at least kStrategySample bytes.
+    const std::size_t probe = (kStrategySample + n) / (n + 1) * (n + 1);
+    if (!PngDeflatePart(c, daten.data(), probe, false, seg)) return;
+    const SInt64 suche = SInt64(seg.bytes.size() - 4) * 8;  // without the stored block's lengths
+    const SInt64 codes = PngSampleBits(daten.data(), probe, Z_HUFFMAN_ONLY);
+    const UInt8* restdaten = daten.data() + probe;
+    const std::size_t rest = daten.size() - probe;
+    if (codes < 0 || codes > suche) {
+        seg.ok = PngDeflatePart(c, restdaten, rest, last, seg);
+        if (seg.ok) g_segmentsDeflatedFast.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY) != Z_OK) return;
+    const std::size_t vorher = seg.bytes.size();
+    seg.bytes.resize(vorher + std::size_t(deflateBound(&z, uLong(rest))) + 64);
+    z.next_in = const_cast<Bytef*>(restdaten);
+    z.avail_in = uInt(rest);
+    z.next_out = seg.bytes.data() + vorher;
+    z.avail_out = uInt(seg.bytes.size() - vorher);
+    const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    seg.ok = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    seg.bytes.resize(seg.bytes.size() - z.avail_out);
+    deflateEnd(&z);
+    if (seg.ok) g_segmentsByCodesAlone.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Filters and deflates rows y0 .. y1 - 1 into the segment.
 void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, int bpp, bool last, PngSegment& seg) {
     seg.ok = false;
     seg.bytes.clear();
+    if (filtermodus != 0)
+        if (libdeflate_compressor* c = PngDeflater()) {
+            PngSegmentCompressFiltered(c, rows, breite, filtermodus, bpp, last, seg);
+            if (seg.ok) return;
+            // Out of memory on the way: the segment again, by zlib alone.
+            seg = PngSegment{seg.y0, seg.y1, {}, 1, 0, false};
+        }
     const SInt32 laenge = rows.Length(breite);
     const std::size_t n = static_cast<std::size_t>(laenge);
     std::vector<UInt8> cur(n), prev(n, 0), filtered(n + 1), best(n + 1), area(static_cast<std::size_t>(kOutputArea));
@@ -709,6 +857,7 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
     std::vector<UInt8> probe;
     bool waehlen = uLong(seg.y1 - seg.y0) * uLong(n + 1) >= 2 * kStrategySample;
     if (waehlen) probe.reserve(kStrategySample + n + 1);
+
     auto strategieWaehlen = [&] {
         waehlen = false;
         // The sample's rows leave the stream as complete blocks, so the

@@ -20,6 +20,17 @@ UInt32 IdatChunkLimit();
 // whose first rows came out smaller so than with deflate's match search.
 UInt32 SegmentsCodedByCodesAlone();
 
+// How many segments of filtered image data have had the rows after their
+// sample deflated by libdeflate since the program started (those whose
+// sample kept the match search).
+UInt32 SegmentsDeflatedFast();
+
+// Makes the complete raw deflate stream `d`, which inflates to `n` bytes, one
+// that goes on: its last block no longer final, an empty stored block after
+// it, so that another raw stream can follow it in one zlib stream. False
+// (and `d` unchanged) when `d` is no complete stream of n bytes.
+bool DeflateGoesOn(std::vector<UInt8>& d, std::size_t n);
+
 // The bytes of the comment's text chunk: Latin-1 for "tEXt" when every
 // character of the comment (UTF-8, lines ended by carriage returns) has a
 // Latin-1 form, else UTF-8 for "iTXt" (international). Lines end in line
