@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -716,6 +718,171 @@ TEST_F(PsdReader, GroupsCompositeAloneOrPassThrough) {
         } else {
             const Bytes tinte{255 - 78, 255 - 78, 255 - 49, 0};
             for (std::size_t c = 0; c < 4; ++c) EXPECT_LE(std::abs(int(b[c]) - int(tinte[c])), 1) << c << ": " << int(b[c]);
+        }
+    }
+}
+
+// Layers blend by their own mode (gimp-layer-modes.scm: over blocks of
+// eight backdrop colours, one opaque layer of eight colours each in Screen,
+// Screen at 60 %, subtract, divide, vivid, pin and linear light, hard mix,
+// darker and lighter colour, dissolve). The composite is GIMP's merged
+// image, each byte within 2; the Screen blocks are also ImageMagick's own
+// flattening of the layers. (A Screen layer is a real screen: the colours
+// lighten each other everywhere, not only where the layer's value is 0.)
+TEST_F(PsdReaderAgainstImageMagick, LayersBlendByTheirOwnMode) {
+    const std::string fixture = std::string(PV_FIXTURES_DIR) + "/images/gimp-layer-modes.psd";
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    fs::copy_file(fixture, ordner / "modi.psd");
+    const Bytes referenz = Referenz("modi.psd", "rgb", 8);
+    ASSERT_EQ(referenz.size(), std::size_t(88 * 3));
+    ASSERT_TRUE(Machen({"convert", "@modi.psd", "-flatten", "-depth", "8", "rgb:@flach.raw"}));
+    const Bytes flach = pvtool::Lesen(ordner / "flach.raw");
+    ASSERT_EQ(flach.size(), referenz.size());
+    const char* const modi[] = {"scrn", "scrn 60 %", "fsub", "fdiv", "vLit", "pLit",
+                                "lLit", "hMix", "dkCl", "lgCl", "diss"};
+    Ergebnis e;
+    Oeffnen(e, datei, 1);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    const Bytes pixel = Pixel(e.bild, "rgb");
+    ASSERT_EQ(pixel.size(), referenz.size());
+    for (std::size_t i = 0; i < pixel.size(); ++i) {
+        const std::size_t block = i / 24;
+        EXPECT_LE(std::abs(int(pixel[i]) - int(referenz[i])), 2)
+            << modi[block] << ": column " << (i / 3) % 8 << " component " << i % 3 << " is " << int(pixel[i])
+            << ", the merged image's " << int(referenz[i]);
+        if (block < 2)
+            EXPECT_LE(std::abs(int(pixel[i]) - int(flach[i])), 2)
+                << modi[block] << ": column " << (i / 3) % 8 << " component " << i % 3 << " is " << int(pixel[i])
+                << ", ImageMagick's " << int(flach[i]);
+    }
+}
+
+// Hue, saturation, colour and luminosity take the colours as wholes. Judged
+// by Ghostscript, which blends a page of the same colours by the same-named
+// modes of its own transparency model: over eight backdrop colours, one row
+// per mode.
+TEST_F(PsdReaderAgainstImageMagick, WholeColourModesAsGhostscriptBlends) {
+    const char* const gs = "/usr/bin/gs";
+    if (!Vorhanden(gs)) GTEST_SKIP() << "Ghostscript is not installed";
+    const std::vector<std::array<UInt8, 3>> grund = {{200, 120, 40}, {30, 90, 220}, {240, 240, 240}, {60, 60, 60},
+                                                     {128, 128, 128}, {10, 200, 100}, {250, 30, 130}, {90, 40, 170}};
+    const std::vector<std::array<UInt8, 3>> farbe = {{100, 200, 250}, {250, 150, 20}, {20, 20, 20}, {220, 220, 220},
+                                                     {180, 60, 90},  {128, 128, 128}, {40, 220, 200}, {200, 100, 10}};
+    const char* const modi[] = {"hue ", "sat ", "colr", "lum "};
+    const char* const namen[] = {"Hue", "Saturation", "Color", "Luminosity"};
+    const SInt32 breite = 8, hoehe = 4;
+
+    // The document: the backdrop over the whole canvas, a layer per row.
+    Psd p;
+    p.breite = breite, p.hoehe = hoehe;
+    p.planes.assign(3, Bytes(std::size_t(breite * hoehe), 9));
+    Ebene hinten = Flaeche(0, 0, hoehe, breite, {0, 0, 0}, "grund");
+    for (std::size_t c = 0; c < 3; ++c)
+        for (SInt32 y = 0; y < hoehe; ++y)
+            for (SInt32 x = 0; x < breite; ++x) hinten.kanaele[c].second[std::size_t(y * breite + x)] = grund[std::size_t(x)][c];
+    p.ebenen.push_back(hinten);
+    for (SInt32 r = 0; r < hoehe; ++r) {
+        Ebene e = Flaeche(r, 0, r + 1, breite, {0, 0, 0}, namen[r]);
+        for (std::size_t c = 0; c < 3; ++c)
+            for (SInt32 x = 0; x < breite; ++x) e.kanaele[c].second[std::size_t(x)] = farbe[std::size_t(x)][c];
+        e.modus = modi[r];
+        p.ebenen.push_back(e);
+    }
+
+    // The page: one point per pixel, rows from the top.
+    std::string inhalt, zustaende = "/GN << /BM /Normal >>";
+    char zahl[160];
+    for (SInt32 r = 0; r < hoehe; ++r) {
+        zustaende += std::string(" /G") + std::to_string(r) + " << /BM /" + namen[r] + " >>";
+        for (SInt32 x = 0; x < breite; ++x) {
+            const auto& b = grund[std::size_t(x)];
+            const auto& s = farbe[std::size_t(x)];
+            std::snprintf(zahl, sizeof zahl, "/GN gs %.6f %.6f %.6f rg %d %d 1 1 re f\n", b[0] / 255.0, b[1] / 255.0,
+                          b[2] / 255.0, int(x), int(hoehe - 1 - r));
+            inhalt += zahl;
+            std::snprintf(zahl, sizeof zahl, "/G%d gs %.6f %.6f %.6f rg %d %d 1 1 re f\n", int(r), s[0] / 255.0,
+                          s[1] / 255.0, s[2] / 255.0, int(x), int(hoehe - 1 - r));
+            inhalt += zahl;
+        }
+    }
+    const std::vector<std::string> objekte = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(breite) + " " + std::to_string(hoehe) +
+            "] /Resources << /ExtGState << " + zustaende +
+            " >> >> /Contents 4 0 R /Group << /S /Transparency /CS /DeviceRGB >> >>",
+        "<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> orte;
+    for (std::size_t i = 0; i < objekte.size(); ++i) {
+        orte.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objekte[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objekte.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t o : orte) {
+        std::snprintf(zahl, sizeof zahl, "%010zu 00000 n \n", o);
+        pdf += zahl;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objekte.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    pvtool::Schreiben(ordner / "modi.pdf", Bytes(pdf.begin(), pdf.end()));
+    ASSERT_TRUE(Ausfuehren({gs, "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-r72",
+                            "-sOutputFile=" + Pfad("modi.ppm"), Pfad("modi.pdf")}));
+    ASSERT_TRUE(Machen({"convert", "@modi.ppm", "-depth", "8", "rgb:@modi.raw"}));
+    const Bytes seite = pvtool::Lesen(ordner / "modi.raw");
+    ASSERT_EQ(seite.size(), std::size_t(breite * hoehe * 3));
+
+    Ergebnis e;
+    Oeffnen(e, Bauen(p), 1);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    const Bytes pixel = Pixel(e.bild, "rgb");
+    ASSERT_EQ(pixel.size(), seite.size());
+    for (std::size_t i = 0; i < pixel.size(); ++i)
+        EXPECT_LE(std::abs(int(pixel[i]) - int(seite[i])), 2)
+            << modi[i / 24] << ": column " << (i / 3) % 8 << " component " << i % 3 << " is " << int(pixel[i])
+            << ", Ghostscript's " << int(seite[i]);
+}
+
+// The whole-colour modes in grey and CMYK documents, worked out by hand:
+// grey keeps the backdrop for hue, saturation and colour and takes the
+// layer's value for luminosity; CMYK mixes the light of its C, M, Y samples
+// (stored as 255 minus the ink) and keeps the backdrop's black, the layer's
+// for luminosity. The pixels hold the inks.
+TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
+    struct Fall {
+        SInt16 farbmodus;
+        const char* modus;
+        Bytes erwartet;  // grey: the level; CMYK: the inks
+    };
+    const std::vector<Fall> faelle = {
+        {1, "hue ", {200}}, {1, "sat ", {200}}, {1, "colr", {200}}, {1, "lum ", {100}},
+        {1, "dkCl", {100}}, {1, "lgCl", {200}},
+        // light (200, 100, 50) of luminosity 124.5 under (100, 200, 250) of
+        // 175.5; both have the saturation 150, so hue gives colour's result
+        {4, "colr", {206, 106, 56, 0}}, {4, "lum ", {4, 104, 154, 127}}, {4, "hue ", {206, 106, 56, 0}},
+    };
+    for (const Fall& f : faelle) {
+        const std::size_t n = f.farbmodus == 1 ? 1 : 4;
+        std::vector<UInt8> unten{200, 100, 50, 255}, oben{100, 200, 250, 128};
+        unten.resize(n), oben.resize(n);
+        Psd p;
+        p.farbmodus = f.farbmodus;
+        p.kanaele = SInt16(n);
+        p.planes.assign(n, Bytes(6, 9));
+        Ebene a = Flaeche(0, 0, 2, 3, unten, "a"), b = Flaeche(0, 0, 2, 3, oben, "b");
+        b.modus = f.modus;
+        p.ebenen = {a, b};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok) << f.modus;
+        const Bytes px = Farbe(e.bild, 1, 1);
+        if (n == 1) {
+            EXPECT_LE(std::abs(int(px[1]) - int(f.erwartet[0])), 1) << f.modus << " grey: " << int(px[1]);
+        } else {
+            for (std::size_t c = 0; c < 4; ++c)
+                EXPECT_LE(std::abs(int(px[c]) - int(f.erwartet[c])), 1) << f.modus << " CMYK ink " << c << ": " << int(px[c]);
         }
     }
 }

@@ -445,6 +445,10 @@ int Blendwert(OSType modus, int b, int s) {
         case FourCC("smud"): return b + s - (2 * b * s + 127) / 255;  // exclusion
         case FourCC("lddg"): return std::min(b + s, 255);             // linear dodge
         case FourCC("lbrn"): return std::max(b + s - 255, 0);         // linear burn
+        case FourCC("fsub"): return std::max(b - s, 0);               // subtract
+        case FourCC("fdiv"):                                          // divide
+            if (s == 0) return b == 0 ? 0 : 255;
+            return std::min(255, (b * 255 + s / 2) / s);
         case FourCC("over"): return b < 128 ? (2 * b * s + 127) / 255 : 255 - (2 * (255 - b) * (255 - s) + 127) / 255;
         case FourCC("hLit"): return s < 128 ? (2 * b * s + 127) / 255 : 255 - (2 * (255 - b) * (255 - s) + 127) / 255;
         case FourCC("div "):  // colour dodge
@@ -453,6 +457,12 @@ int Blendwert(OSType modus, int b, int s) {
         case FourCC("idiv"):  // colour burn
             if (b == 255) return 255;
             return s <= 0 ? 0 : 255 - std::min(255, ((255 - b) * 255 + s / 2) / s);
+        case FourCC("vLit"):  // vivid light: burn by the dark half, dodge by the light one
+            if (s <= 127) return Blendwert(FourCC("idiv"), b, 2 * s);
+            return Blendwert(FourCC("div "), b, 2 * s - 255);
+        case FourCC("lLit"): return std::clamp(b + 2 * s - 255, 0, 255);  // linear light
+        case FourCC("pLit"): return s < 128 ? std::min(b, 2 * s) : std::max(b, 2 * s - 255);  // pin light
+        case FourCC("hMix"): return b + s >= 255 ? 255 : 0;  // hard mix
         case FourCC("sLit"): {
             const double bb = b / 255.0, ss = s / 255.0;
             const double d = bb <= 0.25 ? ((16 * bb - 12) * bb + 4) * bb : std::sqrt(bb);
@@ -467,45 +477,166 @@ bool Eigenerblendwert(OSType modus) {
     switch (modus) {
         case FourCC("mul "): case FourCC("scrn"): case FourCC("dark"): case FourCC("lite"):
         case FourCC("diff"): case FourCC("smud"): case FourCC("lddg"): case FourCC("lbrn"):
-        case FourCC("over"): case FourCC("hLit"): case FourCC("div "): case FourCC("idiv"):
-        case FourCC("sLit"):
+        case FourCC("fsub"): case FourCC("fdiv"): case FourCC("over"): case FourCC("hLit"):
+        case FourCC("div "): case FourCC("idiv"): case FourCC("vLit"): case FourCC("lLit"):
+        case FourCC("pLit"): case FourCC("hMix"): case FourCC("sLit"):
             return true;
         default:
             return false;
     }
 }
 
-// Draws a colour (`wert`, one value per component as the canvas holds it)
-// at opacity a (0 to 255) into one pixel of the canvas. `schirmregel`: the
-// rule of 'scrn' layers, which blend a component only where the layer's
-// value is not 0; otherwise `modus` says the blend (normal, or one of
-// Blendwert's). Over a pixel of its own opacity the blended colour counts
-// as far as the pixel is opaque, the layer's own colour where it is not.
-void Auftragen(const Leinwand& l, UInt8* px, const int* wert, int a, OSType modus, bool schirmregel) {
-    const bool blend = !schirmregel && Eigenerblendwert(modus);
-    auto gemischt = [&](int unten, int oben) {
-        if (!blend) return oben;
-        if (!l.tinte) return Blendwert(modus, unten, oben);
-        return 255 - Blendwert(modus, 255 - unten, 255 - oben);
-    };
-    UInt8* c = px + l.erste;
-    if (l.alpha < 0) {
-        if (!schirmregel && a <= 0) return;
-        for (int k = 0; k < l.anzahl; ++k) {
-            if (schirmregel && wert[k] == 0) continue;
-            c[k] = UInt8((c[k] * (255 - a) + gemischt(c[k], wert[k]) * a) / 255);
-        }
+// The modes that take a colour as a whole: hue, saturation, colour and
+// luminosity, which mix the hue, saturation and luminosity of the two
+// colours (luminosity 0.3 R + 0.59 G + 0.11 B, the colour brought back into
+// range along its grey), and darker / lighter colour, which keep the darker
+// or lighter of the two.
+bool Ganzefarbe(OSType modus) {
+    switch (modus) {
+        case FourCC("hue "): case FourCC("sat "): case FourCC("colr"): case FourCC("lum "):
+        case FourCC("dkCl"): case FourCC("lgCl"):
+            return true;
+        default:
+            return false;
+    }
+}
+
+double Helligkeit(const double* c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
+
+void Helligkeitsetzen(double* c, double l) {
+    const double d = l - Helligkeit(c);
+    for (int k = 0; k < 3; ++k) c[k] += d;
+    const double m = Helligkeit(c);
+    const double tief = std::min({c[0], c[1], c[2]}), hoch = std::max({c[0], c[1], c[2]});
+    if (tief < 0 && m - tief > 0)
+        for (int k = 0; k < 3; ++k) c[k] = m + (c[k] - m) * m / (m - tief);
+    if (hoch > 255 && hoch - m > 0)
+        for (int k = 0; k < 3; ++k) c[k] = m + (c[k] - m) * (255 - m) / (hoch - m);
+}
+
+double Saettigung(const double* c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); }
+
+void Saettigungsetzen(double* c, double s) {
+    int t = 0, h = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (c[k] < c[t]) t = k;
+        if (c[k] >= c[h]) h = k;
+    }
+    if (t == h) h = (t + 1) % 3;
+    const int m = 3 - t - h;
+    if (c[h] > c[t]) {
+        c[m] = (c[m] - c[t]) * s / (c[h] - c[t]);
+        c[h] = s;
+    } else {
+        c[m] = c[h] = 0;
+    }
+    c[t] = 0;
+}
+
+// A whole-colour mode on three light values (red, green, blue).
+void Farbmischen(OSType modus, const int* b, const int* s, int* aus) {
+    double bb[3], ss[3], r[3];
+    for (int k = 0; k < 3; ++k) bb[k] = b[k], ss[k] = s[k];
+    switch (modus) {
+        case FourCC("hue "):
+            std::copy(ss, ss + 3, r);
+            Saettigungsetzen(r, Saettigung(bb));
+            Helligkeitsetzen(r, Helligkeit(bb));
+            break;
+        case FourCC("sat "):
+            std::copy(bb, bb + 3, r);
+            Saettigungsetzen(r, Saettigung(ss));
+            Helligkeitsetzen(r, Helligkeit(bb));
+            break;
+        case FourCC("colr"):
+            std::copy(ss, ss + 3, r);
+            Helligkeitsetzen(r, Helligkeit(bb));
+            break;
+        case FourCC("lum "):
+            std::copy(bb, bb + 3, r);
+            Helligkeitsetzen(r, Helligkeit(ss));
+            break;
+        case FourCC("dkCl"):
+            std::copy_n(Helligkeit(ss) < Helligkeit(bb) ? ss : bb, 3, r);
+            break;
+        default:  // lighter colour
+            std::copy_n(Helligkeit(ss) > Helligkeit(bb) ? ss : bb, 3, r);
+            break;
+    }
+    for (int k = 0; k < 3; ++k) aus[k] = int(std::lround(std::clamp(r[k], 0.0, 255.0)));
+}
+
+// The colour a mode makes of the canvas's pixel `b` and the layer's colour
+// `s` (each as the canvas holds its components) into `aus`. Grey takes the
+// whole-colour modes as grey colours do: luminosity gives the layer's
+// value, the darker / lighter colour the darker / lighter value, the others
+// keep the backdrop. CMYK mixes the light of cyan, magenta and yellow as
+// red, green and blue; black is the backdrop's, the layer's for luminosity,
+// and the darker / lighter colour is the one with more / less ink.
+void Blendfarbe(const Leinwand& l, OSType modus, const int* b, const int* s, int* aus) {
+    if (Eigenerblendwert(modus)) {
+        for (int k = 0; k < l.anzahl; ++k)
+            aus[k] = l.tinte ? 255 - Blendwert(modus, 255 - b[k], 255 - s[k]) : Blendwert(modus, b[k], s[k]);
         return;
     }
-    if (a <= 0 && !schirmregel) return;
+    if (!Ganzefarbe(modus)) {
+        std::copy(s, s + l.anzahl, aus);
+        return;
+    }
+    if (l.anzahl == 1) {
+        const bool dunkler = modus == FourCC("dkCl"), heller = modus == FourCC("lgCl");
+        aus[0] = modus == FourCC("lum ") ? s[0] : dunkler ? std::min(b[0], s[0]) : heller ? std::max(b[0], s[0]) : b[0];
+        return;
+    }
+    if (l.tinte) {
+        if (modus == FourCC("dkCl") || modus == FourCC("lgCl")) {
+            const int tb = b[0] + b[1] + b[2] + b[3], ts = s[0] + s[1] + s[2] + s[3];
+            const bool schicht = modus == FourCC("dkCl") ? ts > tb : ts < tb;
+            std::copy(schicht ? s : b, (schicht ? s : b) + 4, aus);
+            return;
+        }
+        int lb[3], ls[3], la[3];
+        for (int k = 0; k < 3; ++k) lb[k] = 255 - b[k], ls[k] = 255 - s[k];
+        Farbmischen(modus, lb, ls, la);
+        for (int k = 0; k < 3; ++k) aus[k] = 255 - la[k];
+        aus[3] = modus == FourCC("lum ") ? s[3] : b[3];
+        return;
+    }
+    Farbmischen(modus, b, s, aus);
+}
+
+// Dissolve: a pixel of the layer shows fully or not at all, the more often
+// the more opaque it is; the pattern is the same at every opening.
+int Aufloesen(int a, SInt64 x, SInt64 y) {
+    UInt32 h = UInt32(x) * 0x9E3779B1u ^ UInt32(y) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return int(h % 255u) < a ? 255 : 0;
+}
+
+// Draws a colour (`wert`, one value per component as the canvas holds it)
+// at opacity a (0 to 255) into one pixel of the canvas, blended by `modus`
+// (normal, or one of Blendfarbe's). Over a pixel of its own opacity the
+// blended colour counts as far as the pixel is opaque, the layer's own
+// colour where it is not.
+void Auftragen(const Leinwand& l, UInt8* px, const int* wert, int a, OSType modus) {
+    if (a <= 0) return;
+    UInt8* c = px + l.erste;
+    std::array<int, 4> unten{}, gemischt{};
+    for (int k = 0; k < l.anzahl; ++k) unten[std::size_t(k)] = c[k];
+    Blendfarbe(l, modus, unten.data(), wert, gemischt.data());
+    if (l.alpha < 0) {
+        for (int k = 0; k < l.anzahl; ++k) c[k] = UInt8((c[k] * (255 - a) + gemischt[std::size_t(k)] * a) / 255);
+        return;
+    }
     const int grund = px[l.alpha];
-    const int unten = grund * (255 - a) / 255;
-    const int deckung = a + unten;
+    const int rest = grund * (255 - a) / 255;
+    const int deckung = a + rest;
     if (deckung <= 0) return;
     for (int k = 0; k < l.anzahl; ++k) {
-        if (schirmregel && wert[k] == 0) continue;
-        const int farbe = blend ? ((255 - grund) * wert[k] + grund * gemischt(c[k], wert[k])) / 255 : wert[k];
-        c[k] = UInt8((farbe * a + c[k] * unten) / deckung);
+        const int farbe = ((255 - grund) * wert[k] + grund * gemischt[std::size_t(k)]) / 255;
+        c[k] = UInt8((farbe * a + c[k] * rest) / deckung);
     }
     px[l.alpha] = UInt8(deckung);
 }
@@ -536,7 +667,9 @@ void Gruppeauftragen(const Leinwand& gruppe, const Leinwand& ziel, OSType modus,
             const UInt8* q = gruppe.Punkt(x, y);
             if (q[0] == 0) continue;
             for (int k = 0; k < ziel.anzahl; ++k) wert[std::size_t(k)] = q[1 + k];
-            Auftragen(ziel, ziel.Punkt(x, y), wert.data(), q[0] * deckkraft / 255, modus, false);
+            int a = q[0] * deckkraft / 255;
+            if (modus == FourCC("diss")) a = Aufloesen(a, x, y);
+            Auftragen(ziel, ziel.Punkt(x, y), wert.data(), a, modus);
         }
 }
 
@@ -736,9 +869,7 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                 return e.maskenfarbe;
             return maske[std::size_t(my * maskenaus.breite + mx)];
         };
-        // 'scrn' layers keep their own rule; normal layers and those of the
-        // other separable modes blend by their mode.
-        const bool schirm = e.blendmodus == FourCC("scrn");
+        const bool aufloesen = e.blendmodus == FourCC("diss");
         auto farbebene = [&](int c) { return ebene[std::size_t(grau ? 0 : c)].bytes(); };
         std::array<int, 4> wert{};
         for (SInt64 y = 0; y < aus.hoehe; ++y) {
@@ -746,14 +877,15 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
             for (SInt64 x = 0; x < aus.breite; ++x) {
                 const SInt64 zx = SInt64(e.links) + aus.x0 + x;
                 const std::size_t q = std::size_t(y * aus.breite + x);
-                const int a = ebene[4].bytes()[q] * e.deckkraft * maskenwert(zx, zy) / (255 * 255);
+                int a = ebene[4].bytes()[q] * e.deckkraft * maskenwert(zx, zy) / (255 * 255);
+                if (aufloesen) a = Aufloesen(a, zx, zy);
                 if (ziel.tiefe == 8)
                     wert[0] = ebene[0].bytes()[q];
                 else if (cmyk)
                     for (int c = 0; c < 4; ++c) wert[std::size_t(c)] = 255 - ebene[std::size_t(c)].bytes()[q];
                 else
                     for (int c = 0; c < 3; ++c) wert[std::size_t(c)] = farbebene(c)[q];
-                Auftragen(leinwand, leinwand.Punkt(zx, zy), wert.data(), a, e.blendmodus, schirm);
+                Auftragen(leinwand, leinwand.Punkt(zx, zy), wert.data(), a, e.blendmodus);
             }
         }
     }
