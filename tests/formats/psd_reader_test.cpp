@@ -308,6 +308,12 @@ struct Ebene {
     // group's blend mode key.
     SInt32 abschnitt = -1;
     const char* gruppenmodus = "pass";
+    UInt8 clipping = 0;
+    // A mask (written when its rectangle is not empty): top, left, bottom,
+    // right, its default colour and its plane (channel -2, raw).
+    SInt32 maskenrect[4] = {0, 0, 0, 0};
+    UInt8 maskenfarbe = 0;
+    Bytes maske;
 };
 
 struct Psd {
@@ -348,18 +354,35 @@ Bytes Bauen(const Psd& p) {
             info.u32be(UInt32(e.links));
             info.u32be(UInt32(e.unten));
             info.u32be(UInt32(e.rechts));
-            info.u16be(UInt16(e.kanaele.size()));
+            const bool mitmaske = e.maskenrect[2] > e.maskenrect[0] && e.maskenrect[3] > e.maskenrect[1];
+            info.u16be(UInt16(e.kanaele.size() + (mitmaske ? 1 : 0)));
             for (const auto& k : e.kanaele) {
                 info.s16be(k.first);
                 info.u32be(UInt32(k.second.size() + 2));
             }
+            if (mitmaske) {
+                info.s16be(-2);
+                info.u32be(UInt32(e.maske.size() + 2));
+            }
             info.fourcc(FourCC("8BIM"));
             for (int i = 0; i < 4; ++i) info.u8(UInt8(e.modus[i]));
             info.u8(e.deckkraft);
-            info.u8(0);
+            info.u8(e.clipping);
             info.u8(e.flags);
             info.u8(0);
-            Bytes extra = {0, 0, 0, 0, 0, 0, 0, 0, UInt8(e.name.size())};
+            Bytes extra;
+            if (mitmaske) {
+                pv::bytes::ByteWriter m;
+                m.u32be(20);
+                for (SInt32 v : e.maskenrect) m.u32be(UInt32(v));
+                m.u8(e.maskenfarbe);
+                m.u8(0);
+                m.u16be(0);
+                extra = m.take();
+            } else {
+                extra = {0, 0, 0, 0};
+            }
+            extra.insert(extra.end(), {0, 0, 0, 0, UInt8(e.name.size())});
             extra.insert(extra.end(), e.name.begin(), e.name.end());
             while (extra.size() % 4) extra.push_back(0);
             if (e.abschnitt >= 0) {
@@ -370,11 +393,16 @@ Bytes Bauen(const Psd& p) {
             info.u32be(UInt32(extra.size()));
             info.bytes(extra);
         }
-        for (const Ebene& e : p.ebenen)
+        for (const Ebene& e : p.ebenen) {
             for (const auto& k : e.kanaele) {
                 info.u16be(UInt16(e.kanalkompression));
                 info.bytes(k.second);
             }
+            if (e.maskenrect[2] > e.maskenrect[0] && e.maskenrect[3] > e.maskenrect[1]) {
+                info.u16be(0);
+                info.bytes(e.maske);
+            }
+        }
         w.u32be(UInt32(info.size() + 4));
         w.u32be(UInt32(info.size()));
         w.bytes(info.buffer());
@@ -883,6 +911,111 @@ TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
         } else {
             for (std::size_t c = 0; c < 4; ++c)
                 EXPECT_LE(std::abs(int(px[c]) - int(f.erwartet[c])), 1) << f.modus << " CMYK ink " << c << ": " << int(px[c]);
+        }
+    }
+}
+
+// Masks of groups (gimp-group-masks.scm: a pass-through group whose
+// Multiply layer its mask shows, hides and shows in part, and a Screen
+// group whose mask varies by column) limit their groups: the composite is
+// GIMP's merged image, each byte within 2.
+TEST_F(PsdReaderAgainstImageMagick, GroupMasksLimitTheirGroups) {
+    const std::string fixture = std::string(PV_FIXTURES_DIR) + "/images/gimp-group-masks.psd";
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    fs::copy_file(fixture, ordner / "masken.psd");
+    const Bytes referenz = Referenz("masken.psd", "rgb", 8);
+    ASSERT_EQ(referenz.size(), std::size_t(8 * 2 * 3));
+    for (const SInt32 modus : {1, 0}) {
+        Ergebnis e;
+        Oeffnen(e, datei, modus);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        const Bytes pixel = Pixel(e.bild, "rgb");
+        ASSERT_EQ(pixel.size(), referenz.size());
+        for (std::size_t i = 0; i < pixel.size(); ++i)
+            EXPECT_LE(std::abs(int(pixel[i]) - int(referenz[i])), 2)
+                << "open mode " << modus << ": column " << (i / 3) % 8 << " component " << i % 3 << " is "
+                << int(pixel[i]) << ", the merged image's " << int(referenz[i]);
+    }
+}
+
+// Group masks and clipping groups in documents built byte by byte, each
+// pixel worked out by hand. A layer whose clipping byte is set shows only
+// where its base (the layer below it without the byte) covers; the base's
+// opacity and mode apply to the clipping group as a whole, and a hidden
+// base hides the layers clipped to it. A group's mask limits the group, the
+// default colour outside its rectangle.
+TEST_F(PsdReader, GroupMasksAndClippingGroups) {
+    const std::vector<UInt8> grund{200, 100, 50}, farbe{100, 200, 250};
+    auto ebene = [](SInt32 rechts, std::vector<UInt8> werte, const char* modus, UInt8 clipping = 0,
+                    UInt8 deckkraft = 255) {
+        Ebene e = Flaeche(0, 0, 2, rechts, werte, "e");
+        e.modus = modus;
+        e.clipping = clipping;
+        e.deckkraft = deckkraft;
+        return e;
+    };
+    auto versteckt = [](Ebene e) {
+        e.flags = 2;
+        return e;
+    };
+    // A group whose mask covers columns 0 and 1 (255, then 128), its default
+    // colour 0 beside them.
+    auto gruppe = [](SInt32 art, const char* modus) {
+        Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");
+        g.abschnitt = art;
+        g.gruppenmodus = modus;
+        if (art == 1) {
+            g.maskenrect[2] = 2, g.maskenrect[3] = 2;
+            g.maske = {255, 128, 255, 128};
+        }
+        return g;
+    };
+    struct Fall {
+        const char* was;
+        std::vector<Ebene> ebenen;
+        std::vector<Bytes> erwartet;  // columns 0, 1, 2
+    };
+    const Bytes g{200, 100, 50};
+    const std::vector<Fall> faelle = {
+        {"a layer clipped to a base of columns 0 and 1",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "norm"), ebene(3, farbe, "norm", 1)},
+         {{100, 200, 250}, {100, 200, 250}, g}},
+        {"the base at 50 %: the clipping group fades as a whole",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "norm", 0, 128), ebene(3, farbe, "norm", 1)},
+         {{150, 150, 150}, {150, 150, 150}, g}},
+        {"a hidden base hides what is clipped to it",
+         {ebene(3, grund, "norm"), versteckt(ebene(2, {10, 20, 30}, "norm")), ebene(3, farbe, "norm", 1)},
+         {g, g, g}},
+        {"a clipped Multiply layer blends with its base",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "norm"), ebene(3, farbe, "mul ", 1)},
+         {{4, 16, 29}, {4, 16, 29}, g}},
+        {"two layers clipped to one base, the upper at 50 %",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "norm"), ebene(3, farbe, "norm", 1),
+          ebene(3, {0, 0, 0}, "norm", 1, 128)},
+         {{50, 100, 125}, {50, 100, 125}, g}},
+        {"a Multiply base: the clipping group multiplies",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "mul "), ebene(3, farbe, "norm", 1)},
+         {{78, 78, 49}, {78, 78, 49}, g}},
+        {"a masked pass-through group of a Multiply layer",
+         {ebene(3, grund, "norm"), gruppe(3, "pass"), ebene(3, farbe, "mul "), gruppe(1, "pass")},
+         {{78, 78, 49}, {139, 89, 49}, g}},
+        {"a masked Normal group",
+         {ebene(3, grund, "norm"), gruppe(3, "norm"), ebene(3, farbe, "norm"), gruppe(1, "norm")},
+         {{100, 200, 250}, {150, 150, 150}, g}},
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        p.ebenen = f.ebenen;
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok) << f.was;
+        for (SInt32 x = 0; x < 3; ++x) {
+            const Bytes b = Farbe(e.bild, x, 1);
+            for (std::size_t c = 0; c < 3; ++c)
+                EXPECT_LE(std::abs(int(b[c + 1]) - int(f.erwartet[std::size_t(x)][c])), 1)
+                    << f.was << ": column " << x << " component " << c << " is " << int(b[c + 1]);
         }
     }
 }
