@@ -1020,6 +1020,38 @@ TEST_F(PsdReader, GroupMasksAndClippingGroups) {
     }
 }
 
+// Dissolve at 40 %: each pixel is the layer's colour or the backdrop's,
+// never a mix, and about 40 % of them show the layer; the same file opens
+// to the same pattern.
+TEST_F(PsdReader, DissolveShowsPixelsWhole) {
+    const SInt32 seite = 32;
+    Psd p;
+    p.breite = seite, p.hoehe = seite;
+    p.planes.assign(3, Bytes(std::size_t(seite * seite), 9));
+    Ebene unten = Flaeche(0, 0, seite, seite, {200, 100, 50}, "a");
+    Ebene oben = Flaeche(0, 0, seite, seite, {100, 200, 250}, "b");
+    oben.modus = "diss";
+    oben.deckkraft = 102;
+    p.ebenen = {unten, oben};
+    const Bytes datei = Bauen(p);
+    Bytes muster[2];
+    for (Bytes& m : muster) {
+        Ergebnis e;
+        Oeffnen(e, datei, 1);
+        ASSERT_TRUE(e.ok);
+        m = Pixel(e.bild, "rgb");
+    }
+    EXPECT_EQ(muster[0], muster[1]);
+    ASSERT_EQ(muster[0].size(), std::size_t(seite * seite * 3));
+    int gezeigt = 0;
+    for (std::size_t i = 0; i < muster[0].size(); i += 3) {
+        const Bytes px(muster[0].begin() + std::ptrdiff_t(i), muster[0].begin() + std::ptrdiff_t(i) + 3);
+        if (px == Bytes{100, 200, 250}) ++gezeigt;
+        else EXPECT_EQ(px, (Bytes{200, 100, 50})) << "pixel " << i / 3;
+    }
+    EXPECT_NEAR(gezeigt, seite * seite * 4 / 10, seite * seite / 20);
+}
+
 TEST_F(PsdReader, SeparateLayersArePages) {
     Psd p = Rgb(9, 9, 9);
     p.ebenen = {Flaeche(0, 0, 2, 3, {10, 0, 0}, "a"), Flaeche(0, 0, 1, 1, {20, 0, 0}, "b"),
