@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -306,6 +308,12 @@ struct Ebene {
     // group's blend mode key.
     SInt32 abschnitt = -1;
     const char* gruppenmodus = "pass";
+    UInt8 clipping = 0;
+    // A mask (written when its rectangle is not empty): top, left, bottom,
+    // right, its default colour and its plane (channel -2, raw).
+    SInt32 maskenrect[4] = {0, 0, 0, 0};
+    UInt8 maskenfarbe = 0;
+    Bytes maske;
 };
 
 struct Psd {
@@ -346,18 +354,35 @@ Bytes Bauen(const Psd& p) {
             info.u32be(UInt32(e.links));
             info.u32be(UInt32(e.unten));
             info.u32be(UInt32(e.rechts));
-            info.u16be(UInt16(e.kanaele.size()));
+            const bool mitmaske = e.maskenrect[2] > e.maskenrect[0] && e.maskenrect[3] > e.maskenrect[1];
+            info.u16be(UInt16(e.kanaele.size() + (mitmaske ? 1 : 0)));
             for (const auto& k : e.kanaele) {
                 info.s16be(k.first);
                 info.u32be(UInt32(k.second.size() + 2));
             }
+            if (mitmaske) {
+                info.s16be(-2);
+                info.u32be(UInt32(e.maske.size() + 2));
+            }
             info.fourcc(FourCC("8BIM"));
             for (int i = 0; i < 4; ++i) info.u8(UInt8(e.modus[i]));
             info.u8(e.deckkraft);
-            info.u8(0);
+            info.u8(e.clipping);
             info.u8(e.flags);
             info.u8(0);
-            Bytes extra = {0, 0, 0, 0, 0, 0, 0, 0, UInt8(e.name.size())};
+            Bytes extra;
+            if (mitmaske) {
+                pv::bytes::ByteWriter m;
+                m.u32be(20);
+                for (SInt32 v : e.maskenrect) m.u32be(UInt32(v));
+                m.u8(e.maskenfarbe);
+                m.u8(0);
+                m.u16be(0);
+                extra = m.take();
+            } else {
+                extra = {0, 0, 0, 0};
+            }
+            extra.insert(extra.end(), {0, 0, 0, 0, UInt8(e.name.size())});
             extra.insert(extra.end(), e.name.begin(), e.name.end());
             while (extra.size() % 4) extra.push_back(0);
             if (e.abschnitt >= 0) {
@@ -368,11 +393,16 @@ Bytes Bauen(const Psd& p) {
             info.u32be(UInt32(extra.size()));
             info.bytes(extra);
         }
-        for (const Ebene& e : p.ebenen)
+        for (const Ebene& e : p.ebenen) {
             for (const auto& k : e.kanaele) {
                 info.u16be(UInt16(e.kanalkompression));
                 info.bytes(k.second);
             }
+            if (e.maskenrect[2] > e.maskenrect[0] && e.maskenrect[3] > e.maskenrect[1]) {
+                info.u16be(0);
+                info.bytes(e.maske);
+            }
+        }
         w.u32be(UInt32(info.size() + 4));
         w.u32be(UInt32(info.size()));
         w.bytes(info.buffer());
@@ -718,6 +748,308 @@ TEST_F(PsdReader, GroupsCompositeAloneOrPassThrough) {
             for (std::size_t c = 0; c < 4; ++c) EXPECT_LE(std::abs(int(b[c]) - int(tinte[c])), 1) << c << ": " << int(b[c]);
         }
     }
+}
+
+// Layers blend by their own mode (gimp-layer-modes.scm: over blocks of
+// eight backdrop colours, one opaque layer of eight colours each in Screen,
+// Screen at 60 %, subtract, divide, vivid, pin and linear light, hard mix,
+// darker and lighter colour, dissolve). The composite is GIMP's merged
+// image, each byte within 2; the Screen blocks are also ImageMagick's own
+// flattening of the layers. (A Screen layer is a real screen: the colours
+// lighten each other everywhere, not only where the layer's value is 0.)
+TEST_F(PsdReaderAgainstImageMagick, LayersBlendByTheirOwnMode) {
+    const std::string fixture = std::string(PV_FIXTURES_DIR) + "/images/gimp-layer-modes.psd";
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    fs::copy_file(fixture, ordner / "modi.psd");
+    const Bytes referenz = Referenz("modi.psd", "rgb", 8);
+    ASSERT_EQ(referenz.size(), std::size_t(88 * 3));
+    ASSERT_TRUE(Machen({"convert", "@modi.psd", "-flatten", "-depth", "8", "rgb:@flach.raw"}));
+    const Bytes flach = pvtool::Lesen(ordner / "flach.raw");
+    ASSERT_EQ(flach.size(), referenz.size());
+    const char* const modi[] = {"scrn", "scrn 60 %", "fsub", "fdiv", "vLit", "pLit",
+                                "lLit", "hMix", "dkCl", "lgCl", "diss"};
+    Ergebnis e;
+    Oeffnen(e, datei, 1);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    const Bytes pixel = Pixel(e.bild, "rgb");
+    ASSERT_EQ(pixel.size(), referenz.size());
+    for (std::size_t i = 0; i < pixel.size(); ++i) {
+        const std::size_t block = i / 24;
+        EXPECT_LE(std::abs(int(pixel[i]) - int(referenz[i])), 2)
+            << modi[block] << ": column " << (i / 3) % 8 << " component " << i % 3 << " is " << int(pixel[i])
+            << ", the merged image's " << int(referenz[i]);
+        if (block < 2)
+            EXPECT_LE(std::abs(int(pixel[i]) - int(flach[i])), 2)
+                << modi[block] << ": column " << (i / 3) % 8 << " component " << i % 3 << " is " << int(pixel[i])
+                << ", ImageMagick's " << int(flach[i]);
+    }
+}
+
+// Hue, saturation, colour and luminosity take the colours as wholes. Judged
+// by Ghostscript, which blends a page of the same colours by the same-named
+// modes of its own transparency model: over eight backdrop colours, one row
+// per mode.
+TEST_F(PsdReaderAgainstImageMagick, WholeColourModesAsGhostscriptBlends) {
+    const char* const gs = "/usr/bin/gs";
+    if (!Vorhanden(gs)) GTEST_SKIP() << "Ghostscript is not installed";
+    const std::vector<std::array<UInt8, 3>> grund = {{200, 120, 40}, {30, 90, 220}, {240, 240, 240}, {60, 60, 60},
+                                                     {128, 128, 128}, {10, 200, 100}, {250, 30, 130}, {90, 40, 170}};
+    const std::vector<std::array<UInt8, 3>> farbe = {{100, 200, 250}, {250, 150, 20}, {20, 20, 20}, {220, 220, 220},
+                                                     {180, 60, 90},  {128, 128, 128}, {40, 220, 200}, {200, 100, 10}};
+    const char* const modi[] = {"hue ", "sat ", "colr", "lum "};
+    const char* const namen[] = {"Hue", "Saturation", "Color", "Luminosity"};
+    const SInt32 breite = 8, hoehe = 4;
+
+    // The document: the backdrop over the whole canvas, a layer per row.
+    Psd p;
+    p.breite = breite, p.hoehe = hoehe;
+    p.planes.assign(3, Bytes(std::size_t(breite * hoehe), 9));
+    Ebene hinten = Flaeche(0, 0, hoehe, breite, {0, 0, 0}, "grund");
+    for (std::size_t c = 0; c < 3; ++c)
+        for (SInt32 y = 0; y < hoehe; ++y)
+            for (SInt32 x = 0; x < breite; ++x) hinten.kanaele[c].second[std::size_t(y * breite + x)] = grund[std::size_t(x)][c];
+    p.ebenen.push_back(hinten);
+    for (SInt32 r = 0; r < hoehe; ++r) {
+        Ebene e = Flaeche(r, 0, r + 1, breite, {0, 0, 0}, namen[r]);
+        for (std::size_t c = 0; c < 3; ++c)
+            for (SInt32 x = 0; x < breite; ++x) e.kanaele[c].second[std::size_t(x)] = farbe[std::size_t(x)][c];
+        e.modus = modi[r];
+        p.ebenen.push_back(e);
+    }
+
+    // The page: one point per pixel, rows from the top.
+    std::string inhalt, zustaende = "/GN << /BM /Normal >>";
+    char zahl[160];
+    for (SInt32 r = 0; r < hoehe; ++r) {
+        zustaende += std::string(" /G") + std::to_string(r) + " << /BM /" + namen[r] + " >>";
+        for (SInt32 x = 0; x < breite; ++x) {
+            const auto& b = grund[std::size_t(x)];
+            const auto& s = farbe[std::size_t(x)];
+            std::snprintf(zahl, sizeof zahl, "/GN gs %.6f %.6f %.6f rg %d %d 1 1 re f\n", b[0] / 255.0, b[1] / 255.0,
+                          b[2] / 255.0, int(x), int(hoehe - 1 - r));
+            inhalt += zahl;
+            std::snprintf(zahl, sizeof zahl, "/G%d gs %.6f %.6f %.6f rg %d %d 1 1 re f\n", int(r), s[0] / 255.0,
+                          s[1] / 255.0, s[2] / 255.0, int(x), int(hoehe - 1 - r));
+            inhalt += zahl;
+        }
+    }
+    const std::vector<std::string> objekte = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(breite) + " " + std::to_string(hoehe) +
+            "] /Resources << /ExtGState << " + zustaende +
+            " >> >> /Contents 4 0 R /Group << /S /Transparency /CS /DeviceRGB >> >>",
+        "<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> orte;
+    for (std::size_t i = 0; i < objekte.size(); ++i) {
+        orte.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objekte[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objekte.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t o : orte) {
+        std::snprintf(zahl, sizeof zahl, "%010zu 00000 n \n", o);
+        pdf += zahl;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objekte.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    pvtool::Schreiben(ordner / "modi.pdf", Bytes(pdf.begin(), pdf.end()));
+    ASSERT_TRUE(Ausfuehren({gs, "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", "-r72",
+                            "-sOutputFile=" + Pfad("modi.ppm"), Pfad("modi.pdf")}));
+    ASSERT_TRUE(Machen({"convert", "@modi.ppm", "-depth", "8", "rgb:@modi.raw"}));
+    const Bytes seite = pvtool::Lesen(ordner / "modi.raw");
+    ASSERT_EQ(seite.size(), std::size_t(breite * hoehe * 3));
+
+    Ergebnis e;
+    Oeffnen(e, Bauen(p), 1);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    const Bytes pixel = Pixel(e.bild, "rgb");
+    ASSERT_EQ(pixel.size(), seite.size());
+    for (std::size_t i = 0; i < pixel.size(); ++i)
+        EXPECT_LE(std::abs(int(pixel[i]) - int(seite[i])), 2)
+            << modi[i / 24] << ": column " << (i / 3) % 8 << " component " << i % 3 << " is " << int(pixel[i])
+            << ", Ghostscript's " << int(seite[i]);
+}
+
+// The whole-colour modes in grey and CMYK documents, worked out by hand:
+// grey keeps the backdrop for hue, saturation and colour and takes the
+// layer's value for luminosity; CMYK mixes the light of its C, M, Y samples
+// (stored as 255 minus the ink) and keeps the backdrop's black, the layer's
+// for luminosity. The pixels hold the inks.
+TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
+    struct Fall {
+        SInt16 farbmodus;
+        const char* modus;
+        Bytes erwartet;  // grey: the level; CMYK: the inks
+    };
+    const std::vector<Fall> faelle = {
+        {1, "hue ", {200}}, {1, "sat ", {200}}, {1, "colr", {200}}, {1, "lum ", {100}},
+        {1, "dkCl", {100}}, {1, "lgCl", {200}},
+        // light (200, 100, 50) of luminosity 124.5 under (100, 200, 250) of
+        // 175.5; both have the saturation 150, so hue gives colour's result
+        {4, "colr", {206, 106, 56, 0}}, {4, "lum ", {4, 104, 154, 127}}, {4, "hue ", {206, 106, 56, 0}},
+    };
+    for (const Fall& f : faelle) {
+        const std::size_t n = f.farbmodus == 1 ? 1 : 4;
+        std::vector<UInt8> unten{200, 100, 50, 255}, oben{100, 200, 250, 128};
+        unten.resize(n), oben.resize(n);
+        Psd p;
+        p.farbmodus = f.farbmodus;
+        p.kanaele = SInt16(n);
+        p.planes.assign(n, Bytes(6, 9));
+        Ebene a = Flaeche(0, 0, 2, 3, unten, "a"), b = Flaeche(0, 0, 2, 3, oben, "b");
+        b.modus = f.modus;
+        p.ebenen = {a, b};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok) << f.modus;
+        const Bytes px = Farbe(e.bild, 1, 1);
+        if (n == 1) {
+            EXPECT_LE(std::abs(int(px[1]) - int(f.erwartet[0])), 1) << f.modus << " grey: " << int(px[1]);
+        } else {
+            for (std::size_t c = 0; c < 4; ++c)
+                EXPECT_LE(std::abs(int(px[c]) - int(f.erwartet[c])), 1) << f.modus << " CMYK ink " << c << ": " << int(px[c]);
+        }
+    }
+}
+
+// Masks of groups (gimp-group-masks.scm: a pass-through group whose
+// Multiply layer its mask shows, hides and shows in part, and a Screen
+// group whose mask varies by column) limit their groups: the composite is
+// GIMP's merged image, each byte within 2.
+TEST_F(PsdReaderAgainstImageMagick, GroupMasksLimitTheirGroups) {
+    const std::string fixture = std::string(PV_FIXTURES_DIR) + "/images/gimp-group-masks.psd";
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes datei((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(datei.empty());
+    fs::copy_file(fixture, ordner / "masken.psd");
+    const Bytes referenz = Referenz("masken.psd", "rgb", 8);
+    ASSERT_EQ(referenz.size(), std::size_t(8 * 2 * 3));
+    for (const SInt32 modus : {1, 0}) {
+        Ergebnis e;
+        Oeffnen(e, datei, modus);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        const Bytes pixel = Pixel(e.bild, "rgb");
+        ASSERT_EQ(pixel.size(), referenz.size());
+        for (std::size_t i = 0; i < pixel.size(); ++i)
+            EXPECT_LE(std::abs(int(pixel[i]) - int(referenz[i])), 2)
+                << "open mode " << modus << ": column " << (i / 3) % 8 << " component " << i % 3 << " is "
+                << int(pixel[i]) << ", the merged image's " << int(referenz[i]);
+    }
+}
+
+// Group masks and clipping groups in documents built byte by byte, each
+// pixel worked out by hand. A layer whose clipping byte is set shows only
+// where its base (the layer below it without the byte) covers; the base's
+// opacity and mode apply to the clipping group as a whole, and a hidden
+// base hides the layers clipped to it. A group's mask limits the group, the
+// default colour outside its rectangle.
+TEST_F(PsdReader, GroupMasksAndClippingGroups) {
+    const std::vector<UInt8> grund{200, 100, 50}, farbe{100, 200, 250};
+    auto ebene = [](SInt32 rechts, std::vector<UInt8> werte, const char* modus, UInt8 clipping = 0,
+                    UInt8 deckkraft = 255) {
+        Ebene e = Flaeche(0, 0, 2, rechts, werte, "e");
+        e.modus = modus;
+        e.clipping = clipping;
+        e.deckkraft = deckkraft;
+        return e;
+    };
+    auto versteckt = [](Ebene e) {
+        e.flags = 2;
+        return e;
+    };
+    // A group whose mask covers columns 0 and 1 (255, then 128), its default
+    // colour 0 beside them.
+    auto gruppe = [](SInt32 art, const char* modus) {
+        Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");
+        g.abschnitt = art;
+        g.gruppenmodus = modus;
+        if (art == 1) {
+            g.maskenrect[2] = 2, g.maskenrect[3] = 2;
+            g.maske = {255, 128, 255, 128};
+        }
+        return g;
+    };
+    struct Fall {
+        const char* was;
+        std::vector<Ebene> ebenen;
+        std::vector<Bytes> erwartet;  // columns 0, 1, 2
+    };
+    const Bytes g{200, 100, 50};
+    const std::vector<Fall> faelle = {
+        {"a layer clipped to a base of columns 0 and 1",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "norm"), ebene(3, farbe, "norm", 1)},
+         {{100, 200, 250}, {100, 200, 250}, g}},
+        {"the base at 50 %: the clipping group fades as a whole",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "norm", 0, 128), ebene(3, farbe, "norm", 1)},
+         {{150, 150, 150}, {150, 150, 150}, g}},
+        {"a hidden base hides what is clipped to it",
+         {ebene(3, grund, "norm"), versteckt(ebene(2, {10, 20, 30}, "norm")), ebene(3, farbe, "norm", 1)},
+         {g, g, g}},
+        {"a clipped Multiply layer blends with its base",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "norm"), ebene(3, farbe, "mul ", 1)},
+         {{4, 16, 29}, {4, 16, 29}, g}},
+        {"two layers clipped to one base, the upper at 50 %",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "norm"), ebene(3, farbe, "norm", 1),
+          ebene(3, {0, 0, 0}, "norm", 1, 128)},
+         {{50, 100, 125}, {50, 100, 125}, g}},
+        {"a Multiply base: the clipping group multiplies",
+         {ebene(3, grund, "norm"), ebene(2, {10, 20, 30}, "mul "), ebene(3, farbe, "norm", 1)},
+         {{78, 78, 49}, {78, 78, 49}, g}},
+        {"a masked pass-through group of a Multiply layer",
+         {ebene(3, grund, "norm"), gruppe(3, "pass"), ebene(3, farbe, "mul "), gruppe(1, "pass")},
+         {{78, 78, 49}, {139, 89, 49}, g}},
+        {"a masked Normal group",
+         {ebene(3, grund, "norm"), gruppe(3, "norm"), ebene(3, farbe, "norm"), gruppe(1, "norm")},
+         {{100, 200, 250}, {150, 150, 150}, g}},
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        p.ebenen = f.ebenen;
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok) << f.was;
+        for (SInt32 x = 0; x < 3; ++x) {
+            const Bytes b = Farbe(e.bild, x, 1);
+            for (std::size_t c = 0; c < 3; ++c)
+                EXPECT_LE(std::abs(int(b[c + 1]) - int(f.erwartet[std::size_t(x)][c])), 1)
+                    << f.was << ": column " << x << " component " << c << " is " << int(b[c + 1]);
+        }
+    }
+}
+
+// Dissolve at 40 %: each pixel is the layer's colour or the backdrop's,
+// never a mix, and about 40 % of them show the layer; the same file opens
+// to the same pattern.
+TEST_F(PsdReader, DissolveShowsPixelsWhole) {
+    const SInt32 seite = 32;
+    Psd p;
+    p.breite = seite, p.hoehe = seite;
+    p.planes.assign(3, Bytes(std::size_t(seite * seite), 9));
+    Ebene unten = Flaeche(0, 0, seite, seite, {200, 100, 50}, "a");
+    Ebene oben = Flaeche(0, 0, seite, seite, {100, 200, 250}, "b");
+    oben.modus = "diss";
+    oben.deckkraft = 102;
+    p.ebenen = {unten, oben};
+    const Bytes datei = Bauen(p);
+    Bytes muster[2];
+    for (Bytes& m : muster) {
+        Ergebnis e;
+        Oeffnen(e, datei, 1);
+        ASSERT_TRUE(e.ok);
+        m = Pixel(e.bild, "rgb");
+    }
+    EXPECT_EQ(muster[0], muster[1]);
+    ASSERT_EQ(muster[0].size(), std::size_t(seite * seite * 3));
+    int gezeigt = 0;
+    for (std::size_t i = 0; i < muster[0].size(); i += 3) {
+        const Bytes px(muster[0].begin() + std::ptrdiff_t(i), muster[0].begin() + std::ptrdiff_t(i) + 3);
+        if (px == Bytes{100, 200, 250}) ++gezeigt;
+        else EXPECT_EQ(px, (Bytes{200, 100, 50})) << "pixel " << i / 3;
+    }
+    EXPECT_NEAR(gezeigt, seite * seite * 4 / 10, seite * seite / 20);
 }
 
 TEST_F(PsdReader, SeparateLayersArePages) {

@@ -445,6 +445,10 @@ int Blendwert(OSType modus, int b, int s) {
         case FourCC("smud"): return b + s - (2 * b * s + 127) / 255;  // exclusion
         case FourCC("lddg"): return std::min(b + s, 255);             // linear dodge
         case FourCC("lbrn"): return std::max(b + s - 255, 0);         // linear burn
+        case FourCC("fsub"): return std::max(b - s, 0);               // subtract
+        case FourCC("fdiv"):                                          // divide
+            if (s == 0) return b == 0 ? 0 : 255;
+            return std::min(255, (b * 255 + s / 2) / s);
         case FourCC("over"): return b < 128 ? (2 * b * s + 127) / 255 : 255 - (2 * (255 - b) * (255 - s) + 127) / 255;
         case FourCC("hLit"): return s < 128 ? (2 * b * s + 127) / 255 : 255 - (2 * (255 - b) * (255 - s) + 127) / 255;
         case FourCC("div "):  // colour dodge
@@ -453,6 +457,12 @@ int Blendwert(OSType modus, int b, int s) {
         case FourCC("idiv"):  // colour burn
             if (b == 255) return 255;
             return s <= 0 ? 0 : 255 - std::min(255, ((255 - b) * 255 + s / 2) / s);
+        case FourCC("vLit"):  // vivid light: burn by the dark half, dodge by the light one
+            if (s <= 127) return Blendwert(FourCC("idiv"), b, 2 * s);
+            return Blendwert(FourCC("div "), b, 2 * s - 255);
+        case FourCC("lLit"): return std::clamp(b + 2 * s - 255, 0, 255);  // linear light
+        case FourCC("pLit"): return s < 128 ? std::min(b, 2 * s) : std::max(b, 2 * s - 255);  // pin light
+        case FourCC("hMix"): return b + s >= 255 ? 255 : 0;  // hard mix
         case FourCC("sLit"): {
             const double bb = b / 255.0, ss = s / 255.0;
             const double d = bb <= 0.25 ? ((16 * bb - 12) * bb + 4) * bb : std::sqrt(bb);
@@ -467,48 +477,205 @@ bool Eigenerblendwert(OSType modus) {
     switch (modus) {
         case FourCC("mul "): case FourCC("scrn"): case FourCC("dark"): case FourCC("lite"):
         case FourCC("diff"): case FourCC("smud"): case FourCC("lddg"): case FourCC("lbrn"):
-        case FourCC("over"): case FourCC("hLit"): case FourCC("div "): case FourCC("idiv"):
-        case FourCC("sLit"):
+        case FourCC("fsub"): case FourCC("fdiv"): case FourCC("over"): case FourCC("hLit"):
+        case FourCC("div "): case FourCC("idiv"): case FourCC("vLit"): case FourCC("lLit"):
+        case FourCC("pLit"): case FourCC("hMix"): case FourCC("sLit"):
             return true;
         default:
             return false;
     }
 }
 
-// Draws a colour (`wert`, one value per component as the canvas holds it)
-// at opacity a (0 to 255) into one pixel of the canvas. `schirmregel`: the
-// rule of 'scrn' layers, which blend a component only where the layer's
-// value is not 0; otherwise `modus` says the blend (normal, or one of
-// Blendwert's). Over a pixel of its own opacity the blended colour counts
-// as far as the pixel is opaque, the layer's own colour where it is not.
-void Auftragen(const Leinwand& l, UInt8* px, const int* wert, int a, OSType modus, bool schirmregel) {
-    const bool blend = !schirmregel && Eigenerblendwert(modus);
-    auto gemischt = [&](int unten, int oben) {
-        if (!blend) return oben;
-        if (!l.tinte) return Blendwert(modus, unten, oben);
-        return 255 - Blendwert(modus, 255 - unten, 255 - oben);
-    };
-    UInt8* c = px + l.erste;
-    if (l.alpha < 0) {
-        if (!schirmregel && a <= 0) return;
-        for (int k = 0; k < l.anzahl; ++k) {
-            if (schirmregel && wert[k] == 0) continue;
-            c[k] = UInt8((c[k] * (255 - a) + gemischt(c[k], wert[k]) * a) / 255);
-        }
+// The modes that take a colour as a whole: hue, saturation, colour and
+// luminosity, which mix the hue, saturation and luminosity of the two
+// colours (luminosity 0.3 R + 0.59 G + 0.11 B, the colour brought back into
+// range along its grey), and darker / lighter colour, which keep the darker
+// or lighter of the two.
+bool Ganzefarbe(OSType modus) {
+    switch (modus) {
+        case FourCC("hue "): case FourCC("sat "): case FourCC("colr"): case FourCC("lum "):
+        case FourCC("dkCl"): case FourCC("lgCl"):
+            return true;
+        default:
+            return false;
+    }
+}
+
+double Helligkeit(const double* c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
+
+void Helligkeitsetzen(double* c, double l) {
+    const double d = l - Helligkeit(c);
+    for (int k = 0; k < 3; ++k) c[k] += d;
+    const double m = Helligkeit(c);
+    const double tief = std::min({c[0], c[1], c[2]}), hoch = std::max({c[0], c[1], c[2]});
+    if (tief < 0 && m - tief > 0)
+        for (int k = 0; k < 3; ++k) c[k] = m + (c[k] - m) * m / (m - tief);
+    if (hoch > 255 && hoch - m > 0)
+        for (int k = 0; k < 3; ++k) c[k] = m + (c[k] - m) * (255 - m) / (hoch - m);
+}
+
+double Saettigung(const double* c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); }
+
+void Saettigungsetzen(double* c, double s) {
+    int t = 0, h = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (c[k] < c[t]) t = k;
+        if (c[k] >= c[h]) h = k;
+    }
+    if (t == h) h = (t + 1) % 3;
+    const int m = 3 - t - h;
+    if (c[h] > c[t]) {
+        c[m] = (c[m] - c[t]) * s / (c[h] - c[t]);
+        c[h] = s;
+    } else {
+        c[m] = c[h] = 0;
+    }
+    c[t] = 0;
+}
+
+// A whole-colour mode on three light values (red, green, blue).
+void Farbmischen(OSType modus, const int* b, const int* s, int* aus) {
+    double bb[3], ss[3], r[3];
+    for (int k = 0; k < 3; ++k) bb[k] = b[k], ss[k] = s[k];
+    switch (modus) {
+        case FourCC("hue "):
+            std::copy(ss, ss + 3, r);
+            Saettigungsetzen(r, Saettigung(bb));
+            Helligkeitsetzen(r, Helligkeit(bb));
+            break;
+        case FourCC("sat "):
+            std::copy(bb, bb + 3, r);
+            Saettigungsetzen(r, Saettigung(ss));
+            Helligkeitsetzen(r, Helligkeit(bb));
+            break;
+        case FourCC("colr"):
+            std::copy(ss, ss + 3, r);
+            Helligkeitsetzen(r, Helligkeit(bb));
+            break;
+        case FourCC("lum "):
+            std::copy(bb, bb + 3, r);
+            Helligkeitsetzen(r, Helligkeit(ss));
+            break;
+        case FourCC("dkCl"):
+            std::copy_n(Helligkeit(ss) < Helligkeit(bb) ? ss : bb, 3, r);
+            break;
+        default:  // lighter colour
+            std::copy_n(Helligkeit(ss) > Helligkeit(bb) ? ss : bb, 3, r);
+            break;
+    }
+    for (int k = 0; k < 3; ++k) aus[k] = int(std::lround(std::clamp(r[k], 0.0, 255.0)));
+}
+
+// The colour a mode makes of the canvas's pixel `b` and the layer's colour
+// `s` (each as the canvas holds its components) into `aus`. Grey takes the
+// whole-colour modes as grey colours do: luminosity gives the layer's
+// value, the darker / lighter colour the darker / lighter value, the others
+// keep the backdrop. CMYK mixes the light of cyan, magenta and yellow as
+// red, green and blue; black is the backdrop's, the layer's for luminosity,
+// and the darker / lighter colour is the one with more / less ink.
+void Blendfarbe(const Leinwand& l, OSType modus, const int* b, const int* s, int* aus) {
+    if (Eigenerblendwert(modus)) {
+        for (int k = 0; k < l.anzahl; ++k)
+            aus[k] = l.tinte ? 255 - Blendwert(modus, 255 - b[k], 255 - s[k]) : Blendwert(modus, b[k], s[k]);
         return;
     }
-    if (a <= 0 && !schirmregel) return;
+    if (!Ganzefarbe(modus)) {
+        std::copy(s, s + l.anzahl, aus);
+        return;
+    }
+    if (l.anzahl == 1) {
+        const bool dunkler = modus == FourCC("dkCl"), heller = modus == FourCC("lgCl");
+        aus[0] = modus == FourCC("lum ") ? s[0] : dunkler ? std::min(b[0], s[0]) : heller ? std::max(b[0], s[0]) : b[0];
+        return;
+    }
+    if (l.tinte) {
+        if (modus == FourCC("dkCl") || modus == FourCC("lgCl")) {
+            const int tb = b[0] + b[1] + b[2] + b[3], ts = s[0] + s[1] + s[2] + s[3];
+            const bool schicht = modus == FourCC("dkCl") ? ts > tb : ts < tb;
+            std::copy(schicht ? s : b, (schicht ? s : b) + 4, aus);
+            return;
+        }
+        int lb[3], ls[3], la[3];
+        for (int k = 0; k < 3; ++k) lb[k] = 255 - b[k], ls[k] = 255 - s[k];
+        Farbmischen(modus, lb, ls, la);
+        for (int k = 0; k < 3; ++k) aus[k] = 255 - la[k];
+        aus[3] = modus == FourCC("lum ") ? s[3] : b[3];
+        return;
+    }
+    Farbmischen(modus, b, s, aus);
+}
+
+// Dissolve: a pixel of the layer shows fully or not at all, the more often
+// the more opaque it is; the pattern is the same at every opening.
+int Aufloesen(int a, SInt64 x, SInt64 y) {
+    UInt32 h = UInt32(x) * 0x9E3779B1u ^ UInt32(y) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return int(h % 255u) < a ? 255 : 0;
+}
+
+// Draws a colour (`wert`, one value per component as the canvas holds it)
+// at opacity a (0 to 255) into one pixel of the canvas, blended by `modus`
+// (normal, or one of Blendfarbe's). Over a pixel of its own opacity the
+// blended colour counts as far as the pixel is opaque, the layer's own
+// colour where it is not.
+void Auftragen(const Leinwand& l, UInt8* px, const int* wert, int a, OSType modus) {
+    if (a <= 0) return;
+    UInt8* c = px + l.erste;
+    std::array<int, 4> unten{}, gemischt{};
+    for (int k = 0; k < l.anzahl; ++k) unten[std::size_t(k)] = c[k];
+    Blendfarbe(l, modus, unten.data(), wert, gemischt.data());
+    if (l.alpha < 0) {
+        for (int k = 0; k < l.anzahl; ++k) c[k] = UInt8((c[k] * (255 - a) + gemischt[std::size_t(k)] * a) / 255);
+        return;
+    }
     const int grund = px[l.alpha];
-    const int unten = grund * (255 - a) / 255;
-    const int deckung = a + unten;
+    const int rest = grund * (255 - a) / 255;
+    const int deckung = a + rest;
     if (deckung <= 0) return;
     for (int k = 0; k < l.anzahl; ++k) {
-        if (schirmregel && wert[k] == 0) continue;
-        const int farbe = blend ? ((255 - grund) * wert[k] + grund * gemischt(c[k], wert[k])) / 255 : wert[k];
-        c[k] = UInt8((farbe * a + c[k] * unten) / deckung);
+        const int farbe = ((255 - grund) * wert[k] + grund * gemischt[std::size_t(k)]) / 255;
+        c[k] = UInt8((farbe * a + c[k] * rest) / deckung);
     }
     px[l.alpha] = UInt8(deckung);
 }
+
+// A layer's or a group's mask (channel -2, unless its flags switch it off):
+// its own rectangle on the canvas, the default colour outside it; only the
+// part on the canvas is kept.
+struct Ebenenmaske {
+    bool an = false;
+    int farbe = 255;
+    SInt32 links = 0, oben = 0;
+    Ebenenausschnitt aus;
+    std::vector<UInt8> werte;
+
+    // Prepares the mask of the record for a canvas of the size given.
+    void Vorbereiten(const Psdebenerec& e, SInt32 breite, SInt32 hoehe) {
+        const SInt32* mr = e.maskenrect;
+        an = e.hatmaske && (e.maskenflags & 2) == 0;
+        farbe = an ? int(e.maskenfarbe) : 255;
+        oben = mr[0], links = mr[1];
+        const SInt64 mw = SInt64(mr[3]) - mr[1], mh = SInt64(mr[2]) - mr[0];
+        werte.clear();
+        if (!an || mw <= 0 || mh <= 0 || mw > 65535 || mh > 65535) return;
+        aus.w = SInt32(mw), aus.h = SInt32(mh);
+        aus.x0 = SInt32(std::clamp<SInt64>(-SInt64(mr[1]), 0, mw));
+        aus.y0 = SInt32(std::clamp<SInt64>(-SInt64(mr[0]), 0, mh));
+        aus.breite = SInt32(std::clamp<SInt64>(SInt64(breite) - mr[1], 0, mw) - aus.x0);
+        aus.hoehe = SInt32(std::clamp<SInt64>(SInt64(hoehe) - mr[0], 0, mh) - aus.y0);
+        if (aus.breite > 0 && aus.hoehe > 0)
+            werte.assign(std::size_t(aus.breite) * std::size_t(aus.hoehe), UInt8(farbe));
+    }
+    // The mask's value at a place on the canvas.
+    int Wert(SInt64 zx, SInt64 zy) const {
+        if (!an) return 255;
+        const SInt64 mx = zx - links - aus.x0, my = zy - oben - aus.y0;
+        if (werte.empty() || mx < 0 || my < 0 || mx >= aus.breite || my >= aus.hoehe) return farbe;
+        return werte[std::size_t(my * aus.breite + mx)];
+    }
+};
 
 // Layer groups composited on their own: how deep they nest and how much
 // memory their canvases take together.
@@ -525,26 +692,60 @@ struct Gruppenstufe {
     std::vector<UInt8> vorher;
     OSType modus = FourCC("pass");
     int deckkraft = 255;
+    // A clipping group: the base layer drawn alone on the canvas of its
+    // own, the layers clipped to it drawn over it where it covers.
+    bool schnitt = false;
 };
+
+// Gives a group a canvas of its own (opacity, then the components), cleared;
+// false when the budget of open canvases or the memory does not allow it.
+bool Eigeneleinwand(Gruppenstufe& stufe, const std::vector<Gruppenstufe>& stufen) {
+    const Leinwand& unten = stufen.back().leinwand;
+    std::size_t belegt = 0;
+    for (const Gruppenstufe& s : stufen) belegt += s.eigen.size() + s.vorher.size();
+    const std::size_t bedarf = std::size_t(1 + unten.anzahl) * std::size_t(unten.breite) * std::size_t(unten.hoehe);
+    if (stufen.size() > kGruppentiefe || belegt + bedarf > kGruppenspeicher) return false;
+    stufe.leinwand = unten;
+    Leinwand& l = stufe.leinwand;
+    l.schritt = 1 + unten.anzahl;
+    l.alpha = 0;
+    l.erste = 1;
+    l.zeilenbytes = std::size_t(l.schritt) * std::size_t(l.breite);
+    try {
+        stufe.eigen.assign(l.zeilenbytes * std::size_t(l.hoehe), 0);
+    } catch (const std::bad_alloc&) {
+        stufe.leinwand = unten;
+        return false;
+    }
+    l.basis = stufe.eigen.data();
+    return true;
+}
 
 // Blends a group's own canvas into the canvas below at the group's opacity
 // and mode.
-void Gruppeauftragen(const Leinwand& gruppe, const Leinwand& ziel, OSType modus, int deckkraft) {
+void Gruppeauftragen(const Leinwand& gruppe, const Leinwand& ziel, OSType modus, int deckkraft,
+                     const Ebenenmaske& maske) {
     std::array<int, 4> wert{};
     for (SInt32 y = 0; y < ziel.hoehe; ++y)
         for (SInt32 x = 0; x < ziel.breite; ++x) {
             const UInt8* q = gruppe.Punkt(x, y);
             if (q[0] == 0) continue;
             for (int k = 0; k < ziel.anzahl; ++k) wert[std::size_t(k)] = q[1 + k];
-            Auftragen(ziel, ziel.Punkt(x, y), wert.data(), q[0] * deckkraft / 255, modus, false);
+            int a = q[0] * deckkraft * maske.Wert(x, y) / (255 * 255);
+            if (modus == FourCC("diss")) a = Aufloesen(a, x, y);
+            Auftragen(ziel, ziel.Punkt(x, y), wert.data(), a, modus);
         }
 }
 
 // A passing-through group at less than full opacity: the canvas goes back
-// towards what lay below the group (`vorher`, the same layout).
-void Gruppezuruecknehmen(const Leinwand& l, const std::vector<UInt8>& vorher, int deckkraft) {
+// towards what lay below the group (`vorher`, the same layout); so does it
+// where the group's mask hides the group.
+void Gruppezuruecknehmen(const Leinwand& l, const std::vector<UInt8>& vorher, int gruppendeckkraft,
+                         const Ebenenmaske& maske) {
     for (SInt32 y = 0; y < l.hoehe; ++y)
         for (SInt32 x = 0; x < l.breite; ++x) {
+            const int deckkraft = gruppendeckkraft * maske.Wert(x, y) / 255;
+            if (deckkraft >= 255) continue;
             UInt8* px = l.Punkt(x, y);
             const UInt8* alt = vorher.data() + (px - l.basis);
             if (l.alpha < 0) {
@@ -565,11 +766,29 @@ void Gruppezuruecknehmen(const Leinwand& l, const std::vector<UInt8>& vorher, in
         }
 }
 
+// Reads a record's mask channel (-2) from its channel data at `anfang`.
+void Maskelesen(std::span<const UInt8> datei, UInt64 anfang, const Psdebenerec& e, bool gross, Ebenenmaske& maske) {
+    if (maske.werte.empty() || e.kanalanzahl > 6) return;
+    UInt64 kanalort = anfang;
+    for (SInt32 k = 0; k < e.kanalanzahl; ++k) {
+        if (e.kanalid[k] == -2 && kanalort < datei.size()) {
+            const std::size_t n = std::size_t(std::min<UInt64>(e.kanallaenge[k], datei.size() - kanalort));
+            Kanalentpacken(datei.subspan(std::size_t(kanalort), n), maske.werte.data(), maske.aus, gross);
+        }
+        kanalort = Psdsumme(kanalort, e.kanallaenge[k]);
+    }
+}
+
 // Decodes the layers' channels in file order and blends the chosen ones into
 // the pixels; false when the user cancelled. Layer groups blend as their
 // mode says: passing through, each layer blends with what lies below the
 // group; in any other mode the group's layers are composited on a canvas of
-// their own, which is then blended in at the group's opacity.
+// their own, which is then blended in at the group's opacity. A group's mask
+// limits it as a layer's mask limits the layer. A layer whose clipping byte
+// is set is clipped to its base, the nearest layer below it of the same
+// group without it: it shows only as far as the base covers the canvas
+// (the base's transparency, mask and opacity), and not at all over a hidden
+// base.
 bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                           const std::vector<Psdebenerec>& ebenen, const std::bitset<256>& satz, SInt16 farbmodus,
                           bool mitalpha, bool gross, const Pixelziel& ziel, Prozentdialogrec* prozent) {
@@ -610,6 +829,13 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
     }
     std::vector<Gruppenstufe> stufen(1);
     stufen[0].leinwand = bildleinwand;
+    auto geschnitten = [&](SInt32 j) {
+        return j < anzahl && ebenen[std::size_t(j)].abschnitt == 0 && ebenen[std::size_t(j)].clipping != 0;
+    };
+    // What the layers clipped to the last base do when no clipping group is
+    // open: draw unclipped (base not chosen, a group as base, no memory), or
+    // nothing (a hidden base).
+    bool basisversteckt = false;
 
     for (SInt32 i = 0; i < anzahl; ++i) {
         if (Abbruchfragen(prozent, i, anzahl)) return false;
@@ -617,6 +843,13 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
         const UInt64 anfang = position;
         for (SInt32 k = 0; k < e.kanalanzahl; ++k) position = Psdsumme(position, e.kanallaenge[k]);
 
+        if (stufen.back().schnitt && !geschnitten(i)) {
+            // The clipping group ends: it blends in as its base would.
+            Gruppenstufe stufe = std::move(stufen.back());
+            stufen.pop_back();
+            Gruppeauftragen(stufe.leinwand, stufen.back().leinwand, stufe.modus, stufe.deckkraft, Ebenenmaske{});
+        }
+        if (e.abschnitt != 0) basisversteckt = false;
         if (e.abschnitt == 3) {
             // A group begins (from below).
             Gruppenstufe stufe;
@@ -650,7 +883,7 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
                         l.zeilenbytes = std::size_t(l.schritt) * std::size_t(l.breite);
                         stufe.eigen.assign(l.zeilenbytes * std::size_t(l.hoehe), 0);
                         l.basis = stufe.eigen.data();
-                    } else if (stufe.deckkraft < 255) {
+                    } else if (stufe.deckkraft < 255 || (g.hatmaske && (g.maskenflags & 2) == 0)) {
                         stufe.vorher.assign(unten.basis, unten.basis + unten.zeilenbytes * std::size_t(unten.hoehe));
                     }
                 } catch (const std::bad_alloc&) {
@@ -666,13 +899,45 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
             // The group ends: its canvas blends into the one below.
             Gruppenstufe stufe = std::move(stufen.back());
             stufen.pop_back();
+            Ebenenmaske maske;
+            maske.Vorbereiten(e, ziel.breite, ziel.hoehe);
+            Maskelesen(datei, anfang, e, gross, maske);
             if (!stufe.eigen.empty())
-                Gruppeauftragen(stufe.leinwand, stufen.back().leinwand, stufe.modus, stufe.deckkraft);
+                Gruppeauftragen(stufe.leinwand, stufen.back().leinwand, stufe.modus, stufe.deckkraft, maske);
             else if (!stufe.vorher.empty())
-                Gruppezuruecknehmen(stufe.leinwand, stufe.vorher, stufe.deckkraft);
+                Gruppezuruecknehmen(stufe.leinwand, stufe.vorher, stufe.deckkraft, maske);
             continue;
         }
-        const Leinwand& leinwand = stufen.back().leinwand;
+        // A chosen base of clipped layers opens a clipping group: drawn
+        // alone at full opacity and normal, its mode and opacity apply when
+        // the group ends. Clipped layers draw over it only where it covers
+        // and keep its coverage.
+        const bool geschnittenhier = stufen.back().schnitt;
+        bool basishier = false;
+        if (!geschnittenhier && e.clipping != 0 && basisversteckt) continue;
+        if (!geschnittenhier && e.clipping == 0) {
+            basisversteckt = false;
+            if (geschnitten(i + 1)) {
+                if (satz.test(std::size_t(i))) {
+                    Gruppenstufe stufe;
+                    if (Eigeneleinwand(stufe, stufen)) {
+                        stufe.schnitt = true;
+                        stufe.modus = e.blendmodus;
+                        stufe.deckkraft = std::clamp<SInt32>(e.deckkraft, 0, 255);
+                        stufen.push_back(std::move(stufe));
+                        basishier = true;
+                    }
+                } else {
+                    basisversteckt = (e.flags & 2) != 0;
+                }
+            }
+        }
+        Leinwand leinwand = stufen.back().leinwand;
+        // Over the clipping group's canvas a clipped layer changes colours
+        // only, where the base covers.
+        if (geschnittenhier) leinwand.alpha = -1;
+        const int deckkraft = basishier ? 255 : int(e.deckkraft);
+        const OSType modus = basishier ? FourCC("norm") : e.blendmodus;
 
         const SInt64 w = SInt64(e.rechts) - e.links, h = SInt64(e.unten) - e.oben;
         // An empty layer has nothing to draw, nor has one beside the canvas.
@@ -693,52 +958,24 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
             if (speicher && p == 4) std::memset(ebene[p].p, 255, std::size_t(flaeche));
         }
         if (!speicher) break;
-        // The layer's mask (channel -2, unless switched off): its own
-        // rectangle, the default colour outside it; the part on the canvas
-        // is kept.
-        Ebenenausschnitt maskenaus;
-        std::vector<UInt8> maske;
-        const SInt32* mr = e.maskenrect;
-        const SInt64 mw = SInt64(mr[3]) - mr[1], mh = SInt64(mr[2]) - mr[0];
-        const bool mitmaske = e.hatmaske && (e.maskenflags & 2) == 0;
-        if (mitmaske && mw > 0 && mh > 0 && mw <= 65535 && mh <= 65535) {
-            maskenaus.w = SInt32(mw), maskenaus.h = SInt32(mh);
-            maskenaus.x0 = SInt32(std::clamp<SInt64>(-SInt64(mr[1]), 0, mw));
-            maskenaus.y0 = SInt32(std::clamp<SInt64>(-SInt64(mr[0]), 0, mh));
-            maskenaus.breite = SInt32(std::clamp<SInt64>(SInt64(ziel.breite) - mr[1], 0, mw) - maskenaus.x0);
-            maskenaus.hoehe = SInt32(std::clamp<SInt64>(SInt64(ziel.hoehe) - mr[0], 0, mh) - maskenaus.y0);
-            if (maskenaus.breite > 0 && maskenaus.hoehe > 0)
-                maske.assign(std::size_t(maskenaus.breite) * std::size_t(maskenaus.hoehe), UInt8(e.maskenfarbe));
-        }
+        Ebenenmaske maske;
+        maske.Vorbereiten(e, ziel.breite, ziel.hoehe);
+        Maskelesen(datei, anfang, e, gross, maske);
         if (e.kanalanzahl <= 6) {
             UInt64 kanalort = anfang;
             for (SInt32 k = 0; k < e.kanalanzahl; ++k) {
                 const UInt64 laenge = e.kanallaenge[k];
                 const SInt16 id = e.kanalid[k];
                 const int p = id >= 0 && id <= 3 ? id : id == -1 ? 4 : -1;
-                if ((p >= 0 || (id == -2 && !maske.empty())) && kanalort < datei.size()) {
+                if (p >= 0 && kanalort < datei.size()) {
                     // The channel is read inside its own length and the file.
                     const std::size_t n = std::size_t(std::min<UInt64>(laenge, datei.size() - kanalort));
-                    if (p >= 0)
-                        Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(), aus,
-                                       gross);
-                    else
-                        Kanalentpacken(datei.subspan(std::size_t(kanalort), n), maske.data(), maskenaus, gross);
+                    Kanalentpacken(datei.subspan(std::size_t(kanalort), n), ebene[std::size_t(p)].bytes(), aus, gross);
                 }
                 kanalort = Psdsumme(kanalort, laenge);
             }
         }
-        // The mask's value at a place on the canvas.
-        auto maskenwert = [&](SInt64 zx, SInt64 zy) -> int {
-            if (!mitmaske) return 255;
-            const SInt64 mx = zx - mr[1] - maskenaus.x0, my = zy - mr[0] - maskenaus.y0;
-            if (maske.empty() || mx < 0 || my < 0 || mx >= maskenaus.breite || my >= maskenaus.hoehe)
-                return e.maskenfarbe;
-            return maske[std::size_t(my * maskenaus.breite + mx)];
-        };
-        // 'scrn' layers keep their own rule; normal layers and those of the
-        // other separable modes blend by their mode.
-        const bool schirm = e.blendmodus == FourCC("scrn");
+        const bool aufloesen = modus == FourCC("diss");
         auto farbebene = [&](int c) { return ebene[std::size_t(grau ? 0 : c)].bytes(); };
         std::array<int, 4> wert{};
         for (SInt64 y = 0; y < aus.hoehe; ++y) {
@@ -746,14 +983,17 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
             for (SInt64 x = 0; x < aus.breite; ++x) {
                 const SInt64 zx = SInt64(e.links) + aus.x0 + x;
                 const std::size_t q = std::size_t(y * aus.breite + x);
-                const int a = ebene[4].bytes()[q] * e.deckkraft * maskenwert(zx, zy) / (255 * 255);
+                int a = ebene[4].bytes()[q] * deckkraft * maske.Wert(zx, zy) / (255 * 255);
+                UInt8* punkt = leinwand.Punkt(zx, zy);
+                if (geschnittenhier && punkt[0] == 0) continue;
+                if (aufloesen) a = Aufloesen(a, zx, zy);
                 if (ziel.tiefe == 8)
                     wert[0] = ebene[0].bytes()[q];
                 else if (cmyk)
                     for (int c = 0; c < 4; ++c) wert[std::size_t(c)] = 255 - ebene[std::size_t(c)].bytes()[q];
                 else
                     for (int c = 0; c < 3; ++c) wert[std::size_t(c)] = farbebene(c)[q];
-                Auftragen(leinwand, leinwand.Punkt(zx, zy), wert.data(), a, e.blendmodus, schirm);
+                Auftragen(leinwand, punkt, wert.data(), a, modus);
             }
         }
     }
@@ -761,10 +1001,11 @@ bool Ebenenzusammensetzen(std::span<const UInt8> datei, std::size_t kanaldaten,
     while (stufen.size() > 1) {
         Gruppenstufe stufe = std::move(stufen.back());
         stufen.pop_back();
+        const Ebenenmaske ohne;
         if (!stufe.eigen.empty())
-            Gruppeauftragen(stufe.leinwand, stufen.back().leinwand, stufe.modus, stufe.deckkraft);
+            Gruppeauftragen(stufe.leinwand, stufen.back().leinwand, stufe.modus, stufe.deckkraft, ohne);
         else if (!stufe.vorher.empty())
-            Gruppezuruecknehmen(stufe.leinwand, stufe.vorher, stufe.deckkraft);
+            Gruppezuruecknehmen(stufe.leinwand, stufe.vorher, stufe.deckkraft, ohne);
     }
     return true;
 }
