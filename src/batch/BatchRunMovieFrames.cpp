@@ -1,8 +1,8 @@
 // One image of a batch run as a frame of the batch movie
 // (Filmbildschreiben): the image fitted into a frame of the movie size, an
-// optional caption with its file name, written as a PICT file "pvNNNN.pic"
-// into the temporary folder, where the movie assembly after the run picks
-// the frames up.
+// optional caption with its file name, kept as the picture "pvNNNN.pic" in
+// memory or written as that PICT file into the temporary folder, where the
+// movie assembly after the run picks the frames up.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovieExport.h"
 #include "fileio/SaveSeries.h"
 #include "foundation/Alerts.h"
 #include "platform/files/Files.h"
@@ -208,8 +209,9 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         std::string name = "pv0000";
         const std::string nummer = std::to_string(mf->Filmbildanzahl % 10000);
         name.replace(name.size() - nummer.size(), nummer.size(), nummer);
-        const std::vector<UInt8> daten = Pictdaten(rahmen, breite, hoehe);
-        if (Bildschreiben(ordner + "/" + name + ".pic", daten))
+        std::vector<UInt8> daten = Pictdaten(rahmen, breite, hoehe);
+        // Kept in memory while the frames fit the budget; else a file.
+        if (PrvKeepTempPict(mf->Filmbildanzahl % 10000, daten) || Bildschreiben(ordner + "/" + name + ".pic", daten))
             ++mf->Filmbildanzahl;
         else
             ok = false;

@@ -1,9 +1,10 @@
 // Movies made from images, and movie export.
 //
 // The batch converter writes every image of a movie as a picture file
-// "pvNNNN.pic" (numbered from 0) into the private temporary folder; the
-// builders here make the movie from those files through the movie bridge
-// (PrvMovie.h) and delete them, whatever happens. Movie times are 600ths of
+// "pvNNNN.pic" (numbered from 0) into the private temporary folder, or keeps
+// it in memory up to a budget; the builders here make the movie from those
+// pictures through the movie bridge (PrvMovie.h) and delete them, whatever
+// happens. Movie times are 600ths of
 // a second.
 //
 // Transition movies join stills by one of our own transitions, named by the
@@ -13,7 +14,9 @@
 // right, 'iris' circle opening from the centre. A transition lasts 600.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -27,6 +30,25 @@ inline constexpr OSErr kPrvNoVideoTrack = -2009;
 
 // "pv" + four decimal digits + ".pic": the name of temporary picture i.
 std::string PrvTempPictName(SInt32 index);
+
+// The bytes of temporary pictures kept in memory at most.
+inline constexpr std::size_t kPrvKeptPicturesBudget = std::size_t(256) << 20;
+
+// Keeps `data` (a picture file's bytes: 512-byte header, version 2
+// picture) as temporary picture `index` in memory instead of the temporary
+// folder, while the pictures kept stay within kPrvKeptPicturesBudget: true
+// with `data` taken. False when it does not fit (the caller writes the
+// file); a picture of that number kept before is then given up, so that
+// the file is what the builders read. The builders take kept pictures
+// before files and give them up as they delete the files.
+bool PrvKeepTempPict(SInt32 index, std::vector<UInt8>& data);
+// The bytes of the pictures kept now.
+std::size_t PrvKeptTempPictBytes();
+// The bytes of temporary picture `index` as the builders find it (kept or
+// its file, header included; empty when there is none), and the deletion of
+// pictures 0 to count − 1 that the builders do at their end.
+std::vector<UInt8> PrvTempPictData(SInt32 index);
+void PrvDeleteTempPicts(SInt32 count);
 
 // Puts the file into the temporary folder (made when needed) and writes the
 // buffer there as a picture file (512-byte header, version 2 picture); the

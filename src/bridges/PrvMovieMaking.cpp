@@ -40,8 +40,42 @@ std::string Temporaerordner() {
     return ordner;
 }
 
-// Deletes temporary pictures 0 to count − 1.
+// Temporary pictures kept in memory, by number, and their bytes.
+struct Behaltenebilder {
+    std::mutex lock;
+    std::map<SInt32, std::vector<UInt8>> bilder;
+    std::size_t bytes = 0;
+};
+Behaltenebilder& Behalten() {
+    static Behaltenebilder b;
+    return b;
+}
+
+// Kept picture i: moved out (it is read once), or copied with `lassen`.
+// False when none is kept.
+bool Behaltenesbild(SInt32 i, bool lassen, std::vector<UInt8>& d) {
+    Behaltenebilder& b = Behalten();
+    std::lock_guard<std::mutex> sperre(b.lock);
+    const auto it = b.bilder.find(i);
+    if (it == b.bilder.end()) return false;
+    if (lassen) {
+        d = it->second;
+    } else {
+        b.bytes -= it->second.size();
+        d = std::move(it->second);
+        b.bilder.erase(it);
+    }
+    return true;
+}
+
+// Deletes temporary pictures 0 to count − 1 (every kept one).
 void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
+    {
+        Behaltenebilder& b = Behalten();
+        std::lock_guard<std::mutex> sperre(b.lock);
+        b.bilder.clear();
+        b.bytes = 0;
+    }
     if (ordner.empty()) return;
     std::error_code e;
     for (SInt32 i = 0; i < anzahl; ++i) std::filesystem::remove(ordner + "/" + PrvTempPictName(i), e);
@@ -52,18 +86,22 @@ void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
 // picture is walked for it; without, only its header is checked.
 std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
     std::vector<UInt8> d;
-    if (ordner.empty()) return d;
-    // One read of the whole file (a picture of a 12-megapixel frame is tens
-    // of megabytes: read byte by byte, it took longer than drawing it).
-    std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary | std::ios::ate);
-    if (!f) return d;
-    const std::streamoff laenge = f.tellg();
-    if (laenge <= 0) return d;
-    d.resize(std::size_t(laenge));
-    f.seekg(0);
-    if (!f.read(reinterpret_cast<char*>(d.data()), std::streamsize(laenge))) {
-        d.clear();
-        return d;
+    // A picture kept in memory is read as its file would be; a walk for
+    // `info` leaves it for the reading of its frame.
+    if (!Behaltenesbild(i, info != nullptr, d)) {
+        if (ordner.empty()) return d;
+        // One read of the whole file (a picture of a 12-megapixel frame is
+        // tens of megabytes: read byte by byte, it took longer than drawing it).
+        std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary | std::ios::ate);
+        if (!f) return d;
+        const std::streamoff laenge = f.tellg();
+        if (laenge <= 0) return d;
+        d.resize(std::size_t(laenge));
+        f.seekg(0);
+        if (!f.read(reinterpret_cast<char*>(d.data()), std::streamsize(laenge))) {
+            d.clear();
+            return d;
+        }
     }
     auto gueltig = [info](std::span<const UInt8> bild) {
         if (!info) return pv::qd::HasPictureHeader(bild);
@@ -393,6 +431,43 @@ std::string PrvTempPictName(SInt32 index) {
     for (int stelle = 5; stelle >= 2 && n > 0; --stelle, n /= 10) name[std::size_t(stelle)] = char('0' + n % 10);
     return name;
 }
+
+bool PrvKeepTempPict(SInt32 index, std::vector<UInt8>& daten) {
+    Behaltenebilder& b = Behalten();
+    std::lock_guard<std::mutex> sperre(b.lock);
+    const auto it = b.bilder.find(index);
+    if (it != b.bilder.end()) {
+        b.bytes -= it->second.size();
+        b.bilder.erase(it);
+    }
+    if (daten.size() > kPrvKeptPicturesBudget - b.bytes) return false;
+    try {
+        b.bilder.emplace(index, std::move(daten));
+    } catch (...) {
+        return false;
+    }
+    b.bytes += b.bilder[index].size();
+    daten.clear();
+    return true;
+}
+
+std::size_t PrvKeptTempPictBytes() {
+    Behaltenebilder& b = Behalten();
+    std::lock_guard<std::mutex> sperre(b.lock);
+    return b.bytes;
+}
+
+std::vector<UInt8> PrvTempPictData(SInt32 index) {
+    std::vector<UInt8> d;
+    if (Behaltenesbild(index, true, d)) return d;
+    const std::string ordner = Temporaerordner();
+    if (ordner.empty()) return d;
+    std::ifstream f(ordner + "/" + PrvTempPictName(index), std::ios::binary);
+    if (f) d.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return d;
+}
+
+void PrvDeleteTempPicts(SInt32 count) { Bilderloeschen(Temporaerordner(), std::max<SInt32>(0, count)); }
 
 OSErr PrvExportGWorldToTempPict(GWorldPtr gw, FSSpec& datei) {
     if (!gw) return paramErr;

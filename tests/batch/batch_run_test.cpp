@@ -8,6 +8,7 @@
 
 #include "batch_run_support.h"
 #include "batch/ReadAhead.h"
+#include "bridges/PrvMovieExport.h"
 #include "platform/files/Files.h"
 #include "records/Bildrec.h"
 #include "records/LoadOptions.h"
@@ -475,12 +476,10 @@ TEST_F(BatchRun, MovieFrameCaptionIsTheWholeNameInTheMovieTextSize) {
         DisposeGWorld(b->Bildgworld);
         Disposebildptr(b);
         EXPECT_EQ(mf.Filmbildanzahl, nummer + 1);
-        const std::filesystem::path frame = std::filesystem::path(temp) / ("pv000" + std::to_string(nummer) + ".pic");
-        ASSERT_TRUE(std::filesystem::exists(frame));
         // The frame's rows (32-bit pixels, x r g b) end the picture, before
         // its end opcode.
-        const std::vector<UInt8> pict = pvtool::Lesen(frame);
-        std::filesystem::remove(frame);
+        const std::vector<UInt8> pict = PrvTempPictData(nummer);
+        PrvDeleteTempPicts(nummer + 1);
         const std::size_t zeilen = std::size_t(600) * 4 * 80;
         ASSERT_GT(pict.size(), zeilen + 2);
         ASSERT_EQ(pict[pict.size() - 2], 0x00);

@@ -347,6 +347,55 @@ TEST_F(MovieMaking, PictureMovieIsTheSameOnOneAndOnSeveralThreads) {
     EXPECT_NEAR(int(centre[20] >> 16), 200 + 8, 10);
 }
 
+// Pictures kept in memory make the movie their files make (byte for byte),
+// the size taken from picture 1 kept in memory too; a picture that does not
+// fit the budget is refused and gives up the one kept before under its
+// number, so its file counts. Nothing is kept or left afterwards.
+TEST_F(MovieMaking, PicturesKeptInMemoryMakeTheMovieOfTheirFiles) {
+    constexpr SInt32 kCount = 12, kW = 80, kH = 60;
+    auto colour = [](SInt32 i) { return UInt32(i * 20) << 16 | UInt32(250 - i * 20) << 8 | UInt32(i * 7); };
+    auto make = [&](bool keep, const std::string& name) {
+        for (SInt32 i = 0; i < kCount; ++i) {
+            Picture(i, colour(i), kW, kH);
+            if (!keep || i % 2 == 0) continue;
+            const std::string file = temp_ + "/" + PrvTempPictName(i);
+            std::vector<UInt8> bytes = pvtool::Lesen(file);
+            ASSERT_GT(bytes.size(), 512u);
+            if (i == 5) {
+                // Another picture kept under 5 first; then one too large for
+                // the budget: refused, and 5's file is what counts.
+                std::vector<UInt8> other = pvtool::Lesen(temp_ + "/" + PrvTempPictName(4));
+                ASSERT_TRUE(PrvKeepTempPict(5, other));
+                std::vector<UInt8> large(kPrvKeptPicturesBudget + 1);
+                EXPECT_FALSE(PrvKeepTempPict(5, large));
+                EXPECT_EQ(large.size(), kPrvKeptPicturesBudget + 1) << "a refused picture stays the caller's";
+                continue;
+            }
+            fs::remove(file);
+            const std::size_t size = bytes.size(), before = PrvKeptTempPictBytes();
+            ASSERT_TRUE(PrvKeepTempPict(i, bytes));
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ(PrvKeptTempPictBytes(), before + size);
+            EXPECT_EQ(PrvTempPictData(i).size(), size);
+        }
+        pv::threads::Arbeitsthreadssetzen(4);
+        const OSErr status =
+            PrvMakePictureMovie(Spec(name), kCount, nullptr, 60, FourCC("jpeg"), 32, 700, 0, 0, true, 16, 16);
+        pv::threads::Arbeitsthreadssetzen(0);
+        ASSERT_EQ(status, noErr);
+        EXPECT_TRUE(PicturesLeft().empty());
+        EXPECT_EQ(PrvKeptTempPictBytes(), 0u);
+    };
+    make(false, "files.mov");
+    make(true, "kept.mov");
+    const std::vector<UInt8> files = pvtool::Lesen(Path("files.mov")), kept = pvtool::Lesen(Path("kept.mov"));
+    ASSERT_GT(files.size(), 2000u);
+    EXPECT_TRUE(files == kept) << files.size() << " and " << kept.size() << " bytes";
+    EXPECT_EQ(Probe(Path("kept.mov")).Size("video"), "80\n60");
+    std::map<int, UInt32> centre = CentreColours(Path("kept.mov"), {1, 5, 6, 11}, kW, kH);
+    for (const int i : {1, 5, 6, 11}) EXPECT_LE(Distance(centre[i], colour(i)), 12) << i;
+}
+
 // Pictures that leave part of the frame showing are drawn on top of the
 // frame before them, on several threads as on one: here every third picture
 // fills only the frame's left quarter, so the frame's centre keeps the colour
