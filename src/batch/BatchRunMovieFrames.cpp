@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,11 +45,12 @@ void Rechteck(std::vector<UInt8>& d, SInt32 breite, SInt32 hoehe) {
 }
 
 // A version 2 picture of the 32-bit frame: one DirectBitsRect with
-// unpacked rows (pack type 1), preceded by the 512-byte file header.
-std::vector<UInt8> Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe) {
+// unpacked rows (pack type 1), preceded by the 512-byte file header. Made
+// where `platz` gives room for it (kept in memory), else in `datei`.
+// False when `platz` gave no room and `datei` could not be made.
+bool Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe, const std::function<UInt8*(std::size_t)>& platz,
+               std::vector<UInt8>& datei) {
     std::vector<UInt8> d(512, 0);
-    // Room for the opcodes (under 200 bytes) and the rows, taken once.
-    d.reserve(512 + 256 + std::size_t(breite) * 4 * std::size_t(hoehe));
     Wort(d, 0);  // picture size: not used by version 2 readers
     Rechteck(d, breite, hoehe);
     Wort(d, 0x0011);
@@ -82,15 +85,30 @@ std::vector<UInt8> Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe) {
     Rechteck(d, breite, hoehe);  // source
     Rechteck(d, breite, hoehe);  // destination
     Wort(d, srcCopy);
+    const std::size_t zeilen = std::size_t(zeilenbytes) * std::size_t(hoehe);
+    const std::size_t fuellung = (d.size() + zeilen) % 2;
+    const std::size_t groesse = d.size() + zeilen + fuellung + 2;
+    UInt8* ziel = platz(groesse);
+    if (!ziel) {
+        try {
+            datei.resize(groesse);
+        } catch (...) {
+            return false;
+        }
+        ziel = datei.data();
+    }
+    std::memcpy(ziel, d.data(), d.size());
+    UInt8* zeile = ziel + d.size();
     PixMapHandle pm = GetGWorldPixMap(rahmen);
     LockPixels(pm);
     const UInt8* basis = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm));
     const long zb = GetPixRowBytes(pm);
-    for (SInt32 y = 0; y < hoehe; ++y) d.insert(d.end(), basis + y * zb, basis + y * zb + zeilenbytes);
+    for (SInt32 y = 0; y < hoehe; ++y, zeile += zeilenbytes) std::memcpy(zeile, basis + y * zb, zeilenbytes);
     UnlockPixels(pm);
-    if (d.size() % 2) d.push_back(0);
-    Wort(d, 0x00FF);
-    return d;
+    if (fuellung) *zeile++ = 0;
+    zeile[0] = 0x00;  // end of picture
+    zeile[1] = 0xFF;
+    return true;
 }
 
 // Writes a frame picture. It lives only until the movie is made from it
@@ -209,9 +227,11 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         std::string name = "pv0000";
         const std::string nummer = std::to_string(mf->Filmbildanzahl % 10000);
         name.replace(name.size() - nummer.size(), nummer.size(), nummer);
-        std::vector<UInt8> daten = Pictdaten(rahmen, breite, hoehe);
         // Kept in memory while the frames fit the budget; else a file.
-        if (PrvKeepTempPict(mf->Filmbildanzahl % 10000, daten) || Bildschreiben(ordner + "/" + name + ".pic", daten))
+        const SInt32 index = mf->Filmbildanzahl % 10000;
+        std::vector<UInt8> datei;
+        if (Pictdaten(rahmen, breite, hoehe, [index](std::size_t n) { return PrvNewTempPict(index, n); }, datei) &&
+            (datei.empty() || Bildschreiben(ordner + "/" + name + ".pic", datei)))
             ++mf->Filmbildanzahl;
         else
             ok = false;

@@ -34,15 +34,18 @@ std::string PrvTempPictName(SInt32 index);
 // The bytes of temporary pictures kept in memory at most.
 inline constexpr std::size_t kPrvKeptPicturesBudget = std::size_t(256) << 20;
 
-// Keeps `data` (a picture file's bytes: 512-byte header, version 2
-// picture) as temporary picture `index` in memory instead of the temporary
-// folder, while the pictures kept stay within kPrvKeptPicturesBudget: true
-// with `data` taken. False when it does not fit (the caller writes the
-// file); a picture of that number kept before is then given up, so that
-// the file is what the builders read. The builders take kept pictures
+// Room for temporary picture `index` of `size` bytes (a picture file's
+// bytes: 512-byte header, version 2 picture) in memory instead of the
+// temporary folder, while the pictures kept stay within
+// kPrvKeptPicturesBudget; the caller writes the picture there before a
+// builder runs. Nil when it does not fit (the caller writes the file). A
+// picture of that number kept before is given up in either case, so that
+// what the builders read is the new one. The builders take kept pictures
 // before files and give them up as they delete the files.
+UInt8* PrvNewTempPict(SInt32 index, std::size_t size);
+// The same for a picture made already: true with `data` taken (then empty).
 bool PrvKeepTempPict(SInt32 index, std::vector<UInt8>& data);
-// The bytes of the pictures kept now.
+// The bytes of memory the kept pictures hold now.
 std::size_t PrvKeptTempPictBytes();
 // The bytes of temporary picture `index` as the builders find it (kept or
 // its file, header included; empty when there is none), and the deletion of

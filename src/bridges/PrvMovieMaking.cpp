@@ -40,55 +40,71 @@ std::string Temporaerordner() {
     return ordner;
 }
 
-// Temporary pictures kept in memory, by number, and their bytes.
+// Temporary pictures kept in memory, by number. They lie one after the
+// other in blocks of kBlockgroesse (a larger picture in a block of its own),
+// mapped with huge pages offered: a run of frames faults a block's pages in
+// a few steps instead of page by page. The blocks count against the budget
+// and go all at once when the pictures are deleted.
+constexpr std::size_t kBlockgroesse = std::size_t(32) << 20;
+
 struct Behaltenebilder {
     std::mutex lock;
-    std::map<SInt32, std::vector<UInt8>> bilder;
-    std::size_t bytes = 0;
+    std::vector<Ptr> bloecke;
+    std::size_t belegt = 0;      // bytes of the pictures in the last block
+    std::size_t letztes = 0;     // size of the last block
+    std::size_t bytes = 0;       // bytes of all blocks
+    std::map<SInt32, std::span<UInt8>> bilder;
 };
 Behaltenebilder& Behalten() {
     static Behaltenebilder b;
     return b;
 }
 
-// Kept picture i: moved out (it is read once), or copied with `lassen`.
-// False when none is kept.
-bool Behaltenesbild(SInt32 i, bool lassen, std::vector<UInt8>& d) {
+// Kept picture i (its file's bytes), empty when none is kept. The bytes stay
+// until the pictures are deleted.
+std::span<const UInt8> Behaltenesbild(SInt32 i) {
     Behaltenebilder& b = Behalten();
     std::lock_guard<std::mutex> sperre(b.lock);
     const auto it = b.bilder.find(i);
-    if (it == b.bilder.end()) return false;
-    if (lassen) {
-        d = it->second;
-    } else {
-        b.bytes -= it->second.size();
-        d = std::move(it->second);
-        b.bilder.erase(it);
-    }
-    return true;
+    return it == b.bilder.end() ? std::span<const UInt8>() : std::span<const UInt8>(it->second);
+}
+
+void Behalteneloeschen() {
+    Behaltenebilder& b = Behalten();
+    std::lock_guard<std::mutex> sperre(b.lock);
+    for (Ptr& p : b.bloecke) DisposePtr(p);
+    b.bloecke.clear();
+    b.bilder.clear();
+    b.belegt = b.letztes = b.bytes = 0;
 }
 
 // Deletes temporary pictures 0 to count − 1 (every kept one).
 void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
-    {
-        Behaltenebilder& b = Behalten();
-        std::lock_guard<std::mutex> sperre(b.lock);
-        b.bilder.clear();
-        b.bytes = 0;
-    }
+    Behalteneloeschen();
     if (ordner.empty()) return;
     std::error_code e;
     for (SInt32 i = 0; i < anzahl; ++i) std::filesystem::remove(ordner + "/" + PrvTempPictName(i), e);
 }
 
 // The picture data of temporary picture i (the 512-byte file header
-// skipped when there is one); empty when it cannot be read. With `info` the
-// picture is walked for it; without, only its header is checked.
-std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
-    std::vector<UInt8> d;
-    // A picture kept in memory is read as its file would be; a walk for
-    // `info` leaves it for the reading of its frame.
-    if (!Behaltenesbild(i, info != nullptr, d)) {
+// skipped when there is one): a kept picture in place, or a file read into
+// `eigen`; empty when it cannot be read. With `info` the picture is walked
+// for it; without, only its header is checked.
+struct Bildbytes {
+    Bildbytes() = default;
+    Bildbytes(Bildbytes&&) = default;  // the vector's buffer moves with it
+    Bildbytes& operator=(Bildbytes&&) = default;
+    Bildbytes(const Bildbytes&) = delete;
+    Bildbytes& operator=(const Bildbytes&) = delete;
+    std::vector<UInt8> eigen;
+    std::span<const UInt8> daten;
+    bool empty() const { return daten.empty(); }
+};
+
+Bildbytes Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
+    Bildbytes d;
+    std::span<const UInt8> bytes = Behaltenesbild(i);
+    if (bytes.empty()) {
         if (ordner.empty()) return d;
         // One read of the whole file (a picture of a 12-megapixel frame is
         // tens of megabytes: read byte by byte, it took longer than drawing it).
@@ -96,12 +112,10 @@ std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info
         if (!f) return d;
         const std::streamoff laenge = f.tellg();
         if (laenge <= 0) return d;
-        d.resize(std::size_t(laenge));
+        d.eigen.resize(std::size_t(laenge));
         f.seekg(0);
-        if (!f.read(reinterpret_cast<char*>(d.data()), std::streamsize(laenge))) {
-            d.clear();
-            return d;
-        }
+        if (!f.read(reinterpret_cast<char*>(d.eigen.data()), std::streamsize(laenge))) return Bildbytes();
+        bytes = d.eigen;
     }
     auto gueltig = [info](std::span<const UInt8> bild) {
         if (!info) return pv::qd::HasPictureHeader(bild);
@@ -110,19 +124,20 @@ std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info
         *info = pi;
         return true;
     };
-    if (d.size() > 512 && gueltig(std::span<const UInt8>(d).subspan(512))) {
-        d.erase(d.begin(), d.begin() + 512);
-    } else if (!gueltig(d)) {
-        d.clear();
-        return d;
-    }
+    if (bytes.size() > 512 && gueltig(bytes.subspan(512)))
+        d.daten = bytes.subspan(512);
+    else if (gueltig(bytes))
+        d.daten = bytes;
+    else
+        return Bildbytes();
     return d;
 }
 
 // Draws the picture scaled into the whole buffer, on top of what it holds.
 // `gedeckt` tells whether it replaced every pixel (so that what the buffer
 // held does not show).
-bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel, bool* gedeckt = nullptr) {
+bool Zeichnen(const Bildbytes& bild, GWorldPtr ziel, bool* gedeckt = nullptr) {
+    const std::span<const UInt8> daten = bild.daten;
     if (gedeckt) *gedeckt = false;
     if (daten.empty()) return false;
     SInt32 b = 0, h = 0;
@@ -143,7 +158,7 @@ bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel, bool* gedeckt = n
 // whatever the frame before it held). A picture that leaves pixels of the
 // frame before it showing is drawn in turn on the frame.
 struct Vorlage {
-    std::vector<UInt8> daten;
+    Bildbytes daten;
     GWorldPtr bild = nullptr;
     PrvMovieFrame* umgesetzt = nullptr;  // `bild` in the movie's pixels, when it could be converted
 };
@@ -432,21 +447,42 @@ std::string PrvTempPictName(SInt32 index) {
     return name;
 }
 
-bool PrvKeepTempPict(SInt32 index, std::vector<UInt8>& daten) {
+UInt8* PrvNewTempPict(SInt32 index, std::size_t size) {
     Behaltenebilder& b = Behalten();
     std::lock_guard<std::mutex> sperre(b.lock);
-    const auto it = b.bilder.find(index);
-    if (it != b.bilder.end()) {
-        b.bytes -= it->second.size();
-        b.bilder.erase(it);
+    // A picture of that number kept before goes in either case.
+    b.bilder.erase(index);
+    if (size == 0) return nullptr;
+    if (b.bloecke.empty() || size > b.letztes - b.belegt) {
+        const std::size_t block = std::max(size, kBlockgroesse);
+        if (block > kPrvKeptPicturesBudget - b.bytes) return nullptr;
+        Ptr p = NewPtr(Size(block));
+        if (!p) return nullptr;
+        try {
+            b.bloecke.push_back(p);
+        } catch (...) {
+            DisposePtr(p);
+            return nullptr;
+        }
+        b.bytes += block;
+        b.letztes = block;
+        b.belegt = 0;
     }
-    if (daten.size() > kPrvKeptPicturesBudget - b.bytes) return false;
+    UInt8* ort = reinterpret_cast<UInt8*>(b.bloecke.back()) + b.belegt;
     try {
-        b.bilder.emplace(index, std::move(daten));
+        b.bilder[index] = std::span<UInt8>(ort, size);
     } catch (...) {
-        return false;
+        return nullptr;
     }
-    b.bytes += b.bilder[index].size();
+    // The next picture starts on a boundary of 64 bytes.
+    b.belegt = std::min(b.letztes, b.belegt + (size + 63) / 64 * 64);
+    return ort;
+}
+
+bool PrvKeepTempPict(SInt32 index, std::vector<UInt8>& daten) {
+    UInt8* ort = PrvNewTempPict(index, daten.size());
+    if (!ort) return false;
+    std::memcpy(ort, daten.data(), daten.size());
     daten.clear();
     return true;
 }
@@ -459,7 +495,8 @@ std::size_t PrvKeptTempPictBytes() {
 
 std::vector<UInt8> PrvTempPictData(SInt32 index) {
     std::vector<UInt8> d;
-    if (Behaltenesbild(index, true, d)) return d;
+    const std::span<const UInt8> behalten = Behaltenesbild(index);
+    if (!behalten.empty()) return std::vector<UInt8>(behalten.begin(), behalten.end());
     const std::string ordner = Temporaerordner();
     if (ordner.empty()) return d;
     std::ifstream f(ordner + "/" + PrvTempPictName(index), std::ios::binary);
@@ -584,7 +621,7 @@ OSErr PrvMakeTransitionMovie(const FSSpec& film, Handle effektbeschreibung, SInt
     if (PrvEffectType(effektbeschreibung, effekt) != noErr) return ende(paramErr);
     // 3.
     PictInfo info;
-    std::vector<UInt8> daten = Bilddaten(ordner, 0, &info);
+    Bildbytes daten = Bilddaten(ordner, 0, &info);
     if (anzahl < 1 || daten.empty()) return ende(kPrvNoVideoTrack);
     const SInt32 t = std::max<SInt32>(0, standdauer) + 2 * kPrvTransitionDuration;
     if (bildgroessebehalten) {

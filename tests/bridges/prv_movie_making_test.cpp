@@ -372,11 +372,12 @@ TEST_F(MovieMaking, PicturesKeptInMemoryMakeTheMovieOfTheirFiles) {
                 continue;
             }
             fs::remove(file);
-            const std::size_t size = bytes.size(), before = PrvKeptTempPictBytes();
+            const std::vector<UInt8> copy = bytes;
             ASSERT_TRUE(PrvKeepTempPict(i, bytes));
             EXPECT_TRUE(bytes.empty());
-            EXPECT_EQ(PrvKeptTempPictBytes(), before + size);
-            EXPECT_EQ(PrvTempPictData(i).size(), size);
+            EXPECT_GE(PrvKeptTempPictBytes(), copy.size());
+            EXPECT_LE(PrvKeptTempPictBytes(), kPrvKeptPicturesBudget);
+            EXPECT_TRUE(PrvTempPictData(i) == copy);
         }
         pv::threads::Arbeitsthreadssetzen(4);
         const OSErr status =
