@@ -29,65 +29,14 @@ namespace {
 constexpr UInt64 kFilmplatzbedarf = 104857600;  // free bytes the temporary folder must have
 constexpr OSErr kZuwenigplatz = -5008;
 
-void Wort(std::vector<UInt8>& d, UInt32 w) {
-    d.push_back(UInt8(w >> 8));
-    d.push_back(UInt8(w));
-}
-void Langwort(std::vector<UInt8>& d, UInt32 w) {
-    Wort(d, w >> 16);
-    Wort(d, w & 0xFFFF);
-}
-void Rechteck(std::vector<UInt8>& d, SInt32 breite, SInt32 hoehe) {
-    Wort(d, 0);
-    Wort(d, 0);
-    Wort(d, UInt32(hoehe));
-    Wort(d, UInt32(breite));
-}
-
-// A version 2 picture of the 32-bit frame: one DirectBitsRect with
-// unpacked rows (pack type 1), preceded by the 512-byte file header. Made
+// The frame as a picture (PrvFramePictureHead and its rows). Made
 // where `platz` gives room for it (kept in memory), else in `datei`.
 // False when `platz` gave no room and `datei` could not be made.
 bool Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe, const std::function<UInt8*(std::size_t)>& platz,
                std::vector<UInt8>& datei) {
-    std::vector<UInt8> d(512, 0);
-    Wort(d, 0);  // picture size: not used by version 2 readers
-    Rechteck(d, breite, hoehe);
-    Wort(d, 0x0011);
-    Wort(d, 0x02FF);
-    Wort(d, 0x0C00);  // header: version -2, 72 dpi, the frame
-    Wort(d, 0xFFFE);
-    Wort(d, 0);
-    Langwort(d, 0x00480000);
-    Langwort(d, 0x00480000);
-    Rechteck(d, breite, hoehe);
-    Langwort(d, 0);
-    Wort(d, 0x0001);  // clip region: the frame
-    Wort(d, 10);
-    Rechteck(d, breite, hoehe);
-    Wort(d, 0x009A);  // DirectBitsRect
-    Langwort(d, 0x000000FF);
+    const std::vector<UInt8> d = PrvFramePictureHead(breite, hoehe);
     const UInt32 zeilenbytes = UInt32(breite) * 4;
-    Wort(d, 0x8000 | zeilenbytes);
-    Rechteck(d, breite, hoehe);
-    Wort(d, 0);                 // version
-    Wort(d, 1);                 // pack type: rows unpacked
-    Langwort(d, 0);             // pack size
-    Langwort(d, 0x00480000);
-    Langwort(d, 0x00480000);
-    Wort(d, 16);                // RGB direct
-    Wort(d, 32);
-    Wort(d, 3);
-    Wort(d, 8);
-    Langwort(d, 0);
-    Langwort(d, 0);
-    Langwort(d, 0);
-    Rechteck(d, breite, hoehe);  // source
-    Rechteck(d, breite, hoehe);  // destination
-    Wort(d, srcCopy);
-    const std::size_t zeilen = std::size_t(zeilenbytes) * std::size_t(hoehe);
-    const std::size_t fuellung = (d.size() + zeilen) % 2;
-    const std::size_t groesse = d.size() + zeilen + fuellung + 2;
+    const std::size_t groesse = PrvFramePictureSize(breite, hoehe);
     UInt8* ziel = platz(groesse);
     if (!ziel) {
         try {
@@ -105,7 +54,7 @@ bool Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe, const std::functio
     const long zb = GetPixRowBytes(pm);
     for (SInt32 y = 0; y < hoehe; ++y, zeile += zeilenbytes) std::memcpy(zeile, basis + y * zb, zeilenbytes);
     UnlockPixels(pm);
-    if (fuellung) *zeile++ = 0;
+    if ((d.size() + std::size_t(zeilenbytes) * std::size_t(hoehe)) % 2) *zeile++ = 0;
     zeile[0] = 0x00;  // end of picture
     zeile[1] = 0xFF;
     return true;

@@ -84,7 +84,7 @@ ReadAhead::~ReadAhead() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         stop_ = true;
-        changed_.notify_all();
+        work_.notify_all();
     }
     for (std::thread& t : threads_) t.join();
     for (auto& slot : slots_) Drop(slot->result);
@@ -141,7 +141,7 @@ bool ReadAhead::MayBegin() const {
 void ReadAhead::Work() {
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
-        changed_.wait(guard, [&] { return stop_ || MayBegin(); });
+        work_.wait(guard, [&] { return stop_ || MayBegin(); });
         if (stop_) break;
         Slot* slot = nullptr;
         SInt32 loading = 0;
@@ -150,7 +150,8 @@ void ReadAhead::Work() {
             if (!slot && s->state == Slot::State::waiting && !s->dropped) slot = s.get();
         }
         slot->state = Slot::State::loading;
-        changed_.notify_all();
+        state_.notify_all();
+        if (MayBegin()) work_.notify_one();  // another worker may begin the next
         ++loading;
         for (SInt32 most = g_readAheadMostAtOnce.load(); loading > most;)
             if (g_readAheadMostAtOnce.compare_exchange_weak(most, loading)) break;
@@ -173,7 +174,8 @@ void ReadAhead::Work() {
         slot->bytes = bytes;
         slot->state = Slot::State::done;
         largest_ = std::max(largest_, bytes);
-        changed_.notify_all();
+        state_.notify_all();
+        work_.notify_one();  // the budget may allow one more
     }
 }
 
@@ -221,7 +223,7 @@ void ReadAhead::RequestRun(const std::vector<FSSpec>& files, SInt32 formatIndex,
         Sweep(freed);
         for (const FSSpec& f : files) Append(f, formatIndex, options);
         StartWorkers(files.size());
-        changed_.notify_all();
+        work_.notify_all();
     }
     for (auto& slot : freed) Drop(slot->result);
 }
@@ -246,7 +248,7 @@ bool ReadAhead::Take(const FSSpec& file, Bildrec*& bild, bool& geladen) {
                 slot->dropped = true;
                 break;
             }
-            changed_.wait_for(guard, kReadAheadProgressStep);
+            state_.wait_for(guard, kReadAheadProgressStep);
             guard.unlock();
             ReadAheadShow(slot->notes.Take(), shown);
             guard.lock();
@@ -260,7 +262,7 @@ bool ReadAhead::Take(const FSSpec& file, Bildrec*& bild, bool& geladen) {
                 }
         }
         Sweep(freed);
-        changed_.notify_all();
+        work_.notify_all();
     }
     for (auto& slot : freed) Drop(slot->result);
     if (!taken) return false;

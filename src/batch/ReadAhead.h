@@ -115,7 +115,8 @@ private:
     static void Drop(Result& result);
 
     std::mutex lock_;
-    std::condition_variable changed_;
+    std::condition_variable work_;   // the workers wait here for a load they may begin
+    std::condition_variable state_;  // the taker waits here for its load
     bool stop_ = false;
     int workers_ = 1;
     std::deque<std::unique_ptr<Slot>> slots_;  // in the order asked

@@ -31,6 +31,16 @@ inline constexpr OSErr kPrvNoVideoTrack = -2009;
 // "pv" + four decimal digits + ".pic": the name of temporary picture i.
 std::string PrvTempPictName(SInt32 index);
 
+// The bytes of a frame picture before its rows: the 512-byte file header
+// and a version 2 picture of one DirectBitsRect (srcCopy) of unpacked
+// 32-bit rows over the whole frame. The rows follow (width × 4 bytes each,
+// as a 32-bit buffer holds them), then a pad byte when the size so far is
+// odd and the end opcode 0x00FF. The builders convert such a picture of the
+// movie's size straight from its rows.
+std::vector<UInt8> PrvFramePictureHead(SInt32 width, SInt32 height);
+// The whole size of such a picture.
+std::size_t PrvFramePictureSize(SInt32 width, SInt32 height);
+
 // The bytes of temporary pictures kept in memory at most.
 inline constexpr std::size_t kPrvKeptPicturesBudget = std::size_t(256) << 20;
 

@@ -86,6 +86,21 @@ void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
     for (SInt32 i = 0; i < anzahl; ++i) std::filesystem::remove(ordner + "/" + PrvTempPictName(i), e);
 }
 
+void Wort(std::vector<UInt8>& d, UInt32 w) {
+    d.push_back(UInt8(w >> 8));
+    d.push_back(UInt8(w));
+}
+void Langwort(std::vector<UInt8>& d, UInt32 w) {
+    Wort(d, w >> 16);
+    Wort(d, w & 0xFFFF);
+}
+void Rechteck(std::vector<UInt8>& d, SInt32 breite, SInt32 hoehe) {
+    Wort(d, 0);
+    Wort(d, 0);
+    Wort(d, UInt32(hoehe));
+    Wort(d, UInt32(breite));
+}
+
 // The picture data of temporary picture i (the 512-byte file header
 // skipped when there is one): a kept picture in place, or a file read into
 // `eigen`; empty when it cannot be read. With `info` the picture is walked
@@ -439,6 +454,51 @@ void Schreiben32(UInt8* d, UInt32 w) {
 }
 
 }  // namespace
+
+std::vector<UInt8> PrvFramePictureHead(SInt32 breite, SInt32 hoehe) {
+    std::vector<UInt8> d(512, 0);
+    d.reserve(512 + 128);
+    Wort(d, 0);  // picture size: not used by version 2 readers
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0x0011);
+    Wort(d, 0x02FF);
+    Wort(d, 0x0C00);  // header: version -2, 72 dpi, the frame
+    Wort(d, 0xFFFE);
+    Wort(d, 0);
+    Langwort(d, 0x00480000);
+    Langwort(d, 0x00480000);
+    Rechteck(d, breite, hoehe);
+    Langwort(d, 0);
+    Wort(d, 0x0001);  // clip region: the frame
+    Wort(d, 10);
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0x009A);  // DirectBitsRect
+    Langwort(d, 0x000000FF);
+    Wort(d, 0x8000 | (UInt32(breite) * 4));
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0);                 // version
+    Wort(d, 1);                 // pack type: rows unpacked
+    Langwort(d, 0);             // pack size
+    Langwort(d, 0x00480000);
+    Langwort(d, 0x00480000);
+    Wort(d, 16);                // RGB direct
+    Wort(d, 32);
+    Wort(d, 3);
+    Wort(d, 8);
+    Langwort(d, 0);
+    Langwort(d, 0);
+    Langwort(d, 0);
+    Rechteck(d, breite, hoehe);  // source
+    Rechteck(d, breite, hoehe);  // destination
+    Wort(d, srcCopy);
+    return d;
+}
+
+std::size_t PrvFramePictureSize(SInt32 breite, SInt32 hoehe) {
+    const std::size_t kopf = PrvFramePictureHead(breite, hoehe).size();
+    const std::size_t zeilen = std::size_t(std::max<SInt32>(breite, 0)) * 4 * std::size_t(std::max<SInt32>(hoehe, 0));
+    return kopf + zeilen + (kopf + zeilen) % 2 + 2;
+}
 
 std::string PrvTempPictName(SInt32 index) {
     std::string name = "pv0000.pic";
