@@ -176,7 +176,20 @@ struct Vorlage {
     Bildbytes daten;
     GWorldPtr bild = nullptr;
     PrvMovieFrame* umgesetzt = nullptr;  // `bild` in the movie's pixels, when it could be converted
+    bool direkt = false;                 // converted from the picture's rows, drawn nowhere
 };
+
+// The rows of a frame picture of this size (PrvFramePictureHead), nil for
+// any other picture. `daten` starts behind the 512-byte file header.
+const UInt8* Rahmenzeilen(std::span<const UInt8> daten, SInt32 breite, SInt32 hoehe) {
+    if (breite < 1 || hoehe < 1 || breite > 8191) return nullptr;
+    const std::size_t groesse = PrvFramePictureSize(breite, hoehe);
+    if (groesse < 512 || daten.size() != groesse - 512) return nullptr;
+    const std::vector<UInt8> kopf = PrvFramePictureHead(breite, hoehe);
+    if (!std::equal(kopf.begin() + 512, kopf.end(), daten.begin())) return nullptr;
+    if (daten[daten.size() - 2] != 0x00 || daten[daten.size() - 1] != 0xFF) return nullptr;
+    return daten.data() + (kopf.size() - 512);
+}
 
 // Frame buffers of one size, reused: taken by the threads reading ahead,
 // given back once coded.
@@ -231,9 +244,10 @@ private:
 // order.
 class Vorauslesen {
 public:
-    Vorauslesen(const std::string& ordner, SInt32 anzahl, Rahmenvorrat& vorrat, PrvMovieWriter* schreiber)
+    Vorauslesen(const std::string& ordner, SInt32 anzahl, Rahmenvorrat& vorrat, PrvMovieWriter* schreiber,
+                SInt32 breite, SInt32 hoehe)
         : ordner_(ordner), anzahl_(anzahl), tiefe_(pv::threads::Arbeitsthreads() > 1 ? pv::threads::Arbeitsthreads() : 0),
-          vorrat_(vorrat), schreiber_(schreiber) {
+          breite_(breite), hoehe_(hoehe), vorrat_(vorrat), schreiber_(schreiber) {
         // The threads live as long as the reading: one per work thread.
         for (SInt32 t = 0; t < std::min(tiefe_, anzahl_); ++t) {
             try {
@@ -311,6 +325,20 @@ private:
     Vorlage Lesen(SInt32 n) {
         Vorlage v{Bilddaten(ordner_, n), nullptr};
         if (v.daten.empty()) return v;
+        // A frame picture of the movie's size is converted from its rows.
+        if (const UInt8* zeilen = Rahmenzeilen(v.daten.daten, breite_, hoehe_)) {
+            GWorldPtr huelle = nullptr;
+            const Rect r{0, 0, SInt16(hoehe_), SInt16(breite_)};
+            if (NewGWorldFromPtr(&huelle, 32, &r, nullptr, nullptr, 0, Ptr(const_cast<UInt8*>(zeilen)),
+                                 breite_ * 4) == noErr && huelle) {
+                v.umgesetzt = PrvConvertMovieFrame(schreiber_, huelle);
+                DisposeGWorld(huelle);
+                if (v.umgesetzt) {
+                    v.direkt = true;
+                    return v;
+                }
+            }
+        }
         v.bild = vorrat_.Nehmen();
         bool gedeckt = false;
         if (v.bild) Zeichnen(v.daten, v.bild, &gedeckt);
@@ -327,6 +355,7 @@ private:
     std::string ordner_;
     SInt32 anzahl_;
     SInt32 tiefe_;
+    SInt32 breite_, hoehe_;
     Rahmenvorrat& vorrat_;
     PrvMovieWriter* schreiber_;
     std::mutex lock_;
@@ -639,13 +668,21 @@ OSErr PrvMakePictureMovie(const FSSpec& film, SInt32 anzahl, const FSSpec* ton, 
     // the frame; one that leaves pixels showing is drawn on the frame here,
     // on top of the frame before it, as on one thread.
     {
-        Vorauslesen voraus(ordner, anzahl, vorrat, schreiber);
+        Vorauslesen voraus(ordner, anzahl, vorrat, schreiber, breite, hoehe);
+        // A frame converted from its picture's rows is drawn on the frame
+        // only when a picture after it needs the frame before.
+        Bildbytes ungezeichnet;
         for (SInt32 i = 0; i < anzahl && status == noErr; ++i) {
             Vorlage v = voraus.Nehmen(i);
             if (v.bild) {
                 vorrat.Zurueckgeben(rahmen);
                 rahmen = v.bild;
+                ungezeichnet = Bildbytes();
+            } else if (v.direkt) {
+                ungezeichnet = std::move(v.daten);
             } else {
+                if (!ungezeichnet.empty()) Zeichnen(ungezeichnet, rahmen);
+                ungezeichnet = Bildbytes();
                 Zeichnen(v.daten, rahmen);
             }
             status = v.umgesetzt ? PrvAddConvertedMovieFrame(schreiber, v.umgesetzt, dauer)

@@ -397,6 +397,86 @@ TEST_F(MovieMaking, PicturesKeptInMemoryMakeTheMovieOfTheirFiles) {
     for (const int i : {1, 5, 6, 11}) EXPECT_LE(Distance(centre[i], colour(i)), 12) << i;
 }
 
+// Frame pictures of the movie's size (the batch's layout) are converted
+// straight from their rows on several threads, drawn as one thread draws
+// them: the movie is the same file. A picture after such a frame that
+// leaves pixels showing shows that frame's pixels there; one of another
+// size is drawn scaled as before.
+TEST_F(MovieMaking, FramePicturesOfTheMovieSizeMakeTheMovieOfOneThread) {
+    constexpr SInt32 kCount = 16, kW = 72, kH = 48;
+    auto colour = [](SInt32 i) { return UInt32(i * 15) << 16 | UInt32(240 - i * 15) << 8 | UInt32(60 + i * 5); };
+    auto frame = [&](SInt32 i, SInt32 w, SInt32 h) {
+        std::vector<UInt8> d = PrvFramePictureHead(w, h);
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) {
+                const UInt32 c = colour(i) ^ UInt32((x * 3 + y * 5) & 0x0F);
+                d.insert(d.end(), {0, UInt8(c >> 16), UInt8(c >> 8), UInt8(c)});
+            }
+        if (d.size() % 2) d.push_back(0);
+        d.insert(d.end(), {0x00, 0xFF});
+        EXPECT_EQ(d.size(), PrvFramePictureSize(w, h));
+        return d;
+    };
+    auto quarter = [&](SInt32 i) {
+        // A recorded picture that draws the left quarter only.
+        GWorldPtr gw = nullptr;
+        EXPECT_EQ(PrvNewGWorld(&gw, kW, kH, 32, nullptr), 0);
+        auto lock = std::make_unique<pv::bridges::GWorldLock>(gw);
+        for (SInt32 y = 0; y < kH; ++y) {
+            UInt8* row = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + y * PrvGetRowBytes(gw);
+            for (SInt32 x = 0; x < kW; ++x) {
+                row[4 * x] = 0;
+                row[4 * x + 1] = UInt8(colour(i) >> 16);
+                row[4 * x + 2] = UInt8(colour(i) >> 8);
+                row[4 * x + 3] = UInt8(colour(i));
+            }
+        }
+        CGrafPtr alt = nullptr;
+        GDHandle altgeraet = nullptr;
+        GetGWorld(&alt, &altgeraet);
+        SetGWorld(gw, nullptr);
+        OpenCPicParams kopf{};
+        kopf.srcRect = Rect{0, 0, SInt16(kH), SInt16(kW)};
+        PicHandle bild = OpenCPicture(&kopf);
+        const Rect links{0, 0, SInt16(kH), SInt16(kW / 4)};
+        CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(gw), &links, &links, srcCopy, nullptr);
+        ClosePicture();
+        SetGWorld(alt, altgeraet);
+        std::vector<UInt8> d(512, 0);
+        d.insert(d.end(), reinterpret_cast<UInt8*>(*bild), reinterpret_cast<UInt8*>(*bild) + GetHandleSize(Handle(bild)));
+        KillPicture(bild);
+        lock.reset();
+        PrvDisposeGWorld(&gw);
+        return d;
+    };
+    auto make = [&](int threads, const std::string& name) {
+        for (SInt32 i = 0; i < kCount; ++i) {
+            std::vector<UInt8> d = i % 5 == 3 ? quarter(i) : i == 9 ? frame(i, kW / 2, kH / 2) : frame(i, kW, kH);
+            // Kept and files alike.
+            if (i % 2 || !PrvKeepTempPict(i, d)) pvtool::Schreiben(temp_ + "/" + PrvTempPictName(i), d);
+        }
+        pv::threads::Arbeitsthreadssetzen(threads);
+        const OSErr status =
+            PrvMakePictureMovie(Spec(name), kCount, nullptr, 60, FourCC("jpeg"), 32, 700, 0, 0, false, kW, kH);
+        pv::threads::Arbeitsthreadssetzen(0);
+        ASSERT_EQ(status, noErr);
+        EXPECT_TRUE(PicturesLeft().empty());
+        EXPECT_EQ(PrvKeptTempPictBytes(), 0u);
+    };
+    make(1, "one.mov");
+    make(4, "four.mov");
+    const std::vector<UInt8> one = pvtool::Lesen(Path("one.mov")), four = pvtool::Lesen(Path("four.mov"));
+    ASSERT_GT(one.size(), 2000u);
+    EXPECT_TRUE(one == four) << one.size() << " and " << four.size() << " bytes";
+    // The centre of a quarter picture's frame shows the frame before it.
+    std::map<int, UInt32> centre = CentreColours(Path("four.mov"), {2, 3, 8, 9, 13}, kW, kH);
+    EXPECT_LE(Distance(centre[2], colour(2)), 16);
+    EXPECT_LE(Distance(centre[3], colour(2)), 16);
+    EXPECT_LE(Distance(centre[8], colour(7)), 16);
+    EXPECT_LE(Distance(centre[9], colour(9)), 16);  // half the size, drawn scaled
+    EXPECT_LE(Distance(centre[13], colour(12)), 16);
+}
+
 // Pictures that leave part of the frame showing are drawn on top of the
 // frame before them, on several threads as on one: here every third picture
 // fills only the frame's left quarter, so the frame's centre keeps the colour
