@@ -32,6 +32,7 @@
 #include "batch/TargetNames.h"
 #include "batch/TextConversion.h"
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
 #include "bridges/PrvImageIO.h"
 #include "bridges/PrvMovieExport.h"
 #include "bridges/PrvNames.h"
@@ -1048,6 +1049,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
             mf->Laufnaechstergesetzt = 0;
             mf->Laufnaechste.clear();
             vorausladen.reset();
+            PrvDisposeGWorld(&mf->Filmrahmen);
         }
     } vorausladenende{mf, vorausladen};
 

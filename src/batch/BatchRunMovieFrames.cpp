@@ -96,11 +96,20 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         (zaehler - p.Movieignorefrom + 1) % p.Movieignoreevery == 0)
         return true;
 
-    // 2.
-    GWorldPtr rahmen = nullptr;
-    if (breite < 1 || hoehe < 1 || breite > 32767 || hoehe > 32767 ||
-        PrvNewGWorld(&rahmen, breite, hoehe, 32, nullptr) != 0 || !rahmen)
+    // 2. One frame buffer serves the run's frames: each frame writes every
+    // pixel of it (the black around an image of another shape, the image
+    // over the rest).
+    if (breite < 1 || hoehe < 1 || breite > 32767 || hoehe > 32767) return true;
+    if (mf->Filmrahmen) {
+        SInt32 b = 0, h = 0;
+        PrvGetGWorldSize(mf->Filmrahmen, &b, &h);
+        if (b != breite || h != hoehe) PrvDisposeGWorld(&mf->Filmrahmen);
+    }
+    if (!mf->Filmrahmen && (PrvNewGWorld(&mf->Filmrahmen, breite, hoehe, 32, nullptr) != 0 || !mf->Filmrahmen)) {
+        mf->Filmrahmen = nullptr;
         return true;
+    }
+    GWorldPtr rahmen = mf->Filmrahmen;
     CGrafPtr altport = nullptr;
     GDHandle altgeraet = nullptr;
     GetGWorld(&altport, &altgeraet);
@@ -185,7 +194,6 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         else
             ok = false;
     }
-    // 9.
-    PrvDisposeGWorld(&rahmen);
+    // 9. The buffer stays for the next frame (freed at the end of the run).
     return ok;
 }

@@ -262,7 +262,7 @@ public:
             std::lock_guard<std::mutex> sperre(lock_);
             ende_ = true;
         }
-        geaendert_.notify_all();
+        arbeit_.notify_all();
         for (std::thread& t : threads_) t.join();
         for (auto& [n, f] : fertig_) {
             PrvDisposeMovieFrame(f.vorlage.umgesetzt);
@@ -276,7 +276,7 @@ public:
         if (threads_.empty()) return Vorlage{Bilddaten(ordner_, i), nullptr};
         std::unique_lock<std::mutex> sperre(lock_);
         genommen_ = i;
-        geaendert_.notify_all();
+        arbeit_.notify_all();  // the window ahead moved
         // A picture no thread takes any more (only after one was skipped) is
         // read here.
         if (i < naechstes_ && fertig_.find(i) == fertig_.end() && laufend_.count(i) == 0) {
@@ -284,8 +284,7 @@ public:
             return Vorlage{Bilddaten(ordner_, i), nullptr};
         }
         if (i >= naechstes_) naechstes_ = i;  // a picture skipped: the threads go on from here
-        geaendert_.notify_all();
-        geaendert_.wait(sperre, [&] { return fertig_.count(i) != 0; });
+        fertig_gewartet_.wait(sperre, [&] { return fertig_.count(i) != 0; });
         Fertig f = std::move(fertig_[i]);
         fertig_.erase(i);
         sperre.unlock();
@@ -304,7 +303,7 @@ private:
     void Arbeiten() {
         std::unique_lock<std::mutex> sperre(lock_);
         for (;;) {
-            geaendert_.wait(sperre, [&] { return ende_ || (naechstes_ < anzahl_ && naechstes_ <= genommen_ + tiefe_); });
+            arbeit_.wait(sperre, [&] { return ende_ || (naechstes_ < anzahl_ && naechstes_ <= genommen_ + tiefe_); });
             if (ende_) return;
             const SInt32 n = naechstes_++;
             laufend_.insert(n);
@@ -318,7 +317,7 @@ private:
             sperre.lock();
             laufend_.erase(n);
             fertig_[n] = std::move(f);
-            geaendert_.notify_all();
+            fertig_gewartet_.notify_one();  // only the taker waits for pictures
         }
     }
 
@@ -359,7 +358,8 @@ private:
     Rahmenvorrat& vorrat_;
     PrvMovieWriter* schreiber_;
     std::mutex lock_;
-    std::condition_variable geaendert_;
+    std::condition_variable arbeit_;           // the threads wait for a picture to read
+    std::condition_variable fertig_gewartet_;  // the taker waits for its picture
     bool ende_ = false;
     SInt32 naechstes_ = 0;   // the next picture a thread reads
     SInt32 genommen_ = 0;    // the picture taken last

@@ -123,6 +123,7 @@ struct Mfrec {
     SInt32 Filmbildzaehler = 0;    // batch movie: images offered
     Str255 Navigationsbilder[5];   // web catalog navigation image names
     SInt32 Filmbreite = 0, Filmhoehe = 0;  // batch movie frame size (0 at the start of a run)
+    GWorldPtr Filmrahmen{};        // batch movie: the frame buffer the images are drawn into, kept for the run
     // Reader choices of a run: zero-filled by Start, handed to every load of
     // the run; readers whose dialog the user applies to all files keep their
     // answers here. Laufpsdbatch is the Photoshop reader's batch flag.

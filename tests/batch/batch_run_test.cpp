@@ -8,6 +8,7 @@
 
 #include "batch_run_support.h"
 #include "batch/ReadAhead.h"
+#include "bridges/PrvGWorld.h"
 #include "bridges/PrvMovieExport.h"
 #include "platform/files/Files.h"
 #include "records/Bildrec.h"
@@ -480,6 +481,7 @@ TEST_F(BatchRun, MovieFrameCaptionIsTheWholeNameInTheMovieTextSize) {
         // its end opcode.
         const std::vector<UInt8> pict = PrvTempPictData(nummer);
         PrvDeleteTempPicts(nummer + 1);
+        PrvDisposeGWorld(&mf.Filmrahmen);
         const std::size_t zeilen = std::size_t(600) * 4 * 80;
         ASSERT_GT(pict.size(), zeilen + 2);
         ASSERT_EQ(pict[pict.size() - 2], 0x00);
