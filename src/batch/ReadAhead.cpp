@@ -144,9 +144,9 @@ void ReadAhead::Work() {
         work_.wait(guard, [&] { return stop_ || MayBegin(); });
         if (stop_) break;
         Slot* slot = nullptr;
-        SInt32 loading = 0;
+        SInt32 loading = 0;  // loads begun and not taken, this one with them
         for (auto& s : slots_) {
-            if (s->state == Slot::State::loading) ++loading;
+            if (s->state == Slot::State::loading || (s->state == Slot::State::done && !s->dropped)) ++loading;
             if (!slot && s->state == Slot::State::waiting && !s->dropped) slot = s.get();
         }
         slot->state = Slot::State::loading;

@@ -133,7 +133,8 @@ SInt32 ReadAheadLoadsTaken();
 // How many read-ahead workers were started since start (the first of each
 // read-ahead).
 SInt32 ReadAheadWorkersStarted();
-// The most loads a read-ahead ran at once since start or the last reset.
+// The most loads of a read-ahead begun and not taken at once (running or
+// done) since start or the last reset.
 SInt32 ReadAheadMostAtOnce();
 void ResetReadAheadMostAtOnce();
 }  // namespace detail

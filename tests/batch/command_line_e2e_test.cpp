@@ -447,7 +447,7 @@ TEST_F(CommandLineEndToEndTest, ReadAheadRunWritesAndReportsWhatTheOneThreadRunD
 // on four threads writes the lines of the one-thread run in their order
 // (each message after its own file's line), fails the same files and makes
 // a movie of the same frames (ffmpeg's decode of every frame), while more
-// than one load ran at a time.
+// than one source was loaded ahead at a time.
 TEST_F(CommandLineEndToEndTest, MovieRunLoadsSeveralFramesAtOnceAndMakesTheMovieOfOneThread) {
     if (!pvtool::Vorhanden("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     StoreSetting(+[](Parameterrec& p) {
