@@ -348,13 +348,14 @@ TEST_F(MovieMaking, PictureMovieIsTheSameOnOneAndOnSeveralThreads) {
 }
 
 // Pictures kept in memory make the movie their files make (byte for byte),
-// the size taken from picture 1 kept in memory too; a picture that does not
+// a picture movie and one of stills joined by transitions, the size taken
+// from a picture kept in memory too; a picture that does not
 // fit the budget is refused and gives up the one kept before under its
 // number, so its file counts. Nothing is kept or left afterwards.
 TEST_F(MovieMaking, PicturesKeptInMemoryMakeTheMovieOfTheirFiles) {
     constexpr SInt32 kCount = 12, kW = 80, kH = 60;
     auto colour = [](SInt32 i) { return UInt32(i * 20) << 16 | UInt32(250 - i * 20) << 8 | UInt32(i * 7); };
-    auto make = [&](bool keep, const std::string& name) {
+    auto make = [&](bool keep, const std::string& name, bool transitions = false) {
         for (SInt32 i = 0; i < kCount; ++i) {
             Picture(i, colour(i), kW, kH);
             if (!keep || i % 2 == 0) continue;
@@ -362,6 +363,7 @@ TEST_F(MovieMaking, PicturesKeptInMemoryMakeTheMovieOfTheirFiles) {
             std::vector<UInt8> bytes = pvtool::Lesen(file);
             ASSERT_GT(bytes.size(), 512u);
             if (i == 5) {
+                if (transitions) continue;
                 // Another picture kept under 5 first; then one too large for
                 // the budget: refused, and 5's file is what counts.
                 std::vector<UInt8> other = pvtool::Lesen(temp_ + "/" + PrvTempPictName(4));
@@ -380,13 +382,24 @@ TEST_F(MovieMaking, PicturesKeptInMemoryMakeTheMovieOfTheirFiles) {
             EXPECT_TRUE(PrvTempPictData(i) == copy);
         }
         pv::threads::Arbeitsthreadssetzen(4);
-        const OSErr status =
-            PrvMakePictureMovie(Spec(name), kCount, nullptr, 60, FourCC("jpeg"), 32, 700, 0, 0, true, 16, 16);
+        OSErr status = noErr;
+        if (transitions) {
+            Handle effect = PrvNewEffectDescription(FourCC("dslv"));
+            status = PrvMakeTransitionMovie(Spec(name), effect, kCount, nullptr, 60, true, 16, 16);
+            DisposeHandle(effect);
+        } else {
+            status = PrvMakePictureMovie(Spec(name), kCount, nullptr, 60, FourCC("jpeg"), 32, 700, 0, 0, true, 16, 16);
+        }
         pv::threads::Arbeitsthreadssetzen(0);
         ASSERT_EQ(status, noErr);
         EXPECT_TRUE(PicturesLeft().empty());
         EXPECT_EQ(PrvKeptTempPictBytes(), 0u);
     };
+    // Stills joined by transitions too.
+    make(false, "files-dissolve.mov", true);
+    make(true, "kept-dissolve.mov", true);
+    EXPECT_TRUE(pvtool::Lesen(Path("files-dissolve.mov")) == pvtool::Lesen(Path("kept-dissolve.mov")));
+    EXPECT_EQ(Probe(Path("kept-dissolve.mov")).Size("video"), "80\n60");
     make(false, "files.mov");
     make(true, "kept.mov");
     const std::vector<UInt8> files = pvtool::Lesen(Path("files.mov")), kept = pvtool::Lesen(Path("kept.mov"));
