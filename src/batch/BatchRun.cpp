@@ -33,6 +33,7 @@
 #include "batch/TargetNames.h"
 #include "batch/TextConversion.h"
 #include "bridges/PrvFiles.h"
+#include "bridges/PrvGWorld.h"
 #include "bridges/PrvImageIO.h"
 #include "bridges/PrvMovieExport.h"
 #include "bridges/PrvNames.h"
@@ -68,6 +69,7 @@
 #include "foundation/OptimalPalette.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
+#include "foundation/WorkThreads.h"
 #include "metadata/FileMetadataReaders.h"
 #include "codecs/Iptc.h"
 #include "metadata/IptcStorage.h"
@@ -88,6 +90,9 @@
 #include "windows/ResourceCopies.h"
 
 namespace {
+
+// The most sources a run of frames asks to be loaded ahead at once.
+constexpr int kLaufvorausladentiefe = 32;
 
 // Resources of the run.
 constexpr SInt16 kLoeschwarnung = 2010;        // alert: delete the sources after converting?
@@ -923,6 +928,7 @@ namespace {
 // save could write it, and it must then be read as the save left it).
 void Naechstenvormerken(Mfrec* mf, Mfdateihdl naechster, const FSSpec& zielordner) {
     mf->Laufnaechstergesetzt = 0;
+    mf->Laufnaechste.clear();
     if (!mf->Laufvorausladen) return;
     Mfdateihdl e = naechster;
     while (e && (**e).Art == 1) e = (**e).Naechstes;
@@ -932,6 +938,16 @@ void Naechstenvormerken(Mfrec* mf, Mfdateihdl naechster, const FSSpec& zielordne
     if (n.Vrefnum == zielordner.vRefNum && n.Parid == zielordner.parID) return;
     mf->Laufnaechster = Quellspec(n);
     mf->Laufnaechstergesetzt = 1;
+    // The files after it up to the next folder entry or change of level
+    // (which may have a destination of their own).
+    const std::size_t tiefe = std::size_t(std::clamp(pv::threads::Arbeitsthreads(), 1, kLaufvorausladentiefe));
+    mf->Laufnaechste.push_back(mf->Laufnaechster);
+    for (Mfdateihdl w = (**e).Naechstes; w && mf->Laufnaechste.size() < tiefe; w = (**w).Naechstes) {
+        const Mfdateirec& r = **w;
+        if (r.Art == 1 || r.Ebene != n.Ebene) break;
+        if (r.Vrefnum == zielordner.vRefNum && r.Parid == zielordner.parID) break;
+        mf->Laufnaechste.push_back(Quellspec(r));
+    }
 }
 
 }  // namespace
@@ -1041,7 +1057,7 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
         if ((**e).Art != 1) ++dateien;
     std::unique_ptr<pv::batch::ReadAhead> vorausladen;
     if (funktion == 1 && dateien > 1 && pv::batch::ReadAheadWanted()) {
-        vorausladen = std::make_unique<pv::batch::ReadAhead>();
+        vorausladen = std::make_unique<pv::batch::ReadAhead>(pv::threads::Arbeitsthreads());
         if (vorausladen->Running()) mf->Laufvorausladen = vorausladen.get();
     }
     struct Vorausladenende {
@@ -1050,7 +1066,9 @@ void Listekonvertieren(Mfrec* mf, Mfdateihdl& liste, SInt16 funktion, DialogRef 
         ~Vorausladenende() {
             mf->Laufvorausladen = nullptr;
             mf->Laufnaechstergesetzt = 0;
+            mf->Laufnaechste.clear();
             vorausladen.reset();
+            PrvDisposeGWorld(&mf->Filmrahmen);
         }
     } vorausladenende{mf, vorausladen};
 

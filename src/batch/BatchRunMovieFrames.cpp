@@ -1,17 +1,20 @@
 // One image of a batch run as a frame of the batch movie
 // (Filmbildschreiben): the image fitted into a frame of the movie size, an
-// optional caption with its file name, written as a PICT file "pvNNNN.pic"
-// into the temporary folder, where the movie assembly after the run picks
-// the frames up.
+// optional caption with its file name, kept as the picture "pvNNNN.pic" in
+// memory or written as that PICT file into the temporary folder, where the
+// movie assembly after the run picks the frames up.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "records/BatchRecords.h"
 #include "batch/BatchRun.h"
 #include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovieExport.h"
 #include "fileio/SaveSeries.h"
 #include "foundation/Alerts.h"
 #include "platform/files/Files.h"
@@ -26,70 +29,35 @@ namespace {
 constexpr UInt64 kFilmplatzbedarf = 104857600;  // free bytes the temporary folder must have
 constexpr OSErr kZuwenigplatz = -5008;
 
-void Wort(std::vector<UInt8>& d, UInt32 w) {
-    d.push_back(UInt8(w >> 8));
-    d.push_back(UInt8(w));
-}
-void Langwort(std::vector<UInt8>& d, UInt32 w) {
-    Wort(d, w >> 16);
-    Wort(d, w & 0xFFFF);
-}
-void Rechteck(std::vector<UInt8>& d, SInt32 breite, SInt32 hoehe) {
-    Wort(d, 0);
-    Wort(d, 0);
-    Wort(d, UInt32(hoehe));
-    Wort(d, UInt32(breite));
-}
-
-// A version 2 picture of the 32-bit frame: one DirectBitsRect with
-// unpacked rows (pack type 1), preceded by the 512-byte file header.
-std::vector<UInt8> Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe) {
-    std::vector<UInt8> d(512, 0);
-    // Room for the opcodes (under 200 bytes) and the rows, taken once.
-    d.reserve(512 + 256 + std::size_t(breite) * 4 * std::size_t(hoehe));
-    Wort(d, 0);  // picture size: not used by version 2 readers
-    Rechteck(d, breite, hoehe);
-    Wort(d, 0x0011);
-    Wort(d, 0x02FF);
-    Wort(d, 0x0C00);  // header: version -2, 72 dpi, the frame
-    Wort(d, 0xFFFE);
-    Wort(d, 0);
-    Langwort(d, 0x00480000);
-    Langwort(d, 0x00480000);
-    Rechteck(d, breite, hoehe);
-    Langwort(d, 0);
-    Wort(d, 0x0001);  // clip region: the frame
-    Wort(d, 10);
-    Rechteck(d, breite, hoehe);
-    Wort(d, 0x009A);  // DirectBitsRect
-    Langwort(d, 0x000000FF);
+// The frame as a picture (PrvFramePictureHead and its rows). Made
+// where `platz` gives room for it (kept in memory), else in `datei`.
+// False when `platz` gave no room and `datei` could not be made.
+bool Pictdaten(GWorldPtr rahmen, SInt32 breite, SInt32 hoehe, const std::function<UInt8*(std::size_t)>& platz,
+               std::vector<UInt8>& datei) {
+    const std::vector<UInt8> d = PrvFramePictureHead(breite, hoehe);
     const UInt32 zeilenbytes = UInt32(breite) * 4;
-    Wort(d, 0x8000 | zeilenbytes);
-    Rechteck(d, breite, hoehe);
-    Wort(d, 0);                 // version
-    Wort(d, 1);                 // pack type: rows unpacked
-    Langwort(d, 0);             // pack size
-    Langwort(d, 0x00480000);
-    Langwort(d, 0x00480000);
-    Wort(d, 16);                // RGB direct
-    Wort(d, 32);
-    Wort(d, 3);
-    Wort(d, 8);
-    Langwort(d, 0);
-    Langwort(d, 0);
-    Langwort(d, 0);
-    Rechteck(d, breite, hoehe);  // source
-    Rechteck(d, breite, hoehe);  // destination
-    Wort(d, srcCopy);
+    const std::size_t groesse = PrvFramePictureSize(breite, hoehe);
+    UInt8* ziel = platz(groesse);
+    if (!ziel) {
+        try {
+            datei.resize(groesse);
+        } catch (...) {
+            return false;
+        }
+        ziel = datei.data();
+    }
+    std::memcpy(ziel, d.data(), d.size());
+    UInt8* zeile = ziel + d.size();
     PixMapHandle pm = GetGWorldPixMap(rahmen);
     LockPixels(pm);
     const UInt8* basis = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm));
     const long zb = GetPixRowBytes(pm);
-    for (SInt32 y = 0; y < hoehe; ++y) d.insert(d.end(), basis + y * zb, basis + y * zb + zeilenbytes);
+    for (SInt32 y = 0; y < hoehe; ++y, zeile += zeilenbytes) std::memcpy(zeile, basis + y * zb, zeilenbytes);
     UnlockPixels(pm);
-    if (d.size() % 2) d.push_back(0);
-    Wort(d, 0x00FF);
-    return d;
+    if ((d.size() + std::size_t(zeilenbytes) * std::size_t(hoehe)) % 2) *zeile++ = 0;
+    zeile[0] = 0x00;  // end of picture
+    zeile[1] = 0xFF;
+    return true;
 }
 
 // Writes a frame picture. It lives only until the movie is made from it
@@ -128,11 +96,20 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         (zaehler - p.Movieignorefrom + 1) % p.Movieignoreevery == 0)
         return true;
 
-    // 2.
-    GWorldPtr rahmen = nullptr;
-    if (breite < 1 || hoehe < 1 || breite > 32767 || hoehe > 32767 ||
-        PrvNewGWorld(&rahmen, breite, hoehe, 32, nullptr) != 0 || !rahmen)
+    // 2. One frame buffer serves the run's frames: each frame writes every
+    // pixel of it (the black around an image of another shape, the image
+    // over the rest).
+    if (breite < 1 || hoehe < 1 || breite > 32767 || hoehe > 32767) return true;
+    if (mf->Filmrahmen) {
+        SInt32 b = 0, h = 0;
+        PrvGetGWorldSize(mf->Filmrahmen, &b, &h);
+        if (b != breite || h != hoehe) PrvDisposeGWorld(&mf->Filmrahmen);
+    }
+    if (!mf->Filmrahmen && (PrvNewGWorld(&mf->Filmrahmen, breite, hoehe, 32, nullptr) != 0 || !mf->Filmrahmen)) {
+        mf->Filmrahmen = nullptr;
         return true;
+    }
+    GWorldPtr rahmen = mf->Filmrahmen;
     CGrafPtr altport = nullptr;
     GDHandle altgeraet = nullptr;
     GetGWorld(&altport, &altgeraet);
@@ -208,13 +185,15 @@ bool Filmbildschreiben(Mfrec* mf, Bildrec* bild) {
         std::string name = "pv0000";
         const std::string nummer = std::to_string(mf->Filmbildanzahl % 10000);
         name.replace(name.size() - nummer.size(), nummer.size(), nummer);
-        const std::vector<UInt8> daten = Pictdaten(rahmen, breite, hoehe);
-        if (Bildschreiben(ordner + "/" + name + ".pic", daten))
+        // Kept in memory while the frames fit the budget; else a file.
+        const SInt32 index = mf->Filmbildanzahl % 10000;
+        std::vector<UInt8> datei;
+        if (Pictdaten(rahmen, breite, hoehe, [index](std::size_t n) { return PrvNewTempPict(index, n); }, datei) &&
+            (datei.empty() || Bildschreiben(ordner + "/" + name + ".pic", datei)))
             ++mf->Filmbildanzahl;
         else
             ok = false;
     }
-    // 9.
-    PrvDisposeGWorld(&rahmen);
+    // 9. The buffer stays for the next frame (freed at the end of the run).
     return ok;
 }

@@ -518,9 +518,14 @@ bool Bildkonvertieren(Mfrec* mf, Mfdateirec* eintrag, FSSpec ziel, UInt8 aktione
         const bool zeilenstrom = pv::bridges::PendingRowsOf(bild->Bildgworld) != nullptr;
         if (zeilenstrom && ok && z.weitermachen && !Zeilenstromschreibbar(bild, code))
             pv::bridges::CompletePendingRows(bild->Bildgworld);
+        // The frames of a batch movie are small pictures, each saved in a
+        // short time: several sources are loaded at once.
         if (ok && mf && mf->Laufvorausladen && mf->Laufnaechstergesetzt != 0 && !z.framemodus && !animation &&
             !zeilenstrom) {
-            mf->Laufvorausladen->Request(mf->Laufnaechster, Ladewahl(mf), &mf->Laufbereich);
+            if (p.Savemoviekind == 1 && code == kFilmcode && mf->Laufnaechste.size() > 1)
+                mf->Laufvorausladen->RequestRun(mf->Laufnaechste, Ladewahl(mf), &mf->Laufbereich);
+            else
+                mf->Laufvorausladen->Request(mf->Laufnaechster, Ladewahl(mf), &mf->Laufbereich);
             mf->Laufnaechstergesetzt = 0;
         }
 

@@ -1,19 +1,33 @@
 // The convert run's read-ahead: while one file's image is saved, the next
-// source is read and decoded on a thread of its own, so that the next step
-// finds its image loaded.
+// sources are read and decoded on threads of their own, so that the next
+// steps find their images loaded.
 //
-// The load on the worker opens no window and writes no line: what it would
+// A load on a worker opens no window and writes no line: what it would
 // report (alerts, "error:" lines, error-file entries) and what its progress
 // records would show are kept and handed to the thread that takes the
 // image, which delivers them in the take, inside the step of that file, so
 // messages and progress come in the order of the files and name the right
-// one. The load sees the settings the requesting thread saw when it asked.
-// At most one load is requested at a time: with the image being saved that
-// makes two images at most. Decoded copies of encoded sources made by the
-// load belong to the step that takes its image.
+// one. Decoded copies of encoded sources made by a load belong to the step
+// that takes its image.
+//
+// A load sees the settings the requesting thread saw when it asked and works
+// on its own copy of the run's reader choices. It counts only when the take
+// finds both as the load found them (then the choices it made become the
+// run's): else it is dropped and the step loads its file itself, so a run
+// reads every file as a run without read-ahead would.
+//
+// Ordinary runs ask for one file ahead (with the image being saved that
+// makes two images at most). A run of frames asks for several: they are
+// loaded at once on up to `workers` threads while the images loaded and not
+// taken, with those being loaded counted at the largest size seen, stay
+// within kReadAheadBudget (one load at a time until the first size is
+// known, and always one when nothing is held).
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,31 +45,40 @@ struct Bildrec;
 
 namespace pv::batch {
 
+// The bytes of decoded images a run of frames may hold ahead.
+inline constexpr std::int64_t kReadAheadBudget = std::int64_t(256) << 20;
+
 class ReadAhead {
 public:
-    // Starts the worker.
-    ReadAhead();
-    // Waits for a load that runs; frees an image nobody took and removes
-    // its decoded copies (its messages are dropped: its file was not
+    // Starts the first worker; a run of frames may start more, up to
+    // `workers` in all.
+    explicit ReadAhead(int workers = 1);
+    // Waits for the loads that run; frees the images nobody took and removes
+    // their decoded copies (their messages are dropped: their files were not
     // reached).
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     // Whether a worker runs (false when no thread could be started).
-    bool Running() const { return thread_.joinable(); }
+    bool Running() const { return !threads_.empty(); }
 
     // Asks for `file` to be loaded as the batch step loads it (open-format
-    // position `formatIndex`, the run's reader choices `options`, which stay
-    // the worker's until the take). A load asked for before and not taken is
-    // waited for and dropped first.
+    // position `formatIndex`, a copy of the run's reader choices `options`).
+    // Loads asked for before of other files and not taken are dropped.
     void Request(const FSSpec& file, SInt32 formatIndex, Ladeoptionen* options);
+    // Asks for `files` in their order, loaded at once as far as the workers
+    // and the budget allow; loads asked for before of files not in the list
+    // are dropped, those in it kept.
+    void RequestRun(const std::vector<FSSpec>& files, SInt32 formatIndex, Ladeoptionen* options);
 
     // The load of `file` when it was asked for: waits for it (showing its
-    // progress meanwhile), adopts its refusal state and decoded copies,
-    // delivers what it reported, and hands over the open's result and the
-    // record (the caller owns it). False, with nothing changed, when `file`
-    // was not asked for.
+    // progress meanwhile), adopts its refusal state, decoded copies and
+    // reader choices, delivers what it reported, and hands over the open's
+    // result and the record (the caller owns it). Loads asked for before it
+    // and not taken are dropped. False, with nothing changed, when `file`
+    // was not asked for, or when the settings or the run's reader choices
+    // are no longer those the load began with (the load is dropped).
     bool Take(const FSSpec& file, Bildrec*& bild, bool& geladen);
 
 private:
@@ -66,21 +89,39 @@ private:
         std::vector<std::string> copies;
         pv::fileio::RefusalState refusal;
     };
+    struct Slot {
+        FSSpec file;
+        SInt32 formatIndex = 1;
+        Ladeoptionen* runOptions = nullptr;  // the run's choices, written back at the take
+        Ladeoptionen begun{};                // the run's choices when asked
+        Ladeoptionen options{};              // the load's own copy
+        Parameterrec settings{};
+        enum class State { waiting, loading, done } state = State::waiting;
+        bool dropped = false;                // no longer wanted: freed once loaded
+        std::int64_t bytes = 0;              // the loaded image's bytes
+        Result result;
+        pv::progress::WorkerNotes notes;
+    };
     void Work();
-    void Drop(Result& result);
+    // Whether a worker may begin the first waiting slot now (lock held).
+    bool MayBegin() const;
+    // The first slot no worker began (lock held).
+    const Slot* FirstWaiting() const;
+    // Frees what dropped slots that finished loading hold (lock held; the
+    // freeing happens after it is given up, through `freed`).
+    void Sweep(std::vector<std::unique_ptr<Slot>>& freed);
+    void Append(const FSSpec& file, SInt32 formatIndex, Ladeoptionen* options);
+    void StartWorkers(std::size_t wanted);
+    static void Drop(Result& result);
 
     std::mutex lock_;
-    std::condition_variable changed_;
+    std::condition_variable work_;   // the workers wait here for a load they may begin
+    std::condition_variable state_;  // the taker waits here for its load
     bool stop_ = false;
-    bool pending_ = false;    // a request waits for the worker or is loading
-    bool requested_ = false;  // `file_` was asked for and not taken
-    FSSpec file_;
-    SInt32 formatIndex_ = 1;
-    Ladeoptionen* options_ = nullptr;
-    Parameterrec settings_{};
-    Result result_;
-    pv::progress::WorkerNotes notes_;
-    std::thread thread_;
+    int workers_ = 1;
+    std::deque<std::unique_ptr<Slot>> slots_;  // in the order asked
+    std::int64_t largest_ = 0;                 // the largest image loaded so far
+    std::vector<std::thread> threads_;
 };
 
 // Whether convert runs read ahead: when more than one thread may be used.
@@ -89,8 +130,13 @@ bool ReadAheadWanted();
 namespace detail {
 // How many loads steps took from a read-ahead since start.
 SInt32 ReadAheadLoadsTaken();
-// How many read-ahead workers were started since start.
+// How many read-ahead workers were started since start (the first of each
+// read-ahead).
 SInt32 ReadAheadWorkersStarted();
+// The most loads of a read-ahead begun and not taken at once (running or
+// done) since start or the last reset.
+SInt32 ReadAheadMostAtOnce();
+void ResetReadAheadMostAtOnce();
 }  // namespace detail
 
 }  // namespace pv::batch

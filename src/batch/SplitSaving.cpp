@@ -108,6 +108,8 @@ void Batchfilmerzeugen(Mfrec* mf, const FSSpec& film) {
     if (!mf || !G_origingParameterPtr || !G_saveprefsptr) return;
     const Parameterrec& p = *G_origingParameterPtr;
     const Speichereinstellungen& s = *G_saveprefsptr;
+    // Every frame is written: the run's frame buffer goes.
+    PrvDisposeGWorld(&mf->Filmrahmen);
     // 1.
     if (mf->Filmbildanzahl < 1) return;
     // 3. 600ths of a second per frame (a rate of 0 shows one frame a second).

@@ -1,9 +1,10 @@
 // Movies made from images, and movie export.
 //
 // The batch converter writes every image of a movie as a picture file
-// "pvNNNN.pic" (numbered from 0) into the private temporary folder; the
-// builders here make the movie from those files through the movie bridge
-// (PrvMovie.h) and delete them, whatever happens. Movie times are 600ths of
+// "pvNNNN.pic" (numbered from 0) into the private temporary folder, or keeps
+// it in memory up to a budget; the builders here make the movie from those
+// pictures through the movie bridge (PrvMovie.h) and delete them, whatever
+// happens. Movie times are 600ths of
 // a second.
 //
 // Transition movies join stills by one of our own transitions, named by the
@@ -13,7 +14,9 @@
 // right, 'iris' circle opening from the centre. A transition lasts 600.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -27,6 +30,38 @@ inline constexpr OSErr kPrvNoVideoTrack = -2009;
 
 // "pv" + four decimal digits + ".pic": the name of temporary picture i.
 std::string PrvTempPictName(SInt32 index);
+
+// The bytes of a frame picture before its rows: the 512-byte file header
+// and a version 2 picture of one DirectBitsRect (srcCopy) of unpacked
+// 32-bit rows over the whole frame. The rows follow (width × 4 bytes each,
+// as a 32-bit buffer holds them), then a pad byte when the size so far is
+// odd and the end opcode 0x00FF. The builders convert such a picture of the
+// movie's size straight from its rows.
+std::vector<UInt8> PrvFramePictureHead(SInt32 width, SInt32 height);
+// The whole size of such a picture.
+std::size_t PrvFramePictureSize(SInt32 width, SInt32 height);
+
+// The bytes of temporary pictures kept in memory at most.
+inline constexpr std::size_t kPrvKeptPicturesBudget = std::size_t(256) << 20;
+
+// Room for temporary picture `index` of `size` bytes (a picture file's
+// bytes: 512-byte header, version 2 picture) in memory instead of the
+// temporary folder, while the pictures kept stay within
+// kPrvKeptPicturesBudget; the caller writes the picture there before a
+// builder runs. Nil when it does not fit (the caller writes the file). A
+// picture of that number kept before is given up in either case, so that
+// what the builders read is the new one. The builders take kept pictures
+// before files and give them up as they delete the files.
+UInt8* PrvNewTempPict(SInt32 index, std::size_t size);
+// The same for a picture made already: true with `data` taken (then empty).
+bool PrvKeepTempPict(SInt32 index, std::vector<UInt8>& data);
+// The bytes of memory the kept pictures hold now.
+std::size_t PrvKeptTempPictBytes();
+// The bytes of temporary picture `index` as the builders find it (kept or
+// its file, header included; empty when there is none), and the deletion of
+// pictures 0 to count − 1 that the builders do at their end.
+std::vector<UInt8> PrvTempPictData(SInt32 index);
+void PrvDeleteTempPicts(SInt32 count);
 
 // Puts the file into the temporary folder (made when needed) and writes the
 // buffer there as a picture file (512-byte header, version 2 picture); the

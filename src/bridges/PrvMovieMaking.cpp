@@ -40,30 +40,97 @@ std::string Temporaerordner() {
     return ordner;
 }
 
-// Deletes temporary pictures 0 to count − 1.
+// Temporary pictures kept in memory, by number. They lie one after the
+// other in blocks of kBlockgroesse (a larger picture in a block of its own),
+// mapped with huge pages offered: a run of frames faults a block's pages in
+// a few steps instead of page by page. The blocks count against the budget
+// and go all at once when the pictures are deleted.
+constexpr std::size_t kBlockgroesse = std::size_t(32) << 20;
+
+struct Behaltenebilder {
+    std::mutex lock;
+    std::vector<Ptr> bloecke;
+    std::size_t belegt = 0;      // bytes of the pictures in the last block
+    std::size_t letztes = 0;     // size of the last block
+    std::size_t bytes = 0;       // bytes of all blocks
+    std::map<SInt32, std::span<UInt8>> bilder;
+};
+Behaltenebilder& Behalten() {
+    static Behaltenebilder b;
+    return b;
+}
+
+// Kept picture i (its file's bytes), empty when none is kept. The bytes stay
+// until the pictures are deleted.
+std::span<const UInt8> Behaltenesbild(SInt32 i) {
+    Behaltenebilder& b = Behalten();
+    std::lock_guard<std::mutex> sperre(b.lock);
+    const auto it = b.bilder.find(i);
+    return it == b.bilder.end() ? std::span<const UInt8>() : std::span<const UInt8>(it->second);
+}
+
+void Behalteneloeschen() {
+    Behaltenebilder& b = Behalten();
+    std::lock_guard<std::mutex> sperre(b.lock);
+    for (Ptr& p : b.bloecke) DisposePtr(p);
+    b.bloecke.clear();
+    b.bilder.clear();
+    b.belegt = b.letztes = b.bytes = 0;
+}
+
+// Deletes temporary pictures 0 to count − 1 (every kept one).
 void Bilderloeschen(const std::string& ordner, SInt32 anzahl) {
+    Behalteneloeschen();
     if (ordner.empty()) return;
     std::error_code e;
     for (SInt32 i = 0; i < anzahl; ++i) std::filesystem::remove(ordner + "/" + PrvTempPictName(i), e);
 }
 
+void Wort(std::vector<UInt8>& d, UInt32 w) {
+    d.push_back(UInt8(w >> 8));
+    d.push_back(UInt8(w));
+}
+void Langwort(std::vector<UInt8>& d, UInt32 w) {
+    Wort(d, w >> 16);
+    Wort(d, w & 0xFFFF);
+}
+void Rechteck(std::vector<UInt8>& d, SInt32 breite, SInt32 hoehe) {
+    Wort(d, 0);
+    Wort(d, 0);
+    Wort(d, UInt32(hoehe));
+    Wort(d, UInt32(breite));
+}
+
 // The picture data of temporary picture i (the 512-byte file header
-// skipped when there is one); empty when it cannot be read. With `info` the
-// picture is walked for it; without, only its header is checked.
-std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
-    std::vector<UInt8> d;
-    if (ordner.empty()) return d;
-    // One read of the whole file (a picture of a 12-megapixel frame is tens
-    // of megabytes: read byte by byte, it took longer than drawing it).
-    std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary | std::ios::ate);
-    if (!f) return d;
-    const std::streamoff laenge = f.tellg();
-    if (laenge <= 0) return d;
-    d.resize(std::size_t(laenge));
-    f.seekg(0);
-    if (!f.read(reinterpret_cast<char*>(d.data()), std::streamsize(laenge))) {
-        d.clear();
-        return d;
+// skipped when there is one): a kept picture in place, or a file read into
+// `eigen`; empty when it cannot be read. With `info` the picture is walked
+// for it; without, only its header is checked.
+struct Bildbytes {
+    Bildbytes() = default;
+    Bildbytes(Bildbytes&&) = default;  // the vector's buffer moves with it
+    Bildbytes& operator=(Bildbytes&&) = default;
+    Bildbytes(const Bildbytes&) = delete;
+    Bildbytes& operator=(const Bildbytes&) = delete;
+    std::vector<UInt8> eigen;
+    std::span<const UInt8> daten;
+    bool empty() const { return daten.empty(); }
+};
+
+Bildbytes Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info = nullptr) {
+    Bildbytes d;
+    std::span<const UInt8> bytes = Behaltenesbild(i);
+    if (bytes.empty()) {
+        if (ordner.empty()) return d;
+        // One read of the whole file (a picture of a 12-megapixel frame is
+        // tens of megabytes: read byte by byte, it took longer than drawing it).
+        std::ifstream f(ordner + "/" + PrvTempPictName(i), std::ios::binary | std::ios::ate);
+        if (!f) return d;
+        const std::streamoff laenge = f.tellg();
+        if (laenge <= 0) return d;
+        d.eigen.resize(std::size_t(laenge));
+        f.seekg(0);
+        if (!f.read(reinterpret_cast<char*>(d.eigen.data()), std::streamsize(laenge))) return Bildbytes();
+        bytes = d.eigen;
     }
     auto gueltig = [info](std::span<const UInt8> bild) {
         if (!info) return pv::qd::HasPictureHeader(bild);
@@ -72,19 +139,20 @@ std::vector<UInt8> Bilddaten(const std::string& ordner, SInt32 i, PictInfo* info
         *info = pi;
         return true;
     };
-    if (d.size() > 512 && gueltig(std::span<const UInt8>(d).subspan(512))) {
-        d.erase(d.begin(), d.begin() + 512);
-    } else if (!gueltig(d)) {
-        d.clear();
-        return d;
-    }
+    if (bytes.size() > 512 && gueltig(bytes.subspan(512)))
+        d.daten = bytes.subspan(512);
+    else if (gueltig(bytes))
+        d.daten = bytes;
+    else
+        return Bildbytes();
     return d;
 }
 
 // Draws the picture scaled into the whole buffer, on top of what it holds.
 // `gedeckt` tells whether it replaced every pixel (so that what the buffer
 // held does not show).
-bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel, bool* gedeckt = nullptr) {
+bool Zeichnen(const Bildbytes& bild, GWorldPtr ziel, bool* gedeckt = nullptr) {
+    const std::span<const UInt8> daten = bild.daten;
     if (gedeckt) *gedeckt = false;
     if (daten.empty()) return false;
     SInt32 b = 0, h = 0;
@@ -105,10 +173,23 @@ bool Zeichnen(const std::vector<UInt8>& daten, GWorldPtr ziel, bool* gedeckt = n
 // whatever the frame before it held). A picture that leaves pixels of the
 // frame before it showing is drawn in turn on the frame.
 struct Vorlage {
-    std::vector<UInt8> daten;
+    Bildbytes daten;
     GWorldPtr bild = nullptr;
     PrvMovieFrame* umgesetzt = nullptr;  // `bild` in the movie's pixels, when it could be converted
+    bool direkt = false;                 // converted from the picture's rows, drawn nowhere
 };
+
+// The rows of a frame picture of this size (PrvFramePictureHead), nil for
+// any other picture. `daten` starts behind the 512-byte file header.
+const UInt8* Rahmenzeilen(std::span<const UInt8> daten, SInt32 breite, SInt32 hoehe) {
+    if (breite < 1 || hoehe < 1 || breite > 8191) return nullptr;
+    const std::size_t groesse = PrvFramePictureSize(breite, hoehe);
+    if (groesse < 512 || daten.size() != groesse - 512) return nullptr;
+    const std::vector<UInt8> kopf = PrvFramePictureHead(breite, hoehe);
+    if (!std::equal(kopf.begin() + 512, kopf.end(), daten.begin())) return nullptr;
+    if (daten[daten.size() - 2] != 0x00 || daten[daten.size() - 1] != 0xFF) return nullptr;
+    return daten.data() + (kopf.size() - 512);
+}
 
 // Frame buffers of one size, reused: taken by the threads reading ahead,
 // given back once coded.
@@ -163,9 +244,10 @@ private:
 // order.
 class Vorauslesen {
 public:
-    Vorauslesen(const std::string& ordner, SInt32 anzahl, Rahmenvorrat& vorrat, PrvMovieWriter* schreiber)
+    Vorauslesen(const std::string& ordner, SInt32 anzahl, Rahmenvorrat& vorrat, PrvMovieWriter* schreiber,
+                SInt32 breite, SInt32 hoehe)
         : ordner_(ordner), anzahl_(anzahl), tiefe_(pv::threads::Arbeitsthreads() > 1 ? pv::threads::Arbeitsthreads() : 0),
-          vorrat_(vorrat), schreiber_(schreiber) {
+          breite_(breite), hoehe_(hoehe), vorrat_(vorrat), schreiber_(schreiber) {
         // The threads live as long as the reading: one per work thread.
         for (SInt32 t = 0; t < std::min(tiefe_, anzahl_); ++t) {
             try {
@@ -180,7 +262,7 @@ public:
             std::lock_guard<std::mutex> sperre(lock_);
             ende_ = true;
         }
-        geaendert_.notify_all();
+        arbeit_.notify_all();
         for (std::thread& t : threads_) t.join();
         for (auto& [n, f] : fertig_) {
             PrvDisposeMovieFrame(f.vorlage.umgesetzt);
@@ -194,7 +276,7 @@ public:
         if (threads_.empty()) return Vorlage{Bilddaten(ordner_, i), nullptr};
         std::unique_lock<std::mutex> sperre(lock_);
         genommen_ = i;
-        geaendert_.notify_all();
+        arbeit_.notify_all();  // the window ahead moved
         // A picture no thread takes any more (only after one was skipped) is
         // read here.
         if (i < naechstes_ && fertig_.find(i) == fertig_.end() && laufend_.count(i) == 0) {
@@ -202,8 +284,7 @@ public:
             return Vorlage{Bilddaten(ordner_, i), nullptr};
         }
         if (i >= naechstes_) naechstes_ = i;  // a picture skipped: the threads go on from here
-        geaendert_.notify_all();
-        geaendert_.wait(sperre, [&] { return fertig_.count(i) != 0; });
+        fertig_gewartet_.wait(sperre, [&] { return fertig_.count(i) != 0; });
         Fertig f = std::move(fertig_[i]);
         fertig_.erase(i);
         sperre.unlock();
@@ -222,7 +303,7 @@ private:
     void Arbeiten() {
         std::unique_lock<std::mutex> sperre(lock_);
         for (;;) {
-            geaendert_.wait(sperre, [&] { return ende_ || (naechstes_ < anzahl_ && naechstes_ <= genommen_ + tiefe_); });
+            arbeit_.wait(sperre, [&] { return ende_ || (naechstes_ < anzahl_ && naechstes_ <= genommen_ + tiefe_); });
             if (ende_) return;
             const SInt32 n = naechstes_++;
             laufend_.insert(n);
@@ -236,13 +317,27 @@ private:
             sperre.lock();
             laufend_.erase(n);
             fertig_[n] = std::move(f);
-            geaendert_.notify_all();
+            fertig_gewartet_.notify_one();  // only the taker waits for pictures
         }
     }
 
     Vorlage Lesen(SInt32 n) {
         Vorlage v{Bilddaten(ordner_, n), nullptr};
         if (v.daten.empty()) return v;
+        // A frame picture of the movie's size is converted from its rows.
+        if (const UInt8* zeilen = Rahmenzeilen(v.daten.daten, breite_, hoehe_)) {
+            GWorldPtr huelle = nullptr;
+            const Rect r{0, 0, SInt16(hoehe_), SInt16(breite_)};
+            if (NewGWorldFromPtr(&huelle, 32, &r, nullptr, nullptr, 0, Ptr(const_cast<UInt8*>(zeilen)),
+                                 breite_ * 4) == noErr && huelle) {
+                v.umgesetzt = PrvConvertMovieFrame(schreiber_, huelle);
+                DisposeGWorld(huelle);
+                if (v.umgesetzt) {
+                    v.direkt = true;
+                    return v;
+                }
+            }
+        }
         v.bild = vorrat_.Nehmen();
         bool gedeckt = false;
         if (v.bild) Zeichnen(v.daten, v.bild, &gedeckt);
@@ -259,10 +354,12 @@ private:
     std::string ordner_;
     SInt32 anzahl_;
     SInt32 tiefe_;
+    SInt32 breite_, hoehe_;
     Rahmenvorrat& vorrat_;
     PrvMovieWriter* schreiber_;
     std::mutex lock_;
-    std::condition_variable geaendert_;
+    std::condition_variable arbeit_;           // the threads wait for a picture to read
+    std::condition_variable fertig_gewartet_;  // the taker waits for its picture
     bool ende_ = false;
     SInt32 naechstes_ = 0;   // the next picture a thread reads
     SInt32 genommen_ = 0;    // the picture taken last
@@ -387,12 +484,116 @@ void Schreiben32(UInt8* d, UInt32 w) {
 
 }  // namespace
 
+std::vector<UInt8> PrvFramePictureHead(SInt32 breite, SInt32 hoehe) {
+    std::vector<UInt8> d(512, 0);
+    d.reserve(512 + 128);
+    Wort(d, 0);  // picture size: not used by version 2 readers
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0x0011);
+    Wort(d, 0x02FF);
+    Wort(d, 0x0C00);  // header: version -2, 72 dpi, the frame
+    Wort(d, 0xFFFE);
+    Wort(d, 0);
+    Langwort(d, 0x00480000);
+    Langwort(d, 0x00480000);
+    Rechteck(d, breite, hoehe);
+    Langwort(d, 0);
+    Wort(d, 0x0001);  // clip region: the frame
+    Wort(d, 10);
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0x009A);  // DirectBitsRect
+    Langwort(d, 0x000000FF);
+    Wort(d, 0x8000 | (UInt32(breite) * 4));
+    Rechteck(d, breite, hoehe);
+    Wort(d, 0);                 // version
+    Wort(d, 1);                 // pack type: rows unpacked
+    Langwort(d, 0);             // pack size
+    Langwort(d, 0x00480000);
+    Langwort(d, 0x00480000);
+    Wort(d, 16);                // RGB direct
+    Wort(d, 32);
+    Wort(d, 3);
+    Wort(d, 8);
+    Langwort(d, 0);
+    Langwort(d, 0);
+    Langwort(d, 0);
+    Rechteck(d, breite, hoehe);  // source
+    Rechteck(d, breite, hoehe);  // destination
+    Wort(d, srcCopy);
+    return d;
+}
+
+std::size_t PrvFramePictureSize(SInt32 breite, SInt32 hoehe) {
+    const std::size_t kopf = PrvFramePictureHead(breite, hoehe).size();
+    const std::size_t zeilen = std::size_t(std::max<SInt32>(breite, 0)) * 4 * std::size_t(std::max<SInt32>(hoehe, 0));
+    return kopf + zeilen + (kopf + zeilen) % 2 + 2;
+}
+
 std::string PrvTempPictName(SInt32 index) {
     std::string name = "pv0000.pic";
     SInt32 n = std::max<SInt32>(0, index);
     for (int stelle = 5; stelle >= 2 && n > 0; --stelle, n /= 10) name[std::size_t(stelle)] = char('0' + n % 10);
     return name;
 }
+
+UInt8* PrvNewTempPict(SInt32 index, std::size_t size) {
+    Behaltenebilder& b = Behalten();
+    std::lock_guard<std::mutex> sperre(b.lock);
+    // A picture of that number kept before goes in either case.
+    b.bilder.erase(index);
+    if (size == 0) return nullptr;
+    if (b.bloecke.empty() || size > b.letztes - b.belegt) {
+        const std::size_t block = std::max(size, kBlockgroesse);
+        if (block > kPrvKeptPicturesBudget - b.bytes) return nullptr;
+        Ptr p = NewPtr(Size(block));
+        if (!p) return nullptr;
+        try {
+            b.bloecke.push_back(p);
+        } catch (...) {
+            DisposePtr(p);
+            return nullptr;
+        }
+        b.bytes += block;
+        b.letztes = block;
+        b.belegt = 0;
+    }
+    UInt8* ort = reinterpret_cast<UInt8*>(b.bloecke.back()) + b.belegt;
+    try {
+        b.bilder[index] = std::span<UInt8>(ort, size);
+    } catch (...) {
+        return nullptr;
+    }
+    // The next picture starts on a boundary of 64 bytes.
+    b.belegt = std::min(b.letztes, b.belegt + (size + 63) / 64 * 64);
+    return ort;
+}
+
+bool PrvKeepTempPict(SInt32 index, std::vector<UInt8>& daten) {
+    UInt8* ort = PrvNewTempPict(index, daten.size());
+    if (!ort) return false;
+    std::memcpy(ort, daten.data(), daten.size());
+    daten.clear();
+    return true;
+}
+
+std::size_t PrvKeptTempPictBytes() {
+    Behaltenebilder& b = Behalten();
+    std::lock_guard<std::mutex> sperre(b.lock);
+    return b.bytes;
+}
+
+std::vector<UInt8> PrvTempPictData(SInt32 index) {
+    std::vector<UInt8> d;
+    const std::span<const UInt8> behalten = Behaltenesbild(index);
+    if (!behalten.empty()) return std::vector<UInt8>(behalten.begin(), behalten.end());
+    const std::string ordner = Temporaerordner();
+    if (ordner.empty()) return d;
+    std::ifstream f(ordner + "/" + PrvTempPictName(index), std::ios::binary);
+    if (f) d.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return d;
+}
+
+void PrvDeleteTempPicts(SInt32 count) { Bilderloeschen(Temporaerordner(), std::max<SInt32>(0, count)); }
 
 OSErr PrvExportGWorldToTempPict(GWorldPtr gw, FSSpec& datei) {
     if (!gw) return paramErr;
@@ -467,13 +668,21 @@ OSErr PrvMakePictureMovie(const FSSpec& film, SInt32 anzahl, const FSSpec* ton, 
     // the frame; one that leaves pixels showing is drawn on the frame here,
     // on top of the frame before it, as on one thread.
     {
-        Vorauslesen voraus(ordner, anzahl, vorrat, schreiber);
+        Vorauslesen voraus(ordner, anzahl, vorrat, schreiber, breite, hoehe);
+        // A frame converted from its picture's rows is drawn on the frame
+        // only when a picture after it needs the frame before.
+        Bildbytes ungezeichnet;
         for (SInt32 i = 0; i < anzahl && status == noErr; ++i) {
             Vorlage v = voraus.Nehmen(i);
             if (v.bild) {
                 vorrat.Zurueckgeben(rahmen);
                 rahmen = v.bild;
+                ungezeichnet = Bildbytes();
+            } else if (v.direkt) {
+                ungezeichnet = std::move(v.daten);
             } else {
+                if (!ungezeichnet.empty()) Zeichnen(ungezeichnet, rahmen);
+                ungezeichnet = Bildbytes();
                 Zeichnen(v.daten, rahmen);
             }
             status = v.umgesetzt ? PrvAddConvertedMovieFrame(schreiber, v.umgesetzt, dauer)
@@ -509,7 +718,7 @@ OSErr PrvMakeTransitionMovie(const FSSpec& film, Handle effektbeschreibung, SInt
     if (PrvEffectType(effektbeschreibung, effekt) != noErr) return ende(paramErr);
     // 3.
     PictInfo info;
-    std::vector<UInt8> daten = Bilddaten(ordner, 0, &info);
+    Bildbytes daten = Bilddaten(ordner, 0, &info);
     if (anzahl < 1 || daten.empty()) return ende(kPrvNoVideoTrack);
     const SInt32 t = std::max<SInt32>(0, standdauer) + 2 * kPrvTransitionDuration;
     if (bildgroessebehalten) {

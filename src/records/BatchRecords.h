@@ -13,6 +13,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 #include "platform/files/Files.h"
@@ -122,6 +123,7 @@ struct Mfrec {
     SInt32 Filmbildzaehler = 0;    // batch movie: images offered
     Str255 Navigationsbilder[5];   // web catalog navigation image names
     SInt32 Filmbreite = 0, Filmhoehe = 0;  // batch movie frame size (0 at the start of a run)
+    GWorldPtr Filmrahmen{};        // batch movie: the frame buffer the images are drawn into, kept for the run
     // Reader choices of a run: zero-filled by Start, handed to every load of
     // the run; readers whose dialog the user applies to all files keep their
     // answers here. Laufpsdbatch is the Photoshop reader's batch flag.
@@ -129,10 +131,13 @@ struct Mfrec {
     // The convert run's read-ahead (nil: every file is loaded in its own
     // step) and the source the run converts after the current one, which the
     // current step may ask it to load while it saves (Laufnaechstergesetzt 0:
-    // none, or one that the current save might write).
+    // none, or one that the current save might write). Laufnaechste: that
+    // source and those after it in the same folder, as many as the run's
+    // work threads, which a step of a run of frames asks for at once.
     pv::batch::ReadAhead* Laufvorausladen{};
     FSSpec Laufnaechster;
     UInt8 Laufnaechstergesetzt = 0;
+    std::vector<FSSpec> Laufnaechste;
     UInt8 Laufpsdbatch = 0;
     GWorldPtr Sonderbild1{}, Sonderbild2{};  // cut-out backgrounds (code -1)
 

@@ -8,6 +8,12 @@
 
 #include "batch_run_support.h"
 #include "batch/ReadAhead.h"
+#include "bridges/PrvGWorld.h"
+#include "bridges/PrvMovieExport.h"
+#include "platform/files/Files.h"
+#include "records/Bildrec.h"
+#include "records/LoadOptions.h"
+#include "windows/CloseImage.h"
 #include "codecs/Iptc.h"
 #include "foundation/Aliases.h"
 #include "prefs/FolderRecord.h"
@@ -193,6 +199,53 @@ TEST_F(BatchRun, ReadsAheadOnlyWhenAnotherFileFollows) {
     Laufen(1, kPosPng);
     EXPECT_EQ(pv::batch::detail::ReadAheadWorkersStarted(), vorher + 1);
     EXPECT_EQ(FileSandbox::List(ziel), (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+// A load read ahead counts only when the take finds the settings and the
+// run's reader choices as the load found them (the counts of opened and
+// saved files aside); else it is dropped and the step loads the file
+// itself. The choices a counted load made become the run's.
+TEST_F(BatchRun, ReadAheadLoadCountsOnlyWithTheSettingsAndChoicesItBeganWith) {
+    Png(quelle + "/a.png", 12, 9);
+    FSSpec datei;
+    ASSERT_EQ(pv::files::PathToSpec(quelle + "/a.png", datei), noErr);
+    struct Threads {
+        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
+        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
+    } threads;
+    Parameterrec& p = *G_origingParameterPtr;
+    const Parameterrec gesichert = p;
+    struct Fall {
+        const char* was;
+        void (*aendern)(Parameterrec&, Ladeoptionen&);
+        bool genommen;
+    };
+    const Fall faelle[] = {
+        {"nothing changed", [](Parameterrec&, Ladeoptionen&) {}, true},
+        {"the counts of files", [](Parameterrec& q, Ladeoptionen&) { q.Openedfiles += 3, q.Savedfiles += 2; }, true},
+        {"an open setting", [](Parameterrec& q, Ladeoptionen&) { q.Openpsdseparatelayers ^= 1; }, false},
+        {"a reader choice", [](Parameterrec&, Ladeoptionen& o) { o.Photocdohnedialog = 1; }, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Ladeoptionen optionen{};
+        pv::batch::ReadAhead voraus(4);
+        ASSERT_TRUE(voraus.Running());
+        voraus.Request(datei, 1, &optionen);
+        f.aendern(p, optionen);
+        Bildrec* bild = nullptr;
+        bool geladen = false;
+        EXPECT_EQ(voraus.Take(datei, bild, geladen), f.genommen);
+        EXPECT_EQ(bild != nullptr, f.genommen);
+        if (bild) {
+            EXPECT_TRUE(geladen);
+            EXPECT_EQ(bild->Bildbreite, 12);
+            Fensterinhaltloeschen(bild);
+        }
+        // Taken once at most.
+        EXPECT_FALSE(voraus.Take(datei, bild, geladen));
+        p = gesichert;
+    }
 }
 
 TEST_F(BatchRun, FolderDepthBeyondTheTableIsRefused) {
@@ -424,12 +477,11 @@ TEST_F(BatchRun, MovieFrameCaptionIsTheWholeNameInTheMovieTextSize) {
         DisposeGWorld(b->Bildgworld);
         Disposebildptr(b);
         EXPECT_EQ(mf.Filmbildanzahl, nummer + 1);
-        const std::filesystem::path frame = std::filesystem::path(temp) / ("pv000" + std::to_string(nummer) + ".pic");
-        ASSERT_TRUE(std::filesystem::exists(frame));
         // The frame's rows (32-bit pixels, x r g b) end the picture, before
         // its end opcode.
-        const std::vector<UInt8> pict = pvtool::Lesen(frame);
-        std::filesystem::remove(frame);
+        const std::vector<UInt8> pict = PrvTempPictData(nummer);
+        PrvDeleteTempPicts(nummer + 1);
+        PrvDisposeGWorld(&mf.Filmrahmen);
         const std::size_t zeilen = std::size_t(600) * 4 * 80;
         ASSERT_GT(pict.size(), zeilen + 2);
         ASSERT_EQ(pict[pict.size() - 2], 0x00);

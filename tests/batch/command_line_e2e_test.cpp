@@ -443,6 +443,110 @@ TEST_F(CommandLineEndToEndTest, ReadAheadRunWritesAndReportsWhatTheOneThreadRunD
     }
 }
 
+// A run of frames for a batch movie loads several sources at once: the run
+// on four threads writes the lines of the one-thread run in their order
+// (each message after its own file's line), fails the same files and makes
+// a movie of the same frames (ffmpeg's decode of every frame), while more
+// than one source was loaded ahead at a time.
+TEST_F(CommandLineEndToEndTest, MovieRunLoadsSeveralFramesAtOnceAndMakesTheMovieOfOneThread) {
+    if (!pvtool::Vorhanden("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    StoreSetting(+[](Parameterrec& p) {
+        p.Savemoviekind = 1;
+        p.Savemoviesize = 0;
+        p.Savemoviesize2 = 0;
+        p.Savemoviewidth = 64;
+        p.Savemovieheight = 48;
+    });
+    const fs::path actions = fs::path(root_) / "to-movie.actions";
+    {
+        Aktionenloeschen();
+        ASSERT_TRUE(pv::examples::AppendTargetFormat(kFilmcode));
+        FSSpec spec;
+        const OSErr made = pv::files::PathToSpec(actions.string(), spec);
+        ASSERT_TRUE(made == noErr || made == fnfErr);
+        Aktionensave(spec);
+        Aktionenloeschen();
+    }
+    // 16 PNG frames of their own colours; the 6th is no picture, the 11th
+    // is cut short (a frame of what could be read).
+    std::vector<std::string> sources;
+    for (int i = 0; i < 16; ++i) {
+        const fs::path png = sources_ / ("f" + std::to_string(10 + i) + ".png");
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x48", "plasma:", "-fill",
+                                        "rgb(" + std::to_string(i * 15) + ",80,200)", "-colorize", "40",
+                                        png.string()}));
+        if (i == 5) {
+            pvtool::Schreiben(png, std::vector<UInt8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 'n', 'o'});
+        } else if (i == 10) {
+            std::vector<UInt8> d = pvtool::Lesen(png);
+            ASSERT_GT(d.size(), 2000u);
+            d.resize(d.size() * 2 / 3);
+            pvtool::Schreiben(png, d);
+        }
+        sources.push_back(png.string());
+    }
+    pv::prefs::testing::SavedEnv runtimeBefore("XDG_RUNTIME_DIR");
+    const fs::path runtime = NewFolder("runtime");
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    struct Outcome {
+        Run run;
+        std::string frames;
+        SInt32 taken = 0, atOnce = 0;
+    };
+    std::vector<Outcome> outcomes;
+    pv::batch::detail::AllowParallelFiles(false);
+    for (const int threads : {1, 4}) {
+        Outcome o;
+        const fs::path dest = NewFolder("movie-" + std::to_string(threads));
+        pv::threads::Arbeitsthreadssetzen(threads);
+        const SInt32 before = pv::batch::detail::ReadAheadLoadsTaken();
+        pv::batch::detail::ResetReadAheadMostAtOnce();
+        o.run = Convert(actions, sources, dest);
+        o.taken = pv::batch::detail::ReadAheadLoadsTaken() - before;
+        o.atOnce = pv::batch::detail::ReadAheadMostAtOnce();
+        pv::threads::Arbeitsthreadssetzen(0);
+        Aktionenloeschen();
+        EXPECT_TRUE(pvtool::Ausfuehren({"/usr/bin/ffmpeg", "-loglevel", "error", "-i", (dest / "Movie.mov").string(),
+                                        "-f", "framemd5", "-"},
+                                       &o.frames))
+            << o.run.out;
+        outcomes.push_back(o);
+    }
+    pv::batch::detail::AllowParallelFiles(true);
+    const Outcome &one = outcomes[0], &four = outcomes[1];
+    EXPECT_EQ(one.taken, 0);
+    // Every source but the first was loaded ahead, the one after the
+    // unreadable file too (asked for by the steps before it).
+    EXPECT_EQ(four.taken, SInt32(sources.size()) - 1);
+    EXPECT_GT(four.atOnce, 1);
+
+    EXPECT_NE(one.run.status, 0);
+    EXPECT_EQ(four.run.status, one.run.status);
+    auto withoutDestination = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& l) { return l.rfind("destination folder: ", 0) == 0; });
+        return lines;
+    };
+    EXPECT_EQ(withoutDestination(four.run.lines), withoutDestination(one.run.lines)) << four.run.out;
+    const std::vector<std::string>& lines = four.run.lines;
+    auto at = [&](const std::string& prefix) {
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return it == lines.end() ? std::ptrdiff_t(-1) : it - lines.begin();
+    };
+    const std::ptrdiff_t refused = at("error: f15.png was not converted");
+    ASSERT_GE(refused, 0) << four.run.out;
+    EXPECT_GT(refused, at("Converting f15.png")) << four.run.out;
+    EXPECT_LT(refused, at("Converting f16.png")) << four.run.out;
+
+    // The same frames: 15 of them (the unreadable file makes none).
+    EXPECT_FALSE(one.frames.empty());
+    EXPECT_EQ(four.frames, one.frames);
+    std::size_t frames = 0;
+    for (const std::string& l : Lines(one.frames)) frames += !l.empty() && l[0] != '#';
+    EXPECT_EQ(frames, sources.size() - 1) << one.frames;
+}
+
 TEST_F(CommandLineEndToEndTest, MissingSourceStopsBeforeAnyConversion) {
     const fs::path dest = NewFolder("out");
     const fs::path actions = Actions("save-as-png.actions");

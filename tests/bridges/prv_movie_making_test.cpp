@@ -347,6 +347,149 @@ TEST_F(MovieMaking, PictureMovieIsTheSameOnOneAndOnSeveralThreads) {
     EXPECT_NEAR(int(centre[20] >> 16), 200 + 8, 10);
 }
 
+// Pictures kept in memory make the movie their files make (byte for byte),
+// a picture movie and one of stills joined by transitions, the size taken
+// from a picture kept in memory too; a picture that does not
+// fit the budget is refused and gives up the one kept before under its
+// number, so its file counts. Nothing is kept or left afterwards.
+TEST_F(MovieMaking, PicturesKeptInMemoryMakeTheMovieOfTheirFiles) {
+    constexpr SInt32 kCount = 12, kW = 80, kH = 60;
+    auto colour = [](SInt32 i) { return UInt32(i * 20) << 16 | UInt32(250 - i * 20) << 8 | UInt32(i * 7); };
+    auto make = [&](bool keep, const std::string& name, bool transitions = false) {
+        for (SInt32 i = 0; i < kCount; ++i) {
+            Picture(i, colour(i), kW, kH);
+            if (!keep || i % 2 == 0) continue;
+            const std::string file = temp_ + "/" + PrvTempPictName(i);
+            std::vector<UInt8> bytes = pvtool::Lesen(file);
+            ASSERT_GT(bytes.size(), 512u);
+            if (i == 5) {
+                if (transitions) continue;
+                // Another picture kept under 5 first; then one too large for
+                // the budget: refused, and 5's file is what counts.
+                std::vector<UInt8> other = pvtool::Lesen(temp_ + "/" + PrvTempPictName(4));
+                ASSERT_TRUE(PrvKeepTempPict(5, other));
+                std::vector<UInt8> large(kPrvKeptPicturesBudget + 1);
+                EXPECT_FALSE(PrvKeepTempPict(5, large));
+                EXPECT_EQ(large.size(), kPrvKeptPicturesBudget + 1) << "a refused picture stays the caller's";
+                continue;
+            }
+            fs::remove(file);
+            const std::vector<UInt8> copy = bytes;
+            ASSERT_TRUE(PrvKeepTempPict(i, bytes));
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_GE(PrvKeptTempPictBytes(), copy.size());
+            EXPECT_LE(PrvKeptTempPictBytes(), kPrvKeptPicturesBudget);
+            EXPECT_TRUE(PrvTempPictData(i) == copy);
+        }
+        pv::threads::Arbeitsthreadssetzen(4);
+        OSErr status = noErr;
+        if (transitions) {
+            Handle effect = PrvNewEffectDescription(FourCC("dslv"));
+            status = PrvMakeTransitionMovie(Spec(name), effect, kCount, nullptr, 60, true, 16, 16);
+            DisposeHandle(effect);
+        } else {
+            status = PrvMakePictureMovie(Spec(name), kCount, nullptr, 60, FourCC("jpeg"), 32, 700, 0, 0, true, 16, 16);
+        }
+        pv::threads::Arbeitsthreadssetzen(0);
+        ASSERT_EQ(status, noErr);
+        EXPECT_TRUE(PicturesLeft().empty());
+        EXPECT_EQ(PrvKeptTempPictBytes(), 0u);
+    };
+    // Stills joined by transitions too.
+    make(false, "files-dissolve.mov", true);
+    make(true, "kept-dissolve.mov", true);
+    EXPECT_TRUE(pvtool::Lesen(Path("files-dissolve.mov")) == pvtool::Lesen(Path("kept-dissolve.mov")));
+    EXPECT_EQ(Probe(Path("kept-dissolve.mov")).Size("video"), "80\n60");
+    make(false, "files.mov");
+    make(true, "kept.mov");
+    const std::vector<UInt8> files = pvtool::Lesen(Path("files.mov")), kept = pvtool::Lesen(Path("kept.mov"));
+    ASSERT_GT(files.size(), 2000u);
+    EXPECT_TRUE(files == kept) << files.size() << " and " << kept.size() << " bytes";
+    EXPECT_EQ(Probe(Path("kept.mov")).Size("video"), "80\n60");
+    std::map<int, UInt32> centre = CentreColours(Path("kept.mov"), {1, 5, 6, 11}, kW, kH);
+    for (const int i : {1, 5, 6, 11}) EXPECT_LE(Distance(centre[i], colour(i)), 12) << i;
+}
+
+// Frame pictures of the movie's size (the batch's layout) are converted
+// straight from their rows on several threads, drawn as one thread draws
+// them: the movie is the same file. A picture after such a frame that
+// leaves pixels showing shows that frame's pixels there; one of another
+// size is drawn scaled as before.
+TEST_F(MovieMaking, FramePicturesOfTheMovieSizeMakeTheMovieOfOneThread) {
+    constexpr SInt32 kCount = 16, kW = 72, kH = 48;
+    auto colour = [](SInt32 i) { return UInt32(i * 15) << 16 | UInt32(240 - i * 15) << 8 | UInt32(60 + i * 5); };
+    auto frame = [&](SInt32 i, SInt32 w, SInt32 h) {
+        std::vector<UInt8> d = PrvFramePictureHead(w, h);
+        for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) {
+                const UInt32 c = colour(i) ^ UInt32((x * 3 + y * 5) & 0x0F);
+                d.insert(d.end(), {0, UInt8(c >> 16), UInt8(c >> 8), UInt8(c)});
+            }
+        if (d.size() % 2) d.push_back(0);
+        d.insert(d.end(), {0x00, 0xFF});
+        EXPECT_EQ(d.size(), PrvFramePictureSize(w, h));
+        return d;
+    };
+    auto quarter = [&](SInt32 i) {
+        // A recorded picture that draws the left quarter only.
+        GWorldPtr gw = nullptr;
+        EXPECT_EQ(PrvNewGWorld(&gw, kW, kH, 32, nullptr), 0);
+        auto lock = std::make_unique<pv::bridges::GWorldLock>(gw);
+        for (SInt32 y = 0; y < kH; ++y) {
+            UInt8* row = reinterpret_cast<UInt8*>(PrvGetBaseAddr(gw)) + y * PrvGetRowBytes(gw);
+            for (SInt32 x = 0; x < kW; ++x) {
+                row[4 * x] = 0;
+                row[4 * x + 1] = UInt8(colour(i) >> 16);
+                row[4 * x + 2] = UInt8(colour(i) >> 8);
+                row[4 * x + 3] = UInt8(colour(i));
+            }
+        }
+        CGrafPtr alt = nullptr;
+        GDHandle altgeraet = nullptr;
+        GetGWorld(&alt, &altgeraet);
+        SetGWorld(gw, nullptr);
+        OpenCPicParams kopf{};
+        kopf.srcRect = Rect{0, 0, SInt16(kH), SInt16(kW)};
+        PicHandle bild = OpenCPicture(&kopf);
+        const Rect links{0, 0, SInt16(kH), SInt16(kW / 4)};
+        CopyBits(GetPortBitMapForCopyBits(gw), GetPortBitMapForCopyBits(gw), &links, &links, srcCopy, nullptr);
+        ClosePicture();
+        SetGWorld(alt, altgeraet);
+        std::vector<UInt8> d(512, 0);
+        d.insert(d.end(), reinterpret_cast<UInt8*>(*bild), reinterpret_cast<UInt8*>(*bild) + GetHandleSize(Handle(bild)));
+        KillPicture(bild);
+        lock.reset();
+        PrvDisposeGWorld(&gw);
+        return d;
+    };
+    auto make = [&](int threads, const std::string& name) {
+        for (SInt32 i = 0; i < kCount; ++i) {
+            std::vector<UInt8> d = i % 5 == 3 ? quarter(i) : i == 9 ? frame(i, kW / 2, kH / 2) : frame(i, kW, kH);
+            // Kept and files alike.
+            if (i % 2 || !PrvKeepTempPict(i, d)) pvtool::Schreiben(temp_ + "/" + PrvTempPictName(i), d);
+        }
+        pv::threads::Arbeitsthreadssetzen(threads);
+        const OSErr status =
+            PrvMakePictureMovie(Spec(name), kCount, nullptr, 60, FourCC("jpeg"), 32, 700, 0, 0, false, kW, kH);
+        pv::threads::Arbeitsthreadssetzen(0);
+        ASSERT_EQ(status, noErr);
+        EXPECT_TRUE(PicturesLeft().empty());
+        EXPECT_EQ(PrvKeptTempPictBytes(), 0u);
+    };
+    make(1, "one.mov");
+    make(4, "four.mov");
+    const std::vector<UInt8> one = pvtool::Lesen(Path("one.mov")), four = pvtool::Lesen(Path("four.mov"));
+    ASSERT_GT(one.size(), 2000u);
+    EXPECT_TRUE(one == four) << one.size() << " and " << four.size() << " bytes";
+    // The centre of a quarter picture's frame shows the frame before it.
+    std::map<int, UInt32> centre = CentreColours(Path("four.mov"), {2, 3, 8, 9, 13}, kW, kH);
+    EXPECT_LE(Distance(centre[2], colour(2)), 16);
+    EXPECT_LE(Distance(centre[3], colour(2)), 16);
+    EXPECT_LE(Distance(centre[8], colour(7)), 16);
+    EXPECT_LE(Distance(centre[9], colour(9)), 16);  // half the size, drawn scaled
+    EXPECT_LE(Distance(centre[13], colour(12)), 16);
+}
+
 // Pictures that leave part of the frame showing are drawn on top of the
 // frame before them, on several threads as on one: here every third picture
 // fills only the frame's left quarter, so the frame's centre keeps the colour

@@ -22,6 +22,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <smmintrin.h>
 #endif
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +50,7 @@
 #include "foundation/ProgressDialog.h"
 #include "foundation/Strings.h"
 #include "platform/bytes/ByteReader.h"
+#include "platform/detail/Processor.h"
 #include "platform/graphics/ImageFiles.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/FolderRecord.h"
@@ -225,7 +227,34 @@ void PaethpixelSse2(UInt8* zeile, const UInt8* vorher, SInt64 n) {
         const __m128i nimma = _mm_cmpeq_epi16(kleinste, pa), nimmb = _mm_cmpeq_epi16(kleinste, pb);
         const __m128i bc = _mm_or_si128(_mm_and_si128(nimmb, b), _mm_andnot_si128(nimmb, c));
         const __m128i wahl = _mm_or_si128(_mm_and_si128(nimma, a), _mm_andnot_si128(nimma, bc));
-        a = _mm_and_si128(_mm_add_epi16(laden(zeile + i), wahl), _mm_set1_epi16(0xFF));
+        // Added bytewise: the sum wraps within the low byte, the high byte stays 0.
+        a = _mm_add_epi8(laden(zeile + i), wahl);
+        const UInt32 w = UInt32(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        std::memcpy(zeile + i, &w, B);
+        c = b;
+    }
+}
+
+// The same with SSE4.1: one instruction a magnitude and a choice, so that the
+// chain from one pixel to the next (the left neighbour) is shorter.
+template <int B>
+__attribute__((target("sse4.1"))) void PaethpixelSse41(UInt8* zeile, const UInt8* vorher, SInt64 n) {
+    static_assert(B == 3 || B == 4);
+    const __m128i null = _mm_setzero_si128();
+    auto laden = [&](const UInt8* p) __attribute__((target("sse4.1"))) {
+        UInt32 w = 0;
+        std::memcpy(&w, p, B);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(w)), null);
+    };
+    __m128i a = laden(zeile), c = laden(vorher);
+    for (SInt64 i = B; i < n; i += B) {
+        const __m128i b = laden(vorher + i), x = laden(zeile + i);
+        const __m128i pa0 = _mm_sub_epi16(b, c), pb0 = _mm_sub_epi16(a, c);
+        const __m128i pa = _mm_abs_epi16(pa0), pb = _mm_abs_epi16(pb0), pc = _mm_abs_epi16(_mm_add_epi16(pa0, pb0));
+        // a unless |b - c| is above another; then b unless |a - c| is above |a + b - 2c|; else c.
+        const __m128i nichta = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i bc = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
+        a = _mm_add_epi8(x, _mm_blendv_epi8(a, bc, nichta));
         const UInt32 w = UInt32(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
         std::memcpy(zeile + i, &w, B);
         c = b;
@@ -257,7 +286,10 @@ bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt3
             for (SInt64 i = 0; i < erste; ++i) zeile[i] = UInt8(zeile[i] + vorher[i]);
             if (bpp == 3 && n >= 3 && n % 3 == 0) {
 #if defined(__SSE2__)
-                PaethpixelSse2<3>(zeile, vorher, n);
+                if (pv::processor::HasSse41())
+                    PaethpixelSse41<3>(zeile, vorher, n);
+                else
+                    PaethpixelSse2<3>(zeile, vorher, n);
 #else
                 Paethpixel<3>(zeile, vorher, n);
 #endif
@@ -265,7 +297,10 @@ bool Entfiltern(UInt8 filter, UInt8* zeile, const UInt8* vorher, SInt64 n, SInt3
             }
             if (bpp == 4 && n >= 4 && n % 4 == 0) {
 #if defined(__SSE2__)
-                PaethpixelSse2<4>(zeile, vorher, n);
+                if (pv::processor::HasSse41())
+                    PaethpixelSse41<4>(zeile, vorher, n);
+                else
+                    PaethpixelSse2<4>(zeile, vorher, n);
 #else
                 Paethpixel<4>(zeile, vorher, n);
 #endif

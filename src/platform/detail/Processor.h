@@ -17,4 +17,17 @@ inline bool HasAvx2() {
 #endif
 }
 
+// True where the processor has SSE4.1 (and so SSSE3; x86-64 only); asked once.
+inline bool HasSse41() {
+#if defined(__x86_64__)
+    static const bool sse41 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse4.1") != 0;
+    }();
+    return sse41;
+#else
+    return false;
+#endif
+}
+
 }  // namespace pv::processor
