@@ -1399,6 +1399,20 @@ bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& 
     return true;
 }
 
+bool PrvJxlExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff) {
+    tiff.clear();
+    if (PrvImportKindOf(data, length) != PrvImportKind::jpegxl) return false;
+    const std::vector<UInt8> kasten = JxlExifBox(static_cast<const UInt8*>(data), length);
+    if (kasten.size() < 4 + 8) return false;
+    const ByteReader exif = AfterTiffOffset(ByteReader(kasten.data(), kasten.size()));
+    if (!exif.ok() || exif.size() < 8) return false;
+    const UInt8* p = exif.span().data();
+    if (!((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) || (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
+        return false;
+    tiff.assign(p, p + exif.size());
+    return true;
+}
+
 OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, SInt32* height) {
     if (width) *width = 0;
     if (height) *height = 0;
