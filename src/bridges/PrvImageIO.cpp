@@ -1214,9 +1214,8 @@ std::vector<UInt8> JxlExifBox(const UInt8* data, std::size_t length) {
     return {};
 }
 
-// The EXIF data of a WebP file (its EXIF chunk) or of a HEIF file (its
-// 'Exif' item after the offset of its TIFF header); empty when there is
-// none. (JPEG XL: JxlExifBox.)
+// The EXIF data of a WebP file (its EXIF chunk); empty when there is none.
+// (JPEG XL: JxlExifBox; HEIF: PrvHeifExifBlock.)
 ByteReader ExifOf(const UInt8* data, std::size_t length, PrvImportKind kind) {
     if (kind == PrvImportKind::webp) {
         ByteReader riff(data, length);
@@ -1230,18 +1229,6 @@ ByteReader ExifOf(const UInt8* data, std::size_t length, PrvImportKind kind) {
             if (type == FourCC("EXIF")) return chunk;
         }
         return {};
-    }
-    if (kind == PrvImportKind::heif) {
-        const HeifLayout layout = HeifLayoutOf(data, length);
-        if (!layout.read || layout.damaged) return {};
-        for (const auto& [id, item] : layout.items) {
-            if (item.type != FourCC("Exif") || item.extents.size() != 1) continue;
-            const auto [offset, bytes] = item.extents.front();
-            const std::span<const UInt8> quelle =
-                item.method == 1 ? layout.idat : std::span<const UInt8>(data, length);
-            if (offset > quelle.size() || bytes > quelle.size() - offset) return {};
-            return AfterTiffOffset(ByteReader(quelle.data() + offset, std::size_t(bytes)));
-        }
     }
     return {};
 }
@@ -1272,6 +1259,12 @@ bool FileResolution(const UInt8* data, std::size_t length, PrvImportKind kind, d
         if (kasten.empty()) return false;
         const ByteReader exif = AfterTiffOffset(ByteReader(kasten.data(), kasten.size()));
         return exif.ok() && exif.size() > 0 && ExifResolution(exif, h, v);
+    }
+    if (kind == PrvImportKind::heif) {
+        // The primary image's EXIF item: a thumbnail's or another image's
+        // may come first in the file.
+        std::vector<UInt8> tiff;
+        return PrvHeifExifBlock(data, length, tiff) && ExifResolution(ByteReader(tiff.data(), tiff.size()), h, v);
     }
     const ByteReader exif = ExifOf(data, length, kind);
     return exif.ok() && exif.size() > 0 && ExifResolution(exif, h, v);
@@ -1396,6 +1389,20 @@ bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& 
     if (!header(at) && header(at + 6) && std::memcmp(block.data() + at, "Exif", 4) == 0) at += 6;
     if (!header(at)) return false;
     tiff.assign(block.begin() + std::ptrdiff_t(at), block.end());
+    return true;
+}
+
+bool PrvJxlExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff) {
+    tiff.clear();
+    if (PrvImportKindOf(data, length) != PrvImportKind::jpegxl) return false;
+    const std::vector<UInt8> kasten = JxlExifBox(static_cast<const UInt8*>(data), length);
+    if (kasten.size() < 4 + 8) return false;
+    const ByteReader exif = AfterTiffOffset(ByteReader(kasten.data(), kasten.size()));
+    if (!exif.ok() || exif.size() < 8) return false;
+    const UInt8* p = exif.span().data();
+    if (!((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) || (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
+        return false;
+    tiff.assign(p, p + exif.size());
     return true;
 }
 

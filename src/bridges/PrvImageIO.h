@@ -53,6 +53,11 @@ SInt32 PrvImageDataCount(const void* data, std::size_t length);
 // (its "Exif" metadata item, from the TIFF header on); false without one.
 bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff);
 
+// The TIFF-structured EXIF block of a JPEG XL file (its 'Exif' box,
+// decompressed when it is stored compressed, from the TIFF header on); false
+// without one (a bare codestream has none).
+bool PrvJxlExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff);
+
 // The pixel size of image 0 without decoding its pixels; -11 when it cannot
 // be read (both results stay 0).
 OSErr PrvGetImageDataSize(const void* data, std::size_t length, SInt32* width, SInt32* height);

@@ -412,6 +412,9 @@ bool WriteLevelContent(Writer& w, Bildrec* bild, Undoebene& level, SInt32 inhalt
     UInt32 orientierung = 0;
     level.exiforientierung =
         bild->Exifdaten && ExifGetTagLong(bild->Exifdaten, kExifIfd0, kTagOrientation, orientierung) ? orientierung : 0;
+    orientierung = 0;
+    level.exiforientierungifd1 =
+        bild->Exifdaten && ExifGetTagLong(bild->Exifdaten, kExifIfd1, kTagOrientation, orientierung) ? orientierung : 0;
     level.zoomx = bild->Zoomfaktorx;
     level.zoomy = bild->Zoomfaktory;
     level.scrollx = bild->Srcoffsetx;
@@ -669,6 +672,8 @@ void ApplyPixels(Bildrec* bild, const Undoebene& level, LevelData& data) {
     bild->Aufloesungy = level.yaufloesung;
     if (level.exiforientierung != 0 && bild->Exifdaten && ExifHasTag(bild->Exifdaten, kExifIfd0, kTagOrientation))
         ExifSetTagValue(bild->Exifdaten, kExifIfd0, kTagOrientation, level.exiforientierung);
+    if (level.exiforientierungifd1 != 0 && bild->Exifdaten && ExifHasTag(bild->Exifdaten, kExifIfd1, kTagOrientation))
+        ExifSetTagValue(bild->Exifdaten, kExifIfd1, kTagOrientation, level.exiforientierungifd1);
     ReplaceBuffer(bild->Bildgworld, data.image);
     if (level.hattemarkierung) RestoreSelection(bild, level, data);
 

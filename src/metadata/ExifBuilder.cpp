@@ -301,13 +301,18 @@ UInt8* ExifBuildBlock(ExifInfo* info, SInt32& length, const UInt8* thumbnail, SI
     if (plan.thumbnail) {
         SInt32 p = SInt32(kTiffStart + ifdOffset[kSlot1]);
         BufPutWord(intel, block, p, kThumbnailIfdEntries);
+        // The thumbnail is made from the pixels as they are written, so it
+        // stands as they do: its orientation is the image's (1 without one).
+        UInt32 orientierung = 1;
+        if (!ExifGetTagLong(info, kExifIfd0, 274, orientierung) || orientierung < 1 || orientierung > 8)
+            orientierung = 1;
         const struct {
             UInt16 tag, type;
             UInt32 value;
         } entries[kThumbnailIfdEntries] = {{256, kExifTypeLong, UInt32(thumbnailWidth)},
                                            {257, kExifTypeLong, UInt32(thumbnailHeight)},
                                            {259, kExifTypeShort, 6},
-                                           {274, kExifTypeShort, 1},
+                                           {274, kExifTypeShort, orientierung},
                                            {513, kExifTypeLong, UInt32(thumbOffset)},
                                            {514, kExifTypeLong, UInt32(thumbnailLength)}};
         for (const auto& t : entries) {

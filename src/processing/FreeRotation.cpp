@@ -474,8 +474,13 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     PrvDisposeGWorld(&bild->Bildgworld);
     bild->Bildgworld = neu;
     PrvGetGWorldSize(neu, &bild->Bildbreite, &bild->Bildhoehe);
-    // The turned pixels stand as the user turned them: EXIF orientation 1.
-    Exiforientationzuruecksetzen(bild);
+    // Turned by a quarter turn or more, the pixels stand as the user turned
+    // them: EXIF orientation 1. Straightened by less (a horizon set level),
+    // they stand as before, and the orientation that turns them upright
+    // stays: reset, a camera picture kept as stored would show sideways
+    // elsewhere after a tilt of a degree was taken out.
+    const double rest = std::remainder(winkel, 360.0);
+    if (!(std::fabs(rest) < 45.0)) Exiforientationzuruecksetzen(bild);
     bild->Srcoffsetx = 0;
     bild->Srcoffsety = 0;
     if (neualpha) {

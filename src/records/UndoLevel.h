@@ -36,6 +36,7 @@ struct Undoebene {
     double xaufloesung{};           // resolution (dpi)
     double yaufloesung{};
     UInt32 exiforientierung{};      // the EXIF Orientation value of IFD 0; 0 when it has none
+    UInt32 exiforientierungifd1{};  // the same of IFD 1 (the thumbnail's)
     double zoomx{};                 // zoom and scroll position of the window
     double zoomy{};
     SInt32 scrollx{};

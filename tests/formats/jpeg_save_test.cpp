@@ -545,6 +545,170 @@ TEST_F(JpegSave, TheOrientationWrittenSaysHowThePixelsStand) {
     }
 }
 
+// A straightening (a free turn by less than a quarter) leaves the pixels
+// standing as they stood, so a camera picture kept as stored keeps its 6 and
+// other programs show it upright and level; a larger free turn gives 1. The
+// EXIF thumbnail, made from the pixels written, stands as they do: IFD1 says
+// what IFD0 says, also after a turn that was undone, whose undo gives the
+// record's IFD1 value back too.
+TEST_F(JpegSave, StraighteningKeepsTheOrientationAndTheThumbnailStandsWithThePixels) {
+    const std::string kamera = Kamerajpeg("camera6.jpg", {"-Orientation#=6"});
+    FileSandbox::Write(Pfad("klein.ppm"), "P6\n8 5\n255\n" + pvtest::Musterrgb(0, 0, 8, 5));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjpeg", Pfad("klein.ppm")}, Pfad("klein.jpg")));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original",
+                                    "-ThumbnailImage<=" + Pfad("klein.jpg"), "-IFD1:Orientation#=6", kamera}));
+    ASSERT_EQ(Tag(kamera, "IFD1:Orientation", true), "6");
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexif, 1);
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexifminiatur, 1);
+    G_origingParameterPtr->Undomode = 1;
+    G_origingParameterPtr->Openrotateuponexif = 0;
+    enum Befehl { kKeiner, kGeraderichten, kZurueckgerichtet, kFreidrehen, kDrehenundzurueck };
+    const struct {
+        const char* name;
+        Befehl befehl;
+        double winkel;
+        const char* orientierung;
+        bool hochkant;  // what -auto-orient shows is taller than wide
+    } faelle[] = {
+        {"kept_as_stored", kKeiner, 0, "6", true},
+        {"straightened", kGeraderichten, 3.0, "6", true},
+        {"straightened_the_other_way", kGeraderichten, -4.5, "6", true},
+        {"straightened_past_a_full_turn", kGeraderichten, 362.0, "6", true},
+        {"turned_freely", kFreidrehen, 100.0, "1", true},
+        {"turn_undone", kDrehenundzurueck, 0, "6", true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        switch (f.befehl) {
+            case kKeiner: break;
+            case kGeraderichten:
+            case kZurueckgerichtet:
+            case kFreidrehen: ASSERT_EQ(Beliebigdrehenausfuehren(b, true, f.winkel, false, false), noErr); break;
+            case kDrehenundzurueck: {
+                Bildretten(b, 11, kUndoinhaltpixelgeometrie, false);
+                ASSERT_TRUE(Drehenum90grad(b, false, false, 1, false));
+                Aktbildundo(b);
+                UInt32 ifd1 = 0;
+                EXPECT_TRUE(ExifGetTagLong(b->Exifdaten, kExifIfd1, 274, ifd1));
+                EXPECT_EQ(ifd1, 6u) << "the undo gives the thumbnail's orientation back";
+                break;
+            }
+        }
+        const std::string name = std::string(f.name) + ".jpg";
+        b->Bildveraendert = true;
+        const bool ok = Speichern(b, name, 1, false, false);
+        Fensterinhaltloeschen(b);
+        ASSERT_TRUE(ok);
+        const std::string datei = Pfad(name);
+        EXPECT_EQ(Tag(datei, "IFD0:Orientation", true), f.orientierung);
+        std::string groesse;
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, datei, "-auto-orient", "-format", "%w %h", "info:"}, &groesse));
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(groesse.c_str(), "%d %d", &w, &h), 2) << groesse;
+        EXPECT_EQ(h > w, f.hochkant) << groesse;
+        // The thumbnail stands as the pixels: as wide as they are, and IFD1
+        // turns it as IFD0 turns them.
+        const std::string miniatur = Binaertag(datei, "ThumbnailImage");
+        ASSERT_FALSE(miniatur.empty());
+        FileSandbox::Write(Pfad("miniatur.jpg"), miniatur);
+        std::string mgroesse;
+        ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, Pfad("miniatur.jpg"), "-format", "%w %h", "info:"}, &mgroesse));
+        int mw = 0, mh = 0;
+        ASSERT_EQ(std::sscanf(mgroesse.c_str(), "%d %d", &mw, &mh), 2) << mgroesse;
+        EXPECT_EQ(mw > mh, w > h == (std::string(f.orientierung) == "1")) << mgroesse;
+        EXPECT_EQ(Tag(datei, "IFD1:Orientation", true), f.orientierung);
+    }
+}
+
+// The other writers that carry the orientation say how their pixels stand
+// too: a TIFF (its IFD0 Orientation) and a PNG (the XMP packet's
+// tiff:Orientation) of a camera JPEG with Orientation 6. Kept as stored, the
+// sideways pixels need the 6 that turns them upright; turned upright, on
+// opening or by the user, they need 1 (or no tag). ImageMagick's
+// -auto-orient of a TIFF must show the upright picture.
+TEST_F(JpegSave, OtherWritersSayHowTheirPixelsStand) {
+    const std::string kamera = Kamerajpeg("camera6.jpg", {"-Orientation#=6"});
+    auto pixel = [](const std::string& datei, const std::vector<std::string>& wie) {
+        std::vector<std::string> arg{pvtool::kConvert, datei};
+        arg.insert(arg.end(), wie.begin(), wie.end());
+        arg.insert(arg.end(), {"-depth", "8", "rgb:-"});
+        std::string rgb;
+        EXPECT_TRUE(pvtool::Ausfuehren(arg, &rgb));
+        return rgb;
+    };
+    const std::string aufrecht = pixel(kamera, {"-auto-orient"});  // 23 x 37
+    ASSERT_EQ(aufrecht.size(), std::size_t(23 * 37 * 3));
+    G_origingParameterPtr->Savetiffexif = 1;
+    G_origingParameterPtr->Savepngstorexmp = 1;
+    const struct {
+        const char* name;
+        SInt32 drehenbeimoeffnen;
+        bool drehen;      // the user turns the sideways pixels upright
+        bool tiffexif;    // "save tiff exif"
+        const char* orientierung;  // exiftool -n; "" for no tag (upright)
+    } faelle[] = {
+        {"turned_on_opening", 1, false, true, ""},
+        {"kept_as_stored", 0, false, true, "6"},
+        {"kept_as_stored_without_exif", 0, false, false, "6"},
+        {"turned_upright_by_the_user", 0, true, true, ""},
+    };
+    for (const auto& f : faelle) {
+        for (const char* endung : {"tif", "png"}) {
+            SCOPED_TRACE(std::string(f.name) + "." + endung);
+            G_origingParameterPtr->Openrotateuponexif = f.drehenbeimoeffnen;
+            G_origingParameterPtr->Savetiffexif = f.tiffexif ? 1 : 0;
+            Bildrec* b = nullptr;
+            ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                                  nullptr));
+            ASSERT_NE(b, nullptr);
+            if (f.drehen) {
+                // A right turn as the Image menu makes it: a left turn and a half turn.
+                ASSERT_TRUE(Drehenum90grad(b, false, false, 1, false));
+                Spiegelnanderxachse(b, false, 1, false);
+                Spiegelnanderyachse(b, false, 1, false);
+            }
+            const bool tiff = std::string(endung) == "tif";
+            b->Formatcode = tiff ? FourCC("TIFF") : FourCC("PNGf");
+            const std::string name = std::string(f.name) + "." + endung;
+            const bool ok = Speichern(b, name, 1, false, false);
+            Fensterinhaltloeschen(b);
+            ASSERT_TRUE(ok);
+            const std::string datei = Pfad(name);
+            if (tiff) {
+                const std::string o = Tag(datei, "IFD0:Orientation", true);
+                EXPECT_TRUE(o == f.orientierung || (*f.orientierung == 0 && o == "1")) << o;
+                const std::string gezeigt = pixel(datei, {"-auto-orient"});
+                ASSERT_EQ(gezeigt.size(), aufrecht.size()) << "the picture stands the wrong way";
+                EXPECT_LT(Mittlererfehler(gezeigt, aufrecht), 20.0);
+            } else {
+                const std::string o = Tag(datei, "XMP-tiff:Orientation", true);
+                EXPECT_TRUE(o == f.orientierung || (*f.orientierung == 0 && o == "1")) << o;
+            }
+        }
+    }
+    // The sideways TIFF opened again is turned upright by its orientation
+    // (whatever the setting says), and saved once more it shows upright.
+    G_origingParameterPtr->Openrotateuponexif = 0;
+    G_origingParameterPtr->Savetiffexif = 1;
+    Bildrec* b = nullptr;
+    ASSERT_TRUE(Bildladen(1, b, true, Spec("kept_as_stored.tif"), false, 1, false, false, 0, 0, false, nullptr,
+                          nullptr));
+    ASSERT_NE(b, nullptr);
+    b->Bildveraendert = true;
+    const bool ok = Speichern(b, "again.tif", 1, false, false);
+    Fensterinhaltloeschen(b);
+    ASSERT_TRUE(ok);
+    const std::string o = Tag(Pfad("again.tif"), "IFD0:Orientation", true);
+    EXPECT_TRUE(o.empty() || o == "1") << o;
+    const std::string gezeigt = pixel(Pfad("again.tif"), {"-auto-orient"});
+    ASSERT_EQ(gezeigt.size(), aufrecht.size()) << "the picture stands the wrong way";
+    EXPECT_LT(Mittlererfehler(gezeigt, aufrecht), 20.0);
+}
+
 // Grey images are written as one-component files with their values taken
 // through the palette, ascending or descending.
 TEST_F(JpegSave, GreyPaletteImagesBecomeOneComponentFiles) {

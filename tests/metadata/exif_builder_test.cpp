@@ -136,14 +136,15 @@ TEST(ExifBuilder, ThumbnailGpsMakerNoteAndUserComment) {
                 EXPECT_EQ(b.Tags(exif), (std::vector<UInt32>{34855}));
             }
             EXPECT_EQ(entries[0].value, intel ? 200u : 200u << 16);
-            // IFD1 with the six thumbnail entries.
+            // IFD1 with the six thumbnail entries; the thumbnail stands as the
+            // pixels, so its orientation is IFD0's 6.
             const UInt32 ifd1 = b.Next(ifd0);
             ASSERT_NE(ifd1, 0u);
             const auto t = b.Ifd(ifd1);
             ASSERT_EQ(t.size(), 6u);
             const UInt32 s = intel ? 0 : 16;
             const std::vector<std::vector<UInt32>> want = {{256, 4, 1, 160},          {257, 4, 1, 120},
-                                                           {259, 3, 1, 6u << s},      {274, 3, 1, 1u << s},
+                                                           {259, 3, 1, 6u << s},      {274, 3, 1, 6u << s},
                                                            {513, 4, 1, t[4].value}, {514, 4, 1, 5000}};
             for (std::size_t i = 0; i < 6; ++i)
                 EXPECT_EQ((std::vector<UInt32>{t[i].tag, t[i].type, t[i].count, t[i].value}), want[i]) << i;

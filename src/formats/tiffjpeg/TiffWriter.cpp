@@ -122,6 +122,7 @@ enum : UInt16 {
     kTagmake = 271,
     kTagmodel = 272,
     kTagstripoffsets = 273,
+    kTagorientierung = 274,
     kTagsamplesperpixel = 277,
     kTagrowsperstrip = 278,
     kTagstripbytecounts = 279,
@@ -1183,6 +1184,14 @@ bool Tiffschreibenmitgraukopie(Bildrec* bild, GWorldPtr quelle, SInt32 breite, S
     if (s.palette)
         ifd0.push_back(Longeintrag(kTagcolormap, kTypshort, UInt32(3) << d, kPosdaten, s.intel));
     if (s.alpha) ifd0.push_back(Shorteintrag(kTagextrasamples, 2, s.intel));
+    // The orientation says how the pixels written are to be shown, whether
+    // or not the EXIF data goes along: pixels kept as the camera stored them
+    // keep the camera's value (the image's EXIF record holds it; turned
+    // upright on opening or by the user it says 1, and 1 needs no tag).
+    UInt32 orientierung = 0;
+    if (bild->Exifdaten && ExifGetTagLong(bild->Exifdaten, kExifIfd0, kTagorientierung, orientierung) &&
+        orientierung >= 2 && orientierung <= 8)
+        ifd0.push_back(Shorteintrag(kTagorientierung, orientierung, s.intel));
     std::stable_sort(ifd0.begin(), ifd0.end(), [](const Eintrag& a, const Eintrag& b) { return a.tag < b.tag; });
 
     // ---- Where the directories go.
