@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include <Lerc_c_api.h>
 #include <zlib.h>
 
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
 #include "formats/reader_messages.h"
+#include "formats/tiffjpeg/TiffCodecs.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
+#include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/NewImage.h"
 #include "foundation/Prvgrafik.h"
@@ -1067,6 +1070,176 @@ TEST_F(TiffReaderAgainstImageMagick, ModifiedHuffmanTilesReadAsImageMagickReadsT
     ASSERT_TRUE(e.ok) << e.meldung;
     EXPECT_EQ(e.meldung, "");
     EXPECT_EQ(Abweichung(Pixel(e.bild, Art::grau), referenz), 0);
+}
+
+// LERC blobs, made here by the LERC library, in one strip of a 6 x 4 picture
+// (compression 34887, no inner coding): a blob whose kind, values a pixel
+// (depth), band count, mask count, columns or rows differ from what the
+// directory describes is reported damaged, and nothing is read past it or
+// written past the strip's rows. Blobs that fit (signed 8-bit grey, 8-bit
+// and floating-point RGB, floating-point RGB as a band a sample with a mask
+// a band, as libtiff codes samples whose masks differ) read as the same
+// samples uncompressed (pixels outside a mask as 0), which ImageMagick reads
+// alike.
+Bytes Lercblob(const Bytes& werte, unsigned typ, int tiefe, int spalten, int zeilen, int baender, int masken,
+               const Bytes& gueltig) {
+    Bytes aus(werte.size() * 2 + 4096);
+    unsigned int geschrieben = 0;
+    if (lerc_encode(werte.data(), typ, tiefe, spalten, zeilen, baender, masken, masken ? gueltig.data() : nullptr,
+                    0.0, aus.data(), unsigned(aus.size()), &geschrieben) != 0)
+        return {};
+    aus.resize(geschrieben);
+    return aus;
+}
+
+TEST_F(TiffReaderAgainstImageMagick, LercBlobsThatDoNotFitTheDirectoryAreDamaged) {
+    constexpr int w = 6, h = 4;
+    struct Zeile {
+        const char* name;
+        UInt32 samples, bits, sampleformat;  // the directory
+        unsigned typ;                        // the blob's data type (0 char, 1 uchar, 3 ushort, 6 float)
+        int tiefe, baender, masken, spalten, zeilen;
+        bool passt;
+    };
+    const std::vector<Zeile> zeilen = {
+        {"signed 8-bit grey", 1, 8, 2, 0, 1, 1, 0, w, h, true},
+        {"rgb", 3, 8, 1, 1, 3, 1, 0, w, h, true},
+        {"float rgb", 3, 32, 3, 6, 3, 1, 0, w, h, true},
+        {"float rgb, a band and a mask a sample", 3, 32, 3, 6, 1, 3, 3, w, h, true},
+        {"float rgb, a band a sample, one mask", 3, 32, 3, 6, 1, 3, 1, w, h, true},
+        {"signed blob, unsigned directory", 1, 8, 1, 0, 1, 1, 0, w, h, false},
+        {"unsigned blob, signed directory", 1, 8, 2, 1, 1, 1, 0, w, h, false},
+        {"16-bit blob, 8-bit directory", 1, 8, 1, 3, 1, 1, 0, w, h, false},
+        {"rgb directory, grey blob", 3, 8, 1, 1, 1, 1, 0, w, h, false},
+        {"grey directory, rgb blob", 1, 8, 1, 1, 3, 1, 0, w, h, false},
+        {"8-bit rgb as three bands", 3, 8, 1, 1, 1, 3, 0, w, h, false},
+        {"float rgb, three values in three bands", 3, 32, 3, 6, 3, 3, 0, w, h, false},
+        {"float rgb, two bands", 3, 32, 3, 6, 1, 2, 2, w, h, false},
+        {"float grey, two bands", 1, 32, 3, 6, 1, 2, 0, w, h, false},
+        {"grey directory, two bands", 1, 8, 1, 1, 1, 2, 0, w, h, false},
+        {"more rows than the strip", 1, 8, 1, 1, 1, 1, 0, w, h + 3, false},
+        {"more rows than the strip, rgb", 3, 8, 1, 1, 3, 1, 0, w, 2 * h, false},
+        {"other columns", 1, 8, 1, 1, 1, 1, 0, w + 1, h, false},
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        // The blob's values, band after band, all different (floats from 0 to 1).
+        const std::size_t anzahl = std::size_t(z.spalten) * z.zeilen * z.tiefe * z.baender;
+        const std::size_t bytes = z.typ == 6 ? 4 : z.typ == 3 ? 2 : 1;
+        Bytes werte(anzahl * bytes);
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            if (z.typ == 6) {
+                const float f = float((i * 37 + 11) % 97) / 96.0f;
+                std::memcpy(&werte[i * 4], &f, 4);
+            } else {
+                for (std::size_t k = 0; k < bytes; ++k) werte[i * bytes + k] = UInt8(i * 37 + 11 + k);
+            }
+        }
+        // Masks: pixel 3 of the first band, pixel 9 of the second.
+        const std::size_t proband = std::size_t(z.spalten) * z.zeilen;
+        Bytes gueltig(proband * std::max(z.masken, 1), 1);
+        if (z.masken) gueltig[3] = 0;
+        if (z.masken > 1) gueltig[proband + 9] = 0;
+        const Bytes blob = Lercblob(werte, z.typ, z.tiefe, z.spalten, z.zeilen, z.baender, z.masken, gueltig);
+        ASSERT_FALSE(blob.empty());
+        const std::size_t n = 11;
+        auto datei = [&](UInt32 kompression, const Bytes& daten) {
+            return Tiffbauen({{256, 3, 1, w}, {257, 3, 1, h}, {258, 3, 1, z.bits}, {259, 3, 1, kompression},
+                              {262, 3, 1, z.samples == 3 ? 2u : 1u}, {273, 4, 1, Datenort(n)},
+                              {277, 3, 1, z.samples}, {278, 3, 1, h}, {279, 4, 1, UInt32(daten.size())},
+                              {284, 3, 1, 1}, {339, 3, 1, z.sampleformat}},
+                             daten);
+        };
+        Ergebnis e;
+        Oeffnen(e, datei(34887, blob), Pfad("lerc.tif"));
+        if (!z.passt) {
+            // Read or not, the file is said to be damaged.
+            EXPECT_TRUE(e.gemeldet);
+            EXPECT_NE(e.meldung.find("is damaged"), std::string::npos) << e.meldung;
+            continue;
+        }
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_FALSE(e.gemeldet);
+        // The same samples uncompressed, pixel by pixel; 0 outside a mask.
+        Bytes roh;
+        for (std::size_t i = 0; i < proband; ++i)
+            for (std::size_t s = 0; s < z.samples; ++s) {
+                const std::size_t q = z.baender > 1 ? s * proband + i : i * z.samples + s;
+                const std::size_t m = z.masken > 1 ? s * proband + i : i;
+                for (std::size_t k = 0; k < bytes; ++k) roh.push_back(z.masken && !gueltig[m] ? 0 : werte[q * bytes + k]);
+            }
+        const Bytes klar = datei(1, roh);
+        pvtool::Schreiben(Pfad("klar.tif"), klar);
+        const Art art = z.samples == 3 ? Art::rgb : Art::grau;
+        Ergebnis k;
+        Oeffnen(k, klar, Pfad("klar.tif"));
+        ASSERT_TRUE(k.ok) << k.meldung;
+        EXPECT_EQ(Pixel(e.bild, art), Pixel(k.bild, art));
+        EXPECT_LE(Abweichung(Pixel(k.bild, art), Referenz(Pfad("klar.tif"), 0, art, ordner)), z.typ == 6 ? 1 : 0);
+    }
+}
+
+// The first strip of a little- or big-endian TIFF of one strip.
+Bytes ErsterStreifen(const Bytes& b) {
+    const bool mm = b.at(0) == 'M';
+    auto l16 = [&](std::size_t o) { return mm ? UInt32(b.at(o) << 8 | b.at(o + 1)) : UInt32(b.at(o) | b.at(o + 1) << 8); };
+    auto l32 = [&](std::size_t o) { return mm ? l16(o) << 16 | l16(o + 2) : l16(o) | l16(o + 2) << 16; };
+    const std::size_t ifd = l32(4);
+    UInt32 ort = 0, bytes = 0;
+    for (UInt32 i = 0, n = l16(ifd); i < n; ++i) {
+        const std::size_t e = ifd + 2 + 12 * i;
+        const UInt32 tag = l16(e), wert = l16(e + 2) == 3 ? l16(e + 8) : l32(e + 8);
+        if (tag == 273) ort = wert;
+        if (tag == 279) bytes = wert;
+    }
+    if (ort == 0 || ort + std::size_t(bytes) > b.size()) return {};
+    return Bytes(b.begin() + ort, b.begin() + ort + bytes);
+}
+
+// Before the buffer of a picture larger than its file could hold is made,
+// the first strip's own header must describe the strip: JBIG's (its width
+// and a height of at least one row; libtiff stores the coded bytes of a
+// JBIG strip bit-reversed under FillOrder 1, as they are under FillOrder 2)
+// and LERC's (its columns, at most the strip's rows). Strips of tiffcp and
+// of the LERC library pass with their own size and fail with another.
+TEST_F(TiffReaderAgainstImageMagick, TheFirstStripsHeaderMustDescribeTheStrip) {
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"}));
+    for (const bool lsb : {false, true}) {
+        SCOPED_TRACE(lsb ? "fill order 2" : "fill order 1");
+        // One strip first (libtiff codes JBIG a strip at a time).
+        ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "-r", std::to_string(kHoehe), "@b1.tif", "@b1s.tif"}));
+        std::vector<std::string> befehl = {"tiffcp", "-c", "jbig", "@b1s.tif", "@jbig.tif"};
+        if (lsb) befehl.insert(befehl.begin() + 1, {"-f", "lsb2msb"});
+        ASSERT_TRUE(Machen(befehl));
+        const Bytes streifen = ErsterStreifen(Lesen(Pfad("jbig.tif")));
+        ASSERT_GE(streifen.size(), 20u);
+        Tiffinforec info;
+        info.Kompression = 34661;
+        info.Fillorder = lsb ? 2 : 1;
+        const SInt64 n = SInt64(streifen.size());
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, kHoehe));
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, 30000));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite + 1, kHoehe));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite - 1, kHoehe));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, 30000, 30000));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), 19, kBreite, kHoehe));
+        // The other fill order reads another width.
+        info.Fillorder = lsb ? 1 : 2;
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, kHoehe));
+    }
+    Bytes werte(std::size_t(kBreite) * 8);
+    for (std::size_t i = 0; i < werte.size(); ++i) werte[i] = UInt8(i * 7);
+    const Bytes blob = Lercblob(werte, 1, 1, kBreite, 8, 1, 0, {});
+    ASSERT_FALSE(blob.empty());
+    Tiffinforec info;
+    info.Kompression = 34887;
+    const SInt64 n = SInt64(blob.size());
+    EXPECT_TRUE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite, 8));
+    EXPECT_TRUE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite, 30000));
+    EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite + 1, 8));
+    EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite, 7));
+    EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n / 2, kBreite, 8));
 }
 
 TEST_F(TiffReader, NotATiffIsRefusedSilently) {

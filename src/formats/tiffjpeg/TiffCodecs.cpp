@@ -184,9 +184,12 @@ Tiffentpackt Lercentpacken(const Tiffinforec& info, const UInt8* daten, SInt64 l
     // { version, data type, values a pixel, columns, rows, bands, valid pixels, blob size, masks, ... }
     const unsigned tiefe = feld[2], spaltenblob = feld[3], zeilenblob = feld[4], baender = feld[5];
     const bool alphamaske = typ == 1 && samples >= 2 && info.Extrasamples == 2 && tiefe == unsigned(samples - 1);
+    // Floating-point samples whose masks differ between samples are coded
+    // as a band each, one value a pixel, with a mask a band.
+    const bool baenderweise = typ >= 6 && samples > 1 && baender == unsigned(samples) && tiefe == 1;
     if (feld[1] != unsigned(typ) || spaltenblob != unsigned(spalten) || zeilenblob < 1 ||
-        zeilenblob > unsigned(zeilen) || (tiefe != unsigned(samples) && !alphamaske) ||
-        (baender != 1 && !(baender == unsigned(samples) && tiefe == 1)))
+        zeilenblob > unsigned(zeilen) || (tiefe != unsigned(samples) && !alphamaske && !baenderweise) ||
+        (baender != 1 && !baenderweise) || (feld[8] > 1 && feld[8] != baender))
         return Tiffentpackt::beschaedigt;
     const SInt64 hoehe = zeilenblob;
     const SInt64 werte = SInt64(spalten) * hoehe * tiefe * baender;
