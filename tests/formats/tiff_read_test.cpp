@@ -1242,6 +1242,87 @@ TEST_F(TiffReaderAgainstImageMagick, TheFirstStripsHeaderMustDescribeTheStrip) {
     EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n / 2, kBreite, 8));
 }
 
+// JPEG-compressed grey with alpha in two planes, as tiffcp writes it (strips
+// of 8 rows, abbreviated streams whose tables stand in JPEGTables; libtiff
+// cannot read such files back, and ImageMagick shows the alpha plane as
+// grey): the grey and the alpha read as djpeg decodes each plane's streams
+// (taken from the file by a small parser of the directory), in either byte
+// order and also in one strip a plane.
+TEST_F(TiffReaderAgainstImageMagick, PlanarJpegGreyAndAlphaReadAsDjpegDecodesEachPlane) {
+    if (!Vorhanden("/usr/bin/python3") || !Vorhanden("/usr/bin/djpeg")) GTEST_SKIP() << "python3 or djpeg is missing";
+    // Writes <out>.grey and <out>.alpha: each plane's strips decoded by djpeg,
+    // row after row.
+    const std::string script = R"(
+import re, struct, subprocess, sys
+src, out = sys.argv[1], sys.argv[2]
+d = open(src, 'rb').read()
+e = '<' if d[:2] == b'II' else '>'
+ifd = struct.unpack(e + 'I', d[4:8])[0]
+size = {3: 2, 4: 4, 7: 1}
+tags = {}
+for i in range(struct.unpack(e + 'H', d[ifd:ifd + 2])[0]):
+    tag, typ, n = struct.unpack(e + 'HHI', d[ifd + 2 + 12 * i:ifd + 10 + 12 * i])
+    if typ not in size:
+        continue
+    at = ifd + 10 + 12 * i
+    if size[typ] * n > 4:
+        at = struct.unpack(e + 'I', d[at:at + 4])[0]
+    raw = d[at:at + size[typ] * n]
+    tags[tag] = raw if typ == 7 else list(struct.unpack(e + {3: 'H', 4: 'I'}[typ] * n, raw))
+assert tags[284] == [2] and tags[277] == [2] and tags[259] == [7]
+w, h = tags[256][0], tags[257][0]
+rps = min(tags.get(278, [h])[0], h)
+tables = tags.get(347, b'')
+per = (h + rps - 1) // rps
+assert len(tags[273]) == 2 * per
+for plane, name in enumerate(('grey', 'alpha')):
+    rows = b''
+    for s in range(per):
+        k = plane * per + s
+        strip = d[tags[273][k]:tags[273][k] + tags[279][k]]
+        # The tables without their EOI, then the stream without its SOI.
+        jpeg = tables[:-2] + strip[2:] if tables else strip
+        pgm = subprocess.run(['/usr/bin/djpeg', '-pnm'], input=jpeg, capture_output=True, check=True).stdout
+        m = re.match(rb'P5\s+(\d+)\s+(\d+)\s+255\s', pgm)
+        assert m and int(m.group(1)) == w and int(m.group(2)) == min(rps, h - s * rps), pgm[:20]
+        rows += pgm[m.end():]
+    open(out + '.' + name, 'wb').write(rows)
+)";
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "-compress", "none", "@ga.tif"}));
+    struct Zeile {
+        const char* name;
+        std::vector<std::string> optionen;
+    };
+    for (const Zeile& z : {Zeile{"strips of 8 rows", {"-r", "8"}}, Zeile{"big-endian", {"-B", "-r", "8"}},
+                           Zeile{"one strip a plane", {"-r", std::to_string(kHoehe)}},
+                           Zeile{"quality 30", {"-r", "16"}}}) {
+        SCOPED_TRACE(z.name);
+        std::vector<std::string> befehl = {"tiffcp", "-p", "separate", "-c",
+                                           std::string(z.name) == "quality 30" ? "jpeg:30" : "jpeg"};
+        befehl.insert(befehl.end(), z.optionen.begin(), z.optionen.end());
+        befehl.insert(befehl.end(), {"@ga.tif", "@out.tif"});
+        ASSERT_TRUE(Machen(befehl));
+        ASSERT_TRUE(Ausfuehren({"/usr/bin/python3", "-c", script, Pfad("out.tif"), Pfad("ebene")}));
+        const Bytes grau = Lesen(Pfad("ebene.grey")), alpha = Lesen(Pfad("ebene.alpha"));
+        ASSERT_EQ(grau.size(), std::size_t(kBreite) * kHoehe);
+        ASSERT_EQ(alpha.size(), grau.size());
+        Ergebnis e;
+        Oeffnen(e, Lesen(Pfad("out.tif")), Pfad("out.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        ASSERT_NE(e.bild->Alphagworld, nullptr);
+        const Bytes px = Pixel(e.bild, Art::rgba);
+        ASSERT_EQ(px.size(), grau.size() * 4);
+        int abweichung = 0;
+        for (std::size_t i = 0; i < grau.size(); ++i) {
+            for (int k = 0; k < 3; ++k) abweichung = std::max(abweichung, std::abs(int(px[4 * i + k]) - int(grau[i])));
+            abweichung = std::max(abweichung, std::abs(int(px[4 * i + 3]) - int(alpha[i])));
+        }
+        // The same library decodes both ways: at most a level of IDCT rounding.
+        EXPECT_LE(abweichung, 1);
+    }
+}
+
 TEST_F(TiffReader, NotATiffIsRefusedSilently) {
     for (const Bytes& b : {Bytes{'I', 'I', 42, 0, 4, 0, 0, 0, 0, 0}, Bytes{'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0},
                            Bytes{'M', 'M', 0, 42, 0, 0, 0, 200, 0, 0}, Bytes{'I', 'I'}}) {
