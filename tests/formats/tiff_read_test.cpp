@@ -1097,7 +1097,7 @@ TEST_F(TiffReaderAgainstImageMagick, LercBlobsThatDoNotFitTheDirectoryAreDamaged
     struct Zeile {
         const char* name;
         UInt32 samples, bits, sampleformat;  // the directory
-        unsigned typ;                        // the blob's data type (0 char, 1 uchar, 3 ushort, 6 float)
+        unsigned typ;                        // the blob's data type (0 char, 1 uchar, 3 ushort, 4 int, 5 uint, 6 float)
         int tiefe, baender, masken, spalten, zeilen;
         bool passt;
     };
@@ -1105,6 +1105,8 @@ TEST_F(TiffReaderAgainstImageMagick, LercBlobsThatDoNotFitTheDirectoryAreDamaged
         {"signed 8-bit grey", 1, 8, 2, 0, 1, 1, 0, w, h, true},
         {"rgb", 3, 8, 1, 1, 3, 1, 0, w, h, true},
         {"float rgb", 3, 32, 3, 6, 3, 1, 0, w, h, true},
+        {"32-bit grey", 1, 32, 1, 5, 1, 1, 0, w, h, true},
+        {"32-bit signed grey", 1, 32, 2, 4, 1, 1, 0, w, h, true},
         {"float rgb, a band and a mask a sample", 3, 32, 3, 6, 1, 3, 3, w, h, true},
         {"float rgb, a band a sample, one mask", 3, 32, 3, 6, 1, 3, 1, w, h, true},
         {"signed blob, unsigned directory", 1, 8, 1, 0, 1, 1, 0, w, h, false},
@@ -1125,7 +1127,7 @@ TEST_F(TiffReaderAgainstImageMagick, LercBlobsThatDoNotFitTheDirectoryAreDamaged
         SCOPED_TRACE(z.name);
         // The blob's values, band after band, all different (floats from 0 to 1).
         const std::size_t anzahl = std::size_t(z.spalten) * z.zeilen * z.tiefe * z.baender;
-        const std::size_t bytes = z.typ == 6 ? 4 : z.typ == 3 ? 2 : 1;
+        const std::size_t bytes = z.typ >= 4 ? 4 : z.typ >= 2 ? 2 : 1;
         Bytes werte(anzahl * bytes);
         for (std::size_t i = 0; i < anzahl; ++i) {
             if (z.typ == 6) {
@@ -1176,7 +1178,8 @@ TEST_F(TiffReaderAgainstImageMagick, LercBlobsThatDoNotFitTheDirectoryAreDamaged
         Oeffnen(k, klar, Pfad("klar.tif"));
         ASSERT_TRUE(k.ok) << k.meldung;
         EXPECT_EQ(Pixel(e.bild, art), Pixel(k.bild, art));
-        EXPECT_LE(Abweichung(Pixel(k.bild, art), Referenz(Pfad("klar.tif"), 0, art, ordner)), z.typ == 6 ? 1 : 0);
+        // (32-bit samples by their top byte, where ImageMagick rounds.)
+        EXPECT_LE(Abweichung(Pixel(k.bild, art), Referenz(Pfad("klar.tif"), 0, art, ordner)), z.bits == 32 ? 1 : 0);
     }
 }
 
@@ -1224,9 +1227,24 @@ TEST_F(TiffReaderAgainstImageMagick, TheFirstStripsHeaderMustDescribeTheStrip) {
         EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite - 1, kHoehe));
         EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, 30000, 30000));
         EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), 19, kBreite, kHoehe));
+        // The header alone is enough.
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, streifen.data(), 20, kBreite, kHoehe));
+        // A wide picture's header: every byte of its width counts.
+        const UInt32 xd = 0x01820325;
+        Bytes breit = streifen;
+        for (int k = 0; k < 4; ++k) {
+            const UInt8 b = UInt8(xd >> (24 - 8 * k));
+            UInt8 r = 0;
+            for (int bit = 0; bit < 8; ++bit) r = UInt8(r << 1 | ((b >> bit) & 1));
+            breit[std::size_t(4 + k)] = lsb ? b : r;
+        }
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd), 30000));
+        for (int k = 0; k < 32; k += 7)
+            EXPECT_FALSE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd ^ (1u << k)), 30000)) << k;
         // The other fill order reads another width.
         info.Fillorder = lsb ? 1 : 2;
         EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, kHoehe));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd), 30000));
     }
     Bytes werte(std::size_t(kBreite) * 8);
     for (std::size_t i = 0; i < werte.size(); ++i) werte[i] = UInt8(i * 7);
@@ -1321,6 +1339,126 @@ for plane, name in enumerate(('grey', 'alpha')):
         // The same library decodes both ways: at most a level of IDCT rounding.
         EXPECT_LE(abweichung, 1);
     }
+}
+
+// PixarLog and SGI LogLuv files, written through libtiff by a small script
+// (tiffcp writes no PixarLog, and its SGI log output needs log or float
+// input): LogLuv colour in strips and in big-endian tiles read as ImageMagick
+// reads them (libtiff's 8-bit display values); LogL grey as libtiff's RGBA
+// interface gives it (tiff2rgba; ImageMagick takes the log values for grey
+// levels) and as the display values of the luminances written (256 sqrt Y,
+// within the coding's steps); PixarLog RGB and RGBA as ImageMagick reads them
+// and as the 8-bit samples written (the coding keeps 8-bit values), PixarLog
+// grey and planes as the samples written (libtiff decodes a one-sample stride
+// wrongly, so ImageMagick shows noise there). Each with its last strip or tile cut to half its bytes is
+// shown and reported damaged; LogLuv data of another photometric
+// interpretation is refused by the compression's name.
+TEST_F(TiffReaderAgainstImageMagick, PixarLogAndSgiLogLuvReadAsImageMagickReadsThem) {
+    if (!Vorhanden("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+    // Arguments: kind (luv, logl, pixar), file, samples, byte order (l, b),
+    // rows a strip (0: tiles of 16 x 16), planes (1) or not (0). Writes the
+    // 8-bit samples of a PixarLog file beside it (<file>.raw).
+    const std::string script = R"(
+import ctypes, struct, sys
+t = ctypes.CDLL('libtiff.so.6')
+t.TIFFOpen.restype = ctypes.c_void_p
+t.TIFFOpen.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+for f in (t.TIFFWriteEncodedStrip, t.TIFFWriteEncodedTile):
+    f.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_char_p, ctypes.c_ssize_t]
+    f.restype = ctypes.c_ssize_t
+t.TIFFClose.argtypes = [ctypes.c_void_p]
+kind, name, spp, order, rows, planar = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5]), sys.argv[6] == '1'
+W, H = 37, 23
+h = ctypes.c_void_p(t.TIFFOpen(name.encode(), b'w' + order.encode()))
+def setf(tag, *v):
+    assert t.TIFFSetField(h, ctypes.c_uint32(tag), *v) == 1, tag
+def sample(x, y, s):
+    if kind == 'luv':
+        return [0.05 + 0.9 * x / W, 0.02 + 0.9 * y / H, 0.1 + 0.5 * ((x + y) % 7) / 7][s]
+    if kind == 'logl':
+        return 0.001 + 0.999 * ((x * H + y) / (W * H)) ** 2
+    return (x * 7 + y * 11 + s * 85 + (x * y) % 13) % 256
+I = ctypes.c_int
+setf(256, I(W)); setf(257, I(H)); setf(277, I(spp)); setf(284, I(2 if planar else 1))
+if rows:
+    setf(278, I(rows))
+else:
+    setf(322, I(16)); setf(323, I(16))
+log = kind != 'pixar'
+if log:
+    setf(258, I(32)); setf(339, I(3)); setf(262, I(32844 if kind == 'logl' else 32845)); setf(259, I(34676))
+    setf(65560, I(0))
+else:
+    setf(258, I(8)); setf(262, I(1 if spp <= 2 else 2)); setf(259, I(32909)); setf(65549, I(0))
+    if spp in (2, 4):
+        setf(338, I(1), ctypes.byref(ctypes.c_uint16(2)))
+    open(name + '.raw', 'wb').write(bytes(sample(x, y, s) for y in range(H) for x in range(W) for s in range(spp)))
+if kind == 'logl':
+    open(name + '.raw', 'wb').write(bytes(min(255, int(256 * sample(x, y, 0) ** 0.5)) for y in range(H) for x in range(W)))
+n = 0
+for p in (range(spp) if planar else [None]):
+    for y0 in range(0, H, rows or 16):
+        for x0 in range(0, W, 16) if not rows else [0]:
+            w, hh = (W, min(rows, H - y0)) if rows else (16, 16)
+            v = [sample(x, y, s) if x < W and y < H else 0 for y in range(y0, y0 + hh) for x in range(x0, x0 + w)
+                 for s in ([p] if planar else range(spp))]
+            b = struct.pack('=%d%s' % (len(v), 'f' if log else 'B'), *v)
+            write = t.TIFFWriteEncodedStrip if rows else t.TIFFWriteEncodedTile
+            assert write(h, n, b, len(b)) > 0
+            n += 1
+t.TIFFClose(h)
+)";
+    enum class Richter { keiner, imagemagick, tiff2rgba };
+    struct Zeile {
+        const char* name;
+        std::vector<std::string> argumente;  // kind, samples, byte order, rows, planes
+        Art art;
+        Richter richter;
+        int geschrieben;  // the most difference from the values written; -1: not compared
+    };
+    const std::vector<Zeile> zeilen = {
+        {"logluv strips", {"luv", "3", "l", "4", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logluv tiles big-endian", {"luv", "3", "b", "0", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logl strips", {"logl", "1", "l", "6", "0"}, Art::grau, Richter::tiff2rgba, 2},
+        {"pixarlog rgb", {"pixar", "3", "l", "5", "0"}, Art::rgb, Richter::imagemagick, 0},
+        {"pixarlog rgba", {"pixar", "4", "l", "8", "0"}, Art::rgba, Richter::imagemagick, 0},
+        {"pixarlog grey", {"pixar", "1", "l", "7", "0"}, Art::grau, Richter::keiner, 0},
+        {"pixarlog rgb planes", {"pixar", "3", "l", "8", "1"}, Art::rgb, Richter::keiner, 0},
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        const std::string datei = Pfad("log.tif");
+        std::vector<std::string> befehl = {"/usr/bin/python3", "-c", script, z.argumente[0], datei};
+        befehl.insert(befehl.end(), z.argumente.begin() + 1, z.argumente.end());
+        ASSERT_TRUE(Ausfuehren(befehl));
+        Ergebnis e;
+        Oeffnen(e, Lesen(datei), datei);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_FALSE(e.gemeldet);
+        ASSERT_EQ(e.bild->Bildbreite, 37);
+        ASSERT_EQ(e.bild->Bildhoehe, 23);
+        EXPECT_EQ(e.bild->Alphagworld != nullptr, z.art == Art::rgba);
+        const Bytes px = Pixel(e.bild, z.art);
+        if (z.richter == Richter::imagemagick) EXPECT_LE(Abweichung(px, Referenz(datei, 0, z.art, ordner)), 1);
+        if (z.richter == Richter::tiff2rgba) {
+            ASSERT_TRUE(Ausfuehren({"/usr/bin/tiff2rgba", "-c", "none", datei, Pfad("rgba.tif")}));
+            EXPECT_LE(Abweichung(px, Referenz(Pfad("rgba.tif"), 0, z.art, ordner)), 1);
+        }
+        if (z.geschrieben >= 0) EXPECT_LE(Abweichung(px, Lesen(datei + ".raw")), z.geschrieben);
+        Ergebnis halb;
+        Oeffnen(halb, LetztesStueckHalbiert(Lesen(datei)), datei);
+        ASSERT_TRUE(halb.ok) << halb.meldung;
+        EXPECT_TRUE(halb.gemeldet);
+        EXPECT_NE(halb.meldung.find("is damaged"), std::string::npos) << halb.meldung;
+    }
+    // LogLuv samples said to be RGB: not read, named.
+    ASSERT_TRUE(Ausfuehren({"/usr/bin/python3", "-c", script, "luv", Pfad("rgb.tif"), "3", "l", "4", "0"}));
+    ASSERT_TRUE(Ausfuehren({"/usr/bin/tiffset", "-s", "262", "2", Pfad("rgb.tif")}));
+    Ergebnis e;
+    Oeffnen(e, Lesen(Pfad("rgb.tif")), Pfad("rgb.tif"));
+    EXPECT_FALSE(e.ok);
+    EXPECT_NE(e.meldung.find("SGI log luminance compression (34676)"), std::string::npos) << e.meldung;
 }
 
 TEST_F(TiffReader, NotATiffIsRefusedSilently) {
