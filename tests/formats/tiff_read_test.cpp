@@ -1350,7 +1350,8 @@ for plane, name in enumerate(('grey', 'alpha')):
 // within the coding's steps); PixarLog RGB and RGBA as ImageMagick reads them
 // and as the 8-bit samples written (the coding keeps 8-bit values), PixarLog
 // grey and planes as the samples written (libtiff decodes a one-sample stride
-// wrongly, so ImageMagick shows noise there). Each with its last strip or tile cut to half its bytes is
+// wrongly, so ImageMagick shows noise there), a PixarLog file that says its
+// samples are 16 bits as 8-bit values within a level of ImageMagick's. Each with its last strip or tile cut to half its bytes is
 // shown and reported damaged; LogLuv data of another photometric
 // interpretation is refused by the compression's name.
 TEST_F(TiffReaderAgainstImageMagick, PixarLogAndSgiLogLuvReadAsImageMagickReadsThem) {
@@ -1415,6 +1416,9 @@ t.TIFFClose(h)
         Art art;
         Richter richter;
         int geschrieben;  // the most difference from the values written; -1: not compared
+        // BitsPerSample rewritten to 16 (a writer's claim that libtiff
+        // answers with 16-bit output, the same values).
+        bool sechzehn = false;
     };
     const std::vector<Zeile> zeilen = {
         {"logluv strips", {"luv", "3", "l", "4", "0"}, Art::rgb, Richter::imagemagick, -1},
@@ -1424,6 +1428,7 @@ t.TIFFClose(h)
         {"pixarlog rgba", {"pixar", "4", "l", "8", "0"}, Art::rgba, Richter::imagemagick, 0},
         {"pixarlog grey", {"pixar", "1", "l", "7", "0"}, Art::grau, Richter::keiner, 0},
         {"pixarlog rgb planes", {"pixar", "3", "l", "8", "1"}, Art::rgb, Richter::keiner, 0},
+        {"pixarlog rgb said 16-bit", {"pixar", "3", "l", "6", "0"}, Art::rgb, Richter::imagemagick, 1, true},
     };
     for (const Zeile& z : zeilen) {
         SCOPED_TRACE(z.name);
@@ -1431,6 +1436,7 @@ t.TIFFClose(h)
         std::vector<std::string> befehl = {"/usr/bin/python3", "-c", script, z.argumente[0], datei};
         befehl.insert(befehl.end(), z.argumente.begin() + 1, z.argumente.end());
         ASSERT_TRUE(Ausfuehren(befehl));
+        if (z.sechzehn) ASSERT_TRUE(Ausfuehren({"/usr/bin/tiffset", "-s", "258", "16", datei}));
         Ergebnis e;
         Oeffnen(e, Lesen(datei), datei);
         ASSERT_TRUE(e.ok) << e.meldung;
