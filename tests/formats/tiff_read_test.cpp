@@ -423,8 +423,8 @@ Bytes LetztesStueckHalbiert(Bytes b) {
 // The compressions libtiff codes through other libraries (tiffcp makes every
 // layout it writes of them): Zstandard and LZMA with and without a
 // predictor, WebP of RGB and RGBA, JBIG, LERC alone and coded again by
-// Deflate or Zstandard, with its alpha kept as the blob's mask; strips,
-// tiles, planes and both byte orders. Each reads as ImageMagick reads it,
+// Deflate or Zstandard, with its alpha kept as the blob's mask (beside RGB
+// and beside grey); strips, tiles, planes and both byte orders. Each reads as ImageMagick reads it,
 // without a message; with its last strip or tile cut short it is reported.
 TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMagick) {
     const std::vector<std::string> rgb = {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"};
@@ -435,6 +435,9 @@ TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMa
     // Alpha of only 0 and 255: LERC keeps it as the blob's mask.
     const std::vector<std::string> maske = {"convert", "@alpha.pam", "-channel", "A", "-threshold", "50%", "+channel",
                                             "-depth", "8", "-compress", "none", "@maske.tif"};
+    const std::vector<std::string> maskegrau = {"convert", "@alpha.pam", "-colorspace", "Gray", "-channel", "A",
+                                                "-threshold", "50%", "+channel", "-depth", "8", "-compress", "none",
+                                                "@maskegrau.tif"};
     // Bilevel in one strip (JBIG codes a whole plane).
     const std::vector<std::string> bilevel = {"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress",
                                               "none", "@b1.tif"};
@@ -484,6 +487,7 @@ TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMa
         {"rgba lerc", {rgba, cp({"-c", "lerc", "-r", "8"}, "rgba.tif")}, Art::rgba, 0},
         {"rgba lerc mask tiles", {maske, cp(mit(kacheln, {"-c", "lerc"}), "maske.tif")}, Art::rgba, 0},
         {"rgba lerc mask strips", {maske, cp({"-c", "lerc:s2", "-r", "5"}, "maske.tif")}, Art::rgba, 0},
+        {"grey alpha lerc mask", {maskegrau, cp({"-c", "lerc", "-r", "6"}, "maskegrau.tif")}, Art::rgba, 0},
         {"rgb 16 lerc big-endian", {rgb16, cp({"-B", "-c", "lerc", "-r", "9"}, "rgb16.tif")}, Art::rgb, 1},
         {"rgb 16 lerc little-endian tiles", {rgb16, cp(mit(kacheln, {"-L", "-c", "lerc"}), "rgb16.tif")}, Art::rgb, 1},
         {"rgb float lerc big-endian",
