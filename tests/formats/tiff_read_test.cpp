@@ -1187,7 +1187,7 @@ TEST_F(TiffReaderAgainstImageMagick, LercBlobsThatDoNotFitTheDirectoryAreDamaged
     }
 }
 
-// The first strip of a little- or big-endian TIFF of one strip.
+// The first strip of a little- or big-endian TIFF.
 Bytes ErsterStreifen(const Bytes& b) {
     const bool mm = b.at(0) == 'M';
     auto l16 = [&](std::size_t o) { return mm ? UInt32(b.at(o) << 8 | b.at(o + 1)) : UInt32(b.at(o) | b.at(o + 1) << 8); };
@@ -1196,7 +1196,10 @@ Bytes ErsterStreifen(const Bytes& b) {
     UInt32 ort = 0, bytes = 0;
     for (UInt32 i = 0, n = l16(ifd); i < n; ++i) {
         const std::size_t e = ifd + 2 + 12 * i;
-        const UInt32 tag = l16(e), wert = l16(e + 2) == 3 ? l16(e + 8) : l32(e + 8);
+        const UInt32 tag = l16(e), breite = l16(e + 2) == 3 ? 2 : 4;
+        // The first value: in the entry, or at its offset when they do not fit.
+        const std::size_t ort1 = l32(e + 4) * breite <= 4 ? e + 8 : l32(e + 8);
+        const UInt32 wert = breite == 2 ? l16(ort1) : l32(ort1);
         if (tag == 273) ort = wert;
         if (tag == 279) bytes = wert;
     }
@@ -1208,8 +1211,9 @@ Bytes ErsterStreifen(const Bytes& b) {
 // the first strip's own header must describe the strip: JBIG's (its width
 // and a height of at least one row; libtiff stores the coded bytes of a
 // JBIG strip bit-reversed under FillOrder 1, as they are under FillOrder 2)
-// and LERC's (its columns, at most the strip's rows). Strips of tiffcp and
-// of the LERC library pass with their own size and fail with another.
+// and LERC's and WebP's (their columns, from one row to the strip's rows).
+// Strips of tiffcp and of the LERC library pass with their own size and fail
+// with another.
 TEST_F(TiffReaderAgainstImageMagick, TheFirstStripsHeaderMustDescribeTheStrip) {
     ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"}));
     for (const bool lsb : {false, true}) {
@@ -1245,10 +1249,28 @@ TEST_F(TiffReaderAgainstImageMagick, TheFirstStripsHeaderMustDescribeTheStrip) {
         EXPECT_TRUE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd), 30000));
         for (int k = 0; k < 32; k += 7)
             EXPECT_FALSE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd ^ (1u << k)), 30000)) << k;
+        // A height of no rows.
+        Bytes leer = streifen;
+        std::fill(leer.begin() + 8, leer.begin() + 12, UInt8(0));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, leer.data(), n, kBreite, kHoehe));
         // The other fill order reads another width.
         info.Fillorder = lsb ? 1 : 2;
         EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, kHoehe));
         EXPECT_FALSE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd), 30000));
+    }
+    // WebP strips of one row and of eight.
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"}));
+    for (const int zeilen : {1, 8}) {
+        SCOPED_TRACE(zeilen);
+        ASSERT_TRUE(Machen({"tiffcp", "-c", "webp", "-r", std::to_string(zeilen), "@rgb.tif", "@webp.tif"}));
+        const Bytes streifen = ErsterStreifen(Lesen(Pfad("webp.tif")));
+        ASSERT_FALSE(streifen.empty());
+        Tiffinforec info;
+        info.Kompression = 50001;
+        const SInt64 n = SInt64(streifen.size());
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, zeilen));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite + 1, zeilen));
+        if (zeilen > 1) EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, zeilen - 1));
     }
     Bytes werte(std::size_t(kBreite) * 8);
     for (std::size_t i = 0; i < werte.size(); ++i) werte[i] = UInt8(i * 7);
@@ -1262,6 +1284,10 @@ TEST_F(TiffReaderAgainstImageMagick, TheFirstStripsHeaderMustDescribeTheStrip) {
     EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite + 1, 8));
     EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite, 7));
     EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n / 2, kBreite, 8));
+    // A blob of one row.
+    const Bytes zeile = Lercblob(Bytes(werte.begin(), werte.begin() + kBreite), 1, 1, kBreite, 1, 1, 0, {});
+    ASSERT_FALSE(zeile.empty());
+    EXPECT_TRUE(Tiffbibliothekkopfpasst(info, zeile.data(), SInt64(zeile.size()), kBreite, 1));
 }
 
 // JPEG-compressed grey with alpha in two planes, as tiffcp writes it (strips
