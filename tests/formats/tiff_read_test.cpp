@@ -1381,7 +1381,8 @@ for plane, name in enumerate(('grey', 'alpha')):
 // and as the 8-bit samples written (the coding keeps 8-bit values), PixarLog
 // grey and planes as the samples written (libtiff decodes a one-sample stride
 // wrongly, so ImageMagick shows noise there), a PixarLog file that says its
-// samples are 16 bits as 8-bit values within a level of ImageMagick's. Each with its last strip or tile cut to half its bytes is
+// samples are 16 bits as 8-bit values within a level of ImageMagick's. Cut
+// short, the rows decoded before the cut are shown. Each with its last strip or tile cut to half its bytes is
 // shown and reported damaged; LogLuv data of another photometric
 // interpretation is refused by the compression's name.
 TEST_F(TiffReaderAgainstImageMagick, PixarLogAndSgiLogLuvReadAsImageMagickReadsThem) {
@@ -1456,7 +1457,7 @@ t.TIFFClose(h)
         {"logl strips", {"logl", "1", "l", "6", "0"}, Art::grau, Richter::tiff2rgba, 2},
         {"pixarlog rgb", {"pixar", "3", "l", "5", "0"}, Art::rgb, Richter::imagemagick, 0},
         {"pixarlog rgba", {"pixar", "4", "l", "8", "0"}, Art::rgba, Richter::imagemagick, 0},
-        {"pixarlog grey", {"pixar", "1", "l", "7", "0"}, Art::grau, Richter::keiner, 0},
+        {"pixarlog grey", {"pixar", "1", "l", "8", "0"}, Art::grau, Richter::keiner, 0},
         {"pixarlog rgb planes", {"pixar", "3", "l", "8", "1"}, Art::rgb, Richter::keiner, 0},
         {"pixarlog rgb said 16-bit", {"pixar", "3", "l", "6", "0"}, Art::rgb, Richter::imagemagick, 1, true},
     };
@@ -1476,10 +1477,10 @@ t.TIFFClose(h)
         ASSERT_EQ(e.bild->Bildhoehe, 23);
         EXPECT_EQ(e.bild->Alphagworld != nullptr, z.art == Art::rgba);
         const Bytes px = Pixel(e.bild, z.art);
-        if (z.richter == Richter::imagemagick) EXPECT_LE(Abweichung(px, Referenz(datei, 0, z.art, ordner)), 1);
+        if (z.richter == Richter::imagemagick) EXPECT_LE(Abweichung(px, Referenz(datei, 0, z.art, ordner)), z.sechzehn ? 1 : 0);
         if (z.richter == Richter::tiff2rgba) {
             ASSERT_TRUE(Ausfuehren({"/usr/bin/tiff2rgba", "-c", "none", datei, Pfad("rgba.tif")}));
-            EXPECT_LE(Abweichung(px, Referenz(Pfad("rgba.tif"), 0, z.art, ordner)), 1);
+            EXPECT_LE(Abweichung(px, Referenz(Pfad("rgba.tif"), 0, z.art, ordner)), 0);
         }
         if (z.geschrieben >= 0) EXPECT_LE(Abweichung(px, Lesen(datei + ".raw")), z.geschrieben);
         Ergebnis halb;
@@ -1487,6 +1488,18 @@ t.TIFFClose(h)
         ASSERT_TRUE(halb.ok) << halb.meldung;
         EXPECT_TRUE(halb.gemeldet);
         EXPECT_NE(halb.meldung.find("is damaged"), std::string::npos) << halb.meldung;
+        // The rows decoded before the cut are shown: fewer rows differ than
+        // the last strip holds.
+        if (const int rps = std::stoi(z.argumente[3]); rps > 0) {
+            const Bytes teil = Pixel(halb.bild, z.art);
+            ASSERT_EQ(teil.size(), px.size());
+            const std::size_t zeile = px.size() / 23;
+            int anders = 0;
+            for (std::size_t y = 0; y < 23; ++y)
+                anders += !std::equal(px.begin() + y * zeile, px.begin() + (y + 1) * zeile, teil.begin() + y * zeile);
+            EXPECT_GT(anders, 0);
+            EXPECT_LT(anders, 23 - rps * ((23 - 1) / rps));
+        }
     }
     // LogLuv samples said to be RGB: not read, named.
     ASSERT_TRUE(Ausfuehren({"/usr/bin/python3", "-c", script, "luv", Pfad("rgb.tif"), "3", "l", "4", "0"}));
