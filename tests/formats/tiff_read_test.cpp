@@ -1381,7 +1381,8 @@ for plane, name in enumerate(('grey', 'alpha')):
 // and as the 8-bit samples written (the coding keeps 8-bit values), PixarLog
 // grey and planes as the samples written (libtiff decodes a one-sample stride
 // wrongly, so ImageMagick shows noise there), a PixarLog file that says its
-// samples are 16 bits as 8-bit values within a level of ImageMagick's. Cut
+// samples are 16 bits as 8-bit values within a level of ImageMagick's, a
+// LogLuv file that says floating-point samples as the others. Cut
 // short, the rows decoded before the cut are shown. Each with its last strip or tile cut to half its bytes is
 // shown and reported damaged; LogLuv data of another photometric
 // interpretation is refused by the compression's name.
@@ -1450,10 +1451,14 @@ t.TIFFClose(h)
         // BitsPerSample rewritten to 16 (a writer's claim that libtiff
         // answers with 16-bit output, the same values).
         bool sechzehn = false;
+        // SampleFormat rewritten to 3 (floating point, the samples the
+        // writer gave libtiff).
+        bool gleitkomma = false;
     };
     const std::vector<Zeile> zeilen = {
         {"logluv strips", {"luv", "3", "l", "4", "0"}, Art::rgb, Richter::imagemagick, -1},
         {"logluv tiles big-endian", {"luv", "3", "b", "0", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logluv said floating-point", {"luv", "3", "l", "6", "0"}, Art::rgb, Richter::imagemagick, -1, false, true},
         {"logl strips", {"logl", "1", "l", "6", "0"}, Art::grau, Richter::tiff2rgba, 2},
         {"pixarlog rgb", {"pixar", "3", "l", "5", "0"}, Art::rgb, Richter::imagemagick, 0},
         {"pixarlog rgba", {"pixar", "4", "l", "8", "0"}, Art::rgba, Richter::imagemagick, 0},
@@ -1468,6 +1473,29 @@ t.TIFFClose(h)
         befehl.insert(befehl.end(), z.argumente.begin() + 1, z.argumente.end());
         ASSERT_TRUE(Ausfuehren(befehl));
         if (z.sechzehn) ASSERT_TRUE(Ausfuehren({"/usr/bin/tiffset", "-s", "258", "16", datei}));
+        // ImageMagick's reading of the file before SampleFormat changes (it
+        // reads no LogLuv file that says floating point).
+        Bytes vorher;
+        if (z.gleitkomma) {
+            vorher = Referenz(datei, 0, z.art, ordner);
+            ASSERT_FALSE(vorher.empty());
+            // Every SampleFormat value of the little-endian file set to 3.
+            Bytes b = Lesen(datei);
+            ASSERT_EQ(b.at(0), 'I');
+            auto l16 = [&](std::size_t o) { return std::size_t(b.at(o) | b.at(o + 1) << 8); };
+            auto l32 = [&](std::size_t o) { return l16(o) | l16(o + 2) << 16; };
+            const std::size_t ifd = l32(4);
+            bool gesetzt = false;
+            for (std::size_t i = 0, n = l16(ifd); i < n; ++i) {
+                const std::size_t e = ifd + 2 + 12 * i, anzahl = l32(e + 4);
+                if (l16(e) != 339 || l16(e + 2) != 3) continue;
+                const std::size_t ort = anzahl <= 2 ? e + 8 : l32(e + 8);
+                for (std::size_t k = 0; k < anzahl; ++k) b.at(ort + 2 * k) = 3, b.at(ort + 2 * k + 1) = 0;
+                gesetzt = true;
+            }
+            ASSERT_TRUE(gesetzt);
+            pvtool::Schreiben(datei, b);
+        }
         Ergebnis e;
         Oeffnen(e, Lesen(datei), datei);
         ASSERT_TRUE(e.ok) << e.meldung;
@@ -1477,7 +1505,8 @@ t.TIFFClose(h)
         ASSERT_EQ(e.bild->Bildhoehe, 23);
         EXPECT_EQ(e.bild->Alphagworld != nullptr, z.art == Art::rgba);
         const Bytes px = Pixel(e.bild, z.art);
-        if (z.richter == Richter::imagemagick) EXPECT_LE(Abweichung(px, Referenz(datei, 0, z.art, ordner)), z.sechzehn ? 1 : 0);
+        if (z.richter == Richter::imagemagick)
+            EXPECT_LE(Abweichung(px, z.gleitkomma ? vorher : Referenz(datei, 0, z.art, ordner)), z.sechzehn ? 1 : 0);
         if (z.richter == Richter::tiff2rgba) {
             ASSERT_TRUE(Ausfuehren({"/usr/bin/tiff2rgba", "-c", "none", datei, Pfad("rgba.tif")}));
             EXPECT_LE(Abweichung(px, Referenz(Pfad("rgba.tif"), 0, z.art, ordner)), 0);
