@@ -1373,8 +1373,8 @@ for plane, name in enumerate(('grey', 'alpha')):
 
 // PixarLog and SGI LogLuv files, written through libtiff by a small script
 // (tiffcp writes no PixarLog, and its SGI log output needs log or float
-// input): LogLuv colour in strips and in big-endian tiles read as ImageMagick
-// reads them (libtiff's 8-bit display values); LogL grey as libtiff's RGBA
+// input): LogLuv colour (32-bit and 24-bit) in strips and in big-endian
+// tiles read as ImageMagick reads them (libtiff's 8-bit display values); LogL grey as libtiff's RGBA
 // interface gives it (tiff2rgba; ImageMagick takes the log values for grey
 // levels) and as the display values of the luminances written (256 sqrt Y,
 // within the coding's steps); PixarLog RGB and RGBA as ImageMagick reads them
@@ -1388,7 +1388,7 @@ for plane, name in enumerate(('grey', 'alpha')):
 // interpretation is refused by the compression's name.
 TEST_F(TiffReaderAgainstImageMagick, PixarLogAndSgiLogLuvReadAsImageMagickReadsThem) {
     if (!Vorhanden("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
-    // Arguments: kind (luv, logl, pixar), file, samples, byte order (l, b),
+    // Arguments: kind (luv, luv24, logl, pixar), file, samples, byte order (l, b),
     // rows a strip (0: tiles of 16 x 16), planes (1) or not (0). Writes the
     // 8-bit samples of a PixarLog file beside it (<file>.raw).
     const std::string script = R"(
@@ -1406,7 +1406,7 @@ h = ctypes.c_void_p(t.TIFFOpen(name.encode(), b'w' + order.encode()))
 def setf(tag, *v):
     assert t.TIFFSetField(h, ctypes.c_uint32(tag), *v) == 1, tag
 def sample(x, y, s):
-    if kind == 'luv':
+    if kind in ('luv', 'luv24'):
         return [0.05 + 0.9 * x / W, 0.02 + 0.9 * y / H, 0.1 + 0.5 * ((x + y) % 7) / 7][s]
     if kind == 'logl':
         return 0.001 + 0.999 * ((x * H + y) / (W * H)) ** 2
@@ -1419,7 +1419,8 @@ else:
     setf(322, I(16)); setf(323, I(16))
 log = kind != 'pixar'
 if log:
-    setf(258, I(32)); setf(339, I(3)); setf(262, I(32844 if kind == 'logl' else 32845)); setf(259, I(34676))
+    setf(258, I(32)); setf(339, I(3)); setf(262, I(32844 if kind == 'logl' else 32845))
+    setf(259, I(34677 if kind == 'luv24' else 34676))
     setf(65560, I(0))
 else:
     setf(258, I(8)); setf(262, I(1 if spp <= 2 else 2)); setf(259, I(32909)); setf(65549, I(0))
@@ -1458,6 +1459,8 @@ t.TIFFClose(h)
     const std::vector<Zeile> zeilen = {
         {"logluv strips", {"luv", "3", "l", "4", "0"}, Art::rgb, Richter::imagemagick, -1},
         {"logluv tiles big-endian", {"luv", "3", "b", "0", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logluv 24-bit strips", {"luv24", "3", "l", "4", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logluv 24-bit tiles big-endian", {"luv24", "3", "b", "0", "0"}, Art::rgb, Richter::imagemagick, -1},
         {"logluv said floating-point", {"luv", "3", "l", "6", "0"}, Art::rgb, Richter::imagemagick, -1, false, true},
         {"logl strips", {"logl", "1", "l", "6", "0"}, Art::grau, Richter::tiff2rgba, 2},
         {"pixarlog rgb", {"pixar", "3", "l", "5", "0"}, Art::rgb, Richter::imagemagick, 0},

@@ -7,6 +7,9 @@ extern "C" {
 #include <jbig.h>
 }
 #include <lzma.h>
+// libtiff only for SGI LogLuv 24-bit chunks (the table of u'v' cells).
+#define TIFF_DISABLE_DEPRECATED
+#include <tiffio.h>
 #include <webp/decode.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -14,6 +17,8 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -22,7 +27,7 @@ extern "C" {
 namespace {
 
 constexpr SInt32 kZstd = 50000, kZstdalt = 34926, kLzma = 34925, kWebp = 50001, kWebpalt = 34927, kJbig = 34661,
-                 kLerc = 34887, kPixarlog = 32909, kSgilog = 34676;
+                 kLerc = 34887, kPixarlog = 32909, kSgilog = 34676, kSgilog24 = 34677;
 // Photometric interpretations of SGI log data: luminance, luminance and colour.
 constexpr SInt32 kLogl = 32844, kLogluv = 32845;
 // What a decoder may hold besides the rows (LZMA dictionaries of the
@@ -296,6 +301,82 @@ double Logluvhelligkeit(UInt32 l16) {
     return (l16 & 0x8000) ? -y : y;
 }
 
+// SGI LogLuv 24-bit: three bytes a pixel, 10 bits of log luminance and a
+// 14-bit index into the coding's table of u'v' cells. libtiff decodes the
+// chunk (its table is not exported on its own): the chunk alone, as the one
+// strip of a small TIFF in memory, read as 8-bit display values.
+struct Speicherdatei {
+    const std::vector<UInt8>* daten;
+    toff_t pos;
+};
+
+tmsize_t Speicherlesen(thandle_t h, void* ziel, tmsize_t n) {
+    auto* d = static_cast<Speicherdatei*>(h);
+    const toff_t groesse = d->daten->size();
+    if (n <= 0 || d->pos >= groesse) return 0;
+    const tmsize_t k = tmsize_t(std::min<toff_t>(toff_t(n), groesse - d->pos));
+    std::memcpy(ziel, d->daten->data() + d->pos, std::size_t(k));
+    d->pos += toff_t(k);
+    return k;
+}
+tmsize_t Speicherschreiben(thandle_t, void*, tmsize_t) { return 0; }
+toff_t Speichersuchen(thandle_t h, toff_t ort, int woher) {
+    auto* d = static_cast<Speicherdatei*>(h);
+    const toff_t basis = woher == SEEK_CUR ? d->pos : woher == SEEK_END ? toff_t(d->daten->size()) : 0;
+    d->pos = basis + ort;
+    return d->pos;
+}
+int Speicherschliessen(thandle_t) { return 0; }
+toff_t Speichergroesse(thandle_t h) { return static_cast<Speicherdatei*>(h)->daten->size(); }
+int Speicherabbilden(thandle_t, void**, toff_t*) { return 0; }
+void Speicherfreigeben(thandle_t, void*, toff_t) {}
+// libtiff's messages about a damaged chunk: the caller reports it.
+int Stillmelden(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+Tiffentpackt Logluv24entpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge,
+                               SInt32 spalten, SInt32 zeilen, SInt32 samples, SInt32 bits) {
+    if (bits != 8 || samples != 3 || SInt64(spalten) * 3 > zeilenlaenge || laenge > 0x7FFFFFFF)
+        return Tiffentpackt::beschaedigt;
+    // Header, then one directory of eleven entries, then the chunk.
+    std::vector<UInt8> datei = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto w16 = [&](UInt32 v) { datei.push_back(UInt8(v)), datei.push_back(UInt8(v >> 8)); };
+    auto w32 = [&](UInt32 v) { w16(v & 0xFFFF), w16(v >> 16); };
+    const UInt32 eintraege = 11, ort = 8 + 2 + 12 * eintraege + 4;
+    const UInt32 felder[eintraege][3] = {{256, 4, UInt32(spalten)}, {257, 4, UInt32(zeilen)}, {258, 3, 16},
+                                         {259, 3, 34677}, {262, 3, 32845}, {273, 4, ort}, {277, 3, 3},
+                                         {278, 4, UInt32(zeilen)}, {279, 4, UInt32(laenge)}, {284, 3, 1},
+                                         {339, 3, 2}};
+    w16(eintraege);
+    for (const auto& f : felder) {
+        w16(f[0]), w16(f[1]), w32(1);
+        if (f[1] == 3) w16(f[2]), w16(0);
+        else w32(f[2]);
+    }
+    w32(0);
+    datei.insert(datei.end(), daten, daten + laenge);
+    Speicherdatei h{&datei, 0};
+    TIFFOpenOptions* optionen = TIFFOpenOptionsAlloc();
+    if (!optionen) return Tiffentpackt::beschaedigt;
+    TIFFOpenOptionsSetErrorHandlerExtR(optionen, Stillmelden, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(optionen, Stillmelden, nullptr);
+    TIFF* tif = TIFFClientOpenExt("chunk", "rm", &h, Speicherlesen, Speicherschreiben, Speichersuchen,
+                                  Speicherschliessen, Speichergroesse, Speicherabbilden, Speicherfreigeben, optionen);
+    TIFFOpenOptionsFree(optionen);
+    if (!tif) return Tiffentpackt::beschaedigt;
+    Tiffentpackt ergebnis = Tiffentpackt::ganz;
+    std::vector<UInt8> rgb(std::size_t(spalten) * zeilen * 3);
+    if (TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_8BIT) != 1 ||
+        TIFFReadEncodedStrip(tif, 0, rgb.data(), tmsize_t(rgb.size())) != tmsize_t(rgb.size()))
+        ergebnis = Tiffentpackt::kurz;
+    TIFFClose(tif);
+    // Whole pixels only: a chunk cut short leaves the rest of its rows as they
+    // were decoded (libtiff clears what it could not decode).
+    if (std::min<SInt64>(laenge / 3, SInt64(spalten) * zeilen) < SInt64(spalten) * zeilen) ergebnis = Tiffentpackt::kurz;
+    for (SInt64 y = 0; y < zeilen && (y + 1) * zeilenlaenge <= groesse; ++y)
+        std::memcpy(ziel + y * zeilenlaenge, rgb.data() + y * spalten * 3, std::size_t(spalten) * 3);
+    return ergebnis;
+}
+
 Tiffentpackt Logluventpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, SInt64 groesse, SInt32 zeilenlaenge,
                              SInt32 spalten, SInt32 zeilen, SInt32 samples, SInt32 bits) {
     if (bits != 8 || (samples != 1 && samples != 3) || SInt64(spalten) * samples > zeilenlaenge)
@@ -353,12 +434,13 @@ Tiffentpackt Logluventpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, SIn
 bool Tiffbibliothekskompression(SInt32 kompression) {
     return kompression == kZstd || kompression == kZstdalt || kompression == kLzma || kompression == kWebp ||
            kompression == kWebpalt || kompression == kJbig || kompression == kLerc || kompression == kPixarlog ||
-           kompression == kSgilog;
+           kompression == kSgilog || kompression == kSgilog24;
 }
 
 bool Tiffanzeigewertesetzen(Tiffinforec& info) {
     const bool pixarlog = info.Kompression == kPixarlog;
-    const bool logluv = info.Kompression == kSgilog && (info.Photometrisch == kLogl || info.Photometrisch == kLogluv);
+    const bool logluv = (info.Kompression == kSgilog && (info.Photometrisch == kLogl || info.Photometrisch == kLogluv)) ||
+                        (info.Kompression == kSgilog24 && info.Photometrisch == kLogluv);
     if (!pixarlog && !logluv) return false;
     const SInt32 samples = logluv ? (info.Photometrisch == kLogl ? 1 : 3) : std::max(info.Samplespropixel, 1);
     if (logluv) {
@@ -386,6 +468,7 @@ SInt64 Tiffbibliotheksverdichtung(SInt32 kompression) {
     // Deflated tokens of two bytes a sample; run-length coded bytes.
     if (kompression == kPixarlog) return 1100;
     if (kompression == kSgilog) return 64;
+    if (kompression == kSgilog24) return 1;
     return 0;
 }
 
@@ -451,6 +534,9 @@ Tiffentpackt Tiffbibliothekentpacken(const Tiffinforec& info, const UInt8* daten
         case kSgilog:
             if (!info.Chunky) return Tiffentpackt::beschaedigt;
             return Logluventpacken(daten, laenge, ziel, groesse, zeilenlaenge, spalten, zeilen, samples, bits);
+        case kSgilog24:
+            if (!info.Chunky) return Tiffentpackt::beschaedigt;
+            return Logluv24entpacken(daten, laenge, ziel, groesse, zeilenlaenge, spalten, zeilen, samples, bits);
         default: return Tiffentpackt::beschaedigt;
     }
 }

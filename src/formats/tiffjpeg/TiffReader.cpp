@@ -513,7 +513,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     // directory describes those from here on. LogLuv data of another
     // photometric interpretation is not read.
     const bool anzeigewerte = Tiffanzeigewertesetzen(info);
-    const bool logluvunlesbar = info.Kompression == 34676 && !anzeigewerte;
+    const bool logluvunlesbar = (info.Kompression == 34676 || info.Kompression == 34677) && !anzeigewerte;
 
     // Size, palette and resolution.
     SInt32 breite = info.Breite, hoehe = info.Hoehe;
