@@ -369,9 +369,8 @@ Tiffentpackt Logluv24entpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, S
         TIFFReadEncodedStrip(tif, 0, rgb.data(), tmsize_t(rgb.size())) != tmsize_t(rgb.size()))
         ergebnis = Tiffentpackt::kurz;
     TIFFClose(tif);
-    // Whole pixels only: a chunk cut short leaves the rest of its rows as they
-    // were decoded (libtiff clears what it could not decode).
-    if (std::min<SInt64>(laenge / 3, SInt64(spalten) * zeilen) < SInt64(spalten) * zeilen) ergebnis = Tiffentpackt::kurz;
+    // A chunk cut short fails to read whole but keeps the pixels decoded
+    // before the cut (libtiff clears the rest).
     for (SInt64 y = 0; y < zeilen && (y + 1) * zeilenlaenge <= groesse; ++y)
         std::memcpy(ziel + y * zeilenlaenge, rgb.data() + y * spalten * 3, std::size_t(spalten) * 3);
     return ergebnis;
