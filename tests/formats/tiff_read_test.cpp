@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include <Lerc_c_api.h>
 #include <zlib.h>
 
 #include "bridges/PrvGWorld.h"
 #include "fileio/FileIO.h"
 #include "formats/reader_messages.h"
+#include "formats/tiffjpeg/TiffCodecs.h"
 #include "formats/tiffjpeg/TiffDecoders.h"
+#include "formats/tiffjpeg/TiffDirectory.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/NewImage.h"
 #include "foundation/Prvgrafik.h"
@@ -420,8 +423,8 @@ Bytes LetztesStueckHalbiert(Bytes b) {
 // The compressions libtiff codes through other libraries (tiffcp makes every
 // layout it writes of them): Zstandard and LZMA with and without a
 // predictor, WebP of RGB and RGBA, JBIG, LERC alone and coded again by
-// Deflate or Zstandard, with its alpha kept as the blob's mask; strips,
-// tiles, planes and both byte orders. Each reads as ImageMagick reads it,
+// Deflate or Zstandard, with its alpha kept as the blob's mask (beside RGB
+// and beside grey); strips, tiles, planes and both byte orders. Each reads as ImageMagick reads it,
 // without a message; with its last strip or tile cut short it is reported.
 TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMagick) {
     const std::vector<std::string> rgb = {"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"};
@@ -432,6 +435,9 @@ TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMa
     // Alpha of only 0 and 255: LERC keeps it as the blob's mask.
     const std::vector<std::string> maske = {"convert", "@alpha.pam", "-channel", "A", "-threshold", "50%", "+channel",
                                             "-depth", "8", "-compress", "none", "@maske.tif"};
+    const std::vector<std::string> maskegrau = {"convert", "@alpha.pam", "-colorspace", "Gray", "-channel", "A",
+                                                "-threshold", "50%", "+channel", "-depth", "8", "-compress", "none",
+                                                "@maskegrau.tif"};
     // Bilevel in one strip (JBIG codes a whole plane).
     const std::vector<std::string> bilevel = {"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress",
                                               "none", "@b1.tif"};
@@ -481,6 +487,7 @@ TEST_F(TiffReaderAgainstImageMagick, ZstandardLzmaWebpJbigAndLercReadLikeImageMa
         {"rgba lerc", {rgba, cp({"-c", "lerc", "-r", "8"}, "rgba.tif")}, Art::rgba, 0},
         {"rgba lerc mask tiles", {maske, cp(mit(kacheln, {"-c", "lerc"}), "maske.tif")}, Art::rgba, 0},
         {"rgba lerc mask strips", {maske, cp({"-c", "lerc:s2", "-r", "5"}, "maske.tif")}, Art::rgba, 0},
+        {"grey alpha lerc mask", {maskegrau, cp({"-c", "lerc", "-r", "6"}, "maskegrau.tif")}, Art::rgba, 0},
         {"rgb 16 lerc big-endian", {rgb16, cp({"-B", "-c", "lerc", "-r", "9"}, "rgb16.tif")}, Art::rgb, 1},
         {"rgb 16 lerc little-endian tiles", {rgb16, cp(mit(kacheln, {"-L", "-c", "lerc"}), "rgb16.tif")}, Art::rgb, 1},
         {"rgb float lerc big-endian",
@@ -1067,6 +1074,472 @@ TEST_F(TiffReaderAgainstImageMagick, ModifiedHuffmanTilesReadAsImageMagickReadsT
     ASSERT_TRUE(e.ok) << e.meldung;
     EXPECT_EQ(e.meldung, "");
     EXPECT_EQ(Abweichung(Pixel(e.bild, Art::grau), referenz), 0);
+}
+
+// LERC blobs, made here by the LERC library, in one strip of a 6 x 4 picture
+// (compression 34887, no inner coding): a blob whose kind, values a pixel
+// (depth), band count, mask count, columns or rows differ from what the
+// directory describes is reported damaged, and nothing is read past it or
+// written past the strip's rows. Blobs that fit (signed 8-bit grey, 8-bit
+// and floating-point RGB, floating-point RGB as a band a sample with a mask
+// a band, as libtiff codes samples whose masks differ) read as the same
+// samples uncompressed (pixels outside a mask as 0), which ImageMagick reads
+// alike.
+Bytes Lercblob(const Bytes& werte, unsigned typ, int tiefe, int spalten, int zeilen, int baender, int masken,
+               const Bytes& gueltig) {
+    Bytes aus(werte.size() * 2 + 4096);
+    unsigned int geschrieben = 0;
+    if (lerc_encode(werte.data(), typ, tiefe, spalten, zeilen, baender, masken, masken ? gueltig.data() : nullptr,
+                    0.0, aus.data(), unsigned(aus.size()), &geschrieben) != 0)
+        return {};
+    aus.resize(geschrieben);
+    return aus;
+}
+
+TEST_F(TiffReaderAgainstImageMagick, LercBlobsThatDoNotFitTheDirectoryAreDamaged) {
+    constexpr int w = 6, h = 4;
+    struct Zeile {
+        const char* name;
+        UInt32 samples, bits, sampleformat;  // the directory
+        unsigned typ;                        // the blob's data type (0 char, 1 uchar, 3 ushort, 4 int, 5 uint, 6 float)
+        int tiefe, baender, masken, spalten, zeilen;
+        bool passt;
+    };
+    const std::vector<Zeile> zeilen = {
+        {"signed 8-bit grey", 1, 8, 2, 0, 1, 1, 0, w, h, true},
+        {"rgb", 3, 8, 1, 1, 3, 1, 0, w, h, true},
+        {"float rgb", 3, 32, 3, 6, 3, 1, 0, w, h, true},
+        {"32-bit grey", 1, 32, 1, 5, 1, 1, 0, w, h, true},
+        {"32-bit signed grey", 1, 32, 2, 4, 1, 1, 0, w, h, true},
+        {"float rgb, a band and a mask a sample", 3, 32, 3, 6, 1, 3, 3, w, h, true},
+        {"float rgb, a band a sample, one mask", 3, 32, 3, 6, 1, 3, 1, w, h, true},
+        {"signed blob, unsigned directory", 1, 8, 1, 0, 1, 1, 0, w, h, false},
+        {"unsigned blob, signed directory", 1, 8, 2, 1, 1, 1, 0, w, h, false},
+        {"16-bit blob, 8-bit directory", 1, 8, 1, 3, 1, 1, 0, w, h, false},
+        {"rgb directory, grey blob", 3, 8, 1, 1, 1, 1, 0, w, h, false},
+        {"grey directory, rgb blob", 1, 8, 1, 1, 3, 1, 0, w, h, false},
+        {"8-bit rgb as three bands", 3, 8, 1, 1, 1, 3, 0, w, h, false},
+        {"float rgb, three values in three bands", 3, 32, 3, 6, 3, 3, 0, w, h, false},
+        {"float rgb, two bands", 3, 32, 3, 6, 1, 2, 2, w, h, false},
+        {"float grey, two bands", 1, 32, 3, 6, 1, 2, 0, w, h, false},
+        {"grey directory, two bands", 1, 8, 1, 1, 1, 2, 0, w, h, false},
+        {"more rows than the strip", 1, 8, 1, 1, 1, 1, 0, w, h + 3, false},
+        {"more rows than the strip, rgb", 3, 8, 1, 1, 3, 1, 0, w, 2 * h, false},
+        {"other columns", 1, 8, 1, 1, 1, 1, 0, w + 1, h, false},
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        // The blob's values, band after band, all different (floats from 0 to 1).
+        const std::size_t anzahl = std::size_t(z.spalten) * z.zeilen * z.tiefe * z.baender;
+        const std::size_t bytes = z.typ >= 4 ? 4 : z.typ >= 2 ? 2 : 1;
+        Bytes werte(anzahl * bytes);
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            if (z.typ == 6) {
+                const float f = float((i * 37 + 11) % 97) / 96.0f;
+                std::memcpy(&werte[i * 4], &f, 4);
+            } else {
+                for (std::size_t k = 0; k < bytes; ++k) werte[i * bytes + k] = UInt8(i * 37 + 11 + k);
+            }
+        }
+        // Masks: pixel 3 of the first band, pixel 9 of the second.
+        const std::size_t proband = std::size_t(z.spalten) * z.zeilen;
+        Bytes gueltig(proband * std::max(z.masken, 1), 1);
+        if (z.masken) gueltig[3] = 0;
+        if (z.masken > 1) gueltig[proband + 9] = 0;
+        const Bytes blob = Lercblob(werte, z.typ, z.tiefe, z.spalten, z.zeilen, z.baender, z.masken, gueltig);
+        ASSERT_FALSE(blob.empty());
+        const std::size_t n = 11;
+        auto datei = [&](UInt32 kompression, const Bytes& daten) {
+            return Tiffbauen({{256, 3, 1, w}, {257, 3, 1, h}, {258, 3, 1, z.bits}, {259, 3, 1, kompression},
+                              {262, 3, 1, z.samples == 3 ? 2u : 1u}, {273, 4, 1, Datenort(n)},
+                              {277, 3, 1, z.samples}, {278, 3, 1, h}, {279, 4, 1, UInt32(daten.size())},
+                              {284, 3, 1, 1}, {339, 3, 1, z.sampleformat}},
+                             daten);
+        };
+        Ergebnis e;
+        Oeffnen(e, datei(34887, blob), Pfad("lerc.tif"));
+        if (!z.passt) {
+            // Read or not, the file is said to be damaged.
+            EXPECT_TRUE(e.gemeldet);
+            EXPECT_NE(e.meldung.find("is damaged"), std::string::npos) << e.meldung;
+            continue;
+        }
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_FALSE(e.gemeldet);
+        // The same samples uncompressed, pixel by pixel; 0 outside a mask.
+        Bytes roh;
+        for (std::size_t i = 0; i < proband; ++i)
+            for (std::size_t s = 0; s < z.samples; ++s) {
+                const std::size_t q = z.baender > 1 ? s * proband + i : i * z.samples + s;
+                const std::size_t m = z.masken > 1 ? s * proband + i : i;
+                for (std::size_t k = 0; k < bytes; ++k) roh.push_back(z.masken && !gueltig[m] ? 0 : werte[q * bytes + k]);
+            }
+        const Bytes klar = datei(1, roh);
+        pvtool::Schreiben(Pfad("klar.tif"), klar);
+        const Art art = z.samples == 3 ? Art::rgb : Art::grau;
+        Ergebnis k;
+        Oeffnen(k, klar, Pfad("klar.tif"));
+        ASSERT_TRUE(k.ok) << k.meldung;
+        EXPECT_EQ(Pixel(e.bild, art), Pixel(k.bild, art));
+        // (32-bit samples by their top byte, where ImageMagick rounds.)
+        EXPECT_LE(Abweichung(Pixel(k.bild, art), Referenz(Pfad("klar.tif"), 0, art, ordner)), z.bits == 32 ? 1 : 0);
+    }
+}
+
+// The first strip of a little- or big-endian TIFF.
+Bytes ErsterStreifen(const Bytes& b) {
+    const bool mm = b.at(0) == 'M';
+    auto l16 = [&](std::size_t o) { return mm ? UInt32(b.at(o) << 8 | b.at(o + 1)) : UInt32(b.at(o) | b.at(o + 1) << 8); };
+    auto l32 = [&](std::size_t o) { return mm ? l16(o) << 16 | l16(o + 2) : l16(o) | l16(o + 2) << 16; };
+    const std::size_t ifd = l32(4);
+    UInt32 ort = 0, bytes = 0;
+    for (UInt32 i = 0, n = l16(ifd); i < n; ++i) {
+        const std::size_t e = ifd + 2 + 12 * i;
+        const UInt32 tag = l16(e), breite = l16(e + 2) == 3 ? 2 : 4;
+        // The first value: in the entry, or at its offset when they do not fit.
+        const std::size_t ort1 = l32(e + 4) * breite <= 4 ? e + 8 : l32(e + 8);
+        const UInt32 wert = breite == 2 ? l16(ort1) : l32(ort1);
+        if (tag == 273) ort = wert;
+        if (tag == 279) bytes = wert;
+    }
+    if (ort == 0 || ort + std::size_t(bytes) > b.size()) return {};
+    return Bytes(b.begin() + ort, b.begin() + ort + bytes);
+}
+
+// Before the buffer of a picture larger than its file could hold is made,
+// the first strip's own header must describe the strip: JBIG's (its width
+// and a height of at least one row; libtiff stores the coded bytes of a
+// JBIG strip bit-reversed under FillOrder 1, as they are under FillOrder 2)
+// and LERC's and WebP's (their columns, from one row to the strip's rows).
+// Strips of tiffcp and of the LERC library pass with their own size and fail
+// with another.
+TEST_F(TiffReaderAgainstImageMagick, TheFirstStripsHeaderMustDescribeTheStrip) {
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-monochrome", "-depth", "1", "-compress", "none", "@b1.tif"}));
+    for (const bool lsb : {false, true}) {
+        SCOPED_TRACE(lsb ? "fill order 2" : "fill order 1");
+        // One strip first (libtiff codes JBIG a strip at a time).
+        ASSERT_TRUE(Machen({"tiffcp", "-c", "none", "-r", std::to_string(kHoehe), "@b1.tif", "@b1s.tif"}));
+        std::vector<std::string> befehl = {"tiffcp", "-c", "jbig", "@b1s.tif", "@jbig.tif"};
+        if (lsb) befehl.insert(befehl.begin() + 1, {"-f", "lsb2msb"});
+        ASSERT_TRUE(Machen(befehl));
+        const Bytes streifen = ErsterStreifen(Lesen(Pfad("jbig.tif")));
+        ASSERT_GE(streifen.size(), 20u);
+        Tiffinforec info;
+        info.Kompression = 34661;
+        info.Fillorder = lsb ? 2 : 1;
+        const SInt64 n = SInt64(streifen.size());
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, kHoehe));
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, 30000));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite + 1, kHoehe));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite - 1, kHoehe));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, 30000, 30000));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), 19, kBreite, kHoehe));
+        // The header alone is enough.
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, streifen.data(), 20, kBreite, kHoehe));
+        // A wide picture's header: every byte of its width counts.
+        const UInt32 xd = 0x01820325;
+        Bytes breit = streifen;
+        for (int k = 0; k < 4; ++k) {
+            const UInt8 b = UInt8(xd >> (24 - 8 * k));
+            UInt8 r = 0;
+            for (int bit = 0; bit < 8; ++bit) r = UInt8(r << 1 | ((b >> bit) & 1));
+            breit[std::size_t(4 + k)] = lsb ? b : r;
+        }
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd), 30000));
+        for (int k = 0; k < 32; k += 7)
+            EXPECT_FALSE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd ^ (1u << k)), 30000)) << k;
+        // A height of no rows.
+        Bytes leer = streifen;
+        std::fill(leer.begin() + 8, leer.begin() + 12, UInt8(0));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, leer.data(), n, kBreite, kHoehe));
+        // The other fill order reads another width.
+        info.Fillorder = lsb ? 1 : 2;
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, kHoehe));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, breit.data(), n, SInt32(xd), 30000));
+    }
+    // WebP strips of one row and of eight.
+    ASSERT_TRUE(Machen({"convert", "@farbe.ppm", "-depth", "8", "-compress", "none", "@rgb.tif"}));
+    for (const int zeilen : {1, 8}) {
+        SCOPED_TRACE(zeilen);
+        ASSERT_TRUE(Machen({"tiffcp", "-c", "webp", "-r", std::to_string(zeilen), "@rgb.tif", "@webp.tif"}));
+        const Bytes streifen = ErsterStreifen(Lesen(Pfad("webp.tif")));
+        ASSERT_FALSE(streifen.empty());
+        Tiffinforec info;
+        info.Kompression = 50001;
+        const SInt64 n = SInt64(streifen.size());
+        EXPECT_TRUE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, zeilen));
+        EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite + 1, zeilen));
+        if (zeilen > 1) EXPECT_FALSE(Tiffbibliothekkopfpasst(info, streifen.data(), n, kBreite, zeilen - 1));
+    }
+    Bytes werte(std::size_t(kBreite) * 8);
+    for (std::size_t i = 0; i < werte.size(); ++i) werte[i] = UInt8(i * 7);
+    const Bytes blob = Lercblob(werte, 1, 1, kBreite, 8, 1, 0, {});
+    ASSERT_FALSE(blob.empty());
+    Tiffinforec info;
+    info.Kompression = 34887;
+    const SInt64 n = SInt64(blob.size());
+    EXPECT_TRUE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite, 8));
+    EXPECT_TRUE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite, 30000));
+    EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite + 1, 8));
+    EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n, kBreite, 7));
+    EXPECT_FALSE(Tiffbibliothekkopfpasst(info, blob.data(), n / 2, kBreite, 8));
+    // A blob of one row.
+    const Bytes zeile = Lercblob(Bytes(werte.begin(), werte.begin() + kBreite), 1, 1, kBreite, 1, 1, 0, {});
+    ASSERT_FALSE(zeile.empty());
+    EXPECT_TRUE(Tiffbibliothekkopfpasst(info, zeile.data(), SInt64(zeile.size()), kBreite, 1));
+}
+
+// JPEG-compressed grey with alpha in two planes, as tiffcp writes it (strips
+// of 8 rows, abbreviated streams whose tables stand in JPEGTables; libtiff
+// cannot read such files back, and ImageMagick shows the alpha plane as
+// grey): the grey and the alpha read as djpeg decodes each plane's streams
+// (taken from the file by a small parser of the directory), in either byte
+// order and also in one strip a plane.
+TEST_F(TiffReaderAgainstImageMagick, PlanarJpegGreyAndAlphaReadAsDjpegDecodesEachPlane) {
+    if (!Vorhanden("/usr/bin/python3") || !Vorhanden("/usr/bin/djpeg")) GTEST_SKIP() << "python3 or djpeg is missing";
+    // Writes <out>.grey and <out>.alpha: each plane's strips decoded by djpeg,
+    // row after row.
+    const std::string script = R"(
+import re, struct, subprocess, sys
+src, out = sys.argv[1], sys.argv[2]
+d = open(src, 'rb').read()
+e = '<' if d[:2] == b'II' else '>'
+ifd = struct.unpack(e + 'I', d[4:8])[0]
+size = {3: 2, 4: 4, 7: 1}
+tags = {}
+for i in range(struct.unpack(e + 'H', d[ifd:ifd + 2])[0]):
+    tag, typ, n = struct.unpack(e + 'HHI', d[ifd + 2 + 12 * i:ifd + 10 + 12 * i])
+    if typ not in size:
+        continue
+    at = ifd + 10 + 12 * i
+    if size[typ] * n > 4:
+        at = struct.unpack(e + 'I', d[at:at + 4])[0]
+    raw = d[at:at + size[typ] * n]
+    tags[tag] = raw if typ == 7 else list(struct.unpack(e + {3: 'H', 4: 'I'}[typ] * n, raw))
+assert tags[284] == [2] and tags[277] == [2] and tags[259] == [7]
+w, h = tags[256][0], tags[257][0]
+rps = min(tags.get(278, [h])[0], h)
+tables = tags.get(347, b'')
+per = (h + rps - 1) // rps
+assert len(tags[273]) == 2 * per
+for plane, name in enumerate(('grey', 'alpha')):
+    rows = b''
+    for s in range(per):
+        k = plane * per + s
+        strip = d[tags[273][k]:tags[273][k] + tags[279][k]]
+        # The tables without their EOI, then the stream without its SOI.
+        jpeg = tables[:-2] + strip[2:] if tables else strip
+        pgm = subprocess.run(['/usr/bin/djpeg', '-pnm'], input=jpeg, capture_output=True, check=True).stdout
+        m = re.match(rb'P5\s+(\d+)\s+(\d+)\s+255\s', pgm)
+        assert m and int(m.group(1)) == w and int(m.group(2)) == min(rps, h - s * rps), pgm[:20]
+        rows += pgm[m.end():]
+    open(out + '.' + name, 'wb').write(rows)
+)";
+    ASSERT_TRUE(Machen({"convert", "@alpha.pam", "-colorspace", "Gray", "-depth", "8", "-compress", "none", "@ga.tif"}));
+    struct Zeile {
+        const char* name;
+        std::vector<std::string> optionen;
+    };
+    for (const Zeile& z : {Zeile{"strips of 8 rows", {"-r", "8"}}, Zeile{"big-endian", {"-B", "-r", "8"}},
+                           Zeile{"one strip a plane", {"-r", std::to_string(kHoehe)}},
+                           Zeile{"quality 30", {"-r", "16"}}}) {
+        SCOPED_TRACE(z.name);
+        std::vector<std::string> befehl = {"tiffcp", "-p", "separate", "-c",
+                                           std::string(z.name) == "quality 30" ? "jpeg:30" : "jpeg"};
+        befehl.insert(befehl.end(), z.optionen.begin(), z.optionen.end());
+        befehl.insert(befehl.end(), {"@ga.tif", "@out.tif"});
+        ASSERT_TRUE(Machen(befehl));
+        ASSERT_TRUE(Ausfuehren({"/usr/bin/python3", "-c", script, Pfad("out.tif"), Pfad("ebene")}));
+        const Bytes grau = Lesen(Pfad("ebene.grey")), alpha = Lesen(Pfad("ebene.alpha"));
+        ASSERT_EQ(grau.size(), std::size_t(kBreite) * kHoehe);
+        ASSERT_EQ(alpha.size(), grau.size());
+        Ergebnis e;
+        Oeffnen(e, Lesen(Pfad("out.tif")), Pfad("out.tif"));
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        ASSERT_NE(e.bild->Alphagworld, nullptr);
+        const Bytes px = Pixel(e.bild, Art::rgba);
+        ASSERT_EQ(px.size(), grau.size() * 4);
+        int abweichung = 0;
+        for (std::size_t i = 0; i < grau.size(); ++i) {
+            for (int k = 0; k < 3; ++k) abweichung = std::max(abweichung, std::abs(int(px[4 * i + k]) - int(grau[i])));
+            abweichung = std::max(abweichung, std::abs(int(px[4 * i + 3]) - int(alpha[i])));
+        }
+        // The same library decodes both ways: at most a level of IDCT rounding.
+        EXPECT_LE(abweichung, 1);
+    }
+}
+
+// PixarLog and SGI LogLuv files, written through libtiff by a small script
+// (tiffcp writes no PixarLog, and its SGI log output needs log or float
+// input): LogLuv colour (32-bit and 24-bit) in strips and in big-endian
+// tiles read as ImageMagick reads them (libtiff's 8-bit display values); LogL grey as libtiff's RGBA
+// interface gives it (tiff2rgba; ImageMagick takes the log values for grey
+// levels) and as the display values of the luminances written (256 sqrt Y,
+// within the coding's steps); PixarLog RGB and RGBA as ImageMagick reads them
+// and as the 8-bit samples written (the coding keeps 8-bit values), PixarLog
+// grey and planes as the samples written (libtiff decodes a one-sample stride
+// wrongly, so ImageMagick shows noise there), a PixarLog file that says its
+// samples are 16 bits as 8-bit values within a level of ImageMagick's, a
+// LogLuv file that says floating-point samples as the others. Cut
+// short, the rows decoded before the cut are shown. Each with its last strip or tile cut to half its bytes is
+// shown and reported damaged; LogLuv data of another photometric
+// interpretation is refused by the compression's name.
+TEST_F(TiffReaderAgainstImageMagick, PixarLogAndSgiLogLuvReadAsImageMagickReadsThem) {
+    if (!Vorhanden("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+    // Arguments: kind (luv, luv24, logl, pixar), file, samples, byte order (l, b),
+    // rows a strip (0: tiles of 16 x 16), planes (1) or not (0). Writes the
+    // 8-bit samples of a PixarLog file beside it (<file>.raw).
+    const std::string script = R"(
+import ctypes, struct, sys
+t = ctypes.CDLL('libtiff.so.6')
+t.TIFFOpen.restype = ctypes.c_void_p
+t.TIFFOpen.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+for f in (t.TIFFWriteEncodedStrip, t.TIFFWriteEncodedTile):
+    f.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_char_p, ctypes.c_ssize_t]
+    f.restype = ctypes.c_ssize_t
+t.TIFFClose.argtypes = [ctypes.c_void_p]
+kind, name, spp, order, rows, planar = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5]), sys.argv[6] == '1'
+W, H = 37, 23
+h = ctypes.c_void_p(t.TIFFOpen(name.encode(), b'w' + order.encode()))
+def setf(tag, *v):
+    assert t.TIFFSetField(h, ctypes.c_uint32(tag), *v) == 1, tag
+def sample(x, y, s):
+    if kind in ('luv', 'luv24'):
+        return [0.05 + 0.9 * x / W, 0.02 + 0.9 * y / H, 0.1 + 0.5 * ((x + y) % 7) / 7][s]
+    if kind == 'logl':
+        return 0.001 + 0.999 * ((x * H + y) / (W * H)) ** 2
+    return (x * 7 + y * 11 + s * 85 + (x * y) % 13) % 256
+I = ctypes.c_int
+setf(256, I(W)); setf(257, I(H)); setf(277, I(spp)); setf(284, I(2 if planar else 1))
+if rows:
+    setf(278, I(rows))
+else:
+    setf(322, I(16)); setf(323, I(16))
+log = kind != 'pixar'
+if log:
+    setf(258, I(32)); setf(339, I(3)); setf(262, I(32844 if kind == 'logl' else 32845))
+    setf(259, I(34677 if kind == 'luv24' else 34676))
+    setf(65560, I(0))
+else:
+    setf(258, I(8)); setf(262, I(1 if spp <= 2 else 2)); setf(259, I(32909)); setf(65549, I(0))
+    if spp in (2, 4):
+        setf(338, I(1), ctypes.byref(ctypes.c_uint16(2)))
+    open(name + '.raw', 'wb').write(bytes(sample(x, y, s) for y in range(H) for x in range(W) for s in range(spp)))
+if kind == 'logl':
+    open(name + '.raw', 'wb').write(bytes(min(255, int(256 * sample(x, y, 0) ** 0.5)) for y in range(H) for x in range(W)))
+n = 0
+for p in (range(spp) if planar else [None]):
+    for y0 in range(0, H, rows or 16):
+        for x0 in range(0, W, 16) if not rows else [0]:
+            w, hh = (W, min(rows, H - y0)) if rows else (16, 16)
+            v = [sample(x, y, s) if x < W and y < H else 0 for y in range(y0, y0 + hh) for x in range(x0, x0 + w)
+                 for s in ([p] if planar else range(spp))]
+            b = struct.pack('=%d%s' % (len(v), 'f' if log else 'B'), *v)
+            write = t.TIFFWriteEncodedStrip if rows else t.TIFFWriteEncodedTile
+            assert write(h, n, b, len(b)) > 0
+            n += 1
+t.TIFFClose(h)
+)";
+    enum class Richter { keiner, imagemagick, tiff2rgba };
+    struct Zeile {
+        const char* name;
+        std::vector<std::string> argumente;  // kind, samples, byte order, rows, planes
+        Art art;
+        Richter richter;
+        int geschrieben;  // the most difference from the values written; -1: not compared
+        // BitsPerSample rewritten to 16 (a writer's claim that libtiff
+        // answers with 16-bit output, the same values).
+        bool sechzehn = false;
+        // SampleFormat rewritten to 3 (floating point, the samples the
+        // writer gave libtiff).
+        bool gleitkomma = false;
+    };
+    const std::vector<Zeile> zeilen = {
+        {"logluv strips", {"luv", "3", "l", "4", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logluv tiles big-endian", {"luv", "3", "b", "0", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logluv 24-bit strips", {"luv24", "3", "l", "4", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logluv 24-bit tiles big-endian", {"luv24", "3", "b", "0", "0"}, Art::rgb, Richter::imagemagick, -1},
+        {"logluv said floating-point", {"luv", "3", "l", "6", "0"}, Art::rgb, Richter::imagemagick, -1, false, true},
+        {"logl strips", {"logl", "1", "l", "6", "0"}, Art::grau, Richter::tiff2rgba, 2},
+        {"pixarlog rgb", {"pixar", "3", "l", "5", "0"}, Art::rgb, Richter::imagemagick, 0},
+        {"pixarlog rgba", {"pixar", "4", "l", "8", "0"}, Art::rgba, Richter::imagemagick, 0},
+        {"pixarlog grey", {"pixar", "1", "l", "8", "0"}, Art::grau, Richter::keiner, 0},
+        {"pixarlog rgb planes", {"pixar", "3", "l", "8", "1"}, Art::rgb, Richter::keiner, 0},
+        {"pixarlog rgb said 16-bit", {"pixar", "3", "l", "6", "0"}, Art::rgb, Richter::imagemagick, 1, true},
+    };
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        const std::string datei = Pfad("log.tif");
+        std::vector<std::string> befehl = {"/usr/bin/python3", "-c", script, z.argumente[0], datei};
+        befehl.insert(befehl.end(), z.argumente.begin() + 1, z.argumente.end());
+        ASSERT_TRUE(Ausfuehren(befehl));
+        if (z.sechzehn) ASSERT_TRUE(Ausfuehren({"/usr/bin/tiffset", "-s", "258", "16", datei}));
+        // ImageMagick's reading of the file before SampleFormat changes (it
+        // reads no LogLuv file that says floating point).
+        Bytes vorher;
+        if (z.gleitkomma) {
+            vorher = Referenz(datei, 0, z.art, ordner);
+            ASSERT_FALSE(vorher.empty());
+            // Every SampleFormat value of the little-endian file set to 3.
+            Bytes b = Lesen(datei);
+            ASSERT_EQ(b.at(0), 'I');
+            auto l16 = [&](std::size_t o) { return std::size_t(b.at(o) | b.at(o + 1) << 8); };
+            auto l32 = [&](std::size_t o) { return l16(o) | l16(o + 2) << 16; };
+            const std::size_t ifd = l32(4);
+            bool gesetzt = false;
+            for (std::size_t i = 0, n = l16(ifd); i < n; ++i) {
+                const std::size_t e = ifd + 2 + 12 * i, anzahl = l32(e + 4);
+                if (l16(e) != 339 || l16(e + 2) != 3) continue;
+                const std::size_t ort = anzahl <= 2 ? e + 8 : l32(e + 8);
+                for (std::size_t k = 0; k < anzahl; ++k) b.at(ort + 2 * k) = 3, b.at(ort + 2 * k + 1) = 0;
+                gesetzt = true;
+            }
+            ASSERT_TRUE(gesetzt);
+            pvtool::Schreiben(datei, b);
+        }
+        Ergebnis e;
+        Oeffnen(e, Lesen(datei), datei);
+        ASSERT_TRUE(e.ok) << e.meldung;
+        EXPECT_EQ(e.meldung, "");
+        EXPECT_FALSE(e.gemeldet);
+        ASSERT_EQ(e.bild->Bildbreite, 37);
+        ASSERT_EQ(e.bild->Bildhoehe, 23);
+        EXPECT_EQ(e.bild->Alphagworld != nullptr, z.art == Art::rgba);
+        const Bytes px = Pixel(e.bild, z.art);
+        if (z.richter == Richter::imagemagick)
+            EXPECT_LE(Abweichung(px, z.gleitkomma ? vorher : Referenz(datei, 0, z.art, ordner)), z.sechzehn ? 1 : 0);
+        if (z.richter == Richter::tiff2rgba) {
+            ASSERT_TRUE(Ausfuehren({"/usr/bin/tiff2rgba", "-c", "none", datei, Pfad("rgba.tif")}));
+            EXPECT_LE(Abweichung(px, Referenz(Pfad("rgba.tif"), 0, z.art, ordner)), 0);
+        }
+        if (z.geschrieben >= 0) EXPECT_LE(Abweichung(px, Lesen(datei + ".raw")), z.geschrieben);
+        Ergebnis halb;
+        Oeffnen(halb, LetztesStueckHalbiert(Lesen(datei)), datei);
+        ASSERT_TRUE(halb.ok) << halb.meldung;
+        EXPECT_TRUE(halb.gemeldet);
+        EXPECT_NE(halb.meldung.find("is damaged"), std::string::npos) << halb.meldung;
+        // The rows decoded before the cut are shown: fewer rows differ than
+        // the last strip holds.
+        if (const int rps = std::stoi(z.argumente[3]); rps > 0) {
+            const Bytes teil = Pixel(halb.bild, z.art);
+            ASSERT_EQ(teil.size(), px.size());
+            const std::size_t zeile = px.size() / 23;
+            int anders = 0;
+            for (std::size_t y = 0; y < 23; ++y)
+                anders += !std::equal(px.begin() + y * zeile, px.begin() + (y + 1) * zeile, teil.begin() + y * zeile);
+            EXPECT_GT(anders, 0);
+            EXPECT_LT(anders, 23 - rps * ((23 - 1) / rps));
+        }
+    }
+    // LogLuv samples said to be RGB: not read, named.
+    ASSERT_TRUE(Ausfuehren({"/usr/bin/python3", "-c", script, "luv", Pfad("rgb.tif"), "3", "l", "4", "0"}));
+    ASSERT_TRUE(Ausfuehren({"/usr/bin/tiffset", "-s", "262", "2", Pfad("rgb.tif")}));
+    Ergebnis e;
+    Oeffnen(e, Lesen(Pfad("rgb.tif")), Pfad("rgb.tif"));
+    EXPECT_FALSE(e.ok);
+    EXPECT_NE(e.meldung.find("SGI log luminance compression (34676)"), std::string::npos) << e.meldung;
 }
 
 TEST_F(TiffReader, NotATiffIsRefusedSilently) {

@@ -2,7 +2,8 @@
 # Opens an image file in the running program on a virtual X screen and checks
 # the screenshot (taken with xwd by scripts/display-check): the image's
 # pixels must be on the screen, at 100 %, inside its window; then the same
-# picture as a Zstandard TIFF with a name in another script.
+# picture as a Zstandard TIFF and as a PixarLog TIFF with names in another
+# script.
 #
 #   tests/scripts/display_open_image.sh <program> <repository>
 #
@@ -45,6 +46,33 @@ echo "display-open-image: $count pixels of the Zstandard TIFF's colour on the sc
 if [ "$count" -ne $((64 * 48)) ]; then
   echo "display-open-image: expected exactly $((64 * 48)) from the Zstandard TIFF" >&2
   exit 1
+fi
+
+# The same colour as a PixarLog TIFF (written through libtiff by Python;
+# the coding keeps 8-bit values), also under a name in another script.
+if [ -x /usr/bin/python3 ]; then
+  /usr/bin/python3 - "$tmp/Проба pixarlog.tif" <<'PY'
+import ctypes, sys
+t = ctypes.CDLL('libtiff.so.6')
+t.TIFFOpen.restype = ctypes.c_void_p
+t.TIFFOpen.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+t.TIFFWriteEncodedStrip.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_char_p, ctypes.c_ssize_t]
+t.TIFFClose.argtypes = [ctypes.c_void_p]
+h = ctypes.c_void_p(t.TIFFOpen(sys.argv[1].encode(), b'w'))
+for tag, value in ((256, 64), (257, 48), (258, 8), (259, 32909), (262, 2), (277, 3), (278, 48), (65549, 0)):
+    assert t.TIFFSetField(h, ctypes.c_uint32(tag), ctypes.c_int(value)) == 1
+row = bytes([12, 200, 34]) * 64 * 48
+assert t.TIFFWriteEncodedStrip(h, 0, row, len(row)) > 0
+t.TIFFClose(h)
+PY
+  "$repo/scripts/display-check" -o "$tmp/shot4.png" -t 60 -c "rgb(12,200,34)" "$program" --display "$tmp/Проба pixarlog.tif"
+  count=$("$convert" "$tmp/shot4.png" -fill black +opaque "rgb(12,200,34)" -fill white -opaque "rgb(12,200,34)" \
+    -format "%[fx:int(mean*w*h+0.5)]" info:)
+  echo "display-open-image: $count pixels of the PixarLog TIFF's colour on the screen"
+  if [ "$count" -ne $((64 * 48)) ]; then
+    echo "display-open-image: expected exactly $((64 * 48)) from the PixarLog TIFF" >&2
+    exit 1
+  fi
 fi
 
 # A movie (PNG frames in a QuickTime file) under a name in another script:

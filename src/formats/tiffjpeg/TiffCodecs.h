@@ -1,7 +1,9 @@
 // The TIFF compressions that a library decodes, one strip or tile at a time:
 // Zstandard (50000, and 34926 of older writers), LZMA (34925, an xz stream),
 // WebP (50001, and 34927 of older writers), JBIG (34661) and LERC (34887,
-// with or without its inner Deflate or Zstandard coding).
+// with or without its inner Deflate or Zstandard coding), PixarLog (32909)
+// and SGI LogLuv of luminance or luminance and colour (34676, and 34677 of
+// 24-bit colour), the last two as 8-bit display values.
 //
 // Each chunk is decoded into a row buffer in the file's sample layout: the
 // rows of the strip or tile as uncompressed samples would lie in the file,
@@ -16,6 +18,14 @@ struct Tiffinforec;
 
 // True for the compressions decoded here.
 bool Tiffbibliothekskompression(SInt32 kompression);
+
+// PixarLog and SGI LogLuv (photometric 32844 or 32845; 32845 only for the
+// 24-bit coding) files are decoded
+// into 8-bit display values, as libtiff's 8-bit output gives them to other
+// readers: the directory is made to describe those (8-bit grey or RGB for
+// LogLuv, as many 8-bit samples as the file's for PixarLog), its predictor
+// ignored. False, the directory left alone, for other files.
+bool Tiffanzeigewertesetzen(Tiffinforec& info);
 
 // True when the compression keeps the samples' bytes as they are (after
 // decoding, the rows are exactly those of an uncompressed file): Zstandard,

@@ -693,6 +693,7 @@ bool Tiffifdlesen(const UInt8* daten, SInt32& position, bool littleendian, SInt3
         Tiffinforecloeschen(info);
         if (exifgewuenscht && bild != nullptr && bild->Exifdaten == nullptr) ExifAllocInfo(bild->Exifdaten);
     }
+    info.Kleinesende = littleendian;
     const ByteReader f(daten, laenge > 0 ? std::size_t(laenge) : 0, littleendian);
     const SInt64 datenlaenge = SInt64(f.size());
     const Aufruf a{f, info, unbekanntanzahl, unbekanntliste, unterverzeichnisse, modus, dateiname,

@@ -140,6 +140,7 @@ struct Tiffinforec {
     SInt32 Colorspace{};                      // tag 40961
     SInt32 Extrasamples{};                    // first value of tag 338 (1 associated, 2 unassociated alpha)
     SInt32 Lercnachkompression{};             // second value of tag 50674: LERC blobs coded again (1 Deflate, 2 Zstandard)
+    bool Kleinesende{};                       // the file's byte order is little-endian ("II")
 
     Ptr Geoasciikopie{};                      // tag 34737: copy of the text
     SInt32 Geoasciilaenge{};

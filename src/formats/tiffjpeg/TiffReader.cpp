@@ -509,6 +509,12 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         }
     }
 
+    // PixarLog and SGI LogLuv samples are read as 8-bit display values; the
+    // directory describes those from here on. LogLuv data of another
+    // photometric interpretation is not read.
+    const bool anzeigewerte = Tiffanzeigewertesetzen(info);
+    const bool logluvunlesbar = (info.Kompression == 34676 || info.Kompression == 34677) && !anzeigewerte;
+
     // Size, palette and resolution.
     SInt32 breite = info.Breite, hoehe = info.Hoehe;
     if (breite == 1728 && hoehe == 65535) hoehe = info.Hoehe = 1084;
@@ -671,7 +677,8 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     const SInt32 kompression = info.Kompression;
     const bool bekannt = kompression == 1 || kompression == 32771 || kompression == 2 || kompression == 3 ||
                          kompression == 4 || kompression == 5 || kompression == 6 || kompression == 7 ||
-                         kompression == 8 || kompression == 32773 || Tiffbibliothekskompression(kompression);
+                         kompression == 8 || kompression == 32773 ||
+                         (Tiffbibliothekskompression(kompression) && !logluvunlesbar);
     if (!bekannt)
         return TiffReaderMelden(kTiffmeldungkompression, Tiffkompressionsname(kompression), dateiname, modus, abgebrochen);
     if (breite < 1 || hoehe < 1) return TiffReaderMelden(kTiffmeldungohnegroesse, dateiname, Str255(), modus, abgebrochen);
