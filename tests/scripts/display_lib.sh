@@ -512,14 +512,15 @@ open_framed_gradient() {
 # The centre "x y" of a bar title ("bar" "" title) or of a menu's item
 # ("menu" menu-title item; "*" for any menu, as for a popup's) in the
 # layout lines after line $4, the latest recorded; waits until the program
-# records it (`layout_tries` times 0.1 s, 5 s unless the script says).
+# records it (up to `layout_wait` seconds, 30 unless the script says: a menu
+# opened on a loaded machine may take many seconds to draw, and a menu that
+# never opens fails the step all the same).
 layout_point() {
-  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
-  local i
-  for ((i = 0; i < ${layout_tries:-50}; i++)); do
+  local kind=$1 menu=$2 text=$3 after=${4:-0} point="" end=$((SECONDS + ${layout_wait:-30}))
+  while :; do
     point=$(tail -n +$((after + 1)) "$layout" |
       awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && (m == "*" || $2 == m) && $3 == t { p = $4 " " $5 } END { print p }')
-    [ -n "$point" ] && break
+    [ -n "$point" ] || [ "$SECONDS" -ge "$end" ] && break
     nap 0.1
   done
   if [ -z "$point" ]; then

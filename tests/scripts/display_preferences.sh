@@ -22,7 +22,6 @@ pages=$(grep -c . "$source_dir/resources/STR#/8000-PreferencePages.txt")
 # the format pages come into the list when the walk reaches their heading
 # (page 53).
 write_settings 0 0 "prefs last selection" 47 "save show formats" 0
-layout_tries=300
 start_screen
 start_with_menu_layout --display
 find_window

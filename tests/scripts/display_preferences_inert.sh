@@ -16,7 +16,6 @@ source "$(dirname "$0")/display_lib.sh"
 
 read -r width height <<<"$(awk '$1 == "bounds" { print $5 - $3, $4 - $2 }' "$source_dir/resources/DLOG/138-Preferences.dlog")"
 write_settings 0 0 "prefs last selection" 32 "save show formats" 1 "open tiff ignore interpretation" 0 "open tiff show unknown tags" 0
-layout_tries=300
 start_screen
 start_with_menu_layout --display
 find_window
