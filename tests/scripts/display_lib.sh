@@ -317,6 +317,36 @@ expect_change() {
   fail "$what: the screen did not change"
 }
 
+# Waits (up to step_wait seconds) until the region WxH+X+Y of the screen
+# equals (op eq) or differs from (op ne) the same region of a screenshot.
+expect_region() {
+  local op=$1 reference=$2 region=$3 what=$4 end=$((SECONDS + step_wait))
+  while :; do
+    shot
+    differing_pixels_v "$reference" "$tmp/shot.ppm" "$region"
+    case "$op" in
+      eq) [ "$reply" = 0 ] && break ;;
+      ne) [ "$reply" != 0 ] && [ "$reply" != -1 ] && break ;;
+    esac
+    [ "$SECONDS" -ge "$end" ] && fail "$what: $reply pixels of $region differ (expected $op)"
+    nap 0.2
+  done
+  echo "$name: $what ($reply pixels of $region differ)"
+}
+
+# Waits (up to $4 seconds, step_wait unless given) until ImageMagick reads
+# the file as `want` (what `-format` $2 prints of its first image): a file
+# being written is read short, or not at all. The last reading in `got`.
+wait_for_reading() {
+  local file=$1 format=$2 want=$3 end=$((SECONDS + ${4:-$step_wait}))
+  while :; do
+    got=$("$convert" "$file" -format "$format" info: 2>/dev/null | head -n 1 || true)
+    [ "$got" = "$want" ] && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
+    nap 0.3
+  done
+}
+
 # Whether two screenshots are the same picture: the serving grabber
 # compares them (one of them the last shot, in its memory), else cmp.
 same_pictures() {
@@ -464,6 +494,24 @@ zoom_to_200_and_back() {
   expect "$magenta" eq 6400 "the middle marker at 200 %"
   xdotool mousemove $((X + 57)) $((Y + H - 15)) click 1 sleep 0.3 click 1 sleep 0.3
   expect "$magenta" eq 1600 "the middle marker back at 100 %"
+}
+
+# Gives each letter of the text that the keyboard lacks a spare key of its
+# own before the text is typed. Without it `xdotool type` maps a spare key
+# to the letter, presses it and takes the map back at once; a program slow
+# to read its events (a loaded machine) looks the key up after that and
+# gets no letter ("Ziel ä" arrived as "Ziel ").
+keys_for_text() {
+  command -v xmodmap >/dev/null || fail "xmodmap is missing (x11-xserver-utils)"
+  local spare=() codes=() maps=() i
+  mapfile -t codes < <(perl -CA -e 'my %s; printf "U%04X\n", $_ for grep { $_ > 126 && !$s{$_}++ } map { ord } split //, $ARGV[0]' "$1")
+  [ "${#codes[@]}" -gt 0 ] || return 0
+  # Keys without symbols, from the top (xdotool takes its own from the
+  # bottom); one left free for it.
+  mapfile -t spare < <(xmodmap -pke | awk 'NF == 3 && $3 == "=" { print $2 }' | sort -rn)
+  [ "${#spare[@]}" -gt "${#codes[@]}" ] || fail "too few spare keys for the letters of \"$1\""
+  for ((i = 0; i < ${#codes[@]}; i++)); do maps+=(-e "keycode ${spare[$i]} = ${codes[$i]}"); done
+  xmodmap "${maps[@]}" || fail "xmodmap could not map the letters of \"$1\""
 }
 
 # The program records where it draws the menu bar's titles and the rows of
