@@ -347,6 +347,17 @@ wait_for_reading() {
   done
 }
 
+# Before the release of a drag: waits until the screen differs from
+# $tmp/held.ppm (the screenshot taken before the last move of the held
+# pointer) and then settles, so that a program reading its events late has
+# tracked the drag to its end (as a person holds the button until the
+# window or the outline has followed).
+drag_followed() {
+  cp "$tmp/held.ppm" "$tmp/shot.ppm"
+  expect_change "$1"
+  settle
+}
+
 # Whether two screenshots are the same picture: the serving grabber
 # compares them (one of them the last shot, in its memory), else cmp.
 same_pictures() {
