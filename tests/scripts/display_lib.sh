@@ -358,6 +358,18 @@ drag_followed() {
   settle
 }
 
+# Runs the command until it succeeds, up to step_wait seconds (N seconds
+# after "-t N"); fails (status 1) when time runs out first. The command
+# takes its own screenshot when it needs one.
+wait_until() {
+  local end=$((SECONDS + step_wait))
+  if [ "$1" = -t ]; then end=$((SECONDS + $2)); shift 2; fi
+  until "$@"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    nap 0.2
+  done
+}
+
 # Whether two screenshots are the same picture: the serving grabber
 # compares them (one of them the last shot, in its memory), else cmp.
 same_pictures() {
