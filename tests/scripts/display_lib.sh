@@ -370,6 +370,12 @@ wait_until() {
   done
 }
 
+# Waits (up to step_wait seconds) until ImageMagick reads the file without
+# an error or a warning: a picture being written reads short.
+wait_for_whole() {
+  wait_until "$convert" -regard-warnings "$1" null: 2>/dev/null
+}
+
 # Whether two screenshots are the same picture: the serving grabber
 # compares them (one of them the last shot, in its memory), else cmp.
 same_pictures() {
