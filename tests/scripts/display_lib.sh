@@ -17,7 +17,8 @@ grab_pid=""
 cleanup() {
   exec 6>&- 2>/dev/null || true
   if [ -n "$grab_pid" ]; then exec 7>&- 8<&-; kill -TERM "$grab_pid" 2>/dev/null || true; wait "$grab_pid" 2>/dev/null || true; fi
-  if [ -n "$app_pid" ]; then kill -TERM "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+  # (CONT: a script may have held the program to have it read its events late.)
+  if [ -n "$app_pid" ]; then kill -TERM "$app_pid" 2>/dev/null || true; kill -CONT "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill -TERM "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
