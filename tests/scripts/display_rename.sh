@@ -44,7 +44,10 @@ reds() {
   echo "$name: $3: $measured reddish pixels"
 }
 reds ge 40 "the new names in the preview"
-numbered=$measured
+# The yardstick of the steps below: the preview drawn whole.
+settle
+numbered=$(($(count "$red" 35%) - base))
+echo "$name: the preview drawn whole: $numbered reddish pixels"
 read -r rx ry rw rh <<<"$(box_of_colour "$red" 0)"
 echo "$name: the red names lie in ${rw}x${rh}+${rx}+${ry}"
 
