@@ -30,7 +30,13 @@ expect_change "File > Save As shows the save dialog"
 # The dialog is drawn whole (and has the keyboard) before the name is typed.
 settle
 # The proposed name's base is selected: the typed name replaces it.
+# Typed while the program is held, it reads the letters late, as on a
+# loaded machine (each letter beyond the keyboard's own must keep its key:
+# keys_for_text above; without it the name came as " t").
+kill -STOP "$app_pid"
 xdotool type --delay 80 "$typed"
+nap 0.3
+kill -CONT "$app_pid"
 settle
 xdotool key Return
 target="$pictures/$typed.png"
