@@ -66,11 +66,12 @@ for step in 1 2 3 4 5 6; do
 done
 xdotool mouseup 1
 low=$flat
-for _ in $(seq 1 50); do
+end=$((SECONDS + step_wait))
+while :; do
   shot
   low=$(count "$backdrop" 3%)
-  [ "$low" -lt $((flat - 30000)) ] && break
-  sleep 0.2
+  [ "$low" -lt $((flat - 30000)) ] || [ "$SECONDS" -ge "$end" ] && break
+  nap 0.2
 done
 echo "$name: $low pixels near the backdrop's colour at the lowest quality"
 [ "$low" -lt $((flat - 30000)) ] || fail "the compressed preview did not follow the slider"
