@@ -465,8 +465,16 @@ void Fokussetzen(Mfrec* mf, bool quelle) {
     mf->Quellfokus = quelle ? 1 : 0;
     if (mf->Quelle.Liste) LActivate(quelle, mf->Quelle.Liste);
     if (mf->Ziel.Liste) LActivate(!quelle, mf->Ziel.Liste);
-    Itemneuzeichnen(mf, 2);
-    Itemneuzeichnen(mf, 5);
+    // The ring lies outside the list's item (3 pixels, see
+    // Mflistenitemzeichnen): both lists are drawn again with it, so that the
+    // old ring goes and the new one shows.
+    if (!mf->Dialog) return;
+    for (SInt16 item : {SInt16(2), SInt16(5)}) {
+        Rect r;
+        RechteckHolen(mf->Dialog, item, &r);
+        InsetRect(&r, -3, -3);
+        InvalWindowRect(GetDialogWindow(mf->Dialog), &r);
+    }
 }
 
 // ---- Item drawing

@@ -631,6 +631,35 @@ TEST_F(BatchWindowTest, FillingASideRedrawsItsListAndItsLockBox) {
     }
 }
 
+// Moving the focus (Tab) draws both lists again with the ring around them,
+// which lies outside the list's item: the old ring goes, the new one shows.
+TEST_F(BatchWindowTest, MovingTheFocusRedrawsBothRings) {
+    Mfrec* mf = Open();
+    ASSERT_NE(mf, nullptr);
+    WindowRef w = GetDialogWindow(mf->Dialog);
+    Rect inhalt{};
+    GetWindowBounds(w, kWindowContentRgn, &inhalt);
+    for (const bool quelle : {false, true}) {
+        Rect alles = Port(mf);
+        ValidWindowRect(w, &alles);
+        pv::batch::seiten::Fokussetzen(mf, quelle);
+        RgnHandle u = NewRgn();
+        GetWindowRegion(w, kWindowUpdateRgn, u);
+        for (const SInt16 item : {SInt16(2), SInt16(5)}) {
+            const Rect r = Item(mf, item);
+            const short mitte = short((r.top + r.bottom) / 2 + inhalt.top);
+            // The ring's left and right edges (3 and 2 pixels outside).
+            for (const short h : {short(r.left - 3), short(r.left - 2), short(r.right + 1), short(r.right + 2)})
+                EXPECT_TRUE(PtInRgn(Point{mitte, short(h + inhalt.left)}, u))
+                    << "item " << item << ", column " << h << ", focus on the " << (quelle ? "source" : "target");
+            const Point oben{short(r.top - 3 + inhalt.top), short((r.left + r.right) / 2 + inhalt.left)};
+            EXPECT_TRUE(PtInRgn(oben, u)) << "item " << item << ": the ring's top edge";
+        }
+        DisposeRgn(u);
+        EXPECT_EQ(mf->Quellfokus, quelle ? 1 : 0);
+    }
+}
+
 // A medium mounted read-only shows the lock in its side's volume box; one
 // mounted writable does not, and one of at most 2 MB counts as small. The
 // media are mounted in a mount namespace of a child process of its own.

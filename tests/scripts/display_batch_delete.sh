@@ -57,23 +57,29 @@ xdotool mousemove $((rx + rw + 225)) $((ry - 45)) click 1
 # Each message of the run comes as an alert, a white box right of the
 # batch window; OK (Return) goes on with the next file. The alerts are kept
 # as $TMPDIR/display-batch-delete-alert-<n>.png.
-end=$((SECONDS + step_wait))
+# The run has ended when rot.png, the last source, is gone and the
+# settled screen shows no alert; the alerts are answered as they come.
+alert_shown() { [ "$(count_in "rgb(255,255,255)" 0 700 330 280 120)" -gt 20000 ]; }
+end=$((SECONDS + 3 * step_wait))  # four files and their alerts on a busy machine
 found=""
 answered=0
 while [ "$SECONDS" -lt "$end" ]; do
   found=$(cd "$HOME/Ziel" 2>/dev/null && find . -type f ! -name '._*' | sort | tr '\n' ' ')
   shot
-  if [ "$(count_in "rgb(255,255,255)" 0 700 330 280 120)" -gt 20000 ]; then
+  if alert_shown; then
     answered=$((answered + 1))
     "$convert" "$tmp/shot.ppm" "${TMPDIR:-/tmp}/$name-alert-$answered.png"
     xdotool key Return
     settle
     continue
   fi
-  [ "$(wc -w <<<"$found")" -ge 3 ] && [ "$answered" -ge 3 ] && break
+  if [ "$(wc -w <<<"$found")" -ge 3 ] && [ "$answered" -ge 3 ] && [ ! -e "$HOME/Bilder/rot.png" ]; then
+    settle
+    alert_shown || break
+    continue
+  fi
   nap 0.3
 done
-nap 2  # the last file's writing and the sources' deletion end
 shot
 "$convert" "$tmp/shot.ppm" "${TMPDIR:-/tmp}/$name.png"
 echo "$name: converted into Ziel: $found; screenshot in ${TMPDIR:-/tmp}/$name.png"

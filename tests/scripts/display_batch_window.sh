@@ -56,7 +56,7 @@ settle
 read -r rx ry rw rh <<<"$(box_of_colour "$ring" 0)"
 [ -n "$rx" ] || fail "no focus ring around the source list"
 xdotool mousemove $((rx + rw + 225)) $((ry - 45)) click 1
-end=$((SECONDS + step_wait))
+end=$((SECONDS + 3 * step_wait))  # a conversion on a busy machine
 found=""
 while [ "$SECONDS" -lt "$end" ]; do
   found=$(cd "$HOME/Ziel" 2>/dev/null && find . -type f ! -name '._*' | sort | tr '\n' ' ')
@@ -65,13 +65,12 @@ while [ "$SECONDS" -lt "$end" ]; do
 done
 echo "$name: converted into Ziel: $found"
 [ "$(wc -w <<<"$found")" -eq 2 ] || { shot; fail "the folder's two files were not converted (found: $found)"; }
-nap 1  # the last file's writing ends
 for pair in "rot 40x30 red" "gruen 30x20 lime"; do
   read -r stem size colour <<<"$pair"
   file=$(cd "$HOME/Ziel" && find . -type f -name "$stem.*" ! -name '._*' | head -n 1)
   [ -n "$file" ] || fail "no converted $stem"
-  got=$("$convert" "$HOME/Ziel/$file" -format '%wx%h %[pixel:p{1,1}]' info: 2>/dev/null | head -n 1)
   want=$("$convert" -size 1x1 "xc:$colour" -format "$size %[pixel:p{0,0}]" info:)
-  [ "$got" = "$want" ] || fail "$file: $got, not $want"
+  # Read whole: the last file may still be being written.
+  wait_for_reading "$HOME/Ziel/$file" '%wx%h %[pixel:p{1,1}]' "$want" || fail "$file: ${got:-unreadable}, not $want"
   echo "$name: $file is $got"
 done

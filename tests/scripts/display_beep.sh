@@ -22,7 +22,7 @@ start_screen
 "$watcher" >"$tmp/bells" 2>"$tmp/bell_watch.log" &
 watch_pid=$!
 trap 'kill "$watch_pid" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 1 50); do grep -q ready "$tmp/bells" 2>/dev/null && break; nap 0.1; done
+wait_until grep -q ready "$tmp/bells" 2>/dev/null || true
 grep -q ready "$tmp/bells" || fail "the bell listener did not start: $(cat "$tmp/bell_watch.log")"
 bells() { grep -c '^bell$' "$tmp/bells" || true; }
 # Waits up to `step_wait` seconds for the bell count to reach $1; then

@@ -61,8 +61,9 @@ find_window
 mapfile -t means < <("$convert" "${files[@]}" \
   -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]\n' info:)
 [ "${#means[@]}" -eq 30 ] || fail "ImageMagick gave ${#means[@]} mean colours for the 30 files"
-# The last file's thumbnail shows once all before it were made.
-expect "rgb(${means[29]})" ge 1500 "the last thumbnail"
+# The last file's thumbnail shows once all before it were made (30 files
+# read on a loaded machine: as long as the first of the large ones below).
+step_wait=60 expect "rgb(${means[29]})" ge 1500 "the last thumbnail"
 settle
 
 bad=0

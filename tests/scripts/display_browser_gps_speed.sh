@@ -39,13 +39,14 @@ red="rgb(216,58,46)"
 # corner; the menu bar holds a red symbol of its own, so look below it.
 left=$((bx - 20)) top=$((by - 40))
 mark=""
-for _ in $(seq 1 40); do
+mark_shown() {
   shot
   mark=$("$convert" "$tmp/shot.ppm" -crop "120x40+$left+$top" +repage -fill black +opaque "$red" \
     -fill white -opaque "$red" -trim -format '%X %Y %w %h' info: 2>/dev/null | tr -d '+')
-  case "$mark" in "" | "0 0 1 1" | *" 0 0") mark="" ;; *) break ;; esac
-  nap 0.25
-done
+  case "$mark" in "" | "0 0 1 1" | *" 0 0") mark="" ;; esac
+  [ -n "$mark" ]
+}
+wait_until mark_shown || true
 [ -n "$mark" ] || fail "no GPS mark over a.jpg"
 read -r mx my mw mh <<<"$mark"
 x=$((left + mx + mw - 2)) y=$((top + my + mh - 2))
@@ -58,18 +59,14 @@ xdotool mousemove "$x" "$y"
 nap 0.3
 xdotool mousedown 1
 shown=0
-for _ in $(seq 1 20); do
-  nap 0.25
-  shot
-  now=$(dark_under)
-  [ "$now" -gt $((before + 60)) ] && { shown=1; break; }
-done
+menu_shown() { shot; now=$(dark_under); [ "$now" -gt $((before + 60)) ]; }
+wait_until menu_shown && shown=1
 [ "$shown" = 1 ] || { xdotool mouseup 1; fail "no speed menu under the mark ($before, then $now dark pixels)"; }
 # Items are 18 pixels high and the first one's top lies 8 above the press.
 xdotool mousemove "$x" $((y + 2 * 18 + 1))
 nap 0.3
 xdotool mouseup 1
-for _ in $(seq 1 40); do [ -s "$tmp/opened.log" ] && break; nap 0.25; done
+wait_until test -s "$tmp/opened.log" || true
 [ -s "$tmp/opened.log" ] || fail "choosing a speed showed no map"
 grep -q "48.500000,9.100000" "$tmp/opened.log" || fail "the map shows another place: $(cat "$tmp/opened.log")"
 # Dismissed: pressed in the corner again, let go far beside the menu.

@@ -35,11 +35,12 @@ mid=$((bx + bw / 2))
 red="rgb(216,58,46)"
 # The strip above the two thumbnails: a.jpg's half, then b.jpg's.
 marked=0 unmarked=0
-for _ in $(seq 1 40); do
+end=$((SECONDS + step_wait))
+while :; do
   shot
   marked=$(count_in "$red" 0 $((bx - 4)) $((by - 18)) $((mid - bx + 4)) 18)
   unmarked=$(count_in "$red" 0 "$mid" $((by - 18)) $((bw / 2 + 12)) 18)
-  [ "$marked" -ge 3 ] && break
+  [ "$marked" -ge 3 ] || [ "$SECONDS" -ge "$end" ] && break
   nap 0.25
 done
 [ "$marked" -ge 3 ] || fail "no GPS mark over a.jpg ($marked red pixels; box $bx $by $bw $bh)"

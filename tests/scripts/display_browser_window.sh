@@ -76,12 +76,17 @@ for step in 1 2 3 4 5; do
   xdotool mousemove $((X + 300 + 100 * step)) $((Y + 35 + 60 * step))
   nap 0.05
 done
+# The window moves at the release (nothing shows while it is held): the
+# program follows the queued moves up to the release however late it reads
+# them.
 xdotool mouseup 1
-for ((i = 0; i < 50; i++)); do
+end=$((SECONDS + step_wait))
+while :; do
   shot
   box_of_colour_v "$thumb" 0
   read -r nx ny _ _ <<<"$reply"
   [ "$nx" != none ] && [ "$nx" -eq $((bx + 500)) ] && [ "$ny" -eq $((by + 300)) ] && break
+  [ "$SECONDS" -ge "$end" ] && break
   nap 0.2
 done
 [ "$nx" != none ] && [ "$nx" -eq $((bx + 500)) ] && [ "$ny" -eq $((by + 300)) ] ||
@@ -95,13 +100,11 @@ bx=$nx by=$ny
 xdotool mousemove $((bx + 10)) $((by + 10)) click 1
 nap 0.5
 xdotool mousemove $((X + 503 + 346)) $((Y + 347 + 20)) click 1
-for ((i = 0; i < 100; i++)); do
-  compgen -G "$folder/Converted/a.*" >/dev/null && break
-  nap 0.2
-done
+end=$((SECONDS + step_wait))
+until compgen -G "$folder/Converted/a.*" >/dev/null || [ "$SECONDS" -ge "$end" ]; do nap 0.2; done
 converted=$(compgen -G "$folder/Converted/a.*" | head -n 1 || true)
 [ -n "$converted" ] || fail "Convert made no file in $folder/Converted ($(ls -A "$folder" | tr '\n' ' '))"
-[ "$("$identify" -format '%wx%h' "$converted")" = 200x150 ] || fail "the converted file is not the picture"
+wait_for_reading "$converted" '%wx%h' 200x150 || fail "the converted file is not the picture (${got:-unreadable})"
 echo "$name: Convert made $(basename "$converted")"
 
 # ---- A menu by two clicks: a click on the File title opens the menu, which
@@ -112,6 +115,8 @@ read -r x y <<<"$(layout_point bar "" File)"
 seen=$(wc -l <"$layout")
 xdotool mousemove $((X + x)) $((Y + y)) click 1
 read -r ix iy <<<"$(layout_point menu File "Open…" "$seen")"
+wait_for_measure ge 2001 differing_pixels "$tmp/before-menu.ppm" "$tmp/shot.ppm" ||
+  fail "the menu did not show after the click on its title"
 nap 0.5
 xdotool mousemove $((X + ix)) $((Y + iy))
 nap 0.3
@@ -120,8 +125,10 @@ differing_pixels_v "$tmp/before-menu.ppm" "$tmp/shot.ppm"
 [ "$reply" -gt 2000 ] || fail "the menu did not stay open after the click on its title"
 xdotool click 1
 expect_change "the open dialog after the second click"
+settle
 xdotool key Escape
-nap 0.5
+expect_change "Escape closes the open dialog"
+settle
 
 # ---- A drag onto an image window: the image opened (handed to the running
 # program), the thumbnail dragged onto its picture opens the file.
@@ -137,9 +144,11 @@ nap 0.6
 xdotool mousedown 1
 nap 0.8
 for step in 1 2 3 4 5 6 7 8; do
+  [ "$step" -eq 8 ] && grab "$tmp/held.ppm"
   xdotool mousemove $((bx + 20 + (px + pw / 2 - bx - 20) * step / 8)) $((by + 20 + (py + ph / 2 - by - 20) * step / 8))
   nap 0.1
 done
+drag_followed "the drag of the thumbnail is tracked"
 xdotool mouseup 1
 expect "$thumb" ge 29000 "the dropped file opened in its own window"
 echo "$name: the file dropped on the image window opened"

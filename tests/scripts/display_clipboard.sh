@@ -28,18 +28,16 @@ sed -i 's|</dict>|\t<key>edit copy image as pict and tiff to clipboard</key>\n\t
 
 # The number of pixels in which two images differ (any error: "differ").
 differing() { "$convert" "$1" "$2" -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo differ; }
-# Waits (up to 10 s) until the program owns the clipboard and offers PNG, then
-# writes what xclip reads as image/png into the file.
+# Whether the program owns the clipboard (it offers its own kind).
+program_owns() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^application/x-pixvane-'; }
+# Waits (up to step_wait seconds) until the program owns the clipboard and
+# offers PNG, then writes what xclip reads as image/png into the file.
 read_clipboard() {
-  for _ in $(seq 1 50); do
-    if xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^application/x-pixvane-' &&
-      xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  fail "the program did not put a PNG on the clipboard"
+  clipboard_png() { program_owns && xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; }
+  wait_until clipboard_png "$1" || fail "the program did not put a PNG on the clipboard"
 }
+# Waits until another program (xclip) has taken the clipboard over.
+taken_over() { ! program_owns; }
 
 start_screen
 "$program" --display "$tmp/probe.png" </dev/null >"$tmp/program.log" 2>&1 &
@@ -66,10 +64,7 @@ echo "$name: copy to xclip as TIFF: $d pixels differ"
 # Another program's PNG pasted into the image, then copied back out.
 xclip -quiet -selection clipboard -t image/png -i "$tmp/other.png" </dev/null >/dev/null 2>&1 &
 xclip_pid=$!
-for _ in $(seq 1 50); do
-  xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^application/x-pixvane-' || break
-  sleep 0.1
-done
+wait_until taken_over || fail "xclip did not take the clipboard over"
 xdotool mousemove $((X + W / 2)) $((Y + H / 2))
 sleep 0.3
 xdotool key ctrl+v
@@ -86,10 +81,7 @@ echo "$name: paste from xclip and copy again: $d pixels differ"
 kill "$xclip_pid" 2>/dev/null || true
 xclip -quiet -selection clipboard -t image/tiff -i "$tmp/third.tif" </dev/null >/dev/null 2>&1 &
 xclip_pid=$!
-for _ in $(seq 1 50); do
-  xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^application/x-pixvane-' || break
-  sleep 0.1
-done
+wait_until taken_over || fail "xclip did not take the clipboard over"
 xdotool key ctrl+v
 sleep 0.5
 xdotool key ctrl+c

@@ -30,7 +30,12 @@ xdotool click 1
 sleep 0.5
 xdotool type --delay 60 "Hello"
 expect_ink ge 60 "the typed text in the box"
-hello=$ink_seen
+# The word's ink once all five letters are drawn: measured while the last
+# ones still came (a loaded machine: "Hell" has 63 of its 89), two thirds of
+# it was no more than the W's own ink below.
+settle
+hello=$(ink "$bl" "$bt" "$br" "$bb")
+echo "$name: the typed word drawn whole: $hello dark pixels"
 xdotool key ctrl+a
 # The selection shows before the next key, or a slow run types over nothing.
 expect_change "Control-A shows the selection"

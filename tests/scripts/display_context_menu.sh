@@ -33,17 +33,19 @@ row_of() {
 white() {
   count "rgb(255,255,255)" 0
 }
-# Waits until the white pixels on the screen go above (gt) or below (lt) n.
+# Waits (up to step_wait seconds) until the white pixels on the screen go
+# above (gt) or below (lt) n.
 expect_white() {
-  local op=$1 n=$2 what=$3 got=0
-  for _ in $(seq 1 50); do
+  local op=$1 n=$2 what=$3 got=0 end=$((SECONDS + step_wait))
+  while :; do
     shot
     got=$(white)
     if { [ "$op" = gt ] && [ "$got" -gt "$n" ]; } || { [ "$op" = lt ] && [ "$got" -lt "$n" ]; }; then
       echo "$name: $what ($got white pixels)"
       return 0
     fi
-    sleep 0.2
+    [ "$SECONDS" -ge "$end" ] && break
+    nap 0.2
   done
   fail "$what: $got white pixels, expected $op $n"
 }

@@ -33,7 +33,6 @@ export XDG_DATA_HOME="$HOME/.local/share" XDG_DATA_DIRS="$tmp/system:/usr/share"
 export XDG_CURRENT_DESKTOP="" DE=generic
 mkdir -p "$tmp/system"
 step_wait=60
-layout_tries=300
 
 # The program of this test's home (other tests may run programs of their
 # own): its process id in `reply`, empty when none runs.

@@ -19,7 +19,6 @@ source "$(dirname "$0")/display_lib.sh"
 command -v pamcut >/dev/null || exit 77
 
 write_settings 0 0 "edit fullscreen preview" 1 "edit effect show details" 1
-layout_tries=300
 
 # "top left bottom right" of item n of an item list (resources/DITL).
 item_rect() {

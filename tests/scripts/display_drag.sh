@@ -16,12 +16,12 @@ source "$(dirname "$0")/display_lib.sh"
 write_settings 0 0 "edit remove selection" 1
 
 expect_box() {
-  local colour=$1 want=$2 what=$3 got=""
-  for _ in $(seq 1 50); do
+  local colour=$1 want=$2 what=$3 got="" end=$((SECONDS + step_wait))
+  while :; do
     shot
     got=$(box_of "$colour")
-    [ "$got" = "$want" ] && break
-    sleep 0.2
+    [ "$got" = "$want" ] || [ "$SECONDS" -ge "$end" ] && break
+    nap 0.2
   done
   echo "$name: $what: $got"
   [ "$got" = "$want" ] || fail "$what: expected $want"

@@ -22,10 +22,11 @@ start_with_menu_layout "$pictures/$base.png"
 find_window
 wait_for_menu_bar
 expect "$red" ge 60000 "the picture in front"
+settle
 menu_choose "Image" "Duplicate"
-nap 1
+expect_change "Duplicate asks for the copy's name"
+settle
 xdotool key Return
-nap 1
 # The copy's window in front, showing the picture.
 expect "$red" ge 60000 "the copy's window shows the picture"
 read -r x y <<<"$(layout_point bar "" "Window")"

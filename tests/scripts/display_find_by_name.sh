@@ -40,30 +40,29 @@ expect "$blue" ge 1000 "the first thumbnail"
 read -r bx by bw bh <<<"$(box_of_colour "$blue" 0)"
 cx=$((bx + bw / 2)) cy=$((by + bh / 2))
 # The file selected, then the menu of its thumbnail.
+settle
 xdotool mousemove "$cx" "$cy" click 1
-nap 1
-shot
+# The selection drawn before the screen is kept to tell the dialog by.
+expect_change "the click selects the file"
+settle
 cp "$tmp/shot.ppm" "$tmp/first.ppm"
 xdotool click 3
 row=""
-for _ in $(seq 1 50); do
-  row=$(row_of "Find by Name…")
-  [ -n "$row" ] && break
-  nap 0.1
-done
+find_row() { row=$(row_of "Find by Name…"); [ -n "$row" ]; }
+wait_until find_row || true
 [ -n "$row" ] || fail "the contextual menu offers no Find by Name"
 nap 0.3
 read -r ix iy <<<"$row"
 xdotool mousemove $((X + ix)) $((Y + iy)) click 1
 # The dialog (380 x 200): the field has the keyboard.
-for _ in $(seq 1 50); do
+dialog_found() {
   shot
   box=$("$convert" "$tmp/first.ppm" "$tmp/shot.ppm" -compose difference -composite -threshold 0 \
     -define connected-components:verbose=true -define connected-components:area-threshold=5000 \
     -connected-components 8 null: 2>/dev/null | awk '$1 != "0:" && index($2, "38") == 1 { b = $2 } END { print b }')
-  [ -n "$box" ] && break
-  nap 0.2
-done
+  [ -n "$box" ]
+}
+wait_until dialog_found || true
 [ -n "$box" ] || fail "no search dialog"
 IFS='x+' read -r dw dh dx dy <<<"$box"
 echo "$name: the dialog at $box"
@@ -75,12 +74,8 @@ nap 0.5
 # Search: the button beside the field, near the dialog's top right.
 xdotool mousemove $((dx + dw - 48)) $((dy + dh - 178)) click 1
 ok=0
-for _ in $(seq 1 50); do
-  shot
-  n=$(list_dark)
-  [ "$n" -ge 150 ] && { ok=1; break; }
-  nap 0.2
-done
+names_listed() { shot; n=$(list_dark); [ "$n" -ge 150 ]; }
+wait_until names_listed && ok=1
 [ "$ok" -eq 1 ] || fail "the list shows no names after the search ($n dark pixels)"
 echo "$name: the list shows the names found ($n dark pixels)"
 echo "$name: ok"

@@ -38,8 +38,9 @@ xdotool key Return
 # The options dialog: the square once more, exact, in the uncompressed
 # preview, and nearly so in the compressed one.
 expect "$magenta" eq 3200 "the uncompressed preview shows the square as it is"
-shot
-near=$(count "$magenta" 12%)
+# The compressed preview is made after the other one.
+wait_for_measure ge 4400 count "$magenta" 12% || true
+near=$measured
 echo "$name: $near pixels near the square's colour at the starting quality"
 [ "$near" -ge 4400 ] || fail "the compressed preview does not show the square"
 flat=$(count "$backdrop" 3%)
@@ -65,11 +66,12 @@ for step in 1 2 3 4 5 6; do
 done
 xdotool mouseup 1
 low=$flat
-for _ in $(seq 1 50); do
+end=$((SECONDS + step_wait))
+while :; do
   shot
   low=$(count "$backdrop" 3%)
-  [ "$low" -lt $((flat - 30000)) ] && break
-  sleep 0.2
+  [ "$low" -lt $((flat - 30000)) ] || [ "$SECONDS" -ge "$end" ] && break
+  nap 0.2
 done
 echo "$name: $low pixels near the backdrop's colour at the lowest quality"
 [ "$low" -lt $((flat - 30000)) ] || fail "the compressed preview did not follow the slider"
@@ -82,14 +84,24 @@ expect_change "the triangle shows every option"
 # Return is OK: the file is written at the slider's quality.
 xdotool key Return
 saved="$HOME/pictures/square.jpg"
-for _ in $(seq 1 25); do [ -s "$saved" ] && break; sleep 0.2; done
-if [ ! -s "$saved" ]; then
-  # A note on what the JPEG file cannot keep waits for its OK first.
-  echo "$name: a note before the file is written"
-  xdotool key Return
-  for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.2; done
-fi
+# A note on what the JPEG file cannot keep may wait for its OK first: once
+# the options dialog is gone (only the window's square left), a white box
+# right of the image window, in the middle of the screen, is the note.
+end=$((SECONDS + 2 * step_wait))
+noted=0
+while [ ! -s "$saved" ] && [ "$SECONDS" -lt "$end" ]; do
+  shot
+  if [ "$noted" = 0 ] && count_v "$magenta" && [ "$reply" -eq 1600 ] &&
+    count_in_v "rgb(255,255,255)" 0 720 320 280 150 && [ "$reply" -ge 20000 ]; then
+    echo "$name: a note before the file is written"
+    settle
+    xdotool key Return
+    noted=1
+  fi
+  nap 0.2
+done
 [ -s "$saved" ] || fail "OK wrote no square.jpg"
+wait_for_reading "$saved" '%m %w %h' "JPEG 600 400" || fail "square.jpg: ${got:-unreadable}, expected a 600 x 400 JPEG"
 info=$("$identify" -format '%m %w %h %Q' "$saved")
 echo "$name: square.jpg: $info"
 read -r format width height quality <<<"$info"

@@ -44,22 +44,14 @@ stop() {
 }
 # Waits for the first-steps dialog; then presses the key and waits for it to go.
 cancel_first_steps_with() {
-  local key=$1 white=0
-  for _ in $(seq 1 75); do
-    shot
-    white=$(white_count)
-    [ "$white" -gt 40000 ] && break
-    sleep 0.2
-  done
-  [ "$white" -gt 40000 ] || fail "the first-steps dialog did not appear"
-  sleep 0.3
+  local key=$1
+  dialog_shown() { shot; [ "$(white_count)" -gt 40000 ]; }
+  dialog_gone() { shot; [ "$(white_count)" -lt 5000 ]; }
+  wait_until dialog_shown || fail "the first-steps dialog did not appear"
+  settle
   xdotool key "$key"
-  for _ in $(seq 1 25); do
-    shot
-    [ "$(white_count)" -lt 5000 ] && { echo "$name: $key closed the first-steps dialog"; return; }
-    sleep 0.2
-  done
-  fail "$key did not cancel the first-steps dialog"
+  wait_until dialog_gone || fail "$key did not cancel the first-steps dialog"
+  echo "$name: $key closed the first-steps dialog"
 }
 
 start_screen
@@ -73,21 +65,11 @@ start
 cancel_first_steps_with ctrl+period
 "$program" "$tmp/halves.png" >/dev/null 2>&1 || fail "the file was not handed to the running program"
 r=-1 g=-1
-for _ in $(seq 1 50); do
-  shot
-  r=$(left_of "$red")
-  g=$(left_of "$green")
-  [ "$r" -ge 0 ] && [ "$g" -ge 0 ] && break
-  sleep 0.2
-done
+halves_shown() { shot; r=$(left_of "$red"); g=$(left_of "$green"); [ "$r" -ge 0 ] && [ "$g" -ge 0 ]; }
+wait_until halves_shown || true
 [ "$r" -ge 0 ] && [ "$g" -ge 0 ] || fail "the image did not appear"
 [ "$r" -lt "$g" ] || fail "red is not on the left before the mirror ($r, $g)"
 xdotool key super+h
-for _ in $(seq 1 25); do
-  shot
-  r=$(left_of "$red")
-  g=$(left_of "$green")
-  [ "$r" -gt "$g" ] && { echo "$name: Super+H mirrored the image"; exit 0; }
-  sleep 0.2
-done
+mirrored() { shot; r=$(left_of "$red"); g=$(left_of "$green"); [ "$r" -gt "$g" ]; }
+wait_until mirrored && { echo "$name: Super+H mirrored the image"; exit 0; }
 fail "Super+H did not mirror the image (red at $r, green at $g)"

@@ -37,12 +37,8 @@ base=$(white)
 
 # 1. A new layout: a white page covering most of the screen's height.
 menu_choose "File" "New" "New Layout"
-for _ in $(seq 1 50); do
-  shot
-  [ "$(white)" -gt $((base + 300000)) ] && break
-  sleep 0.2
-done
-[ "$(white)" -gt $((base + 300000)) ] || fail "no white page appeared"
+page_shown() { shot; [ "$(white)" -gt $((base + 300000)) ]; }
+wait_until page_shown || fail "no white page appeared"
 echo "$name: the layout shows its page"
 expect "$red" lt 38400 "the page lies over the image window"
 
@@ -50,8 +46,8 @@ expect "$red" lt 38400 "the page lies over the image window"
 read -r px py < <(echo $((X + 300)) $((Y + 300)))
 xdotool mousemove "$px" "$py" click 3
 row=""
-for _ in $(seq 1 50); do row=$(row_of "Place red.png"); [ -n "$row" ] && break; sleep 0.1; done
-[ -n "$row" ] || fail "the layout's menu offers no Place red.png"
+place_row() { row=$(row_of "Place red.png"); [ -n "$row" ]; }
+wait_until place_row || fail "the layout's menu offers no Place red.png"
 read -r ix iy <<<"$row"
 xdotool mousemove $((X + ix)) $((Y + iy)) click 1
 expect "$red" ge 20000 "the placed image shows on the page"
@@ -65,13 +61,13 @@ xdotool mousemove "$cx" "$cy" mousedown 1
 sleep 0.2
 for step in 1 2 3 4; do xdotool mousemove $((cx + 20 * step)) $((cy + 10 * step)); sleep 0.1; done
 xdotool mouseup 1
-for _ in $(seq 1 50); do
+moved() {
   shot
   red_box
   [ $((RX - before_x - 80)) -ge -2 ] && [ $((RX - before_x - 80)) -le 2 ] &&
-    [ $((RY - before_y - 40)) -ge -2 ] && [ $((RY - before_y - 40)) -le 2 ] && break
-  sleep 0.2
-done
+    [ $((RY - before_y - 40)) -ge -2 ] && [ $((RY - before_y - 40)) -le 2 ]
+}
+wait_until moved || true
 echo "$name: after the drag the image is at $RX,$RY (was $before_x,$before_y)"
 [ $((RX - before_x - 80)) -ge -2 ] && [ $((RX - before_x - 80)) -le 2 ] || fail "the drag did not move the image right"
 [ $((RY - before_y - 40)) -ge -2 ] && [ $((RY - before_y - 40)) -le 2 ] || fail "the drag did not move the image down"

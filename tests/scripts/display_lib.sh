@@ -17,7 +17,8 @@ grab_pid=""
 cleanup() {
   exec 6>&- 2>/dev/null || true
   if [ -n "$grab_pid" ]; then exec 7>&- 8<&-; kill -TERM "$grab_pid" 2>/dev/null || true; wait "$grab_pid" 2>/dev/null || true; fi
-  if [ -n "$app_pid" ]; then kill -TERM "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+  # (CONT: a script may have held the program to have it read its events late.)
+  if [ -n "$app_pid" ]; then kill -TERM "$app_pid" 2>/dev/null || true; kill -CONT "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill -TERM "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
@@ -317,6 +318,65 @@ expect_change() {
   fail "$what: the screen did not change"
 }
 
+# Waits (up to step_wait seconds) until the region WxH+X+Y of the screen
+# equals (op eq) or differs from (op ne) the same region of a screenshot.
+expect_region() {
+  local op=$1 reference=$2 region=$3 what=$4 end=$((SECONDS + step_wait))
+  while :; do
+    shot
+    differing_pixels_v "$reference" "$tmp/shot.ppm" "$region"
+    case "$op" in
+      eq) [ "$reply" = 0 ] && break ;;
+      ne) [ "$reply" != 0 ] && [ "$reply" != -1 ] && break ;;
+    esac
+    [ "$SECONDS" -ge "$end" ] && fail "$what: $reply pixels of $region differ (expected $op)"
+    nap 0.2
+  done
+  echo "$name: $what ($reply pixels of $region differ)"
+}
+
+# Waits (up to $4 seconds, step_wait unless given) until ImageMagick reads
+# the file as `want` (what `-format` $2 prints of its first image): a file
+# being written is read short, or not at all. The last reading in `got`.
+wait_for_reading() {
+  local file=$1 format=$2 want=$3 end=$((SECONDS + ${4:-$step_wait}))
+  while :; do
+    got=$("$convert" "$file" -format "$format" info: 2>/dev/null | head -n 1 || true)
+    [ "$got" = "$want" ] && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
+    nap 0.3
+  done
+}
+
+# Before the release of a drag: waits until the screen differs from
+# $tmp/held.ppm (the screenshot taken before the last move of the held
+# pointer) and then settles, so that a program reading its events late has
+# tracked the drag to its end (as a person holds the button until the
+# window or the outline has followed).
+drag_followed() {
+  cp "$tmp/held.ppm" "$tmp/shot.ppm"
+  expect_change "$1"
+  settle
+}
+
+# Runs the command until it succeeds, up to step_wait seconds (N seconds
+# after "-t N"); fails (status 1) when time runs out first. The command
+# takes its own screenshot when it needs one.
+wait_until() {
+  local end=$((SECONDS + step_wait))
+  if [ "$1" = -t ]; then end=$((SECONDS + $2)); shift 2; fi
+  until "$@"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    nap 0.2
+  done
+}
+
+# Waits (up to step_wait seconds) until ImageMagick reads the file without
+# an error or a warning: a picture being written reads short.
+wait_for_whole() {
+  wait_until "$convert" -regard-warnings "$1" null: 2>/dev/null
+}
+
 # Whether two screenshots are the same picture: the serving grabber
 # compares them (one of them the last shot, in its memory), else cmp.
 same_pictures() {
@@ -466,6 +526,24 @@ zoom_to_200_and_back() {
   expect "$magenta" eq 1600 "the middle marker back at 100 %"
 }
 
+# Gives each letter of the text that the keyboard lacks a spare key of its
+# own before the text is typed. Without it `xdotool type` maps a spare key
+# to the letter, presses it and takes the map back at once; a program slow
+# to read its events (a loaded machine) looks the key up after that and
+# gets no letter ("Ziel ä" arrived as "Ziel ").
+keys_for_text() {
+  command -v xmodmap >/dev/null || fail "xmodmap is missing (x11-xserver-utils)"
+  local spare=() codes=() maps=() i
+  mapfile -t codes < <(perl -CA -e 'my %s; printf "U%04X\n", $_ for grep { $_ > 126 && !$s{$_}++ } map { ord } split //, $ARGV[0]' "$1")
+  [ "${#codes[@]}" -gt 0 ] || return 0
+  # Keys without symbols, from the top (xdotool takes its own from the
+  # bottom); one left free for it.
+  mapfile -t spare < <(xmodmap -pke | awk 'NF == 3 && $3 == "=" { print $2 }' | sort -rn)
+  [ "${#spare[@]}" -gt "${#codes[@]}" ] || fail "too few spare keys for the letters of \"$1\""
+  for ((i = 0; i < ${#codes[@]}; i++)); do maps+=(-e "keycode ${spare[$i]} = ${codes[$i]}"); done
+  xmodmap "${maps[@]}" || fail "xmodmap could not map the letters of \"$1\""
+}
+
 # The program records where it draws the menu bar's titles and the rows of
 # each menu it opens (PIXVANE_MENU_LAYOUT, see start_with_menu_layout);
 # menus are chosen by their texts, so rows that come and go (Open Recent
@@ -512,14 +590,15 @@ open_framed_gradient() {
 # The centre "x y" of a bar title ("bar" "" title) or of a menu's item
 # ("menu" menu-title item; "*" for any menu, as for a popup's) in the
 # layout lines after line $4, the latest recorded; waits until the program
-# records it (`layout_tries` times 0.1 s, 5 s unless the script says).
+# records it (up to `layout_wait` seconds, 30 unless the script says: a menu
+# opened on a loaded machine may take many seconds to draw, and a menu that
+# never opens fails the step all the same).
 layout_point() {
-  local kind=$1 menu=$2 text=$3 after=${4:-0} point=""
-  local i
-  for ((i = 0; i < ${layout_tries:-50}; i++)); do
+  local kind=$1 menu=$2 text=$3 after=${4:-0} point="" end=$((SECONDS + ${layout_wait:-30}))
+  while :; do
     point=$(tail -n +$((after + 1)) "$layout" |
       awk -F'\t' -v k="$kind" -v m="$menu" -v t="$text" '$1 == k && (m == "*" || $2 == m) && $3 == t { p = $4 " " $5 } END { print p }')
-    [ -n "$point" ] && break
+    [ -n "$point" ] || [ "$SECONDS" -ge "$end" ] && break
     nap 0.1
   done
   if [ -z "$point" ]; then

@@ -116,8 +116,10 @@ expect "$magenta" ge 12000 "the detail palette shows the magenta square"
 read -r dw dh dx dy <<<"$(box "$marks")"
 [ "$dw" -eq 160 ] && [ "$dh" -eq 120 ] || fail "the detail palette's marks span ${dw}x$dh"
 "$convert" "$tmp/large.bmp" -crop 40x30+671+376 +repage -sample 400% "$tmp/loupe.png"
-# Waits (up to 10 s) until the palette has followed the last move.
-for _ in $(seq 1 50); do
+# Waits (up to step_wait seconds) until the palette has followed the last
+# move.
+end=$((SECONDS + step_wait))
+while :; do
   shot
   same=0
   for area in "56x38+14+12" "66x46+84+64"; do
@@ -125,14 +127,15 @@ for _ in $(seq 1 50); do
     d=$(differ "$tmp/loupe.png" "${aw}x$ah+$((dx + ax))+$((dy + ay))" "$area")
     [ "$d" = "0" ] && same=$((same + 1))
   done
-  [ "$same" -eq 2 ] && break
-  sleep 0.2
+  [ "$same" -eq 2 ] || [ "$SECONDS" -ge "$end" ] && break
+  nap 0.2
 done
 echo "$name: the detail palette's last difference from ImageMagick's pixels: $d"
 [ "$same" -eq 2 ] || fail "the detail palette does not show the pixels under the mouse"
 
 # ---- Tab (the mouse over the image) hides the palettes, the next Tab brings
 # back each of them: the tool box's swatches and the detail palette's marks.
+settle
 marks_shown=$(count "$marks")
 xdotool key Tab
 expect "$orange" lt 10 "the first Tab hid the tool box"

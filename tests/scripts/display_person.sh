@@ -88,12 +88,12 @@ save_as_png() {
   choose_save_format "PNG (*.png)"
   xdotool key Return
   local saved="$HOME/holiday/turned.png"
-  local i
-  for ((i = 0; i < 50; i++)); do [ -s "$saved" ] && break; nap 0.2; done
-  [ -s "$saved" ] || fail "Save As wrote no turned.png"
-  # The name ends in .png because the popup set the format.
+  wait_until test -s "$saved" || fail "Save As wrote no turned.png"
+  # The name ends in .png because the popup set the format; read whole (it
+  # may still be being written).
   local info
-  info=$("$identify" -format '%m %w %h' "$saved")
+  wait_for_reading "$saved" '%m %w %h' "PNG 1000 1500" || true
+  info=$got
   echo "$name: Save As wrote turned.png: $info"
   [ "$info" = "PNG 1000 1500" ] || fail "turned.png: expected a 1000 x 1500 PNG"
   # Against ImageMagick's own rotation, mirror and 50 % scale of the

@@ -22,7 +22,6 @@ pages=$(grep -c . "$source_dir/resources/STR#/8000-PreferencePages.txt")
 # the format pages come into the list when the walk reaches their heading
 # (page 53).
 write_settings 0 0 "prefs last selection" 47 "save show formats" 0
-layout_tries=300
 start_screen
 start_with_menu_layout --display
 find_window
@@ -113,8 +112,12 @@ for ((step = 1; step <= pages + 8; step++)); do
   capture "$step"
   check_list_bar "$step"
   xdotool key Down
+  # The walk ends where Down changes the page no more: up to the sixty
+  # pages it must show, a slow page is waited for as long as any step;
+  # beyond them five seconds tell the list's end.
   changed=0
-  for ((try = 0; try < 30; try++)); do
+  end=$((SECONDS + (seen < 60 ? step_wait : 5)))
+  while [ "$SECONDS" -lt "$end" ]; do
     nap 0.1
     shot
     title
@@ -125,8 +128,7 @@ for ((step = 1; step <= pages + 8; step++)); do
   previous=$now
   seen=$((seen + 1))
 done
-sleep 0.3
-shot
+settle
 check_outside last
 echo "$name: $seen pages shown, none drawing outside the dialog"
 [ "$seen" -ge 60 ] || fail "only $seen pages were shown"
@@ -134,10 +136,10 @@ echo "$name: $seen pages shown, none drawing outside the dialog"
 # Cancel (item 2) closes the dialog; the screen is as before.
 read -r top left bottom right <<<"$(awk '!/^#/ && NF { if (++i == 2) { print $2, $3, $4, $5; exit } }' "$source_dir/resources/DITL/138-Preferences.ditl")"
 xdotool mousemove $((DX + (left + right) / 2)) $((DY + (top + bottom) / 2)) click 1
-sleep 0.5
-settle
 # The pixels that differ in any channel (ImageMagick's difference made grey
-# and thresholded at 0), counted by the grabber.
+# and thresholded at 0), counted by the grabber, once the dialog is gone.
+wait_for_measure lt 200 differing_pixels "$tmp/first.ppm" "$tmp/shot.ppm" || true
+settle
 n=$(differing_pixels "$tmp/first.ppm" "$tmp/shot.ppm")
 [ "$n" -ge 0 ] && [ "$n" -lt 200 ] || fail "the screen differs after Cancel ($n pixels)"
 echo "$name: ok"

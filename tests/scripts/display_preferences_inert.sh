@@ -16,7 +16,6 @@ source "$(dirname "$0")/display_lib.sh"
 
 read -r width height <<<"$(awk '$1 == "bounds" { print $5 - $3, $4 - $2 }' "$source_dir/resources/DLOG/138-Preferences.dlog")"
 write_settings 0 0 "prefs last selection" 32 "save show formats" 1 "open tiff ignore interpretation" 0 "open tiff show unknown tags" 0
-layout_tries=300
 start_screen
 start_with_menu_layout --display
 find_window
@@ -28,6 +27,8 @@ menu_choose Pixvane "Preferences" "All Preferences…"
 sleep 0.5
 shot
 dialog_origin "$width" "$height"
+# Drawn whole before its boxes are judged.
+settle
 
 # Page items 1 and 2 of the TIFF page (dialog coordinates of its item list).
 items="$source_dir/resources/DITL/1031-Preferences TIFF.ditl"
@@ -49,12 +50,18 @@ dark2=$(darkest "$tmp/two-before.ppm")
 
 xdotool mousemove $((DX + l1 + 8)) $((DY + (t1 + b1) / 2)) click 1
 xdotool mousemove $((DX + l2 + 8)) $((DY + (t2 + b2) / 2)) click 1
-sleep 0.5
-shot
+# The active box ticks: by then the click before it was answered too.
+end=$((SECONDS + step_wait))
+while :; do
+  shot
+  square "$t2" "$l2" "$b2" "$tmp/two-after.ppm"
+  n2=$(differing_pixels "$tmp/two-before.ppm" "$tmp/two-after.ppm")
+  [ "$n2" -gt 0 ] || [ "$SECONDS" -ge "$end" ] && break
+  nap 0.2
+done
+settle
 square "$t1" "$l1" "$b1" "$tmp/one-after.ppm"
-square "$t2" "$l2" "$b2" "$tmp/two-after.ppm"
 n1=$(differing_pixels "$tmp/one-before.ppm" "$tmp/one-after.ppm")
-n2=$(differing_pixels "$tmp/two-before.ppm" "$tmp/two-after.ppm")
 [ "$n1" -eq 0 ] || fail "a click changed the inactive box ($n1 pixels)"
 [ "$n2" -gt 0 ] || fail "a click left the active box as it was"
 echo "$name: the inactive box stays, the active one ticks"

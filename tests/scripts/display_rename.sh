@@ -44,7 +44,10 @@ reds() {
   echo "$name: $3: $measured reddish pixels"
 }
 reds ge 40 "the new names in the preview"
-numbered=$measured
+# The yardstick of the steps below: the preview drawn whole.
+settle
+numbered=$(($(count "$red" 35%) - base))
+echo "$name: the preview drawn whole: $numbered reddish pixels"
 read -r rx ry rw rh <<<"$(box_of_colour "$red" 0)"
 echo "$name: the red names lie in ${rw}x${rh}+${rx}+${ry}"
 
@@ -64,10 +67,12 @@ xdotool mousemove $((dx + 130)) $((dy + 140)) click 1
 xdotool key BackSpace type 6
 reds ge $((numbered * 23 / 20)) "six digits typed: longer new names"
 xdotool key Return
-for _ in $(seq 1 100); do
-  [ -e "$folder/000003_c.png" ] && break
-  sleep 0.1
+want="000001_a.png 000002_b.png 000003_c.png "
+end=$((SECONDS + step_wait))
+while :; do
+  listing=$(cd "$folder" && ls | grep -v '^\._' | tr '\n' ' ')
+  [ "$listing" = "$want" ] || [ "$SECONDS" -ge "$end" ] && break
+  nap 0.1
 done
-listing=$(cd "$folder" && ls | grep -v '^\._' | tr '\n' ' ')
-[ "$listing" = "000001_a.png 000002_b.png 000003_c.png " ] || fail "the folder holds: $listing"
+[ "$listing" = "$want" ] || fail "the folder holds: $listing"
 echo "$name: ok"

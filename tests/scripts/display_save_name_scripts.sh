@@ -18,6 +18,7 @@ mkdir -p "$pictures"
 typed=$'\xe6\xb8\xaf\xe3\x81\xae\xe5\xa4\x9c \xc3\xa9t\xc3\xa9'
 
 start_screen
+keys_for_text "$typed"
 start_with_menu_layout "$pictures/plain.png"
 find_window
 wait_for_menu_bar
@@ -29,18 +30,22 @@ expect_change "File > Save As shows the save dialog"
 # The dialog is drawn whole (and has the keyboard) before the name is typed.
 settle
 # The proposed name's base is selected: the typed name replaces it.
+# Typed while the program is held, it reads the letters late, as on a
+# loaded machine (each letter beyond the keyboard's own must keep its key:
+# keys_for_text above; without it the name came as " t").
+kill -STOP "$app_pid"
 xdotool type --delay 80 "$typed"
-nap 0.5
+nap 0.3
+kill -CONT "$app_pid"
 settle
 xdotool key Return
 target="$pictures/$typed.png"
-for ((i = 0; i < step_wait * 5; i++)); do
-  [ -s "$target" ] && break
-  nap 0.2
-done
-[ -s "$target" ] || fail "Save As wrote no file under the typed name: $(ls "$pictures")"
-kind=$("$identify" -format "%m %w %h" "$target")
-[ "$kind" = "PNG 300 200" ] || fail "the file is $kind"
+# Read whole: a file still being written reads short.
+if ! wait_for_reading "$target" "%m %w %h" "PNG 300 200"; then
+  [ -e "$target" ] || fail "Save As wrote no file under the typed name: $(ls "$pictures")"
+  fail "the file is ${got:-unreadable}"
+fi
+kind=$got
 echo "$name: Save As wrote $typed.png: $kind"
 others=$(find "$pictures" -maxdepth 1 \( -name '*\?*' -o -name '*#*' -o -name 'tmp unicode*' \) | wc -l)
 [ "$others" -eq 0 ] || fail "other files beside the picture: $(ls -a "$pictures")"

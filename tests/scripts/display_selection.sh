@@ -22,12 +22,12 @@ write_settings 0 - "edit cursor move content of selection" 1 "edit remove select
 
 # Waits until the colour's box is the expected one.
 expect_box() {
-  local colour=$1 want=$2 what=$3 got="" i
-  for ((i = 0; i < 50; i++)); do
+  local colour=$1 want=$2 what=$3 got="" end=$((SECONDS + step_wait))
+  while :; do
     shot
     box_of_v "$colour"
     got=$reply
-    [ "$got" = "$want" ] && break
+    [ "$got" = "$want" ] || [ "$SECONDS" -ge "$end" ] && break
     nap 0.2
   done
   echo "$name: $what: $got"
@@ -57,8 +57,8 @@ marquee_at() {
   xdotool key Escape
   drag "$l" "$t" "$r" "$b"
   local edge="" inner=0 left=0 right=0 top=0 bottom=0
-  local i
-  for ((i = 0; i < 25; i++)); do
+  local end=$((SECONDS + step_wait))
+  while :; do
     shot
     marked "$l" "$t" $((l + 1)) "$b"
     left=$reply
@@ -72,6 +72,7 @@ marquee_at() {
     inner=$reply
     edge="$left $right $top $bottom"
     [ "$left" -gt 0 ] && [ "$right" -gt 0 ] && [ "$top" -gt 0 ] && [ "$bottom" -gt 0 ] && [ "$inner" -eq 0 ] && break
+    [ "$SECONDS" -ge "$end" ] && break
     nap 0.2
   done
   echo "$name: ants at $zoom % on the edges (left right top bottom): $edge, inside: $inner"

@@ -23,9 +23,6 @@ source "$(dirname "$0")/display_lib.sh"
 # A settled user; the dialogs show their details and preview in the window.
 write_settings 0 0 "edit fullscreen preview" 1 "edit effect show details" 1
 
-# The program may take long to draw its menus on a loaded machine.
-layout_tries=300
-
 # Waits (up to 20 s) until the screen, or the image's rectangle, differs
 # from (op ne) or equals (op eq) a screenshot.
 expect_screen() {

@@ -50,9 +50,15 @@ open_marked_white_image "$tmp/white.png" start_on --display "$tmp/white.png"
 [ "$mw" -eq 20 ] || fail "the image is not shown at 100 % (marker $mw wide)"
 
 # Option-click with the pencil on the corner picks magenta; a stroke of
-# 51 pixels then paints in it.
+# 51 pixels then paints in it. The program is held while Option goes down,
+# the click comes and Option goes up: it reads all three at once, as a
+# loaded machine makes it do, and the click still has Option.
 tool b
-xdotool mousemove $((ox + 10)) $((oy + 10)) sleep 0.2 keydown alt click 1 keyup alt
+xdotool mousemove $((ox + 10)) $((oy + 10)) sleep 0.2
+kill -STOP "$app_pid"
+xdotool keydown alt click 1 keyup alt
+nap 0.3
+kill -CONT "$app_pid"
 sleep 0.5
 drag 100 200 150 200
 expect_in_image eq 451 "option-click picked the corner's colour for the pencil"

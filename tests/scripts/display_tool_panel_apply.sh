@@ -41,9 +41,13 @@ menu_choose "File" "Save"
 end=$((SECONDS + step_wait))
 while [ "$(cksum <"$image")" = "$before" ] && [ "$SECONDS" -lt "$end" ]; do nap 0.2; done
 [ "$(cksum <"$image")" != "$before" ] || fail "Save wrote nothing: applying the midtone did not mark the image changed"
-nap 2
-red_now=$("$convert" "$image" -crop 100x100+0+0 +repage -format "%[fx:int(255*mean.r+0.5)]" info:)
 red_before=$("$convert" -size 1x1 "xc:$red" -format "%[fx:int(255*mean.r+0.5)]" info:)
+# Read once written whole (a file being written reads short, or not at all).
+darker() {
+  red_now=$("$convert" "$image" -crop 100x100+0+0 +repage -format "%[fx:int(255*mean.r+0.5)]" info: 2>/dev/null || true)
+  [ -n "$red_now" ] && [ "$red_now" -lt "$red_before" ]
+}
+wait_until darker || true
 echo "$name: the saved corner's red is $red_now (was $red_before)"
 [ "$red_now" -lt "$red_before" ] || fail "the saved corner is not darker"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while saving"

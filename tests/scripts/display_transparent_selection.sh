@@ -48,13 +48,16 @@ menu_choose "File" "Save"
 end=$((SECONDS + step_wait))
 while [ "$(cksum <"$gif")" = "$before" ] && [ "$SECONDS" -lt "$end" ]; do nap 0.2; done
 [ "$(cksum <"$gif")" != "$before" ] || fail "Save wrote nothing: the change was not marked"
-nap 1
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended while saving"
-
 # Alpha at: the black stripe inside and outside the area, the white inside
-# the area, the top stripe and the red stripe.
-alpha=$("$convert" "$gif" -alpha on \
-  -format '%[fx:p{100,50}.a] %[fx:p{10,50}.a] %[fx:p{100,30}.a] %[fx:p{100,5}.a] %[fx:p{100,95}.a]' info:)
+# the area, the top stripe and the red stripe; read once the file is
+# written whole.
+transparent_alone() {
+  alpha=$("$convert" "$gif" -alpha on \
+    -format '%[fx:p{100,50}.a] %[fx:p{10,50}.a] %[fx:p{100,30}.a] %[fx:p{100,5}.a] %[fx:p{100,95}.a]' info: 2>/dev/null || true)
+  [ "$alpha" = "0 1 0 1 1" ]
+}
+wait_until transparent_alone || true
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended while saving"
 echo "$name: alpha of the saved file: $alpha"
 [ "$alpha" = "0 1 0 1 1" ] || fail "the saved area is not transparent alone (alpha $alpha, want 0 1 0 1 1)"
 echo "$name: ok"

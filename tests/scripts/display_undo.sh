@@ -37,15 +37,10 @@ save_as() {
   nap 0.3
   xdotool type --delay 40 "$1"
   xdotool key Return
-  local i
-  for ((i = 0; i < step_wait * 5; i++)); do
-    [ -s "$pictures/$1" ] && break
-    nap 0.2
-  done
-  [ -s "$pictures/$1" ] || fail "Save As wrote no $1"
+  wait_until test -s "$pictures/$1" || fail "Save As wrote no $1"
+  wait_for_whole "$pictures/$1" || fail "$1 does not read whole"
   # The dialog gone and the window drawn again.
-  nap 1
-  shot
+  settle
 }
 # Presses the key and waits until the screen changes.
 press() {

@@ -44,7 +44,8 @@ for ((i = 0; i < step_wait * 5; i++)); do
   nap 0.2
 done
 [ -s "$target" ] || fail "Save for Web wrote no file under the picture's name: $(find "$HOME" -name "*.jpg")"
-kind=$(/usr/bin/identify -format "%m %w %h" "$target")
+wait_for_reading "$target" '%m %w %h' "JPEG 160 120" || true
+kind=$got
 [ "$kind" = "JPEG 160 120" ] || fail "the copy is $kind"
 echo "$name: the copy is $kind under the picture's whole name"
 others=$(find "$HOME" -maxdepth 1 \( -name '._*' -o -name '*#*' -o -name 'tmp unicode*' \) | wc -l)

@@ -43,8 +43,15 @@ read -r ix iy <<<"$(layout_point menu "Window" "$base.png (RGB)" "$seen")"
 read -r _ iq <<<"$(layout_point menu "Window" "?????.png (RGB)" "$seen")"
 echo "$name: the Window menu lists $base.png"
 xdotool mousemove $((X + ix)) $((Y + 200))
-nap 0.5
-shot
+# Both rows drawn (their text's ink) and the menu settled before they are
+# compared.
+rows_drawn() {
+  shot
+  [ "$(ink $((X + ix - 130)) $((Y + iy - 8)) $((X + ix + 130)) $((Y + iy + 8)))" -gt 20 ] &&
+    [ "$(ink $((X + ix - 130)) $((Y + iq - 8)) $((X + ix + 130)) $((Y + iq + 8)))" -gt 20 ]
+}
+wait_until rows_drawn || fail "the Window menu's rows were not drawn"
+settle
 # The item's row against the row of a picture named "?????.png": rows that
 # differ show glyphs of the name's own script, not a Mac Roman form's '?'.
 row() { "$convert" "$tmp/shot.ppm" -crop "260x16+$((X + ix - 130))+$((Y + $1 - 8))" +repage "$2"; }

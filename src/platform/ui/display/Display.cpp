@@ -100,7 +100,26 @@ HostModifiers HostMods(Uint16 mod) {
     return h;
 }
 
-HostModifiers HostMods() { return HostMods(Uint16(SDL_GetModState())); }
+// The modifier keys as of the event being handled. SDL's own state is the
+// keyboard's after every event it has read: a click with Option read late
+// together with Option's release would come without Option. The key events
+// carry the state they left, so the state follows them in the queue's
+// order; a focus change takes the keyboard's state as SDL then knows it.
+bool g_eventModsKnown = false;
+Uint16 g_eventMods = 0;
+
+HostModifiers HostMods() {
+    if (!g_eventModsKnown) {
+        g_eventMods = Uint16(SDL_GetModState());
+        g_eventModsKnown = true;
+    }
+    return HostMods(g_eventMods);
+}
+HostModifiers HostModsNow() {
+    g_eventMods = Uint16(SDL_GetModState());
+    g_eventModsKnown = true;
+    return HostMods(g_eventMods);
+}
 
 // The screen's pixels: alpha, red, green, blue bytes in rows of rowBytes.
 struct ScreenPixels {
@@ -312,8 +331,8 @@ void Handle(const SDL_Event& e) {
             d.needsPresent = true;
             UpdateViews();
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: in.Focus(true, HostMods()); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: in.Focus(false, HostMods()); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: in.Focus(true, HostModsNow()); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: in.Focus(false, HostModsNow()); break;
         default: break;
         }
         break;
@@ -331,6 +350,8 @@ void Handle(const SDL_Event& e) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        g_eventMods = Uint16(e.key.keysym.mod);
+        g_eventModsKnown = true;
         in.Key(e.type == SDL_KEYDOWN, e.key.repeat != 0, int(e.key.keysym.scancode), KeyCharOf(e.key.keysym.sym),
                HostMods(e.key.keysym.mod));
         break;
