@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,8 +64,14 @@ int ProcessesNaming(const std::string& word) {
     for (fs::directory_iterator e("/proc", ec), end; !ec && e != end; e.increment(ec)) {
         const std::string pid = e->path().filename().string();
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream f(e->path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        // A process can end between the listing and the read (the read then
+        // fails with ESRCH): it names nothing any more.
+        const int fd = ::open((e->path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::string line;
+        char buf[4096];
+        for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;) line.append(buf, size_t(got));
+        ::close(fd);
         n += line.find(word) != std::string::npos ? 1 : 0;
     }
     return n;
