@@ -389,14 +389,17 @@ TEST_F(MenuBarModes, ModalStateDisablesTheMenusAndRestoresTheSubmenus) {
     EXPECT_EQ(Choose(167, 2), Id(167, 2));
 }
 
-// The menus added at run time (GPS, the plug-in filters) take no choice while
-// a modal dialog is open either: they are disabled with the others, and the
-// GPS menu is enabled again after it (the main loop sets the filter menu by
-// the front window).
+// The menus added at run time (GPS, the text tool's fonts, the plug-in
+// filters) take no choice while a modal dialog is open either: they are
+// disabled with the others, and the GPS and font menus are enabled again
+// after it (the main loop sets the filter menu by the front window).
 TEST_F(MenuBarModes, ModalStateDisablesTheRunTimeMenusToo) {
     MenuRef gps = NewMenu(499, Str255("GPS"));
     AppendMenu(gps, Str255("Show in Map;Open Track File"));
     InsertMenu(gps, 0);
+    MenuRef fonts = NewMenu(5011, Str255("Font"));
+    AppendMenu(fonts, Str255("Times;Courier"));
+    InsertMenu(fonts, 0);
     MenuRef filters = NewMenu(300, Str255("Filters"));
     AppendMenu(filters, Str255("Blur;Sharpen"));
     InsertMenu(filters, 0);
@@ -406,11 +409,14 @@ TEST_F(MenuBarModes, ModalStateDisablesTheRunTimeMenusToo) {
         G_origingParameterPtr->Showallmenuitems = showAll;
         MenuebalkenDeaktivieren();
         EXPECT_FALSE(Whole(499)) << int(showAll);
+        EXPECT_FALSE(Whole(5011)) << int(showAll);
         EXPECT_FALSE(IsMenuItemEnabled(filters, 0)) << int(showAll);
         EXPECT_EQ(Choose(499, 2), 0) << int(showAll);
         EXPECT_EQ(Choose(300, 1), 0) << int(showAll);
+        EXPECT_EQ(Choose(5011, 1), 0) << int(showAll);
         MenuebalkenAktivieren();
         EXPECT_TRUE(Whole(499)) << int(showAll);
+        EXPECT_TRUE(Whole(5011)) << int(showAll);
         EXPECT_EQ(Choose(499, 2), Id(499, 2)) << int(showAll);
         EnableMenuItem(filters, 0);
     }
