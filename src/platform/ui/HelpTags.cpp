@@ -9,6 +9,7 @@
 
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/DisplayHook.h"
 #include "platform/ui/detail/WindowServer.h"
@@ -115,6 +116,15 @@ bool HelpTagAt(Point globalMouse, HMHelpContentRec* out) {
     WindowRef window = nullptr;
     const WindowPartCode part = FindWindow(globalMouse, &window);
     if (!window || part != inContent) return false;
+    // While a modal window is in front, the windows behind it (and the
+    // floating palettes) take no clicks, and name no controls either.
+    if (WindowRef front = FrontNonFloatingWindow(); front && window != front) {
+        WindowClass frontClass = 0;
+        if (GetWindowClass(front, &frontClass) == noErr &&
+            (frontClass == kAlertWindowClass || frontClass == kMovableAlertWindowClass ||
+             frontClass == kModalWindowClass || frontClass == kMovableModalWindowClass))
+            return false;
+    }
     HMWindowContentUPP proc = CallbackOf(window);
     if (!proc) return false;
 

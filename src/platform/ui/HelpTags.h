@@ -91,7 +91,9 @@ namespace pv::ui {
 // Asks the content callback of the front visible window under the global
 // point for its tag there, as the Help Manager does when the mouse rests:
 // true with the tag in *out when the callback provided one and tags are
-// displayed. The callback is then asked to dispose of the content.
+// displayed. The callback is then asked to dispose of the content. While a
+// modal window (alert or modal dialog) is in front, only that window gives
+// tags: the windows behind it take no input.
 bool HelpTagAt(Point globalMouse, HMHelpContentRec* out);
 
 namespace detail {
