@@ -99,6 +99,10 @@ bool HelpTagAt(Point globalMouse, HMHelpContentRec* out);
 namespace detail {
 // The painter's step, called by the event queue while it waits.
 void HelpTagIdle();
+// Whether the window lies behind a modal window (alert or modal dialog) in
+// front, or is a palette while one is in front: it gives no tags then, and
+// a tag of it already shown goes at the next idle step.
+bool BehindAModalWindow(WindowRef window);
 // Takes the tag off the screen (a press, a key, tags switched off).
 void HideHelpTag();
 // True while a tag is shown, with its text (lines joined by blanks) and its

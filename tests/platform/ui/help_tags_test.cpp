@@ -3,6 +3,7 @@
 // window itself does, and the others again once it is gone.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Events.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/MacWindows.h"
@@ -60,6 +61,35 @@ TEST_F(HelpTags, WindowsBehindAModalWindowShowNoTags) {
         windows_.pop_back();
         EXPECT_TRUE(pv::ui::HelpTagAt(document, &tag)) << modal;
     }
+}
+
+// A tag already up when a modal window opens goes at the next idle step,
+// though the pointer has not moved.
+TEST_F(HelpTags, AShownTagGoesWhenAModalWindowOpens) {
+    Make(kDocumentWindowClass, Rect{60, 20, 300, 300}, kWindowStandardDocumentAttributes);
+    Duration delay = 0;
+    HMGetTagDelay(&delay);
+    HMSetTagDelay(0);
+    pv::ui::detail::SetHelpTagsPaintedHeadless(true);
+    const auto ruhen = [] {
+        EventRecord e{};
+        for (int i = 0; i < 20 && WaitNextEvent(everyEvent, &e, 0, nullptr); ++i)
+            if (e.what == updateEvt) {
+                BeginUpdate(reinterpret_cast<WindowRef>(e.message));
+                EndUpdate(reinterpret_cast<WindowRef>(e.message));
+            }
+        pv::ui::detail::HelpTagIdle();
+    };
+    pv::ui::driver::MoveMouse(Point{100, 50});
+    ruhen();
+    Str255 text;
+    EXPECT_TRUE(pv::ui::detail::HelpTagShown(&text, nullptr));
+    EXPECT_EQ(text, Str255("A button."));
+    Make(kMovableModalWindowClass, Rect{400, 400, 500, 560}, kWindowNoAttributes);
+    ruhen();
+    EXPECT_FALSE(pv::ui::detail::HelpTagShown(nullptr, nullptr));
+    pv::ui::detail::SetHelpTagsPaintedHeadless(false);
+    HMSetTagDelay(delay);
 }
 
 }  // namespace
