@@ -37,6 +37,7 @@
 #include "prefs/SupportFolders.h"
 #include "records/OpenFormatPopup.h"
 #include "records/Globals.h"
+#include "records/SlideshowSettings.h"
 #include "records/Bildrec.h"
 #include "windows/CloseImage.h"
 
@@ -195,11 +196,13 @@ void Bereichanlegen(Opendialogdaten& d, NavCBRecPtr parms) {
         d.ersteritem = erster;
     if (!Bereichda(d)) return;
     if (d.art == 2) {
-        const pv::opendialog::Diashowwahl& w = pv::opendialog::Diashowauswahl();
+        // The order and the subfolder flag are the slide show's own settings,
+        // which the show then reads.
+        const Slideshowsettingsrec& s = *G_slideshowsettingsptr;
         Radiobuttons(d.dialog, Nr(d, kDiaersteroption), Nr(d, kDialetzteoption),
-                     Nr(d, SInt16(kDiaersteroption + std::clamp<SInt32>(w.reihenfolge, 0, 2))));
+                     Nr(d, SInt16(kDiaersteroption + std::clamp<SInt32>(s.Reihenfolge, 0, 2))));
         Integersetzen(d.dialog, Nr(d, kDiazahl), d.wert);
-        Controlstatussetzen(d.dialog, Nr(d, kDiaschalter), w.flag != 0);
+        Controlstatussetzen(d.dialog, Nr(d, kDiaschalter), s.Unterordner != 0);
         Popcontrolwertsetzen(d.dialog, Nr(d, kDiaformatpopup), P().Openformatselection);
         return;
     }
@@ -251,12 +254,12 @@ void Mausklick(Opendialogdaten& d, const EventRecord& ev) {
                 Listeneuzeichnen(d);
                 break;
             case kDiavoreinstellungen: Voreinstellungen(kDiashowvoreinstellungen, 1); break;
-            case kDiaschalter: pv::opendialog::Diashowauswahl().flag = Umschalten(d, kDiaschalter) != 0 ? 1 : 0; break;
+            case kDiaschalter: G_slideshowsettingsptr->Unterordner = Umschalten(d, kDiaschalter) != 0 ? 1 : 0; break;
             case kDiazahl: d.wert = Integerholen(d.dialog, Nr(d, kDiazahl)); break;
             default:
                 if (item >= kDiaersteroption && item <= kDialetzteoption) {
                     Radiobuttons(d.dialog, Nr(d, kDiaersteroption), Nr(d, kDialetzteoption), Nr(d, item));
-                    pv::opendialog::Diashowauswahl().reihenfolge = item - kDiaersteroption;
+                    G_slideshowsettingsptr->Reihenfolge = item - kDiaersteroption;
                 }
                 break;
         }
@@ -339,11 +342,6 @@ constexpr SInt16 kDumpspalten = 16;
 // ---------------------------------------------------------------------------
 
 namespace pv::opendialog {
-
-Diashowwahl& Diashowauswahl() {
-    static Diashowwahl wahl;
-    return wahl;
-}
 
 Vorschaubereiche Vorschauaufteilen(const Rect& bereich) {
     Vorschaubereiche v{bereich, bereich, Rect{0, 0, 0, 0}};

@@ -40,14 +40,6 @@ bool Formatnamenholen(OSType dateityp, Str255& name);
 bool Vorschauzeichnen(const FSSpec& datei, const Rect& bereich);
 
 namespace pv::opendialog {
-// The slide show order and flag the kind-2 dialog edits (0, 1 or 2 = random;
-// the flag 0 or 1), kept here until the slide show settings record carries
-// them.
-struct Diashowwahl {
-    SInt32 reihenfolge = 0;
-    SInt32 flag = 0;
-};
-Diashowwahl& Diashowauswahl();
 // The areas a preview panel is split into (local coordinates).
 struct Vorschaubereiche {
     Rect bild;

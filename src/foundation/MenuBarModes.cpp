@@ -6,6 +6,7 @@
 #include "bridges/PrvMenus.h"
 #include "platform/ui/Menus.h"
 #include "prefs/Parameterrec.h"
+#include "records/Globals.h"
 
 namespace {
 
@@ -14,6 +15,11 @@ constexpr MenuID kFileMenu = 160;
 constexpr MenuID kEditMenu = 161;
 constexpr MenuID kWindowMenu = 163;
 constexpr MenuID kShortMenu = 141;  // stands for the full menus when not all items are shown
+// The menus the program adds at run time: the GPS menu, the text tool's font
+// menu and the plug-in filter menu. A modal dialog takes no menu choice of
+// theirs, so they are disabled with the others; the main loop enables the
+// filter menu again by the front window.
+constexpr MenuID kRunTimeMenus[] = {499, 5011};
 // The menus of the full menu bar that the short one replaces by menu 141.
 constexpr MenuID kFullMenus[] = {161, 162, 132, 133, 157};
 // Edit menu items that lose their submenus in the modal form, and the
@@ -67,6 +73,8 @@ void MenuebalkenDeaktivieren() {
     } else {
         SetWholeMenu(kShortMenu, false);
     }
+    for (MenuID id : kRunTimeMenus) SetWholeMenu(id, false);
+    if (G_filterhdl) PrvDisableMenuItem(G_filterhdl, 0);
     SetApplicationMenu(false);
     DrawMenuBar();
 }
@@ -102,6 +110,7 @@ void MenuebalkenAktivieren() {
     } else {
         SetWholeMenu(kShortMenu, true);
     }
+    for (MenuID id : kRunTimeMenus) SetWholeMenu(id, true);
     SetApplicationMenu(true);
     DrawMenuBar();
 }

@@ -437,3 +437,33 @@ TEST_F(ActionListEditorTest, ASavedListConvertsWithTheCommandLineMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Scale action's pane: each value field stands on the row of the label
+// that names it, right of it (the x factor or width beside label 7, the y
+// factor or height beside label 8), so the number typed beside "Factor x" is
+// the x factor.
+TEST_F(ActionListEditorTest, TheScalePaneFieldsStandBesideTheirLabels) {
+    Liste({1});
+    Rect r[4]{};
+    auto messen = [&](DialogRef d) {
+        for (int i = 0; i < 4; ++i) {
+            DialogItemType typ = 0;
+            Handle h = nullptr;
+            GetDialogItem(d, SInt16(Zustand()->basisanzahl + 7 + i), &typ, &h, &r[i]);
+        }
+    };
+    bool ok = false;
+    EXPECT_TRUE(Ausfuehren({{Waehlen(0), 6}, {messen, 2}}, ok));
+    for (int i : {0, 1}) {
+        const Rect& label = r[i];
+        const Rect& feld = r[i + 2];
+        EXPECT_LT(feld.top, label.bottom) << "field " << 9 + i;
+        EXPECT_GT(feld.bottom, label.top) << "field " << 9 + i;
+        EXPECT_GE(feld.left, label.right) << "field " << 9 + i;
+        EXPECT_LT(feld.left - label.right, 40) << "field " << 9 + i;
+    }
+}
+
+}  // namespace

@@ -389,6 +389,41 @@ TEST_F(MenuBarModes, ModalStateDisablesTheMenusAndRestoresTheSubmenus) {
     EXPECT_EQ(Choose(167, 2), Id(167, 2));
 }
 
+// The menus added at run time (GPS, the text tool's fonts, the plug-in
+// filters) take no choice while a modal dialog is open either: they are
+// disabled with the others, and the GPS and font menus are enabled again
+// after it (the main loop sets the filter menu by the front window).
+TEST_F(MenuBarModes, ModalStateDisablesTheRunTimeMenusToo) {
+    MenuRef gps = NewMenu(499, Str255("GPS"));
+    AppendMenu(gps, Str255("Show in Map;Open Track File"));
+    InsertMenu(gps, 0);
+    MenuRef fonts = NewMenu(5011, Str255("Font"));
+    AppendMenu(fonts, Str255("Times;Courier"));
+    InsertMenu(fonts, 0);
+    MenuRef filters = NewMenu(300, Str255("Filters"));
+    AppendMenu(filters, Str255("Blur;Sharpen"));
+    InsertMenu(filters, 0);
+    MenuRef savedFilters = G_filterhdl;
+    G_filterhdl = filters;
+    for (UInt8 showAll : {1, 0}) {
+        G_origingParameterPtr->Showallmenuitems = showAll;
+        MenuebalkenDeaktivieren();
+        EXPECT_FALSE(Whole(499)) << int(showAll);
+        EXPECT_FALSE(Whole(5011)) << int(showAll);
+        EXPECT_FALSE(IsMenuItemEnabled(filters, 0)) << int(showAll);
+        EXPECT_EQ(Choose(499, 2), 0) << int(showAll);
+        EXPECT_EQ(Choose(300, 1), 0) << int(showAll);
+        EXPECT_EQ(Choose(5011, 1), 0) << int(showAll);
+        MenuebalkenAktivieren();
+        EXPECT_TRUE(Whole(499)) << int(showAll);
+        EXPECT_TRUE(Whole(5011)) << int(showAll);
+        EXPECT_EQ(Choose(499, 2), Id(499, 2)) << int(showAll);
+        EnableMenuItem(filters, 0);
+    }
+    G_filterhdl = savedFilters;
+    HiliteMenu(0);
+}
+
 TEST_F(MenuBarModes, ShortMenuBarTouchesOnlyMenu141) {
     G_origingParameterPtr->Showallmenuitems = 0;
     DisableMenuItem(GetMenuHandle(162), 0);  // stays as the application left it

@@ -159,6 +159,37 @@ TEST_F(SlideshowStart, ChosenFileOrFolder) {
     EXPECT_EQ(G_anfdateiptr, nullptr);
 }
 
+// The chooser's "Include subfolders" box and its order buttons are the slide
+// show's own settings: they show them, a click changes them, and the show
+// reads the folder as they then say.
+TEST_F(SlideshowStart, TheChoosersSubfolderBoxAndOrderAreTheShowsSettings) {
+    G_slideshowsettingsptr->Vollbild = 1;
+    FileSandbox::Write(ordner_ + "/sub/d.png", "x");
+    struct Fall {
+        std::vector<SInt16> klicks;  // custom items: 3 "from the chosen file", 7 the box
+        SInt32 unterordner, reihenfolge;
+        std::vector<std::string> namen;
+    };
+    const Fall faelle[] = {
+        {{}, 1, 0, {"a.png", "b.png", "c.png", "d.png"}},
+        {{7, 3}, 0, 1, {"a.png", "b.png", "c.png"}},
+        {{7}, 1, 1, {"a.png", "b.png", "c.png", "d.png"}},
+    };
+    G_slideshowsettingsptr->Unterordner = 1;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.namen.size());
+        for (SInt16 k : f.klicks) pv::ui::driver::ClickCustomItemInNextFileDialog(k);
+        pv::ui::driver::AnswerNextFileDialog(ordner_.c_str());
+        Slideshowstarten(true, 1, false, true);
+        EXPECT_EQ(G_slideshowsettingsptr->Unterordner, f.unterordner);
+        EXPECT_EQ(G_slideshowsettingsptr->Reihenfolge, f.reihenfolge);
+        ASSERT_NE(G_slideshowrec.Showfenster, nullptr);
+        EXPECT_EQ(Namen(G_anfdateiptr), f.namen);
+        Slideshowschliessen();
+        Dateinamenlistefreigeben(G_anfdateiptr, G_dateianz, G_aktdatei, true);
+    }
+}
+
 // A window at its remembered place when that lies on the desktop, else
 // where the best screen puts it; the close remembers where it was.
 TEST_F(SlideshowStart, WindowedShowKeepsItsPlace) {

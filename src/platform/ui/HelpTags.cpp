@@ -9,6 +9,7 @@
 
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/MacWindows.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/DisplayHook.h"
 #include "platform/ui/detail/WindowServer.h"
@@ -31,6 +32,7 @@ struct ShownTag {
     std::vector<Str255> lines;
     Rect box{};
     Rect hot{};
+    WindowRef window = nullptr;  // the window it names a part of
 };
 
 struct HelpState {
@@ -110,11 +112,25 @@ OSStatus HMGetTagDelay(Duration* outDelay) {
 
 namespace pv::ui {
 
+namespace detail {
+// While a modal window is in front, the windows behind it (and the floating
+// palettes) take no clicks, and name no controls either.
+bool BehindAModalWindow(WindowRef window) {
+    WindowRef front = FrontNonFloatingWindow();
+    if (!front || window == front) return false;
+    WindowClass frontClass = 0;
+    return GetWindowClass(front, &frontClass) == noErr &&
+           (frontClass == kAlertWindowClass || frontClass == kMovableAlertWindowClass ||
+            frontClass == kModalWindowClass || frontClass == kMovableModalWindowClass);
+}
+}  // namespace detail
+
 bool HelpTagAt(Point globalMouse, HMHelpContentRec* out) {
     if (!Help().displayed) return false;
     WindowRef window = nullptr;
     const WindowPartCode part = FindWindow(globalMouse, &window);
     if (!window || part != inContent) return false;
+    if (detail::BehindAModalWindow(window)) return false;
     HMWindowContentUPP proc = CallbackOf(window);
     if (!proc) return false;
 
@@ -255,6 +271,8 @@ void HelpTagIdle() {
         s.askedHere = false;
         if (s.tag.shown && !PtInRect(m, &s.tag.hot)) HideHelpTag();
     }
+    // A modal window that opened since puts the tag's window out of reach.
+    if (s.tag.shown && BehindAModalWindow(s.tag.window)) HideHelpTag();
     if (s.tag.shown || s.askedHere || !s.displayed || input.button) return;
     if (now - s.restSince < std::chrono::milliseconds(s.delay)) return;
     s.askedHere = true;
@@ -280,6 +298,9 @@ void HelpTagIdle() {
     Rect hot = content.absHotRect;
     if (EmptyRect(&hot)) hot = Rect{m.v, m.h, short(m.v + 1), short(m.h + 1)};
     ShowTag(c.tagString, m, hot);
+    WindowRef under = nullptr;
+    FindWindow(m, &under);
+    s.tag.window = under;
 }
 
 void HideHelpTag() {

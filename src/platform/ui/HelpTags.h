@@ -91,12 +91,18 @@ namespace pv::ui {
 // Asks the content callback of the front visible window under the global
 // point for its tag there, as the Help Manager does when the mouse rests:
 // true with the tag in *out when the callback provided one and tags are
-// displayed. The callback is then asked to dispose of the content.
+// displayed. The callback is then asked to dispose of the content. While a
+// modal window (alert or modal dialog) is in front, only that window gives
+// tags: the windows behind it take no input.
 bool HelpTagAt(Point globalMouse, HMHelpContentRec* out);
 
 namespace detail {
 // The painter's step, called by the event queue while it waits.
 void HelpTagIdle();
+// Whether the window lies behind a modal window (alert or modal dialog) in
+// front, or is a palette while one is in front: it gives no tags then, and
+// a tag of it already shown goes at the next idle step.
+bool BehindAModalWindow(WindowRef window);
 // Takes the tag off the screen (a press, a key, tags switched off).
 void HideHelpTag();
 // True while a tag is shown, with its text (lines joined by blanks) and its

@@ -20,6 +20,7 @@
 #include "platform/corefoundation/CFBase.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
@@ -513,7 +514,12 @@ void DrawEntryCell(short message, Boolean selected, Rect* r, Cell cell, short da
     GetFontInfo(&fi);
     const short base = short(r->top + (r->bottom - r->top - fi.ascent - fi.descent) / 2 + fi.ascent);
     MoveTo(short(r->left + 6), base);
-    pv::qd::DrawUtf8Text(e.diskName);  // the real name, not its Mac Roman form
+    // The real name, not its Mac Roman form; a name too long for the row
+    // loses its middle (its start and extension stay) and ends clear of a
+    // folder's arrow.
+    std::string shown = e.diskName;
+    pv::qd::TruncUtf8Text(short(r->right - r->left - 6 - (e.isFolder ? 20 : 6)), shown, truncMiddle);
+    pv::qd::DrawUtf8Text(shown);
     if (e.isFolder) {
         const char arrow = char(0xDD);  // the single right guillemet of Mac Roman
         MoveTo(short(r->right - 14), base);

@@ -700,3 +700,56 @@ TEST_F(Navigation, ATypedLocationGoesToItsFolderOrTakesItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dark pixels of a window's port inside the rectangle (window coordinates).
+int InkIn(WindowRef w, const Rect& r) {
+    const PixMap& pm = **GetPortPixMap(GetWindowPort(w));
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(pm.baseAddr) + std::size_t(y) * pm.rowBytes;
+        for (int x = r.left; x < r.right; ++x) {
+            const unsigned char* p = row + x * 4;
+            if (p[1] + p[2] + p[3] < 3 * 128) ++ink;
+        }
+    }
+    return ink;
+}
+
+}  // namespace
+
+// A name too long for its row is shortened in the list: a folder's name
+// ends clear of the folder's arrow, which shows alone at the row's end.
+TEST_F(Navigation, ALongNameInTheListEndsClearOfTheFolderArrow) {
+    const std::string ordner = box_.Path("work/long");
+    const std::string lang = "Bilder \xE2\x80\x93 Ferien im S\xC3\xBC" "den, ein sehr langer Ordnername und noch mehr dazu";
+    pvtest::FileSandbox::Mkdir(ordner + "/" + lang);
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    struct Seen {
+        bool done = false;
+        int beforeArrow = -1, arrow = -1, text = -1;
+    } seen;
+    auto Messen = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        auto* s = static_cast<Seen*>(ud);
+        if (message != kNavCBEvent || !parms->window || s->done) return;
+        s->done = true;
+        // The first row of the list: 40..58 down, 14..430 across; the arrow
+        // stands 14 pixels from the row's right end.
+        s->text = InkIn(parms->window, Rect{40, 20, 58, 200});
+        s->beforeArrow = InkIn(parms->window, Rect{40, 411, 58, 415});
+        s->arrow = InkIn(parms->window, Rect{40, 416, 58, 424});
+        pv::ui::driver::TypeKey(27);
+    };
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, Messen, nullptr, nullptr, &seen, &dialog_), noErr);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(seen.done);
+    EXPECT_GT(seen.text, 50) << "the name's start is drawn";
+    EXPECT_GT(seen.arrow, 0) << "the folder's arrow is drawn";
+    EXPECT_EQ(seen.beforeArrow, 0) << "the name runs into the arrow";
+}
