@@ -228,6 +228,27 @@ TEST_F(ToolPanel, ItsButtonsAreTitledAndLayersAreRefusedWithAMessage) {
     EXPECT_EQ(r.text, "The tool panel cannot be shown while the image has layers. Merge the layers first.");
 }
 
+// The panel names its seven sliders above them: each title is drawn once,
+// as the picture recorded while the panel draws holds it.
+TEST_F(ToolPanel, ItsSlidersAreNamed) {
+    Bildrec* b = Grau();
+    Bildshowtools(b);
+    Prvsetportvonwindow(b->Bildfenster);
+    const Rect rahmen{0, 0, 200, 1400};
+    PicHandle bild = OpenPicture(&rahmen);
+    ASSERT_NE(bild, nullptr);
+    Werkzeugleistezeichnen(b);
+    ClosePicture();
+    const std::string daten(reinterpret_cast<const char*>(*bild), std::size_t(GetHandleSize(reinterpret_cast<Handle>(bild))));
+    KillPicture(bild);
+    Bildhidetools(b);
+    for (const char* titel : {"Brightness", "Sharpness", "Contrast", "Midtones", "Saturation", "Rotation", "Gamma"}) {
+        const std::size_t erst = daten.find(titel);
+        EXPECT_NE(erst, std::string::npos) << titel;
+        if (erst != std::string::npos) EXPECT_EQ(daten.find(titel, erst + 1), std::string::npos) << titel;
+    }
+}
+
 TEST_F(ToolPanel, AnImageWithLayersGetsNoPanel) {
     Bildrec* b = Grau();
     b->Layeranzahl = 1;
