@@ -561,6 +561,19 @@ TEST(CropFrames, ADraggedCornerFollowsThePointerAcrossTheFixedCorner) {
                   (std::vector<int>{c.frame.top, c.frame.left, c.frame.bottom, c.frame.right}))
             << c.pointer.h << "," << c.pointer.v;
     }
+    // Near the shown image's top or bottom the height is what runs out: the
+    // width follows it, and the ratio holds.
+    struct Edge {
+        Point fixed, pointer;
+        Rect frame;
+    };
+    for (const Edge& e : {Edge{{150, 200}, {190, 320}, {150, 200, 200, 300}},
+                          Edge{{30, 200}, {0, 100}, {0, 140, 30, 200}}}) {
+        const Rect f = Cropeckenrahmen(shown, e.fixed, e.pointer, 2.0, false, false);
+        EXPECT_EQ((std::vector<int>{f.top, f.left, f.bottom, f.right}),
+                  (std::vector<int>{e.frame.top, e.frame.left, e.frame.bottom, e.frame.right}))
+            << e.pointer.h << "," << e.pointer.v;
+    }
     // A walk from bottom right to top left through the fixed corner: each
     // step's frame has the fixed corner as a corner, lies on the pointer's
     // side and keeps the ratio.
