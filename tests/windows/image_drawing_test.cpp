@@ -280,6 +280,26 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     DisposeWindow(stranger);
 }
 
+// The pattern and reference palettes draw themselves when redrawn: a
+// palette painted red before is drawn over.
+TEST_F(ImageDrawing, RedrawDrawsThePatternAndReferencePalettes) {
+    Bildrec* b = Known4x4(1.0);
+    const RGBColor rot{0xFFFF, 0, 0};
+    for (WindowRef Bildrec::*rolle : {&Bildrec::Musterauswahlfenster, &Bildrec::Referenzfenster}) {
+        WindowRef palette = pvtest::WindowKinds::Palette();
+        b->*rolle = palette;
+        pvtest::WindowKinds::Paint(palette, rot);
+        Redraw(b, false, palette);
+        int uebermalt = 0;
+        for (SInt16 y = 2; y < 100; y += 8)
+            for (SInt16 x = 2; x < 120; x += 8)
+                if (!ColorIs(Pixel(palette, x, y), rot)) ++uebermalt;
+        EXPECT_GT(uebermalt, 0) << (rolle == &Bildrec::Referenzfenster ? "reference" : "pattern");
+        b->*rolle = nullptr;
+        DisposeWindow(palette);
+    }
+}
+
 // A palette that grows after an update of its own, or while in one, draws
 // into its new part: neither the clip the redraw drew with nor the visible
 // region of the update stays at the old size. The redraw gives the palette
