@@ -280,6 +280,23 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     DisposeWindow(stranger);
 }
 
+// The image window's redraw draws its bottom bar too (the zoom field at the
+// bottom left): a window painted red before is drawn over along its
+// bottom edge.
+TEST_F(ImageDrawing, RedrawDrawsTheImageWindowsBottomBar) {
+    Bildrec* b = Known4x4(1.0);
+    const RGBColor rot{0xFFFF, 0, 0};
+    pvtest::WindowKinds::Paint(b->Bildfenster, rot);
+    Redraw(b, false, b->Bildfenster);
+    Rect r{};
+    GetWindowPortBounds(b->Bildfenster, &r);
+    int rotgeblieben = 0, proben = 0;
+    for (SInt16 x = SInt16(r.left + 2); x < r.right - 20; x += 7, ++proben)
+        if (ColorIs(Pixel(b->Bildfenster, x, SInt16(r.bottom - 3)), rot)) ++rotgeblieben;
+    ASSERT_GT(proben, 0);
+    EXPECT_LT(rotgeblieben, proben);
+}
+
 // The pattern and reference palettes draw themselves when redrawn: a
 // palette painted red before is drawn over.
 TEST_F(ImageDrawing, RedrawDrawsThePatternAndReferencePalettes) {
