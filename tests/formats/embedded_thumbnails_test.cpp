@@ -439,6 +439,17 @@ TEST_F(Thumbnails, RawPreviewFindsTheEmbeddedJpeg) {
         EXPECT_EQ(bool(Displaydcrawpreview(spec, SInt32(f.groesse), Rect{10, 10, 90, 110}, false)), f.vorschau);
         if (f.vorschau) EXPECT_TRUE(Nahe(Farbe(port, 60, 50), f.farbe));
     }
+    // In a RAF file the stream is looked for from byte 108 on, where the
+    // first one may begin.
+    {
+        Bytes d = Bytes(108, 0x11) + gruen;
+        d.resize(gross, 0x22);
+        pvtool::Schreiben(Pfad("f.RAF"), d);
+        const FSSpec spec = pvtest::FileSandbox::Spec(Pfad("f.RAF"));
+        GWorldPtr port = Port();
+        EXPECT_TRUE(Displaydcrawpreview(spec, SInt32(gross), Rect{10, 10, 90, 110}, false));
+        EXPECT_TRUE(Nahe(Farbe(port, 60, 50), 0x1EC81E));
+    }
     std::filesystem::remove(Pfad("s.jpg"));
 
     SInt32 pos = 0;
