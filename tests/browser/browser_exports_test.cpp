@@ -643,6 +643,58 @@ TEST_F(BrowserExports, ACornerDraggedPastTheFixedCornerCropsWhereThePointerWent)
     EXPECT_EQ(Tool({kIdentify, "-format", "%[fx:int(255*mean.r)],%[fx:int(255*mean.b)]", made}), "255,0");
 }
 
+// The bottom-right handle pulled outwards: the frame grows from its fixed
+// top-left corner (image point 150,50) to the pointer, 80 x 80, all blue.
+TEST_F(BrowserExports, ACornerDraggedOutwardsCropsUpToThePointer) {
+    if (!Tools({kIdentify})) GTEST_SKIP() << "ImageMagick missing";
+    // 400 x 200: red left of x 150, blue from there.
+    Make(At("two.png"), 400, 200, "xc:blue", {"-fill", "red", "-draw", "rectangle 0,0 149,199"});
+    Select({"two.png"});
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 25;  // the frame: 150,50 to 250,150 in image pixels
+    P().Editcropformat = 1;
+    P().Editcropfolderkind = 0;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    P().Cropjpeglossless = 0;
+    bool dragged = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&dragged](DialogRef d) {
+        if (GetDialogID(d) != 131 || dragged) return;
+        dragged = true;
+        Rect shown{0, 0, 200, 400};
+        AinBZentrierenMitScale(shown, Itemrechteck(d, 4));
+        const Rect frame = pv::browserexport::Cropanfangsrahmen(shown, 1, 1, 25);
+        const double scale = double(shown.right - shown.left) / 400.0;
+        auto global = [&](double x, double y) {
+            Point p{SInt16(shown.top + std::lround(y * scale)), SInt16(shown.left + std::lround(x * scale))};
+            SetPortDialogPort(d);
+            LocalToGlobal(&p);
+            return p;
+        };
+        Point handle{SInt16(frame.bottom - 3), SInt16(frame.right - 3)};
+        SetPortDialogPort(d);
+        LocalToGlobal(&handle);
+        // Grown down and right to image point 230,130.
+        pv::ui::driver::DragPath({handle, global(210, 110), global(230, 130)});
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        DialogItemIndex item = 0;
+        EXPECT_TRUE(Cropfilter(d, &e, &item));
+        FlushEvents(everyEvent, 0);
+    });
+    Browsercrop(&browser_);
+    pv::ui::driver::Reset();
+    EXPECT_TRUE(dragged);
+    const std::string made = At("Cropped/two.png");
+    const std::string size = Size(made);
+    const auto x = size.find('x');
+    ASSERT_NE(x, std::string::npos) << size;
+    EXPECT_NEAR(std::stoi(size.substr(0, x)), 80, 2) << size;
+    EXPECT_NEAR(std::stoi(size.substr(x + 1)), 80, 2) << size;
+    EXPECT_EQ(Tool({kIdentify, "-format", "%[fx:int(255*mean.r)],%[fx:int(255*mean.b)]", made}), "0,255");
+}
+
 // The crop dialog's preview belongs to the dialog's drawing: an update (the
 // first one after the dialog is shown, or one after a window above it went
 // away) draws the image and its frame again instead of leaving the area
