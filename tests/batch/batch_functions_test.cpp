@@ -1204,6 +1204,24 @@ TEST_F(BatchFunctions, SplitStreamsTellWhichExistingFilesWereKept) {
                                             "exist and were kept (") + c.genannt + ").");
         EXPECT_EQ(mf.Laufdateienuebersprungen, 1);
     }
+    // Four kept files: the message names three and counts the rest.
+    const std::string vier = quelle + "/vier.bin";
+    FileSandbox::Write(vier, std::string(300, 'j') + FileSandbox::Read(j1) + FileSandbox::Read(j2) +
+                                 FileSandbox::Read(j1) + FileSandbox::Read(j2));
+    std::filesystem::remove_all(ziel);
+    FileSandbox::Mkdir(ziel);
+    for (const char* n : {"1", "2", "3", "4"}) FileSandbox::Write(ziel + "/vier_" + n + ".JPG", "mine");
+    Listeleeren();
+    Datei(vier);
+    mf = Mfrec{};
+    const UInt64 vorher = pv::alerts::ReportCount();
+    Laufen(16, kPosJpeg);
+    ASSERT_EQ(pv::alerts::ReportCount(), vorher + 1);
+    EXPECT_EQ(pv::alerts::LastReport().text,
+              "JPEG streams of \u201Cvier.bin\u201D were not written: files of their names exist and were kept "
+              "(vier_1.JPG, vier_2.JPG, vier_3.JPG and 1 more).");
+    for (const char* n : {"1", "2", "3", "4"}) EXPECT_EQ(FileSandbox::Read(ziel + "/vier_" + n + ".JPG"), "mine") << n;
+    EXPECT_EQ(mf.Laufdateienuebersprungen, 1);
 }
 
 }  // namespace

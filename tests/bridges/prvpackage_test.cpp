@@ -174,6 +174,28 @@ TEST_F(PrvPackage, MapsAWholeFileReadOnly) {
     EXPECT_EQ(PrvUnmapFile(stack, 4), EINVAL);
 }
 
+// Files of one byte and of sizes at a page's edges map whole, each byte as
+// the file holds it, and unmap cleanly.
+TEST_F(PrvPackage, SmallAndPageEdgeFilesMapWhole) {
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    for (const std::size_t size : {std::size_t(1), std::size_t(2), page - 1, page, page + 1}) {
+        SCOPED_TRACE(size);
+        const std::string path = root_ + "/edge" + std::to_string(size) + ".bin";
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = char(i * 13 + 0x5A);
+        std::ofstream(path, std::ios::binary) << bytes;
+        const UInt8* address = nullptr;
+        SInt32 length = 0;
+        ASSERT_EQ(PrvMapFileSpec(SpecOf(path), address, length), 0);
+        ASSERT_NE(address, nullptr);
+        ASSERT_EQ(std::size_t(length), size);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(address), size), bytes);
+        EXPECT_EQ(PrvMappedFileStatus(address), 0);
+        EXPECT_EQ(PrvUnmapFile(address, length), 0);
+        EXPECT_EQ(address, nullptr);
+    }
+}
+
 TEST_F(PrvPackage, MappingFailuresGiveAStatusAndNoAddress) {
     std::ofstream(root_ + "/empty") << "";
     fs::create_directory(root_ + "/folder");

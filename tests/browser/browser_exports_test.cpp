@@ -585,6 +585,19 @@ TEST(CropFrames, ADraggedCornerFollowsThePointerAcrossTheFixedCorner) {
                   (std::vector<int>{c.frame.top, c.frame.left, c.frame.bottom, c.frame.right}))
             << c.pointer.h << "," << c.pointer.v;
     }
+    // Near the shown image's top or bottom the height is what runs out: the
+    // width follows it, and the ratio holds.
+    struct Edge {
+        Point fixed, pointer;
+        Rect frame;
+    };
+    for (const Edge& e : {Edge{{150, 200}, {190, 320}, {150, 200, 200, 300}},
+                          Edge{{30, 200}, {0, 100}, {0, 140, 30, 200}}}) {
+        const Rect f = Cropeckenrahmen(shown, e.fixed, e.pointer, 2.0, false, false);
+        EXPECT_EQ((std::vector<int>{f.top, f.left, f.bottom, f.right}),
+                  (std::vector<int>{e.frame.top, e.frame.left, e.frame.bottom, e.frame.right}))
+            << e.pointer.h << "," << e.pointer.v;
+    }
     // A walk from bottom right to top left through the fixed corner: each
     // step's frame has the fixed corner as a corner, lies on the pointer's
     // side and keeps the ratio.
@@ -652,6 +665,58 @@ TEST_F(BrowserExports, ACornerDraggedPastTheFixedCornerCropsWhereThePointerWent)
     EXPECT_NEAR(std::stoi(size.substr(0, x)), 50, 2) << size;
     EXPECT_NEAR(std::stoi(size.substr(x + 1)), 50, 2) << size;
     EXPECT_EQ(Tool({kIdentify, "-format", "%[fx:int(255*mean.r)],%[fx:int(255*mean.b)]", made}), "255,0");
+}
+
+// The bottom-right handle pulled outwards: the frame grows from its fixed
+// top-left corner (image point 150,50) to the pointer, 80 x 80, all blue.
+TEST_F(BrowserExports, ACornerDraggedOutwardsCropsUpToThePointer) {
+    if (!Tools({kIdentify})) GTEST_SKIP() << "ImageMagick missing";
+    // 400 x 200: red left of x 150, blue from there.
+    Make(At("two.png"), 400, 200, "xc:blue", {"-fill", "red", "-draw", "rectangle 0,0 149,199"});
+    Select({"two.png"});
+    P().Editcropa = 1;
+    P().Editcropb = 1;
+    P().Editshrinkaftercrop = 25;  // the frame: 150,50 to 250,150 in image pixels
+    P().Editcropformat = 1;
+    P().Editcropfolderkind = 0;
+    P().Editcropwithsubfolders = 0;
+    P().Editcropresolution = 0;
+    P().Cropjpeglossless = 0;
+    bool dragged = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&dragged](DialogRef d) {
+        if (GetDialogID(d) != 131 || dragged) return;
+        dragged = true;
+        Rect shown{0, 0, 200, 400};
+        AinBZentrierenMitScale(shown, Itemrechteck(d, 4));
+        const Rect frame = pv::browserexport::Cropanfangsrahmen(shown, 1, 1, 25);
+        const double scale = double(shown.right - shown.left) / 400.0;
+        auto global = [&](double x, double y) {
+            Point p{SInt16(shown.top + std::lround(y * scale)), SInt16(shown.left + std::lround(x * scale))};
+            SetPortDialogPort(d);
+            LocalToGlobal(&p);
+            return p;
+        };
+        Point handle{SInt16(frame.bottom - 3), SInt16(frame.right - 3)};
+        SetPortDialogPort(d);
+        LocalToGlobal(&handle);
+        // Grown down and right to image point 230,130.
+        pv::ui::driver::DragPath({handle, global(210, 110), global(230, 130)});
+        EventRecord e{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+        DialogItemIndex item = 0;
+        EXPECT_TRUE(Cropfilter(d, &e, &item));
+        FlushEvents(everyEvent, 0);
+    });
+    Browsercrop(&browser_);
+    pv::ui::driver::Reset();
+    EXPECT_TRUE(dragged);
+    const std::string made = At("Cropped/two.png");
+    const std::string size = Size(made);
+    const auto x = size.find('x');
+    ASSERT_NE(x, std::string::npos) << size;
+    EXPECT_NEAR(std::stoi(size.substr(0, x)), 80, 2) << size;
+    EXPECT_NEAR(std::stoi(size.substr(x + 1)), 80, 2) << size;
+    EXPECT_EQ(Tool({kIdentify, "-format", "%[fx:int(255*mean.r)],%[fx:int(255*mean.b)]", made}), "0,255");
 }
 
 // The crop dialog's preview belongs to the dialog's drawing: an update (the

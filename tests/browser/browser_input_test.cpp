@@ -307,6 +307,70 @@ TEST_F(BrowserInput, TheGpsMarkOffersTheSpeedsInItsCorner) {
     EXPECT_NE(args.back().find("48.856600,2.352200"), std::string::npos) << args.back();
 }
 
+// The speed menu opens centred under the pointer: away from the screen's
+// edges, a release just inside either side of the menu chooses the item
+// there, one just beside its left side chooses nothing.
+TEST_F(BrowserInput, TheGpsSpeedMenuOpensCentredOnThePointer) {
+    if (!pvtool::AlleVorhanden({pvtool::kConvert, "/usr/bin/exiftool"}))
+        GTEST_SKIP() << "ImageMagick or exiftool is missing";
+    const std::string datei = folder_ + "/place.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x16", "xc:gray", datei}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-GPSLatitude=48.8566",
+                                    "-GPSLatitudeRef=N", "-GPSLongitude=2.3522", "-GPSLongitudeRef=E", datei}));
+    pvtest::FakeDesktopPrograms desktop(box_.Path("work/bin"), {"xdg-open"});
+    G_prefstrptr->str[72].assign("0.5 1.0 2.0");
+    Speedlistrec speeds;
+    Googleearthspeedarrerzeugen(G_prefstrptr->str[72], speeds);
+    MenuRef probe = pv::browser::Gpsgeschwindigkeitsmenue(speeds, 0);
+    ASSERT_NE(probe, nullptr);
+    CalcMenuSize(probe);
+    const SInt16 breite = GetMenuWidth(probe);
+    Pvdisposemenu(probe);
+    ASSERT_GT(breite, 20);
+    Browserrec* b = Open({});
+    Browserdateirec* e = Named(b, "place.jpg");
+    ASSERT_NE(e, nullptr);
+    e->Hatgps = 1;
+    // Far from the screen's left edge, so that the menu's place is its own.
+    MoveWindow(b->Browserfenster, SInt16(3 * breite + 40), 60, false);
+    SetPortWindowPort(b->Browserfenster);
+    Rect area{};
+    Itemrectholen(b, area);
+    const Point corner{SInt16(area.top + 8), SInt16(area.left + 93)};
+    struct Fall {
+        const char* what;
+        SInt16 releaseRight;  // from the press, globally
+        bool chosen;
+    };
+    const Fall faelle[] = {
+        {"just inside the left side", SInt16(-breite / 2 + 3), true},
+        {"just inside the right side", SInt16(breite - breite / 2 - 3), true},
+        {"just beside the left side", SInt16(-breite / 2 - 3), false},
+    };
+    int maps = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.what);
+        G_origingParameterPtr->Browserlastgooglespeed = 0;
+        FlushEvents(everyEvent, 0);
+        SetPortWindowPort(b->Browserfenster);
+        Point global = corner;
+        LocalToGlobal(&global);
+        const Point release{SInt16(global.v + 18 + 1), SInt16(global.h + f.releaseRight)};
+        pv::ui::driver::MouseDown(global);
+        EventRecord event{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &event));
+        pv::ui::driver::MoveMouse(release);
+        pv::ui::driver::MouseUp(release);
+        Klickinbrowser(b, corner, b->Browserfenster, event);
+        if (f.chosen) ++maps;
+        for (int i = 0; i < 500 && desktop.Runs("xdg-open") < maps; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(desktop.Runs("xdg-open"), maps);
+        EXPECT_EQ(G_origingParameterPtr->Browserlastgooglespeed, f.chosen ? 1 : 0);
+    }
+}
+
 // A drag from a cell's top left corner selects the entries of the cells its
 // frame spans, from the first cell to the one under the mouse.
 TEST_F(BrowserInput, ACornerDragSelectsTheCellsItSpans) {

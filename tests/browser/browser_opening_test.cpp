@@ -284,13 +284,18 @@ TEST_F(BrowserOpening, AFolderCatalogReadsTheFolderWithTheShowsFolderOptions) {
     struct Kept {
         Parameterrec p = *G_origingParameterPtr;
         Slideshowsettingsrec s = *G_slideshowsettingsptr;
+        Str255 first = G_prefstrptr->str[0];
         ~Kept() {
             *G_origingParameterPtr = p;
             *G_slideshowsettingsptr = s;
+            G_prefstrptr->str[0] = first;
             pv::ui::driver::Reset();
         }
     } kept;
     G_origingParameterPtr->Openformatselection = 1;
+    // No list of ignored extensions applies to a catalog: not even the first
+    // long preference string's.
+    G_prefstrptr->str[0].assign("jpg JPG");
     FileSandbox::Write(At("c.jpg"), "xxx");
     FileSandbox::Write(At("a.jpg"), "xxxxxxx");
     FileSandbox::Mkdir(At("m"));

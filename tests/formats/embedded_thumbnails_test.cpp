@@ -366,6 +366,39 @@ TEST_F(Thumbnails, UncompressedExifThumbnailIsShown) {
     EXPECT_EQ(Farbe(port, 60, 50), 0x28A03Cu);
 }
 
+// A CR2 file is a TIFF structure: the preview is its IFD1 thumbnail (here
+// a 160 x 120 uncompressed strip), read from the file's own start.
+TEST_F(Thumbnails, Cr2PreviewIsItsTiffThumbnail) {
+    const SInt32 w = 160, h = 120, n = w * h * 3;
+    Bytes t = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto u16 = [&](UInt32 v) { t.push_back(UInt8(v)), t.push_back(UInt8(v >> 8)); };
+    auto u32 = [&](UInt32 v) { u16(v & 0xFFFF), u16(v >> 16); };
+    auto eintrag = [&](UInt16 tag, UInt16 typ, UInt32 wert) { u16(tag), u16(typ), u32(1), u32(wert); };
+    u16(1);
+    eintrag(274, 3, 1);
+    const UInt32 ifd1 = 8 + 2 + 12 + 4;
+    u32(ifd1);
+    u16(7);
+    const UInt32 strip = ifd1 + 2 + 7 * 12 + 4;
+    eintrag(256, 4, w);
+    eintrag(257, 4, h);
+    eintrag(259, 3, 1);
+    eintrag(262, 3, 2);
+    eintrag(273, 4, strip);
+    eintrag(278, 4, h);
+    eintrag(279, 4, n);
+    u32(0);
+    for (SInt32 i = 0; i < w * h; ++i) t.insert(t.end(), {0x28, 0xA0, 0x3C});
+    const std::size_t gross = 2097152 + 100;
+    t.resize(gross, 0);
+    pvtool::Schreiben(Pfad("g.CR2"), t);
+    const FSSpec spec = pvtest::FileSandbox::Spec(Pfad("g.CR2"));
+    EXPECT_TRUE(Displaydcrawpreview(spec, SInt32(gross), Rect{}, false));
+    GWorldPtr port = Port();
+    ASSERT_TRUE(Displaydcrawpreview(spec, SInt32(gross), Rect{10, 10, 90, 110}, false));
+    EXPECT_EQ(Farbe(port, 60, 50), 0x28A03Cu);
+}
+
 // A CAM file with four entries and the 52 x 36 thumbnail in the third.
 TEST_F(Thumbnails, CamPreviewIsDoubledOnlyWhenThereIsRoom) {
     Bytes d = {0x07, 0x20, 0x4D, 0x4D, 0, 4};
@@ -438,6 +471,17 @@ TEST_F(Thumbnails, RawPreviewFindsTheEmbeddedJpeg) {
         GWorldPtr port = Port();
         EXPECT_EQ(bool(Displaydcrawpreview(spec, SInt32(f.groesse), Rect{10, 10, 90, 110}, false)), f.vorschau);
         if (f.vorschau) EXPECT_TRUE(Nahe(Farbe(port, 60, 50), f.farbe));
+    }
+    // In a RAF file the stream is looked for from byte 108 on, where the
+    // first one may begin.
+    {
+        Bytes d = Bytes(108, 0x11) + gruen;
+        d.resize(gross, 0x22);
+        pvtool::Schreiben(Pfad("f.RAF"), d);
+        const FSSpec spec = pvtest::FileSandbox::Spec(Pfad("f.RAF"));
+        GWorldPtr port = Port();
+        EXPECT_TRUE(Displaydcrawpreview(spec, SInt32(gross), Rect{10, 10, 90, 110}, false));
+        EXPECT_TRUE(Nahe(Farbe(port, 60, 50), 0x1EC81E));
     }
     std::filesystem::remove(Pfad("s.jpg"));
 

@@ -240,6 +240,17 @@ TEST(FSRefLibraryTest, MoveAndRename) {
     // Without a name: a move only.
     ASSERT_EQ(PrvMoveRenameObject(&newRef, &from, 0, nullptr, kTextEncodingUnknown, &back), noErr);
     EXPECT_EQ(PathOfRef(back), home.path("from/final.jpg"));
+
+    // Names that only begin like the temporary names are other names: left
+    // alone on both sides.
+    WriteBytes(home.path("from/5056000"), "seven");
+    WriteBytes(home.path("to/5056000"), "seven too");
+    name = U(u"again.jpg");
+    ASSERT_EQ(PrvMoveRenameObject(&back, &to, name.size(), name.data(), kTextEncodingUnknown, &newRef), noErr);
+    EXPECT_EQ(PathOfRef(newRef), home.path("to/again.jpg"));
+    EXPECT_EQ(ReadBytes(home.path("to/again.jpg")), "pic");
+    EXPECT_EQ(ReadBytes(home.path("from/5056000")), "seven");
+    EXPECT_EQ(ReadBytes(home.path("to/5056000")), "seven too");
 }
 
 TEST(FSRefLibraryTest, ExchangesContents) {

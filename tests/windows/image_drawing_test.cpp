@@ -280,6 +280,43 @@ TEST_F(ImageDrawing, RedrawDispatchesByWindowRole) {
     DisposeWindow(stranger);
 }
 
+// The image window's redraw draws its bottom bar too (the zoom field at the
+// bottom left): a window painted red before is drawn over along its
+// bottom edge.
+TEST_F(ImageDrawing, RedrawDrawsTheImageWindowsBottomBar) {
+    Bildrec* b = Known4x4(1.0);
+    const RGBColor rot{0xFFFF, 0, 0};
+    pvtest::WindowKinds::Paint(b->Bildfenster, rot);
+    Redraw(b, false, b->Bildfenster);
+    Rect r{};
+    GetWindowPortBounds(b->Bildfenster, &r);
+    int rotgeblieben = 0, proben = 0;
+    for (SInt16 x = SInt16(r.left + 2); x < r.right - 20; x += 7, ++proben)
+        if (ColorIs(Pixel(b->Bildfenster, x, SInt16(r.bottom - 3)), rot)) ++rotgeblieben;
+    ASSERT_GT(proben, 0);
+    EXPECT_LT(rotgeblieben, proben);
+}
+
+// The pattern and reference palettes draw themselves when redrawn: a
+// palette painted red before is drawn over.
+TEST_F(ImageDrawing, RedrawDrawsThePatternAndReferencePalettes) {
+    Bildrec* b = Known4x4(1.0);
+    const RGBColor rot{0xFFFF, 0, 0};
+    for (WindowRef Bildrec::*rolle : {&Bildrec::Musterauswahlfenster, &Bildrec::Referenzfenster}) {
+        WindowRef palette = pvtest::WindowKinds::Palette();
+        b->*rolle = palette;
+        pvtest::WindowKinds::Paint(palette, rot);
+        Redraw(b, false, palette);
+        int uebermalt = 0;
+        for (SInt16 y = 2; y < 100; y += 8)
+            for (SInt16 x = 2; x < 120; x += 8)
+                if (!ColorIs(Pixel(palette, x, y), rot)) ++uebermalt;
+        EXPECT_GT(uebermalt, 0) << (rolle == &Bildrec::Referenzfenster ? "reference" : "pattern");
+        b->*rolle = nullptr;
+        DisposeWindow(palette);
+    }
+}
+
 // A palette that grows after an update of its own, or while in one, draws
 // into its new part: neither the clip the redraw drew with nor the visible
 // region of the update stays at the old size. The redraw gives the palette

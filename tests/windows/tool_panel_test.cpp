@@ -10,6 +10,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "fileio/BackgroundLoading.h"
+#include "foundation/Alerts.h"
 #include "foundation/Messages.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Screen.h"
@@ -195,6 +196,57 @@ TEST_F(ToolPanel, ItsRightmostItemsLieInsideTheAutoresizedWindow) {
         EXPECT_EQ(RectText(pv::windows::Werkzeugleistenicon(1)), "(5,855,37,887)") << screen;
     }
     pv::ui::SetScreenSize(1440, 900);
+}
+
+// The buttons' titles (in Mac Roman, as controls hold them), and the
+// message an image with layers gets instead of the panel.
+TEST_F(ToolPanel, ItsButtonsAreTitledAndLayersAreRefusedWithAMessage) {
+    Bildrec* b = Grau();
+    Bildshowtools(b);
+    const std::pair<SInt32, const char*> titles[] = {
+        {pv::windows::kPanelApply, "Apply"},         {pv::windows::kPanelPreview, "Live preview"},
+        {pv::windows::kPanelOptions, "Options\xC9"}, {pv::windows::kPanelRecall, "Last Values"},
+        {pv::windows::kPanelNeutral, "Neutral"},     {pv::windows::kPanelSaveNext, "Save and Next"},
+        {pv::windows::kPanelTrash, "Trash and Next"},
+    };
+    for (const auto& [index, text] : titles) {
+        ControlRef c = b->Werkzeugleistencontrols[index];
+        ASSERT_NE(c, nullptr) << index;
+        Str255 t;
+        GetControlTitle(c, t.data);
+        EXPECT_EQ(Str255(t).str(), std::string(text)) << index;
+    }
+    Bildhidetools(b);
+    b->Layeranzahl = 1;
+    const UInt64 before = pv::alerts::ReportCount();
+    Bildshowtools(b);
+    b->Layeranzahl = 0;
+    EXPECT_EQ(b->Werkzeugleistenhoehe, 0);
+    ASSERT_EQ(pv::alerts::ReportCount(), before + 1);
+    const pv::alerts::Report r = pv::alerts::LastReport();
+    EXPECT_EQ(r.message, 280);
+    EXPECT_EQ(r.text, "The tool panel cannot be shown while the image has layers. Merge the layers first.");
+}
+
+// The panel names its seven sliders above them: each title is drawn once,
+// as the picture recorded while the panel draws holds it.
+TEST_F(ToolPanel, ItsSlidersAreNamed) {
+    Bildrec* b = Grau();
+    Bildshowtools(b);
+    Prvsetportvonwindow(b->Bildfenster);
+    const Rect rahmen{0, 0, 200, 1400};
+    PicHandle bild = OpenPicture(&rahmen);
+    ASSERT_NE(bild, nullptr);
+    Werkzeugleistezeichnen(b);
+    ClosePicture();
+    const std::string daten(reinterpret_cast<const char*>(*bild), std::size_t(GetHandleSize(reinterpret_cast<Handle>(bild))));
+    KillPicture(bild);
+    Bildhidetools(b);
+    for (const char* titel : {"Brightness", "Sharpness", "Contrast", "Midtones", "Saturation", "Rotation", "Gamma"}) {
+        const std::size_t erst = daten.find(titel);
+        EXPECT_NE(erst, std::string::npos) << titel;
+        if (erst != std::string::npos) EXPECT_EQ(daten.find(titel, erst + 1), std::string::npos) << titel;
+    }
 }
 
 TEST_F(ToolPanel, AnImageWithLayersGetsNoPanel) {
