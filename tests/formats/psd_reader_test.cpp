@@ -750,6 +750,41 @@ TEST_F(PsdReader, GroupsCompositeAloneOrPassThrough) {
     }
 }
 
+// A passing-through group's opacity takes the canvas back towards what lay
+// below the group, each value rounded to the nearest: over black, a white
+// layer in a group at 254 is 255 * 254 / 255 = 254 (not the layer's 255), and
+// at 127 the values 1, 255 and 128 give 0.498 (0), 127.0 and 63.8 (64).
+TEST_F(PsdReader, PassThroughOpacityRoundsToTheNearest) {
+    auto gruppe = [](SInt32 art, UInt8 deckkraft) {
+        Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");
+        g.abschnitt = art;
+        g.gruppenmodus = "pass";
+        g.deckkraft = deckkraft;
+        return g;
+    };
+    struct Fall {
+        UInt8 deckkraft;
+        std::vector<UInt8> schicht;
+        Bytes erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {254, {255, 255, 255}, {0, 254, 254, 254}},
+        {127, {1, 255, 128}, {0, 0, 127, 64}},
+        {255, {1, 255, 128}, {0, 1, 255, 128}},
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        p.ebenen = {Flaeche(0, 0, 2, 3, {0, 0, 0}, "a"), gruppe(3, f.deckkraft), Flaeche(0, 0, 2, 3, f.schicht, "b"),
+                    gruppe(1, f.deckkraft)};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok);
+        for (SInt32 y = 0; y < 2; ++y)
+            for (SInt32 x = 0; x < 3; ++x)
+                EXPECT_EQ(Farbe(e.bild, x, y), f.erwartet) << "opacity " << int(f.deckkraft) << " at " << x << "," << y;
+    }
+}
+
 // Layers blend by their own mode (gimp-layer-modes.scm: over blocks of
 // eight backdrop colours, one opaque layer of eight colours each in Screen,
 // Screen at 60 %, subtract, divide, vivid, pin and linear light, hard mix,
@@ -883,17 +918,23 @@ TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
         SInt16 farbmodus;
         const char* modus;
         Bytes erwartet;  // grey: the level; CMYK: the inks
+        UInt8 untenschwarz = 255;  // the backdrop's black sample (255: no ink)
     };
     const std::vector<Fall> faelle = {
         {1, "hue ", {200}}, {1, "sat ", {200}}, {1, "colr", {200}}, {1, "lum ", {100}},
         {1, "dkCl", {100}}, {1, "lgCl", {200}},
         // light (200, 100, 50) of luminosity 124.5 under (100, 200, 250) of
         // 175.5; both have the saturation 150, so hue gives colour's result
+        // (every value a whole number: the inks come out exactly)
         {4, "colr", {206, 106, 56, 0}}, {4, "lum ", {4, 104, 154, 127}}, {4, "hue ", {206, 106, 56, 0}},
+        // darker / lighter colour count the black ink too: the backdrop's
+        // inks (55, 155, 205, 200) are 615 in all, the layer's
+        // (155, 55, 5, 127) 342, so the backdrop is the darker one
+        {4, "dkCl", {55, 155, 205, 200}, 55}, {4, "lgCl", {155, 55, 5, 127}, 55},
     };
     for (const Fall& f : faelle) {
         const std::size_t n = f.farbmodus == 1 ? 1 : 4;
-        std::vector<UInt8> unten{200, 100, 50, 255}, oben{100, 200, 250, 128};
+        std::vector<UInt8> unten{200, 100, 50, f.untenschwarz}, oben{100, 200, 250, 128};
         unten.resize(n), oben.resize(n);
         Psd p;
         p.farbmodus = f.farbmodus;
@@ -909,8 +950,8 @@ TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
         if (n == 1) {
             EXPECT_LE(std::abs(int(px[1]) - int(f.erwartet[0])), 1) << f.modus << " grey: " << int(px[1]);
         } else {
-            for (std::size_t c = 0; c < 4; ++c)
-                EXPECT_LE(std::abs(int(px[c]) - int(f.erwartet[c])), 1) << f.modus << " CMYK ink " << c << ": " << int(px[c]);
+            EXPECT_EQ(px, f.erwartet) << f.modus << " CMYK inks " << int(px[0]) << " " << int(px[1]) << " "
+                                      << int(px[2]) << " " << int(px[3]);
         }
     }
 }
