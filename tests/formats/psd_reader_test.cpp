@@ -785,6 +785,65 @@ TEST_F(PsdReader, PassThroughOpacityRoundsToTheNearest) {
     }
 }
 
+// The same over a document with transparency: the opacities go back
+// towards those below the group and the colours mix as far as each side
+// covers. Over a layer of (100, 100, 100) at 128, a group at 128 holding an
+// opaque (200, 100, 50) over columns 0 and 1 leaves an opacity of
+// (128 * 127 + 255 * 128) / 255 = 192 and colours (100 * 128 * 127 + 200 * 255
+// * 128) / 255 / 192 = 167, 100 and 67; column 2 keeps its layer.
+TEST_F(PsdReader, PassThroughOpacityOverTransparency) {
+    auto gruppe = [](SInt32 art) {
+        Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");
+        g.abschnitt = art;
+        g.gruppenmodus = "pass";
+        g.deckkraft = 128;
+        return g;
+    };
+    Psd p;
+    p.kanaele = 4, p.transparenz = true;
+    p.planes.assign(4, Bytes(6, 9));
+    Ebene unten = Flaeche(0, 0, 2, 3, {100, 100, 100}, "a"), oben = Flaeche(0, 0, 2, 2, {200, 100, 50}, "b");
+    unten.kanaele.push_back({SInt16(-1), Bytes(6, 128)});
+    oben.kanaele.push_back({SInt16(-1), Bytes(4, 255)});
+    p.ebenen = {unten, gruppe(3), oben, gruppe(1)};
+    Ergebnis e;
+    Oeffnen(e, Bauen(p), 1);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    const Bytes gemischt{167, 100, 67, 192}, frei{100, 100, 100, 128};
+    Bytes erwartet;
+    for (int y = 0; y < 2; ++y)
+        for (const Bytes* b : {&gemischt, &gemischt, &frei}) erwartet.insert(erwartet.end(), b->begin(), b->end());
+    EXPECT_EQ(Pixel(e.bild, "rgba"), erwartet);
+}
+
+// Soft light, worked out by hand: a backdrop value b (0 to 1) under a light
+// layer value s goes towards sqrt(b), or for a dark backdrop (b at most 1/4)
+// towards ((16 b - 12) b + 4) b; under a dark one it becomes
+// b - (1 - 2 s) b (1 - b). White under white stays white. (Ghostscript's
+// SoftLight blend of the same colours gives these values too.)
+TEST_F(PsdReader, SoftLightByTheBackdropsBrightness) {
+    struct Fall {
+        std::vector<UInt8> grund, schicht;
+        Bytes erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {{63, 255, 32}, {255, 255, 255}, {127, 255, 88}},  // 126.75, 255, 87.87
+        {{200, 100, 0}, {64, 200, 128}, {179, 134, 0}},    // 178.52, 133.94, 0
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        Ebene oben = Flaeche(0, 0, 2, 3, f.schicht, "b");
+        oben.modus = "sLit";
+        p.ebenen = {Flaeche(0, 0, 2, 3, f.grund, "a"), oben};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok);
+        const Bytes b = Farbe(e.bild, 1, 1);
+        EXPECT_EQ(Bytes(b.begin() + 1, b.end()), f.erwartet)
+            << int(f.grund[0]) << " gives " << int(b[1]) << " " << int(b[2]) << " " << int(b[3]);
+    }
+}
+
 // Layers blend by their own mode (gimp-layer-modes.scm: over blocks of
 // eight backdrop colours, one opaque layer of eight colours each in Screen,
 // Screen at 60 %, subtract, divide, vivid, pin and linear light, hard mix,
