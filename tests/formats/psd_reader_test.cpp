@@ -816,6 +816,50 @@ TEST_F(PsdReader, PassThroughOpacityOverTransparency) {
     EXPECT_EQ(Pixel(e.bild, "rgba"), erwartet);
 }
 
+// Overlay and hard mix at both sides of their thresholds, worked out by
+// hand. Overlay multiplies (2 b s) under a backdrop below 128 and screens
+// (255 - 2 (255 - b) (255 - s)) from 128 on; hard mix is white where the two
+// values add up to 255 or more, black below. (Ghostscript's Overlay blend of
+// the same colours gives the overlay row too.)
+TEST_F(PsdReader, OverlayAndHardMixAtTheirThresholds) {
+    struct Fall {
+        const char* modus;
+        std::vector<UInt8> grund, schicht;
+        Bytes erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"over", {200, 100, 128}, {100, 200, 64}, {188, 157, 65}},  // 255 - 67.4, 156.9, 255 - 190.3
+        {"hMix", {127, 128, 100}, {127, 127, 200}, {0, 255, 255}},
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        Ebene oben = Flaeche(0, 0, 2, 3, f.schicht, "b");
+        oben.modus = f.modus;
+        p.ebenen = {Flaeche(0, 0, 2, 3, f.grund, "a"), oben};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok);
+        const Bytes b = Farbe(e.bild, 2, 0);
+        EXPECT_EQ(Bytes(b.begin() + 1, b.end()), f.erwartet)
+            << f.modus << " gives " << int(b[1]) << " " << int(b[2]) << " " << int(b[3]);
+    }
+}
+
+// A layer of six channels (colour, transparency and two spot channels, which
+// are not drawn) is drawn as any other.
+TEST_F(PsdReader, ALayerOfSixChannelsIsDrawn) {
+    Psd p = Rgb(9, 9, 9);
+    Ebene e = Flaeche(0, 0, 2, 3, {10, 20, 30}, "a");
+    e.kanaele.push_back({SInt16(-1), Bytes(6, 255)});
+    e.kanaele.push_back({SInt16(4), Bytes(6, 77)});
+    e.kanaele.push_back({SInt16(5), Bytes(6, 99)});
+    p.ebenen = {e};
+    Ergebnis r;
+    Oeffnen(r, Bauen(p), 1);
+    ASSERT_TRUE(r.ok) << r.meldung;
+    EXPECT_EQ(Pixel(r.bild, "rgb"), (Bytes{10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30}));
+}
+
 // Soft light, worked out by hand: a backdrop value b (0 to 1) under a light
 // layer value s goes towards sqrt(b), or for a dark backdrop (b at most 1/4)
 // towards ((16 b - 12) b + 4) b; under a dark one it becomes
@@ -978,6 +1022,7 @@ TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
         const char* modus;
         Bytes erwartet;  // grey: the level; CMYK: the inks
         UInt8 untenschwarz = 255;  // the backdrop's black sample (255: no ink)
+        UInt8 obenschwarz = 128;   // the layer's
     };
     const std::vector<Fall> faelle = {
         {1, "hue ", {200}}, {1, "sat ", {200}}, {1, "colr", {200}}, {1, "lum ", {100}},
@@ -990,10 +1035,12 @@ TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
         // inks (55, 155, 205, 200) are 615 in all, the layer's
         // (155, 55, 5, 127) 342, so the backdrop is the darker one
         {4, "dkCl", {55, 155, 205, 200}, 55}, {4, "lgCl", {155, 55, 5, 127}, 55},
+        // as much ink on either side (415): the backdrop stays
+        {4, "dkCl", {55, 155, 205, 0}, 255, 55}, {4, "lgCl", {55, 155, 205, 0}, 255, 55},
     };
     for (const Fall& f : faelle) {
         const std::size_t n = f.farbmodus == 1 ? 1 : 4;
-        std::vector<UInt8> unten{200, 100, 50, f.untenschwarz}, oben{100, 200, 250, 128};
+        std::vector<UInt8> unten{200, 100, 50, f.untenschwarz}, oben{100, 200, 250, f.obenschwarz};
         unten.resize(n), oben.resize(n);
         Psd p;
         p.farbmodus = f.farbmodus;
