@@ -790,7 +790,9 @@ TEST_F(PsdReader, PassThroughOpacityRoundsToTheNearest) {
 // covers. Over a layer of (100, 100, 100) at 128, a group at 128 holding an
 // opaque (200, 100, 50) over columns 0 and 1 leaves an opacity of
 // (128 * 127 + 255 * 128) / 255 = 192 and colours (100 * 128 * 127 + 200 * 255
-// * 128) / 255 / 192 = 167, 100 and 67; column 2 keeps its layer.
+// * 128) / 255 / 192 = 167, 100 and 67; column 2 keeps its layer, and
+// column 3, where nothing is drawn, stays the blank canvas's transparent
+// white.
 TEST_F(PsdReader, PassThroughOpacityOverTransparency) {
     auto gruppe = [](SInt32 art) {
         Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");
@@ -800,8 +802,8 @@ TEST_F(PsdReader, PassThroughOpacityOverTransparency) {
         return g;
     };
     Psd p;
-    p.kanaele = 4, p.transparenz = true;
-    p.planes.assign(4, Bytes(6, 9));
+    p.breite = 4, p.kanaele = 4, p.transparenz = true;
+    p.planes.assign(4, Bytes(8, 9));
     Ebene unten = Flaeche(0, 0, 2, 3, {100, 100, 100}, "a"), oben = Flaeche(0, 0, 2, 2, {200, 100, 50}, "b");
     unten.kanaele.push_back({SInt16(-1), Bytes(6, 128)});
     oben.kanaele.push_back({SInt16(-1), Bytes(4, 255)});
@@ -809,10 +811,10 @@ TEST_F(PsdReader, PassThroughOpacityOverTransparency) {
     Ergebnis e;
     Oeffnen(e, Bauen(p), 1);
     ASSERT_TRUE(e.ok) << e.meldung;
-    const Bytes gemischt{167, 100, 67, 192}, frei{100, 100, 100, 128};
+    const Bytes gemischt{167, 100, 67, 192}, frei{100, 100, 100, 128}, leer{255, 255, 255, 0};
     Bytes erwartet;
     for (int y = 0; y < 2; ++y)
-        for (const Bytes* b : {&gemischt, &gemischt, &frei}) erwartet.insert(erwartet.end(), b->begin(), b->end());
+        for (const Bytes* b : {&gemischt, &gemischt, &frei, &leer}) erwartet.insert(erwartet.end(), b->begin(), b->end());
     EXPECT_EQ(Pixel(e.bild, "rgba"), erwartet);
 }
 
