@@ -750,6 +750,146 @@ TEST_F(PsdReader, GroupsCompositeAloneOrPassThrough) {
     }
 }
 
+// A passing-through group's opacity takes the canvas back towards what lay
+// below the group, each value rounded to the nearest: over black, a white
+// layer in a group at 254 is 255 * 254 / 255 = 254 (not the layer's 255), and
+// at 127 the values 1, 255 and 128 give 0.498 (0), 127.0 and 63.8 (64).
+TEST_F(PsdReader, PassThroughOpacityRoundsToTheNearest) {
+    auto gruppe = [](SInt32 art, UInt8 deckkraft) {
+        Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");
+        g.abschnitt = art;
+        g.gruppenmodus = "pass";
+        g.deckkraft = deckkraft;
+        return g;
+    };
+    struct Fall {
+        UInt8 deckkraft;
+        std::vector<UInt8> schicht;
+        Bytes erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {254, {255, 255, 255}, {0, 254, 254, 254}},
+        {127, {1, 255, 128}, {0, 0, 127, 64}},
+        {255, {1, 255, 128}, {0, 1, 255, 128}},
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        p.ebenen = {Flaeche(0, 0, 2, 3, {0, 0, 0}, "a"), gruppe(3, f.deckkraft), Flaeche(0, 0, 2, 3, f.schicht, "b"),
+                    gruppe(1, f.deckkraft)};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok);
+        for (SInt32 y = 0; y < 2; ++y)
+            for (SInt32 x = 0; x < 3; ++x)
+                EXPECT_EQ(Farbe(e.bild, x, y), f.erwartet) << "opacity " << int(f.deckkraft) << " at " << x << "," << y;
+    }
+}
+
+// The same over a document with transparency: the opacities go back
+// towards those below the group and the colours mix as far as each side
+// covers. Over a layer of (100, 100, 100) at 128, a group at 128 holding an
+// opaque (200, 100, 50) over columns 0 and 1 leaves an opacity of
+// (128 * 127 + 255 * 128) / 255 = 192 and colours (100 * 128 * 127 + 200 * 255
+// * 128) / 255 / 192 = 167, 100 and 67; column 2 keeps its layer, and
+// column 3, where nothing is drawn, stays the blank canvas's transparent
+// white.
+TEST_F(PsdReader, PassThroughOpacityOverTransparency) {
+    auto gruppe = [](SInt32 art) {
+        Ebene g = Flaeche(0, 0, 0, 0, {0, 0, 0}, art == 3 ? "</Layer group>" : "Gruppe");
+        g.abschnitt = art;
+        g.gruppenmodus = "pass";
+        g.deckkraft = 128;
+        return g;
+    };
+    Psd p;
+    p.breite = 4, p.kanaele = 4, p.transparenz = true;
+    p.planes.assign(4, Bytes(8, 9));
+    Ebene unten = Flaeche(0, 0, 2, 3, {100, 100, 100}, "a"), oben = Flaeche(0, 0, 2, 2, {200, 100, 50}, "b");
+    unten.kanaele.push_back({SInt16(-1), Bytes(6, 128)});
+    oben.kanaele.push_back({SInt16(-1), Bytes(4, 255)});
+    p.ebenen = {unten, gruppe(3), oben, gruppe(1)};
+    Ergebnis e;
+    Oeffnen(e, Bauen(p), 1);
+    ASSERT_TRUE(e.ok) << e.meldung;
+    const Bytes gemischt{167, 100, 67, 192}, frei{100, 100, 100, 128}, leer{255, 255, 255, 0};
+    Bytes erwartet;
+    for (int y = 0; y < 2; ++y)
+        for (const Bytes* b : {&gemischt, &gemischt, &frei, &leer}) erwartet.insert(erwartet.end(), b->begin(), b->end());
+    EXPECT_EQ(Pixel(e.bild, "rgba"), erwartet);
+}
+
+// Overlay and hard mix at both sides of their thresholds, worked out by
+// hand. Overlay multiplies (2 b s) under a backdrop below 128 and screens
+// (255 - 2 (255 - b) (255 - s)) from 128 on; hard mix is white where the two
+// values add up to 255 or more, black below. (Ghostscript's Overlay blend of
+// the same colours gives the overlay row too.)
+TEST_F(PsdReader, OverlayAndHardMixAtTheirThresholds) {
+    struct Fall {
+        const char* modus;
+        std::vector<UInt8> grund, schicht;
+        Bytes erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"over", {200, 100, 128}, {100, 200, 64}, {188, 157, 65}},  // 255 - 67.4, 156.9, 255 - 190.3
+        {"hMix", {127, 128, 100}, {127, 127, 200}, {0, 255, 255}},
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        Ebene oben = Flaeche(0, 0, 2, 3, f.schicht, "b");
+        oben.modus = f.modus;
+        p.ebenen = {Flaeche(0, 0, 2, 3, f.grund, "a"), oben};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok);
+        const Bytes b = Farbe(e.bild, 2, 0);
+        EXPECT_EQ(Bytes(b.begin() + 1, b.end()), f.erwartet)
+            << f.modus << " gives " << int(b[1]) << " " << int(b[2]) << " " << int(b[3]);
+    }
+}
+
+// A layer of six channels (colour, transparency and two spot channels, which
+// are not drawn) is drawn as any other.
+TEST_F(PsdReader, ALayerOfSixChannelsIsDrawn) {
+    Psd p = Rgb(9, 9, 9);
+    Ebene e = Flaeche(0, 0, 2, 3, {10, 20, 30}, "a");
+    e.kanaele.push_back({SInt16(-1), Bytes(6, 255)});
+    e.kanaele.push_back({SInt16(4), Bytes(6, 77)});
+    e.kanaele.push_back({SInt16(5), Bytes(6, 99)});
+    p.ebenen = {e};
+    Ergebnis r;
+    Oeffnen(r, Bauen(p), 1);
+    ASSERT_TRUE(r.ok) << r.meldung;
+    EXPECT_EQ(Pixel(r.bild, "rgb"), (Bytes{10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30}));
+}
+
+// Soft light, worked out by hand: a backdrop value b (0 to 1) under a light
+// layer value s goes towards sqrt(b), or for a dark backdrop (b at most 1/4)
+// towards ((16 b - 12) b + 4) b; under a dark one it becomes
+// b - (1 - 2 s) b (1 - b). White under white stays white. (Ghostscript's
+// SoftLight blend of the same colours gives these values too.)
+TEST_F(PsdReader, SoftLightByTheBackdropsBrightness) {
+    struct Fall {
+        std::vector<UInt8> grund, schicht;
+        Bytes erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {{63, 255, 32}, {255, 255, 255}, {127, 255, 88}},  // 126.75, 255, 87.87
+        {{200, 100, 0}, {64, 200, 128}, {179, 134, 0}},    // 178.52, 133.94, 0
+    };
+    for (const Fall& f : faelle) {
+        Psd p = Rgb(9, 9, 9);
+        Ebene oben = Flaeche(0, 0, 2, 3, f.schicht, "b");
+        oben.modus = "sLit";
+        p.ebenen = {Flaeche(0, 0, 2, 3, f.grund, "a"), oben};
+        Ergebnis e;
+        Oeffnen(e, Bauen(p), 1);
+        ASSERT_TRUE(e.ok);
+        const Bytes b = Farbe(e.bild, 1, 1);
+        EXPECT_EQ(Bytes(b.begin() + 1, b.end()), f.erwartet)
+            << int(f.grund[0]) << " gives " << int(b[1]) << " " << int(b[2]) << " " << int(b[3]);
+    }
+}
+
 // Layers blend by their own mode (gimp-layer-modes.scm: over blocks of
 // eight backdrop colours, one opaque layer of eight colours each in Screen,
 // Screen at 60 %, subtract, divide, vivid, pin and linear light, hard mix,
@@ -883,17 +1023,26 @@ TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
         SInt16 farbmodus;
         const char* modus;
         Bytes erwartet;  // grey: the level; CMYK: the inks
+        UInt8 untenschwarz = 255;  // the backdrop's black sample (255: no ink)
+        UInt8 obenschwarz = 128;   // the layer's
     };
     const std::vector<Fall> faelle = {
         {1, "hue ", {200}}, {1, "sat ", {200}}, {1, "colr", {200}}, {1, "lum ", {100}},
         {1, "dkCl", {100}}, {1, "lgCl", {200}},
         // light (200, 100, 50) of luminosity 124.5 under (100, 200, 250) of
         // 175.5; both have the saturation 150, so hue gives colour's result
+        // (every value a whole number: the inks come out exactly)
         {4, "colr", {206, 106, 56, 0}}, {4, "lum ", {4, 104, 154, 127}}, {4, "hue ", {206, 106, 56, 0}},
+        // darker / lighter colour count the black ink too: the backdrop's
+        // inks (55, 155, 205, 200) are 615 in all, the layer's
+        // (155, 55, 5, 127) 342, so the backdrop is the darker one
+        {4, "dkCl", {55, 155, 205, 200}, 55}, {4, "lgCl", {155, 55, 5, 127}, 55},
+        // as much ink on either side (415): the backdrop stays
+        {4, "dkCl", {55, 155, 205, 0}, 255, 55}, {4, "lgCl", {55, 155, 205, 0}, 255, 55},
     };
     for (const Fall& f : faelle) {
         const std::size_t n = f.farbmodus == 1 ? 1 : 4;
-        std::vector<UInt8> unten{200, 100, 50, 255}, oben{100, 200, 250, 128};
+        std::vector<UInt8> unten{200, 100, 50, f.untenschwarz}, oben{100, 200, 250, f.obenschwarz};
         unten.resize(n), oben.resize(n);
         Psd p;
         p.farbmodus = f.farbmodus;
@@ -909,8 +1058,8 @@ TEST_F(PsdReader, WholeColourModesInGreyAndCmyk) {
         if (n == 1) {
             EXPECT_LE(std::abs(int(px[1]) - int(f.erwartet[0])), 1) << f.modus << " grey: " << int(px[1]);
         } else {
-            for (std::size_t c = 0; c < 4; ++c)
-                EXPECT_LE(std::abs(int(px[c]) - int(f.erwartet[c])), 1) << f.modus << " CMYK ink " << c << ": " << int(px[c]);
+            EXPECT_EQ(px, f.erwartet) << f.modus << " CMYK inks " << int(px[0]) << " " << int(px[1]) << " "
+                                      << int(px[2]) << " " << int(px[3]);
         }
     }
 }

@@ -760,7 +760,9 @@ void Gruppezuruecknehmen(const Leinwand& l, const std::vector<UInt8>& vorher, in
             for (int k = 0; k < l.anzahl; ++k) {
                 UInt8& c = px[l.erste + k];
                 const int summe = alt[l.erste + k] * a0 * (255 - deckkraft) + c * a1 * deckkraft;
-                c = a > 0 ? UInt8(std::clamp((summe / 255 + a / 2) / a, 0, 255)) : 0;
+                // Where the group leaves the pixel clear, its colour stays
+                // what lay below (the blank canvas's white).
+                c = a > 0 ? UInt8(std::clamp((summe / 255 + a / 2) / a, 0, 255)) : alt[l.erste + k];
             }
             px[l.alpha] = UInt8(a);
         }
