@@ -22,6 +22,7 @@
 
 #include "bridges/PrvGWorld.h"
 #include "formats/core/LaterCoreReaders.h"
+#include "formats/core/PngReaderDetail.h"
 #include "formats/reader_messages.h"
 #include "foundation/Aliases.h"
 #include "foundation/NewImage.h"
@@ -494,6 +495,143 @@ TEST_F(PngReaderAgainstImageMagick, DamagedFiles) {
         EXPECT_GE(laenge, idat + 8) << laenge;
         if (laenge < idat + 8 + idatlaenge) {
             EXPECT_EQ(s.meldung, pvtest::Message(kBeschaedigt, "cut.png")) << laenge;
+        }
+    }
+}
+
+// The image data of every IDAT chunk, joined.
+Bytes Idatdaten(const Bytes& datei) {
+    Bytes z;
+    for (std::size_t pos = 8; pos + 8 <= datei.size(); pos += 12 + Be32(datei, pos))
+        if (std::memcmp(&datei[pos + 4], "IDAT", 4) == 0)
+            z.insert(z.end(), datei.begin() + std::ptrdiff_t(pos + 8), datei.begin() + std::ptrdiff_t(pos + 8 + Be32(datei, pos)));
+    return z;
+}
+
+// The file with its IDAT chunks replaced by `z` in chunks of `stueck` bytes.
+Bytes MitIdat(const Bytes& datei, const Bytes& z, std::size_t stueck) {
+    const std::size_t erste = Chunksuchen(datei, "IDAT");
+    std::size_t ende = erste;
+    while (ende + 8 <= datei.size() && std::memcmp(&datei[ende + 4], "IDAT", 4) == 0) ende += 12 + Be32(datei, ende);
+    Bytes neu(datei.begin(), datei.begin() + std::ptrdiff_t(erste));
+    for (std::size_t i = 0; i < z.size(); i += stueck)
+        neu = neu + Chunk("IDAT", Bytes(z.begin() + std::ptrdiff_t(i), z.begin() + std::ptrdiff_t(std::min(z.size(), i + stueck))));
+    return neu + Bytes(datei.begin() + std::ptrdiff_t(ende), datei.end());
+}
+
+// The pixel buffer's bytes, padding included, and the alpha buffer's.
+Bytes Pufferbytes(const Bildrec* b) {
+    Bytes alles;
+    for (GWorldPtr gw : {b->Bildgworld, b->Alphagworld}) {
+        if (!gw) continue;
+        pv::bridges::GWorldLock sperre(gw);
+        const auto* p = reinterpret_cast<const UInt8*>(PrvGetBaseAddr(gw));
+        alles.insert(alles.end(), p, p + PrvGetGWorldByteCount(gw));
+    }
+    return alles;
+}
+
+// Sets whether pictures are inflated at once, and restores it.
+struct Ganzinflieren {
+    explicit Ganzinflieren(bool an) : vorher(pv::png::detail::WholeInflate()) { pv::png::detail::SetWholeInflate(an); }
+    ~Ganzinflieren() { pv::png::detail::SetWholeInflate(vorher); }
+    bool vorher;
+};
+
+// A non-interlaced picture whose filtered rows fit in its pixel buffer is
+// inflated at once by libdeflate; every other, and data it does not inflate
+// exactly, goes through zlib's stream. Both ways give the same buffer bytes
+// (padding too), the same answer and message, and ImageMagick's pixels.
+TEST_F(PngReaderAgainstImageMagick, WholeInflateAndStreamGiveTheSamePictures) {
+    const bool netpbm = Vorhanden(kPnmtopng);
+    auto im = [](std::initializer_list<std::string> o) { return std::vector<std::string>(o); };
+    const std::vector<std::string> gross = {"-resize", "301x157!", "-alpha", "off", "-define", "png:color-type=2",
+                                            "-define", "png:bit-depth=8"};
+    const fs::path grossdatei = Machen("im", "quelle.pam", gross, "gross.png");
+    const Bytes grossbytes = Lesen(grossdatei);
+    const Bytes z = Idatdaten(grossbytes);
+    ASSERT_GT(z.size(), 1000u);
+    Bytes adler = z;
+    adler.back() ^= 0x01;
+    Bytes dahinter = z + Bytes{1, 2, 3, 4, 5, 6, 7, 8};
+    const Bytes kurz(z.begin(), z.begin() + std::ptrdiff_t(z.size() / 2));
+    // Deflate data ending with the final block but without the checksum.
+    const Bytes ohnepruefsumme(z.begin(), z.end() - 4);
+
+    struct Fall {
+        std::string name;
+        Bytes datei;
+        fs::path richtig;  // ImageMagick reads the picture from this file; empty for damaged data
+        bool ganz;         // inflated at once
+    };
+    std::vector<Fall> faelle;
+    auto machen = [&](const std::string& name, const std::string& werkzeug, const std::string& quelle,
+                      const std::vector<std::string>& o, bool ganz) {
+        const fs::path d = Machen(werkzeug, quelle, o, name + ".png");
+        faelle.push_back({name, Lesen(d), d, ganz});
+    };
+    const std::vector<std::string> grau = {"-alpha", "off", "-colorspace", "Gray", "-define", "png:color-type=0"};
+    auto g = [&](int bd, std::vector<std::string> mehr = {}) {
+        std::vector<std::string> o = mehr;
+        o.insert(o.end(), grau.begin(), grau.end());
+        o.insert(o.end(), {"-define", "png:bit-depth=" + std::to_string(bd)});
+        return o;
+    };
+    machen("grau8", "im", "quelle.pam", g(8), true);
+    // 40 columns: a buffer row of 40 bytes is shorter than the filtered row.
+    machen("grau8-40", "im", "quelle.pam", g(8, {"-resize", "40x23!"}), false);
+    machen("grau4", "im", "quelle.pam", g(4), true);  // buffer and filtered rows of 20 bytes
+    machen("grau1", "im", "quelle.pam", g(1), true);
+    machen("grau16", "im", "quelle.pam", g(16), false);
+    machen("farbe8", "im", "quelle.pam", im({"-alpha", "off", "-define", "png:color-type=2", "-define", "png:bit-depth=8"}), true);
+    machen("farbe16", "im", "quelle.pam", im({"-alpha", "off", "-define", "png:color-type=2", "-define", "png:bit-depth=16"}), false);
+    machen("graualpha8", "im", "quelle.pam", im({"-colorspace", "Gray", "-define", "png:color-type=4", "-define", "png:bit-depth=8"}), true);
+    machen("rgba8", "im", "quelle.pam", im({"-define", "png:color-type=6", "-define", "png:bit-depth=8"}), false);
+    machen("rgba16", "im", "quelle.pam", im({"-define", "png:color-type=6", "-define", "png:bit-depth=16"}), false);
+    machen("interlaced", "im", "quelle.pam", im({"-alpha", "off", "-define", "png:color-type=2", "-interlace", "PNG"}), false);
+    if (netpbm) {
+        machen("palette8", "pnm", "k200.ppm", {}, true);
+        machen("palette2", "pnm", "k4.ppm", {}, true);
+        machen("palettealpha", "pnm", "k12.ppm", {"-alpha=" + (ordner / "maske.pgm").string()}, true);
+    }
+    faelle.push_back({"gross", grossbytes, grossdatei, true});
+    // The same data in IDAT chunks of 61 bytes.
+    const Bytes viele = MitIdat(grossbytes, z, 61);
+    Schreiben(ordner / "viele.png", viele);
+    faelle.push_back({"viele-idat", viele, ordner / "viele.png", true});
+    // Bytes after the stream's end are not read: the picture is whole.
+    faelle.push_back({"dahinter", MitIdat(grossbytes, dahinter, 1 << 20), grossdatei, true});
+    // Every row, but no checksum: the stream reads the picture whole.
+    faelle.push_back({"ohne-pruefsumme", MitIdat(grossbytes, ohnepruefsumme, 1 << 20), grossdatei, false});
+    faelle.push_back({"kurz", MitIdat(grossbytes, kurz, 100), {}, false});
+    faelle.push_back({"adler", MitIdat(grossbytes, adler, 1 << 20), {}, false});
+
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_GT(f.datei.size(), 33u);
+        Ergebnis ganz, strom;
+        const UInt32 vorher = pv::png::detail::PicturesInflatedWhole();
+        Oeffnen(ganz, f.datei, "f.png");
+        const UInt32 ganzzahl = pv::png::detail::PicturesInflatedWhole() - vorher;
+        {
+            Ganzinflieren aus(false);
+            Oeffnen(strom, f.datei, "f.png");
+        }
+        EXPECT_EQ(pv::png::detail::PicturesInflatedWhole() - vorher, ganzzahl);
+        ASSERT_TRUE(ganz.ok);
+        ASSERT_TRUE(strom.ok);
+        EXPECT_EQ(ganzzahl, f.ganz ? 1u : 0u);
+        EXPECT_EQ(ganz.meldung, strom.meldung);
+        EXPECT_EQ(ganz.bild->Bildtiefe, strom.bild->Bildtiefe);
+        EXPECT_TRUE(Pufferbytes(ganz.bild) == Pufferbytes(strom.bild));
+        EXPECT_EQ(Abweichung(ganz.bildpunkte, strom.bildpunkte), 0);
+        if (!f.richtig.empty()) {
+            EXPECT_EQ(ganz.meldung, "");
+            const Bild magick = ImageMagick(f.richtig, ordner);
+            ASSERT_GT(magick.breite, 0);
+            EXPECT_EQ(Abweichung(ganz.bildpunkte, magick), 0);
+        } else {
+            EXPECT_EQ(ganz.meldung, pvtest::Message(kBeschaedigt, "f.png"));
         }
     }
 }

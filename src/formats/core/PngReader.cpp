@@ -3,7 +3,11 @@
 // "CgBI" chunk (raw deflate data, colour bytes in blue-green-red order).
 //
 // The reader decodes the rows itself (filters, Adam7 interlace, every bit
-// depth); zlib only inflates. 16-bit samples keep their high byte, palette
+// depth); zlib and libdeflate only inflate. The image data of a
+// non-interlaced picture whose filtered rows fit in its pixel buffer is
+// inflated at once by libdeflate into the end of that buffer, and the rows
+// are undone from there into their places; any other picture, and data
+// libdeflate does not inflate completely, go through zlib's stream. 16-bit samples keep their high byte, palette
 // images stay indexed unless their transparency needs real alpha.
 //
 // Every number of the file is hostile: a chunk is read only as far as the
@@ -25,19 +29,23 @@
 #include <smmintrin.h>
 #endif
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
 #include "codecs/ZStream.h"
 #include "formats/core/LaterCoreReaders.h"
+#include "formats/core/PngReaderDetail.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -930,19 +938,71 @@ bool Jngdekodieren(PngLeser& l, const Str255& dateiname) {
     return gelesen;
 }
 
-// The standard image data: one zlib stream over the joined "IDAT" data.
-// False when the stream could not be made.
+// ---- The image data inflated at once
+
+std::atomic<bool> gGanzinflieren{true};
+std::atomic<UInt32> gGanzinfliert{0};
+
+struct PngReaderInflaterFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// This thread's decompressor, made on first use (null when out of memory).
+libdeflate_decompressor* PngReaderInflater() {
+    thread_local std::unique_ptr<libdeflate_decompressor, PngReaderInflaterFree> d(libdeflate_alloc_decompressor());
+    return d.get();
+}
+
+// The joined image data of a non-interlaced picture inflated at once by
+// libdeflate into the end of the pixel buffer (it needs its whole output in
+// one block; the pixel buffer holds it when a buffer row is no shorter than a
+// filtered row, so nothing is allocated), the rows then undone from there.
+// Row r is copied out before buffer row r is written, and buffer row r ends
+// before filtered row r + 1 starts, so no row is overwritten before it is
+// read. True when the picture was decoded so; false when it was not tried
+// or libdeflate did not inflate exactly the rows (damaged or cut data, more
+// data than rows, a wrong checksum): the buffer is cleared again and zlib's
+// stream reads the same bytes, which keeps the rows before the damage.
+bool Ganzinflieren(PngLeser& l, const Format& f, const PngZiel& z, const UInt8* daten, SInt32 laenge) {
+    if (l.interlace || !gGanzinflieren.load(std::memory_order_relaxed) || laenge <= 0) return false;
+    const SInt64 zeile = Aufgerundet(SInt64(l.breite) * l.bittiefe * f.abtastwerte, 8) + 1;
+    if (z.zeilenbytes < zeile) return false;
+    const SInt64 puffer = z.zeilenbytes * l.hoehe, gefiltert = zeile * l.hoehe;
+    libdeflate_decompressor* d = PngReaderInflater();
+    if (!d) return false;
+    UInt8* block = z.basis + (puffer - gefiltert);
+    if (libdeflate_zlib_decompress(d, daten, std::size_t(laenge), block, std::size_t(gefiltert), nullptr) !=
+        LIBDEFLATE_SUCCESS) {
+        std::memset(block, 0, std::size_t(gefiltert));
+        return false;
+    }
+    PngZeilenquelle quelle(block, gefiltert);
+    Zeilendekodieren(l, f, z, quelle);
+    // The bytes behind each row's pixels (the row's padding) held filtered
+    // data: zero, as in a buffer the stream filled.
+    const SInt64 pixelbytes = Aufgerundet(SInt64(l.breite) * z.tiefe, 8);
+    if (pixelbytes < z.zeilenbytes)
+        for (SInt32 y = 0; y < l.hoehe; ++y)
+            std::memset(z.basis + SInt64(y) * z.zeilenbytes + pixelbytes, 0, std::size_t(z.zeilenbytes - pixelbytes));
+    gGanzinfliert.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// The standard image data: one zlib stream over the joined "IDAT" data
+// (inflated at once where it can be). False when the stream could not be
+// made.
 bool Pngdekodieren(PngLeser& l, const Format& f, const PngZiel& z) {
     if (l.idat.empty()) {
         l.beschaedigt = true;
         return true;
     }
+    const SInt32 laenge = Zusammenfuegen(l.daten, l.idat);
+    if (Ganzinflieren(l, f, z, l.daten + l.idat[0].position, laenge)) return true;
     ZStreamPtr strom = ZStreamNew();
     if (!strom || ZInflateInit(strom) != kZok) {
         ZStreamDispose(strom);
         return false;
     }
-    const SInt32 laenge = Zusammenfuegen(l.daten, l.idat);
     ZStreamSetInput(strom, l.daten + l.idat[0].position, laenge);
     PngZeilenquelle quelle(strom);
     Zeilendekodieren(l, f, z, quelle);
@@ -1053,6 +1113,12 @@ bool Datenzuknapp(const PngLeser& l) {
 }
 
 }  // namespace
+
+namespace pv::png::detail {
+void SetWholeInflate(bool on) { gGanzinflieren.store(on, std::memory_order_relaxed); }
+bool WholeInflate() { return gGanzinflieren.load(std::memory_order_relaxed); }
+UInt32 PicturesInflatedWhole() { return gGanzinfliert.load(std::memory_order_relaxed); }
+}  // namespace pv::png::detail
 
 Boolean Pngauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                      Prozentdialogrec* prozent) {
