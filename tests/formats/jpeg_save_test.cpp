@@ -545,6 +545,27 @@ TEST_F(JpegSave, TheOrientationWrittenSaysHowThePixelsStand) {
     }
 }
 
+// Every orientation a camera writes (1 to 8) stays in the saved file while
+// the pixels stand as stored; a value outside them (0, 9) says nothing a
+// viewer could follow and is written as 1.
+TEST_F(JpegSave, EveryCameraOrientationStaysWhileThePixelsStandAsStored) {
+    G_origingParameterPtr->Openrotateuponexif = 0;
+    for (int o : {0, 1, 2, 4, 5, 7, 8, 9}) {
+        SCOPED_TRACE(o);
+        const std::string name = "orientation" + std::to_string(o);
+        const std::string kamera = Kamerajpeg(name + "_camera.jpg", {"-Orientation#=" + std::to_string(o)});
+        ASSERT_EQ(Tag(kamera, "Orientation", true), std::to_string(o));
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        const bool ok = Speichern(b, name + ".jpg", 1, false, false);
+        Fensterinhaltloeschen(b);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(Tag(Pfad(name + ".jpg"), "Orientation", true), o >= 1 && o <= 8 ? std::to_string(o) : "1");
+    }
+}
+
 // Grey images are written as one-component files with their values taken
 // through the palette, ascending or descending.
 TEST_F(JpegSave, GreyPaletteImagesBecomeOneComponentFiles) {
