@@ -547,14 +547,16 @@ TEST_F(JpegSave, TheOrientationWrittenSaysHowThePixelsStand) {
 
 // Every orientation a camera writes (1 to 8) stays in the saved file while
 // the pixels stand as stored; a value outside them (0, 9) says nothing a
-// viewer could follow and is written as 1.
+// viewer could follow and is written as 1, as is a missing one (-1 here).
 TEST_F(JpegSave, EveryCameraOrientationStaysWhileThePixelsStandAsStored) {
     G_origingParameterPtr->Openrotateuponexif = 0;
-    for (int o : {0, 1, 2, 4, 5, 7, 8, 9}) {
+    for (int o : {0, 1, 2, 4, 5, 7, 8, 9, -1}) {
         SCOPED_TRACE(o);
         const std::string name = "orientation" + std::to_string(o);
         const std::string kamera = Kamerajpeg(name + "_camera.jpg", {"-Orientation#=" + std::to_string(o)});
-        ASSERT_EQ(Tag(kamera, "Orientation", true), std::to_string(o));
+        if (o < 0)
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Orientation=", kamera}));
+        ASSERT_EQ(Tag(kamera, "Orientation", true), o < 0 ? "" : std::to_string(o));
         Bildrec* b = nullptr;
         ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
                               nullptr));
