@@ -568,6 +568,37 @@ TEST_F(JpegSave, EveryCameraOrientationStaysWhileThePixelsStandAsStored) {
     }
 }
 
+// A mirror of a selection turns part of the picture, not the picture: the
+// camera's orientation stays in the saved file, for either mirror.
+TEST_F(JpegSave, AMirroredSelectionKeepsTheCameraOrientation) {
+    const std::string kamera = Kamerajpeg("camera6sel.jpg", {"-Orientation#=6"});
+    G_origingParameterPtr->Openrotateuponexif = 0;
+    for (const bool waagrecht : {true, false}) {
+        SCOPED_TRACE(waagrecht ? "left to right" : "top to bottom");
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        b->Markierungsregion = NewRgn();
+        SetRectRgn(b->Markierungsregion, 2, 2, 12, 10);
+        b->Markierungsrect = PrvLongRect{2, 2, 12, 10};
+        b->Markierungrechteckig = true;
+        b->Markierungvorhanden = 1;
+        if (waagrecht) Spiegelnanderyachse(b, false, 1, false);
+        else Spiegelnanderxachse(b, false, 1, false);
+        DisposeRgn(b->Markierungsregion);
+        b->Markierungsregion = nullptr;
+        PrvDisposeGWorld(&b->Markierungsgworld);
+        PrvDisposeGWorld(&b->Markierungsmaske);
+        b->Markierungvorhanden = 0;
+        const std::string name = waagrecht ? "selection_y.jpg" : "selection_x.jpg";
+        const bool ok = Speichern(b, name, 1, false, false);
+        Fensterinhaltloeschen(b);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(Tag(Pfad(name), "Orientation", true), "6");
+    }
+}
+
 // Grey images are written as one-component files with their values taken
 // through the palette, ascending or descending.
 TEST_F(JpegSave, GreyPaletteImagesBecomeOneComponentFiles) {
