@@ -235,10 +235,23 @@ protected:
 };
 
 TEST_F(PhotoAlbumProgress, SmallLibrariesShowNoProgress) {
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Load(LargeLibrary(50, 500)), noErr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(PrvIPhotoAlbumCount(), 50);
     EXPECT_TRUE(seen_.empty());
     EXPECT_EQ(FrontWindow(), nullptr);
+
+    // A library file cut short loads what was read, and the console says
+    // the file did not parse.
+    pv::bridges::detail::ResetPhotoAlbums();
+    const std::string xml = LargeLibrary(20, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(xml.substr(0, xml.size() / 2)), noErr);
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_NE(console.find("Parse error ("), std::string::npos) << console;
+    EXPECT_NE(console.find("parse failed"), std::string::npos) << console;
+    EXPECT_GE(PrvIPhotoAlbumCount(), 1);
 }
 
 TEST_F(PhotoAlbumProgress, LargeLibrariesCountAlbumsAndPicturesInTheDialog) {

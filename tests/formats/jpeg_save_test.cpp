@@ -709,6 +709,60 @@ TEST_F(JpegSave, OtherWritersSayHowTheirPixelsStand) {
     EXPECT_LT(Mittlererfehler(gezeigt, aufrecht), 20.0);
 }
 
+// Every orientation a camera writes (1 to 8) stays in the saved file while
+// the pixels stand as stored; a value outside them (0, 9) says nothing a
+// viewer could follow and is written as 1, as is a missing one (-1 here).
+TEST_F(JpegSave, EveryCameraOrientationStaysWhileThePixelsStandAsStored) {
+    G_origingParameterPtr->Openrotateuponexif = 0;
+    for (int o : {0, 1, 2, 4, 5, 7, 8, 9, -1}) {
+        SCOPED_TRACE(o);
+        const std::string name = "orientation" + std::to_string(o);
+        const std::string kamera = Kamerajpeg(name + "_camera.jpg", {"-Orientation#=" + std::to_string(o)});
+        if (o < 0)
+            ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Orientation=", kamera}));
+        ASSERT_EQ(Tag(kamera, "Orientation", true), o < 0 ? "" : std::to_string(o));
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        const bool ok = Speichern(b, name + ".jpg", 1, false, false);
+        Fensterinhaltloeschen(b);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(Tag(Pfad(name + ".jpg"), "Orientation", true), o >= 1 && o <= 8 ? std::to_string(o) : "1");
+    }
+}
+
+// A mirror of a selection turns part of the picture, not the picture: the
+// camera's orientation stays in the saved file, for either mirror.
+TEST_F(JpegSave, AMirroredSelectionKeepsTheCameraOrientation) {
+    const std::string kamera = Kamerajpeg("camera6sel.jpg", {"-Orientation#=6"});
+    G_origingParameterPtr->Openrotateuponexif = 0;
+    for (const bool waagrecht : {true, false}) {
+        SCOPED_TRACE(waagrecht ? "left to right" : "top to bottom");
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        b->Markierungsregion = NewRgn();
+        SetRectRgn(b->Markierungsregion, 2, 2, 12, 10);
+        b->Markierungsrect = PrvLongRect{2, 2, 12, 10};
+        b->Markierungrechteckig = true;
+        b->Markierungvorhanden = 1;
+        if (waagrecht) Spiegelnanderyachse(b, false, 1, false);
+        else Spiegelnanderxachse(b, false, 1, false);
+        DisposeRgn(b->Markierungsregion);
+        b->Markierungsregion = nullptr;
+        PrvDisposeGWorld(&b->Markierungsgworld);
+        PrvDisposeGWorld(&b->Markierungsmaske);
+        b->Markierungvorhanden = 0;
+        const std::string name = waagrecht ? "selection_y.jpg" : "selection_x.jpg";
+        const bool ok = Speichern(b, name, 1, false, false);
+        Fensterinhaltloeschen(b);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(Tag(Pfad(name), "Orientation", true), "6");
+    }
+}
+
 // Grey images are written as one-component files with their values taken
 // through the palette, ascending or descending.
 TEST_F(JpegSave, GreyPaletteImagesBecomeOneComponentFiles) {

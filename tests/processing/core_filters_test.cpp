@@ -464,6 +464,75 @@ TEST_F(CoreFilters, BothWindowPreviewsAreColourMatched) {
     cmsCloseProfile(nach);
 }
 
+// The filter preview of an image larger than its window fills the picture
+// up to the window's scroll bars and stays off them: the last column and row
+// before the 15-pixel strips along the right and the bottom edge show the
+// inverted picture, the strips do not.
+TEST_F(CoreFilters, TheWindowPreviewReachesTheScrollBarsAndStaysOffThem) {
+    G_origingParameterPtr->Opendisplaykind = 1;
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    Initfuerneuesbild(b);
+    b->Bildbreite = 2000;
+    b->Bildhoehe = 1600;
+    b->Bildtiefe = 32;
+    b->Aufloesungx = b->Aufloesungy = 72;
+    b->Dateispec.name = Str63("large.png");
+    ASSERT_EQ(PrvNewGWorld(&b->Bildgworld, 2000, 1600, 32, nullptr), 0);
+    for (SInt32 y = 0; y < 1600; ++y)
+        for (SInt32 x = 0; x < 2000; ++x)
+            pvtest::Rohwertsetzen(b->Bildgworld, x, y, 0xFF000000u | UInt32(x % 200) << 16 | UInt32(y % 200) << 8 | 90);
+    ASSERT_TRUE(Neuesbild(b, true, 100, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    bilder_.push_back(b);
+    Rect inhalt{};
+    GetWindowPortBounds(b->Bildfenster, &inhalt);
+    // Points in the window: inside the right scroll bar, inside the bottom
+    // one, and just left of and above them in the picture.
+    const Point stellen[] = {{SInt16(inhalt.bottom / 2), SInt16(inhalt.right - 7)},
+                             {SInt16(inhalt.bottom - 7), SInt16(inhalt.right / 2)},
+                             {SInt16(inhalt.bottom / 2), SInt16(inhalt.right - 16)},
+                             {SInt16(inhalt.bottom - 16), SInt16(inhalt.right / 2)}};
+    auto farben = [&]() {
+        pv::ui::UpdateScreen();
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        SetPortWindowPort(b->Bildfenster);
+        std::vector<UInt32> v;
+        for (Point p : stellen) {
+            LocalToGlobal(&p);
+            RGBColor c{};
+            v.push_back(pv::ui::GetScreenPixel(p.h, p.v, &c)
+                            ? UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8)
+                            : 0xFFFFFFFFu);
+        }
+        SetPort(port);
+        return v;
+    };
+    // The inverted picture's colour at a point of the window (its top left
+    // corner shows the image's).
+    auto umgekehrt = [&](Point p) {
+        const SInt32 x = p.h - b->Screenrect.left, y = p.v - b->Screenrect.top;
+        return ~(UInt32(x % 200) << 16 | UInt32(y % 200) << 8 | 90) & 0xFFFFFF;
+    };
+    Filtereintrag e;
+    Eingebautesfiltereintrag(*Eingebautesfiltersuchen("PVColorInvert"), e);
+    bool gesehen = false;
+    pv::ui::driver::SetHeadlessAnswerObserver([&](DialogRef) {
+        if (gesehen) return;
+        gesehen = true;
+        ASSERT_NE(b->Screengworld, nullptr);
+        const std::vector<UInt32> mit = farben();
+        EXPECT_EQ(mit[2], umgekehrt(stellen[2])) << "the picture beside the right scroll bar";
+        EXPECT_EQ(mit[3], umgekehrt(stellen[3])) << "the picture above the bottom scroll bar";
+        EXPECT_NE(mit[0], umgekehrt(stellen[0])) << "the right scroll bar";
+        EXPECT_NE(mit[1], umgekehrt(stellen[1])) << "the bottom scroll bar";
+        pv::ui::driver::AnswerNextModal(2);
+    });
+    Corefilter(b, &e);
+    EXPECT_TRUE(gesehen);
+    pv::ui::driver::SetHeadlessAnswerObserver(nullptr);
+}
+
 // At 200 % the preview's blur radius is twice the row's value (the screen
 // copy shows every pixel twice as wide); the image gets the value itself.
 TEST_F(CoreFilters, ThePreviewZoomsRadiusesWithTheWindow) {

@@ -131,6 +131,35 @@ TEST(MirrorInvert, TopBottomMirror) {
 
 // ---- Inversion
 
+// Either mirror of the whole image mirrors its alpha channel with the
+// pixels: both come out as the buffer mirror gives them.
+TEST(MirrorInvert, BothMirrorsTakeTheAlphaChannelAlong) {
+    for (const bool waagrecht : {true, false}) {
+        SCOPED_TRACE(waagrecht ? "left to right" : "top to bottom");
+        Testbild t(5, 3, 32);
+        Rohschreiben(t.b->Bildgworld, Muster(PrvGetGWorldByteCount(t.b->Bildgworld), 9));
+        t.b->Alphagworld = Puffer(5, 3, 8);
+        Rohschreiben(t.b->Alphagworld, Muster(PrvGetGWorldByteCount(t.b->Alphagworld), 77));
+        GWorldPtr bild = Puffer(5, 3, 32), alpha = Puffer(5, 3, 8);
+        Rohschreiben(bild, Rohbytes(t.b->Bildgworld));
+        Rohschreiben(alpha, Rohbytes(t.b->Alphagworld));
+        if (waagrecht) {
+            Domirrorygworld(bild);
+            Domirrorygworld(alpha);
+            Spiegelnanderyachse(t.b, false, 1, false);
+        } else {
+            ASSERT_TRUE(Domirrorxgworld(bild, 1));
+            ASSERT_TRUE(Domirrorxgworld(alpha, 1));
+            Spiegelnanderxachse(t.b, false, 1, false);
+        }
+        ASSERT_NE(Rohbytes(alpha), Muster(PrvGetGWorldByteCount(alpha), 77)) << "the pattern must show a mirror";
+        EXPECT_EQ(Rohbytes(t.b->Bildgworld), Rohbytes(bild));
+        EXPECT_EQ(Rohbytes(t.b->Alphagworld), Rohbytes(alpha));
+        PrvDisposeGWorld(&bild);
+        PrvDisposeGWorld(&alpha);
+    }
+}
+
 TEST(MirrorInvert, InvertByDepth) {
     for (int depth : {1, 2, 4, 8, 16, 32}) {
         SCOPED_TRACE(depth);
