@@ -36,7 +36,6 @@
 #include "prefs/Parameterrec.h"
 #include "windows/ToolPanel.h"
 #include "records/UndoContents.h"
-#include "tools/LayerPalette.h"
 #include "foundation/DialogLifecycle.h"
 #include "formats/vector/ExternalEditors.h"
 #include "windows/TextLayers.h"
@@ -50,31 +49,17 @@ constexpr SInt16 kRotationUndoText = 11;
 
 Bildrec* Bild(const Menuekontext& k) { return k.istbild ? k.bild : nullptr; }
 
-// The image has text layers over its pixels.
-bool Hatlayer(const Bildrec* bild) { return bild->Layerliste && bild->Layeranzahl > 1; }
-
-// A turn or mirror of the whole image turns the whole picture: the text
-// layers, which are laid out upright in their boxes, are drawn into the
-// pixels first and so turn with them. The command's undo level holds the
-// layer table, so undoing brings them back editable.
-void Layereinrechnen(Bildrec* bild) {
-    if (pv::shell::Hatmarkierung(bild) || !Hatlayer(bild)) return;
-    Pvcreateflattenbackground(bild);
-    Pvdeletelayers(bild);
-    if (bild->Layerfenster) Redrawlayerfenster(bild);
-}
-
 // The undo level of a turn or mirror of the whole image, with the layer
 // table when there are layers.
 void Geometrieundo(Bildrec* bild, SInt16 text, SInt32 inhalt) {
-    Bildretten(bild, text, inhalt | (Hatlayer(bild) ? kUndoinhaltlayer : 0), true);
+    Bildretten(bild, text, pv::layers::Geometrieundoinhalt(bild, inhalt), true);
 }
 
 // The undo level of the rotate items: only without a selection (a selection
 // is lifted and turned by the rotation itself).
 void Drehenundo(Bildrec* bild) {
     if (!pv::shell::Hatmarkierung(bild)) Geometrieundo(bild, kRotationUndoText, kUndoinhaltpixelgeometrie);
-    Layereinrechnen(bild);
+    pv::layers::Layerfuerganzbildeinrechnen(bild);
 }
 
 }  // namespace
@@ -233,7 +218,7 @@ void Spiegelnmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     Bildrec* bild = Bild(k);
     if (!bild || (item != 1 && item != 2)) return;
     Geometrieundo(bild, kUndotextspiegeln, kUndoinhaltpixel);
-    Layereinrechnen(bild);
+    pv::layers::Layerfuerganzbildeinrechnen(bild);
     if (item == 1)
         Spiegelnanderyachse(bild, true, 0, true);
     else

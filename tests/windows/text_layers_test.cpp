@@ -21,6 +21,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextObjects.h"
 #include "records/Globals.h"
+#include "processing/FreeRotation.h"
 #include "shell/ImageEditCommands.h"
 #include "shell/ImageMenuCommands.h"
 #include "shell/MenuDispatch.h"
@@ -393,6 +394,8 @@ TEST_F(TextLayers, TurnsAndMirrorsTurnTheTextLayersWithTheImage) {
          [](SInt32 x, SInt32 y, SInt32 w, SInt32 h) { return std::pair{w - 1 - x, h - 1 - y}; }},
         {"mirror left-right", false, 1, false, [](SInt32 x, SInt32 y, SInt32 w, SInt32) { return std::pair{w - 1 - x, y}; }},
         {"mirror top-bottom", false, 2, false, [](SInt32 x, SInt32 y, SInt32, SInt32 h) { return std::pair{x, h - 1 - y}; }},
+        {"free rotation by 180 degrees", false, 0, false,
+         [](SInt32 x, SInt32 y, SInt32 w, SInt32 h) { return std::pair{w - 1 - x, h - 1 - y}; }},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -408,6 +411,7 @@ TEST_F(TextLayers, TurnsAndMirrorsTurnTheTextLayersWithTheImage) {
         k.bild = b;
         k.istbild = true;
         if (f.drehen) Drehenmenuebehandlung(k, f.item, 0);
+        else if (f.item == 0) ASSERT_EQ(Beliebigdrehenausfuehren(b, false, 180.0, false, false), noErr);
         else Spiegelnmenuebehandlung(k, f.item, 0);
         ASSERT_EQ(b->Bildbreite, f.quer ? h : w);
         ASSERT_EQ(b->Bildhoehe, f.quer ? w : h);
