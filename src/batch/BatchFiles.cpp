@@ -14,6 +14,7 @@
 #include "foundation/Aliases.h"
 #include "foundation/FileNames.h"
 #include "foundation/Strings.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
 #include "platform/text/TextEncoding.h"
 
@@ -431,6 +432,47 @@ void Changeextensonofhfsunistr255(HFSUniStr255& name, const Str15& endung) {
     name.unicode[punkt] = u'.';
     for (SInt32 i = 0; i < zeichen; ++i) name.unicode[punkt + 1 + i] = pv::text::MacRomanToUnicode(endung[i + 1]);
     name.length = UInt16(punkt + 1 + zeichen);
+}
+
+SInt32 Listeohneordner(Mfdateihdl& liste, SInt32 ordnerid) {
+    std::string ordner;
+    if (ordnerid == 0 || pv::files::DirIDToPath(ordnerid, ordner) != noErr || ordner.empty()) return 0;
+    while (ordner.size() > 1 && ordner.back() == '/') ordner.pop_back();
+    const auto darin = [&](const std::string& pfad) {
+        return pfad == ordner || (pfad.size() > ordner.size() && pfad.compare(0, ordner.size(), ordner) == 0 &&
+                                  (ordner == "/" || pfad[ordner.size()] == '/'));
+    };
+    // Only when the target is one of the folders read or lies in one: a
+    // target that holds the sources (converting beside the originals) takes
+    // them as they are.
+    bool ineinerquelle = false;
+    for (Mfdateihdl e = liste; e && !ineinerquelle; e = (**e).Naechstes) {
+        std::string quelle;
+        if ((**e).Art != 1 || (**e).Ordnerid == 0 || pv::files::DirIDToPath((**e).Ordnerid, quelle) != noErr) continue;
+        while (quelle.size() > 1 && quelle.back() == '/') quelle.pop_back();
+        ineinerquelle = ordner == quelle || (ordner.size() > quelle.size() && ordner.compare(0, quelle.size(), quelle) == 0 &&
+                                             (quelle == "/" || ordner[quelle.size()] == '/'));
+    }
+    if (!ineinerquelle) return 0;
+    SInt32 entfernt = 0;
+    Mfdateihdl* stelle = &liste;
+    while (*stelle) {
+        Mfdateihdl e = *stelle;
+        const Mfdateirec& r = **e;
+        std::string pfad;
+        const bool weg = (r.Art == 1 && r.Ordnerid == ordnerid) || r.Parid == ordnerid ||
+                         (pv::files::DirIDToPath(r.Art == 1 && r.Ordnerid != 0 ? r.Ordnerid : r.Parid, pfad) == noErr &&
+                          darin(pfad));
+        if (!weg) {
+            stelle = &(**e).Naechstes;
+            continue;
+        }
+        *stelle = (**e).Naechstes;
+        (*e)->~Mfdateirec();
+        DisposeHandle(reinterpret_cast<Handle>(e));
+        ++entfernt;
+    }
+    return entfernt;
 }
 
 void Listeloeschen(Mfdateihdl& liste) {

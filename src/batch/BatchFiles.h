@@ -88,3 +88,10 @@ void Changeextensonofhfsunistr255(HFSUniStr255& name, const Str15& endung);
 
 // Frees every entry of a list and sets the head to nil.
 void Listeloeschen(Mfdateihdl& liste);
+
+// When the folder `ordnerid` is one of the list's folders or lies inside
+// one, removes that folder and every entry inside it, at any depth: a run
+// whose target folder is among its sources does not convert the target into
+// itself. A target that merely holds the sources keeps them all. The number
+// of entries removed.
+SInt32 Listeohneordner(Mfdateihdl& liste, SInt32 ordnerid);

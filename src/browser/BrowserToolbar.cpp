@@ -534,6 +534,9 @@ void Browserkonvertieren(Browserrec* b) {
             const pv::prefs::BatchRunSettings einstellungen(p.Browserconvertmode == 2);
             Mfdateihdl liste = nullptr;
             ToolbarBatchList(b, mf.get(), liste);
+            // The target folder may be among the selected ones (a subfolder
+            // beside the files): it is not converted into itself.
+            Listeohneordner(liste, ziel.parID);
             if (liste) Listekonvertieren(mf.get(), liste, kConvertFunction, nullptr, mf.get(), &ziel);
             Listeloeschen(liste);
         }

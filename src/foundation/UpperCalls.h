@@ -58,6 +58,9 @@ inline void Bildretten(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn)
 inline void Aktbildundoaus(Bildrec* bild) {
     if (auto f = Tools().Aktbildundoaus) f(bild);
 }
+inline void Layerfuerganzbildeinrechnen(Bildrec* bild) {
+    if (auto f = Tools().Layerfuerganzbildeinrechnen) f(bild);
+}
 inline SInt16 Tempsavenow(FSSpec& spec, GWorldPtr gw) {
     auto f = Tools().Tempsavenow;
     return f ? f(spec, gw) : SInt16(-1);

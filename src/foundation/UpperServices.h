@@ -121,6 +121,9 @@ struct ToolServices {
     void (*Bildretten)(Bildrec* bild, SInt16 undoText, SInt32 inhalt, bool warn) = nullptr;
     // Drops every undo level of the image (effects/Undo.h). Nil: nothing.
     void (*Aktbildundoaus)(Bildrec* bild) = nullptr;
+    // Before a turn of the whole image: draws its text layers into the
+    // pixels and removes them (windows/TextLayers.h). Nil: nothing.
+    void (*Layerfuerganzbildeinrechnen)(Bildrec* bild) = nullptr;
     // The raw save of a pixel buffer to a temporary file and back
     // (effects/Undo.h). Nil: -1 (the file could not be made; nothing saved),
     // and the restore and delete answer fnfErr.

@@ -432,6 +432,13 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
                       !w.neualpha && breite <= 32767 && hoehe <= 32767;
     const Freidrehung g = pv::processing::Freidrehunggeometrie(breite, hoehe, winkel);
     if (!pv::services::Breitehoehewertetesten(g.breite, g.hoehe, meldeart)) return paramErr;
+    // Text layers turn with the picture: drawn into the pixels first, after
+    // an undo level that keeps them.
+    const bool layer = !batch && bild->Layerliste && bild->Layeranzahl > 1;
+    if (layer) {
+        pv::services::Bildretten(bild, kUndotextfreidrehen, kUndoinhaltpixelgeometrie | kUndoinhaltlayer, true);
+        pv::services::Layerfuerganzbildeinrechnen(bild);
+    }
     // The channel of a 32-bit image rides in byte 0 through the turn.
     if (w.hatalpha) Alphakanalinbyte0(bild->Alphagworld, bild->Bildgworld);
     const bool alphapuffer = tiefe < 32 && bild->Alphagworld;
@@ -456,7 +463,7 @@ OSErr Beliebigdrehenausfuehren(Bildrec* bild, bool batch, double winkel, bool gl
     if (!batch) Mausformsetzen(kPfeil);
     if (!neu) return gestoppt ? userCanceledErr : memFullErr;
 
-    if (!batch) pv::services::Bildretten(bild, kUndotextfreidrehen, kUndoinhaltpixelgeometrie, true);
+    if (!batch && !layer) pv::services::Bildretten(bild, kUndotextfreidrehen, kUndoinhaltpixelgeometrie, true);
 
     const PrvLongRect r = Beschnitt(g, winkel, breite, hoehe);
     if (GWorldPtr teil = Ausschnitt(neu, bild->Bildfarbtabelle, r, meldeart)) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "windows/TextLayers.h"
 #include "bridges/PrvDialogs.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvNames.h"
@@ -342,7 +343,8 @@ SInt16 AInvert(WindowRef window) {
 SInt16 AMirror(WindowRef window, bool horizontal) {
     return Bildbefehl(window, true, [&](Bildrec* bild) -> SInt16 {
         // A level of its own, as the Mirror menu saves one.
-        Bildretten(bild, kUndotextspiegeln, kUndoinhaltpixel, true);
+        Bildretten(bild, kUndotextspiegeln, pv::layers::Geometrieundoinhalt(bild, kUndoinhaltpixel), true);
+        pv::layers::Layerfuerganzbildeinrechnen(bild);
         if (horizontal)
             Spiegelnanderyachse(bild, true, 0, true);
         else
@@ -373,7 +375,9 @@ SInt16 ARotate(WindowRef window, SInt32 tenths, bool smooth, bool addAlpha) {
         p.Editrotateaddalpha = addAlpha ? 1 : 0;
         p.Editrotationangle = AlsFixed(tenths / 10.0);
         auto undo = [&] {
-            if (bild->Markierungvorhanden == 0) Bildretten(bild, kUndotextdrehen, kUndoinhaltpixelgeometrie, true);
+            if (bild->Markierungvorhanden == 0)
+                Bildretten(bild, kUndotextdrehen, pv::layers::Geometrieundoinhalt(bild, kUndoinhaltpixelgeometrie), true);
+            pv::layers::Layerfuerganzbildeinrechnen(bild);
         };
         auto halbeDrehung = [&] {
             Spiegelnanderxachse(bild, true, 0, false);

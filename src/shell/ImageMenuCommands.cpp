@@ -35,6 +35,7 @@
 #include "records/Globals.h"
 #include "prefs/Parameterrec.h"
 #include "windows/ToolPanel.h"
+#include "records/UndoContents.h"
 #include "foundation/DialogLifecycle.h"
 #include "formats/vector/ExternalEditors.h"
 #include "windows/TextLayers.h"
@@ -48,10 +49,17 @@ constexpr SInt16 kRotationUndoText = 11;
 
 Bildrec* Bild(const Menuekontext& k) { return k.istbild ? k.bild : nullptr; }
 
+// The undo level of a turn or mirror of the whole image, with the layer
+// table when there are layers.
+void Geometrieundo(Bildrec* bild, SInt16 text, SInt32 inhalt) {
+    Bildretten(bild, text, pv::layers::Geometrieundoinhalt(bild, inhalt), true);
+}
+
 // The undo level of the rotate items: only without a selection (a selection
 // is lifted and turned by the rotation itself).
 void Drehenundo(Bildrec* bild) {
-    if (!pv::shell::Hatmarkierung(bild)) Bildretten(bild, kRotationUndoText, kUndoinhaltpixelgeometrie, true);
+    if (!pv::shell::Hatmarkierung(bild)) Geometrieundo(bild, kRotationUndoText, kUndoinhaltpixelgeometrie);
+    pv::layers::Layerfuerganzbildeinrechnen(bild);
 }
 
 }  // namespace
@@ -209,7 +217,8 @@ void Invertierenmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
 void Spiegelnmenuebehandlung(Menuekontext& k, SInt16 item, SInt16) {
     Bildrec* bild = Bild(k);
     if (!bild || (item != 1 && item != 2)) return;
-    Bildretten(bild, kUndotextspiegeln, kUndoinhaltpixel, true);
+    Geometrieundo(bild, kUndotextspiegeln, kUndoinhaltpixel);
+    pv::layers::Layerfuerganzbildeinrechnen(bild);
     if (item == 1)
         Spiegelnanderyachse(bild, true, 0, true);
     else

@@ -5,6 +5,7 @@
 
 #include "foundation/UpperServices.h"
 
+#include "windows/TextLayers.h"
 #include "batch/NameRuns.h"
 #include "batch/RenameRun.h"
 #include "browser/BrowserCopy.h"
@@ -120,6 +121,7 @@ void InstallWindowServices(pv::services::WindowServices& t) {
 
 void InstallToolServices(pv::services::ToolServices& t) {
     t.Bildretten = &Bildretten;
+    t.Layerfuerganzbildeinrechnen = &pv::layers::Layerfuerganzbildeinrechnen;
     t.Builtinfilterlist = &pv::filters::Builtinfilterlist;
     t.Builtinfilterdescription = &pv::filters::Builtinfilterdescription;
     t.Builtinfilterapply = &pv::filters::Builtinfilterapply;

@@ -1,4 +1,5 @@
 #include "windows/TextLayers.h"
+#include "records/UndoContents.h"
 
 #include <algorithm>
 #include <cstring>
@@ -395,6 +396,19 @@ Geflachtfuerspeichern::~Geflachtfuerspeichern() {
     if (bild_ && bild_->Alphagworld == alphapuffer_) zurueck(alpha_, alphapuffer_);
     PrvDisposeGWorld(&pixel_);
     PrvDisposeGWorld(&alpha_);
+}
+
+bool Hatlayer(const Bildrec* bild) { return bild && bild->Layerliste && bild->Layeranzahl > 1; }
+
+void Layerfuerganzbildeinrechnen(Bildrec* bild) {
+    if (!Hatlayer(bild) || bild->Markierungvorhanden != 0 || bild->Markierungsregion != nullptr) return;
+    Pvcreateflattenbackground(bild);
+    Pvdeletelayers(bild);
+    TextLayersInvalidieren(bild, false);
+}
+
+SInt32 Geometrieundoinhalt(const Bildrec* bild, SInt32 inhalt) {
+    return inhalt | (Hatlayer(bild) ? kUndoinhaltlayer : 0);
 }
 
 std::vector<UInt8> Layertabelleschreiben(const Bildrec* bild) {

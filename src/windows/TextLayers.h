@@ -101,6 +101,18 @@ private:
     GWorldPtr alphapuffer_ = nullptr;
 };
 
+// The image has text layers over its pixels.
+bool Hatlayer(const Bildrec* bild);
+// A turn or mirror of the whole image turns the whole picture: the text
+// layers, laid out upright in their boxes, are drawn into the pixels and
+// removed, so that they turn with them. Nothing with a selection (only the
+// selection turns) or without layers. The caller saves the undo level first
+// with Geometrieundoinhalt, so undoing brings the layers back editable.
+void Layerfuerganzbildeinrechnen(Bildrec* bild);
+// The undo content of such a command: `inhalt` with the layer table when
+// the image has layers.
+SInt32 Geometrieundoinhalt(const Bildrec* bild, SInt32 inhalt);
+
 // The stored form of the layer table for an undo level: the count, the
 // current index and each entry field by field (UTF-8 for the Unicode text).
 std::vector<UInt8> Layertabelleschreiben(const Bildrec* bild);

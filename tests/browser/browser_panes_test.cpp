@@ -44,6 +44,7 @@
 #include "prefs/Parameterrec.h"
 #include "platform/ui/Screen.h"
 #include "browser/BrowserRedraw.h"
+#include "browser/BrowserRefresh.h"
 #include "prefs/SaveCodes.h"
 #include "prefs/ScriptsMenu.h"
 #include "prefs/SupportFolders.h"
@@ -655,6 +656,58 @@ TEST_F(BrowserPanes, ConvertModeZeroFillsConvertFiles) {
     EXPECT_EQ(pv::alerts::ReportCount(), vorher + 1);
     EXPECT_EQ(pv::alerts::LastReport().status, dupFNErr);
     EXPECT_EQ(FileSandbox::Read(dir + "/Taken"), "a file");
+}
+
+// Convert of a selection that holds the target subfolder itself converts
+// the files into it and leaves the folder out: no "converted/converted".
+// Beside the originals (mode 1) a selected subfolder's files are converted.
+TEST_F(BrowserPanes, ConvertLeavesTheTargetFolderOutOfItsSources) {
+    if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is missing";
+    const std::string dir = Folder("self", 2);
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Browserconvertmode = 0;
+    p.Batchconvertedfilesname = Str255("converted");
+    p.Batchdestinationformat = kPngcode;
+    p.Batchchangeextension = 1;
+    p.Batchincludesubfolders = 1;
+    Browserrec* b = Open(dir);
+    ASSERT_NE(b, nullptr);
+    Select(b, {"f000.bmp"});
+    Browserkonvertieren(b);
+    const std::string ziel = dir + "/converted";
+    const auto namen = [](const std::string& ordner) {
+        std::vector<std::string> n;
+        for (const auto& e : std::filesystem::directory_iterator(ordner))
+            if (e.path().filename().string().rfind("._", 0) != 0) n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    ASSERT_EQ(namen(ziel).size(), 1u);
+    Select(b, {"f000.bmp", "f001.bmp", "converted"});
+    SInt32 markiert = 0;
+    for (Browserdateirec* e = b->Dateieintraege; e; e = e->Naechster) markiert += e->Markiert ? 1 : 0;
+    ASSERT_EQ(markiert, 3) << "the subfolder is listed and selected";
+    Browserkonvertieren(b);
+    EXPECT_FALSE(std::filesystem::exists(ziel + "/converted")) << "the target is not converted into itself";
+    const std::vector<std::string> danach = namen(ziel);
+    EXPECT_EQ(danach.size(), 2u) << "f000 and f001 and nothing of the folder";
+    for (const std::string& n : danach) {
+        std::string info;
+        ASSERT_TRUE(pvtool::Programm({pvtool::kConvert, ziel + "/" + n, "-format", "%m %w %h", "info:"}, info));
+        EXPECT_EQ(info, "PNG 8 6") << n;
+    }
+    // Beside the originals the target holds the sources: a selected folder's
+    // files are still converted.
+    const std::string unter = dir + "/sub";
+    FileSandbox::Mkdir(unter);
+    FileSandbox::Write(unter + "/g.bmp", opentest::Bmp24(4, 2, 1, 2, 3));
+    bool geschlossen = false;
+    Refreshbrowser(b, true, false, geschlossen);
+    ASSERT_FALSE(geschlossen);
+    p.Browserconvertmode = 1;
+    Select(b, {"sub"});
+    Browserkonvertieren(b);
+    EXPECT_GT(namen(unter).size(), 1u) << "the folder's file was converted";
 }
 
 // The action popup lists the action files of the Actions folder; choosing

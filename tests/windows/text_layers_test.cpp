@@ -21,7 +21,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextObjects.h"
 #include "records/Globals.h"
+#include "processing/FreeRotation.h"
 #include "shell/ImageEditCommands.h"
+#include "shell/ImageMenuCommands.h"
+#include "shell/MenuDispatch.h"
 #include "tools/PointerHand.h"
 #include "tools/Selection.h"
 #include "tools/TextBox.h"
@@ -371,6 +374,62 @@ TEST_F(TextLayers, UndoBringsARemovedLayerBack) {
         EXPECT_EQ(b->Layeranzahl, 3);
     }
     EXPECT_TRUE(pv::layers::Layertabellelesen(b, daten.data(), daten.size()));
+}
+
+// Every turn and mirror of the Image menu turns the whole picture, text
+// layers included; undoing brings the layers back over the old pixels.
+TEST_F(TextLayers, TurnsAndMirrorsTurnTheTextLayersWithTheImage) {
+    struct Fall {
+        const char* name;
+        bool drehen;  // rotate submenu, else mirror submenu
+        SInt16 item;
+        bool quer;    // width and height exchanged
+        // the source pixel of new pixel (x, y) in an image of W x H (before)
+        std::pair<SInt32, SInt32> (*quelle)(SInt32 x, SInt32 y, SInt32 w, SInt32 h);
+    };
+    const Fall faelle[] = {
+        {"turn right", true, 1, true, [](SInt32 x, SInt32 y, SInt32, SInt32 h) { return std::pair{y, h - 1 - x}; }},
+        {"turn left", true, 2, true, [](SInt32 x, SInt32 y, SInt32 w, SInt32) { return std::pair{w - 1 - y, x}; }},
+        {"half turn", true, 3, false,
+         [](SInt32 x, SInt32 y, SInt32 w, SInt32 h) { return std::pair{w - 1 - x, h - 1 - y}; }},
+        {"mirror left-right", false, 1, false, [](SInt32 x, SInt32 y, SInt32 w, SInt32) { return std::pair{w - 1 - x, y}; }},
+        {"mirror top-bottom", false, 2, false, [](SInt32 x, SInt32 y, SInt32, SInt32 h) { return std::pair{x, h - 1 - y}; }},
+        {"free rotation by 180 degrees", false, 0, false,
+         [](SInt32 x, SInt32 y, SInt32 w, SInt32 h) { return std::pair{w - 1 - x, h - 1 - y}; }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const SInt32 w = 60, h = 40;
+        Bildrec* b = Grey(w, h);
+        AddLayer(b, "Ab", PrvLongRect{2, 3, 40, 30});
+        GWorldPtr vorher = Copy(b->Bildgworld), flach = nullptr;
+        {
+            pv::layers::Geflachtfuerspeichern zeit(b);
+            flach = Copy(b->Bildgworld);
+        }
+        Menuekontext k{};
+        k.bild = b;
+        k.istbild = true;
+        if (f.drehen) Drehenmenuebehandlung(k, f.item, 0);
+        else if (f.item == 0) ASSERT_EQ(Beliebigdrehenausfuehren(b, false, 180.0, false, false), noErr);
+        else Spiegelnmenuebehandlung(k, f.item, 0);
+        ASSERT_EQ(b->Bildbreite, f.quer ? h : w);
+        ASSERT_EQ(b->Bildhoehe, f.quer ? w : h);
+        EXPECT_LE(b->Layeranzahl, 1) << "the text is in the turned pixels, not over them upright";
+        SInt32 falsch = 0;
+        for (SInt32 y = 0; y < b->Bildhoehe; ++y)
+            for (SInt32 x = 0; x < b->Bildbreite; ++x) {
+                const auto [qx, qy] = f.quelle(x, y, w, h);
+                if (!pvtest::SameColor(GworldPixel(b->Bildgworld, x, y), GworldPixel(flach, qx, qy))) ++falsch;
+            }
+        EXPECT_EQ(falsch, 0) << "pixels that are not the flattened picture turned";
+        Aktbildundo(b);
+        ASSERT_EQ(b->Layeranzahl, 2) << "undo brings the layer back";
+        EXPECT_EQ(pv::layers::Layertextutf8(b->Layerliste[1]), "Ab");
+        EXPECT_TRUE(SamePixels(b->Bildgworld, vorher, PrvLongRect{0, 0, w, h}));
+        PrvDisposeGWorld(&vorher);
+        PrvDisposeGWorld(&flach);
+    }
 }
 
 TEST_F(TextLayers, FlatteningDrawsVisibleLayersAndTheirOpacity) {

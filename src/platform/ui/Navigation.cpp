@@ -24,6 +24,7 @@
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/CarbonEvents.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ControlsInternal.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogsInternal.h"
 #include "platform/ui/Lists.h"
@@ -564,9 +565,21 @@ void FillList(OpaqueNavDialogRef& d) {
     SetPortWindowPort(d.window);
     EraseRect(&view);
     LUpdate(nullptr, d.list);
-    // The folder's path whole, in any script (it is UTF-8).
+    // The folder's path, in any script (it is UTF-8); a path too long for
+    // the line loses its middle behind an ellipsis, so its start and the
+    // folder shown stay in sight.
     if (d.folderLabel) {
-        pv::ui::SetStaticTextUtf8(d.folderLabel, d.folder);
+        std::string shown = d.folder;
+        {
+            pv::ui::detail::ControlPort port(d.folderLabel);
+            if (port.ok()) {
+                pv::ui::detail::ApplyFont(d.folderLabel);
+                Rect box;
+                GetControlBounds(d.folderLabel, &box);
+                pv::qd::TruncUtf8Text(short(box.right - box.left), shown, truncMiddle);
+            }
+        }
+        pv::ui::SetStaticTextUtf8(d.folderLabel, shown);
         Draw1Control(d.folderLabel);
     }
     UpdatePreview(d);

@@ -10,9 +10,12 @@
 
 #include "foundation/file_sandbox.h"
 #include "platform/corefoundation/CFBase.h"
+#include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ControlsInternal.h"
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Lists.h"
 #include "platform/ui/MacWindows.h"
@@ -578,6 +581,59 @@ TEST_F(Navigation, TheFolderLineShowsAPathInAnyScript) {
     ASSERT_EQ(NavDialogRun(dialog_), noErr);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(std::find(texts.seen.begin(), texts.seen.end(), ordner), texts.seen.end());
+}
+
+// A path too long for the folder line loses its middle behind an ellipsis,
+// so that the line shows its start and the folder itself, within the line.
+TEST_F(Navigation, ALongFolderPathIsShortenedWithAnEllipsis) {
+    const std::string lang(60, 'd');
+    const std::string ordner = box_.Path("work/" + lang + "/" + lang + "/" + lang + "/Letzter Ordner \xC3\xA9t\xC3\xA9");
+    pvtest::FileSandbox::Mkdir(ordner);
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    struct Line {
+        std::string text;
+        short width = 0, fits = 0;
+    } line;
+    auto Sammeln = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        if (message != kNavCBEvent || !parms->window) return;
+        auto* l = static_cast<Line*>(ud);
+        ControlRef root = nullptr;
+        UInt16 n = 0;
+        if (GetRootControl(parms->window, &root) != noErr || CountSubControls(root, &n) != noErr) return;
+        for (UInt16 i = 1; i <= n; ++i) {
+            ControlRef c = nullptr;
+            CFStringRef text = nullptr;
+            if (GetIndexedSubControl(root, i, &c) != noErr ||
+                GetControlData(c, 0, kControlStaticTextCFStringTag, sizeof text, &text, nullptr) != noErr || !text)
+                continue;
+            char utf8[2048] = {};
+            CFStringGetCString(text, utf8, sizeof utf8, kCFStringEncodingUTF8);
+            CFRelease(text);
+            const std::string t(utf8);
+            if (t.find("Letzter") == std::string::npos) continue;
+            l->text = t;
+            pv::ui::detail::ControlPort port(c);
+            pv::ui::detail::ApplyFont(c);
+            Rect box;
+            GetControlBounds(c, &box);
+            l->width = pv::qd::Utf8TextWidth(t);
+            l->fits = short(box.right - box.left);
+        }
+    };
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, Sammeln, nullptr, nullptr, &line, &dialog_), noErr);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(NavDialogRun(dialog_), noErr);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(line.text.empty()) << "the folder line names the folder";
+    EXPECT_NE(line.text, ordner);
+    EXPECT_NE(line.text.find("\xE2\x80\xA6"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.substr(0, 5), ordner.substr(0, 5)) << "the path's start stays";
+    const std::string ende = "Letzter Ordner \xC3\xA9t\xC3\xA9";
+    EXPECT_EQ(line.text.substr(line.text.size() - ende.size()), ende) << "the folder shown stays";
+    EXPECT_LE(line.width, line.fits) << "the shortened path fits the line";
 }
 
 // The location field: Ctrl+L (or a typed "/" or "~") takes a path, Return
