@@ -73,20 +73,25 @@ expect "$orange2" ge 3800 "and its orange cell"
 corner() {
   shot
   "$convert" "$tmp/shot.ppm" -crop "400x200+$((dx - 20))+$((dy - 20))" +repage -fill black +opaque "$1" \
-    -fill white -opaque "$1" -trim -format '%X %Y' info: | tr -d '+' |
+    -fill white -opaque "$1" -trim -format '%X %Y' info: 2>/dev/null | tr -d '+' |
     { read -r a b; echo "$((a + dx - 20)) $((b + dy - 20))"; }
 }
-read -r ox oy <<<"$(corner "$orange2")"
-echo "$name: the palette's orange cell at $ox,$oy"
+# The orange cell's corner is at "x y" (the palette may still be drawn or
+# placed on a loaded machine: the checks wait for it, bounded).
+corner_at() {
+  read -r ox oy <<<"$(corner "$orange2")"
+  [ "${ox:-x}" = "$1" ] && [ "${oy:-x}" = "$2" ]
+}
 # The palette's content starts at the drop point: its orange cell (entry 2)
 # at x 129, y 1 of it.
-[ "$ox" -eq $((dx + 129)) ] && [ "$oy" -eq $((dy + 1)) ] || fail "the palette is not where it was let go"
+wait_until corner_at $((dx + 129)) $((dy + 1)) || fail "the palette is not where it was let go: its orange cell at $ox,$oy"
+echo "$name: the palette's orange cell at $ox,$oy"
 
 # Tab over the image hides the tool box and the palette, and brings them back.
 xdotool key Tab
 expect "$orange2" lt 3800 "Tab hid the palette"
 xdotool key Tab
 expect "$orange2" ge 3800 "Tab brought the palette back"
-read -r ox2 oy2 <<<"$(corner "$orange2")"
-[ "$ox2" -eq "$ox" ] && [ "$oy2" -eq "$oy" ] || fail "the palette came back at $ox2,$oy2, not $ox,$oy"
+want_x=$ox want_y=$oy
+wait_until corner_at "$want_x" "$want_y" || fail "the palette came back at $ox,$oy, not $want_x,$want_y"
 echo "$name: every step showed its change"
