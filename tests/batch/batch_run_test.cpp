@@ -4,7 +4,9 @@
 // limit, the delete warning and the result rules of the other functions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "batch_run_support.h"
 #include "batch/ReadAhead.h"
@@ -245,6 +247,42 @@ TEST_F(BatchRun, ReadAheadLoadCountsOnlyWithTheSettingsAndChoicesItBeganWith) {
         // Taken once at most.
         EXPECT_FALSE(voraus.Take(datei, bild, geladen));
         p = gesichert;
+    }
+}
+
+// Once a frame's size is known, a run of frames is loaded several at once
+// while the budget allows: the frames after the first loaded lie ready
+// together, not one after the other as each is taken.
+TEST_F(BatchRun, ReadAheadRunLoadsSeveralFramesAtOnceOnceTheSizeIsKnown) {
+    std::vector<FSSpec> dateien;
+    for (const char* n : {"a", "b", "c", "d"}) {
+        Png(quelle + "/" + n + ".png", 12, 9);
+        FSSpec datei;
+        ASSERT_EQ(pv::files::PathToSpec(quelle + "/" + n + ".png", datei), noErr);
+        dateien.push_back(datei);
+    }
+    struct Threads {
+        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
+        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
+    } threads;
+    Ladeoptionen optionen{};
+    pv::batch::ReadAhead voraus(4);
+    ASSERT_TRUE(voraus.Running());
+    Bildrec* bild = nullptr;
+    bool geladen = false;
+    // The first frame alone makes its size known.
+    voraus.Request(dateien[0], 1, &optionen);
+    ASSERT_TRUE(voraus.Take(dateien[0], bild, geladen));
+    Fensterinhaltloeschen(bild);
+    pv::batch::detail::ResetReadAheadMostAtOnce();
+    voraus.RequestRun({dateien.begin() + 1, dateien.end()}, 1, &optionen);
+    for (int i = 0; i < 500 && pv::batch::detail::ReadAheadMostAtOnce() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(pv::batch::detail::ReadAheadMostAtOnce(), 3) << "the three frames were loaded ahead together";
+    for (std::size_t i = 1; i < dateien.size(); ++i) {
+        bild = nullptr;
+        EXPECT_TRUE(voraus.Take(dateien[i], bild, geladen)) << i;
+        if (bild) Fensterinhaltloeschen(bild);
     }
 }
 
