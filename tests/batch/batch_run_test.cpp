@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "records/Bildrec.h"
 #include "records/LoadOptions.h"
+#include "records/OpenFormatPopup.h"
 #include "windows/CloseImage.h"
 #include "codecs/Iptc.h"
 #include "foundation/Aliases.h"
@@ -284,6 +285,37 @@ TEST_F(BatchRun, ReadAheadRunLoadsSeveralFramesAtOnceOnceTheSizeIsKnown) {
         EXPECT_TRUE(voraus.Take(dateien[i], bild, geladen)) << i;
         if (bild) Fensterinhaltloeschen(bild);
     }
+}
+
+// A load read ahead takes the run's open format: a PNG named as a bitmap
+// is refused as the step's own load refuses it, not read by its content.
+TEST_F(BatchRun, ReadAheadLoadTakesTheRunsOpenFormat) {
+    Png(quelle + "/a.png", 12, 9);
+    FSSpec datei;
+    ASSERT_EQ(pv::files::PathToSpec(quelle + "/a.png", datei), noErr);
+    struct Threads {
+        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
+        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
+    } threads;
+    constexpr SInt32 kPosition = 250;
+    const SInt16 frueher = G_filtertransferarr[kPosition];
+    G_filtertransferarr[kPosition] = 16;  // the bitmap reader
+    Ladeoptionen optionen{};
+    {
+        pv::batch::ReadAhead voraus(4);
+        ASSERT_TRUE(voraus.Running());
+        voraus.Request(datei, kPosition, &optionen);
+        Bildrec* bild = nullptr;
+        bool geladen = true;
+        testing::internal::CaptureStderr();
+        const bool genommen = voraus.Take(datei, bild, geladen);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(genommen);
+        EXPECT_FALSE(geladen);
+        EXPECT_EQ(bild, nullptr) << "read by its content";
+        if (bild) Fensterinhaltloeschen(bild);
+    }
+    G_filtertransferarr[kPosition] = frueher;
 }
 
 TEST_F(BatchRun, FolderDepthBeyondTheTableIsRefused) {
