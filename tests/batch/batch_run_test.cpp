@@ -4,7 +4,9 @@
 // limit, the delete warning and the result rules of the other functions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "batch_run_support.h"
 #include "batch/ReadAhead.h"
@@ -13,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "records/Bildrec.h"
 #include "records/LoadOptions.h"
+#include "records/OpenFormatPopup.h"
 #include "windows/CloseImage.h"
 #include "codecs/Iptc.h"
 #include "foundation/Aliases.h"
@@ -246,6 +249,73 @@ TEST_F(BatchRun, ReadAheadLoadCountsOnlyWithTheSettingsAndChoicesItBeganWith) {
         EXPECT_FALSE(voraus.Take(datei, bild, geladen));
         p = gesichert;
     }
+}
+
+// Once a frame's size is known, a run of frames is loaded several at once
+// while the budget allows: the frames after the first loaded lie ready
+// together, not one after the other as each is taken.
+TEST_F(BatchRun, ReadAheadRunLoadsSeveralFramesAtOnceOnceTheSizeIsKnown) {
+    std::vector<FSSpec> dateien;
+    for (const char* n : {"a", "b", "c", "d"}) {
+        Png(quelle + "/" + n + ".png", 12, 9);
+        FSSpec datei;
+        ASSERT_EQ(pv::files::PathToSpec(quelle + "/" + n + ".png", datei), noErr);
+        dateien.push_back(datei);
+    }
+    struct Threads {
+        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
+        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
+    } threads;
+    Ladeoptionen optionen{};
+    pv::batch::ReadAhead voraus(4);
+    ASSERT_TRUE(voraus.Running());
+    Bildrec* bild = nullptr;
+    bool geladen = false;
+    // The first frame alone makes its size known.
+    voraus.Request(dateien[0], 1, &optionen);
+    ASSERT_TRUE(voraus.Take(dateien[0], bild, geladen));
+    Fensterinhaltloeschen(bild);
+    pv::batch::detail::ResetReadAheadMostAtOnce();
+    voraus.RequestRun({dateien.begin() + 1, dateien.end()}, 1, &optionen);
+    for (int i = 0; i < 500 && pv::batch::detail::ReadAheadMostAtOnce() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(pv::batch::detail::ReadAheadMostAtOnce(), 3) << "the three frames were loaded ahead together";
+    for (std::size_t i = 1; i < dateien.size(); ++i) {
+        bild = nullptr;
+        EXPECT_TRUE(voraus.Take(dateien[i], bild, geladen)) << i;
+        if (bild) Fensterinhaltloeschen(bild);
+    }
+}
+
+// A load read ahead takes the run's open format: a PNG named as a bitmap
+// is refused as the step's own load refuses it, not read by its content.
+TEST_F(BatchRun, ReadAheadLoadTakesTheRunsOpenFormat) {
+    Png(quelle + "/a.png", 12, 9);
+    FSSpec datei;
+    ASSERT_EQ(pv::files::PathToSpec(quelle + "/a.png", datei), noErr);
+    struct Threads {
+        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
+        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
+    } threads;
+    constexpr SInt32 kPosition = 250;
+    const SInt16 frueher = G_filtertransferarr[kPosition];
+    G_filtertransferarr[kPosition] = 16;  // the bitmap reader
+    Ladeoptionen optionen{};
+    {
+        pv::batch::ReadAhead voraus(4);
+        ASSERT_TRUE(voraus.Running());
+        voraus.Request(datei, kPosition, &optionen);
+        Bildrec* bild = nullptr;
+        bool geladen = true;
+        testing::internal::CaptureStderr();
+        const bool genommen = voraus.Take(datei, bild, geladen);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(genommen);
+        EXPECT_FALSE(geladen);
+        EXPECT_EQ(bild, nullptr) << "read by its content";
+        if (bild) Fensterinhaltloeschen(bild);
+    }
+    G_filtertransferarr[kPosition] = frueher;
 }
 
 TEST_F(BatchRun, FolderDepthBeyondTheTableIsRefused) {

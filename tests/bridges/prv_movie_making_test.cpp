@@ -613,3 +613,22 @@ TEST_F(MovieMaking, NamesEffectDescriptionsExportAndControllers) {
 }
 
 }  // namespace
+
+// Saving a temporary picture draws into its own buffer and leaves the port
+// the caller drew into current.
+TEST_F(MovieMaking, SavingATemporaryPictureKeepsTheCurrentPort) {
+    GWorldPtr eigen = nullptr;
+    ASSERT_EQ(PrvNewGWorld(&eigen, 8, 8, 32, nullptr), 0);
+    CGrafPtr vorher = nullptr;
+    GDHandle vorhergeraet = nullptr;
+    GetGWorld(&vorher, &vorhergeraet);
+    SetGWorld(eigen, nullptr);
+    Picture(0, 0x336699, 16, 12);
+    CGrafPtr jetzt = nullptr;
+    GDHandle geraet = nullptr;
+    GetGWorld(&jetzt, &geraet);
+    EXPECT_EQ(jetzt, eigen);
+    SetGWorld(vorher, vorhergeraet);
+    PrvDisposeGWorld(&eigen);
+    PrvDeleteTempPicts(1);
+}

@@ -763,6 +763,36 @@ TEST_F(JpegSave, AMirroredSelectionKeepsTheCameraOrientation) {
     }
 }
 
+// Every camera orientation kept as stored goes into the TIFF, the mirrored
+// ones at the ends of the range too: ImageMagick shows the TIFF as it shows
+// the camera's JPEG.
+TEST_F(JpegSave, TiffKeepsEveryCameraOrientation) {
+    auto pixel = [](const std::string& datei) {
+        std::string rgb;
+        EXPECT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, datei, "-auto-orient", "-depth", "8", "rgb:-"}, &rgb));
+        return rgb;
+    };
+    G_origingParameterPtr->Openrotateuponexif = 0;
+    G_origingParameterPtr->Savetiffexif = 0;
+    for (const char* wert : {"2", "8"}) {
+        SCOPED_TRACE(wert);
+        const std::string kamera = Kamerajpeg(std::string("camera") + wert + ".jpg", {std::string("-Orientation#=") + wert});
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        b->Formatcode = FourCC("TIFF");
+        const std::string name = std::string("kept") + wert + ".tif";
+        const bool ok = Speichern(b, name, 1, false, false);
+        Fensterinhaltloeschen(b);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(Tag(Pfad(name), "IFD0:Orientation", true), wert);
+        const std::string gezeigt = pixel(Pfad(name)), erwartet = pixel(kamera);
+        ASSERT_EQ(gezeigt.size(), erwartet.size()) << "the picture stands the wrong way";
+        EXPECT_LT(Mittlererfehler(gezeigt, erwartet), 20.0);
+    }
+}
+
 // Grey images are written as one-component files with their values taken
 // through the palette, ascending or descending.
 TEST_F(JpegSave, GreyPaletteImagesBecomeOneComponentFiles) {
