@@ -714,6 +714,8 @@ TEST_F(JpegSave, OtherWritersSayHowTheirPixelsStand) {
 // viewer could follow and is written as 1, as is a missing one (-1 here).
 TEST_F(JpegSave, EveryCameraOrientationStaysWhileThePixelsStandAsStored) {
     G_origingParameterPtr->Openrotateuponexif = 0;
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexif, 1);
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexifminiatur, 1);
     for (int o : {0, 1, 2, 4, 5, 7, 8, 9, -1}) {
         SCOPED_TRACE(o);
         const std::string name = "orientation" + std::to_string(o);
@@ -728,7 +730,10 @@ TEST_F(JpegSave, EveryCameraOrientationStaysWhileThePixelsStandAsStored) {
         const bool ok = Speichern(b, name + ".jpg", 1, false, false);
         Fensterinhaltloeschen(b);
         ASSERT_TRUE(ok);
-        EXPECT_EQ(Tag(Pfad(name + ".jpg"), "Orientation", true), o >= 1 && o <= 8 ? std::to_string(o) : "1");
+        const std::string erwartet = o >= 1 && o <= 8 ? std::to_string(o) : "1";
+        EXPECT_EQ(Tag(Pfad(name + ".jpg"), "Orientation", true), erwartet);
+        // The thumbnail, made from the pixels written, stands as they do.
+        EXPECT_EQ(Tag(Pfad(name + ".jpg"), "IFD1:Orientation", true), erwartet);
     }
 }
 
