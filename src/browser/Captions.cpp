@@ -79,9 +79,14 @@ void Zeileauswerten(std::string_view zeile, bool utf8, std::vector<Beschreibung>
     }
     Beschreibung b{std::string(name), utf8 ? std::string(text) : pv::iptc::detail::Latin1zuutf8(text),
                    utf8 ? std::string(name) : pv::iptc::detail::Latin1zuutf8(name)};
-    // A line cut at 255 bytes may end inside a character.
+    // A line cut at 255 bytes may end inside a character; a line of other
+    // bytes in a file marked as UTF-8 (one line added by an older program)
+    // is that line in Latin-1.
     bool mehrbyte = false;
-    if (utf8 && !b.text.empty() && !Utf8pruefen(b.text, mehrbyte)) b.text = Gekuerzt(b.text, b.text.size() - 1);
+    if (utf8 && !b.text.empty() && !Utf8pruefen(b.text, mehrbyte)) {
+        std::string ganz = Gekuerzt(b.text, b.text.size() - 1);
+        b.text = Utf8pruefen(ganz, mehrbyte) ? std::move(ganz) : pv::iptc::detail::Latin1zuutf8(text);
+    }
     if (b.text.empty() || !Ordnereintragname(b.name) || !Ordnereintragname(b.utf8name)) return;
     out.push_back(std::move(b));
 }

@@ -320,6 +320,11 @@ TEST(DescriptIon, UTF8FilesAreReadAsUTF8AndLatin1NamesBecomeUTF8) {
     ASSERT_EQ(bom.size(), 1u);
     EXPECT_EQ(bom[0].utf8name, "a.jpg");
     EXPECT_EQ(bom[0].text, "plain");
+    // A Latin-1 line in a file marked as UTF-8 is read as Latin-1.
+    const auto gemischt = lesen("\xEF\xBB\xBF" "a.jpg Caf\xC3\xA9\nb.jpg Caf\xE9 au lait\n");
+    ASSERT_EQ(gemischt.size(), 2u);
+    EXPECT_EQ(gemischt[0].text, "Caf\xC3\xA9");
+    EXPECT_EQ(gemischt[1].text, "Caf\xC3\xA9 au lait");
     const auto latin = lesen("caf\xE9.jpg cr\xE8me\n" + std::string("long.jpg ") + std::string(300, 'x'));
     ASSERT_EQ(latin.size(), 2u);
     EXPECT_EQ(latin[0].name, "caf\xE9.jpg");
