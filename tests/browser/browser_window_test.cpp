@@ -930,6 +930,17 @@ TEST_F(BrowserWindowTest, PreviewTasksRebuildTheExifPreviewOfEveryJpeg) {
         Idlebrowser();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // A file turned upright may get its preview a moment later (a loaded
+    // machine): wait for what is checked, bounded.
+    auto mitvorschau = [&] {
+        for (const std::string& n : namen)
+            if (pvtool::Zeilen({kExiftool, "-s3", "-ThumbnailLength", dir + "/" + n}).empty()) return false;
+        return true;
+    };
+    for (int i = 0; i < 100 && !mitvorschau(); ++i) {
+        Idlebrowser();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     pv::browser::Alletasksbeenden(600);
     for (const std::string& n : namen) {
         SCOPED_TRACE(n);
