@@ -1,5 +1,6 @@
 // AppleDouble sidecars: reading, writing and the rule for when a file needs
 // one.
+#include "platform/detail/PosixIO.h"
 #include "platform/files/AppleDouble.h"
 
 #include <fcntl.h>
@@ -401,14 +402,7 @@ OSErr ReadNativeResourceFork(const std::string& path, std::vector<UInt8>& fork) 
         err = memFullErr;
     } else {
         fork.resize(std::size_t(st.st_size));
-        std::size_t got = 0;
-        while (got < fork.size()) {
-            const ssize_t n = ::read(fd, fork.data() + got, fork.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += std::size_t(n);
-        }
-        if (got != fork.size()) {
+        if (!pv::posix::ReadAll(fd, fork.data(), fork.size())) {
             fork.clear();
             err = ioErr;
         }
