@@ -535,22 +535,17 @@ void ExifReadFromFile(const FSSpec& datei, ExifInfo*& info) {
         close(fd);
         if (block.size() >= 8)
             ExifParseIFD(reinterpret_cast<const UInt8*>(block.data()), SInt32(block.size()), 0, 0, 0, info);
-    } else if (PrvImportKindOf(head, 12) == PrvImportKind::heif) {
+    } else if (const PrvImportKind art = PrvImportKindOf(head, 12);
+               art == PrvImportKind::heif || art == PrvImportKind::jpegxl) {
+        // The primary image's Exif item of a HEIF file, or a JPEG XL
+        // container's 'Exif' box (libjxl decompresses a 'brob' one).
         void* map = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         close(fd);
         if (map == MAP_FAILED) return;
         std::vector<UInt8> block;
-        if (PrvHeifExifBlock(map, std::size_t(st.st_size), block))
-            ExifParseIFD(block.data(), SInt32(block.size()), 0, 0, 0, info);
-        munmap(map, std::size_t(st.st_size));
-    } else if (PrvImportKindOf(head, 12) == PrvImportKind::jpegxl) {
-        // A JPEG XL container's 'Exif' box (libjxl decompresses a 'brob' one).
-        void* map = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        close(fd);
-        if (map == MAP_FAILED) return;
-        std::vector<UInt8> block;
-        if (PrvJxlExifBlock(map, std::size_t(st.st_size), block))
-            ExifParseIFD(block.data(), SInt32(block.size()), 0, 0, 0, info);
+        const bool gefunden = art == PrvImportKind::heif ? PrvHeifExifBlock(map, std::size_t(st.st_size), block)
+                                                         : PrvJxlExifBlock(map, std::size_t(st.st_size), block);
+        if (gefunden) ExifParseIFD(block.data(), SInt32(block.size()), 0, 0, 0, info);
         munmap(map, std::size_t(st.st_size));
     } else if (head[0] == 0xFF && head[1] == 0xD8) {
         close(fd);
