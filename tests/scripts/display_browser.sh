@@ -133,7 +133,9 @@ expect_ink ge $((bh * 3 / 2)) "the selection frame after Right"
 cells=$(($(count "$others" 0) / (bw * bh)))
 echo "$name: $cells of the 95 other thumbnails in view were drawn when the frame showed"
 [ "$cells" -lt 95 ] || fail "the key was answered only after the thumbnails in view were made"
-expect "$others" ge $(((cells + 10) * bw * bh)) "more thumbnails after the key"
+# Ten more, or all 95 where fewer than ten were still waiting.
+more=$((cells + 10 < 95 ? cells + 10 : 95))
+expect "$others" ge $((more * bw * bh)) "more thumbnails after the key"
 echo "$name: a key press is answered while the thumbnails are made"
 
 # ---- The big preview: a folder of one picture of 160 x 120 with the preview
