@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "fileio/EncodedInput.h"
 #include "fileio/FileIO.h"
 #include "foundation/WorkThreads.h"
@@ -138,6 +140,22 @@ bool ReadAhead::MayBegin() const {
     return held + std::int64_t(loading + 1) * largest_ <= kReadAheadBudget;
 }
 
+ReadAhead::FileStamp ReadAhead::FileStamp::Of(const FSSpec& file) {
+    FileStamp stamp;
+    std::string path;
+    struct stat st{};
+    if (pv::files::SpecToPath(file, path) != noErr || ::stat(path.c_str(), &st) != 0) return stamp;
+    stamp.known = true;
+    stamp.dev = std::uint64_t(st.st_dev);
+    stamp.ino = std::uint64_t(st.st_ino);
+    stamp.size = std::int64_t(st.st_size);
+    stamp.mtimeSec = std::int64_t(st.st_mtim.tv_sec);
+    stamp.mtimeNsec = std::int64_t(st.st_mtim.tv_nsec);
+    stamp.ctimeSec = std::int64_t(st.st_ctim.tv_sec);
+    stamp.ctimeNsec = std::int64_t(st.st_ctim.tv_nsec);
+    return stamp;
+}
+
 void ReadAhead::Work() {
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
@@ -159,6 +177,7 @@ void ReadAhead::Work() {
         // The slot stays in the list while it loads; only this worker
         // touches its options and notes meanwhile.
         Result loaded;
+        slot->stamp = FileStamp::Of(slot->file);
         {
             pv::prefs::SettingsSnapshot snapshot(slot->settings);
             pv::alerts::ScopedKeptDeliveries kept(loaded.deliveries);
@@ -269,8 +288,10 @@ bool ReadAhead::Take(const FSSpec& file, Bildrec*& bild, bool& geladen) {
     ReadAheadShow(taken->notes.Take(), shown);
     Infodialogloeschen(shown);
     // The load counts only as the step's own would have been: with the same
-    // settings and reader choices.
-    const bool same = ReadAheadSameSettings(taken->settings, pv::prefs::Settings()) &&
+    // settings and reader choices, of the file as it is now.
+    const FileStamp now = FileStamp::Of(taken->file);
+    const bool same = taken->stamp.known && taken->stamp == now &&
+                      ReadAheadSameSettings(taken->settings, pv::prefs::Settings()) &&
                       (!taken->runOptions ||
                        std::memcmp(&taken->begun, taken->runOptions, sizeof(Ladeoptionen)) == 0);
     if (!same) {

@@ -13,8 +13,9 @@
 // A load sees the settings the requesting thread saw when it asked and works
 // on its own copy of the run's reader choices. It counts only when the take
 // finds both as the load found them (then the choices it made become the
-// run's): else it is dropped and the step loads its file itself, so a run
-// reads every file as a run without read-ahead would.
+// run's) and the file as it was when the load began (an earlier step of the
+// run may have written it since): else it is dropped and the step loads its
+// file itself, so a run reads every file as a run without read-ahead would.
 //
 // Ordinary runs ask for one file ahead (with the image being saved that
 // makes two images at most). A run of frames asks for several: they are
@@ -77,11 +78,20 @@ public:
     // reader choices, delivers what it reported, and hands over the open's
     // result and the record (the caller owns it). Loads asked for before it
     // and not taken are dropped. False, with nothing changed, when `file`
-    // was not asked for, or when the settings or the run's reader choices
-    // are no longer those the load began with (the load is dropped).
+    // was not asked for, or when the settings, the run's reader choices or
+    // the file are no longer those the load began with (the load is dropped).
     bool Take(const FSSpec& file, Bildrec*& bild, bool& geladen);
 
 private:
+    // What tells a file changed: its device, inode, size, modification and
+    // status-change times (a file that could not be looked at has none).
+    struct FileStamp {
+        bool known = false;
+        std::uint64_t dev = 0, ino = 0;
+        std::int64_t size = 0, mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+        bool operator==(const FileStamp&) const = default;
+        static FileStamp Of(const FSSpec& file);
+    };
     struct Result {
         Bildrec* bild = nullptr;
         bool geladen = false;
@@ -96,6 +106,7 @@ private:
         Ladeoptionen begun{};                // the run's choices when asked
         Ladeoptionen options{};              // the load's own copy
         Parameterrec settings{};
+        FileStamp stamp;                     // the file when the load began
         enum class State { waiting, loading, done } state = State::waiting;
         bool dropped = false;                // no longer wanted: freed once loaded
         std::int64_t bytes = 0;              // the loaded image's bytes

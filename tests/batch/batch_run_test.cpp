@@ -251,6 +251,40 @@ TEST_F(BatchRun, ReadAheadLoadCountsOnlyWithTheSettingsAndChoicesItBeganWith) {
     }
 }
 
+// A file written after its load read ahead began (an earlier step of the
+// run saved over it) is not taken from the load: the step reads it as it
+// is now.
+TEST_F(BatchRun, ReadAheadLoadOfAFileWrittenSinceIsNotTaken) {
+    Png(quelle + "/a.png", 12, 9);
+    FSSpec datei;
+    ASSERT_EQ(pv::files::PathToSpec(quelle + "/a.png", datei), noErr);
+    struct Threads {
+        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
+        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
+    } threads;
+    for (const bool ueberschrieben : {false, true}) {
+        SCOPED_TRACE(ueberschrieben ? "written over" : "left alone");
+        Ladeoptionen optionen{};
+        pv::batch::ReadAhead voraus(4);
+        ASSERT_TRUE(voraus.Running());
+        pv::batch::detail::ResetReadAheadMostAtOnce();
+        voraus.Request(datei, 1, &optionen);
+        for (int i = 0; i < 500 && pv::batch::detail::ReadAheadMostAtOnce() < 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (ueberschrieben) Png(quelle + "/a.png", 20, 9);
+        Bildrec* bild = nullptr;
+        bool geladen = false;
+        const bool genommen = voraus.Take(datei, bild, geladen);
+        if (!ueberschrieben) EXPECT_TRUE(genommen);
+        // Whatever the timing, an image taken is the file as it is now.
+        if (bild) {
+            EXPECT_EQ(bild->Bildbreite, ueberschrieben ? 20 : 12);
+            Fensterinhaltloeschen(bild);
+        }
+    }
+}
+
 // Once a frame's size is known, a run of frames is loaded several at once
 // while the budget allows: the frames after the first loaded lie ready
 // together, not one after the other as each is taken.
