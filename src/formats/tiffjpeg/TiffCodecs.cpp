@@ -15,6 +15,7 @@ extern "C" {
 #include <zstd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <cmath>
 #include <cstdarg>
@@ -110,6 +111,20 @@ Tiffentpackt Jbigentpacken(const UInt8* daten, SInt64 laenge, UInt8* ziel, SInt6
             b = r;
         }
     daten = kopie.data();
+    // The decoding library sizes its planes by the header's width and height
+    // and ends the process when it cannot have the memory: a header that
+    // does not describe this chunk (the image's width, no more rows than
+    // the chunk's, the first layer) is refused before it is read.
+    if (laenge >= 20) {
+        const auto wort = [&](int at) {
+            return (std::uint32_t(daten[at]) << 24) | (std::uint32_t(daten[at + 1]) << 16) |
+                   (std::uint32_t(daten[at + 2]) << 8) | std::uint32_t(daten[at + 3]);
+        };
+        const std::uint32_t breite = wort(4), hoehe = wort(8);
+        if (daten[0] != 0 || breite != std::uint32_t(spalten) || hoehe == 0 ||
+            hoehe > std::uint32_t(zeilen))
+            return Tiffentpackt::beschaedigt;
+    }
     jbg_dec_state s;
     jbg_dec_init(&s);
     // No plane larger than the chunk is decoded.
