@@ -1280,7 +1280,9 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
         const UInt64 infolaenge = abschnittslaenge();
         // The layer info is read inside its own length (an empty one holds no
         // layer count at all).
-        if (r.ok() && infolaenge >= 2 && r.fits(r.position(), infolaenge) &&
+        // A section shorter than its own length field leaves nothing to read.
+        const bool imabschnitt = r.ok() && r.position() <= abschnittende;
+        if (imabschnitt && infolaenge >= 2 && r.fits(r.position(), infolaenge) &&
             infolaenge <= abschnittende - r.position()) {
             const std::size_t infostart = r.position();
             const std::span<const UInt8> info = daten.subspan(infostart, std::size_t(infolaenge));
@@ -1291,7 +1293,7 @@ Boolean _8bpsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& d
             ByteReader zahl(info);
             gezaehlt = zahl.s16be();
             if (gelesen != std::size_t(std::abs(gezaehlt))) ebenen.clear();
-        } else if (r.ok() && infolaenge == 0) {
+        } else if (imabschnitt && infolaenge == 0) {
             // Documents of 16 and 32 bits keep their layers in a tagged block
             // behind the global mask; its count's sign is the one wanted.
             gezaehlt = Psdtiefenebenenzahl(daten.subspan(r.position(), abschnittende - r.position()), gross,
