@@ -196,6 +196,99 @@ void CanonicalCodes(const UInt8* length, int n, UInt16* code) {
 
 constexpr int FixedLength(int sym) { return sym < 144 ? 8 : sym < 256 ? 9 : sym < 280 ? 7 : 8; }
 
+// A block's codes and its sizes as a dynamic and as a fixed block, from the
+// frequencies of its symbols (the end-of-block code counted).
+struct BlockPlan {
+    UInt8 litLength[288], distLength[30], clLength[19];
+    UInt16 runs[286 + 30];  // the code lengths run-length coded: symbol | extra bits << 5
+    int runCount = 0, hlit = 0, hdist = 0, hclen = 0;
+    std::uint64_t dynamicBits = 0, fixedBits = 0;
+};
+
+void PlanBlock(const std::uint32_t* litFreq, const std::uint32_t* distFreqIn, BlockPlan& b) {
+    HuffmanLengths(litFreq, 286, 15, b.litLength);
+    // At least two distance codes, as zlib sends them (some decoders refuse
+    // a code of one length).
+    std::uint32_t distFreq[30];
+    std::copy(distFreqIn, distFreqIn + 30, distFreq);
+    int used = 0;
+    for (std::uint32_t f : distFreq) used += f != 0;
+    if (used < 2) distFreq[distFreq[0] ? 1 : 0] = 1;
+    if (used == 0) distFreq[1] = 1;
+    HuffmanLengths(distFreq, 30, 15, b.distLength);
+    b.hlit = 286;
+    while (b.hlit > 257 && !b.litLength[b.hlit - 1]) --b.hlit;
+    b.hdist = 30;
+    while (b.hdist > 1 && !b.distLength[b.hdist - 1]) --b.hdist;
+
+    // The code lengths, run-length coded: 16 repeats the last length 3 to 6
+    // times, 17 and 18 send 3 to 10 and 11 to 138 zeros.
+    UInt8 lengths[286 + 30];
+    std::copy(b.litLength, b.litLength + b.hlit, lengths);
+    std::copy(b.distLength, b.distLength + b.hdist, lengths + b.hlit);
+    const int total = b.hlit + b.hdist;
+    std::uint32_t clFreq[19] = {};
+    b.runCount = 0;
+    for (int i = 0; i < total;) {
+        const int v = lengths[i];
+        int run = 1;
+        while (i + run < total && lengths[i + run] == v) ++run;
+        i += run;
+        if (v == 0) {
+            while (run >= 11) {
+                const int r = std::min(run, 138);
+                b.runs[b.runCount++] = UInt16(18 | (r - 11) << 5);
+                ++clFreq[18];
+                run -= r;
+            }
+            if (run >= 3) {
+                b.runs[b.runCount++] = UInt16(17 | (run - 3) << 5);
+                ++clFreq[17];
+                run = 0;
+            }
+        } else {
+            b.runs[b.runCount++] = UInt16(v);
+            ++clFreq[v];
+            --run;
+            while (run >= 3) {
+                const int r = std::min(run, 6);
+                b.runs[b.runCount++] = UInt16(16 | (r - 3) << 5);
+                ++clFreq[16];
+                run -= r;
+            }
+        }
+        for (; run > 0; --run) {
+            b.runs[b.runCount++] = UInt16(v);
+            ++clFreq[v];
+        }
+    }
+    HuffmanLengths(clFreq, 19, 7, b.clLength);
+    b.hclen = 19;
+    while (b.hclen > 4 && !b.clLength[kCodeLengthOrder[b.hclen - 1]]) --b.hclen;
+
+    b.dynamicBits = 3 + 5 + 5 + 4 + 3 * std::uint64_t(b.hclen);
+    b.fixedBits = 3;
+    for (int i = 0; i < 19; ++i) b.dynamicBits += std::uint64_t(clFreq[i]) * b.clLength[i];
+    b.dynamicBits += 2 * std::uint64_t(clFreq[16]) + 3 * std::uint64_t(clFreq[17]) + 7 * std::uint64_t(clFreq[18]);
+    for (int i = 0; i < 286; ++i) {
+        const std::uint64_t extra = i >= 257 ? kLengthExtra[i - 257] : 0;
+        b.dynamicBits += std::uint64_t(litFreq[i]) * (b.litLength[i] + extra);
+        b.fixedBits += std::uint64_t(litFreq[i]) * (std::uint64_t(FixedLength(i)) + extra);
+    }
+    for (int i = 0; i < 30; ++i) {
+        b.dynamicBits += std::uint64_t(distFreqIn[i]) * (b.distLength[i] + kDistExtra[i]);
+        b.fixedBits += std::uint64_t(distFreqIn[i]) * (5u + kDistExtra[i]);
+    }
+}
+
+// The size of `raw` bytes as stored blocks (pieces of at most 65,535 bytes),
+// `pending` bits after the last whole byte.
+std::uint64_t StoredBits(std::size_t raw, int pending) {
+    const std::size_t pieces = raw == 0 ? 1 : (raw + kStoredMax - 1) / kStoredMax;
+    const std::uint64_t firstPad = (8 - ((pending + 3) & 7)) & 7;
+    return 8 * std::uint64_t(raw) + 35 + firstPad + 40 * std::uint64_t(pieces - 1);
+}
+
 }  // namespace
 
 RawDeflater::RawDeflater()
@@ -276,91 +369,37 @@ inline void RawDeflater::Match(std::int64_t at, int length, int distance) {
     ++distFreq_[DistCode(std::uint32_t(distance))];
 }
 
+
+std::uint64_t RawDeflater::CodesAloneBits(const UInt8* data, std::size_t n) {
+    std::uint64_t bits = 0;
+    std::size_t at = 0;
+    do {
+        const std::size_t m = std::min<std::size_t>(kBlockSymbols, n - at);
+        std::uint32_t litFreq[286] = {}, distFreq[30] = {};
+        for (std::size_t i = 0; i < m; ++i) ++litFreq[data[at + i]];
+        litFreq[256] = 1;
+        BlockPlan plan;
+        PlanBlock(litFreq, distFreq, plan);
+        bits += std::min({plan.dynamicBits, plan.fixedBits, StoredBits(m, int(bits & 7))});
+        at += m;
+    } while (at < n);
+    return bits;
+}
+
 // Emits the symbols gathered for data[blockStart_, end) as the smallest of a
 // dynamic, a fixed and a stored block (stored in pieces of at most 65,535
 // bytes).
 void RawDeflater::FlushBlock(std::int64_t end, bool final) {
     litFreq_[256] = 1;
-    UInt8 litLength[288], distLength[30];
-    HuffmanLengths(litFreq_, 286, 15, litLength);
-    // At least two distance codes, as zlib sends them (some decoders refuse
-    // a code of one length).
-    std::uint32_t distFreq[30];
-    std::copy(std::begin(distFreq_), std::end(distFreq_), distFreq);
-    int used = 0;
-    for (std::uint32_t f : distFreq) used += f != 0;
-    if (used < 2) distFreq[distFreq[0] ? 1 : 0] = 1;
-    if (used == 0) distFreq[1] = 1;
-    HuffmanLengths(distFreq, 30, 15, distLength);
-    int hlit = 286;
-    while (hlit > 257 && !litLength[hlit - 1]) --hlit;
-    int hdist = 30;
-    while (hdist > 1 && !distLength[hdist - 1]) --hdist;
-
-    // The code lengths, run-length coded: 16 repeats the last length 3 to 6
-    // times, 17 and 18 send 3 to 10 and 11 to 138 zeros.
-    UInt8 lengths[286 + 30];
-    std::copy(litLength, litLength + hlit, lengths);
-    std::copy(distLength, distLength + hdist, lengths + hlit);
-    const int total = hlit + hdist;
-    UInt16 runs[286 + 30];  // symbol | extra bits << 5
-    int runCount = 0;
-    std::uint32_t clFreq[19] = {};
-    for (int i = 0; i < total;) {
-        const int v = lengths[i];
-        int run = 1;
-        while (i + run < total && lengths[i + run] == v) ++run;
-        i += run;
-        if (v == 0) {
-            while (run >= 11) {
-                const int r = std::min(run, 138);
-                runs[runCount++] = UInt16(18 | (r - 11) << 5);
-                ++clFreq[18];
-                run -= r;
-            }
-            if (run >= 3) {
-                runs[runCount++] = UInt16(17 | (run - 3) << 5);
-                ++clFreq[17];
-                run = 0;
-            }
-        } else {
-            runs[runCount++] = UInt16(v);
-            ++clFreq[v];
-            --run;
-            while (run >= 3) {
-                const int r = std::min(run, 6);
-                runs[runCount++] = UInt16(16 | (r - 3) << 5);
-                ++clFreq[16];
-                run -= r;
-            }
-        }
-        for (; run > 0; --run) {
-            runs[runCount++] = UInt16(v);
-            ++clFreq[v];
-        }
-    }
-    UInt8 clLength[19];
-    HuffmanLengths(clFreq, 19, 7, clLength);
-    int hclen = 19;
-    while (hclen > 4 && !clLength[kCodeLengthOrder[hclen - 1]]) --hclen;
-
-    // The three sizes in bits.
-    std::uint64_t dynamicBits = 3 + 5 + 5 + 4 + 3 * std::uint64_t(hclen), fixedBits = 3;
-    for (int i = 0; i < 19; ++i) dynamicBits += std::uint64_t(clFreq[i]) * clLength[i];
-    dynamicBits += 2 * std::uint64_t(clFreq[16]) + 3 * std::uint64_t(clFreq[17]) + 7 * std::uint64_t(clFreq[18]);
-    for (int i = 0; i < 286; ++i) {
-        const std::uint64_t extra = i >= 257 ? kLengthExtra[i - 257] : 0;
-        dynamicBits += std::uint64_t(litFreq_[i]) * (litLength[i] + extra);
-        fixedBits += std::uint64_t(litFreq_[i]) * (std::uint64_t(FixedLength(i)) + extra);
-    }
-    for (int i = 0; i < 30; ++i) {
-        dynamicBits += std::uint64_t(distFreq_[i]) * (distLength[i] + kDistExtra[i]);
-        fixedBits += std::uint64_t(distFreq_[i]) * (5u + kDistExtra[i]);
-    }
+    BlockPlan plan;
+    PlanBlock(litFreq_, distFreq_, plan);
+    UInt8* const litLength = plan.litLength;
+    UInt8* const distLength = plan.distLength;
+    const UInt8* const clLength = plan.clLength;
+    const std::uint64_t dynamicBits = plan.dynamicBits, fixedBits = plan.fixedBits;
     const std::size_t raw = std::size_t(end - blockStart_);
     const std::size_t pieces = raw == 0 ? 1 : (raw + kStoredMax - 1) / kStoredMax;
-    const std::uint64_t firstPad = (8 - ((bitCount_ + 3) & 7)) & 7;
-    const std::uint64_t storedBits = 8 * std::uint64_t(raw) + 35 + firstPad + 40 * std::uint64_t(pieces - 1);
+    const std::uint64_t storedBits = StoredBits(raw, bitCount_);
     // The block is no larger than its stored form: room for that.
     Reserve(raw + 5 * pieces + 8);
 
@@ -383,21 +422,21 @@ void RawDeflater::FlushBlock(std::int64_t end, bool final) {
         const bool fixed = fixedBits < dynamicBits;
         if (fixed) {
             for (int i = 0; i < 288; ++i) litLength[i] = UInt8(FixedLength(i));
-            std::fill(std::begin(distLength), std::end(distLength), UInt8(5));
+            std::fill(distLength, distLength + 30, UInt8(5));
             PutBits((final ? 1u : 0u) | 1u << 1, 3);
         } else {
             PutBits((final ? 1u : 0u) | 2u << 1, 3);
-            PutBits(std::uint32_t(hlit - 257), 5);
-            PutBits(std::uint32_t(hdist - 1), 5);
-            PutBits(std::uint32_t(hclen - 4), 4);
-            for (int i = 0; i < hclen; ++i) PutBits(clLength[kCodeLengthOrder[i]], 3);
+            PutBits(std::uint32_t(plan.hlit - 257), 5);
+            PutBits(std::uint32_t(plan.hdist - 1), 5);
+            PutBits(std::uint32_t(plan.hclen - 4), 4);
+            for (int i = 0; i < plan.hclen; ++i) PutBits(clLength[kCodeLengthOrder[i]], 3);
             UInt16 clCode[19];
             CanonicalCodes(clLength, 19, clCode);
             static constexpr int kRunExtra[3] = {2, 3, 7};
-            for (int i = 0; i < runCount; ++i) {
-                const int s = runs[i] & 31;
+            for (int i = 0; i < plan.runCount; ++i) {
+                const int s = plan.runs[i] & 31;
                 PutBits(clCode[s], clLength[s]);
-                if (s >= 16) PutBits(std::uint32_t(runs[i] >> 5), kRunExtra[s - 16]);
+                if (s >= 16) PutBits(std::uint32_t(plan.runs[i] >> 5), kRunExtra[s - 16]);
             }
         }
         // The fixed code has 288 literal/length symbols; the last two,

@@ -51,6 +51,11 @@ public:
     // Bits made since Begin (those still pending included).
     std::uint64_t Bits() const;
 
+    // The size in bits that Huffman codes alone (Code without the search)
+    // make of n bytes, from a byte boundary and without the padding of a
+    // final block: what such a stream would cost, without making it.
+    static std::uint64_t CodesAloneBits(const UInt8* data, std::size_t n);
+
 private:
     struct Tables;
     void Insert(std::int64_t pos);

@@ -134,6 +134,9 @@ TEST(RawDeflate, AwkwardInputsInflateBackAndEndAtTheirLastByte) {
          }},
         {"a single long row", none, [] { return PhotoRows(20000, 1); }},
         {"incompressible noise", none, [] { return Noise(300000, 5); }},
+        {"incompressible noise by codes alone", none, [] { return Noise(300000, 5); }, 0, false},
+        {"photo rows by codes alone", none, [] { return PhotoRows(600, 100); }, 0, false},
+        {"empty by codes alone", none, none, 2, false},
         {"exactly 32 KiB", none, [] { return Resized(PhotoRows(10923, 1), 32768); }},
         {"exactly 32 KiB after a window of 32 KiB", [] { return Noise(32768, 8); },
          [] { return Resized(PhotoRows(10923, 1), 32768); }},
@@ -182,6 +185,8 @@ TEST(RawDeflate, AwkwardInputsInflateBackAndEndAtTheirLastByte) {
         EXPECT_EQ(r.status, Z_STREAM_END);
         EXPECT_EQ(r.left, 0u);
         EXPECT_TRUE(r.bytes == data) << r.bytes.size() << " bytes of " << data.size();
+        if (!f.search && window.empty())
+            EXPECT_EQ((RawDeflater::CodesAloneBits(data.data(), data.size()) + 7) / 8, stream.size());
         const std::size_t zlib = ZlibSize(data, window);
         EXPECT_LE(double(stream.size()), 1.01 * double(zlib) + 8) << "zlib's " << zlib;
         if (f.atMost) EXPECT_LE(stream.size(), f.atMost);

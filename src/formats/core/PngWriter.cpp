@@ -824,9 +824,9 @@ void PngSegmentCompressFiltered(libdeflate_compressor* c, const RowSource& rows,
 // before the segment and the segment's own are gathered in one buffer, the
 // stream's window starts with the window's bytes (as zlib's with
 // deflateSetDictionary in PngSegmentCompress), the sample of the first rows
-// is coded with the match search and, when Huffman codes alone (zlib's)
-// code it no larger, the rest by codes alone (by RawDeflater too), else with
-// the search. The segment ends as after a sync flush, or the picture's last
+// is coded with the match search and, when Huffman codes alone code it no
+// larger (RawDeflater's measure of them, without making them), the rest by
+// codes alone, else with the search. The segment ends as after a sync flush, or the picture's last
 // with its final block. The same parse and the same choice as zlib's level
 // 6 in PngSegmentCompress, at about 0.6 of its time and the same size.
 // False (the segment untouched) when the rows exceed what the encoder takes
@@ -861,8 +861,8 @@ bool PngSegmentCompressUnfiltered(const RowSource& rows, SInt32 breite, bool las
             // The sample: whole rows, at least kStrategySample bytes.
             const std::size_t probe = (kStrategySample + zeile - 1) / zeile * zeile;
             d.Code(fenster + probe, true, false);
-            const SInt64 codes = PngSampleBits(anfang + fenster, probe, Z_HUFFMAN_ONLY);
-            suche = codes < 0 || codes > SInt64(d.Bits());  // a tie: the same bytes without the search
+            const std::uint64_t codes = pv::deflate::RawDeflater::CodesAloneBits(anfang + fenster, probe);
+            suche = codes > d.Bits();  // a tie: the same bytes without the search
         }
         d.Code(ende, suche, last);
         if (!last) d.SyncFlush();
