@@ -369,7 +369,6 @@ inline void RawDeflater::Match(std::int64_t at, int length, int distance) {
     ++distFreq_[DistCode(std::uint32_t(distance))];
 }
 
-
 std::uint64_t RawDeflater::CodesAloneBits(const UInt8* data, std::size_t n) {
     std::uint64_t bits = 0;
     std::size_t at = 0;

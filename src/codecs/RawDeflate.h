@@ -1,8 +1,8 @@
 // A raw deflate stream (RFC 1951) made from bytes held whole in memory, for
-// the PNG writer's unfiltered rows: the same parse as zlib's level 6 (lazy
+// the PNG writer's unfiltered rows, parsed by the rules of zlib's level 6 (lazy
 // matching: a match is taken only when the next byte starts no longer one;
 // the search gives up after 128 candidates, a quarter of them once the match
-// in hand is 8 bytes long; none at all from 16 bytes, and it stops at a
+// in hand is 8 bytes long, none at all from 16 bytes, and it stops at a
 // match of 128; three-byte matches only up to 4 KiB back), blocks of 16,383
 // symbols as zlib's default memory level makes them, each block dynamic,
 // fixed or stored, whichever is smallest. The files are about the size of
@@ -32,7 +32,9 @@ public:
     // kept in 32 bits.
     static constexpr std::size_t kMaxInput = std::size_t(1) << 30;
 
-    // Starts a stream that appends to `out`. data[0, size) stays readable
+    // Starts a stream that appends to `out`; `out` ends with the stream once
+    // it ends (a final block or a sync flush), and may hold room beyond what
+    // is made before that. data[0, size) stays readable
     // until the stream ends; data[0, start) are bytes a decoder holds already
     // (the last 32 KiB of them are the window the first matches reach back
     // into). False when size exceeds kMaxInput or start exceeds size.
