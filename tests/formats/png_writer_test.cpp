@@ -623,6 +623,90 @@ TEST_F(PngWriterTest, UnfilteredSegmentsAreAsSmallAsOneStream) {
     EXPECT_LE(double(ours), 1.01 * double(laenge)) << "ours " << ours << ", one stream " << laenge;
 }
 
+// Unfiltered pictures of several segments in forms that test the seams of the
+// segments' own deflate streams (RawDeflater): rows of zeros (matches far
+// longer than 258 bytes running over every seam), grain (the segments' rest
+// coded by Huffman codes alone), and rows so wide (48,001 bytes) that a
+// segment has ten and its window is the end of the row above. Each file is
+// the same on one and on four threads, every segment is coded by our
+// encoder, pngcheck and ImageMagick read the pixels exactly, Python's zlib
+// inflates the image data whole with nothing after its end, and the data is
+// no larger than zlib's level 6 of the rows in one stream (1 %, and the
+// blocks and sync flush that each segment adds).
+TEST_F(PngWriterTest, UnfilteredSegmentsOfAwkwardPicturesJoinIntoOneStream) {
+    if (!Werkzeuge()) GTEST_SKIP() << "pngcheck or ImageMagick missing";
+    if (!pvtool::Vorhanden("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    G_origingParameterPtr->Savepngfilter = 0;
+    struct Fall {
+        const char* name;
+        SInt32 w, h;
+        PixelFn wert;
+        bool codesAlone;  // the segments long enough for the sample coded so
+    };
+    const Fall faelle[] = {
+        {"zero rows", 700, 600, [](SInt32, SInt32) { return 0u; }, false},
+        {"grain", 700, 600, [](SInt32 x, SInt32 y) { return Rauschen(x, y) & 0xFFFFFFu; }, true},
+        {"wide rows", 16000, 48,
+         [](SInt32 x, SInt32 y) { return (x / 5) % 251 * 0x010203u + (x % 997 == y ? 0x40u : 0u); }, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const SInt64 zeile = 3 * SInt64(f.w) + 1;
+        const SInt32 proSegment = SInt32(std::clamp<SInt64>(512 * 1024 / zeile, 1, f.h));
+        const UInt32 segmente = UInt32((f.h + proSegment - 1) / proSegment);
+        Bildrec* b = Bild(32, f.w, f.h);
+        GWorldPtr gw = Puffer(32, f.w, f.h, f.wert);
+        std::vector<UInt8> files[2];
+        for (const int threads : {1, 4}) {
+            const UInt32 vorher = pv::png::detail::SegmentsDeflatedRaw();
+            const UInt32 allein = pv::png::detail::SegmentsCodedByCodesAlone();
+            pv::threads::Arbeitsthreadssetzen(threads);
+            const bool written = Schreiben(b, gw, "awkward.png");
+            pv::threads::Arbeitsthreadssetzen(0);
+            ASSERT_TRUE(written);
+            EXPECT_EQ(pv::png::detail::SegmentsDeflatedRaw() - vorher, segmente);
+            // Grain: every segment but a short last one (under two samples).
+            if (f.codesAlone)
+                EXPECT_GE(pv::png::detail::SegmentsCodedByCodesAlone() - allein, segmente - 1);
+            else
+                EXPECT_EQ(pv::png::detail::SegmentsCodedByCodesAlone() - allein, 0u);
+            files[threads == 4] = Lesen(Pfad("awkward.png"));
+        }
+        EXPECT_TRUE(files[0] == files[1]);
+        Vergleichen(Pfad("awkward.png"), f.w, f.h, [&](SInt32 x, SInt32 y) {
+            const UInt32 v = f.wert(x, y);
+            return Rgba{UInt8(v >> 16), UInt8(v >> 8), UInt8(v), 255};
+        });
+        std::string bericht;
+        EXPECT_TRUE(Ausfuehren({"/usr/bin/python3", "-c",
+                                "import sys, zlib, struct\n"
+                                "d = open(sys.argv[1], 'rb').read(); i = 8; z = b''\n"
+                                "while i < len(d):\n"
+                                "    n, = struct.unpack('>I', d[i:i + 4])\n"
+                                "    if d[i + 4:i + 8] == b'IDAT': z += d[i + 8:i + 8 + n]\n"
+                                "    i += 12 + n\n"
+                                "o = zlib.decompressobj(); r = o.decompress(z)\n"
+                                "assert o.eof and not o.unused_data, 'stream not ended at its end'\n"
+                                "print(len(r))\n",
+                                Pfad("awkward.png")},
+                               &bericht));
+        EXPECT_EQ(bericht, std::to_string(SInt64(f.h) * zeile) + "\n");
+        std::vector<UInt8> zeilen;
+        for (SInt32 y = 0; y < f.h; ++y) {
+            zeilen.push_back(0);
+            for (SInt32 x = 0; x < f.w; ++x) {
+                const UInt32 v = f.wert(x, y);
+                zeilen.insert(zeilen.end(), {UInt8(v >> 16), UInt8(v >> 8), UInt8(v)});
+            }
+        }
+        std::vector<UInt8> strom(compressBound(uLong(zeilen.size())));
+        uLongf laenge = uLongf(strom.size());
+        ASSERT_EQ(compress2(strom.data(), &laenge, zeilen.data(), uLong(zeilen.size()), 6), Z_OK);
+        const std::size_t ours = Idatbytes(Chunks(files[1]));
+        EXPECT_LE(double(ours), 1.01 * double(laenge) + 64.0 * segmente) << "ours " << ours << ", one stream " << laenge;
+    }
+}
+
 // Pictures written in segments: grain leaves deflate's match search next to
 // nothing to find, so those segments are coded by Huffman codes alone, and
 // the file is smaller than libpng's (zlib level 6 with the strategy for

@@ -32,6 +32,7 @@
 #include "bridges/PrvCrc.h"
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvProfileFiles.h"
+#include "codecs/RawDeflate.h"
 #include "codecs/ZStream.h"
 #include "formats/core/CoreWriters.h"
 #include "formats/core/PngWriterDetail.h"
@@ -82,6 +83,7 @@ constexpr char kProfileName[] = "ICCProfile";
 std::atomic<UInt32> g_idatLimit{kMaxChunkLength};
 std::atomic<UInt32> g_segmentsByCodesAlone{0};  // counted for the tests
 std::atomic<UInt32> g_segmentsDeflatedFast{0};   // the same
+std::atomic<UInt32> g_segmentsDeflatedRaw{0};    // the same
 
 void Be32(UInt8* p, UInt32 v) {
     p[0] = UInt8(v >> 24);
@@ -664,9 +666,9 @@ SInt32 PngLookbackRows(SInt32 laenge) {
 
 // Filtered rows (any row filter) are deflated by libdeflate at the same
 // level: about the same size as zlib's match search with the strategy for
-// filtered data, at less than half its time. (Unfiltered rows stay with
-// zlib, whose window reaches over the segments' seams: libdeflate's files
-// of them are about 1.5 % larger.) Its streams are complete (their last
+// filtered data, at less than half its time. (Its files of unfiltered rows
+// are 1.5 to 3 % larger than zlib's: those go to our own encoder, see
+// PngSegmentCompressUnfiltered.) Its streams are complete (their last
 // block marked final), so each is made one that goes on before the next
 // part follows (PngDeflateGoesOn).
 constexpr int kFastLevel = 6;
@@ -730,6 +732,7 @@ bool PngDeflateGoesOn(std::vector<UInt8>& d, std::size_t n) {
 
 namespace pv::png::detail {
 UInt32 SegmentsDeflatedFast() { return g_segmentsDeflatedFast.load(); }
+UInt32 SegmentsDeflatedRaw() { return g_segmentsDeflatedRaw.load(); }
 bool DeflateGoesOn(std::vector<UInt8>& d, std::size_t n) { return PngDeflateGoesOn(d, n); }
 }  // namespace pv::png::detail
 
@@ -816,6 +819,65 @@ void PngSegmentCompressFiltered(libdeflate_compressor* c, const RowSource& rows,
     if (seg.ok) g_segmentsByCodesAlone.fetch_add(1, std::memory_order_relaxed);
 }
 
+// Deflates rows y0 .. y1 - 1 without row filters (filter byte 0, the rows as
+// they are) into the segment by RawDeflater: the rows that fill the window
+// before the segment and the segment's own are gathered in one buffer, the
+// stream's window starts with the window's bytes (as zlib's with
+// deflateSetDictionary in PngSegmentCompress), the sample of the first rows
+// is coded with the match search and, when Huffman codes alone code it no
+// larger (RawDeflater's measure of them, without making them), the rest by
+// codes alone, else with the search. The segment ends as after a sync flush, or the picture's last
+// with its final block. The same parse and the same choice as zlib's level
+// 6 in PngSegmentCompress, at about 0.6 of its time and the same size.
+// False (the segment untouched) when the rows exceed what the encoder takes
+// or memory runs out: the caller deflates the segment by zlib.
+bool PngSegmentCompressUnfiltered(const RowSource& rows, SInt32 breite, bool last, PngSegment& seg) {
+    const std::size_t zeile = std::size_t(rows.Length(breite)) + 1;
+    const SInt32 von = seg.y0 > 0 ? std::max<SInt32>(0, seg.y0 - PngLookbackRows(rows.Length(breite))) : seg.y0;
+    const std::size_t vorlauf = std::size_t(seg.y0 - von) * zeile, eigene = std::size_t(seg.y1 - seg.y0) * zeile;
+    const std::size_t fenster = std::min(vorlauf, kPngWindow);
+    if (fenster + eigene > pv::deflate::RawDeflater::kMaxInput) return false;
+    thread_local std::unique_ptr<pv::deflate::RawDeflater> encoder;
+    std::vector<UInt8> daten, bytes;
+    try {
+        if (!encoder) encoder = std::make_unique<pv::deflate::RawDeflater>();
+        daten.resize(vorlauf + eigene);
+        bytes.reserve(eigene + eigene / 64 + 64);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (SInt32 y = von; y < seg.y1; ++y) {
+        UInt8* z = daten.data() + std::size_t(y - von) * zeile;
+        z[0] = 0;
+        rows.Row(y, 0, 1, breite, z + 1);
+    }
+    const UInt8* anfang = daten.data() + (vorlauf - fenster);
+    const std::size_t ende = fenster + eigene;
+    pv::deflate::RawDeflater& d = *encoder;
+    bool suche = true;
+    try {
+        if (!d.Begin(anfang, fenster, ende, &bytes)) return false;
+        if (eigene >= 2 * kStrategySample) {
+            // The sample: whole rows, at least kStrategySample bytes.
+            const std::size_t probe = (kStrategySample + zeile - 1) / zeile * zeile;
+            d.Code(fenster + probe, true, false);
+            const std::uint64_t codes = pv::deflate::RawDeflater::CodesAloneBits(anfang + fenster, probe);
+            suche = codes > d.Bits();  // a tie: the same bytes without the search
+        }
+        d.Code(ende, suche, last);
+        if (!last) d.SyncFlush();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    seg.bytes = std::move(bytes);
+    seg.adler = adler32(seg.adler, anfang + fenster, uInt(eigene));
+    seg.length = uLong(eigene);
+    seg.ok = true;
+    g_segmentsDeflatedRaw.fetch_add(1, std::memory_order_relaxed);
+    if (!suche) g_segmentsByCodesAlone.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 // Filters and deflates rows y0 .. y1 - 1 into the segment.
 void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, int bpp, bool last, PngSegment& seg) {
     seg.ok = false;
@@ -827,6 +889,7 @@ void PngSegmentCompress(const RowSource& rows, SInt32 breite, int filtermodus, i
             // Out of memory on the way: the segment again, by zlib alone.
             seg = PngSegment{seg.y0, seg.y1, {}, 1, 0, false};
         }
+    if (filtermodus == 0 && PngSegmentCompressUnfiltered(rows, breite, last, seg)) return;
     const SInt32 laenge = rows.Length(breite);
     const std::size_t n = static_cast<std::size_t>(laenge);
     std::vector<UInt8> cur(n), prev(n, 0), filtered(n + 1), best(n + 1), area(static_cast<std::size_t>(kOutputArea));

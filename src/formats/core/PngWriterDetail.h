@@ -25,6 +25,10 @@ UInt32 SegmentsCodedByCodesAlone();
 // sample kept the match search).
 UInt32 SegmentsDeflatedFast();
 
+// How many segments of unfiltered image data have been deflated by our own
+// encoder (RawDeflater) since the program started.
+UInt32 SegmentsDeflatedRaw();
+
 // Makes the complete raw deflate stream `d`, which inflates to `n` bytes, one
 // that goes on: its last block no longer final, an empty stored block after
 // it, so that another raw stream can follow it in one zlib stream. False
