@@ -1,0 +1,102 @@
+// Files as other programs write them, opened through the open routine as
+// the command line opens them (recognition by content, batch mode), against
+// ImageMagick's decode of the same file as 8-bit RGBA. Each table holds the
+// forms whose reading went wrong once: a reader earlier in the trial order
+// that took a file of another format, or a variant that a reader misread.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileio/FileIO.h"
+#include "foundation/file_sandbox.h"
+#include "prefs/Parameterrec.h"
+#include "records/Bildrec.h"
+#include "support/external_tools.h"
+#include "support/image_records.h"
+#include "support/open_file.h"
+#include "support/settings_state.h"
+#include "windows/CloseImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OtherProgramsFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!pvtool::Vorhanden(pvtool::kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+        G_origingParameterPtr->Miscverboseconsole = 0;
+        ordner_ = box_.Path("work");
+        // A smooth colour picture and the same with a left-to-right alpha ramp.
+        Machen({pvtool::kConvert, "-size", "37x23", "gradient:#ff8020-#2060c0", "(", "-size", "37x23",
+                "gradient:#10f040-#f01090", "-rotate", "0", ")", "-compose", "blend", "-define",
+                "compose:args=50", "-composite", "-depth", "8", Pfad("farbe.miff")});
+        Machen({pvtool::kConvert, Pfad("farbe.miff"), "(", "-size", "23x37", "gradient:white-black", "-rotate",
+                "90", ")", "-alpha", "off", "-compose", "copy_opacity", "-composite", Pfad("alpha.miff")});
+    }
+    void TearDown() override {
+        for (Bildrec* b : bilder_) Fensterinhaltloeschen(b);
+    }
+
+    std::string Pfad(const std::string& name) const { return (ordner_ / name).string(); }
+    void Machen(const std::vector<std::string>& argumente) {
+        ASSERT_TRUE(pvtool::Ausfuehren(argumente)) << argumente.front() << " " << argumente.back();
+    }
+
+    struct Fall {
+        const char* name;                 // the file made
+        std::vector<std::string> machen;  // ImageMagick's arguments: the source, options (the target last)
+        int toleranz;                     // largest difference in 8-bit units
+    };
+    // Opens the file made and compares it with ImageMagick's decode; the
+    // colour of pixels that both show fully transparent does not count.
+    void Vergleichen(const Fall& f) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> a = {pvtool::kConvert};
+        for (const std::string& s : f.machen) a.push_back(s == "@farbe" ? Pfad("farbe.miff") : s == "@alpha" ? Pfad("alpha.miff") : s);
+        a.push_back(Pfad(f.name));
+        Machen(a);
+        const pvtest::Rgbabild erwartet = pvtest::ImageMagickRgba(Pfad(f.name) + "[0]", ordner_);
+        ASSERT_FALSE(erwartet.rgba.empty());
+        const pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad(f.name));
+        if (o.bild) bilder_.push_back(o.bild);
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        pvtest::Rgbabild gelesen;
+        gelesen.breite = o.bild->Bildbreite;
+        gelesen.hoehe = o.bild->Bildhoehe;
+        pvtest::Bildpunktedurchgehen(o.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
+            gelesen.rgba.insert(gelesen.rgba.end(), {p.rot, p.gruen, p.blau, p.alpha ? p.deckung : UInt8(255)});
+        });
+        ASSERT_EQ(gelesen.breite, erwartet.breite);
+        ASSERT_EQ(gelesen.hoehe, erwartet.hoehe);
+        pvtest::Rgbabild ohne = erwartet;
+        for (std::size_t i = 0; i + 3 < ohne.rgba.size(); i += 4)
+            if (ohne.rgba[i + 3] == 0 && gelesen.rgba[i + 3] == 0)
+                for (int k = 0; k < 3; ++k) ohne.rgba[i + k] = gelesen.rgba[i + k];
+        EXPECT_LE(pvtest::Abweichung(gelesen, ohne), f.toleranz);
+    }
+
+    pvtest::KeptSettings settings_;
+    pvtest::FileSandbox box_;
+    fs::path ordner_;
+    std::vector<Bildrec*> bilder_;
+};
+
+// Icons and cursors whose directory also reads as the header of a picture
+// without a colour map (a 256-pixel entry's byte count as its size) are the
+// icon reader's, not taken by the readers tried before it.
+TEST_F(OtherProgramsFiles, IconsOfEverySizeAreReadAsIcons) {
+    const Fall faelle[] = {
+        {"gross.ico", {"@alpha", "-resize", "256x256!"}, 0},
+        {"gross-png.ico", {"@alpha", "-resize", "256x256!", "-compress", "zip"}, 0},
+        {"gross.cur", {"@alpha", "-resize", "256x256!"}, 0},
+        {"mittel.ico", {"@alpha", "-resize", "128x128!"}, 0},
+        {"klein.ico", {"@alpha", "-resize", "32x32!"}, 0},
+    };
+    for (const Fall& f : faelle) Vergleichen(f);
+}
+
+}  // namespace
