@@ -43,6 +43,12 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 TIMEOUT = 60
 VECTOR = {"svg", "svgz", "ps", "eps", "pdf", "wmf", "emf", "ai"}
 
+# Formats that ImageMagick 6 here reads otherwise than the format's layout
+# and a third decoder: TGA rows are taken top first whatever the
+# descriptor's origin bit says (netpbm's tgatoppm follows it, as we do;
+# it gives no alpha, so only colours are compared).
+JUDGES = {"tga": ["tgatoppm"]}
+
 SYSTEM_EXT = ("png jpg jpeg gif tif tiff bmp ico cur xpm xbm pgm ppm pbm pnm pam tga pcx psd webp svg svgz "
               "eps pdf jp2 j2k exr hdr dds sgi rgb ras fits fit wmf emf xcf icns miff xwd dpx dcm jng mng "
               "pict pct heic avif jxl ps iff ilbm lbm").split()
@@ -372,12 +378,34 @@ def made_files(work):
     return out
 
 
-def rgba16(path, frame="[0]"):
-    rc, so, se = run(["identify", "-format", "%w %h\n", path + frame])
+def rgba16(path, frame="[0]", judge=None):
+    """The picture as 16-bit RGBA by ImageMagick (or first by `judge`, a
+    third decoder that writes PNM to standard output)."""
+    if judge:
+        rc, pnm, se = run(judge + [path])
+        if rc != 0 or not pnm:
+            return None
+        rgb = os.path.join(tempfile.mkdtemp(), "judge.pnm")
+        with open(rgb, "wb") as f:
+            f.write(pnm)
+        try:
+            return rgba16(rgb, "")
+        finally:
+            shutil.rmtree(os.path.dirname(rgb), ignore_errors=True)
+    rc, so, se = run(["identify", "-format", "%w %h %[colorspace]\n", path + frame])
     if rc != 0 or not so.strip():
         return None
-    w, h = map(int, so.split(b"\n")[0].split())
-    rc, raw, se = run(["convert", path + frame, "-depth", "16", "-endian", "MSB", "rgba:-"])
+    fields = so.split(b"\n")[0].split()
+    w, h = int(fields[0]), int(fields[1])
+    args = ["convert", path + frame]
+    # Linear RGB (DPX, a PNG of file gamma 1.0): the samples as stored, not
+    # converted to sRGB; the readers keep them so (a gamma of its own).
+    if len(fields) > 2 and fields[2] == b"RGB":
+        args += ["-set", "colorspace", "sRGB"]
+    # TIFF orientation is applied by the reader, as libtiff's RGBA reading does.
+    if path.lower().endswith((".tif", ".tiff")):
+        args += ["-auto-orient"]
+    rc, raw, se = run(args + ["-depth", "16", "-endian", "MSB", "rgba:-"])
     if rc != 0 or len(raw) != w * h * 8:
         return None
     a = array.array("H")
@@ -435,7 +463,7 @@ def classify(path, pixvane, actions, work):
                 msg = line
                 break
         written = sorted(f for f in os.listdir(out) if not f.startswith("."))
-        ref = rgba16(path)
+        ref = rgba16(path, judge=JUDGES.get(ext))
         if rc == "timeout" or (isinstance(rc, int) and rc < 0):
             return "CRASH", "status %s" % rc
         if not written:
@@ -447,6 +475,12 @@ def classify(path, pixvane, actions, work):
             return "BADOUT", "ImageMagick cannot read our " + written[0]
         if ref is None:
             return "im-no", "we read, ImageMagick does not"
+        if ext in JUDGES:
+            # the third decoder gives no alpha: only the colours count
+            w, h, a = ours
+            a = array.array("H", a)
+            a[3::4] = array.array("H", [65535]) * (len(a) // 4)
+            ours = (w, h, a)
         cls, text = compare(ours, ref)
         if ext in VECTOR and cls != "exact":
             return "vector", cls + " " + text
