@@ -400,7 +400,7 @@ def rgba16(path, frame="[0]", judge=None):
     args = ["convert", path + frame]
     # Linear RGB (DPX, a PNG of file gamma 1.0): the samples as stored, not
     # converted to sRGB; the readers keep them so (a gamma of its own).
-    if len(fields) > 2 and fields[2] == b"RGB":
+    if len(fields) > 2 and fields[2] in (b"RGB", b"LinearGray"):
         args += ["-set", "colorspace", "sRGB"]
     # TIFF orientation is applied by the reader, as libtiff's RGBA reading does.
     if path.lower().endswith((".tif", ".tiff")):
