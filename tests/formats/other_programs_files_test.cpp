@@ -99,4 +99,25 @@ TEST_F(OtherProgramsFiles, IconsOfEverySizeAreReadAsIcons) {
     for (const Fall& f : faelle) Vergleichen(f);
 }
 
+// TIFF samples of widths other than 1, 2, 4, 8, 12, 16 and 32 bits, packed
+// without padding inside a row: colour of any width up to 15 bits (with
+// alpha, and CMYK) scaled onto 0..255, grey of 9 to 15 bits as the 12-bit
+// grey is read (a flat picture keeps its grey on the scale of its bits).
+TEST_F(OtherProgramsFiles, TiffSamplesOfEveryWidth) {
+    const Fall faelle[] = {
+        {"rgb10.tif", {"@farbe", "-depth", "10"}, 1},
+        {"rgb14.tif", {"@farbe", "-depth", "14"}, 1},
+        {"rgb6.tif", {"@farbe", "-depth", "6"}, 1},
+        {"rgb2.tif", {"@farbe", "-depth", "2"}, 1},
+        {"rgba12.tif", {"@alpha", "-depth", "12"}, 1},
+        {"rgba10-lzw.tif", {"@alpha", "-depth", "10", "-compress", "lzw"}, 1},
+        {"rgb10-msb.tif", {"@farbe", "-depth", "10", "-endian", "MSB"}, 1},
+        {"rgb10-kacheln.tif", {"@farbe", "-depth", "10", "-define", "tiff:tile-geometry=16x16"}, 1},
+        {"cmyk10.tif", {"@farbe", "-colorspace", "CMYK", "-depth", "10"}, 2},
+        {"flach10.tif", {"-size", "9x5", "xc:gray30", "-type", "Grayscale", "-depth", "10"}, 1},
+        {"flach14.tif", {"-size", "9x5", "xc:gray70", "-type", "Grayscale", "-depth", "14"}, 1},
+    };
+    for (const Fall& f : faelle) Vergleichen(f);
+}
+
 }  // namespace

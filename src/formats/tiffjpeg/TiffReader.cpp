@@ -759,7 +759,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     else if (pv::graphics::PictureTooLarge(breite, hoehe))
         fehler = memFullErr;
     if (fehler == noErr && art == kTiffartgrau && info.Samplespropixel <= 1 && info.Bitsprosampleanzahl == 1 &&
-        (bps[0] == 12 || bps[0] == 16)) {
+        bps[0] >= 9 && bps[0] <= 16) {
         info.Sechzehnbitpuffer = NewPtrClear(Size(SInt64(breite) * hoehe * 2));
         if (!info.Sechzehnbitpuffer) {
             Systemalrtausfuehren(memFullErr, dateiname, modus);
