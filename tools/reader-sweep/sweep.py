@@ -26,7 +26,7 @@ otherwise than ImageMagick does: only REFUSED and CRASH count for them.
 
 Usage:
   tools/reader-sweep/sweep.py [--pixvane build/pixvane] [--work DIR]
-        [--jobs 4] [--only SUBSTRING] [--no-system] [--no-made] [FILE...]
+        [--jobs 4] [--only SUBSTRING] [--size WxH] [--no-system] [--no-made] [FILE...]
 """
 import argparse
 import array
@@ -124,13 +124,15 @@ def system_files(limit_png=6, limit_svg=25, limit_other=12):
 
 
 # ImageMagick variants: (file name, arguments between the source and the target).
-def made_files(work):
+def made_files(work, size="97x61"):
     src = os.path.join(work, "made")
     os.makedirs(src, exist_ok=True)
     photo = os.path.join(src, "base-photo.miff")
     alpha = os.path.join(src, "base-alpha.miff")
-    run(["convert", "-seed", "5", "-size", "97x61", "plasma:fractal", "-blur", "0x1", "-depth", "16", photo])
-    run(["convert", photo, "(", "-size", "61x97", "gradient:white-black", "-rotate", "90", ")",
+    w, h = size.split("x")
+    run(["convert", "-seed", "5", "-size", "97x61", "plasma:fractal", "-blur", "0x1", "-resize", size + "!",
+         "-depth", "16", photo])
+    run(["convert", photo, "(", "-size", "%sx%s" % (h, w), "gradient:white-black", "-rotate", "90", ")",
          "-alpha", "off", "-compose", "copy_opacity", "-composite", "-depth", "16", alpha])
     P, A = photo, alpha
     grey = ["-colorspace", "gray"]
@@ -629,6 +631,7 @@ def main():
     ap.add_argument("--work", default=None)
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--only", default=None)
+    ap.add_argument("--size", default="97x61", help="size of the made pictures (odd sizes find edge faults)")
     ap.add_argument("--no-system", action="store_true")
     ap.add_argument("--no-made", action="store_true")
     ap.add_argument("--all", action="store_true", help="list every file, not only the faults")
@@ -639,7 +642,7 @@ def main():
     files = list(a.files)
     if not files:
         if not a.no_made:
-            files += made_files(work)
+            files += made_files(work, a.size)
         if not a.no_system:
             files += system_files()
     if a.only:
