@@ -47,7 +47,7 @@ VECTOR = {"svg", "svgz", "ps", "eps", "pdf", "wmf", "emf", "ai"}
 # and a third decoder: TGA rows are taken top first whatever the
 # descriptor's origin bit says (netpbm's tgatoppm follows it, as we do;
 # it gives no alpha, so only colours are compared).
-JUDGES = {"tga": ["tgatoppm"]}
+JUDGES = {"tga": ["tgatoppm"], "icb": ["tgatoppm"], "vda": ["tgatoppm"], "vst": ["tgatoppm"]}
 
 SYSTEM_EXT = ("png jpg jpeg gif tif tiff bmp ico cur xpm xbm pgm ppm pbm pnm pam tga pcx psd webp svg svgz "
               "eps pdf jp2 j2k exr hdr dds sgi rgb ras fits fit wmf emf xcf icns miff xwd dpx dcm jng mng "
