@@ -58,7 +58,10 @@ protected:
         std::vector<std::string> a = {pvtool::kConvert};
         for (const std::string& s : f.machen) a.push_back(s == "@farbe" ? Pfad("farbe.miff") : s == "@alpha" ? Pfad("alpha.miff") : s);
         a.push_back(Pfad(f.name));
-        Machen(a);
+        // ImageMagick ends some writes of floating-point TIFF with a failure
+        // status (a warning about the predictor tag) yet writes the file.
+        pvtool::Ausfuehren(a);
+        ASSERT_TRUE(fs::exists(Pfad(f.name)));
         const pvtest::Rgbabild erwartet = pvtest::ImageMagickRgba(Pfad(f.name) + "[0]", ordner_);
         ASSERT_FALSE(erwartet.rgba.empty());
         const pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad(f.name));
@@ -95,6 +98,17 @@ TEST_F(OtherProgramsFiles, IconsOfEverySizeAreReadAsIcons) {
         {"gross.cur", {"@alpha", "-resize", "256x256!"}, 0},
         {"mittel.ico", {"@alpha", "-resize", "128x128!"}, 0},
         {"klein.ico", {"@alpha", "-resize", "32x32!"}, 0},
+    };
+    for (const Fall& f : faelle) Vergleichen(f);
+}
+
+// Grey with alpha in 32-bit samples, floating-point or integer, keeps its
+// alpha as the 8- and 16-bit forms do.
+TEST_F(OtherProgramsFiles, TiffGreyAndAlphaOf32Bits) {
+    const Fall faelle[] = {
+        {"grau-alpha-float.tif", {"@alpha", "-colorspace", "gray", "-depth", "32", "-define", "quantum:format=floating-point"}, 1},
+        {"grau-alpha-float-zip.tif", {"@alpha", "-colorspace", "gray", "-depth", "32", "-define", "quantum:format=floating-point", "-compress", "zip"}, 1},
+        {"grau-alpha-32.tif", {"@alpha", "-colorspace", "gray", "-depth", "32"}, 1},
     };
     for (const Fall& f : faelle) Vergleichen(f);
 }

@@ -895,7 +895,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
                 if (info.Bitsprosampleanzahl >= 5) ALRTOK(kTiffmeldungextrasamples, dateiname, Str255(), modus);
             }
         } else if (art == kTiffartgrau && info.Samplespropixel == 2 && bps[0] == bps[1] &&
-                   (bps[0] == 8 || bps[0] == 16) && tiefe == 32) {
+                   (bps[0] == 8 || bps[0] == 16 || bps[0] == 32) && tiefe == 32) {
             Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                                true);
             Vormultipliziertesalphaaufloesen(bild, info, dateiname);
