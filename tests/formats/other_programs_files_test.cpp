@@ -113,6 +113,22 @@ TEST_F(OtherProgramsFiles, TiffGreyAndAlphaOf32Bits) {
     for (const Fall& f : faelle) Vergleichen(f);
 }
 
+// Colours stored multiplied by their alpha (ExtraSamples 1) in 16-bit
+// samples are divided by it before both are cut to 8 bits: nearly
+// transparent pixels keep their colour (ImageMagick divides at 16 bits too).
+TEST_F(OtherProgramsFiles, TiffColoursMultipliedByAlphaAt16Bits) {
+    G_origingParameterPtr->Opentiffcheckpremultiplied = 1;
+    const Fall faelle[] = {
+        {"vormult16.tif", {"@alpha", "-depth", "16", "-define", "tiff:alpha=associated"}, 1},
+        {"vormult16-kacheln.tif", {"@alpha", "-depth", "16", "-define", "tiff:alpha=associated", "-define",
+                                   "tiff:tile-geometry=16x16", "-compress", "zip"}, 1},
+        {"vormult16-msb-lzw.tif", {"@alpha", "-depth", "16", "-define", "tiff:alpha=associated", "-endian", "MSB",
+                                   "-compress", "lzw", "-define", "tiff:predictor=2"}, 1},
+        {"vormult8.tif", {"@alpha", "-depth", "8", "-define", "tiff:alpha=associated"}, 1},
+    };
+    for (const Fall& f : faelle) Vergleichen(f);
+}
+
 // TIFF samples of widths other than 1, 2, 4, 8, 12, 16 and 32 bits, packed
 // without padding inside a row: colour of any width up to 15 bits (with
 // alpha, and CMYK) scaled onto 0..255, grey of 9 to 15 bits as the 12-bit

@@ -188,7 +188,8 @@ void Labvorzeichenumsetzen(GWorldPtr gw) {
 // readers give such files.
 void Vormultipliziertesalphaaufloesen(Bildrec* bild, const Tiffinforec& info, const Str255& dateiname) {
     if (info.Extrasamples != 1 || !bild->Alphagworld || !Prefs() || !Ein(Prefs()->Opentiffcheckpremultiplied)) return;
-    Premultipliedtononpremultiplied(bild, false);
+    // Interleaved 16-bit colours were divided while unpacked.
+    if (!info.Vormultipliziert16geteilt) Premultipliedtononpremultiplied(bild, false);
     Ausgabe("[PV] Converting premultiplied alpha to non premultiplied alpha for file " + dateiname.str());
 }
 
@@ -751,6 +752,11 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
             return false;
         }
     }
+
+    // Colours multiplied by alpha, when the setting divides them: 16-bit
+    // interleaved ones are divided while unpacked, the others afterwards.
+    info.Vormultipliziert16teilen =
+        info.Extrasamples == 1 && Prefs() && Ein(Prefs()->Opentiffcheckpremultiplied) && bps[0] == 16;
 
     // Buffers.
     SInt32 fehler = noErr;

@@ -207,7 +207,7 @@ bool Gleichebreit(const Tiffinforec& info, SInt32 samples) {
 
 // One row into a 32-bit destination.
 void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UInt8* ziel, SInt32 zielzeilenbytes,
-                          SInt32 samples, SInt32 breite, const Tiffinforec& info, bool chunky, SInt32 ebene, bool le) {
+                          SInt32 samples, SInt32 breite, Tiffinforec& info, bool chunky, SInt32 ebene, bool le) {
     const SInt32 bps0 = info.Bitsprosample[0];
     const bool cmyk = info.Farbart == kTiffartcmyk;
     SInt32 n = breite;
@@ -272,9 +272,19 @@ void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeile
                             Sample16f(p + 4, le));
                 continue;
             }
-            if (cmyk && samples >= 4)
+            if (cmyk && samples >= 4) {
                 Pixelsetzen(z, Hochbyte(p, le), Hochbyte(p + 2, le), Hochbyte(p + 4, le), Hochbyte(p + 6, le));
-            else if (samples >= 4)
+            } else if (samples >= 4 && info.Vormultipliziert16teilen) {
+                // Colours multiplied by their alpha are divided by it at 16
+                // bits, before both are cut to 8: nearly transparent pixels
+                // keep their colour.
+                const UInt32 a = Wort(p + 6, le);
+                auto teilen = [&](const UInt8* q) {
+                    return UInt8(a == 0 ? 255 : std::min<UInt32>(65535, (Wort(q, le) * 65535 + a / 2) / a) >> 8);
+                };
+                Pixelsetzen(z, UInt8(a >> 8), teilen(p), teilen(p + 2), teilen(p + 4));
+                info.Vormultipliziert16geteilt = true;
+            } else if (samples >= 4)
                 Pixelsetzen(z, Hochbyte(p + 6, le), Hochbyte(p, le), Hochbyte(p + 2, le), Hochbyte(p + 4, le));
             else
                 Pixelsetzen(z, 0, Hochbyte(p, le), Hochbyte(p + 2, le), Hochbyte(p + 4, le));
