@@ -155,6 +155,25 @@ TEST_F(IconFiles, ForeignAndDamagedDataAreRefusedOrReadSafely) {
     EXPECT_TRUE(k.ok);
 }
 
+// netpbm's pamtowinicon stores the number of colours the picture uses (1,
+// 3, 12) in the directory entry, not the palette's size: the header's bit
+// count gives the palette, and the icons read as winicontopam reads them.
+TEST_F(IconFiles, IconsThatCountTheirColoursAreRead) {
+    if (!pvunix::Werkzeugeda({"/usr/bin/pamtowinicon", "/usr/bin/winicontopam"})) GTEST_SKIP() << "netpbm is not installed";
+    for (const int farben : {1, 3, 12, 200}) {
+        SCOPED_TRACE(farben);
+        const std::string name = "farben" + std::to_string(farben);
+        const fs::path ppm = Machen(name + ".ppm", {"rose:", "-resize", "20x16!", "-colors", std::to_string(farben),
+                                                   "-depth", "8"});
+        const fs::path ico = ordner_.Path() / (name + ".ico");
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pamtowinicon", ppm.string()}, ico.string()));
+        Gelesen g(pvtool::Lesen(ico), Icoleser(name + ".ico"));
+        ASSERT_TRUE(g.ok);
+        const pvtest::Rgbabild netpbm = pvunix::Netpbm({"/usr/bin/winicontopam"}, ico, ordner_.Path());
+        EXPECT_EQ(pvtest::Abweichung(g.Bild(), netpbm, false), 0);
+    }
+}
+
 // ---- The writers
 
 class IconWriter : public pvtest::WriterTest {

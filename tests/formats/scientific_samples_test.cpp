@@ -305,8 +305,19 @@ import sys, numpy as np
 from astropy.io import fits
 out = sys.argv[1]
 rng = np.random.default_rng(3)
-def save(name, a):
-    fits.PrimaryHDU(a).writeto(f"{out}/{name}.fits", overwrite=True)
+def save(name, a, form=""):
+    if form == "":
+        fits.PrimaryHDU(a).writeto(f"{out}/{name}.fits", overwrite=True)
+    else:
+        # the picture in an image extension behind an empty primary header
+        # (and a table with a heap, as instruments write them)
+        hdus = [fits.PrimaryHDU()]
+        if form == "table":
+            hdus.append(fits.BinTableHDU.from_columns([
+                fits.Column(name="n", format="J", array=np.arange(7)),
+                fits.Column(name="v", format="PJ()", array=np.array([np.arange(900), np.arange(1100)], dtype=object))]))
+        hdus.append(fits.ImageHDU(a))
+        fits.HDUList(hdus).writeto(f"{out}/{name}.fits", overwrite=True)
     f = a[0] if a.ndim == 3 else a
     f = f.astype(np.float64)
     ok = np.isfinite(f) & ((f != 0) if a.dtype.kind == 'f' else True)
@@ -322,9 +333,11 @@ f[0, :5] = 0.0
 f[1, 1] = np.nan
 save("float32", f)
 save("cube", rng.integers(0, 255, size=(5, 9, 11)).astype(np.uint8))
+save("extension", rng.integers(-500, 900, size=(13, 19)).astype(np.int16), "image")
+save("extension-table", rng.normal(0.0, 1.0, size=(11, 23)).astype(np.float32), "table")
 )PY";
     ASSERT_TRUE(pvtool::Ausfuehren({kPython, "-c", skript, ordner_.String()}));
-    for (const char* name : {"int16", "float32", "cube"}) {
+    for (const char* name : {"int16", "float32", "cube", "extension", "extension-table"}) {
         SCOPED_TRACE(name);
         const Bytes datei = pvtool::Lesen(ordner_.Path() / (std::string(name) + ".fits"));
         pvtest::Dateiblock block(datei);

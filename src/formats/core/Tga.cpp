@@ -32,6 +32,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Offscreen.h"
 #include "foundation/ProgressDialog.h"
+#include "foundation/Strings.h"
 #include "foundation/WholePicture.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/graphics/ImageFiles.h"
@@ -95,6 +96,18 @@ bool Kopfpasst(const Tgakopf& k) {
     const bool tiefe = d == 1 || d == 2 || d == 4 || d == 8 || d == 15 || d == 16 || d == 24 || d == 32 || d == 48;
     return typ && k.breite >= 1 && k.breite <= kMaxseite && k.hoehe >= 1 && k.hoehe <= kMaxseite &&
            k.kartenlaenge <= kMaxkartenlaenge && tiefe;
+}
+
+// A Windows icon or cursor under its own extension: its directory (two zero
+// bytes, type 1 or 2, the entry count) also reads as the header of a
+// colour-mapped or true-colour picture without a map, whose size fields are
+// the first entry's byte count.
+bool Icondatei(Ptr puffer, SInt32 laenge, const Str255& name) {
+    const auto* b = reinterpret_cast<const UInt8*>(puffer);
+    if (laenge < 6 || b[0] != 0 || b[1] != 0 || (b[2] != 1 && b[2] != 2) || b[3] != 0) return false;
+    Str255 endung;
+    Endunguppercaseholen(name, endung);
+    return endung == "ICO" || endung == "CUR";
 }
 
 UInt8 Fuenfnachacht(UInt32 c) { return UInt8(c * 8 + c / 4); }
@@ -360,7 +373,7 @@ Boolean Tgaauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str63& date
     Tgakopf k;
     if (!Kopflesen(r, k) || !Kopfpasst(k)) return false;
     const Str255 name(dateiname);
-    if (k.kartentyp > 1) return false;
+    if (k.kartentyp > 1 || Icondatei(puffer, laenge, name)) return false;
     const auto id = r.view(k.idlaenge);
     if (r.failed()) return false;
 

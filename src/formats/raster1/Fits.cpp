@@ -256,6 +256,58 @@ std::string Fitstext(std::string_view s, std::size_t hoechstens) {
     return t;
 }
 
+// The cards of one header (primary or extension) that say where its data
+// end, read from `position` up to the block that holds END; `position` then
+// stands at the data.
+struct Fitskopfumriss {
+    bool ende = false;
+    bool bilderweiterung = false;  // XTENSION = 'IMAGE'
+    SInt32 naxis = 0;
+    SInt64 datenbytes = 0;
+};
+
+Fitskopfumriss Fitskopfumrisslesen(const UInt8* daten, SInt64& position, SInt64 laenge) {
+    Fitskopfumriss u;
+    SInt32 bitpix = 0;
+    SInt64 pcount = 0, gcount = 1, produkt = 1;
+    bool achsen = false;
+    while (!u.ende && position + kFitsblock <= laenge) {
+        for (SInt32 k = 0; k < 36 && !u.ende; ++k) {
+            const UInt8* karte = daten + position + SInt64(k) * kFitskarte;
+            Str255 wert;
+            if (Fitsschluesselpruefen("END", karte, wert)) {
+                u.ende = true;
+            } else if (Fitsschluesselpruefen("XTENSION", karte, wert)) {
+                u.bilderweiterung = wert.str().rfind("'IMAGE", 0) == 0;
+            } else if (Fitsschluesselpruefen("BITPIX", karte, wert)) {
+                bitpix = Fitsganzzahl(wert);
+            } else if (Fitsschluesselpruefen("PCOUNT", karte, wert)) {
+                pcount = std::max<SInt64>(0, Fitsganzzahl(wert));
+            } else if (Fitsschluesselpruefen("GCOUNT", karte, wert)) {
+                gcount = std::max<SInt64>(0, Fitsganzzahl(wert));
+            } else if (std::memcmp(karte, "NAXIS", 5) == 0) {
+                if (Fitsschluesselpruefen("NAXIS", karte, wert)) {
+                    u.naxis = Fitsganzzahl(wert);
+                } else if (karte[5] >= '1' && karte[5] <= '9') {
+                    // NAXISn: the product of the axes, held below the data's length
+                    const std::string schluessel(reinterpret_cast<const char*>(karte), 8);
+                    const std::string name = schluessel.substr(0, schluessel.find(' '));
+                    if (Fitsschluesselpruefen(name.c_str(), karte, wert)) {
+                        produkt = std::min<SInt64>(produkt * std::max<SInt64>(0, Fitsganzzahl(wert)), laenge + 1);
+                        achsen = true;
+                    }
+                }
+            }
+        }
+        position += kFitsblock;
+    }
+    if (u.naxis > 0 && achsen) {
+        const SInt64 werte = std::min<SInt64>((pcount + produkt) * gcount, laenge + 1);
+        u.datenbytes = std::min<SInt64>(werte * (std::abs(bitpix) / 8), laenge + 1);
+    }
+    return u;
+}
+
 }  // namespace
 
 bool Fitsschluesselpruefen(const char* schluessel, const UInt8* karte, Str255& wert) {
@@ -298,7 +350,30 @@ bool Fitskopfauswerten(const UInt8* daten, SInt64& position, Fitskopfrec& kopf, 
         position += kFitsblock;
     }
     const SInt32 b = std::abs(kopf.bitpix);
-    return ende && (kopf.bitpix == 8 || b == 16 || b == 32 || b == 64) && kopf.naxis1 > 0 && kopf.naxis2 > 0;
+    const bool gueltig = (kopf.bitpix == 8 || b == 16 || b == 32 || b == 64) && kopf.naxis1 > 0 && kopf.naxis2 > 0;
+    if (!ende || gueltig || kopf.naxis != 0) return ende && gueltig;
+    // A primary header without data (NAXIS 0) before extensions, as many
+    // instruments write their files: the picture is the first image
+    // extension of two axes or more; tables and other extensions before it
+    // are passed over by the size of their data.
+    SInt64 p = 0;
+    for (SInt32 n = 0; n < 1000 && p + kFitsblock < laenge; ++n) {
+        const SInt64 anfang = p;
+        const Fitskopfumriss u = Fitskopfumrisslesen(daten, p, laenge);
+        if (!u.ende) break;
+        if (n > 0 && u.bilderweiterung && u.naxis >= 2) {
+            Fitskopfrec erweiterung;
+            SInt64 q = anfang;
+            if (Fitskopfauswerten(daten, q, erweiterung, laenge)) {
+                erweiterung.simple = kopf.simple;
+                kopf = erweiterung;
+                position = q;
+                return true;
+            }
+        }
+        p += (u.datenbytes + kFitsblock - 1) / kFitsblock * kFitsblock;
+    }
+    return false;
 }
 
 Boolean Fitsauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, SInt32 modus, Str255& dateiname, bool probe,

@@ -160,6 +160,14 @@ Boolean Icoauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dat
         return true;
     }
     SInt32 farben = e.farben;
+    // Some writers (netpbm's among them) store the number of colours the
+    // picture uses, 1, 3 or 12, rather than the palette's size: the header's
+    // bit count then tells the palette.
+    if (farben != 2 && farben != 4 && farben != 8 && farben != 16 && farben != 256) {
+        const UInt32 b = Icobitanzahl(r, e.offset);
+        if (b == 1 || b == 2 || b == 4 || b == 8) farben = SInt32(1) << b;
+        else if (b == 24 || b == 32) farben = 256;
+    }
     const bool farbengut = farben == 2 || farben == 4 || farben == 8 || farben == 16 || farben == 256;
     if (!farbengut || e.offset == 0 || UInt64(e.offset) + 24 > UInt64(laenge)) return Icoabbrechen(bild);
     pv::bytes::ByteReader k(puffer, std::size_t(laenge));

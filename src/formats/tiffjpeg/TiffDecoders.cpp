@@ -961,9 +961,9 @@ bool Tiffkachelnlesen(Tiffdekodierrec& k) {
     const SInt32 ebenen = planar ? std::min(info.Samplespropixel, z.tiefe == 32 ? 4 : info.Samplespropixel) : 1;
     const SInt64 quer = (SInt64(z.breite) + tw - 1) / tw, runter = (SInt64(z.hoehe) + tl - 1) / tl;
     const SInt32 anzahl = SInt32(std::min<SInt64>(Eintraege(k, Offsets(k, true)), quer * runter * ebenen));
-    // 16-bit grey goes to the 16-bit sample buffer at the tile's place.
+    // Grey of 9 to 16 bits goes to the 16-bit sample buffer at the tile's place.
     const bool sechzehn = info.Sechzehnbitpuffer && !planar && info.Samplespropixel <= 1 &&
-                          (info.Bitsprosample[0] == 16 || info.Bitsprosample[0] == 12);
+                          info.Bitsprosample[0] >= 9 && info.Bitsprosample[0] <= 16;
     const bool jpeg = kompression == 6 || kompression == 7;
     const SInt32 komponenten = Jpegkomponenten(info, z.tiefe);
     if (jpeg && !Jpegtiefepasst(info, komponenten, z.tiefe)) return true;

@@ -160,6 +160,8 @@ struct Tiffinforec {
 
     Ptr Sechzehnbitpuffer{};                  // width x height big-endian 16-bit samples (made by the reader)
     bool Sechzehnbitpufferbenutzt{};          // the decoders stored samples in it
+    bool Vormultipliziert16teilen{};          // 16-bit colours multiplied by alpha: to be divided by it while unpacked
+    bool Vormultipliziert16geteilt{};         // ... and the unpacker did so
 
     Bildrec* Bild{};                          // the image being read; survives the clearing
 };

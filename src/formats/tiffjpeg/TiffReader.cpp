@@ -188,7 +188,8 @@ void Labvorzeichenumsetzen(GWorldPtr gw) {
 // readers give such files.
 void Vormultipliziertesalphaaufloesen(Bildrec* bild, const Tiffinforec& info, const Str255& dateiname) {
     if (info.Extrasamples != 1 || !bild->Alphagworld || !Prefs() || !Ein(Prefs()->Opentiffcheckpremultiplied)) return;
-    Premultipliedtononpremultiplied(bild, false);
+    // Interleaved 16-bit colours were divided while unpacked.
+    if (!info.Vormultipliziert16geteilt) Premultipliedtononpremultiplied(bild, false);
     Ausgabe("[PV] Converting premultiplied alpha to non premultiplied alpha for file " + dateiname.str());
 }
 
@@ -752,6 +753,11 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
         }
     }
 
+    // Colours multiplied by alpha, when the setting divides them: 16-bit
+    // interleaved ones are divided while unpacked, the others afterwards.
+    info.Vormultipliziert16teilen =
+        info.Extrasamples == 1 && Prefs() && Ein(Prefs()->Opentiffcheckpremultiplied) && bps[0] == 16;
+
     // Buffers.
     SInt32 fehler = noErr;
     if (breite < 1 || hoehe < 1)
@@ -759,7 +765,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     else if (pv::graphics::PictureTooLarge(breite, hoehe))
         fehler = memFullErr;
     if (fehler == noErr && art == kTiffartgrau && info.Samplespropixel <= 1 && info.Bitsprosampleanzahl == 1 &&
-        (bps[0] == 12 || bps[0] == 16)) {
+        bps[0] >= 9 && bps[0] <= 16) {
         info.Sechzehnbitpuffer = NewPtrClear(Size(SInt64(breite) * hoehe * 2));
         if (!info.Sechzehnbitpuffer) {
             Systemalrtausfuehren(memFullErr, dateiname, modus);
@@ -895,7 +901,7 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
                 if (info.Bitsprosampleanzahl >= 5) ALRTOK(kTiffmeldungextrasamples, dateiname, Str255(), modus);
             }
         } else if (art == kTiffartgrau && info.Samplespropixel == 2 && bps[0] == bps[1] &&
-                   (bps[0] == 8 || bps[0] == 16) && tiefe == 32) {
+                   (bps[0] == 8 || bps[0] == 16 || bps[0] == 32) && tiefe == 32) {
             Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                                true);
             Vormultipliziertesalphaaufloesen(bild, info, dateiname);

@@ -122,9 +122,9 @@ void Zeileacht(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UI
     const bool grau = info.Farbart == kTiffartgrau;
     const bool puffer = info.Sechzehnbitpuffer != nullptr;
 
-    // 16-bit and 12-bit grey go into the 16-bit sample buffer as big-endian
+    // Grey of 9 to 16 bits goes into the 16-bit sample buffer as big-endian
     // values; the 8-bit pixels are made from it afterwards.
-    if (grau && puffer && (bps0 == 16 || bps0 == 12) && (chunky || ebene == 0)) {
+    if (grau && puffer && bps0 >= 9 && bps0 <= 16 && (chunky || ebene == 0)) {
         if (bildzeile < 0 || bildzeile >= info.Hoehe) return;
         const SInt32 n = breite < info.Breite ? breite : info.Breite;
         auto* z = reinterpret_cast<UInt8*>(info.Sechzehnbitpuffer) + (SInt64(bildzeile) * info.Breite) * 2;
@@ -135,6 +135,13 @@ void Zeileacht(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UI
             for (SInt32 x = 0; x < n; ++x) {
                 const SInt64 i = SInt64(x) * schritt;
                 const UInt32 v = !q.da(i, 2) ? 0 : halb ? Halbalsganzzahl(zeile + i, le) : Wort(zeile + i, le);
+                z[2 * x] = UInt8(v >> 8);
+                z[2 * x + 1] = UInt8(v);
+            }
+        } else if (bps0 != 12) {
+            // 9 to 15 bits a sample, packed without padding inside the row
+            for (SInt32 x = 0; x < n; ++x) {
+                const UInt32 v = q.bits(SInt64(x) * bps0, bps0);
                 z[2 * x] = UInt8(v >> 8);
                 z[2 * x + 1] = UInt8(v);
             }
@@ -191,9 +198,16 @@ void Zeileacht(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UI
     for (SInt64 i = 0; i < n; ++i) ziel[i] = UInt8(q.byte(i));
 }
 
+// Whether the first `samples` samples all have the first one's width.
+bool Gleichebreit(const Tiffinforec& info, SInt32 samples) {
+    for (SInt32 i = 1; i < samples && i < kTiffbitsprosamplemax; ++i)
+        if (info.Bitsprosample[i] != info.Bitsprosample[0]) return false;
+    return true;
+}
+
 // One row into a 32-bit destination.
 void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UInt8* ziel, SInt32 zielzeilenbytes,
-                          SInt32 samples, SInt32 breite, const Tiffinforec& info, bool chunky, SInt32 ebene, bool le) {
+                          SInt32 samples, SInt32 breite, Tiffinforec& info, bool chunky, SInt32 ebene, bool le) {
     const SInt32 bps0 = info.Bitsprosample[0];
     const bool cmyk = info.Farbart == kTiffartcmyk;
     SInt32 n = breite;
@@ -258,9 +272,19 @@ void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeile
                             Sample16f(p + 4, le));
                 continue;
             }
-            if (cmyk && samples >= 4)
+            if (cmyk && samples >= 4) {
                 Pixelsetzen(z, Hochbyte(p, le), Hochbyte(p + 2, le), Hochbyte(p + 4, le), Hochbyte(p + 6, le));
-            else if (samples >= 4)
+            } else if (samples >= 4 && info.Vormultipliziert16teilen) {
+                // Colours multiplied by their alpha are divided by it at 16
+                // bits, before both are cut to 8: nearly transparent pixels
+                // keep their colour.
+                const UInt32 a = Wort(p + 6, le);
+                auto teilen = [&](const UInt8* q) {
+                    return UInt8(a == 0 ? 255 : std::min<UInt32>(65535, (Wort(q, le) * 65535 + a / 2) / a) >> 8);
+                };
+                Pixelsetzen(z, UInt8(a >> 8), teilen(p), teilen(p + 2), teilen(p + 4));
+                info.Vormultipliziert16geteilt = true;
+            } else if (samples >= 4)
                 Pixelsetzen(z, Hochbyte(p + 6, le), Hochbyte(p, le), Hochbyte(p + 2, le), Hochbyte(p + 4, le));
             else
                 Pixelsetzen(z, 0, Hochbyte(p, le), Hochbyte(p + 2, le), Hochbyte(p + 4, le));
@@ -315,6 +339,21 @@ void Zeilezweiunddreissig(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeile
                 Pixelsetzen(z, p[0], p[1], p[2], p[3]);
             else
                 Pixelsetzen(z, samples >= 4 ? p[3] : 0, p[0], p[1], p[2]);
+        } else if (bps0 >= 2 && bps0 <= 15 && samples >= 3 && Gleichebreit(info, samples)) {
+            // Colour samples of any other width (10 or 14 bits from scanners
+            // and cameras, 12 bits with alpha, 2 or 6 bits), packed without
+            // padding inside the row: each scaled onto 0..255.
+            const SInt64 bit = SInt64(x) * samples * bps0;
+            const SInt32 genutzt = samples >= 4 ? 4 : 3;
+            if (!q.da((bit + SInt64(genutzt) * bps0 - 1) >> 3)) { Pixelsetzen(z, 0, 0, 0, 0); continue; }
+            const UInt32 voll = (UInt32(1) << bps0) - 1;
+            UInt8 w[4] = {0, 0, 0, 0};
+            for (SInt32 k = 0; k < genutzt; ++k)
+                w[k] = UInt8((q.bits(bit + SInt64(k) * bps0, bps0) * 255 + voll / 2) / voll);
+            if (cmyk && samples >= 4)
+                Pixelsetzen(z, w[0], w[1], w[2], w[3]);
+            else
+                Pixelsetzen(z, samples >= 4 ? w[3] : 0, w[0], w[1], w[2]);
         } else {
             // Layouts this unpacker does not know: the bytes as they stand.
             for (int k = 0; k < 4; ++k) {
