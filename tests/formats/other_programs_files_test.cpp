@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,58 @@ TEST_F(OtherProgramsFiles, TiffSamplesOfEveryWidth) {
         {"flach14.tif", {"-size", "9x5", "xc:gray70", "-type", "Grayscale", "-depth", "14"}, 1},
     };
     for (const Fall& f : faelle) Vergleichen(f);
+}
+
+// Grey of 3, 5, 6 and 7 bits a sample, packed without padding inside a row
+// (any width, uncompressed and LZW): each sample on the 0..255 scale
+// (ImageMagick truncates where we round: one unit). White-is-zero: the same
+// stored samples under PhotometricInterpretation 0 read as the inverse of
+// ImageMagick's decode as black-is-zero (its own reader of such files takes
+// white-is-zero as black-is-zero below 8 bits).
+TEST_F(OtherProgramsFiles, GreyOfOddBitWidthsIsScaledToEightBits) {
+    std::vector<Fall> faelle;
+    std::vector<std::string> namen;
+    for (const int bits : {3, 5, 6, 7}) {
+        const std::string b = std::to_string(bits);
+        faelle.push_back({nullptr, {"@farbe", "-colorspace", "Gray", "-depth", b}, 1});
+        namen.push_back("grau" + b + ".tif");
+        faelle.push_back({nullptr, {"@farbe", "-colorspace", "Gray", "-depth", b, "-compress", "lzw"}, 1});
+        namen.push_back("grau" + b + "-lzw.tif");
+    }
+    for (std::size_t i = 0; i < faelle.size(); ++i) {
+        faelle[i].name = namen[i].c_str();
+        Vergleichen(faelle[i]);
+    }
+    // Photometric 1 (black is zero) turned into 0 (white is zero) in the file.
+    const std::string schwarz = Pfad("grau5.tif"), weiss = Pfad("grau5-weiss.tif");
+    std::string daten;
+    {
+        std::ifstream in(schwarz, std::ios::binary);
+        daten.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string eintrag("\x06\x01\x03\x00\x01\x00\x00\x00\x01\x00", 10);
+    const std::size_t ort = daten.find(eintrag);
+    ASSERT_NE(ort, std::string::npos) << "no PhotometricInterpretation 1 entry";
+    daten[ort + 8] = 0;
+    {
+        std::ofstream out(weiss, std::ios::binary);
+        out << daten;
+    }
+    pvtest::Rgbabild erwartet = pvtest::ImageMagickRgba(schwarz, ordner_);
+    ASSERT_FALSE(erwartet.rgba.empty());
+    for (std::size_t i = 0; i < erwartet.rgba.size(); ++i)
+        if (i % 4 != 3) erwartet.rgba[i] = UInt8(255 - erwartet.rgba[i]);
+    const pvtest::Geoeffnet o = pvtest::Stilloeffnen(weiss);
+    if (o.bild) bilder_.push_back(o.bild);
+    ASSERT_TRUE(o.ok) << o.meldungen;
+    pvtest::Rgbabild gelesen;
+    gelesen.breite = o.bild->Bildbreite;
+    gelesen.hoehe = o.bild->Bildhoehe;
+    pvtest::Bildpunktedurchgehen(o.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
+        gelesen.rgba.insert(gelesen.rgba.end(), {p.rot, p.gruen, p.blau, UInt8(255)});
+    });
+    ASSERT_EQ(gelesen.breite, erwartet.breite);
+    EXPECT_LE(pvtest::Abweichung(gelesen, erwartet), 1);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ SInt32 Bitzeile(SInt64 pixel, SInt64 bits) {
 // samples of more than 8 bits stored in 8-bit pixels.
 SInt32 Rohzeilenlaenge(const Tiffinforec& info, SInt32 tiefe, SInt32 breite) {
     if (info.Samplespropixel == 2 || Bpsanzahl(info) == 2 ||
-        (tiefe <= 8 && info.Bitsprosample[0] > 8 && info.Bitsprosample[0] != 16))
+        (tiefe <= 8 && info.Bitsprosample[0] > 8 && info.Bitsprosample[0] != 16) || Graubitsungerade(info))
         return Bitzeile(breite, std::max<SInt64>(Bpssumme(info), 1));
     if (tiefe > 8) return Bitzeile(breite, Bpssumme(info) > 0 ? Bpssumme(info) : tiefe);
     if (info.Bitsprosample[0] == 16) return Bitzeile(breite, (Bpsanzahl(info) >= 2 && info.Bitsprosample[1] == 16) ? 32 : 16);
@@ -639,6 +639,8 @@ SInt32 Tiffzeilenlaenge(const Tiffinforec& info, SInt32 tiefe) {
         if (info.Bitsprosample[0] == 16) return Bitzeile(breite, (info.Bitsprosample[1] == 16) ? 32 : 16);
         // 12-bit grey samples are longer than the 8-bit pixels they become.
         if (info.Bitsprosample[0] > 8 && Bpsanzahl(info) == 1) return Bitzeile(breite, info.Bitsprosample[0]);
+        // So are grey samples of 3, 5, 6 and 7 bits.
+        if (Graubitsungerade(info)) return Bitzeile(breite, info.Bitsprosample[0]);
         return Bpsminimalbestimmen(tiefe, breite);
     }
     const SInt64 summe = Bpssumme(info);

@@ -605,6 +605,8 @@ Boolean Tiff_auspacken(Bildrec* bild, Ptr& puffer, SInt32 laenge, FSSpec& datei,
     }
     if (art == kTiffartbitmap || art == kTiffartgrau) {
         const bool invertiert = info.Photometrisch == 0;
+        // Grey of 3, 5, 6 or 7 bits a sample is unpacked into 8-bit grey.
+        if (Graubitsungerade(info)) tiefe = 8;
         if (tiefe >= 9 && tiefe <= 31) {
             tiefe = 8;
             Graustufenpalettesetzen(bild->Bildpalette, 8, invertiert);

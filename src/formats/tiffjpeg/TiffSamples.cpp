@@ -161,6 +161,15 @@ void Zeileacht(const TiffSamplesQuelle& q, UInt8* zeile, SInt64 zeilenlaenge, UI
         return;
     }
 
+    // Grey of 3, 5, 6 or 7 bits: each sample scaled onto 0..255 (the
+    // palette is the 8-bit grey ramp, turned for white-is-zero).
+    if (::Graubitsungerade(info)) {
+        const UInt32 voll = (UInt32(1) << bps0) - 1;
+        const SInt32 n = breite < zielzeilenbytes ? breite : zielzeilenbytes;
+        for (SInt32 x = 0; x < n; ++x) ziel[x] = UInt8((q.bits(SInt64(x) * bps0, bps0) * 255 + voll / 2) / voll);
+        return;
+    }
+
     // Two 8-bit samples (index or grey with alpha): the first of each pair.
     if (samples == 2 && bps0 == 8 && info.Bitsprosampleanzahl >= 2 && info.Bitsprosample[1] == 8) {
         if (!chunky && ebene != 0) return;
@@ -605,4 +614,10 @@ UInt32 Halbalsganzzahl(const UInt8* p, bool le) {
     const double v = exponent == 0 ? std::ldexp(double(mantisse), -24)
                                    : std::ldexp(double(mantisse | 0x400), int(exponent) - 25);
     return v >= 1 ? 65535 : UInt32(std::lround(v * 65535));
+}
+
+bool Graubitsungerade(const Tiffinforec& info) {
+    const SInt32 b = info.Bitsprosample[0];
+    return info.Farbart == kTiffartgrau && info.Samplespropixel <= 1 && info.Bitsprosampleanzahl <= 1 &&
+           (b == 3 || b == 5 || b == 6 || b == 7);
 }

@@ -15,6 +15,10 @@
 
 struct Tiffinforec;
 
+// Whether the image is grey of one sample of 3, 5, 6 or 7 bits, packed
+// without padding inside a row: such samples are unpacked into 8-bit grey.
+bool Graubitsungerade(const Tiffinforec& info);
+
 // Places `zeilenanzahl` rows of interleaved samples.
 //   zeilen, zeilenlaenge   the source rows, zeilenlaenge bytes apart
 //   tiefe                  destination pixel depth (1, 2, 4, 8 or 32)
