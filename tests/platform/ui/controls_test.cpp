@@ -565,6 +565,10 @@ TEST_F(Controls, EditTextKeepsTheInsertionPointInView) {
         return top >= (**te).viewRect.top && top + (**te).lineHeight <= (**te).viewRect.bottom;
     };
     EXPECT_TRUE(shown(0));
+    // A selection given to the field shows from its start.
+    const ControlEditTextSelectionRec ganz{0, SInt16(lang.size() - 4)};
+    ASSERT_EQ(SetControlData(e, 0, kControlEditTextSelectionTag, sizeof ganz, &ganz), noErr);
+    EXPECT_TRUE(shown(0));
     HandleControlKey(e, 0, 'a', cmdKey);
     HandleControlKey(e, 0, 29, 0);  // right: the end
     HandleControlKey(e, 0, 'X', 0);
