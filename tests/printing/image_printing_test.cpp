@@ -321,6 +321,41 @@ TEST_F(ImagePrinting, PrintEventPrintsWindowsNamedByObjectSpecifiers) {
     EXPECT_EQ(seitenfarbe(), "red");
 }
 
+// The file a PDF destination creates for its job stays only with the job's
+// pages in it: a job stopped before its first page leaves no empty file
+// behind, a file that was there before keeps its bytes, and a job that
+// prints writes the PDF.
+TEST_F(ImagePrinting, AJobThatPrintsNothingLeavesNoEmptyFile) {
+    const auto laufen = [&](const std::string& pfad, int seiten) {
+        FSSpec ziel{};
+        const OSErr gefunden = pv::files::PathToSpec(pfad, ziel);
+        ASSERT_TRUE(gefunden == noErr || gefunden == fnfErr) << gefunden;
+        ASSERT_EQ(PrintOpenSession(&G_printsession, &G_pageformat, &G_printsettings), 0);
+        ASSERT_EQ(PrintSetFileDestination(G_printsession, G_printsettings, ziel, 0), 0);
+        ASSERT_EQ(PrintBeginDocument(G_printsession, G_pageformat, G_printsettings), 0);
+        for (int i = 0; i < seiten; ++i) {
+            ASSERT_EQ(PrintBeginPage(G_printsession, G_pageformat), 0);
+            PrintEndPage(G_printsession);
+        }
+        PrintEndDocument(G_printsession);
+        Druckerschliessen();
+    };
+    const std::string neu = (dir_ / "Ferienfotos Москва 2026 — abgebrochen.pdf").string();
+    laufen(neu, 0);
+    EXPECT_FALSE(std::filesystem::exists(neu)) << "a cancelled job left an empty file";
+
+    const std::string alt = (dir_ / "alt.pdf").string();
+    { std::ofstream(alt) << "kept"; }
+    laufen(alt, 0);
+    std::ifstream gelesen(alt);
+    std::string inhalt;
+    gelesen >> inhalt;
+    EXPECT_EQ(inhalt, "kept");
+
+    laufen(neu, 1);
+    EXPECT_EQ(pvpdf::Pages(neu), 1);
+}
+
 TEST_F(ImagePrinting, FramesTwoToFourOfAnAnimationPrintThreePages) {
     bild_ = pvtest::Testbild(40, 30, 32, [](SInt32, SInt32) { return 0u; });
     bild_->Filmtyp = 'GIFf';
