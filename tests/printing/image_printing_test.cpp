@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -727,6 +729,47 @@ TEST_F(ImagePrinting, InformationHeaderAndCaptionAreText) {
     const std::string text = pvpdf::Text(pdf_);
     for (const char* want : {"Name:", "header test", "Size:", "64x48", "Resolution:", "72x72", "Depth:", "A caption"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+// In a font of any size each label of the information header ends before
+// its value begins (pdftotext's word boxes), values staying on their line.
+TEST_F(ImagePrinting, TheHeadersLabelsAndValuesDoNotOverlap) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printadditionaldetails = 1;
+    p.Printadditional2 = 0;  // the full form
+    p.Printadditionaldata3 = 0;
+    bild_ = pvtest::Testbild(64, 48, 32, [](SInt32, SInt32) { return 0xFF00FF00u; });
+    bild_->Dateispec.name = Str255("kopf");
+    bild_->Formatname = Str255("JPEG");
+    bild_->Bilddateigroesse = 1000;
+    bild_->Filmtyp = FourCC("    ");  // a still image: compression and load time
+    struct Wort {
+        double links, oben, rechts;
+    };
+    for (SInt32 groesse : {10, 14, 24}) {
+        SCOPED_TRACE("size " + std::to_string(groesse));
+        p.Printpicturefontsize = groesse;
+        Bild_drucken(bild_, false, Str255(), 0, 1);
+        std::string html;
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pdftotext", "-bbox", pdf_, "-"}, &html));
+        std::map<std::string, Wort> woerter;
+        std::istringstream in(html);
+        std::string zeile;
+        while (std::getline(in, zeile)) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            char wort[128] = {};
+            if (std::sscanf(zeile.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &x0,
+                            &y0, &x1, &y1, wort) == 5)
+                woerter.emplace(wort, Wort{x0, y0, x1});
+        }
+        for (const auto& [label, wert] : std::vector<std::pair<std::string, std::string>>{
+                 {"Name:", "kopf"}, {"Size:", "64x48"}, {"Resolution:", "72x72"}, {"Depth:", "32"},
+                 {"Memory:", "12.0"}, {"Format:", "JPEG"}, {"time:", "0.0s"}}) {
+            ASSERT_TRUE(woerter.count(label) && woerter.count(wert)) << label << " " << wert << "\n" << html;
+            EXPECT_LT(woerter[label].rechts, woerter[wert].links) << label << " runs into " << wert;
+            EXPECT_NEAR(woerter[label].oben, woerter[wert].oben, groesse / 2.0) << label;
+        }
+    }
 }
 
 // A caption of bytes that are no UTF-8 (an old file's Latin-1 "é") wraps
