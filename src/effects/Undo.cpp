@@ -793,6 +793,7 @@ void ApplyFrames(Bildrec* bild, LevelData& data) {
 void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
     const SInt32 inhalt = level.inhalt;
     const bool pixels = ContentHasPixels(inhalt);
+    const bool hadAlpha = bild->Alphagworld != nullptr;
 
     // A pixel level made without a selection ends the selection now present.
     if (pixels && bild->Markierungsregion && !level.hattemarkierung) {
@@ -851,7 +852,8 @@ void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
     Invaldetailuebersichtfenster(bild);
     const SInt32 mode = bild->Farbmodus;
     Farbmoduspruefen(bild);
-    if (bild->Farbmodus != mode)
+    // The title names the colour mode and the alpha channel.
+    if (bild->Farbmodus != mode || (bild->Alphagworld != nullptr) != hadAlpha)
         Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster, bild);
 
     if ((inhalt & kUndoinhaltpixelgeometrie) && Doresizeafterscale(bild)) {
