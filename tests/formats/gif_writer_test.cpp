@@ -832,6 +832,40 @@ TEST_F(GifWriter, TurnsAndMirrorsTakeEveryFrameAlong) {
     }
 }
 
+// Frames larger than the image (the shown picture scaled to half with
+// "scale all frames" off) are written as far as the image goes, so that
+// every frame lies inside the logical screen, as other readers expect.
+TEST_F(GifWriter, FramesReachingPastTheImageAreCutToIt) {
+    for (SInt32 optimieren : {0, 1}) {
+        SCOPED_TRACE("optimize " + std::to_string(optimieren));
+        P().Savegifoptimizeframes = optimieren;
+        const auto muster = [](UInt32 basis) {
+            return [basis](SInt32 x, SInt32 y) { return (basis + UInt32(x) + 3 * UInt32(y)) % 16; };
+        };
+        Bildrec* b = Film(16, 12, {muster(0), muster(1), muster(2)});
+        // The picture is 8 x 6 now; the frames after it are still 16 x 12.
+        PrvDisposeGWorld(&b->Bildgworld);
+        b->Bildgworld = Pixelmachen(8, 8, 6, muster(0));
+        b->Bildbreite = 8;
+        b->Bildhoehe = 6;
+        PrvDisposeGWorld(&Frame(b, 0).Framegworld);
+        Frame(b, 0).Framegworld = Pixelmachen(8, 8, 6, muster(0));
+        PrvSetLongRect(&Frame(b, 0).Framerect, 0, 0, 8, 6);
+        ASSERT_FALSE(Sichern(b, "halb.gif").empty());
+        EXPECT_EQ(Werkzeugausgabe({"/usr/bin/identify", "-format", "%w %h %g,", Pfad("halb.gif")}),
+                  "8 6 8x6+0+0,8 6 8x6+0+0,8 6 8x6+0+0,");
+        // Each frame shows its own top-left 8 x 6 pixels.
+        Bytes alle;
+        for (SInt32 i = 0; i < 3; ++i) {
+            GWorldPtr teil = Pixelmachen(8, 8, 6, muster(UInt32(i)));
+            const Bytes f = Farben(teil, b->Bildpalette);
+            PrvDisposeGWorld(&teil);
+            alle.insert(alle.end(), f.begin(), f.end());
+        }
+        EXPECT_TRUE(GleichePixel(pvgraf::ConvertToRGBA(Pfad("halb.gif"), {"-coalesce"}), alle));
+    }
+}
+
 TEST_F(GifWriter, OtherAnimationKindsSaveTheCurrentPicture) {
     // Kind, mode, single-frame flag; whether message 73 comes.
     struct Fall {
