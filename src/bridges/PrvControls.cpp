@@ -270,8 +270,11 @@ void DrawOneLine(std::string_view text, const Rect& box, SInt16 alignment, bool 
     DrawBytes(text, utf8);
 }
 
-void DrawTruncatedUnits(std::u16string units, const Rect* box, SInt16 alignment) {
+void DrawTruncatedUnits(std::u16string units, const Rect* box, SInt16 alignment, short room = 0) {
     if (!box || units.empty()) return;
+    // The text is shortened until it fits `room` pixels less than the box
+    // (0: the box itself), and drawn in the box.
+    const long right = long(box->right) - room;
     // The measuring box reaches 10 pixels beyond the box's right edge; the
     // measured text is one line, so only its width matters. Characters go
     // whole (never half a surrogate pair).
@@ -286,7 +289,7 @@ void DrawTruncatedUnits(std::u16string units, const Rect* box, SInt16 alignment)
     bool shortened = false;
     while (!units.empty()) {
         const Shown shown = ShownOf(units);
-        if (long(box->left) + Width(shown.bytes, shown.utf8) <= box->right) break;
+        if (long(box->left) + Width(shown.bytes, shown.utf8) <= right) break;
         eraseMiddle(units);
         shortened = true;
     }
@@ -299,7 +302,35 @@ void DrawTruncatedUnits(std::u16string units, const Rect* box, SInt16 alignment)
     DrawOneLine(shown.bytes, *box, alignment, shown.utf8);
 }
 
+// As DrawTruncatedUnits, but the "..." of a shortened text counts: a text
+// too wide for the box is shortened for the box less the ellipsis's width,
+// so that what is drawn ends inside the box.
+void DrawTruncatedUnitsInside(std::u16string units, const Rect* box, SInt16 alignment) {
+    if (!box || units.empty()) return;
+    const Shown whole = ShownOf(units);
+    if (long(box->left) + Width(whole.bytes, whole.utf8) <= box->right) {
+        DrawOneLine(whole.bytes, *box, alignment, whole.utf8);
+        return;
+    }
+    DrawTruncatedUnits(std::move(units), box, alignment, Clamp16(Width("...", false)));
+}
+
 }  // namespace
+
+void PrvDrawUniStringTruncatedInside(const HFSUniStr255* text, const Rect* box, SInt16 alignment) {
+    if (!text) return;
+    const std::size_t n = std::min<std::size_t>(text->length, 255);
+    DrawTruncatedUnitsInside(std::u16string(text->unicode, text->unicode + n), box, alignment);
+}
+
+void PrvDrawUTF8StringTruncatedInside(const Str255& text, const Rect* box, SInt16 alignment) {
+    if (text.empty()) return;
+    CFStringRef s = CFStringCreateWithPascalString(nullptr, text, kCFStringEncodingUTF8);
+    if (!s) s = CFStringCreateWithPascalString(nullptr, text, kCFStringEncodingMacRoman);
+    if (!s) return;
+    DrawTruncatedUnitsInside(UnitsOf(s), box, alignment);
+    CFRelease(s);
+}
 
 void PrvMeasureCFString(CFStringRef string, Rect* box) {
     if (!box) return;

@@ -98,3 +98,8 @@ void PrvDrawUTF8StringTruncated(const Str255& text, const Rect* box, SInt16 alig
 // the codes 1 to 3 are not available here, so those draw nothing).
 void PrvDrawPStringTruncated(const Str255& text, const Rect* box, SInt16 alignment, SInt16 language);
 void PrvDrawUniStringTruncated(const HFSUniStr255* text, const Rect* box, SInt16 alignment);
+// As the two above, but a shortened text ends inside the box with its
+// "...": for boxes side by side (the browser's cells), whose texts must not
+// run into each other.
+void PrvDrawUniStringTruncatedInside(const HFSUniStr255* text, const Rect* box, SInt16 alignment);
+void PrvDrawUTF8StringTruncatedInside(const Str255& text, const Rect* box, SInt16 alignment);

@@ -240,14 +240,14 @@ void Browsereininrectausgeben(Browserrec* b, Browserdateirec* e, const Rect& r, 
                         name.length = std::min<UInt16>(name.length, UInt16(255 - anzahl.size()));
                         for (char c : anzahl) name.unicode[name.length++] = UniChar(UInt8(c));
                     }
-                    PrvDrawUniStringTruncated(&name, &box, 1);
+                    PrvDrawUniStringTruncatedInside(&name, &box, 1);
                     continue;
                 }
                 text = e->Dateiname;
                 if (RedrawPref(&Parameterrec::Browsershowfilesindirectory) && art == 1 && e->Dateianzahl >= 0)
                     text.append(" (" + std::to_string(e->Dateianzahl) + ")");
                 if (e->Aliasflag) TextFace(italic);
-                Zeileausgeben(text, box);
+                PrvDrawUTF8StringTruncatedInside(text, &box, 1);
                 TextFace(normal);
                 continue;
             case 1:

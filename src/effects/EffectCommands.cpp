@@ -41,6 +41,7 @@ namespace {
 constexpr SInt16 kUndohalbbild = 12, kUndoreverse = 29, kUndoshift = 44, kUndofarbenblind = 50, kUndoblau = 51,
                  kUndokanaltausch = 48, kUndogruen = 59, kUndorot = 58, kUndonach32bit = 24;
 constexpr SInt16 kMeldungalphaachtbit = 252;  // string list 400: not with an 8-bit alpha channel
+constexpr SInt16 kMeldungkeinekleinerepalette = 31810;  // string list 400: the colours need the depth the image has
 constexpr SInt16 kMeldungkeinclipboard = 3;     // string list 400: the clipboard holds no picture
 
 // A row of the image buffer.
@@ -268,13 +269,27 @@ void Invertcolortable(Bildrec* bild, bool keinneuzeichnen) {
     if (!keinneuzeichnen) Bildgeaendert(bild, true, true, false, true);
 }
 
-void Minimalepalette(Bildrec* bild, SInt32) {
+void Minimalepalette(Bildrec* bild, SInt32 menue) {
     if (!EffektBildda(bild)) return;
     if (bild->Alphagworld && PrvGetPixelDepth(bild->Alphagworld) == 8) {
         ALRTOK(kMeldungalphaachtbit, Str255(), Str255(), 0);
         return;
     }
+    const SInt32 tiefe = bild->Bildtiefe;
     if (Dominimalepalette(bild, false) != noErr) return;
+    if (bild->Bildtiefe == tiefe) {
+        // Nothing smaller holds the colours: the menu command says so
+        // rather than doing nothing.
+        if (menue != 0) {
+            RGBColor farben[256];
+            SInt32 anzahl = 0;
+            Str255 zahl;
+            if (MyGetPixMapInfo(bild, bild->Bildgworld, farben, anzahl, false, false, 0) == noErr)
+                NumToString(anzahl, zahl);
+            ALRTOK(kMeldungkeinekleinerepalette, zahl, Str255(), 0);
+        }
+        return;
+    }
     if (bild->Bildtiefe <= 8) {
         const SInt16 letzter = SInt16((1 << bild->Bildtiefe) - 1);
         bild->Vordergrundindex = letzter;

@@ -15,6 +15,7 @@
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/FilmKinds.h"
 #include "foundation/Messages.h"
 #include "foundation/TempFiles.h"
 #include "platform/files/Folders.h"
@@ -27,6 +28,7 @@
 #include "tools/ToolBox.h"
 #include "tools/Navigator.h"
 #include "records/Bildrec.h"
+#include "records/FilmFrameRecords.h"
 #include "windows/CloseImage.h"
 #include "processing/ColourMode.h"
 #include "windows/ImageDrawing.h"
@@ -363,6 +365,38 @@ bool WriteLayerLevel(Writer& w, const Bildrec* bild) {
            w.WriteInt32(static_cast<SInt32>(table.size())) && w.Write(table.data(), table.size());
 }
 
+// The frame records of a GIF-like animation that a level holding geometry
+// keeps: a turn or a mirror of the whole image changes every frame, not
+// only the shown one. Nil when the image has no such frames.
+Filmframeeintrag* GeometryFrames(Bildrec* bild, SInt32& count) {
+    count = 0;
+    if (!Filmworkslikegif(bild) || !bild->Filmframes || !*bild->Filmframes) return nullptr;
+    count = std::min<SInt32>(bild->Filmframeanzahl,
+                             static_cast<SInt32>(GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag))));
+    if (count <= 0) return nullptr;
+    return reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes);
+}
+
+bool WriteRect(Writer& w, const PrvLongRect& r) {
+    return w.WriteInt32(r.left) && w.WriteInt32(r.top) && w.WriteInt32(r.right) && w.WriteInt32(r.bottom);
+}
+
+// Per frame: its rectangle, its restore area, whether it has pixels, then
+// its pixel block.
+bool WriteFrames(Writer& w, Bildrec* bild, Undoebene& level) {
+    SInt32 count = 0;
+    Filmframeeintrag* frames = GeometryFrames(bild, count);
+    for (SInt32 i = 0; i < count; ++i) {
+        const Filmframeeintrag& f = frames[i];
+        if (!WriteRect(w, f.Framerect) || !WriteRect(w, f.Framewiederherstellbereich) ||
+            !w.WriteInt32(f.Framegworld ? 1 : 0))
+            return false;
+        if (f.Framegworld && !WritePixelBlock(w, f.Framegworld)) return false;
+    }
+    level.framesanzahl = count;
+    return true;
+}
+
 // Writes the level's file for slot `level`; false when any part could not be
 // written (the caller then drops the file).
 // A level that also holds other parts writes them after the layer list.
@@ -398,6 +432,7 @@ bool WriteLevelContent(Writer& w, Bildrec* bild, Undoebene& level, SInt32 inhalt
             if (!WritePixelBlock(w, bild->Alphagworld)) return false;
             level.alphatiefe = PrvGetPixelDepth(bild->Alphagworld);
         }
+        if (ContentHasGeometry(inhalt) && !WriteFrames(w, bild, level)) return false;
     }
     level.breite = bild->Bildbreite;
     level.hoehe = bild->Bildhoehe;
@@ -508,6 +543,12 @@ struct LevelData {
     SInt32 layerIndex = 0;
     SInt32 layerCount = 0;
     std::vector<UInt8> layerTable;  // the stored layer table
+    struct Frame {
+        PrvLongRect rect;
+        PrvLongRect restore;
+        GWorldPtr pixels = nullptr;
+    };
+    std::vector<Frame> frames;  // the animation's frames of a geometry level
 
     LevelData() = default;
     LevelData(const LevelData&) = delete;
@@ -518,6 +559,7 @@ struct LevelData {
         PrvDisposeGWorld(&selection);
         PrvDisposeCTab(&alphaCtab);
         PrvDisposeGWorld(&alpha);
+        for (Frame& f : frames) PrvDisposeGWorld(&f.pixels);
     }
 };
 
@@ -543,6 +585,27 @@ OSErr RetableBuffer(GWorldPtr gw, CTabHandle ctab, GWorldPtr& out) {
     }
     out = copy;
     return noErr;
+}
+
+bool ReadRect(Reader& r, PrvLongRect& rect) {
+    return r.ReadInt32(rect.left) && r.ReadInt32(rect.top) && r.ReadInt32(rect.right) && r.ReadInt32(rect.bottom);
+}
+
+// The frames written by WriteFrames, each pixel block with the colour table
+// of the frame of that place now (the turns keep every frame's table).
+void ReadFrames(Reader& r, const Bildrec* bild, const Undoebene& level, LevelData& data) {
+    SInt32 count = 0;
+    const Filmframeeintrag* now = GeometryFrames(const_cast<Bildrec*>(bild), count);
+    data.frames.resize(static_cast<std::size_t>(level.framesanzahl));
+    for (SInt32 i = 0; i < level.framesanzahl && r.err == noErr; ++i) {
+        LevelData::Frame& f = data.frames[static_cast<std::size_t>(i)];
+        SInt32 hasPixels = 0;
+        if (!ReadRect(r, f.rect) || !ReadRect(r, f.restore) || !r.ReadInt32(hasPixels)) break;
+        if (!hasPixels) continue;
+        const bool own = now && i < count && now[i].Framefarbtabelle;
+        ReadPixelBlock(r, f.pixels, own ? now[i].Framefarbtabelle : bild->Bildfarbtabelle,
+                       own ? now[i].Frametiefe : bild->Bildtiefe);
+    }
 }
 
 OSErr ReadLevel(const Bildrec* bild, const Undoebene& level, LevelData& data) {
@@ -582,6 +645,7 @@ OSErr ReadLevel(const Bildrec* bild, const Undoebene& level, LevelData& data) {
                 else
                     ReadPixelBlock(r, data.alpha, data.alphaCtab, level.alphatiefe);
             }
+            if (r.err == noErr && level.framesanzahl > 0) ReadFrames(r, bild, level, data);
         } else if (r.err == noErr && data.hasPalette && level.tiefe <= 8) {
             // A palette-only level: the buffers keep their bounds, depth and
             // palette indices and take the restored colour table.
@@ -711,9 +775,25 @@ void ApplyPixels(Bildrec* bild, const Undoebene& level, LevelData& data) {
     }
 }
 
+// The frames of the level take the places of the animation's frames when
+// it has as many as then.
+void ApplyFrames(Bildrec* bild, LevelData& data) {
+    SInt32 count = 0;
+    Filmframeeintrag* frames = GeometryFrames(bild, count);
+    if (data.frames.empty() || !frames || static_cast<std::size_t>(count) != data.frames.size()) return;
+    for (SInt32 i = 0; i < count; ++i) {
+        LevelData::Frame& saved = data.frames[static_cast<std::size_t>(i)];
+        Filmframeeintrag& f = frames[i];
+        f.Framerect = saved.rect;
+        f.Framewiederherstellbereich = saved.restore;
+        if (saved.pixels) ReplaceBuffer(f.Framegworld, saved.pixels);
+    }
+}
+
 void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
     const SInt32 inhalt = level.inhalt;
     const bool pixels = ContentHasPixels(inhalt);
+    const bool hadAlpha = bild->Alphagworld != nullptr;
 
     // A pixel level made without a selection ends the selection now present.
     if (pixels && bild->Markierungsregion && !level.hattemarkierung) {
@@ -743,6 +823,7 @@ void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
     }
     if (pixels) {
         ApplyPixels(bild, level, data);
+        ApplyFrames(bild, data);
     } else if (data.hasPalette) {
         if (data.image) ReplaceBuffer(bild->Bildgworld, data.image);
         if (data.selection) ReplaceBuffer(bild->Markierungsgworld, data.selection);
@@ -771,7 +852,8 @@ void ApplyLevel(Bildrec* bild, const Undoebene& level, LevelData& data) {
     Invaldetailuebersichtfenster(bild);
     const SInt32 mode = bild->Farbmodus;
     Farbmoduspruefen(bild);
-    if (bild->Farbmodus != mode)
+    // The title names the colour mode and the alpha channel.
+    if (bild->Farbmodus != mode || (bild->Alphagworld != nullptr) != hadAlpha)
         Fensternamesetzen(bild->Dateispec, bild->Dateivorhanden, bild->Bildveraendert, bild->Bildfenster, bild);
 
     if ((inhalt & kUndoinhaltpixelgeometrie) && Doresizeafterscale(bild)) {

@@ -32,12 +32,19 @@ Str255 Kopfzahl(long n) {
     return s;
 }
 
-void Kopflabel(SInt16 nummer, SInt32 x, SInt32 grundlinie) {
+// Draws the label and answers where its value goes: D right of the
+// column, or, when the label is wider than that (a large font), a blank
+// right of the label, so that the two never overlap.
+SInt32 Kopflabel(const Str255& text, SInt32 x, SInt32 grundlinie, SInt32 abstand) {
+    MoveTo(short(x), short(grundlinie));
+    DrawString(text);
+    return std::max<SInt32>(x + abstand, x + StringWidth(text) + CharWidth(' '));
+}
+SInt32 Kopflabel(SInt16 nummer, SInt32 x, SInt32 grundlinie, SInt32 abstand) {
     Str255 s;
     Stringholen(nummer, s);
     s.append(":");
-    MoveTo(short(x), short(grundlinie));
-    DrawString(s);
+    return Kopflabel(s, x, grundlinie, abstand);
 }
 
 void Kopfwert(const Str255& s, SInt32 x, SInt32 grundlinie) {
@@ -91,21 +98,21 @@ void Bildinfokopfdrucken(Rect& rect, SInt32 aufloesungh, SInt32 aufloesungv, con
     const SInt32 x1 = rect.left, x2 = rect.left + C, x3 = rect.left + 2 * C;
 
     // Line 1: the name and the date.
-    Kopflabel(68, x1, B);
+    const SInt32 namex = Kopflabel(68, x1, B, D);
     bool gezeichnet = false;
     if (bild->Dateivorhanden) {
         Str255 puffer;
         CFStringRef anzeige = nullptr;
         if (PrvGetDisplayName(bild->Dateispec, puffer, anzeige) == noErr && anzeige) {
-            Zeilenbox(anzeige, x1 + D, B, L);
+            Zeilenbox(anzeige, namex, B, L);
             CFRelease(anzeige);
             gezeichnet = true;
         } else if (!puffer.empty()) {
-            Kopfwert(puffer, x1 + D, B);
+            Kopfwert(puffer, namex, B);
             gezeichnet = true;
         }
     }
-    if (!gezeichnet) Kopfwert(Str255(bild->Dateispec.name), x1 + D, B);
+    if (!gezeichnet) Kopfwert(Str255(bild->Dateispec.name), namex, B);
     if (Kopfeinst().Printadditionaldata3) {
         Str255 datum;
         Prvdatestring(UInt32(std::time(nullptr) + 2082844800LL), 1, datum);
@@ -116,46 +123,42 @@ void Bildinfokopfdrucken(Rect& rect, SInt32 aufloesungh, SInt32 aufloesungv, con
     SInt32 oben = rect.top;
     if (Kopfeinst().Printadditional2 == 1) {
         if (kommentar) {
-            Kopflabel(187, x2, B);
-            Zeilenbox(kommentar, x2 + D, B, L);
+            Zeilenbox(kommentar, Kopflabel(187, x2, B, D), B, L);
             oben += L;
         }
         oben += L;
     } else {
-        Kopflabel(50, x1, B + L);
+        SInt32 wertx = Kopflabel(50, x1, B + L, D);
         Str255 s = Kopfzahl(bild->Bildbreite);
         s.append("x");
         s.append(Kopfzahl(bild->Bildhoehe));
-        Kopfwert(s, x1 + D, B + L);
+        Kopfwert(s, wertx, B + L);
         const SInt32 bytes = SInt32(std::min<Size>(PrvGetGWorldByteCount(bild->Bildgworld), 0x7FFFFFFF));
-        Kopflabel(55, x2, B + L);
+        wertx = Kopflabel(55, x2, B + L, D);
         Bytesinstring(bytes, s, true);
-        Kopfwert(s, x2 + D, B + L);
+        Kopfwert(s, wertx, B + L);
 
-        Kopflabel(51, x1, B + 2 * L);
+        wertx = Kopflabel(51, x1, B + 2 * L, D);
         Str255 einheit;
         Stringholen(52, einheit);
         s = Kopfzahl(std::lround(bild->Aufloesungx));
         s.append("x");
         s.append(Kopfzahl(std::lround(bild->Aufloesungy)));
         s.append(einheit);
-        Kopfwert(s, x1 + D, B + 2 * L);
-        Kopflabel(56, x2, B + 2 * L);
-        Kopfwert(bild->Formatname, x2 + D, B + 2 * L);
+        Kopfwert(s, wertx, B + 2 * L);
+        Kopfwert(bild->Formatname, Kopflabel(56, x2, B + 2 * L, D), B + 2 * L);
 
-        Kopflabel(53, x1, B + 3 * L);
+        wertx = Kopflabel(53, x1, B + 3 * L, D);
         Stringholen(54, einheit);
         s = Kopfzahl(bild->Bildtiefe);
         s.append(einheit);
-        Kopfwert(s, x1 + D, B + 3 * L);
+        Kopfwert(s, wertx, B + 3 * L);
         if (bild->Filmtyp != '    ') {
-            Kopflabel(82, x2, B + 3 * L);
-            Kopfwert(Kopfzahl(bild->Filmframeanzahl), x2 + D, B + 3 * L);
+            Kopfwert(Kopfzahl(bild->Filmframeanzahl), Kopflabel(82, x2, B + 3 * L, D), B + 3 * L);
         } else if (bild->Bilddateigroesse != 0) {
             Str255 titel;
             PVGetIndString(titel, 3000, 8);
-            MoveTo(short(x2), short(B + 3 * L));
-            DrawString(titel);
+            wertx = Kopflabel(titel, x2, B + 3 * L, D);
             if (bild->Bilddateigroesse < bytes) {
                 s = Str255("1:");
                 s.append(Kopfzahl(bytes / bild->Bilddateigroesse));
@@ -163,15 +166,14 @@ void Bildinfokopfdrucken(Rect& rect, SInt32 aufloesungh, SInt32 aufloesungv, con
                 s = Kopfzahl(bytes > 0 ? bild->Bilddateigroesse / bytes : 0);
                 s.append(":1");
             }
-            Kopfwert(s, x2 + D, B + 3 * L);
-            Kopflabel(58, x3, B + L);
+            Kopfwert(s, wertx, B + 3 * L);
+            wertx = Kopflabel(58, x3, B + L, D);
             Extendedinstring(bild->Dekodierzeit / 1000.0, 1, s, false);
             s.append("s");
-            Kopfwert(s, x3 + D, B + L);
+            Kopfwert(s, wertx, B + L);
         }
         if (kommentar) {
-            Kopflabel(187, x1, B + 4 * L);
-            Zeilenbox(kommentar, x1 + D, B + 4 * L, L);
+            Zeilenbox(kommentar, Kopflabel(187, x1, B + 4 * L, D), B + 4 * L, L);
             oben += L;
         }
         oben += 4 * L;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <system_error>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ Rect ToRect(const pv::print::DeviceRect& r) {
 }
 
 bool g_druckeninit = false;
+// The file a file destination created empty for its job (its path), until
+// the session closes: a job that wrote nothing (stopped, failed, no page)
+// takes it away again.
+std::string g_leeresziel;
 
 }  // namespace
 
@@ -183,10 +189,11 @@ SInt16 PrintSetFilePath(PMPrintSession session, PMPrintSettings settings, const 
 
 SInt16 PrintSetFileDestination(PMPrintSession session, PMPrintSettings settings, const FSSpec& file, SInt16 kind) {
     // The file is created first with its type; one that exists stays.
-    FSpCreate(&file, pv::files::kUnknownFileCode, kind == 1 ? 'TEXT' : 'PDF ', 0);
+    const bool neu = FSpCreate(&file, pv::files::kUnknownFileCode, kind == 1 ? 'TEXT' : 'PDF ', 0) == noErr;
     std::string path;
     const OSErr err = pv::files::SpecToPath(file, path);
     if (err != noErr) return Narrow(err);
+    if (neu) g_leeresziel = path;
     return PrintSetFilePath(session, settings, path, kind);
 }
 
@@ -195,6 +202,14 @@ bool Druckeroeffnen() { return PrintOpenSession(&G_printsession, &G_pageformat, 
 void Druckerschliessen() {
     // The variable keeps its value; the next PrintOpenSession replaces it.
     PrintRelease(G_printsession);
+    // A file made for a job that wrote nothing into it is no PDF: it goes.
+    if (!g_leeresziel.empty()) {
+        std::error_code fehler;
+        const std::filesystem::path ziel(g_leeresziel);
+        if (std::filesystem::is_regular_file(ziel, fehler) && std::filesystem::file_size(ziel, fehler) == 0 && !fehler)
+            std::filesystem::remove(ziel, fehler);
+        g_leeresziel.clear();
+    }
 }
 
 void Standardaufloesungsetzen(bool sitzungoeffnen) {

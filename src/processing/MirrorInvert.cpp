@@ -9,6 +9,7 @@
 #include "bridges/PrvGWorld.h"
 #include "formats/core/Pixmaputil.h"
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
+#include "foundation/FilmKinds.h"
 #include "foundation/MemoryBlocks.h"
 #include "foundation/UpperCalls.h"
 #include "platform/bytes/ByteReader.h"
@@ -152,6 +153,38 @@ struct Arbeitsdaten {
         Aktdatenfreigeben(bild, puffer, alpha, ausmarkierung, kopie, geaendert);
     }
 };
+
+// Mirrors the own pixels and the rectangles of every frame of an animation
+// whose frames are composed like GIF frames, with the whole image (its
+// width or height `seite`): top to bottom, or left to right.
+void Framesspiegeln(Bildrec* bild, bool obenunten, SInt32 seite, SInt32 alertkontext) {
+    if (!Filmworkslikegif(bild) || !bild->Filmframes || !*bild->Filmframes) return;
+    const SInt32 anzahl = std::min<SInt32>(bild->Filmframeanzahl,
+                                           SInt32(GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag))));
+    auto spiegeln = [&](PrvLongRect& r) {
+        if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return;  // "the frame rectangle"
+        const PrvLongRect s = r;
+        if (obenunten) {
+            r.top = seite - s.bottom;
+            r.bottom = seite - s.top;
+        } else {
+            r.left = seite - s.right;
+            r.right = seite - s.left;
+        }
+    };
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        Filmframeeintrag& f = reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes)[i];
+        if (f.Framegworld) {
+            if (obenunten) {
+                if (!Domirrorxgworld(f.Framegworld, alertkontext)) continue;
+            } else {
+                Domirrorygworld(f.Framegworld);
+            }
+        }
+        spiegeln(f.Framerect);
+        spiegeln(f.Framewiederherstellbereich);
+    }
+}
 
 void Abschliessen(Bildrec* bild, bool geaendertmarkieren, bool neuzeichnen) {
     if (neuzeichnen && bild->Bildfenster) pv::services::Redraw(bild, false, bild->Bildfenster);
@@ -398,7 +431,10 @@ void Spiegelnanderxachse(Bildrec* bild, bool geaendertmarkieren, SInt32 alertkon
         if (a.alpha) Domirrorxgworld(a.alpha, alertkontext);
         // The whole image mirrored stands as the user turned it: EXIF
         // orientation 1 from now on.
-        if (!markierung) Exiforientationzuruecksetzen(bild);
+        if (!markierung) {
+            Exiforientationzuruecksetzen(bild);
+            Framesspiegeln(bild, true, a.hoehe, alertkontext);
+        }
     }
     a.Freigeben(true);
     Abschliessen(bild, geaendertmarkieren, neuzeichnen);
@@ -410,7 +446,10 @@ void Spiegelnanderyachse(Bildrec* bild, bool geaendertmarkieren, SInt32, bool ne
     Arbeitsdaten a(bild);
     Domirrorygworld(a.puffer);
     Domirrorygworld(a.alpha);
-    if (a.puffer && !markierung) Exiforientationzuruecksetzen(bild);
+    if (a.puffer && !markierung) {
+        Exiforientationzuruecksetzen(bild);
+        Framesspiegeln(bild, false, a.breite, 0);
+    }
     a.Freigeben(true);
     Abschliessen(bild, geaendertmarkieren, neuzeichnen);
 }

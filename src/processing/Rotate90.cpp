@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvLongRect.h"
@@ -11,6 +12,7 @@
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
 #include "foundation/Alerts.h"
 #include "foundation/DialogLifecycle.h"
+#include "foundation/FilmKinds.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgressDialog.h"
 #include "foundation/Utilities.h"
@@ -19,6 +21,7 @@
 #include "processing/MirrorInvert.h"
 #include "processing/PixelBands.h"
 #include "records/Bildrec.h"
+#include "records/FilmFrameRecords.h"
 #include "records/UndoContents.h"
 
 namespace pv::processing {
@@ -161,6 +164,59 @@ GWorldPtr Pufferdrehen(GWorldPtr quelle, CTabHandle farbtabelle, Prozentdialogre
     return neu;
 }
 
+// The frames of an animation whose frames are composed like GIF frames
+// (the shown picture is only the current one): each frame's own pixels
+// turned into a new buffer, in the order of the list (nil for a frame
+// without pixels). False, with nothing made, when one cannot be turned.
+bool Framesdrehen(Bildrec* bild, Prozentdialogrec* rec, SInt32 alertkontext, bool& abgebrochen,
+                  std::vector<GWorldPtr>& neu) {
+    neu.clear();
+    if (!Filmworkslikegif(bild) || !bild->Filmframes || !*bild->Filmframes) return true;
+    const SInt32 anzahl = std::min<SInt32>(bild->Filmframeanzahl,
+                                           SInt32(GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag))));
+    for (SInt32 i = 0; i < anzahl; ++i) {
+        const Filmframeeintrag& f = reinterpret_cast<const Filmframeeintrag*>(*bild->Filmframes)[i];
+        GWorldPtr gedreht = nullptr;
+        if (f.Framegworld) {
+            CTabHandle tabelle = f.Framefarbtabelle ? f.Framefarbtabelle : bild->Bildfarbtabelle;
+            gedreht = Pufferdrehen(f.Framegworld, tabelle, rec, alertkontext, abgebrochen);
+            if (!gedreht) {
+                for (GWorldPtr& g : neu) PrvDisposeGWorld(&g);
+                neu.clear();
+                return false;
+            }
+        }
+        neu.push_back(gedreht);
+    }
+    return true;
+}
+
+// A frame's rectangle in an image `breite` wide, turned with the image.
+void Framerechteckdrehen(PrvLongRect& r, SInt32 breite) {
+    if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return;  // "the frame rectangle"
+    const PrvLongRect s = r;
+    r.left = s.top;
+    r.top = breite - s.right;
+    r.right = s.bottom;
+    r.bottom = breite - s.left;
+}
+
+// Puts the turned frame buffers (Framesdrehen) in place of the old ones.
+void Framesuebernehmen(Bildrec* bild, std::vector<GWorldPtr>& neu, SInt32 breite) {
+    if (neu.empty()) return;
+    auto* frames = reinterpret_cast<Filmframeeintrag*>(*bild->Filmframes);
+    for (std::size_t i = 0; i < neu.size(); ++i) {
+        Filmframeeintrag& f = frames[i];
+        if (neu[i]) {
+            PrvDisposeGWorld(&f.Framegworld);
+            f.Framegworld = neu[i];
+        }
+        Framerechteckdrehen(f.Framerect, breite);
+        Framerechteckdrehen(f.Framewiederherstellbereich, breite);
+    }
+    neu.clear();
+}
+
 }  // namespace
 
 bool Gworlddrehenum90grad(GWorldPtr& neu, const void* quelle, SInt32 quellrowbytes, SInt32 neuhoehe,
@@ -241,6 +297,13 @@ bool Drehenum90grad(Bildrec* bild, bool vergroessernfragen, bool geaendertmarkie
         neualpha = Pufferdrehen(alpha, bild->Alphafarbtabelle, rec, stapelmodus, abgebrochen);
         if (!neualpha) PrvDisposeGWorld(&neu);
     }
+    // The whole image of an animation: every frame turns with it, or the
+    // frames outside the shown one would keep the old shape.
+    std::vector<GWorldPtr> neueframes;
+    if (neu && !ausmarkierung && !Framesdrehen(bild, rec, stapelmodus, abgebrochen, neueframes)) {
+        PrvDisposeGWorld(&neu);
+        PrvDisposeGWorld(&neualpha);
+    }
     Infodialogloeschen(rec);
     zurueckgeben();
     if (!neu) return ende(false);
@@ -265,6 +328,7 @@ bool Drehenum90grad(Bildrec* bild, bool vergroessernfragen, bool geaendertmarkie
             auto* slices = reinterpret_cast<Sliceeintrag*>(*bild->Slices);
             for (SInt32 i = 0; i < n; ++i) pv::processing::Slicesdrehen(&slices[i].rechteck, 1, breite);
         }
+        Framesuebernehmen(bild, neueframes, breite);
         PrvDisposeGWorld(&bild->Bildgworld);
         bild->Bildgworld = neu;
         bild->Bildbreite = neubreite;

@@ -46,4 +46,5 @@ struct Undoebene {
     bool transparenzaktiv{};
     Handle slices{};                // copy of the image's slice list (texts copied too), owned by the slot
     SInt32 sliceanzahl{};
+    SInt32 framesanzahl{};          // frames of a GIF-like animation in the file after the pixels; 0 none
 };

@@ -290,6 +290,52 @@ TEST_F(PrvTextBoxTest, TruncationTakesCharactersFromTheMiddle) {
     EXPECT_EQ(Render([&] { PrvDrawCFStringTruncated(CFSTR("ABC"), &none, 0); }), Plain("...", 20));
 }
 
+// The "Inside" variants count the "...": a shortened text ends inside its
+// box (cells side by side never run into each other); a text that fits is
+// drawn whole as before.
+TEST_F(PrvTextBoxTest, TruncationInsideTheBoxEndsWithinIt) {
+    const short w = CharWidthMonaco();
+    ASSERT_GT(w, 0);
+    HFSUniStr255 uni{};
+    const std::u16string abc = u"ABCDEFGHIJ";
+    uni.length = UInt16(abc.size());
+    std::copy(abc.begin(), abc.end(), uni.unicode);
+    struct Case {
+        short boxChars;
+        const char* expected;
+    };
+    // Six characters of room: three of them for the "...", so three letters remain.
+    for (const Case& c : {Case{6, "A...BJ"}, Case{9, "ABC...HIJ"}, Case{10, "ABCDEFGHIJ"}}) {
+        const Rect box{10, 20, 30, short(20 + c.boxChars * w)};
+        const std::vector<UInt32> drawn = Render([&] { PrvDrawUniStringTruncatedInside(&uni, &box, 0); });
+        EXPECT_EQ(drawn, Plain(c.expected, 20)) << c.boxChars;
+        EXPECT_LE(short(std::string(c.expected).size() * w), box.right - box.left) << c.boxChars;
+        EXPECT_EQ(Render([&] { PrvDrawUTF8StringTruncatedInside(Str255("ABCDEFGHIJ"), &box, 0); }), drawn);
+    }
+}
+
+// A long name in two scripts, shortened inside a cell's box in the
+// browser's font: its ink stays between the box's edges.
+TEST_F(PrvTextBoxTest, ALongNameInAnotherScriptStaysInsideItsBox) {
+    const std::string name =
+        "Ferienfotos \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 2026 \xE2\x80\x94 ein sehr langer Name.jpg";
+    for (short size : {9, 10, 12}) {
+        const Rect box{10, 30, 30, 201};
+        const std::vector<UInt32> drawn = Render([&] {
+            TextFont(0);
+            TextSize(size);
+            PrvDrawUTF8StringTruncatedInside(Str255(name), &box, 1);
+        });
+        short links = kWidth, rechts = -1;
+        for (short v = 0; v < kHeight; ++v)
+            for (short h = 0; h < kWidth; ++h)
+                if (drawn[std::size_t(v) * kWidth + h] != 0xFFFFFF) links = std::min(links, h), rechts = std::max(rechts, h);
+        ASSERT_GE(rechts, 0) << size;
+        EXPECT_GE(links, box.left) << size;
+        EXPECT_LT(rechts, box.right) << size;
+    }
+}
+
 TEST_F(PrvTextBoxTest, EncodedVariantsDrawTheSameCharacters) {
     const Rect box{10, 20, 30, 230};
     const std::vector<UInt32> expected = Plain("caf\x8E", 20);  // Mac Roman é

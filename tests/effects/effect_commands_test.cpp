@@ -206,10 +206,27 @@ TEST_F(EffectCommands, PaletteInversionAndMinimalPalette) {
     Bildrec* m = Bild8(4, 4);
     for (SInt32 y = 0; y < 4; ++y)
         for (SInt32 x = 0; x < 4; ++x) Rohwertsetzen(m->Bildgworld, x, y, UInt32(x % 2 + 2 * (y % 2)) * 80);
+    G_ScriptResultStr.clear();
+    G_scriptaktiv = true;
     Minimalepalette(m, 1);
+    G_scriptaktiv = false;
     EXPECT_LE(m->Bildtiefe, 4);
     EXPECT_EQ(m->Vordergrundindex, (1 << m->Bildtiefe) - 1);
     EXPECT_EQ(m->Hintergrundindex, 0);
+    EXPECT_EQ(G_ScriptResultStr.str(), "") << "a reduced image needs no word";
+
+    // 400 colours fit no palette: the command says so and the image stays.
+    Bildrec* viele = Bild32(20, 20);
+    for (SInt32 y = 0; y < 20; ++y)
+        for (SInt32 x = 0; x < 20; ++x) Rohwertsetzen(viele->Bildgworld, x, y, UInt32(x * 12) << 16 | UInt32(y * 12) << 8);
+    const std::vector<UInt8> vorher = Rgb(viele);
+    G_ScriptResultStr.clear();
+    G_scriptaktiv = true;
+    Minimalepalette(viele, 1);
+    G_scriptaktiv = false;
+    EXPECT_EQ(viele->Bildtiefe, 32);
+    EXPECT_EQ(Rgb(viele), vorher);
+    EXPECT_NE(G_ScriptResultStr.str().find("uses 400 colours"), std::string::npos) << G_ScriptResultStr.str();
 }
 
 // The clipboard's picture into the green channel (its grey values) and

@@ -35,7 +35,9 @@
 #include "platform/ui/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenDevices.h"
+#include "processing/AlphaChannel.h"
 #include "processing/MirrorInvert.h"
+#include "platform/ui/MacWindows.h"
 #include "prefs/Parameterrec.h"
 #include "records/Bildrec.h"
 #include "platform/memory/MacMemory.h"
@@ -834,6 +836,49 @@ TEST_F(UndoTest, TheFilesGoWithTheLevelsAndWithTheImage) {
     Bildretten(b, 2, 2, true);
     Undofreecomplete(b);
     EXPECT_TRUE(FileSandbox::List(temp_).empty());
+}
+
+// The window's title names the alpha channel: undoing Add Alpha Channel
+// takes ", Alpha" out of it again, and redo puts it back.
+TEST_F(UndoTest, TheTitleFollowsTheAlphaChannelThroughUndoAndRedo) {
+    pv::ui::driver::Reset();
+    pv::ui::RemoveAddedScreenDevices();
+    pv::ui::SetScreenSize(1440, 900);
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Displayshowfooter = 1;
+    p.Opendisplaykind = 1;
+    p.Showonlyonewindow = 0;
+    p.Openaskforuntitled = 0;
+    p.Displayusezoomeffect = 0;
+    p.Openxmp = 0;
+    pv::alerts::AnswerAlertsWith(0);
+
+    Bildrec* b = nullptr;
+    Initbildptr(b);
+    Initfuerneuesbild(b);
+    b->Dateispec.name = Str63("title.png");
+    ReplacePixels(b, 40, 30, 32, 93);
+    ASSERT_TRUE(Neuesbild(b, true, 0, false, false, 0, 0, kOeffnenmodusnormal, false, false));
+    ASSERT_NE(b->Bildfenster, nullptr);
+    const auto titel = [&] {
+        Str255 t;
+        GetWTitle(b->Bildfenster, t);
+        return std::string(t.view());
+    };
+    const std::string ohne = titel();
+    Alphakanalweghinzu(b);
+    ASSERT_NE(b->Alphagworld, nullptr);
+    const std::string mit = titel();
+    EXPECT_NE(mit.find("Alpha"), std::string::npos) << mit;
+    Aktbildundo(b);
+    EXPECT_EQ(b->Alphagworld, nullptr);
+    EXPECT_EQ(titel(), ohne);
+    Aktbildredo(b);
+    EXPECT_EQ(titel(), mit);
+    b->Bildveraendert = false;
+    bool refused = false;
+    Fenster_loeschen(b, refused);
+    pv::ui::driver::Reset();
 }
 
 TEST_F(UndoTest, ClosingTheImageWindowDeletesItsLevelFiles) {

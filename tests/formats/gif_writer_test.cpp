@@ -28,6 +28,10 @@
 #include "platform/files/WriteFailure.h"
 #include "platform/memory/MacMemory.h"
 #include "prefs/Parameterrec.h"
+#include "processing/MirrorInvert.h"
+#include "processing/Rotate90.h"
+#include "effects/Undo.h"
+#include "records/UndoContents.h"
 #include "reader_messages.h"
 #include "slideshow/FilmFrames.h"
 #include "records/Bildrec.h"
@@ -766,6 +770,100 @@ TEST_F(GifWriter, FramesWithOwnPalettesAndTransparencyInTheChange) {
     RGBColor p[256];
     Testpalette(p);
     EXPECT_EQ(std::memcmp(p, c->Bildpalette, sizeof p), 0);
+}
+
+// Turns and mirrors of the whole image take every frame along, the smaller
+// frames to their turned place: the saved animation is ImageMagick's turn of
+// the one saved before, frame by frame.
+TEST_F(GifWriter, TurnsAndMirrorsTakeEveryFrameAlong) {
+    struct Fall {
+        const char* name;
+        std::vector<std::string> imagemagick;
+        std::string rahmen;  // identify's sizes and places of the saved frames
+        std::function<void(Bildrec*)> tun;
+    };
+    const std::vector<Fall> faelle{
+        {"left", {"-rotate", "-90"}, "12 16 12x16+0+0,12 16 12x16+0+0,4 6 12x16+2+7,", [](Bildrec* b) { ASSERT_TRUE(Drehenum90grad(b, false, false, 1, false)); }},
+        {"right", {"-rotate", "90"}, "12 16 12x16+0+0,12 16 12x16+0+0,4 6 12x16+6+3,",
+         [](Bildrec* b) {
+             ASSERT_TRUE(Drehenum90grad(b, false, false, 1, false));
+             Spiegelnanderxachse(b, false, 1, false);
+             Spiegelnanderyachse(b, false, 1, false);
+         }},
+        {"top to bottom", {"-flip"}, "16 12 16x12+0+0,16 12 16x12+0+0,6 4 16x12+3+6,", [](Bildrec* b) { Spiegelnanderxachse(b, false, 1, false); }},
+        {"left to right", {"-flop"}, "16 12 16x12+0+0,16 12 16x12+0+0,6 4 16x12+7+2,", [](Bildrec* b) { Spiegelnanderyachse(b, false, 1, false); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bildrec* b = Film(16, 12,
+                          {[](SInt32 x, SInt32 y) { return UInt32(x + y) % 16; },
+                           [](SInt32 x, SInt32) { return x < 4 ? 20u : 21u; },
+                           [](SInt32, SInt32 y) { return y < 3 ? 30u : 31u; }});
+        // The last frame covers only a 6 x 4 part, 3 from the left and 2 from the top.
+        Filmframeeintrag& klein = Frame(b, 2);
+        PrvDisposeGWorld(&klein.Framegworld);
+        klein.Framegworld = Pixelmachen(8, 6, 4, [](SInt32 x, SInt32 y) { return UInt32(40 + x + 6 * y); });
+        PrvSetLongRect(&klein.Framerect, 3, 2, 9, 6);
+        ASSERT_FALSE(Sichern(b, "vorher.gif").empty());
+        const auto undomode = G_origingParameterPtr->Undomode;
+        G_origingParameterPtr->Undomode = 1;
+        Bildretten(b, 11, kUndoinhaltpixelgeometrie, false);
+        f.tun(b);
+        ASSERT_FALSE(Sichern(b, "nachher.gif").empty());
+        // Undo gives every frame back as it was, Redo the turned ones.
+        Aktbildundo(b);
+        ASSERT_FALSE(Sichern(b, "zurueck.gif").empty());
+        EXPECT_EQ(Werkzeugausgabe({"/usr/bin/identify", "-format", "%w %h %g,", Pfad("zurueck.gif")}),
+                  "16 12 16x12+0+0,16 12 16x12+0+0,6 4 16x12+3+2,");
+        EXPECT_TRUE(GleichePixel(pvgraf::ConvertToRGBA(Pfad("zurueck.gif"), {"-coalesce"}),
+                                 pvgraf::ConvertToRGBA(Pfad("vorher.gif"), {"-coalesce"})));
+        Aktbildredo(b);
+        ASSERT_FALSE(Sichern(b, "wieder.gif").empty());
+        EXPECT_EQ(Werkzeugausgabe({"/usr/bin/identify", "-format", "%w %h %g,", Pfad("wieder.gif")}), f.rahmen);
+        EXPECT_TRUE(GleichePixel(pvgraf::ConvertToRGBA(Pfad("wieder.gif"), {"-coalesce"}),
+                                 pvgraf::ConvertToRGBA(Pfad("nachher.gif"), {"-coalesce"})));
+        Undofreecomplete(b);
+        G_origingParameterPtr->Undomode = undomode;
+        std::vector<std::string> gedreht{"-coalesce"};
+        gedreht.insert(gedreht.end(), f.imagemagick.begin(), f.imagemagick.end());
+        EXPECT_EQ(Werkzeugausgabe({"/usr/bin/identify", "-format", "%w %h %g,", Pfad("nachher.gif")}), f.rahmen);
+        EXPECT_TRUE(GleichePixel(pvgraf::ConvertToRGBA(Pfad("nachher.gif"), {"-coalesce"}),
+                                 pvgraf::ConvertToRGBA(Pfad("vorher.gif"), gedreht)));
+    }
+}
+
+// Frames larger than the image (the shown picture scaled to half with
+// "scale all frames" off) are written as far as the image goes, so that
+// every frame lies inside the logical screen, as other readers expect.
+TEST_F(GifWriter, FramesReachingPastTheImageAreCutToIt) {
+    for (SInt32 optimieren : {0, 1}) {
+        SCOPED_TRACE("optimize " + std::to_string(optimieren));
+        P().Savegifoptimizeframes = optimieren;
+        const auto muster = [](UInt32 basis) {
+            return [basis](SInt32 x, SInt32 y) { return (basis + UInt32(x) + 3 * UInt32(y)) % 16; };
+        };
+        Bildrec* b = Film(16, 12, {muster(0), muster(1), muster(2)});
+        // The picture is 8 x 6 now; the frames after it are still 16 x 12.
+        PrvDisposeGWorld(&b->Bildgworld);
+        b->Bildgworld = Pixelmachen(8, 8, 6, muster(0));
+        b->Bildbreite = 8;
+        b->Bildhoehe = 6;
+        PrvDisposeGWorld(&Frame(b, 0).Framegworld);
+        Frame(b, 0).Framegworld = Pixelmachen(8, 8, 6, muster(0));
+        PrvSetLongRect(&Frame(b, 0).Framerect, 0, 0, 8, 6);
+        ASSERT_FALSE(Sichern(b, "halb.gif").empty());
+        EXPECT_EQ(Werkzeugausgabe({"/usr/bin/identify", "-format", "%w %h %g,", Pfad("halb.gif")}),
+                  "8 6 8x6+0+0,8 6 8x6+0+0,8 6 8x6+0+0,");
+        // Each frame shows its own top-left 8 x 6 pixels.
+        Bytes alle;
+        for (SInt32 i = 0; i < 3; ++i) {
+            GWorldPtr teil = Pixelmachen(8, 8, 6, muster(UInt32(i)));
+            const Bytes f = Farben(teil, b->Bildpalette);
+            PrvDisposeGWorld(&teil);
+            alle.insert(alle.end(), f.begin(), f.end());
+        }
+        EXPECT_TRUE(GleichePixel(pvgraf::ConvertToRGBA(Pfad("halb.gif"), {"-coalesce"}), alle));
+    }
 }
 
 TEST_F(GifWriter, OtherAnimationKindsSaveTheCurrentPicture) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -319,6 +321,41 @@ TEST_F(ImagePrinting, PrintEventPrintsWindowsNamedByObjectSpecifiers) {
     EXPECT_EQ(seitenfarbe(), "red");
     EXPECT_EQ(drucken({{nullptr, fenstername("nowhere.png")}, {&rot, {}}}, 0), 0);
     EXPECT_EQ(seitenfarbe(), "red");
+}
+
+// The file a PDF destination creates for its job stays only with the job's
+// pages in it: a job stopped before its first page leaves no empty file
+// behind, a file that was there before keeps its bytes, and a job that
+// prints writes the PDF.
+TEST_F(ImagePrinting, AJobThatPrintsNothingLeavesNoEmptyFile) {
+    const auto laufen = [&](const std::string& pfad, int seiten) {
+        FSSpec ziel{};
+        const OSErr gefunden = pv::files::PathToSpec(pfad, ziel);
+        ASSERT_TRUE(gefunden == noErr || gefunden == fnfErr) << gefunden;
+        ASSERT_EQ(PrintOpenSession(&G_printsession, &G_pageformat, &G_printsettings), 0);
+        ASSERT_EQ(PrintSetFileDestination(G_printsession, G_printsettings, ziel, 0), 0);
+        ASSERT_EQ(PrintBeginDocument(G_printsession, G_pageformat, G_printsettings), 0);
+        for (int i = 0; i < seiten; ++i) {
+            ASSERT_EQ(PrintBeginPage(G_printsession, G_pageformat), 0);
+            PrintEndPage(G_printsession);
+        }
+        PrintEndDocument(G_printsession);
+        Druckerschliessen();
+    };
+    const std::string neu = (dir_ / "Ferienfotos Москва 2026 — abgebrochen.pdf").string();
+    laufen(neu, 0);
+    EXPECT_FALSE(std::filesystem::exists(neu)) << "a cancelled job left an empty file";
+
+    const std::string alt = (dir_ / "alt.pdf").string();
+    { std::ofstream(alt) << "kept"; }
+    laufen(alt, 0);
+    std::ifstream gelesen(alt);
+    std::string inhalt;
+    gelesen >> inhalt;
+    EXPECT_EQ(inhalt, "kept");
+
+    laufen(neu, 1);
+    EXPECT_EQ(pvpdf::Pages(neu), 1);
 }
 
 TEST_F(ImagePrinting, FramesTwoToFourOfAnAnimationPrintThreePages) {
@@ -692,6 +729,47 @@ TEST_F(ImagePrinting, InformationHeaderAndCaptionAreText) {
     const std::string text = pvpdf::Text(pdf_);
     for (const char* want : {"Name:", "header test", "Size:", "64x48", "Resolution:", "72x72", "Depth:", "A caption"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+// In a font of any size each label of the information header ends before
+// its value begins (pdftotext's word boxes), values staying on their line.
+TEST_F(ImagePrinting, TheHeadersLabelsAndValuesDoNotOverlap) {
+    Parameterrec& p = *G_origingParameterPtr;
+    p.Printadditionaldetails = 1;
+    p.Printadditional2 = 0;  // the full form
+    p.Printadditionaldata3 = 0;
+    bild_ = pvtest::Testbild(64, 48, 32, [](SInt32, SInt32) { return 0xFF00FF00u; });
+    bild_->Dateispec.name = Str255("kopf");
+    bild_->Formatname = Str255("JPEG");
+    bild_->Bilddateigroesse = 1000;
+    bild_->Filmtyp = FourCC("    ");  // a still image: compression and load time
+    struct Wort {
+        double links, oben, rechts;
+    };
+    for (SInt32 groesse : {10, 14, 24}) {
+        SCOPED_TRACE("size " + std::to_string(groesse));
+        p.Printpicturefontsize = groesse;
+        Bild_drucken(bild_, false, Str255(), 0, 1);
+        std::string html;
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/pdftotext", "-bbox", pdf_, "-"}, &html));
+        std::map<std::string, Wort> woerter;
+        std::istringstream in(html);
+        std::string zeile;
+        while (std::getline(in, zeile)) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            char wort[128] = {};
+            if (std::sscanf(zeile.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &x0,
+                            &y0, &x1, &y1, wort) == 5)
+                woerter.emplace(wort, Wort{x0, y0, x1});
+        }
+        for (const auto& [label, wert] : std::vector<std::pair<std::string, std::string>>{
+                 {"Name:", "kopf"}, {"Size:", "64x48"}, {"Resolution:", "72x72"}, {"Depth:", "32"},
+                 {"Memory:", "12.0"}, {"Format:", "JPEG"}, {"time:", "0.0s"}}) {
+            ASSERT_TRUE(woerter.count(label) && woerter.count(wert)) << label << " " << wert << "\n" << html;
+            EXPECT_LT(woerter[label].rechts, woerter[wert].links) << label << " runs into " << wert;
+            EXPECT_NEAR(woerter[label].oben, woerter[wert].oben, groesse / 2.0) << label;
+        }
+    }
 }
 
 // A caption of bytes that are no UTF-8 (an old file's Latin-1 "é") wraps

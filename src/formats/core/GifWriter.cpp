@@ -805,6 +805,15 @@ std::vector<Frameplan> Framesplanen(Bildrec* bild) {
             break;
         }
     }
+    // A frame reaching past the image (its frames kept their size when only
+    // the shown picture was scaled or cut) is written as far as the
+    // picture goes: a GIF's frames lie inside its logical screen.
+    PrvLongRect bild_rect;
+    PrvSetLongRect(&bild_rect, 0, 0, bild->Bildbreite, bild->Bildhoehe);
+    for (SInt32 i = 1; i < anzahl; ++i) {
+        PrvLongRect innen;
+        if (PrvSectLongRect(&plan[std::size_t(i)].rect, &bild_rect, &innen)) plan[std::size_t(i)].rect = innen;
+    }
     HSetState(bild->Filmframes, zustand);
     return plan;
 }

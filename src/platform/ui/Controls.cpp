@@ -226,6 +226,10 @@ void MakeEditText(ControlRef c, const std::string& text) {
     te->txSize = GetPortTextSize(p);
     te->txFace = GetPortTextFace(p);
     if (c->font.flags & kControlUseJustMask) te->just = c->font.just;
+    // The field keeps the insertion point in view: a name longer than the
+    // box wraps onto lines below it, and typing or the arrow keys there
+    // scroll them in.
+    te->autoScroll = true;
     TEDeactivate(c->te);
     if (c->password) {
         c->clearText = text;

@@ -388,11 +388,11 @@ long Replace(TERec& te, long from, long to, const unsigned char* bytes, long cou
     return count;
 }
 
-void ScrollToCaret(TERec& te) {
+void ScrollToCaret(TERec& te, bool selectionStart = false) {
     if (!te.autoScroll) return;
     PortState ps(te);
     const WidthTable w = Widths();
-    const Point p = PointOf(te, w, te.selEnd);
+    const Point p = PointOf(te, w, selectionStart ? te.selStart : te.selEnd);
     short dv = 0, dh = 0;
     if (p.v < te.viewRect.top) dv = short(te.viewRect.top - p.v);
     else if (long(p.v) + te.lineHeight > te.viewRect.bottom) dv = Clamp16(long(te.viewRect.bottom) - p.v - te.lineHeight);
@@ -602,7 +602,9 @@ void TESetSelect(long selStart, long selEnd, TEHandle hTE) {
     SelectRange(te, selStart, selEnd);
     te.anchor = -1;
     RestartCaret(te);
-    ScrollToCaret(te);
+    // A selection set shows from its start (a name selected whole shows its
+    // beginning); the insertion point alone is its end.
+    ScrollToCaret(te, true);
     Repaint(te);
 }
 

@@ -548,6 +548,38 @@ TEST_F(Controls, EditTextDataAndKeys) {
     CFRelease(cf);
 }
 
+// A text longer than the field wraps onto lines below its box; the line of
+// the insertion point is the one shown, whether keys move it to the end or
+// back to the start, and the text typed at the end shows as it is typed.
+TEST_F(Controls, EditTextKeepsTheInsertionPointInView) {
+    const std::string lang = "Ferienfotos 2026 ein sehr langer Name mit vielen Woertern ueber den Urlaub am Meer.jpg";
+    ControlRef e = Edit(Rect{20, 20, 42, 180}, lang.c_str());
+    ASSERT_EQ(SetKeyboardFocus(w_, e, kControlEditTextPart), noErr);
+    TEHandle te = nullptr;
+    ASSERT_EQ(GetControlData(e, 0, kControlEditTextTEHandleTag, sizeof te, &te, nullptr), noErr);
+    ASSERT_TRUE(te);
+    ASSERT_GE((**te).nLines, 3) << "the text should wrap in a field this narrow";
+    // Whether line `line` lies inside the field's visible box.
+    const auto shown = [&](short line) {
+        const long top = long((**te).destRect.top) + long(line) * (**te).lineHeight;
+        return top >= (**te).viewRect.top && top + (**te).lineHeight <= (**te).viewRect.bottom;
+    };
+    EXPECT_TRUE(shown(0));
+    // A selection given to the field shows from its start.
+    const ControlEditTextSelectionRec ganz{0, SInt16(lang.size() - 4)};
+    ASSERT_EQ(SetControlData(e, 0, kControlEditTextSelectionTag, sizeof ganz, &ganz), noErr);
+    EXPECT_TRUE(shown(0));
+    HandleControlKey(e, 0, 'a', cmdKey);
+    HandleControlKey(e, 0, 29, 0);  // right: the end
+    HandleControlKey(e, 0, 'X', 0);
+    EXPECT_EQ(Text(e), lang + "X");
+    EXPECT_TRUE(shown(short((**te).nLines - 1))) << "the typed X is on a line below the box";
+    EXPECT_FALSE(shown(0));
+    HandleControlKey(e, 0, 'a', cmdKey);
+    HandleControlKey(e, 0, 28, 0);  // left: the start
+    EXPECT_TRUE(shown(0));
+}
+
 TEST_F(Controls, PasswordFieldsShowBulletsAndKeepTheTypedText) {
     ControlRef p = Edit(Rect{20, 20, 44, 220}, "", true);
     ASSERT_EQ(SetKeyboardFocus(w_, p, kControlEditTextPart), noErr);
