@@ -1392,6 +1392,21 @@ bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& 
     return true;
 }
 
+bool PrvWebpExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff) {
+    tiff.clear();
+    if (PrvImportKindOf(data, length) != PrvImportKind::webp) return false;
+    ByteReader exif = ExifOf(static_cast<const UInt8*>(data), length, PrvImportKind::webp);
+    if (!exif.ok()) return false;
+    if (exif.size() >= 6 && std::memcmp(exif.span().data(), "Exif\0\0", 6) == 0)
+        exif = exif.slice(6, exif.size() - 6);
+    if (!exif.ok() || exif.size() < 8) return false;
+    const UInt8* p = exif.span().data();
+    if (!((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) || (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
+        return false;
+    tiff.assign(p, p + exif.size());
+    return true;
+}
+
 bool PrvJxlExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff) {
     tiff.clear();
     if (PrvImportKindOf(data, length) != PrvImportKind::jpegxl) return false;
