@@ -372,8 +372,13 @@ Decoded HeifLayoutChecked(const UInt8* data, std::size_t length, const HeifLayou
         const UInt64 h = flags & 1 ? grid.u32be() : grid.u16be();
         if (!grid.ok()) return Decoded::undecodable;
         // The canvas is the grid item's own size: one that differs cannot
-        // be filled by its tiles.
-        if (item.width >= 0 && (SInt64(w) != item.width || SInt64(h) != item.height)) return Decoded::undecodable;
+        // be filled by its tiles. A grid turned a quarter by its transform
+        // may state the size it is viewed at, its sides swapped (libheif
+        // 1.15 writes its oriented pictures so, and reads them): the same
+        // number of pixels.
+        const bool same = SInt64(w) == item.width && SInt64(h) == item.height;
+        const bool swapped = SInt64(w) == item.height && SInt64(h) == item.width;
+        if (item.width >= 0 && !same && !swapped) return Decoded::undecodable;
         if (!SizeAllowed(SInt64(w), SInt64(h))) result = Decoded::tooLarge;
     }
     return result;
