@@ -397,13 +397,21 @@ TEST_F(ImportedWithAlpha, HeifPicturesOpenTurnedByTheirTransforms) {
     }
 }
 
-// A TIFF-structured EXIF block (big-endian): IFD0 with a description of
-// `description` bytes, the maker "Maker" and the orientation 6.
-std::string TiffExif(std::size_t description) {
-    std::string b("MM\0\x2a\0\0\0\x08", 8);
-    auto u16 = [&b](unsigned v) { b += char(v >> 8), b += char(v & 255); };
-    auto u32 = [&u16](UInt32 v) { u16(v >> 16), u16(v & 0xFFFF); };
+// A TIFF-structured EXIF block in either byte order: IFD0 with a
+// description of `description` bytes, the maker "Maker" and the orientation 6.
+std::string TiffExif(std::size_t description, bool little = false) {
+    std::string b = little ? std::string("II\x2a\0", 4) : std::string("MM\0\x2a", 4);
+    auto u16 = [&b, little](unsigned v) {
+        const char hi = char(v >> 8), lo = char(v & 255);
+        b += little ? lo : hi;
+        b += little ? hi : lo;
+    };
+    auto u32 = [&u16, little](UInt32 v) {
+        u16(little ? v & 0xFFFF : v >> 16);
+        u16(little ? v >> 16 : v & 0xFFFF);
+    };
     const UInt32 data = 8 + 2 + 3 * 12 + 4;
+    u32(8);
     u16(3);
     u16(0x010E), u16(2), u32(UInt32(description + 1)), u32(data);
     u16(0x010F), u16(2), u32(6), u32(UInt32(data + description + 1));
@@ -437,6 +445,13 @@ TEST_F(ImportedWithAlpha, ExifOfTheFileGoesWithThePicture) {
     ASSERT_TRUE(pvtest::WriteOrientedHeic(path("e.heic"), 40, 30, 6, exif)) << "libheif cannot write HEIC";
     ASSERT_TRUE(pvtest::WriteOrientedHeic(path("big.heic"), 40, 30, 6, TiffExif(70000)));
     ASSERT_TRUE(pvtest::WriteOrientedHeic(path("none.heic"), 40, 30, 6));
+    // A WebP EXIF chunk that begins with "Exif\0\0", as a JPEG's segment
+    // does, before a little-endian block.
+    const std::string prefixed = std::string("Exif\0\0", 6) + TiffExif(10, true);
+    pvtool::Schreiben(path("prefixed.exif"), Bytes(prefixed.begin(), prefixed.end()));
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {"/usr/bin/webpmux", "-set", "exif", path("prefixed.exif"), path("none.webp"), "-o", path("mux.webp")}));
+    const std::string asRead = std::string("Exif\0\0", 6) + exif;
 
     struct Fall {
         const char* file;
@@ -444,11 +459,16 @@ TEST_F(ImportedWithAlpha, ExifOfTheFileGoesWithThePicture) {
         int orientation;  // of the record and of the block kept; 0: no EXIF
         int turned;       // the image's orientation to apply, "open rotate upon exif" on
         bool keptAsRead;
+        const std::string* segment;  // the block kept, byte for byte (its length where the orientation changed)
     };
     const Fall faelle[] = {
-        {"e.webp", ImportFormat::webp, 6, 6, true},      {"e.heic", ImportFormat::heif, 1, 1, true},
-        {"e.jxl", ImportFormat::jxl, 1, 1, true},        {"big.heic", ImportFormat::heif, 1, 1, false},
-        {"none.webp", ImportFormat::webp, 0, 0, false},  {"none.heic", ImportFormat::heif, 0, 0, false},
+        {"e.webp", ImportFormat::webp, 6, 6, true, &asRead},
+        {"mux.webp", ImportFormat::webp, 6, 6, true, &prefixed},
+        {"e.heic", ImportFormat::heif, 1, 1, true, &asRead},
+        {"e.jxl", ImportFormat::jxl, 1, 1, true, &asRead},
+        {"big.heic", ImportFormat::heif, 1, 1, false, nullptr},
+        {"none.webp", ImportFormat::webp, 0, 0, false, nullptr},
+        {"none.heic", ImportFormat::heif, 0, 0, false, nullptr},
     };
     for (const bool drehen : {true, false}) {
         G_origingParameterPtr->Openrotateuponexif = drehen ? 1 : 0;
@@ -484,7 +504,10 @@ TEST_F(ImportedWithAlpha, ExifOfTheFileGoesWithThePicture) {
             }
             ASSERT_NE(r.bild->Exifsegment, nullptr);
             ASSERT_GT(r.bild->Exifsegmentlaenge, 14);
-            EXPECT_EQ(std::string(r.bild->Exifsegment, 6), std::string("Exif\0\0", 6));
+            const std::string segment(r.bild->Exifsegment, std::size_t(r.bild->Exifsegmentlaenge));
+            EXPECT_EQ(segment.size(), f.segment->size());
+            if (f.orientation == 6) EXPECT_EQ(segment, *f.segment);
+            EXPECT_EQ(segment.substr(0, 6), std::string("Exif\0\0", 6));
             ExifInfo* kept = nullptr;
             ExifParseIFD(reinterpret_cast<const UInt8*>(r.bild->Exifsegment) + 6, r.bild->Exifsegmentlaenge - 6,
                          kExifIfd0, 0, 0, kept);
