@@ -500,6 +500,7 @@ TEST_F(ImportedWithAlpha, ExifOfTheFileGoesWithThePicture) {
             }
             if (!f.keptAsRead) {
                 EXPECT_EQ(r.bild->Exifsegment, nullptr);
+                EXPECT_EQ(r.bild->Exifsegmentlaenge, 0);
                 continue;
             }
             ASSERT_NE(r.bild->Exifsegment, nullptr);
