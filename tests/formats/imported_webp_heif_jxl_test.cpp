@@ -368,7 +368,8 @@ TEST_F(ImportedWithAlpha, DamagedFilesEndAtOnceWithAMessage) {
 // picture is viewed when the transform turns it a quarter) open with the
 // pixels libheif's own converter gives. The quarter-turned file without its
 // 'irot' (the picture then comes at the grid's size, not at the size the
-// file states) is refused.
+// file states) is refused, and so is a grid that states a canvas of another
+// size, though one of its sides be the picture's: damaged, not too large.
 TEST_F(ImportedWithAlpha, HeifPicturesOpenTurnedByTheirTransforms) {
     if (!pvtool::Vorhanden("/usr/bin/heif-convert")) GTEST_SKIP() << "heif-convert is missing";
     pvtest::TempDir dir;
@@ -385,6 +386,27 @@ TEST_F(ImportedWithAlpha, HeifPicturesOpenTurnedByTheirTransforms) {
         EXPECT_EQ(r.bild->Bildhoehe, orientation >= 5 ? 40 : 30);
         const ImportDifference d = ImportCompare(r.Rgba(), ImportMagickRgba(png));
         EXPECT_LE(d.colour, 1);
+        if (orientation == 1) {
+            // The grid's data in the item data box: version 0, no flags, one
+            // tile, 40 by 30.
+            const Bytes grid{0, 0, 0, 0, 0, 40, 0, 30};
+            for (const UInt8 width : {40, 30}) {
+                SCOPED_TRACE("a grid of " + std::to_string(width) + " by 65000");
+                Bytes file = pvtool::Lesen(heic);
+                const auto at = std::search(file.begin(), file.end(), grid.begin(), grid.end());
+                ASSERT_NE(at, file.end());
+                at[5] = width;
+                at[6] = 0xFD, at[7] = 0xE8;
+                GWorldPtr gw = nullptr;
+                SInt16 depth = 0;
+                SInt32 w = -1, h = -1;
+                bool alpha = false;
+                EXPECT_EQ(PrvImportImageDataWithAlpha(file.data(), file.size(), &gw, &depth, &w, &h, &alpha),
+                          kPrvImageUndecodable);
+                EXPECT_EQ(gw, nullptr);
+                EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &w, &h), kPrvImageUndecodable);
+            }
+        }
         if (orientation != 6) continue;
         Bytes file = pvtool::Lesen(heic);
         const auto irot = std::search(file.begin(), file.end(), std::begin("irot"), std::end("irot") - 1);
