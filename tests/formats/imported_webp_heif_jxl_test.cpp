@@ -474,6 +474,35 @@ TEST_F(ImportedWithAlpha, ExifOfTheFileGoesWithThePicture) {
     ASSERT_TRUE(pvtool::Ausfuehren(
         {"/usr/bin/webpmux", "-set", "exif", path("prefixed.exif"), path("none.webp"), "-o", path("mux.webp")}));
     const std::string asRead = std::string("Exif\0\0", 6) + exif;
+    // JPEG XL containers around cjxl's bare codestream with an 'Exif' box
+    // (its four-byte offset 0, then the block): a little-endian block, and
+    // one that only begins like a big-endian header.
+    const std::string bare = path("bare.jxl");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "gradient:red-blue", path("p.png")}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjxl", "--quiet", path("p.png"), bare}));
+    const Bytes codestream = pvtool::Lesen(bare);
+    ASSERT_GT(codestream.size(), 2u);
+    ASSERT_EQ(codestream[0], 0xFF);
+    auto container = [&](const char* name, const std::string& block) {
+        Bytes c{0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A,
+                0, 0, 0, 20, 'f', 't', 'y', 'p', 'j', 'x', 'l', ' ', 0, 0, 0, 0, 'j', 'x', 'l', ' '};
+        auto box = [&c](const char* type, const Bytes& content) {
+            const UInt32 n = UInt32(content.size() + 8);
+            c.insert(c.end(), {UInt8(n >> 24), UInt8(n >> 16), UInt8(n >> 8), UInt8(n)});
+            c.insert(c.end(), type, type + 4);
+            c.insert(c.end(), content.begin(), content.end());
+        };
+        Bytes exifBox{0, 0, 0, 0};
+        exifBox.insert(exifBox.end(), block.begin(), block.end());
+        box("Exif", exifBox);
+        box("jxlc", codestream);
+        pvtool::Schreiben(path(name), c);
+    };
+    const std::string little = std::string("Exif\0\0", 6) + TiffExif(10, true);
+    container("le.jxl", little.substr(6));
+    std::string junk = TiffExif(10);
+    junk[1] = 'X';  // "MX": no byte order
+    container("junk.jxl", junk);
 
     struct Fall {
         const char* file;
@@ -488,6 +517,8 @@ TEST_F(ImportedWithAlpha, ExifOfTheFileGoesWithThePicture) {
         {"mux.webp", ImportFormat::webp, 6, 6, true, &prefixed},
         {"e.heic", ImportFormat::heif, 1, 1, true, &asRead},
         {"e.jxl", ImportFormat::jxl, 1, 1, true, &asRead},
+        {"le.jxl", ImportFormat::jxl, 1, 1, true, &little},
+        {"junk.jxl", ImportFormat::jxl, 0, 0, false, nullptr},
         {"big.heic", ImportFormat::heif, 1, 1, false, nullptr},
         {"none.webp", ImportFormat::webp, 0, 0, false, nullptr},
         {"none.heic", ImportFormat::heif, 0, 0, false, nullptr},
