@@ -16,6 +16,7 @@
 
 #include "prefs/Parameterrec.h"
 #include "prefs/Prefs.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/prefs_test_support.h"
 #include "records/Aktionen.h"
 #include "records/Globals.h"
@@ -103,10 +104,12 @@ protected:
 
     void MakeSources();
 
-    // "open rotate upon exif" as an earlier session stored it.
-    void StoreTurning(bool on) {
+    // "open rotate upon exif" (and the JPEG option "keep the EXIF segment as
+    // read") as an earlier session stored it.
+    void StoreTurning(bool on, bool asRead = false) {
         Start();
         G_origingParameterPtr->Openrotateuponexif = on ? 1 : 0;
+        Speicherwortsetzen(*G_saveprefsptr, kSpJpegexifwiegelesen, asRead ? 1 : 0);
         ASSERT_TRUE(Prefssichern());
         pv::prefs::ReleaseSettings();
     }
@@ -170,11 +173,13 @@ void ContainerExifConversion::MakeSources() {
 // thumbnail of the picture as written (in the picture's shape, IFD1 saying
 // what IFD0 says).
 TEST_F(ContainerExifConversion, JpegTargetsKeepTheCameraAndAnOrientationThatFitsThePixels) {
-    for (const bool turning : {true, false}) {
-        SCOPED_TRACE(turning ? "open rotate upon exif on" : "off");
-        UseConfig(turning ? "turning" : "not-turning");
-        StoreTurning(turning);
-        const fs::path out = fs::path(root_) / (turning ? "jpeg-turned" : "jpeg-as-stored");
+    for (const int pass : {0, 1, 2}) {
+        const bool turning = pass != 1, asRead = pass == 2;
+        SCOPED_TRACE(asRead ? "EXIF as read" : turning ? "open rotate upon exif on" : "off");
+        const std::string name = asRead ? "as-read" : turning ? "turned" : "as-stored";
+        UseConfig(name);
+        StoreTurning(turning, asRead);
+        const fs::path out = fs::path(root_) / ("jpeg-" + name);
         ASSERT_EQ(pvtest::RunConverter(kExamples / "scale-50-save-as-jpeg.actions", SourcePaths(), out).status, 0);
         for (const Row& r : kRows) {
             SCOPED_TRACE(r.name);
@@ -185,6 +190,8 @@ TEST_F(ContainerExifConversion, JpegTargetsKeepTheCameraAndAnOrientationThatFits
             const int o = turning ? r.onOrientation : r.offOrientation;
             EXPECT_EQ(Size(target), std::to_string(w) + " " + std::to_string(h));
             EXPECT_EQ(Tag(target, "IFD0:Orientation"), std::to_string(o));
+            // Kept as read, the block keeps the file's thumbnail (these have none).
+            if (asRead) continue;
             const std::string thumbnailOrientation = Tag(target, "IFD1:Orientation");
             EXPECT_TRUE(thumbnailOrientation.empty() || thumbnailOrientation == std::to_string(o))
                 << thumbnailOrientation;
