@@ -372,8 +372,13 @@ Decoded HeifLayoutChecked(const UInt8* data, std::size_t length, const HeifLayou
         const UInt64 h = flags & 1 ? grid.u32be() : grid.u16be();
         if (!grid.ok()) return Decoded::undecodable;
         // The canvas is the grid item's own size: one that differs cannot
-        // be filled by its tiles.
-        if (item.width >= 0 && (SInt64(w) != item.width || SInt64(h) != item.height)) return Decoded::undecodable;
+        // be filled by its tiles. A grid turned a quarter by its transform
+        // may state the size it is viewed at, its sides swapped (libheif
+        // 1.15 writes its oriented pictures so, and reads them): the same
+        // number of pixels.
+        const bool same = SInt64(w) == item.width && SInt64(h) == item.height;
+        const bool swapped = SInt64(w) == item.height && SInt64(h) == item.width;
+        if (item.width >= 0 && !same && !swapped) return Decoded::undecodable;
         if (!SizeAllowed(SInt64(w), SInt64(h))) result = Decoded::tooLarge;
     }
     return result;
@@ -1389,6 +1394,21 @@ bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& 
     if (!header(at) && header(at + 6) && std::memcmp(block.data() + at, "Exif", 4) == 0) at += 6;
     if (!header(at)) return false;
     tiff.assign(block.begin() + std::ptrdiff_t(at), block.end());
+    return true;
+}
+
+bool PrvWebpExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff) {
+    tiff.clear();
+    if (PrvImportKindOf(data, length) != PrvImportKind::webp) return false;
+    ByteReader exif = ExifOf(static_cast<const UInt8*>(data), length, PrvImportKind::webp);
+    if (!exif.ok()) return false;
+    if (exif.size() >= 6 && std::memcmp(exif.span().data(), "Exif\0\0", 6) == 0)
+        exif = exif.slice(6, exif.size() - 6);
+    if (!exif.ok() || exif.size() < 8) return false;
+    const UInt8* p = exif.span().data();
+    if (!((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) || (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
+        return false;
+    tiff.assign(p, p + exif.size());
     return true;
 }
 

@@ -49,6 +49,10 @@ OSErr PrvImportImageDataAt(const void* data, std::size_t length, SInt32 index, G
 // other image these libraries read; 0 when the data cannot be read.
 SInt32 PrvImageDataCount(const void* data, std::size_t length);
 
+// The TIFF-structured EXIF block of a WebP file (its EXIF chunk, from the
+// TIFF header on: an "Exif\0\0" before it is passed over); false without one.
+bool PrvWebpExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff);
+
 // The TIFF-structured EXIF block of a HEIF or AVIF file's primary image
 // (its "Exif" metadata item, from the TIFF header on); false without one.
 bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff);

@@ -16,14 +16,19 @@
 #include "formats/imported/ImportedReaders.h"
 #include "formats/tiffjpeg/MultiPageTiff.h"
 #include "foundation/SmallUtilities.h"
+#include "metadata/Exif.h"
 #include "platform/files/Files.h"
 #include "prefs/Parameterrec.h"
 #include "prefs/SettingsSnapshot.h"
 #include "records/Bildrec.h"
+#include "records/ExifInfo.h"
+#include "records/Globals.h"
 #include "support/external_tools.h"
+#include "support/heif_writer.h"
 #include "support/settings_state.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "tools/ImageInfoPalette.h"
 #include "windows/CloseImage.h"
 
 #include "imported_read.h"
@@ -354,6 +359,216 @@ TEST_F(ImportedWithAlpha, DamagedFilesEndAtOnceWithAMessage) {
             }
             const double took = ImportedCpuMilliseconds() - start;
             EXPECT_LT(took, 1000) << what;
+        }
+    }
+}
+
+// HEIC files libheif writes with each transform of an EXIF orientation (a
+// 40 by 30 picture in a grid item, whose stated size libheif gives as the
+// picture is viewed when the transform turns it a quarter) open with the
+// pixels libheif's own converter gives. The quarter-turned file without its
+// 'irot' (the picture then comes at the grid's size, not at the size the
+// file states) is refused, and so is a grid that states a canvas of another
+// size, though one of its sides be the picture's: damaged, not too large.
+TEST_F(ImportedWithAlpha, HeifPicturesOpenTurnedByTheirTransforms) {
+    if (!pvtool::Vorhanden("/usr/bin/heif-convert")) GTEST_SKIP() << "heif-convert is missing";
+    pvtest::TempDir dir;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        const std::string heic = dir.String() + "/o" + std::to_string(orientation) + ".heic";
+        const std::string png = dir.String() + "/o" + std::to_string(orientation) + ".png";
+        ASSERT_TRUE(pvtest::WriteOrientedHeic(heic, 40, 30, orientation)) << "libheif cannot write HEIC";
+        ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/heif-convert", heic, png}));
+        Messages m;
+        ImportRead r(pvtool::Lesen(heic), ImportFormat::heif, "turned.heic");
+        ASSERT_TRUE(r.ok) << m.Text();
+        EXPECT_EQ(r.bild->Bildbreite, orientation >= 5 ? 30 : 40);
+        EXPECT_EQ(r.bild->Bildhoehe, orientation >= 5 ? 40 : 30);
+        const ImportDifference d = ImportCompare(r.Rgba(), ImportMagickRgba(png));
+        EXPECT_LE(d.colour, 1);
+        if (orientation == 1) {
+            // The grid's data in the item data box: version 0, no flags, one
+            // tile, 40 by 30.
+            const Bytes grid{0, 0, 0, 0, 0, 40, 0, 30};
+            for (const UInt8 width : {40, 30}) {
+                SCOPED_TRACE("a grid of " + std::to_string(width) + " by 65000");
+                Bytes file = pvtool::Lesen(heic);
+                const auto at = std::search(file.begin(), file.end(), grid.begin(), grid.end());
+                ASSERT_NE(at, file.end());
+                at[5] = width;
+                at[6] = 0xFD, at[7] = 0xE8;
+                GWorldPtr gw = nullptr;
+                SInt16 depth = 0;
+                SInt32 w = -1, h = -1;
+                bool alpha = false;
+                EXPECT_EQ(PrvImportImageDataWithAlpha(file.data(), file.size(), &gw, &depth, &w, &h, &alpha),
+                          kPrvImageUndecodable);
+                EXPECT_EQ(gw, nullptr);
+                EXPECT_EQ(PrvGetImageDataSize(file.data(), file.size(), &w, &h), kPrvImageUndecodable);
+            }
+        }
+        if (orientation != 6) continue;
+        Bytes file = pvtool::Lesen(heic);
+        const auto irot = std::search(file.begin(), file.end(), std::begin("irot"), std::end("irot") - 1);
+        ASSERT_NE(irot, file.end());
+        *irot = 'x';  // a property no reader knows
+        Messages refused;
+        ImportRead without(file, ImportFormat::heif, "unturned.heic");
+        EXPECT_FALSE(without.ok);
+        EXPECT_EQ(without.bild->Bildgworld, nullptr);
+    }
+}
+
+// A TIFF-structured EXIF block in either byte order: IFD0 with a
+// description of `description` bytes, the maker "Maker" and the orientation 6.
+std::string TiffExif(std::size_t description, bool little = false) {
+    std::string b = little ? std::string("II\x2a\0", 4) : std::string("MM\0\x2a", 4);
+    auto u16 = [&b, little](unsigned v) {
+        const char hi = char(v >> 8), lo = char(v & 255);
+        b += little ? lo : hi;
+        b += little ? hi : lo;
+    };
+    auto u32 = [&u16, little](UInt32 v) {
+        u16(little ? v & 0xFFFF : v >> 16);
+        u16(little ? v >> 16 : v & 0xFFFF);
+    };
+    const UInt32 data = 8 + 2 + 3 * 12 + 4;
+    u32(8);
+    u16(3);
+    u16(0x010E), u16(2), u32(UInt32(description + 1)), u32(data);
+    u16(0x010F), u16(2), u32(6), u32(UInt32(data + description + 1));
+    u16(0x0112), u16(3), u32(1), u16(6), u16(0);
+    u32(0);
+    b += std::string(description, 'd') + '\0' + std::string("Maker\0", 6);
+    return b;
+}
+
+// The file's EXIF goes with the picture as a JPEG's does: the record the
+// info palette lists, the block kept to be written again "as read", and the
+// orientation the open applies. The libraries turn HEIF and JPEG XL
+// pictures upright themselves, so theirs say 1; a WebP picture stands as
+// stored and keeps the camera's 6 (the open turns it where "open rotate upon
+// exif" asks, as a JPEG). A block past one APP1 segment is listed but not
+// kept as read; a file without EXIF has neither.
+TEST_F(ImportedWithAlpha, ExifOfTheFileGoesWithThePicture) {
+    for (const char* tool : {"/usr/bin/exiftool", "/usr/bin/cwebp", "/usr/bin/cjxl"})
+        if (!pvtool::Vorhanden(tool)) GTEST_SKIP() << tool << " is missing";
+    pvtest::TempDir dir;
+    const std::string cam = dir.String() + "/cam.jpg";
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "gradient:red-blue", cam}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Make=Maker",
+                                    "-DateTimeOriginal=2021:06:05 14:03:02", "-Orientation#=6", cam}));
+    std::string exif;
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-b", "-EXIF", cam}, &exif));
+    auto path = [&dir](const char* name) { return dir.String() + "/" + name; };
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cwebp", "-quiet", "-metadata", "exif", cam, "-o", path("e.webp")}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cwebp", "-quiet", cam, "-o", path("none.webp")}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjxl", "--quiet", "--lossless_jpeg=1", cam, path("e.jxl")}));
+    ASSERT_TRUE(pvtest::WriteOrientedHeic(path("e.heic"), 40, 30, 6, exif)) << "libheif cannot write HEIC";
+    ASSERT_TRUE(pvtest::WriteOrientedHeic(path("big.heic"), 40, 30, 6, TiffExif(70000)));
+    ASSERT_TRUE(pvtest::WriteOrientedHeic(path("none.heic"), 40, 30, 6));
+    // A WebP EXIF chunk that begins with "Exif\0\0", as a JPEG's segment
+    // does, before a little-endian block.
+    const std::string prefixed = std::string("Exif\0\0", 6) + TiffExif(10, true);
+    pvtool::Schreiben(path("prefixed.exif"), Bytes(prefixed.begin(), prefixed.end()));
+    ASSERT_TRUE(pvtool::Ausfuehren(
+        {"/usr/bin/webpmux", "-set", "exif", path("prefixed.exif"), path("none.webp"), "-o", path("mux.webp")}));
+    const std::string asRead = std::string("Exif\0\0", 6) + exif;
+    // JPEG XL containers around cjxl's bare codestream with an 'Exif' box
+    // (its four-byte offset 0, then the block): a little-endian block, and
+    // one that only begins like a big-endian header.
+    const std::string bare = path("bare.jxl");
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "40x30", "gradient:red-blue", path("p.png")}));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjxl", "--quiet", path("p.png"), bare}));
+    const Bytes codestream = pvtool::Lesen(bare);
+    ASSERT_GT(codestream.size(), 2u);
+    ASSERT_EQ(codestream[0], 0xFF);
+    auto container = [&](const char* name, const std::string& block) {
+        Bytes c{0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A,
+                0, 0, 0, 20, 'f', 't', 'y', 'p', 'j', 'x', 'l', ' ', 0, 0, 0, 0, 'j', 'x', 'l', ' '};
+        auto box = [&c](const char* type, const Bytes& content) {
+            const UInt32 n = UInt32(content.size() + 8);
+            c.insert(c.end(), {UInt8(n >> 24), UInt8(n >> 16), UInt8(n >> 8), UInt8(n)});
+            c.insert(c.end(), type, type + 4);
+            c.insert(c.end(), content.begin(), content.end());
+        };
+        Bytes exifBox{0, 0, 0, 0};
+        exifBox.insert(exifBox.end(), block.begin(), block.end());
+        box("Exif", exifBox);
+        box("jxlc", codestream);
+        pvtool::Schreiben(path(name), c);
+    };
+    const std::string little = std::string("Exif\0\0", 6) + TiffExif(10, true);
+    container("le.jxl", little.substr(6));
+    std::string junk = TiffExif(10);
+    junk[1] = 'X';  // "MX": no byte order
+    container("junk.jxl", junk);
+
+    struct Fall {
+        const char* file;
+        ImportFormat format;
+        int orientation;  // of the record and of the block kept; 0: no EXIF
+        int turned;       // the image's orientation to apply, "open rotate upon exif" on
+        bool keptAsRead;
+        const std::string* segment;  // the block kept, byte for byte (its length where the orientation changed)
+    };
+    const Fall faelle[] = {
+        {"e.webp", ImportFormat::webp, 6, 6, true, &asRead},
+        {"mux.webp", ImportFormat::webp, 6, 6, true, &prefixed},
+        {"e.heic", ImportFormat::heif, 1, 1, true, &asRead},
+        {"e.jxl", ImportFormat::jxl, 1, 1, true, &asRead},
+        {"le.jxl", ImportFormat::jxl, 1, 1, true, &little},
+        {"junk.jxl", ImportFormat::jxl, 0, 0, false, nullptr},
+        {"big.heic", ImportFormat::heif, 1, 1, false, nullptr},
+        {"none.webp", ImportFormat::webp, 0, 0, false, nullptr},
+        {"none.heic", ImportFormat::heif, 0, 0, false, nullptr},
+    };
+    for (const bool drehen : {true, false}) {
+        G_origingParameterPtr->Openrotateuponexif = drehen ? 1 : 0;
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(f.file) + (drehen ? ", turning" : ", not turning"));
+            Messages m;
+            ImportRead r(pvtool::Lesen(path(f.file)), f.format, f.file);
+            ASSERT_TRUE(r.ok) << m.Text();
+            if (f.orientation == 0) {
+                EXPECT_EQ(r.bild->Exifdaten, nullptr);
+                EXPECT_EQ(r.bild->Exifsegment, nullptr);
+                EXPECT_LE(r.bild->Exiforientierung, 1);
+                continue;
+            }
+            ASSERT_NE(r.bild->Exifdaten, nullptr);
+            char make[32] = {};
+            EXPECT_TRUE(ExifGetTagString(r.bild->Exifdaten, kExifIfd0, 271, make));
+            EXPECT_STREQ(make, "Maker");
+            UInt32 orientation = 0;
+            EXPECT_TRUE(ExifGetTagLong(r.bild->Exifdaten, kExifIfd0, 274, orientation));
+            EXPECT_EQ(int(orientation), f.orientation);
+            EXPECT_EQ(r.bild->Exiforientierung, drehen ? f.turned : 1);
+            // What the palette's EXIF tab shows.
+            if (Handle text = Getexiftexthdl(r.bild->Exifdaten, false, false)) {
+                EXPECT_NE(std::string(*text, std::size_t(GetHandleSize(text))).find("Maker"), std::string::npos);
+                DisposeHandle(text);
+            } else {
+                ADD_FAILURE() << "no EXIF text";
+            }
+            if (!f.keptAsRead) {
+                EXPECT_EQ(r.bild->Exifsegment, nullptr);
+                EXPECT_EQ(r.bild->Exifsegmentlaenge, 0);
+                continue;
+            }
+            ASSERT_NE(r.bild->Exifsegment, nullptr);
+            ASSERT_GT(r.bild->Exifsegmentlaenge, 14);
+            const std::string segment(r.bild->Exifsegment, std::size_t(r.bild->Exifsegmentlaenge));
+            EXPECT_EQ(segment.size(), f.segment->size());
+            if (f.orientation == 6) EXPECT_EQ(segment, *f.segment);
+            EXPECT_EQ(segment.substr(0, 6), std::string("Exif\0\0", 6));
+            ExifInfo* kept = nullptr;
+            ExifParseIFD(reinterpret_cast<const UInt8*>(r.bild->Exifsegment) + 6, r.bild->Exifsegmentlaenge - 6,
+                         kExifIfd0, 0, 0, kept);
+            orientation = 0;
+            EXPECT_TRUE(ExifGetTagLong(kept, kExifIfd0, 274, orientation));
+            EXPECT_EQ(int(orientation), f.orientation);
+            ExifDisposeInfo(kept);
         }
     }
 }

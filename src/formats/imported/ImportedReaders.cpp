@@ -1,9 +1,12 @@
 #include "formats/imported/ImportedReaders.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "bridges/PrvGWorld.h"
 #include "bridges/PrvImageIO.h"
+#include "formats/tiffjpeg/JpegLosslessDetail.h"
+#include "formats/tiffjpeg/JpegMarkers.h"
 #include "formats/tiffjpeg/MultiPageTiff.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Alerts.h"
@@ -16,6 +19,28 @@
 namespace {
 
 constexpr SInt16 kMeldungbildbeschaedigt = 601;  // list 400: the image file is damaged
+
+// The file's EXIF block goes with the picture as a JPEG's does: shown with
+// its info and written by every save that writes EXIF. The libraries turn a
+// HEIF picture by its transforms and a JPEG XL one by its orientation, so
+// those pixels stand upright and the EXIF that goes along says 1 (a viewer
+// would turn them again); a WebP picture stands as stored and keeps its
+// orientation, which the open then applies as it does a JPEG's.
+void Exifbeilegen(Bildrec* bild, const UInt8* daten, std::size_t laenge, PrvImportKind art, SInt32 modus) {
+    std::vector<UInt8> block;
+    bool gefunden = false;
+    switch (art) {
+        case PrvImportKind::webp: gefunden = PrvWebpExifBlock(daten, laenge, block); break;
+        case PrvImportKind::heif: gefunden = PrvHeifExifBlock(daten, laenge, block); break;
+        case PrvImportKind::jpegxl: gefunden = PrvJxlExifBlock(daten, laenge, block); break;
+        default: break;
+    }
+    if (!gefunden || block.size() < 8 || block.size() > 0x7FFFFFF0) return;
+    if (art != PrvImportKind::webp) pv::jpeg::detail::ResetTiffOrientation(block.data(), block.size());
+    std::vector<UInt8> payload{'E', 'x', 'i', 'f', 0, 0};
+    payload.insert(payload.end(), block.begin(), block.end());
+    Exifpayloaduebernehmen(bild, payload.data(), SInt64(payload.size()), modus);
+}
 
 Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& dateiname, SInt32 modus,
                     Prozentdialogrec* prozent, PrvImportKind art, const char* formatname, OSType formatcode,
@@ -64,6 +89,7 @@ Boolean Importieren(Bildrec* bild, Ptr puffer, SInt32 laenge, const Str255& date
     if (alpha)
         Alphakanalausbyte0(bild->Bildgworld, bild->Alphagworld, bild->Alphafarbtabelle, bild->Alphapalette, modus,
                            false);
+    Exifbeilegen(bild, reinterpret_cast<const UInt8*>(puffer), std::size_t(laenge), art, modus);
     ProzentZahlSetzen(prozent, 100);
     Zaehler_stoppen(bild);
     // The libraries decode a picture whole or not at all: data that ends

@@ -4,6 +4,9 @@
 // Each takes only data with its own signature and answers false quietly for
 // anything else; a file with the signature that cannot be decoded is
 // refused with a message. Transparency is kept in the image's alpha channel.
+// The file's EXIF block goes with the picture as a JPEG's does (see
+// Exifpayloaduebernehmen): a HEIF or JPEG XL picture, which its library
+// turns upright, carries orientation 1; a WebP picture keeps the file's.
 // The frames of an animated WebP file are its pages: the frame read is
 // chosen as a multi-page file's page is ("open tiff multipage kind", the
 // page counter `seite`, nil for the first), and the record counts them.

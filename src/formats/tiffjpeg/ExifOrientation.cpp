@@ -2,6 +2,7 @@
 #include "formats/tiffjpeg/ExifOrientationRepair.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -51,7 +52,13 @@ void MiniaturErneuern(const FSSpec& datei) {
 }  // namespace
 
 void Exiforientationzuruecksetzen(Bildrec* bild) {
-    if (!bild || !bild->Exifdaten) return;
+    if (!bild) return;
+    // The segment kept as read says so too: it is written unchanged
+    // otherwise, under pixels that now stand as its orientation asked.
+    if (bild->Exifsegment && bild->Exifsegmentlaenge > 6 && std::memcmp(bild->Exifsegment, "Exif\0\0", 6) == 0)
+        pv::jpeg::detail::ResetTiffOrientation(reinterpret_cast<UInt8*>(bild->Exifsegment) + 6,
+                                               std::size_t(bild->Exifsegmentlaenge - 6));
+    if (!bild->Exifdaten) return;
     for (UInt16 ifd : {kExifIfd0, kExifIfd1})
         if (ExifHasTag(bild->Exifdaten, ifd, kTagOrientierung))
             ExifSetTagValue(bild->Exifdaten, ifd, kTagOrientierung, 1);

@@ -11,7 +11,8 @@
 struct Bildrec;
 
 // Sets the orientation tag (274) of the image's EXIF data to 1 in IFD0 and
-// IFD1 where the tag exists.
+// IFD1 where the tag exists, in its EXIF record and in the segment kept as
+// read.
 void Exiforientationzuruecksetzen(Bildrec* bild);
 
 // For a file whose extension is "JPG", "JPEG" or "JPE" (any case): an

@@ -153,6 +153,45 @@ void SetzeTypUndCreator(FInfo& info, const Parameterrec& p) {
 
 namespace pv::jpeg::detail {
 
+bool ResetTiffOrientation(UInt8* tiff, std::size_t tifflaenge) {
+    bool geaendert = false;
+    pv::bytes::ByteReader t(tiff, tifflaenge);
+    const UInt16 ordnung = t.u16be();
+    if (ordnung != 0x4949 && ordnung != 0x4D4D) return false;
+    t.setLittleEndian(ordnung == 0x4949);
+    if (t.u16() != 42) return false;
+    UInt32 ifd = t.u32();
+    // IFD0 and IFD1 only.
+    for (int n = 0; n < 2 && ifd != 0 && t.ok(); ++n) {
+        if (ifd >= tifflaenge || !t.fits(ifd, 2)) break;
+        pv::bytes::ByteReader d = t.at(ifd);
+        const UInt16 anzahl = d.u16();
+        for (UInt32 i = 0; i < anzahl && d.ok(); ++i) {
+            const std::size_t eintrag = std::size_t(ifd) + 2 + std::size_t(i) * 12;
+            if (!t.fits(eintrag, 12)) break;
+            pv::bytes::ByteReader e = t.at(eintrag);
+            const UInt16 tag = e.u16(), typ = e.u16();
+            const UInt32 zahl = e.u32();
+            if (tag == 0x0112 && typ == 3 && zahl >= 1) {
+                UInt8* wert = tiff + eintrag + 8;
+                const UInt8 neu[2] = {UInt8(ordnung == 0x4949 ? 1 : 0), UInt8(ordnung == 0x4949 ? 0 : 1)};
+                if (wert[0] != neu[0] || wert[1] != neu[1]) {
+                    wert[0] = neu[0];
+                    wert[1] = neu[1];
+                    geaendert = true;
+                }
+            }
+        }
+        const std::size_t naechste = std::size_t(ifd) + 2 + std::size_t(anzahl) * 12;
+        if (!t.fits(naechste, 4)) break;
+        pv::bytes::ByteReader nx = t.at(naechste);
+        const UInt32 weiter = nx.u32();
+        if (weiter == ifd) break;
+        ifd = weiter;
+    }
+    return geaendert;
+}
+
 bool ResetExifOrientation(std::vector<UInt8>& daten) {
     pv::bytes::ByteReader r(daten.data(), daten.size());
     if (r.u16be() != 0xFFD8 || !r.ok()) return false;
@@ -171,45 +210,8 @@ bool ResetExifOrientation(std::vector<UInt8>& daten) {
         if (!seg.ok() || laenge < 2 || !r.fits(pos + 2, laenge)) return geaendert;
         const std::size_t nutz = pos + 4;
         const std::size_t nutzlaenge = std::size_t(laenge) - 2;
-        if (marker == 0xE1 && nutzlaenge > 14 && std::memcmp(&daten[nutz], "Exif\0\0", 6) == 0) {
-            const std::size_t tiff = nutz + 6;
-            const std::size_t tifflaenge = nutzlaenge - 6;
-            pv::bytes::ByteReader t(daten.data() + tiff, tifflaenge);
-            const UInt16 ordnung = t.u16be();
-            if (ordnung != 0x4949 && ordnung != 0x4D4D) return geaendert;
-            t.setLittleEndian(ordnung == 0x4949);
-            if (t.u16() != 42) return geaendert;
-            UInt32 ifd = t.u32();
-            // IFD0 and IFD1 only.
-            for (int n = 0; n < 2 && ifd != 0 && t.ok(); ++n) {
-                if (ifd >= tifflaenge || !t.fits(ifd, 2)) break;
-                pv::bytes::ByteReader d = t.at(ifd);
-                const UInt16 anzahl = d.u16();
-                for (UInt32 i = 0; i < anzahl && d.ok(); ++i) {
-                    const std::size_t eintrag = std::size_t(ifd) + 2 + std::size_t(i) * 12;
-                    if (!t.fits(eintrag, 12)) break;
-                    pv::bytes::ByteReader e = t.at(eintrag);
-                    const UInt16 tag = e.u16(), typ = e.u16();
-                    const UInt32 zahl = e.u32();
-                    if (tag == 0x0112 && typ == 3 && zahl >= 1) {
-                        UInt8* wert = &daten[tiff + eintrag + 8];
-                        const UInt8 neu[2] = {UInt8(ordnung == 0x4949 ? 1 : 0), UInt8(ordnung == 0x4949 ? 0 : 1)};
-                        if (wert[0] != neu[0] || wert[1] != neu[1]) {
-                            wert[0] = neu[0];
-                            wert[1] = neu[1];
-                            geaendert = true;
-                        }
-                    }
-                }
-                const std::size_t naechste = std::size_t(ifd) + 2 + std::size_t(anzahl) * 12;
-                if (!t.fits(naechste, 4)) break;
-                pv::bytes::ByteReader nx = t.at(naechste);
-                const UInt32 weiter = nx.u32();
-                if (weiter == ifd) break;
-                ifd = weiter;
-            }
-            return geaendert;
-        }
+        if (marker == 0xE1 && nutzlaenge > 14 && std::memcmp(&daten[nutz], "Exif\0\0", 6) == 0)
+            return ResetTiffOrientation(daten.data() + nutz + 6, nutzlaenge - 6);
         pos += 2 + std::size_t(laenge);
     }
     return geaendert;

@@ -9,6 +9,11 @@
 
 namespace pv::jpeg::detail {
 
+// Sets the orientation tag (274) of IFD0 and IFD1 of a TIFF-structured EXIF
+// block (from its "II" or "MM" on) to 1 where it is present; true when a
+// value changed. A block it cannot follow is left as it is.
+bool ResetTiffOrientation(UInt8* tiff, std::size_t laenge);
+
 // Sets the orientation tag (274) of IFD0 and IFD1 in the first EXIF APP1
 // segment of the JPEG data to 1 where it is present; true when a value
 // changed. Data it cannot follow is left as it is.

@@ -174,12 +174,13 @@ void Exifabgeleiteteuebernehmen(Bildrec* bild, const UInt8* block, SInt32 blockl
 }
 
 // The raw EXIF payload (from "Exif" on) kept with the image, parsed into its
-// EXIF record, with the fields derived from it.
+// EXIF record, with the fields derived from it. The payload is kept as read
+// only where it fits one APP1 segment (a JPEG's always does).
 void Exifuebernehmen(Bildrec* bild, const UInt8* payload, SInt64 laenge, SInt32 modus) {
     if (bild->Exifsegment) DisposePtr(bild->Exifsegment);
     bild->Exifsegment = nullptr;
     bild->Exifsegmentlaenge = 0;
-    if (Ptr kopie = NewPtr(Size(laenge))) {
+    if (Ptr kopie = laenge <= kExifmaximum ? NewPtr(Size(laenge)) : nullptr) {
         std::memcpy(kopie, payload, std::size_t(laenge));
         bild->Exifsegment = kopie;
         bild->Exifsegmentlaenge = SInt32(laenge);
@@ -311,6 +312,11 @@ SInt64 Kommentarlesen(Bildrec* bild, const Daten& d, SInt64 seg, UInt32 laenge, 
 }  // namespace pv::jpeg::detail
 
 using pv::jpeg::detail::Daten;
+
+void Exifpayloaduebernehmen(Bildrec* bild, const UInt8* payload, SInt64 laenge, SInt32 modus) {
+    if (!bild || !payload || laenge < 6 || std::memcmp(payload, "Exif\0\0", 6) != 0) return;
+    pv::jpeg::detail::Exifuebernehmen(bild, payload, laenge, modus);
+}
 
 Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str255& dateiname,
                      SInt32& komponenten, const FSSpec& /*datei*/, bool& progressiv, bool& vierkomponenten,

@@ -32,6 +32,14 @@ Boolean Isteseinjfif(Bildrec* bild, const UInt8* daten, SInt32 laenge, const Str
                      bool texte, bool exifundxmp, bool icc, bool& profilvorhanden, FSSpec& profilspec,
                      SInt32 modus, Prozentdialogrec* prozent, SInt32& breite, SInt32& hoehe, OSType dateityp);
 
+// Takes an EXIF APP1 payload ("Exif", two zero bytes, the TIFF structure)
+// into the image record as the walk above takes a JPEG's: its EXIF record
+// (shown as text unless `modus` is 4), the orientation and the other fields
+// derived from it, and the payload itself, kept as read when it fits one APP1
+// segment (65,533 bytes). Readers of other containers give their EXIF block
+// this way. Nothing happens for data without the "Exif" identifier.
+void Exifpayloaduebernehmen(Bildrec* bild, const UInt8* payload, SInt64 laenge, SInt32 modus);
+
 // The same walk without metadata: size and components of the baseline frame
 // header (0 when there is none) and the JFIF density in dots per inch
 // (72 unless the APP0 segment gives one; clamped to 10 ... 2,400).
