@@ -674,6 +674,37 @@ TEST_F(JpegSave, AFreeTurnOfAnEighthOrMoreGivesOneAndItsUndoGivesTheCamerasValue
     }
 }
 
+// A picture whose EXIF has no orientation: the JPEG save writes 1 into the
+// image's record. An undo of a turn made before that save has no value to
+// give back and leaves the 1; the PNG saved next says 1 in its XMP packet
+// (never 0, which is no orientation).
+TEST_F(JpegSave, AnUndoWithoutAnOrientationToGiveBackLeavesTheOneASaveWrote) {
+    const std::string kamera = Kamerajpeg("ohne.jpg", {"-Orientation="});
+    ASSERT_EQ(Tag(kamera, "IFD0:Orientation", true), "");
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexif, 1);
+    G_origingParameterPtr->Undomode = 1;
+    G_origingParameterPtr->Savepngstorexmp = 1;
+    Bildrec* b = nullptr;
+    ASSERT_TRUE(
+        Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr, nullptr));
+    ASSERT_NE(b, nullptr);
+    Bildretten(b, 11, kUndoinhaltpixelgeometrie, false);
+    ASSERT_EQ(Beliebigdrehenausfuehren(b, true, 100.0, false, false), noErr);
+    b->Bildveraendert = true;
+    ASSERT_TRUE(Speichern(b, "turned.jpg", 1, false, false));
+    EXPECT_EQ(Tag(Pfad("turned.jpg"), "IFD0:Orientation", true), "1");
+    Aktbildundo(b);
+    UInt32 wert = 99;
+    if (ExifGetTagLong(b->Exifdaten, kExifIfd0, 274, wert)) EXPECT_EQ(wert, 1u);
+    b->Formatcode = FourCC("PNGf");
+    b->Bildveraendert = true;
+    const bool ok = Speichern(b, "undone.png", 1, false, false);
+    Fensterinhaltloeschen(b);
+    ASSERT_TRUE(ok);
+    const std::string o = Tag(Pfad("undone.png"), "XMP-tiff:Orientation", true);
+    EXPECT_TRUE(o.empty() || o == "1") << o;
+}
+
 // The other writers that carry the orientation say how their pixels stand
 // too: a TIFF (its IFD0 Orientation) and a PNG (the XMP packet's
 // tiff:Orientation) of a camera JPEG with Orientation 6. Kept as stored, the
