@@ -627,7 +627,7 @@ TEST_F(JpegSave, StraighteningKeepsTheOrientationAndTheThumbnailStandsWithThePix
 // Where a straightening ends and a turn begins: less than an eighth of a turn
 // either way (after whole turns are taken off) keeps the camera's 6 in IFD0
 // and IFD1, an eighth or more gives 1 in both. Undo and redo of the free
-// turn give each IFD's value back.
+// turn give each IFD's value back; IFD0 gives the turned size.
 TEST_F(JpegSave, AFreeTurnOfAnEighthOrMoreGivesOneAndItsUndoGivesTheCamerasValueBack) {
     const std::string kamera = Kamerajpeg("camera6.jpg", {"-Orientation#=6"});
     FileSandbox::Write(Pfad("klein.ppm"), "P6\n8 5\n255\n" + pvtest::Musterrgb(0, 0, 8, 5));
@@ -666,6 +666,10 @@ TEST_F(JpegSave, AFreeTurnOfAnEighthOrMoreGivesOneAndItsUndoGivesTheCamerasValue
         ASSERT_TRUE(ok);
         EXPECT_EQ(Tag(Pfad(name), "IFD0:Orientation", true), f.orientierung);
         EXPECT_EQ(Tag(Pfad(name), "IFD1:Orientation", true), f.orientierung);
+        // IFD0 gives the size of the turned pixels written.
+        EXPECT_EQ(Tag(Pfad(name), "IFD0:ImageWidth", true), std::to_string(b->Bildbreite));
+        EXPECT_EQ(Tag(Pfad(name), "IFD0:ImageHeight", true), std::to_string(b->Bildhoehe));
+        EXPECT_EQ(Tag(Pfad(name), "File:ImageWidth", true), std::to_string(b->Bildbreite));
         Aktbildundo(b);
         EXPECT_EQ(orientierungen(b), "6 6") << "the undo gives both values back";
         Aktbildredo(b);
