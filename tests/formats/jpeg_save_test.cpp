@@ -627,9 +627,12 @@ TEST_F(JpegSave, StraighteningKeepsTheOrientationAndTheThumbnailStandsWithThePix
 // Where a straightening ends and a turn begins: less than an eighth of a turn
 // either way (after whole turns are taken off) keeps the camera's 6 in IFD0
 // and IFD1, an eighth or more gives 1 in both. Undo and redo of the free
-// turn give each IFD's value back; IFD0 gives the turned size.
+// turn give each IFD's value back; IFD0 gives the turned size and the unit of
+// its resolution.
 TEST_F(JpegSave, AFreeTurnOfAnEighthOrMoreGivesOneAndItsUndoGivesTheCamerasValueBack) {
-    const std::string kamera = Kamerajpeg("camera6.jpg", {"-Orientation#=6"});
+    // Without a resolution unit in the camera's EXIF: the save says inches.
+    const std::string kamera = Kamerajpeg("camera6.jpg", {"-Orientation#=6", "-IFD0:ResolutionUnit="});
+    ASSERT_EQ(Tag(kamera, "IFD0:ResolutionUnit", true), "");
     FileSandbox::Write(Pfad("klein.ppm"), "P6\n8 5\n255\n" + pvtest::Musterrgb(0, 0, 8, 5));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjpeg", Pfad("klein.ppm")}, Pfad("klein.jpg")));
     ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original",
@@ -670,6 +673,7 @@ TEST_F(JpegSave, AFreeTurnOfAnEighthOrMoreGivesOneAndItsUndoGivesTheCamerasValue
         EXPECT_EQ(Tag(Pfad(name), "IFD0:ImageWidth", true), std::to_string(b->Bildbreite));
         EXPECT_EQ(Tag(Pfad(name), "IFD0:ImageHeight", true), std::to_string(b->Bildhoehe));
         EXPECT_EQ(Tag(Pfad(name), "File:ImageWidth", true), std::to_string(b->Bildbreite));
+        EXPECT_EQ(Tag(Pfad(name), "IFD0:ResolutionUnit", true), "2");
         Aktbildundo(b);
         EXPECT_EQ(orientierungen(b), "6 6") << "the undo gives both values back";
         Aktbildredo(b);
