@@ -624,6 +624,95 @@ TEST_F(JpegSave, StraighteningKeepsTheOrientationAndTheThumbnailStandsWithThePix
     }
 }
 
+// Where a straightening ends and a turn begins: less than an eighth of a turn
+// either way (after whole turns are taken off) keeps the camera's 6 in IFD0
+// and IFD1, an eighth or more gives 1 in both. Undo and redo of the free
+// turn give each IFD's value back; IFD0 gives the turned size and the unit of
+// its resolution.
+TEST_F(JpegSave, AFreeTurnOfAnEighthOrMoreGivesOneAndItsUndoGivesTheCamerasValueBack) {
+    // Without a resolution unit in the camera's EXIF: the save says inches.
+    const std::string kamera = Kamerajpeg("camera6.jpg", {"-Orientation#=6", "-IFD0:ResolutionUnit="});
+    ASSERT_EQ(Tag(kamera, "IFD0:ResolutionUnit", true), "");
+    FileSandbox::Write(Pfad("klein.ppm"), "P6\n8 5\n255\n" + pvtest::Musterrgb(0, 0, 8, 5));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/cjpeg", Pfad("klein.ppm")}, Pfad("klein.jpg")));
+    ASSERT_TRUE(pvtool::Ausfuehren({"/usr/bin/exiftool", "-q", "-overwrite_original",
+                                    "-ThumbnailImage<=" + Pfad("klein.jpg"), "-IFD1:Orientation#=6", kamera}));
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexif, 1);
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexifminiatur, 1);
+    G_origingParameterPtr->Undomode = 1;
+    G_origingParameterPtr->Openrotateuponexif = 0;
+    const struct {
+        double winkel;
+        const char* orientierung;
+    } faelle[] = {{44.9, "6"}, {45.0, "1"},  {-44.9, "6"}, {-45.0, "1"}, {315.0, "1"},
+                  {316.0, "6"}, {404.0, "6"}, {405.0, "1"},  {-360.0, "6"}, {180.0, "1"}};
+    auto orientierungen = [](Bildrec* b) {
+        UInt32 null = 0, eins = 0;
+        ExifGetTagLong(b->Exifdaten, kExifIfd0, 274, null);
+        ExifGetTagLong(b->Exifdaten, kExifIfd1, 274, eins);
+        return std::to_string(null) + " " + std::to_string(eins);
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.winkel << " degrees");
+        Bildrec* b = nullptr;
+        ASSERT_TRUE(Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr,
+                              nullptr));
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(orientierungen(b), "6 6");
+        Bildretten(b, 11, kUndoinhaltpixelgeometrie, false);
+        ASSERT_EQ(Beliebigdrehenausfuehren(b, true, f.winkel, false, false), noErr);
+        const std::string gedreht = std::string(f.orientierung) + " " + f.orientierung;
+        EXPECT_EQ(orientierungen(b), gedreht);
+        const std::string name = "turned" + std::to_string(int(f.winkel * 10)) + ".jpg";
+        b->Bildveraendert = true;
+        const bool ok = Speichern(b, name, 1, false, false);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(Tag(Pfad(name), "IFD0:Orientation", true), f.orientierung);
+        EXPECT_EQ(Tag(Pfad(name), "IFD1:Orientation", true), f.orientierung);
+        // IFD0 gives the size of the turned pixels written.
+        EXPECT_EQ(Tag(Pfad(name), "IFD0:ImageWidth", true), std::to_string(b->Bildbreite));
+        EXPECT_EQ(Tag(Pfad(name), "IFD0:ImageHeight", true), std::to_string(b->Bildhoehe));
+        EXPECT_EQ(Tag(Pfad(name), "File:ImageWidth", true), std::to_string(b->Bildbreite));
+        EXPECT_EQ(Tag(Pfad(name), "IFD0:ResolutionUnit", true), "2");
+        Aktbildundo(b);
+        EXPECT_EQ(orientierungen(b), "6 6") << "the undo gives both values back";
+        Aktbildredo(b);
+        EXPECT_EQ(orientierungen(b), gedreht) << "the redo gives the turned picture's values";
+        Fensterinhaltloeschen(b);
+    }
+}
+
+// A picture whose EXIF has no orientation: the JPEG save writes 1 into the
+// image's record. An undo of a turn made before that save has no value to
+// give back and leaves the 1; the PNG saved next says 1 in its XMP packet
+// (never 0, which is no orientation).
+TEST_F(JpegSave, AnUndoWithoutAnOrientationToGiveBackLeavesTheOneASaveWrote) {
+    const std::string kamera = Kamerajpeg("ohne.jpg", {"-Orientation="});
+    ASSERT_EQ(Tag(kamera, "IFD0:Orientation", true), "");
+    Speicherwortsetzen(*G_saveprefsptr, kSpJpegexif, 1);
+    G_origingParameterPtr->Undomode = 1;
+    G_origingParameterPtr->Savepngstorexmp = 1;
+    Bildrec* b = nullptr;
+    ASSERT_TRUE(
+        Bildladen(1, b, true, FileSandbox::Spec(kamera), false, 1, false, false, 0, 0, false, nullptr, nullptr));
+    ASSERT_NE(b, nullptr);
+    Bildretten(b, 11, kUndoinhaltpixelgeometrie, false);
+    ASSERT_EQ(Beliebigdrehenausfuehren(b, true, 100.0, false, false), noErr);
+    b->Bildveraendert = true;
+    ASSERT_TRUE(Speichern(b, "turned.jpg", 1, false, false));
+    EXPECT_EQ(Tag(Pfad("turned.jpg"), "IFD0:Orientation", true), "1");
+    Aktbildundo(b);
+    UInt32 wert = 99;
+    if (ExifGetTagLong(b->Exifdaten, kExifIfd0, 274, wert)) EXPECT_EQ(wert, 1u);
+    b->Formatcode = FourCC("PNGf");
+    b->Bildveraendert = true;
+    const bool ok = Speichern(b, "undone.png", 1, false, false);
+    Fensterinhaltloeschen(b);
+    ASSERT_TRUE(ok);
+    const std::string o = Tag(Pfad("undone.png"), "XMP-tiff:Orientation", true);
+    EXPECT_TRUE(o.empty() || o == "1") << o;
+}
+
 // The other writers that carry the orientation say how their pixels stand
 // too: a TIFF (its IFD0 Orientation) and a PNG (the XMP packet's
 // tiff:Orientation) of a camera JPEG with Orientation 6. Kept as stored, the

@@ -2,12 +2,17 @@
 // orders, build-then-parse round trips, and the size bound.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "metadata/Exif.h"
+#include "support/external_tools.h"
 
 namespace {
 
@@ -154,6 +159,37 @@ TEST(ExifBuilder, ThumbnailGpsMakerNoteAndUserComment) {
         }
         ExifDisposeInfo(info);
     }
+}
+
+// The thumbnail's IFD says the image's orientation when IFD0 holds one of
+// the eight; none, 0 or a value past 8 give 1 (exiftool reads the block).
+TEST(ExifBuilder, TheThumbnailTakesTheImagesOrientationWhenItIsOneOfTheEight) {
+    if (!pvtool::Vorhanden("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is missing";
+    char muster[] = "/tmp/pv-exif-builder-XXXXXX";
+    ASSERT_NE(mkdtemp(muster), nullptr);
+    const std::filesystem::path ordner(muster);
+    const struct {
+        SInt32 ifd0;  // -1: no orientation tag
+        const char* ifd1;
+    } faelle[] = {{-1, "1"}, {0, "1"}, {1, "1"}, {2, "2"}, {6, "6"}, {8, "8"}, {9, "1"}};
+    const std::vector<UInt8> thumbnail(600, 0x5A);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.ifd0);
+        ExifInfo* info = nullptr;
+        ExifAllocInfo(info);
+        info->byteOrder = 1;
+        ExifAppendStringTag(info, 0, 271, "Maker Inc.");
+        if (f.ifd0 >= 0) ExifAppendShortTag(info, 0, 274, UInt16(f.ifd0));
+        Built b;
+        b.block = ExifBuildBlock(info, b.length, thumbnail.data(), SInt32(thumbnail.size()), 160, 120, 1, 1, 1);
+        ExifDisposeInfo(info);
+        ASSERT_NE(b.block, nullptr);
+        ASSERT_GT(b.length, 6);
+        const std::string datei = (ordner / "block.exif").string();
+        std::ofstream(datei, std::ios::binary).write(reinterpret_cast<const char*>(b.block + 6), b.length - 6);
+        EXPECT_EQ(pvtool::Zeilen({"/usr/bin/exiftool", "-s3", "-n", "-IFD1:Orientation", datei}), f.ifd1);
+    }
+    std::filesystem::remove_all(ordner);
 }
 
 TEST(ExifBuilder, ValueForms) {

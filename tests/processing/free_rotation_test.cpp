@@ -1,4 +1,5 @@
-// Free rotation: quarter turns are exact at every depth, angles next to
+// Free rotation: quarter turns are exact at every depth (and shown from the
+// top-left corner), angles next to
 // them and one-pixel-wide pictures stay inside their buffers, smooth turns
 // match ImageMagick's -rotate, the new alpha channel, the crops afterwards,
 // and the bounding-box helper.
@@ -126,7 +127,12 @@ TEST_F(FreeRotation, QuarterTurnsAreExactAtEveryDepth) {
                 G_origingParameterPtr->Editrotatealgorithm = algorithmus;
                 const Raster a = Zufall(13, 7, depth, rng);
                 Testbild t(a);
+                t.b->Srcoffsetx = 5;
+                t.b->Srcoffsety = 7;
                 ASSERT_EQ(Beliebigdrehenausfuehren(t.b, true, winkel, glatt, false), noErr);
+                // The turned picture is shown from its top-left corner.
+                EXPECT_EQ(t.b->Srcoffsetx, 0);
+                EXPECT_EQ(t.b->Srcoffsety, 0);
                 Raster erwartet = Vierteldrehung(a, int(std::lround(winkel / 90)));
                 // A smooth turn writes the opacity, 0 without a channel; the
                 // drawing service draws the picture opaque.

@@ -132,7 +132,8 @@ TEST(MirrorInvert, TopBottomMirror) {
 // ---- Inversion
 
 // Either mirror of the whole image mirrors its alpha channel with the
-// pixels: both come out as the buffer mirror gives them.
+// pixels: both come out as the buffer mirror gives them; the image is marked
+// changed.
 TEST(MirrorInvert, BothMirrorsTakeTheAlphaChannelAlong) {
     for (const bool waagrecht : {true, false}) {
         SCOPED_TRACE(waagrecht ? "left to right" : "top to bottom");
@@ -143,15 +144,17 @@ TEST(MirrorInvert, BothMirrorsTakeTheAlphaChannelAlong) {
         GWorldPtr bild = Puffer(5, 3, 32), alpha = Puffer(5, 3, 8);
         Rohschreiben(bild, Rohbytes(t.b->Bildgworld));
         Rohschreiben(alpha, Rohbytes(t.b->Alphagworld));
+        ASSERT_FALSE(t.b->Bildveraendert);
         if (waagrecht) {
             Domirrorygworld(bild);
             Domirrorygworld(alpha);
-            Spiegelnanderyachse(t.b, false, 1, false);
+            Spiegelnanderyachse(t.b, true, 1, false);
         } else {
             ASSERT_TRUE(Domirrorxgworld(bild, 1));
             ASSERT_TRUE(Domirrorxgworld(alpha, 1));
-            Spiegelnanderxachse(t.b, false, 1, false);
+            Spiegelnanderxachse(t.b, true, 1, false);
         }
+        EXPECT_TRUE(t.b->Bildveraendert) << "asked to, the mirror marks the image changed";
         ASSERT_NE(Rohbytes(alpha), Muster(PrvGetGWorldByteCount(alpha), 77)) << "the pattern must show a mirror";
         EXPECT_EQ(Rohbytes(t.b->Bildgworld), Rohbytes(bild));
         EXPECT_EQ(Rohbytes(t.b->Alphagworld), Rohbytes(alpha));

@@ -186,6 +186,7 @@ TEST(Rotate90, TurnsAndMirrorsArePixelPermutations) {
                     }
                     EXPECT_EQ(t.b->Aufloesungx, dreht ? 150 : 300);
                     EXPECT_EQ(t.b->Srcoffsetx, dreht ? 0 : 5);
+                    EXPECT_EQ(t.b->Srcoffsety, dreht ? 0 : 7);
                 }
 }
 
