@@ -647,6 +647,13 @@ TEST_F(JpegRead, ExifResolutionReplacesTheJfifOneWhenAsked) {
     ASSERT_TRUE(mit.ok);
     EXPECT_DOUBLE_EQ(mit.bild->Aufloesungx, 300.0);
     EXPECT_DOUBLE_EQ(mit.bild->Aufloesungy, 240.0);
+    // Pixels per centimetre (a scanner's unit) become pixels per inch.
+    ASSERT_TRUE(Ausfuehren({kExiftool, "-q", "-overwrite_original", "-EXIF:XResolution=50", "-EXIF:YResolution=40",
+                            "-EXIF:ResolutionUnit=cm", p.string()}));
+    const Lauf cm = Lesen(pvtool::Lesen(p), "exif.jpg");
+    ASSERT_TRUE(cm.ok);
+    EXPECT_DOUBLE_EQ(cm.bild->Aufloesungx, 127.0);
+    EXPECT_DOUBLE_EQ(cm.bild->Aufloesungy, 101.6);
 }
 
 // ---- The marker walk

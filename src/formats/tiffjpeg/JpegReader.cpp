@@ -54,6 +54,7 @@ constexpr SInt16 kMeldunggrund = 1922;       // list 400: "The file # cannot be 
 constexpr SInt32 kBeschaedigt = 2;
 constexpr SInt32 kSuchbereich = 200;        // positions searched for a stream after junk
 constexpr UInt16 kTagxresolution = 282;
+constexpr UInt16 kTagresolutionunit = 296;
 constexpr UInt16 kTagyresolution = 283;
 
 // Why a frame the library refuses is not a damaged file: the first frame
@@ -184,12 +185,17 @@ void Protokollieren(const FSSpec& datei) {
 // JFIF density.
 void Exifaufloesunguebernehmen(Bildrec* bild) {
     if (!bild->Exifdaten) return;
+    // ResolutionUnit 3: the values count pixels per centimetre (scanners
+    // write them so); the record keeps pixels per inch.
+    UInt32 einheit = 2;
+    ExifGetTagLong(bild->Exifdaten, kExifIfd0, kTagresolutionunit, einheit);
+    const double faktor = einheit == 3 ? 2.54 : 1.0;
     UInt32 zaehler = 0, nenner = 0;
     if (ExifGetRational(bild->Exifdaten, kExifIfd0, kTagxresolution, zaehler, nenner) && zaehler > 0 && nenner > 0)
-        bild->Aufloesungx = double(zaehler) / double(nenner);
+        bild->Aufloesungx = double(zaehler) / double(nenner) * faktor;
     zaehler = nenner = 0;
     if (ExifGetRational(bild->Exifdaten, kExifIfd0, kTagyresolution, zaehler, nenner) && zaehler > 0 && nenner > 0)
-        bild->Aufloesungy = double(zaehler) / double(nenner);
+        bild->Aufloesungy = double(zaehler) / double(nenner) * faktor;
     bild->Jpegunveraendert = true;
 }
 
