@@ -128,6 +128,16 @@ TEST_F(OutsidePrograms, WhatTheConverterRejectsIsNamedWithItsReason) {
               std::string::npos) << lauf.out;
     EXPECT_NE(lauf.out.find("error: The file layers.xcf cannot be read: it is an XCF file of version 12"),
               std::string::npos) << lauf.out;
+    // A file GIMP 2.10 saved (version 11), on which ImageMagick runs out of
+    // memory: the version is named, not the memory.
+    const fs::path gimp = quellen / "gimp.xcf";
+    fs::copy_file(std::string(PV_FIXTURES_DIR) + "/images/gimp-2.10-layers.xcf", gimp);
+    const pvtest::ConverterRun echt =
+        pvtest::RunConverter(kOutsideExamples / "save-as-png.actions", {gimp.string()}, fs::path(root_) / "pictures");
+    EXPECT_EQ(echt.status, 1) << echt.out;
+    EXPECT_NE(echt.out.find("error: The file gimp.xcf cannot be read: it is an XCF file of version 11 (GIMP 2.10 or later)"),
+              std::string::npos) << echt.out;
+    EXPECT_EQ(echt.out.find("memory"), std::string::npos) << echt.out;
 }
 
 }  // namespace

@@ -282,7 +282,11 @@ Boolean Xcfauspacken(Bildrec* bild, Ptr puffer, SInt32 laenge, const FSSpec& dat
             version >= 11 ? "it is an XCF file of version " + std::to_string(version) +
                                 " (GIMP 2.10 or later), which the converter (ImageMagick) could not read"
                           : std::string();
-        if (lauf == memFullErr) grund = TakeToolMemoryWords();
+        // A converter that cannot read the layout may also run out of
+        // memory on it (ImageMagick misreads the 64-bit offsets as sizes):
+        // the version is still the reason.
+        const std::string speicher = lauf == memFullErr ? TakeToolMemoryWords() : std::string();
+        if (version < 11 && !speicher.empty()) grund = speicher;
         Konvertierungsfehler(args, ausgabe, modus, abgebrochen, datei, "ImageMagick", grund);
     } else {
         // What the reader says of the converter's picture names the user's file.
