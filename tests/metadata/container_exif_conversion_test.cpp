@@ -1,4 +1,5 @@
-// A camera's picture in the newer containers (WebP, HEIF, JPEG XL), made by
+// A camera's picture in the newer containers (WebP, HEIF, JPEG XL) and in a
+// PNG's eXIf chunk, made by
 // the formats' own tools from one camera-like JPEG, converted by the
 // command-line batch to JPEG and to TIFF: exiftool must find the camera, the
 // dates, the exposure and the position in what was written, as it finds them
@@ -77,6 +78,9 @@ const Row kRows[] = {
     {"JPEG XL, transcoded", "jxl-brob.jxl", 24, 32, 1, 24, 32, 1},
     // A plain 'Exif' box exiftool wrote, the codestream unturned.
     {"JPEG XL, Exif box", "jxl-box.jxl", 32, 24, 1, 32, 24, 1},
+    // A PNG's eXIf chunk (exiftool writes it after the pixels): they stand
+    // as stored, as a JPEG's do.
+    {"PNG, eXIf", "png-exif.png", 24, 32, 1, 32, 24, 6},
 };
 
 class ContainerExifConversion : public pv::prefs::testing::PrefsStoreTest {
@@ -149,6 +153,11 @@ void ContainerExifConversion::MakeSources() {
     ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-m", "-q", "-overwrite_original", "-TagsFromFile", cam.string(),
                                     "-EXIF:all", box.string()}));
     fs::remove(png);
+    const fs::path pngExif = Source("png-exif.png");
+    ASSERT_TRUE(
+        pvtool::Ausfuehren({pvtool::kConvert, "-size", "64x48", "gradient:orange-navy", pngExif.string()}));
+    ASSERT_TRUE(pvtool::Ausfuehren({kExiftool, "-m", "-q", "-overwrite_original", "-TagsFromFile", cam.string(),
+                                    "-EXIF:all", pngExif.string()}));
 
     // The phone's HEIC: the stored picture as it left the sensor, an 'irot'
     // to view it, the camera's EXIF (orientation 6) as its item.

@@ -46,6 +46,7 @@
 #include "codecs/ZStream.h"
 #include "formats/core/LaterCoreReaders.h"
 #include "formats/core/PngReaderDetail.h"
+#include "formats/tiffjpeg/JpegMarkers.h"
 #include "formats/tiffjpeg/TiffJpegReaders.h"
 #include "foundation/Aliases.h"
 #include "foundation/Alerts.h"
@@ -575,6 +576,25 @@ void PngReaderXmpchunk(PngLeser& l, ByteReader r) {
     l.bild->Xmphdl = h;
 }
 
+// "eXIf": the picture's EXIF (a TIFF structure, by some writers behind
+// "Exif" and two zero bytes), taken as a JPEG's is; the pixels stand as
+// stored, so the orientation stays the camera's.
+void Exifchunk(PngLeser& l, ByteReader r) {
+    const std::size_t n = r.remaining();
+    std::vector<UInt8> payload{'E', 'x', 'i', 'f', 0, 0};
+    const std::size_t anfang = payload.size();
+    payload.resize(anfang + n);
+    if (n == 0 || !r.bytes(payload.data() + anfang, n)) return;
+    if (n >= 6 && std::memcmp(payload.data() + anfang, "Exif\0\0", 6) == 0)
+        payload.erase(payload.begin(), payload.begin() + SInt64(anfang));
+    const UInt8* t = payload.data() + 6;
+    const std::size_t tiff = payload.size() - 6;
+    const bool kopf = tiff >= 8 && ((t[0] == 'I' && t[1] == 'I' && t[2] == 42 && t[3] == 0) ||
+                                    (t[0] == 'M' && t[1] == 'M' && t[2] == 0 && t[3] == 42));
+    if (!kopf || l.bild->Exifdaten) return;
+    Exifpayloaduebernehmen(l.bild, payload.data(), SInt64(payload.size()), l.modus);
+}
+
 // ---- The chunk walk
 
 void Chunkswandern(PngLeser& l) {
@@ -701,6 +721,8 @@ void Chunkswandern(PngLeser& l) {
             PngReaderXmpchunk(l, r);
         } else if (typ == Typ("iCCP")) {
             Profilchunk(l, r);
+        } else if (typ == Typ("eXIf")) {
+            Exifchunk(l, r);
         } else if (typ == Typ("sRGB")) {
             FSSpec spec;
             if (G_folderptr && Getaliasspecrec(G_folderptr->SRGBalias, spec) == noErr) {
