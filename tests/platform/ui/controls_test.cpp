@@ -631,6 +631,11 @@ TEST_F(Controls, GivenTextIsOnTheScreenAtOnce) {
             }
         return px;
     };
+    auto Differing = [](const std::vector<UInt16>& a, const std::vector<UInt16>& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ControlRef c = nullptr;
@@ -649,9 +654,9 @@ TEST_F(Controls, GivenTextIsOnTheScreenAtOnce) {
             ASSERT_EQ(SetControlData(c, 0, k.tag, Size(k.text.size()), k.text.data()), noErr);
         }
         const auto given = Screen();
-        EXPECT_NE(given, before) << "the new text is drawn";
+        EXPECT_GT(Differing(given, before), 0u) << "the new text is drawn";
         Draw1Control(c);
-        EXPECT_EQ(given, Screen()) << "the screen shows the text as a full redraw draws it";
+        EXPECT_EQ(Differing(given, Screen()), 0u) << "the screen shows the text as a full redraw draws it";
         DisposeControl(c);
         SetPortWindowPort(w_);
         EraseRect(&r);
