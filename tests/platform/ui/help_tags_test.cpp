@@ -44,6 +44,31 @@ protected:
     std::vector<WindowRef> windows_;
 };
 
+// The callback and delay calls refuse what they cannot take, and say so.
+TEST_F(HelpTags, TheCallsRefuseBadArguments) {
+    WindowRef w = Make(kDocumentWindowClass, Rect{60, 20, 300, 300}, kWindowStandardDocumentAttributes);
+    HMWindowContentUPP got = nullptr;
+    EXPECT_EQ(HMGetWindowContentCallback(w, &got), noErr);
+    EXPECT_EQ(got, &Schild);
+    EXPECT_EQ(HMGetWindowContentCallback(w, nullptr), paramErr);
+    got = &Schild;
+    EXPECT_EQ(HMGetWindowContentCallback(nullptr, &got), paramErr);
+    EXPECT_EQ(HMInstallWindowContentCallback(nullptr, Schild), paramErr);
+    // Removed, the window names nothing.
+    EXPECT_EQ(HMInstallWindowContentCallback(w, nullptr), noErr);
+    EXPECT_EQ(HMGetWindowContentCallback(w, &got), noErr);
+    EXPECT_EQ(got, nullptr);
+    HMHelpContentRec tag;
+    EXPECT_FALSE(pv::ui::HelpTagAt(Point{100, 50}, &tag));
+    Duration delay = 0;
+    EXPECT_EQ(HMGetTagDelay(&delay), noErr);
+    EXPECT_EQ(HMSetTagDelay(-1), paramErr);
+    Duration after = 0;
+    EXPECT_EQ(HMGetTagDelay(&after), noErr);
+    EXPECT_EQ(after, delay);
+    EXPECT_EQ(HMGetTagDelay(nullptr), paramErr);
+}
+
 TEST_F(HelpTags, WindowsBehindAModalWindowShowNoTags) {
     Make(kDocumentWindowClass, Rect{60, 20, 300, 300}, kWindowStandardDocumentAttributes);
     Make(kFloatingWindowClass, Rect{60, 600, 200, 700}, kWindowStandardFloatingAttributes);
