@@ -12,6 +12,7 @@
 #include "platform/corefoundation/CFBase.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Controls.h"
@@ -982,4 +983,58 @@ TEST_F(Navigation, TheListRowsShowEachEntry) {
         }
         EXPECT_LT(InkOf(seen.rows[3], 0, 416).left, 0) << "no fourth entry";
     }
+}
+
+// Going into a folder with fewer entries leaves no row of the folder before
+// on the screen, also when the event procedure left another port current.
+TEST_F(Navigation, ANewFolderLeavesNoOldRowsBehind) {
+    const std::string ordner = box_.Path("work/rows");
+    pvtest::FileSandbox::Mkdir(ordner + "/Hg folder");
+    pvtest::FileSandbox::Write(ordner + "/Hg folder/inner.jpg", "x");
+    pvtest::FileSandbox::Write(ordner + "/Hg one.jpg", "x");
+    pvtest::FileSandbox::Write(ordner + "/Hg two.jpg", "x");
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    struct Seen {
+        bool started = false, done = false;
+        GWorldPtr elsewhere = nullptr;
+        std::vector<Row> rows;
+    } seen;
+    const Rect small{0, 0, 8, 8};
+    ASSERT_EQ(NewGWorld(&seen.elsewhere, 32, &small, nullptr, nullptr, 0), noErr);
+    auto Messen = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        auto* s = static_cast<Seen*>(ud);
+        if (message != kNavCBEvent || !parms->window || s->done) return;
+        if (!s->started) {
+            // Down selects "Hg folder", Return opens it.
+            s->started = true;
+            pv::ui::driver::TypeKey(31);
+            pv::ui::driver::TypeKey('\r');
+            pv::ui::driver::KeyUp('z');
+        }
+        const EventRecord* e = parms->eventData.eventDataParms.event;
+        if (e && e->what == keyUp && (e->message & charCodeMask) == 'z') {
+            s->done = true;
+            for (int i = 0; i < 3; ++i) s->rows.push_back(RowOf(parms->window, 40, i));
+            pv::ui::driver::TypeKey(27);
+        }
+        SetGWorld(s->elsewhere, nullptr);  // the program's own drawing goes on offscreen
+    };
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, Messen, nullptr, nullptr, &seen, &dialog_), noErr);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    testing::internal::CaptureStderr();
+    const OSStatus run = NavDialogRun(dialog_);
+    testing::internal::GetCapturedStderr();
+    SetGWorld(port, device);
+    DisposeGWorld(seen.elsewhere);
+    ASSERT_EQ(run, noErr);
+    ASSERT_TRUE(seen.done);
+    ASSERT_EQ(seen.rows.size(), 3u);
+    EXPECT_GE(InkOf(seen.rows[0], 0, 380).left, 0) << "inner.jpg is drawn";
+    EXPECT_LT(InkOf(seen.rows[0], 396, 416).left, 0) << "no arrow of the folder before";
+    for (int i = 1; i < 3; ++i) EXPECT_LT(InkOf(seen.rows[size_t(i)], 0, 416).left, 0) << "row " << i << " is empty";
 }
