@@ -920,6 +920,18 @@ TEST_F(Controls, DefaultButtonOutlineAndSetData) {
     EXPECT_TRUE(isDefault);
     ASSERT_EQ(SetControlData(ok, 0, kControlPushButtonDefaultTag, sizeof off, &off), noErr);
     EXPECT_TRUE(SameColor(Pixel(98, 110), outside));
+    // The cancel flag reads back as set; a value of the wrong size changes nothing.
+    for (const Boolean want : {true, false}) {
+        ASSERT_EQ(SetControlData(ok, 0, kControlPushButtonCancelTag, sizeof want, &want), noErr);
+        Boolean isCancel = !want;
+        ASSERT_EQ(GetControlData(ok, 0, kControlPushButtonCancelTag, sizeof isCancel, &isCancel, nullptr), noErr);
+        EXPECT_EQ(isCancel, want);
+    }
+    const SInt32 wide = 1;
+    EXPECT_EQ(SetControlData(ok, 0, kControlPushButtonCancelTag, sizeof wide, &wide), errDataSizeMismatch);
+    Boolean isCancel = true;
+    GetControlData(ok, 0, kControlPushButtonCancelTag, sizeof isCancel, &isCancel, nullptr);
+    EXPECT_FALSE(isCancel);
 }
 
 }  // namespace
