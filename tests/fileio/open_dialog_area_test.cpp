@@ -3,6 +3,7 @@
 // opens, and a click or a popup choice changes the setting it shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,11 @@
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 #include "records/SlideshowSettings.h"
+#include "foundation/UpperServices.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/MacWindows.h"
 #include "shell/MenuBar.h"
+#include "support/external_tools.h"
 
 namespace {
 
@@ -148,6 +153,79 @@ TEST_F(OpenDialogArea, TheSlideShowChooserShowsItsOrder) {
     pv::ui::driver::ClickCustomItemInNextFileDialog(7);
     Run(2);
     EXPECT_EQ(s.Unterordner, 0);
+}
+
+// The window procedure's view of the open dialog: at the first update of a
+// window behind it, a person clicks the first file of the list, then
+// "Create Icons", then cancels.
+struct Knopfdruck {
+    bool gedrueckt = false;
+    bool knopfGefunden = false;
+};
+Knopfdruck& Druck() {
+    static Knopfdruck k;
+    return k;
+}
+void Hinterfenster(WindowRef) {
+    Knopfdruck& k = Druck();
+    if (k.gedrueckt) return;
+    k.gedrueckt = true;
+    WindowRef dialog = FrontWindow();
+    if (!dialog) return;
+    SetPortWindowPort(dialog);
+    Point zeile{49, 200};  // the list's first row
+    LocalToGlobal(&zeile);
+    pv::ui::driver::Click(zeile);
+    ControlRef root = nullptr;
+    UInt16 n = 0;
+    if (GetRootControl(dialog, &root) == noErr && CountSubControls(root, &n) == noErr)
+        for (UInt16 i = 1; i <= n; ++i) {
+            ControlRef c = nullptr;
+            Str255 titel;
+            if (GetIndexedSubControl(root, i, &c) != noErr) continue;
+            GetControlTitle(c, titel);
+            if (titel.str() != "Create Icons") continue;
+            Rect r;
+            GetControlBounds(c, &r);
+            Point mitte{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)};
+            LocalToGlobal(&mitte);
+            pv::ui::driver::Click(mitte);
+            k.knopfGefunden = true;
+        }
+    pv::ui::driver::TypeKey(27);
+}
+
+// "Create Icons" gives the selected files their icons: the desktop's
+// thumbnail cache has the file's three sizes.
+TEST_F(OpenDialogArea, CreateIconsMakesTheSelectedFilesIcons) {
+    ASSERT_TRUE(pvtool::Ausfuehren({pvtool::kConvert, "-size", "16x12", "xc:red", "PNG32:" + ordner_ + "/a.png"}));
+    Rect inhalt{60, 20, 300, 300};
+    WindowRef hinten = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &inhalt, &hinten), noErr);
+    ShowWindow(hinten);
+    auto& shell = pv::services::Shell();
+    const auto alt = shell.UpdateEventAusfuehren;
+    shell.UpdateEventAusfuehren = Hinterfenster;
+    Druck() = {};
+    G_origingParameterPtr->Openformatselection = 1;
+    Run(1);  // the dialog opens in the folder chosen last
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    Dateiauswahlrec datei;
+    SInt32 wert = 0;
+    Str63 name;
+    testing::internal::CaptureStderr();
+    Dateizumladenauswaehlen(datei, 1, wert, name);
+    testing::internal::GetCapturedStderr();
+    shell.UpdateEventAusfuehren = alt;
+    DisposeWindow(hinten);
+    ASSERT_TRUE(Druck().gedrueckt) << "a window behind the dialog was updated";
+    ASSERT_TRUE(Druck().knopfGefunden);
+    std::size_t dateien = 0;
+    std::error_code ec;
+    if (std::filesystem::exists(box_.Path("cache/thumbnails")))
+        for (const auto& e : std::filesystem::recursive_directory_iterator(box_.Path("cache/thumbnails"), ec))
+            dateien += e.is_regular_file();
+    EXPECT_EQ(dateien, 3u);
 }
 
 }  // namespace
