@@ -36,15 +36,18 @@ protected:
         einstellungen_ = *G_slideshowsettingsptr;
         ordner_ = box_.Path("work/pics");
         FileSandbox::Write(ordner_ + "/a.png", "x");
-        // The format popups, as the program builds them at its start.
-        hatteFormate_ = G_formathdl && G_formatnormalhdl;
+        // The format popups, built afresh as the program builds them at its
+        // start (an earlier test may have left the menu list without them).
+        formate_ = G_formathdl;
+        formateNormal_ = G_formatnormalhdl;
+        G_formathdl = G_formatnormalhdl = nullptr;
+        pv::ui::detail::ResetMenus();
         Formatpopupsbereitstellen();
     }
     void TearDown() override {
-        if (!hatteFormate_) {
-            G_formathdl = G_formatnormalhdl = nullptr;
-            pv::ui::detail::ResetMenus();
-        }
+        pv::ui::detail::ResetMenus();
+        G_formathdl = formate_;
+        G_formatnormalhdl = formateNormal_;
         *G_origingParameterPtr = gespeichert_;
         *G_slideshowsettingsptr = einstellungen_;
         pv::ui::detail::ResetNavigation();
@@ -68,7 +71,7 @@ protected:
     std::string ordner_;
     Parameterrec gespeichert_{};
     Slideshowsettingsrec einstellungen_{};
-    bool hatteFormate_ = false;
+    MenuRef formate_ = nullptr, formateNormal_ = nullptr;
 };
 
 // Items of the open dialog's area: 1 the format popup, 2 "Create Icons",
