@@ -288,4 +288,45 @@ TEST_F(HelpTags, TheBoxFitsTheTextAndWrapsBeyondThreeHundredPixels) {
     EXPECT_LT(box.right - box.left, 308);
 }
 
+// On the screen the tag is a pale yellow box with a grey edge all round
+// and its text in black; it goes with a key.
+TEST_F(HelpTags, TheTagIsABoxWithAnEdgeOnTheScreen) {
+    WindowRef w = Make(kDocumentWindowClass, Rect{60, 20, 300, 300}, kWindowStandardDocumentAttributes);
+    ASSERT_EQ(HMInstallWindowContentCallback(w, Einstellbar), noErr);
+    Gegeben().text = "Edge";
+    Rest(Point{100, 50});
+    Rect box{};
+    ASSERT_TRUE(pv::ui::detail::HelpTagShown(nullptr, &box));
+    pv::ui::UpdateScreen();
+    auto pixel = [](short h, short v) {
+        RGBColor c{};
+        EXPECT_TRUE(pv::ui::GetScreenPixel(h, v, &c)) << h << "," << v;
+        return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | UInt32(c.blue >> 8);
+    };
+    const short midV = short((box.top + box.bottom) / 2), midH = short((box.left + box.right) / 2);
+    struct Spot {
+        const char* what;
+        short h, v;
+        UInt32 colour;
+    };
+    const Spot spots[] = {
+        {"top edge", midH, box.top, 0x666666},
+        {"bottom edge", midH, short(box.bottom - 1), 0x666666},
+        {"left edge", box.left, midV, 0x666666},
+        {"right edge", short(box.right - 1), midV, 0x666666},
+        {"inside, right of the text", short(box.right - 2), midV, 0xFFFFD8},
+        {"inside, below the text", midH, short(box.bottom - 2), 0xFFFFD8},
+    };
+    for (const Spot& s : spots) EXPECT_EQ(pixel(s.h, s.v), s.colour) << s.what;
+    int schwarz = 0;
+    for (short v = short(box.top + 1); v < box.bottom - 1; ++v)
+        for (short h = short(box.left + 1); h < box.right - 1; ++h) schwarz += pixel(h, v) < 0x404040;
+    EXPECT_GT(schwarz, 10) << "the text is drawn";
+    pv::ui::driver::TypeKey('x');
+    Pump();
+    EXPECT_FALSE(pv::ui::detail::HelpTagShown(nullptr, nullptr));
+    pv::ui::UpdateScreen();
+    EXPECT_NE(pixel(box.left, midV), 0x666666u) << "the tag is gone from the screen";
+}
+
 }  // namespace
