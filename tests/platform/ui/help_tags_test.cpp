@@ -329,4 +329,49 @@ TEST_F(HelpTags, TheTagIsABoxWithAnEdgeOnTheScreen) {
     EXPECT_NE(pixel(box.left, midV), 0x666666u) << "the tag is gone from the screen";
 }
 
+// A tag near the screen's right edge moves left of the pointer, near the
+// bottom it goes above the pointer: the whole box stays on the screen.
+TEST_F(HelpTags, ATagStaysOnTheScreen) {
+    const Rect screen = pv::ui::ScreenBounds();
+    Gegeben().text = "A tag that is wide enough to reach past the edge";
+    struct Fall {
+        const char* what;
+        Point at;  // where the pointer rests
+        bool left, above;
+    };
+    const Fall faelle[] = {
+        {"middle", Point{short(screen.top + 200), short(screen.left + 200)}, false, false},
+        {"right edge", Point{short(screen.top + 200), short(screen.right - 20)}, true, false},
+        {"bottom edge", Point{short(screen.bottom - 10), short(screen.left + 200)}, false, true},
+        {"bottom right corner", Point{short(screen.bottom - 10), short(screen.right - 20)}, true, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.what);
+        // A window under the point (no grow box in its corner).
+        Rect inhalt{short(f.at.v - 40), short(f.at.h - 100), short(f.at.v + 5), short(f.at.h + 10)};
+        WindowRef w = Make(kDocumentWindowClass, inhalt, kWindowCloseBoxAttribute);
+        ASSERT_EQ(HMInstallWindowContentCallback(w, Einstellbar), noErr);
+        pv::ui::detail::HideHelpTag();
+        Rest(Point{short(f.at.v - 20), short(f.at.h - 50)});
+        pv::ui::detail::HideHelpTag();
+        Rest(f.at);
+        Rect box{};
+        ASSERT_TRUE(pv::ui::detail::HelpTagShown(nullptr, &box));
+        EXPECT_GE(box.left, screen.left);
+        EXPECT_LE(box.right, screen.right);
+        EXPECT_GE(box.top, screen.top);
+        EXPECT_LE(box.bottom, screen.bottom);
+        if (f.left)
+            EXPECT_EQ(box.right, screen.right) << "moved left just enough";
+        else
+            EXPECT_EQ(box.left, f.at.h) << "starts at the pointer";
+        if (f.above)
+            EXPECT_EQ(box.bottom, f.at.v - 4) << "ends just above the pointer";
+        else
+            EXPECT_EQ(box.top, f.at.v + 20) << "below the pointer";
+        DisposeWindow(w);
+        windows_.pop_back();
+    }
+}
+
 }  // namespace
