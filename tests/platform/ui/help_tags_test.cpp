@@ -374,4 +374,28 @@ TEST_F(HelpTags, ATagStaysOnTheScreen) {
     }
 }
 
+// With no display and headless painting off (a command-line run), the
+// pointer resting on a part asks no window for its tag and shows none: the
+// screen the program captures stays without tags.
+TEST_F(HelpTags, WithoutADisplayNoTagIsShown) {
+    static int gefragt = 0;
+    gefragt = 0;
+    auto Zaehlend = [](WindowRef w, Point p, HMContentRequest r, HMContentProvidedType* provided,
+                       HMHelpContentPtr content) {
+        if (r == kHMSupplyContent) ++gefragt;
+        return Einstellbar(w, p, r, provided, content);
+    };
+    WindowRef w = Make(kDocumentWindowClass, Rect{60, 20, 300, 300}, kWindowStandardDocumentAttributes);
+    ASSERT_EQ(HMInstallWindowContentCallback(w, Zaehlend), noErr);
+    HMSetTagDelay(0);
+    pv::ui::driver::MoveMouse(Point{100, 50});
+    Pump();
+    EXPECT_FALSE(pv::ui::detail::HelpTagShown(nullptr, nullptr));
+    EXPECT_EQ(gefragt, 0);
+    // Painted headless, the same rest shows it.
+    Rest(Point{100, 51});
+    EXPECT_TRUE(pv::ui::detail::HelpTagShown(nullptr, nullptr));
+    EXPECT_EQ(gefragt, 1);
+}
+
 }  // namespace
