@@ -16,6 +16,7 @@
 #include "platform/ui/MacWindows.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
 #include "prefs/Parameterrec.h"
 #include "records/Globals.h"
 
@@ -442,6 +443,25 @@ TEST_F(MenuBarModes, ShortMenuBarTouchesOnlyMenu141) {
     EXPECT_EQ(MenuKey('q'), 0);  // the quit event is posted instead
     EXPECT_TRUE(TakePostedHighLevelEvent());
     HiliteMenu(0);
+}
+
+// A choice that opens a modal dialog leaves its title highlighted; the
+// modal state takes the highlight off, on the screen too.
+TEST_F(MenuBarModes, TheModalStateTakesTheHighlightOffTheChosenTitle) {
+    G_origingParameterPtr->Showallmenuitems = 1;
+    const Rect file = pv::ui::detail::MenuTitleRect(160);
+    ASSERT_GT(file.right, file.left);
+    auto luma = [&] {
+        pv::ui::UpdateScreen();
+        RGBColor c{};
+        EXPECT_TRUE(pv::ui::GetScreenPixel(short(file.left + 2), 3, &c));
+        return (c.red + c.green + c.blue) / 3;
+    };
+    HiliteMenu(160);
+    ASSERT_LT(luma(), 0x1000) << "a highlighted title is inverted";
+    MenuebalkenDeaktivieren();
+    EXPECT_GT(luma(), 0xF000) << "the title is plain again";
+    MenuebalkenAktivieren();
 }
 
 TEST_F(MenuBarModes, FullScreenHidesAndShowsTheBar) {

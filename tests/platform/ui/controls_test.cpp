@@ -629,6 +629,72 @@ TEST_F(Controls, StaticTextData) {
     EXPECT_EQ(GetControlData(s, 0, kControlEditTextSelectionTag, 4, back, nullptr), errDataNotSupported);
 }
 
+// Text given to a field or a label shows on the screen at once, in its real
+// characters: what the screen shows right after the call is what a full
+// redraw of the control shows, and it is not what was there before.
+TEST_F(Controls, GivenTextIsOnTheScreenAtOnce) {
+    const std::string zhuk = "\xD0\x96\xD1\x83\xD0\xBA \xD0\x96\xD1\x83\xD0\xBA";  // "Жук Жук"
+    const std::string plain = "Wm Wm";
+    struct Case {
+        const char* what;
+        bool edit;
+        ResType tag;
+        const std::string& text;
+    };
+    const Case cases[] = {
+        {"edit field, CFString", true, kControlEditTextCFStringTag, zhuk},
+        {"edit field, bytes", true, kControlEditTextTextTag, plain},
+        {"static text, CFString", false, kControlStaticTextCFStringTag, zhuk},
+        {"static text, bytes", false, kControlStaticTextTextTag, plain},
+    };
+    const Rect r{30, 30, 56, 230};
+    // The control's pixels on the screen, as the compositor shows them.
+    auto Screen = [&] {
+        pv::ui::UpdateScreen();
+        SetPortWindowPort(w_);
+        Point g{r.top, r.left};
+        LocalToGlobal(&g);
+        std::vector<UInt16> px;
+        for (short v = 0; v < r.bottom - r.top; ++v)
+            for (short h = 0; h < r.right - r.left; ++h) {
+                RGBColor c{};
+                EXPECT_TRUE(pv::ui::GetScreenPixel(short(g.h + h), short(g.v + v), &c));
+                px.insert(px.end(), {c.red, c.green, c.blue});
+            }
+        return px;
+    };
+    auto Differing = [](const std::vector<UInt16>& a, const std::vector<UInt16>& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ControlRef c = nullptr;
+        if (k.edit)
+            c = Edit(r, "x");
+        else
+            ASSERT_EQ(CreateStaticTextControl(w_, &r, CFSTR("x"), nullptr, &c), noErr);
+        ASSERT_NE(c, nullptr);
+        Draw1Control(c);
+        const auto before = Screen();
+        if (k.tag == kControlEditTextCFStringTag || k.tag == kControlStaticTextCFStringTag) {
+            CFStringRef s = CFStringCreateWithCString(nullptr, k.text.c_str(), kCFStringEncodingUTF8);
+            ASSERT_EQ(SetControlData(c, 0, k.tag, sizeof s, &s), noErr);
+            CFRelease(s);
+        } else {
+            ASSERT_EQ(SetControlData(c, 0, k.tag, Size(k.text.size()), k.text.data()), noErr);
+        }
+        const auto given = Screen();
+        EXPECT_GT(Differing(given, before), 0u) << "the new text is drawn";
+        Draw1Control(c);
+        EXPECT_EQ(Differing(given, Screen()), 0u) << "the screen shows the text as a full redraw draws it";
+        DisposeControl(c);
+        SetPortWindowPort(w_);
+        EraseRect(&r);
+    }
+}
+
 TEST_F(Controls, ProgressBarFillFollowsTheValue) {
     ControlRef bar = nullptr;
     const Rect r{50, 20, 66, 222};  // inner 200 wide
@@ -886,6 +952,18 @@ TEST_F(Controls, DefaultButtonOutlineAndSetData) {
     EXPECT_TRUE(isDefault);
     ASSERT_EQ(SetControlData(ok, 0, kControlPushButtonDefaultTag, sizeof off, &off), noErr);
     EXPECT_TRUE(SameColor(Pixel(98, 110), outside));
+    // The cancel flag reads back as set; a value of the wrong size changes nothing.
+    for (const Boolean want : {true, false}) {
+        ASSERT_EQ(SetControlData(ok, 0, kControlPushButtonCancelTag, sizeof want, &want), noErr);
+        Boolean isCancel = !want;
+        ASSERT_EQ(GetControlData(ok, 0, kControlPushButtonCancelTag, sizeof isCancel, &isCancel, nullptr), noErr);
+        EXPECT_EQ(isCancel, want);
+    }
+    const SInt32 wide = 1;
+    EXPECT_EQ(SetControlData(ok, 0, kControlPushButtonCancelTag, sizeof wide, &wide), errDataSizeMismatch);
+    Boolean isCancel = true;
+    GetControlData(ok, 0, kControlPushButtonCancelTag, sizeof isCancel, &isCancel, nullptr);
+    EXPECT_FALSE(isCancel);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/corefoundation/CFBase.h"
 #include "platform/files/Files.h"
 #include "platform/memory/MacMemory.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Controls.h"
@@ -808,4 +809,232 @@ TEST_F(Navigation, ALongNameInTheListEndsClearOfTheFolderArrow) {
     EXPECT_GT(seen.text, 50) << "the name's start is drawn";
     EXPECT_GT(seen.arrow, 0) << "the folder's arrow is drawn";
     EXPECT_EQ(seen.beforeArrow, 0) << "the name runs into the arrow";
+}
+
+namespace {
+
+// One row of the list as drawn in the window's port: its pixels' grey
+// levels (the darkest channel), 18 rows of 416 columns.
+struct Row {
+    std::vector<int> grey;
+    RGBColor back{};
+    int At(int x, int y) const { return grey[std::size_t(y) * 416 + std::size_t(x)]; }
+};
+
+Row RowOf(WindowRef w, int listTop, int index) {
+    const PixMap& pm = **GetPortPixMap(GetWindowPort(w));
+    Row row;
+    const int top = listTop + 18 * index;
+    for (int y = top; y < top + 18; ++y) {
+        const auto* line = reinterpret_cast<const unsigned char*>(pm.baseAddr) + std::size_t(y) * pm.rowBytes;
+        for (int x = 14; x < 430; ++x) {
+            const unsigned char* p = line + x * 4;
+            row.grey.push_back(std::min({p[1], p[2], p[3]}));
+        }
+    }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pm.baseAddr) + std::size_t(top + 1) * pm.rowBytes + 300 * 4;
+    row.back = RGBColor{UInt16(p[1] * 257), UInt16(p[2] * 257), UInt16(p[3] * 257)};
+    return row;
+}
+
+}  // namespace
+
+// Ink of a row: its extent, and the rightmost ink column of each line.
+// Darker than this is ink (the blue of a chosen row is lighter).
+constexpr int kInk = 150;
+
+struct RowInk {
+    int left = -1, right = -1, top = -1, bottom = -1, darkest = 255;
+};
+RowInk InkOf(const Row& r, int x0, int x1) {
+    RowInk k;
+    for (int y = 0; y < 18; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int g = r.At(x, y);
+            if (g >= kInk) continue;
+            if (k.left < 0 || x < k.left) k.left = x;
+            k.right = std::max(k.right, x);
+            if (k.top < 0) k.top = y;
+            k.bottom = y;
+            k.darkest = std::min(k.darkest, g);
+        }
+    return k;
+}
+
+// The rows of the file list as a person sees them: every entry is drawn in
+// its row, the name six pixels in and centred from top to bottom, a folder
+// with an arrow that points right at the row's end, and files a save dialog
+// cannot choose in grey; a chosen row is filled blue while the list is
+// active.
+TEST_F(Navigation, TheListRowsShowEachEntry) {
+    const std::string ordner = box_.Path("work/rows");
+    pvtest::FileSandbox::Mkdir(ordner + "/Hg folder");
+    pvtest::FileSandbox::Write(ordner + "/Hg one.jpg", "x");
+    pvtest::FileSandbox::Write(ordner + "/Hg two.jpg", "x");
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    // Where "H" puts its first ink when drawn at a pen position of 0.
+    GWorldPtr probe = nullptr;
+    const Rect probeRect{0, 0, 24, 24};
+    ASSERT_EQ(NewGWorld(&probe, 32, &probeRect, nullptr, nullptr, 0), noErr);
+    CGrafPtr oldPort = nullptr;
+    GDHandle oldDevice = nullptr;
+    GetGWorld(&oldPort, &oldDevice);
+    SetGWorld(probe, nullptr);
+    EraseRect(&probeRect);
+    MoveTo(0, 16);
+    pv::qd::DrawUtf8Text("H");
+    int bearing = -1;
+    {
+        const PixMap& pm = **GetPortPixMap(probe);
+        for (int x = 0; x < 24 && bearing < 0; ++x)
+            for (int y = 0; y < 24; ++y) {
+                const unsigned char* px = reinterpret_cast<const unsigned char*>(pm.baseAddr) + std::size_t(y) * pm.rowBytes + x * 4;
+                if (std::min({px[1], px[2], px[3]}) < kInk) {
+                    bearing = x;
+                    break;
+                }
+            }
+    }
+    SetGWorld(oldPort, oldDevice);
+    DisposeGWorld(probe);
+    ASSERT_GE(bearing, 0);
+    struct Seen {
+        bool done = false, select = false, clicked = false;
+        int listTop = 40;
+        std::vector<Row> rows;
+    };
+    auto Messen = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        auto* s = static_cast<Seen*>(ud);
+        if (message != kNavCBEvent || !parms->window || s->done) return;
+        if (s->select) {
+            // The second row chosen by a click; the rows are looked at once
+            // the key after it comes.
+            s->select = false;
+            s->clicked = true;
+            SetPortWindowPort(parms->window);
+            Point p{short(s->listTop + 18 + 9), 200};
+            LocalToGlobal(&p);
+            pv::ui::driver::Click(p);
+            pv::ui::driver::KeyUp('z');
+            return;
+        }
+        const EventRecord* e = parms->eventData.eventDataParms.event;
+        if (s->clicked && !(e && e->what == keyUp && (e->message & charCodeMask) == 'z')) return;
+        s->done = true;
+        for (int i = 0; i < 4; ++i) s->rows.push_back(RowOf(parms->window, s->listTop, i));
+        pv::ui::driver::TypeKey(27);
+    };
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save dialog" : "open dialog");
+        Seen seen;
+        seen.select = !save;
+        seen.listTop = save ? 72 : 40;  // below the name field in a save dialog
+        if (dialog_) NavDialogDispose(dialog_);
+        dialog_ = nullptr;
+        if (save)
+            ASSERT_EQ(NavCreatePutFileDialog(nullptr, 0, 0, Messen, &seen, &dialog_), noErr);
+        else
+            ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, Messen, nullptr, nullptr, &seen, &dialog_), noErr);
+        NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+        pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(NavDialogRun(dialog_), noErr);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(seen.done);
+        ASSERT_EQ(seen.rows.size(), 4u);
+        // Rows 0..2: "Hg folder", "Hg one.jpg", "Hg two.jpg"; row 3 is empty.
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const Row& row = seen.rows[size_t(i)];
+            const RowInk name = InkOf(row, 0, 380), arrow = InkOf(row, 396, 416);
+            ASSERT_GE(name.left, 0) << "the entry is drawn";
+            EXPECT_EQ(name.left, 6 + bearing) << "the name starts six pixels in";
+            EXPECT_LE(std::abs(name.top - (17 - name.bottom)), 1) << "the name is centred in its row";
+            const bool dimmed = save && i > 0;
+            if (dimmed) {
+                EXPECT_GT(name.darkest, 0x60) << "a file the save dialog cannot choose is grey";
+                EXPECT_LT(name.darkest, 0xA0);
+            } else {
+                EXPECT_LT(name.darkest, 0x20) << "a choosable entry is black";
+            }
+            if (i == 0) {
+                ASSERT_GE(arrow.left, 0) << "a folder has its arrow";
+                // It points right: its middle line reaches further right than its top.
+                int topRight = -1, midRight = -1;
+                const int mid = (arrow.top + arrow.bottom) / 2;
+                for (int x = 396; x < 416; ++x) {
+                    if (row.At(x, arrow.top) < kInk) topRight = x;
+                    if (row.At(x, mid) < kInk) midRight = x;
+                }
+                EXPECT_GT(midRight, topRight) << "the arrow points right";
+            } else {
+                EXPECT_LT(arrow.left, 0) << "a file has no arrow";
+            }
+            const bool chosen = !save && i == 1;
+            const RGBColor back = row.back;
+            if (chosen) {
+                EXPECT_EQ(back.red, 0xB5B5);
+                EXPECT_EQ(back.green, 0xD5D5);
+                EXPECT_EQ(back.blue, 0xFFFF);
+            } else {
+                EXPECT_EQ(back.red & back.green & back.blue, 0xFFFF) << "an unchosen row stays white";
+            }
+        }
+        EXPECT_LT(InkOf(seen.rows[3], 0, 416).left, 0) << "no fourth entry";
+    }
+}
+
+// Going into a folder with fewer entries leaves no row of the folder before
+// on the screen, also when the event procedure left another port current.
+TEST_F(Navigation, ANewFolderLeavesNoOldRowsBehind) {
+    const std::string ordner = box_.Path("work/rows");
+    pvtest::FileSandbox::Mkdir(ordner + "/Hg folder");
+    pvtest::FileSandbox::Write(ordner + "/Hg folder/inner.jpg", "x");
+    pvtest::FileSandbox::Write(ordner + "/Hg one.jpg", "x");
+    pvtest::FileSandbox::Write(ordner + "/Hg two.jpg", "x");
+    FSRef ref;
+    ASSERT_EQ(pv::files::PathToRef(ordner, ref), noErr);
+    struct Seen {
+        bool started = false, done = false;
+        GWorldPtr elsewhere = nullptr;
+        std::vector<Row> rows;
+    } seen;
+    const Rect small{0, 0, 8, 8};
+    ASSERT_EQ(NewGWorld(&seen.elsewhere, 32, &small, nullptr, nullptr, 0), noErr);
+    auto Messen = [](NavEventCallbackMessage message, NavCBRecPtr parms, void* ud) {
+        auto* s = static_cast<Seen*>(ud);
+        if (message != kNavCBEvent || !parms->window || s->done) return;
+        if (!s->started) {
+            // Down selects "Hg folder", Return opens it.
+            s->started = true;
+            pv::ui::driver::TypeKey(31);
+            pv::ui::driver::TypeKey('\r');
+            pv::ui::driver::KeyUp('z');
+        }
+        const EventRecord* e = parms->eventData.eventDataParms.event;
+        if (e && e->what == keyUp && (e->message & charCodeMask) == 'z') {
+            s->done = true;
+            for (int i = 0; i < 3; ++i) s->rows.push_back(RowOf(parms->window, 40, i));
+            pv::ui::driver::TypeKey(27);
+        }
+        SetGWorld(s->elsewhere, nullptr);  // the program's own drawing goes on offscreen
+    };
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
+    ASSERT_EQ(NavCreateGetFileDialog(nullptr, nullptr, Messen, nullptr, nullptr, &seen, &dialog_), noErr);
+    NavCustomControl(dialog_, kNavCtlSetLocation, &ref);
+    pv::ui::driver::KeyUp('x');  // some input, so the dialog runs in its window
+    testing::internal::CaptureStderr();
+    const OSStatus run = NavDialogRun(dialog_);
+    testing::internal::GetCapturedStderr();
+    SetGWorld(port, device);
+    DisposeGWorld(seen.elsewhere);
+    ASSERT_EQ(run, noErr);
+    ASSERT_TRUE(seen.done);
+    ASSERT_EQ(seen.rows.size(), 3u);
+    EXPECT_GE(InkOf(seen.rows[0], 0, 380).left, 0) << "inner.jpg is drawn";
+    EXPECT_LT(InkOf(seen.rows[0], 396, 416).left, 0) << "no arrow of the folder before";
+    for (int i = 1; i < 3; ++i) EXPECT_LT(InkOf(seen.rows[size_t(i)], 0, 416).left, 0) << "row " << i << " is empty";
 }
