@@ -1,6 +1,7 @@
 #include "effects/Scaling.h"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -50,6 +51,10 @@ const Parameterrec& Einstellungen() {
     static const Parameterrec leer{};
     return G_origingParameterPtr ? *G_origingParameterPtr : leer;
 }
+
+// Set by the scaling of an animation that saved its undo level before its
+// frames were scaled; the scaling of its picture then saves none.
+thread_local bool t_scalingLevelSaved = false;
 
 bool Hatfilm(const Bildrec* bild) { return bild->Filmtyp != kKeinFilm && bild->Filmtyp != 0; }
 
@@ -310,7 +315,9 @@ SInt16 Doskalieren(Bildrec* bild, double factorX, double factorY, SInt32 width, 
                    SInt32 gammaAware) {
     if (!bild || !bild->Bildgworld) return paramErr;
     Markierungloeschen(bild, true, true);
-    if (interactive) Bildretten(bild, kUndotextskalieren, kUndoinhaltskalieren, true);
+    // An animation's scaling saved its level before its frames were scaled.
+    const bool gerettet = std::exchange(t_scalingLevelSaved, false);
+    if (interactive && !gerettet) Bildretten(bild, kUndotextskalieren, kUndoinhaltskalieren, true);
     if (Hatfilm(bild) && !Filmworkslikegif(bild)) return noErr;
 
     SInt32 breite = width, hoehe = height;
@@ -367,6 +374,13 @@ SInt16 Doskalemovie(Bildrec* bild, double factorX, double factorY, SInt32 width,
     Bildnranspringen(bild, 0, interactive, kMausformUhr, 0);
 
     const Parameterrec& p = Einstellungen();
+    // The undo level keeps the frames as they are now (a geometry level
+    // holds them), so it is saved before they change.
+    if (interactive && framesFlag == 1 && bild->Filmframes && bild->Bildgworld) {
+        Markierungloeschen(bild, true, true);
+        Bildretten(bild, kUndotextskalieren, kUndoinhaltskalieren, true);
+        t_scalingLevelSaved = true;
+    }
     if (framesFlag == 1 && bild->Filmframes) {
         const Size platz = GetHandleSize(bild->Filmframes) / Size(sizeof(Filmframeeintrag));
         const Size anzahl = std::clamp<Size>(bild->Filmframeanzahl, 0, platz);

@@ -30,6 +30,7 @@
 #include "prefs/Parameterrec.h"
 #include "processing/MirrorInvert.h"
 #include "processing/Rotate90.h"
+#include "effects/Scaling.h"
 #include "effects/Undo.h"
 #include "records/UndoContents.h"
 #include "reader_messages.h"
@@ -830,6 +831,35 @@ TEST_F(GifWriter, TurnsAndMirrorsTakeEveryFrameAlong) {
         EXPECT_TRUE(GleichePixel(pvgraf::ConvertToRGBA(Pfad("nachher.gif"), {"-coalesce"}),
                                  pvgraf::ConvertToRGBA(Pfad("vorher.gif"), gedreht)));
     }
+}
+
+// Scaling an animation with "scale all frames" on keeps in its undo level
+// the frames as they were: Undo gives back the animation saved before,
+// Redo the scaled one.
+TEST_F(GifWriter, UndoOfAScaledAnimationGivesItsFramesBack) {
+    const auto muster = [](UInt32 basis) {
+        return [basis](SInt32 x, SInt32 y) { return (basis + UInt32(x) + 3 * UInt32(y)) % 16; };
+    };
+    Bildrec* b = Film(16, 12, {muster(0), muster(1), muster(2)});
+    ASSERT_FALSE(Sichern(b, "vorher.gif").empty());
+    const auto undomode = G_origingParameterPtr->Undomode;
+    G_origingParameterPtr->Undomode = 1;
+    ASSERT_EQ(Doskalemovie(b, 0.5, 0.5, 0, 0, false, true, 1, 0, nullptr), noErr);
+    ASSERT_FALSE(Sichern(b, "halb.gif").empty());
+    EXPECT_EQ(Werkzeugausgabe({"/usr/bin/identify", "-format", "%w %h %g,", Pfad("halb.gif")}),
+              "8 6 8x6+0+0,8 6 8x6+0+0,8 6 8x6+0+0,");
+    Aktbildundo(b);
+    ASSERT_FALSE(Sichern(b, "zurueck.gif").empty());
+    EXPECT_EQ(Werkzeugausgabe({"/usr/bin/identify", "-format", "%w %h %g,", Pfad("zurueck.gif")}),
+              "16 12 16x12+0+0,16 12 16x12+0+0,16 12 16x12+0+0,");
+    EXPECT_TRUE(GleichePixel(pvgraf::ConvertToRGBA(Pfad("zurueck.gif"), {"-coalesce"}),
+                             pvgraf::ConvertToRGBA(Pfad("vorher.gif"), {"-coalesce"})));
+    Aktbildredo(b);
+    ASSERT_FALSE(Sichern(b, "wieder.gif").empty());
+    EXPECT_TRUE(GleichePixel(pvgraf::ConvertToRGBA(Pfad("wieder.gif"), {"-coalesce"}),
+                             pvgraf::ConvertToRGBA(Pfad("halb.gif"), {"-coalesce"})));
+    Undofreecomplete(b);
+    G_origingParameterPtr->Undomode = undomode;
 }
 
 // Frames larger than the image (the shown picture scaled to half with
