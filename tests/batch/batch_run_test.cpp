@@ -36,6 +36,13 @@ namespace {
 
 using BatchRun = BatchRunFixture;
 
+// Four work threads for the test's run (read-ahead needs more than one),
+// none again after it.
+struct VierThreads {
+    VierThreads() { pv::threads::Arbeitsthreadssetzen(4); }
+    ~VierThreads() { pv::threads::Arbeitsthreadssetzen(0); }
+};
+
 TEST_F(BatchRun, ZeroRecordConvertsIntoTargetPositionFormat) {
     struct Fall {
         SInt16 position;
@@ -180,10 +187,7 @@ TEST_F(BatchRun, ReadsAheadOnlyWhenAnotherFileFollows) {
     FileSandbox::Mkdir(quelle + "/sub");
     Png(quelle + "/a.png");
     Png(quelle + "/sub/b.png");
-    struct Threads {
-        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
-        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
-    } threads;
+    const VierThreads threads;
     ASSERT_TRUE(pv::batch::ReadAheadWanted());
     SInt32 vorher = pv::batch::detail::ReadAheadWorkersStarted();
     Ordner(quelle + "/sub");
@@ -212,10 +216,7 @@ TEST_F(BatchRun, ReadAheadLoadCountsOnlyWithTheSettingsAndChoicesItBeganWith) {
     Png(quelle + "/a.png", 12, 9);
     FSSpec datei;
     ASSERT_EQ(pv::files::PathToSpec(quelle + "/a.png", datei), noErr);
-    struct Threads {
-        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
-        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
-    } threads;
+    const VierThreads threads;
     Parameterrec& p = *G_origingParameterPtr;
     const Parameterrec gesichert = p;
     struct Fall {
@@ -258,10 +259,7 @@ TEST_F(BatchRun, ReadAheadLoadOfAFileWrittenSinceIsNotTaken) {
     Png(quelle + "/a.png", 12, 9);
     FSSpec datei;
     ASSERT_EQ(pv::files::PathToSpec(quelle + "/a.png", datei), noErr);
-    struct Threads {
-        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
-        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
-    } threads;
+    const VierThreads threads;
     for (const bool ueberschrieben : {false, true}) {
         SCOPED_TRACE(ueberschrieben ? "written over" : "left alone");
         Ladeoptionen optionen{};
@@ -296,10 +294,7 @@ TEST_F(BatchRun, ReadAheadRunLoadsSeveralFramesAtOnceOnceTheSizeIsKnown) {
         ASSERT_EQ(pv::files::PathToSpec(quelle + "/" + n + ".png", datei), noErr);
         dateien.push_back(datei);
     }
-    struct Threads {
-        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
-        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
-    } threads;
+    const VierThreads threads;
     Ladeoptionen optionen{};
     pv::batch::ReadAhead voraus(4);
     ASSERT_TRUE(voraus.Running());
@@ -327,10 +322,7 @@ TEST_F(BatchRun, ReadAheadLoadTakesTheRunsOpenFormat) {
     Png(quelle + "/a.png", 12, 9);
     FSSpec datei;
     ASSERT_EQ(pv::files::PathToSpec(quelle + "/a.png", datei), noErr);
-    struct Threads {
-        Threads() { pv::threads::Arbeitsthreadssetzen(4); }
-        ~Threads() { pv::threads::Arbeitsthreadssetzen(0); }
-    } threads;
+    const VierThreads threads;
     constexpr SInt32 kPosition = 250;
     const SInt16 frueher = G_filtertransferarr[kPosition];
     G_filtertransferarr[kPosition] = 16;  // the bitmap reader

@@ -53,6 +53,18 @@ protected:
         std::vector<std::string> machen;  // ImageMagick's arguments: the source, options (the target last)
         int toleranz;                     // largest difference in 8-bit units
     };
+    // Opens `pfad` as the command line does: its pixels as 8-bit RGBA (the
+    // opacity of a picture without a channel 255).
+    void Oeffnen(const std::string& pfad, pvtest::Rgbabild& gelesen) {
+        const pvtest::Geoeffnet o = pvtest::Stilloeffnen(pfad);
+        if (o.bild) bilder_.push_back(o.bild);
+        ASSERT_TRUE(o.ok) << o.meldungen;
+        gelesen.breite = o.bild->Bildbreite;
+        gelesen.hoehe = o.bild->Bildhoehe;
+        pvtest::Bildpunktedurchgehen(o.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
+            gelesen.rgba.insert(gelesen.rgba.end(), {p.rot, p.gruen, p.blau, p.alpha ? p.deckung : UInt8(255)});
+        });
+    }
     // Opens the file made and compares it with ImageMagick's decode; the
     // colour of pixels that both show fully transparent does not count.
     void Vergleichen(const Fall& f) {
@@ -66,15 +78,8 @@ protected:
         ASSERT_TRUE(fs::exists(Pfad(f.name)));
         const pvtest::Rgbabild erwartet = pvtest::ImageMagickRgba(Pfad(f.name) + "[0]", ordner_);
         ASSERT_FALSE(erwartet.rgba.empty());
-        const pvtest::Geoeffnet o = pvtest::Stilloeffnen(Pfad(f.name));
-        if (o.bild) bilder_.push_back(o.bild);
-        ASSERT_TRUE(o.ok) << o.meldungen;
         pvtest::Rgbabild gelesen;
-        gelesen.breite = o.bild->Bildbreite;
-        gelesen.hoehe = o.bild->Bildhoehe;
-        pvtest::Bildpunktedurchgehen(o.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
-            gelesen.rgba.insert(gelesen.rgba.end(), {p.rot, p.gruen, p.blau, p.alpha ? p.deckung : UInt8(255)});
-        });
+        ASSERT_NO_FATAL_FAILURE(Oeffnen(Pfad(f.name), gelesen));
         ASSERT_EQ(gelesen.breite, erwartet.breite);
         ASSERT_EQ(gelesen.hoehe, erwartet.hoehe);
         pvtest::Rgbabild ohne = erwartet;
@@ -191,15 +196,8 @@ TEST_F(OtherProgramsFiles, GreyOfOddBitWidthsIsScaledToEightBits) {
     ASSERT_FALSE(erwartet.rgba.empty());
     for (std::size_t i = 0; i < erwartet.rgba.size(); ++i)
         if (i % 4 != 3) erwartet.rgba[i] = UInt8(255 - erwartet.rgba[i]);
-    const pvtest::Geoeffnet o = pvtest::Stilloeffnen(weiss);
-    if (o.bild) bilder_.push_back(o.bild);
-    ASSERT_TRUE(o.ok) << o.meldungen;
     pvtest::Rgbabild gelesen;
-    gelesen.breite = o.bild->Bildbreite;
-    gelesen.hoehe = o.bild->Bildhoehe;
-    pvtest::Bildpunktedurchgehen(o.bild, [&](SInt32, SInt32, const pvtest::Bildpunkt& p) {
-        gelesen.rgba.insert(gelesen.rgba.end(), {p.rot, p.gruen, p.blau, UInt8(255)});
-    });
+    ASSERT_NO_FATAL_FAILURE(Oeffnen(weiss, gelesen));
     ASSERT_EQ(gelesen.breite, erwartet.breite);
     EXPECT_LE(pvtest::Abweichung(gelesen, erwartet), 1);
 }
