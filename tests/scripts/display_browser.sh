@@ -96,7 +96,7 @@ done
 [ "$bad" -eq 0 ] || fail "some cells do not show their file"
 echo "$name: all 30 cells show their file's colour"
 
-# ---- Keys while the thumbnails are made: 200 pictures of 2400 x 1800 (the
+# ---- Keys while the thumbnails are made: 200 pictures of 4800 x 3600 (the
 # first of its own colour, the others links to one file of another), small
 # thumbnails of 50 pixels, 12 x 8 cells in view. As soon as the first
 # thumbnail shows, Right selects the first entry; its frame must show while
@@ -108,8 +108,8 @@ app_pid=""
 large="$HOME/pictures/large"
 mkdir -p "$large"
 first="rgb(230,60,40)" others="rgb(40,120,230)"
-"$convert" -size 2400x1800 "xc:$first" "PNG24:$large/a000.png"
-"$convert" -size 2400x1800 "xc:$others" "PNG24:$large/b000.png"
+"$convert" -size 4800x3600 "xc:$first" "PNG24:$large/a000.png"
+"$convert" -size 4800x3600 "xc:$others" "PNG24:$large/b000.png"
 # The 199 links made by one process (perl, which exiftool below needs too)
 # instead of one ln each.
 perl -e 'for (1 .. 199) { link $ARGV[0], sprintf("%s/b%03d.png", $ARGV[1], $_) or die "link: $!\n" }' \
