@@ -1370,6 +1370,14 @@ PrvImportKind PrvImportKindOf(const void* data, std::size_t length) {
     return PrvImportKind::none;
 }
 
+namespace {
+// Whether a TIFF header ("II" 42 or "MM" 42) begins the `size` bytes at `p`.
+bool TiffHeaderAt(const UInt8* p, std::size_t size) {
+    return size >= 4 && ((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) ||
+                         (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42));
+}
+}  // namespace
+
 bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& tiff) {
     tiff.clear();
     if (PrvImportKindOf(data, length) != PrvImportKind::heif) return false;
@@ -1387,10 +1395,7 @@ bool PrvHeifExifBlock(const void* data, std::size_t length, std::vector<UInt8>& 
                              std::size_t(block[3]);
     if (skip > size - 4 - 8) return false;
     std::size_t at = 4 + skip;
-    auto header = [&](std::size_t p) {
-        return p + 4 <= size && ((block[p] == 'I' && block[p + 1] == 'I' && block[p + 2] == 42 && block[p + 3] == 0) ||
-                                 (block[p] == 'M' && block[p + 1] == 'M' && block[p + 2] == 0 && block[p + 3] == 42));
-    };
+    auto header = [&](std::size_t p) { return p <= size && TiffHeaderAt(block.data() + p, size - p); };
     if (!header(at) && header(at + 6) && std::memcmp(block.data() + at, "Exif", 4) == 0) at += 6;
     if (!header(at)) return false;
     tiff.assign(block.begin() + std::ptrdiff_t(at), block.end());
@@ -1406,8 +1411,7 @@ bool PrvWebpExifBlock(const void* data, std::size_t length, std::vector<UInt8>& 
         exif = exif.slice(6, exif.size() - 6);
     if (!exif.ok() || exif.size() < 8) return false;
     const UInt8* p = exif.span().data();
-    if (!((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) || (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
-        return false;
+    if (!TiffHeaderAt(p, exif.size())) return false;
     tiff.assign(p, p + exif.size());
     return true;
 }
@@ -1420,8 +1424,7 @@ bool PrvJxlExifBlock(const void* data, std::size_t length, std::vector<UInt8>& t
     const ByteReader exif = AfterTiffOffset(ByteReader(kasten.data(), kasten.size()));
     if (!exif.ok() || exif.size() < 8) return false;
     const UInt8* p = exif.span().data();
-    if (!((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) || (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
-        return false;
+    if (!TiffHeaderAt(p, exif.size())) return false;
     tiff.assign(p, p + exif.size());
     return true;
 }
